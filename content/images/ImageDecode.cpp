@@ -1,9 +1,13 @@
 #include "content/images/ImageDecode.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include <jerror.h>
 
 #include "content/images/BitmapSizeLimit.h"
 #include "content/images/GifDecoder.h"
+#include "content/images/JpegDecoder.h"
 #include "content/images/PngDecoder.h"
 #include "render/bitmap/SBitmapCore.h"
 
@@ -55,6 +59,20 @@ ImageDecodeError checkedSize(const ImageDecodeOptions& options, ImageInfo& info)
                                                                                : ImageDecodeError::sizeNotAllowed;
 }
 
+// JPEG's library codes in the entry points' terms, compared by name.
+ImageDecodeError jpegDecodeError(int code) {
+    switch (code) {
+        case 0:
+            return ImageDecodeError::none;
+        case JERR_IMAGE_TOO_BIG:
+            return ImageDecodeError::sizeNotAllowed;
+        case JERR_OUT_OF_MEMORY:
+            return ImageDecodeError::outOfMemory;
+        default:
+            return ImageDecodeError::corruptData;
+    }
+}
+
 }  // namespace
 
 ImageDecodeError readImageBytesInfo(const uint8_t* data, size_t size, const ImageDecodeOptions& options,
@@ -83,7 +101,17 @@ ImageDecodeError readImageBytesInfo(const uint8_t* data, size_t size, const Imag
             info.hasAlpha = true;
             return checkedSize(options, info);
         }
-        case ImageKind::jpeg:
+        case ImageKind::jpeg: {
+            JpegByteSource source{data, size, 0};
+            JpegDecoder jpeg;
+            bool badHuffmanTable = false;
+            if (!jpeg.begin(&source, badHuffmanTable) || jpeg.imageWidth() == 0) {
+                return ImageDecodeError::badHeader;
+            }
+            info.width = int32_t(std::min<uint32_t>(jpeg.imageWidth(), INT32_MAX));
+            info.height = int32_t(std::min<uint32_t>(jpeg.imageHeight(), INT32_MAX));
+            return ImageDecodeError::none;
+        }
         case ImageKind::jpegXr:
         case ImageKind::kxt:
             return ImageDecodeError::notBuilt;
@@ -114,7 +142,17 @@ ImageDecodeError decodeImageBytes(const uint8_t* data, size_t size, const ImageD
             }
             return gif.decodeFirstImage() ? ImageDecodeError::none : ImageDecodeError::corruptData;
         }
-        case ImageKind::jpeg:
+        case ImageKind::jpeg: {
+            JpegByteSource source{data, size, 0};
+            JpegDecoder jpeg;
+            bool badHuffmanTable = false;
+            if (!jpeg.begin(&source, badHuffmanTable)) {
+                return ImageDecodeError::badHeader;
+            }
+            int code = jpeg.decode(target, options.deblocking, options.scale);
+            // A stream without a frame header (tables only, junk) is no image.
+            return code && jpeg.imageWidth() == 0 ? ImageDecodeError::badHeader : jpegDecodeError(code);
+        }
         case ImageKind::jpegXr:
         case ImageKind::kxt:
             return ImageDecodeError::notBuilt;

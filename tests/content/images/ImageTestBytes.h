@@ -5,12 +5,22 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "render/bitmap/SBitmapCore.h"
+
 using Bytes = std::vector<uint8_t>;
+
+// The 32-bit word of a decoded core at (x, y).
+inline uint32_t coreWordAt(const SBitmapCore& core, int32_t x, int32_t y) {
+    uint32_t word;
+    std::memcpy(&word, core.bits() + int64_t(y) * core.rowBytes() + 4 * x, 4);
+    return word;
+}
 
 inline void appendBig32(Bytes& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) {

@@ -10,12 +10,6 @@
 
 namespace {
 
-uint32_t wordAt(const SBitmapCore& core, int32_t x, int32_t y) {
-    uint32_t word;
-    std::memcpy(&word, core.bits() + int64_t(y) * core.rowBytes() + 4 * x, 4);
-    return word;
-}
-
 bool decodePng(const Bytes& bytes, SBitmapCore& core, int32_t version = 13) {
     PngDecoder decoder(bytes.data(), bytes.size(), &core, version);
     return decoder.readHeader() && decoder.decode();
@@ -46,7 +40,7 @@ TEST(PngDecoder, ConvertsEachColourTypeToPremultipliedArgb) {
         SBitmapCore core;
         Bytes png = PngBytes().header(1, 1, c.depth, c.colourType).imageData(c.row).end().bytes;
         ASSERT_TRUE(decodePng(png, core)) << c.name;
-        EXPECT_EQ(wordAt(core, 0, 0), c.expected) << c.name;
+        EXPECT_EQ(coreWordAt(core, 0, 0), c.expected) << c.name;
         EXPECT_EQ(core.alphaPresent(), c.colourType >= 4) << c.name;
     }
 }
@@ -83,7 +77,7 @@ TEST(PngDecoder, UndoesEachRowFilter) {
         for (int r = 0; r < 2; r++) {
             for (int x = 0; x < 3; x++) {
                 const uint8_t* p = pixels[r] + 3 * x;
-                EXPECT_EQ(wordAt(core, x, r), 0xFF000000u | p[0] << 16 | p[1] << 8 | p[2]) << filter;
+                EXPECT_EQ(coreWordAt(core, x, r), 0xFF000000u | p[0] << 16 | p[1] << 8 | p[2]) << filter;
             }
         }
     }
@@ -111,7 +105,7 @@ TEST(PngDecoder, InterlacedImageMatchesItsPixels) {
     ASSERT_TRUE(decodePng(PngBytes().header(5, 5, 8, 0, 1).imageData(rows).end().bytes, core));
     for (int y = 0; y < 5; y++) {
         for (int x = 0; x < 5; x++) {
-            EXPECT_EQ(wordAt(core, x, y), 0xFF000000u + uint32_t(10 * y + x) * 0x010101u) << x << "," << y;
+            EXPECT_EQ(coreWordAt(core, x, y), 0xFF000000u + uint32_t(10 * y + x) * 0x010101u) << x << "," << y;
         }
     }
 }
@@ -138,14 +132,14 @@ TEST(PngDecoder, ChunksEndAtABadCrcOrAChunkReachingTheLastByte) {
     SBitmapCore badCrc;
     ASSERT_TRUE(decodePng(
         PngBytes().header(1, 2, 8, 2).chunk("IDAT", first).chunk("IDAT", second, true).end().bytes, badCrc));
-    EXPECT_EQ(wordAt(badCrc, 0, 0), 0xFF010203u);
-    EXPECT_EQ(wordAt(badCrc, 0, 1), 0xFF000000u);
+    EXPECT_EQ(coreWordAt(badCrc, 0, 0), 0xFF010203u);
+    EXPECT_EQ(coreWordAt(badCrc, 0, 1), 0xFF000000u);
 
     // Without IEND, the last IDAT ends at the data's last byte and is lost.
     SBitmapCore lastByte;
     ASSERT_TRUE(decodePng(PngBytes().header(1, 2, 8, 2).chunk("IDAT", first).chunk("IDAT", second).bytes,
                           lastByte));
-    EXPECT_EQ(wordAt(lastByte, 0, 1), 0xFF000000u);
+    EXPECT_EQ(coreWordAt(lastByte, 0, 1), 0xFF000000u);
     SBitmapCore onlyIdat;
     ASSERT_TRUE(decodePng(PngBytes().header(1, 1, 8, 2).imageData({0, 1, 2, 3}).bytes, onlyIdat));
     EXPECT_EQ(onlyIdat.bits(), nullptr);
@@ -163,10 +157,10 @@ TEST(PngDecoder, ColourKeyZeroesExactlyItsPixelsWhateverGammaSays) {
                               .bytes,
                           core));
     EXPECT_TRUE(core.alphaPresent());
-    EXPECT_EQ(wordAt(core, 0, 0), 0u);
-    EXPECT_NE(wordAt(core, 1, 0), 0u);
-    EXPECT_NE(wordAt(core, 1, 0), 0xFF0A141Fu);  // gamma changed it
-    EXPECT_EQ(wordAt(core, 2, 0), 0u);
+    EXPECT_EQ(coreWordAt(core, 0, 0), 0u);
+    EXPECT_NE(coreWordAt(core, 1, 0), 0u);
+    EXPECT_NE(coreWordAt(core, 1, 0), 0xFF0A141Fu);  // gamma changed it
+    EXPECT_EQ(coreWordAt(core, 2, 0), 0u);
 }
 
 TEST(PngDecoder, GammaNearOneIsExactAndZeroIsIgnored) {
@@ -184,7 +178,7 @@ TEST(PngDecoder, GammaNearOneIsExactAndZeroIsIgnored) {
         ASSERT_TRUE(decodePng(
             PngBytes().header(1, 1, 8, 2).chunk("gAMA", gama).imageData({0, 128, 127, 1}).end().bytes, core,
             c.version));
-        uint32_t word = wordAt(core, 0, 0);
+        uint32_t word = coreWordAt(core, 0, 0);
         // pow(x/255, 1) * 255 may truncate one below x.
         EXPECT_NEAR(double((word >> 16) & 0xFF), 128, 1) << c.gamma;
         EXPECT_NEAR(double((word >> 8) & 0xFF), 127, 1) << c.gamma;
@@ -202,10 +196,10 @@ TEST(PngDecoder, PaletteAppliesAfterTheImageDataAndIsRequired) {
                               .end()
                               .bytes,
                           core));
-    EXPECT_EQ(wordAt(core, 0, 0), 0xFFFF0000u);
-    EXPECT_EQ(wordAt(core, 1, 0), 0x80007F00u);
-    EXPECT_EQ(wordAt(core, 2, 0), 0xFF0000FFu);
-    EXPECT_EQ(wordAt(core, 3, 0), 0u);  // past the palette's entries
+    EXPECT_EQ(coreWordAt(core, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(coreWordAt(core, 1, 0), 0x80007F00u);
+    EXPECT_EQ(coreWordAt(core, 2, 0), 0xFF0000FFu);
+    EXPECT_EQ(coreWordAt(core, 3, 0), 0u);  // past the palette's entries
     SBitmapCore none;
     EXPECT_FALSE(decodePng(PngBytes().header(4, 1, 2, 3).imageData(rows).end().bytes, none));
 }
