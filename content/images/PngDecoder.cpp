@@ -53,15 +53,14 @@ uint32_t scaleGrey(uint32_t grey, int bitDepth) {
 
 uint32_t greyWord(uint32_t grey) { return 0xFF000000u + grey * 0x010101u; }
 
-uint8_t paeth(int a, int b, int c) {
-    int p = a + b - c;
-    int pa = std::abs(p - a);
-    int pb = std::abs(p - b);
-    int pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) {
-        return uint8_t(a);
-    }
-    return uint8_t(pb <= pc ? b : c);
+// The predictor nearest to left + above - upper left; written without
+// branches on the distances, which are the row's hot loop.
+inline uint8_t paeth(int a, int b, int c) {
+    int pa = std::abs(b - c);
+    int pb = std::abs(a - c);
+    int pc = std::abs(a + b - 2 * c);
+    int nearest = pb <= pc ? b : c;
+    return uint8_t(pa <= pb && pa <= pc ? a : nearest);
 }
 
 // Undoes one row's filter in place; `previous` is the defiltered row above
@@ -364,9 +363,42 @@ void PngDecoder::putPixel(uint32_t argb, int64_t column, int64_t row) {
     std::memcpy(base + y * m_target->rowBytes() + 4 * x, &word, 4);
 }
 
+bool PngDecoder::writeRowDirectly(const uint8_t* row, int64_t columns, uint32_t* out) const {
+    // The common 8-bit colour images with neither gamma nor a colour key go
+    // straight into the target row.
+    if (m_bitDepth != 8 || m_gammaOn || m_colourKey) {
+        return false;
+    }
+    if (m_colourType == 2) {
+        for (int64_t c = 0; c < columns; c++, row += 3) {
+            out[c] = 0xFF000000u | uint32_t(row[0]) << 16 | uint32_t(row[1]) << 8 | row[2];
+        }
+        return true;
+    }
+    if (m_colourType == 6) {
+        for (int64_t c = 0; c < columns; c++, row += 4) {
+            uint32_t alpha = row[3];
+            uint32_t red = row[0], green = row[1], blue = row[2];
+            if (alpha != 0xFF) {
+                red = red * alpha >> 8;
+                green = green * alpha >> 8;
+                blue = blue * alpha >> 8;
+            }
+            out[c] = alpha ? alpha << 24 | red << 16 | green << 8 | blue : 0;
+        }
+        return true;
+    }
+    return false;
+}
+
 void PngDecoder::writePass(const uint8_t* rows, uint32_t* scratch) {
     int64_t columns = std::min<int64_t>(m_columns, m_target->width());
     for (int64_t r = 0; r < m_rows; r++, rows += m_rowBytes) {
+        if (m_pass == 0 && r < m_target->height() &&
+            writeRowDirectly(rows + 1, columns,
+                             reinterpret_cast<uint32_t*>(m_target->bits() + r * m_target->rowBytes()))) {
+            continue;
+        }
         convertRow(rows + 1, columns, scratch);
         if (m_pass == 0) {
             if (r >= m_target->height()) {

@@ -55,6 +55,9 @@ private:
     // Unpremultiplied ARGB of each pixel of one defiltered row.
     void convertRow(const uint8_t* row, int64_t columns, uint32_t* out) const;
     uint32_t finishPixel(uint32_t argb) const;
+    // Writes a row of the non-interlaced image into the target in one loop
+    // when no per-pixel step is needed; false otherwise.
+    bool writeRowDirectly(const uint8_t* row, int64_t columns, uint32_t* out) const;
 
     SBitmapCore* m_target;
     int32_t m_contentVersion;
