@@ -150,24 +150,34 @@ ImageDecodeError decodeLossless(SBitmapCore& core, TagReader& in, int tag, bool 
     return result;
 }
 
-// Applies the tag's zlib-compressed alpha plane (one byte a pixel) to the
-// decoded colours, premultiplying them.
-void applyAlphaPlane(SBitmapCore& core, const uint8_t* data, size_t size) {
-    if (!core.bits() || core.format() != bm32Bit) {
+// Applies the tag's zlib-compressed alpha plane (one byte a pixel of the
+// full-size image, `fullWidth` a row) to the decoded colours,
+// premultiplying them; a core decoded at 1/scale takes the mean of each
+// scale x scale block.
+void applyAlphaPlane(SBitmapCore& core, const uint8_t* data, size_t size, int32_t fullWidth, int scale) {
+    if (!core.bits() || core.format() != bm32Bit || fullWidth < core.width() * scale) {
         return;
     }
     Inflater inflater(data, size);
-    std::vector<uint8_t> alpha(size_t(core.width()));
+    std::vector<uint8_t> alpha(size_t(fullWidth) * size_t(scale));
+    std::vector<uint32_t> means(size_t(core.width()));
     core.lockBits(true);
     for (int32_t y = 0; y < core.height(); y++) {
         if (!inflater.read(alpha.data(), alpha.size())) {
             break;  // the plane ends here; the rows below stay opaque
         }
+        std::fill(means.begin(), means.end(), 0);
+        for (int r = 0; r < scale; r++) {
+            const uint8_t* line = alpha.data() + size_t(r) * size_t(fullWidth);
+            for (int32_t x = 0; x < core.width() * scale; x++) {
+                means[size_t(x / scale)] += line[x];
+            }
+        }
         uint8_t* row = core.bits() + int64_t(y) * core.rowBytes();
         for (int32_t x = 0; x < core.width(); x++) {
             uint32_t word;
             std::memcpy(&word, row + 4 * x, 4);
-            uint32_t a = alpha[size_t(x)];
+            uint32_t a = means[size_t(x)] / uint32_t(scale * scale);
             uint32_t red = std::min((word >> 16) & 0xFF, a);
             uint32_t green = std::min((word >> 8) & 0xFF, a);
             uint32_t blue = std::min(word & 0xFF, a);
@@ -180,7 +190,7 @@ void applyAlphaPlane(SBitmapCore& core, const uint8_t* data, size_t size) {
 }
 
 ImageDecodeError decodeJpegFamily(SBitmapCore& core, TagReader& in, int tag, const BitmapTagInput& input,
-                                  bool headerOnly) {
+                                  bool headerOnly, int scale = 1) {
     const size_t tagEnd = in.end;
     uint16_t deblocking = 0;
     if (tag == kDefineBitsJpeg3 || tag == kDefineBitsJpeg4) {
@@ -204,6 +214,9 @@ ImageDecodeError decodeJpegFamily(SBitmapCore& core, TagReader& in, int tag, con
     switch (sniffImageBytes(image, imageLength)) {
         case ImageKind::png:
         case ImageKind::gif: {
+            if (scale != 1) {
+                return ImageDecodeError::notBuilt;  // no reduced decode of these
+            }
             ImageInfo info;
             ImageDecodeError error = readImageBytesInfo(image, imageLength, options, info);
             if (error != ImageDecodeError::none) {
@@ -246,31 +259,55 @@ ImageDecodeError decodeJpegFamily(SBitmapCore& core, TagReader& in, int tag, con
         describeCore(core, bm32Bit, sized.width(), sized.height(), alphaData);
         return ImageDecodeError::none;
     }
-    int code = jpeg.decode(core, deblocking, 1);
+    int code = jpeg.decode(core, deblocking, scale);
     if (code) {
         return jpeg.imageWidth() == 0 ? ImageDecodeError::badHeader : ImageDecodeError::corruptData;
     }
     if (alphaData) {
-        applyAlphaPlane(core, in.data + in.end, tagEnd - in.end);
+        applyAlphaPlane(core, in.data + in.end, tagEnd - in.end, int32_t(jpeg.imageWidth()), scale);
     }
     return ImageDecodeError::none;
 }
 
-}  // namespace
-
-ImageDecodeError decodeBitmapTag(SBitmapCore& core, const BitmapTagInput& input, bool headerOnly) {
-    TagReader in{input.data, input.size};
+// The tag's header, leaving the reader at the data after the character id;
+// 0 for a malformed header.
+int readTagHeader(TagReader& in, size_t size) {
     uint32_t codeAndLength = in.read(2);
     size_t length = codeAndLength & 0x3F;
     if (length == 0x3F) {
         length = in.read(4);
     }
-    int tag = int(codeAndLength >> 6);
-    if (in.truncated || length > 0x1FFFFFFF || length > input.size - in.position) {
-        return ImageDecodeError::badHeader;
+    if (in.truncated || length > 0x1FFFFFFF || length > size - in.position) {
+        return 0;
     }
     in.end = in.position + length;
     in.read(2);  // the character id
+    return int(codeAndLength >> 6);
+}
+
+}  // namespace
+
+bool decodeBitmapTagReduced(SBitmapCore& level, const BitmapTagInput& input, int scale) {
+    if (scale != 2 && scale != 4 && scale != 8) {
+        return false;
+    }
+    TagReader in{input.data, input.size};
+    int tag = readTagHeader(in, input.size);
+    if (tag != kDefineBits && tag != kDefineBitsJpeg2 && tag != kDefineBitsJpeg3 && tag != kDefineBitsJpeg4) {
+        return false;
+    }
+    // The level's own header-only size says nothing of the decode: it takes
+    // the library's scaled size.
+    level.purge(false);
+    return decodeJpegFamily(level, in, tag, input, false, scale) == ImageDecodeError::none && level.bits();
+}
+
+ImageDecodeError decodeBitmapTag(SBitmapCore& core, const BitmapTagInput& input, bool headerOnly) {
+    TagReader in{input.data, input.size};
+    int tag = readTagHeader(in, input.size);
+    if (tag == 0) {
+        return ImageDecodeError::badHeader;
+    }
     if (!headerOnly && core.bits()) {
         return ImageDecodeError::none;
     }
@@ -334,6 +371,11 @@ ImageDecodeError ImageDecodeItem::readHeader() {
     BitmapTagInput in = input();
     m_lastError = in.data ? decodeBitmapTag(m_core, in, true) : ImageDecodeError::badHeader;
     return m_lastError;
+}
+
+bool ImageDecodeItem::decodeReduced(SBitmapCore& level, int scale) {
+    BitmapTagInput in = input();
+    return in.data && decodeBitmapTagReduced(level, in, scale);
 }
 
 void ImageDecodeItem::rebuild() {

@@ -38,6 +38,12 @@ struct BitmapTagInput {
 // decode and is no failure.
 ImageDecodeError decodeBitmapTag(SBitmapCore& core, const BitmapTagInput& input, bool headerOnly);
 
+// Decodes a JPEG-family tag holding JPEG data at 1/scale (2, 4 or 8) into a
+// 32-bit level core, its alpha plane averaged over each scale x scale
+// block. False for other tags and data (PNG, GIF, lossless), which build
+// their levels from the full-size pixels.
+bool decodeBitmapTagReduced(SBitmapCore& level, const BitmapTagInput& input, int scale);
+
 // The rebuild item of a bitmap character's core: it keeps the tag's bytes
 // (a reference to the content's buffer) and decodes them whenever the core
 // wants pixels it has not got.
@@ -54,6 +60,7 @@ public:
     // Decodes the pixels, keeping the core's lock and use counts: the
     // decode's own setup and locks leave no trace.
     void rebuild() override;
+    bool decodeReduced(SBitmapCore& level, int scale) override;
 
     // The header pass, done when the character is defined.
     ImageDecodeError readHeader();

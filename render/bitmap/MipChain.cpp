@@ -83,6 +83,28 @@ bool buildMipLevel(SBitmapCore& level, const MipRect* rect) {
         range = {std::max(rect->xmin, 0), std::min(rect->xmax, level.width() - 1), std::max(rect->ymin, 0),
                  std::min(rect->ymax, level.height() - 1)};
     }
+    // A level at most 8 times smaller than a top that was never decoded is
+    // decoded straight at its size, when the top's item can.
+    if (!rect && !level.bits()) {
+        int scale = 2;
+        SBitmapCore* top = source;
+        while (top->sourceLevel() && !top->bits() && !top->isExternal()) {
+            top = top->sourceLevel();
+            scale *= 2;
+        }
+        if (scale <= 8 && !top->bits() && !top->isExternal() && top->rebuildItem()) {
+            uint32_t locks = level.lockCount();
+            uint32_t uses = level.useCount();
+            bool decoded = top->rebuildItem()->decodeReduced(level, scale);
+            level.restoreCounts(locks, uses);
+            if (decoded && level.bits()) {
+                if (level.rebuildItem()) {
+                    level.rebuildItem()->addToCache();
+                }
+                return true;
+            }
+        }
+    }
     // Locking the source builds its pixels: decoded, or averaged from the
     // level above it in turn.
     source->lockBits(false);

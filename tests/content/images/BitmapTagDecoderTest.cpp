@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/parsing/RefCountedBuffer.h"
+#include "render/bitmap/MipChain.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "tests/content/images/ImageTestBytes.h"
 #include "tests/content/images/JpegTestBytes.h"
@@ -149,6 +150,39 @@ TEST(ImageDecodeItem, DecodesOnLockAndAgainAfterAPurge) {
         item->purge();
         EXPECT_EQ(core.bits(), nullptr);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageDecodeItem, LevelsOfANeverDecodedJpegDecodeAtTheirOwnSize) {
+    JpegTestImage image;
+    image.width = 32;
+    image.height = 16;
+    image.fill({200, 100, 50});
+    Bytes tag = jpegWithAlphaTag(35, image.encode(), zlibCompress(Bytes(32 * 16, 64)));
+    RefCountedBuffer* buffer = RefCountedBuffer::create(tag.data(), int32_t(tag.size()), false, nullptr);
+    SBitmapCore core;
+    auto* item = new ImageDecodeItem(nullptr, core, buffer, 0, int32_t(tag.size()), nullptr, 13);
+    RefCountedBuffer::release(buffer);
+    core.setRebuildItem(item);
+    ASSERT_EQ(item->readHeader(), ImageDecodeError::none);
+    SBitmapCore* half = halfSizeLevel(core, nullptr);
+    ASSERT_NE(half, nullptr);
+    SBitmapCore* quarter = halfSizeLevel(*half, nullptr);
+    ASSERT_NE(quarter, nullptr);
+    quarter->lockBits(false);
+    ASSERT_NE(quarter->lockedBits(), nullptr);
+    EXPECT_EQ(quarter->width(), 8);
+    EXPECT_EQ(quarter->height(), 4);
+    uint32_t word = coreWordAt(*quarter, 2, 2);
+    EXPECT_EQ(word >> 24, 64u);  // the mean of 4 x 4 alpha bytes
+    EXPECT_EQ((word >> 16) & 0xFF, 64u);
+    quarter->unlockBits();
+    // Neither the full size nor the level between was decoded.
+    EXPECT_EQ(core.bits(), nullptr);
+    EXPECT_EQ(half->bits(), nullptr);
 }
 
 }  // namespace
