@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "content/images/JpegDeblocking.h"
+#include "content/images/JpegKernels.h"
 #include "render/bitmap/SBitmapCore.h"
 
 // The library's source manager over a JpegByteSource. The whole rest of the
@@ -243,6 +244,7 @@ int JpegDecoder::decode(SBitmapCore& target, uint16_t strength, int scale) {
     if (m_info.output_width > kMaxOutputSide || m_info.output_height > kMaxOutputSide) {
         return fail(JERR_IMAGE_TOO_BIG);
     }
+    installJpegKernels(&m_info);
     if (!target.bits()) {
         target.setup(bm32Bit, int32_t(m_info.output_width), int32_t(m_info.output_height), nullptr, false, false);
         target.setAlphaPresent(false);

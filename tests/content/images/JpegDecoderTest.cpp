@@ -247,3 +247,52 @@ TEST(ImageDecode, JpegThroughTheEntryPoint) {
 }
 
 }  // namespace
+
+#include "content/images/JpegKernels.h"
+
+namespace {
+
+// Planes of one row each, converted by the kernel into BGRA words.
+std::vector<uint32_t> convertRow(const std::vector<uint8_t>& y, const std::vector<uint8_t>& cb,
+                                 const std::vector<uint8_t>& cr) {
+    jpeg_decompress_struct info{};
+    info.output_width = JDIMENSION(y.size());
+    JSAMPROW rows[3] = {const_cast<JSAMPROW>(y.data()), const_cast<JSAMPROW>(cb.data()),
+                        const_cast<JSAMPROW>(cr.data())};
+    JSAMPARRAY planes[3] = {&rows[0], &rows[1], &rows[2]};
+    std::vector<uint32_t> words(y.size());
+    JSAMPROW out = reinterpret_cast<JSAMPROW>(words.data());
+    yccToPixelsSse2(&info, planes, 0, &out, 1);
+    return words;
+}
+
+TEST(JpegKernels, ColourConversion) {
+    EXPECT_EQ(convertRow(std::vector<uint8_t>(8, 128), std::vector<uint8_t>(8, 128), std::vector<uint8_t>(8, 128)),
+              std::vector<uint32_t>(8, 0xFF808080u));
+    std::vector<uint32_t> saturated =
+        convertRow(std::vector<uint8_t>(8, 255), std::vector<uint8_t>(8, 128), std::vector<uint8_t>(8, 255));
+    EXPECT_EQ(saturated[3] & 0xFFFF0000u, 0xFFFF0000u);
+    // Width 13: eight by the vector step (its products round down: within
+    // two levels of the exact conversion), five by the library's rounded
+    // table arithmetic (within one).
+    std::vector<uint8_t> y(13), cb(13), cr(13);
+    for (int i = 0; i < 13; i++) {
+        y[size_t(i)] = uint8_t(20 * i);
+        cb[size_t(i)] = uint8_t(255 - 17 * i);
+        cr[size_t(i)] = uint8_t(9 * i + 40);
+    }
+    std::vector<uint32_t> words = convertRow(y, cb, cr);
+    for (int i = 0; i < 13; i++) {
+        double cbi = cb[size_t(i)] - 128.0, cri = cr[size_t(i)] - 128.0;
+        double exact[3] = {y[size_t(i)] + 1.402 * cri, y[size_t(i)] - 0.34414 * cbi - 0.71414 * cri,
+                           y[size_t(i)] + 1.772 * cbi};
+        for (int lane = 0; lane < 3; lane++) {
+            double expected = std::min(255.0, std::max(0.0, exact[lane]));
+            EXPECT_NEAR(double((words[size_t(i)] >> (16 - 8 * lane)) & 0xFF), expected, i < 8 ? 2.0 : 1.0)
+                << i << " " << lane;
+        }
+        EXPECT_EQ(words[size_t(i)] >> 24, 0xFFu);
+    }
+}
+
+}  // namespace
