@@ -4,6 +4,7 @@
 // plays the character.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
@@ -102,7 +103,12 @@ void ScriptThread::defineBitmapCore(SCharacter* bitmap, int32_t start, int32_t l
     auto* item = new ImageDecodeItem(player ? &player->bitmapCache() : nullptr, *core, m_parser.buffer(), start,
                                      length, content->jpegTables(), content->getSwfVersion());
     core->setRebuildItem(item);
-    item->readHeader();
+    // Invalid image data stops the content, as other malformed tags do; an
+    // image that is merely undecodable stays without pixels.
+    if (item->readHeader() == ImageDecodeError::corruptData && player) {
+        player->setContentError(content->url(),
+                                "the image of character " + std::to_string(bitmap->id()) + " is invalid");
+    }
     bitmap->setBitmapCore(std::move(core));
 }
 

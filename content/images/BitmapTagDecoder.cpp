@@ -249,7 +249,9 @@ ImageDecodeError decodeJpegFamily(SBitmapCore& core, TagReader& in, int tag, con
         }
         jpeg.setSource(&source);
     } else if (!jpeg.begin(&source, badHuffmanTable)) {
-        return ImageDecodeError::badHeader;
+        // A Huffman table the library refuses is invalid data, not merely
+        // an image this runtime cannot show.
+        return badHuffmanTable ? ImageDecodeError::corruptData : ImageDecodeError::badHeader;
     }
     if (headerOnly) {
         SBitmapCore sized;

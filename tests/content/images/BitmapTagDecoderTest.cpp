@@ -186,3 +186,22 @@ TEST(ImageDecodeItem, LevelsOfANeverDecodedJpegDecodeAtTheirOwnSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BitmapTagDecoder, ARefusedHuffmanTableIsInvalidData) {
+    Bytes jpeg = smallJpeg();
+    // The first DHT's sixteen code counts, made to add up past 256.
+    for (size_t i = 0; i + 21 < jpeg.size(); i++) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC4) {
+            std::fill(jpeg.begin() + long(i) + 5, jpeg.begin() + long(i) + 21, uint8_t(200));
+            break;
+        }
+    }
+    SBitmapCore core;
+    EXPECT_EQ(decodeTag(core, bitmapTag(21, jpeg), true), ImageDecodeError::corruptData);
+    SBitmapCore junk;
+    EXPECT_EQ(decodeTag(junk, bitmapTag(21, {0xFF, 0xD8, 0x00}), true), ImageDecodeError::badHeader);
+}
+
+}  // namespace
