@@ -272,6 +272,9 @@ ScriptPlayer* LoaderObject::createContentPlayer(const char* url, ApplicationDoma
     content->setUrl(url);
     content->setLoaderObject(this);
     content->setLoadKind(loadKind);
+    // Until its own header says otherwise, the content is of the loading
+    // content's version: it decides which kinds the bytes may be.
+    content->setSwfVersion(runningContentVersion());
     if (domain != nullptr)
         content->setDomainEnv(domain->domainEnv());
     // The content's root node sits under the Loader's own.

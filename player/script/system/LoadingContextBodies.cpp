@@ -47,6 +47,18 @@ TaggedValue Script_ApplicationDomain::scriptInitializer(ScriptInstance* global, 
                                        {Abc::Referenced::Object}, env);
 }
 
+// ---- SecurityDomain (its members raise Error 1001 until it is built) ----
+
+TaggedValue SecurityDomain::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_SecurityDomain::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::SecurityDomain::kClassId,
+                                       Abc::Script_SecurityDomain::Global::Name::SecurityDomain,
+                                       {Abc::Referenced::Object}, env);
+}
+
 // ---- ImageDecodingPolicy ----
 
 ENUMERATION_CLASS_BODIES(ImageDecodingPolicy, StringConstant, {Offset::ON_DEMAND, "onDemand"},
