@@ -16,6 +16,7 @@
 #include "content/ContentIntakeBuffer.h"
 #include "content/ContentTextTables.h"
 #include "content/ScriptThread.h"
+#include "content/images/BitmapTagDecoder.h"
 #include "display/geometry/Rect.h"
 
 class FontCharacter;
@@ -211,6 +212,11 @@ public:
     // 0xFFF3) and stay alive for the nodes that still use them.
     void removeCharacter(uint16_t id, bool destroy);
 
+    // The content's shared JPEG tables (its first JPEGTables tag), with
+    // which its DefineBits images decode; null when it has none.
+    const JpegTablesBytes& jpegTables() const { return m_jpegTables; }
+    void setJpegTables(JpegTablesBytes tables) { m_jpegTables = std::move(tables); }
+
     // ---- Fonts and exports ----
     ContentFonts& fonts() { return m_fonts; }
     // The font of that name and style bits (FontCharacter::kStyleBits). With
@@ -262,6 +268,7 @@ private:
     void freeDecompressor();
 
     ContentFonts m_fonts;
+    JpegTablesBytes m_jpegTables;
     int32_t m_antiAliasOverride = 999;
     int32_t m_textMaxLevel = 4;
     std::unique_ptr<ContentTextTables> m_textTables;

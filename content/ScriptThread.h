@@ -246,6 +246,9 @@ private:
     bool placeRootDisplayObject();
     // Sets the character's data to the rest of the current tag.
     void setCharacterData(SCharacter* character);
+    // Gives a bitmap character its core, decoded on demand from the tag at
+    // [start, start + length) of the parser's buffer.
+    void defineBitmapCore(SCharacter* bitmap, int32_t start, int32_t length);
     // The run set of script tag positions.
     bool hasRunScriptTag(int32_t position) const;
     void markScriptTagRun(int32_t position);
