@@ -129,6 +129,9 @@ public:
     // complete.
     void checkLoadedFrames();
     bool isRootStarted() const { return m_rootStarted; }
+    // A Loader's content whose first frame is whole runs it and hands its
+    // display object to the Loader.
+    void startLoadedContent();
     // The content became playable: for the player's root content the
     // player's content is ready and its frame timing starts.
     void becomePlayable();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PlayerLibraryConstants.h"
+#include "content/ContentSniffing.h"
 #include "content/LoaderInfoObject.h"
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
@@ -309,6 +310,28 @@ void LoaderObject::detachOldContent() {
 
 // ---- Content ----------------------------------------------------------------------
 
+void LoaderObject::onContentStarted(ScriptPlayer* content) {
+    if (content != m_contentPlayer.get())
+        return;
+    SObject* root = content->rootNode();
+    if (root == nullptr)
+        return;
+    PlayerAvmCore* core = playerCore();
+    const bool image = contentsniffing::wrappedImageType(content->contentKind()) > 0;
+    // An image's content is the Bitmap its one frame placed; a SWF's is its
+    // root.
+    SObject* shown = image ? root->firstChild() : root;
+    if (shown == nullptr)
+        return;
+    Nerith::ScriptInstance* object = shown->scriptObject();
+    if (object == nullptr)
+        object = createScriptObjectForNode(core, shown, false);
+    if (object == nullptr)
+        return;
+    onContentReady(object);
+    onInit();
+}
+
 void LoaderObject::onContentReady(Nerith::ScriptInstance* object) {
     addContent(object);
 }
@@ -373,7 +396,7 @@ void LoaderObject::onInit() {
     if (m_state == kStreamEnded) {
         m_state = kInitSent;
         onStreamComplete();
-    } else if (m_state == kLoading) {
+    } else if (m_state == kLoading || (m_state == kIdle && m_loadedFromBytes)) {
         m_state = kInitSent;
     }
 }

@@ -90,6 +90,9 @@ public:
     // "progress" with the new total, or after `count` more bytes.
     void onBytesTotal(uint32_t total);
     void onBytesReceived(uint32_t count);
+    // The content's first frame ran: its display object (an image's
+    // Bitmap, a SWF's root) is made and handed on, then "init".
+    void onContentStarted(ScriptPlayer* content);
     // The content's display object is ready: it becomes the Loader's child.
     void onContentReady(Nerith::ScriptInstance* object);
     // "init", once the content is added.

@@ -2,6 +2,7 @@
 
 #include "content/ScriptPlayer.h"
 #include "display/LoaderObject.h"
+#include "net/SecurityContextTable.h"
 #include "net/url/HttpHeaders.h"
 #include "player/util/ZarvoString.h"
 #include "net/url/UrlResolution.h"
@@ -57,6 +58,12 @@ bool LoaderStream::checkResponseUrl(const char* url) {
         return false;
     }
     m_content->setUrl(url);
+    // The content joins the context of its URL.
+    UrlResolution resolved;
+    if (m_content->securityContext() == nullptr && resolved.set(url))
+        m_content->setSecurityContext(player()->securityContexts().getContext(
+            player()->gc(), resolved, m_content->getSwfVersion(), true, SecurityContextTable::kDefaultHint,
+            m_content));
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "NetLoadTestsConstants.h"
 #include "NetLoadTestsGlue.h"
 #include "player/CorePlayer.h"
+#include "tests/content/images/ImageTestBytes.h"
 #include "tests/net/script/NetScriptTestSupport.h"
 #include "vm/library/data/ByteArrayClass.h"
 
@@ -151,6 +152,69 @@ TEST_F(LoaderClassTest, TextOfNoKnownTypeEndsWithIoError2124AfterItsProgress) {
         EXPECT_EQ(core.valueToNumber(get(toplevel, info, "bytesLoaded")), 21);
         EXPECT_EQ(core.valueToNumber(get(toplevel, info, "bytesTotal")), 21);
         EXPECT_TRUE(Nerith::isNullOrUndefined(get(toplevel, info, "contentType")));
+    });
+}
+
+// A 3 x 2 RGBA PNG.
+std::string smallPng() {
+    Bytes rows;
+    for (int y = 0; y < 2; y++) {
+        rows.push_back(0);
+        for (int x = 0; x < 3; x++)
+            rows.insert(rows.end(), {200, 100, 50, 128});
+    }
+    const Bytes png = PngBytes().header(3, 2, 8, 6).imageData(rows).end().bytes;
+    return std::string(png.begin(), png.end());
+}
+
+TEST_F(LoaderClassTest, APngFromBytesBecomesABitmapThenAnEmptyArrayUnloadsItAndRaises2100) {
+    withLoaderContent(kApplication, [&](CTPlayer&, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                        ContentBlock& loaded) {
+        Nerith::ScriptInstance* loader = make(toplevel, Abc::Loader::kClassId);
+        const Nerith::TaggedValue self = loader->toValue();
+        Nerith::TaggedValue info = get(toplevel, self, "contentLoaderInfo");
+        Nerith::ScriptInstance* log =
+            logOf(loaded, core, Nerith::scriptObjectOf(info), {"init", "complete", "ioError", "unload"});
+        call(toplevel, self, "loadBytes", {bytesOf(toplevel, smallPng())});
+        EXPECT_EQ(joined(core, toplevel, log, "types"), "init,complete");
+        const Nerith::TaggedValue content = get(toplevel, self, "content");
+        ASSERT_TRUE(Nerith::isObjectValue(content) && !Nerith::isNull(content));
+        EXPECT_TRUE(call(toplevel, content, "toString") != Nerith::kNullObjectValue);
+        EXPECT_EQ(textOf(core, call(toplevel, content, "toString")), "[object Bitmap]");
+        const Nerith::TaggedValue data = get(toplevel, content, "bitmapData");
+        EXPECT_EQ(core.valueToNumber(get(toplevel, data, "width")), 3);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, data, "height")), 2);
+        EXPECT_TRUE(get(toplevel, data, "transparent") == Nerith::kTrueValue);
+        EXPECT_EQ(raised(core, [&] { call(toplevel, data, "getPixel32", {core.intToValue(0), core.intToValue(0)}); }).id,
+                  1001);
+        EXPECT_EQ(textOf(core, get(toplevel, info, "contentType")), "image/png");
+        EXPECT_EQ(core.valueToNumber(get(toplevel, info, "width")), 3);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, info, "height")), 2);
+        EXPECT_EQ(raised(core, [&] { get(toplevel, info, "swfVersion"); }).id, 2098);
+        EXPECT_TRUE(get(toplevel, content, "parent") == self);
+        // The old content goes ("unload") before the empty array is refused.
+        EXPECT_EQ(raised(core, [&] { call(toplevel, self, "loadBytes", {bytesOf(toplevel, "")}); }).id, 2100);
+        EXPECT_EQ(joined(core, toplevel, log, "types"), "init,complete,unload");
+        EXPECT_TRUE(get(toplevel, self, "content") == Nerith::kNullObjectValue);
+    });
+}
+
+TEST_F(LoaderClassTest, APngFromAnAppUrlSendsOpenProgressInitComplete) {
+    withLoaderContent(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                        ContentBlock& loaded) {
+        bundleFile("pic.png", smallPng());
+        Nerith::ScriptInstance* loader = make(toplevel, Abc::Loader::kClassId);
+        const Nerith::TaggedValue self = loader->toValue();
+        Nerith::TaggedValue info = get(toplevel, self, "contentLoaderInfo");
+        Nerith::ScriptInstance* log =
+            logOf(loaded, core, Nerith::scriptObjectOf(info), {"open", "progress", "init", "complete", "ioError"});
+        call(toplevel, self, "load", {requestFor(core, toplevel, "app:/pic.png")});
+        player.startQueuedUrlStreams();
+        EXPECT_EQ(joined(core, toplevel, log, "types"), "open,progress,progress,init,complete");
+        const Nerith::TaggedValue content = get(toplevel, self, "content");
+        ASSERT_TRUE(Nerith::isObjectValue(content) && !Nerith::isNull(content));
+        EXPECT_EQ(core.valueToNumber(get(toplevel, get(toplevel, content, "bitmapData"), "width")), 3);
+        EXPECT_EQ(textOf(core, get(toplevel, info, "url")), "app:/pic.png");
     });
 }
 
