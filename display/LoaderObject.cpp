@@ -25,6 +25,7 @@
 #include "player/script/events/EngineEventDispatch.h"
 #include "player/script/system/ApplicationDomainObject.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/exec/CallFrameRecord.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/core/NotBuiltYet.h"
 #include "vm/library/NativeClassCreation.h"
@@ -286,6 +287,7 @@ ScriptPlayer* LoaderObject::createContentPlayer(const char* url, ApplicationDoma
         own->addChild(root);
         DisplayList::attachSubtree(root);
         content->setRootNode(root);
+        content->attachDisplayList(player->displayList(), false);
     }
     m_contentPlayer = content;
     ScriptPlayerHandle* handle = content->getScriptPlayerHandle();
@@ -323,6 +325,14 @@ void LoaderObject::onContentStarted(ScriptPlayer* content) {
     SObject* shown = image ? root->firstChild() : root;
     if (shown == nullptr)
         return;
+    {
+        // The toplevel of a content from another security domain is made
+        // under the content's own code context, whose default XML
+        // namespace is the public one (as with no code running).
+        Nerith::CallFrameScope frame(core, core->newCodeContext(content));
+        core->setDefaultXmlNamespace(&frame.record(), core->internCString(""));
+        content->getToplevel();
+    }
     Nerith::ScriptInstance* object = shown->scriptObject();
     if (object == nullptr)
         object = createScriptObjectForNode(core, shown, false);

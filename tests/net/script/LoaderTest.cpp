@@ -175,7 +175,8 @@ TEST_F(LoaderClassTest, APngFromBytesBecomesABitmapThenAnEmptyArrayUnloadsItAndR
         Nerith::TaggedValue info = get(toplevel, self, "contentLoaderInfo");
         Nerith::ScriptInstance* log =
             logOf(loaded, core, Nerith::scriptObjectOf(info), {"init", "complete", "ioError", "unload"});
-        call(toplevel, self, "loadBytes", {bytesOf(toplevel, smallPng())});
+        const Raised loading = raised(core, [&] { call(toplevel, self, "loadBytes", {bytesOf(toplevel, smallPng())}); });
+        EXPECT_EQ(loading.name, "") << loading.id << " " << loading.message;
         EXPECT_EQ(joined(core, toplevel, log, "types"), "init,complete");
         const Nerith::TaggedValue content = get(toplevel, self, "content");
         ASSERT_TRUE(Nerith::isObjectValue(content) && !Nerith::isNull(content));
