@@ -12,6 +12,8 @@
 
 #include "NetLoadTestsConstants.h"
 #include "NetLoadTestsGlue.h"
+#include "content/SwfTagCodes.h"
+#include "content/SwfWriter.h"
 #include "player/CorePlayer.h"
 #include "tests/content/images/ImageTestBytes.h"
 #include "tests/net/script/NetScriptTestSupport.h"
@@ -216,6 +218,60 @@ TEST_F(LoaderClassTest, APngFromAnAppUrlSendsOpenProgressInitComplete) {
         ASSERT_TRUE(Nerith::isObjectValue(content) && !Nerith::isNull(content));
         EXPECT_EQ(core.valueToNumber(get(toplevel, get(toplevel, content, "bitmapData"), "width")), 3);
         EXPECT_EQ(textOf(core, get(toplevel, info, "url")), "app:/pic.png");
+    });
+}
+
+// A one-frame SWF of the version whose stage runs from x 20 to 8020 twips,
+// with FileAttributes of the attributes.
+std::string oneFrameSwf(uint8_t version, uint32_t attributes) {
+    SwfWriter out;
+    for (uint8_t c : {uint8_t('F'), uint8_t('W'), uint8_t('S'), version})
+        out.writeU8(c);
+    out.writeU32(0);
+    out.writeRect(20, 8020, 0, 400);
+    out.writeU16(24 << 8);
+    out.writeU16(1);
+    out.beginTag(SwfTag::kFileAttributes, false);
+    out.writeU32(attributes);
+    out.endTag();
+    out.beginTag(SwfTag::kShowFrame, false);
+    out.endTag();
+    out.beginTag(0, false);
+    out.endTag();
+    out.patchU32(4, uint32_t(out.position()));
+    return std::string(out.bytes().begin(), out.bytes().end());
+}
+
+TEST_F(LoaderClassTest, ASwfFromBytesIntoTheCurrentDomainTellsItsVersionsAndSize) {
+    withLoaderContent(kApplication, [&](CTPlayer&, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                        ContentBlock& loaded) {
+        Nerith::ScriptInstance* loader = make(toplevel, Abc::Loader::kClassId);
+        const Nerith::TaggedValue self = loader->toValue();
+        Nerith::TaggedValue info = get(toplevel, self, "contentLoaderInfo");
+        Nerith::ScriptInstance* log =
+            logOf(loaded, core, Nerith::scriptObjectOf(info), {"init", "complete", "ioError"});
+        Nerith::ClassClosure* domains = toplevel->playerClass(Abc::ApplicationDomain::kClassId);
+        Nerith::ScriptInstance* context = make(toplevel, Abc::LoaderContext::kClassId,
+                                               {Nerith::kFalseValue, get(toplevel, domains->toValue(), "currentDomain")});
+        // Application content does not import code from bytes unless it
+        // says so.
+        const std::string swf = oneFrameSwf(10, 0);
+        EXPECT_EQ(raised(core, [&] {
+                      call(toplevel, self, "loadBytes", {bytesOf(toplevel, swf), context->toValue()});
+                  }).id,
+                  3226);
+        set(toplevel, context->toValue(), "allowCodeImport", Nerith::kTrueValue);
+        // A script-2 SWF (no bit 0x08): version 10.
+        const Raised loading = raised(core, [&] {
+            call(toplevel, self, "loadBytes", {bytesOf(toplevel, swf), context->toValue()});
+        });
+        ASSERT_EQ(loading.name, "") << loading.id << " " << loading.message;
+        EXPECT_EQ(joined(core, toplevel, log, "types"), "init,complete");
+        EXPECT_EQ(textOf(core, get(toplevel, info, "contentType")), "application/x-quombrist-zarvo");
+        EXPECT_EQ(core.valueToNumber(get(toplevel, info, "swfVersion")), 10);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, info, "actionScriptVersion")), 2);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, info, "width")), 401);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, info, "frameRate")), 24);
     });
 }
 
