@@ -202,6 +202,44 @@ TEST_F(LoaderClassTest, APngFromBytesBecomesABitmapThenAnEmptyArrayUnloadsItAndR
     });
 }
 
+TEST_F(LoaderClassTest, BytesOfEachKindEndAsTheirKindAllows) {
+    const Bytes gif = GifBytes(2, 2, 0, {0xFF0000, 0x00FF00}).image(0, 0, 2, 2, 2, {4, 0, 1, 1, 0, 5}).trailer().bytes;
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* events;
+        const char* contentType;
+        int32_t raisedId;
+    } cases[] = {
+        {"a GIF", std::string(gif.begin(), gif.end()), "init,complete", "image/gif", -1},
+        // The container is sniffed; its header read is not built yet.
+        {"a KXT container", std::string("KXT1\0\0\0\0", 8), "ioError", nullptr, -1},
+        {"plain text", "plain words", "ioError", nullptr, -1},
+        // Taken for SWF data, whose code application content refuses.
+        {"markup", "<?xml version=\"1.0\"?><a/>", "", nullptr, 3226},
+    };
+    for (const auto& c : cases) {
+        withLoaderContent(kApplication, [&](CTPlayer&, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                            ContentBlock& loaded) {
+            Nerith::ScriptInstance* loader = make(toplevel, Abc::Loader::kClassId);
+            const Nerith::TaggedValue self = loader->toValue();
+            Nerith::TaggedValue info = get(toplevel, self, "contentLoaderInfo");
+            Nerith::ScriptInstance* log =
+                logOf(loaded, core, Nerith::scriptObjectOf(info), {"init", "complete", "ioError"});
+            const Raised loading =
+                raised(core, [&] { call(toplevel, self, "loadBytes", {bytesOf(toplevel, c.bytes)}); });
+            ASSERT_EQ(loading.id, c.raisedId) << c.what << ": " << loading.message;
+            EXPECT_EQ(joined(core, toplevel, log, "types"), c.events) << c.what;
+            if (c.raisedId != -1)
+                return;
+            if (c.contentType != nullptr)
+                EXPECT_EQ(textOf(core, get(toplevel, info, "contentType")), c.contentType) << c.what;
+            else
+                EXPECT_NE(joined(core, toplevel, log, "texts").find("2124"), std::string::npos) << c.what;
+        });
+    }
+}
+
 TEST_F(LoaderClassTest, APngFromAnAppUrlSendsOpenProgressInitComplete) {
     withLoaderContent(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
                                         ContentBlock& loaded) {
