@@ -27,7 +27,6 @@
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/exec/TryFrame.h"
-#include "vm/core/NotBuiltYet.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/BuiltinClassTable.h"
@@ -354,14 +353,12 @@ void LoaderObject::addContent(Nerith::ScriptInstance* object) {
         addChild(object);
 }
 
-void LoaderObject::removeContent(bool stop, bool) {
+void LoaderObject::removeContent(bool, bool) {
     Nerith::ScriptInstance* old = m_content.value();
     if (old == nullptr)
         return;
     m_content = nullptr;
     dispatchSimpleEvent(m_contentLoaderInfo.value(), core()->internCString("unload"), false, false);
-    if (stop)
-        Nerith::notBuiltYet("Loader.unloadAndStop: stopping the unloaded content's timelines and sounds");
     auto* object = static_cast<DisplayObject*>(old);
     if (object->node() != nullptr && object->node()->parent() == node())
         removeChild(old);
@@ -511,6 +508,11 @@ void LoaderObject::_close() {
 }
 
 void LoaderObject::_unload(bool stop, bool gc) {
+    if (stop) {
+        PlayerToplevel* toplevel = playerToplevel();
+        toplevel->throwError(Nerith::kErrorNotImplemented,
+                             toplevel->errorArg("Loader.unloadAndStop: stopping the content's timelines and sounds"));
+    }
     m_contentLoaderInfo->reset();
     removeContent(stop, gc);
     m_state = kIdle;
