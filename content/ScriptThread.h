@@ -178,6 +178,7 @@ public:
     void placeObject2(int version);
     // Tag 85, a bitmap placed by id.
     void placeBitmap();
+
     // RemoveObject and RemoveObject2 (by tag code).
     void removeObject(int code);
     void setTabIndex();
