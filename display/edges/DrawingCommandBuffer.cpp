@@ -13,6 +13,14 @@
 #include "display/geometry/FixedPoint.h"
 #include "render/software/GradientRamp.h"
 
+// Records are written into 4-byte words: their layouts must fill whole
+// words and need no wider alignment.
+static_assert(sizeof(DrawSolidFillRecord) == 3 * 4 && sizeof(DrawPointRecord) == 3 * 4);
+static_assert(sizeof(DrawCurveRecord) == 5 * 4 && sizeof(DrawCubicRecord) == 7 * 4);
+static_assert(sizeof(DrawLineStyleRecord) == 4 * 4 && sizeof(DrawGradientRecord) == 7 * 4);
+static_assert(sizeof(DrawPathRecord) == 5 * 4 && sizeof(DrawTrianglesRecord) == 8 * 4);
+static_assert(alignof(DrawGradientRecord) == 4 && alignof(DrawTrianglesRecord) == 4);
+
 namespace {
 
 // Script alpha in percent as stored: 0..25500.
