@@ -9,6 +9,7 @@
 #include "display/NodeCacheSurface.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/SObjectChildIndex.h"
+#include "display/edges/DrawingCommandBuffer.h"
 #include "display/filters/FilterList.h"
 #include "display/geometry/FloatGeometry.h"
 #include "memory/GCBase.h"
@@ -30,6 +31,7 @@ SObject::~SObject() {
     freeRenderCache();
     delete m_filters;
     delete m_cacheSurface;
+    delete m_graphics;
 }
 
 FilterList& SObject::ensureFilters() {

@@ -29,6 +29,7 @@ class DisplayList;
 class SCharacter;
 class SObjectChildIndex;
 class FilterList;
+class DrawingCommandBuffer;
 class NodeCacheSurface;
 struct DirtyCacheChain;
 class Rasterizer;
@@ -358,6 +359,16 @@ public:
     // old partners; false for the node itself.
     bool setMask(SObject* mask);
 
+    // ---- Script drawing (SObjectGraphics.cpp) ----
+    // What the node's Graphics recorded, or null before its first drawing
+    // call.
+    DrawingCommandBuffer* graphics() const { return m_graphics; }
+    // The drawing, made empty on first use.
+    DrawingCommandBuffer& ensureGraphics();
+    // Replaces the drawing (null removes it); the node takes the new one
+    // and is marked changed.
+    void setGraphics(DrawingCommandBuffer* graphics);
+
     // ---- Filters: stored and copied; nothing draws them yet ----
     // The node's filter list, or null for none.
     FilterList* filters() const { return m_filters; }
@@ -506,6 +517,7 @@ private:
     uint8_t m_buttonState = 0;
     NodeRenderCache* m_renderCache = nullptr;  // owned
     FilterList* m_filters = nullptr;           // owned
+    DrawingCommandBuffer* m_graphics = nullptr;  // owned
     NodeCacheSurface* m_cacheSurface = nullptr;  // owned
     TXgc::GCMember<RichEdit> m_editText;
 

@@ -125,7 +125,7 @@ int32_t PathDataStore::strokeMargin(int32_t width, uint16_t miterLimit) {
     return saturateToInt32(margin);
 }
 
-uint32_t PathDataStore::commandPairs(uint32_t command, int32_t swfVersion) {
+uint32_t PathDataStore::commandPairs(uint32_t command) {
     switch (command) {
         case kPathMoveTo:
         case kPathLineTo:
@@ -135,7 +135,7 @@ uint32_t PathDataStore::commandPairs(uint32_t command, int32_t swfVersion) {
         case kPathWideLineTo:
             return 2;
         case kPathCubicCurveTo:
-            return swfVersion >= 13 ? 3 : 0;
+            return 3;
         default:
             return 0;
     }
@@ -154,7 +154,7 @@ void PathDataStore::pathBounds(int32_t swfVersion, const PathRange& range, int32
         if (command > kPathCubicCurveTo) {
             break;
         }
-        uint32_t pairs = commandPairs(command, swfVersion);
+        uint32_t pairs = commandPairs(command);
         if (d + 2 * pairs > dataEnd) {
             break;
         }
@@ -179,7 +179,7 @@ void PathDataStore::pathBounds(int32_t swfVersion, const PathRange& range, int32
                 pen = end;
                 break;
             case kPathCubicCurveTo:
-                if (pairs > 0) {
+                if (drawsCubics(swfVersion)) {
                     CubicCurve cubic{
                         {{float(pen.x), float(pen.y)}, {at[0], at[1]}, {at[2], at[3]}, {at[4], at[5]}}};
                     SRECT box;

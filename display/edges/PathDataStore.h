@@ -133,8 +133,11 @@ public:
     // How far a stroke of this width and miter limit (8.8) reaches past
     // its path.
     static int32_t strokeMargin(int32_t width, uint16_t miterLimit);
-    // The coordinate pairs a command takes; 0 for a cubic before SWF 13.
-    static uint32_t commandPairs(uint32_t command, int32_t swfVersion);
+    // The coordinate pairs a command takes. A cubic takes its three pairs
+    // in content of every version, so that the commands after it read their
+    // own; it draws only from SWF 13 on (drawsCubics).
+    static uint32_t commandPairs(uint32_t command);
+    static bool drawsCubics(int32_t swfVersion) { return swfVersion >= 13; }
 
     const PathArray<uint32_t>& commands() const { return m_commands; }
     const PathArray<float>& data() const { return m_data; }

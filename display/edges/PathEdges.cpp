@@ -160,7 +160,7 @@ void PathDataStore::buildPathEdges(const PathRange& range, const PathSpace& spac
     uint64_t d = range.firstData;
     for (uint32_t i = range.firstCommand; i < commandEnd; i++) {
         uint32_t command = m_commands.elements[i];
-        uint32_t pairs = commandPairs(command, space.swfVersion);
+        uint32_t pairs = commandPairs(command);
         if (command > kPathCubicCurveTo || d + 2 * pairs > dataEnd) {
             walk.moveTo(apply(walk.toTarget, {0, 0}), walk.map9({0, 0}));
             break;
@@ -173,7 +173,7 @@ void PathDataStore::buildPathEdges(const PathRange& range, const PathSpace& spac
             points[k] = {at[2 * k], at[2 * k + 1]};
         }
         FloatPoint last = pairs > 0 ? points[pairs - 1] : FloatPoint{0, 0};
-        if (isDrawingCommand(command) && (command != kPathCubicCurveTo || pairs > 0)) {
+        if (isDrawingCommand(command) && (command != kPathCubicCurveTo || drawsCubics(space.swfVersion))) {
             bool nextDraws = i + 1 < commandEnd && isDrawingCommand(m_commands.elements[i + 1]);
             walk.beginDrawing(nextDraws);
         }
@@ -191,7 +191,7 @@ void PathDataStore::buildPathEdges(const PathRange& range, const PathSpace& spac
                              apply(walk.toTarget, last), walk.map9(last));
                 break;
             case kPathCubicCurveTo:
-                if (pairs > 0) {
+                if (drawsCubics(space.swfVersion)) {
                     // The pen back in path coordinates: the pieces are cut
                     // there and each mapped both ways.
                     FloatMatrix toPath;

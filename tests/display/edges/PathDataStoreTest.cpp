@@ -128,16 +128,17 @@ TEST_F(PathDataStoreTest, PathBoundsFollowTheCommandsAndTheStrokeMargin) {
          {0, 100, 0, 75},
          {0, 100, 0, 75},
          {100, 0}},
-        // Before SWF 13 a cubic takes nothing: the line reads its pairs.
+        // Before SWF 13 a cubic takes its three pairs and adds nothing: the
+        // line after it reads its own pair, from the unmoved pen.
         {"cubic before 13",
          12,
          {kPathMoveTo, kPathCubicCurveTo, kPathLineTo},
-         {0, 0, 40, 30, 1, 1, 1, 1},
+         {0, 0, 40, 30, 1, 1, 1, 1, 60, 80},
          0,
          0,
-         {0, 40, 0, 30},
-         {0, 40, 0, 30},
-         {40, 30}},
+         {0, 60, 0, 80},
+         {0, 60, 0, 80},
+         {60, 80}},
         {"unknown command",
          13,
          {kPathMoveTo, 7, kPathLineTo},

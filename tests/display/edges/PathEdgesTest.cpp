@@ -104,8 +104,16 @@ TEST(PathEdgesTest, ACubicIsDrawnAsQuadraticPiecesFromSwf13On) {
             EXPECT_TRUE(h.filledAt({200, 250})) << version;
             EXPECT_FALSE(h.filledAt({20, 390})) << version;
         } else {
-            // The cubic takes nothing; the line reads its first pair.
+            // The cubic takes its pairs and draws nothing; the lines after
+            // it read their own.
             EXPECT_EQ(h.fillEdges, nullptr) << version;
+            PathEdgesHarness lines;
+            lines.space.swfVersion = version;
+            lines.builders.stroke1 = nullptr;
+            lines.path({kPathMoveTo, kPathCubicCurveTo, kPathLineTo, kPathLineTo, kPathMoveTo},
+                       {0, 0, 0, 400, 400, 400, 400, 0, 400, 0, 200, 300, 0, 0});
+            EXPECT_TRUE(lines.filledAt({200, 100}));
+            EXPECT_FALSE(lines.filledAt({100, 300}));
         }
     }
 }
