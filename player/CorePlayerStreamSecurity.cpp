@@ -16,14 +16,6 @@
 
 namespace {
 
-bool isNetworkScheme(const char* url) {
-    for (const char* scheme : {"http://", "https://", "ftp://", "rtmp://"}) {
-        if (strncasecmp(url, scheme, std::strlen(scheme)) == 0)
-            return true;
-    }
-    return false;
-}
-
 bool isSocketTarget(const char* url) {
     if (strncasecmp(url, "xmlsocket://", 12) != 0 && strncasecmp(url, "tlssocket://", 12) != 0)
         return false;

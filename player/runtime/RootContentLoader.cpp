@@ -26,6 +26,7 @@ bool RootContentLoader::startRootContent(QORRuntime& runtime, CTAppDescriptor& d
         loader->closeEndpoint();
         return false;
     }
+    runtime.player()->setRootUrl(request.url);
     request.flags = kTargetRootContent;
     request.synchronous = true;
     CTPlayer* player = runtime.player();
