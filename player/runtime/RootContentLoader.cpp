@@ -27,6 +27,7 @@ bool RootContentLoader::startRootContent(QORRuntime& runtime, CTAppDescriptor& d
         return false;
     }
     runtime.player()->setRootUrl(request.url);
+    runtime.player()->setResolveAgainstRoot(descriptor.resolveURLAgainstRootSWF());
     request.flags = kTargetRootContent;
     request.synchronous = true;
     CTPlayer* player = runtime.player();
