@@ -378,8 +378,38 @@ public:
     void setCurrentSecurityContext(SecurityContext* context) { m_currentSecurityContext = context; }
     void setCurrentOverrideContext(SecurityContext* context) { m_currentOverrideContext = context; }
     // 1 when the running code may access the object (mode 1: member
-    // access).
+    // access): its context is the running code's, else canAccessDetailed.
     int canAccess(ScriptObject* object, int mode);
+    // Mode 2, legacy (SWF 5 and earlier) code and objects, null objects and
+    // (mode 0) a movie's root timeline pass; otherwise the contexts decide.
+    bool canAccessDetailed(ScriptObject* object, int mode);
+
+    // ---- Script access and host page (player/url/CorePlayerScriptAccess.cpp) ----
+    // May the context script its host page (or, forNavigation, navigate its
+    // window): allowNetworking, allowScriptAccess and the sandboxes decide.
+    bool checkScriptAccess(SecurityContext* context, bool forNavigation);
+    // The host page's URL: status 0 with the URL, 1 when there is none (this
+    // platform has none). Both forms answer 1.
+    virtual int32_t getHostPageURL(int32_t* status, ZarvoString* url);
+    virtual int32_t getHostPageURLForNavigation(int32_t* status, ZarvoString* url);
+    // The platform's answer and, with status 0, the context of the page's URL.
+    void getHostSecurityContext(int32_t* status, SecurityContext** context, bool forNavigation);
+    // The policy decision of a non-exact stream test: the administrator's
+    // LegacyDomainMatching, else the user's choice for the requester's
+    // domain (asked for once; the test waits meanwhile). 1 when the test was
+    // completed or queued here.
+    int32_t decideLegacyDomainMatch(UrlAccessCheck* check);
+    // The context of the root movie's legacy object.
+    SecurityContext* getRootSecurityContext();
+    // The root movie comes from a remote host under the maker's domain.
+    bool isRootFromMakerDomain();
+    // Application and trusted code may always list device fonts; others
+    // unless the administrator's DisableDeviceFontEnumeration is on.
+    bool isDeviceFontEnumerationDisabled(SecurityContext* context);
+    // Shared objects of other domains: allowed in the base.
+    virtual bool allowsThirdPartyStorage(SecurityContext* context);
+    // The platform's security dialog; this platform shows none (1).
+    virtual int32_t requestSecurityDialog(const char* path, const char* message, bool flag);
     SecurityContextTable& securityContexts() { return m_securityContexts; }
     SecurityContext* globalSecurityContext() const { return m_globalSecurityContext; }
     SecurityContext* globalOverrideContext() const { return m_globalOverrideContext; }

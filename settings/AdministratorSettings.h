@@ -15,4 +15,7 @@ struct AdministratorSettings {
     bool overrideUserInvokedActions = false;
     // "LocalFileReadDisable": content may not read local files.
     bool localFileReadDisable = false;
+    // "DisableDeviceFontEnumeration": content outside the application and
+    // trusted sandboxes may not list the device fonts.
+    bool disableDeviceFontEnumeration = false;
 };

@@ -50,10 +50,15 @@ void CorePlayer::checkUrlStreamSecurity(UrlAccessCheck* check) {
         check->complete(1);
         return;
     }
-    // A target that does not resolve to an absolute URL is refused: no rule
-    // below can place it.
+    // A relative target resolves as the player resolves the requester's
+    // URLs. A target that still has no scheme is refused: no rule below can
+    // place it.
     UrlResolution target;
-    if (!target.set(check->targetUrl().c_str(), &requester->getUrlResolution(), 1)) {
+    if (hasScheme(check->targetUrl().c_str()))
+        target.set(check->targetUrl().c_str());
+    else
+        target = resolveURLForContext(check->targetUrl().c_str(), requester);
+    if (target.url.c_str() == nullptr || !hasScheme(target.url.c_str())) {
         check->complete(0);
         return;
     }
