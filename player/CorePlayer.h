@@ -66,6 +66,7 @@ class PlayerScriptHooks;
 class Runtime;
 class MicrophoneInstanceManager;
 class NetMonitor;
+class NetworkASync;
 class PlayerGCHooks;
 class PlayerGlyphEngine;
 class ScriptObject;
@@ -73,6 +74,7 @@ class ScriptPlayer;
 class ScriptThread;
 class SecurityContext;
 class UrlAccessCheck;
+class URLRequest;
 class SettingsManager;
 class SharedObjectList;
 class SObject;
@@ -383,6 +385,18 @@ public:
     // Mode 2, legacy (SWF 5 and earlier) code and objects, null objects and
     // (mode 0) a movie's root timeline pass; otherwise the contexts decide.
     bool canAccessDetailed(ScriptObject* object, int mode);
+
+    // ---- The URL request queue (player/url/CorePlayerUrlRequests.cpp) ----
+    // Takes the request in every case: 1 queued (appended, or in the place
+    // of an older request for the same object or target), 0 dropped (a
+    // header block of 8192 bytes or more; a local file while local reading
+    // is disabled).
+    int32_t addURLRequest(URLRequest* request);
+    // Runs the requests queued before the pass (discardAll, or a quitting
+    // player: drops them). Requests queued meanwhile wait for the next pass.
+    void processURLRequests(bool discardAll);
+    URLRequest* firstQueuedUrlRequest() const { return m_urlRequestHead; }
+    URLRequest* currentUrlRequest() const { return m_currentUrlRequest; }
 
     // ---- Script access and host page (player/url/CorePlayerScriptAccess.cpp) ----
     // May the context script its host page (or, forNavigation, navigate its
@@ -828,11 +842,15 @@ public:
     CameraInstanceManager* cameraManager() const { return m_cameraManager; }
     MicrophoneInstanceManager* microphoneManager() const { return m_microphoneManager; }
     SharedObjectList* sharedObjects() const { return m_sharedObjects; }
-    // ---- URL loads that script started (CorePlayerUrlStreams.cpp) ----
-    // Started at the next frame step, in the order queued; a loader closed
-    // meanwhile is skipped. The player does not own them.
+    // ---- URL loads that script started (player/url/CorePlayerUrlStreams.cpp) ----
+    // Started at the next frame step, in the order queued. The queue keeps
+    // endpoint ids: a loader whose endpoint closed meanwhile (and which may
+    // be gone) is never touched. A closing player closes the endpoint at
+    // once instead.
     void queueUrlStreamStart(URLStreamLoader* loader);
-    void startQueuedUrlStreams();
+    void queueUrlStreamStartForEndpoint(NetworkASync* endpoint);
+    // dropAll: the queued loads are forgotten (the player quits).
+    void startQueuedUrlStreams(bool dropAll = false);
     // The player's two file managers over the globals' storage root: the
     // first for its own files (shared objects), the second for the
     // application's file API. Null when the globals name no root.
@@ -907,6 +925,14 @@ public:
 private:
     // The guarded part of construction.
     void constructGuarded();
+    // The queue's steps: the request replaces `old` (after `previous`).
+    void replaceQueuedRequest(URLRequest* previous, URLRequest* old, URLRequest* replacement);
+    // "asfunction:name,argument": a user action's call of a legacy function.
+    void runAsFunction(URLRequest* request);
+    // False when the request is done with (the caller deletes it).
+    bool processURLRequest(URLRequest* request);
+    // An XML or LoadVars target hears "onData" with undefined.
+    void denyURLRequest(URLRequest* request);
     // Runs the mouse drag's work on the touch's drag: the player's drag and
     // pointer position stand aside meanwhile.
     template <class Work>
@@ -987,7 +1013,7 @@ private:
     CameraInstanceManager* m_cameraManager = nullptr;
     MicrophoneInstanceManager* m_microphoneManager = nullptr;
     SharedObjectList* m_sharedObjects = nullptr;
-    std::vector<URLStreamLoader*> m_queuedUrlStreams;
+    std::vector<int32_t> m_queuedUrlStreams;
     CTFileManager* m_fileManager = nullptr;
     CTFileManager* m_appFileManager = nullptr;
     CTFileManager* m_lentFileManager = nullptr;
@@ -1092,6 +1118,9 @@ private:
     bool m_tearingDown = false;
     bool m_quitRequested = false;
     UrlResolution m_rootUrl;
+    URLRequest* m_urlRequestHead = nullptr;
+    URLRequest* m_urlRequestTail = nullptr;
+    URLRequest* m_currentUrlRequest = nullptr;
     ZarvoString m_baseUrlOverride;
     bool m_resolveAgainstRoot = false;
     int32_t m_allowNetworking = 0;
