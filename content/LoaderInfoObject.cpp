@@ -1,15 +1,54 @@
 #include "content/LoaderInfoObject.h"
 
 #include "PlayerLibraryConstants.h"
+#include "content/ContentSniffing.h"
 #include "content/ScriptPlayer.h"
+#include "display/LoaderObject.h"
+#include "display/SObject.h"
+#include "legacy/DisplayPropertyIndex.h"
+#include "net/SecurityContext.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
+#include "player/script/PlayerStrings.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/script/events/EngineEventDispatch.h"
+#include "player/script/system/ApplicationDomainObject.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/library/NativeClassCreation.h"
+#include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
 
 namespace PlayerScript {
+
+namespace {
+
+constexpr int32_t kErrorNotSwf = 2098;
+constexpr int32_t kErrorNotLoaded = 2099;
+
+const char* contentTypeOfKind(int32_t kind) {
+    switch (kind) {
+        case contentsniffing::kKindSwf:
+            return "application/x-quombrist-zarvo";
+        case contentsniffing::kKindJpeg:
+            return "image/jpeg";
+        case contentsniffing::kKindPng:
+            return "image/png";
+        case contentsniffing::kKindGif:
+            return "image/gif";
+        case contentsniffing::kKindJpegXr:
+            return "image/jpegxr";
+        case contentsniffing::kKindKxt:
+            return "image/kxt";
+        default:
+            return nullptr;
+    }
+}
+
+uint32_t saturatedCount(int64_t count) {
+    return count <= 0 ? 0 : count > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(count);
+}
+
+}  // namespace
 
 LoaderInfoClass::LoaderInfoClass(Nerith::DispatchTable* classTable)
     : EngineOnlyClass(classTable, Nerith::createNativeInstance<LoaderInfoObject>) {}
@@ -18,7 +57,28 @@ Nerith::ClassClosure* LoaderInfoClass::createClassClosure(Nerith::DispatchTable*
     return Nerith::createNativeClassObject<LoaderInfoClass>(classTable);
 }
 
+LoaderInfoObject::LoaderInfoObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
+    : EventDispatcherObject(vtable, delegate) {}
+
+LoaderInfoObject::~LoaderInfoObject() {
+    ScriptPlayerHandle::release(m_contentHandle);
+    m_contentHandle = nullptr;
+}
+
+bool LoaderInfoObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
+    const bool more = EventDispatcherObject::traceExact(gc, cursor);
+    if (cursor == 0) {
+        gc->markReachable(m_loader.value());
+        gc->markReachable(m_contentObject.value());
+        gc->markReachable(m_applicationDomain.value());
+        gc->markReachable(m_contentType.value());
+    }
+    return more;
+}
+
 LoaderInfoObject* LoaderInfoObject::forContent(PlayerAvmCore* core, ScriptPlayer* content) {
+    if (LoaderObject* loader = content->loaderObject())
+        return loader->contentLoaderInfo();
     if (Nerith::ScriptInstance* made = content->loaderInfo())
         return static_cast<LoaderInfoObject*>(made);
     PlayerToplevel* toplevel = content->getToplevel();
@@ -27,8 +87,201 @@ LoaderInfoObject* LoaderInfoObject::forContent(PlayerAvmCore* core, ScriptPlayer
     Nerith::TaggedValue argv[] = {cls->toValue()};
     auto* info = static_cast<LoaderInfoObject*>(
         Nerith::scriptObjectOf(cls->constructWithCreator(cls->instanceCreator(), 0, argv)));
+    info->setContentHandle(content->getScriptPlayerHandle());
     content->setLoaderInfo(info);
     return info;
+}
+
+LoaderInfoObject* LoaderInfoObject::createForLoader(PlayerToplevel* toplevel, LoaderObject* loader) {
+    Nerith::ClassClosure* cls = toplevel->playerClass(PlayerLibraryAbc::LoaderInfo::kClassId);
+    Nerith::TaggedValue argv[] = {cls->toValue()};
+    auto* info = static_cast<LoaderInfoObject*>(
+        Nerith::scriptObjectOf(cls->constructWithCreator(cls->instanceCreator(), 0, argv)));
+    info->attach(nullptr, loader, nullptr, false);
+    return info;
+}
+
+// ---- Binding ---------------------------------------------------------------------
+
+void LoaderInfoObject::setContentHandle(ScriptPlayerHandle* handle) {
+    if (handle != nullptr)
+        handle->count++;
+    ScriptPlayerHandle::release(m_contentHandle);
+    m_contentHandle = handle;
+}
+
+void LoaderInfoObject::setApplicationDomain(ApplicationDomainObject* domain) {
+    m_applicationDomain = domain;
+}
+
+void LoaderInfoObject::reset() {
+    m_width = 0;
+    m_height = 0;
+    m_swfVersion = 0;
+    m_actionScriptVersion = 0;
+    m_frameRate = 0;
+    m_initReached = false;
+    m_contentType = nullptr;
+    m_isSwf = false;
+    m_applicationDomain = nullptr;
+    setContentHandle(nullptr);
+    m_contentObject = nullptr;
+}
+
+void LoaderInfoObject::attach(ScriptPlayerHandle* handle, LoaderObject* loader, ApplicationDomainObject* domain,
+                              bool init) {
+    setContentHandle(handle);
+    m_loader = loader;
+    m_contentObject = nullptr;
+    m_initReached = init;
+    m_applicationDomain = domain;
+    if (init)
+        computeContentProperties();
+}
+
+ScriptPlayer* LoaderInfoObject::getContentPlayer() {
+    if (m_contentHandle == nullptr)
+        return nullptr;
+    if (ScriptPlayer* content = m_contentHandle->content)
+        return content;
+    setContentHandle(nullptr);
+    if (LoaderObject* loader = m_loader.value()) {
+        m_contentObject = loader->get_content();
+        m_loader = nullptr;
+    }
+    return nullptr;
+}
+
+bool LoaderInfoObject::initReached() {
+    if (m_initReached)
+        return true;
+    // The root content's LoaderInfo has no Loader to send "init": its
+    // properties are there once the root has started.
+    ScriptPlayer* content = m_loader == nullptr ? getContentPlayer() : nullptr;
+    if (content == nullptr || !content->isRootStarted())
+        return false;
+    m_initReached = true;
+    computeContentProperties();
+    return true;
+}
+
+void LoaderInfoObject::dispatchInit() {
+    m_initReached = true;
+    if (m_contentHandle == nullptr)
+        return;
+    computeContentProperties();
+    dispatchSimpleEvent(this, playerCore()->playerString(kPlayerStringInit), false, false);
+}
+
+void LoaderInfoObject::computeContentProperties() {
+    ScriptPlayer* content = getContentPlayer();
+    if (content == nullptr)
+        return;
+    const int32_t kind = content->contentKind();
+    const bool swf = kind == contentsniffing::kKindSwf || (kind == 0 && content->isHeaderTailRead());
+    if (swf) {
+        m_contentType = core()->internCString(contentTypeOfKind(contentsniffing::kKindSwf));
+        m_isSwf = true;
+        m_swfVersion = uint32_t(content->getSwfVersion());
+        m_actionScriptVersion = (content->fileAttributes() & ScriptPlayer::kAttributeScript3) != 0 ? 3 : 2;
+        m_width = double(content->stageRect().xmax / 20);
+        m_height = double(content->stageRect().ymax / 20);
+        m_frameRate = content->frameRate();
+        return;
+    }
+    LoaderObject* loader = m_loader.value();
+    if (loader == nullptr)
+        return;
+    m_contentObject = loader->get_content();
+    if (auto* object = static_cast<DisplayObject*>(m_contentObject.value())) {
+        m_width = object->getNumericProperty(kPropertyWidth);
+        m_height = object->getNumericProperty(kPropertyHeight);
+    }
+    if (const char* type = contentTypeOfKind(kind))
+        m_contentType = core()->internCString(type);
+    m_isSwf = false;
+}
+
+// ---- Natives --------------------------------------------------------------------
+
+void LoaderInfoObject::checkInitialized() {
+    if (!initReached())
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorNotLoaded);
+}
+
+void LoaderInfoObject::checkSwfProperties() {
+    checkInitialized();
+    if (!m_isSwf)
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorNotSwf);
+}
+
+uint32_t LoaderInfoObject::get_swfVersion() {
+    checkSwfProperties();
+    return m_swfVersion;
+}
+
+uint32_t LoaderInfoObject::get_actionScriptVersion() {
+    checkSwfProperties();
+    return m_actionScriptVersion;
+}
+
+double LoaderInfoObject::get_frameRate() {
+    checkSwfProperties();
+    return m_frameRate;
+}
+
+int32_t LoaderInfoObject::get_width() {
+    checkInitialized();
+    return int32_t(m_width);
+}
+
+int32_t LoaderInfoObject::get_height() {
+    checkInitialized();
+    return int32_t(m_height);
+}
+
+uint32_t LoaderInfoObject::get_bytesLoaded() {
+    ScriptPlayer* content = getContentPlayer();
+    return content != nullptr ? saturatedCount(content->totalReceived()) : 0;
+}
+
+uint32_t LoaderInfoObject::get_bytesTotal() {
+    ScriptPlayer* content = getContentPlayer();
+    return content != nullptr ? saturatedCount(content->expectedTotal()) : 0;
+}
+
+Nerith::String* LoaderInfoObject::get_url() {
+    ScriptPlayer* content = getContentPlayer();
+    if (content == nullptr || content->url() == nullptr)
+        return nullptr;
+    return core()->newStringUTF8(content->url());
+}
+
+Nerith::String* LoaderInfoObject::get_loaderURL() {
+    SecurityContext* context = nullptr;
+    if (LoaderObject* loader = m_loader.value())
+        context = loader->creatorContext();
+    else if (ScriptPlayer* content = getContentPlayer())
+        context = content->securityContext();
+    return context != nullptr ? core()->newStringUTF8(context->getUrl()) : nullptr;
+}
+
+Nerith::ScriptInstance* LoaderInfoObject::get_loader() {
+    return m_loader.value();
+}
+
+Nerith::ScriptInstance* LoaderInfoObject::get_content() {
+    if (LoaderObject* loader = m_loader.value()) {
+        if (Nerith::ScriptInstance* content = loader->get_content())
+            return content;
+    }
+    ScriptPlayer* content = getContentPlayer();
+    SObject* root = content != nullptr ? content->rootNode() : nullptr;
+    return root != nullptr ? root->scriptObject() : m_contentObject.value();
+}
+
+Nerith::ScriptInstance* LoaderInfoObject::get_applicationDomain() {
+    return m_applicationDomain.value();
 }
 
 }  // namespace PlayerScript

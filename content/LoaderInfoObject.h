@@ -1,17 +1,25 @@
 // LoaderInfoClass and LoaderInfoObject: the class object of
 // zarvo.display.LoaderInfo, which only the engine constructs, and the
-// engine side of a content's LoaderInfo. A content's LoaderInfo is made
-// on first use and kept by the content; the root's tells its listeners
-// "init" once the first frame has its script objects. The properties of
-// the loaded content and its load come with loading.
+// engine side of a LoaderInfo: it describes one loaded content (a Loader's
+// contentLoaderInfo) or the root content, answers the property reads of
+// script (sizes, versions, content type, URLs, counts, domain) once "init"
+// is reached, and carries the load's events.
 #pragma once
 
+#include <cstdint>
+
 #include "display/DisplayObject.h"
+#include "memory/RCMember.h"
 #include "player/script/events/EventDispatcherObject.h"
 
 class ScriptPlayer;
+struct ScriptPlayerHandle;
 
 namespace PlayerScript {
+
+class ApplicationDomainObject;
+class LoaderObject;
+class PlayerToplevel;
 
 class LoaderInfoClass final : public EngineOnlyClass {
 public:
@@ -21,11 +29,68 @@ public:
 
 class LoaderInfoObject final : public EventDispatcherObject {
 public:
-    using EventDispatcherObject::EventDispatcherObject;
+    LoaderInfoObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
+    ~LoaderInfoObject() override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
-    // The content's LoaderInfo, made by the engine under the content's
-    // code context the first time it is asked for.
+    // The content's LoaderInfo: its Loader's contentLoaderInfo, else one
+    // made by the engine under the content's code context the first time it
+    // is asked for.
     static LoaderInfoObject* forContent(PlayerAvmCore* core, ScriptPlayer* content);
+    // A new LoaderInfo for a Loader, bound to no content yet.
+    static LoaderInfoObject* createForLoader(PlayerToplevel* toplevel, LoaderObject* loader);
+
+    // ---- Natives ----
+    // Error 2099 before "init", 2098 for content that is no SWF.
+    uint32_t get_swfVersion();
+    uint32_t get_actionScriptVersion();
+    double get_frameRate();
+    // Error 2099 before "init"; whole pixels, truncated.
+    int32_t get_width();
+    int32_t get_height();
+    // Null before "init" and for sounds.
+    Nerith::String* get_contentType() { return m_contentType.value(); }
+    uint32_t get_bytesLoaded();
+    uint32_t get_bytesTotal();
+    Nerith::String* get_url();
+    Nerith::String* get_loaderURL();
+    Nerith::ScriptInstance* get_loader();
+    Nerith::ScriptInstance* get_content();
+    Nerith::ScriptInstance* get_applicationDomain();
+
+    // ---- What the Loader and the content do ----
+    // Back to a LoaderInfo of no content.
+    void reset();
+    // Binds the content (its handle), the Loader and the domain; with
+    // `init` the content's properties are read at once.
+    void attach(ScriptPlayerHandle* handle, LoaderObject* loader, ApplicationDomainObject* domain, bool init);
+    // Replaces the content handle (counted).
+    void setContentHandle(ScriptPlayerHandle* handle);
+    void setApplicationDomain(ApplicationDomainObject* domain);
+    // "init": the content's properties are read and the event sent.
+    void dispatchInit();
+    // The content, while it lives.
+    ScriptPlayer* getContentPlayer();
+    LoaderObject* getLoader() const { return m_loader.value(); }
+    bool initReached();
+
+private:
+    void computeContentProperties();
+    void checkInitialized();
+    void checkSwfProperties();
+
+    ScriptPlayerHandle* m_contentHandle = nullptr;
+    TXgc::RCMember<LoaderObject> m_loader;
+    TXgc::RCMember<Nerith::ScriptInstance> m_contentObject;
+    TXgc::RCMember<ApplicationDomainObject> m_applicationDomain;
+    TXgc::RCMember<Nerith::String> m_contentType;
+    double m_width = 0;
+    double m_height = 0;
+    double m_frameRate = 0;
+    uint32_t m_swfVersion = 0;
+    uint32_t m_actionScriptVersion = 0;
+    bool m_initReached = false;
+    bool m_isSwf = false;
 };
 
 }  // namespace PlayerScript

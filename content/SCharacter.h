@@ -119,6 +119,11 @@ public:
     SBitmapCore* bitmapCore() const { return m_bitmapCore.get(); }
     void setBitmapCore(std::unique_ptr<SBitmapCore> core);
 
+    // The bitmap character a bitmap shape (kind 12, an engine record made
+    // where an image is placed) shows, or null.
+    SCharacter* shownBitmap() const { return m_shownBitmap; }
+    void setShownBitmap(SCharacter* bitmap) { m_shownBitmap = bitmap; }
+
     // A sound character's record as its event sounds play it, read on
     // first use (CharacterSound::of); the record owns it.
     CharacterSound* sound() const { return m_sound.get(); }
@@ -134,6 +139,7 @@ private:
     TXgc::GCMember<SCharacter> m_forwardTarget;
     char* m_exportName = nullptr;
     std::unique_ptr<SBitmapCore> m_bitmapCore;
+    TXgc::GCMember<SCharacter> m_shownBitmap;
     std::unique_ptr<CharacterSound> m_sound;
     int32_t m_dataPosition = 0;
     int32_t m_dataLength = kUnknownDataLength;

@@ -5,6 +5,7 @@
 
 #include "content/SCharacter.h"
 #include "content/parsing/SwfDecompressor.h"
+#include "display/LoaderObject.h"
 #include "display/SObject.h"
 #include "legacy/ScriptObject.h"
 #include "media/audio/SoundMix.h"
@@ -75,6 +76,13 @@ void ScriptPlayer::reset() {
     m_framesLoaded = -1;
     m_frameScanPosition = 0;
     m_rootStarted = false;
+    m_contentKind = 0;
+    m_intakeBuffer.release();
+    m_totalReceived = 0;
+    m_expectedTotal = -1;
+    m_streamOpened = false;
+    m_bufferingFailed = false;
+    m_refused = false;
 }
 
 ScriptPlayerHandle* ScriptPlayer::getScriptPlayerHandle() {

@@ -13,8 +13,10 @@
 #include <string>
 
 #include "content/ContentFonts.h"
+#include "content/ContentIntakeBuffer.h"
 #include "content/ContentTextTables.h"
 #include "content/ScriptThread.h"
+#include "content/images/BitmapTagDecoder.h"
 #include "display/geometry/Rect.h"
 
 class FontCharacter;
@@ -29,6 +31,7 @@ class ScriptInstance;
 
 namespace PlayerScript {
 class ClassCharacterMap;
+class LoaderObject;
 class PlayerToplevel;
 }  // namespace PlayerScript
 
@@ -49,6 +52,8 @@ public:
     static constexpr int16_t kErrorBadHeader = -1;
     static constexpr int16_t kErrorNoBuffer = -2;
     static constexpr int16_t kErrorDecompression = -4;
+    // The load was refused (an attachment SWF).
+    static constexpr int16_t kErrorRefused = -5;
     // The LZMA body came with this version.
     static constexpr int kFirstLzmaVersion = 13;
     // Frames loaded once the whole file is there.
@@ -124,9 +129,59 @@ public:
     // complete.
     void checkLoadedFrames();
     bool isRootStarted() const { return m_rootStarted; }
+    // A Loader's content whose first frame is whole runs it and hands its
+    // display object to the Loader.
+    void startLoadedContent();
     // The content became playable: for the player's root content the
     // player's content is ready and its frame timing starts.
     void becomePlayable();
+
+    // ---- Content intake (ScriptPlayerIntake.cpp) ----
+    // Load kinds of a Loader's content: from a URL, from a URL with a
+    // security domain, from bytes the script gave.
+    static constexpr int32_t kLoadKindUrl = 0;
+    static constexpr int32_t kLoadKindSecurityDomain = 1;
+    static constexpr int32_t kLoadKindBytes = 2;
+    // Takes every chunk the stream delivers: tells the content's kind from
+    // its first bytes, parses SWF bytes at once, buffers the others until
+    // the stream's data is in. firstChunk marks the load's first chunk.
+    virtual void sniffContentKind(const uint8_t* bytes, int32_t length, bool firstChunk);
+    // Once the stream's data is in, before completion: a buffered image is
+    // wrapped as a SWF, a buffered SWF parsed.
+    virtual void streamStateChanged();
+    // The load has ended, well or not (success), for content of the
+    // running content's version.
+    virtual void streamComplete(bool success, int contentVersion);
+    // Appends to the non-SWF buffer; false when the chunk cannot be held.
+    bool appendToBuffer(const uint8_t* bytes, int32_t length);
+    // The content kind (contentsniffing::kKind...), 0 while unknown.
+    int32_t contentKind() const { return m_contentKind; }
+    uint32_t loadFlags() const { return m_loadFlags; }
+    void setLoadFlags(uint32_t flags) { m_loadFlags = flags; }
+    // The total the stream announced, -1 while unknown.
+    int64_t expectedTotal() const { return m_expectedTotal; }
+    void setExpectedTotal(int64_t total) { m_expectedTotal = total; }
+    int64_t totalReceived() const { return m_totalReceived; }
+    const ContentIntakeBuffer& intakeBuffer() const { return m_intakeBuffer; }
+    // Whether the stream opened (a failure then reports 2036, not 2035).
+    bool streamOpened() const { return m_streamOpened; }
+    void setStreamOpened() { m_streamOpened = true; }
+    // The response's "Content-Disposition" value, as the stream passed it.
+    void setContentDisposition(const char* value) { m_contentDisposition = value != nullptr ? value : ""; }
+    // The response names the content an attachment.
+    bool isAttachment() const;
+    // The Loader that loads the content, or null (root content, legacy
+    // loads).
+    PlayerScript::LoaderObject* loaderObject() const { return m_loaderObject.value(); }
+    void setLoaderObject(PlayerScript::LoaderObject* loader);
+    // Turns buffered image bytes (imageType 1 JPEG, 2 PNG, 3 GIF, 4 JPEG XR,
+    // 5 KXT; 0 MP3) into a small SWF that shows them, fed to the header
+    // road (ScriptPlayerWrap.cpp).
+    void wrapAsSwf(const uint8_t* data, size_t length, int32_t imageType);
+    // The load was refused before its content could run.
+    bool isRefused() const { return m_refused; }
+    int32_t loadKind() const { return m_loadKind; }
+    void setLoadKind(int32_t kind) { m_loadKind = kind; }
 
     // ---- Script ----
     // The security context the content's code runs in; setting it also
@@ -159,6 +214,11 @@ public:
     // Unlinks the id's records; without destroy they are retired (id
     // 0xFFF3) and stay alive for the nodes that still use them.
     void removeCharacter(uint16_t id, bool destroy);
+
+    // The content's shared JPEG tables (its first JPEGTables tag), with
+    // which its DefineBits images decode; null when it has none.
+    const JpegTablesBytes& jpegTables() const { return m_jpegTables; }
+    void setJpegTables(JpegTablesBytes tables) { m_jpegTables = std::move(tables); }
 
     // ---- Fonts and exports ----
     ContentFonts& fonts() { return m_fonts; }
@@ -196,6 +256,13 @@ public:
 private:
     explicit ScriptPlayer(CorePlayer* player);
 
+    // The intake's steps.
+    bool refuseCodeImport();
+    void reportProgress(int32_t length);
+    void takeNonSwfChunk(const uint8_t* bytes, int32_t length);
+    // The chunk could not be buffered: the load ends as never completed.
+    void failBuffering();
+
     // The steps of the header road.
     bool collectHeader(const uint8_t*& bytes, int32_t& length);
     void takeBody(const uint8_t* bytes, int32_t length);
@@ -204,6 +271,7 @@ private:
     void freeDecompressor();
 
     ContentFonts m_fonts;
+    JpegTablesBytes m_jpegTables;
     int32_t m_antiAliasOverride = 999;
     int32_t m_textMaxLevel = 4;
     std::unique_ptr<ContentTextTables> m_textTables;
@@ -238,6 +306,18 @@ private:
     TXgc::GCMember<PlayerScript::ClassCharacterMap> m_symbolTables;
     TXgc::RCMember<Nerith::ScriptInstance> m_loaderInfo;
     TXgc::GCMember<ScriptPlayer> m_nextLevel;
+    int32_t m_contentKind = 0;
+    uint32_t m_loadFlags = 0;
+    int32_t m_loadKind = kLoadKindUrl;
+    int m_contentVersion = 0;
+    int64_t m_expectedTotal = -1;
+    int64_t m_totalReceived = 0;
+    bool m_streamOpened = false;
+    bool m_bufferingFailed = false;
+    bool m_refused = false;
+    ContentIntakeBuffer m_intakeBuffer;
+    std::string m_contentDisposition;
+    TXgc::RCMember<PlayerScript::LoaderObject> m_loaderObject;
     int32_t m_levelNumber = 0;
     bool m_playersOwn = false;
     bool m_levelContent = false;

@@ -1,15 +1,23 @@
 // Load completion of a content: once its first frame is complete, the root
-// content starts (its first frame runs and the frame's script work with it).
+// content starts (its first frame runs and the frame's script work with it);
+// a Loader's content starts the same way and hands its display object to
+// the Loader.
 #include "content/ScriptPlayer.h"
 #include "player/CorePlayer.h"
 #include "player/PlayerScriptHooks.h"
+#include "display/LoaderObject.h"
 
 void ScriptPlayer::checkLoadedFrames() {
     if (status() != 0 || !m_headerTailRead || m_rootStarted)
         return;
     CorePlayer* owner = player();
-    if (owner->rootPlayer() != this || owner->isClosing())
+    if (owner->isClosing())
         return;
+    if (owner->rootPlayer() != this) {
+        if (loaderObject() != nullptr)
+            startLoadedContent();
+        return;
+    }
     // A compressed body is only sought into once its frames are counted.
     if (m_decompressor != nullptr && m_framesLoaded <= 0 && loadedLength() < m_declaredLength)
         return;
@@ -21,4 +29,16 @@ void ScriptPlayer::checkLoadedFrames() {
     owner->enterFramePass();
     if (PlayerScriptHooks* hooks = owner->scriptHooks())
         hooks->executeQueuedActions();
+}
+
+void ScriptPlayer::startLoadedContent() {
+    if (m_decompressor != nullptr && m_framesLoaded <= 0 && loadedLength() < m_declaredLength)
+        return;
+    if (m_framesLoaded <= 0 && loadedLength() < m_declaredLength)
+        return;
+    const int result = seekFrame(0, false);
+    if (result != kStepDone && result != kStepEnd)
+        return;
+    m_rootStarted = true;
+    loaderObject()->onContentStarted(this);
 }

@@ -178,6 +178,7 @@ public:
     void placeObject2(int version);
     // Tag 85, a bitmap placed by id.
     void placeBitmap();
+
     // RemoveObject and RemoveObject2 (by tag code).
     void removeObject(int code);
     void setTabIndex();
@@ -246,6 +247,9 @@ private:
     bool placeRootDisplayObject();
     // Sets the character's data to the rest of the current tag.
     void setCharacterData(SCharacter* character);
+    // Gives a bitmap character its core, decoded on demand from the tag at
+    // [start, start + length) of the parser's buffer.
+    void defineBitmapCore(SCharacter* bitmap, int32_t start, int32_t length);
     // The run set of script tag positions.
     bool hasRunScriptTag(int32_t position) const;
     void markScriptTagRun(int32_t position);

@@ -74,12 +74,15 @@ SCharacter* characterOfId(ScriptPlayer* content, uint16_t id) {
 
 // A bitmap placed as an image needs a bitmap-data object of the bitmap
 // character; the display list cannot show one yet.
-void reportImagePlacementNotBuilt() {
-    static bool told = false;
-    if (!told) {
-        told = true;
-        std::fprintf(stderr, "Display list: placing bitmap images is not built yet; nothing is placed\n");
-    }
+// The engine record (kind 12) that shows a bitmap character where an image
+// is placed.
+SCharacter* wrapBitmap(ScriptPlayer* content, SCharacter* bitmap) {
+    constexpr uint16_t kBitmapShapeId = 0xFFF4;
+    constexpr uint16_t kEngineTagCode = 255;
+    SCharacter* shape = SCharacter::create(content, kBitmapShapeId, SCharacter::kBitmapShape, kEngineTagCode);
+    shape->setFlags(SCharacter::kEngineMade);
+    shape->setShownBitmap(bitmap);
+    return shape;
 }
 
 }  // namespace
@@ -140,15 +143,15 @@ bool readPlaceObject2(SwfStreamParser& in, ScriptPlayer* content, CorePlayer* pl
         if (info.character == nullptr)
             return false;
         if (flags & kHasImage) {
-            if (info.character->kind() == SCharacter::kBitmap)
-                reportImagePlacementNotBuilt();
-            return false;
+            if (info.character->kind() != SCharacter::kBitmap)
+                return false;
+            info.character = wrapBitmap(content, info.character);
         }
     } else if ((flags & PlaceInfo::kHasCharacter) && (flags & kHasImage)) {
         SCharacter* character = characterOfId(content, tagUI16(in));
-        if (character != nullptr && character->kind() == SCharacter::kBitmap)
-            reportImagePlacementNotBuilt();
-        return false;
+        if (character == nullptr || character->kind() != SCharacter::kBitmap)
+            return false;
+        info.character = wrapBitmap(content, character);
     } else if (flags & PlaceInfo::kHasCharacter) {
         info.character = characterOfId(content, tagUI16(in));
         if (info.character == nullptr)
@@ -240,6 +243,17 @@ void ScriptThread::setTabIndex() {
 void ScriptThread::placeBitmap() {
     SwfStreamParser& in = m_parser;
     SCharacter* bitmap = characterOfId(m_scriptPlayer, tagUI16(in));
-    if (bitmap != nullptr && bitmap->kind() == SCharacter::kBitmap)
-        reportImagePlacementNotBuilt();
+    if (bitmap == nullptr || bitmap->kind() != SCharacter::kBitmap)
+        return;
+    SCharacter* shape = wrapBitmap(m_scriptPlayer, bitmap);
+    PlaceInfo info;
+    info.depth = tagUI16(in);
+    in.getRect(shape->bounds);
+    shape->edgeBounds = shape->bounds;
+    if (in.overrun)
+        return;
+    info.character = shape;
+    info.flags = PlaceInfo::kHasCharacter;
+    placeRecord(info);
 }
+

@@ -4,11 +4,14 @@
 // plays the character.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "content/parsing/SwfRecords.h"
 #include "content/SwfTagCodes.h"
+#include "content/images/JpegDecoder.h"
+#include "render/bitmap/SBitmapCore.h"
 #include "display/DisplayList.h"
 #include "display/geometry/Rect.h"
 #include "memory/SystemMalloc.h"
@@ -91,6 +94,24 @@ void ScriptThread::setCharacterData(SCharacter* character) {
     character->setData(position, m_parser.end - position, position + m_streamOffset);
 }
 
+void ScriptThread::defineBitmapCore(SCharacter* bitmap, int32_t start, int32_t length) {
+    ScriptPlayer* content = m_scriptPlayer;
+    CorePlayer* player = content->player();
+    auto core = std::make_unique<SBitmapCore>();
+    // The core learns its size and alpha now; its pixels are decoded from
+    // the tag's bytes (the item keeps the buffer) when first locked.
+    auto* item = new ImageDecodeItem(player ? &player->bitmapCache() : nullptr, *core, m_parser.buffer(), start,
+                                     length, content->jpegTables(), content->getSwfVersion());
+    core->setRebuildItem(item);
+    // Invalid image data stops the content, as other malformed tags do; an
+    // image that is merely undecodable stays without pixels.
+    if (item->readHeader() == ImageDecodeError::corruptData && player) {
+        player->setContentError(content->url(),
+                                "the image of character " + std::to_string(bitmap->id()) + " is invalid");
+    }
+    bitmap->setBitmapCore(std::move(core));
+}
+
 void ScriptThread::runDefinitionTag(int code) {
     SwfStreamParser& in = m_parser;
     ScriptPlayer* content = m_scriptPlayer;
@@ -155,6 +176,20 @@ void ScriptThread::runDefinitionTag(int code) {
                     break;
                 }
                 bitmap->setData(start, in.end - start, start + m_streamOffset);
+                defineBitmapCore(bitmap, start, in.end - start);
+            }
+            break;
+        case kJpegTables:
+            // Only the first counts; tables the decoder refuses are dropped,
+            // so that later DefineBits images decode without them.
+            if (!content->jpegTables() && in.position <= in.end && in.data()) {
+                auto tables = std::make_shared<std::vector<uint8_t>>(in.data() + in.position, in.data() + in.end);
+                JpegByteSource source{tables->data(), tables->size(), 0};
+                JpegDecoder decoder;
+                bool badHuffmanTable = false;
+                if (decoder.begin(&source, badHuffmanTable)) {
+                    content->setJpegTables(std::move(tables));
+                }
             }
             break;
         case kDefineButton:

@@ -127,6 +127,11 @@ public:
     // "removedFromStage"; joining sends "added" and, on the stage,
     // "addedToStage". Reordering within a parent sends nothing.
     void insertChildAt(SObject* node, SObject* parent, int32_t index, bool dispatch);
+    // The node (a sprite) is released with its parent's children: what its
+    // timeline still had queued is dropped and its unload clip actions are
+    // queued. Answers whether it has unload actions, which keep it linked
+    // until they have run.
+    bool dispatchUnload(SObject* node);
     // Takes the node out of its parent, after "removed" (and
     // "removedFromStage"). Removing a node from its own "removed" listener
     // raises Error 2094 there; the outer removal completes.

@@ -12,6 +12,7 @@
 #include "display/SObject.h"
 #include "legacy/DisplayPropertyIndex.h"
 #include "memory/GCBase.h"
+#include "player/ActionList.h"
 #include "player/CorePlayer.h"
 #include "player/script/ContentScripts.h"
 #include "player/script/PlayerAvmCore.h"
@@ -238,6 +239,19 @@ SObject* DisplayList::findChildAtDepth(SObject* parent, int32_t depth) {
         return node;
     node->setFlag(SObject::kBusy, false);
     return nullptr;
+}
+
+bool DisplayList::dispatchUnload(SObject* node) {
+    if (ScriptThread* timeline = node->thread()) {
+        for (uint32_t queue = 0; queue < CorePlayer::kActionQueueCount; queue++) {
+            if (ActionList* actions = m_player->actionQueue(queue))
+                actions->cancelActionsOf(timeline);
+        }
+    }
+    if (!waitsForUnload(node))
+        return false;
+    queueClipEventActions(node, PlaceInfo::kClipEventUnload);
+    return true;
 }
 
 void DisplayList::parkForUnload(SObject* parent, SObject* node) {

@@ -42,7 +42,7 @@ void DisplayList::calcDirty() {
         // The hit cache trusts these marks to say the tree is unchanged
         // since its search; the pass consumes them, so it forgets the cache.
         invalidateHitCache();
-        root->calcDirtyCached(m_displayMatrix, nullptr, false, true);
+        root->updateDirty(m_displayMatrix, nullptr, false, true);
     }
     calcContentRegions();
 }
@@ -110,7 +110,7 @@ void DisplayList::updateScreen(const SRECT* rects, int32_t count) {
 
         TransformRecord stage(m_displayMatrix.form());
         stage.matrix = m_displayMatrix;
-        m_root->renderChild(rasterizer, stage, nullptr, nullptr);
+        m_root->renderChild(rasterizer, stage, nullptr, nullptr, nullptr, nullptr);
         if (!m_player->contentError()) {
             // The overlays' edges and fills live until the paint is done.
             NodeEdges focusFrame(renderHost());

@@ -224,7 +224,7 @@ bool NodeCacheSurface::bindHost(SObject& node) {
     return true;
 }
 
-bool NodeCacheSurface::draw(SObject& node, Rasterizer& caller, const TransformRecord& state,
+bool NodeCacheSurface::draw(SObject& node, Rasterizer& caller, const TransformRecord& state, RColor* clip,
                             const Scale9Transform* scale9) {
     if (m_redrawing || m_options == 0 || !bindHost(node))
         return false;
@@ -236,13 +236,13 @@ bool NodeCacheSurface::draw(SObject& node, Rasterizer& caller, const TransformRe
         return caches();
     if (caching) {
         if (bringUpToDate(node, caller, state, placed)) {
-            addBitmap(caller, state);
+            addBitmap(caller, state, clip);
             node.setFlag(SObject::kDrawn, true);
             return true;
         }
     }
     if ((m_options & kOpaqueBackground) != 0)
-        addBackground(node, caller, state);
+        addBackground(node, caller, state, clip);
     return false;
 }
 
@@ -413,7 +413,7 @@ void NodeCacheSurface::redraw(SObject& node, int32_t factor, const ColorTransfor
     Rasterizer* outer = list->cacheRasterizer();
     list->setCacheRasterizer(&rasterizer);
     m_redrawing = true;
-    node.update(rasterizer, inside, nullptr, nullptr);
+    node.update(rasterizer, inside, nullptr, nullptr, nullptr, nullptr);
     m_redrawing = false;
     list->setCacheRasterizer(outer);
     rasterizer.finish();
@@ -429,7 +429,7 @@ void NodeCacheSurface::redraw(SObject& node, int32_t factor, const ColorTransfor
     m_lastRedrawPixels = int64_t(clip.xmax - clip.xmin) * (clip.ymax - clip.ymin);
 }
 
-void NodeCacheSurface::addBitmap(Rasterizer& caller, const TransformRecord& state) {
+void NodeCacheSurface::addBitmap(Rasterizer& caller, const TransformRecord& state, RColor* clip) {
     const int32_t width = m_placement.xmax - m_placement.xmin;
     const int32_t height = m_placement.ymax - m_placement.ymin;
     m_bitmapFill.freeFillData();
@@ -457,11 +457,12 @@ void NodeCacheSurface::addBitmap(Rasterizer& caller, const TransformRecord& stat
     }
     m_bitmapFill.orderKey = 0;
     m_bitmapFill.chainNext = nullptr;
-    caller.addShape(m_bitmapEdges->edges, &m_bitmapFill,
+    caller.addShape(m_bitmapEdges->edges, &m_bitmapFill, clip,
                     state.layerStack.count > 0 ? &state.layerStack : nullptr);
 }
 
-void NodeCacheSurface::addBackground(SObject& node, Rasterizer& caller, const TransformRecord& state) {
+void NodeCacheSurface::addBackground(SObject& node, Rasterizer& caller, const TransformRecord& state,
+                                     RColor* clip) {
     m_backgroundEdges->clear();
     SRECT local;
     MATRIX identity;
@@ -471,7 +472,7 @@ void NodeCacheSurface::addBackground(SObject& node, Rasterizer& caller, const Tr
         return;
     RColor* colour = addSolidColour(*m_backgroundEdges, 0xFF000000u | m_background, nullptr, &caller, 0);
     makeRectEdges(local, state.matrix, colour, *m_host, &m_backgroundEdges->edges);
-    caller.addShape(m_backgroundEdges->edges, colour,
+    caller.addShape(m_backgroundEdges->edges, colour, clip,
                     state.layerStack.count > 0 ? &state.layerStack : nullptr);
 }
 

@@ -29,6 +29,7 @@ class Canvas;
 class NodeCacheSurface;
 class NodeCacheSurfaceItem;
 class Rasterizer;
+class RColor;
 class RenderHost;
 class SObject;
 struct Scale9Transform;
@@ -83,10 +84,12 @@ public:
 
     // The render pass reached the node with `state` (the node's matrix and
     // colour transform included): adds the background, and for a caching
-    // node the bitmap (redrawn when stale) to the caller. True when the
-    // node and its subtree are drawn that way; false when the pass must
-    // draw them itself (no caching, or the bitmap cannot be had).
-    bool draw(SObject& node, Rasterizer& caller, const TransformRecord& state, const Scale9Transform* scale9);
+    // node the bitmap (redrawn when stale) to the caller, both clipped by
+    // the clip colour (null: none). True when the node and its subtree are
+    // drawn that way; false when the pass must draw them itself (no
+    // caching, or the bitmap cannot be had).
+    bool draw(SObject& node, Rasterizer& caller, const TransformRecord& state, RColor* clip,
+              const Scale9Transform* scale9);
 
     // A node inside the subtree changed over `area` (stage sub-pixels): that
     // area of the bitmap is redrawn at the next draw.
@@ -142,8 +145,8 @@ private:
     // placement's corner); false when one cannot be placed.
     bool redrawInsideAreas(SObject& node, int32_t factor, const ColorTransform& colour,
                            const MATRIX& surfaceMatrix);
-    void addBitmap(Rasterizer& caller, const TransformRecord& state);
-    void addBackground(SObject& node, Rasterizer& caller, const TransformRecord& state);
+    void addBitmap(Rasterizer& caller, const TransformRecord& state, RColor* clip);
+    void addBackground(SObject& node, Rasterizer& caller, const TransformRecord& state, RColor* clip);
 
     SObject& m_node;
     std::shared_ptr<RenderHost> m_host;  // declared first: it goes after the edges

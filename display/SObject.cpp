@@ -9,6 +9,7 @@
 #include "display/NodeCacheSurface.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/SObjectChildIndex.h"
+#include "display/edges/DrawingCommandBuffer.h"
 #include "display/filters/FilterList.h"
 #include "display/geometry/FloatGeometry.h"
 #include "memory/GCBase.h"
@@ -30,6 +31,7 @@ SObject::~SObject() {
     freeRenderCache();
     delete m_filters;
     delete m_cacheSurface;
+    delete m_graphics;
 }
 
 FilterList& SObject::ensureFilters() {
@@ -145,20 +147,53 @@ SObject* SObject::detachChildList() {
     return first;
 }
 
-void SObject::removeAllChildren() {
+bool SObject::removeAllChildren() {
     noteStageChildrenChanged();
     m_placementHint = nullptr;
+    DisplayList* list = getDisplayList();
     SObject* child = m_firstChild;
     m_firstChild = nullptr;
+    SObject* lastKept = nullptr;
+    bool kept = false;
     while (child != nullptr) {
         SObject* next = child->m_nextSibling;
-        child->m_parent = nullptr;
         child->m_nextSibling = nullptr;
+        const bool keptBelow = child->removeAllChildren();
+        // Its area and whatever it kept below are repainted.
+        child->invalidateArea();
+        if (list != nullptr)
+            list->forgetFocusIn(child);
+        // A sprite whose unload handlers run stays until they have run, and
+        // so does every sprite after it; an edit-text node stays for what it
+        // keeps.
+        bool keep = false;
+        const int32_t kind = child->characterKind();
+        if (kind == SCharacter::kSprite || kind == SCharacter::kEngineSprite) {
+            const bool waits = list != nullptr && list->dispatchUnload(child);
+            keep = kept || keptBelow || waits;
+        } else if (kind == SCharacter::kEditText) {
+            keep = keptBelow;
+        }
+        if (keep) {
+            if (lastKept != nullptr)
+                lastKept->m_nextSibling = child;
+            else
+                m_firstChild = child;
+            lastKept = child;
+            kept = true;
+        } else {
+            // The collector frees it once nothing (its script object, a
+            // release list) reaches it any more.
+            child->m_parent = nullptr;
+        }
         child = next;
     }
+    if (m_childIndex.get() != nullptr)
+        m_childIndex->children.clear();
     m_childCount = 0;
-    setFlag(kChildIndexStale, false);
+    setFlag(kChildIndexStale, true);
     markEnclosingCachesStale();
+    return kept;
 }
 
 bool SObject::isDescendantOf(const SObject* ancestor) const {

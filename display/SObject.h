@@ -10,7 +10,9 @@
 // Files: SObject.cpp (links, flags, invalidation, destruction),
 // SObjectMatrix.cpp (the matrix and its derived values),
 // SObjectAuxiliary.cpp (the auxiliary record's setters and the mask),
-// SObjectBounds.cpp (transforms up the parent chain, bounds down the subtree).
+// SObjectBounds.cpp (transforms up the parent chain, bounds down the subtree),
+// SObjectRender.cpp (the render pass), SObjectMasks.cpp (clip brackets and
+// mask objects).
 #pragma once
 
 #include <cstdint>
@@ -27,10 +29,16 @@ class DisplayList;
 class SCharacter;
 class SObjectChildIndex;
 class FilterList;
+class DrawingCommandBuffer;
 class NodeCacheSurface;
 struct DirtyCacheChain;
 class Rasterizer;
+class IGPUCompositing;
+class RColor;
 class RichEdit;
+// The drawing scope over the target canvas that device-font text draws in;
+// the render pass only hands it down (none is made yet: always null).
+class DeviceTextScope;
 struct NodeRenderCache;
 struct Scale9Transform;
 struct TransformRecord;
@@ -119,8 +127,12 @@ public:
     // forgets it, as does its own removal.
     SObject* placementHint() const { return m_placementHint; }
     void setPlacementHint(SObject* child) { m_placementHint = child; }
-    // Detaches every child (and their subtrees from this node).
-    void removeAllChildren();
+    // Detaches every child and releases its subtree the same way: each
+    // released node's area is repainted and the display list forgets it.
+    // A sprite whose unload handlers were queued stays linked, and so does
+    // every sprite after it; an edit-text node stays when something below it
+    // does. Answers whether anything stayed.
+    bool removeAllChildren();
     // The child before `child`, or null when it is first or absent.
     SObject* childBefore(const SObject* child) const;
     // Whether `ancestor` is this node or one of its parents.
@@ -262,19 +274,58 @@ public:
     // cached geometry, takes new device bounds through the parent's matrix
     // and grid and puts its old and new areas on its surface's dirty list;
     // the pass enters only changed subtrees and clears their change flags.
-    void calcDirtyCached(const MATRIX& parentMatrix, const Scale9Transform* scale9, bool parentChanged,
-                         bool parentVisible, const DirtyCacheChain* caches = nullptr);
+    // An invisible node adds only its old area, its subtree none, unless it
+    // lies in a mask (underMask: an ancestor is one), whose outline decides
+    // where what it masks shows.
+    void updateDirty(const MATRIX& parentMatrix, const Scale9Transform* scale9, bool parentChanged,
+                     bool parentVisible, const DirtyCacheChain* caches = nullptr, bool underMask = false);
+    // How the render pass walks: drawing into the rasterizer, or only
+    // visiting the nodes to prepare their vector geometry for a GPU render
+    // interface (nothing is drawn, no mask is opened).
+    enum RenderMode : uint8_t { kRenderDraw = 0, kRenderPrepareGeometry = 1 };
     // The render pass of one visible child that is no mask, and its
-    // subtree: its transform and blend group under the parent's, then
-    // update. A shape under a grid parent also draws when the grid's bounds
+    // subtree: its script mask (which replaces the clip colour for it), its
+    // transform and blend group under the parent's, then update. `clip` is
+    // the clip colour of the innermost open clip layer (null: none). A shape
+    // under a grid parent also draws when the grid's bounds
     // (parentGridBounds) meet the dirty area.
-    void renderChild(Rasterizer& rasterizer, const TransformRecord& parent, const Scale9Transform* scale9,
-                     const SRECT* parentGridBounds);
-    // Draws the node into the rasterizer when it meets the dirty area (a
-    // wholly transparent node adds nothing but counts as drawn), then its
-    // children.
-    void update(Rasterizer& rasterizer, const TransformRecord& state, const Scale9Transform* scale9,
-                const SRECT* parentGridBounds);
+    void renderChild(Rasterizer& rasterizer, const TransformRecord& parent, RColor* clip,
+                     DeviceTextScope* textScope, const Scale9Transform* scale9, const SRECT* parentGridBounds,
+                     RenderMode mode = kRenderDraw);
+    // Draws the node into the rasterizer, clipped by `clip`, when it meets
+    // the dirty area (a wholly transparent node adds nothing but counts as
+    // drawn), then its children: a child with a clip depth opens a clip
+    // bracket over the siblings it masks.
+    void update(Rasterizer& rasterizer, const TransformRecord& state, RColor* clip, DeviceTextScope* textScope,
+                const Scale9Transform* scale9, const SRECT* parentGridBounds, RenderMode mode = kRenderDraw);
+
+    // ---- Masks (SObjectMasks.cpp) ----
+    // The clip bracket this node (a child with a clip depth) opens: the node
+    // becomes a clip layer nested in parentClip, and the siblings after it
+    // up to its clip depth draw clipped by it (nested brackets inside by
+    // both). Answers the first sibling after the bracket (null at the end).
+    // A mask that yields no clip layer masks nothing: the answer is then
+    // its next sibling, and the covered siblings draw unclipped.
+    SObject* renderClipBracket(Rasterizer& rasterizer, const TransformRecord& parent, RColor* parentClip,
+                               DeviceTextScope* textScope, RenderMode mode);
+    // Draws the subtree of `mask` as a clip layer nested in `clip` and makes
+    // the new layer's colour the caller's clip colour. The mask's transform
+    // is `transform`, or its parent chain's to the stage when null.
+    void renderMaskObject(Rasterizer& rasterizer, SObject* mask, RColor*& clip,
+                          const TransformRecord* transform);
+    // Adds the outline of the node and its descendants, under the parent
+    // transform, each shape as the edges of a new member of the clip colour
+    // (which unites them).
+    void addMaskOutline(Rasterizer& rasterizer, const TransformRecord& parent, RColor* clip);
+
+    // ---- GPU backing (SObjectBacking.cpp) ----
+    // Whether the backing can composite the node and its subtree itself,
+    // under the parent's colour transform; every node asked keeps the
+    // answer in its auxiliary flag kComposableByBacking. opensGroup becomes
+    // whether the node opens a blend group. Masks, clip layers and the
+    // blend modes the backing cannot do (subtract, invert, alpha, erase,
+    // shader) are painted in software.
+    bool markBackingComposable(bool& opensGroup, IGPUCompositing& backing, const ColorTransform& parentColour);
 
     // ---- Edit text (EditTextDraw.cpp) ----
     // The text field of an edit-text node, made from its definition on
@@ -307,6 +358,16 @@ public:
     // Makes `mask` (null: none) this node's mask, unlinking both nodes'
     // old partners; false for the node itself.
     bool setMask(SObject* mask);
+
+    // ---- Script drawing (SObjectGraphics.cpp) ----
+    // What the node's Graphics recorded, or null before its first drawing
+    // call.
+    DrawingCommandBuffer* graphics() const { return m_graphics; }
+    // The drawing, made empty on first use.
+    DrawingCommandBuffer& ensureGraphics();
+    // Replaces the drawing (null removes it); the node takes the new one
+    // and is marked changed.
+    void setGraphics(DrawingCommandBuffer* graphics);
 
     // ---- Filters: stored and copied; nothing draws them yet ----
     // The node's filter list, or null for none.
@@ -456,6 +517,7 @@ private:
     uint8_t m_buttonState = 0;
     NodeRenderCache* m_renderCache = nullptr;  // owned
     FilterList* m_filters = nullptr;           // owned
+    DrawingCommandBuffer* m_graphics = nullptr;  // owned
     NodeCacheSurface* m_cacheSurface = nullptr;  // owned
     TXgc::GCMember<RichEdit> m_editText;
 

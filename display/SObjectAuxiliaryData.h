@@ -25,7 +25,10 @@ struct SObjectAuxiliaryData {
     ColorTransform colorTransform;
     SRECT scale9Grid = SRECT::empty();
     int32_t tabIndex = -1;
-    // Bit 0: focus rectangle on; bit 1: it follows the stage's setting.
+    // Bit 0: focus rectangle on; bit 1: it follows the stage's setting;
+    // bit 2 (kComposableByBacking): the stage canvas's GPU backing accepted
+    // the node and its subtree.
+    static constexpr int32_t kComposableByBacking = 4;
     int32_t optionBits = 2;
     uint16_t clipDepth = 0;
     uint16_t ratio = 0;

@@ -1,12 +1,15 @@
 // The dirty pass: new device bounds for what changed, and the areas a
-// frame must repaint.
+// frame must repaint. A mask shows nothing itself but decides where what
+// it masks shows: a mask's subtree repaints its areas even where it is
+// hidden.
 #include "display/NodeCacheSurface.h"
 #include "display/NodeScale9.h"
 #include "display/SObject.h"
+#include "display/SObjectAuxiliaryData.h"
 #include "render/software/Scale9Transform.h"
 
-void SObject::calcDirtyCached(const MATRIX& parentMatrix, const Scale9Transform* scale9, bool parentChanged,
-                              bool parentVisible, const DirtyCacheChain* caches) {
+void SObject::updateDirty(const MATRIX& parentMatrix, const Scale9Transform* scale9, bool parentChanged,
+                          bool parentVisible, const DirtyCacheChain* caches, bool underMask) {
     MATRIX own = m_matrix;
     MATRIX above = parentMatrix;
     MATRIX matrix;
@@ -14,7 +17,9 @@ void SObject::calcDirtyCached(const MATRIX& parentMatrix, const Scale9Transform*
     Scale9Transform storage;
     const Scale9Transform* grid = scale9ForNode(*this, parentMatrix, storage, scale9);
     const bool changed = parentChanged || hasFlag(kNeedsRedraw);
-    const bool visible = parentVisible && (m_flags & (kVisible | kIsMask)) == kVisible;
+    const bool isMask = hasFlag(kIsMask) || aux().clipDepth != 0;
+    const bool inMask = underMask || isMask;
+    const bool visible = parentVisible && (hasFlag(kVisible) || inMask);
     if (changed) {
         RasterTarget* surface = m_renderSurface.get();
         if (hasFlag(kDrawn) && surface != nullptr) {
@@ -51,7 +56,7 @@ void SObject::calcDirtyCached(const MATRIX& parentMatrix, const Scale9Transform*
         const DirtyCacheChain* below =
             m_cacheSurface != nullptr && m_cacheSurface->caches() ? &inner : caches;
         for (SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling)
-            child->calcDirtyCached(matrix, grid, changed, visible, below);
+            child->updateDirty(matrix, grid, changed, visible, below, inMask);
     }
     m_flags &= ~(kNeedsRedraw | kDescendantChanged);
 }

@@ -101,6 +101,11 @@ void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, 
     // Fills built before the node had a canvas were never prepared for one.
     if (m_renderCache && m_renderCache->edges.colours && !m_renderCache->edges.colours->rasterizer && target)
         freeRenderCache();
+    // A clip outline keeps no fills or strokes: geometry built for the
+    // other use is built again.
+    const uint16_t clipDepth = asMask ? std::max<uint16_t>(aux().clipDepth, 1) : aux().clipDepth;
+    if (m_renderCache && m_renderCache->edges.edges && m_renderCache->edges.clipDepth != clipDepth)
+        freeRenderCache();
     const bool cached = m_renderCache && m_renderCache->edges.edges;
     if (!cached) {
         setFlag(kEdgesForHitTest, forHitTest);
@@ -148,7 +153,7 @@ void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, 
     NodeEdges& edges = cache->edges;
     // A hit test needs the outline only: no fills are prepared for painting.
     edges.renderTarget = forHitTest ? nullptr : target;
-    edges.clipDepth = asMask ? std::max<uint16_t>(aux().clipDepth, 1) : aux().clipDepth;
+    edges.clipDepth = clipDepth;
     if (morph) {
         parser.morphRatio = aux().ratio;
         buildMorphEdges(edges, parser);

@@ -1,7 +1,7 @@
-// The render pass over display nodes: each visible child's transform and
-// blend group, then the node itself when it meets the dirty area, then its
-// children. Clip brackets are not drawn yet: a child with a clip depth
-// draws nothing and the siblings it would mask draw unclipped.
+// The render pass over display nodes: each visible child's script mask,
+// transform and blend group, then the node itself when it meets the dirty
+// area, clipped by the innermost open clip layer, then its children; a
+// child with a clip depth opens a clip bracket (SObjectMasks.cpp).
 #include "content/SCharacter.h"
 #include "display/NodeCacheSurface.h"
 #include "display/NodeRenderCache.h"
@@ -23,10 +23,13 @@ bool drawsShapesUnderAGrid(const SCharacter* character) {
 
 }  // namespace
 
-void SObject::renderChild(Rasterizer& rasterizer, const TransformRecord& parent,
-                          const Scale9Transform* scale9, const SRECT* parentGridBounds) {
+void SObject::renderChild(Rasterizer& rasterizer, const TransformRecord& parent, RColor* clip,
+                          DeviceTextScope* textScope, const Scale9Transform* scale9,
+                          const SRECT* parentGridBounds, RenderMode mode) {
     if ((m_flags & (kVisible | kIsMask)) != kVisible)
         return;
+    if (SObject* mask = maskPartner(); mask != nullptr && mode == kRenderDraw)
+        renderMaskObject(rasterizer, mask, clip, nullptr);
     TransformRecord state(parent.matrix.form());
     state.copyFrom(parent, nullptr);
     const SObjectAuxiliaryData& data = aux();
@@ -37,13 +40,13 @@ void SObject::renderChild(Rasterizer& rasterizer, const TransformRecord& parent,
     // A blend group of its own, while the stack has room; deeper groups
     // draw into the enclosing one.
     BlendLayerStack& layers = state.layerStack;
-    const uint8_t mode = data.blendMode;
-    if ((layers.count > 0 || mode > kNormalBlend) && layers.count < BlendLayerStack::kMaxLevels) {
+    const uint8_t blend = data.blendMode;
+    if ((layers.count > 0 || blend > kNormalBlend) && layers.count < BlendLayerStack::kMaxLevels) {
         const int level = layers.count;
         rasterizer.markLayer(layers);
-        layers.blendModes[level] = mode;
+        layers.blendModes[level] = blend;
         layers.shaders[level] = nullptr;
-        if (m_firstChild != nullptr && mode > kNormalBlend && state.colorTransform.hasTerms()) {
+        if (m_firstChild != nullptr && blend > kNormalBlend && state.colorTransform.hasTerms()) {
             // The group is composited through the transform once; what it
             // holds draws untransformed.
             layers.setTransform(level, state.colorTransform, nullptr);
@@ -53,24 +56,26 @@ void SObject::renderChild(Rasterizer& rasterizer, const TransformRecord& parent,
         }
         layers.count = uint8_t(level + 1);
     }
-    update(rasterizer, state, grid, parentGridBounds);
+    update(rasterizer, state, clip, textScope, grid, parentGridBounds, mode);
 }
 
-void SObject::update(Rasterizer& rasterizer, const TransformRecord& state, const Scale9Transform* scale9,
-                     const SRECT* parentGridBounds) {
+void SObject::update(Rasterizer& rasterizer, const TransformRecord& state, RColor* clip,
+                     DeviceTextScope* textScope, const Scale9Transform* scale9, const SRECT* parentGridBounds,
+                     RenderMode mode) {
     // A cached node draws as its bitmap; a background goes under the node.
-    if (m_cacheSurface != nullptr && m_cacheSurface->draw(*this, rasterizer, state, scale9))
+    if (mode == kRenderDraw && m_cacheSurface != nullptr &&
+        m_cacheSurface->draw(*this, rasterizer, state, clip, scale9))
         return;
     bool toDraw = !m_bounds.isEmpty() && rasterizer.intersectsDirty(m_bounds);
     // A shape under a grid is laid out by the grid's bounds, not its own.
     if (!toDraw && parentGridBounds != nullptr && drawsShapesUnderAGrid(m_character))
         toDraw = rasterizer.intersectsDirty(*parentGridBounds);
-    if (toDraw) {
+    if (toDraw && mode == kRenderDraw) {
         const ColorTransform& colour = state.colorTransform;
         if (colour.alphaMultiplier != 0 || colour.alphaOffset != 0) {
             draw(state, scale9, false, false);
-            if (m_renderCache != nullptr && m_renderCache->edges.edges != nullptr && aux().clipDepth == 0)
-                rasterizer.addShape(m_renderCache->edges.edges, m_renderCache->edges.colours,
+            if (m_renderCache != nullptr && m_renderCache->edges.edges != nullptr)
+                rasterizer.addShape(m_renderCache->edges.edges, m_renderCache->edges.colours, clip,
                                     state.layerStack.count > 0 ? &state.layerStack : nullptr);
         }
         // Drawn also when wholly transparent: its area is on screen.
@@ -83,10 +88,12 @@ void SObject::update(Rasterizer& rasterizer, const TransformRecord& state, const
         gridBounds = Scale9Transform::mapRect(*scale9, scale9ContentBounds(*this));
         childGridBounds = &gridBounds;
     }
-    for (SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling) {
-        // A clip layer masks nothing yet and shows nothing itself.
-        if (child->aux().clipDepth != 0)
+    for (SObject* child = m_firstChild; child != nullptr;) {
+        if (child->aux().clipDepth != 0) {
+            child = child->renderClipBracket(rasterizer, state, clip, textScope, mode);
             continue;
-        child->renderChild(rasterizer, state, scale9, childGridBounds);
+        }
+        child->renderChild(rasterizer, state, clip, textScope, scale9, childGridBounds, mode);
+        child = child->m_nextSibling;
     }
 }

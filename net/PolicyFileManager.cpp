@@ -515,16 +515,25 @@ void PolicyFileManager::checkAccess(UrlAccessCheck* check) {
     }
     if (sawDefault || domain->httpMetaPolicy().value == 5) {
         log(kError, kDeniedNoPolicy, {target, requesterUrl});
-        check->complete(0);
+        denyUnlessLegacyMatch(check);
         return;
     }
     PolicyFile* file = addHttpFile(defaultUrl.c_str(), false);
     if (file == nullptr) {
         log(kError, kDeniedNoPolicy, {target, requesterUrl});
-        check->complete(0);
+        denyUnlessLegacyMatch(check);
         return;
     }
     file->addWaiting(check);
+}
+
+void PolicyFileManager::denyUnlessLegacyMatch(UrlAccessCheck* check) {
+    // A non-exact test of older content may still pass by the user's or the
+    // administrator's choice for its domain.
+    if (check->domainMode == 2)
+        m_owner->decideLegacyDomainMatch(check);
+    else
+        check->complete(0);
 }
 
 // ---- Log --------------------------------------------------------------------------

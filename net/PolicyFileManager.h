@@ -77,6 +77,10 @@ public:
     PolicyFile* firstFile() const { return m_files; }
 
 private:
+    // No policy file grants the test: it is denied, or decided by
+    // CorePlayer::decideLegacyDomainMatch when its domain mode is non-exact.
+    void denyUnlessLegacyMatch(UrlAccessCheck* check);
+
     struct SocketLocation {
         std::string url;
         std::string host;

@@ -8,6 +8,7 @@
 #include "memory/GCBase.h"
 #include "net/DomainPolicy.h"
 #include "net/SecurityContextTable.h"
+#include "net/UrlAccessCheck.h"
 #include "net/security/UrlDomainKey.h"
 
 namespace {
@@ -130,4 +131,20 @@ const char* SandboxDomain::MetaPolicy::nameOf(int32_t value) {
     static const char* const kNames[] = {"",    "all", "by-content-type", "by-ftp-filename", "master-only",
                                          "none"};
     return value >= 0 && value < int32_t(std::size(kNames)) ? kNames[value] : "";
+}
+
+void SandboxDomain::addWaitingTest(UrlAccessCheck* check) {
+    m_legacyMatchChoice = kMatchPending;
+    check->nextPending = nullptr;
+    UrlAccessCheck** link = &m_waitingTests;
+    while (*link != nullptr)
+        link = &(*link)->nextPending;
+    *link = check;
+}
+
+void SandboxDomain::releaseWaitingTests() {
+    while (UrlAccessCheck* check = m_waitingTests) {
+        m_waitingTests = check->nextPending;
+        delete check;
+    }
 }

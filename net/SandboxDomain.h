@@ -22,6 +22,7 @@
 class DomainPolicy;
 class PolicyFile;
 class SecurityContextTable;
+class UrlAccessCheck;
 
 namespace Nerith {
 class DomainEnv;
@@ -104,6 +105,18 @@ public:
     PolicyFile* masterPolicyFile() const { return m_masterPolicyFile; }
     void setMasterPolicyFile(PolicyFile* file) { m_masterPolicyFile = file; }
 
+    // ---- Matching the domains of later content (SWF 6 and earlier) ----
+    // The user's choice: 0 not asked, 1 pending, 2 denied, 3 allowed.
+    enum LegacyMatchChoice : int32_t { kMatchNotAsked = 0, kMatchPending = 1, kMatchDenied = 2, kMatchAllowed = 3 };
+    int32_t legacyMatchChoice() const { return m_legacyMatchChoice; }
+    void setLegacyMatchChoice(int32_t choice) { m_legacyMatchChoice = choice; }
+    // Queues a stream test until the choice is made (the choice becomes
+    // pending). The test keeps its requester, and so this domain, alive.
+    void addWaitingTest(UrlAccessCheck* check);
+    UrlAccessCheck* firstWaitingTest() const { return m_waitingTests; }
+    // Deletes the waiting tests undecided (the player's stop).
+    void releaseWaitingTests();
+
     // ---- What script made for the domain ----
     // The domain's own toplevel, else the nearest enclosing domain's, which
     // is then cached here; null when none has one.
@@ -132,6 +145,8 @@ private:
     SecurityContextTable* m_table = nullptr;
     MetaPolicy m_httpMetaPolicy;
     PolicyFile* m_masterPolicyFile = nullptr;
+    UrlAccessCheck* m_waitingTests = nullptr;
+    int32_t m_legacyMatchChoice = kMatchNotAsked;
     bool m_isExact = true;
     bool m_isApplicationDomain = false;
     bool m_exactSettings = true;

@@ -303,8 +303,10 @@ void SecurityContextTable::clearScriptCaches() {
 }
 
 void SecurityContextTable::reset() {
-    for (SandboxDomain* domain = m_domains; domain != nullptr; domain = domain->nextInTable())
+    for (SandboxDomain* domain = m_domains; domain != nullptr; domain = domain->nextInTable()) {
+        domain->releaseWaitingTests();
         domain->detachTable();
+    }
     m_applicationContext = nullptr;
     m_domains = nullptr;
     m_lastDomain = nullptr;

@@ -95,6 +95,20 @@ public:
     // Local paths (or folders, ending in "/") whose content is trusted.
     void addTrustedLocalPath(const char* path) { m_trustedPaths.emplace_back(path); }
     bool isTrustedLocalPath(const UrlResolution& url) const;
+    // A local sandbox was kept from reaching out (mode 0: a request). The
+    // record is what the local security settings show the user; kept in
+    // order.
+    struct LocalViolation {
+        std::string fromUrl;
+        std::string toUrl;
+        int32_t mode;
+        int32_t swfVersion;
+    };
+    void reportLocalViolation(const char* fromUrl, const char* toUrl, int32_t mode, int32_t swfVersion) {
+        m_localViolations.push_back({fromUrl != nullptr ? fromUrl : "", toUrl != nullptr ? toUrl : "", mode,
+                                     swfVersion});
+    }
+    const std::vector<LocalViolation>& localViolations() const { return m_localViolations; }
 
     // ---- Records made directly ----
     // A new domain record of the player without a URL, inside `enclosing`
@@ -136,5 +150,6 @@ private:
     LocalSecurityEnforcement m_localSecurity;
     LegacyAction m_legacyAction = kLegacyAbsent;
     std::vector<std::string> m_trustedPaths;
+    std::vector<LocalViolation> m_localViolations;
     int32_t m_dynamicCounter = 1;
 };

@@ -43,7 +43,10 @@ void UrlAccessCheck::complete(int32_t verdict) {
     if (m_holder != nullptr)
         *m_holder = nullptr;
     m_holder = nullptr;
-    if (m_completion != nullptr && !m_player->isClosing() && !m_player->isTearingDown())
+    const bool live = !m_player->isClosing() && !m_player->isTearingDown();
+    if (live && verdict != 1)
+        m_player->notifyDebuggerSecurityError(m_targetUrl.c_str(), m_requesterUrl.c_str(), 0);
+    if (m_completion != nullptr && live)
         m_completion(*this, verdict == 1 ? 1 : 0);
     delete this;
 }

@@ -228,14 +228,6 @@ void CorePlayer::setActionCallDepth(uint32_t depth) {
         m_actionDepthExceeded = true;
 }
 
-int CorePlayer::canAccess(ScriptObject* object, int mode) {
-    (void)mode;
-    SecurityContext* context = object->securityContext();
-    if (m_currentSecurityContext == nullptr || context == nullptr || context == m_currentSecurityContext)
-        return 1;
-    Nerith::notBuiltYet("access checks between security contexts");
-}
-
 void CorePlayer::setGlobalSecurityContext(SecurityContext* context) {
     setGlobalsContext(m_globalSecurityContext, context, &ScriptObject::setSecurityContext);
 }

@@ -61,10 +61,12 @@ class DebuggerHaltThread;
 class DisplayList;
 class HeapScriptNameHashTable;
 class IntervalMgr;
+class PlayerDebugger;
 class PlayerScriptHooks;
 class Runtime;
 class MicrophoneInstanceManager;
 class NetMonitor;
+class NetworkASync;
 class PlayerGCHooks;
 class PlayerGlyphEngine;
 class ScriptObject;
@@ -72,6 +74,7 @@ class ScriptPlayer;
 class ScriptThread;
 class SecurityContext;
 class UrlAccessCheck;
+class URLRequest;
 class SettingsManager;
 class SharedObjectList;
 class SObject;
@@ -377,8 +380,50 @@ public:
     void setCurrentSecurityContext(SecurityContext* context) { m_currentSecurityContext = context; }
     void setCurrentOverrideContext(SecurityContext* context) { m_currentOverrideContext = context; }
     // 1 when the running code may access the object (mode 1: member
-    // access).
+    // access): its context is the running code's, else canAccessDetailed.
     int canAccess(ScriptObject* object, int mode);
+    // Mode 2, legacy (SWF 5 and earlier) code and objects, null objects and
+    // (mode 0) a movie's root timeline pass; otherwise the contexts decide.
+    bool canAccessDetailed(ScriptObject* object, int mode);
+
+    // ---- The URL request queue (player/url/CorePlayerUrlRequests.cpp) ----
+    // Takes the request in every case: 1 queued (appended, or in the place
+    // of an older request for the same object or target), 0 dropped (a
+    // header block of 8192 bytes or more; a local file while local reading
+    // is disabled).
+    int32_t addURLRequest(URLRequest* request);
+    // Runs the requests queued before the pass (discardAll, or a quitting
+    // player: drops them). Requests queued meanwhile wait for the next pass.
+    void processURLRequests(bool discardAll);
+    URLRequest* firstQueuedUrlRequest() const { return m_urlRequestHead; }
+    URLRequest* currentUrlRequest() const { return m_currentUrlRequest; }
+
+    // ---- Script access and host page (player/url/CorePlayerScriptAccess.cpp) ----
+    // May the context script its host page (or, forNavigation, navigate its
+    // window): allowNetworking, allowScriptAccess and the sandboxes decide.
+    bool checkScriptAccess(SecurityContext* context, bool forNavigation);
+    // The host page's URL: status 0 with the URL, 1 when there is none (this
+    // platform has none). Both forms answer 1.
+    virtual int32_t getHostPageURL(int32_t* status, ZarvoString* url);
+    virtual int32_t getHostPageURLForNavigation(int32_t* status, ZarvoString* url);
+    // The platform's answer and, with status 0, the context of the page's URL.
+    void getHostSecurityContext(int32_t* status, SecurityContext** context, bool forNavigation);
+    // The policy decision of a non-exact stream test: the administrator's
+    // LegacyDomainMatching, else the user's choice for the requester's
+    // domain (asked for once; the test waits meanwhile). 1 when the test was
+    // completed or queued here.
+    int32_t decideLegacyDomainMatch(UrlAccessCheck* check);
+    // The context of the root movie's legacy object.
+    SecurityContext* getRootSecurityContext();
+    // The root movie comes from a remote host under the maker's domain.
+    bool isRootFromMakerDomain();
+    // Application and trusted code may always list device fonts; others
+    // unless the administrator's DisableDeviceFontEnumeration is on.
+    bool isDeviceFontEnumerationDisabled(SecurityContext* context);
+    // Shared objects of other domains: allowed in the base.
+    virtual bool allowsThirdPartyStorage(SecurityContext* context);
+    // The platform's security dialog; this platform shows none (1).
+    virtual int32_t requestSecurityDialog(const char* path, const char* message, bool flag);
     SecurityContextTable& securityContexts() { return m_securityContexts; }
     SecurityContext* globalSecurityContext() const { return m_globalSecurityContext; }
     SecurityContext* globalOverrideContext() const { return m_globalOverrideContext; }
@@ -706,15 +751,106 @@ public:
     // The same decided now for `context` reading `url` (data access): 1
     // allowed, 3 pending (no policy file has answered yet), 4 denied.
     int32_t checkUrlStreamSecuritySync(SecurityContext* context, const char* url);
+    // ---- URL resolution (player/url/CorePlayerUrlResolution.cpp) ----
+    // The root content's URL, the base of relative URLs.
+    const UrlResolution& rootUrl() const { return m_rootUrl; }
+    void setRootUrl(const UrlResolution& url) { m_rootUrl = url; }
+    // A text that replaces the base of relative URLs; "." stands for the
+    // root URL. Null (cleared) when there is none.
+    const ZarvoString& baseUrlOverride() const { return m_baseUrlOverride; }
+    void setBaseUrlOverride(const char* text);
+    // The descriptor's CTResolveURLAgainstRootSWF: relative URLs of every
+    // content resolve against the root URL.
+    bool resolvesAgainstRoot() const { return m_resolveAgainstRoot; }
+    void setResolveAgainstRoot(bool on) { m_resolveAgainstRoot = on; }
+    // Against the context's top URL (unless resolvesAgainstRoot), else the
+    // root URL or the override. A text that does not resolve into a URL
+    // with a scheme gives a cleared record (no URL text).
+    virtual UrlResolution resolveURL(const char* url, SecurityContext* context);
+    // resolveURL with an override; without one the text parsed on its own.
+    virtual UrlResolution resolveURLWithOverride(const char* url, SecurityContext* context);
+    // What request checks resolve with: resolveURL here.
+    virtual UrlResolution resolveURLForContext(const char* url, SecurityContext* context);
+    UrlResolution resolveAgainst(const char* url, const UrlResolution& base);
+
+    // ---- Request checks (player/url/CorePlayerUrlChecks.cpp) ----
+    // The request types of checkUrlScheme.
+    enum UrlRequestType : int32_t {
+        kRequestData = 1,
+        kRequestMovie = 2,
+        kRequestStream = 3,
+        kRequestNavigation = 5,
+    };
+    // The answers of checkUrlScheme; callers turn them into their own errors.
+    enum UrlCheckResult : int32_t {
+        kUrlCheckNone = 0,              // no URL or no sandbox record
+        kUrlCheckAllowed = 1,
+        kUrlCheckLocalFile = 5,         // a local file the sandbox may not read
+        kUrlCheckSandbox = 6,           // local-with-file reaching the network
+        kUrlCheckBadScheme = 7,         // malformed scheme, or "mhtml:"
+        kUrlCheckNoNetworking = 8,      // allowNetworking "none"
+        kUrlCheckBlockedPort = 9,
+        kUrlCheckScriptUrl = 10,        // a script URL for anything but navigation
+        kUrlCheckUnprivilegedUpload = 11,
+    };
+    // Whether `context` may act on the URL for the request type.
+    int32_t checkUrlScheme(const char* url, SecurityContext* context, int32_t requestType, bool multipart);
+    static bool isNetworkScheme(const char* url);
+    // Script, "data" and "fscommand" URLs (after any "jar:" prefixes).
+    static bool isScriptScheme(const char* url);
+    // "", "_self", "_parent", "_top".
+    static bool isSelfTarget(const char* windowName);
+    // The navigable schemes of the context's sandbox, by whether a user
+    // action asked (userInitiated or a user event being handled).
+    bool isNavigableScheme(const char* url, SecurityContext* context, bool userInitiated);
+    // Application or trusted code, or a user action, the administrator's
+    // OverrideUserInvokedActions, or a privileged call running.
+    bool isPrivilegedContext(SecurityContext* context);
+    // 0 "all", 1 "internal", 2 "none".
+    int32_t getAllowNetworking() const { return m_allowNetworking; }
+    void setAllowNetworking(int32_t mode) { m_allowNetworking = mode; }
+    const char* getAllowNetworkingName() const;
+    // 0 unset (""), 1 "always", 2 "never", 3 "sameDomain".
+    int32_t getAllowScriptAccess() const { return m_allowScriptAccess; }
+    void setAllowScriptAccess(int32_t mode) { m_allowScriptAccess = mode; }
+    const char* getAllowScriptAccessName() const;
+    bool userEventActive() const { return m_userEventActive; }
+    void setUserEventActive(bool on) { m_userEventActive = on; }
+    int32_t privilegedCallDepth() const { return m_privilegedCallDepth; }
+    void setPrivilegedCallDepth(int32_t depth) { m_privilegedCallDepth = depth; }
+    // The debugger's console lines of a denial: the sandbox notice, the
+    // not-permitted notice with both URLs, then `notice` (0: none).
+    void notifyDebuggerSecurityError(const char* url, const char* requesterUrl, int32_t notice);
+    // One console line of kind 3 with the notice, formatted with the texts
+    // when the first is given.
+    void sendDebuggerNotice(int32_t notice, const char* a = nullptr, const char* b = nullptr,
+                            const char* c = nullptr, const char* d = nullptr);
+    // The player-side debugger; null unless one was attached.
+    PlayerDebugger* debugger() const { return m_debugger; }
+    void setDebugger(PlayerDebugger* debugger) { m_debugger = debugger; }
+    // The host (canonical for numeric hosts) of a network URL; non-exact
+    // drops the first label of a host of three or more labels.
+    static ZarvoString getDomainForUrl(const char* url, bool exact);
+    static bool isSameDomain(const char* a, const char* b, bool exact);
+    // isSameDomain for network URLs and network file paths, else false.
+    static bool isSameDomainForNetworkUrl(const char* url, const UrlResolution& parsed, bool exact);
+    // The texts differ once escapes are decoded, one trailing "/" and an
+    // explicit default port dropped (ASCII case ignored).
+    static bool urlsDiffer(const char* a, const char* b);
+
     SettingsManager* settingsManager() const { return m_settingsManager; }
     CameraInstanceManager* cameraManager() const { return m_cameraManager; }
     MicrophoneInstanceManager* microphoneManager() const { return m_microphoneManager; }
     SharedObjectList* sharedObjects() const { return m_sharedObjects; }
-    // ---- URL loads that script started (CorePlayerUrlStreams.cpp) ----
-    // Started at the next frame step, in the order queued; a loader closed
-    // meanwhile is skipped. The player does not own them.
+    // ---- URL loads that script started (player/url/CorePlayerUrlStreams.cpp) ----
+    // Started at the next frame step, in the order queued. The queue keeps
+    // endpoint ids: a loader whose endpoint closed meanwhile (and which may
+    // be gone) is never touched. A closing player closes the endpoint at
+    // once instead.
     void queueUrlStreamStart(URLStreamLoader* loader);
-    void startQueuedUrlStreams();
+    void queueUrlStreamStartForEndpoint(NetworkASync* endpoint);
+    // dropAll: the queued loads are forgotten (the player quits).
+    void startQueuedUrlStreams(bool dropAll = false);
     // The player's two file managers over the globals' storage root: the
     // first for its own files (shared objects), the second for the
     // application's file API. Null when the globals name no root.
@@ -756,6 +892,9 @@ public:
         virtual void onForcedResume(CorePlayer* player) = 0;
         virtual void onPause(CorePlayer* player) = 0;
         virtual void onResume(CorePlayer* player) = 0;
+        // Variables that name a "clicktag" arrived (the text is the whole
+        // variable text); nothing unless a listener wants to hear of it.
+        virtual void onClickTag(CorePlayer* /*player*/, const char* /*text*/) {}
     };
     void addEventListener(EventListener* listener);
     void removeEventListener(EventListener* listener);
@@ -774,6 +913,8 @@ public:
         kEventResume = 13,
     };
     void notifyPlatformEvent(int32_t code);
+    // Every listener's onClickTag, in registration order.
+    void notifyClickTag(const char* text);
     // The state bits the listeners keep.
     enum PlatformStateBit : uint32_t { kStateOffscreen = 1, kStateBackground = 2, kStateForcedPause = 4 };
     uint32_t platformState() const { return m_platformState; }
@@ -784,6 +925,14 @@ public:
 private:
     // The guarded part of construction.
     void constructGuarded();
+    // The queue's steps: the request replaces `old` (after `previous`).
+    void replaceQueuedRequest(URLRequest* previous, URLRequest* old, URLRequest* replacement);
+    // "asfunction:name,argument": a user action's call of a legacy function.
+    void runAsFunction(URLRequest* request);
+    // False when the request is done with (the caller deletes it).
+    bool processURLRequest(URLRequest* request);
+    // An XML or LoadVars target hears "onData" with undefined.
+    void denyURLRequest(URLRequest* request);
     // Runs the mouse drag's work on the touch's drag: the player's drag and
     // pointer position stand aside meanwhile.
     template <class Work>
@@ -864,7 +1013,7 @@ private:
     CameraInstanceManager* m_cameraManager = nullptr;
     MicrophoneInstanceManager* m_microphoneManager = nullptr;
     SharedObjectList* m_sharedObjects = nullptr;
-    std::vector<URLStreamLoader*> m_queuedUrlStreams;
+    std::vector<int32_t> m_queuedUrlStreams;
     CTFileManager* m_fileManager = nullptr;
     CTFileManager* m_appFileManager = nullptr;
     CTFileManager* m_lentFileManager = nullptr;
@@ -968,6 +1117,17 @@ private:
     double m_startTimeMs = 0;
     bool m_tearingDown = false;
     bool m_quitRequested = false;
+    UrlResolution m_rootUrl;
+    URLRequest* m_urlRequestHead = nullptr;
+    URLRequest* m_urlRequestTail = nullptr;
+    URLRequest* m_currentUrlRequest = nullptr;
+    ZarvoString m_baseUrlOverride;
+    bool m_resolveAgainstRoot = false;
+    int32_t m_allowNetworking = 0;
+    int32_t m_allowScriptAccess = 0;
+    bool m_userEventActive = false;
+    int32_t m_privilegedCallDepth = 0;
+    PlayerDebugger* m_debugger = nullptr;
     bool m_useCodePage = false;
     bool m_stopped = false;
     bool m_closing = false;

@@ -160,6 +160,7 @@ int CorePlayer::advanceFrame() {
     // the handler has returned.
     if (m_sharedObjects != nullptr)
         m_sharedObjects->processSharedObjects(SharedObjectList::kFrameAdvance);
+    processURLRequests(false);
     refreshRollOver();
     return 1;
 }

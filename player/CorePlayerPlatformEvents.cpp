@@ -55,3 +55,10 @@ void CorePlayer::notifyPlatformEvent(int32_t code) {
     for (EventListener* listener : listeners)
         (listener->*notice)(this);
 }
+
+void CorePlayer::notifyClickTag(const char* text) {
+    // A copy of the list: a listener may remove itself.
+    const std::vector<EventListener*> listeners = m_eventListeners;
+    for (EventListener* listener : listeners)
+        listener->onClickTag(this, text);
+}

@@ -95,8 +95,10 @@ void CorePlayer::stop() {
     m_doActions = nullptr;
     deleteManagers();
 
-    // Loaders never started go with their endpoints below.
+    // Loaders never started go with their endpoints below; queued requests
+    // are dropped unseen.
     m_queuedUrlStreams.clear();
+    processURLRequests(true);
     // Endpoints may still post while they shut down: the queue and its lock
     // outlive this, and the purge drops what they posted.
     m_globals->asyncManager.shutdownPlayer(&m_messageQueue);

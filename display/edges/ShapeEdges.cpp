@@ -3,6 +3,7 @@
 #include "content/parsing/ShapeContent.h"
 #include "content/parsing/ShapeParser.h"
 #include "display/edges/EdgeBuilder.h"
+#include "display/edges/StrokeBuilder.h"
 #include "render/software/EdgeAllocator.h"
 #include "render/software/RColor.h"
 #include "render/software/RatioInterpolation.h"
@@ -30,6 +31,42 @@ void addFilledEdge(EdgeBuilder& builder, const SCURVE& edge) {
         builder.addCurve(edge);
     }
 }
+
+// The stroke of the parser's current line style, when it draws one. Every
+// style change that moves or changes the line ends the subpath before: a
+// stroke never bridges a move. A mask layer strokes nothing, the line styles
+// of arrays that come after the first included.
+class ShapeStroke {
+public:
+    ShapeStroke(NodeEdges& node, bool noStroke)
+        : m_builder(node.player(), node.renderTarget, &node.edges), m_noStroke(noStroke || node.clipDepth != 0) {}
+
+    // A change of fills alone keeps the subpath going.
+    void styleChanged(const ShapeParser& parser, int change) {
+        if (!(change & (ShapeParser::kMoveTo | ShapeParser::kLine | ShapeParser::kNewStyles))) {
+            return;
+        }
+        m_builder.endStroke();
+        const ShapeParser::LineStyle& line = parser.line(parser.currentLine());
+        m_active = !m_noStroke && parser.currentLine() != 0 && line.colour != nullptr;
+        if (m_active) {
+            m_builder.lineFlags = line.flags & ~ShapeParser::kHasFill;
+            m_builder.miterLimit = line.miterLimit;
+            m_builder.beginStroke(line.width, line.colour);
+        }
+    }
+    void add(const SCURVE& edge) {
+        if (m_active) {
+            m_builder.addSegment(edge);
+        }
+    }
+    void end() { m_builder.endStroke(); }
+
+private:
+    StrokeBuilder m_builder;
+    bool m_noStroke;
+    bool m_active = false;
+};
 
 // The fill and line styles of a character's records, the line colours
 // dropped when nothing strokes them.
@@ -120,6 +157,7 @@ void useClipColour(NodeEdges& node, ShapeParser& parser, bool makeColour) {
 bool buildShapeEdges(NodeEdges& node, ShapeParser& parser, bool fromRecords, bool noStroke) {
     prepareParser(node, parser);
     EdgeBuilder builder(node.player(), &node.edges);
+    ShapeStroke stroke(node, noStroke);
     if (fromRecords) {
         if (!readStyles(node, parser, false, 0, noStroke)) {
             return false;
@@ -135,10 +173,13 @@ bool buildShapeEdges(NodeEdges& node, ShapeParser& parser, bool fromRecords, boo
         }
         if (record == ShapeParser::kEdge) {
             addFilledEdge(builder, edge);
+            stroke.add(edge);
         } else {
             takeFills(builder, parser);
+            stroke.styleChanged(parser, record);
         }
     }
+    stroke.end();
     parser.stream.returnUnusedBitBytes();
     return !parser.stream.overrun;
 }
@@ -160,6 +201,7 @@ bool buildMorphEdges(NodeEdges& node, ShapeParser& parser) {
     end.readIndexWidths();
 
     EdgeBuilder builder(node.player(), &node.edges);
+    ShapeStroke stroke(node, false);
     SCURVE from, to;
     while (!parser.stream.overrun) {
         int record = parser.readShapeRecord(from);
@@ -168,6 +210,7 @@ bool buildMorphEdges(NodeEdges& node, ShapeParser& parser) {
         }
         if (record != ShapeParser::kEdge) {
             takeFills(builder, parser);
+            stroke.styleChanged(parser, record);
             continue;
         }
         if (!nextEdge(end, to)) {
@@ -179,7 +222,9 @@ bool buildMorphEdges(NodeEdges& node, ShapeParser& parser) {
                  interpolatePoint(from.anchor2, to.anchor2, parser.morphRatio));
         edge.isLine = from.isLine && to.isLine;
         addFilledEdge(builder, edge);
+        stroke.add(edge);
     }
+    stroke.end();
     parser.stream.returnUnusedBitBytes();
     return !parser.stream.overrun && !end.stream.overrun;
 }

@@ -1,7 +1,7 @@
 // Building a display node's edges and fills from its character: the shape
 // and style records of a shape, the two outlines of a morph shape at the
-// node's ratio, and glyph outlines; masks draw with the clip colour. Strokes
-// are not built yet: line styles are read and their outlines skipped.
+// node's ratio, and glyph outlines, with the outlines of their strokes
+// (StrokeBuilder); masks draw with the clip colour and no strokes.
 #pragma once
 
 #include <cstdint>

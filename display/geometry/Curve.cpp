@@ -41,8 +41,21 @@ int32_t extremeCoordinate(int32_t p0, int32_t p1, int32_t p2) {
     return sub(add(p0, fixedMul(fixedMul(t, t), denom)), int32_t(uint32_t(fixedMul(t, num)) * 2));
 }
 
+// from + t·(to − from), t in 16.16 (0..1), the product rounded as fixedMul
+// rounds. The difference is taken in 64 bits: points far apart never wrap.
+int32_t lerpCoordinate(int32_t from, int32_t to, int32_t t) {
+    int64_t product = int64_t(t) * (int64_t(to) - from);
+    return saturateToInt32(from + (product >> 16) + ((product >> 15) & 1));
+}
+
 SPOINT lerp(SPOINT from, SPOINT to, int32_t t) {
-    return {add(from.x, fixedMul(t, sub(to.x, from.x))), add(from.y, fixedMul(t, sub(to.y, from.y)))};
+    return {lerpCoordinate(from.x, to.x, t), lerpCoordinate(from.y, to.y, t)};
+}
+
+// base + scale·arm (scale in 16.16), in 64 bits and saturated.
+int32_t scaledArm(int32_t base, int32_t scale, int64_t arm) {
+    int64_t product = int64_t(scale) * arm;
+    return saturateToInt32(base + (product >> 16) + ((product >> 15) & 1));
 }
 
 }  // namespace
@@ -146,12 +159,17 @@ void SCURVE::fitBetween(SCURVE& dst, SPOINT p1, SPOINT p2) const {
         int32_t newLength = pointDistance(p1, p2);
         scale = newLength == 0 ? 0 : fixedDiv(newLength, length);
     }
-    SPOINT arm1{sub(control.x, anchor1.x), sub(control.y, anchor1.y)};
-    SPOINT arm2{sub(control.x, anchor2.x), sub(control.y, anchor2.y)};
-    bool fromFirst = pointApproxLength(arm1) > pointApproxLength(arm2);
-    SPOINT arm = fromFirst ? arm1 : arm2;
+    int64_t arm1x = int64_t(control.x) - anchor1.x, arm1y = int64_t(control.y) - anchor1.y;
+    int64_t arm2x = int64_t(control.x) - anchor2.x, arm2y = int64_t(control.y) - anchor2.y;
+    auto approxLength = [](int64_t x, int64_t y) {
+        x = x < 0 ? -x : x;
+        y = y < 0 ? -y : y;
+        return x + y - (std::min(x, y) >> 1);
+    };
+    bool fromFirst = approxLength(arm1x, arm1y) > approxLength(arm2x, arm2y);
     SPOINT base = fromFirst ? p1 : p2;
-    SPOINT newControl{add(base.x, fixedMul(scale, arm.x)), add(base.y, fixedMul(scale, arm.y))};
+    SPOINT newControl{scaledArm(base.x, scale, fromFirst ? arm1x : arm2x),
+                      scaledArm(base.y, scale, fromFirst ? arm1y : arm2y)};
     dst.set(p1, newControl, p2);
 }
 

@@ -26,6 +26,8 @@ bool RootContentLoader::startRootContent(QORRuntime& runtime, CTAppDescriptor& d
         loader->closeEndpoint();
         return false;
     }
+    runtime.player()->setRootUrl(request.url);
+    runtime.player()->setResolveAgainstRoot(descriptor.resolveURLAgainstRootSWF());
     request.flags = kTargetRootContent;
     request.synchronous = true;
     CTPlayer* player = runtime.player();

@@ -29,6 +29,14 @@ public:
     virtual void purge() = 0;
     // Builds the holder's memory again.
     virtual void rebuild() = 0;
+    // Fills a half-size level of the holder's core straight from the encoded
+    // image at 1/scale (2, 4 or 8) of its size, so that the full-size pixels
+    // need not exist; false when the item cannot.
+    virtual bool decodeReduced(SBitmapCore& level, int scale) {
+        (void)level;
+        (void)scale;
+        return false;
+    }
 
     // Lists the item at the front of its cache (moving it there when it is
     // listed already), or takes it out.

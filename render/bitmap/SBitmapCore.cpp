@@ -241,6 +241,25 @@ void SBitmapCore::wrapCanvas(Canvas* canvas, int32_t width, int32_t height) {
                                                      : BitmapPixelReaders::readEmpty;
 }
 
+void SBitmapCore::takePixelsFrom(SBitmapCore& other) {
+    freePixels();
+    m_bits = other.m_bits;
+    m_palette = other.m_palette;
+    setFormat(other.m_format);
+    m_pixelWidth = other.m_pixelWidth;
+    m_pixelHeight = other.m_pixelHeight;
+    m_rowBytes = other.m_rowBytes;
+    m_alphaPresent = other.m_alphaPresent;
+    m_edgesChecked = false;
+    if (m_pixelWidth <= 0 || m_pixelHeight <= 0) {
+        m_reader = BitmapPixelReaders::readEmpty;
+    }
+    m_lockedBits = m_lockCount > 0 ? m_bits : nullptr;
+    other.m_bits = nullptr;
+    other.m_palette = nullptr;
+    other.m_lockedBits = nullptr;
+}
+
 void SBitmapCore::lockBits(bool write) {
     if (m_isExternal) {
         return;

@@ -89,6 +89,11 @@ public:
     // Makes the core a permanently locked view of a canvas's pixels (none
     // without a canvas). Pixels and levels of the core's own are freed.
     void wrapCanvas(Canvas* canvas, int32_t width, int32_t height);
+    // Takes over the pixels, palette, format, size and alpha of another core
+    // (a decode done elsewhere, such as on a worker thread), which is left
+    // without pixels. Pixels of the core's own are freed; the counts are
+    // kept, and a locked core publishes the new pixels.
+    void takePixelsFrom(SBitmapCore& other);
 
     // Publishes the pixels (lockedBits), building them when missing. A write
     // lock marks the transparent-edge check stale. Views and texture cores

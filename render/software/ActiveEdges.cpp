@@ -680,7 +680,7 @@ namespace {
         return true;
     }
     for (const RColor* fill = top; fill; fill = fill->listNext) {
-        if (fill->isOpaque()) {
+        if (fill->hidesBelow()) {
             return false;
         }
         if (fill == above) {
@@ -698,7 +698,9 @@ bool Rasterizer::isVisibleChange(const RColor* above) const {
 
 void Rasterizer::insertFill(RColor* fill, int32_t x) {
     RColor* above = placeOf(fill);
-    if (showsBelow(m_topOpaque, m_colourTop, above)) {
+    // A clip colour gates fills above it, which the fills between may not
+    // hide: its change always ends the span.
+    if (showsBelow(m_topOpaque, m_colourTop, above) || (m_clipLayers && fill->fillType() == FillType::Clip)) {
         flushSpan(x);
     }
     linkFill(fill, above);
@@ -725,7 +727,7 @@ void Rasterizer::insertFill(RColor* fill, int32_t x) {
 [[gnu::always_inline]] inline void Rasterizer::linkFill(RColor* fill, RColor* above) {
     linkBelow(m_colourTop, m_colourBottom, fill, above);
     m_stackKey ^= StackColourCache::keyOf(fill);
-    if (fill->isOpaque() && (!m_topOpaque || liesAbove(fill, m_topOpaque))) {
+    if (fill->hidesBelow() && (!m_topOpaque || liesAbove(fill, m_topOpaque))) {
         m_topOpaque = fill;
     }
 }
@@ -743,12 +745,13 @@ bool Rasterizer::liesAbove(const RColor* fill, const RColor* other) const {
 }
 
 void Rasterizer::removeFill(RColor* fill, int32_t x) {
-    if (showsBelow(m_topOpaque, m_colourTop, fill->listPrev)) {
+    if (showsBelow(m_topOpaque, m_colourTop, fill->listPrev) ||
+        (m_clipLayers && fill->fillType() == FillType::Clip)) {
         flushSpan(x);
     }
     if (fill == m_topOpaque) {
         m_topOpaque = fill->listNext;
-        while (m_topOpaque && !m_topOpaque->isOpaque()) {
+        while (m_topOpaque && !m_topOpaque->hidesBelow()) {
             m_topOpaque = m_topOpaque->listNext;
         }
     }
@@ -775,11 +778,17 @@ void Rasterizer::flushSpanToPixels(int32_t x) {
     int limit = m_fastPath ? m_maxStack : 255;
     int count = 0;
     for (RColor* fill = m_colourTop; fill; fill = fill->listNext) {
+        if (m_clipLayers && !fill->isShown()) {
+            continue;  // a clip colour, or outside a mask that gates it
+        }
         stack[count < limit ? count : limit - 1] = fill;
         count = std::min(count + 1, limit);
         if (fill->isOpaque()) {
             break;
         }
+    }
+    if (count == 0) {
+        return;
     }
     if (stack[0]->isOpaque()) {
         paintOpaqueTop(stack[0], x0, x1, m_repeatRows);

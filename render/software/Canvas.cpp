@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "memory/VMPI.h"
+#include "render/software/IGPUCompositing.h"
 
 namespace {
 
@@ -115,4 +116,9 @@ void Canvas::clearRect(const SRECT* rect) {
         }
     }
     unlock(0);
+}
+
+IGPUCompositing* Canvas::gpuBacking() const {
+    IGPUCompositing* backing = ownBacking();
+    return backing != nullptr && backing->suspendCount <= 0 ? backing : nullptr;
 }

@@ -10,6 +10,7 @@
 
 #include "display/geometry/Rect.h"
 
+class IGPUCompositing;
 struct vmpi_spin_lock_t;
 
 // Pixel formats of canvases: 16-bit x1R5G5B5 (blue in bits 0..4), 32-bit
@@ -73,6 +74,10 @@ public:
     virtual bool describePixels(CanvasPixelDescriptor& out);
     virtual bool allocatePixels() = 0;
 
+    // The canvas's GPU backing, or null: none, or suspended while the
+    // canvas is painted in software.
+    IGPUCompositing* gpuBacking() const;
+
     int32_t canvasId() const { return m_canvasId; }
     int32_t width() const { return m_width; }
     int32_t height() const { return m_height; }
@@ -93,6 +98,8 @@ protected:
     // the globals' spin lock. The base succeeds when bits are set.
     virtual bool lockPixels() { return m_bits != nullptr; }
     virtual void unlockPixels(uint32_t flag) { (void)flag; }
+    // The backing a kind with a GPU texture carries; the base has none.
+    virtual IGPUCompositing* ownBacking() const { return nullptr; }
 
     // For the kinds, which own or find the memory.
     void setPixels(uint8_t* bits, int32_t rowBytes) {

@@ -1,8 +1,6 @@
 #include "render/software/RColor.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -23,17 +21,6 @@
 #include "render/software/SpanTables.h"
 #include "render/software/kernels/BitmapSamplingChoice.h"
 
-namespace {
-
-void reportUnpaintedClip() {
-    static std::atomic<bool> told{false};
-    if (!told.exchange(true)) {
-        std::fprintf(stderr, "Rasterizer: clip layers are not built yet; mask shapes paint nothing\n");
-    }
-}
-
-}  // namespace
-
 RColor::RColor(bool noThreadSlots) {
     setDefaultPainters();
     if (!noThreadSlots) {
@@ -49,6 +36,10 @@ RColor::RColor(ThreadViewTag, const RColor& source, Rasterizer* worker)
       // evaluated pixel there, which the main thread is writing meanwhile.
       colour(source.m_fillType == FillType::Solid ? source.colour : SpanPixel{}),
       rasterizer(worker),
+      // The clip colour's own view: its inside count is this thread's.
+      clipLink(source.clipLink ? source.clipLink->forThread(worker) : nullptr),
+      clipMembers(source.clipMembers ? source.clipMembers->forThread(worker) : nullptr),
+      nextClipMember(source.nextClipMember ? source.nextClipMember->forThread(worker) : nullptr),
       // A fill in blend groups is transparent at rest; the main thread
       // changes its blendMode while it paints it, so that is not read.
       blendMode(source.m_layerStack ? uint8_t(kFillTransparent) : source.blendMode),
@@ -377,9 +368,9 @@ void RColor::buildCache(Rasterizer* target) {
             evaluatePixel = clearPixel;
             break;
         case FillType::Clip:
-            reportUnpaintedClip();
+            // Never painted: the paint pass reads only its inside count.
             setDefaultPainters();
-            return;
+            break;
     }
     flags |= kPrepared;
     cacheKey = kNoCacheKey;
@@ -416,12 +407,19 @@ RColor* RColor::forThread(Rasterizer* target) {
             return nullptr;  // never the source itself: other threads paint it
         }
         view = new (memory) RColor(ThreadViewTag{}, *this, target);
+        if ((clipLink && !view->clipLink) || (clipMembers && !view->clipMembers) ||
+            (nextClipMember && !view->nextClipMember)) {
+            view = nullptr;  // unclipped it would paint what its mask hides
+        }
     }
     return view;
 }
 
-void RColor::resetThreadViews() {
+void RColor::resetThreadViews(bool alsoClipChain) {
     if (m_threadViews) {
         std::fill(m_threadViews, m_threadViews + gMaxRenderThreads, nullptr);
+    }
+    if (alsoClipChain && clipLink) {
+        clipLink->resetThreadViews(true);
     }
 }

@@ -5,9 +5,10 @@
 // Paint threads other than the main one work on lightweight per-thread views
 // of a fill (forThread), so that the per-pixel state is never shared.
 //
-// Built fill types: solid colours, bitmaps, gradients and erasers. Clip
-// colours are made for mask layers, but the clip layers that paint them come
-// later; so do glyph, perspective-bitmap and shader fills.
+// Built fill types: solid colours, bitmaps, gradients, erasers and clip
+// colours (the coverage of a mask layer, which gates the fills linked to it
+// and is never painted itself); glyph, perspective-bitmap and shader fills
+// come later.
 #pragma once
 
 #include <cstdint>
@@ -96,13 +97,45 @@ public:
     // main rasterizer, else that thread's view, made on first use (null when
     // the thread's scratch memory runs out).
     RColor* forThread(Rasterizer* rasterizer);
-    // Forgets every per-thread view (their memory is the threads' scratch).
-    void resetThreadViews();
+    // Forgets every per-thread view (their memory is the threads' scratch);
+    // with alsoClipChain, those of the clip colours that gate the fill too.
+    void resetThreadViews(bool alsoClipChain = false);
 
     FillType fillType() const { return m_fillType; }
     bool isPrepared() const { return (flags & kPrepared) != 0; }
     bool isOpaque() const { return blendMode == kFillOpaque; }
     bool isClipColour() const { return (flags & kClipColour) != 0; }
+    // Whether the fill hides what lies below it wherever it is inside: an
+    // opaque fill that no clip layer gates (a clip colour paints nothing).
+    bool hidesBelow() const {
+        return blendMode == kFillOpaque && !clipLink && m_fillType != FillType::Clip;
+    }
+    // Whether the fill shows where it is inside: it is no clip colour, and
+    // every clip colour of its chain is inside too.
+    bool isShown() const {
+        if (m_fillType == FillType::Clip) {
+            return false;
+        }
+        for (const RColor* clip = clipLink; clip; clip = clip->clipLink) {
+            if (!clip->isClipInside()) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // A clip colour is inside where its own edges say so, or, when it
+    // unites member clip colours, where any member is.
+    bool isClipInside() const {
+        if (!clipMembers) {
+            return insideCount != 0;
+        }
+        for (const RColor* member = clipMembers; member; member = member->nextClipMember) {
+            if (member->insideCount != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
     // The fill's copy of its blend groups, or null.
     BlendLayerStack* layerStack() const { return m_layerStack; }
     RGradient* gradient() const { return m_gradient; }
@@ -127,6 +160,14 @@ public:
     RColor* listPrev = nullptr;
     RColor* rememberedNeighbour = nullptr;
     RColor* chainNext = nullptr;  // the next fill of the same shape
+    // The clip colour whose inside state gates this fill (null: none); a
+    // view's link is the clip colour's view on the same thread.
+    RColor* clipLink = nullptr;
+    // For a clip colour that unites the outlines of several shapes (a mask
+    // subtree), each bounding its own member colour: the first member, and
+    // a member's next. Views link to the members' views.
+    RColor* clipMembers = nullptr;
+    RColor* nextClipMember = nullptr;
     // kFillOpaque, kFillTransparent, or while the layer compositor paints
     // the fill, the blend mode of its group (2 to 15).
     uint8_t blendMode = kFillOpaque;

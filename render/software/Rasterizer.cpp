@@ -126,6 +126,7 @@ void Rasterizer::setup(Canvas* canvas, const SRECT* clipPixels, int aa) {
 
 void Rasterizer::resetEdges() {
     m_layeredShapes = false;
+    m_clipLayers = false;
     if (m_buckets.size() == size_t(m_bucketLength) && m_bucketsTop == m_clip.ymin) {
         if (m_firstBucketUsed <= m_lastBucketUsed) {
             std::fill(m_buckets.begin() + ptrdiff_t(m_firstBucketUsed),
@@ -189,6 +190,10 @@ void Rasterizer::markLayer(BlendLayerStack& layers) {
 }
 
 void Rasterizer::addShape(REdge* edges, RColor* fills, const BlendLayerStack* layers) {
+    addShape(edges, fills, nullptr, layers);
+}
+
+void Rasterizer::addShape(REdge* edges, RColor* fills, RColor* clip, const BlendLayerStack* layers) {
     if (fills) {
         bool allInvisible = true;
         for (RColor* fill = fills; fill; fill = fill->chainNext) {
@@ -205,13 +210,15 @@ void Rasterizer::addShape(REdge* edges, RColor* fills, const BlendLayerStack* la
         }
         if (!fills) {
             // Without a chain the edges name the fills: they are readied
-            // here, their order keys as they come.
-            m_tiedOrderKeys = true;
+            // here, their order keys as they come (a clip colour's key
+            // stacks nothing: it is never painted).
             for (RColor* fill : {edge->colour1, edge->colour2}) {
                 if (fill) {
+                    m_tiedOrderKeys |= fill->fillType() != FillType::Clip;
                     fill->buildCache(this);
                     fill->resetThreadViews();
                     fill->rememberedNeighbour = nullptr;
+                    m_clipLayers |= fill->fillType() == FillType::Clip || fill->clipLink;
                 }
             }
         }
@@ -233,6 +240,8 @@ void Rasterizer::addShape(REdge* edges, RColor* fills, const BlendLayerStack* la
             m_tiedOrderKeys = other->orderKey == fill->orderKey;
         }
         fill->insideCount = 0;
+        fill->clipLink = clip;
+        m_clipLayers |= clip || fill->fillType() == FillType::Clip;
         // A neighbour remembered in an earlier pass may belong to a node
         // whose fills were freed since.
         fill->rememberedNeighbour = nullptr;
@@ -254,6 +263,9 @@ void Rasterizer::addShape(REdge* edges, RColor* fills, const BlendLayerStack* la
         }
         fill->buildCache(this);
         fill->resetThreadViews();
+    }
+    if (clip) {
+        clip->resetThreadViews(true);
     }
     m_shapeCounter += 65536;
     m_tiedOrderKeys |= m_shapeCounter == 0;  // keys of later shapes repeat earlier ones
@@ -361,6 +373,9 @@ void Rasterizer::beginPaint(uint32_t rgb, BackgroundMode mode, const SRECT* eras
 void Rasterizer::releaseFills() {
     m_background.freeFillData();
     m_erase.freeFillData();
+    if (!m_hasEdges) {
+        m_passClipLayers.release();
+    }
 }
 
 void Rasterizer::copyFrom(const Rasterizer& main, int slot) {
@@ -394,6 +409,7 @@ void Rasterizer::copyFrom(const Rasterizer& main, int slot) {
     m_lastBucketUsed = main.m_lastBucketUsed;
     m_contentVersion = main.m_contentVersion;
     m_layeredShapes = main.m_layeredShapes;
+    m_clipLayers = main.m_clipLayers;
     m_maxStack = main.m_maxStack;
     m_colourTop = m_colourBottom = m_topOpaque = nullptr;
     std::fill(std::begin(m_edgeClassCount), std::end(m_edgeClassCount), 0);
@@ -505,8 +521,11 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     m_replayReady = m_replayed = m_keptRowComplete = false;
     m_keptRow.forget();
     m_lastRowPainted = m_apartRow = INT32_MIN;
+    // Partial rows, box rows and recorded spans name a span's stack by its
+    // top alone, which a clip layer can hide: passes with clip layers paint
+    // their stacks through the runs.
     m_partialRows = shortcuts && m_aa > 1 && m_backgroundCovers && !m_preserveDestination &&
-                    m_row.format != kCanvasFormat555 && !m_tiedOrderKeys && !m_layeredShapes;
+                    m_row.format != kCanvasFormat555 && !m_tiedOrderKeys && !m_layeredShapes && !m_clipLayers;
     m_endedNow.clear();
     m_endedAbove.clear();
     m_endedLost = m_endedNowMoved = m_endedAboveMoved = false;
@@ -586,7 +605,7 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             m_partialRow = m_partialRows && planPartialRow(y);
             // Partial rows go into runs: resolving recorded spans works on
             // the whole row.
-            m_recordingSpans = !m_partialRow && m_solidSums && cellsReady;
+            m_recordingSpans = !m_partialRow && m_solidSums && cellsReady && !m_clipLayers;
             m_spansToCells = m_recordingSpans && m_movingEdges > 0 && meetsOpaqueSolidsOnly(y, pixelRowEnd);
             m_spanEnds.clear();
             m_spanStacks.clear();

@@ -20,6 +20,7 @@
 #include "display/geometry/Rect.h"
 #include "render/software/RColor.h"
 #include "render/software/REdge.h"
+#include "render/software/PassClipLayers.h"
 #include "render/software/RRun.h"
 #include "render/software/RowReuse.h"
 #include "render/software/RowTarget.h"
@@ -71,6 +72,10 @@ public:
     // innermost group blends otherwise (so that the shape's fills composite
     // together before they blend), and is always composited.
     void addShape(REdge* edges, RColor* fills, const BlendLayerStack* layers = nullptr);
+    // The same, clipped: every fill of the chain is drawn only where the
+    // clip colour and the clip colours that gate it are inside (null: no
+    // clip). A clip colour in the chain nests inside the clip.
+    void addShape(REdge* edges, RColor* fills, RColor* clip, const BlendLayerStack* layers);
     // Gives the group the draw pass opens next (level layers.count) an id of
     // its own.
     void markLayer(BlendLayerStack& layers);
@@ -78,8 +83,12 @@ public:
     // (0xRRGGBB) or, in erase mode, transparency; in solid mode the erase
     // rectangles (pixels) are made transparent too.
     void beginPaint(uint32_t rgb, BackgroundMode mode, const SRECT* eraseRects, int eraseCount);
-    // Releases the prepared data of the background and erase fills.
+    // Releases the prepared data of the background and erase fills, and
+    // the pass's clip layers once nothing queued refers to them.
     void releaseFills();
+    // Clip colours and mask outlines made for the queued shapes: they live
+    // until releaseFills after the paint.
+    PassClipLayers& passClipLayers() { return m_passClipLayers; }
     // The paint pass over the locked canvas.
     void paintBits();
     // Paints what is queued and resets for the next batch.
@@ -327,6 +336,8 @@ private:
     int32_t m_contentVersion = 0;
     int m_maxStack = 24;
     bool m_layeredShapes = false;  // a shape in blend groups was added since the last reset
+    bool m_clipLayers = false;     // a clip colour or a clipped fill was added since the last reset
+    PassClipLayers m_passClipLayers;
 
     // Queued edges.
     std::vector<REdge*> m_buckets;

@@ -77,7 +77,7 @@ void Rasterizer::buildSubRowStack() {
     s.written = nullptr;
     s.cached = nullptr;
     RColor* top = m_colourTop;
-    if (top && top->isOpaque()) {
+    if (top && top->isOpaque() && (!m_clipLayers || top->isShown())) {
         // The common case: an opaque fill on top hides the rest.
         s.depth = 1;
         s.fills[0] = top;
@@ -149,6 +149,9 @@ bool Rasterizer::walkSubRowStack() {
     bool plainSolids = m_plainSolidsNoted && m_queuedPlainSolids;
     RColor* fill = m_colourTop;
     for (; fill; fill = fill->listNext) {
+        if (m_clipLayers && !fill->isShown()) {
+            continue;  // a clip colour, or outside a mask that gates it
+        }
         s.fills[std::min(walked, lastSlot)] = fill;
         walked++;
         nonSolid |= !plainSolids && fill->fillType() != FillType::Solid;

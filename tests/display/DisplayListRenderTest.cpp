@@ -251,8 +251,9 @@ TEST_F(DisplayListRenderTest, TransparentInvisibleAndMaskNodes) {
         DrawnTileScene scene(player, list);
         SObject* const* tiles = scene.tiles.tiles;
         // Tile 0 fully transparent: its children are visited (and drawn,
-        // transparent). Tile 1 invisible and tile 2 a mask: their subtrees
-        // are skipped.
+        // transparent). Tile 1 invisible: its subtree is skipped. Tile 2 a
+        // mask: its subtree is drawn as tile 3's clip outline only, and
+        // shows nothing.
         ColorTransform clear;
         clear.alphaMultiplier = 0;
         clear.classify();
@@ -269,7 +270,7 @@ TEST_F(DisplayListRenderTest, TransparentInvisibleAndMaskNodes) {
         }
         EXPECT_TRUE(tiles[0]->firstChild()->hasFlag(SObject::kDrawn));
         EXPECT_FALSE(tiles[1]->firstChild()->hasFlag(SObject::kDrawn));
-        EXPECT_FALSE(tiles[2]->firstChild()->hasFlag(SObject::kDrawn));
+        EXPECT_TRUE(tiles[2]->firstChild()->hasFlag(SObject::kDrawn));
         EXPECT_TRUE(tiles[3]->firstChild()->hasFlag(SObject::kDrawn));
     });
 }

@@ -42,7 +42,7 @@ public:
     void setRequest(const URLStreamProvider::Request& request, std::unique_ptr<UrlStreamSecurity> requester);
     // Starts the provider: false when it failed to start (a local read may
     // have ended already, with its final callback).
-    virtual bool start();
+    bool start() override;
 
     CorePlayer* player() const { return m_player; }
     CocoaURLStreamProvider* provider() const { return m_provider; }

@@ -25,6 +25,10 @@ public:
     // then onComplete or onError.
     class Callback {
     public:
+        // Starts the consumer's load (its provider's start, or the
+        // consumer's own steps around it): a load queued by the player
+        // starts here at the frame step.
+        virtual bool start() = 0;
         virtual bool mayStart() = 0;
         virtual void onOpen(int64_t expectedLength) = 0;
         // False stops the load.
@@ -87,6 +91,8 @@ public:
     void setRequest(const Request& request, std::unique_ptr<UrlStreamSecurity> requester);
     void setRequest(const Request& request);
     const UrlStreamSecurity* requester() const { return m_requester.get(); }
+    // Whom the provider tells of its load.
+    Callback* consumer() const { return m_callback; }
     const Request& request() const { return m_request; }
     const UrlResolution& url() const { return m_url; }
     const UrlResolution& firstUrl() const { return m_firstUrl; }

@@ -16,6 +16,7 @@
 #include "player/util/ASyncManager.h"
 #include "player/util/SafePointerList.h"
 #include "player/util/TRandomFast.h"
+#include "settings/AdministratorSettings.h"
 #include "settings/ConfigSettings.h"
 
 class CharsetTable;
@@ -53,6 +54,8 @@ public:
     PlatformCriticalSection soundLock;
     // The values of the configuration file.
     ConfigSettings config;
+    // The administrator's settings.
+    AdministratorSettings admin;
     // The folder that holds the application's files (documents, application
     // support, caches, temporary files): a per-user data folder for a played
     // game, a temporary one in tests. Players made while it is empty have no

@@ -38,6 +38,8 @@ public:
     // An alert with "Cancel" and "OK" (logged); nothing waits for it.
     void showAlert(const char* title, const char* message) override;
     void showUncompiledScriptAlert() override;
+    // Shared objects of other domains are never stored on the device.
+    bool allowsThirdPartyStorage(SecurityContext* /*context*/) override { return false; }
     CorePlayer* getPlatformPlayer() override { return this; }
     // The platform paces the frames itself: the display link calls
     // onDisplayTimer on every refresh.

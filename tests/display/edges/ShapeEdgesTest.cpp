@@ -26,12 +26,13 @@ void rectangle(ShapeRecordWriter& w, int32_t width, int32_t height) {
     w.line(0, -height);
 }
 
-std::vector<uint8_t> squareWithBowl(const FillStyle& fill) {
+// Its line style strokes the outline only when `line` selects it.
+std::vector<uint8_t> squareWithBowl(const FillStyle& fill, uint32_t line = 0) {
     SwfBuffer b;
     writeFillStyles(b, {fill}, true);
     writeLineStyles(b, {LineStyle{}}, LineStyleRecord::LineStyle, true);
     ShapeRecordWriter w(b, 1, 1);
-    w.styleChange({.moveTo = SPOINT{8, 8}, .fill1 = 1, .line = 1});
+    w.styleChange({.moveTo = SPOINT{8, 8}, .fill1 = 1, .line = line});
     w.line(80, 0);
     w.line(0, 40);
     w.curve(0, 40, -40, 0);  // a quarter bowl down to (48, 88)
@@ -120,7 +121,7 @@ TEST(ShapeEdgesTest, TheWindingFlagFillsWhereAnOutlineOverlapsItself) {
 
 TEST(ShapeEdgesTest, AMaskLayerPaintsWithTheClipColourOnly) {
     ShapeDrawing d;
-    ASSERT_TRUE(d.draw(squareWithBowl(FillStyle::solid(0xFF2040C0)), false, 0, 1));
+    ASSERT_TRUE(d.draw(squareWithBowl(FillStyle::solid(0xFF2040C0), 1), false, 0, 1));
     ASSERT_NE(d.node.colours, nullptr);
     bool hasClip = false;
     for (RColor* c = d.node.colours; c; c = c->chainNext) {
@@ -158,6 +159,29 @@ TEST(ShapeEdgesTest, FillsOfNewStylesInAMaskFollowItsClipColourOnTheRing) {
     EXPECT_EQ(colours, 3);  // the first style, the clip colour, the new style
 }
 
+TEST(ShapeEdgesTest, AMaskLayerStrokesNoLineOfLaterStyleArrays) {
+    SwfBuffer b;
+    writeFillStyles(b, {FillStyle::solid(0xFF2040C0)}, true);
+    writeLineStyles(b, {}, LineStyleRecord::LineStyle, true);
+    ShapeRecordWriter w(b, 1, 1);
+    w.styleChange({.moveTo = SPOINT{8, 8}, .fill1 = 1});
+    rectangle(w, 40, 40);
+    w.newStyles(
+        {.moveTo = SPOINT{60, 60}, .fill1 = 0, .line = 1},
+        [](SwfBuffer& out) {
+            writeFillStyles(out, {}, true);
+            writeLineStyles(out, {LineStyle{40, 0xFF00FF00, 0, 0, {}}}, LineStyleRecord::LineStyle, true);
+        },
+        1, 1);
+    w.line(40, 0);
+    w.end();
+    ShapeDrawing d;
+    ASSERT_TRUE(d.draw(b.bytes(), false, 0, 1));
+    for (const REdge* e = d.node.edges; e; e = e->next) {
+        EXPECT_TRUE(e->colour1->isClipColour());
+    }
+}
+
 // A morph shape's bytes from the end outline's offset on: a square that
 // grows from 40 to 80 sub-pixels wide and turns from black to white.
 std::vector<uint8_t> growingSquare(uint32_t offsetOverride = 0) {
@@ -191,6 +215,62 @@ TEST(ShapeEdgesTest, AMorphShapeIsDrawnBetweenItsOutlinesAtTheRatio) {
     ASSERT_TRUE(atStart.draw(growingSquare(), true, 0));
     EXPECT_EQ(atStart.at(11, 11), 0xFF000000u);
     EXPECT_EQ(atStart.at(12, 11), kWhite);
+}
+
+TEST(ShapeEdgesTest, LineStylesStrokeEachSubpathWithoutBridgingTheMove) {
+    // Two 4-pixel-wide lines (16 sub-pixels at AA 4) at pixel rows 8 and
+    // 24, one line style, a move between them.
+    SwfBuffer b;
+    writeFillStyles(b, {}, true);
+    writeLineStyles(b, {LineStyle{.width = 16, .argb = 0xFF0000FF, .flags = 0, .miterLimit = 0, .fill = {}}}, LineStyleRecord::LineStyle, true);
+    ShapeRecordWriter w(b, 0, 1);
+    w.styleChange({.moveTo = SPOINT{32, 32}, .line = 1});
+    w.line(64, 0);
+    w.styleChange({.moveTo = SPOINT{32, 96}});
+    w.line(64, 0);
+    w.end();
+    ShapeDrawing d;
+    ASSERT_TRUE(d.draw(b.bytes()));
+    for (int32_t y : {6, 9, 22, 25}) {
+        EXPECT_EQ(d.at(16, y), 0xFF0000FFu) << y;
+    }
+    for (int32_t y : {5, 10, 16, 21, 26}) {
+        EXPECT_EQ(d.at(16, y), kWhite) << y;
+    }
+    EXPECT_NE(d.at(7, 8), kWhite);  // the round caps
+    EXPECT_NE(d.at(24, 24), kWhite);
+}
+
+TEST(ShapeEdgesTest, AMorphStrokeTakesTheWidthAtTheRatio) {
+    SwfBuffer styles;
+    writeMorphFillStyles(styles, {});
+    writeMorphLineStyles(styles, {MorphLineStyle{.startWidth = 16,
+                                                         .endWidth = 48,
+                                                         .startArgb = 0xFF000000,
+                                                         .endArgb = 0xFF000000,
+                                                         .flags = 0,
+                                                         .miterLimit = 0,
+                                                         .fill = {}}}, LineStyleRecord::LineStyle);
+    ShapeRecordWriter start(styles, 0, 1);
+    start.styleChange({.moveTo = SPOINT{32, 64}, .line = 1});
+    start.line(64, 0);
+    start.end();
+    SwfBuffer end;
+    ShapeRecordWriter endRecords(end, 0, 0);
+    endRecords.styleChange({.moveTo = SPOINT{32, 64}});
+    endRecords.line(64, 0);
+    endRecords.end();
+    SwfBuffer all;
+    all.ui32(uint32_t(styles.size()));
+    all.append(styles);
+    all.append(end);
+    ShapeDrawing d;
+    ASSERT_TRUE(d.draw(all.bytes(), true, 32768));
+    // 32 sub-pixels wide around row 16: rows 12 to 19.
+    EXPECT_EQ(d.at(16, 11), kWhite);
+    EXPECT_EQ(d.at(16, 12), 0xFF000000u);
+    EXPECT_EQ(d.at(16, 19), 0xFF000000u);
+    EXPECT_EQ(d.at(16, 20), kWhite);
 }
 
 TEST(ShapeEdgesTest, AMorphOffsetPastTheDataIsAContentError) {

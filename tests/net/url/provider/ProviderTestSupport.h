@@ -21,6 +21,8 @@ namespace net_provider_testing {
 
 class RecordingCallback : public URLStreamProvider::Callback {
 public:
+    // The tests start their providers themselves.
+    bool start() override { return false; }
     bool mayStart() override { return allowStart; }
     void onOpen(int64_t length) override { events.push_back("open " + std::to_string(length)); }
     bool checkResponseUrl(const char* url) override {

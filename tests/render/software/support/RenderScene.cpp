@@ -19,7 +19,7 @@ void renderScene(Rasterizer& rasterizer, Canvas& canvas, const std::vector<Scene
             0);
     }
     for (const SceneShape& shape : shapes) {
-        rasterizer.addShape(shape.edges, shape.fills, shape.layers);
+        rasterizer.addShape(shape.edges, shape.fills, shape.clip, shape.layers);
     }
     rasterizer.finish();
     for (const SceneShape& shape : shapes) {

@@ -16,6 +16,7 @@ struct SceneShape {
     REdge* edges;
     RColor* fills;
     const BlendLayerStack* layers = nullptr;  // the blend groups enclosing the shape
+    RColor* clip = nullptr;                    // the clip colour gating its fills
 };
 
 struct SceneOptions {

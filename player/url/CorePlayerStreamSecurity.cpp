@@ -16,14 +16,6 @@
 
 namespace {
 
-bool isNetworkScheme(const char* url) {
-    for (const char* scheme : {"http://", "https://", "ftp://", "rtmp://"}) {
-        if (strncasecmp(url, scheme, std::strlen(scheme)) == 0)
-            return true;
-    }
-    return false;
-}
-
 bool isSocketTarget(const char* url) {
     if (strncasecmp(url, "xmlsocket://", 12) != 0 && strncasecmp(url, "tlssocket://", 12) != 0)
         return false;
@@ -58,10 +50,15 @@ void CorePlayer::checkUrlStreamSecurity(UrlAccessCheck* check) {
         check->complete(1);
         return;
     }
-    // A target that does not resolve to an absolute URL is refused: no rule
-    // below can place it.
+    // A relative target resolves as the player resolves the requester's
+    // URLs. A target that still has no scheme is refused: no rule below can
+    // place it.
     UrlResolution target;
-    if (!target.set(check->targetUrl().c_str(), &requester->getUrlResolution(), 1)) {
+    if (hasScheme(check->targetUrl().c_str()))
+        target.set(check->targetUrl().c_str());
+    else
+        target = resolveURLForContext(check->targetUrl().c_str(), requester);
+    if (target.url.c_str() == nullptr || !hasScheme(target.url.c_str())) {
         check->complete(0);
         return;
     }

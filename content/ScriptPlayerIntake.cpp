@@ -1,0 +1,161 @@
+// The intake of a content's bytes: every chunk the stream delivers is
+// sniffed; SWF bytes go to the header road at once, other bytes wait in the
+// intake buffer until the stream's data is in, when an image is wrapped as
+// a SWF. Completion then reports the load's end to the Loader.
+#include <strings.h>
+
+#include <cstring>
+
+#include "content/ContentSniffing.h"
+#include "content/ScriptPlayer.h"
+#include "display/LoaderObject.h"
+#include "net/SecurityContext.h"
+#include "net/SecurityContextTable.h"
+#include "net/url/UrlResolution.h"
+#include "player/CorePlayer.h"
+#include "vm/core/NotBuiltYet.h"
+
+namespace {
+
+using namespace contentsniffing;
+
+// "<?" opens text that the SWF road is given (and refuses).
+bool startsLikeMarkup(const uint8_t* bytes, size_t length) {
+    return length > 2 && startsWithNoCase(bytes, length, "<?");
+}
+
+// IOErrorEvent ids of a Loader's failed load.
+constexpr int32_t kErrorUrlNotFound = 2035;
+constexpr int32_t kErrorLoadNeverCompleted = 2036;
+constexpr int32_t kErrorUnknownType = 2124;
+constexpr int32_t kErrorAttachment = 2190;
+
+}  // namespace
+
+void ScriptPlayer::setLoaderObject(PlayerScript::LoaderObject* loader) {
+    m_loaderObject = loader;
+}
+
+bool ScriptPlayer::isAttachment() const {
+    std::string lowered = m_contentDisposition;
+    for (char& c : lowered)
+        c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return lowered.find("attachment") != std::string::npos;
+}
+
+bool ScriptPlayer::appendToBuffer(const uint8_t* bytes, int32_t length) {
+    if (length <= 0)
+        return true;
+    const bool exactFirst = m_expectedTotal == -1 || (m_loadFlags & kLoadStreamedSound) != 0;
+    return m_intakeBuffer.append(bytes, size_t(length), m_expectedTotal, exactFirst);
+}
+
+bool ScriptPlayer::refuseCodeImport() {
+    PlayerScript::LoaderObject* loader = loaderObject();
+    if (loader == nullptr || loader->allowsCodeImport())
+        return false;
+    loader->refuseCodeImport(this);
+    return true;
+}
+
+void ScriptPlayer::reportProgress(int32_t length) {
+    if (PlayerScript::LoaderObject* loader = loaderObject())
+        loader->onBytesReceived(uint32_t(length));
+}
+
+void ScriptPlayer::failBuffering() {
+    m_bufferingFailed = true;
+    m_intakeBuffer.release();
+    if (PlayerScript::LoaderObject* loader = loaderObject())
+        loader->failWithIOError(kErrorLoadNeverCompleted);
+}
+
+void ScriptPlayer::sniffContentKind(const uint8_t* bytes, int32_t length, bool) {
+    if (length < 1 || bytes == nullptr || m_bufferingFailed)
+        return;
+    m_totalReceived += length;
+    if (!m_intakeBuffer.exists() &&
+        (passesSwfSignature(bytes, size_t(length)) || startsLikeMarkup(bytes, size_t(length))))
+        m_contentKind = kKindSwf;
+    if (passesSwfSignature(bytes, size_t(length)) && isAttachment()) {
+        if (PlayerScript::LoaderObject* loader = loaderObject())
+            loader->failWithSecurityError(kErrorAttachment, url());
+        setStatus(kErrorRefused);
+        m_refused = true;
+        return;
+    }
+    if (m_contentKind == kKindSwf) {
+        if (refuseCodeImport())
+            return;
+        if ((m_loadFlags & (kLoadSound | kLoadStreamedSound)) == 0) {
+            uint8_t stop = 0;
+            parseSwfHeader(bytes, length, &stop, true);
+            if (stop != 0)
+                return;
+            checkLoadedFrames();
+        }
+        reportProgress(length);
+        return;
+    }
+    takeNonSwfChunk(bytes, length);
+}
+
+void ScriptPlayer::takeNonSwfChunk(const uint8_t* bytes, int32_t length) {
+    if (!appendToBuffer(bytes, length)) {
+        failBuffering();
+        return;
+    }
+    if (m_contentKind == kKindUnknown) {
+        m_contentVersion = m_swfVersion != 0 ? m_swfVersion : getSwfVersion();
+        const uint8_t* data = m_intakeBuffer.data();
+        const size_t held = m_intakeBuffer.length();
+        if (passesSwfSignature(data, held) || (held >= 3 && startsWithNoCase(data, held, "<?"))) {
+            m_contentKind = kKindSwf;
+            if ((m_loadFlags & (kLoadSound | kLoadStreamedSound)) != 0 || refuseCodeImport())
+                return;
+            parseSwfHeader(data, int32_t(held), nullptr, true);
+            checkLoadedFrames();
+            m_intakeBuffer.release();
+            reportProgress(length);
+            return;
+        }
+        m_contentKind = sniffBufferedKind(data, held, m_contentVersion, m_loadFlags);
+    }
+    if (m_contentKind == kKindStreamedMp3)
+        Nerith::notBuiltYet("streamed MP3 loads (the MP3 stream wrapper)");
+    reportProgress(length);
+}
+
+void ScriptPlayer::streamStateChanged() {
+    if (m_bufferingFailed)
+        return;
+    const int32_t imageType = wrappedImageType(m_contentKind);
+    if (imageType >= 0) {
+        wrapAsSwf(m_intakeBuffer.data(), m_intakeBuffer.length(), imageType);
+        checkLoadedFrames();
+        m_intakeBuffer.release();
+        return;
+    }
+    if (m_contentKind == kKindUnknown && (m_loadFlags & (kLoadSound | kLoadStreamedSound)) == 0 &&
+        m_intakeBuffer.exists() && passesSwfSignature(m_intakeBuffer.data(), m_intakeBuffer.length()))
+        parseSwfHeader(m_intakeBuffer.data(), int32_t(m_intakeBuffer.length()), nullptr, true);
+    checkLoadedFrames();
+    m_intakeBuffer.release();
+}
+
+void ScriptPlayer::streamComplete(bool success, int) {
+    freeDecompressor();
+    PlayerScript::LoaderObject* loader = loaderObject();
+    if (loader == nullptr || player()->isClosing() || m_bufferingFailed || m_refused)
+        return;
+    if (!success) {
+        loader->failWithIOError(m_streamOpened ? kErrorLoadNeverCompleted : kErrorUrlNotFound);
+        return;
+    }
+    loader->onStreamComplete();
+    const bool unknown = m_contentKind == kKindUnknown;
+    const bool cutShort = m_contentKind != kKindUnknown && player()->rootPlayer()->getSwfVersion() > 12 &&
+                          m_declaredLength == -1;
+    if ((unknown || cutShort) && loaderObject() == loader)
+        loader->failWithIOError(kErrorUnknownType);
+}

@@ -1,0 +1,91 @@
+#include "content/images/JpegKernels.h"
+
+#include <jpegint.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The library's own arithmetic (16-bit fractions, rounded), for the pixels
+// after the last group of eight.
+uint32_t tablePixel(int y, int cb, int cr) {
+    constexpr int32_t kHalf = 1 << 15;
+    cb -= 128;
+    cr -= 128;
+    int red = y + ((91881 * cr + kHalf) >> 16);
+    int green = y + ((-22554 * cb - 46802 * cr + kHalf) >> 16);
+    int blue = y + ((116130 * cb + kHalf) >> 16);
+    return 0xFF000000u | uint32_t(std::clamp(red, 0, 255)) << 16 | uint32_t(std::clamp(green, 0, 255)) << 8 |
+           uint32_t(std::clamp(blue, 0, 255));
+}
+
+}  // namespace
+
+void yccToPixelsSse2(j_decompress_ptr info, JSAMPIMAGE planes, JDIMENSION inputRow, JSAMPARRAY output, int rows) {
+    const JDIMENSION width = info->output_width;
+    for (int r = 0; r < rows; r++, inputRow++) {
+        const JSAMPLE* luma = planes[0][inputRow];
+        const JSAMPLE* blueDifference = planes[1][inputRow];
+        const JSAMPLE* redDifference = planes[2][inputRow];
+        uint8_t* out = output[r];
+        JDIMENSION x = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i bias = _mm_set1_epi16(128);
+        const __m128i alpha8 = _mm_set1_epi8(-1);
+        // q(k, v) = (2 k v) >> 16 with v = 2 (c - 128): the high half of
+        // k times 4 (c - 128). The constants are 1.402, 0.34414, 0.71414
+        // and 1.772 in units of 1/16384.
+        const __m128i redFromCr = _mm_set1_epi16(22970);
+        const __m128i greenFromCb = _mm_set1_epi16(5638);
+        const __m128i greenFromCr = _mm_set1_epi16(11700);
+        const __m128i blueFromCb = _mm_set1_epi16(29032);
+        for (; x + 8 <= width; x += 8) {
+            __m128i y = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma + x)), zero);
+            __m128i cb = _mm_slli_epi16(
+                _mm_sub_epi16(
+                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(blueDifference + x)), zero),
+                    bias),
+                2);
+            __m128i cr = _mm_slli_epi16(
+                _mm_sub_epi16(
+                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(redDifference + x)), zero),
+                    bias),
+                2);
+            __m128i red = _mm_add_epi16(y, _mm_mulhi_epi16(redFromCr, cr));
+            __m128i green =
+                _mm_sub_epi16(y, _mm_add_epi16(_mm_mulhi_epi16(greenFromCb, cb), _mm_mulhi_epi16(greenFromCr, cr)));
+            __m128i blue = _mm_add_epi16(y, _mm_mulhi_epi16(blueFromCb, cb));
+            // Saturated to bytes, then interleaved B, G, R, 255.
+            __m128i blue8 = _mm_packus_epi16(blue, zero);
+            __m128i green8 = _mm_packus_epi16(green, zero);
+            __m128i red8 = _mm_packus_epi16(red, zero);
+            __m128i blueGreen = _mm_unpacklo_epi8(blue8, green8);
+            __m128i redAlpha = _mm_unpacklo_epi8(red8, alpha8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_unpacklo_epi16(blueGreen, redAlpha));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x + 16), _mm_unpackhi_epi16(blueGreen, redAlpha));
+        }
+#endif
+        for (; x < width; x++) {
+            uint32_t word = tablePixel(luma[x], blueDifference[x], redDifference[x]);
+            out[4 * x] = uint8_t(word);
+            out[4 * x + 1] = uint8_t(word >> 8);
+            out[4 * x + 2] = uint8_t(word >> 16);
+            out[4 * x + 3] = 0xFF;
+        }
+    }
+}
+
+bool installJpegKernels(j_decompress_ptr info) {
+    if (info->out_color_space != JCS_EXT_BGRA || info->jpeg_color_space != JCS_YCbCr || !info->cconvert ||
+        info->num_components != 3) {
+        return false;
+    }
+    info->cconvert->color_convert = yccToPixelsSse2;
+    return true;
+}

@@ -1,0 +1,53 @@
+// Loader: loads a SWF or an image from a URL or from bytes and shows it as
+// its only child. The load's progress goes out through contentLoaderInfo:
+// "open", "progress", "httpStatus", "init" (after the content is added),
+// "complete", "unload", "ioError", "securityError", "asyncError". The
+// public methods complete the LoaderContext (a new one when none is given,
+// a child of the current domain when it names none) and hand its fields to
+// the natives.
+
+package zarvo.display {
+    import zarvo.events.UncaughtErrorEvents;
+    import zarvo.net.URLRequest;
+    import zarvo.system.ApplicationDomain;
+    import zarvo.system.LoaderContext;
+    import zarvo.system.SecurityDomain;
+    import zarvo.utils.ByteArray;
+
+    [native(class = "LoaderClass", instance = "LoaderObject", gc = "exact")]
+    public class Loader extends DisplayObjectContainer {
+        public function Loader();
+
+        public function load(request:URLRequest, context:LoaderContext = null):void;
+        public function loadBytes(bytes:ByteArray, context:LoaderContext = null):void;
+        // IOError 2029 when no load is open.
+        public function close():void;
+        public function unload():void;
+        public function unloadAndStop(gc:Boolean = true):void;
+        public function get uncaughtErrorEvents():UncaughtErrorEvents;
+
+        public native function get content():DisplayObject;
+        public native function get contentLoaderInfo():LoaderInfo;
+
+        // The context as the natives take it: the one given, or a new one,
+        // with a child of the current domain when it names none.
+        private function _buildLoaderContext(context:LoaderContext):LoaderContext;
+        private native function _load(request:URLRequest, checkPolicyFile:Boolean,
+                                      applicationDomain:ApplicationDomain, securityDomain:SecurityDomain,
+                                      requestedContentParent:DisplayObjectContainer, parameters:Object,
+                                      deblockingFilter:Number, allowCodeImport:Boolean,
+                                      imageDecodingPolicy:String):void;
+        private native function _loadBytes(bytes:ByteArray, checkPolicyFile:Boolean,
+                                           applicationDomain:ApplicationDomain, securityDomain:SecurityDomain,
+                                           requestedContentParent:DisplayObjectContainer, parameters:Object,
+                                           deblockingFilter:Number, allowCodeImport:Boolean,
+                                           imageDecodingPolicy:String):void;
+        private native function _close():void;
+        private native function _unload(stop:Boolean, gc:Boolean):void;
+        // The deblocking strength of a JPEGLoaderContext, 0 for any other
+        // context.
+        private native function _getJPEGLoaderContextdeblockingfilter(context:*):Number;
+        private native function _getUncaughtErrorEvents():UncaughtErrorEvents;
+        private native function _setUncaughtErrorEvents(value:UncaughtErrorEvents):void;
+    }
+}

@@ -1,0 +1,208 @@
+// The player's queue of URL requests: requests wait for the next frame step,
+// a newer request for the same object (or, for later content, the same
+// target) takes an older one's place, and each is checked before it runs.
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
+#include "content/ScriptThread.h"
+#include "legacy/CurrentSecurityContextScope.h"
+#include "legacy/ScriptObject.h"
+#include "legacy/ScriptObjectHandle.h"
+#include "net/SecurityContext.h"
+#include "net/SecurityContextTable.h"
+#include "net/UrlAccessCheck.h"
+#include "net/url/UrlResolution.h"
+#include "platform/ios/player/CTGlobals.h"
+#include "player/CorePlayer.h"
+#include "player/url/LevelNames.h"
+#include "player/url/URLRequest.h"
+#include "vm/core/NotBuiltYet.h"
+
+namespace {
+
+constexpr const char* kAsFunctionPrefix = "asfunction:";
+// The legacy classes whose loads answer through "onData".
+constexpr uint8_t kLegacyXmlKind = 10;
+constexpr uint8_t kLegacyLoadVarsKind = 25;
+
+bool isReplacingDataLoad(uint32_t flags) {
+    return flags == URLRequest::kDataLoad || flags == URLRequest::kDataLoadAlternate ||
+           flags == URLRequest::kPlaylistLoad;
+}
+
+// The level number of an 8-bit target text, or -1.
+int32_t levelOfTarget(const char* target, CorePlayer* player) {
+    if (target == nullptr)
+        return -1;
+    std::u16string text;
+    for (const char* p = target; *p != 0; p++)
+        text.push_back(char16_t(uint8_t(*p)));
+    return levelNumberOfText16(text.c_str(), false, player);
+}
+
+// A name of a browser window ("_blank", "_self", "_top", a private window
+// name...) rather than a level or a clip path.
+bool isWindowName(const char* target, CorePlayer* player) {
+    return target[0] == 0 || (target[0] == '_' && levelOfTarget(target, player) < 0);
+}
+
+// The clip a request's target text names; null for a window name.
+ScriptThread* clipOfRequestTarget(CorePlayer* player, const char* target, SecurityContext* context) {
+    return isWindowName(target, player) ? nullptr : player->findClipForTarget(nullptr, target, context);
+}
+
+}  // namespace
+
+void CorePlayer::replaceQueuedRequest(URLRequest* previous, URLRequest* old, URLRequest* replacement) {
+    replacement->next = old->next;
+    if (previous != nullptr)
+        previous->next = replacement;
+    else
+        m_urlRequestHead = replacement;
+    if (m_urlRequestTail == old)
+        m_urlRequestTail = replacement;
+    delete old;
+}
+
+int32_t CorePlayer::addURLRequest(URLRequest* request) {
+    if (request == nullptr)
+        return 0;
+    if (request->headers != nullptr && strlen(request->headers) >= URLRequest::kMaxHeaderBytes) {
+        delete request;
+        return 0;
+    }
+    if (m_globals->admin.localFileReadDisable && request->url != nullptr &&
+        resolveURLForContext(request->url, request->context).kind == kUrlLocalFile) {
+        delete request;
+        return 0;
+    }
+    request->next = nullptr;
+    ScriptObject* object = request->targetObject();
+    if (object != nullptr && (getContentVersion() > 7 || isReplacingDataLoad(request->flags))) {
+        URLRequest* previous = nullptr;
+        for (URLRequest* queued = m_urlRequestHead; queued != nullptr; previous = queued, queued = queued->next) {
+            if (queued->targetObject() == object) {
+                replaceQueuedRequest(previous, queued, request);
+                return 1;
+            }
+        }
+    }
+    // A target that names no clip the requester reaches is a window or a
+    // level: a later request for it replaces the one waiting.
+    const bool requesterHasRoot = request->context != nullptr && request->context->getScriptPlayer() != nullptr;
+    if (request->target != nullptr && !requesterHasRoot &&
+        clipOfRequestTarget(this, request->target, request->context) == nullptr &&
+        (getContentVersion() > 8 || request->flags == URLRequest::kClipTarget)) {
+        URLRequest* previous = nullptr;
+        for (URLRequest* queued = m_urlRequestHead; queued != nullptr; previous = queued, queued = queued->next) {
+            if (queued->target != nullptr && strcmp(queued->target, request->target) == 0) {
+                replaceQueuedRequest(previous, queued, request);
+                return 1;
+            }
+        }
+    }
+    if (m_urlRequestTail != nullptr)
+        m_urlRequestTail->next = request;
+    else
+        m_urlRequestHead = request;
+    m_urlRequestTail = request;
+    return 1;
+}
+
+void CorePlayer::processURLRequests(bool discardAll) {
+    const bool discard = discardAll || m_quitRequested;
+    // Requests queued while this pass runs wait for the next.
+    URLRequest* request = m_urlRequestHead;
+    m_urlRequestHead = nullptr;
+    m_urlRequestTail = nullptr;
+    while (request != nullptr) {
+        m_currentUrlRequest = request;
+        URLRequest* following = request->next;
+        request->next = nullptr;
+        if (discard || request->url == nullptr) {
+            delete request;
+        } else if (strncasecmp(request->url, kAsFunctionPrefix, strlen(kAsFunctionPrefix)) == 0) {
+            runAsFunction(request);
+            delete request;
+        } else if (!processURLRequest(request)) {
+            delete request;
+        }
+        request = following;
+    }
+    m_currentUrlRequest = nullptr;
+}
+
+void CorePlayer::runAsFunction(URLRequest* request) {
+    if (!request->userInitiated)
+        return;
+    const std::string text(request->url + strlen(kAsFunctionPrefix));
+    const size_t comma = text.find(',');
+    const std::string name = text.substr(0, comma);
+    int argc = 0;
+    if (comma != std::string::npos) {
+        m_legacyStacks[0].push(newStringAtom(text.c_str() + comma + 1));
+        argc = 1;
+    }
+    ScriptObject* scope = request->scopeHandle != nullptr ? request->scopeHandle->getScriptObject() : nullptr;
+    ScriptThread* timeline = scope != nullptr ? scope->getScriptThread() : nullptr;
+    CurrentSecurityContextScope running(this, scope != nullptr ? scope->securityContext() : nullptr);
+    const ScriptAtom nameAtom = cStringToStringAtom(name.c_str(), getContentVersion());
+    if (request->privileged)
+        m_privilegedCallDepth++;
+    const int pending = callFunction(scope, timeline, nameAtom, argc, false, nullptr, 0, false);
+    if (request->privileged && m_privilegedCallDepth > 0)
+        m_privilegedCallDepth--;
+    if (pending == 1)
+        processActionQueues(0);
+    m_legacyStacks[0].pop();
+}
+
+bool CorePlayer::processURLRequest(URLRequest* request) {
+    SecurityContext* targetContext = nullptr;
+    if (ScriptObject* object = request->targetObject()) {
+        targetContext = object->securityContext();
+    } else if (request->target != nullptr) {
+        SecurityContext* chooser = request->overrideContext != nullptr ? request->overrideContext : request->context;
+        if (ScriptThread* clip = clipOfRequestTarget(this, request->target, chooser)) {
+            ScriptObject* clipObject = clip->legacyObject();
+            targetContext = clipObject != nullptr ? clipObject->securityContext() : nullptr;
+        }
+    } else {
+        return false;
+    }
+    UrlResolution resolved;
+    if (getContentVersion() >= 6 && m_baseUrlOverride.c_str() != nullptr)
+        resolved = resolveURL(request->url, request->context);
+    else
+        resolved.set(request->url);
+    const char* checkedUrl = resolved.url.c_str() != nullptr ? resolved.url.c_str() : "";
+    const bool load = request->targetObject() != nullptr || levelOfTarget(request->target, this) >= 0 ||
+                      (request->flags & (URLRequest::kPolicyFile | URLRequest::kClipTarget)) != 0;
+    const int32_t type = !load                                              ? kRequestNavigation
+                         : (request->flags & URLRequest::kDataLoadMask) != 0 ? kRequestData
+                                                                             : kRequestMovie;
+    if (request->context == nullptr || checkUrlScheme(checkedUrl, request->context, type, false) != 1) {
+        denyURLRequest(request);
+        return false;
+    }
+    if (request->postData != nullptr)
+        Nerith::notBuiltYet("the multipart rule of URL requests with post data");
+    if ((request->flags & URLRequest::kVariablesLoad) != 0 && targetContext != nullptr)
+        Nerith::notBuiltYet("the cross-domain test of variable loads");
+    Nerith::notBuiltYet("the dispatch of URL requests (browser windows, loads into levels, clips and objects)");
+}
+
+void CorePlayer::denyURLRequest(URLRequest* request) {
+    ScriptObject* object = request->targetObject();
+    if (object == nullptr)
+        return;
+    if (object->kind() == kLegacyXmlKind || object->kind() == kLegacyLoadVarsKind) {
+        m_legacyStacks[0].push(ScriptAtom::undefined());
+        if (callFunction(object, nullptr, cStringToStringAtom("onData", getContentVersion()), 1, false, nullptr, 0,
+                         false) == 1)
+            processActionQueues(0);
+        m_legacyStacks[0].pop();
+    }
+}

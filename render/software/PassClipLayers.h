@@ -1,0 +1,32 @@
+// PassClipLayers: the clip colours and copied mask outlines one paint pass
+// makes for masks drawn as a whole subtree (script masks, and timeline
+// masks with children). Queued edges and clipped fills point at them until
+// the pass is painted, so they belong to the rasterizer that queued them and
+// go only when nothing queued refers to them any more.
+#pragma once
+
+#include <deque>
+
+#include "render/software/RColor.h"
+#include "render/software/REdge.h"
+
+class PassClipLayers {
+public:
+    // A new clip colour, prepared for the rasterizer's canvas.
+    RColor* newClipColour(Rasterizer& rasterizer);
+    // A new clip colour that is one member of `unite`: the united colour
+    // is inside wherever any member is, so that the outlines of a mask's
+    // shapes add up even where they overlap.
+    RColor* newClipMember(Rasterizer& rasterizer, RColor* unite);
+    // A copy of the edges, linked in their order, bounding the clip colour
+    // alone: each keeps its rule, and the two sides of a two-sided edge are
+    // both the clip colour. Null for no edges.
+    REdge* copyOutline(const REdge* edges, RColor* clip);
+    // Frees everything made since the last release.
+    void release();
+    bool isEmpty() const { return m_colours.empty() && m_edges.empty(); }
+
+private:
+    std::deque<RColor> m_colours;
+    std::deque<REdge> m_edges;
+};

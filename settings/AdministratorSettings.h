@@ -1,0 +1,21 @@
+// The administrator's settings (the system-wide configuration file) that
+// the player's URL and security rules read. The reader of that file comes
+// with the settings store; until then every value is 0 unless the embedder
+// (or a test) sets it.
+#pragma once
+
+#include <cstdint>
+
+struct AdministratorSettings {
+    // "LegacyDomainMatching": how SWF 6 and earlier content matches domains
+    // of later content (0 ask, 1 allow, 2 deny, 3 allow without asking).
+    int32_t legacyDomainMatching = 0;
+    // "OverrideUserInvokedActions": requests that need a user action pass
+    // without one.
+    bool overrideUserInvokedActions = false;
+    // "LocalFileReadDisable": content may not read local files.
+    bool localFileReadDisable = false;
+    // "DisableDeviceFontEnumeration": content outside the application and
+    // trusted sandboxes may not list the device fonts.
+    bool disableDeviceFontEnumeration = false;
+};

@@ -1,0 +1,207 @@
+#include "content/images/BitmapTagDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include "content/parsing/RefCountedBuffer.h"
+#include "render/bitmap/MipChain.h"
+#include "render/bitmap/SBitmapCore.h"
+#include "tests/content/images/ImageTestBytes.h"
+#include "tests/content/images/JpegTestBytes.h"
+
+namespace {
+
+void appendLittle(Bytes& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; i++) {
+        out.push_back(uint8_t(v >> (8 * i)));
+    }
+}
+
+// A bitmap tag with a long header and character id 1 before the body.
+Bytes bitmapTag(int code, const Bytes& body) {
+    Bytes tag;
+    appendLittle(tag, uint32_t(code << 6 | 0x3F), 2);
+    appendLittle(tag, uint32_t(body.size() + 2), 4);
+    appendLittle(tag, 1, 2);
+    tag.insert(tag.end(), body.begin(), body.end());
+    return tag;
+}
+
+// DefineBitsJPEG3 (35) or JPEG4 (90): image, then the alpha plane.
+Bytes jpegWithAlphaTag(int code, const Bytes& image, const Bytes& alpha) {
+    Bytes body;
+    appendLittle(body, uint32_t(image.size()), 4);
+    if (code == 90) {
+        appendLittle(body, 0, 2);
+    }
+    body.insert(body.end(), image.begin(), image.end());
+    body.insert(body.end(), alpha.begin(), alpha.end());
+    return bitmapTag(code, body);
+}
+
+ImageDecodeError decodeTag(SBitmapCore& core, const Bytes& tag, bool headerOnly,
+                           const std::vector<uint8_t>* tables = nullptr) {
+    BitmapTagInput input;
+    input.data = tag.data();
+    input.size = tag.size();
+    input.jpegTables = tables;
+    return decodeBitmapTag(core, input, headerOnly);
+}
+
+Bytes smallJpeg() { return JpegTestImage().fill({200, 100, 50}).encode(); }
+
+TEST(BitmapTagDecoder, HeaderPassTellsAlphaByTag) {
+    struct Case {
+        const char* name;
+        Bytes tag;
+        bool alpha;
+    } cases[] = {
+        {"JPEG3 with its alpha offset at the tag end", jpegWithAlphaTag(35, smallJpeg(), {}), true},
+        {"JPEG4 in the same shape", jpegWithAlphaTag(90, smallJpeg(), {}), false},
+        {"JPEG4 with alpha data", jpegWithAlphaTag(90, smallJpeg(), zlibCompress(Bytes(256, 7))), true},
+        {"JPEG2", bitmapTag(21, smallJpeg()), false},
+    };
+    for (const Case& c : cases) {
+        SBitmapCore core;
+        ASSERT_EQ(decodeTag(core, c.tag, true), ImageDecodeError::none) << c.name;
+        EXPECT_EQ(core.width(), 16) << c.name;
+        EXPECT_EQ(core.bits(), nullptr) << c.name;
+        EXPECT_EQ(core.alphaPresent(), c.alpha) << c.name;
+    }
+}
+
+TEST(BitmapTagDecoder, AlphaPlanePremultipliesTheColours) {
+    SBitmapCore core;
+    ASSERT_EQ(decodeTag(core, jpegWithAlphaTag(35, smallJpeg(), zlibCompress(Bytes(256, 128))), false),
+              ImageDecodeError::none);
+    uint32_t word = coreWordAt(core, 3, 3);
+    EXPECT_EQ(word >> 24, 128u);
+    EXPECT_EQ((word >> 16) & 0xFF, 128u);  // 200 lowered to the alpha
+    EXPECT_NEAR(double((word >> 8) & 0xFF), 100, 3);
+    EXPECT_TRUE(core.alphaPresent());
+}
+
+TEST(BitmapTagDecoder, JpegTagsMayHoldPngData) {
+    Bytes png = PngBytes().header(2, 1, 8, 6).imageData({0, 200, 100, 50, 128, 1, 2, 3, 255}).end().bytes;
+    SBitmapCore core;
+    ASSERT_EQ(decodeTag(core, bitmapTag(21, png), false), ImageDecodeError::none);
+    EXPECT_EQ(coreWordAt(core, 0, 0), 0x80643219u);
+    EXPECT_EQ(coreWordAt(core, 1, 0), 0xFF010203u);
+}
+
+TEST(BitmapTagDecoder, LosslessFormats) {
+    // Format 5 of Lossless2: premultiplied ARGB, big-endian.
+    Bytes argb = zlibCompress({0x80, 0x40, 0x20, 0x10, 0xFF, 1, 2, 3});
+    Bytes body = {5, 2, 0, 1, 0};
+    body.insert(body.end(), argb.begin(), argb.end());
+    SBitmapCore core32;
+    ASSERT_EQ(decodeTag(core32, bitmapTag(36, body), false), ImageDecodeError::none);
+    EXPECT_EQ(coreWordAt(core32, 0, 0), 0x80402010u);
+    EXPECT_EQ(coreWordAt(core32, 1, 0), 0xFF010203u);
+    EXPECT_TRUE(core32.alphaPresent());
+
+    // Format 3 of Lossless: a 3-byte palette, then rows padded to 4 bytes.
+    Bytes indexed = zlibCompress({255, 0, 0, 0, 0, 255, 1, 0, 0, 0});
+    Bytes body8 = {3, 2, 0, 1, 0, 1};
+    body8.insert(body8.end(), indexed.begin(), indexed.end());
+    SBitmapCore core8;
+    ASSERT_EQ(decodeTag(core8, bitmapTag(20, body8), false), ImageDecodeError::none);
+    EXPECT_EQ(core8.format(), bm8Bit);
+    EXPECT_EQ(core8.bits()[0], 1);
+    EXPECT_EQ(core8.palette()->entries[1], 0xFF0000FFu);
+
+    // Format byte 7: refused, the core untouched.
+    SBitmapCore bad;
+    EXPECT_NE(decodeTag(bad, bitmapTag(20, {7, 2, 0, 1, 0}), false), ImageDecodeError::none);
+    EXPECT_EQ(bad.width(), 0);
+}
+
+TEST(BitmapTagDecoder, DefineBitsUsesTheSharedTables) {
+    JpegTestImage image;
+    image.fill({10, 200, 30});
+    image.tablesOnly = true;
+    Bytes tables = image.encode();
+    image.tablesOnly = false;
+    image.withoutTables = true;
+    Bytes tag = bitmapTag(6, image.encode());
+    SBitmapCore without;
+    EXPECT_EQ(decodeTag(without, tag, false), ImageDecodeError::none);
+    EXPECT_EQ(without.bits(), nullptr);
+    SBitmapCore with;
+    ASSERT_EQ(decodeTag(with, tag, false, &tables), ImageDecodeError::none);
+    EXPECT_NEAR(double((coreWordAt(with, 5, 5) >> 8) & 0xFF), 200, 3);
+}
+
+TEST(ImageDecodeItem, DecodesOnLockAndAgainAfterAPurge) {
+    Bytes tag = bitmapTag(21, smallJpeg());
+    RefCountedBuffer* buffer = RefCountedBuffer::create(tag.data(), int32_t(tag.size()), false, nullptr);
+    SBitmapCore core;
+    auto* item = new ImageDecodeItem(nullptr, core, buffer, 0, int32_t(tag.size()), nullptr, 13);
+    RefCountedBuffer::release(buffer);  // the item keeps its own reference
+    core.setRebuildItem(item);
+    ASSERT_EQ(item->readHeader(), ImageDecodeError::none);
+    EXPECT_EQ(core.bits(), nullptr);
+    for (int round = 0; round < 2; round++) {
+        core.lockBits(false);
+        ASSERT_NE(core.lockedBits(), nullptr) << round;
+        EXPECT_EQ(core.lockCount(), 1u);
+        EXPECT_NEAR(double((coreWordAt(core, 1, 1) >> 16) & 0xFF), 200, 3);
+        core.unlockBits();
+        ASSERT_TRUE(item->purgeState());
+        item->purge();
+        EXPECT_EQ(core.bits(), nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageDecodeItem, LevelsOfANeverDecodedJpegDecodeAtTheirOwnSize) {
+    JpegTestImage image;
+    image.width = 32;
+    image.height = 16;
+    image.fill({200, 100, 50});
+    Bytes tag = jpegWithAlphaTag(35, image.encode(), zlibCompress(Bytes(32 * 16, 64)));
+    RefCountedBuffer* buffer = RefCountedBuffer::create(tag.data(), int32_t(tag.size()), false, nullptr);
+    SBitmapCore core;
+    auto* item = new ImageDecodeItem(nullptr, core, buffer, 0, int32_t(tag.size()), nullptr, 13);
+    RefCountedBuffer::release(buffer);
+    core.setRebuildItem(item);
+    ASSERT_EQ(item->readHeader(), ImageDecodeError::none);
+    SBitmapCore* half = halfSizeLevel(core, nullptr);
+    ASSERT_NE(half, nullptr);
+    SBitmapCore* quarter = halfSizeLevel(*half, nullptr);
+    ASSERT_NE(quarter, nullptr);
+    quarter->lockBits(false);
+    ASSERT_NE(quarter->lockedBits(), nullptr);
+    EXPECT_EQ(quarter->width(), 8);
+    EXPECT_EQ(quarter->height(), 4);
+    uint32_t word = coreWordAt(*quarter, 2, 2);
+    EXPECT_EQ(word >> 24, 64u);  // the mean of 4 x 4 alpha bytes
+    EXPECT_EQ((word >> 16) & 0xFF, 64u);
+    quarter->unlockBits();
+    // Neither the full size nor the level between was decoded.
+    EXPECT_EQ(core.bits(), nullptr);
+    EXPECT_EQ(half->bits(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BitmapTagDecoder, ARefusedHuffmanTableIsInvalidData) {
+    Bytes jpeg = smallJpeg();
+    // The first DHT's sixteen code counts, made to add up past 256.
+    for (size_t i = 0; i + 21 < jpeg.size(); i++) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC4) {
+            std::fill(jpeg.begin() + long(i) + 5, jpeg.begin() + long(i) + 21, uint8_t(200));
+            break;
+        }
+    }
+    SBitmapCore core;
+    EXPECT_EQ(decodeTag(core, bitmapTag(21, jpeg), true), ImageDecodeError::corruptData);
+    SBitmapCore junk;
+    EXPECT_EQ(decodeTag(junk, bitmapTag(21, {0xFF, 0xD8, 0x00}), true), ImageDecodeError::badHeader);
+}
+
+}  // namespace

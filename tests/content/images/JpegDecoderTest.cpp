@@ -1,0 +1,298 @@
+#include "content/images/JpegDecoder.h"
+
+#include <gtest/gtest.h>
+#include <jerror.h>
+
+#include <cstring>
+
+#include "content/images/ImageDecode.h"
+#include "content/images/JpegDeblocking.h"
+#include "render/bitmap/SBitmapCore.h"
+#include "tests/content/images/ImageTestBytes.h"
+#include "tests/content/images/JpegTestBytes.h"
+
+namespace {
+
+int decodeJpeg(const std::vector<uint8_t>& bytes, SBitmapCore& core, uint16_t strength = 0, int scale = 1) {
+    JpegByteSource source{bytes.data(), bytes.size(), 0};
+    JpegDecoder decoder;
+    bool badHuffmanTable = false;
+    if (!decoder.begin(&source, badHuffmanTable)) {
+        return decoder.lastError();
+    }
+    return decoder.decode(core, strength, scale);
+}
+
+// A diagonal ramp whose blocks differ, so that a scale or a cut shows.
+JpegTestImage rampImage(int width, int height) {
+    JpegTestImage image;
+    image.width = width;
+    image.height = height;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            image.samples.insert(image.samples.end(), {uint8_t(x * 4), uint8_t(y * 4), uint8_t(128)});
+        }
+    }
+    return image;
+}
+
+TEST(JpegDecoder, FlatColoursDecodeWithAndWithoutDeblocking) {
+    struct Case {
+        const char* name;
+        J_COLOR_SPACE space;
+        std::vector<uint8_t> value;
+        uint16_t strength;
+        uint32_t expected;
+    } cases[] = {
+        {"grey", JCS_GRAYSCALE, {128}, 0, 0xFF808080},
+        {"grey deblocked", JCS_GRAYSCALE, {128}, 256, 0xFF808080},
+        {"rgb", JCS_RGB, {128, 128, 128}, 0, 0xFF808080},
+        {"ycbcr deblocked: Y 128, Cb = Cr = 128", JCS_RGB, {128, 128, 128}, 256, 0xFF808080},
+        {"cmyk as stored: C x K", JCS_CMYK, {255, 0, 128, 255}, 256, 0xFFFF0080},
+    };
+    for (const Case& c : cases) {
+        JpegTestImage image;
+        image.space = c.space;
+        image.quality = 100;
+        image.fill(c.value);
+        SBitmapCore core;
+        ASSERT_EQ(decodeJpeg(image.encode(), core, c.strength), 0) << c.name;
+        ASSERT_EQ(core.width(), 16) << c.name;
+        for (int y = 0; y < 16; y += 5) {
+            for (int x = 0; x < 16; x += 5) {
+                uint32_t word = coreWordAt(core, x, y);
+                for (int shift = 0; shift < 32; shift += 8) {
+                    EXPECT_NEAR(double((word >> shift) & 0xFF), double((c.expected >> shift) & 0xFF), 1) << c.name;
+                }
+            }
+        }
+        EXPECT_FALSE(core.alphaPresent()) << c.name;
+    }
+}
+
+TEST(JpegDecoder, DataCutMidScanDecodes) {
+    std::vector<uint8_t> bytes = rampImage(64, 64).encode();
+    size_t scan = 0;
+    while (!(bytes[scan] == 0xFF && bytes[scan + 1] == 0xDA)) {
+        scan++;
+    }
+    bytes.resize((scan + bytes.size()) / 2);
+    SBitmapCore core;
+    EXPECT_EQ(decodeJpeg(bytes, core), 0);
+    ASSERT_NE(core.bits(), nullptr);
+    EXPECT_EQ(core.height(), 64);
+}
+
+TEST(JpegDecoder, SidesAbove65500Fail) {
+    std::vector<uint8_t> bytes = JpegTestImage().fill({1, 2, 3}).encode();
+    // The frame header: FF C0, length, precision, height, width.
+    for (size_t i = 0; i + 9 < bytes.size(); i++) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+            bytes[i + 7] = 65501 >> 8;
+            bytes[i + 8] = 65501 & 0xFF;
+            break;
+        }
+    }
+    SBitmapCore core;
+    EXPECT_EQ(decodeJpeg(bytes, core), JERR_IMAGE_TOO_BIG);
+    EXPECT_EQ(core.bits(), nullptr);
+}
+
+TEST(JpegDecoder, ReducedScalesUseTheLibrarysScaling) {
+    std::vector<uint8_t> bytes = rampImage(64, 48).encode();
+    for (int scale : {1, 2, 4, 8}) {
+        SBitmapCore core;
+        ASSERT_EQ(decodeJpeg(bytes, core, 0, scale), 0) << scale;
+        EXPECT_EQ(core.width(), 64 / scale);
+        EXPECT_EQ(core.height(), 48 / scale);
+        SBitmapCore deblocked;
+        ASSERT_EQ(decodeJpeg(bytes, deblocked, 256, scale), 0) << scale;
+        EXPECT_EQ(deblocked.width(), 64 / scale);
+    }
+}
+
+TEST(JpegDecoder, TablesFirstThenAnImageWithoutThem) {
+    JpegTestImage image = rampImage(32, 32);
+    std::vector<uint8_t> whole = image.encode();
+    image.tablesOnly = true;
+    std::vector<uint8_t> tables = image.encode();
+    image.tablesOnly = false;
+    image.withoutTables = true;
+    std::vector<uint8_t> abbreviated = image.encode();
+
+    SBitmapCore expected;
+    ASSERT_EQ(decodeJpeg(whole, expected), 0);
+    JpegDecoder decoder;
+    bool badHuffmanTable = false;
+    JpegByteSource tableSource{tables.data(), tables.size(), 0};
+    ASSERT_TRUE(decoder.begin(&tableSource, badHuffmanTable));
+    for (int round = 0; round < 2; round++) {
+        JpegByteSource imageSource{abbreviated.data(), abbreviated.size(), 0};
+        decoder.setSource(&imageSource);
+        SBitmapCore core;
+        ASSERT_EQ(decoder.decode(core, 0, 1), 0) << round;
+        EXPECT_EQ(std::memcmp(core.bits(), expected.bits(), size_t(32 * 32 * 4)), 0) << round;
+    }
+    SBitmapCore alone;
+    EXPECT_NE(decodeJpeg(abbreviated, alone), 0);
+}
+
+TEST(JpegDecoder, SourceStandsAfterTheImageAndTheAppSegmentsThatFollow) {
+    std::vector<uint8_t> bytes = JpegTestImage().fill({9, 9, 9}).encode();
+    size_t imageEnd = bytes.size();
+    bytes.insert(bytes.end(), {0xFF, 0xE1, 0x00, 0x04, 'a', 'b', 0xFF, 0xEF, 0x00, 0x02, 'X', 'Y', 'Z', 0});
+    JpegByteSource source{bytes.data(), bytes.size(), 0};
+    JpegDecoder decoder;
+    bool badHuffmanTable = false;
+    ASSERT_TRUE(decoder.begin(&source, badHuffmanTable));
+    SBitmapCore core;
+    ASSERT_EQ(decoder.decode(core, 0, 1), 0);
+    EXPECT_EQ(source.position, imageEnd + 10);
+}
+
+TEST(JpegDecoder, ImageCarriesItsOwnDeblocking) {
+    struct Case {
+        std::string app14;
+        uint16_t strength;
+        bool enabled;
+        uint16_t combined;
+    } cases[] = {
+        {std::string("Zarvo\0\0\x01\x00", 9), 256, true, 256},
+        {std::string("Zarvo\0\0\x02\x00", 9), 128, true, 256},
+        {std::string("Zarvo\0\0\x02\x00", 9), 0, true, 512},
+        {std::string("Zarvo\1\0\x02\x00", 9), 0, false, 256},
+        {"", 0, false, 256},
+    };
+    for (const Case& c : cases) {
+        JpegTestImage image;
+        image.fill({50, 60, 70});
+        image.app14 = c.app14;
+        std::vector<uint8_t> bytes = image.encode();
+        JpegByteSource source{bytes.data(), bytes.size(), 0};
+        JpegDecoder decoder;
+        bool badHuffmanTable = false;
+        ASSERT_TRUE(decoder.begin(&source, badHuffmanTable));
+        SBitmapCore core;
+        ASSERT_EQ(decoder.decode(core, c.strength, 1), 0);
+        EXPECT_EQ(decoder.deblockEnabled(), c.enabled) << c.strength;
+        EXPECT_EQ(decoder.deblockStrength(), c.combined) << c.strength;
+    }
+}
+
+// A plane of 4 x 3 blocks, image inset by 8.
+struct Plane {
+    static constexpr size_t kStride = 32;
+    static constexpr size_t kRows = 24;
+    uint8_t samples[kStride * kRows];
+    uint8_t scratch[kStride * kRows] = {};
+    uint8_t& at(size_t x, size_t y) { return samples[y * kStride + x]; }
+};
+
+TEST(JpegDeblocking, BelowThresholdFourOnlyFlatEdgesChange) {
+    // Two flat halves: the edge at x = 16 is smoothed.
+    Plane flat;
+    for (size_t y = 0; y < Plane::kRows; y++) {
+        for (size_t x = 0; x < Plane::kStride; x++) {
+            flat.at(x, y) = x < 16 ? 100 : 108;
+        }
+    }
+    deblockPlane(flat.samples, flat.scratch, Plane::kStride, Plane::kRows, 3);
+    EXPECT_GT(flat.at(15, 4), 100);
+    EXPECT_LT(flat.at(16, 4), 108);
+    EXPECT_LT(flat.at(15, 4), flat.at(16, 4));
+
+    // Texture on both sides: default mode, whose table is all zeros.
+    Plane textured;
+    for (size_t y = 0; y < Plane::kRows; y++) {
+        for (size_t x = 0; x < Plane::kStride; x++) {
+            textured.at(x, y) = uint8_t((x * 37 + y * 11) % 200);
+        }
+    }
+    Plane before = textured;
+    deblockPlane(textured.samples, textured.scratch, Plane::kStride, Plane::kRows, 3);
+    // Inside the image (rows 8..15, columns 8..23), nothing moved.
+    for (size_t y = 8; y < 16; y++) {
+        for (size_t x = 8; x < 24; x++) {
+            EXPECT_EQ(textured.at(x, y), before.at(x, y)) << x << "," << y;
+        }
+    }
+}
+
+TEST(JpegDeblocking, DefaultModeMovesBothSidesOfAStep) {
+    Plane step;
+    for (size_t y = 0; y < Plane::kRows; y++) {
+        for (size_t x = 0; x < Plane::kStride; x++) {
+            // Alternating texture keeps the region out of flat mode.
+            step.at(x, y) = uint8_t((x < 16 ? 100 : 120) + ((x + y) % 2) * 3);
+        }
+    }
+    Plane before = step;
+    deblockPlane(step.samples, step.scratch, Plane::kStride, Plane::kRows, 200);
+    EXPECT_GT(step.at(15, 10), before.at(15, 10));
+    EXPECT_LT(step.at(16, 10), before.at(16, 10));
+    EXPECT_EQ(step.at(13, 10), before.at(13, 10));
+}
+
+TEST(ImageDecode, JpegThroughTheEntryPoint) {
+    std::vector<uint8_t> bytes = rampImage(40, 24).encode();
+    ImageInfo info;
+    ASSERT_EQ(readImageBytesInfo(bytes.data(), bytes.size(), {}, info), ImageDecodeError::none);
+    EXPECT_EQ(info.kind, ImageKind::jpeg);
+    EXPECT_EQ(info.width, 40);
+    EXPECT_EQ(info.height, 24);
+    SBitmapCore core;
+    EXPECT_EQ(decodeImageBytes(bytes.data(), bytes.size(), {}, core), ImageDecodeError::none);
+    std::vector<uint8_t> junk = {0xFF, 0xD8, 0xFF, 0x00};
+    EXPECT_EQ(decodeImageBytes(junk.data(), junk.size(), {}, core), ImageDecodeError::badHeader);
+}
+
+}  // namespace
+
+#include "content/images/JpegKernels.h"
+
+namespace {
+
+// Planes of one row each, converted by the kernel into BGRA words.
+std::vector<uint32_t> convertRow(const std::vector<uint8_t>& y, const std::vector<uint8_t>& cb,
+                                 const std::vector<uint8_t>& cr) {
+    jpeg_decompress_struct info{};
+    info.output_width = JDIMENSION(y.size());
+    JSAMPROW rows[3] = {const_cast<JSAMPROW>(y.data()), const_cast<JSAMPROW>(cb.data()),
+                        const_cast<JSAMPROW>(cr.data())};
+    JSAMPARRAY planes[3] = {&rows[0], &rows[1], &rows[2]};
+    std::vector<uint32_t> words(y.size());
+    JSAMPROW out = reinterpret_cast<JSAMPROW>(words.data());
+    yccToPixelsSse2(&info, planes, 0, &out, 1);
+    return words;
+}
+
+TEST(JpegKernels, ColourConversion) {
+    EXPECT_EQ(convertRow(std::vector<uint8_t>(8, 128), std::vector<uint8_t>(8, 128), std::vector<uint8_t>(8, 128)),
+              std::vector<uint32_t>(8, 0xFF808080u));
+    std::vector<uint32_t> saturated =
+        convertRow(std::vector<uint8_t>(8, 255), std::vector<uint8_t>(8, 128), std::vector<uint8_t>(8, 255));
+    EXPECT_EQ(saturated[3] & 0xFFFF0000u, 0xFFFF0000u);
+    // Width 13: eight by the vector step (its products round down: within
+    // two levels of the exact conversion), five by the library's rounded
+    // table arithmetic (within one).
+    std::vector<uint8_t> y(13), cb(13), cr(13);
+    for (int i = 0; i < 13; i++) {
+        y[size_t(i)] = uint8_t(20 * i);
+        cb[size_t(i)] = uint8_t(255 - 17 * i);
+        cr[size_t(i)] = uint8_t(9 * i + 40);
+    }
+    std::vector<uint32_t> words = convertRow(y, cb, cr);
+    for (int i = 0; i < 13; i++) {
+        double cbi = cb[size_t(i)] - 128.0, cri = cr[size_t(i)] - 128.0;
+        double exact[3] = {y[size_t(i)] + 1.402 * cri, y[size_t(i)] - 0.34414 * cbi - 0.71414 * cri,
+                           y[size_t(i)] + 1.772 * cbi};
+        for (int lane = 0; lane < 3; lane++) {
+            double expected = std::min(255.0, std::max(0.0, exact[lane]));
+            EXPECT_NEAR(double((words[size_t(i)] >> (16 - 8 * lane)) & 0xFF), expected, i < 8 ? 2.0 : 1.0)
+                << i << " " << lane;
+        }
+        EXPECT_EQ(words[size_t(i)] >> 24, 0xFFu);
+    }
+}
+
+}  // namespace

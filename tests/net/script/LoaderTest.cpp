@@ -1,0 +1,363 @@
+// zarvo.display.Loader, LoaderInfo, ApplicationDomain and LoaderContext as
+// content code sees them: the argument errors of the loads, the events of a
+// URL load whose file is missing or of no known type, the LoaderInfo of a
+// load before "init", and the domains and contexts a load is shaped by.
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <string>
+
+#include "NetLoadTestsConstants.h"
+#include "NetLoadTestsGlue.h"
+#include "content/SwfTagCodes.h"
+#include "content/SwfWriter.h"
+#include "player/CorePlayer.h"
+#include "tests/content/images/ImageTestBytes.h"
+#include "tests/net/script/NetScriptTestSupport.h"
+#include "vm/library/data/ByteArrayClass.h"
+
+namespace net_script_testing {
+namespace {
+
+namespace LoaderLogBlock = NetTests::Loads;
+namespace LoaderLogGlobals = LoaderLogBlock::Script_NetLoadTest::Global::Name;
+
+const Nerith::AotAbcDescriptor* const kLoaderLogBlocks[] = {&LoaderLogBlock::aotAbcDescriptor};
+const Nerith::AotAbcDescriptorTable kLoaderLogBlockTable{kLoaderLogBlocks, 1};
+
+class LoaderClassTest : public NetScriptTest {
+protected:
+    void SetUp() override {
+        NetScriptTest::SetUp();
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("loader-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_folder / "Bundle");
+        globals.storageRoot = m_folder.string();
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(m_folder);
+        NetScriptTest::TearDown();
+    }
+
+    // A file of the bundle ("app:/<name>").
+    void bundleFile(const char* name, const std::string& bytes) {
+        std::ofstream(m_folder / "Bundle" / name, std::ios::binary) << bytes;
+    }
+
+    template <class Body>
+    void withLoaderContent(int32_t sandbox, Body&& body) {
+        withLoadedContent(sandbox, kLoaderLogBlockTable, LoaderLogBlock::aotAbcDescriptor,
+                          [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+                              body(player, core, loaded.toplevel, loaded);
+                          });
+    }
+
+    static Nerith::ScriptInstance* logOf(ContentBlock& loaded, PlayerAvmCore& core, Nerith::ScriptInstance* target,
+                                         std::initializer_list<const char*> types) {
+        Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(LoaderLogGlobals::newLog));
+        for (const char* type : types)
+            call(loaded.toplevel, log->toValue(), "listenFor", {target->toValue(), textValue(core, type)});
+        return log;
+    }
+    static std::string joined(PlayerAvmCore& core, PlayerToplevel* toplevel, Nerith::ScriptInstance* log,
+                              const char* which) {
+        return textOf(core, get(toplevel, log->toValue(), which));
+    }
+    static Nerith::TaggedValue requestFor(PlayerAvmCore& core, PlayerToplevel* toplevel, const char* url) {
+        return make(toplevel, Abc::URLRequest::kClassId, {textValue(core, url)})->toValue();
+    }
+    static Nerith::TaggedValue bytesOf(PlayerToplevel* toplevel, const std::string& bytes) {
+        auto* array = static_cast<Nerith::ByteArrayObject*>(
+            toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId)->constructNoArguments());
+        array->store().setLength(uint32_t(bytes.size()));
+        if (!bytes.empty())
+            std::memcpy(array->store().writableBytes(), bytes.data(), bytes.size());
+        return array->toValue();
+    }
+
+private:
+    std::filesystem::path m_folder;
+};
+
+TEST_F(LoaderClassTest, LoadsRefuseTheirArgumentsBeforeAnythingStarts) {
+    withLoaderContent(kApplication, [&](CTPlayer&, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock&) {
+        Nerith::ScriptInstance* loader = make(toplevel, Abc::Loader::kClassId);
+        const Nerith::TaggedValue self = loader->toValue();
+        Nerith::ScriptInstance* digestRequest = Nerith::scriptObjectOf(requestFor(core, toplevel, "app:/a.png"));
+        set(toplevel, digestRequest->toValue(), "digest",
+            textValue(core, "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"));
+        Nerith::ScriptInstance* badPolicy = make(toplevel, Abc::LoaderContext::kClassId);
+        set(toplevel, badPolicy->toValue(), "imageDecodingPolicy", textValue(core, "x"));
+        struct Case {
+            const char* what;
+            std::function<void()> action;
+            int32_t id;
+        };
+        const Case cases[] = {
+            {"load(null)", [&] { call(toplevel, self, "load", {Nerith::kNullObjectValue}); }, 2007},
+            {"load with a digest", [&] { call(toplevel, self, "load", {digestRequest->toValue()}); }, 2042},
+            {"policy \"x\"",
+             [&] { call(toplevel, self, "load", {requestFor(core, toplevel, "app:/a.png"), badPolicy->toValue()}); },
+             2008},
+            {"close with nothing open", [&] { call(toplevel, self, "close"); }, 2029},
+            {"loadBytes(null)", [&] { call(toplevel, self, "loadBytes", {Nerith::kNullObjectValue}); }, 2007},
+            {"an empty ByteArray", [&] { call(toplevel, self, "loadBytes", {bytesOf(toplevel, "")}); }, 2100},
+            // SWF bytes into a new child domain, from content of version 19
+            // or later.
+            {"SWF bytes into a child domain",
+             [&] { call(toplevel, self, "loadBytes", {bytesOf(toplevel, std::string("FWS\x0a\x10\0\0\0", 8))}); },
+             3747},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(raised(core, c.action).id, c.id) << c.what;
+        EXPECT_TRUE(get(toplevel, self, "content") == Nerith::kNullObjectValue);
+    });
+}
+
+TEST_F(LoaderClassTest, AMissingAppFileEndsWithIoError2035AndNoOpen) {
+    withLoaderContent(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                        ContentBlock& loaded) {
+        Nerith::ScriptInstance* loader = make(toplevel, Abc::Loader::kClassId);
+        Nerith::TaggedValue info = get(toplevel, loader->toValue(), "contentLoaderInfo");
+        Nerith::ScriptInstance* log = logOf(loaded, core, Nerith::scriptObjectOf(info),
+                                            {"open", "progress", "init", "complete", "ioError"});
+        call(toplevel, loader->toValue(), "load", {requestFor(core, toplevel, "app:/missing.png")});
+        EXPECT_EQ(joined(core, toplevel, log, "types"), "");
+        player.startQueuedUrlStreams();
+        EXPECT_EQ(joined(core, toplevel, log, "types"), "ioError");
+        EXPECT_NE(joined(core, toplevel, log, "texts").find("2035"), std::string::npos);
+        // Nothing is open any more.
+        EXPECT_EQ(raised(core, [&] { call(toplevel, loader->toValue(), "close"); }).id, 2029);
+    });
+}
+
+TEST_F(LoaderClassTest, TextOfNoKnownTypeEndsWithIoError2124AfterItsProgress) {
+    withLoaderContent(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                        ContentBlock& loaded) {
+        bundleFile("notes.txt", "plain words, no image");
+        Nerith::ScriptInstance* loader = make(toplevel, Abc::Loader::kClassId);
+        Nerith::TaggedValue info = get(toplevel, loader->toValue(), "contentLoaderInfo");
+        Nerith::ScriptInstance* log = logOf(loaded, core, Nerith::scriptObjectOf(info),
+                                            {"open", "progress", "init", "complete", "ioError"});
+        call(toplevel, loader->toValue(), "load", {requestFor(core, toplevel, "app:/notes.txt")});
+        // Before "init" the content's properties are not there.
+        EXPECT_EQ(raised(core, [&] { get(toplevel, info, "width"); }).id, 2099);
+        EXPECT_EQ(raised(core, [&] { get(toplevel, info, "swfVersion"); }).id, 2099);
+        EXPECT_TRUE(Nerith::isNullOrUndefined(get(toplevel, info, "contentType")));
+        player.startQueuedUrlStreams();
+        EXPECT_EQ(joined(core, toplevel, log, "types"), "open,progress,progress,ioError");
+        EXPECT_NE(joined(core, toplevel, log, "texts").find("2124"), std::string::npos);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, info, "bytesLoaded")), 21);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, info, "bytesTotal")), 21);
+        EXPECT_TRUE(Nerith::isNullOrUndefined(get(toplevel, info, "contentType")));
+    });
+}
+
+// A 3 x 2 RGBA PNG.
+std::string smallPng() {
+    Bytes rows;
+    for (int y = 0; y < 2; y++) {
+        rows.push_back(0);
+        for (int x = 0; x < 3; x++)
+            rows.insert(rows.end(), {200, 100, 50, 128});
+    }
+    const Bytes png = PngBytes().header(3, 2, 8, 6).imageData(rows).end().bytes;
+    return std::string(png.begin(), png.end());
+}
+
+TEST_F(LoaderClassTest, APngFromBytesBecomesABitmapThenAnEmptyArrayUnloadsItAndRaises2100) {
+    withLoaderContent(kApplication, [&](CTPlayer&, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                        ContentBlock& loaded) {
+        Nerith::ScriptInstance* loader = make(toplevel, Abc::Loader::kClassId);
+        const Nerith::TaggedValue self = loader->toValue();
+        Nerith::TaggedValue info = get(toplevel, self, "contentLoaderInfo");
+        Nerith::ScriptInstance* log =
+            logOf(loaded, core, Nerith::scriptObjectOf(info), {"init", "complete", "ioError", "unload"});
+        const Raised loading = raised(core, [&] { call(toplevel, self, "loadBytes", {bytesOf(toplevel, smallPng())}); });
+        EXPECT_EQ(loading.name, "") << loading.id << " " << loading.message;
+        EXPECT_EQ(joined(core, toplevel, log, "types"), "init,complete");
+        const Nerith::TaggedValue content = get(toplevel, self, "content");
+        ASSERT_TRUE(Nerith::isObjectValue(content) && !Nerith::isNull(content));
+        EXPECT_TRUE(call(toplevel, content, "toString") != Nerith::kNullObjectValue);
+        EXPECT_EQ(textOf(core, call(toplevel, content, "toString")), "[object Bitmap]");
+        const Nerith::TaggedValue data = get(toplevel, content, "bitmapData");
+        EXPECT_EQ(core.valueToNumber(get(toplevel, data, "width")), 3);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, data, "height")), 2);
+        EXPECT_TRUE(get(toplevel, data, "transparent") == Nerith::kTrueValue);
+        EXPECT_EQ(raised(core, [&] { call(toplevel, data, "getPixel32", {core.intToValue(0), core.intToValue(0)}); }).id,
+                  1001);
+        EXPECT_EQ(textOf(core, get(toplevel, info, "contentType")), "image/png");
+        EXPECT_EQ(core.valueToNumber(get(toplevel, info, "width")), 3);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, info, "height")), 2);
+        EXPECT_EQ(raised(core, [&] { get(toplevel, info, "swfVersion"); }).id, 2098);
+        EXPECT_TRUE(get(toplevel, content, "parent") == self);
+        // The old content goes ("unload") before the empty array is refused.
+        EXPECT_EQ(raised(core, [&] { call(toplevel, self, "loadBytes", {bytesOf(toplevel, "")}); }).id, 2100);
+        EXPECT_EQ(joined(core, toplevel, log, "types"), "init,complete,unload");
+        EXPECT_TRUE(get(toplevel, self, "content") == Nerith::kNullObjectValue);
+    });
+}
+
+TEST_F(LoaderClassTest, BytesOfEachKindEndAsTheirKindAllows) {
+    const Bytes gif = GifBytes(2, 2, 0, {0xFF0000, 0x00FF00}).image(0, 0, 2, 2, 2, {4, 0, 1, 1, 0, 5}).trailer().bytes;
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* events;
+        const char* contentType;
+        int32_t raisedId;
+    } cases[] = {
+        {"a GIF", std::string(gif.begin(), gif.end()), "init,complete", "image/gif", -1},
+        // The container is sniffed; its header read is not built yet.
+        {"a KXT container", std::string("KXT1\0\0\0\0", 8), "ioError", nullptr, -1},
+        {"plain text", "plain words", "ioError", nullptr, -1},
+        // Taken for SWF data, whose code application content refuses.
+        {"markup", "<?xml version=\"1.0\"?><a/>", "", nullptr, 3226},
+    };
+    for (const auto& c : cases) {
+        withLoaderContent(kApplication, [&](CTPlayer&, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                            ContentBlock& loaded) {
+            Nerith::ScriptInstance* loader = make(toplevel, Abc::Loader::kClassId);
+            const Nerith::TaggedValue self = loader->toValue();
+            Nerith::TaggedValue info = get(toplevel, self, "contentLoaderInfo");
+            Nerith::ScriptInstance* log =
+                logOf(loaded, core, Nerith::scriptObjectOf(info), {"init", "complete", "ioError"});
+            const Raised loading =
+                raised(core, [&] { call(toplevel, self, "loadBytes", {bytesOf(toplevel, c.bytes)}); });
+            ASSERT_EQ(loading.id, c.raisedId) << c.what << ": " << loading.message;
+            EXPECT_EQ(joined(core, toplevel, log, "types"), c.events) << c.what;
+            if (c.raisedId != -1)
+                return;
+            if (c.contentType != nullptr)
+                EXPECT_EQ(textOf(core, get(toplevel, info, "contentType")), c.contentType) << c.what;
+            else
+                EXPECT_NE(joined(core, toplevel, log, "texts").find("2124"), std::string::npos) << c.what;
+        });
+    }
+}
+
+TEST_F(LoaderClassTest, APngFromAnAppUrlSendsOpenProgressInitComplete) {
+    withLoaderContent(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                        ContentBlock& loaded) {
+        bundleFile("pic.png", smallPng());
+        Nerith::ScriptInstance* loader = make(toplevel, Abc::Loader::kClassId);
+        const Nerith::TaggedValue self = loader->toValue();
+        Nerith::TaggedValue info = get(toplevel, self, "contentLoaderInfo");
+        Nerith::ScriptInstance* log =
+            logOf(loaded, core, Nerith::scriptObjectOf(info), {"open", "progress", "init", "complete", "ioError"});
+        call(toplevel, self, "load", {requestFor(core, toplevel, "app:/pic.png")});
+        player.startQueuedUrlStreams();
+        EXPECT_EQ(joined(core, toplevel, log, "types"), "open,progress,progress,init,complete");
+        const Nerith::TaggedValue content = get(toplevel, self, "content");
+        ASSERT_TRUE(Nerith::isObjectValue(content) && !Nerith::isNull(content));
+        EXPECT_EQ(core.valueToNumber(get(toplevel, get(toplevel, content, "bitmapData"), "width")), 3);
+        EXPECT_EQ(textOf(core, get(toplevel, info, "url")), "app:/pic.png");
+    });
+}
+
+// A one-frame SWF of the version whose stage runs from x 20 to 8020 twips,
+// with FileAttributes of the attributes.
+std::string oneFrameSwf(uint8_t version, uint32_t attributes) {
+    SwfWriter out;
+    for (uint8_t c : {uint8_t('F'), uint8_t('W'), uint8_t('S'), version})
+        out.writeU8(c);
+    out.writeU32(0);
+    out.writeRect(20, 8020, 0, 400);
+    out.writeU16(24 << 8);
+    out.writeU16(1);
+    out.beginTag(SwfTag::kFileAttributes, false);
+    out.writeU32(attributes);
+    out.endTag();
+    out.beginTag(SwfTag::kShowFrame, false);
+    out.endTag();
+    out.beginTag(0, false);
+    out.endTag();
+    out.patchU32(4, uint32_t(out.position()));
+    return std::string(out.bytes().begin(), out.bytes().end());
+}
+
+TEST_F(LoaderClassTest, ASwfFromBytesIntoTheCurrentDomainTellsItsVersionsAndSize) {
+    withLoaderContent(kApplication, [&](CTPlayer&, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                        ContentBlock& loaded) {
+        Nerith::ScriptInstance* loader = make(toplevel, Abc::Loader::kClassId);
+        const Nerith::TaggedValue self = loader->toValue();
+        Nerith::TaggedValue info = get(toplevel, self, "contentLoaderInfo");
+        Nerith::ScriptInstance* log =
+            logOf(loaded, core, Nerith::scriptObjectOf(info), {"init", "complete", "ioError"});
+        Nerith::ClassClosure* domains = toplevel->playerClass(Abc::ApplicationDomain::kClassId);
+        Nerith::ScriptInstance* context = make(toplevel, Abc::LoaderContext::kClassId,
+                                               {Nerith::kFalseValue, get(toplevel, domains->toValue(), "currentDomain")});
+        // Application content does not import code from bytes unless it
+        // says so.
+        const std::string swf = oneFrameSwf(10, 0);
+        EXPECT_EQ(raised(core, [&] {
+                      call(toplevel, self, "loadBytes", {bytesOf(toplevel, swf), context->toValue()});
+                  }).id,
+                  3226);
+        set(toplevel, context->toValue(), "allowCodeImport", Nerith::kTrueValue);
+        // A script-2 SWF (no bit 0x08): version 10.
+        const Raised loading = raised(core, [&] {
+            call(toplevel, self, "loadBytes", {bytesOf(toplevel, swf), context->toValue()});
+        });
+        ASSERT_EQ(loading.name, "") << loading.id << " " << loading.message;
+        EXPECT_EQ(joined(core, toplevel, log, "types"), "init,complete");
+        EXPECT_EQ(textOf(core, get(toplevel, info, "contentType")), "application/x-quombrist-zarvo");
+        EXPECT_EQ(core.valueToNumber(get(toplevel, info, "swfVersion")), 10);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, info, "actionScriptVersion")), 2);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, info, "width")), 401);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, info, "frameRate")), 24);
+    });
+}
+
+TEST_F(LoaderClassTest, LoaderContextDefaultsFollowTheSandbox) {
+    for (const int32_t sandbox : {kRemote, kApplication}) {
+        withLoaderContent(sandbox, [&](CTPlayer&, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock&) {
+            Nerith::ScriptInstance* context = make(toplevel, Abc::LoaderContext::kClassId);
+            const Nerith::TaggedValue self = context->toValue();
+            EXPECT_EQ(textOf(core, get(toplevel, self, "imageDecodingPolicy")), "onDemand");
+            EXPECT_TRUE(get(toplevel, self, "parameters") == Nerith::kNullObjectValue);
+            EXPECT_TRUE(get(toplevel, self, "requestedContentParent") == Nerith::kNullObjectValue);
+            const bool application = sandbox == kApplication;
+            EXPECT_EQ(get(toplevel, self, "allowCodeImport") == Nerith::kTrueValue, !application) << sandbox;
+            set(toplevel, self, "allowLoadBytesCodeExecution", Nerith::booleanValue(application));
+            EXPECT_EQ(get(toplevel, self, "allowCodeImport") == Nerith::kTrueValue, application);
+            Nerith::ScriptInstance* jpeg = make(toplevel, Abc::JPEGLoaderContext::kClassId);
+            EXPECT_EQ(core.valueToNumber(get(toplevel, jpeg->toValue(), "deblockingFilter")), 0);
+            EXPECT_EQ(textOf(core, get(toplevel, jpeg->toValue(), "imageDecodingPolicy")), "onDemand");
+        });
+    }
+}
+
+TEST_F(LoaderClassTest, DomainsOfScriptAndTheirMemory) {
+    withLoaderContent(kApplication, [&](CTPlayer&, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock&) {
+        Nerith::ClassClosure* domains = toplevel->playerClass(Abc::ApplicationDomain::kClassId);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, domains->toValue(), "MIN_DOMAIN_MEMORY_LENGTH")), 1024);
+        const Nerith::TaggedValue current = get(toplevel, domains->toValue(), "currentDomain");
+        EXPECT_FALSE(current == get(toplevel, domains->toValue(), "currentDomain"));
+        EXPECT_TRUE(get(toplevel, current, "parentDomain") == Nerith::kNullObjectValue);
+        // 1023 bytes are refused and leave the old memory; 1024 are taken.
+        const Nerith::TaggedValue short1023 = bytesOf(toplevel, std::string(1023, '\0'));
+        EXPECT_EQ(raised(core, [&] { set(toplevel, current, "domainMemory", short1023); }).id, 1504);
+        EXPECT_TRUE(get(toplevel, current, "domainMemory") == Nerith::kNullObjectValue);
+        const Nerith::TaggedValue enough = bytesOf(toplevel, std::string(1024, '\0'));
+        set(toplevel, current, "domainMemory", enough);
+        EXPECT_TRUE(get(toplevel, current, "domainMemory") == enough);
+        // A domain made by script holds nothing until a Loader binds content.
+        Nerith::ScriptInstance* child = make(toplevel, Abc::ApplicationDomain::kClassId, {current});
+        EXPECT_TRUE(call(toplevel, child->toValue(), "getDefinition", {textValue(core, "zarvo.display.Loader")}) ==
+                    Nerith::kNullObjectValue);
+        EXPECT_TRUE(call(toplevel, child->toValue(), "hasDefinition", {textValue(core, "zarvo.display.Loader")}) ==
+                    Nerith::kFalseValue);
+        EXPECT_TRUE(call(toplevel, current, "hasDefinition", {textValue(core, "zarvo.display.Loader")}) ==
+                    Nerith::kTrueValue);
+        EXPECT_EQ(raised(core, [&] { call(toplevel, current, "getDefinition", {Nerith::kNullObjectValue}); }).id,
+                  2007);
+    });
+}
+
+}  // namespace
+}  // namespace net_script_testing
