@@ -10,6 +10,7 @@
 #include "render/software/ColorTransformTable.h"
 #include "render/software/RenderThreadPool.h"
 #include "render/software/SpanTables.h"
+#include "render/software/kernels/BitmapSource.h"
 
 namespace {
 
@@ -18,12 +19,6 @@ constexpr int kMaxBandThreads = 15;
 
 int32_t bytesPerPixel(int32_t format) {
     return format == kCanvasFormat555 ? 2 : format == 1 || format == 2 ? 4 : 0;
-}
-
-uint32_t load32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
 }
 
 void store32(uint8_t* p, uint32_t v) {
@@ -67,7 +62,7 @@ void copy32(uint8_t* d, const uint8_t* s, int32_t n) {
 
 void cut32To16(uint8_t* d, const uint8_t* s, int32_t n) {
     for (int32_t i = 0; i < n; i++) {
-        uint16_t p = cutTo555(load32(s + 4 * i));
+        uint16_t p = cutTo555(loadPixel32(s + 4 * i));
         std::memcpy(d + 2 * i, &p, 2);
     }
 }
@@ -82,13 +77,13 @@ void expand16To32(uint8_t* d, const uint8_t* s, int32_t n) {
 
 void setOpaque32(uint8_t* d, const uint8_t* s, int32_t n) {
     for (int32_t i = 0; i < n; i++) {
-        store32(d + 4 * i, load32(s + 4 * i) | 0xFF000000u);
+        store32(d + 4 * i, loadPixel32(s + 4 * i) | 0xFF000000u);
     }
 }
 
 void blendOver32(uint8_t* d, const uint8_t* s, int32_t n) {
     for (int32_t i = 0; i < n; i++) {
-        store32(d + 4 * i, blendOver(load32(s + 4 * i), load32(d + 4 * i)));
+        store32(d + 4 * i, blendOver(loadPixel32(s + 4 * i), loadPixel32(d + 4 * i)));
     }
 }
 
@@ -379,7 +374,7 @@ void scrollCanvasPixels(Canvas& canvas, int32_t dx, int32_t dy, int32_t height, 
 
 void multiplyByMaskAlpha(uint32_t* pixels, const uint32_t* mask, int32_t count) {
     for (int32_t i = 0; i < count; i++) {
-        uint32_t alpha = load32(reinterpret_cast<const uint8_t*>(mask + i)) >> 24;
+        uint32_t alpha = loadPixel32(reinterpret_cast<const uint8_t*>(mask + i)) >> 24;
         if (alpha == 255) {
             continue;
         }
@@ -417,7 +412,7 @@ void applyColorTransformToCanvas(Canvas* canvas, const SRECT& rect, const ColorT
             int32_t stride;
             uint8_t* row = canvasPixelAddress(*canvas, {area.xmin, area.ymin + i}, stride);
             for (int32_t x = 0; x < width; x++) {
-                uint32_t p = load32(row + 4 * x);
+                uint32_t p = loadPixel32(row + 4 * x);
                 if (alphaOnly) {
                     uint32_t evens = (((p & 0x00FF00FFu) * scale) >> 8) & 0x00FF00FFu;
                     uint32_t odds = ((((p >> 8) & 0x00FF00FFu) * scale)) & 0xFF00FF00u;

@@ -10,14 +10,9 @@
 #include "render/software/kernels/BilinearWindowWide.h"
 #include "render/software/kernels/FourPositions.h"
 #include "render/software/kernels/WideKernels.h"
+#include "render/software/kernels/BitmapSource.h"
 
 namespace {
-
-uint32_t load32(const uint8_t* p) {
-    uint32_t value;
-    std::memcpy(&value, p, sizeof(value));
-    return value;
-}
 
 // The four neighbours of the pixel at 16.16 (x, y), as the record places
 // them.
@@ -38,8 +33,8 @@ Footprint footprintAt(const BilinearSpanRecord& r, uint32_t x, uint32_t y) {
 uint32_t samplePixel(const BilinearSpanRecord& r, uint32_t x, uint32_t y) {
     Footprint f = footprintAt(r, x, y);
     BilinearWeights w = BilinearWeights::of((x >> 8) & 255, (y >> 8) & 255);
-    return blendBilinear(load32(f.pixel), load32(f.pixel + f.rightBytes), load32(f.below),
-                         load32(f.below + f.rightBytes), w);
+    return blendBilinear(loadPixel32(f.pixel), loadPixel32(f.pixel + f.rightBytes), loadPixel32(f.below),
+                         loadPixel32(f.below + f.rightBytes), w);
 }
 
 void storeWide(void* destination, int32_t index, uint32_t pixel) {
@@ -57,8 +52,8 @@ __m128i loadPair(const uint8_t* pixel, int32_t rightBytes) {
     if (rightBytes == 4) {
         return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel));
     }
-    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(load32(pixel))),
-                              _mm_cvtsi32_si128(int32_t(load32(pixel + rightBytes))));
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(loadPixel32(pixel))),
+                              _mm_cvtsi32_si128(int32_t(loadPixel32(pixel + rightBytes))));
 }
 
 // The 8-bit fraction of four 16.16 positions, in both 16-bit halves of each
