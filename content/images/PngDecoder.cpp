@@ -23,7 +23,6 @@ constexpr uint32_t kPLTE = chunkType('P', 'L', 'T', 'E');
 constexpr uint32_t kgAMA = chunkType('g', 'A', 'M', 'A');
 constexpr uint32_t ktRNS = chunkType('t', 'R', 'N', 'S');
 
-constexpr uint8_t kSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
 // Adam7, indexed by pass; index 0 stands for a non-interlaced image.
 constexpr int kColumnStep[8] = {1, 8, 8, 4, 4, 2, 2, 1};
@@ -143,7 +142,7 @@ int64_t PngDecoder::readChunk(uint32_t& type) {
 
 bool PngDecoder::readHeader() {
     m_position = 0;
-    if (m_size <= 8 || std::memcmp(m_data, kSignature, 8) != 0) {
+    if (m_size <= 8 || std::memcmp(m_data, kPngSignature, 8) != 0) {
         return false;
     }
     m_position = 8;

@@ -1,4 +1,5 @@
 #include "content/images/PngEncoder.h"
+#include "content/images/PngDecoder.h"
 
 #include <zlib.h>
 
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr uint8_t kSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
 void putBig32(uint8_t* out, uint32_t v) {
     out[0] = uint8_t(v >> 24);
@@ -144,7 +144,7 @@ bool PngEncoder::encode(const PngEncoderPixels& pixels, PngOutputStream& out, bo
     header[8] = 8;
     header[9] = rgba ? 6 : 2;
     header[10] = header[11] = header[12] = 0;
-    if (!out.begin() || !out.write(kSignature, 8) || !writeChunk("IHDR", header, 13, out)) {
+    if (!out.begin() || !out.write(kPngSignature, 8) || !writeChunk("IHDR", header, 13, out)) {
         return false;
     }
 
