@@ -1,11 +1,12 @@
 #include "content/images/PngEncoder.h"
-#include "content/images/PngDecoder.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
+
+#include "content/images/PngDecoder.h"
 
 namespace {
 
