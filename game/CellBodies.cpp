@@ -38,10 +38,6 @@ void countMove(CompiledFrame& frame) {
     manager::numMoves.set(manager, manager::numMoves.get(manager) + 1);
 }
 
-int32_t valueOf(CompiledFrame& frame, ScriptInstance* self) {
-    return frame.callMethod<int32_t(ScriptInstance*)>(CellNames::getValue, self);
-}
-
 TaggedValue boundMethod(CompiledFrame& frame, ScriptInstance* self, uint32_t name) {
     return frame.getProperty(name, self);
 }
@@ -237,12 +233,12 @@ TaggedValue Cell::stack(ScriptInstance* self, MethodEnv* env) {
     }
     frame.callMethod<TaggedValue(ScriptInstance*, String*, double)>(
         Abc::SoundManager::Instance::Name::playSFX, soundManager(frame), frame.text("stack"), 0.15);
-    if (valueOf(frame, self) == kLargestPicture)
+    if (tileValue(frame, self) == kLargestPicture)
         frame.callMethod<TaggedValue(ScriptInstance*)>(Abc::GameManager::Instance::Name::onWin,
                                                        gameManager(frame));
     ScriptInstance* manager = gameManager(frame);
-    if (valueOf(frame, self) >= manager::grade.get(manager))
-        manager::grade.set(manager, valueOf(frame, self));
+    if (tileValue(frame, self) >= manager::grade.get(manager))
+        manager::grade.set(manager, tileValue(frame, self));
     return kUndefinedValue;
 }
 
@@ -251,7 +247,7 @@ TaggedValue Cell::animateBack(ScriptInstance* self, MethodEnv* env) {
     if (ScriptInstance* picture = cell::mc.get(self))
         tweenTo(frame, picture, 0.1, popVars(frame, picture, kPopShift, 1));
     ScriptInstance* manager = gameManager(frame);
-    manager::score.set(manager, manager::score.get(manager) + valueOf(frame, self));
+    manager::score.set(manager, manager::score.get(manager) + tileValue(frame, self));
     frame.callMethod<TaggedValue(ScriptInstance*)>(Abc::GameManager::Instance::Name::updateScore, manager);
     return kUndefinedValue;
 }

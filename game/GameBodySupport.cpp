@@ -81,6 +81,10 @@ double random(CompiledFrame& frame) {
     return toNumber(callPublic(frame, math, "random"));
 }
 
+int32_t tileValue(CompiledFrame& frame, ScriptInstance* tile) {
+    return frame.callMethod<int32_t(ScriptInstance*)>(Abc::Cell::Instance::Name::getValue, tile);
+}
+
 ScriptInstance* construct(CompiledFrame& frame, uint32_t className) {
     return Nerith::scriptObjectOf(frame.construct(frame.getDefinition(className)));
 }

@@ -132,6 +132,9 @@ void tweenTo(CompiledFrame& frame, ScriptInstance* target, double duration, Scri
 // Math.random().
 double random(CompiledFrame& frame);
 
+// tile.getValue(): the number a tile shows.
+int32_t tileValue(CompiledFrame& frame, ScriptInstance* tile);
+
 // A new instance of one of this block's classes, without arguments.
 ScriptInstance* construct(CompiledFrame& frame, uint32_t className);
 

@@ -30,10 +30,6 @@ ScriptInstance* asTile(CompiledFrame& frame, TaggedValue element) {
     return Nerith::scriptObjectOf(cellClass->coerce(element));
 }
 
-int32_t valueOf(CompiledFrame& frame, ScriptInstance* tile) {
-    return frame.callMethod<int32_t(ScriptInstance*)>(CellNames::getValue, tile);
-}
-
 void setPosition(CompiledFrame& frame, ScriptInstance* tile, TaggedValue x, TaggedValue y) {
     frame.callMethod<TaggedValue(ScriptInstance*, TaggedValue, TaggedValue)>(CellNames::setPosition, tile, x,
                                                                              y);
@@ -78,7 +74,7 @@ void step(CompiledFrame& frame, ScriptInstance* self, ScriptInstance* tile, bool
     const int32_t beyond = a - inward;
     if (!(towardHigh ? a < kLastSquare : a > 0) || cell::isStacked.get(tile))
         return;
-    if (valueOf(frame, at(beyond)) != valueOf(frame, tile) || cell::isStacked.get(at(beyond)))
+    if (tileValue(frame, at(beyond)) != tileValue(frame, tile) || cell::isStacked.get(at(beyond)))
         return;
     frame.callMethod<TaggedValue(ScriptInstance*)>(CellNames::stack, at(beyond));
     frame.callMethod<TaggedValue(ScriptInstance*, ScriptInstance*)>(Abc::Grid::Instance::Name::removeCell,
