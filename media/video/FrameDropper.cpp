@@ -14,7 +14,7 @@ int32_t FrameDropper::process(uint8_t* frames, int32_t decoded, int32_t factor, 
         return count;
     int32_t out = 0;
     for (int32_t f = 0; f < count; f++) {
-        if (++m_kept == factor) {
+        if (++m_kept >= factor) {
             m_kept = 0;
             continue;
         }
