@@ -112,6 +112,8 @@ int32_t AudioInputQueue::start() {
         return kAudioStatusOk;
     }
     m_stopRequested = false;
+    // Capture starts now, however late its thread first runs.
+    m_anchor = currentClock().monotonicMicroseconds();
     if (pthread_create(&m_thread, nullptr, &AudioInputQueue::threadMain, this) != 0)
         return kAudioQueueCannotStart;
     pthread_mutex_lock(&m_lock);
@@ -182,7 +184,7 @@ void AudioInputQueue::run() {
     pthread_mutex_lock(&m_lock);
     m_threadId = pthread_self();
     // Capture time counts frames from the start, so that it never drifts.
-    const uint64_t anchor = clock.monotonicMicroseconds();
+    const uint64_t anchor = m_anchor;
     uint64_t framesCaptured = 0;
     while (!m_stopRequested) {
         const uint64_t now = clock.monotonicMicroseconds();

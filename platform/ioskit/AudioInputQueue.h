@@ -80,6 +80,7 @@ private:
     bool m_stopRequested = false;
     bool m_waiting = false;
     uint64_t m_waitingSince = 0;
+    uint64_t m_anchor = 0;  // clock time of the start
     std::atomic<bool> m_running{false};
     int16_t* m_mono = nullptr;
     uint32_t m_monoCapacity = 0;

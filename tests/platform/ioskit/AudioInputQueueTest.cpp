@@ -118,6 +118,7 @@ TEST_F(AudioInputQueueTest, CapturesAsFarAsTheClockMovedInTheStreamsFormat) {
         EXPECT_FALSE(queue->isRunning());
         clock.advanceMicroseconds(500000);
         queue->settle();
+        std::lock_guard<std::mutex> hold(recorder.lock);
         EXPECT_EQ(recorder.callbacks, 4) << "a stopped queue captures nothing";
         queue->dispose();
     }
@@ -140,8 +141,12 @@ TEST_F(AudioInputQueueTest, GivenSamplesArriveInOrderThenSilence) {
     queue->start();
     clock.advanceMicroseconds(40000);
     queue->settle();
-    std::vector<int16_t> heard(recorder.bytes.size() / 2);
-    std::memcpy(heard.data(), recorder.bytes.data(), recorder.bytes.size());
+    std::vector<int16_t> heard;
+    {
+        std::lock_guard<std::mutex> hold(recorder.lock);
+        heard.resize(recorder.bytes.size() / 2);
+        std::memcpy(heard.data(), recorder.bytes.data(), recorder.bytes.size());
+    }
     ASSERT_EQ(heard.size(), 640u);
     for (size_t i = 0; i < heard.size(); i++)
         ASSERT_EQ(heard[i], i < 500 ? given[i] : 0) << i;
