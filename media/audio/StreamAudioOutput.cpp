@@ -507,7 +507,8 @@ void StreamAudioOutput::putPacket(const MediaMessage& message) {
             return;
         JitterBufferPacket packet{};
         packet.data = reinterpret_cast<char*>(message.data() + 1);
-        packet.len = message.length() - 1;
+        // A packet is decoded out of a copy of at most this size.
+        packet.len = std::min<uint32_t>(message.length() - 1, sizeof(m_packet));
         packet.timestamp = message.timestamp();
         packet.span = uint32_t(m_packetSpan);
         jitter_buffer_put(jitterOf(m_jitter), &packet);
