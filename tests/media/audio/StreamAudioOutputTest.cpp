@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "media/audio/StreamAudioBlock.h"
+#include "media/audio/StreamAudioRegistry.h"
 #include "media/audio/VoiceTranscoder.h"
 #include "net/stream/MediaMessage.h"
 #include "net/stream/NetStreamEngine.h"
@@ -174,6 +175,25 @@ TEST_F(StreamAudioOutputTest, VoiceMessagesPlayAsTranscodedPcmAndAacIsDropped) {
         EXPECT_EQ(output.pushMessage(audioMessage(0xAF, 200, 20), nullptr, nullptr), 0);
         EXPECT_EQ(output.format(), 10u);
         EXPECT_EQ(output.queuedMs(), 15);
+    }));
+}
+
+TEST_F(StreamAudioOutputTest, TheRegistryTellsWhenEveryOutputHasEnded) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        NetStreamEngine stream;
+        EXPECT_TRUE(StreamAudioRegistry::shared().allEnded());
+        {
+            StreamAudioOutput first(&player, &stream);
+            StreamAudioOutput second(&player, &stream);
+            EXPECT_TRUE(StreamAudioRegistry::shared().allEnded()) << "a new output has played nothing";
+            second.pushMessage(audioMessage(kPcmMono44, 882, 0), nullptr, nullptr);
+            EXPECT_FALSE(StreamAudioRegistry::shared().allEnded());
+            second.pushMessage(endOfStream(), nullptr, nullptr);
+            EXPECT_TRUE(StreamAudioRegistry::shared().allEnded());
+            first.pushMessage(audioMessage(kPcmMono44, 882, 0), nullptr, nullptr);
+            EXPECT_FALSE(StreamAudioRegistry::shared().allEnded());
+        }
+        EXPECT_TRUE(StreamAudioRegistry::shared().allEnded()) << "outputs leave the registry when they go";
     }));
 }
 
