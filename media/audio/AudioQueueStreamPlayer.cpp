@@ -48,40 +48,42 @@ bool AudioQueueStreamPlayer::start() {
                                                      bytesPerSample * 8};
     const int32_t bytesPerSecond = rate * int32_t(frameBytes);
     m_bufferBytes = isVoiceCodec(soundformat::codec(m_format)) ? bytesPerSecond / 100 * 4 : bytesPerSecond / 10;
-    if (ioskit::AudioQueue::newOutput(description, &AudioQueueStreamPlayer::outputCallback, this, &m_queue) !=
-        ioskit::kAudioStatusOk) {
-        m_queue = nullptr;
+    ioskit::AudioQueue* queue = nullptr;
+    if (ioskit::AudioQueue::newOutput(description, &AudioQueueStreamPlayer::outputCallback, this, &queue) !=
+        ioskit::kAudioStatusOk)
         return true;
-    }
-    m_queue->setVolume(1.0f);
+    queue->setVolume(1.0f);
     for (int i = 0; i < kQueueBuffers; i++) {
-        m_queue->allocateBuffer(uint32_t(m_bufferBytes), &m_queueBuffers[i]);
+        queue->allocateBuffer(uint32_t(m_bufferBytes), &m_queueBuffers[i]);
         m_queueBuffers[i]->userData = i;
-        fill(m_queueBuffers[i]);
+        fill(queue, m_queueBuffers[i]);
     }
-    if (m_queue->start() != ioskit::kAudioStatusOk) {
-        m_queue->dispose();
-        m_queue = nullptr;
+    if (queue->start() != ioskit::kAudioStatusOk) {
+        queue->dispose();
         return true;
     }
+    CriticalSectionHolder hold(&m_lock);
+    m_queue = queue;
     m_running = true;
     return true;
 }
 
 void AudioQueueStreamPlayer::stop() {
     StreamAudioBlock* played = nullptr;
+    ioskit::AudioQueue* queue;
     {
         CriticalSectionHolder hold(&m_lock);
         m_startWanted = false;
         if (!m_running && m_queue == nullptr)
             return;
         m_running = false;
+        queue = m_queue;
+        m_queue = nullptr;
     }
     // Stopped outside the lock: the callback it waits for takes the lock.
-    if (m_queue != nullptr) {
-        m_queue->stop();
-        m_queue->dispose();
-        m_queue = nullptr;
+    if (queue != nullptr) {
+        queue->stop();
+        queue->dispose();
     }
     for (ioskit::AudioQueueBuffer*& buffer : m_queueBuffers)
         buffer = nullptr;
@@ -144,9 +146,10 @@ void AudioQueueStreamPlayer::blockFreed(StreamAudioBlock* block) {
     }
 }
 
-void AudioQueueStreamPlayer::outputCallback(void* player, ioskit::AudioQueue*, ioskit::AudioQueueBuffer* buffer) {
+void AudioQueueStreamPlayer::outputCallback(void* player, ioskit::AudioQueue* queue,
+                                            ioskit::AudioQueueBuffer* buffer) {
     // An out-of-memory abort inside ends this callback at its entry frame.
-    TXgc::runInHeapEntryFrame([&] { static_cast<AudioQueueStreamPlayer*>(player)->fill(buffer); });
+    TXgc::runInHeapEntryFrame([&] { static_cast<AudioQueueStreamPlayer*>(player)->fill(queue, buffer); });
 }
 
 uint32_t AudioQueueStreamPlayer::takeBlocks(uint8_t* out, uint32_t room, StreamAudioBlock** played) {
@@ -168,7 +171,7 @@ uint32_t AudioQueueStreamPlayer::takeBlocks(uint8_t* out, uint32_t room, StreamA
     return used;
 }
 
-void AudioQueueStreamPlayer::fill(ioskit::AudioQueueBuffer* buffer) {
+void AudioQueueStreamPlayer::fill(ioskit::AudioQueue* queue, ioskit::AudioQueueBuffer* buffer) {
     auto* out = static_cast<uint8_t*>(buffer->data);
     const uint8_t silence = soundformat::is16Bit(m_format) ? 0 : 0x80;
     uint32_t used = 0;
@@ -201,15 +204,23 @@ void AudioQueueStreamPlayer::fill(ioskit::AudioQueueBuffer* buffer) {
         }
     }
     buffer->byteSize = used;
-    if (m_queue != nullptr && m_queue->enqueueBuffer(buffer, nullptr) != ioskit::kAudioStatusOk)
+    if (queue->enqueueBuffer(buffer, nullptr) != ioskit::kAudioStatusOk)
         m_running = false;
 }
 
 void AudioQueueStreamPlayer::interruptionListener(void* player, uint32_t state) {
     auto* self = static_cast<AudioQueueStreamPlayer*>(player);
-    if (state != ioskit::kAudioSessionEndInterruption || !self->m_running || self->m_queue == nullptr)
+    if (state != ioskit::kAudioSessionEndInterruption)
         return;
-    ioskit::AudioSession::shared().setActive(true);
-    if (self->m_queue->start() != ioskit::kAudioStatusOk)
+    bool restarted;
+    {
+        // Under the lock: a stop on another thread takes the queue away.
+        CriticalSectionHolder hold(&self->m_lock);
+        if (!self->m_running || self->m_queue == nullptr)
+            return;
+        ioskit::AudioSession::shared().setActive(true);
+        restarted = self->m_queue->start() == ioskit::kAudioStatusOk;
+    }
+    if (!restarted)
         self->shutdown();
 }

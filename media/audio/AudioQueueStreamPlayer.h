@@ -45,14 +45,14 @@ public:
 private:
     static void outputCallback(void* player, ioskit::AudioQueue* queue, ioskit::AudioQueueBuffer* buffer);
     static void interruptionListener(void* player, uint32_t state);
-    void fill(ioskit::AudioQueueBuffer* buffer);
+    void fill(ioskit::AudioQueue* queue, ioskit::AudioQueueBuffer* buffer);
     // Takes the queued blocks that fit into `out` (at most `room` bytes)
     // and answers the bytes used; `played` receives them.
     uint32_t takeBlocks(uint8_t* out, uint32_t room, StreamAudioBlock** played);
 
     StreamAudioOutput* const m_owner;
     std::atomic<bool> m_paused{false};
-    ioskit::AudioQueue* m_queue = nullptr;
+    ioskit::AudioQueue* m_queue = nullptr;  // changed under m_lock once running
     ioskit::AudioQueueBuffer* m_queueBuffers[kQueueBuffers] = {};
     StreamAudioBlock* m_head = nullptr;
     StreamAudioBlock* m_tail = nullptr;
