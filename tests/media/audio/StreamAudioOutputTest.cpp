@@ -197,6 +197,67 @@ TEST_F(StreamAudioOutputTest, TheRegistryTellsWhenEveryOutputHasEnded) {
     }));
 }
 
+// A message with the trailer marker carries its transform in 20 bytes past
+// its payload (aligned to 4); without room for them the stream's own
+// transforms apply.
+TEST_F(StreamAudioOutputTest, ATransformTrailerIsReadOnlyWhereTheBufferHoldsIt) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        NetStreamEngine stream;
+        StreamAudioOutput output(&player, &stream);
+        primeEstimate(output, 200);
+        auto pcm = [](uint32_t time, bool room) {
+            // 4410 samples of 1000 (100 ms) after the format byte.
+            const uint32_t length = 1 + 8820;
+            const uint32_t aligned = (length + 3) & ~3u;
+            MediaMessage* message = MediaMessage::create(room ? aligned + 20 : length);
+            message->setType(MediaMessage::kTypeAudio);
+            message->setTimestamp(time);
+            message->setLength(length);
+            message->setStreamId(0xFFFFFF);
+            message->data()[0] = kPcmMono44;
+            for (uint32_t i = 0; i < 4410; i++) {
+                message->data()[1 + 2 * i] = uint8_t(1000 & 0xFF);
+                message->data()[2 + 2 * i] = uint8_t(1000 >> 8);
+            }
+            if (room) {
+                const int32_t xform[5] = {50, 100, 0, 0, 100};
+                std::memcpy(message->data() + aligned, xform, sizeof(xform));
+            }
+            return message;
+        };
+        output.pushMessage(pcm(0, true), nullptr, nullptr);
+        SoundXform quieter;
+        quieter.volume = 25;
+        output.pushMessage(pcm(100, false), &quieter, nullptr);
+        play(300000);
+        const std::vector<int16_t> heard = capture.samples();
+        EXPECT_GE(std::count(heard.begin(), heard.end(), int16_t(500)), 4410) << "the trailer's volume";
+        EXPECT_GE(std::count(heard.begin(), heard.end(), int16_t(250)), 4410) << "the clip's transform";
+    }));
+}
+
+TEST_F(StreamAudioOutputTest, MessagesPastTheBufferLimitAreDropped) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        // No queue opens: nothing drains.
+        capture.failNextOpens(100);
+        NetStreamEngine stream;
+        stream.setBufferLimitMs(300);
+        StreamAudioOutput output(&player, &stream);
+        primeEstimate(output, 1000);
+        for (uint32_t i = 0; i < 3; i++)
+            EXPECT_EQ(output.pushMessage(audioMessage(kPcmMono44, 8820, 100 * i), nullptr, nullptr), 100);
+        EXPECT_EQ(output.queuedMs(), 300);
+        // Dropped, and so would be the next (limit - estimate - duration) ms
+        // of messages: none here, so the next is dropped by the limit again.
+        EXPECT_EQ(output.pushMessage(audioMessage(kPcmMono44, 8820, 300), nullptr, nullptr), 0);
+        EXPECT_EQ(output.pushMessage(audioMessage(kPcmMono44, 8820, 400), nullptr, nullptr), 0);
+        EXPECT_EQ(output.queuedMs(), 300);
+        // A limit past what is queued takes messages again.
+        stream.setBufferLimitMs(1000);
+        EXPECT_EQ(output.pushMessage(audioMessage(kPcmMono44, 8820, 500), nullptr, nullptr), 100);
+    }));
+}
+
 TEST(VoiceTranscoder, VoiceBecomesPcmAtTheRatesEveryOutputPlays) {
     VoiceTranscoder transcoder;
     // Nellymoser 16 kHz: one 64-byte block holds 256 samples.
