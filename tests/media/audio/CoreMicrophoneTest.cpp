@@ -15,6 +15,7 @@
 #include "media/audio/codecs/NellymoserCodec.h"
 #include "net/stream/MediaMessage.h"
 #include "platform/ioskit/AudioInputSource.h"
+#include "platform/ioskit/AudioSession.h"
 #include "platform/ioskit/Clock.h"
 #include "platform/ioskit/VirtualClock.h"
 
@@ -136,6 +137,9 @@ protected:
         m_previousClock = ioskit::installClock(&clock);
     }
     void TearDown() override {
+        // A closing input deactivates the session it activated: the tests
+        // after these find it as the process starts it, active.
+        ioskit::AudioSession::shared().setActive(true);
         ioskit::installAudioInputSource(m_previousSource);
         ioskit::installClock(m_previousClock);
     }

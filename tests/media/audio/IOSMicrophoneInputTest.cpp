@@ -13,6 +13,7 @@
 
 #include "media/audio/CoreMicrophone.h"
 #include "platform/ioskit/AudioInputSource.h"
+#include "platform/ioskit/AudioSession.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ TEST(IOSMicrophoneInputTest, HalfBlocksJoinIntoOneBlockOnTheSecond) {
     EXPECT_EQ(block, (std::vector<uint8_t>{9, 10, 11, 12, 13, 14, 15, 16}));
     EXPECT_EQ(input.maximumLevel(), 16384);
     input.close();
+    ioskit::AudioSession::shared().setActive(true);  // closing deactivated it
     ioskit::installAudioInputSource(previous);
 }
 
