@@ -1,13 +1,16 @@
 #include "media/audio/CSoundChannel.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "media/audio/SoundDecoder.h"
 #include "media/audio/SoundFormat.h"
 #include "media/audio/SoundMix.h"
 #include "media/audio/SoundRecord.h"
 #include "media/audio/SoundXform.h"
+#include "media/video/RateAdapter.h"
 #include "memory/GCBase.h"
+#include "net/stream/NetStreamEngine.h"
 #include "platform/ios/system/PlatformClock.h"
 #include "player/CorePlayer.h"
 
@@ -32,6 +35,47 @@ CSoundChannel::~CSoundChannel() {
     }
     delete decoder;
     delete transform;
+    delete rateAdapter;
+}
+
+void CSoundChannel::ensureRateAdapter() {
+    if (rateAdapter == nullptr && sound != nullptr)
+        rateAdapter = RateAdapter::createFor(uint32_t(sound->format));
+}
+
+int32_t CSoundChannel::runRateAdapter(uint8_t* frames, int32_t capacityBytes, int32_t decoded, int32_t factor) {
+    if (decoded <= 0)
+        return 0;
+    if (rateAdapter == nullptr)
+        return decoded;
+    const int32_t frameBytes = soundformat::bytesPerFrame(uint32_t(sound->format));
+    // The adapter's output may outgrow the room left in the block: it then
+    // works in the channel's own buffer and the surplus waits there.
+    if (capacityBytes >= kAdapterBufferBytes)
+        return rateAdapter->process(frames, decoded, factor, capacityBytes, *sound);
+    std::memcpy(adapterBuffer, frames, size_t(decoded * frameBytes));
+    const int32_t produced = rateAdapter->process(adapterBuffer, decoded, factor, kAdapterBufferBytes, *sound);
+    const int32_t fits = std::min(produced, capacityBytes / frameBytes);
+    std::memcpy(frames, adapterBuffer, size_t(fits * frameBytes));
+    adapterReadPos = adapterBuffer + fits * frameBytes;
+    adapterFrames = produced - fits;
+    return fits;
+}
+
+int32_t CSoundChannel::drainRateAdapter(uint8_t* destination, int32_t bytes) {
+    if (adapterFrames <= 0)
+        return 0;
+    const int32_t frameBytes = soundformat::bytesPerFrame(uint32_t(sound->format));
+    const int32_t count = std::min(adapterFrames, bytes / frameBytes);
+    if (destination != nullptr)
+        std::memcpy(destination, adapterReadPos, size_t(count * frameBytes));
+    adapterReadPos += count * frameBytes;
+    adapterFrames -= count;
+    return count;
+}
+
+int32_t CSoundChannel::catchUpFactor() const {
+    return mediaStream != nullptr ? mediaStream->catchUpFactor() : 0;
 }
 
 bool CSoundChannel::traceExact(TXgc::GCBase* gc, size_t cursor) {

@@ -26,6 +26,8 @@
 #include "memory/RCMember.h"
 
 class CorePlayer;
+class NetStreamEngine;
+class RateAdapter;
 class SCharacter;
 class ScriptPlayer;
 class ScriptThread;
@@ -73,6 +75,19 @@ public:
     // The output buffer i, whose block started playing at `time` (ms of
     // getMillisecondsSinceStart), has been consumed.
     void bufferConsumed(int i, int32_t time);
+    // ---- Catching up with a media stream ----
+    // Makes the rate adapter for the sound's format unless there is one.
+    void ensureRateAdapter();
+    // `decoded` frames were written at `frames`, with `capacityBytes` of
+    // room there; answers the frames now there. Without an adapter that is
+    // the decoded count; output that does not fit waits in adapterBuffer.
+    int32_t runRateAdapter(uint8_t* frames, int32_t capacityBytes, int32_t decoded, int32_t factor);
+    // Copies frames waiting in adapterBuffer to `destination` (at most
+    // `bytes`' worth) and answers how many.
+    int32_t drainRateAdapter(uint8_t* destination, int32_t bytes);
+    // The catch-up factor of the channel's media stream (0 without one).
+    int32_t catchUpFactor() const;
+
     // The current frame of a streaming sound (samplesPerFrame of its record),
     // extrapolated by at most 63 ms beyond the last consumed buffer; 0 when
     // the channel is not in a mixer.
@@ -154,6 +169,13 @@ public:
     int32_t leftPeak = 0;
     int32_t rightPeak = 0;
     uint8_t completed = 0;
+    // The media stream the channel plays, if any (not owned).
+    NetStreamEngine* mediaStream = nullptr;
+    static constexpr int32_t kAdapterBufferBytes = 8192;
+    RateAdapter* rateAdapter = nullptr;  // owned, null until a stream needs one
+    uint8_t adapterBuffer[kAdapterBufferBytes] = {};
+    uint8_t* adapterReadPos = adapterBuffer;
+    int32_t adapterFrames = 0;
 
 private:
     TXgc::RCMember<TXgc::RCObject> m_channelObject;

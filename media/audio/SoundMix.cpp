@@ -9,6 +9,7 @@
 
 #include "content/SCharacter.h"
 #include "content/ScriptThread.h"
+#include "media/audio/AacSilenceDecoder.h"
 #include "media/audio/CSoundChannel.h"
 #include "media/audio/SoundDecoder.h"
 #include "media/audio/SoundDecoderFactory.h"
@@ -204,7 +205,10 @@ bool SoundMix::addChannel(CSoundChannel* channel, int32_t contentVersion) {
 bool SoundMix::startChannel(CSoundChannel* channel) {
     SoundRecord* sound = channel->sound;
     if (channel->decoder == nullptr) {
-        channel->decoder = createSoundDecoder(soundformat::codec(sound->format));
+        const uint32_t codec = soundformat::codec(sound->format);
+        channel->decoder = createSoundDecoder(codec);
+        if (channel->decoder == nullptr && codec == soundformat::kAac)
+            channel->decoder = new AacSilenceDecoder();
         if (channel->decoder == nullptr)
             return false;
     }

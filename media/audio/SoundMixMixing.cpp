@@ -135,14 +135,26 @@ void SoundMix::mixStreamingChannel(CSoundChannel* channel, int32_t i, uint8_t* b
     uint8_t* write = block;
     int32_t remaining = n;
     while (remaining > 0) {
+        // A rate adapter's surplus from the last block plays first.
+        if (const int32_t waiting = channel->drainRateAdapter(write, remaining * frameBytes)) {
+            if (write != nullptr)
+                write += waiting * frameBytes;
+            remaining -= waiting;
+            if (remaining == 0)
+                break;
+        }
         const int32_t k = std::min(remaining, channel->blockRemaining);
         if (k >= 1) {
             int32_t decoded;
+            int32_t produced;
             if (channel->blockEmpty || channel->decoder == nullptr) {
                 writeSilence(write, k, format);
-                decoded = k;
+                decoded = produced = k;
             } else {
                 decoded = channel->decoder->decompress(write, k);
+                produced = write != nullptr ? channel->runRateAdapter(write, remaining * frameBytes, decoded,
+                                                                      channel->catchUpFactor())
+                                            : decoded;
             }
             if (decoded == 0 && (channel->ended || budget == 0))
                 break;
@@ -151,9 +163,9 @@ void SoundMix::mixStreamingChannel(CSoundChannel* channel, int32_t i, uint8_t* b
             if (!channel->ended)
                 channel->bufferSamples[i] += decoded << shift;
             if (write != nullptr)
-                write += decoded * frameBytes;
+                write += produced * frameBytes;
             channel->blockRemaining -= decoded;
-            remaining -= decoded;
+            remaining -= produced;
             if (decoded > 0) {
                 budget = kSupplierBudgetAfterProgress;
                 continue;

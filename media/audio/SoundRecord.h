@@ -28,5 +28,10 @@ struct SoundRecord {
 
     // Every field 0 except complete.
     void reset() { *this = SoundRecord(); }
+    // A media stream's format byte: the samples per packet of the codec
+    // (with the payload's bytes when known), stored as sampleCount and
+    // returned; with reset the record starts over with that format.
+    static int32_t setStreamFormat(SoundRecord* record, uint8_t format, int32_t payloadBytes, bool reset,
+                                   int32_t framesPerPacket, int32_t bitsHint);
     void setData(const uint8_t* bytes) { data = bytes; }
 };

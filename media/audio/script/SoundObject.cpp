@@ -61,6 +61,7 @@ namespace {
 constexpr int32_t kErrorArgumentsTooLong = 2084;
 constexpr int32_t kErrorStreamError = 2032;
 constexpr int32_t kErrorTooManyPcmSamples = 3767;
+constexpr int32_t kErrorSharedByteArray = 3735;
 // The format word of a generated sound: its own codec, 44.1 kHz, 16-bit,
 // stereo; and of converted PCM.
 constexpr int32_t kGeneratedFormat = 0x10F;
@@ -266,11 +267,15 @@ void SoundObject::loadCompressedDataFromByteArray(Nerith::ScriptInstance* bytes,
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     toplevel->checkNullParameter(bytes, "byteArray");
     Nerith::ByteArray& array = static_cast<Nerith::ByteArrayObject*>(bytes)->store();
-    const uint32_t start = array.position();
-    if (bytesLength == 0 || uint64_t(start) + bytesLength > array.length())
+    if (array.isSharedWithOthers())
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorSharedByteArray);
+    if (bytesLength == 0 || uint64_t(array.position()) + bytesLength > array.length())
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorArgumentsTooLong);
     m_streaming = false;
     m_bytesLoaded = m_bytesTotal = bytesLength;
+    dispatchLoadProgress();
+    // A "progress" listener may have moved the position.
+    const uint32_t start = array.position();
     // The bytes go through a piece of our own: an "id3" listener may change
     // the array meanwhile.
     uint8_t piece[kAppendPieceBytes];

@@ -50,6 +50,9 @@ public:
     // A debugger may connect (the player then runs its legacy actions on
     // the debugger's halt thread).
     bool debuggerEnabled = false;
+    // Media streams play their voice codecs as they come instead of
+    // transcoding them to PCM first (read when a stream's output is made).
+    bool streamAudioTranscodeDisabled = false;
     // The sound lock: the mixer's list and every mix.
     PlatformCriticalSection soundLock;
     // The values of the configuration file.

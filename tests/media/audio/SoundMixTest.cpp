@@ -151,6 +151,21 @@ TEST_F(SoundMixTest, LoopsThreePlaysThreeTimes) {
     });
 }
 
+// AAC has no decoder here: its sound plays silence for its length.
+TEST_F(SoundMixTest, AnAacSoundPlaysSilenceForItsLength) {
+    withMixer([&](CTPlayer& player, TestSoundDevice& mixer) {
+        PcmSound sound = PcmSound::constant16(1000, 1000, 1500);
+        sound.record.format = int32_t(soundformat::make(soundformat::kAac, soundformat::kRate44100, true, true));
+        CSoundChannel* channel = channelFor(player, sound.record);
+        ASSERT_TRUE(mixer.addChannel(channel, 10));
+        EXPECT_EQ(mixer.mixBlock(), std::vector<int16_t>(2048, 0));
+        EXPECT_FALSE(channel->stopping) << "1500 frames last past one block";
+        EXPECT_EQ(mixer.mixBlock(), std::vector<int16_t>(2048, 0));
+        EXPECT_TRUE(channel->stopping);
+        mixer.purgeStopped();
+    });
+}
+
 TEST_F(SoundMixTest, ACompletedScriptChannelGoesToItsPlayersCompletions) {
     withMixer([&](CTPlayer& player, TestSoundDevice& mixer) {
         PcmSound sound = PcmSound::constant16(1000, 1000, 1500);

@@ -133,6 +133,9 @@ public:
     uint32_t atomicCompareAndSwapLength(uint32_t expected, uint32_t newLength);
 
     bool isShareable() const { return m_shareable; }
+    // Shareable and its storage held by another owner too: APIs that keep
+    // the bytes refuse such an array.
+    bool isSharedWithOthers() const { return m_shareable && m_buffer->refCount() > 1; }
     // Once shareable, always shareable.
     void setShareable(bool shareable) { m_shareable = m_shareable || shareable; }
 

@@ -280,9 +280,12 @@ TEST_F(SoundClassesTest, CompressedBytesFromAByteArrayPlayAndTellTheirTags) {
         Nerith::ScriptInstance* sound = scene.newBoundSound();
         Nerith::ScriptInstance* tags = scene.construct(scene.global(SoundGlobals::CompletionCounter));
         scene.call(tags, "listenFor", {sound->toValue(), scene.string("id3")});
+        Nerith::ScriptInstance* progress = scene.construct(scene.global(SoundGlobals::CompletionCounter));
+        scene.call(progress, "listenFor", {sound->toValue(), scene.string("progress")});
         scene.call(sound, "loadCompressedDataFromByteArray",
                    {array->toValue(), scene.core.uintToValue(uint32_t(bytes.size()))});
         EXPECT_EQ(scene.numberOf(tags, "count"), 2) << "the leading tag, then the trailing one";
+        EXPECT_EQ(scene.numberOf(progress, "count"), 1) << "once, before the bytes are read";
         EXPECT_EQ(array->store().position(), bytes.size());
         EXPECT_EQ(scene.numberOf(sound, "bytesTotal"), double(bytes.size()));
         const double length = scene.numberOf(sound, "length");

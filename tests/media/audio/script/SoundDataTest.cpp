@@ -252,6 +252,8 @@ TEST_F(SoundDataTest, PcmArgumentsAreChecked) {
             {input->toValue(), 1, scene.string("float"), 96001, "ArgumentError", 2084},
             {input->toValue(), 0, scene.string("float"), 44100, "ArgumentError", 2084},
             {input->toValue(), 3, scene.string("short"), 44100, "ArgumentError", 2084},
+            // 1800 s at 44.1 kHz, from content of version 21 or later.
+            {input->toValue(), 79380000, scene.string("short"), 44100, "ArgumentError", 3767},
             // Two bytes a value are checked; floats need four: the array's
             // EOFError (whose name is Error's).
             {input->toValue(), 2, scene.string("float"), 44100, "Error", 2030},

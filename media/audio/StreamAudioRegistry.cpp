@@ -1,0 +1,34 @@
+#include "media/audio/StreamAudioRegistry.h"
+
+#include "media/audio/StreamAudioOutput.h"
+
+StreamAudioRegistry& StreamAudioRegistry::shared() {
+    static StreamAudioRegistry registry;
+    return registry;
+}
+
+void StreamAudioRegistry::add(StreamAudioOutput* output) {
+    CriticalSectionHolder hold(&m_lock);
+    output->m_nextOutput = m_head;
+    m_head = output;
+}
+
+void StreamAudioRegistry::remove(StreamAudioOutput* output) {
+    CriticalSectionHolder hold(&m_lock);
+    for (StreamAudioOutput** link = &m_head; *link != nullptr; link = &(*link)->m_nextOutput) {
+        if (*link == output) {
+            *link = output->m_nextOutput;
+            output->m_nextOutput = nullptr;
+            return;
+        }
+    }
+}
+
+bool StreamAudioRegistry::allEnded() {
+    CriticalSectionHolder hold(&m_lock);
+    for (StreamAudioOutput* output = m_head; output != nullptr; output = output->m_nextOutput) {
+        if (!output->isEnded())
+            return false;
+    }
+    return true;
+}
