@@ -2,8 +2,6 @@
 
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/app/CTPlayerConfiguration.h"
-#include "platform/ios/player/CGBitmapCanvas.h"
-#include "platform/ios/player/CGDisplayContext.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/player/StageOrientationNames.h"
@@ -11,6 +9,8 @@
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/events/StageVideoAvailability.h"
 #include "player/view/View.h"
+#include "render/gpu/context/CGBitmapCanvas.h"
+#include "render/gpu/context/CGDisplayContext.h"
 
 CTViewClient::CTViewClient(CTPlayer* player, Telemetry* telemetry)
     : m_player(player), m_telemetry(telemetry) {

@@ -1,6 +1,6 @@
 #include "platform/ios/player/ViewDisplayContext.h"
 
-#include "platform/ios/player/CGDisplayContext.h"
+#include "render/gpu/context/CGDisplayContext.h"
 
 std::unique_ptr<DisplayContext> createViewDisplayContext(int engineType, const StageViewTarget& target,
                                                          int32_t width, int32_t height, int32_t pixelFormat) {

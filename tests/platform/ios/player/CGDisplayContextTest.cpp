@@ -1,20 +1,20 @@
 // The cpu mode's display context on OpenGL ES 1 (Mesa, headless): the stage
 // canvas's rows reach the texture at the last unlock, and present shows the
 // texture as one quad that reads back equal to the canvas.
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "diagnostics/Telemetry.h"
-#include "platform/ios/player/CGBitmapCanvas.h"
-#include "platform/ios/player/CGDisplayContext.h"
 #include "platform/ios/player/ViewDisplayContext.h"
 #include "platform/ioskit/EAGLLayer.h"
 #include "platform/ioskit/GLContext.h"
 #include "platform/ioskit/Window.h"
+#include "render/gpu/context/CGBitmapCanvas.h"
+#include "render/gpu/context/CGDisplayContext.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/PngFile.h"
 
@@ -179,7 +179,8 @@ TEST_F(CGDisplayContextTest, PresentShowsTheCanvasByteForByte) {
     EXPECT_EQ(layer->presentedFrame(), expected);
 
     RgbaImage image{48, 36, layer->presentedFrame()};
-    const std::string path = ::testing::TempDir() + "cg-display-context-frame-" + std::to_string(getpid()) + ".png";
+    const std::string path =
+        ::testing::TempDir() + "cg-display-context-frame-" + std::to_string(getpid()) + ".png";
     ASSERT_TRUE(writePng(path, image));
     RgbaImage readBack;
     ASSERT_TRUE(readPng(path, readBack));
