@@ -59,7 +59,7 @@ public:
 
     // ---- Probing ----
     virtual bool bindContextAndLayer() = 0;
-    bool probeGL();
+    virtual bool probeGL();
     virtual bool probeRenderTargetCaps() = 0;
     // A driver entry point by its full name; null when not linked.
     virtual void* procAddress(const char* name) const = 0;
@@ -78,6 +78,7 @@ protected:
     GLCapabilities& mutableCaps() { return m_caps; }
     void setDrawableChanged() { m_drawableChanged = true; }
     void clearChangeFlags() { m_changeFlags = 0; }
+    std::vector<SampleConfig>& mutableSampleConfigs() { return m_sampleConfigs; }
     // GL_EXTENSIONS as the implementation reads it; GL_VERSION and the rest
     // come from the driver.
     virtual std::string extensionString() const;
