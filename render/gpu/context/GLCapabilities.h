@@ -32,6 +32,9 @@ struct SampleConfig {
 struct GLExtensionLevels {
     int32_t unpackSubimage = 0;
     int32_t framebufferObject = 0;
+    // framebufferObject, except 0 for the OES extension: offscreen
+    // attachments must then match in size exactly.
+    int32_t framebufferObjectLevel = 0;
     int32_t framebufferBlit = 0;
     int32_t framebufferMultisample = 0;
     int32_t framebufferMultisampleCoverage = 0;

@@ -119,6 +119,7 @@ bool GLPlatformContext::probeGL() {
             return false;
         levels.framebufferObject = 1;
     }
+    levels.framebufferObjectLevel = levels.framebufferObject == 3 ? 0 : levels.framebufferObject;
     levels.shaderFramebufferFetch = glExtensionLevel(extensions, "shader_framebuffer_fetch");
     if (levels.shaderFramebufferFetch != 5)
         levels.shaderFramebufferFetch = 0;
