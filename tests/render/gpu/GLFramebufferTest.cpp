@@ -15,6 +15,7 @@
 #include "render/gpu/context/GLPlatformContext.h"
 #include "render/gpu/context/GLRenderTargetHost.h"
 #include "render/gpu/context/GLResourceOwner.h"
+#include "tests/render/gpu/support/GLTestOwner.h"
 
 namespace {
 
@@ -88,23 +89,6 @@ private:
     PlatformShape m_shape;
 };
 
-class TestOwner final : public GLResourceOwner {
-public:
-    explicit TestOwner(GLPlatformContext* platform) : m_platform(platform) {}
-    bool makeCurrent() override { return true; }
-    GLPlatformContext* platformContext() const override { return m_platform; }
-    void bindFramebuffer(uint32_t name) override { glBindFramebuffer(GL_FRAMEBUFFER, name); }
-    void noteFramebufferDeleted(uint32_t) override {}
-    void setViewport(const SRECT& rect, float) override {
-        glViewport(rect.xmin, rect.ymin, rect.xmax - rect.xmin, rect.ymax - rect.ymin);
-    }
-    void markStateDirty(uint32_t bits) override { dirtyBits |= bits; }
-    uint32_t dirtyBits = 0;
-
-private:
-    GLPlatformContext* m_platform;
-};
-
 class GLFramebufferTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -129,7 +113,7 @@ protected:
         platform = std::make_unique<ShapedPlatform>(&host, shape);
         SurfaceConfig config;
         ASSERT_TRUE(platform->init(&config));
-        owner = std::make_unique<TestOwner>(platform.get());
+        owner = std::make_unique<GLTestOwner>(platform.get());
         framebuffer = std::make_unique<GLFramebuffer>(*owner);
     }
     // The layer's renderbuffer stand-in, RGBA8.
@@ -145,7 +129,7 @@ protected:
     NoHost host;
     std::unique_ptr<ioskit::GLContext> context;
     std::unique_ptr<ShapedPlatform> platform;
-    std::unique_ptr<TestOwner> owner;
+    std::unique_ptr<GLTestOwner> owner;
     std::unique_ptr<GLFramebuffer> framebuffer;
     GLuint drawable = 0;
 };
