@@ -3,6 +3,8 @@
 // stage view's layer. The view client answers for its player.
 #pragma once
 
+#include <cstdint>
+
 #include "render/gpu/context/SurfaceConfig.h"
 
 namespace ioskit {
@@ -19,6 +21,10 @@ public:
     // when the player has none.
     virtual ioskit::GLContext* renderContext() const = 0;
     virtual ioskit::EAGLLayer* stageLayer() const = 0;
+    // The player's stage quality (the antialias level follows it) and the
+    // stage's background colour (0xRRGGBB, -1 none) that clears the screen.
+    virtual int32_t stageQuality() const = 0;
+    virtual int32_t stageColour() const = 0;
 
 protected:
     ~GLRenderTargetHost() = default;

@@ -24,6 +24,8 @@ public:
         return true;
     }
     ioskit::GLContext* renderContext() const override { return context; }
+    int32_t stageQuality() const override { return 0; }
+    int32_t stageColour() const override { return -1; }
     ioskit::EAGLLayer* stageLayer() const override { return layer; }
 
     bool hasConfig = true;

@@ -26,6 +26,8 @@ public:
         return true;
     }
     ioskit::GLContext* renderContext() const override { return nullptr; }
+    int32_t stageQuality() const override { return 0; }
+    int32_t stageColour() const override { return -1; }
     ioskit::EAGLLayer* stageLayer() const override { return nullptr; }
 };
 
