@@ -2,19 +2,22 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 constexpr uint8_t kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
-uint16_t loadWord(const uint8_t* at) {
-    return uint16_t(at[0] | (at[1] << 8));
-}
-
 void storeWord(uint8_t* at, uint32_t value) {
     at[0] = uint8_t(value);
     at[1] = uint8_t(value >> 8);
+}
+
+// One R, G, B, A pixel as a single store.
+void storeRgba(uint8_t* out, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    const uint32_t word = r | (g << 8) | (b << 16) | (a << 24);
+    std::memcpy(out, &word, 4);
 }
 
 uint8_t expand5(uint32_t c) {
@@ -25,9 +28,55 @@ uint8_t expand6(uint32_t c) {
     return uint8_t((c << 2) | (c & 3));
 }
 
+// Every 16-bit format's channels are each made of bits of one byte, or
+// spread over both bytes so that the expanded value is the sum of a part of
+// each: the R, G, B, A word of a pixel is the OR of the words of its low
+// byte and of its high byte, two tables of 256.
+template <uint32_t (*Decode)(uint32_t)>
+struct WordTables {
+    std::array<uint32_t, 256> low{};
+    std::array<uint32_t, 256> high{};
+    WordTables() {
+        for (uint32_t b = 0; b < 256; b++) {
+            low[b] = Decode(b);
+            high[b] = Decode(b << 8);
+        }
+    }
+};
+
+template <uint32_t (*Decode)(uint32_t)>
+void readWords(const uint8_t* in, int32_t x, uint8_t* out, int32_t count) {
+    static const WordTables<Decode> tables;
+    const uint8_t* from = in + size_t(x) * 2;
+    for (int32_t i = 0; i < count; i++, from += 2, out += 4) {
+        const uint32_t word = tables.low[from[0]] | tables.high[from[1]];
+        std::memcpy(out, &word, 4);
+    }
+}
+
+uint32_t rgbaWord(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    return r | (g << 8) | (b << 16) | (a << 24);
+}
+
+uint32_t decode565(uint32_t v) {
+    return rgbaWord(expand5((v >> 11) & 31), expand6((v >> 5) & 63), expand5(v & 31), 255);
+}
+
+uint32_t decode555(uint32_t v) {
+    return rgbaWord(expand5((v >> 10) & 31), expand5((v >> 5) & 31), expand5(v & 31), 255);
+}
+
+uint32_t decode1555(uint32_t v) {
+    return rgbaWord(expand5((v >> 10) & 31), expand5((v >> 5) & 31), expand5(v & 31), (v & 0x8000) != 0 ? 255 : 0);
+}
+
+uint32_t decode4444(uint32_t v) {
+    return rgbaWord(((v >> 12) & 15) * 17, ((v >> 8) & 15) * 17, ((v >> 4) & 15) * 17, (v & 15) * 17);
+}
+
 // Each format: how a row of it reads into and writes from R, G, B, A.
 struct Rgba32 {  // 15
-    static void read(const uint8_t* in, const uint8_t*, int32_t x, uint8_t* out, int32_t count) {
+    static void read(const uint8_t* in, const uint32_t*, int32_t x, uint8_t* out, int32_t count) {
         std::memcpy(out, in + size_t(x) * 4, size_t(count) * 4);
     }
     static void write(uint8_t* row, int32_t x, int32_t, const uint8_t* in, int32_t count) {
@@ -36,7 +85,7 @@ struct Rgba32 {  // 15
 };
 
 struct Alpha8 {  // 14
-    static void read(const uint8_t* in, const uint8_t*, int32_t x, uint8_t* out, int32_t count) {
+    static void read(const uint8_t* in, const uint32_t*, int32_t x, uint8_t* out, int32_t count) {
         for (int32_t i = 0; i < count; i++)
             std::memset(out + size_t(i) * 4, in[x + i], 4);
     }
@@ -50,7 +99,7 @@ struct Alpha8 {  // 14
 // byte is unused (read as 255, left as it is).
 template <int R, int B, bool Opaque>
 struct Bytes32 {  // 10, 11, 12, 13
-    static void read(const uint8_t* in, const uint8_t*, int32_t x, uint8_t* out, int32_t count) {
+    static void read(const uint8_t* in, const uint32_t*, int32_t x, uint8_t* out, int32_t count) {
         const uint8_t* from = in + size_t(x) * 4;
         for (int32_t i = 0; i < count; i++, from += 4, out += 4) {
             out[0] = from[R];
@@ -72,7 +121,7 @@ struct Bytes32 {  // 10, 11, 12, 13
 };
 
 struct Rgb24 {  // 9
-    static void read(const uint8_t* in, const uint8_t*, int32_t x, uint8_t* out, int32_t count) {
+    static void read(const uint8_t* in, const uint32_t*, int32_t x, uint8_t* out, int32_t count) {
         const uint8_t* from = in + size_t(x) * 3;
         for (int32_t i = 0; i < count; i++, from += 3, out += 4) {
             out[0] = from[0];
@@ -92,15 +141,8 @@ struct Rgb24 {  // 9
 };
 
 struct Rgb565 {  // 8
-    static void read(const uint8_t* in, const uint8_t*, int32_t x, uint8_t* out, int32_t count) {
-        const uint8_t* from = in + size_t(x) * 2;
-        for (int32_t i = 0; i < count; i++, from += 2, out += 4) {
-            const uint32_t v = loadWord(from);
-            out[0] = expand5((v >> 11) & 31);
-            out[1] = expand6((v >> 5) & 63);
-            out[2] = expand5(v & 31);
-            out[3] = 255;
-        }
+    static void read(const uint8_t* in, const uint32_t*, int32_t x, uint8_t* out, int32_t count) {
+        readWords<decode565>(in, x, out, count);
     }
     static void write(uint8_t* row, int32_t x, int32_t, const uint8_t* in, int32_t count) {
         uint8_t* to = row + size_t(x) * 2;
@@ -113,15 +155,8 @@ struct Rgb565 {  // 8
 // 128 and above writes it.
 template <bool Alpha>
 struct Rgb555 {
-    static void read(const uint8_t* in, const uint8_t*, int32_t x, uint8_t* out, int32_t count) {
-        const uint8_t* from = in + size_t(x) * 2;
-        for (int32_t i = 0; i < count; i++, from += 2, out += 4) {
-            const uint32_t v = loadWord(from);
-            out[0] = expand5((v >> 10) & 31);
-            out[1] = expand5((v >> 5) & 31);
-            out[2] = expand5(v & 31);
-            out[3] = Alpha ? ((v & 0x8000) != 0 ? 255 : 0) : 255;
-        }
+    static void read(const uint8_t* in, const uint32_t*, int32_t x, uint8_t* out, int32_t count) {
+        readWords<Alpha ? decode1555 : decode555>(in, x, out, count);
     }
     static void write(uint8_t* row, int32_t x, int32_t, const uint8_t* in, int32_t count) {
         uint8_t* to = row + size_t(x) * 2;
@@ -135,15 +170,8 @@ struct Rgb555 {
 };
 
 struct Rgba4444 {  // 4
-    static void read(const uint8_t* in, const uint8_t*, int32_t x, uint8_t* out, int32_t count) {
-        const uint8_t* from = in + size_t(x) * 2;
-        for (int32_t i = 0; i < count; i++, from += 2, out += 4) {
-            const uint32_t v = loadWord(from);
-            out[0] = uint8_t(((v >> 12) & 15) * 17);
-            out[1] = uint8_t(((v >> 8) & 15) * 17);
-            out[2] = uint8_t(((v >> 4) & 15) * 17);
-            out[3] = uint8_t((v & 15) * 17);
-        }
+    static void read(const uint8_t* in, const uint32_t*, int32_t x, uint8_t* out, int32_t count) {
+        readWords<decode4444>(in, x, out, count);
     }
     static void write(uint8_t* row, int32_t x, int32_t y, const uint8_t* in, int32_t count) {
         uint8_t dithered[256 * 4];
@@ -165,18 +193,14 @@ struct Rgba4444 {  // 4
 // Palette indices of Bits bits, the first pixel in the high bits.
 template <int Bits>
 struct Palette {  // 0, 1, 2, 3
-    static void read(const uint8_t* in, const uint8_t* palette, int32_t x, uint8_t* out, int32_t count) {
+    static void read(const uint8_t* in, const uint32_t* palette, int32_t x, uint8_t* out, int32_t count) {
         constexpr int kPerByte = 8 / Bits;
         constexpr uint32_t kMask = (1u << Bits) - 1;
         for (int32_t i = 0; i < count; i++, out += 4) {
             const int32_t at = x + i;
             const uint32_t index =
                 (uint32_t(in[at / kPerByte]) >> (Bits * (kPerByte - 1 - at % kPerByte))) & kMask;
-            const uint8_t* entry = palette + size_t(index) * 4;
-            out[0] = entry[2];
-            out[1] = entry[1];
-            out[2] = entry[0];
-            out[3] = entry[3];
+            std::memcpy(out, &palette[index], 4);
         }
     }
     static void write(uint8_t*, int32_t, int32_t, const uint8_t*, int32_t) {}
@@ -192,9 +216,21 @@ public:
     void writeRow(int32_t x, int32_t y, const uint8_t* in, int32_t count) override {
         Format::write(row(y), x, y, in, count);
     }
+    uint8_t* rgbaRow(int32_t y) override { return std::is_same_v<Format, Rgba32> ? row(y) : nullptr; }
 };
 
 }  // namespace
+
+PixelRowConverter::PixelRowConverter(uint8_t* pixels, int32_t rowBytes, int32_t width, int32_t height,
+                                     const uint8_t* palette)
+    : m_pixels(pixels), m_rowBytes(rowBytes), m_width(width), m_height(height) {
+    if (palette == nullptr)
+        return;
+    for (size_t i = 0; i < m_palette.size(); i++) {
+        const uint8_t* entry = palette + i * 4;
+        storeRgba(reinterpret_cast<uint8_t*>(&m_palette[i]), entry[2], entry[1], entry[0], entry[3]);
+    }
+}
 
 void orderedDither(uint8_t* rgba, int32_t x, int32_t y, int32_t count) {
     const uint8_t* bayer = kBayer[y & 3];
@@ -264,6 +300,10 @@ void convertPixels(const PixelRowConverter& reader, PixelRowConverter& writer) {
     for (int32_t i = 0; i < height; i++) {
         const int32_t y = int32_t((uint64_t(i) * stepY) >> 8);
         if (reader.width() == width) {
+            if (uint8_t* direct = writer.rgbaRow(i)) {
+                reader.readRow(0, y, direct, width);
+                continue;
+            }
             for (int32_t x = 0; x < width; x += 256) {
                 const int32_t count = std::min(width - x, 256);
                 reader.readRow(x, y, chunk, count);

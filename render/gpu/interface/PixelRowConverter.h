@@ -4,6 +4,7 @@
 // with these when GL cannot take the pixels as they are.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -12,8 +13,7 @@ public:
     // palette: 256 entries of blue, green, red, alpha bytes (palette
     // formats only).
     PixelRowConverter(uint8_t* pixels, int32_t rowBytes, int32_t width, int32_t height,
-                      const uint8_t* palette)
-        : m_pixels(pixels), m_rowBytes(rowBytes), m_width(width), m_height(height), m_palette(palette) {}
+                      const uint8_t* palette);
     virtual ~PixelRowConverter() = default;
     PixelRowConverter(const PixelRowConverter&) = delete;
     PixelRowConverter& operator=(const PixelRowConverter&) = delete;
@@ -24,19 +24,24 @@ public:
     // nothing.
     virtual void writeRow(int32_t x, int32_t y, const uint8_t* in, int32_t count) = 0;
 
+    // The row's own memory when it holds R, G, B, A bytes as they are
+    // (format 15), so that a copy can read straight into it; else null.
+    virtual uint8_t* rgbaRow(int32_t) { return nullptr; }
+
     int32_t width() const { return m_width; }
     int32_t height() const { return m_height; }
 
 protected:
     uint8_t* row(int32_t y) const { return m_pixels + int64_t(m_rowBytes) * y; }
-    const uint8_t* palette() const { return m_palette; }
+    // The palette as R, G, B, A bytes, one 32-bit word an entry.
+    const uint32_t* palette() const { return m_palette.data(); }
 
 private:
     uint8_t* m_pixels;
     int32_t m_rowBytes;
     int32_t m_width;
     int32_t m_height;
-    const uint8_t* m_palette;
+    std::array<uint32_t, 256> m_palette{};
 };
 
 // A converter of the format over the image; null for a format above 15.

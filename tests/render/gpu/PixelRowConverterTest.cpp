@@ -64,6 +64,29 @@ TEST(PixelRowConverterTest, SixteenBitPixelsExpandToFullRange) {
     }
 }
 
+TEST(PixelRowConverterTest, EverySixteenBitWordReadsAsItsFieldsSay) {
+    std::vector<uint8_t> words(65536 * 2);
+    for (uint32_t v = 0; v < 65536; v++)
+        words[v * 2] = uint8_t(v), words[v * 2 + 1] = uint8_t(v >> 8);
+    const auto five = [](uint32_t c) { return uint8_t((c << 3) | (c & 7)); };
+    const auto six = [](uint32_t c) { return uint8_t((c << 2) | (c & 3)); };
+    for (const int32_t format : {4, 5, 7, 8}) {
+        const auto pixels = readAll(format, words, 65536);
+        for (uint32_t v = 0; v < 65536; v++) {
+            Pixel expected{};
+            if (format == 8)
+                expected = {five((v >> 11) & 31), six((v >> 5) & 63), five(v & 31), 255};
+            else if (format == 4)
+                expected = {uint8_t((v >> 12) * 17), uint8_t(((v >> 8) & 15) * 17), uint8_t(((v >> 4) & 15) * 17),
+                            uint8_t((v & 15) * 17)};
+            else
+                expected = {five((v >> 10) & 31), five((v >> 5) & 31), five(v & 31),
+                            uint8_t(format == 7 || (v & 0x8000) != 0 ? 255 : 0)};
+            ASSERT_EQ(pixels[v], expected) << "format " << format << " word " << v;
+        }
+    }
+}
+
 TEST(PixelRowConverterTest, ThirtyTwoBitFormatsOrderTheirBytesAndFillUnusedAlpha) {
     const std::vector<uint8_t> bytes{1, 2, 3, 4};
     EXPECT_EQ(readAll(15, bytes, 1)[0], (Pixel{1, 2, 3, 4}));
