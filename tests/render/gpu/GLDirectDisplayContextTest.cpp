@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/ioskit/EAGLLayer.h"
 #include "platform/ioskit/GLContext.h"
@@ -131,6 +133,32 @@ TEST_F(GLDirectDisplayContextTest, TheLayerShowsTheStageAsTheCanvasHoldsIt) {
     EXPECT_TRUE(layer->presentedFrame() == stageAsRgba());
     // A band repainted reaches the screen with the rest kept.
     paint(10, 20, 90);
+    context->present();
+    EXPECT_TRUE(layer->presentedFrame() == stageAsRgba());
+}
+
+// Bands painted on threads of their own inside the frame's lock, as the
+// rasteriser's band threads do: every band is in the texture when the
+// frame's last unlock uploads it.
+TEST_F(GLDirectDisplayContextTest, BandsPaintedOnThreadsAllReachTheScreen) {
+    makeContext(64, 48);
+    ASSERT_TRUE(stage().lock(nullptr, 0));
+    std::vector<std::thread> bands;
+    for (int32_t band = 0; band < 4; band++) {
+        bands.emplace_back([this, band] {
+            const SRECT rows{0, 64, band * 12, band * 12 + 12};
+            ASSERT_TRUE(stage().lock(&rows, 0));
+            for (int32_t y = rows.ymin; y < rows.ymax; y++) {
+                auto* row = reinterpret_cast<uint32_t*>(stage().bits() + size_t(stage().rowBytes()) * size_t(y));
+                for (int32_t x = 0; x < 64; x++)
+                    row[x] = 0xff000000u | uint32_t(band * 60) << 16 | uint32_t(x * 3) << 8 | uint32_t(y);
+            }
+            ASSERT_TRUE(stage().unlock(0));
+        });
+    }
+    for (std::thread& band : bands)
+        band.join();
+    ASSERT_TRUE(stage().unlock(0));
     context->present();
     EXPECT_TRUE(layer->presentedFrame() == stageAsRgba());
 }
