@@ -67,7 +67,8 @@ uint32_t decode555(uint32_t v) {
 }
 
 uint32_t decode1555(uint32_t v) {
-    return rgbaWord(expand5((v >> 10) & 31), expand5((v >> 5) & 31), expand5(v & 31), (v & 0x8000) != 0 ? 255 : 0);
+    return rgbaWord(expand5((v >> 10) & 31), expand5((v >> 5) & 31), expand5(v & 31),
+                    (v & 0x8000) != 0 ? 255 : 0);
 }
 
 uint32_t decode4444(uint32_t v) {

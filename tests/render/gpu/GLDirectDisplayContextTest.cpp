@@ -149,7 +149,8 @@ TEST_F(GLDirectDisplayContextTest, BandsPaintedOnThreadsAllReachTheScreen) {
             const SRECT rows{0, 64, band * 12, band * 12 + 12};
             ASSERT_TRUE(stage().lock(&rows, 0));
             for (int32_t y = rows.ymin; y < rows.ymax; y++) {
-                auto* row = reinterpret_cast<uint32_t*>(stage().bits() + size_t(stage().rowBytes()) * size_t(y));
+                auto* row =
+                    reinterpret_cast<uint32_t*>(stage().bits() + size_t(stage().rowBytes()) * size_t(y));
                 for (int32_t x = 0; x < 64; x++)
                     row[x] = 0xff000000u | uint32_t(band * 60) << 16 | uint32_t(x * 3) << 8 | uint32_t(y);
             }

@@ -77,8 +77,8 @@ TEST(PixelRowConverterTest, EverySixteenBitWordReadsAsItsFieldsSay) {
             if (format == 8)
                 expected = {five((v >> 11) & 31), six((v >> 5) & 63), five(v & 31), 255};
             else if (format == 4)
-                expected = {uint8_t((v >> 12) * 17), uint8_t(((v >> 8) & 15) * 17), uint8_t(((v >> 4) & 15) * 17),
-                            uint8_t((v & 15) * 17)};
+                expected = {uint8_t((v >> 12) * 17), uint8_t(((v >> 8) & 15) * 17),
+                            uint8_t(((v >> 4) & 15) * 17), uint8_t((v & 15) * 17)};
             else
                 expected = {five((v >> 10) & 31), five((v >> 5) & 31), five(v & 31),
                             uint8_t(format == 7 || (v & 0x8000) != 0 ? 255 : 0)};
