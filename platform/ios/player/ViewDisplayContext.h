@@ -14,9 +14,8 @@ struct StageViewTarget;
 constexpr int kEngineTypeGPU = 3;
 constexpr int kEngineTypeDirect = 4;
 
-// The direct mode's GL context draws through the render-target host. The
-// gpu mode's context (type 3) is not built yet: it makes none, as a context
-// whose initialiser failed.
+// The gpu and direct modes' GL contexts draw through the render-target
+// host.
 std::unique_ptr<DisplayContext> createViewDisplayContext(int engineType, const StageViewTarget& target,
                                                          GLRenderTargetHost* host, int32_t width,
                                                          int32_t height, int32_t pixelFormat);

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "diagnostics/Telemetry.h"
@@ -37,6 +38,7 @@ GLDisplayContext::GLDisplayContext(const GLDisplayTarget& target, int32_t width,
 GLDisplayContext::~GLDisplayContext() {
     commonRelease();
     makeCurrent();
+    m_framebufferPool.clear();
     m_screenFramebuffer.reset();
     m_blitPrograms.reset();
     if (m_platform != nullptr)
@@ -46,6 +48,50 @@ GLDisplayContext::~GLDisplayContext() {
 
 bool GLDisplayContext::makeCurrent() {
     return m_platform != nullptr && m_platform->makeCurrent();
+}
+
+std::unique_ptr<GLFramebuffer> GLDisplayContext::acquireFramebuffer(bool flat, int32_t width,
+                                                                   int32_t height) {
+    // A flat request takes the first flat one; otherwise the one wasting
+    // the least area, among those whose score is not absurd.
+    constexpr int64_t kScoreLimit = 0x0FFFFFFF;
+    size_t chosen = m_framebufferPool.size();
+    int64_t best = kScoreLimit;
+    for (size_t index = 0; index < m_framebufferPool.size(); index++) {
+        const GLFramebuffer& spare = *m_framebufferPool[index];
+        if (spare.isFlat() != flat)
+            continue;
+        if (flat) {
+            chosen = index;
+            break;
+        }
+        const int64_t markWidth = spare.markWidth();
+        const int64_t markHeight = spare.markHeight();
+        const int64_t score = std::max<int64_t>(markWidth, width) * std::max<int64_t>(markHeight, height) * 3 -
+                              int64_t(width) * height - 2 * markWidth * markHeight;
+        if (score < best) {
+            best = score;
+            chosen = index;
+        }
+    }
+    std::unique_ptr<GLFramebuffer> framebuffer;
+    if (chosen < m_framebufferPool.size()) {
+        framebuffer = std::move(m_framebufferPool[chosen]);
+        m_framebufferPool[chosen] = std::move(m_framebufferPool.back());
+        m_framebufferPool.pop_back();
+    } else {
+        framebuffer = std::make_unique<GLFramebuffer>(*this);
+    }
+    framebuffer->setOffscreenSize(width, height);
+    framebuffer->setFlat(flat);
+    framebuffer->setLevel(antialiasLevel());
+    framebuffer->setDepthAndStencil(m_platform != nullptr && m_platform->config().depthAndStencil);
+    return framebuffer;
+}
+
+void GLDisplayContext::returnFramebuffer(std::unique_ptr<GLFramebuffer> framebuffer) {
+    if (framebuffer != nullptr)
+        m_framebufferPool.push_back(std::move(framebuffer));
 }
 
 bool GLDisplayContext::setAntialiasLevel(int32_t quality, bool apply) {

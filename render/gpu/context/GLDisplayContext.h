@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "player/util/DisplayContext.h"
 #include "render/gpu/context/DrawableFormatChoice.h"
@@ -69,6 +70,12 @@ public:
     // made current.
     bool driverInfo(std::string& out);
 
+    // A spare framebuffer of the pool configured for the size (the best
+    // fit of those with the same flat setting), or a new one.
+    std::unique_ptr<GLFramebuffer> acquireFramebuffer(bool flat, int32_t width, int32_t height);
+    void returnFramebuffer(std::unique_ptr<GLFramebuffer> framebuffer);
+    size_t pooledFramebufferCount() const { return m_framebufferPool.size(); }
+
     bool drawingOffscreen() const { return m_drawingOffscreen; }
     GLFramebuffer* screenFramebuffer() const { return m_screenFramebuffer.get(); }
     int32_t drawableWidth() const { return m_drawableWidth; }
@@ -110,4 +117,5 @@ private:
     // GL_OUT_OF_MEMORY is reported once.
     bool m_outOfMemoryReported = false;
     std::unique_ptr<GLBlitPrograms> m_blitPrograms;
+    std::vector<std::unique_ptr<GLFramebuffer>> m_framebufferPool;
 };
