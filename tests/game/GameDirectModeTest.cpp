@@ -1,8 +1,10 @@
 // The game in the direct render mode: the stage drawn in software into the
 // direct context's GL texture and shown through OpenGL ES 2 gives the same
 // screenshots of the menu and the board, byte for byte, as the cpu mode's
-// OpenGL ES 1 quad. The bundle is copied with its descriptor's render mode
-// changed, and both runs take the same seeded input.
+// OpenGL ES 1 quad; the gpu mode, whose display list reaches no GPU
+// renderer yet, shows only the stage colour. The bundle is copied with the
+// render mode of its descriptor and of its Info.plist (which the runtime
+// reads) changed, and every run takes the same seeded input.
 
 #include <unistd.h>
 
@@ -44,18 +46,21 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
-    // The game's bundle with the descriptor's render mode replaced.
+    // The game's bundle with the render mode replaced in both files.
     std::string bundleInMode(const std::string& mode) const {
         const std::string bundle = folder + "/" + mode + ".app";
         std::filesystem::copy(game_testing::gameBundleDir(), bundle,
                               std::filesystem::copy_options::recursive);
-        const std::string descriptor = bundle + "/META-INF/QOR/application.xml";
-        const std::string text = fileBytes(descriptor);
-        const std::regex renderMode("<renderMode>[a-z]*</renderMode>");
-        EXPECT_TRUE(std::regex_search(text, renderMode)) << "the descriptor names no render mode";
-        std::ofstream(descriptor, std::ios::binary | std::ios::trunc)
-            << std::regex_replace(text, renderMode, "<renderMode>" + mode + "</renderMode>");
+        replaceIn(bundle + "/META-INF/QOR/application.xml", "(<renderMode>)[a-z]*(</renderMode>)", mode);
+        replaceIn(bundle + "/Info.plist", "(<key>renderMode</key>\\s*<string>)[a-z]*(</string>)", mode);
         return bundle;
+    }
+    static void replaceIn(const std::string& path, const std::string& pattern, const std::string& mode) {
+        const std::string text = fileBytes(path);
+        const std::regex renderMode(pattern);
+        EXPECT_TRUE(std::regex_search(text, renderMode)) << path << " names no render mode";
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            << std::regex_replace(text, renderMode, "$1" + mode + "$2");
     }
 
     // Runs the bundle headless; the screenshots go to <name>-menu.png and
@@ -99,6 +104,17 @@ TEST_F(GameDirectModeTest, TheMenuAndTheBoardLookAsInTheCpuMode) {
         EXPECT_TRUE(cpu == direct) << "the direct mode's " << shot
                                    << " screenshot differs from the cpu mode's";
     }
+}
+
+TEST_F(GameDirectModeTest, TheGpuModeShowsOnlyTheStageColour) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    run(bundleInMode("cpu"), "cpu");
+    run(bundleInMode("gpu"), "gpu");
+    const std::string menu = fileBytes(folder + "/gpu-menu.png");
+    ASSERT_FALSE(menu.empty());
+    EXPECT_TRUE(menu == fileBytes(folder + "/gpu-board.png"));
+    EXPECT_FALSE(menu == fileBytes(folder + "/cpu-menu.png"));
 }
 
 }  // namespace

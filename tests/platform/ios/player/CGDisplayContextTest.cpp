@@ -115,8 +115,7 @@ TEST_F(CGDisplayContextTest, EveryEngineTypeButGpuAndDirectMakesACpuContext) {
         EXPECT_TRUE(cpu->stageCanvas()->hasPixels());
         EXPECT_EQ(cpu->stageCanvas()->flags(), kStageCanvasFlags);
     }
-    // The gpu mode's context is not built; the direct mode's fails without
-    // an OpenGL ES 2 context.
+    // The gpu and direct modes' contexts fail without an OpenGL ES 2 context.
     for (int engineType : {kEngineTypeGPU, kEngineTypeDirect})
         EXPECT_EQ(createViewDisplayContext(engineType, target(), &host, 16, 16, kCanvasFormatOpaque8888),
                   nullptr);
