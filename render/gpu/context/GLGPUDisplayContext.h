@@ -10,6 +10,7 @@
 
 #include "render/gpu/context/GLDisplayContext.h"
 
+class GLRenderInterface;
 class GLRenderTextureCanvas;
 
 class GLGPUDisplayContext final : public GLDisplayContext {
@@ -28,6 +29,9 @@ public:
     // the render interface.
     std::unique_ptr<Canvas> createBitmapSurface(int32_t width, int32_t height, int32_t format,
                                                 uint32_t flags) const override;
+    // The GPU renderer that draws the display list: none until it is
+    // built, so the display list is rasterised in software and not shown.
+    GLRenderInterface* renderInterface() const { return nullptr; }
     // The frame starts from the stage colour on the render target.
     bool beginFrame(int32_t antialiasFactor) override;
 

@@ -65,6 +65,7 @@ protected:
 TEST_F(GLGPUDisplayContextTest, TheScreenShowsTheStageColour) {
     makeContext(40, 30);
     EXPECT_EQ(context->renderKind(), 2);
+    EXPECT_EQ(context->renderInterface(), nullptr);
     ASSERT_TRUE(context->beginFrame(1));
     context->present();
     ASSERT_EQ(layer->presentCount(), 1);
