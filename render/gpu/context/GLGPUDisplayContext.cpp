@@ -21,7 +21,7 @@ GLGPUDisplayContext::~GLGPUDisplayContext() {
 }
 
 std::unique_ptr<GLRenderTextureCanvas> GLGPUDisplayContext::makeStageCanvas(int32_t width, int32_t height,
-                                                                             uint32_t flags) const {
+                                                                            uint32_t flags) const {
     auto canvas = std::make_unique<GLRenderTextureCanvas>(const_cast<GLGPUDisplayContext&>(*this), width,
                                                           height, flags);
     // Nothing draws into the stage canvas on the GPU until the render
@@ -84,8 +84,8 @@ bool GLGPUDisplayContext::beginFrame(int32_t /*antialiasFactor*/) {
 std::unique_ptr<Canvas> GLGPUDisplayContext::snapshotStageCanvas(const SRECT& rect) {
     GLRenderTextureCanvas& stage = *m_stageCanvas;
     if (stage.gpuBacking() != nullptr && stage.lock(nullptr, 0)) {
-        std::unique_ptr<Canvas> copy = createBitmapSurface(stage.width(), stage.height(), kCanvasFormat8888,
-                                                           kCanvasFlagSoftwareSurface);
+        std::unique_ptr<Canvas> copy =
+            createBitmapSurface(stage.width(), stage.height(), kCanvasFormat8888, kCanvasFlagSoftwareSurface);
         bool read = false;
         if (copy != nullptr && copy->lock(nullptr, 1)) {
             read = stage.gpuBacking()->readPixels(copy->bits(), copy->rowBytes(), 0, 0, stage.width(),

@@ -113,8 +113,8 @@ TEST_F(GLGPUDisplayContextTest, ReadPixelsTurnsGLRowsOverAndExchangesRedAndBlue)
     fillPixel(1, 1, {10 / 255.0f, 20 / 255.0f, 30 / 255.0f, 1});
     std::array<uint8_t, 16> read{};
     ASSERT_TRUE(canvas->readPixels(read.data(), 8, 0, 0, 2, 2));
-    const std::array<uint8_t, 16> expected{255, 0, 0, 255, 30, 20, 10, 255,  // GL's top row
-                                           0, 0, 255, 255, 0, 255, 0, 255};   // GL's bottom row
+    const std::array<uint8_t, 16> expected{255, 0, 0,   255, 30, 20,  10, 255,   // GL's top row
+                                           0,   0, 255, 255, 0,  255, 0,  255};  // GL's bottom row
     EXPECT_EQ(read, expected);
 }
 

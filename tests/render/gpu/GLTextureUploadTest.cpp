@@ -89,8 +89,8 @@ TEST_F(GLTextureUploadTest, AllocationTakesTheStorageFormatAndRefusesEmptySizes)
 TEST_F(GLTextureUploadTest, SixteenBitPixelsInTheirOwnFormatGoUpAsTheyAre) {
     ASSERT_TRUE(texture->allocate(*ri, 2, 1, 8));
     const std::array<uint16_t, 2> pixels{0xF800, 0x001F};
-    ASSERT_TRUE(texture->upload(*ri, 0, 0, 2, 1, reinterpret_cast<const uint8_t*>(pixels.data()), 4, 8,
-                                nullptr));
+    ASSERT_TRUE(
+        texture->upload(*ri, 0, 0, 2, 1, reinterpret_cast<const uint8_t*>(pixels.data()), 4, 8, nullptr));
     EXPECT_EQ(readBack(), (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
 }
 
