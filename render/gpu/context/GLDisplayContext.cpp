@@ -51,7 +51,7 @@ bool GLDisplayContext::makeCurrent() {
 }
 
 std::unique_ptr<GLFramebuffer> GLDisplayContext::acquireFramebuffer(bool flat, int32_t width,
-                                                                   int32_t height) {
+                                                                    int32_t height) {
     // A flat request takes the first flat one; otherwise the one wasting
     // the least area, among those whose score is not absurd.
     constexpr int64_t kScoreLimit = 0x0FFFFFFF;
@@ -67,8 +67,9 @@ std::unique_ptr<GLFramebuffer> GLDisplayContext::acquireFramebuffer(bool flat, i
         }
         const int64_t markWidth = spare.markWidth();
         const int64_t markHeight = spare.markHeight();
-        const int64_t score = std::max<int64_t>(markWidth, width) * std::max<int64_t>(markHeight, height) * 3 -
-                              int64_t(width) * height - 2 * markWidth * markHeight;
+        const int64_t score =
+            std::max<int64_t>(markWidth, width) * std::max<int64_t>(markHeight, height) * 3 -
+            int64_t(width) * height - 2 * markWidth * markHeight;
         if (score < best) {
             best = score;
             chosen = index;
