@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ioskit/EAGLLayerES2.h"
 #include "platform/ioskit/GLContext.h"
 #include "platform/ioskit/GLES1Extensions.h"
 
@@ -14,16 +15,30 @@ namespace ioskit {
 bool EAGLLayer::renderbufferStorageFromDrawable() {
     if (GLContext::currentContext() == nullptr || m_width <= 0 || m_height <= 0)
         return false;
-    const GLenum format = m_colorFormat == EAGLColorFormat::kRGB565 ? GL_RGB565_OES : GL_RGBA8_OES;
-    while (glGetError() != GL_NO_ERROR) {
+    const bool rgb565 = m_colorFormat == EAGLColorFormat::kRGB565;
+    if (GLContext::currentContext()->api() == GLContext::kApiOpenGLES2) {
+        if (!es2::renderbufferStorage(rgb565, m_width, m_height))
+            return false;
+    } else {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        GLES1Extensions::get().renderbufferStorage(GL_RENDERBUFFER_OES, rgb565 ? GL_RGB565_OES : GL_RGBA8_OES,
+                                                   m_width, m_height);
+        if (glGetError() != GL_NO_ERROR)
+            return false;
     }
-    GLES1Extensions::get().renderbufferStorage(GL_RENDERBUFFER_OES, format, m_width, m_height);
-    if (glGetError() != GL_NO_ERROR)
-        return false;
     m_storageWidth = m_width;
     m_storageHeight = m_height;
     m_presentedWhole = false;
     return true;
+}
+
+void EAGLLayer::detachRenderbufferStorage() {
+    if (GLContext::currentContext() != nullptr &&
+        GLContext::currentContext()->api() == GLContext::kApiOpenGLES2)
+        es2::renderbufferStorage(false, 0, 0);
+    m_storageWidth = m_storageHeight = 0;
+    m_presentedWhole = false;
 }
 
 bool EAGLLayer::presentRenderbuffer(int32_t changedTop, int32_t changedBottom) {
@@ -41,10 +56,14 @@ bool EAGLLayer::presentRenderbuffer(int32_t changedTop, int32_t changedBottom) {
     if (top < bottom) {
         const int32_t rows = bottom - top;
         m_readRows.resize(rowBytes * size_t(rows));
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
         // GL counts rows from the bottom; the screen from the top.
-        glReadPixels(0, m_storageHeight - bottom, m_storageWidth, rows, GL_RGBA, GL_UNSIGNED_BYTE,
-                     m_readRows.data());
+        if (GLContext::currentContext()->api() == GLContext::kApiOpenGLES2) {
+            es2::readRenderbufferRows(m_storageHeight - bottom, m_storageWidth, rows, m_readRows.data());
+        } else {
+            glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            glReadPixels(0, m_storageHeight - bottom, m_storageWidth, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                         m_readRows.data());
+        }
         for (int32_t row = 0; row < rows; row++)
             std::memcpy(&m_presented[rowBytes * size_t(top + row)],
                         &m_readRows[rowBytes * size_t(rows - 1 - row)], rowBytes);

@@ -63,10 +63,14 @@ public:
     bool retainedBacking() const { return m_retainedBacking; }
     EAGLColorFormat colorFormat() const { return m_colorFormat; }
 
-    // Gives the renderbuffer bound in the current OpenGL ES 1 context storage
-    // of the layer's size and colour format. False when GL refuses.
+    // Gives the renderbuffer bound in the current context (OpenGL ES 1 or 2)
+    // storage of the layer's size and colour format. False when GL refuses.
     bool renderbufferStorageFromDrawable();
-    // Presents the bound renderbuffer, whose rows top..bottom (exclusive,
+    // Takes the layer's storage from the bound renderbuffer (storage from
+    // no layer): nothing presents until storage is given again.
+    void detachRenderbufferStorage();
+    // Presents the bound renderbuffer (in OpenGL ES 2 read through a
+    // framebuffer of the layer's own), whose rows top..bottom (exclusive,
     // from the top) changed since the last present: those rows are read into
     // the presented frame (all of them after new storage). False without a
     // current context or storage.

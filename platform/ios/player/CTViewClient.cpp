@@ -1,16 +1,18 @@
 #include "platform/ios/player/CTViewClient.h"
 
+#include "display/DisplayList.h"
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/app/CTPlayerConfiguration.h"
-#include "platform/ios/player/CGBitmapCanvas.h"
-#include "platform/ios/player/CGDisplayContext.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/player/StageOrientationNames.h"
 #include "platform/ios/player/ViewDisplayContext.h"
+#include "platform/ioskit/GLContext.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/events/StageVideoAvailability.h"
 #include "player/view/View.h"
+#include "render/gpu/context/CGBitmapCanvas.h"
+#include "render/gpu/context/CGDisplayContext.h"
 
 CTViewClient::CTViewClient(CTPlayer* player, Telemetry* telemetry)
     : m_player(player), m_telemetry(telemetry) {
@@ -31,7 +33,7 @@ std::unique_ptr<DisplayContext> CTViewClient::createDisplayContext(coreplayer::V
     const StageViewTarget target{&view, m_player->glContext(), &stageView->layer(), &m_canvasLock,
                                  m_telemetry};
     std::unique_ptr<DisplayContext> context = createViewDisplayContext(
-        m_player->engineType(), target, width, height, CTPlayerConfiguration::pixelFormat());
+        m_player->engineType(), target, this, width, height, CTPlayerConfiguration::pixelFormat());
     // The stage hears whether stage video can show: these contexts offer no
     // video plane, and the player gives no reason of its own.
     if (context != nullptr) {
@@ -39,6 +41,41 @@ std::unique_ptr<DisplayContext> CTViewClient::createDisplayContext(coreplayer::V
             PlayerScript::dispatchStageVideoAvailability(core, false, "wModeIncompatible");
     }
     return context;
+}
+
+bool CTViewClient::getSurfaceConfig(SurfaceConfig& out) const {
+    CTStageView* stageView = m_player->getStageView();
+    if (stageView == nullptr)
+        return false;
+    const bool gpu = m_player->engineType() == kEngineTypeGPU;
+    out = SurfaceConfig{};
+    out.view = stageView;
+    stageView->getPixelSize(&out.pixelWidth, &out.pixelHeight);
+    out.presentable = true;
+    out.fullScreen = isFullScreen();
+    out.redBits = out.greenBits = out.blueBits = out.alphaBits = 8;
+    // The descriptor asks for no depth and stencil buffers.
+    out.depthAndStencil = false;
+    out.allowRetained = out.allowOffscreenSamples = out.allowOffscreenCoverage = gpu;
+    return true;
+}
+
+ioskit::GLContext* CTViewClient::renderContext() const {
+    ioskit::GLContext* context = m_player->glContext();
+    return context != nullptr && context->api() == ioskit::GLContext::kApiOpenGLES2 ? context : nullptr;
+}
+
+ioskit::EAGLLayer* CTViewClient::stageLayer() const {
+    CTStageView* stageView = m_player->getStageView();
+    return stageView != nullptr ? &stageView->layer() : nullptr;
+}
+
+int32_t CTViewClient::stageQuality() const {
+    return m_player->quality();
+}
+
+int32_t CTViewClient::stageColour() const {
+    return m_player->displayList() != nullptr ? m_player->displayList()->backgroundColor() : -1;
 }
 
 std::unique_ptr<Canvas> CTViewClient::createCanvas(int32_t width, int32_t height, int32_t format,

@@ -12,11 +12,12 @@
 
 #include "memory/VMPI.h"
 #include "player/view/ViewClient.h"
+#include "render/gpu/context/GLRenderTargetHost.h"
 
 class CTPlayer;
 class Telemetry;
 
-class CTViewClient : public coreplayer::ViewClient {
+class CTViewClient : public coreplayer::ViewClient, private GLRenderTargetHost {
 public:
     // The player must have a stage view attached before the view draws.
     explicit CTViewClient(CTPlayer* player, Telemetry* telemetry = nullptr);
@@ -51,6 +52,14 @@ public:
     CTPlayer* player() const { return m_player; }
 
 private:
+    // The GL display contexts' render target: the player's surface
+    // configuration, its OpenGL ES 2 context and the stage view's layer.
+    bool getSurfaceConfig(SurfaceConfig& out) const override;
+    ioskit::GLContext* renderContext() const override;
+    ioskit::EAGLLayer* stageLayer() const override;
+    int32_t stageQuality() const override;
+    int32_t stageColour() const override;
+
     CTPlayer* m_player;
     Telemetry* m_telemetry;
     // Held around the canvases' lock bookkeeping, one for all of them.

@@ -7,13 +7,15 @@
 #include <memory>
 
 class DisplayContext;
+class GLRenderTargetHost;
 struct StageViewTarget;
 
 // Engine types of the GPU (3) and direct (4) modes; any other is the cpu mode.
 constexpr int kEngineTypeGPU = 3;
 constexpr int kEngineTypeDirect = 4;
 
-// The GL display contexts of types 3 and 4 are not built yet: they make
-// none, as a context whose initialiser failed.
+// The gpu and direct modes' GL contexts draw through the render-target
+// host.
 std::unique_ptr<DisplayContext> createViewDisplayContext(int engineType, const StageViewTarget& target,
-                                                         int32_t width, int32_t height, int32_t pixelFormat);
+                                                         GLRenderTargetHost* host, int32_t width,
+                                                         int32_t height, int32_t pixelFormat);

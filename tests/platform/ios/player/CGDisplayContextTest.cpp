@@ -1,20 +1,21 @@
 // The cpu mode's display context on OpenGL ES 1 (Mesa, headless): the stage
 // canvas's rows reach the texture at the last unlock, and present shows the
 // texture as one quad that reads back equal to the canvas.
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "diagnostics/Telemetry.h"
-#include "platform/ios/player/CGBitmapCanvas.h"
-#include "platform/ios/player/CGDisplayContext.h"
 #include "platform/ios/player/ViewDisplayContext.h"
 #include "platform/ioskit/EAGLLayer.h"
 #include "platform/ioskit/GLContext.h"
 #include "platform/ioskit/Window.h"
+#include "render/gpu/context/CGBitmapCanvas.h"
+#include "render/gpu/context/CGDisplayContext.h"
+#include "render/gpu/context/GLRenderTargetHost.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/PngFile.h"
 
@@ -85,11 +86,28 @@ protected:
     std::unique_ptr<ioskit::EAGLLayer> layer;
 };
 
+// A player whose GL context is not OpenGL ES 2 (this fixture's is ES 1):
+// the GL display contexts have nothing to draw with.
+class NoES2Host final : public GLRenderTargetHost {
+public:
+    bool getSurfaceConfig(SurfaceConfig& out) const override {
+        out = SurfaceConfig{};
+        out.pixelWidth = out.pixelHeight = 16;
+        out.presentable = true;
+        return true;
+    }
+    ioskit::GLContext* renderContext() const override { return nullptr; }
+    ioskit::EAGLLayer* stageLayer() const override { return nullptr; }
+    int32_t stageQuality() const override { return 0; }
+    int32_t stageColour() const override { return -1; }
+};
+
 TEST_F(CGDisplayContextTest, EveryEngineTypeButGpuAndDirectMakesACpuContext) {
+    NoES2Host host;
     layer = std::make_unique<ioskit::EAGLLayer>(16, 16);
     for (int engineType : {0, 1, 2, 5, -1}) {
         std::unique_ptr<DisplayContext> context =
-            createViewDisplayContext(engineType, target(), 16, 16, kCanvasFormatOpaque8888);
+            createViewDisplayContext(engineType, target(), &host, 16, 16, kCanvasFormatOpaque8888);
         ASSERT_NE(context, nullptr) << engineType;
         auto* cpu = dynamic_cast<CGDisplayContext*>(context.get());
         ASSERT_NE(cpu, nullptr) << engineType;
@@ -97,8 +115,10 @@ TEST_F(CGDisplayContextTest, EveryEngineTypeButGpuAndDirectMakesACpuContext) {
         EXPECT_TRUE(cpu->stageCanvas()->hasPixels());
         EXPECT_EQ(cpu->stageCanvas()->flags(), kStageCanvasFlags);
     }
+    // The gpu and direct modes' contexts fail without an OpenGL ES 2 context.
     for (int engineType : {kEngineTypeGPU, kEngineTypeDirect})
-        EXPECT_EQ(createViewDisplayContext(engineType, target(), 16, 16, kCanvasFormatOpaque8888), nullptr);
+        EXPECT_EQ(createViewDisplayContext(engineType, target(), &host, 16, 16, kCanvasFormatOpaque8888),
+                  nullptr);
 }
 
 TEST_F(CGDisplayContextTest, TheTextureIsThePowerOfTwoAboveTheStage) {
@@ -179,7 +199,8 @@ TEST_F(CGDisplayContextTest, PresentShowsTheCanvasByteForByte) {
     EXPECT_EQ(layer->presentedFrame(), expected);
 
     RgbaImage image{48, 36, layer->presentedFrame()};
-    const std::string path = ::testing::TempDir() + "cg-display-context-frame-" + std::to_string(getpid()) + ".png";
+    const std::string path =
+        ::testing::TempDir() + "cg-display-context-frame-" + std::to_string(getpid()) + ".png";
     ASSERT_TRUE(writePng(path, image));
     RgbaImage readBack;
     ASSERT_TRUE(readPng(path, readBack));

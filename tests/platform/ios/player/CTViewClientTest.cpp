@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "display/DisplayList.h"
-#include "platform/ios/player/CGDisplayContext.h"
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/player/CTViewClient.h"
 #include "platform/ioskit/GLContext.h"
 #include "player/view/View.h"
+#include "render/gpu/context/CGDisplayContext.h"
 #include "tests/player/PlayerTestSupport.h"
 
 namespace {

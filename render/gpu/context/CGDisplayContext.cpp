@@ -1,4 +1,4 @@
-#include "platform/ios/player/CGDisplayContext.h"
+#include "render/gpu/context/CGDisplayContext.h"
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "diagnostics/Telemetry.h"
-#include "platform/ios/player/CGBitmapCanvas.h"
 #include "platform/ioskit/EAGLLayer.h"
 #include "platform/ioskit/GLContext.h"
 #include "platform/ioskit/GLES1Extensions.h"
+#include "render/gpu/context/CGBitmapCanvas.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "platform/ios/player/CGBitmapCanvas.h"
+#include "render/gpu/context/CGBitmapCanvas.h"
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
 #include <new>
 
-#include "platform/ios/player/CGDisplayContext.h"
+#include "render/gpu/context/CGDisplayContext.h"
 
 CGBitmapCanvas::CGBitmapCanvas(vmpi_spin_lock_t& globalsLock, int32_t width, int32_t height,
                                int32_t pixelFormat, uint32_t flags, CGDisplayContext* displayContext)

@@ -24,7 +24,7 @@ constexpr uint32_t kStageCanvasFlags = 0x4900;
 constexpr uint32_t kBitmapInfoSkipFirst16Little = 0x1006;
 constexpr uint32_t kBitmapInfoPremultipliedFirst32Little = 0x2006;
 
-class CGBitmapCanvas final : public Canvas {
+class CGBitmapCanvas : public Canvas {
 public:
     // displayContext: the context whose texture receives the rows, or null.
     CGBitmapCanvas(vmpi_spin_lock_t& globalsLock, int32_t width, int32_t height, int32_t pixelFormat,

@@ -1,0 +1,121 @@
+// GLDisplayContext: the base of the OpenGL ES 2 display contexts (direct
+// and gpu modes). It owns the GL platform context of the stage view's
+// layer, chooses the drawable format for the antialias level, keeps the
+// screen framebuffer the frame is drawn through and the blit programs,
+// caches GL binding state, and presents. GL resources link themselves
+// into it (GLResourceOwner) and are released and restored with it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "player/util/DisplayContext.h"
+#include "render/gpu/context/DrawableFormatChoice.h"
+#include "render/gpu/context/GLResourceOwner.h"
+
+class GLBlitPrograms;
+class GLFramebuffer;
+class GLPlatformContext;
+class GLRenderTargetHost;
+class Telemetry;
+struct vmpi_spin_lock_t;
+
+// What a GL display context draws for: the view it serves, the player's
+// side of the render target, the platform globals' spin lock and the
+// player's telemetry (null: none).
+struct GLDisplayTarget {
+    DisplayContextView* view;
+    GLRenderTargetHost* host;
+    vmpi_spin_lock_t* globalsLock;
+    Telemetry* telemetry;
+};
+
+class GLDisplayContext : public DisplayContext, public GLResourceOwner {
+public:
+    using Projection = std::array<float, 4>;
+
+    ~GLDisplayContext() override;
+
+    // ---- The context's life ----
+    // Chooses formats, makes the buffers, binds the render target and
+    // restores every linked resource; false leaves the context unusable.
+    virtual bool initialize();
+    // Releases every GL object (the drawable must be rebuilt).
+    virtual void releaseGL();
+    bool setAntialiasLevel(int32_t quality, bool apply);
+    int32_t antialiasLevel() const { return m_formats.antialiasLevel(); }
+
+    // ---- DisplayContext ----
+    void present() override;
+    bool retainsContents() const override { return m_retainsContents; }
+
+    // ---- GL services of the resources ----
+    bool makeCurrent() override;
+    GLPlatformContext* platformContext() const override { return m_platform.get(); }
+    void bindFramebuffer(uint32_t name) override;
+    void noteFramebufferDeleted(uint32_t name) override;
+    void setViewport(const SRECT& rect, float scale) override;
+    void markStateDirty(uint32_t bits) override { m_stateDirty |= bits; }
+    bool bindRenderTarget(bool resetSize, const SRECT* rect, bool setViewport);
+    // Drains GL's errors; answers the last (0 none).
+    int32_t checkGLErrors();
+    void clearScreen();
+    void resetGLState();
+    const Projection& projection() const { return m_projection; }
+    GLBlitPrograms& blitPrograms() { return *m_blitPrograms; }
+    // "OpenGLES2," with the renderer and version when the context can be
+    // made current.
+    bool driverInfo(std::string& out);
+
+    // A spare framebuffer of the pool configured for the size (the best
+    // fit of those with the same flat setting), or a new one.
+    std::unique_ptr<GLFramebuffer> acquireFramebuffer(bool flat, int32_t width, int32_t height);
+    void returnFramebuffer(std::unique_ptr<GLFramebuffer> framebuffer);
+    size_t pooledFramebufferCount() const { return m_framebufferPool.size(); }
+
+    bool drawingOffscreen() const { return m_drawingOffscreen; }
+    GLFramebuffer* screenFramebuffer() const { return m_screenFramebuffer.get(); }
+    int32_t drawableWidth() const { return m_drawableWidth; }
+    int32_t drawableHeight() const { return m_drawableHeight; }
+    Telemetry* telemetry() const { return m_target.telemetry; }
+    vmpi_spin_lock_t& globalsLock() const { return *m_target.globalsLock; }
+
+protected:
+    GLDisplayContext(const GLDisplayTarget& target, int32_t width, int32_t height);
+
+    // Present's drawing of the screen (the gpu context draws in the frame).
+    virtual void prepareScreen() {}
+    virtual void drawStageCanvas() {}
+    // The release every context runs after its own.
+    void commonRelease();
+    // Follows a changed surface configuration; false drops the context.
+    bool resizeBuffers();
+
+private:
+    bool chooseFormatAndBuffers(bool reselect, bool rebuild);
+    bool applyFormat();
+    void updateProjection();
+
+    GLDisplayTarget m_target;
+    std::unique_ptr<GLPlatformContext> m_platform;
+    DrawableFormatChoice m_formats;
+    bool m_useOffscreen = false;
+    bool m_drawingOffscreen = false;
+    std::unique_ptr<GLFramebuffer> m_screenFramebuffer;
+    bool m_retainsContents = false;
+    bool m_multisampled = false;
+    Projection m_projection{};
+    int32_t m_drawableWidth = 0;
+    int32_t m_drawableHeight = 0;
+    uint32_t m_stateDirty = kDirtyAll;
+    uint32_t m_boundFramebuffer = 0;
+    SRECT m_viewport{};
+    float m_viewportScale = 1.0f;
+    // GL_OUT_OF_MEMORY is reported once.
+    bool m_outOfMemoryReported = false;
+    std::unique_ptr<GLBlitPrograms> m_blitPrograms;
+    std::vector<std::unique_ptr<GLFramebuffer>> m_framebufferPool;
+};

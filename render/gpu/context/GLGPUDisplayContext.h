@@ -1,0 +1,47 @@
+// GLGPUDisplayContext: the display context of the gpu render mode. The
+// display list is to be drawn with OpenGL ES 2 through a render interface
+// into its render-texture stage canvas, and present resolves the frame
+// into the layer's renderbuffer. The render interface is not built yet:
+// the context answers none, its stage canvas answers no GPU backing, and
+// each frame starts from the stage colour, which is all the screen shows.
+#pragma once
+
+#include <memory>
+
+#include "render/gpu/context/GLDisplayContext.h"
+
+class GLRenderInterface;
+class GLRenderTextureCanvas;
+
+class GLGPUDisplayContext final : public GLDisplayContext {
+public:
+    static constexpr int kRenderKind = 2;
+
+    GLGPUDisplayContext(const GLDisplayTarget& target, int32_t width, int32_t height);
+    ~GLGPUDisplayContext() override;
+
+    void releaseGL() override;
+
+    int renderKind() const override { return kRenderKind; }
+    Canvas* stageCanvas() const override;
+    bool resizeStageCanvas(int32_t width, int32_t height) override;
+    // A software canvas when flag 0x100 is given; GPU canvases come with
+    // the render interface.
+    std::unique_ptr<Canvas> createBitmapSurface(int32_t width, int32_t height, int32_t format,
+                                                uint32_t flags) const override;
+    // The GPU renderer that draws the display list: none until it is
+    // built, so the display list is rasterised in software and not shown.
+    GLRenderInterface* renderInterface() const { return nullptr; }
+    // The frame starts from the stage colour on the render target.
+    bool beginFrame(int32_t antialiasFactor) override;
+
+    // The stage's pixels for the CPU side: read back from the GPU when the
+    // stage canvas has a GPU backing, else a view of the stage canvas.
+    std::unique_ptr<Canvas> snapshotStageCanvas(const SRECT& rect);
+
+private:
+    std::unique_ptr<GLRenderTextureCanvas> makeStageCanvas(int32_t width, int32_t height,
+                                                           uint32_t flags) const;
+
+    std::unique_ptr<GLRenderTextureCanvas> m_stageCanvas;
+};

@@ -1,0 +1,178 @@
+// The direct mode's display context on Mesa: the stage canvas's texture
+// sizes, its rows through the texture onto the layer as the canvas holds
+// them, when present resets GL state, release, and what it answers.
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ioskit/EAGLLayer.h"
+#include "platform/ioskit/GLContext.h"
+#include "render/gpu/context/GLBlitPrograms.h"
+#include "render/gpu/context/GLDirectDisplayContext.h"
+#include "render/gpu/context/GLTextureCanvas.h"
+#include "tests/render/gpu/support/StageHost.h"
+#include "tests/render/software/support/PixelCanvas.h"
+
+namespace {
+
+class GLDirectDisplayContextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ioskit::GLContext::isAvailable())
+            GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+        glContext = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES2);
+        ASSERT_NE(glContext, nullptr);
+        host.context = glContext.get();
+    }
+    void TearDown() override {
+        context.reset();
+        ioskit::GLContext::setCurrentContext(nullptr);
+    }
+
+    void makeContext(int32_t width, int32_t height) {
+        context.reset();
+        layer = std::make_unique<ioskit::EAGLLayer>(width, height);
+        host.layer = layer.get();
+        context = std::make_unique<GLDirectDisplayContext>(
+            GLDisplayTarget{&host, &host, &testCanvasLock(), nullptr}, width, height);
+        ASSERT_TRUE(context->initialize());
+    }
+    GLLockableTextureCanvas& stage() const {
+        return *static_cast<GLLockableTextureCanvas*>(context->stageCanvas());
+    }
+
+    // Distinct opaque 0xAARRGGBB words in rows top..bottom.
+    void paint(int32_t top, int32_t bottom, uint32_t seed) {
+        const SRECT rows{0, stage().width(), top, bottom};
+        ASSERT_TRUE(stage().lock(&rows, 0));
+        for (int32_t y = top; y < bottom; y++) {
+            auto* row = reinterpret_cast<uint32_t*>(stage().bits() + size_t(stage().rowBytes()) * size_t(y));
+            for (int32_t x = 0; x < stage().width(); x++)
+                row[x] = 0xff000000u | ((uint32_t(x) * 7 + seed) & 0xff) << 16 |
+                         ((uint32_t(y) * 5 + seed) & 0xff) << 8 | ((uint32_t(x + y) + seed) & 0xff);
+        }
+        ASSERT_TRUE(stage().unlock(0));
+    }
+    // The canvas as the red, green, blue, alpha bytes the layer reads back.
+    std::vector<uint8_t> stageAsRgba() {
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(stage().lock(nullptr, 0));
+        for (int32_t y = 0; y < stage().height(); y++) {
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(stage().bits() + size_t(stage().rowBytes()) * size_t(y));
+            for (int32_t x = 0; x < stage().width(); x++)
+                rgba.insert(rgba.end(), {uint8_t(row[x] >> 16), uint8_t(row[x] >> 8), uint8_t(row[x]),
+                                         uint8_t(row[x] >> 24)});
+        }
+        stage().unlock(1);
+        return rgba;
+    }
+
+    StageHost host;
+    std::unique_ptr<ioskit::GLContext> glContext;
+    std::unique_ptr<ioskit::EAGLLayer> layer;
+    std::unique_ptr<GLDirectDisplayContext> context;
+};
+
+TEST_F(GLDirectDisplayContextTest, StageTexturesArePaddedToMultiplesOf32) {
+    const struct {
+        int32_t width;
+        int32_t height;
+        int32_t textureWidth;
+        int32_t textureHeight;
+        uint32_t sizeFlags;
+    } cases[] = {{100, 50, 128, 64, 0x44}, {256, 128, 256, 128, 0x4}};
+    for (const auto& each : cases) {
+        makeContext(each.width, each.height);
+        EXPECT_EQ(stage().textureWidth(), each.textureWidth);
+        EXPECT_EQ(stage().textureHeight(), each.textureHeight);
+        EXPECT_EQ(stage().textureSizeFlags(), each.sizeFlags);
+    }
+}
+
+TEST_F(GLDirectDisplayContextTest, TheLayerShowsTheStageAsTheCanvasHoldsIt) {
+    makeContext(60, 40);
+    // Mesa takes no BGRA texels: the rows go up as RGBA and are drawn with
+    // red and blue exchanged.
+    EXPECT_EQ(stage().uploadFormat(), uint32_t(GL_RGBA));
+    EXPECT_EQ(context->stageProgramKind(), GLBlitPrograms::kRedBlueExchanged);
+    paint(0, 40, 3);
+    context->present();
+    EXPECT_EQ(layer->presentCount(), 1);
+    EXPECT_TRUE(layer->presentedFrame() == stageAsRgba());
+    // A band repainted reaches the screen with the rest kept.
+    paint(10, 20, 90);
+    context->present();
+    EXPECT_TRUE(layer->presentedFrame() == stageAsRgba());
+}
+
+// Bands painted on threads of their own inside the frame's lock, as the
+// rasteriser's band threads do: every band is in the texture when the
+// frame's last unlock uploads it.
+TEST_F(GLDirectDisplayContextTest, BandsPaintedOnThreadsAllReachTheScreen) {
+    makeContext(64, 48);
+    ASSERT_TRUE(stage().lock(nullptr, 0));
+    std::vector<std::thread> bands;
+    for (int32_t band = 0; band < 4; band++) {
+        bands.emplace_back([this, band] {
+            const SRECT rows{0, 64, band * 12, band * 12 + 12};
+            ASSERT_TRUE(stage().lock(&rows, 0));
+            for (int32_t y = rows.ymin; y < rows.ymax; y++) {
+                auto* row =
+                    reinterpret_cast<uint32_t*>(stage().bits() + size_t(stage().rowBytes()) * size_t(y));
+                for (int32_t x = 0; x < 64; x++)
+                    row[x] = 0xff000000u | uint32_t(band * 60) << 16 | uint32_t(x * 3) << 8 | uint32_t(y);
+            }
+            ASSERT_TRUE(stage().unlock(0));
+        });
+    }
+    for (std::thread& band : bands)
+        band.join();
+    ASSERT_TRUE(stage().unlock(0));
+    context->present();
+    EXPECT_TRUE(layer->presentedFrame() == stageAsRgba());
+}
+
+TEST_F(GLDirectDisplayContextTest, PresentResetsGLStateOnlyAfterAnotherUser) {
+    makeContext(32, 32);
+    context->present();
+    glEnable(GL_CULL_FACE);
+    context->present();
+    EXPECT_EQ(glIsEnabled(GL_CULL_FACE), GL_TRUE);
+    { const DisplayGPULockHolder other(&context->gpuLock(), DisplayGPULock::kTagStageUpdate, nullptr); }
+    context->present();
+    EXPECT_EQ(glIsEnabled(GL_CULL_FACE), GL_FALSE);
+    EXPECT_EQ(context->gpuLock().lastUserTag, DisplayGPULock::kTagPresent);
+}
+
+TEST_F(GLDirectDisplayContextTest, AnswersItsDriverAndOnlySoftwareBitmapSurfaces) {
+    makeContext(32, 32);
+    std::string info;
+    ASSERT_TRUE(context->driverInfo(info));
+    const std::string expected = std::string("OpenGLES2,") +
+                                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + "," +
+                                 reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    EXPECT_EQ(info, expected);
+    EXPECT_EQ(context->createBitmapSurface(16, 16, 2, 0), nullptr);
+    EXPECT_EQ(context->createBitmapSurface(16, 16, 2, 0x1100), nullptr);
+    const auto surface = context->createBitmapSurface(16, 16, 2, 0x100);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(surface->hasPixels());
+}
+
+TEST_F(GLDirectDisplayContextTest, AfterTheGLObjectsGoTheStageHasNoPixelsUntilRestored) {
+    makeContext(32, 32);
+    context->releaseGL();
+    EXPECT_FALSE(stage().hasPixels());
+    EXPECT_EQ(stage().textureWidth(), 0);
+    EXPECT_FALSE(stage().lock(nullptr, 0));
+    ASSERT_TRUE(context->initialize());
+    EXPECT_TRUE(stage().hasPixels());
+}
+
+}  // namespace

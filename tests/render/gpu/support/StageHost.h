@@ -1,0 +1,34 @@
+// The player's side of a GL display context in the tests: a layer of its
+// own size, 8-bit colour, stage quality 2 and the stage colour 0x336699.
+#pragma once
+
+#include "platform/ioskit/EAGLLayer.h"
+#include "platform/ioskit/GLContext.h"
+#include "player/util/DisplayContext.h"
+#include "render/gpu/context/GLRenderTargetHost.h"
+
+class StageHost final : public GLRenderTargetHost, public DisplayContextView {
+public:
+    bool getSurfaceConfig(SurfaceConfig& out) const override {
+        out = SurfaceConfig{};
+        out.pixelWidth = layer->width();
+        out.pixelHeight = layer->height();
+        out.presentable = true;
+        out.redBits = out.greenBits = out.blueBits = out.alphaBits = 8;
+        return true;
+    }
+    ioskit::GLContext* renderContext() const override { return context; }
+    ioskit::EAGLLayer* stageLayer() const override { return layer; }
+    int32_t stageQuality() const override { return 2; }
+    int32_t stageColour() const override { return 0x336699; }
+
+    bool isFullScreen() const override { return false; }
+    void getStageViewPixelSize(int32_t* width, int32_t* height) const override {
+        *width = layer->width();
+        *height = layer->height();
+    }
+    SRECT stageRect() const override { return SRECT::empty(); }
+
+    ioskit::GLContext* context = nullptr;
+    ioskit::EAGLLayer* layer = nullptr;
+};
