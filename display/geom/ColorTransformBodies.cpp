@@ -18,15 +18,15 @@ using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
-namespace Slots = Abc::ColorTransform::Instance;
-constexpr auto kRedMultiplier = Nerith::slotField<double>(Slots::kAnchor, Slots::Offset::redMultiplier);
-constexpr auto kGreenMultiplier = Nerith::slotField<double>(Slots::kAnchor, Slots::Offset::greenMultiplier);
-constexpr auto kBlueMultiplier = Nerith::slotField<double>(Slots::kAnchor, Slots::Offset::blueMultiplier);
-constexpr auto kAlphaMultiplier = Nerith::slotField<double>(Slots::kAnchor, Slots::Offset::alphaMultiplier);
-constexpr auto kRedOffset = Nerith::slotField<double>(Slots::kAnchor, Slots::Offset::redOffset);
-constexpr auto kGreenOffset = Nerith::slotField<double>(Slots::kAnchor, Slots::Offset::greenOffset);
-constexpr auto kBlueOffset = Nerith::slotField<double>(Slots::kAnchor, Slots::Offset::blueOffset);
-constexpr auto kAlphaOffset = Nerith::slotField<double>(Slots::kAnchor, Slots::Offset::alphaOffset);
+namespace ColorTransformSlots = Abc::ColorTransform::Instance;
+constexpr auto kRedMultiplier = Nerith::slotField<double>(ColorTransformSlots::kAnchor, ColorTransformSlots::Offset::redMultiplier);
+constexpr auto kGreenMultiplier = Nerith::slotField<double>(ColorTransformSlots::kAnchor, ColorTransformSlots::Offset::greenMultiplier);
+constexpr auto kBlueMultiplier = Nerith::slotField<double>(ColorTransformSlots::kAnchor, ColorTransformSlots::Offset::blueMultiplier);
+constexpr auto kAlphaMultiplier = Nerith::slotField<double>(ColorTransformSlots::kAnchor, ColorTransformSlots::Offset::alphaMultiplier);
+constexpr auto kRedOffset = Nerith::slotField<double>(ColorTransformSlots::kAnchor, ColorTransformSlots::Offset::redOffset);
+constexpr auto kGreenOffset = Nerith::slotField<double>(ColorTransformSlots::kAnchor, ColorTransformSlots::Offset::greenOffset);
+constexpr auto kBlueOffset = Nerith::slotField<double>(ColorTransformSlots::kAnchor, ColorTransformSlots::Offset::blueOffset);
+constexpr auto kAlphaOffset = Nerith::slotField<double>(ColorTransformSlots::kAnchor, ColorTransformSlots::Offset::alphaOffset);
 
 // offset = offset + multiplier × second's offset, then multiplier ×=
 // second's multiplier: the offset first, so a transform concatenated with

@@ -17,7 +17,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 namespace {
 
 namespace Abc = PlayerScript::PlayerLibraryAbc;
-namespace Static = Abc::URLRequestDefaults::Static;
+namespace URLRequestDefaultsStatic = Abc::URLRequestDefaults::Static;
 using Nerith::CompiledFrame;
 using Nerith::kUndefinedValue;
 using Nerith::MethodEnv;
@@ -27,24 +27,20 @@ using Nerith::TaggedValue;
 constexpr int32_t kApplicationFeatureSecurityError = 3205;
 
 constexpr auto kFeatureErrorId = Nerith::slotField<uint32_t, URLRequestDefaultsClass>(
-    Static::kAnchor, Static::Offset::kApplicationFeatureSecurityError);
+    URLRequestDefaultsStatic::kAnchor, URLRequestDefaultsStatic::Offset::kApplicationFeatureSecurityError);
 constexpr auto kLoginCredentialsSlot = Nerith::slotField<TaggedValue, URLRequestDefaultsClass>(
-    Static::kAnchor, Static::Offset::_loginCredentials);
+    URLRequestDefaultsStatic::kAnchor, URLRequestDefaultsStatic::Offset::_loginCredentials);
 constexpr auto kDefaultUserAgentSlot = Nerith::slotField<Nerith::String*, URLRequestDefaultsClass>(
-    Static::kAnchor, Static::Offset::_defaultUserAgent);
+    URLRequestDefaultsStatic::kAnchor, URLRequestDefaultsStatic::Offset::_defaultUserAgent);
 
 URLRequestDefaultsClass* defaults(ScriptInstance* self) {
     return static_cast<URLRequestDefaultsClass*>(self);
 }
 
-PlayerToplevel* playerToplevel(CompiledFrame& frame) {
-    return static_cast<PlayerToplevel*>(frame.toplevel());
-}
-
 // if (Security.sandboxType != Security.APPLICATION)
 //     Error.throwError(SecurityError, kApplicationFeatureSecurityError);
 void checkCaller(CompiledFrame& frame) {
-    PlayerToplevel* toplevel = playerToplevel(frame);
+    PlayerToplevel* toplevel = static_cast<PlayerToplevel*>(frame.toplevel());
     if (toplevel->getCurrentSecurityContext()->getSandboxType() != SecurityContext::kApplication)
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassSecurityError,
                                           kApplicationFeatureSecurityError);
@@ -149,7 +145,7 @@ TaggedValue URLRequestDefaults::static_set_idleTimeout(ScriptInstance* self, dou
     CompiledFrame frame(env);
     checkCaller(frame);
     if (value < 0)
-        playerToplevel(frame)->throwPlayerErrorOfClass(Nerith::kBuiltinClassRangeError,
+        static_cast<PlayerToplevel*>(frame.toplevel())->throwPlayerErrorOfClass(Nerith::kBuiltinClassRangeError,
                                                        Nerith::kErrorIndexOutOfBounds);
     defaults(self)->setIdleTimeout(value);
     return kUndefinedValue;

@@ -16,31 +16,31 @@ namespace PlayerScript {
 
 namespace {
 
-namespace Static = PlayerLibraryAbc::URLRequestDefaults::Static;
+namespace URLRequestDefaultsStatic = PlayerLibraryAbc::URLRequestDefaults::Static;
 
 template <class T>
 using Field = Nerith::SlotField<T>;
 
 constexpr Field<bool> kFollowRedirects =
-    Nerith::slotField<bool, URLRequestDefaultsClass>(Static::kAnchor, Static::Offset::_followRedirects);
+    Nerith::slotField<bool, URLRequestDefaultsClass>(URLRequestDefaultsStatic::kAnchor, URLRequestDefaultsStatic::Offset::_followRedirects);
 constexpr Field<bool> kManageCookies =
-    Nerith::slotField<bool, URLRequestDefaultsClass>(Static::kAnchor, Static::Offset::_manageCookies);
+    Nerith::slotField<bool, URLRequestDefaultsClass>(URLRequestDefaultsStatic::kAnchor, URLRequestDefaultsStatic::Offset::_manageCookies);
 constexpr Field<bool> kAuthenticate =
-    Nerith::slotField<bool, URLRequestDefaultsClass>(Static::kAnchor, Static::Offset::_authenticate);
+    Nerith::slotField<bool, URLRequestDefaultsClass>(URLRequestDefaultsStatic::kAnchor, URLRequestDefaultsStatic::Offset::_authenticate);
 constexpr Field<bool> kUseCache =
-    Nerith::slotField<bool, URLRequestDefaultsClass>(Static::kAnchor, Static::Offset::_useCache);
+    Nerith::slotField<bool, URLRequestDefaultsClass>(URLRequestDefaultsStatic::kAnchor, URLRequestDefaultsStatic::Offset::_useCache);
 constexpr Field<bool> kCacheResponse =
-    Nerith::slotField<bool, URLRequestDefaultsClass>(Static::kAnchor, Static::Offset::_cacheResponse);
+    Nerith::slotField<bool, URLRequestDefaultsClass>(URLRequestDefaultsStatic::kAnchor, URLRequestDefaultsStatic::Offset::_cacheResponse);
 constexpr Field<Nerith::String*> kUserAgent =
-    Nerith::slotField<Nerith::String*, URLRequestDefaultsClass>(Static::kAnchor, Static::Offset::_userAgent);
+    Nerith::slotField<Nerith::String*, URLRequestDefaultsClass>(URLRequestDefaultsStatic::kAnchor, URLRequestDefaultsStatic::Offset::_userAgent);
 constexpr Field<Nerith::TaggedValue> kLoginCredentials =
-    Nerith::slotField<Nerith::TaggedValue, URLRequestDefaultsClass>(Static::kAnchor,
-                                                                    Static::Offset::_loginCredentials);
+    Nerith::slotField<Nerith::TaggedValue, URLRequestDefaultsClass>(URLRequestDefaultsStatic::kAnchor,
+                                                                    URLRequestDefaultsStatic::Offset::_loginCredentials);
 constexpr Field<Nerith::String*> kDefaultUserAgent =
-    Nerith::slotField<Nerith::String*, URLRequestDefaultsClass>(Static::kAnchor,
-                                                                Static::Offset::_defaultUserAgent);
+    Nerith::slotField<Nerith::String*, URLRequestDefaultsClass>(URLRequestDefaultsStatic::kAnchor,
+                                                                URLRequestDefaultsStatic::Offset::_defaultUserAgent);
 constexpr Field<double> kIdleTimeout =
-    Nerith::slotField<double, URLRequestDefaultsClass>(Static::kAnchor, Static::Offset::_idleTimeout);
+    Nerith::slotField<double, URLRequestDefaultsClass>(URLRequestDefaultsStatic::kAnchor, URLRequestDefaultsStatic::Offset::_idleTimeout);
 
 // Capabilities.languages[0] as text, read by name; "" when the property is
 // missing.

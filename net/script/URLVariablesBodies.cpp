@@ -41,17 +41,13 @@ struct SystemFree {
 };
 using SystemText = std::unique_ptr<char, SystemFree>;
 
-PlayerToplevel* playerToplevel(CompiledFrame& frame) {
-    return static_cast<PlayerToplevel*>(frame.toplevel());
-}
-
 bool usesCodePage(CompiledFrame& frame) {
-    return playerToplevel(frame)->playerCore()->player()->useCodePage();
+    return static_cast<PlayerToplevel*>(frame.toplevel())->playerCore()->player()->useCodePage();
 }
 
 // The SWF version of the running content.
 int contentVersion(CompiledFrame& frame) {
-    return playerToplevel(frame)->getCurrentScriptPlayer()->getSwfVersion();
+    return static_cast<PlayerToplevel*>(frame.toplevel())->getCurrentScriptPlayer()->getSwfVersion();
 }
 
 std::string utf8Of(Nerith::String* value, CompiledFrame& frame) {
@@ -159,7 +155,7 @@ TaggedValue URLVariables::decode(ScriptInstance* self, Nerith::String* source, M
         const std::u16string_view pair = units.substr(start, end - start);
         const size_t equals = pair.find(u'=');
         if (equals == std::u16string_view::npos)
-            playerToplevel(frame)->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorNotUrlEncoded);
+            static_cast<PlayerToplevel*>(frame.toplevel())->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorNotUrlEncoded);
         Nerith::String* name =
             frame.callMethod<Unescape>(Names::_unescape, self, unitsToString(frame, pair.data(), equals));
         Nerith::String* value = frame.callMethod<Unescape>(

@@ -13,8 +13,8 @@ namespace ioskit {
 
 namespace {
 
-pthread_mutex_t g_liveLock = PTHREAD_MUTEX_INITIALIZER;
-AudioInputQueue* g_live = nullptr;
+pthread_mutex_t g_liveInputsLock = PTHREAD_MUTEX_INITIALIZER;
+AudioInputQueue* g_liveInputs = nullptr;
 
 bool canCapture(const AudioStreamDescription& format) {
     const bool bits = format.bitsPerChannel == 8 || format.bitsPerChannel == 16;
@@ -31,10 +31,10 @@ int32_t AudioInputQueue::newInput(const AudioStreamDescription& format, AudioQue
     if (!canCapture(format) || callback == nullptr)
         return kAudioQueueInvalidFormat;
     auto* made = new AudioInputQueue(format, callback, userData);
-    pthread_mutex_lock(&g_liveLock);
-    made->m_nextLive = g_live;
-    g_live = made;
-    pthread_mutex_unlock(&g_liveLock);
+    pthread_mutex_lock(&g_liveInputsLock);
+    made->m_nextLive = g_liveInputs;
+    g_liveInputs = made;
+    pthread_mutex_unlock(&g_liveInputsLock);
     *queue = made;
     return kAudioStatusOk;
 }
@@ -61,14 +61,14 @@ AudioInputQueue::~AudioInputQueue() {
 
 void AudioInputQueue::dispose() {
     stopThread();
-    pthread_mutex_lock(&g_liveLock);
-    for (AudioInputQueue** link = &g_live; *link != nullptr; link = &(*link)->m_nextLive) {
+    pthread_mutex_lock(&g_liveInputsLock);
+    for (AudioInputQueue** link = &g_liveInputs; *link != nullptr; link = &(*link)->m_nextLive) {
         if (*link == this) {
             *link = m_nextLive;
             break;
         }
     }
-    pthread_mutex_unlock(&g_liveLock);
+    pthread_mutex_unlock(&g_liveInputsLock);
     for (int i = 0; i < m_bufferCount; i++) {
         std::free(m_buffers[i]->data);
         delete m_buffers[i];
@@ -168,10 +168,10 @@ void AudioInputQueue::settle() {
 }
 
 void AudioInputQueue::settleAll() {
-    pthread_mutex_lock(&g_liveLock);
-    for (AudioInputQueue* queue = g_live; queue != nullptr; queue = queue->m_nextLive)
+    pthread_mutex_lock(&g_liveInputsLock);
+    for (AudioInputQueue* queue = g_liveInputs; queue != nullptr; queue = queue->m_nextLive)
         queue->settle();
-    pthread_mutex_unlock(&g_liveLock);
+    pthread_mutex_unlock(&g_liveInputsLock);
 }
 
 void* AudioInputQueue::threadMain(void* queue) {

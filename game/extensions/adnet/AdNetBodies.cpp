@@ -17,8 +17,8 @@ namespace {
 namespace Abc = AdNetExtension::AdNetLibraryAbc;
 using namespace scriptbodies;
 
-namespace Static = Abc::AdNet::Static;
-#define ADNET_FIELD(T, name) Nerith::slotField<T>(Static::kAnchor, Static::Offset::name)
+namespace AdNetStatic = Abc::AdNet::Static;
+#define ADNET_FIELD(T, name) Nerith::slotField<T>(AdNetStatic::kAnchor, AdNetStatic::Offset::name)
 constexpr auto kVersion = ADNET_FIELD(String*, VERSION);
 constexpr auto kExtContext = ADNET_FIELD(ScriptInstance*, extContext);
 constexpr auto kPublisherId = ADNET_FIELD(String*, publisherId);
@@ -50,11 +50,11 @@ TaggedValue callExtension(CompiledFrame& frame, ScriptInstance* cls, const char*
 }
 
 void initContext(CompiledFrame& frame, ScriptInstance* cls) {
-    frame.callProperty(Static::Name::initContext, cls->toValue());
+    frame.callProperty(AdNetStatic::Name::initContext, cls->toValue());
 }
 
 bool hasActiveAd(CompiledFrame& frame, ScriptInstance* cls) {
-    return Nerith::aotToBoolean(frame.callProperty(Static::Name::hasActiveAd, cls->toValue()));
+    return Nerith::aotToBoolean(frame.callProperty(AdNetStatic::Name::hasActiveAd, cls->toValue()));
 }
 
 // new Vector.<String>()
@@ -177,7 +177,7 @@ TaggedValue AdNet::static_showAd(ScriptInstance* cls, String* type, String* hori
     CompiledFrame frame(env);
     checkInitialized(frame, cls, "Call AdNet.init before AdNet.showAd.");
     if (hasActiveAd(frame, cls))
-        frame.callProperty(Static::Name::destroyAd, cls->toValue());
+        frame.callProperty(AdNetStatic::Name::destroyAd, cls->toValue());
     checks::assertArgs(frame, type, adTypes(frame),
                        checks::quoted(frame, type, " is not a valid adType: see AdNetAdType."));
     checks::assertArgs(
@@ -282,7 +282,7 @@ TaggedValue AdNet::static_initContext(ScriptInstance* cls, MethodEnv* env) {
     kExtContext.set(cls, Nerith::scriptObjectOf(context));
     callExtension(frame, cls, "ffiInit");
     callPublic(frame, context, "addEventListener", frame.text("status"),
-               frame.getProperty(Static::Name::onExtStatus, cls));
+               frame.getProperty(AdNetStatic::Name::onExtStatus, cls));
     return kUndefinedValue;
 }
 

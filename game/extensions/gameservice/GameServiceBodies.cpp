@@ -20,8 +20,8 @@ namespace {
 namespace Abc = GameServiceExtension::GameServiceLibraryAbc;
 using namespace scriptbodies;
 
-namespace Static = Abc::GameService::Static;
-#define GAME_SERVICE_FIELD(T, name) Nerith::slotField<T>(Static::kAnchor, Static::Offset::name)
+namespace GameServiceStatic = Abc::GameService::Static;
+#define GAME_SERVICE_FIELD(T, name) Nerith::slotField<T>(GameServiceStatic::kAnchor, GameServiceStatic::Offset::name)
 constexpr auto kIsAuthenticating = GAME_SERVICE_FIELD(bool, isAuthenticating);
 constexpr auto kIsSupported = GAME_SERVICE_FIELD(bool, _isSupported);
 constexpr auto kIsSupportedTested = GAME_SERVICE_FIELD(bool, _isSupportedTested);
@@ -126,7 +126,7 @@ void complete(CompiledFrame& frame, ScriptInstance* cls, ScriptInstance* result,
 }
 
 bool isSupported(CompiledFrame& frame, ScriptInstance* cls) {
-    return Nerith::aotToBoolean(frame.getProperty(Static::Name::isSupported, cls));
+    return Nerith::aotToBoolean(frame.getProperty(GameServiceStatic::Name::isSupported, cls));
 }
 
 void assertIsSupported(CompiledFrame& frame, ScriptInstance* cls) {
@@ -149,7 +149,7 @@ void assertIsAuthenticated(CompiledFrame& frame, ScriptInstance* cls) {
 // The guard of every request: signed in, with a local player record.
 bool mayRequest(CompiledFrame& frame, ScriptInstance* cls) {
     assertIsAuthenticated(frame, cls);
-    return Nerith::isObjectValue(frame.getProperty(Static::Name::localPlayer, cls));
+    return Nerith::isObjectValue(frame.getProperty(GameServiceStatic::Name::localPlayer, cls));
 }
 
 void signIn(ScriptInstance* cls, bool authenticated) {
@@ -196,7 +196,7 @@ TaggedValue GameService::static_init(ScriptInstance* cls, MethodEnv* env) {
     kExtensionContext.set(cls, Nerith::isObjectValue(context) ? Nerith::scriptObjectOf(context) : nullptr);
     if (Nerith::isObjectValue(context))
         frame.call(get(frame, context, "addEventListener"), context, frame.text("status"),
-                   frame.getProperty(Static::Name::handleStatusEvent, cls));
+                   frame.getProperty(GameServiceStatic::Name::handleStatusEvent, cls));
     return kUndefinedValue;
 }
 
@@ -253,7 +253,7 @@ bool GameService::static_get_isSupported(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
     if (!kIsSupportedTested.get(cls)) {
         kIsSupportedTested.set(cls, true);
-        frame.callProperty(Static::Name::init, cls->toValue());
+        frame.callProperty(GameServiceStatic::Name::init, cls->toValue());
         if (kExtensionContext.get(cls) != nullptr) {
             const TaggedValue answer = callExtension(frame, cls, "GC_isSupported");
             kIsSupported.set(cls, Nerith::isBooleanValue(answer) && Nerith::booleanOf(answer));

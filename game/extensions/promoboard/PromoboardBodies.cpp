@@ -18,9 +18,9 @@ namespace {
 namespace Abc = PromoboardExtension::PromoboardLibraryAbc;
 using namespace scriptbodies;
 
-namespace Static = Abc::Promoboard::Static;
-constexpr auto kInstance = Nerith::slotField<ScriptInstance*>(Static::kAnchor, Static::Offset::instance);
-constexpr auto kExtContext = Nerith::slotField<ScriptInstance*>(Static::kAnchor, Static::Offset::extContext);
+namespace PromoboardStatic = Abc::Promoboard::Static;
+constexpr auto kInstance = Nerith::slotField<ScriptInstance*>(PromoboardStatic::kAnchor, PromoboardStatic::Offset::instance);
+constexpr auto kExtContext = Nerith::slotField<ScriptInstance*>(PromoboardStatic::kAnchor, PromoboardStatic::Offset::extContext);
 namespace EventStatic = Abc::PromoboardEvent::Static;
 constexpr auto kEventNames =
     Nerith::slotField<ScriptInstance*>(EventStatic::kAnchor, EventStatic::Offset::EVENT_NAMES);

@@ -18,20 +18,20 @@ namespace Abc = RatePromptExtension::RatePromptLibraryAbc;
 using namespace scriptbodies;
 using extensionscripts::throwError;
 
-namespace Static = Abc::RatePrompt::Static;
-constexpr auto kVersion = Nerith::slotField<String*>(Static::kAnchor, Static::Offset::VERSION);
-constexpr auto kInstance = Nerith::slotField<ScriptInstance*>(Static::kAnchor, Static::Offset::_instance);
-constexpr auto kIsCreating = Nerith::slotField<bool>(Static::kAnchor, Static::Offset::_isCreating);
+namespace RatePromptStatic = Abc::RatePrompt::Static;
+constexpr auto kVersion = Nerith::slotField<String*>(RatePromptStatic::kAnchor, RatePromptStatic::Offset::VERSION);
+constexpr auto kInstance = Nerith::slotField<ScriptInstance*>(RatePromptStatic::kAnchor, RatePromptStatic::Offset::_instance);
+constexpr auto kIsCreating = Nerith::slotField<bool>(RatePromptStatic::kAnchor, RatePromptStatic::Offset::_isCreating);
 // The engine part of a script subclass of EventDispatcher, named for its
 // slots, which follow it.
 struct DispatcherSlots final : PlayerScript::EventDispatcherObject {
     static constexpr uint32_t kScriptSlotOffset =
         Nerith::compiledbody::alignSlotArea(sizeof(PlayerScript::EventDispatcherObject));
 };
-namespace Slots = Abc::RatePrompt::Instance;
+namespace RatePromptSlots = Abc::RatePrompt::Instance;
 constexpr auto kExtContext =
-    Nerith::slotField<ScriptInstance*, DispatcherSlots>(Slots::kAnchor, Slots::Offset::extContext);
-constexpr auto kAppId = Nerith::slotField<String*, DispatcherSlots>(Slots::kAnchor, Slots::Offset::appId);
+    Nerith::slotField<ScriptInstance*, DispatcherSlots>(RatePromptSlots::kAnchor, RatePromptSlots::Offset::extContext);
+constexpr auto kAppId = Nerith::slotField<String*, DispatcherSlots>(RatePromptSlots::kAnchor, RatePromptSlots::Offset::appId);
 
 constexpr const char* kExtensionId = "com.lanternplay.extensions.RatePrompt";
 
@@ -114,7 +114,7 @@ TaggedValue RatePrompt::constructor(ScriptInstance* self, String* iosAppId, Stri
     frame.constructSuper(self);
     if (!kIsCreating.get(ratePromptClass(frame)))
         throwError(frame, "Use RatePrompt.create() instead of 'new RatePrompt()'.");
-    frame.callProperty(Slots::Name::initContext, self->toValue());
+    frame.callProperty(RatePromptSlots::Name::initContext, self->toValue());
     kAppId.set(self,
                !isEmpty(iosAppId)
                    ? iosAppId
@@ -227,7 +227,7 @@ TaggedValue RatePrompt::initContext(ScriptInstance* self, MethodEnv* env) {
         throwError(frame, "Failed creating RatePrompt Extension Context.");
     kExtContext.set(self, Nerith::scriptObjectOf(context));
     callPublic(frame, context, "addEventListener", frame.text("status"),
-               frame.getProperty(Slots::Name::onExtStatus, self));
+               frame.getProperty(RatePromptSlots::Name::onExtStatus, self));
     return kUndefinedValue;
 }
 

@@ -12,11 +12,11 @@ namespace {
 
 using namespace eventnames;
 
-namespace Slots = Abc::InvokeEvent::Instance;
-constexpr auto kDir = Nerith::slotField<ScriptInstance*, EventObject>(Slots::kAnchor, Slots::Offset::m_dir);
-constexpr auto kArgv = Nerith::slotField<ScriptInstance*, EventObject>(Slots::kAnchor, Slots::Offset::m_argv);
+namespace InvokeEventSlots = Abc::InvokeEvent::Instance;
+constexpr auto kDir = Nerith::slotField<ScriptInstance*, EventObject>(InvokeEventSlots::kAnchor, InvokeEventSlots::Offset::m_dir);
+constexpr auto kArgv = Nerith::slotField<ScriptInstance*, EventObject>(InvokeEventSlots::kAnchor, InvokeEventSlots::Offset::m_argv);
 constexpr auto kReason =
-    Nerith::slotField<Nerith::String*, EventObject>(Slots::kAnchor, Slots::Offset::m_reason);
+    Nerith::slotField<Nerith::String*, EventObject>(InvokeEventSlots::kAnchor, InvokeEventSlots::Offset::m_reason);
 
 }  // namespace
 

@@ -12,11 +12,11 @@ namespace {
 
 using namespace eventnames;
 
-namespace Slots = Abc::StageOrientationEvent::Instance;
+namespace StageOrientationEventSlots = Abc::StageOrientationEvent::Instance;
 constexpr auto kBefore =
-    Nerith::slotField<Nerith::String*, EventObject>(Slots::kAnchor, Slots::Offset::m_beforeOrientation);
+    Nerith::slotField<Nerith::String*, EventObject>(StageOrientationEventSlots::kAnchor, StageOrientationEventSlots::Offset::m_beforeOrientation);
 constexpr auto kAfter =
-    Nerith::slotField<Nerith::String*, EventObject>(Slots::kAnchor, Slots::Offset::m_afterOrientation);
+    Nerith::slotField<Nerith::String*, EventObject>(StageOrientationEventSlots::kAnchor, StageOrientationEventSlots::Offset::m_afterOrientation);
 
 }  // namespace
 

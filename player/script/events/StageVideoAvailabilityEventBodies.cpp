@@ -12,11 +12,11 @@ namespace {
 
 using namespace eventnames;
 
-namespace Slots = Abc::StageVideoAvailabilityEvent::Instance;
+namespace StageVideoAvailabilityEventSlots = Abc::StageVideoAvailabilityEvent::Instance;
 constexpr auto kAvailability =
-    Nerith::slotField<Nerith::String*, EventObject>(Slots::kAnchor, Slots::Offset::m_availability);
+    Nerith::slotField<Nerith::String*, EventObject>(StageVideoAvailabilityEventSlots::kAnchor, StageVideoAvailabilityEventSlots::Offset::m_availability);
 constexpr auto kReason =
-    Nerith::slotField<Nerith::String*, EventObject>(Slots::kAnchor, Slots::Offset::m_reason);
+    Nerith::slotField<Nerith::String*, EventObject>(StageVideoAvailabilityEventSlots::kAnchor, StageVideoAvailabilityEventSlots::Offset::m_reason);
 
 }  // namespace
 

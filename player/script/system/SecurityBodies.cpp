@@ -12,7 +12,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 namespace {
 
 namespace Abc = PlayerScript::PlayerLibraryAbc;
-namespace Static = Abc::Security::Static;
+namespace SecurityStatic = Abc::Security::Static;
 using Nerith::CompiledFrame;
 using Nerith::kUndefinedValue;
 using Nerith::MethodEnv;
@@ -28,7 +28,7 @@ TaggedValue Security::constructor(ScriptInstance*, MethodEnv* env) {
 
 TaggedValue Security::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<Nerith::String*, SecurityClass>(Static::kAnchor, Static::Offset::APPLICATION)
+    Nerith::slotField<Nerith::String*, SecurityClass>(SecurityStatic::kAnchor, SecurityStatic::Offset::APPLICATION)
         .set(self, frame.text("application"));
     return kUndefinedValue;
 }
