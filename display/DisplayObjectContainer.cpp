@@ -23,7 +23,6 @@ namespace PlayerScript {
 
 namespace {
 
-constexpr int32_t kErrorIndexOutOfBounds = 2006;
 constexpr int32_t kErrorAddSelf = 2024;
 constexpr int32_t kErrorNotAChild = 2025;
 constexpr int32_t kErrorAddAncestor = 2150;
@@ -109,7 +108,7 @@ Nerith::ScriptInstance* ContainerObject::addChildAt(Nerith::ScriptInstance* chil
         if (container->childCount() == 0 || index == container->childCount())
             refreshChildIndex(container);
         if (index < 0 || index > container->childCount())
-            raise(Nerith::kBuiltinClassRangeError, kErrorIndexOutOfBounds);
+            raise(Nerith::kBuiltinClassRangeError, Nerith::kErrorIndexOutOfBounds);
     }
     insertChild(object, index);
     return child;
@@ -131,10 +130,10 @@ Nerith::ScriptInstance* ContainerObject::removeChild(Nerith::ScriptInstance* chi
 SObject* ContainerObject::childNodeAt(int32_t index) {
     SObject* container = node();
     if (container == nullptr)
-        raise(Nerith::kBuiltinClassRangeError, kErrorIndexOutOfBounds);
+        raise(Nerith::kBuiltinClassRangeError, Nerith::kErrorIndexOutOfBounds);
     refreshChildIndex(container);
     if (index < 0 || index >= container->childCount())
-        raise(Nerith::kBuiltinClassRangeError, kErrorIndexOutOfBounds);
+        raise(Nerith::kBuiltinClassRangeError, Nerith::kErrorIndexOutOfBounds);
     return container->childAt(index);
 }
 
@@ -202,11 +201,11 @@ void ContainerObject::setChildIndex(Nerith::ScriptInstance* child, int32_t index
     DisplayObject* object = checkedChild(child);
     SObject* container = node();
     if (container == nullptr)
-        raise(Nerith::kBuiltinClassRangeError, kErrorIndexOutOfBounds);
+        raise(Nerith::kBuiltinClassRangeError, Nerith::kErrorIndexOutOfBounds);
     if (container->childCount() == 0)
         refreshChildIndex(container);
     if (index < 0 || index >= container->childCount())
-        raise(Nerith::kBuiltinClassRangeError, kErrorIndexOutOfBounds);
+        raise(Nerith::kBuiltinClassRangeError, Nerith::kErrorIndexOutOfBounds);
     const int32_t position = getChildIndex(object);
     if (position != index)
         insertChild(object, index);
@@ -230,14 +229,14 @@ void ContainerObject::swapChildrenAt(int32_t index1, int32_t index2) {
 
 void ContainerObject::removeChildren(int32_t beginIndex, int32_t endIndex) {
     if (beginIndex < 0 || endIndex < 0 || endIndex < beginIndex)
-        raise(Nerith::kBuiltinClassRangeError, kErrorIndexOutOfBounds);
+        raise(Nerith::kBuiltinClassRangeError, Nerith::kErrorIndexOutOfBounds);
     SObject* container = node();
     if (container == nullptr)
         return;
     if (container->childCount() == 0)
         refreshChildIndex(container);
     if (endIndex != kToTheLastChild && endIndex > container->childCount() - 1)
-        raise(Nerith::kBuiltinClassRangeError, kErrorIndexOutOfBounds);
+        raise(Nerith::kBuiltinClassRangeError, Nerith::kErrorIndexOutOfBounds);
     // Taken first: the listeners of each removal may change the list.
     TXgc::GCList<SObject> taken(TXgc::GCBase::gcOf(this), 8);
     int32_t position = 0;

@@ -19,6 +19,7 @@
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/errors/ErrorIds.h"
+#include "player/script/PlayerErrorIds.h"
 
 namespace PlayerScript {
 
@@ -26,7 +27,6 @@ namespace {
 
 namespace Abc = PlayerScript::PlayerLibraryAbc;
 
-constexpr int32_t kErrorParameterOfWrongType = 2005;
 
 }  // namespace
 

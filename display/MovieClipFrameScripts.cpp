@@ -13,12 +13,12 @@
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/types/Traits.h"
+#include "player/script/PlayerErrorIds.h"
 
 namespace PlayerScript {
 
 namespace {
 
-constexpr int32_t kErrorTooFewArguments = 2001;
 
 bool isFunctionValue(PlayerAvmCore* core, Nerith::TaggedValue value) {
     Nerith::Traits* functionType = core->builtinTraits().functionType;

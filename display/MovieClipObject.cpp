@@ -15,12 +15,12 @@
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
+#include "player/script/PlayerErrorIds.h"
 
 namespace PlayerScript {
 
 namespace {
 
-constexpr int32_t kErrorSceneNotFound = 2108;
 constexpr int32_t kErrorLabelNotFound = 2109;
 // The running code's compatibility bit under which a label a timeline
 // without scenes lacks is an error.

@@ -9,6 +9,7 @@
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/objects/BuiltinClassTable.h"
+#include "player/script/PlayerErrorIds.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
@@ -21,7 +22,6 @@ using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
-constexpr int32_t kErrorExtensionContextDisposed = 3501;
 
 namespace ContextSlots = Abc::ExtensionContext::Instance;
 constexpr auto kActionScriptData = Nerith::slotField<TaggedValue, ExtensionContextObject>(

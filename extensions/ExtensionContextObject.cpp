@@ -18,6 +18,7 @@
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
+#include "player/script/PlayerErrorIds.h"
 
 namespace PlayerScript {
 
@@ -26,7 +27,6 @@ namespace {
 using Nerith::TaggedValue;
 
 constexpr int32_t kErrorNoSuchExtensionFunction = 3500;
-constexpr int32_t kErrorExtensionContextDisposed = 3501;
 constexpr int32_t kErrorExtensionInvalidValue = 3502;
 
 // The handles of the contexts whose native code runs on this thread,

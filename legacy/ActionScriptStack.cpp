@@ -8,7 +8,7 @@
 namespace {
 
 // The item area's byte size must fit the 32-bit design's counts.
-constexpr uint32_t kMaxCapacity = (1u << 31) / sizeof(void*);
+constexpr uint32_t kStackMaxCapacity = (1u << 31) / sizeof(void*);
 
 }  // namespace
 
@@ -22,10 +22,10 @@ ActionScriptStack::~ActionScriptStack() {
 void ActionScriptStack::reserve(uint32_t n) {
     if (m_capacity - m_top >= n)
         return;
-    if (n > kMaxCapacity - m_top)
+    if (n > kStackMaxCapacity - m_top)
         abortImplementationLimit();
     const uint32_t needed = m_top + n;
-    const uint32_t doubled = m_capacity <= kMaxCapacity / 2 ? m_capacity * 2 : kMaxCapacity;
+    const uint32_t doubled = m_capacity <= kStackMaxCapacity / 2 ? m_capacity * 2 : kStackMaxCapacity;
     grow(doubled >= needed ? doubled : std::max(needed, kMinimumCapacity));
 }
 

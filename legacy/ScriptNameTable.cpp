@@ -10,7 +10,7 @@
 namespace {
 
 // A bucket array beyond this many entries exceeds the 32-bit counts.
-constexpr uint32_t kMaxCapacity = 1u << 30;
+constexpr uint32_t kNameTableMaxCapacity = 1u << 30;
 
 bool isLiveKey(uintptr_t key) {
     return key > ScriptNameTable::kDeletedKey;
@@ -24,7 +24,7 @@ void ScriptNameTable::init(const void* holder, uint32_t capacity, bool countsVal
 }
 
 void ScriptNameTable::allocateBuckets(TXgc::GCBase* gc, uint32_t capacity) {
-    if (capacity > kMaxCapacity)
+    if (capacity > kNameTableMaxCapacity)
         abortImplementationLimit();
     capacity = std::bit_ceil(capacity < 2 ? 2u : capacity);
     auto* buckets =

@@ -29,10 +29,6 @@ namespace PlayerScript {
 
 namespace {
 
-constexpr int32_t kErrorNullArgument = 1507;
-constexpr int32_t kErrorUndefinedVariable = 1065;
-constexpr int32_t kErrorAmbiguousBinding = 1008;
-constexpr int32_t kErrorClassNotFound = 1014;
 constexpr int32_t kErrorDefinitionNotFound = 2131;
 
 // "Vector.<" and where it starts, when the name has the vector form.
@@ -71,7 +67,7 @@ void PlayerToplevel::parseQualifiedName(Nerith::String* name, Nerith::Multiname&
 Nerith::TaggedValue PlayerToplevel::getDefinitionByNameInDomain(Nerith::DomainEnv* domainEnv,
                                                                 Nerith::String* name) {
     if (name == nullptr)
-        throwArgumentErrorName(kErrorNullArgument, "name");
+        throwArgumentErrorName(Nerith::kErrorNullArgument, "name");
     Nerith::AvmCore* core = this->core();
     if (const int32_t p = vectorPrefixAt(core, name); p >= 0) {
         Nerith::ClassClosure* base =
@@ -91,9 +87,9 @@ Nerith::TaggedValue PlayerToplevel::getDefinitionByNameInDomain(Nerith::DomainEn
                                 {core->errorArgFromMultiname(&multiname)});
     Nerith::ScriptEnvironment* script = core->domainManager()->findScriptEnvByMultiname(domainEnv, multiname);
     if (script == nullptr)
-        throwReferenceError(kErrorUndefinedVariable, &multiname);
+        throwReferenceError(Nerith::kErrorUndefinedVariable, &multiname);
     if (script == Nerith::DomainManager::ambiguousScriptEnv())
-        throwReferenceError(kErrorAmbiguousBinding, &multiname);
+        throwReferenceError(Nerith::kErrorAmbiguousBinding, &multiname);
     Nerith::ScriptInstance* global = script->initGlobal();
     return getProperty(global->toValue(), &multiname, global->dispatchTable());
 }
@@ -108,7 +104,7 @@ Nerith::TaggedValue PlayerToplevel::getDefinitionByName(Nerith::String* name) {
 Nerith::ClassClosure* PlayerToplevel::getClassByNameOrThrow(Nerith::String* name) {
     Nerith::ClassClosure* cls = classOfValue(getDefinitionByName(name));
     if (cls == nullptr)
-        throwReferenceErrorString(kErrorClassNotFound, name);
+        throwReferenceErrorString(Nerith::kErrorClassNotFound, name);
     return cls;
 }
 
@@ -116,7 +112,7 @@ Nerith::ClassClosure* PlayerToplevel::getClassByNameInDomainOrThrow(Nerith::Doma
                                                                     Nerith::String* name) {
     Nerith::ClassClosure* cls = classOfValue(getDefinitionByNameInDomain(domainEnv, name));
     if (cls == nullptr)
-        throwReferenceErrorString(kErrorClassNotFound, name);
+        throwReferenceErrorString(Nerith::kErrorClassNotFound, name);
     return cls;
 }
 

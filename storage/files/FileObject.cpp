@@ -11,13 +11,12 @@
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
+#include "vm/errors/ErrorIds.h"
 
 namespace PlayerScript {
 
 namespace {
 
-constexpr int32_t kErrorInvalidParameter = 2004;
-constexpr int32_t kErrorNullParameter = 2007;
 
 }  // namespace
 
@@ -30,7 +29,7 @@ Nerith::ClassClosure* FileClass::createClassClosure(Nerith::DispatchTable* class
 
 void FileObject::throwArgumentError(int32_t id, const char* parameter) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
-    if (id == kErrorNullParameter)
+    if (id == Nerith::kErrorNullParameter)
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, id,
                                           {toplevel->errorArg(parameter)});
     toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, id);
@@ -38,22 +37,22 @@ void FileObject::throwArgumentError(int32_t id, const char* parameter) {
 
 void FileObject::set_nativePath(Nerith::String* value) {
     if (value == nullptr)
-        throwArgumentError(kErrorNullParameter, "nativePath");
+        throwArgumentError(Nerith::kErrorNullParameter, "nativePath");
     const Nerith::UTF8Text text(value);
     if (text.length() == 0 || text.c_str()[0] != '/')
-        throwArgumentError(kErrorInvalidParameter, nullptr);
+        throwArgumentError(Nerith::kErrorInvalidParameter, nullptr);
     setPath(core()->newStringUTF8(filepaths::normalizePath(text.c_str()).c_str()));
     m_urlRoot = filepaths::UrlRoot::kFile;
 }
 
 void FileObject::set_url(Nerith::String* value) {
     if (value == nullptr)
-        throwArgumentError(kErrorNullParameter, "url");
+        throwArgumentError(Nerith::kErrorNullParameter, "url");
     const Nerith::UTF8Text text(value);
     std::string nativePath;
     filepaths::UrlRoot root = filepaths::UrlRoot::kFile;
     if (!filepaths::pathFromUrl(text.c_str(), nativePath, root))
-        throwArgumentError(kErrorInvalidParameter, nullptr);
+        throwArgumentError(Nerith::kErrorInvalidParameter, nullptr);
     setPath(core()->newStringUTF8(nativePath.c_str()));
     m_urlRoot = root;
 }

@@ -12,8 +12,11 @@ struct EChar {
     uint16_t paraFormat;
 };
 
+constexpr uint16_t kTab = 9;
 constexpr uint16_t kLineFeed = 10;
 constexpr uint16_t kCarriageReturn = 13;
+constexpr uint16_t kSpace = 0x20;
+constexpr uint16_t kNoBreakSpace = 0xA0;
 
 constexpr bool isLineBreak(uint16_t code) {
     return code == kLineFeed || code == kCarriageReturn;

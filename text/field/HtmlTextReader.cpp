@@ -12,10 +12,10 @@
 #include "text/field/ELine.h"
 #include "text/field/RichEdit.h"
 #include "vm/core/NotBuiltYet.h"
+#include "text/field/EChar.h"
 
 namespace {
 
-constexpr uint16_t kTab = 9;
 constexpr int32_t kMinHeight = 20;
 constexpr int32_t kMaxHeight = 2540;
 

@@ -11,11 +11,10 @@
 #include "render/software/RenderHost.h"
 #include "text/field/device/EDrawTarget.h"
 #include "text/field/device/GlyphClip.h"
+#include "text/field/EChar.h"
 
 namespace {
 
-constexpr uint16_t kTab = 9;
-constexpr uint16_t kSpace = 32;
 constexpr char16_t kPasswordMask = u'*';
 constexpr uint16_t kBullet = 0x2022;
 // The bullet of SWF 5 and earlier content, in its code page.

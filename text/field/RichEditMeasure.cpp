@@ -10,12 +10,10 @@
 #include "player/CorePlayer.h"
 #include "text/field/ELine.h"
 #include "text/field/RichEdit.h"
+#include "text/field/EChar.h"
 
 namespace {
 
-constexpr uint16_t kTab = 9;
-constexpr uint16_t kSpace = 0x20;
-constexpr uint16_t kNoBreakSpace = 0xA0;
 constexpr int32_t kBulletIndent = 720;
 
 bool isTrailingSpace(uint16_t code) {

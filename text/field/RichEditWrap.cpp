@@ -7,11 +7,10 @@
 #include "text/field/ELine.h"
 #include "text/field/LineBreaking.h"
 #include "text/field/RichEdit.h"
+#include "text/field/EChar.h"
 
 namespace {
 
-constexpr uint16_t kSpace = 0x20;
-constexpr uint16_t kNoBreakSpace = 0xA0;
 constexpr int32_t kAverageSample = 100;
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 
 // Temporary UTF-16 text up to this size lives on the machine stack; longer
 // text goes to the collector's stack memory.
-constexpr size_t kStackTextBytes = 4000;
+constexpr size_t kInternStackTextBytes = 4000;
 
 }  // namespace
 
@@ -136,8 +136,8 @@ String* AvmCore::lookupInternedUTF8(const char* text, int32_t length) {
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
     const int64_t count = utf8ToUtf16(bytes, size_t(length), nullptr, 0, false);
     const size_t size = size_t(count) * sizeof(char16_t);
-    if (size <= kStackTextBytes) {
-        char16_t units[kStackTextBytes / sizeof(char16_t)];
+    if (size <= kInternStackTextBytes) {
+        char16_t units[kInternStackTextBytes / sizeof(char16_t)];
         utf8ToUtf16(bytes, size_t(length), units, size_t(count), false);
         return m_interned.at(m_interned.probeUTF16(units, int32_t(count)));
     }

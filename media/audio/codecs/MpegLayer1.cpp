@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kSlots = 12;
+constexpr int kLayer1Slots = 12;
 
 }  // namespace
 
@@ -44,7 +44,7 @@ int32_t decodeMpegLayer1(MpegAudioHeader& header, MpegBitReader& reader, int32_t
         }
     }
 
-    for (int slot = 0; slot < kSlots; ++slot) {
+    for (int slot = 0; slot < kLayer1Slots; ++slot) {
         for (int sb = 0; sb < kMpegSubbands; ++sb) {
             uint32_t shared = 0;
             for (int ch = 0; ch < channels; ++ch) {

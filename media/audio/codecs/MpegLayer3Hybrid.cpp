@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kSlots = 18;
+constexpr int kHybridSlots = 18;
 
 // Short bands are coded band by band, window by window; the IMDCT wants
 // each subband's 18 lines as six frequencies of three interleaved windows.
@@ -114,9 +114,9 @@ void mpegHybridFilter(const MpegGranuleChannel& g, const MpegScaleFactorBands& b
     for (int sb = 0; sb < kMpegSubbands; ++sb) {
         int32_t* stored = overlap + 18 * sb;
         if (sb >= activeSubbands) {
-            for (int t = 0; t < kSlots; ++t)
+            for (int t = 0; t < kHybridSlots; ++t)
                 out[t * kMpegSubbands + sb] = stored[t];
-            std::memset(stored, 0, kSlots * sizeof(int32_t));
+            std::memset(stored, 0, kHybridSlots * sizeof(int32_t));
         } else {
             int32_t z[36];
             if (shortBlocks && !(g.mixedBlock && sb < 2)) {
@@ -124,13 +124,13 @@ void mpegHybridFilter(const MpegGranuleChannel& g, const MpegScaleFactorBands& b
             } else {
                 imdctLong(lines + 18 * sb, longTypeIndex(g), z);
             }
-            for (int t = 0; t < kSlots; ++t) {
+            for (int t = 0; t < kHybridSlots; ++t) {
                 out[t * kMpegSubbands + sb] = mpegfixed::saturate(static_cast<int64_t>(z[t]) + stored[t]);
                 stored[t] = z[18 + t];
             }
         }
         if (sb & 1) {
-            for (int t = 1; t < kSlots; t += 2)
+            for (int t = 1; t < kHybridSlots; t += 2)
                 out[t * kMpegSubbands + sb] = -out[t * kMpegSubbands + sb];
         }
     }

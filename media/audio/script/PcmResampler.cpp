@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265;
+constexpr double kResamplerPi = 3.14159265;
 // Rates whose phases fall on a few fractions need only four phases.
 constexpr int32_t kFewPhases = 4;
 constexpr int32_t kManyPhases = 64;
@@ -53,7 +53,7 @@ PcmResampler::PcmResampler(double inputRate) : m_rate(inputRate) {
         double taps[kTaps];
         for (int32_t i = 0; i < kTaps; i++) {
             const double x = (i - 15) - phase;
-            const double a = cutoff * kPi * x;
+            const double a = cutoff * kResamplerPi * x;
             const double sinc = std::fabs(a) < kSincEpsilon ? 1.0 : std::sin(a) / a;
             taps[i] = sinc * kaiserWindow(x);
             sum += taps[i];

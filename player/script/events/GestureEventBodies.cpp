@@ -21,15 +21,15 @@ using namespace eventnames;
 namespace GestureEventSlots = Abc::GestureEvent::Instance;
 constexpr auto kPhase = Nerith::slotField<Nerith::String*, GestureEventObject>(
     GestureEventSlots::kAnchor, GestureEventSlots::Offset::m_phase);
-constexpr auto kCtrlKey = Nerith::slotField<bool, GestureEventObject>(GestureEventSlots::kAnchor,
+constexpr auto kGestureCtrlKey = Nerith::slotField<bool, GestureEventObject>(GestureEventSlots::kAnchor,
                                                                       GestureEventSlots::Offset::m_ctrlKey);
-constexpr auto kAltKey = Nerith::slotField<bool, GestureEventObject>(GestureEventSlots::kAnchor,
+constexpr auto kGestureAltKey = Nerith::slotField<bool, GestureEventObject>(GestureEventSlots::kAnchor,
                                                                      GestureEventSlots::Offset::m_altKey);
-constexpr auto kShiftKey = Nerith::slotField<bool, GestureEventObject>(GestureEventSlots::kAnchor,
+constexpr auto kGestureShiftKey = Nerith::slotField<bool, GestureEventObject>(GestureEventSlots::kAnchor,
                                                                        GestureEventSlots::Offset::m_shiftKey);
-constexpr auto kCommandKey = Nerith::slotField<bool, GestureEventObject>(
+constexpr auto kGestureCommandKey = Nerith::slotField<bool, GestureEventObject>(
     GestureEventSlots::kAnchor, GestureEventSlots::Offset::m_commandKey);
-constexpr auto kControlKey = Nerith::slotField<bool, GestureEventObject>(
+constexpr auto kGestureControlKey = Nerith::slotField<bool, GestureEventObject>(
     GestureEventSlots::kAnchor, GestureEventSlots::Offset::m_controlKey);
 namespace TransformGestureEventSlots = Abc::TransformGestureEvent::Instance;
 constexpr auto kScaleX = Nerith::slotField<double, GestureEventObject>(
@@ -61,8 +61,8 @@ struct GestureKeys {
 };
 
 GestureKeys keysOf(ScriptInstance* self) {
-    return {kCtrlKey.get(self), kAltKey.get(self), kShiftKey.get(self), kCommandKey.get(self),
-            kControlKey.get(self)};
+    return {kGestureCtrlKey.get(self), kGestureAltKey.get(self), kGestureShiftKey.get(self), kGestureCommandKey.get(self),
+            kGestureControlKey.get(self)};
 }
 
 }  // namespace
@@ -78,11 +78,11 @@ TaggedValue GestureEvent::constructor(ScriptInstance* self, Nerith::String* type
     kPhase.set(self, phase);
     gestureEvent(self)->set_localX(localX);
     gestureEvent(self)->set_localY(localY);
-    kCtrlKey.set(self, ctrlKey);
-    kAltKey.set(self, altKey);
-    kShiftKey.set(self, shiftKey);
-    kCommandKey.set(self, commandKey);
-    kControlKey.set(self, controlKey);
+    kGestureCtrlKey.set(self, ctrlKey);
+    kGestureAltKey.set(self, altKey);
+    kGestureShiftKey.set(self, shiftKey);
+    kGestureCommandKey.set(self, commandKey);
+    kGestureControlKey.set(self, controlKey);
     return kUndefinedValue;
 }
 
@@ -112,15 +112,15 @@ Nerith::String* GestureEvent::toString(ScriptInstance* self, MethodEnv* env) {
 
 EVENT_FIELD_PROPERTY(GestureEvent, phase, Nerith::String*, kPhase)
 
-EVENT_FIELD_PROPERTY(GestureEvent, ctrlKey, bool, kCtrlKey)
+EVENT_FIELD_PROPERTY(GestureEvent, ctrlKey, bool, kGestureCtrlKey)
 
-EVENT_FIELD_PROPERTY(GestureEvent, altKey, bool, kAltKey)
+EVENT_FIELD_PROPERTY(GestureEvent, altKey, bool, kGestureAltKey)
 
-EVENT_FIELD_PROPERTY(GestureEvent, shiftKey, bool, kShiftKey)
+EVENT_FIELD_PROPERTY(GestureEvent, shiftKey, bool, kGestureShiftKey)
 
-EVENT_FIELD_PROPERTY(GestureEvent, commandKey, bool, kCommandKey)
+EVENT_FIELD_PROPERTY(GestureEvent, commandKey, bool, kGestureCommandKey)
 
-EVENT_FIELD_PROPERTY(GestureEvent, controlKey, bool, kControlKey)
+EVENT_FIELD_PROPERTY(GestureEvent, controlKey, bool, kGestureControlKey)
 
 EVENT_STAGE_POINT_GETTERS(GestureEvent)
 

@@ -34,7 +34,7 @@ constexpr int32_t kKeyCommand = 15;
 constexpr int32_t kKeyShift = 16;
 constexpr int32_t kKeyControl = 17;
 constexpr int32_t kKeyAlt = 18;
-constexpr float kTwipsPerPixel = 20.0f;
+constexpr float kTwipsPerPixelFloat = 20.0f;
 constexpr uint32_t kMaxEventArguments = 24;
 
 struct ModifierKeys {
@@ -72,8 +72,8 @@ TaggedValue valueOf(String* string) {
 void localPoint(EventDispatcherObject* receiver, float x, float y, double& localX, double& localY) {
     if (SObject* node = static_cast<DisplayObject*>(receiver)->node())
         node->globalToLocal(x, y);
-    localX = double(x / kTwipsPerPixel);
-    localY = double(y / kTwipsPerPixel);
+    localX = double(x / kTwipsPerPixelFloat);
+    localY = double(y / kTwipsPerPixelFloat);
 }
 
 // The security context of the code that made an object: a display

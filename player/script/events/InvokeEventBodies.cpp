@@ -15,7 +15,7 @@ using namespace eventnames;
 namespace InvokeEventSlots = Abc::InvokeEvent::Instance;
 constexpr auto kDir = Nerith::slotField<ScriptInstance*, EventObject>(InvokeEventSlots::kAnchor, InvokeEventSlots::Offset::m_dir);
 constexpr auto kArgv = Nerith::slotField<ScriptInstance*, EventObject>(InvokeEventSlots::kAnchor, InvokeEventSlots::Offset::m_argv);
-constexpr auto kReason =
+constexpr auto kInvokeReason =
     Nerith::slotField<Nerith::String*, EventObject>(InvokeEventSlots::kAnchor, InvokeEventSlots::Offset::m_reason);
 
 }  // namespace
@@ -27,7 +27,7 @@ TaggedValue InvokeEvent::constructor(ScriptInstance* self, Nerith::String* type,
     frame.constructSuper(self, type, bubbles, cancelable);
     kDir.set(self, dir);
     kArgv.set(self, argv);
-    kReason.set(self, reason);
+    kInvokeReason.set(self, reason);
     return kUndefinedValue;
 }
 
@@ -39,14 +39,14 @@ TaggedValue InvokeEvent::classInitializer(ScriptInstance* self, MethodEnv* env) 
 
 // return new InvokeEvent(type, bubbles, cancelable, currentDirectory, arguments, reason);
 ScriptInstance* InvokeEvent::clone(ScriptInstance* self, MethodEnv* env) {
-    return eventbodies::cloneFields(self, env, Abc::InvokeEvent::kName, kDir, kArgv, kReason);
+    return eventbodies::cloneFields(self, env, Abc::InvokeEvent::kName, kDir, kArgv, kInvokeReason);
 }
 
 EVENT_FIELD_GETTER(InvokeEvent, currentDirectory, ScriptInstance*, kDir)
 
 EVENT_FIELD_GETTER(InvokeEvent, arguments, ScriptInstance*, kArgv)
 
-EVENT_FIELD_GETTER(InvokeEvent, reason, Nerith::String*, kReason)
+EVENT_FIELD_GETTER(InvokeEvent, reason, Nerith::String*, kInvokeReason)
 
 TaggedValue Script_InvokeEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::InvokeEvent::kClassId,

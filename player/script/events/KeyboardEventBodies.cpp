@@ -17,7 +17,7 @@ constexpr auto kKeyCode = Nerith::slotField<std::uint32_t, KeyboardEventObject>(
     KeyboardEventSlots::kAnchor, KeyboardEventSlots::Offset::m_keyCode);
 constexpr auto kKeyLocation = Nerith::slotField<std::uint32_t, KeyboardEventObject>(
     KeyboardEventSlots::kAnchor, KeyboardEventSlots::Offset::m_keyLocation);
-constexpr auto kControlKey = Nerith::slotField<bool, KeyboardEventObject>(
+constexpr auto kKeyboardControlKey = Nerith::slotField<bool, KeyboardEventObject>(
     KeyboardEventSlots::kAnchor, KeyboardEventSlots::Offset::m_controlKey);
 
 }  // namespace
@@ -53,7 +53,7 @@ ScriptInstance* KeyboardEvent::clone(ScriptInstance* self, MethodEnv* env) {
     return Nerith::scriptObjectOf(frame.construct(
         frame.getDefinition(Abc::KeyboardEvent::kName), event->type(), event->bubbles(), event->cancelable(),
         event->get_charCode(), kKeyCode.get(self), kKeyLocation.get(self), event->get_ctrlKey(),
-        event->get_altKey(), event->get_shiftKey(), kControlKey.get(self), event->get_commandKey()));
+        event->get_altKey(), event->get_shiftKey(), kKeyboardControlKey.get(self), event->get_commandKey()));
 }
 
 Nerith::String* KeyboardEvent::toString(ScriptInstance* self, MethodEnv* env) {
@@ -67,7 +67,7 @@ EVENT_FIELD_PROPERTY(KeyboardEvent, keyCode, std::uint32_t, kKeyCode)
 
 EVENT_FIELD_PROPERTY(KeyboardEvent, keyLocation, std::uint32_t, kKeyLocation)
 
-EVENT_FIELD_PROPERTY(KeyboardEvent, controlKey, bool, kControlKey)
+EVENT_FIELD_PROPERTY(KeyboardEvent, controlKey, bool, kKeyboardControlKey)
 
 TaggedValue Script_KeyboardEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::KeyboardEvent::kClassId,

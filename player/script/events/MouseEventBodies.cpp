@@ -14,25 +14,25 @@ namespace {
 using namespace eventnames;
 
 namespace MouseEventSlots = Abc::MouseEvent::Instance;
-constexpr auto kRelatedObject = Nerith::slotField<ScriptInstance*, MouseEventObject>(
+constexpr auto kMouseRelatedObject = Nerith::slotField<ScriptInstance*, MouseEventObject>(
     MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_relatedObject);
-constexpr auto kCtrlKey =
+constexpr auto kMouseCtrlKey =
     Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_ctrlKey);
-constexpr auto kAltKey =
+constexpr auto kMouseAltKey =
     Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_altKey);
-constexpr auto kShiftKey =
+constexpr auto kMouseShiftKey =
     Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_shiftKey);
 constexpr auto kButtonDown = Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor,
                                                                        MouseEventSlots::Offset::m_buttonDown);
 constexpr auto kDelta = Nerith::slotField<std::int32_t, MouseEventObject>(MouseEventSlots::kAnchor,
                                                                           MouseEventSlots::Offset::m_delta);
-constexpr auto kCommandKey = Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor,
+constexpr auto kMouseCommandKey = Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor,
                                                                        MouseEventSlots::Offset::m_commandKey);
-constexpr auto kControlKey = Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor,
+constexpr auto kMouseControlKey = Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor,
                                                                        MouseEventSlots::Offset::m_controlKey);
 constexpr auto kClickCount = Nerith::slotField<std::int32_t, MouseEventObject>(
     MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_clickCount);
-constexpr auto kIsRelatedObjectInaccessible = Nerith::slotField<bool, MouseEventObject>(
+constexpr auto kMouseIsRelatedObjectInaccessible = Nerith::slotField<bool, MouseEventObject>(
     MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_isRelatedObjectInaccessible);
 
 MouseEventObject* mouseEvent(ScriptInstance* self) {
@@ -52,14 +52,14 @@ TaggedValue MouseEvent::constructor(ScriptInstance* self, Nerith::String* type, 
     frame.constructSuper(self, type, bubbles, cancelable);
     mouseEvent(self)->set_localX(localX);
     mouseEvent(self)->set_localY(localY);
-    kRelatedObject.set(self, relatedObject);
-    kCtrlKey.set(self, ctrlKey);
-    kAltKey.set(self, altKey);
-    kShiftKey.set(self, shiftKey);
+    kMouseRelatedObject.set(self, relatedObject);
+    kMouseCtrlKey.set(self, ctrlKey);
+    kMouseAltKey.set(self, altKey);
+    kMouseShiftKey.set(self, shiftKey);
     kButtonDown.set(self, buttonDown);
     kDelta.set(self, delta);
-    kCommandKey.set(self, commandKey);
-    kControlKey.set(self, controlKey);
+    kMouseCommandKey.set(self, commandKey);
+    kMouseControlKey.set(self, controlKey);
     kClickCount.set(self, clickCount);
     return kUndefinedValue;
 }
@@ -93,9 +93,9 @@ ScriptInstance* MouseEvent::clone(ScriptInstance* self, MethodEnv* env) {
     auto* event = mouseEvent(self);
     return Nerith::scriptObjectOf(frame.construct(
         frame.getDefinition(Abc::MouseEvent::kName), event->type(), event->bubbles(), event->cancelable(),
-        event->get_localX(), event->get_localY(), kRelatedObject.get(self), kCtrlKey.get(self),
-        kAltKey.get(self), kShiftKey.get(self), kButtonDown.get(self), kDelta.get(self),
-        kCommandKey.get(self), kControlKey.get(self), kClickCount.get(self)));
+        event->get_localX(), event->get_localY(), kMouseRelatedObject.get(self), kMouseCtrlKey.get(self),
+        kMouseAltKey.get(self), kMouseShiftKey.get(self), kButtonDown.get(self), kDelta.get(self),
+        kMouseCommandKey.get(self), kMouseControlKey.get(self), kClickCount.get(self)));
 }
 
 Nerith::String* MouseEvent::toString(ScriptInstance* self, MethodEnv* env) {
@@ -106,25 +106,25 @@ Nerith::String* MouseEvent::toString(ScriptInstance* self, MethodEnv* env) {
                         "controlKey", "clickCount"});
 }
 
-EVENT_FIELD_PROPERTY(MouseEvent, relatedObject, ScriptInstance*, kRelatedObject)
+EVENT_FIELD_PROPERTY(MouseEvent, relatedObject, ScriptInstance*, kMouseRelatedObject)
 
-EVENT_FIELD_PROPERTY(MouseEvent, ctrlKey, bool, kCtrlKey)
+EVENT_FIELD_PROPERTY(MouseEvent, ctrlKey, bool, kMouseCtrlKey)
 
-EVENT_FIELD_PROPERTY(MouseEvent, altKey, bool, kAltKey)
+EVENT_FIELD_PROPERTY(MouseEvent, altKey, bool, kMouseAltKey)
 
-EVENT_FIELD_PROPERTY(MouseEvent, shiftKey, bool, kShiftKey)
+EVENT_FIELD_PROPERTY(MouseEvent, shiftKey, bool, kMouseShiftKey)
 
 EVENT_FIELD_PROPERTY(MouseEvent, buttonDown, bool, kButtonDown)
 
 EVENT_FIELD_PROPERTY(MouseEvent, delta, std::int32_t, kDelta)
 
-EVENT_FIELD_PROPERTY(MouseEvent, commandKey, bool, kCommandKey)
+EVENT_FIELD_PROPERTY(MouseEvent, commandKey, bool, kMouseCommandKey)
 
-EVENT_FIELD_PROPERTY(MouseEvent, controlKey, bool, kControlKey)
+EVENT_FIELD_PROPERTY(MouseEvent, controlKey, bool, kMouseControlKey)
 
 EVENT_FIELD_GETTER(MouseEvent, clickCount, std::int32_t, kClickCount)
 
-EVENT_FIELD_PROPERTY(MouseEvent, isRelatedObjectInaccessible, bool, kIsRelatedObjectInaccessible)
+EVENT_FIELD_PROPERTY(MouseEvent, isRelatedObjectInaccessible, bool, kMouseIsRelatedObjectInaccessible)
 
 EVENT_STAGE_POINT_GETTERS(MouseEvent)
 

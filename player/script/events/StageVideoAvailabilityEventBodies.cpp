@@ -15,7 +15,7 @@ using namespace eventnames;
 namespace StageVideoAvailabilityEventSlots = Abc::StageVideoAvailabilityEvent::Instance;
 constexpr auto kAvailability =
     Nerith::slotField<Nerith::String*, EventObject>(StageVideoAvailabilityEventSlots::kAnchor, StageVideoAvailabilityEventSlots::Offset::m_availability);
-constexpr auto kReason =
+constexpr auto kAvailabilityReason =
     Nerith::slotField<Nerith::String*, EventObject>(StageVideoAvailabilityEventSlots::kAnchor, StageVideoAvailabilityEventSlots::Offset::m_reason);
 
 }  // namespace
@@ -26,7 +26,7 @@ TaggedValue StageVideoAvailabilityEvent::constructor(ScriptInstance* self, Nerit
     CompiledFrame frame(env);
     frame.constructSuper(self, type, bubbles, cancelable);
     kAvailability.set(self, availability);
-    kReason.set(self, reason);
+    kAvailabilityReason.set(self, reason);
     return kUndefinedValue;
 }
 
@@ -40,7 +40,7 @@ TaggedValue StageVideoAvailabilityEvent::classInitializer(ScriptInstance* self, 
 // return new StageVideoAvailabilityEvent(type, bubbles, cancelable, availability, reason);
 ScriptInstance* StageVideoAvailabilityEvent::clone(ScriptInstance* self, MethodEnv* env) {
     return eventbodies::cloneFields(self, env, Abc::StageVideoAvailabilityEvent::kName, kAvailability,
-                                    kReason);
+                                    kAvailabilityReason);
 }
 
 Nerith::String* StageVideoAvailabilityEvent::toString(ScriptInstance* self, MethodEnv* env) {
@@ -52,7 +52,7 @@ Nerith::String* StageVideoAvailabilityEvent::toString(ScriptInstance* self, Meth
 
 EVENT_FIELD_GETTER(StageVideoAvailabilityEvent, availability, Nerith::String*, kAvailability)
 
-EVENT_FIELD_GETTER(StageVideoAvailabilityEvent, reason, Nerith::String*, kReason)
+EVENT_FIELD_GETTER(StageVideoAvailabilityEvent, reason, Nerith::String*, kAvailabilityReason)
 
 TaggedValue Script_StageVideoAvailabilityEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(

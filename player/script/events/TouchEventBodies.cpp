@@ -28,19 +28,19 @@ constexpr auto kSizeY =
     Nerith::slotField<double, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_sizeY);
 constexpr auto kPressure = Nerith::slotField<double, TouchEventObject>(TouchEventSlots::kAnchor,
                                                                        TouchEventSlots::Offset::m_pressure);
-constexpr auto kRelatedObject = Nerith::slotField<ScriptInstance*, TouchEventObject>(
+constexpr auto kTouchRelatedObject = Nerith::slotField<ScriptInstance*, TouchEventObject>(
     TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_relatedObject);
-constexpr auto kCtrlKey =
+constexpr auto kTouchCtrlKey =
     Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_ctrlKey);
-constexpr auto kAltKey =
+constexpr auto kTouchAltKey =
     Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_altKey);
-constexpr auto kShiftKey =
+constexpr auto kTouchShiftKey =
     Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_shiftKey);
-constexpr auto kCommandKey = Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor,
+constexpr auto kTouchCommandKey = Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor,
                                                                        TouchEventSlots::Offset::m_commandKey);
-constexpr auto kControlKey = Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor,
+constexpr auto kTouchControlKey = Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor,
                                                                        TouchEventSlots::Offset::m_controlKey);
-constexpr auto kIsRelatedObjectInaccessible = Nerith::slotField<bool, TouchEventObject>(
+constexpr auto kTouchIsRelatedObjectInaccessible = Nerith::slotField<bool, TouchEventObject>(
     TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_isRelatedObjectInaccessible);
 constexpr auto kTimestamp = Nerith::slotField<double, TouchEventObject>(TouchEventSlots::kAnchor,
                                                                         TouchEventSlots::Offset::m_timestamp);
@@ -77,12 +77,12 @@ TaggedValue TouchEvent::constructor(ScriptInstance* self, Nerith::String* type, 
     kSizeX.set(self, sizeX);
     kSizeY.set(self, sizeY);
     kPressure.set(self, pressure);
-    kRelatedObject.set(self, relatedObject);
-    kCtrlKey.set(self, ctrlKey);
-    kAltKey.set(self, altKey);
-    kShiftKey.set(self, shiftKey);
-    kCommandKey.set(self, commandKey);
-    kControlKey.set(self, controlKey);
+    kTouchRelatedObject.set(self, relatedObject);
+    kTouchCtrlKey.set(self, ctrlKey);
+    kTouchAltKey.set(self, altKey);
+    kTouchShiftKey.set(self, shiftKey);
+    kTouchCommandKey.set(self, commandKey);
+    kTouchControlKey.set(self, controlKey);
     kTimestamp.set(self, timestamp);
     kTouchIntent.set(self, touchIntent);
     kIsTouchPointCanceled.set(self, isTouchPointCanceled);
@@ -123,8 +123,8 @@ ScriptInstance* TouchEvent::clone(ScriptInstance* self, MethodEnv* env) {
     return Nerith::scriptObjectOf(frame.construct(
         frame.getDefinition(Abc::TouchEvent::kName), event->type(), event->bubbles(), event->cancelable(),
         kTouchPointID.get(self), kIsPrimaryTouchPoint.get(self), event->get_localX(), event->get_localY(),
-        kSizeX.get(self), kSizeY.get(self), kPressure.get(self), kRelatedObject.get(self), kCtrlKey.get(self),
-        kAltKey.get(self), kShiftKey.get(self), kCommandKey.get(self), kControlKey.get(self),
+        kSizeX.get(self), kSizeY.get(self), kPressure.get(self), kTouchRelatedObject.get(self), kTouchCtrlKey.get(self),
+        kTouchAltKey.get(self), kTouchShiftKey.get(self), kTouchCommandKey.get(self), kTouchControlKey.get(self),
         kTimestamp.get(self), kTouchIntent.get(self), samples, kIsTouchPointCanceled.get(self)));
 }
 
@@ -153,19 +153,19 @@ EVENT_FIELD_PROPERTY(TouchEvent, sizeY, double, kSizeY)
 
 EVENT_FIELD_PROPERTY(TouchEvent, pressure, double, kPressure)
 
-EVENT_FIELD_PROPERTY(TouchEvent, relatedObject, ScriptInstance*, kRelatedObject)
+EVENT_FIELD_PROPERTY(TouchEvent, relatedObject, ScriptInstance*, kTouchRelatedObject)
 
-EVENT_FIELD_PROPERTY(TouchEvent, ctrlKey, bool, kCtrlKey)
+EVENT_FIELD_PROPERTY(TouchEvent, ctrlKey, bool, kTouchCtrlKey)
 
-EVENT_FIELD_PROPERTY(TouchEvent, altKey, bool, kAltKey)
+EVENT_FIELD_PROPERTY(TouchEvent, altKey, bool, kTouchAltKey)
 
-EVENT_FIELD_PROPERTY(TouchEvent, shiftKey, bool, kShiftKey)
+EVENT_FIELD_PROPERTY(TouchEvent, shiftKey, bool, kTouchShiftKey)
 
-EVENT_FIELD_PROPERTY(TouchEvent, commandKey, bool, kCommandKey)
+EVENT_FIELD_PROPERTY(TouchEvent, commandKey, bool, kTouchCommandKey)
 
-EVENT_FIELD_PROPERTY(TouchEvent, controlKey, bool, kControlKey)
+EVENT_FIELD_PROPERTY(TouchEvent, controlKey, bool, kTouchControlKey)
 
-EVENT_FIELD_PROPERTY(TouchEvent, isRelatedObjectInaccessible, bool, kIsRelatedObjectInaccessible)
+EVENT_FIELD_PROPERTY(TouchEvent, isRelatedObjectInaccessible, bool, kTouchIsRelatedObjectInaccessible)
 
 EVENT_FIELD_PROPERTY(TouchEvent, timestamp, double, kTimestamp)
 

@@ -22,7 +22,6 @@ namespace {
 
 namespace Abc = Nerith::CoreLibraryAbc;
 
-constexpr uint32_t kMaxLength = 0xFFFFFFFFu;
 
 namespace Statics = Abc::Array::Static;
 constexpr auto kCaseInsensitive =
@@ -63,7 +62,7 @@ uint32_t lengthOf(CompiledFrame& frame, TaggedValue o) {
 // 2^32 - 1: raised before anything is stored.
 void checkGrowth(CompiledFrame& frame, uint32_t length, uint32_t count) {
     const uint64_t newLength = uint64_t(length) + count;
-    if (newLength > kMaxLength)
+    if (newLength > ArrayClass::kMaxLength)
         frame.toplevel()->throwRangeError(kErrorInvalidArrayLength,
                                           frame.core()->numberToText(double(newLength)));
 }

@@ -17,6 +17,8 @@ namespace Nerith {
 
 class ArrayClass final : public ClassClosure {
 public:
+    // The largest length an array can have.
+    static constexpr uint32_t kMaxLength = 0xFFFFFFFFu;
     // Makes the prototype: an empty array delegating to Object's
     // prototype.
     explicit ArrayClass(DispatchTable* classTable);

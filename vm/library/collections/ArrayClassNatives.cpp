@@ -25,7 +25,6 @@ namespace Nerith {
 
 namespace {
 
-constexpr uint32_t kMaxLength = 0xFFFFFFFFu;
 
 // The object of a non-null object value, else null.
 ScriptInstance* objectOrNull(TaggedValue o) {
@@ -109,7 +108,7 @@ void appendArray(ArrayObject* result, ScriptInstance* source) {
         return;
     const uint32_t base = result->getLength();
     const uint32_t length = source->getLengthValue();
-    if (uint64_t(base) + length > kMaxLength)
+    if (uint64_t(base) + length > ArrayClass::kMaxLength)
         result->toplevel()->throwRangeError(kErrorInvalidArrayLength,
                                             result->core()->numberToText(double(uint64_t(base) + length)));
     IndexWalk walk(source, 0, length);
@@ -223,7 +222,7 @@ ScriptInstance* ArrayClass::_concat(TaggedValue o, ScriptInstance* args) {
         ArrayObject* itemArray = itemObject != nullptr ? itemObject->asArrayObject() : nullptr;
         capacity += itemArray != nullptr ? itemArray->getLengthValue() : 1;
     }
-    ArrayObject* result = newArray(uint32_t(std::min<uint64_t>(capacity, kMaxLength)));
+    ArrayObject* result = newArray(uint32_t(std::min<uint64_t>(capacity, ArrayClass::kMaxLength)));
     if (object != nullptr && object->asArrayObject() != nullptr)
         appendArray(result, object);
     for (uint32_t i = 0; i < argumentCount; i++) {
@@ -273,7 +272,7 @@ ScriptInstance* ArrayClass::_splice(TaggedValue o, ScriptInstance* args) {
         deleteCount = std::min(asked, length - insertPoint);
     }
     const uint32_t insertCount = argumentCount >= 3 ? argumentCount - 2 : 0;
-    if (uint64_t(length) - deleteCount + insertCount > kMaxLength)
+    if (uint64_t(length) - deleteCount + insertCount > ArrayClass::kMaxLength)
         toplevel()->throwRangeError(kErrorInvalidArrayLength,
                                     vm->numberToText(double(uint64_t(length) - deleteCount + insertCount)));
 
@@ -344,7 +343,7 @@ uint32_t ArrayClass::_unshift(TaggedValue o, ScriptInstance* args) {
         return unshiftGeneric(object, args, count);
     if (count == 0)
         return object->getLengthValue();
-    if (uint64_t(array->getLength()) + count > kMaxLength)
+    if (uint64_t(array->getLength()) + count > ArrayClass::kMaxLength)
         toplevel()->throwRangeError(kErrorInvalidArrayLength,
                                     core()->numberToText(double(uint64_t(array->getLength()) + count)));
     if (argumentsArray != nullptr && array->tryUnshift(argumentsArray))
@@ -360,7 +359,7 @@ uint32_t ArrayClass::unshiftGeneric(ScriptInstance* object, ScriptInstance* valu
     AvmCore* vm = core();
     Toplevel* top = toplevel();
     const uint32_t length = object->getLengthValue();
-    if (uint64_t(length) + count > kMaxLength)
+    if (uint64_t(length) + count > ArrayClass::kMaxLength)
         top->throwRangeError(kErrorInvalidArrayLength, vm->numberToText(double(uint64_t(length) + count)));
     const TaggedValue receiver = object->toValue();
     for (uint32_t k = length; k > 0; k--) {

@@ -22,7 +22,6 @@ namespace Nerith {
 
 namespace {
 
-constexpr uint32_t kAttributeOrText = uint32_t(XMLNodeKind::Attribute) | kXMLTextKinds;
 
 XMLListObject* asList(TaggedValue value) {
     return XMLListObject::isXMLList(value) ? static_cast<XMLListObject*>(scriptObjectOf(value)) : nullptr;
@@ -249,7 +248,7 @@ void XMLListObject::setIndexedProperty(uint32_t index, TaggedValue value) {
         } else {
             const bool valueIsText =
                 XMLObject::isXML(core, value) &&
-                static_cast<XMLObject*>(scriptObjectOf(value))->node()->isKindIn(kAttributeOrText);
+                static_cast<XMLObject*>(scriptObjectOf(value))->node()->isKindIn(kXMLAttributeOrText);
             if (property == nullptr || property->name() == nullptr || valueIsText) {
                 made = XMLTreeNode::createLeaf(core->gc(), XMLNodeKind::Text, nullptr, core->emptyString());
             } else {
@@ -281,8 +280,8 @@ void XMLListObject::setIndexedProperty(uint32_t index, TaggedValue value) {
     XMLListObject* valueList = asList(value);
     const bool isXMLValue = XMLObject::isXML(core, value);
     if ((!isXMLValue && valueList == nullptr) ||
-        (isXMLValue && static_cast<XMLObject*>(scriptObjectOf(value))->node()->isKindIn(kAttributeOrText)) ||
-        (valueList != nullptr && valueList->length() == 1 && valueList->nodeAt(0)->isKindIn(kAttributeOrText))) {
+        (isXMLValue && static_cast<XMLObject*>(scriptObjectOf(value))->node()->isKindIn(kXMLAttributeOrText)) ||
+        (valueList != nullptr && valueList->length() == 1 && valueList->nodeAt(0)->isKindIn(kXMLAttributeOrText))) {
         value = stringValue(core->valueToString(value));
         valueList = nullptr;
     }

@@ -25,7 +25,6 @@ namespace {
 using XMLPropertyNames::isIndexName;
 using XMLPropertyNames::matchesNode;
 
-constexpr uint32_t kAttributeOrText = uint32_t(XMLNodeKind::Attribute) | kXMLTextKinds;
 
 // The value [[Put]] stores: attribute and text values (alone or as a list
 // of one) and non-XML values as their string form, other XML values as
@@ -33,13 +32,13 @@ constexpr uint32_t kAttributeOrText = uint32_t(XMLNodeKind::Attribute) | kXMLTex
 TaggedValue valueToStore(AvmCore* core, TaggedValue value) {
     if (XMLListObject::isXMLList(value)) {
         auto* list = static_cast<XMLListObject*>(scriptObjectOf(value));
-        if (list->length() == 1 && list->nodeAt(0)->isKindIn(kAttributeOrText))
+        if (list->length() == 1 && list->nodeAt(0)->isKindIn(kXMLAttributeOrText))
             return stringValue(core->valueToString(value));
         return list->copy()->toValue();
     }
     if (XMLObject::isXML(core, value)) {
         auto* xml = static_cast<XMLObject*>(scriptObjectOf(value));
-        if (xml->node()->isKindIn(kAttributeOrText))
+        if (xml->node()->isKindIn(kXMLAttributeOrText))
             return stringValue(core->valueToString(value));
         return xml->copy()->toValue();
     }

@@ -49,6 +49,7 @@ enum class XMLNodeKind : uint32_t {
 };
 
 constexpr uint32_t kXMLTextKinds = 12;       // Text, CData
+constexpr uint32_t kXMLAttributeOrText = uint32_t(XMLNodeKind::Attribute) | kXMLTextKinds;
 constexpr uint32_t kXMLNonElementKinds = 62;  // every kind but Element
 constexpr uint32_t kXMLChildLeafKinds = 60;   // leaves that can be children
 constexpr uint32_t kXMLChildKinds = 124;      // every kind but Attribute
