@@ -18,7 +18,7 @@ namespace {
 // The stage behind content that set no colour.
 constexpr uint32_t kDefaultBackground = 0xFFFFFF;
 
-int64_t areaOf(const SRECT& r) {
+int64_t dirtyArea(const SRECT& r) {
     return int64_t(r.xmax - r.xmin) * int64_t(r.ymax - r.ymin);
 }
 
@@ -141,7 +141,7 @@ void DisplayList::addPresentRect(const SRECT& rect) {
             for (int32_t k = i + 1; k < m_presentCount; k++) {
                 SRECT both = m_presentRects[i];
                 srectUnion(both, m_presentRects[k]);
-                const int64_t waste = areaOf(both) - areaOf(m_presentRects[i]) - areaOf(m_presentRects[k]);
+                const int64_t waste = dirtyArea(both) - dirtyArea(m_presentRects[i]) - dirtyArea(m_presentRects[k]);
                 if (waste < bestWaste) {
                     bestWaste = waste;
                     bestI = i;
