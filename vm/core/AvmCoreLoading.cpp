@@ -30,6 +30,7 @@
 #include "vm/objects/ScriptInstance.h"
 #include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
+#include "vm/core/CompatibilityFlags.h"
 
 namespace Nerith {
 
@@ -44,9 +45,6 @@ const char* const kBuiltinPackages[] = {
     "zarvo.errors", "zarvo.net",
     "zarvo.utils",  nullptr,
 };
-
-// The content version whose compatibility flags the builtin code runs with.
-constexpr int32_t kBuiltinCompatibilityVersion = 14;
 
 // The shape of a chain over `types` (the last one the scope its own code
 // adds, the others captured), declared by `declarer`.

@@ -10,15 +10,9 @@
 #include "platform/ioskit/GLContext.h"
 #include "platform/ioskit/GLES1Extensions.h"
 #include "render/gpu/context/CGBitmapCanvas.h"
+#include "render/gpu/context/GLHelpers.h"
 
 namespace {
-
-int32_t nextPowerOfTwo(int32_t size) {
-    int32_t power = 1;
-    while (power < size)
-        power <<= 1;
-    return power;
-}
 
 }  // namespace
 

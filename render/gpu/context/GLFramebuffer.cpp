@@ -11,6 +11,7 @@
 #include "render/gpu/context/GLEntryPoints.h"
 #include "render/gpu/context/GLPlatformContext.h"
 #include "render/gpu/context/GLResourceOwner.h"
+#include "render/gpu/context/GLHelpers.h"
 
 namespace {
 
@@ -28,20 +29,8 @@ bool isPowerOfTwo(int32_t value) {
     return value > 0 && (value & (value - 1)) == 0;
 }
 
-int32_t nextPowerOfTwo(int32_t value) {
-    int32_t power = 1;
-    while (power < value)
-        power <<= 1;
-    return power;
-}
-
 int32_t roundUpTo32(int32_t value) {
     return (value + 31) & ~31;
-}
-
-void clearGLErrors() {
-    while (glGetError() != GL_NO_ERROR) {
-    }
 }
 
 GLuint compileShader(GLenum type, const char* source) {

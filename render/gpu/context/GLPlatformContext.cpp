@@ -9,6 +9,7 @@
 #include "render/gpu/context/GLEntryPoints.h"
 #include "render/gpu/context/GLExtensionLevels.h"
 #include "render/gpu/context/GLRenderTargetHost.h"
+#include "render/gpu/context/GLHelpers.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ constexpr GLenum kMultisampleCoverageModesNV = 0x8E13;
 
 const char* glText(GLenum name) {
     return reinterpret_cast<const char*>(glGetString(name));
-}
-
-void clearGLErrors() {
-    while (glGetError() != GL_NO_ERROR) {
-    }
 }
 
 bool sameColour(const SurfaceConfig& a, const SurfaceConfig& b) {

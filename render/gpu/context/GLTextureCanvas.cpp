@@ -9,15 +9,9 @@
 #include "diagnostics/Telemetry.h"
 #include "render/gpu/context/GLDisplayContext.h"
 #include "render/gpu/context/GLPlatformContext.h"
+#include "render/gpu/context/GLHelpers.h"
 
 namespace {
-
-int32_t nextPowerOfTwo(int32_t value) {
-    int32_t power = 1;
-    while (power < value)
-        power <<= 1;
-    return power;
-}
 
 // The extension name as a whole word of the extension text.
 bool hasExtensionWord(const char* extensions, const char* name) {

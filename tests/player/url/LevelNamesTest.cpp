@@ -1,6 +1,8 @@
 // Level names: the two prefixes, the validation of the number, the case
 // rule and the int32 range.
 #include "player/url/LevelNames.h"
+
+#include "content/ScriptPlayer.h"
 #include "tests/player/PlayerTestSupport.h"
 
 namespace {

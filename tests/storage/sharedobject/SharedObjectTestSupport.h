@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "legacy/AuxiliaryData.h"
 #include "net/SecurityContext.h"
 #include "storage/files/ios/PosixFileManager.h"
 #include "storage/sharedobject/PlayerSharedObject.h"
