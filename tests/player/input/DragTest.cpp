@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PlayerLibraryConstants.h"
+#include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
