@@ -80,21 +80,21 @@ TEST_F(ScriptObjectHandleTest, AClipMadeAgainAtTheSamePathIsFoundByPath) {
 }
 
 TEST_F(ScriptObjectHandleTest, AClipFoundByPathPassesTheAccessCheck) {
-    // Access between two security contexts is decided by networking, which
-    // is not built yet: reaching that check ends the process, which shows
-    // that the clip found by path goes through it as a live one does.
-    EXPECT_DEATH(
-        withContent(7,
-                    [&](CorePlayer& player) {
-                        TXgc::testing::TestRoot<1> root(player.gc());
-                        ScriptObjectHandle* handle = handleOfDroppedRootClip(player, root);
-                        ScriptObject* again = ClipScriptObject::forTimeline(player.rootPlayer());
-                        again->setSecurityContext(SecurityContext::createApplicationContext(player.gc()));
-                        player.setCurrentSecurityContext(
-                            SecurityContext::createApplicationContext(player.gc()));
-                        handle->getScriptObject();
-                    }),
-        "access checks between security contexts");
+    // The clip made again at the path lives in another security context
+    // than the running code; the handle gives it only when that context
+    // lets the code in, as it would give a live clip.
+    for (const int32_t override : {1, 2}) {
+        withContent(7, [&](CorePlayer& player) {
+            TXgc::testing::TestRoot<1> root(player.gc());
+            ScriptObjectHandle* handle = handleOfDroppedRootClip(player, root);
+            ScriptObject* again = ClipScriptObject::forTimeline(player.rootPlayer());
+            SecurityContext* clipContext = SecurityContext::createApplicationContext(player.gc());
+            clipContext->setAccessOverride(override);
+            again->setSecurityContext(clipContext);
+            player.setCurrentSecurityContext(SecurityContext::createApplicationContext(player.gc()));
+            EXPECT_EQ(handle->getScriptObject(), override == 1 ? again : nullptr) << "override " << override;
+        });
+    }
 }
 
 }  // namespace
