@@ -7,15 +7,19 @@
 # A batch parses the headers and emits their inline functions once for all of
 # its files: most of a file's compile time is the headers it includes, so the
 # build costs a fraction of what it costs file by file. The files of one
-# folder of a target therefore keep their file-local names distinct.
+# target (of one folder of a library) therefore keep their file-local names
+# distinct.
 #
 # Sources a batch would change keep compiling on their own: those marked
 # SKIP_UNITY_BUILD_INCLUSION and those with flags of their own, as CMake does.
 
-# batch_sources(target size): replaces the target's sources by batches of
-# `size` files, written under the target's build folder at configure time.
-# Sources keep the order the target lists them in.
+# batch_sources(target size [BY_FOLDER]): replaces the target's sources by
+# batches of `size` files, written under the target's build folder at
+# configure time. Sources keep the order the target lists them in. BY_FOLDER:
+# a batch holds the files of one folder only, so that a library of several
+# folders does not make file-local names of one folder clash with another's.
 function(batch_sources target size)
+  cmake_parse_arguments(ARG "BY_FOLDER" "" "" ${ARGN})
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   get_target_property(binary_dir ${target} BINARY_DIR)
@@ -60,10 +64,8 @@ function(batch_sources target size)
     string(APPEND content "#include \"${relative}\"\n")
     math(EXPR index "${index} + 1")
     math(EXPR in_batch "${in_batch} + 1")
-    # A batch holds the files of one folder: a library of several folders
-    # does not make file-local names of one folder clash with another's.
     set(folder_ends FALSE)
-    if(index LESS count)
+    if(ARG_BY_FOLDER AND index LESS count)
       list(GET batchable ${index} next)
       cmake_path(GET path PARENT_PATH here)
       cmake_path(GET next PARENT_PATH there)
@@ -87,8 +89,8 @@ function(batch_sources target size)
 endfunction()
 
 # batch_library_sources(size): batches the sources of every static library
-# the project defines, in every folder; called once, after the last folder is
-# read.
+# the project defines, in every folder, each batch within one folder; called
+# once, after the last folder is read.
 function(batch_library_sources size)
   set(folders ${PROJECT_SOURCE_DIR})
   while(folders)
@@ -99,7 +101,7 @@ function(batch_library_sources size)
     foreach(target IN LISTS targets)
       get_target_property(type ${target} TYPE)
       if(type STREQUAL "STATIC_LIBRARY")
-        batch_sources(${target} ${size})
+        batch_sources(${target} ${size} BY_FOLDER)
       endif()
     endforeach()
   endwhile()
