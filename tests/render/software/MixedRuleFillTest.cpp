@@ -19,22 +19,22 @@ namespace {
 // A fill inside between the toggles at 2 and 6 and from the winding count's
 // -1 at 10 on: it is still inside past its last edge.
 TEST(MixedRuleFillTest, FillLeftInsidePastItsLastEdgeCoversTheRestOfTheRow) {
-    constexpr int32_t kWidth = 16, kHeight = 4;
+    constexpr int32_t kMixedWidth = 16, kMixedHeight = 4;
     for (int aa : {1, 4, 16}) {
         for (bool shortcuts : {true, false}) {
             RColor fill;
             fill.setSolid(nullptr, 0xC0, 0x20, 0x10, 255);
             EdgeList edges;
-            edges.addRect(2 * aa, 6 * aa, 0, kHeight * aa, &fill, kRuleEvenOdd);
-            edges.addLine({4 * aa, 0}, {4 * aa, kHeight * aa}, &fill, kRuleWinding);
-            edges.addLine({10 * aa, kHeight * aa}, {10 * aa, 0}, &fill, kRuleWinding);
+            edges.addRect(2 * aa, 6 * aa, 0, kMixedHeight * aa, &fill, kRuleEvenOdd);
+            edges.addLine({4 * aa, 0}, {4 * aa, kMixedHeight * aa}, &fill, kRuleWinding);
+            edges.addLine({10 * aa, kMixedHeight * aa}, {10 * aa, 0}, &fill, kRuleWinding);
             RenderHost host;
             Rasterizer rasterizer(host);
             rasterizer.shortcuts = shortcuts;
-            PixelCanvas canvas(kWidth, kHeight, kCanvasFormat8888);
+            PixelCanvas canvas(kMixedWidth, kMixedHeight, kCanvasFormat8888);
             renderScene(rasterizer, canvas, {{edges.head(), &fill}}, {.aa = aa, .backgroundRgb = 0x30A0F0});
-            for (int32_t y = 0; y < kHeight; y++) {
-                for (int32_t x = 0; x < kWidth; x++) {
+            for (int32_t y = 0; y < kMixedHeight; y++) {
+                for (int32_t x = 0; x < kMixedWidth; x++) {
                     bool inside = (x >= 2 && x < 6) || x >= 10;
                     EXPECT_EQ(canvas.pixel32(x, y), inside ? 0xFFC02010u : 0xFF30A0F0u)
                         << "(" << x << ", " << y << ") aa " << aa << (shortcuts ? "" : ", no shortcuts");
@@ -44,7 +44,7 @@ TEST(MixedRuleFillTest, FillLeftInsidePastItsLastEdgeCoversTheRestOfTheRow) {
     }
 }
 
-constexpr int32_t kWidth = 96, kHeight = 80;
+constexpr int32_t kMixedWidth = 96, kMixedHeight = 80;
 
 struct MixedSceneKind {
     int aa;
@@ -66,8 +66,8 @@ struct MixedScene {
             return std::uniform_int_distribution<int32_t>(low, high)(random);
         };
         int32_t aa = kind.aa;
-        auto x = [&] { return pick(-4 * aa, (kWidth + 4) * aa); };
-        auto y = [&] { return pick(-4 * aa, (kHeight + 4) * aa); };
+        auto x = [&] { return pick(-4 * aa, (kMixedWidth + 4) * aa); };
+        auto y = [&] { return pick(-4 * aa, (kMixedHeight + 4) * aa); };
         int count = pick(1, 12);
         for (int i = 0; i < count; i++) {
             RColor& fill = fills.emplace_back();
@@ -92,7 +92,7 @@ struct MixedScene {
 std::vector<uint8_t> paint(uint32_t seed, const MixedSceneKind& kind, bool shortcuts,
                            RenderThreadPool* pool = nullptr) {
     MixedScene scene(seed, kind);
-    return paintedBytes(kWidth, kHeight, scene.shapes, {.aa = kind.aa, .backgroundRgb = 0x30A0F0},
+    return paintedBytes(kMixedWidth, kMixedHeight, scene.shapes, {.aa = kind.aa, .backgroundRgb = 0x30A0F0},
                         {.shortcuts = shortcuts, .pool = pool});
 }
 

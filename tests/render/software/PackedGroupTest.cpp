@@ -153,14 +153,14 @@ TEST(PackedGroupTest, LoopsMatchTheOnePixelRule) {
 // scaled or repeating, and solids, some colour-transformed, over a
 // background, the first paint's white or what a first batch painted. The
 // paint pass with its shortcuts paints the bytes of its general path.
-struct GroupScene {
+struct PackedGroupScene {
     std::mt19937 random;
     std::vector<std::unique_ptr<SBitmapCore>> bitmaps;
     std::vector<std::unique_ptr<RColor>> fills;
     std::vector<std::unique_ptr<EdgeList>> edges;
     std::vector<std::unique_ptr<BlendLayerStack>> groups;
 
-    explicit GroupScene(uint32_t seed) : random(seed) {
+    explicit PackedGroupScene(uint32_t seed) : random(seed) {
         for (int32_t format : {int32_t(bm8Bit), int32_t(bm32Bit)}) {
             auto core = std::make_unique<SBitmapCore>();
             BitmapPalette palette{};
@@ -284,7 +284,7 @@ struct GroupScene {
 };
 
 std::vector<uint32_t> paintGroupScene(uint32_t seed, bool shortcuts, bool flipped, bool wholeRows) {
-    GroupScene scene(seed);
+    PackedGroupScene scene(seed);
     const int32_t width = wholeRows ? 310 : 300, height = 2 + scene.below(30);
     int32_t format = scene.below(2) == 0 ? kCanvasFormatOpaque8888 : kCanvasFormat8888;
     PixelCanvas canvas(width, height, format, flipped);
