@@ -49,6 +49,14 @@ GLFramebuffer::~GLFramebuffer() {
     releaseGpuResources();
 }
 
+void GLFramebuffer::resize(int32_t width, int32_t height) {
+    if (width != m_width || height != m_height) {
+        m_width = width;
+        m_height = height;
+        m_dirty = true;
+    }
+}
+
 void GLFramebuffer::setScreenSize(int32_t width, int32_t height) {
     if (!m_toScreen || m_targetTexture != 0) {
         m_toScreen = true;
@@ -56,11 +64,7 @@ void GLFramebuffer::setScreenSize(int32_t width, int32_t height) {
         m_targetIsTexture = false;
         m_dirty = true;
     }
-    if (width != m_width || height != m_height) {
-        m_width = width;
-        m_height = height;
-        m_dirty = true;
-    }
+    resize(width, height);
 }
 
 void GLFramebuffer::setOffscreenSize(int32_t width, int32_t height) {
@@ -70,11 +74,7 @@ void GLFramebuffer::setOffscreenSize(int32_t width, int32_t height) {
         m_targetIsTexture = false;
         m_dirty = true;
     }
-    if (width != m_width || height != m_height) {
-        m_width = width;
-        m_height = height;
-        m_dirty = true;
-    }
+    resize(width, height);
 }
 
 void GLFramebuffer::setTextureTarget(uint32_t texture, int32_t width, int32_t height, bool targetIsTexture) {
@@ -83,11 +83,7 @@ void GLFramebuffer::setTextureTarget(uint32_t texture, int32_t width, int32_t he
         m_targetIsTexture = targetIsTexture;
         m_dirty = true;
     }
-    if (width != m_width || height != m_height) {
-        m_width = width;
-        m_height = height;
-        m_dirty = true;
-    }
+    resize(width, height);
 }
 
 void GLFramebuffer::setLevel(int32_t level) {

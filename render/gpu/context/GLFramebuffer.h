@@ -107,6 +107,8 @@ public:
     int32_t renderHeight() const { return m_renderHeight; }
 
 private:
+    // A new size marks the framebuffer for rebuilding.
+    void resize(int32_t width, int32_t height);
     bool build();
     bool allocateRenderbuffer(Role role, int32_t width, int32_t height, int32_t samples, int32_t coverage,
                               bool exact);
