@@ -10,38 +10,16 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ioskit/EAGLLayer.h"
-#include "platform/ioskit/GLContext.h"
 #include "render/gpu/context/GLBlitPrograms.h"
 #include "render/gpu/context/GLDirectDisplayContext.h"
 #include "render/gpu/context/GLTextureCanvas.h"
-#include "tests/render/gpu/support/StageHost.h"
+#include "tests/render/gpu/support/GLContextFixture.h"
 #include "tests/render/software/support/PixelCanvas.h"
 
 namespace {
 
-class GLDirectDisplayContextTest : public ::testing::Test {
+class GLDirectDisplayContextTest : public GLContextFixture<GLDirectDisplayContext> {
 protected:
-    void SetUp() override {
-        if (!ioskit::GLContext::isAvailable())
-            GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
-        glContext = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES2);
-        ASSERT_NE(glContext, nullptr);
-        host.context = glContext.get();
-    }
-    void TearDown() override {
-        context.reset();
-        ioskit::GLContext::setCurrentContext(nullptr);
-    }
-
-    void makeContext(int32_t width, int32_t height) {
-        context.reset();
-        layer = std::make_unique<ioskit::EAGLLayer>(width, height);
-        host.layer = layer.get();
-        context = std::make_unique<GLDirectDisplayContext>(
-            GLDisplayTarget{&host, &host, &testCanvasLock(), nullptr}, width, height);
-        ASSERT_TRUE(context->initialize());
-    }
     GLLockableTextureCanvas& stage() const {
         return *static_cast<GLLockableTextureCanvas*>(context->stageCanvas());
     }
@@ -72,11 +50,6 @@ protected:
         stage().unlock(1);
         return rgba;
     }
-
-    StageHost host;
-    std::unique_ptr<ioskit::GLContext> glContext;
-    std::unique_ptr<ioskit::EAGLLayer> layer;
-    std::unique_ptr<GLDirectDisplayContext> context;
 };
 
 TEST_F(GLDirectDisplayContextTest, StageTexturesArePaddedToMultiplesOf32) {

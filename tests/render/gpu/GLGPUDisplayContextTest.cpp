@@ -15,33 +15,13 @@
 #include "render/gpu/context/GLPlatformContext.h"
 #include "render/gpu/context/GLRenderTextureCanvas.h"
 #include "render/software/SubCanvas.h"
-#include "tests/render/gpu/support/StageHost.h"
+#include "tests/render/gpu/support/GLContextFixture.h"
 #include "tests/render/software/support/PixelCanvas.h"
 
 namespace {
 
-class GLGPUDisplayContextTest : public ::testing::Test {
+class GLGPUDisplayContextTest : public GLContextFixture<GLGPUDisplayContext> {
 protected:
-    void SetUp() override {
-        if (!ioskit::GLContext::isAvailable())
-            GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
-        glContext = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES2);
-        ASSERT_NE(glContext, nullptr);
-        host.context = glContext.get();
-    }
-    void TearDown() override {
-        context.reset();
-        ioskit::GLContext::setCurrentContext(nullptr);
-    }
-
-    void makeContext(int32_t width, int32_t height) {
-        context.reset();
-        layer = std::make_unique<ioskit::EAGLLayer>(width, height);
-        host.layer = layer.get();
-        context = std::make_unique<GLGPUDisplayContext>(
-            GLDisplayTarget{&host, &host, &testCanvasLock(), nullptr}, width, height);
-        ASSERT_TRUE(context->initialize());
-    }
     std::unique_ptr<GLRenderTextureCanvas> makeRenderTarget(int32_t width, int32_t height) {
         auto canvas =
             std::make_unique<GLRenderTextureCanvas>(*context, width, height, kCanvasFlagRenderTarget);
@@ -55,11 +35,6 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
     }
-
-    StageHost host;
-    std::unique_ptr<ioskit::GLContext> glContext;
-    std::unique_ptr<ioskit::EAGLLayer> layer;
-    std::unique_ptr<GLGPUDisplayContext> context;
 };
 
 TEST_F(GLGPUDisplayContextTest, TheScreenShowsTheStageColour) {
