@@ -9,6 +9,7 @@ package zarvo.display {
     [native(class = "SpriteClass", instance = "SpriteObject", gc = "exact")]
     public class Sprite extends DisplayObjectContainer {
         public function Sprite();
+        public native function get graphics():Graphics;
         public native function startDrag(lockCenter:Boolean = false, bounds:Rectangle = null):void;
         public native function stopDrag():void;
         public native function startTouchDrag(touchPointID:int, lockCenter:Boolean = false,

@@ -3,6 +3,7 @@
 #include "content/SCharacter.h"
 #include "content/SpriteTimeline.h"
 #include "player/script/ContentScripts.h"
+#include "display/GraphicsObject.h"
 #include "display/SObject.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
@@ -16,6 +17,17 @@ SpriteClass::SpriteClass(Nerith::DispatchTable* classTable)
 
 Nerith::ClassClosure* SpriteClass::createClassClosure(Nerith::DispatchTable* classTable) {
     return Nerith::createNativeClassObject<SpriteClass>(classTable);
+}
+
+bool SpriteObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
+    const bool more = ContainerObject::traceExact(gc, cursor);
+    if (cursor == 0)
+        gc->markReachable(m_graphics.get());
+    return more;
+}
+
+Nerith::ScriptInstance* SpriteObject::get_graphics() {
+    return GraphicsObject::ofOwner(this, m_graphics);
 }
 
 // A class bound to a sprite symbol shows that symbol: its node takes the

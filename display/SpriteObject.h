@@ -6,8 +6,11 @@
 #pragma once
 
 #include "display/DisplayObjectContainer.h"
+#include "memory/GCMember.h"
 
 namespace PlayerScript {
+
+class GraphicsObject;
 
 class SpriteClass final : public Nerith::ClassClosure {
 public:
@@ -18,6 +21,7 @@ public:
 class SpriteObject : public ContainerObject {
 public:
     using ContainerObject::ContainerObject;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
     // After the constructors of the class chain: an object made by script
     // without a node gets one (PlayerAvmCore::createDisplayNode).
     void bindOwnNode();
@@ -26,6 +30,10 @@ public:
     // subclass's constructor runs, so declared fields hold them); later
     // children are built by the frame pass.
     void constructChildren();
+
+    // ---- Natives ----
+    // The sprite's drawing, made on the first read.
+    Nerith::ScriptInstance* get_graphics();
 
     // ---- Natives: dragging (SpriteDrag.cpp) ----
     // The bounds' corners are whole pixels, truncated towards zero.
@@ -42,6 +50,9 @@ public:
     // timeline of its own reads the identity and keeps no transform.
     Nerith::ScriptInstance* get_soundTransform();
     void set_soundTransform(Nerith::ScriptInstance* sndTransform);
+
+private:
+    TXgc::GCMember<GraphicsObject> m_graphics;
 };
 
 }  // namespace PlayerScript

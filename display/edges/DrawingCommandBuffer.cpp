@@ -296,13 +296,13 @@ void DrawingCommandBuffer::beginGradient(uint16_t type, uint32_t count, const ui
     if (record == nullptr) {
         return;
     }
-    double focal = std::isnan(focalRatio) ? 0 : std::clamp(focalRatio * 255, -255.0, 255.0);
+    const int32_t focal = std::clamp(roundToInt32(focalRatio * 255), -255, 255);
     record->header.lineFlag = lineStyle ? 1 : 0;
     record->type = type;
     record->matrix.set(fillMatrix.release());
     record->ramp.set(ramp.release());
     record->flags =
-        (spreadAndInterpolation & ~uint32_t(kDrawFocalMask)) | (uint32_t(int32_t(focal)) & kDrawFocalMask);
+        (spreadAndInterpolation & ~uint32_t(kDrawFocalMask)) | (uint32_t(focal) & kDrawFocalMask);
     finishAppend();
 }
 

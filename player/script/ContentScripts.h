@@ -74,5 +74,8 @@ SCharacter* rootMovieCharacter(PlayerAvmCore* core, ScriptPlayer* content);
 // when given. `toplevel` none: the object's class's.
 SObject* createDisplayNode(PlayerAvmCore* core, Nerith::ScriptInstance* object, SCharacter* character,
                            SObject* parent, PlayerToplevel* toplevel);
+// The running content's empty shape (id 65528, made once) that a Shape
+// made by script shows; null without content.
+SCharacter* syntheticShapeCharacter(PlayerToplevel* toplevel);
 
 }  // namespace PlayerScript

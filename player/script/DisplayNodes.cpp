@@ -30,6 +30,14 @@ namespace {
 constexpr int32_t kErrorMustInheritDisplayObject = 2022;
 // The empty sprite that display objects made by script show.
 constexpr uint16_t kScriptSpriteId = 65530;
+// The empty shape that shapes made by script show.
+constexpr uint16_t kScriptShapeId = 65528;
+
+// The content whose code runs, else the root content.
+ScriptPlayer* runningContent(PlayerToplevel* toplevel) {
+    PlayerCodeContext* running = toplevel->currentPlayerContext();
+    return running != nullptr && running->content() != nullptr ? running->content() : toplevel->getRootContent();
+}
 
 // The class of a placed node whose character no SymbolClass linked; null for
 // kinds without script objects. Static text and video come with their
@@ -151,10 +159,7 @@ SObject* createDisplayNode(PlayerAvmCore* core, Nerith::ScriptInstance* object, 
     if (toplevel == nullptr)
         toplevel = PlayerToplevel::of(object);
     if (character == nullptr) {
-        PlayerCodeContext* running = toplevel->currentPlayerContext();
-        ScriptPlayer* content = running != nullptr && running->content() != nullptr
-                                    ? running->content()
-                                    : toplevel->getRootContent();
+        ScriptPlayer* content = runningContent(toplevel);
         character = content->findCharacter(kScriptSpriteId);
         if (character == nullptr) {
             character = content->createCharacter(kScriptSpriteId);
@@ -167,6 +172,19 @@ SObject* createDisplayNode(PlayerAvmCore* core, Nerith::ScriptInstance* object, 
     SObject* node = list->placeObject(parent, character, 0, nullptr, SObject::kScriptCreated);
     DisplayObject::bindSObject(static_cast<DisplayObject*>(object), node);
     return node;
+}
+
+SCharacter* syntheticShapeCharacter(PlayerToplevel* toplevel) {
+    ScriptPlayer* content = runningContent(toplevel);
+    if (content == nullptr)
+        return nullptr;
+    SCharacter* character = content->findCharacter(kScriptShapeId);
+    if (character == nullptr) {
+        character = content->createCharacter(kScriptShapeId);
+        character->setKind(SCharacter::kShape);
+        character->setData(0, 0, 0);
+    }
+    return character;
 }
 
 }  // namespace PlayerScript
