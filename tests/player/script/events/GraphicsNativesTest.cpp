@@ -1,0 +1,308 @@
+// Graphics as script calls it: what each native records in the owner node's
+// drawing (twips, stored alphas, flag bits), what it refuses, and the node a
+// Shape made by script gets.
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "PlayerLibraryConstants.h"
+#include "content/SCharacter.h"
+#include "display/DisplayObject.h"
+#include "display/SObject.h"
+#include "display/edges/DrawingCommandBuffer.h"
+#include "render/software/GradientRamp.h"
+#include "tests/player/script/events/EventTestSupport.h"
+#include "vm/library/collections/VectorClass.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/objects/ClassClosure.h"
+
+namespace player_script_testing {
+namespace {
+
+namespace GraphicsAbc = PlayerScript::PlayerLibraryAbc;
+using Nerith::TaggedValue;
+using PlayerScript::DisplayObject;
+
+constexpr double kGraphicsNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A drawing surface: a script-made Shape and its Graphics.
+struct DrawingSurface {
+    EventScene& scene;
+    DisplayObject* shape;
+    Nerith::ScriptInstance* graphics;
+
+    explicit DrawingSurface(EventScene& s)
+        : scene(s), shape(s.newDisplayObject(GraphicsAbc::Shape::kClassId)),
+          graphics(Nerith::scriptObjectOf(s.property(shape, "graphics"))) {}
+
+    TaggedValue number(double v) { return scene.core.doubleToValue(v); }
+    TaggedValue string(const char* text) { return scene.string(text); }
+    // graphics.name(args...) with up to eight arguments.
+    TaggedValue call(const char* name, std::initializer_list<TaggedValue> args = {}) {
+        const TaggedValue method = scene.property(graphics, name);
+        TaggedValue argv[9] = {graphics->toValue()};
+        uint32_t count = 0;
+        for (TaggedValue arg : args)
+            argv[++count] = arg;
+        return Nerith::scriptObjectOf(method)->call(count, argv);
+    }
+    TaggedValue numbers(const char* name, std::initializer_list<double> args) {
+        TaggedValue argv[8];
+        uint32_t count = 0;
+        for (double arg : args)
+            argv[count++] = number(arg);
+        switch (count) {
+            case 2: return call(name, {argv[0], argv[1]});
+            case 3: return call(name, {argv[0], argv[1], argv[2]});
+            case 4: return call(name, {argv[0], argv[1], argv[2], argv[3]});
+            case 6: return call(name, {argv[0], argv[1], argv[2], argv[3], argv[4], argv[5]});
+            default: return call(name, {argv[0], argv[1], argv[2], argv[3], argv[4], argv[5], argv[6], argv[7]});
+        }
+    }
+    Raised raisedBy(const char* name, std::initializer_list<TaggedValue> args) {
+        return raised(scene.core, [&] { call(name, args); });
+    }
+    // An Array or a Vector of `element` with the values.
+    TaggedValue array(std::initializer_list<double> values) {
+        Nerith::ScriptInstance* made = Nerith::scriptObjectOf(
+            scene.toplevel->builtinClass(Nerith::kBuiltinClassArray)->construct(0, argvOfClass(Nerith::kBuiltinClassArray)));
+        fill(made, values);
+        return made->toValue();
+    }
+    TaggedValue vector(uint32_t element, std::initializer_list<double> values) {
+        Nerith::ScriptInstance* made = Nerith::VectorClass::newVector(
+            scene.toplevel, scene.toplevel->builtinClass(element), uint32_t(values.size()));
+        fill(made, values);
+        return made->toValue();
+    }
+
+    DrawingCommandBuffer* drawing() const { return shape->node()->graphics(); }
+    std::vector<const DrawingRecordHeader*> records() const {
+        std::vector<const DrawingRecordHeader*> all;
+        if (drawing() != nullptr)
+            for (const DrawingRecordHeader* r = drawing()->first(); r != nullptr; r = drawing()->next(r))
+                all.push_back(r);
+        return all;
+    }
+    const DrawingRecordHeader* last() const { return records().empty() ? nullptr : records().back(); }
+    template <class Record>
+    const Record& lastAs() const {
+        return *reinterpret_cast<const Record*>(last());
+    }
+
+private:
+    TaggedValue* argvOfClass(uint32_t id) {
+        m_classArg[0] = scene.toplevel->builtinClass(id)->toValue();
+        return m_classArg;
+    }
+    void fill(Nerith::ScriptInstance* target, std::initializer_list<double> values) {
+        uint32_t i = 0;
+        for (double v : values)
+            target->setIndexedProperty(i++, number(v));
+    }
+    TaggedValue m_classArg[1];
+};
+
+class GraphicsNativesTest : public EventTest {};
+
+TEST_F(GraphicsNativesTest, ShapesMadeByScriptShareTheSyntheticShapeAndKeepOneGraphics) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        DrawingSurface one(scene);
+        DrawingSurface two(scene);
+        ASSERT_NE(one.shape->node(), nullptr);
+        SCharacter* character = one.shape->node()->character();
+        EXPECT_EQ(character->id(), 65528);
+        EXPECT_EQ(character->kind(), SCharacter::kShape);
+        EXPECT_EQ(two.shape->node()->character(), character);
+        EXPECT_EQ(scene.property(one.shape, "graphics"), one.graphics->toValue());
+        EXPECT_NE(one.graphics, two.graphics);
+        DisplayObject* sprite = scene.newDisplayObject(GraphicsAbc::Sprite::kClassId);
+        EXPECT_TRUE(Nerith::isObjectValue(scene.property(sprite, "graphics")));
+    });
+}
+
+TEST_F(GraphicsNativesTest, LineStylesRoundThicknessToWholePixelsAndMapStyleNames) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        DrawingSurface g(scene);
+        g.call("lineStyle");
+        EXPECT_EQ(g.last()->kind, kDrawLineStyle);
+        EXPECT_EQ(g.last()->flag, 1) << "no thickness: no line";
+        EXPECT_EQ(g.lastAs<DrawLineStyleRecord>().width, 0);
+        struct Case {
+            double thickness;
+            uint16_t width;
+        };
+        for (const Case c : {Case{0.5, 0}, Case{1.5, 40}, Case{2.5, 40}, Case{300, 5100}, Case{-4, 0}}) {
+            g.call("lineStyle", {g.number(c.thickness)});
+            EXPECT_EQ(g.last()->flag, 0);
+            EXPECT_EQ(g.lastAs<DrawLineStyleRecord>().width, c.width) << c.thickness;
+        }
+        g.call("lineStyle", {g.number(1), g.number(0x123456), g.number(2), Nerith::kTrueValue, g.string("none"),
+                             g.string("square"), g.string("miter"), g.number(kGraphicsNaN)});
+        const DrawLineStyleRecord& style = g.lastAs<DrawLineStyleRecord>();
+        EXPECT_EQ(style.flags, 0x1 | 0x6 | 0x280 | 0x20);
+        EXPECT_EQ(style.miter, 256) << "a NaN limit is the least";
+        EXPECT_EQ(style.alpha, 25500);
+        EXPECT_EQ(style.colour, 0x123456u);
+        g.call("lineStyle", {g.number(1), g.number(0), g.number(1), Nerith::kFalseValue, g.string("vertical"),
+                             g.string("none"), g.string("bevel"), g.number(10)});
+        EXPECT_EQ(g.lastAs<DrawLineStyleRecord>().flags, 0x2 | 0x140 | 0x10);
+        EXPECT_EQ(g.lastAs<DrawLineStyleRecord>().miter, 0) << "only miter joints keep a limit";
+    });
+}
+
+TEST_F(GraphicsNativesTest, FillAlphasClampAndTheNoColourIsRemembered) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        DrawingSurface g(scene);
+        struct Case {
+            double colour, alpha;
+            uint16_t stored;
+            uint8_t noColour;
+        };
+        for (const Case c : {Case{0xFF0000, 2, 25500, 0}, Case{0xFF0000, -1, 0, 0}, Case{0xFF0000, kGraphicsNaN, 0, 0},
+                             Case{0xFF0000, 0.5, 12750, 0}, Case{4294967295.0, 1, 25500, 1}}) {
+            g.call("beginFill", {g.number(c.colour), g.number(c.alpha)});
+            const DrawSolidFillRecord& fill = g.lastAs<DrawSolidFillRecord>();
+            EXPECT_EQ(fill.alpha, c.stored) << c.alpha;
+            EXPECT_EQ(fill.header.flag, c.noColour);
+            EXPECT_EQ(fill.colour, c.noColour ? 0xFFFFFFu : 0xFF0000u);
+        }
+    });
+}
+
+TEST_F(GraphicsNativesTest, GradientsKeepSixteenStopsClampTheFocusAndRefuseBadArguments) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        DrawingSurface g(scene);
+        TaggedValue twenty = g.array({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
+        g.call("beginGradientFill", {g.string("linear"), twenty, Nerith::kNullObjectValue, Nerith::kNullObjectValue});
+        ASSERT_EQ(g.last()->kind, kDrawGradient);
+        const DrawGradientRecord& linear = g.lastAs<DrawGradientRecord>();
+        EXPECT_EQ(linear.stops().count, 16);
+        EXPECT_EQ(linear.stops().ratios[15], 255) << "stops spread evenly without ratios";
+        EXPECT_EQ(linear.stops().ratios[1], 17);
+        EXPECT_EQ(linear.type, 0);
+
+        const size_t before = g.records().size();
+        g.call("beginGradientFill",
+               {g.string("linear"), g.array({1, 2, 3}), g.array({1, 1}), g.array({0, 128, 255})});
+        EXPECT_EQ(g.records().size(), before) << "alphas of another length record nothing";
+
+        struct Focus {
+            double ratio;
+            uint32_t bits;
+        };
+        for (const Focus f : {Focus{2, 255}, Focus{-2, 0x101}, Focus{0.5, 128}}) {
+            g.call("lineGradientStyle",
+                   {g.string("radial"), g.array({1, 2}), g.array({1, 1}), g.array({0, 255}),
+                    Nerith::kNullObjectValue, g.string("reflect"), g.string("linearRGB"), g.number(f.ratio)});
+            const DrawGradientRecord& radial = g.lastAs<DrawGradientRecord>();
+            EXPECT_EQ(radial.flags, kDrawSpreadReflect | kDrawLinearRgb | f.bits) << f.ratio;
+            EXPECT_EQ(radial.header.lineFlag, 1);
+            EXPECT_EQ(radial.type, 1);
+        }
+
+        const Raised wrongType =
+            g.raisedBy("beginGradientFill", {g.string("Linear"), g.array({1}), g.array({1}), g.array({0})});
+        EXPECT_EQ(wrongType.name, "ArgumentError");
+        EXPECT_EQ(wrongType.id, 2008);
+        const Raised nullType = g.raisedBy(
+            "beginGradientFill", {Nerith::kNullObjectValue, g.array({1}), g.array({1}), g.array({0})});
+        EXPECT_EQ(nullType.name, "TypeError");
+        EXPECT_EQ(nullType.id, 2007);
+    });
+}
+
+TEST_F(GraphicsNativesTest, RectanglesRoundTheirPointsAndRefuseNaNSizes) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        DrawingSurface g(scene);
+        const Raised nanWidth = raised(scene.core, [&] { g.numbers("drawRect", {0, 0, kGraphicsNaN, 5}); });
+        EXPECT_EQ(nanWidth.name, "ArgumentError");
+        EXPECT_EQ(nanWidth.id, 2004);
+        EXPECT_EQ(g.records().size(), 0u);
+
+        g.numbers("drawRect", {kGraphicsNaN, 1.025, 2, 3});
+        const auto rect = g.records();
+        ASSERT_EQ(rect.size(), 5u);
+        const auto& move = *reinterpret_cast<const DrawPointRecord*>(rect[0]);
+        EXPECT_EQ(move.x, 0) << "a NaN x draws from 0";
+        EXPECT_EQ(move.y, 20) << "20.5 twips rounds to even";
+        const auto& corner = *reinterpret_cast<const DrawPointRecord*>(rect[2]);
+        EXPECT_EQ(corner.x, 40);
+        EXPECT_EQ(corner.y, 80) << "the sum is rounded, not its parts";
+
+        g.call("clear");
+        g.numbers("drawRoundRectComplex", {0, 0, 10, 100, 8, 8, 0, 0});
+        // Both top radii become 5 pixels: the top edge has no line, and the
+        // top-right corner ends 100 twips down the right edge.
+        const auto complex = g.records();
+        ASSERT_EQ(complex[complex.size() - 2]->kind, kDrawCurve);
+        const auto& topRight = *reinterpret_cast<const DrawCurveRecord*>(complex[complex.size() - 2]);
+        EXPECT_EQ(topRight.anchorX, 200);
+        EXPECT_EQ(topRight.anchorY, 100);
+
+        g.call("clear");
+        g.numbers("drawCircle", {10, 20, 5});
+        const SRECT& box = g.drawing()->fillBounds();
+        EXPECT_EQ((std::vector<int32_t>{box.xmin, box.xmax, box.ymin, box.ymax}),
+                  (std::vector<int32_t>{100, 300, 300, 500}));
+        const auto circle = g.records();
+        ASSERT_EQ(circle.size(), 1u + 4 * 3);
+        const auto& start = *reinterpret_cast<const DrawPointRecord*>(circle[0]);
+        EXPECT_EQ(start.x, 300);
+        EXPECT_EQ(start.y, 400);
+    });
+}
+
+TEST_F(GraphicsNativesTest, PathsAndTrianglesCheckTheirLengthsAndContinueOnePath) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        DrawingSurface g(scene);
+        const TaggedValue commands = g.vector(Nerith::kBuiltinClassInt, {1, 2});
+        const Raised odd =
+            g.raisedBy("drawPath", {commands, g.vector(Nerith::kBuiltinClassNumber, {1, 2, 3})});
+        EXPECT_EQ(odd.id, 2004);
+        const Raised winding = g.raisedBy(
+            "drawPath", {commands, g.vector(Nerith::kBuiltinClassNumber, {1, 2, 3, 4}), g.string("nonzero")});
+        EXPECT_EQ(winding.id, 2008);
+        const TaggedValue data = g.vector(Nerith::kBuiltinClassNumber, {1, 2, 3, 4});
+        g.call("drawPath", {commands, data, g.string("nonZero")});
+        g.call("drawPath", {commands, data, g.string("nonZero")});
+        g.call("drawPath", {commands, data});
+        std::vector<uint8_t> kinds;
+        for (const DrawingRecordHeader* r : g.records())
+            kinds.push_back(r->kind);
+        EXPECT_EQ(kinds, (std::vector<uint8_t>{kDrawMove, kDrawPath, kDrawPath, kDrawMove, kDrawPath}));
+        EXPECT_EQ(g.last()->flag, 0) << "even-odd";
+
+        const Raised unindexed =
+            g.raisedBy("drawTriangles", {g.vector(Nerith::kBuiltinClassNumber, {0, 0, 1, 0, 1, 1, 0, 1})});
+        EXPECT_EQ(unindexed.id, 2004);
+        const Raised badUvt = g.raisedBy("drawTriangles", {g.vector(Nerith::kBuiltinClassNumber, {0, 0, 1, 0, 1, 1}),
+                                                           Nerith::kNullObjectValue,
+                                                           g.vector(Nerith::kBuiltinClassNumber, {0, 0, 1, 0})});
+        EXPECT_EQ(badUvt.id, 2004);
+        g.call("drawTriangles", {g.vector(Nerith::kBuiltinClassNumber, {0, 0, 1, 0, 1, 1}), Nerith::kNullObjectValue,
+                                 Nerith::kNullObjectValue, g.string("negative")});
+        ASSERT_EQ(g.last()->kind, kDrawTriangles);
+        EXPECT_EQ(g.lastAs<DrawTrianglesRecord>().range.culling, -1);
+    });
+}
+
+TEST_F(GraphicsNativesTest, CopyFromReplacesTheDrawingAndANullSourceClearsIt) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        DrawingSurface g(scene);
+        DrawingSurface other(scene);
+        g.numbers("drawRect", {0, 0, 2, 3});
+        g.call("copyFrom", {g.graphics->toValue()});
+        EXPECT_EQ(g.records().size(), 5u) << "a copy of itself keeps the drawing";
+        other.call("copyFrom", {g.graphics->toValue()});
+        EXPECT_EQ(other.records().size(), 5u);
+        EXPECT_NE(other.drawing(), g.drawing());
+        g.call("copyFrom", {Nerith::kNullObjectValue});
+        EXPECT_EQ(g.drawing(), nullptr);
+        const Raised bitmap = g.raisedBy("beginBitmapFill", {Nerith::kNullObjectValue});
+        EXPECT_EQ(bitmap.id, 2007);
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
