@@ -30,6 +30,8 @@ class SCharacter;
 class SObjectChildIndex;
 class FilterList;
 class DrawingCommandBuffer;
+class NodeEdges;
+class ScriptPlayer;
 class NodeCacheSurface;
 struct DirtyCacheChain;
 class Rasterizer;
@@ -235,6 +237,8 @@ public:
     void subtreeBounds(const MATRIX& matrix, SRECT& out, bool withoutStrokes) const;
     // The node's own content, without children, in its own coordinates.
     void localBounds(bool withStrokes, SRECT& out) const;
+    // The script drawing's bounds united into out.
+    void drawingBounds(bool withStrokes, SRECT& out) const;
 
     // ---- Change flags and invalidation ----
     uint32_t flags() const { return m_flags; }
@@ -259,6 +263,8 @@ public:
     // paints nothing and visits no children. forHitTest wants geometry for a
     // point test only; asMask wants a clip outline.
     void draw(const TransformRecord& state, const Scale9Transform* scale9, bool forHitTest, bool asMask);
+    // The script drawing replayed into the edges and fills (SObjectDrawGraphics.cpp).
+    void drawGraphics(NodeEdges& edges, const TransformRecord& state, bool forHitTest) const;
     // The cached edges and fills, or null.
     NodeRenderCache* renderCache() const { return m_renderCache; }
     // The render cache, made on first use with the render host of the
@@ -523,4 +529,7 @@ private:
 
     // Builds an edit-text node's glyphs (EditTextDraw.cpp).
     void drawEditText(const TransformRecord& state);
+    // Builds a shape's or morph shape's records into the edges (SObjectDraw.cpp).
+    void drawCharacterRecords(ScriptPlayer& movie, const TransformRecord& state, const Scale9Transform* scale9,
+                              bool forHitTest, NodeEdges& edges);
 };

@@ -4,6 +4,7 @@
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "display/edges/DrawingCommandBuffer.h"
 #include "render/software/TransformRecord.h"
 #include "text/field/RichEdit.h"
 
@@ -141,8 +142,12 @@ void SObject::localBounds(bool withStrokes, SRECT& out) const {
         case SCharacter::kSprite:
         case SCharacter::kEngineSprite:
         case SCharacter::kRootMovie:
-            // A sprite's own content is what script drew into it; until drawing
-            // is recorded it has none and only its children count.
+            // A sprite's own content is what script drew into it.
+            drawingBounds(withStrokes, out);
+            return;
+        case SCharacter::kShape:
+            out = withStrokes || swfVersion() < 8 ? character->bounds : character->edgeBounds;
+            drawingBounds(withStrokes, out);
             return;
         case SCharacter::kEditText:
             // A text field's bounds are its own: made by script, or fitted
@@ -158,4 +163,9 @@ void SObject::localBounds(bool withStrokes, SRECT& out) const {
             out = withStrokes || swfVersion() < 8 ? character->bounds : character->edgeBounds;
             return;
     }
+}
+
+void SObject::drawingBounds(bool withStrokes, SRECT& out) const {
+    if (m_graphics != nullptr && m_graphics->count() != 0)
+        srectUnion(out, withStrokes ? m_graphics->strokeBounds() : m_graphics->fillBounds());
 }

@@ -11,6 +11,7 @@
 #include "display/NodeRenderCache.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "display/edges/DrawingCommandBuffer.h"
 #include "player/CorePlayer.h"
 #include "render/software/RColor.h"
 #include "render/software/TransformRecord.h"
@@ -124,22 +125,42 @@ void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, 
 
     const uint8_t kind = character->kind();
     const bool morph = kind == SCharacter::kMorphShape;
-    // Sprites, roots and shapes draw drawing-API graphics, text kinds their
+    const bool drawn = m_graphics != nullptr && m_graphics->count() != 0 &&
+                       (kind == SCharacter::kShape || kind == SCharacter::kSprite ||
+                        kind == SCharacter::kEngineSprite || kind == SCharacter::kRootMovie);
+    // Sprites and roots draw only script drawing here; text kinds their
     // text, video and bitmap-data objects their pixels: none of these draw
     // here yet.
-    if (kind != SCharacter::kShape && !morph)
+    if (kind != SCharacter::kShape && !morph && !drawn)
         return;
     NodeRenderCache* cache = ensureRenderCache();
     if (cache == nullptr)
         return;
+    NodeEdges& edges = cache->edges;
+    // A hit test needs the outline only: no fills are prepared for painting.
+    edges.renderTarget = forHitTest ? nullptr : target;
+    edges.clipDepth = clipDepth;
 
+    // A shape's own records first, then what script drew over them.
     const SwfStreamParser& source = movie->parser();
     const uint8_t* data = source.data();
-    if (data == nullptr)
-        return;
+    const bool hasRecords = (kind == SCharacter::kShape || morph) && character->dataLength() > 0;
+    if (hasRecords && data != nullptr)
+        drawCharacterRecords(*movie, state, scale9, forHitTest, edges);
+    if (drawn)
+        drawGraphics(edges, state, forHitTest);
+}
+
+void SObject::drawCharacterRecords(ScriptPlayer& movie, const TransformRecord& state,
+                                   const Scale9Transform* scale9, bool forHitTest, NodeEdges& edges) {
+    SCharacter* character = m_character;
+    const uint8_t kind = character->kind();
+    const bool morph = kind == SCharacter::kMorphShape;
+    const SwfStreamParser& source = movie.parser();
+    const uint8_t* data = source.data();
     const int64_t end = std::min<int64_t>(int64_t(character->dataPosition()) + character->dataLength(),
                                           source.bufferLength());
-    CharacterShapeContent content(*movie, character->id());
+    CharacterShapeContent content(movie, character->id());
     ShapeParser parser(content, data, character->dataPosition(), int32_t(end), state.matrix);
     const uint16_t tag = character->tagCode();
     parser.withAlpha = morph || tag == kTagDefineShape3 || tag == kTagDefineShape4;
@@ -150,10 +171,6 @@ void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, 
     parser.buildFillMatrices = !forHitTest;
     parser.setScale9(scale9);
 
-    NodeEdges& edges = cache->edges;
-    // A hit test needs the outline only: no fills are prepared for painting.
-    edges.renderTarget = forHitTest ? nullptr : target;
-    edges.clipDepth = clipDepth;
     if (morph) {
         parser.morphRatio = aux().ratio;
         buildMorphEdges(edges, parser);

@@ -1,0 +1,199 @@
+// A node's script drawing replayed into its edges and fills and painted:
+// fills close their contours, lines take the node's colour transform, masks
+// draw clip fills, a squashed gradient still paints and a hairline stays
+// one pixel wide however small its node is scaled.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "display/NodeRenderCache.h"
+#include "display/SObjectAuxiliaryData.h"
+#include "display/edges/DrawingCommandBuffer.h"
+#include "display/edges/ShapeEdges.h"
+#include "render/software/RColor.h"
+#include "render/software/RenderHost.h"
+#include "render/software/RenderSurface.h"
+#include "render/software/TransformRecord.h"
+#include "tests/display/support/DisplayTreeFixture.h"
+#include "tests/render/software/support/PixelCanvas.h"
+
+namespace {
+
+using display_testing::DisplayTreeTest;
+
+constexpr int32_t kReplayAa = 4;
+
+// One drawn shape node on a stage surface whose rasterizer paints a
+// 48 × 32 canvas; the frame pass's part done by hand.
+class ReplayScene {
+public:
+    ReplayScene(CorePlayer& player, DisplayList& list) : m_list(list) {
+        ScriptPlayer* content = ScriptPlayer::create(&player);
+        content->setSwfVersion(10);
+        content->setScriptVersion3(true);
+        surface.reset(new RenderSurface(list.renderHost(), nullptr, nullptr));
+        surface->setAntialiasFactor(kReplayAa);
+        PlaceInfo info;
+        info.flags = PlaceInfo::kHasCharacter | PlaceInfo::kHasMatrix;
+        info.character = SCharacter::create(content, 1, SCharacter::kShape, 2);
+        info.depth = 1;
+        node = list.placeObject(list.root(), info);
+        node->setRenderSurface(surface.get());
+        node->setThread(content);
+    }
+    ~ReplayScene() {
+        node->freeRenderCache();
+        node->setRenderSurface(nullptr);
+    }
+
+    DrawingCommandBuffer& drawing() { return node->ensureGraphics(); }
+
+    // Builds the node's geometry and paints it over white.
+    void paint(bool asMask = false) {
+        ASSERT_TRUE(canvas.lock(nullptr, 0));
+        surface->rasterizer.setup(&canvas, nullptr, kReplayAa);
+        surface->rasterizer.resetEdges();
+        surface->rasterizer.beginPaint(0xFFFFFF, Rasterizer::kBackgroundSolid, nullptr, 0);
+        node->freeRenderCache();
+        TransformRecord state(MatrixForm::Float);
+        MATRIX device;
+        device.setIdentity(MatrixForm::Float);
+        device.setA(double(kReplayAa) / 20);
+        device.setD(double(kReplayAa) / 20);
+        TransformRecord::concat(state, state, device, nullptr);
+        TransformRecord::concat(state, state, node->matrix(), &node->aux().colorTransform);
+        node->draw(state, nullptr, false, asMask);
+        NodeEdges& e = node->renderCache()->edges;
+        surface->rasterizer.addShape(e.edges, e.colours);
+        surface->rasterizer.finish();
+        canvas.unlock(0);
+    }
+    uint32_t at(int32_t x, int32_t y) const { return canvas.pixel32(x, y); }
+    std::vector<const RColor*> colours() const {
+        std::vector<const RColor*> all;
+        for (const RColor* c = node->renderCache()->edges.colours; c != nullptr; c = c->chainNext)
+            all.push_back(c);
+        return all;
+    }
+
+    SObject* node = nullptr;
+    SurfaceRef<RenderSurface> surface;
+    PixelCanvas canvas{48, 32, kCanvasFormat8888};
+
+private:
+    DisplayList& m_list;
+};
+
+class SObjectDrawGraphicsTest : public DisplayTreeTest {};
+
+constexpr uint32_t kReplayRed = 0xFFFF0000u;
+constexpr uint32_t kReplayWhite = 0xFFFFFFFFu;
+
+TEST_F(SObjectDrawGraphicsTest, AMoveInsideAFillClosesTheContourBackToItsStart) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        ReplayScene scene(player, list);
+        DrawingCommandBuffer& d = scene.drawing();
+        d.beginFill(0xFF0000, 100, false);
+        // A triangle left open, then a move: the fill closes it.
+        d.moveTo(0, 0, 0);
+        d.lineTo(400, 0, 1);
+        d.lineTo(400, 400, 1);
+        d.moveTo(600, 0, 0);
+        d.endFill();
+        scene.paint();
+        EXPECT_EQ(scene.at(15, 3), kReplayRed) << "inside the closed triangle";
+        EXPECT_EQ(scene.at(3, 15), kReplayWhite) << "beyond its closing side";
+        SRECT bounds;
+        scene.node->localBounds(true, bounds);
+        EXPECT_EQ(bounds.xmax, 400);
+        EXPECT_EQ(bounds.ymax, 400);
+    });
+}
+
+TEST_F(SObjectDrawGraphicsTest, AnOpaqueLineUnderHalfAlphaIsTranslucentAndPremultiplied) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        ReplayScene scene(player, list);
+        ColorTransform half;
+        half.alphaMultiplier = 128;
+        half.classify();
+        scene.node->setColorTransform(half);
+        DrawingCommandBuffer& d = scene.drawing();
+        d.lineStyle(4, 0xFF0000, 100, false, 0, 0);
+        d.moveTo(0, 200, 0);
+        d.lineTo(800, 200, 1);
+        scene.paint();
+        const auto colours = scene.colours();
+        ASSERT_EQ(colours.size(), 1u);
+        EXPECT_EQ(colours[0]->blendMode, kFillTransparent);
+        EXPECT_EQ(colours[0]->colour.lane[kLaneAlpha], 127);
+        EXPECT_EQ(colours[0]->colour.lane[kLaneRed], 255 * 128 / 256);
+        const uint32_t middle = scene.at(20, 10);
+        EXPECT_EQ(middle >> 16 & 0xFF, 0xFFu);
+        EXPECT_NEAR(int(middle >> 8 & 0xFF), 127, 2) << "half the white shows through";
+    });
+}
+
+TEST_F(SObjectDrawGraphicsTest, AFillOnAMaskIsAClipFillAndItsLinesDrawNothing) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        ReplayScene scene(player, list);
+        DrawingCommandBuffer& d = scene.drawing();
+        d.lineStyle(2, 0x00FF00, 100, false, 0, 0);
+        d.beginFill(0x0000FF, 50, false);
+        d.moveTo(0, 0, 0);
+        d.lineTo(200, 0, 1);
+        d.lineTo(200, 200, 1);
+        d.endFill();
+        scene.paint(true);
+        const auto colours = scene.colours();
+        ASSERT_EQ(colours.size(), 1u);
+        EXPECT_EQ(colours[0]->fillType(), FillType::Clip);
+    });
+}
+
+TEST_F(SObjectDrawGraphicsTest, ALinearGradientSquashedToALineStillPaints) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        ReplayScene scene(player, list);
+        DrawingCommandBuffer& d = scene.drawing();
+        const uint32_t ratios[2] = {0, 255};
+        const double alphas[2] = {100, 100};
+        const uint32_t colours[2] = {0xFF0000, 0x0000FF};
+        MATRIX squashed;
+        squashed.setIdentity(MatrixForm::Float);
+        squashed.setA(800.0 / 32768);
+        squashed.setD(0);
+        squashed.tx = 400;
+        d.beginGradient(0, 2, ratios, alphas, colours, &squashed, 0, 0, false);
+        d.moveTo(0, 0, 0);
+        d.lineTo(800, 0, 1);
+        d.lineTo(800, 400, 1);
+        d.lineTo(0, 400, 1);
+        d.endFill();
+        scene.paint();
+        const uint32_t left = scene.at(1, 10), right = scene.at(38, 10);
+        EXPECT_GT(left >> 16 & 0xFF, left & 0xFF) << "red at the start";
+        EXPECT_GT(right & 0xFF, right >> 16 & 0xFF) << "blue at the end";
+    });
+}
+
+TEST_F(SObjectDrawGraphicsTest, AHairlineScaledDownStaysOnePixelWide) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        ReplayScene scene(player, list);
+        MATRIX small;
+        small.setIdentity(MatrixForm::Float);
+        small.setA(0.05);
+        small.setD(0.05);
+        scene.node->setMatrix(small);
+        DrawingCommandBuffer& d = scene.drawing();
+        d.lineStyle(0, 0x000000, 100, false, 0, 0);
+        d.moveTo(0, 4000, 0);
+        d.lineTo(16000, 4000, 1);
+        scene.paint();
+        int32_t darkness = 0;
+        for (int32_t y = 0; y < 32; y++)
+            darkness += 255 - int32_t(scene.at(20, y) & 0xFF);
+        EXPECT_NEAR(darkness, 255, 32) << "one pixel's worth of ink in a column";
+    });
+}
+
+}  // namespace
