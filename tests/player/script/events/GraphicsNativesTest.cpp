@@ -304,5 +304,28 @@ TEST_F(GraphicsNativesTest, CopyFromReplacesTheDrawingAndANullSourceClearsIt) {
     });
 }
 
+TEST_F(GraphicsNativesTest, BoundsAndShapeHitTestsFollowTheDrawing) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        DrawingSurface g(scene);
+        scene.block.call(EventsBlock::Script_DisplayPropertiesTest::Global::Name::invoke1,
+                         {scene.stage()->toValue(), scene.string("addChild"), g.shape->toValue()});
+        g.call("beginFill", {g.number(0xFF0000)});
+        g.call("drawCircle", {g.number(50), g.number(50), g.number(20)});
+        g.call("endFill");
+        auto text = [&](TaggedValue value) { return Nerith::testing::text(scene.core.valueToString(value)); };
+        const TaggedValue bounds = scene.callMethod(g.shape, "getBounds", {g.shape->toValue()});
+        EXPECT_EQ(text(bounds), "(x=30, y=30, w=40, h=40)");
+        auto hits = [&](double x, double y) {
+            return scene.callMethod(g.shape, "hitTestPoint", {g.number(x), g.number(y), Nerith::kTrueValue}) ==
+                   Nerith::kTrueValue;
+        };
+        EXPECT_TRUE(hits(50, 50));
+        EXPECT_FALSE(hits(32, 32)) << "inside the box, outside the circle";
+        g.call("clear");
+        EXPECT_FALSE(hits(50, 50));
+        EXPECT_EQ(text(scene.callMethod(g.shape, "getBounds", {g.shape->toValue()})), "(x=0, y=0, w=0, h=0)");
+    });
+}
+
 }  // namespace
 }  // namespace player_script_testing
