@@ -17,6 +17,7 @@ namespace TXgc {
 class GC;
 }
 class EdgeBuilder;
+class PathSink;
 class RColor;
 class StrokeBuilder;
 struct Scale9Transform;
@@ -129,6 +130,20 @@ public:
     // index triples; culling keeps the windings it asks for. Textured
     // triangles are not drawn yet (their fill has no painter).
     void buildTriangleEdges(const TriangleRange& range, const PathSpace& space, PathBuilders& builders) const;
+
+    // A path range replayed to a sink (PathReplay.cpp): a contour's fill is
+    // selected before the first of two drawing commands in a row and ended
+    // where no contour follows; an open contour closes back to its start,
+    // unstroked, at the next move. Cubics draw from SWF 13 on, as quadratic
+    // pieces. fill may be null (strokes only), lineStyle null (no strokes).
+    // The pen (twips) is read and written back.
+    void replayPath(PathSink& sink, int32_t swfVersion, const PathRange& range, const void* fill,
+                    uintptr_t fillArgument, const void* lineStyle, SPOINT& pen) const;
+    // A triangle range replayed to a sink, each drawn triangle as a closed
+    // contour of its three corners, culled as for edges. Textured triangles
+    // need per-triangle fills of the vector path, which are not built:
+    // nothing is sent for them.
+    void replayTriangles(PathSink& sink, const TriangleRange& range, bool textured) const;
 
     // How far a stroke of this width and miter limit (8.8) reaches past
     // its path.
