@@ -45,5 +45,11 @@ package zarvo.display {
                                              uvtData:Vector.<Number> = null, culling:String = "none"):void;
         public native function endFill():void;
         public native function copyFrom(sourceGraphics:Graphics):void;
+        public function drawGraphicsData(graphicsData:Vector.<IGraphicsData>):void;
+        private function drawPathObject(path:IGraphicsPath):void;
+        private function beginFillObject(fill:IGraphicsFill):void;
+        private function beginStrokeObject(stroke:IGraphicsStroke):void;
+        [API(686)]
+        public function readGraphicsData(recurse:Boolean = true):Vector.<IGraphicsData>;
     }
 }

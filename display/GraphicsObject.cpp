@@ -28,7 +28,8 @@ bool GraphicsObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
 
 GraphicsObject* GraphicsObject::ofOwner(DisplayObject* owner, TXgc::GCMember<GraphicsObject>& slot) {
     if (slot.get() == nullptr) {
-        Nerith::ClassClosure* cls = PlayerToplevel::of(owner)->playerClass(PlayerLibraryAbc::Graphics::kClassId);
+        Nerith::ClassClosure* cls =
+            PlayerToplevel::of(owner)->playerClass(PlayerLibraryAbc::Graphics::kClassId);
         Nerith::TaggedValue argv[1] = {cls->toValue()};
         auto* made = static_cast<GraphicsObject*>(Nerith::scriptObjectOf(cls->construct(0, argv)));
         TXgc::GCBase* gc = TXgc::GCBase::of(owner);

@@ -48,19 +48,22 @@ public:
     void copyFrom(Nerith::ScriptInstance* sourceGraphics);
 
     // ---- Natives: styles (GraphicsStyles.cpp) ----
-    void lineStyle(double thickness, uint32_t color, double alpha, bool pixelHinting, Nerith::String* scaleMode,
-                   Nerith::String* caps, Nerith::String* joints, double miterLimit);
-    void beginGradientFill(Nerith::String* type, Nerith::ScriptInstance* colors, Nerith::ScriptInstance* alphas,
-                           Nerith::ScriptInstance* ratios, Nerith::ScriptInstance* matrix,
-                           Nerith::String* spreadMethod, Nerith::String* interpolationMethod,
-                           double focalPointRatio);
-    void lineGradientStyle(Nerith::String* type, Nerith::ScriptInstance* colors, Nerith::ScriptInstance* alphas,
-                           Nerith::ScriptInstance* ratios, Nerith::ScriptInstance* matrix,
-                           Nerith::String* spreadMethod, Nerith::String* interpolationMethod,
-                           double focalPointRatio);
+    void lineStyle(double thickness, uint32_t color, double alpha, bool pixelHinting,
+                   Nerith::String* scaleMode, Nerith::String* caps, Nerith::String* joints,
+                   double miterLimit);
+    void beginGradientFill(Nerith::String* type, Nerith::ScriptInstance* colors,
+                           Nerith::ScriptInstance* alphas, Nerith::ScriptInstance* ratios,
+                           Nerith::ScriptInstance* matrix, Nerith::String* spreadMethod,
+                           Nerith::String* interpolationMethod, double focalPointRatio);
+    void lineGradientStyle(Nerith::String* type, Nerith::ScriptInstance* colors,
+                           Nerith::ScriptInstance* alphas, Nerith::ScriptInstance* ratios,
+                           Nerith::ScriptInstance* matrix, Nerith::String* spreadMethod,
+                           Nerith::String* interpolationMethod, double focalPointRatio);
     // Bitmap fills need the bitmap data classes: Error 1001 for any bitmap.
-    void beginBitmapFill(Nerith::ScriptInstance* bitmap, Nerith::ScriptInstance* matrix, bool repeat, bool smooth);
-    void lineBitmapStyle(Nerith::ScriptInstance* bitmap, Nerith::ScriptInstance* matrix, bool repeat, bool smooth);
+    void beginBitmapFill(Nerith::ScriptInstance* bitmap, Nerith::ScriptInstance* matrix, bool repeat,
+                         bool smooth);
+    void lineBitmapStyle(Nerith::ScriptInstance* bitmap, Nerith::ScriptInstance* matrix, bool repeat,
+                         bool smooth);
 
     // ---- Natives: rectangles (GraphicsRectangles.cpp) ----
     // ArgumentError 2004 for a NaN size (or radius).
@@ -81,8 +84,9 @@ private:
     // The node's drawing, made on first use; null without a node.
     DrawingCommandBuffer* ensureDrawing();
     void gradient(bool lineStyle, Nerith::String* type, Nerith::ScriptInstance* colors,
-                  Nerith::ScriptInstance* alphas, Nerith::ScriptInstance* ratios, Nerith::ScriptInstance* matrix,
-                  Nerith::String* spreadMethod, Nerith::String* interpolationMethod, double focalPointRatio);
+                  Nerith::ScriptInstance* alphas, Nerith::ScriptInstance* ratios,
+                  Nerith::ScriptInstance* matrix, Nerith::String* spreadMethod,
+                  Nerith::String* interpolationMethod, double focalPointRatio);
     void bitmapFill(Nerith::ScriptInstance* bitmap);
     [[noreturn]] void throwInvalidParameter();
 

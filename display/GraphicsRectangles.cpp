@@ -96,9 +96,9 @@ void GraphicsObject::drawRoundRect(double x, double y, double width, double heig
     pen.line(left0 + w, bottom);
 }
 
-void GraphicsObject::drawRoundRectComplex(double x, double y, double width, double height, double topLeftRadius,
-                                          double topRightRadius, double bottomLeftRadius,
-                                          double bottomRightRadius) {
+void GraphicsObject::drawRoundRectComplex(double x, double y, double width, double height,
+                                          double topLeftRadius, double topRightRadius,
+                                          double bottomLeftRadius, double bottomRightRadius) {
     const double left = twipsOrZero(x), top = twipsOrZero(y);
     const double w = width * 20, h = height * 20;
     double tl = topLeftRadius * 20, tr = topRightRadius * 20;

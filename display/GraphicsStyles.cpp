@@ -116,7 +116,8 @@ void GraphicsObject::gradient(bool lineStyle, Nerith::String* type, Nerith::Scri
     uint32_t stops[GradientDescription::kMaxStops];
     for (uint32_t i = 0; i < count; i++) {
         colours[i] = uint32_t(vm->valueToInt32(colors->getIndexedProperty(i)));
-        percents[i] = alphas != nullptr ? alphaPercent(vm->valueToNumber(alphas->getIndexedProperty(i))) : 100;
+        percents[i] =
+            alphas != nullptr ? alphaPercent(vm->valueToNumber(alphas->getIndexedProperty(i))) : 100;
         stops[i] = ratios != nullptr ? uint32_t(vm->valueToInt32(ratios->getIndexedProperty(i)))
                                      : i * 255 / std::max<uint32_t>(count - 1, 1);
     }
@@ -126,8 +127,9 @@ void GraphicsObject::gradient(bool lineStyle, Nerith::String* type, Nerith::Scri
     MATRIX record;
     if (matrix != nullptr)
         scriptMatrixToRecord(matrix, record, ownerNode()->matrix().isFloat != 0);
-    drawing->beginGradient(radial ? 1 : 0, count, stops, percents, colours, matrix != nullptr ? &record : nullptr,
-                           flags, radial ? focalPointRatio : 0, lineStyle);
+    drawing->beginGradient(radial ? 1 : 0, count, stops, percents, colours,
+                           matrix != nullptr ? &record : nullptr, flags, radial ? focalPointRatio : 0,
+                           lineStyle);
 }
 
 void GraphicsObject::beginBitmapFill(Nerith::ScriptInstance* bitmap, Nerith::ScriptInstance*, bool, bool) {
@@ -142,7 +144,8 @@ void GraphicsObject::bitmapFill(Nerith::ScriptInstance* bitmap) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     if (bitmap == nullptr)
         toplevel->throwNullParameterError("bitmap");
-    toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg("zarvo.display.Graphics bitmap fills"));
+    toplevel->throwError(Nerith::kErrorNotImplemented,
+                         toplevel->errorArg("zarvo.display.Graphics bitmap fills"));
 }
 
 }  // namespace PlayerScript

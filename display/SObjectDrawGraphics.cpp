@@ -75,9 +75,14 @@ bool invertibleGradientMatrix(const DrawGradientRecord& record, MATRIX& matrix) 
 class GraphicsReplay {
 public:
     GraphicsReplay(const SObject& node, NodeEdges& edges, const TransformRecord& state, bool forHitTest)
-        : m_node(node), m_edges(edges), m_state(state), m_forHitTest(forHitTest),
-          m_mask(edges.clipDepth != 0), m_content(node.swfVersion()),
-          m_fillMatrices(m_content, nullptr, 0, 0, state.matrix), m_fill(edges.player(), &edges.edges),
+        : m_node(node),
+          m_edges(edges),
+          m_state(state),
+          m_forHitTest(forHitTest),
+          m_mask(edges.clipDepth != 0),
+          m_content(node.swfVersion()),
+          m_fillMatrices(m_content, nullptr, 0, 0, state.matrix),
+          m_fill(edges.player(), &edges.edges),
           m_stroke(edges.player(), edges.renderTarget, &edges.edges) {
         m_fillMatrices.rasterizer = edges.renderTarget;
         m_aaScale = edges.renderTarget != nullptr ? edges.renderTarget->aa() : 1;
@@ -220,9 +225,9 @@ private:
         for (int k = 0; k + 1 < pieces.count; k += 2) {
             const FloatPoint control = pieces.points[k];
             // The last piece ends exactly on the anchor.
-            const SPOINT to = k + 2 < pieces.count
-                                  ? SPOINT{roundToInt32(pieces.points[k + 1].x), roundToInt32(pieces.points[k + 1].y)}
-                                  : SPOINT{cubic.anchorX, cubic.anchorY};
+            const SPOINT to = k + 2 < pieces.count ? SPOINT{roundToInt32(pieces.points[k + 1].x),
+                                                            roundToInt32(pieces.points[k + 1].y)}
+                                                   : SPOINT{cubic.anchorX, cubic.anchorY};
             addSegment({roundToInt32(control.x), roundToInt32(control.y)}, to, false, true);
         }
     }

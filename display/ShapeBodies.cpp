@@ -34,13 +34,14 @@ TaggedValue Graphics::classInitializer(ScriptInstance*, MethodEnv* env) {
 }
 
 TaggedValue Script_Graphics::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::Graphics::kClassId, Abc::Script_Graphics::Global::Name::Graphics,
+    return classbodies::defineOneClass(global, Abc::Graphics::kClassId,
+                                       Abc::Script_Graphics::Global::Name::Graphics,
                                        {Abc::Referenced::Object}, env);
 }
 
 TaggedValue Graphics::drawCircle(ScriptInstance* self, double x, double y, double radius, MethodEnv*) {
-    static_cast<GraphicsObject*>(self)->drawRoundRect(x - radius, y - radius, radius * 2, radius * 2, radius * 2,
-                                                      radius * 2);
+    static_cast<GraphicsObject*>(self)->drawRoundRect(x - radius, y - radius, radius * 2, radius * 2,
+                                                      radius * 2, radius * 2);
     return kUndefinedValue;
 }
 

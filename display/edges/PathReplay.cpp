@@ -118,7 +118,8 @@ void PathDataStore::replayPath(PathSink& sink, int32_t swfVersion, const PathRan
         const float* at = m_data.elements + d;
         d += 2 * pairs;
         const SPOINT last = pairs > 0 ? roundedPoint(at[2 * pairs - 2], at[2 * pairs - 1]) : SPOINT{0, 0};
-        const bool draws = isDrawingPathCommand(command) && (command != kPathCubicCurveTo || drawsCubics(swfVersion));
+        const bool draws =
+            isDrawingPathCommand(command) && (command != kPathCubicCurveTo || drawsCubics(swfVersion));
         if (draws) {
             const bool nextDraws = i + 1 < commandEnd && isDrawingPathCommand(m_commands.elements[i + 1]);
             walk.beginDrawing(nextDraws);
@@ -166,7 +167,8 @@ void PathDataStore::replayTriangles(PathSink& sink, const TriangleRange& range, 
     for (uint32_t t = 0; t < count; t++) {
         SPOINT corner[3];
         for (int k = 0; k < 3; k++) {
-            const uint32_t index = indexLength == 0 ? 3 * t + k : m_commands.elements[range.firstIndex + 3 * t + k];
+            const uint32_t index =
+                indexLength == 0 ? 3 * t + k : m_commands.elements[range.firstIndex + 3 * t + k];
             if (index >= vertices)
                 return;
             const float* at = m_data.elements + range.firstData + 2 * index;

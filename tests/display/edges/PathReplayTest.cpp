@@ -29,11 +29,13 @@ public:
     std::vector<std::string> log;
 };
 
-PathRange storedPath(PathDataStore& store, const std::vector<uint32_t>& commands, const std::vector<float>& data) {
+PathRange storedPath(PathDataStore& store, const std::vector<uint32_t>& commands,
+                     const std::vector<float>& data) {
     PathRange range{};
     std::copy(commands.begin(), commands.end(),
               store.appendCommands(uint32_t(commands.size()), range.firstCommand, range.endCommand));
-    std::copy(data.begin(), data.end(), store.appendData(uint32_t(data.size()), range.firstData, range.endData));
+    std::copy(data.begin(), data.end(),
+              store.appendData(uint32_t(data.size()), range.firstData, range.endData));
     return range;
 }
 
@@ -48,10 +50,17 @@ TEST(PathReplayTest, FillsStartBeforeTheirFirstLineAndCloseAtTheNextMoveStrokesN
         std::vector<std::string> heard;
     };
     const Case cases[] = {
-        {"filled", &kReplayFill, nullptr,
+        {"filled",
+         &kReplayFill,
+         nullptr,
          {"move 0 0", "fill", "line 100 0", "line 100 100", "line 0 0", "move 200 0", "end fill 1"}},
-        {"stroked", nullptr, &kReplayLine, {"stroke", "move 0 0", "line 100 0", "line 100 100", "move 200 0"}},
-        {"both", &kReplayFill, &kReplayLine,
+        {"stroked",
+         nullptr,
+         &kReplayLine,
+         {"stroke", "move 0 0", "line 100 0", "line 100 100", "move 200 0"}},
+        {"both",
+         &kReplayFill,
+         &kReplayLine,
          {"stroke", "move 0 0", "fill", "line 100 0", "line 100 100", "no stroke", "line 0 0", "stroke",
           "move 200 0", "end fill 1"}},
     };

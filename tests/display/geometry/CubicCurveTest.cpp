@@ -18,9 +18,8 @@ TEST(CubicCurveTest, TheFirstAcceptedPieceFixesTheDepthOfEveryPiece) {
     };
     // The arch's leftmost piece is flat enough at depth 2 for a tolerance
     // of 1: its other pieces, bent more, are cut no deeper.
-    const Case cases[] = {{"depth 2", arch, 1.0f, 4},
-                          {"deepest", arch, 0.0001f, 32},
-                          {"straight", straight, 1.0f, 1}};
+    const Case cases[] = {
+        {"depth 2", arch, 1.0f, 4}, {"deepest", arch, 0.0001f, 32}, {"straight", straight, 1.0f, 1}};
     for (const Case& c : cases) {
         CubicPieces pieces;
         approximateCubic(c.cubic, 0, c.tolerance, pieces);

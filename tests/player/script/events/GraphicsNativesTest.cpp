@@ -3,6 +3,7 @@
 // Shape made by script gets.
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "PlayerLibraryConstants.h"
@@ -32,7 +33,8 @@ struct DrawingSurface {
     Nerith::ScriptInstance* graphics;
 
     explicit DrawingSurface(EventScene& s)
-        : scene(s), shape(s.newDisplayObject(GraphicsAbc::Shape::kClassId)),
+        : scene(s),
+          shape(s.newDisplayObject(GraphicsAbc::Shape::kClassId)),
           graphics(Nerith::scriptObjectOf(s.property(shape, "graphics"))) {}
 
     TaggedValue number(double v) { return scene.core.doubleToValue(v); }
@@ -52,11 +54,16 @@ struct DrawingSurface {
         for (double arg : args)
             argv[count++] = number(arg);
         switch (count) {
-            case 2: return call(name, {argv[0], argv[1]});
-            case 3: return call(name, {argv[0], argv[1], argv[2]});
-            case 4: return call(name, {argv[0], argv[1], argv[2], argv[3]});
-            case 6: return call(name, {argv[0], argv[1], argv[2], argv[3], argv[4], argv[5]});
-            default: return call(name, {argv[0], argv[1], argv[2], argv[3], argv[4], argv[5], argv[6], argv[7]});
+            case 2:
+                return call(name, {argv[0], argv[1]});
+            case 3:
+                return call(name, {argv[0], argv[1], argv[2]});
+            case 4:
+                return call(name, {argv[0], argv[1], argv[2], argv[3]});
+            case 6:
+                return call(name, {argv[0], argv[1], argv[2], argv[3], argv[4], argv[5]});
+            default:
+                return call(name, {argv[0], argv[1], argv[2], argv[3], argv[4], argv[5], argv[6], argv[7]});
         }
     }
     Raised raisedBy(const char* name, std::initializer_list<TaggedValue> args) {
@@ -64,8 +71,9 @@ struct DrawingSurface {
     }
     // An Array or a Vector of `element` with the values.
     TaggedValue array(std::initializer_list<double> values) {
-        Nerith::ScriptInstance* made = Nerith::scriptObjectOf(
-            scene.toplevel->builtinClass(Nerith::kBuiltinClassArray)->construct(0, argvOfClass(Nerith::kBuiltinClassArray)));
+        Nerith::ScriptInstance* made =
+            Nerith::scriptObjectOf(scene.toplevel->builtinClass(Nerith::kBuiltinClassArray)
+                                       ->construct(0, argvOfClass(Nerith::kBuiltinClassArray)));
         fill(made, values);
         return made->toValue();
     }
@@ -137,8 +145,9 @@ TEST_F(GraphicsNativesTest, LineStylesRoundThicknessToWholePixelsAndMapStyleName
             EXPECT_EQ(g.last()->flag, 0);
             EXPECT_EQ(g.lastAs<DrawLineStyleRecord>().width, c.width) << c.thickness;
         }
-        g.call("lineStyle", {g.number(1), g.number(0x123456), g.number(2), Nerith::kTrueValue, g.string("none"),
-                             g.string("square"), g.string("miter"), g.number(kGraphicsNaN)});
+        g.call("lineStyle",
+               {g.number(1), g.number(0x123456), g.number(2), Nerith::kTrueValue, g.string("none"),
+                g.string("square"), g.string("miter"), g.number(kGraphicsNaN)});
         const DrawLineStyleRecord& style = g.lastAs<DrawLineStyleRecord>();
         EXPECT_EQ(style.flags, 0x1 | 0x6 | 0x280 | 0x20);
         EXPECT_EQ(style.miter, 256) << "a NaN limit is the least";
@@ -159,8 +168,9 @@ TEST_F(GraphicsNativesTest, FillAlphasClampAndTheNoColourIsRemembered) {
             uint16_t stored;
             uint8_t noColour;
         };
-        for (const Case c : {Case{0xFF0000, 2, 25500, 0}, Case{0xFF0000, -1, 0, 0}, Case{0xFF0000, kGraphicsNaN, 0, 0},
-                             Case{0xFF0000, 0.5, 12750, 0}, Case{4294967295.0, 1, 25500, 1}}) {
+        for (const Case c :
+             {Case{0xFF0000, 2, 25500, 0}, Case{0xFF0000, -1, 0, 0}, Case{0xFF0000, kGraphicsNaN, 0, 0},
+              Case{0xFF0000, 0.5, 12750, 0}, Case{4294967295.0, 1, 25500, 1}}) {
             g.call("beginFill", {g.number(c.colour), g.number(c.alpha)});
             const DrawSolidFillRecord& fill = g.lastAs<DrawSolidFillRecord>();
             EXPECT_EQ(fill.alpha, c.stored) << c.alpha;
@@ -174,7 +184,8 @@ TEST_F(GraphicsNativesTest, GradientsKeepSixteenStopsClampTheFocusAndRefuseBadAr
     withEvents(Debugger::kNone, [](EventScene& scene) {
         DrawingSurface g(scene);
         TaggedValue twenty = g.array({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
-        g.call("beginGradientFill", {g.string("linear"), twenty, Nerith::kNullObjectValue, Nerith::kNullObjectValue});
+        g.call("beginGradientFill",
+               {g.string("linear"), twenty, Nerith::kNullObjectValue, Nerith::kNullObjectValue});
         ASSERT_EQ(g.last()->kind, kDrawGradient);
         const DrawGradientRecord& linear = g.lastAs<DrawGradientRecord>();
         EXPECT_EQ(linear.stops().count, 16);
@@ -276,12 +287,12 @@ TEST_F(GraphicsNativesTest, PathsAndTrianglesCheckTheirLengthsAndContinueOnePath
         const Raised unindexed =
             g.raisedBy("drawTriangles", {g.vector(Nerith::kBuiltinClassNumber, {0, 0, 1, 0, 1, 1, 0, 1})});
         EXPECT_EQ(unindexed.id, 2004);
-        const Raised badUvt = g.raisedBy("drawTriangles", {g.vector(Nerith::kBuiltinClassNumber, {0, 0, 1, 0, 1, 1}),
-                                                           Nerith::kNullObjectValue,
-                                                           g.vector(Nerith::kBuiltinClassNumber, {0, 0, 1, 0})});
+        const Raised badUvt = g.raisedBy(
+            "drawTriangles", {g.vector(Nerith::kBuiltinClassNumber, {0, 0, 1, 0, 1, 1}),
+                              Nerith::kNullObjectValue, g.vector(Nerith::kBuiltinClassNumber, {0, 0, 1, 0})});
         EXPECT_EQ(badUvt.id, 2004);
-        g.call("drawTriangles", {g.vector(Nerith::kBuiltinClassNumber, {0, 0, 1, 0, 1, 1}), Nerith::kNullObjectValue,
-                                 Nerith::kNullObjectValue, g.string("negative")});
+        g.call("drawTriangles", {g.vector(Nerith::kBuiltinClassNumber, {0, 0, 1, 0, 1, 1}),
+                                 Nerith::kNullObjectValue, Nerith::kNullObjectValue, g.string("negative")});
         ASSERT_EQ(g.last()->kind, kDrawTriangles);
         EXPECT_EQ(g.lastAs<DrawTrianglesRecord>().range.culling, -1);
     });
@@ -316,14 +327,79 @@ TEST_F(GraphicsNativesTest, BoundsAndShapeHitTestsFollowTheDrawing) {
         const TaggedValue bounds = scene.callMethod(g.shape, "getBounds", {g.shape->toValue()});
         EXPECT_EQ(text(bounds), "(x=30, y=30, w=40, h=40)");
         auto hits = [&](double x, double y) {
-            return scene.callMethod(g.shape, "hitTestPoint", {g.number(x), g.number(y), Nerith::kTrueValue}) ==
-                   Nerith::kTrueValue;
+            return scene.callMethod(g.shape, "hitTestPoint",
+                                    {g.number(x), g.number(y), Nerith::kTrueValue}) == Nerith::kTrueValue;
         };
         EXPECT_TRUE(hits(50, 50));
         EXPECT_FALSE(hits(32, 32)) << "inside the box, outside the circle";
         g.call("clear");
         EXPECT_FALSE(hits(50, 50));
         EXPECT_EQ(text(scene.callMethod(g.shape, "getBounds", {g.shape->toValue()})), "(x=0, y=0, w=0, h=0)");
+    });
+}
+
+TEST_F(GraphicsNativesTest, DataClassesCheckTheirNamesAndPathsBuildTheirVectors) {
+    withEvents(Debugger::kAttached, [](EventScene& scene) {
+        auto text = [&](TaggedValue value) { return Nerith::testing::text(scene.core.valueToString(value)); };
+        const TaggedValue null = Nerith::kNullObjectValue;
+        auto gradient = [&](const char* type, TaggedValue spread) {
+            return raised(scene.core, [&] {
+                scene.construct(GraphicsAbc::GraphicsGradientFill::kClassId,
+                                {scene.string(type), null, null, null, null, spread});
+            });
+        };
+        EXPECT_EQ(gradient("radial", scene.string("none")).name, "");
+        const Raised capitalised = gradient("Radial", scene.string("pad"));
+        EXPECT_EQ(capitalised.id, 2008);
+        EXPECT_NE(capitalised.message.find("type"), std::string::npos) << capitalised.message;
+        const Raised undefinedSpread = gradient("linear", Nerith::kUndefinedValue);
+        EXPECT_EQ(undefinedSpread.id, 2008);
+        EXPECT_NE(undefinedSpread.message.find("spreadMethod"), std::string::npos) << undefinedSpread.message;
+
+        Nerith::ScriptInstance* stroke = scene.construct(GraphicsAbc::GraphicsStroke::kClassId, {});
+        EXPECT_EQ(text(scene.property(stroke, "thickness")), "NaN");
+        EXPECT_EQ(text(scene.property(stroke, "caps")), "none");
+        EXPECT_EQ(text(scene.property(stroke, "joints")), "round");
+        EXPECT_EQ(text(scene.property(stroke, "scaleMode")), "normal");
+        EXPECT_EQ(text(scene.property(stroke, "miterLimit")), "3");
+
+        Nerith::ScriptInstance* path = scene.construct(GraphicsAbc::GraphicsPath::kClassId, {});
+        EXPECT_EQ(scene.property(path, "commands"), null);
+        scene.callMethod(path, "lineTo", {scene.core.doubleToValue(1), scene.core.doubleToValue(2)});
+        scene.callMethod(path, "wideMoveTo", {scene.core.doubleToValue(3), scene.core.doubleToValue(4)});
+        EXPECT_EQ(text(scene.property(path, "commands")), "2,4");
+        EXPECT_EQ(text(scene.property(path, "data")), "1,2,0,0,3,4");
+        const Raised winding = raised(scene.core, [&] { scene.toplevel->setPublicProperty(path->toValue(),
+                                                                      scene.core.internCString("winding"),
+                                                                      scene.string("nonzero")); });
+        EXPECT_EQ(winding.id, 2008);
+        EXPECT_EQ(text(scene.property(path, "winding")), "evenOdd");
+    });
+}
+
+TEST_F(GraphicsNativesTest, DrawGraphicsDataDrawsFillsPathsAndStrokesInOrder) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        DrawingSurface g(scene);
+        Nerith::ScriptInstance* path = scene.construct(GraphicsAbc::GraphicsPath::kClassId, {});
+        scene.callMethod(path, "moveTo", {g.number(0), g.number(0)});
+        scene.callMethod(path, "lineTo", {g.number(10), g.number(0)});
+        Nerith::ScriptInstance* list = Nerith::VectorClass::newVector(
+            scene.toplevel, scene.toplevel->playerClass(GraphicsAbc::IGraphicsData::kClassId), 0);
+        scene.keep(list);
+        const TaggedValue items[] = {
+            scene.construct(GraphicsAbc::GraphicsSolidFill::kClassId, {g.number(0xFF), g.number(0.5)})->toValue(),
+            path->toValue(), Nerith::kNullObjectValue,
+            scene.construct(GraphicsAbc::GraphicsEndFill::kClassId, {})->toValue(),
+            scene.construct(GraphicsAbc::GraphicsStroke::kClassId, {g.number(2)})->toValue()};
+        for (uint32_t i = 0; i < 5; i++)
+            list->setIndexedProperty(i, items[i]);
+        g.call("drawGraphicsData", {list->toValue()});
+        std::vector<uint8_t> kinds;
+        for (const DrawingRecordHeader* r : g.records())
+            kinds.push_back(r->kind);
+        EXPECT_EQ(kinds, (std::vector<uint8_t>{kDrawSolidFill, kDrawMove, kDrawPath, kDrawEndFill, kDrawLineStyle}));
+        EXPECT_EQ(g.records()[0]->flag, 0);
+        EXPECT_EQ(g.lastAs<DrawLineStyleRecord>().header.flag, 1) << "a stroke without fill: lineStyle()";
     });
 }
 

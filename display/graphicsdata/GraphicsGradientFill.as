@@ -1,0 +1,27 @@
+// GraphicsGradientFill: a gradient fill, as drawing data. Its type, spread
+// and interpolation are checked whenever they are set.
+
+package zarvo.display {
+    import zarvo.geom.Matrix;
+
+    public final class GraphicsGradientFill implements IGraphicsFill, IGraphicsData {
+        private var _type:String;
+        public var colors:Array;
+        public var alphas:Array;
+        public var ratios:Array;
+        public var matrix:Matrix;
+        private var _spreadMethod:String;
+        private var _interpolationMethod:String;
+        public var focalPointRatio:Number;
+
+        public function GraphicsGradientFill(type:String = "linear", colors:Array = null, alphas:Array = null,
+                                             ratios:Array = null, matrix:* = null, spreadMethod:* = "pad",
+                                             interpolationMethod:String = "rgb", focalPointRatio:Number = 0);
+        public function get type():String;
+        public function set type(value:String):void;
+        public function get spreadMethod():String;
+        public function set spreadMethod(value:String):void;
+        public function get interpolationMethod():String;
+        public function set interpolationMethod(value:String):void;
+    }
+}

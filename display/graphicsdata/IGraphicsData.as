@@ -1,0 +1,6 @@
+// IGraphicsData: anything that can stand in a graphics data list.
+
+package zarvo.display {
+    public interface IGraphicsData {
+    }
+}

@@ -1,0 +1,6 @@
+// IGraphicsPath: a path of a graphics data list.
+
+package zarvo.display {
+    public interface IGraphicsPath {
+    }
+}

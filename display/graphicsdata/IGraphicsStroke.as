@@ -1,0 +1,6 @@
+// IGraphicsStroke: a stroke of a graphics data list.
+
+package zarvo.display {
+    public interface IGraphicsStroke {
+    }
+}
