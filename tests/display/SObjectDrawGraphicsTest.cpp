@@ -4,7 +4,10 @@
 // one pixel wide however small its node is scaled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "display/NodeRenderCache.h"
@@ -17,6 +20,7 @@
 #include "render/software/TransformRecord.h"
 #include "tests/display/support/DisplayTreeFixture.h"
 #include "tests/render/software/support/PixelCanvas.h"
+#include "tests/render/software/support/PngFile.h"
 
 namespace {
 
@@ -28,7 +32,8 @@ constexpr int32_t kReplayAa = 4;
 // 48 × 32 canvas; the frame pass's part done by hand.
 class ReplayScene {
 public:
-    ReplayScene(CorePlayer& player, DisplayList& list) : m_list(list) {
+    ReplayScene(CorePlayer& player, DisplayList& list, int32_t width = 48, int32_t height = 32)
+        : canvas(width, height, kCanvasFormat8888) {
         ScriptPlayer* content = ScriptPlayer::create(&player);
         content->setSwfVersion(10);
         content->setScriptVersion3(true);
@@ -79,10 +84,7 @@ public:
 
     SObject* node = nullptr;
     SurfaceRef<RenderSurface> surface;
-    PixelCanvas canvas{48, 32, kCanvasFormat8888};
-
-private:
-    DisplayList& m_list;
+    PixelCanvas canvas;
 };
 
 class SObjectDrawGraphicsTest : public DisplayTreeTest {};
@@ -193,6 +195,106 @@ TEST_F(SObjectDrawGraphicsTest, AHairlineScaledDownStaysOnePixelWide) {
         for (int32_t y = 0; y < 32; y++)
             darkness += 255 - int32_t(scene.at(20, y) & 0xFF);
         EXPECT_NEAR(darkness, 255, 32) << "one pixel's worth of ink in a column";
+    });
+}
+
+// Pixels to twips for the scene's coordinates.
+constexpr int32_t px(double pixels) {
+    return int32_t(pixels * 20);
+}
+
+void sceneSquare(DrawingCommandBuffer& d, double x, double y, double side) {
+    d.moveTo(px(x), px(y), 0);
+    d.lineTo(px(x + side), px(y), 1);
+    d.lineTo(px(x + side), px(y + side), 1);
+    d.lineTo(px(x), px(y + side), 1);
+    d.lineTo(px(x), px(y), 1);
+}
+
+// Everything a drawing holds in one image: a solid square, a round corner,
+// linear and radial gradients, strokes of each join and cap under a node
+// scaled along x (fixed and scaling widths), paths of both windings and
+// culled triangles.
+TEST_F(SObjectDrawGraphicsTest, TheDrawingSceneMatchesItsReferenceImage) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        ReplayScene scene(player, list, 96, 64);
+        MATRIX wide;
+        wide.setIdentity(MatrixForm::Float);
+        wide.setA(1.5);
+        scene.node->setMatrix(wide);
+        DrawingCommandBuffer& d = scene.drawing();
+        d.beginFill(0x3366CC, 100, false);
+        sceneSquare(d, 2, 2, 10);
+        d.endFill();
+        d.beginFill(0xCC3333, 70, false);
+        d.moveTo(px(16), px(2), 0);
+        d.lineTo(px(22), px(2), 1);
+        d.curveTo(px(26), px(2), px(26), px(6));
+        d.cubicCurveTo(px(26), px(14), px(16), px(8), px(16), px(12));
+        d.endFill();
+        const uint32_t ratios[3] = {0, 128, 255};
+        const double alphas[3] = {100, 50, 100};
+        const uint32_t colours[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+        MATRIX box;
+        box.setIdentity(MatrixForm::Float);
+        box.setA(px(10) / 32768.0);
+        box.setD(px(10) / 32768.0);
+        box.tx = px(35);
+        box.ty = px(7);
+        d.beginGradient(0, 3, ratios, alphas, colours, &box, 0, 0, false);
+        sceneSquare(d, 30, 2, 10);
+        box.tx = px(49);
+        d.beginGradient(1, 3, ratios, alphas, colours, &box, kDrawSpreadReflect, 0.5, false);
+        sceneSquare(d, 44, 2, 10);
+        d.endFill();
+
+        const uint16_t joins[3] = {0, kLineJoinBevel, kLineJoinMiter};
+        const uint16_t caps[3] = {0, 0x140, 0x280};
+        for (int i = 0; i < 3; i++) {
+            const uint16_t scale = i == 1 ? kLineNoVerticalScale | kLineNoHorizontalScale : 0;
+            d.lineStyle(3, 0x202020, 100, false, uint16_t(joins[i] | caps[i] | scale), 1024);
+            d.moveTo(px(4 + 14 * i), px(26), 0);
+            d.lineTo(px(10 + 14 * i), px(18), 1);
+            d.lineTo(px(14 + 14 * i), px(26), 1);
+        }
+        d.lineStyle(0, 0, 0, true, 0, 0);
+
+        const uint32_t commands[10] = {1, 2, 2, 2, 2, 1, 2, 2, 2, 2};
+        auto overlap = [](double x, double* data) {
+            const double corners[20] = {x, 32, x + 10, 32, x + 10, 42, x, 42, x, 32,
+                                        x + 4, 36, x + 14, 36, x + 14, 46, x + 4, 46, x + 4, 36};
+            std::copy(corners, corners + 20, data);
+        };
+        double data[20];
+        d.beginFill(0x008844, 100, false);
+        overlap(2, data);
+        d.drawPath(commands, 10, data, 20, 0);
+        overlap(22, data);
+        d.drawPath(commands, 10, data, 20, 1);
+        d.endFill();
+        const double triangles[12] = {42, 32, 52, 32, 42, 42, 42, 46, 52, 46, 52, 36};
+        d.beginFill(0x884400, 100, false);
+        d.drawTriangles(triangles, 12, nullptr, 0, nullptr, 0, 0);
+        d.beginFill(0x440088, 100, false);
+        const double culled[12] = {2, 50, 12, 50, 2, 60, 14, 60, 24, 60, 24, 50};
+        d.drawTriangles(culled, 12, nullptr, 0, nullptr, 0, 1);
+        d.endFill();
+        scene.paint();
+
+        RgbaImage image = imageOfCanvas(scene.canvas);
+        const std::string reference = std::string(TILERUNNER_DRAWING_REFERENCES) + "/drawing-aa4.png";
+        if (std::getenv("RENDER_UPDATE_REFERENCES")) {
+            ASSERT_TRUE(writePng(reference, image));
+        }
+        RgbaImage expected;
+        ASSERT_TRUE(readPng(reference, expected)) << reference;
+        ASSERT_EQ(expected.width, image.width);
+        ASSERT_EQ(expected.pixels.size(), image.pixels.size());
+        // Gradients and cubic pieces go through libm: one unit either way.
+        size_t differing = 0;
+        for (size_t i = 0; i < image.pixels.size(); i++)
+            differing += std::abs(int(image.pixels[i]) - int(expected.pixels[i])) > 1;
+        EXPECT_EQ(differing, 0u);
     });
 }
 
