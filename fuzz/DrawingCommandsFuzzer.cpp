@@ -35,7 +35,9 @@ public:
     bool more() const { return m_at < m_size; }
     uint8_t byte() { return m_at < m_size ? m_data[m_at++] : 0; }
     int32_t twips() { return int16_t(uint16_t(byte() | byte() << 8)); }
-    uint32_t word() { return uint32_t(byte()) | uint32_t(byte()) << 8 | uint32_t(byte()) << 16 | uint32_t(byte()) << 24; }
+    uint32_t word() {
+        return uint32_t(byte()) | uint32_t(byte()) << 8 | uint32_t(byte()) << 16 | uint32_t(byte()) << 24;
+    }
     double pixels() { return double(twips()) / 8; }
     double percent() { return double(int8_t(byte())) * 1.5; }
 
@@ -69,8 +71,9 @@ void recordCommand(DrawingCommandBuffer& drawing, SObject& node, CommandReader& 
             matrix.setD(command & 0x20 ? 0 : in.pixels() / 64);
             matrix.tx = in.twips();
             matrix.ty = in.twips();
-            drawing.beginGradient(command >> 7, count, ratios, alphas, colours, command & 0x10 ? nullptr : &matrix,
-                                  in.word() & 0x1E00, double(int8_t(in.byte())) / 64, command & 0x08);
+            drawing.beginGradient(command >> 7, count, ratios, alphas, colours,
+                                  command & 0x10 ? nullptr : &matrix, in.word() & 0x1E00,
+                                  double(int8_t(in.byte())) / 64, command & 0x08);
             break;
         }
         case 2: {
@@ -132,8 +135,8 @@ void recordCommand(DrawingCommandBuffer& drawing, SObject& node, CommandReader& 
             drawing.clear(&node);
             break;
         case 11:
-            node.setGraphics(DrawingCommandBuffer::copyFrom(drawing, &node, TXgc::GCBase::gcOf(&node),
-                                                            node.swfVersion()));
+            node.setGraphics(
+                DrawingCommandBuffer::copyFrom(drawing, &node, TXgc::GCBase::gcOf(&node), node.swfVersion()));
             break;
         default:
             drawing.lineTo(in.twips() & 0x3FF, in.twips() & 0x3FF, 1);

@@ -261,7 +261,7 @@ TEST_F(SObjectDrawGraphicsTest, TheDrawingSceneMatchesItsReferenceImage) {
 
         const uint32_t commands[10] = {1, 2, 2, 2, 2, 1, 2, 2, 2, 2};
         auto overlap = [](double x, double* data) {
-            const double corners[20] = {x, 32, x + 10, 32, x + 10, 42, x, 42, x, 32,
+            const double corners[20] = {x,     32, x + 10, 32, x + 10, 42, x,     42, x,     32,
                                         x + 4, 36, x + 14, 36, x + 14, 46, x + 4, 46, x + 4, 36};
             std::copy(corners, corners + 20, data);
         };
