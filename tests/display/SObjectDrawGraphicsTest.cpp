@@ -18,7 +18,10 @@
 #include "render/software/RenderHost.h"
 #include "render/software/RenderSurface.h"
 #include "render/software/TransformRecord.h"
+#include "player/view/View.h"
 #include "tests/display/support/DisplayTreeFixture.h"
+#include "tests/display/support/HeadlessViewClient.h"
+#include "tests/display/support/TileScene.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/PngFile.h"
 
@@ -295,6 +298,41 @@ TEST_F(SObjectDrawGraphicsTest, TheDrawingSceneMatchesItsReferenceImage) {
         for (size_t i = 0; i < image.pixels.size(); i++)
             differing += std::abs(int(image.pixels[i]) - int(expected.pixels[i])) > 1;
         EXPECT_EQ(differing, 0u);
+    });
+}
+
+TEST_F(SObjectDrawGraphicsTest, MovingADrawingRepaintsItsOldAndNewPlaceOnly) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        display_testing::TileScene tiles(player, list);
+        display_testing::HeadlessViewClient client(display_testing::TileScene::kWidth,
+                                                   display_testing::TileScene::kHeight);
+        coreplayer::View view(&list, &client);
+        SObject* drawn = tiles.scene.place(list, list.root(), tiles.scene.sprite(200), 100, px(300), px(400));
+        DrawingCommandBuffer& d = drawn->ensureGraphics();
+        d.beginFill(0x000000, 100, false);
+        sceneSquare(d, 0, 0, 20);
+        d.endFill();
+        list.render();
+        list.clearPresentRects();
+        EXPECT_EQ(client.lastContext->pixels().pixel32(310, 410), 0xFF000000u);
+
+        MATRIX moved;
+        moved.setTranslation(px(360), px(400), MatrixForm::Float);
+        drawn->setMatrix(moved);
+        drawn->setDirty(SObject::kNeedsRedraw);
+        list.render();
+        ASSERT_GE(list.presentRectCount(), 1);
+        SRECT all = SRECT::empty();
+        for (int32_t i = 0; i < list.presentRectCount(); i++)
+            srectUnion(all, list.presentRect(i));
+        // The old square at x 300..320, the new one at 360..380, a few
+        // pixels of margin each.
+        EXPECT_GE(all.xmin, 300 - 4);
+        EXPECT_LE(all.xmax, 380 + 4);
+        EXPECT_GE(all.ymin, 400 - 4);
+        EXPECT_LE(all.ymax, 420 + 4);
+        EXPECT_EQ(client.lastContext->pixels().pixel32(370, 410), 0xFF000000u);
+        EXPECT_NE(client.lastContext->pixels().pixel32(310, 410), 0xFF000000u);
     });
 }
 
