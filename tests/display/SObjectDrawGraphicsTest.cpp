@@ -14,11 +14,11 @@
 #include "display/SObjectAuxiliaryData.h"
 #include "display/edges/DrawingCommandBuffer.h"
 #include "display/edges/ShapeEdges.h"
+#include "player/view/View.h"
 #include "render/software/RColor.h"
 #include "render/software/RenderHost.h"
 #include "render/software/RenderSurface.h"
 #include "render/software/TransformRecord.h"
-#include "player/view/View.h"
 #include "tests/display/support/DisplayTreeFixture.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/TileScene.h"
@@ -202,16 +202,16 @@ TEST_F(SObjectDrawGraphicsTest, AHairlineScaledDownStaysOnePixelWide) {
 }
 
 // Pixels to twips for the scene's coordinates.
-constexpr int32_t px(double pixels) {
+constexpr int32_t drawingTwips(double pixels) {
     return int32_t(pixels * 20);
 }
 
 void sceneSquare(DrawingCommandBuffer& d, double x, double y, double side) {
-    d.moveTo(px(x), px(y), 0);
-    d.lineTo(px(x + side), px(y), 1);
-    d.lineTo(px(x + side), px(y + side), 1);
-    d.lineTo(px(x), px(y + side), 1);
-    d.lineTo(px(x), px(y), 1);
+    d.moveTo(drawingTwips(x), drawingTwips(y), 0);
+    d.lineTo(drawingTwips(x + side), drawingTwips(y), 1);
+    d.lineTo(drawingTwips(x + side), drawingTwips(y + side), 1);
+    d.lineTo(drawingTwips(x), drawingTwips(y + side), 1);
+    d.lineTo(drawingTwips(x), drawingTwips(y), 1);
 }
 
 // Everything a drawing holds in one image: a solid square, a round corner,
@@ -230,23 +230,24 @@ TEST_F(SObjectDrawGraphicsTest, TheDrawingSceneMatchesItsReferenceImage) {
         sceneSquare(d, 2, 2, 10);
         d.endFill();
         d.beginFill(0xCC3333, 70, false);
-        d.moveTo(px(16), px(2), 0);
-        d.lineTo(px(22), px(2), 1);
-        d.curveTo(px(26), px(2), px(26), px(6));
-        d.cubicCurveTo(px(26), px(14), px(16), px(8), px(16), px(12));
+        d.moveTo(drawingTwips(16), drawingTwips(2), 0);
+        d.lineTo(drawingTwips(22), drawingTwips(2), 1);
+        d.curveTo(drawingTwips(26), drawingTwips(2), drawingTwips(26), drawingTwips(6));
+        d.cubicCurveTo(drawingTwips(26), drawingTwips(14), drawingTwips(16), drawingTwips(8),
+                       drawingTwips(16), drawingTwips(12));
         d.endFill();
         const uint32_t ratios[3] = {0, 128, 255};
         const double alphas[3] = {100, 50, 100};
         const uint32_t colours[3] = {0xFF0000, 0x00FF00, 0x0000FF};
         MATRIX box;
         box.setIdentity(MatrixForm::Float);
-        box.setA(px(10) / 32768.0);
-        box.setD(px(10) / 32768.0);
-        box.tx = px(35);
-        box.ty = px(7);
+        box.setA(drawingTwips(10) / 32768.0);
+        box.setD(drawingTwips(10) / 32768.0);
+        box.tx = drawingTwips(35);
+        box.ty = drawingTwips(7);
         d.beginGradient(0, 3, ratios, alphas, colours, &box, 0, 0, false);
         sceneSquare(d, 30, 2, 10);
-        box.tx = px(49);
+        box.tx = drawingTwips(49);
         d.beginGradient(1, 3, ratios, alphas, colours, &box, kDrawSpreadReflect, 0.5, false);
         sceneSquare(d, 44, 2, 10);
         d.endFill();
@@ -256,9 +257,9 @@ TEST_F(SObjectDrawGraphicsTest, TheDrawingSceneMatchesItsReferenceImage) {
         for (int i = 0; i < 3; i++) {
             const uint16_t scale = i == 1 ? kLineNoVerticalScale | kLineNoHorizontalScale : 0;
             d.lineStyle(3, 0x202020, 100, false, uint16_t(joins[i] | caps[i] | scale), 1024);
-            d.moveTo(px(4 + 14 * i), px(26), 0);
-            d.lineTo(px(10 + 14 * i), px(18), 1);
-            d.lineTo(px(14 + 14 * i), px(26), 1);
+            d.moveTo(drawingTwips(4 + 14 * i), drawingTwips(26), 0);
+            d.lineTo(drawingTwips(10 + 14 * i), drawingTwips(18), 1);
+            d.lineTo(drawingTwips(14 + 14 * i), drawingTwips(26), 1);
         }
         d.lineStyle(0, 0, 0, true, 0, 0);
 
@@ -307,7 +308,8 @@ TEST_F(SObjectDrawGraphicsTest, MovingADrawingRepaintsItsOldAndNewPlaceOnly) {
         display_testing::HeadlessViewClient client(display_testing::TileScene::kWidth,
                                                    display_testing::TileScene::kHeight);
         coreplayer::View view(&list, &client);
-        SObject* drawn = tiles.scene.place(list, list.root(), tiles.scene.sprite(200), 100, px(300), px(400));
+        SObject* drawn = tiles.scene.place(list, list.root(), tiles.scene.sprite(200), 100, drawingTwips(300),
+                                           drawingTwips(400));
         DrawingCommandBuffer& d = drawn->ensureGraphics();
         d.beginFill(0x000000, 100, false);
         sceneSquare(d, 0, 0, 20);
@@ -317,7 +319,7 @@ TEST_F(SObjectDrawGraphicsTest, MovingADrawingRepaintsItsOldAndNewPlaceOnly) {
         EXPECT_EQ(client.lastContext->pixels().pixel32(310, 410), 0xFF000000u);
 
         MATRIX moved;
-        moved.setTranslation(px(360), px(400), MatrixForm::Float);
+        moved.setTranslation(drawingTwips(360), drawingTwips(400), MatrixForm::Float);
         drawn->setMatrix(moved);
         drawn->setDirty(SObject::kNeedsRedraw);
         list.render();
