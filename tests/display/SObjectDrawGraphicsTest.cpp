@@ -181,6 +181,32 @@ TEST_F(SObjectDrawGraphicsTest, ALinearGradientSquashedToALineStillPaints) {
     });
 }
 
+TEST_F(SObjectDrawGraphicsTest, AGradientThatStaysSingularPaintsNothing) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        ReplayScene scene(player, list);
+        DrawingCommandBuffer& d = scene.drawing();
+        const uint32_t ratios[2] = {0, 255};
+        const double alphas[2] = {100, 100};
+        const uint32_t colours[2] = {0xFF0000, 0x0000FF};
+        // Both axes along one line: no fallback gives it an area.
+        MATRIX flat;
+        flat.setIdentity(MatrixForm::Float);
+        flat.setB(0.01);
+        flat.setC(0.01);
+        flat.setA(0.01);
+        flat.setD(0.01);
+        d.beginGradient(0, 2, ratios, alphas, colours, &flat, 0, 0, false);
+        d.moveTo(0, 0, 0);
+        d.lineTo(400, 0, 1);
+        d.lineTo(400, 400, 1);
+        d.lineTo(0, 400, 1);
+        d.endFill();
+        scene.paint();
+        EXPECT_TRUE(scene.colours().empty());
+        EXPECT_EQ(scene.at(10, 10), kReplayWhite);
+    });
+}
+
 TEST_F(SObjectDrawGraphicsTest, AHairlineScaledDownStaysOnePixelWide) {
     withDisplayList([](CorePlayer& player, DisplayList& list) {
         ReplayScene scene(player, list);
