@@ -22,8 +22,10 @@ public:
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     // After the constructors of the class chain: an object made by script
-    // without a node gets one of the synthetic shape; without current
-    // content it stays without node.
+    // without a node gets one of the synthetic shape (without current
+    // content it stays without node); one bound to a node of another kind
+    // makes the node a shape, sets the content-error flag and raises
+    // InvalidSWFError 2136.
     void bindOwnNode();
 
     // ---- Natives ----

@@ -369,9 +369,10 @@ TEST_F(GraphicsNativesTest, DataClassesCheckTheirNamesAndPathsBuildTheirVectors)
         scene.callMethod(path, "wideMoveTo", {scene.core.doubleToValue(3), scene.core.doubleToValue(4)});
         EXPECT_EQ(text(scene.property(path, "commands")), "2,4");
         EXPECT_EQ(text(scene.property(path, "data")), "1,2,0,0,3,4");
-        const Raised winding = raised(scene.core, [&] { scene.toplevel->setPublicProperty(path->toValue(),
-                                                                      scene.core.internCString("winding"),
-                                                                      scene.string("nonzero")); });
+        const Raised winding = raised(scene.core, [&] {
+            scene.toplevel->setPublicProperty(path->toValue(), scene.core.internCString("winding"),
+                                              scene.string("nonzero"));
+        });
         EXPECT_EQ(winding.id, 2008);
         EXPECT_EQ(text(scene.property(path, "winding")), "evenOdd");
     });
@@ -387,7 +388,8 @@ TEST_F(GraphicsNativesTest, DrawGraphicsDataDrawsFillsPathsAndStrokesInOrder) {
             scene.toplevel, scene.toplevel->playerClass(GraphicsAbc::IGraphicsData::kClassId), 0);
         scene.keep(list);
         const TaggedValue items[] = {
-            scene.construct(GraphicsAbc::GraphicsSolidFill::kClassId, {g.number(0xFF), g.number(0.5)})->toValue(),
+            scene.construct(GraphicsAbc::GraphicsSolidFill::kClassId, {g.number(0xFF), g.number(0.5)})
+                ->toValue(),
             path->toValue(), Nerith::kNullObjectValue,
             scene.construct(GraphicsAbc::GraphicsEndFill::kClassId, {})->toValue(),
             scene.construct(GraphicsAbc::GraphicsStroke::kClassId, {g.number(2)})->toValue()};
@@ -397,9 +399,26 @@ TEST_F(GraphicsNativesTest, DrawGraphicsDataDrawsFillsPathsAndStrokesInOrder) {
         std::vector<uint8_t> kinds;
         for (const DrawingRecordHeader* r : g.records())
             kinds.push_back(r->kind);
-        EXPECT_EQ(kinds, (std::vector<uint8_t>{kDrawSolidFill, kDrawMove, kDrawPath, kDrawEndFill, kDrawLineStyle}));
+        EXPECT_EQ(kinds,
+                  (std::vector<uint8_t>{kDrawSolidFill, kDrawMove, kDrawPath, kDrawEndFill, kDrawLineStyle}));
         EXPECT_EQ(g.records()[0]->flag, 0);
         EXPECT_EQ(g.lastAs<DrawLineStyleRecord>().header.flag, 1) << "a stroke without fill: lineStyle()";
+    });
+}
+
+TEST_F(GraphicsNativesTest, AShapeBoundToASpriteNodeMakesItAShapeAndRaisesInvalidSwf) {
+    withEvents(Debugger::kAttached, [](EventScene& scene) {
+        SCharacter* sprite = SCharacter::create(scene.block.content, 9, SCharacter::kSprite, 39);
+        SObject* node = SObject::create(scene.core.gc());
+        node->setCharacter(sprite);
+        scene.core.setNodeBeingBound(node);
+        const TaggedValue cls = scene.toplevel->playerClass(GraphicsAbc::Shape::kClassId)->toValue();
+        const Raised error =
+            raised(scene.core, [&] { scene.block.call(EventsGlobals::newEngineObject, {cls}); });
+        EXPECT_EQ(error.name, "InvalidSWFError") << error.message;
+        EXPECT_EQ(error.id, 2136);
+        EXPECT_EQ(sprite->kind(), SCharacter::kShape);
+        EXPECT_EQ(node->characterKind(), SCharacter::kShape);
     });
 }
 
