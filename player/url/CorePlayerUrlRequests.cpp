@@ -17,6 +17,7 @@
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
 #include "player/url/LevelNames.h"
+#include "player/url/LoadRequestRef.h"
 #include "player/url/URLRequest.h"
 #include "vm/core/NotBuiltYet.h"
 
@@ -191,18 +192,51 @@ bool CorePlayer::processURLRequest(URLRequest* request) {
         Nerith::notBuiltYet("the multipart rule of URL requests with post data");
     if ((request->flags & URLRequest::kVariablesLoad) != 0 && targetContext != nullptr)
         Nerith::notBuiltYet("the cross-domain test of variable loads");
-    Nerith::notBuiltYet("the dispatch of URL requests (browser windows, loads into levels, clips and objects)");
+    deliverURLRequest(request, false, targetContext != nullptr ? targetContext : request->context);
+    return false;
 }
 
 void CorePlayer::denyURLRequest(URLRequest* request) {
     ScriptObject* object = request->targetObject();
-    if (object == nullptr)
-        return;
-    if (object->kind() == kLegacyXmlKind || object->kind() == kLegacyLoadVarsKind) {
+    if (object != nullptr && (object->kind() == kLegacyXmlKind || object->kind() == kLegacyLoadVarsKind)) {
         m_legacyStacks[0].push(ScriptAtom::undefined());
         if (callFunction(object, nullptr, cStringToStringAtom("onData", getContentVersion()), 1, false, nullptr, 0,
                          false) == 1)
             processActionQueues(0);
         m_legacyStacks[0].pop();
+        return;
     }
+    if (request->loadRef == nullptr)
+        return;
+    if (ScriptObject* listener = request->loadRef->listener()) {
+        ScriptAtom arguments[3] = {ScriptAtom::undefined(), cStringToStringAtom("IllegalRequest", 7),
+                                   ScriptAtom::integer(0)};
+        ScriptThread* clip =
+            request->target != nullptr ? findClipForTarget(nullptr, request->target, request->context) : nullptr;
+        if (clip != nullptr)
+            arguments[0].setMovieClip(clip);
+        broadcastMessage(listener, cStringToStringAtom("onLoadError", getContentVersion()), arguments, 3);
+    }
+    request->releaseLoadRef();
+}
+
+int32_t CorePlayer::broadcastMessage(ScriptObject* object, ScriptAtom name, const ScriptAtom* arguments,
+                                     int32_t count) {
+    for (int32_t i = count - 1; i >= 0; i--)
+        pushAccessibleValue(arguments[i]);
+    m_legacyStacks[0].push(name);
+    const int pending = callFunction(object, nullptr, cStringToStringAtom("broadcastMessage", getContentVersion()),
+                                     count + 1, false, nullptr, 0, false);
+    if (pending == 1)
+        processActionQueues(0);
+    const ScriptAtom result = m_legacyStacks[0].pop();
+    return result.isBoolean() && result.booleanValue() ? 1 : 0;
+}
+
+void CorePlayer::pushAccessibleValue(ScriptAtom value) {
+    if (value.isMovieClip() && value.getScriptThread() == nullptr)
+        value.setNull();
+    else if (value.isObject() && canAccess(value.objectValue(), 1) != 1)
+        value.setNull();
+    m_legacyStacks[0].push(value);
 }
