@@ -18,6 +18,7 @@
 #include "player/CorePlayer.h"
 #include "player/url/LevelNames.h"
 #include "player/url/LoadRequestRef.h"
+#include "player/url/MultipartBody.h"
 #include "player/url/URLRequest.h"
 #include "vm/core/NotBuiltYet.h"
 
@@ -188,8 +189,15 @@ bool CorePlayer::processURLRequest(URLRequest* request) {
         denyURLRequest(request);
         return false;
     }
-    if (request->postData != nullptr)
-        Nerith::notBuiltYet("the multipart rule of URL requests with post data");
+    if (request->postData != nullptr && request->headers != nullptr && !request->privileged) {
+        // The content type the loader sends: the header text's first line.
+        const std::string contentType(request->headers, strcspn(request->headers, "\r\n"));
+        if ((checkMultipartBody(contentType.c_str(), request->postData, request->postDataLength) & 1) != 0) {
+            notifyDebuggerSecurityError(checkedUrl, request->context->getUrl(), 0);
+            denyURLRequest(request);
+            return false;
+        }
+    }
     if ((request->flags & URLRequest::kVariablesLoad) != 0 && targetContext != nullptr)
         Nerith::notBuiltYet("the cross-domain test of variable loads");
     deliverURLRequest(request, false, targetContext != nullptr ? targetContext : request->context);

@@ -96,6 +96,32 @@ TEST_F(UrlDispatchTest, RefusedScriptUrlsAndSameWindowTargetsTellOnlyTheDebugger
     }));
 }
 
+TEST_F(UrlDispatchTest, AFileUploadLeavesOnlyFromPrivilegedCode) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        PlayerDebugger debugger;
+        debugger.setConnected(true);
+        player.setDebugger(&debugger);
+        SecurityContext* remote = dispatchContext(player, gc, "http://www.example.invalid/m.swf");
+        const std::string upload =
+            "--B\r\nContent-Disposition: form-data; name=\"a\"; filename=\"f\"\r\n\r\nvalue\r\n--B--\r\n";
+        for (const bool privileged : {false, true}) {
+            URLRequest* request = dispatchRequest(player, remote, "http://www.example.invalid/up", "_blank");
+            request->setPostData(reinterpret_cast<const uint8_t*>(upload.data()), int32_t(upload.size()));
+            request->setHeaders("multipart/form-data; boundary=B\r\n");
+            request->userInitiated = true;
+            request->privileged = privileged;
+            player.addURLRequest(request);
+            const size_t before = debugger.notices().size();
+            testing::internal::CaptureStderr();
+            player.processURLRequests(false);
+            const std::string output = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(output.find("openURL http://www.example.invalid/up") != std::string::npos, privileged);
+            EXPECT_EQ(debugger.notices().size() - before, privileged ? 0u : 2u);
+        }
+        player.setDebugger(nullptr);
+    }));
+}
+
 TEST_F(UrlDispatchTest, LocalWithFileContentKeepsOnePrivateNamePerWindow) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
         SecurityContext* local = dispatchContext(player, gc, "file:///content/a.swf");
@@ -134,6 +160,18 @@ TEST_F(UrlDispatchTest, ALoadUrlOf4095BytesIsRefusedAnd4094ReachesTheLoader) {
             delete loadRef;
             delete request;
         }
+    }));
+}
+
+TEST_F(UrlDispatchTest, ARootMovieLoadReplacesTheRootUrl) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        auto* loadRef =
+            new LoadRequestRef(&player, player.securityContexts().getApplicationContext(&gc), LoadRequestRef::kContent);
+        player.loadMovie("app:/missing.swf", false, &loadRef);
+        EXPECT_STREQ(player.rootUrl().url.c_str(), "app:/missing.swf");
+        EXPECT_EQ(loadRef, nullptr) << "the loader took the reference";
+        player.loadMovie("", false, nullptr);
+        EXPECT_EQ(player.rootUrl().url.length(), 0);
     }));
 }
 
