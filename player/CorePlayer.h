@@ -77,6 +77,7 @@ class SecurityContext;
 class UrlAccessCheck;
 class URLRequest;
 class LoadRequestRef;
+struct PlayerCapabilities;
 class SettingsManager;
 class SharedObjectList;
 class SObject;
@@ -434,6 +435,14 @@ public:
     void loadMovie(const char* url, bool isFilePath, LoadRequestRef** loadRef);
     // The script core's replacement of a URL: none on this platform.
     bool mapUrl(const char* url, UrlResolution* out);
+
+    // ---- How the player describes itself (player/url/CorePlayerCapabilities.cpp) ----
+    // Completes the record (settings, screen) and writes its members on the
+    // legacy capabilities object, the server string first.
+    void fillCapabilitiesObject(PlayerCapabilities& record, ScriptObject* object);
+    // Completes the record and makes it the player's server string.
+    void makeServerString(PlayerCapabilities& record, ZarvoString* out);
+    const ZarvoString& serverString() const { return m_serverString; }
 
     // ---- Script access and host page (player/url/CorePlayerScriptAccess.cpp) ----
     // May the context script its host page (or, forNavigation, navigate its
@@ -1164,6 +1173,7 @@ private:
     URLRequest* m_urlRequestTail = nullptr;
     URLRequest* m_currentUrlRequest = nullptr;
     ZarvoString m_baseUrlOverride;
+    ZarvoString m_serverString;
     // Window names and their private names, newest first.
     std::vector<std::pair<std::string, std::string>> m_privateWindowNames;
     bool m_resolveAgainstRoot = false;
