@@ -444,6 +444,18 @@ public:
     void makeServerString(PlayerCapabilities& record, ZarvoString* out);
     const ZarvoString& serverString() const { return m_serverString; }
 
+    // ---- The runtime version query (player/url/VersionQuery.cpp) ----
+    // Reports once per runtime version and application that the
+    // application runs on this runtime, remembered by a marker file in the
+    // application's storage. Runs at most once per player, only when the
+    // application enables it and no debugger may connect.
+    void startVersionQuery();
+    // The query's answer: a success (200 or 404) writes the marker.
+    void onVersionQueryDone(bool success);
+    void setPingbackEnabled(bool enabled) { m_pingbackEnabled = enabled; }
+    bool isVersionQueryPending() const { return m_versionQueryPending; }
+    static constexpr const char* kRuntimeVersionText = "4.0.0.1619";
+
     // ---- Script access and host page (player/url/CorePlayerScriptAccess.cpp) ----
     // May the context script its host page (or, forNavigation, navigate its
     // window): allowNetworking, allowScriptAccess and the sandboxes decide.
@@ -1174,6 +1186,12 @@ private:
     URLRequest* m_currentUrlRequest = nullptr;
     ZarvoString m_baseUrlOverride;
     ZarvoString m_serverString;
+    bool m_pingbackEnabled = false;
+    bool m_versionQueryStarted = false;
+    bool m_versionQueryPending = false;
+    bool m_previousVersionFound = false;
+    std::string m_versionMarkerFolder;
+    std::string m_previousVersionMarker;
     // Window names and their private names, newest first.
     std::vector<std::pair<std::string, std::string>> m_privateWindowNames;
     bool m_resolveAgainstRoot = false;
