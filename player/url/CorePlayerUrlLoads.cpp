@@ -38,6 +38,12 @@ URLStreamLoader* CorePlayer::loadFile(const UrlResolution& url, ScriptAtom targe
         Nerith::notBuiltYet("remoting posts");
     if (!target.isNumber() || target.getNumber() != 0)
         Nerith::notBuiltYet("URL loads into levels above 0, clips and objects");
+    if ((flags & URLRequest::kDataLoadMask) != 0)
+        Nerith::notBuiltYet("variable and data loads into levels");
+    // Level 0 takes a movie only while it holds none: replacing a loaded root
+    // content unloads it first.
+    if (m_rootPlayer->isRootStarted() || m_rootPlayer->loadedLength() > 0)
+        Nerith::notBuiltYet("replacing the loaded root content");
 
     const int32_t swfVersion =
         context != nullptr && context->swfVersion() > 0 ? context->swfVersion() : getContentVersion();
