@@ -15,13 +15,13 @@
 #include "content/ScriptThread.h"
 #include "diagnostics/PlayerDebugger.h"
 #include "legacy/ScriptObject.h"
-#include "memory/SystemMalloc.h"
 #include "net/SecurityContext.h"
 #include "net/url/UrlResolution.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
 #include "player/url/LevelNames.h"
 #include "player/url/LoadRequestRef.h"
+#include "player/url/LoadTargets.h"
 #include "player/url/URLRequest.h"
 #include "vm/core/NotBuiltYet.h"
 
@@ -35,14 +35,6 @@ constexpr int32_t kNoticeWindowHalted = 53;
 
 bool hasPrefixNoCase(const char* text, const char* prefix) {
     return strncasecmp(text, prefix, strlen(prefix)) == 0;
-}
-
-// The level a target text names, or -1.
-int32_t levelOfDispatchTarget(const char* target, CorePlayer* player) {
-    std::u16string text;
-    for (const char* p = target; *p != 0; p++)
-        text.push_back(char16_t(uint8_t(*p)));
-    return levelNumberOfText16(text.c_str(), false, player);
 }
 
 // A URL as local-with-file content navigates to it: no query or fragment,
@@ -109,7 +101,7 @@ URLStreamLoader* CorePlayer::dispatchURLRequest(URLRequest* request, uint32_t fl
     const char* targetText = request->target != nullptr ? request->target : "";
     if (ScriptObject* object = request->targetObject()) {
         target.setObject(object);
-    } else if (const int32_t level = levelOfDispatchTarget(targetText, this); level >= 0) {
+    } else if (const int32_t level = levelNumberOfCString(targetText, this); level >= 0) {
         target.setInt(this, level);
     } else if ((flags & URLRequest::kClipTarget) != 0) {
         target = cStringToStringAtom(targetText, getContentVersion());
@@ -167,10 +159,7 @@ URLStreamLoader* CorePlayer::loadIntoTarget(URLRequest* request, ScriptAtom targ
         return nullptr;
     SecurityContext* context = loadRef != nullptr && *loadRef != nullptr ? (*loadRef)->context() : nullptr;
     if (target.isString()) {
-        char* path = target.toCStringCopy();
-        ScriptThread* clip = path != nullptr ? findClipForTarget(nullptr, path, context) : nullptr;
-        TXgc::systemFree(path);
-        if (clip == nullptr) {
+        if (clipOfLoadTarget(this, target, context) == nullptr) {
             request->releaseLoadRef();
             return nullptr;
         }

@@ -13,6 +13,7 @@
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
 #include "player/url/LoadRequestRef.h"
+#include "player/url/LoadTargets.h"
 #include "player/url/URLRequest.h"
 #include "vm/core/NotBuiltYet.h"
 
@@ -27,13 +28,8 @@ URLStreamLoader* CorePlayer::loadFile(const UrlResolution& url, ScriptAtom targe
     const char* text = url.url.c_str() != nullptr ? url.url.c_str() : "";
     if (m_globals->admin.localFileReadDisable && resolveURLForContext(text, context).kind == kUrlLocalFile)
         return nullptr;
-    if (target.isString()) {
-        char* path = target.toCStringCopy();
-        ScriptThread* clip = path != nullptr ? findClipForTarget(nullptr, path, context) : nullptr;
-        TXgc::systemFree(path);
-        if (clip == nullptr)
-            return nullptr;
-    }
+    if (target.isString() && clipOfLoadTarget(this, target, context) == nullptr)
+        return nullptr;
     if ((flags & URLRequest::kRemoting) != 0)
         Nerith::notBuiltYet("remoting posts");
     if (!target.isNumber() || target.getNumber() != 0)

@@ -34,20 +34,10 @@ bool isReplacingDataLoad(uint32_t flags) {
            flags == URLRequest::kPlaylistLoad;
 }
 
-// The level number of an 8-bit target text, or -1.
-int32_t levelOfTarget(const char* target, CorePlayer* player) {
-    if (target == nullptr)
-        return -1;
-    std::u16string text;
-    for (const char* p = target; *p != 0; p++)
-        text.push_back(char16_t(uint8_t(*p)));
-    return levelNumberOfText16(text.c_str(), false, player);
-}
-
 // A name of a browser window ("_blank", "_self", "_top", a private window
 // name...) rather than a level or a clip path.
 bool isWindowName(const char* target, CorePlayer* player) {
-    return target[0] == 0 || (target[0] == '_' && levelOfTarget(target, player) < 0);
+    return target[0] == 0 || (target[0] == '_' && levelNumberOfCString(target, player) < 0);
 }
 
 // The clip a request's target text names; null for a window name.
@@ -180,7 +170,7 @@ bool CorePlayer::processURLRequest(URLRequest* request) {
     else
         resolved.set(request->url);
     const char* checkedUrl = resolved.url.c_str() != nullptr ? resolved.url.c_str() : "";
-    const bool load = request->targetObject() != nullptr || levelOfTarget(request->target, this) >= 0 ||
+    const bool load = request->targetObject() != nullptr || levelNumberOfCString(request->target, this) >= 0 ||
                       (request->flags & (URLRequest::kPolicyFile | URLRequest::kClipTarget)) != 0;
     const int32_t type = !load                                              ? kRequestNavigation
                          : (request->flags & URLRequest::kDataLoadMask) != 0 ? kRequestData
