@@ -23,7 +23,8 @@ void actOnUrl(CorePlayer& player, const uint8_t* data, int32_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size_t(size));
     const size_t split = input.find('\0');
     const std::string url = input.substr(0, split);
-    const std::string base = split == std::string::npos ? "http://www.example.com/a/b.swf" : input.substr(split + 1);
+    const std::string base =
+        split == std::string::npos ? "http://www.example.com/a/b.swf" : input.substr(split + 1);
 
     UrlResolution baseUrl;
     if (!baseUrl.set(base.c_str()))
@@ -35,8 +36,8 @@ void actOnUrl(CorePlayer& player, const uint8_t* data, int32_t size) {
         SecurityContext* context =
             player.securityContexts().getContext(player.gc(), baseUrl, 10, true, hint, nullptr);
         player.resolveURL(url.c_str(), context);
-        for (const int32_t type : {CorePlayer::kRequestData, CorePlayer::kRequestMovie, CorePlayer::kRequestStream,
-                                   CorePlayer::kRequestNavigation}) {
+        for (const int32_t type : {CorePlayer::kRequestData, CorePlayer::kRequestMovie,
+                                   CorePlayer::kRequestStream, CorePlayer::kRequestNavigation}) {
             player.checkUrlScheme(url.c_str(), context, type, false);
             player.checkUrlScheme(url.c_str(), context, type, true);
         }

@@ -42,15 +42,24 @@ void CorePlayer::makeServerString(PlayerCapabilities& record, ZarvoString* out) 
     std::string platformPart;
     appendServerString(platformPart, m_rootPlayer != nullptr ? m_rootPlayer->getSwfVersion()
                                                              : ScriptPlayer::kUnknownSwfVersion);
-    for (size_t space = platformPart.find(' '); space != std::string::npos; space = platformPart.find(' ', space))
+    for (size_t space = platformPart.find(' '); space != std::string::npos;
+         space = platformPart.find(' ', space))
         platformPart.replace(space, 1, "%20");
     completeCapabilities(record, *m_globals);
     std::string text;
     const std::pair<const char*, bool> flags[] = {
-        {"A", record.hasAudio},           {"SA", record.hasStreamingAudio}, {"SV", record.hasStreamingVideo},
-        {"EV", record.hasEmbeddedVideo},  {"MP3", record.hasMP3},           {"AE", record.hasAudioEncoder},
-        {"VE", record.hasVideoEncoder},   {"ACC", record.hasAccessibility}, {"PR", record.hasPrinting},
-        {"SP", record.hasScreenPlayback}, {"SB", record.hasScreenBroadcast}, {"DEB", record.isDebugger},
+        {"A", record.hasAudio},
+        {"SA", record.hasStreamingAudio},
+        {"SV", record.hasStreamingVideo},
+        {"EV", record.hasEmbeddedVideo},
+        {"MP3", record.hasMP3},
+        {"AE", record.hasAudioEncoder},
+        {"VE", record.hasVideoEncoder},
+        {"ACC", record.hasAccessibility},
+        {"PR", record.hasPrinting},
+        {"SP", record.hasScreenPlayback},
+        {"SB", record.hasScreenBroadcast},
+        {"DEB", record.isDebugger},
     };
     for (const auto& [name, value] : flags)
         text.append(text.empty() ? "" : "&").append(name).append("=").append(flagText(value));

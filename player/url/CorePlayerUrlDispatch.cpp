@@ -79,8 +79,8 @@ ZarvoString CorePlayer::getPrivateWindowName(const char* name) {
 }
 
 void CorePlayer::deliverURLRequest(URLRequest* request, bool variablesLoad, SecurityContext* context) {
-    auto* loadRef =
-        new LoadRequestRef(this, context, variablesLoad ? LoadRequestRef::kVariables : LoadRequestRef::kContent);
+    auto* loadRef = new LoadRequestRef(this, context,
+                                       variablesLoad ? LoadRequestRef::kVariables : LoadRequestRef::kContent);
     dispatchURLRequest(request, request->flags, &loadRef, true);
     // A started loader took the reference; any other outcome leaves it here.
     delete loadRef;
@@ -126,8 +126,8 @@ URLStreamLoader* CorePlayer::dispatchURLRequest(URLRequest* request, uint32_t fl
         return nullptr;
     }
     const bool localWithFile = context->getSandboxType() == SecurityContext::kLocalWithFile;
-    if (targetText[0] != 0 && target.isUndefined() && (flags & URLRequest::kPolicyFile) == 0 && localWithFile &&
-        !isSelfTarget(targetText) && strcasecmp(targetText, "_blank") != 0)
+    if (targetText[0] != 0 && target.isUndefined() && (flags & URLRequest::kPolicyFile) == 0 &&
+        localWithFile && !isSelfTarget(targetText) && strcasecmp(targetText, "_blank") != 0)
         request->setTarget(getPrivateWindowName(targetText).c_str());
 
     if ((flags & URLRequest::kPolicyFile) != 0 || !target.isUndefined())

@@ -59,8 +59,8 @@ URLStreamLoader* CorePlayer::loadFile(const UrlResolution& url, ScriptAtom targe
             streamRequest.headerText = request->headers;
     }
     auto* loader = new URLStreamLoader(this);
-    loader->setRequest(streamRequest,
-                       std::make_unique<UrlStreamSecurity>(gc(), context, UrlStreamSecurity::kRequesterContent));
+    loader->setRequest(streamRequest, std::make_unique<UrlStreamSecurity>(
+                                          gc(), context, UrlStreamSecurity::kRequesterContent));
     // The loader's requester holds the context from here on.
     if (loadRef != nullptr) {
         delete *loadRef;

@@ -10,7 +10,8 @@ namespace {
 
 // Extended patterns: their blanks are layout, not text.
 constexpr const char* kMultipartType = "multipart";
-constexpr const char* kBareBoundary = R"re( ; \s* boundary \s* = \s*  ( [\'\+\-\.0-9A-Z\_a-z]{1,70} )  ( ; | $ ) )re";
+constexpr const char* kBareBoundary =
+    R"re( ; \s* boundary \s* = \s*  ( [\'\+\-\.0-9A-Z\_a-z]{1,70} )  ( ; | $ ) )re";
 constexpr const char* kQuotedBoundary =
     R"re( ; \s* boundary \s* = \s*  " ( [\ \'\(\)\+\,\-\.\/0-9\:\=\?A-Z\_a-z]{1,70} ) "  ( ; | $ ) )re";
 constexpr const char* kDelimiterInsideLine = R"re( (?<= [^\x0D\x0A] ) -- %s )re";
@@ -64,7 +65,8 @@ int32_t extractBoundary(const char* contentType, std::string* boundary) {
     return boundary->back() == ' ' ? 0 : 1;
 }
 
-int32_t checkDelimiters(const uint8_t* body, int32_t length, const std::string& escaped, const std::string& boundary) {
+int32_t checkDelimiters(const uint8_t* body, int32_t length, const std::string& escaped,
+                        const std::string& boundary) {
     RegexMatch match;
     int32_t found = regexMatch(body, length, kDelimiterInsideLine, "sx", &match, escaped);
     if (found < 0)
@@ -140,9 +142,8 @@ int32_t checkMultipartBody(const char* contentType, const uint8_t* body, int32_t
     if (contentType == nullptr || contentType[0] == 0 || body == nullptr)
         return 1;
     RegexMatch match;
-    const int32_t multipart =
-        regexMatch(reinterpret_cast<const uint8_t*>(contentType), int32_t(strlen(contentType)), kMultipartType, "i",
-                   &match);
+    const int32_t multipart = regexMatch(reinterpret_cast<const uint8_t*>(contentType),
+                                         int32_t(strlen(contentType)), kMultipartType, "i", &match);
     if (multipart <= 0)
         return multipart < 0 ? 1 : 0;
     std::string boundary;

@@ -14,7 +14,8 @@ int32_t checkMultipartBody(const char* contentType, const uint8_t* body, int32_t
 int32_t extractBoundary(const char* contentType, std::string* boundary);
 // 1 when the delimiters stand alone on their lines, 0 when not, -1 on an
 // error. `escaped` is the boundary escaped for patterns.
-int32_t checkDelimiters(const uint8_t* body, int32_t length, const std::string& escaped, const std::string& boundary);
+int32_t checkDelimiters(const uint8_t* body, int32_t length, const std::string& escaped,
+                        const std::string& boundary);
 // 1 for the headers of a plain form field, 0 otherwise, -1 on an error.
 int32_t checkPartHeaders(const uint8_t* part, int32_t length);
 // 1 when every CR is followed by LF and every LF preceded by CR, 0 when

@@ -38,4 +38,5 @@ int32_t regexSplit(const uint8_t* subject, int32_t length, const char* format, c
 // The pieces of the split joined by `replacement`: the number of
 // replacements, or -1.
 int32_t regexReplaceAll(const uint8_t* subject, int32_t length, const char* format, const char* flags,
-                        const std::string& replacement, std::string* out, const std::string& argument = std::string());
+                        const std::string& replacement, std::string* out,
+                        const std::string& argument = std::string());

@@ -34,9 +34,11 @@ TEST_F(CapabilitiesTest, TheServerStringEscapesTheVersionAndFollowsTheSettings) 
         ZarvoString text;
         player.makeServerString(record, &text);
         const std::string server = text.text();
-        EXPECT_EQ(server.rfind("A=t&SA=t&SV=t&EV=t&MP3=t&AE=t&VE=t&ACC=f&PR=f&SP=f&SB=f&DEB=f&V=IOS%2012%2C0%2C0%2C62&M=",
-                               0),
-                  0u)
+        EXPECT_EQ(
+            server.rfind(
+                "A=t&SA=t&SV=t&EV=t&MP3=t&AE=t&VE=t&ACC=f&PR=f&SP=f&SB=f&DEB=f&V=IOS%2012%2C0%2C0%2C62&M=",
+                0),
+            0u)
             << server;
         const std::string tail = "&PT=Desktop&AVD=f&LFD=f&WD=t&TLS=t&ML=5.1&DP=" + dpi;
         ASSERT_GE(server.size(), tail.size());

@@ -35,12 +35,14 @@ TEST(MultipartBodyTest, PlainFormFieldsPassAndEverythingElseIsFlagged) {
         {"multipart/form-data; boundary=B", "", 0},
         {"multipart/form-data; boundary=B", "x--B\r\n\r\nvalue\r\n--B--\r\n", 1},
         {"multipart/form-data; boundary=B", "preamble\r\n--B\r\n", 1},
-        {"multipart/form-data; boundary=B", formField("form-data; name=\"a\"\r\nContent-Type: multipart/mixed"), 1},
+        {"multipart/form-data; boundary=B",
+         formField("form-data; name=\"a\"\r\nContent-Type: multipart/mixed"), 1},
         {"multipart/form-data", plain, 1},
         {"", plain, 1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(checkMultipartBody(c.contentType, multipartBytes(c.body), int32_t(c.body.size())), c.flagged)
+        EXPECT_EQ(checkMultipartBody(c.contentType, multipartBytes(c.body), int32_t(c.body.size())),
+                  c.flagged)
             << c.contentType << " | " << c.body;
     }
 }
@@ -53,9 +55,11 @@ TEST(MultipartBodyTest, AllDashBoundariesMayFollowADashAtALineStart) {
     EXPECT_EQ(checkDelimiters(multipartBytes(inside), int32_t(inside.size()), "B", "B"), 0);
 }
 
-std::vector<std::string> splitPieces(const std::string& subject, const char* pattern, const char* flags = "") {
+std::vector<std::string> splitPieces(const std::string& subject, const char* pattern,
+                                     const char* flags = "") {
     std::vector<std::string> pieces;
-    const int32_t count = regexSplit(multipartBytes(subject), int32_t(subject.size()), pattern, flags, &pieces);
+    const int32_t count =
+        regexSplit(multipartBytes(subject), int32_t(subject.size()), pattern, flags, &pieces);
     EXPECT_EQ(count, int32_t(pieces.size()));
     return pieces;
 }
@@ -64,7 +68,8 @@ TEST(RegexHelpersTest, SplitReplaceAndFlags) {
     EXPECT_EQ(splitPieces("abc", ","), (std::vector<std::string>{"abc"}));
     EXPECT_EQ(splitPieces(",a,b", ","), (std::vector<std::string>{"", "a", "b"}));
     EXPECT_EQ(splitPieces("", ","), (std::vector<std::string>{""}));
-    EXPECT_EQ(splitPieces("ab", "x*"), (std::vector<std::string>{"", "a", "b", ""})) << "an empty match moves on";
+    EXPECT_EQ(splitPieces("ab", "x*"), (std::vector<std::string>{"", "a", "b", ""}))
+        << "an empty match moves on";
     std::string replaced;
     const std::string subject = "a,b,c,d";
     EXPECT_EQ(regexReplaceAll(multipartBytes(subject), int32_t(subject.size()), ",", "", "<>", &replaced), 3);

@@ -23,7 +23,8 @@ using UrlDispatchTest = player_testing::PlayerTest;
 SecurityContext* dispatchContext(CTPlayer& player, TXgc::GC& gc, const char* text) {
     UrlResolution url;
     EXPECT_TRUE(url.set(text)) << text;
-    return player.securityContexts().getContext(&gc, url, 10, true, SecurityContextTable::kDefaultHint, nullptr);
+    return player.securityContexts().getContext(&gc, url, 10, true, SecurityContextTable::kDefaultHint,
+                                                nullptr);
 }
 
 URLRequest* dispatchRequest(CTPlayer& player, SecurityContext* context, const char* url, const char* target) {
@@ -48,7 +49,8 @@ std::string dispatchAndCaptureOpen(CTPlayer& player, URLRequest* request) {
     const std::string output = testing::internal::GetCapturedStderr();
     delete request;
     const size_t start = output.find("openURL ");
-    return start == std::string::npos ? "" : output.substr(start + 8, output.find(' ', start + 8) - start - 8);
+    return start == std::string::npos ? ""
+                                      : output.substr(start + 8, output.find(' ', start + 8) - start - 8);
 }
 
 TEST_F(UrlDispatchTest, RefusedScriptUrlsAndSameWindowTargetsTellOnlyTheDebugger) {
@@ -79,8 +81,7 @@ TEST_F(UrlDispatchTest, RefusedScriptUrlsAndSameWindowTargetsTellOnlyTheDebugger
             const size_t before = debugger.notices().size();
             URLRequest* request = dispatchRequest(player, c.context, c.url, c.target);
             request->userInitiated = true;
-            EXPECT_EQ(dispatchAndCaptureOpen(player, request), c.opened)
-                << c.url << " " << c.target;
+            EXPECT_EQ(dispatchAndCaptureOpen(player, request), c.opened) << c.url << " " << c.target;
             const std::vector<int32_t> all = noticeIds(debugger);
             EXPECT_EQ(std::vector<int32_t>(all.begin() + long(before), all.end()), c.notices) << c.url;
         }
@@ -91,7 +92,8 @@ TEST_F(UrlDispatchTest, RefusedScriptUrlsAndSameWindowTargetsTellOnlyTheDebugger
         player.setAllowNetworking(1);
         URLRequest* request = dispatchRequest(player, remote, "http://www.example.invalid/p", "_blank");
         request->userInitiated = true;
-        EXPECT_EQ(dispatchAndCaptureOpen(player, request), "") << "\"internal\": nothing reaches the platform";
+        EXPECT_EQ(dispatchAndCaptureOpen(player, request), "")
+            << "\"internal\": nothing reaches the platform";
         player.setDebugger(nullptr);
     }));
 }
@@ -148,9 +150,8 @@ TEST_F(UrlDispatchTest, ALoadUrlOf4095BytesIsRefusedAnd4094ReachesTheLoader) {
         SecurityContext* application = player.securityContexts().getApplicationContext(&gc);
         const std::string prefix = "app:/";
         for (const size_t length : {size_t(4094), size_t(4095)}) {
-            URLRequest* request =
-                dispatchRequest(player, application, (prefix + std::string(length - prefix.size(), 'a')).c_str(),
-                                "_level0");
+            URLRequest* request = dispatchRequest(
+                player, application, (prefix + std::string(length - prefix.size(), 'a')).c_str(), "_level0");
             auto* loadRef = new LoadRequestRef(&player, application, LoadRequestRef::kContent);
             URLStreamLoader* loader = player.dispatchURLRequest(request, 0, &loadRef, true);
             EXPECT_EQ(loader != nullptr, length == 4094) << length;
@@ -165,8 +166,8 @@ TEST_F(UrlDispatchTest, ALoadUrlOf4095BytesIsRefusedAnd4094ReachesTheLoader) {
 
 TEST_F(UrlDispatchTest, ARootMovieLoadReplacesTheRootUrl) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
-        auto* loadRef =
-            new LoadRequestRef(&player, player.securityContexts().getApplicationContext(&gc), LoadRequestRef::kContent);
+        auto* loadRef = new LoadRequestRef(&player, player.securityContexts().getApplicationContext(&gc),
+                                           LoadRequestRef::kContent);
         player.loadMovie("app:/missing.swf", false, &loadRef);
         EXPECT_STREQ(player.rootUrl().url.c_str(), "app:/missing.swf");
         EXPECT_EQ(loadRef, nullptr) << "the loader took the reference";
