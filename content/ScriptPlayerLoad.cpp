@@ -26,6 +26,7 @@ void ScriptPlayer::checkLoadedFrames() {
         return;
     m_rootStarted = true;
     becomePlayable();
+    owner->startVersionQuery();
     owner->enterFramePass();
     if (PlayerScriptHooks* hooks = owner->scriptHooks())
         hooks->executeQueuedActions();

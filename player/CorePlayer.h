@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/DisplayListManager.h"
@@ -75,6 +76,8 @@ class ScriptThread;
 class SecurityContext;
 class UrlAccessCheck;
 class URLRequest;
+class LoadRequestRef;
+struct PlayerCapabilities;
 class SettingsManager;
 class SharedObjectList;
 class SObject;
@@ -397,6 +400,61 @@ public:
     void processURLRequests(bool discardAll);
     URLRequest* firstQueuedUrlRequest() const { return m_urlRequestHead; }
     URLRequest* currentUrlRequest() const { return m_currentUrlRequest; }
+    // Sends `name` with the arguments (each made accessible to the
+    // listeners' code, else null) through the object's "broadcastMessage".
+    // 1 when the method answered true.
+    int32_t broadcastMessage(ScriptObject* object, ScriptAtom name, const ScriptAtom* arguments, int32_t count);
+
+    // ---- Dispatch of checked requests (player/url/CorePlayerUrlDispatch.cpp) ----
+    // Turns a request into a load into a level, clip or object, or a
+    // navigation the platform is told of. Script URLs, "FSCommand:" and
+    // print URLs end here. The loader a load started, else null; the
+    // request stays the caller's, `loadRef` becomes the loader's.
+    URLStreamLoader* dispatchURLRequest(URLRequest* request, uint32_t flags, LoadRequestRef** loadRef, bool immediate);
+    // A load of the request's URL into `target` (an object or clip value, a
+    // level number or a clip path); an empty URL unloads. Refusals release
+    // the request's own load reference.
+    URLStreamLoader* loadIntoTarget(URLRequest* request, ScriptAtom target, uint32_t flags, LoadRequestRef** loadRef,
+                                    bool immediate);
+    // Local-with-file content names browser windows through private names
+    // ("_zarvo" and eight hex digits), one per window name for the player's
+    // life (ASCII case ignored).
+    ZarvoString getPrivateWindowName(const char* name);
+    // "Print:" and "PrintAsBitmap:" (ASCII case ignored).
+    static bool isPrintUrl(const char* url);
+    // The longest URL a load accepts.
+    static constexpr size_t kMaxLoadUrlBytes = 4094;
+
+    // ---- File and movie loads (player/url/CorePlayerUrlLoads.cpp) ----
+    // Starts a URLStreamLoader for the load and returns it (also when its
+    // start failed: it is closed then, and the debugger told). Null when
+    // the load is refused.
+    URLStreamLoader* loadFile(const UrlResolution& url, ScriptAtom target, URLRequest* request, uint32_t flags,
+                              LoadRequestRef** loadRef, bool immediate);
+    // Makes the text the root URL and loads it into level 0.
+    void loadMovie(const char* url, bool isFilePath, LoadRequestRef** loadRef);
+    // The script core's replacement of a URL: none on this platform.
+    bool mapUrl(const char* url, UrlResolution* out);
+
+    // ---- How the player describes itself (player/url/CorePlayerCapabilities.cpp) ----
+    // Completes the record (settings, screen) and writes its members on the
+    // legacy capabilities object, the server string first.
+    void fillCapabilitiesObject(PlayerCapabilities& record, ScriptObject* object);
+    // Completes the record and makes it the player's server string.
+    void makeServerString(PlayerCapabilities& record, ZarvoString* out);
+    const ZarvoString& serverString() const { return m_serverString; }
+
+    // ---- The runtime version query (player/url/VersionQuery.cpp) ----
+    // Reports once per runtime version and application that the
+    // application runs on this runtime, remembered by a marker file in the
+    // application's storage. Runs at most once per player, only when the
+    // application enables it and no debugger may connect.
+    void startVersionQuery();
+    // The query's answer: a success (200 or 404) writes the marker.
+    void onVersionQueryDone(bool success);
+    void setPingbackEnabled(bool enabled) { m_pingbackEnabled = enabled; }
+    bool isVersionQueryPending() const { return m_versionQueryPending; }
+    static constexpr const char* kRuntimeVersionText = "4.0.0.1619";
 
     // ---- Script access and host page (player/url/CorePlayerScriptAccess.cpp) ----
     // May the context script its host page (or, forNavigation, navigate its
@@ -931,8 +989,13 @@ private:
     void runAsFunction(URLRequest* request);
     // False when the request is done with (the caller deletes it).
     bool processURLRequest(URLRequest* request);
-    // An XML or LoadVars target hears "onData" with undefined.
+    // An XML or LoadVars target hears "onData" with undefined; a
+    // movie-clip loader's listener "onLoadError".
     void denyURLRequest(URLRequest* request);
+    void deliverURLRequest(URLRequest* request, bool variablesLoad, SecurityContext* context);
+    // A value the running code may see: a clip or object it may not access
+    // becomes null.
+    void pushAccessibleValue(ScriptAtom value);
     // Runs the mouse drag's work on the touch's drag: the player's drag and
     // pointer position stand aside meanwhile.
     template <class Work>
@@ -1122,6 +1185,15 @@ private:
     URLRequest* m_urlRequestTail = nullptr;
     URLRequest* m_currentUrlRequest = nullptr;
     ZarvoString m_baseUrlOverride;
+    ZarvoString m_serverString;
+    bool m_pingbackEnabled = false;
+    bool m_versionQueryStarted = false;
+    bool m_versionQueryPending = false;
+    bool m_previousVersionFound = false;
+    std::string m_versionMarkerFolder;
+    std::string m_previousVersionMarker;
+    // Window names and their private names, newest first.
+    std::vector<std::pair<std::string, std::string>> m_privateWindowNames;
     bool m_resolveAgainstRoot = false;
     int32_t m_allowNetworking = 0;
     int32_t m_allowScriptAccess = 0;

@@ -18,4 +18,6 @@ struct AdministratorSettings {
     // "DisableDeviceFontEnumeration": content outside the application and
     // trusted sandboxes may not list the device fonts.
     bool disableDeviceFontEnumeration = false;
+    // "AVHardwareDisable": content may not use the camera and microphone.
+    bool avHardwareDisable = false;
 };

@@ -23,4 +23,7 @@ struct ConfigSettings {
     // The runtime maker's domain (ten characters with the leading "."):
     // root content from a host under it is the maker's own.
     const char* makerDomainSuffix = ".q.invalid";
+    // The runtime maker's version-check endpoint, to which the query's
+    // parameters are appended.
+    const char* versionCheckUrl = "http://download.q.invalid/qor?";
 };

@@ -28,6 +28,7 @@ bool RootContentLoader::startRootContent(QORRuntime& runtime, CTAppDescriptor& d
     }
     runtime.player()->setRootUrl(request.url);
     runtime.player()->setResolveAgainstRoot(descriptor.resolveURLAgainstRootSWF());
+    runtime.player()->setPingbackEnabled(descriptor.enablePingback());
     request.flags = kTargetRootContent;
     request.synchronous = true;
     CTPlayer* player = runtime.player();

@@ -107,10 +107,14 @@ const char* consoleNoticeName(int32_t notice) {
             return "IDS_CONSOLE_SANDBOX";
         case 3:
             return "IDS_CONSOLE_NOT_PERMITTED";
+        case 6:
+            return "IDS_CONSOLE_URL_HALTED";
         case 50:
             return "IDS_CONSOLE_LOCAL_OUTBOUND";
         case 51:
             return "IDS_CONSOLE_LOCAL_INBOUND";
+        case 53:
+            return "IDS_CONSOLE_WINDOW_HALTED";
         case 95:
             return "IDS_CONSOLE_QUESTIONABLE_SCRIPTING";
         default:

@@ -17,6 +17,8 @@
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
 #include "player/url/LevelNames.h"
+#include "player/url/LoadRequestRef.h"
+#include "player/url/MultipartBody.h"
 #include "player/url/URLRequest.h"
 #include "vm/core/NotBuiltYet.h"
 
@@ -32,20 +34,10 @@ bool isReplacingDataLoad(uint32_t flags) {
            flags == URLRequest::kPlaylistLoad;
 }
 
-// The level number of an 8-bit target text, or -1.
-int32_t levelOfTarget(const char* target, CorePlayer* player) {
-    if (target == nullptr)
-        return -1;
-    std::u16string text;
-    for (const char* p = target; *p != 0; p++)
-        text.push_back(char16_t(uint8_t(*p)));
-    return levelNumberOfText16(text.c_str(), false, player);
-}
-
 // A name of a browser window ("_blank", "_self", "_top", a private window
 // name...) rather than a level or a clip path.
 bool isWindowName(const char* target, CorePlayer* player) {
-    return target[0] == 0 || (target[0] == '_' && levelOfTarget(target, player) < 0);
+    return target[0] == 0 || (target[0] == '_' && levelNumberOfCString(target, player) < 0);
 }
 
 // The clip a request's target text names; null for a window name.
@@ -178,7 +170,7 @@ bool CorePlayer::processURLRequest(URLRequest* request) {
     else
         resolved.set(request->url);
     const char* checkedUrl = resolved.url.c_str() != nullptr ? resolved.url.c_str() : "";
-    const bool load = request->targetObject() != nullptr || levelOfTarget(request->target, this) >= 0 ||
+    const bool load = request->targetObject() != nullptr || levelNumberOfCString(request->target, this) >= 0 ||
                       (request->flags & (URLRequest::kPolicyFile | URLRequest::kClipTarget)) != 0;
     const int32_t type = !load                                              ? kRequestNavigation
                          : (request->flags & URLRequest::kDataLoadMask) != 0 ? kRequestData
@@ -187,22 +179,62 @@ bool CorePlayer::processURLRequest(URLRequest* request) {
         denyURLRequest(request);
         return false;
     }
-    if (request->postData != nullptr)
-        Nerith::notBuiltYet("the multipart rule of URL requests with post data");
+    if (request->postData != nullptr && request->headers != nullptr && !request->privileged) {
+        // The content type the loader sends: the header text's first line.
+        const std::string contentType(request->headers, strcspn(request->headers, "\r\n"));
+        if ((checkMultipartBody(contentType.c_str(), request->postData, request->postDataLength) & 1) != 0) {
+            notifyDebuggerSecurityError(checkedUrl, request->context->getUrl(), 0);
+            denyURLRequest(request);
+            return false;
+        }
+    }
     if ((request->flags & URLRequest::kVariablesLoad) != 0 && targetContext != nullptr)
         Nerith::notBuiltYet("the cross-domain test of variable loads");
-    Nerith::notBuiltYet("the dispatch of URL requests (browser windows, loads into levels, clips and objects)");
+    deliverURLRequest(request, false, targetContext != nullptr ? targetContext : request->context);
+    return false;
 }
 
 void CorePlayer::denyURLRequest(URLRequest* request) {
     ScriptObject* object = request->targetObject();
-    if (object == nullptr)
-        return;
-    if (object->kind() == kLegacyXmlKind || object->kind() == kLegacyLoadVarsKind) {
+    if (object != nullptr && (object->kind() == kLegacyXmlKind || object->kind() == kLegacyLoadVarsKind)) {
         m_legacyStacks[0].push(ScriptAtom::undefined());
         if (callFunction(object, nullptr, cStringToStringAtom("onData", getContentVersion()), 1, false, nullptr, 0,
                          false) == 1)
             processActionQueues(0);
         m_legacyStacks[0].pop();
+        return;
     }
+    if (request->loadRef == nullptr)
+        return;
+    if (ScriptObject* listener = request->loadRef->listener()) {
+        ScriptAtom arguments[3] = {ScriptAtom::undefined(), cStringToStringAtom("IllegalRequest", 7),
+                                   ScriptAtom::integer(0)};
+        ScriptThread* clip =
+            request->target != nullptr ? findClipForTarget(nullptr, request->target, request->context) : nullptr;
+        if (clip != nullptr)
+            arguments[0].setMovieClip(clip);
+        broadcastMessage(listener, cStringToStringAtom("onLoadError", getContentVersion()), arguments, 3);
+    }
+    request->releaseLoadRef();
+}
+
+int32_t CorePlayer::broadcastMessage(ScriptObject* object, ScriptAtom name, const ScriptAtom* arguments,
+                                     int32_t count) {
+    for (int32_t i = count - 1; i >= 0; i--)
+        pushAccessibleValue(arguments[i]);
+    m_legacyStacks[0].push(name);
+    const int pending = callFunction(object, nullptr, cStringToStringAtom("broadcastMessage", getContentVersion()),
+                                     count + 1, false, nullptr, 0, false);
+    if (pending == 1)
+        processActionQueues(0);
+    const ScriptAtom result = m_legacyStacks[0].pop();
+    return result.isBoolean() && result.booleanValue() ? 1 : 0;
+}
+
+void CorePlayer::pushAccessibleValue(ScriptAtom value) {
+    if (value.isMovieClip() && value.getScriptThread() == nullptr)
+        value.setNull();
+    else if (value.isObject() && canAccess(value.objectValue(), 1) != 1)
+        value.setNull();
+    m_legacyStacks[0].push(value);
 }

@@ -1,5 +1,7 @@
 #include "player/url/LevelNames.h"
 
+#include <string>
+
 #include "content/ScriptPlayer.h"
 #include "player/CorePlayer.h"
 #include "player/util/StringRep16.h"
@@ -72,6 +74,15 @@ int32_t levelNumberOfText16(const char16_t* text, bool noValidation, CorePlayer*
     if (!noValidation && !isLevelNumberText(rest))
         return -1;
     return leadingLevelValue(rest);
+}
+
+int32_t levelNumberOfCString(const char* text, CorePlayer* player) {
+    if (text == nullptr)
+        return -1;
+    std::u16string units;
+    for (const char* p = text; *p != 0; p++)
+        units.push_back(char16_t(uint8_t(*p)));
+    return levelNumberOfText16(units.c_str(), false, player);
 }
 
 int32_t levelNumberOfAtom(ScriptAtom value, bool noValidation, CorePlayer* player) {

@@ -138,6 +138,102 @@ const char* urlDecodeChar(const char* position, ZarvoString& out, int32_t swfVer
     return decodeCodepageRun(position, byte, out);
 }
 
+namespace {
+
+// The bytes urlDecodeUntil does more with than copying: the end, escapes,
+// "+", the lead bytes of UTF-8 sequences, and every byte a caller stops at.
+// And the values of hexadecimal digits (-1 for other bytes).
+struct QueryDecodeTables {
+    bool special[256] = {};
+    int8_t hexValue[256] = {};
+    constexpr QueryDecodeTables() {
+        for (const char byte : {'\0', '%', '+', '&', '=', '#'})
+            special[uint8_t(byte)] = true;
+        for (int byte = 0; byte < 256; byte++) {
+            special[byte] = special[byte] || byte >= 0x80;
+            hexValue[byte] = byte >= '0' && byte <= '9'   ? int8_t(byte - '0')
+                             : byte >= 'a' && byte <= 'f' ? int8_t(byte - 'a' + 10)
+                             : byte >= 'A' && byte <= 'F' ? int8_t(byte - 'A' + 10)
+                                                          : int8_t(-1);
+        }
+    }
+};
+constexpr QueryDecodeTables kQueryDecodeTables;
+
+// Decoded bytes gathered on the stack and appended in blocks.
+class DecodedBytes {
+public:
+    explicit DecodedBytes(ZarvoString& out) : m_out(out) {}
+    ~DecodedBytes() { flush(); }
+    void put(char byte) {
+        if (m_used == sizeof m_bytes)
+            flush();
+        m_bytes[m_used++] = byte;
+    }
+    void putRun(const char* bytes, int32_t count) {
+        if (m_used + count > int32_t(sizeof m_bytes)) {
+            flush();
+            m_out.appendBytes(bytes, count);
+            return;
+        }
+        memcpy(m_bytes + m_used, bytes, size_t(count));
+        m_used += count;
+    }
+    void flush() {
+        if (m_used > 0)
+            m_out.appendBytes(m_bytes, m_used);
+        m_used = 0;
+    }
+
+private:
+    ZarvoString& m_out;
+    char m_bytes[256];
+    int32_t m_used = 0;
+};
+
+}  // namespace
+
+const char* urlDecodeUntil(const char* position, const char* stops, ZarvoString& out, int32_t swfVersion,
+                           bool useCodepage, bool decodeCodepageRuns) {
+    DecodedBytes decoded(out);
+    const char* p = position;
+    for (;;) {
+        const char* run = p;
+        while (!kQueryDecodeTables.special[uint8_t(*p)])
+            p++;
+        if (p > run)
+            decoded.putRun(run, int32_t(p - run));
+        const uint8_t c = uint8_t(*p);
+        // A plain escape of a byte other than NUL; anything else is
+        // urlDecodeChar's.
+        if (c == '%' && !decodeCodepageRuns && p[1] != 0) {
+            const int high = kQueryDecodeTables.hexValue[uint8_t(p[1])];
+            const int low = kQueryDecodeTables.hexValue[uint8_t(p[2])];
+            if (high >= 0 && low >= 0 && (high | low) != 0) {
+                decoded.put(char(high << 4 | low));
+                p += 3;
+                continue;
+            }
+        }
+        if (c == '+') {
+            decoded.put(' ');
+            p++;
+            continue;
+        }
+        if (c == 0)
+            return p;
+        if (c == '&' || c == '=' || c == '#') {
+            if (strchr(stops, c) != nullptr)
+                return p;
+            decoded.put(char(c));
+            p++;
+            continue;
+        }
+        decoded.flush();
+        p = urlDecodeChar(p, out, swfVersion, useCodepage, false, false, decodeCodepageRuns);
+    }
+}
+
 void decodeQueryVariables(ScriptObject* target, const char* text, bool useCodepage, int32_t swfVersion,
                           bool scanOnlyWithEscapes, bool decodeCodepageRuns,
                           Nerith::ScriptInstance* scriptObject, bool stopAtHash) {
@@ -152,24 +248,17 @@ void decodeQueryVariables(ScriptObject* target, const char* text, bool useCodepa
     const int32_t capacity = int32_t(strlen(text)) + 1;
     ZarvoString name(capacity);
     ZarvoString value(capacity);
+    const char* nameStops = stopAtHash ? "&=#" : "&=";
+    const char* valueStops = stopAtHash ? "&#" : "&";
     const char* p = text;
     while (!endsQuery(uint8_t(*p), stopAtHash)) {
         name.truncate(0);
         value.truncate(0);
-        while (*p != '&' && !endsQuery(uint8_t(*p), stopAtHash)) {
-            if (*p == '=') {
-                p++;
-                break;
-            }
-            p = urlDecodeChar(p, name, swfVersion, useCodepage, false, false, decodeCodepageRuns);
-        }
-        while (!endsQuery(uint8_t(*p), stopAtHash)) {
-            if (*p == '&') {
-                p++;
-                break;
-            }
-            p = urlDecodeChar(p, value, swfVersion, useCodepage, false, false, decodeCodepageRuns);
-        }
+        p = urlDecodeUntil(p, nameStops, name, swfVersion, useCodepage, decodeCodepageRuns);
+        if (*p == '=')
+            p = urlDecodeUntil(p + 1, valueStops, value, swfVersion, useCodepage, decodeCodepageRuns);
+        if (*p == '&')
+            p++;
         if (name.length() > 0)
             setVariable(target, scriptObject, name, value, swfVersion, useCodepage);
     }

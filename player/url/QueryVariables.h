@@ -25,6 +25,13 @@ class ScriptInstance;
 const char* urlDecodeChar(const char* position, ZarvoString& out, int32_t swfVersion, bool useCodepage,
                           bool keepNulEscape, bool keepReserved, bool decodeCodepageRuns);
 
+// urlDecodeChar (without keepNulEscape and keepReserved) from `position`
+// up to the text's end or the first byte of `stops` (a byte that an escape
+// or a UTF-8 sequence consumes never stops); answers where it stopped. Runs
+// of plain bytes are copied whole.
+const char* urlDecodeUntil(const char* position, const char* stops, ZarvoString& out, int32_t swfVersion,
+                           bool useCodepage, bool decodeCodepageRuns);
+
 // Sets a string member of `target` for every pair of `text` with a non-empty
 // name (and, when `scriptObject` is given, the same property on it).
 // A "clicktag" variable notifies the player's listeners; the word

@@ -6,6 +6,7 @@
 #include "memory/SystemMalloc.h"
 #include "net/SecurityContextTable.h"
 #include "player/CorePlayer.h"
+#include "player/url/LoadRequestRef.h"
 
 namespace {
 
@@ -34,6 +35,12 @@ URLRequest::~URLRequest() {
     TXgc::systemFree(target);
     TXgc::systemFree(postData);
     TXgc::systemFree(headers);
+    delete loadRef;
+}
+
+void URLRequest::releaseLoadRef() {
+    delete loadRef;
+    loadRef = nullptr;
 }
 
 void URLRequest::setUrl(const char* text) {

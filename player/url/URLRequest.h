@@ -10,6 +10,7 @@
 #include "memory/RCMember.h"
 
 class CorePlayer;
+class LoadRequestRef;
 class ScriptObject;
 class ScriptObjectHandle;
 class SecurityContext;
@@ -48,6 +49,8 @@ public:
     void setPostData(const uint8_t* bytes, int32_t length);
     ScriptObject* targetObject() const { return m_targetObject.value(); }
     void setTargetObject(ScriptObject* object) { m_targetObject = object; }
+    // Deletes the load reference (owned) and clears it.
+    void releaseLoadRef();
 
     URLRequest* next = nullptr;
     char* url = nullptr;
@@ -68,6 +71,8 @@ public:
     bool privileged = false;
     // Used instead of `context` when choosing the context of a target clip.
     SecurityContext* overrideContext = nullptr;
+    // A movie-clip loader's load: its listener hears of a denial.
+    LoadRequestRef* loadRef = nullptr;
     // A security test that owns the request does not delete it.
     bool keepOnRelease = false;
 

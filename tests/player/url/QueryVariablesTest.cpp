@@ -86,6 +86,29 @@ std::string memberText(ScriptObject* object, const char* name) {
     return copy;
 }
 
+// The run decoder copies plain runs and escapes in blocks: it must give
+// what urlDecodeChar gives byte by byte, and stop where the loop would.
+TEST(QueryVariableDecodingTest, TheRunDecoderAgreesWithTheByteDecoder) {
+    const char* const texts[] = {
+        "John+Smith&x", "a%41b%zz%4zc%", "%00%C3%A9=v", "J\xC3\xB6rg&", "x#y&z", "%2", "%%41", "%3D=%26",
+    };
+    for (const char* text : texts) {
+        for (const int32_t version : {8, 9}) {
+            for (const bool useCodepage : {false, true}) {
+                ZarvoString expected(8);
+                const char* stop = text;
+                while (*stop != 0 && *stop != '&' && *stop != '=')
+                    stop = urlDecodeChar(stop, expected, version, useCodepage, false, false, false);
+                ZarvoString decoded(8);
+                EXPECT_EQ(urlDecodeUntil(text, "&=", decoded, version, useCodepage, false), stop) << text;
+                EXPECT_EQ(std::string(decoded.text(), size_t(decoded.length())),
+                          std::string(expected.text(), size_t(expected.length())))
+                    << text << " SWF " << version << (useCodepage ? " code page" : "");
+            }
+        }
+    }
+}
+
 using QueryVariablesTest = PlayerTest;
 
 TEST_F(QueryVariablesTest, PairsWithANameBecomeStringMembers) {

@@ -156,4 +156,55 @@ bool CompiledRegExp::nameTable(int32_t& count, int32_t& entrySize, const unsigne
     return true;
 }
 
+std::unique_ptr<ByteRegExp> ByteRegExp::compile(const std::string& pattern, int32_t options) {
+    pcre_stack_guard = compileStackGuard;
+    t_compileFloor = threadStackEnd() + kStackReserve;
+    const char* message = nullptr;
+    int errorOffset = 0;
+    int errorCode = 0;
+    real_pcre* code = pcre_compile2(pattern.c_str(), options, &errorCode, &message, &errorOffset, nullptr);
+    t_compileFloor = 0;
+    if (code == nullptr)
+        return nullptr;
+    return std::unique_ptr<ByteRegExp>(new ByteRegExp(code, studyOf(code)));
+}
+
+ByteRegExp::~ByteRegExp() {
+    if (m_study != nullptr)
+        pcre_free_study(m_study);
+    pcre_free(m_code);
+}
+
+ByteRegExp::Outcome ByteRegExp::match(const uint8_t* subject, int32_t length, int32_t start, int32_t* offsets,
+                                      int32_t offsetCount, int32_t& pairs) const {
+    pairs = 0;
+    if (start < 0 || start > length)
+        return Outcome::kNoMatch;
+    const uintptr_t here = stackPosition();
+    const uintptr_t floor = threadStackEnd() + kStackReserve;
+    pcre_extra limits = m_study != nullptr ? *m_study : pcre_extra{};
+    limits.flags |= PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
+    limits.match_limit = CompiledRegExp::kMatchLimit;
+    limits.match_limit_recursion = here > floor ? (here - floor) / matchFrameSize() : 0;
+    if (limits.match_limit_recursion == 0)
+        return Outcome::kError;
+    const int result = pcre_exec(m_code, &limits, reinterpret_cast<const char*>(subject), length, start, 0,
+                                 offsets, offsetCount);
+    if (result == PCRE_ERROR_NOMATCH)
+        return Outcome::kNoMatch;
+    if (result < 0)
+        return Outcome::kError;
+    pairs = result == 0 ? offsetCount / 3 : result;
+    return Outcome::kMatched;
+}
+
+bool ByteRegExp::group(const uint8_t* subject, const int32_t* offsets, int32_t pairs, int32_t index,
+                       std::string& out) {
+    if (index < 0 || index >= pairs || offsets[2 * index] < 0)
+        return false;
+    out.assign(reinterpret_cast<const char*>(subject) + offsets[2 * index],
+               size_t(offsets[2 * index + 1] - offsets[2 * index]));
+    return true;
+}
+
 }  // namespace Nerith

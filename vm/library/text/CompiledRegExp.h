@@ -1,6 +1,8 @@
 // CompiledRegExp: one pattern compiled by PCRE, shared by the regular
-// expressions made from the same source and options, and the only place
-// that calls PCRE.
+// expressions made from the same source and options; and ByteRegExp, the
+// same engine over bytes (no UTF-8 mode) for the player's own text
+// processing. The two are the only places that call PCRE, under the same
+// step and stack limits.
 //
 // PCRE's frames are C frames: nothing is thrown through them. Compiling and
 // matching report what went wrong as a result, and the caller raises the
@@ -13,6 +15,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "memory/GCObject.h"
 
@@ -92,6 +96,39 @@ private:
     // PCRE's study of the pattern; null when it found nothing to use.
     pcre_extra* const m_study;
     int32_t m_captureCount = 0;
+};
+
+// A pattern over byte strings, owned by its caller (not collected). Compiled
+// without UTF-8 mode: subjects are bytes, not text.
+class ByteRegExp {
+public:
+    enum class Outcome {
+        kMatched,
+        kNoMatch,
+        // No answer: the match limit or the native stack was reached, or
+        // the matcher failed otherwise.
+        kError,
+    };
+
+    // Null when PCRE refuses the pattern (or the compile ran out of stack).
+    static std::unique_ptr<ByteRegExp> compile(const std::string& pattern, int32_t options);
+    ~ByteRegExp();
+    ByteRegExp(const ByteRegExp&) = delete;
+    ByteRegExp& operator=(const ByteRegExp&) = delete;
+
+    // Matches from byte `start` into `offsets` (`offsetCount` ints, PCRE's
+    // layout); `pairs` receives the number of pairs set.
+    Outcome match(const uint8_t* subject, int32_t length, int32_t start, int32_t* offsets, int32_t offsetCount,
+                  int32_t& pairs) const;
+    // Group `index` of the last match as bytes; false when it did not take
+    // part or is beyond `pairs`.
+    static bool group(const uint8_t* subject, const int32_t* offsets, int32_t pairs, int32_t index,
+                      std::string& out);
+
+private:
+    ByteRegExp(real_pcre* code, pcre_extra* study) : m_code(code), m_study(study) {}
+    real_pcre* const m_code;
+    pcre_extra* const m_study;
 };
 
 }  // namespace Nerith

@@ -1,0 +1,175 @@
+// The dispatch of checked URL requests: loads into levels, clips and
+// objects, and navigations of browser windows. The rules that depend on the
+// target live here: script URLs and same-window targets need the host's
+// leave, local-with-file content names windows through private names, and
+// nothing is run, printed or opened from a URL (the platform only logs the
+// navigations it is told of).
+#include <strings.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "content/ScriptPlayer.h"
+#include "content/ScriptThread.h"
+#include "diagnostics/PlayerDebugger.h"
+#include "legacy/ScriptObject.h"
+#include "net/SecurityContext.h"
+#include "net/url/UrlResolution.h"
+#include "platform/ios/player/CTGlobals.h"
+#include "player/CorePlayer.h"
+#include "player/url/LevelNames.h"
+#include "player/url/LoadRequestRef.h"
+#include "player/url/LoadTargets.h"
+#include "player/url/URLRequest.h"
+#include "vm/core/NotBuiltYet.h"
+
+namespace {
+
+constexpr const char* kPrivateWindowPrefix = "_zarvo";
+// Console notices of refused navigations.
+constexpr int32_t kNoticeSandbox = 2;
+constexpr int32_t kNoticeUrlHalted = 6;
+constexpr int32_t kNoticeWindowHalted = 53;
+
+bool hasPrefixNoCase(const char* text, const char* prefix) {
+    return strncasecmp(text, prefix, strlen(prefix)) == 0;
+}
+
+// A URL as local-with-file content navigates to it: no query or fragment,
+// single slashes in the path, the scheme and host in lower case (a local
+// file named two ways opens one window).
+std::string cleanLocalNavigationUrl(const char* url) {
+    std::string text(url, strcspn(url, "?#"));
+    const size_t schemeEnd = text.find("://");
+    const size_t pathStart = schemeEnd == std::string::npos ? 0 : text.find('/', schemeEnd + 3);
+    const size_t split = pathStart == std::string::npos ? text.size() : pathStart;
+    std::string cleaned;
+    for (size_t i = 0; i < split; i++)
+        cleaned.push_back(char(tolower(uint8_t(text[i]))));
+    for (size_t i = split; i < text.size(); i++) {
+        if (text[i] == '/' && !cleaned.empty() && cleaned.back() == '/' && i > split)
+            continue;
+        cleaned.push_back(text[i]);
+    }
+    return cleaned;
+}
+
+}  // namespace
+
+bool CorePlayer::isPrintUrl(const char* url) {
+    return url != nullptr && (hasPrefixNoCase(url, "Print:") || hasPrefixNoCase(url, "PrintAsBitmap:"));
+}
+
+ZarvoString CorePlayer::getPrivateWindowName(const char* name) {
+    for (const auto& entry : m_privateWindowNames) {
+        if (strcasecmp(entry.first.c_str(), name) == 0)
+            return ZarvoString(entry.second.c_str());
+    }
+    const uint32_t value = uint32_t(m_globals->random.next());
+    std::string privateName = kPrivateWindowPrefix;
+    char digits[3];
+    for (int byte = 0; byte < 4; byte++) {
+        snprintf(digits, sizeof digits, "%02X", (value >> (8 * byte)) & 0xFF);
+        privateName += digits;
+    }
+    m_privateWindowNames.insert(m_privateWindowNames.begin(), {name, privateName});
+    return ZarvoString(privateName.c_str());
+}
+
+void CorePlayer::deliverURLRequest(URLRequest* request, bool variablesLoad, SecurityContext* context) {
+    auto* loadRef = new LoadRequestRef(this, context,
+                                       variablesLoad ? LoadRequestRef::kVariables : LoadRequestRef::kContent);
+    dispatchURLRequest(request, request->flags, &loadRef, true);
+    // A started loader took the reference; any other outcome leaves it here.
+    delete loadRef;
+}
+
+URLStreamLoader* CorePlayer::dispatchURLRequest(URLRequest* request, uint32_t flags, LoadRequestRef** loadRef,
+                                                bool immediate) {
+    SecurityContext* context = request->context;
+    if (context == nullptr || request->url == nullptr)
+        return nullptr;
+    if (m_globals->admin.localFileReadDisable &&
+        resolveURLForContext(request->url, context).kind == kUrlLocalFile)
+        return nullptr;
+    if (isPrintUrl(request->url))
+        return nullptr;
+
+    ScriptAtom target = ScriptAtom::undefined();
+    const char* targetText = request->target != nullptr ? request->target : "";
+    if (ScriptObject* object = request->targetObject()) {
+        target.setObject(object);
+    } else if (const int32_t level = levelNumberOfCString(targetText, this); level >= 0) {
+        target.setInt(this, level);
+    } else if ((flags & URLRequest::kClipTarget) != 0) {
+        target = cStringToStringAtom(targetText, getContentVersion());
+    }
+    if (hasPrefixNoCase(request->url, "FSCommand:"))
+        return nullptr;
+
+    const bool debuggerListens = m_debugger != nullptr && m_debugger->isConnected();
+    if (isScriptScheme(request->url)) {
+        if (!checkScriptAccess(context, false) && debuggerListens) {
+            sendDebuggerNotice(kNoticeSandbox);
+            sendDebuggerNotice(kNoticeUrlHalted, getAllowScriptAccessName(), request->url);
+        }
+        // A script URL that may script the host still runs nothing here.
+        return nullptr;
+    }
+    if (target.isUndefined() && isSelfTarget(targetText) && !checkScriptAccess(context, true)) {
+        if (debuggerListens) {
+            sendDebuggerNotice(kNoticeSandbox);
+            sendDebuggerNotice(kNoticeWindowHalted, targetText, getAllowScriptAccessName(), request->url);
+        }
+        return nullptr;
+    }
+    const bool localWithFile = context->getSandboxType() == SecurityContext::kLocalWithFile;
+    if (targetText[0] != 0 && target.isUndefined() && (flags & URLRequest::kPolicyFile) == 0 &&
+        localWithFile && !isSelfTarget(targetText) && strcasecmp(targetText, "_blank") != 0)
+        request->setTarget(getPrivateWindowName(targetText).c_str());
+
+    if ((flags & URLRequest::kPolicyFile) != 0 || !target.isUndefined())
+        return loadIntoTarget(request, target, flags, loadRef, immediate);
+
+    const std::string navigationUrl = localWithFile ? cleanLocalNavigationUrl(request->url) : request->url;
+    UrlResolution resolved = resolveURLWithOverride(navigationUrl.c_str(), context);
+    if (!isNavigableScheme(navigationUrl.c_str(), context, request->userInitiated || m_userEventActive)) {
+        notifyDebuggerSecurityError(navigationUrl.c_str(), context->getUrl(), 0);
+        return nullptr;
+    }
+    if (resolved.url.c_str() == nullptr || resolved.url.length() == 0)
+        return nullptr;
+    UrlResolution mapped;
+    if (mapUrl(resolved.url.c_str(), &mapped))
+        resolved = mapped;
+    if (m_allowNetworking != 0 && !context->isApplicationContext()) {
+        notifyDebuggerSecurityError(resolved.url.c_str(), context->getUrl(), 0);
+        return nullptr;
+    }
+    request->setUrl(resolved.url.c_str());
+    openURL(request->url, request->target != nullptr ? request->target : "");
+    return nullptr;
+}
+
+URLStreamLoader* CorePlayer::loadIntoTarget(URLRequest* request, ScriptAtom target, uint32_t flags,
+                                            LoadRequestRef** loadRef, bool immediate) {
+    if (strlen(request->url) > kMaxLoadUrlBytes)
+        return nullptr;
+    SecurityContext* context = loadRef != nullptr && *loadRef != nullptr ? (*loadRef)->context() : nullptr;
+    if (target.isString()) {
+        if (clipOfLoadTarget(this, target, context) == nullptr) {
+            request->releaseLoadRef();
+            return nullptr;
+        }
+        if (request->url[0] == 0 && m_rootPlayer->getSwfVersion() >= 6) {
+            request->releaseLoadRef();
+            return nullptr;
+        }
+        Nerith::notBuiltYet("URL loads into clips");
+    }
+    if (request->url[0] == 0 && target.isNumber() && (flags & URLRequest::kVariablesLoad) == 0)
+        Nerith::notBuiltYet("unloading a level by loading an empty URL into it");
+    return loadFile(resolveURL(request->url, context), target, request, flags, loadRef, immediate);
+}

@@ -1,0 +1,87 @@
+// The loads the dispatch and the start-up ask for: a file into a target,
+// and the root movie. Each becomes a URLStreamLoader whose requester is the
+// context of the load's reference.
+#include <memory>
+#include <string>
+
+#include "content/ScriptPlayer.h"
+#include "diagnostics/PlayerDebugger.h"
+#include "net/SecurityContext.h"
+#include "net/url/UrlResolution.h"
+#include "net/url/UrlStreamSecurity.h"
+#include "net/url/provider/URLStreamLoader.h"
+#include "platform/ios/player/CTGlobals.h"
+#include "player/CorePlayer.h"
+#include "player/url/LoadRequestRef.h"
+#include "player/url/LoadTargets.h"
+#include "player/url/URLRequest.h"
+#include "vm/core/NotBuiltYet.h"
+
+bool CorePlayer::mapUrl(const char*, UrlResolution*) {
+    // The script core of this platform maps no URLs.
+    return false;
+}
+
+URLStreamLoader* CorePlayer::loadFile(const UrlResolution& url, ScriptAtom target, URLRequest* request,
+                                      uint32_t flags, LoadRequestRef** loadRef, bool immediate) {
+    SecurityContext* context = loadRef != nullptr && *loadRef != nullptr ? (*loadRef)->context() : nullptr;
+    const char* text = url.url.c_str() != nullptr ? url.url.c_str() : "";
+    if (m_globals->admin.localFileReadDisable && resolveURLForContext(text, context).kind == kUrlLocalFile)
+        return nullptr;
+    if (target.isString() && clipOfLoadTarget(this, target, context) == nullptr)
+        return nullptr;
+    if ((flags & URLRequest::kRemoting) != 0)
+        Nerith::notBuiltYet("remoting posts");
+    if (!target.isNumber() || target.getNumber() != 0)
+        Nerith::notBuiltYet("URL loads into levels above 0, clips and objects");
+    if ((flags & URLRequest::kDataLoadMask) != 0)
+        Nerith::notBuiltYet("variable and data loads into levels");
+    // Level 0 takes a movie only while it holds none: replacing a loaded root
+    // content unloads it first.
+    if (m_rootPlayer->isRootStarted() || m_rootPlayer->loadedLength() > 0)
+        Nerith::notBuiltYet("replacing the loaded root content");
+
+    const int32_t swfVersion =
+        context != nullptr && context->swfVersion() > 0 ? context->swfVersion() : getContentVersion();
+    m_globals->asyncManager.reap(&m_messageQueue);
+    URLStreamProvider::Request streamRequest;
+    streamRequest.url = url;
+    streamRequest.flags = URLStreamLoader::kTargetRootContent;
+    streamRequest.requesterVersion = swfVersion;
+    streamRequest.synchronous = immediate;
+    if (request != nullptr) {
+        if (request->postData != nullptr) {
+            streamRequest.body.assign(request->postData, request->postData + request->postDataLength);
+            streamRequest.binaryBody = true;
+            streamRequest.method = "POST";
+        }
+        if (request->headers != nullptr)
+            streamRequest.headerText = request->headers;
+    }
+    auto* loader = new URLStreamLoader(this);
+    loader->setRequest(streamRequest, std::make_unique<UrlStreamSecurity>(
+                                          gc(), context, UrlStreamSecurity::kRequesterContent));
+    // The loader's requester holds the context from here on.
+    if (loadRef != nullptr) {
+        delete *loadRef;
+        *loadRef = nullptr;
+    }
+    if (!loader->start()) {
+        if (m_debugger != nullptr)
+            m_debugger->traceLoadFailure(text);
+        loader->closeEndpoint();
+    }
+    return loader;
+}
+
+void CorePlayer::loadMovie(const char* url, bool isFilePath, LoadRequestRef** loadRef) {
+    if (url == nullptr || url[0] == 0) {
+        m_rootUrl = UrlResolution();
+        return;
+    }
+    if (isFilePath)
+        m_rootUrl.setFromPath(url, 0, false);
+    else
+        m_rootUrl.set(url);
+    loadFile(m_rootUrl, ScriptAtom::integer(0), nullptr, 0, loadRef, true);
+}
