@@ -11,6 +11,7 @@
 #include "display/NodeRenderCache.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "display/StaticText.h"
 #include "player/CorePlayer.h"
 #include "render/software/RColor.h"
 #include "render/software/TransformRecord.h"
@@ -123,10 +124,13 @@ void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, 
         return;
 
     const uint8_t kind = character->kind();
+    if (kind == SCharacter::kStaticText) {
+        StaticText::draw(*this, state, scale9, forHitTest, clipDepth);
+        return;
+    }
     const bool morph = kind == SCharacter::kMorphShape;
-    // Sprites, roots and shapes draw drawing-API graphics, text kinds their
-    // text, video and bitmap-data objects their pixels: none of these draw
-    // here yet.
+    // Sprites, roots and shapes draw drawing-API graphics, video and
+    // bitmap-data objects their pixels: none of these draw here yet.
     if (kind != SCharacter::kShape && !morph)
         return;
     NodeRenderCache* cache = ensureRenderCache();
@@ -162,6 +166,12 @@ void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, 
     }
     if (parser.stream.overrun)
         content.setContentError();
+}
+
+TextSelection& SObject::ensureTextSelection() {
+    if (!m_textSelection)
+        m_textSelection = std::make_unique<TextSelection>();
+    return *m_textSelection;
 }
 
 RColor* addSolidColour(NodeEdges& edges, uint32_t argb, const ColorTransform* transform, Rasterizer* target,
