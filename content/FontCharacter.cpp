@@ -135,6 +135,28 @@ bool FontCharacter::infoCode(uint32_t glyph, uint16_t* code) const {
     return true;
 }
 
+bool FontCharacter::hasWideCodes() const {
+    return tagCode() == kDefineFont ? (m_infoFlags & 0x01) != 0 : (m_flags & kWideCodes) != 0;
+}
+
+bool FontCharacter::hasDoubleByteCodes() const {
+    return tagCode() == kDefineFont ? (m_infoFlags & 0x20) != 0 : (m_flags & kShiftJis) != 0;
+}
+
+bool FontCharacter::glyphCode(uint32_t glyph, uint16_t* code) const {
+    if (tagCode() == kDefineFont)
+        return infoCode(glyph, code);
+    const int32_t offset = codeTableOffset();
+    if (offset < 0)
+        return false;
+    const bool wide = m_flags & kWideCodes;
+    const int64_t entry = int64_t(m_headerSize) + offset + int64_t(glyph) * (wide ? 2 : 1);
+    if (entry + (wide ? 2 : 1) > m_dataLength)
+        return false;
+    *code = wide ? readU16(int32_t(entry)) : data()[entry];
+    return true;
+}
+
 int64_t FontCharacter::glyphOutlineStart(uint32_t glyph) const {
     const uint8_t* data = this->data();
     const bool wide = m_flags & kWideOffsets;

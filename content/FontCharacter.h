@@ -106,6 +106,14 @@ public:
     // counts its glyphs by the first offset) is never read past its end.
     int64_t glyphOutlineStart(uint32_t glyph) const;
 
+    // The character code of a glyph: from the font information's code table
+    // for DefineFont, from the code table after the glyph offsets for
+    // DefineFont2 and DefineFont3; false when the entry lies outside.
+    bool glyphCode(uint32_t glyph, uint16_t* code) const;
+    // Codes are 16-bit (else 8-bit), or double-byte legacy codes.
+    bool hasWideCodes() const;
+    bool hasDoubleByteCodes() const;
+
     // ---- Layout (fonts with kHasLayout whose tables all fit) ----
     bool hasLayout() const { return m_codeTable >= 0; }
     // The glyph of a character code (binary search of the sorted code

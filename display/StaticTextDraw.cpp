@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <string>
 
 #include "content/FontCharacter.h"
@@ -6,11 +5,11 @@
 #include "content/ScriptPlayer.h"
 #include "content/parsing/ShapeContent.h"
 #include "content/parsing/ShapeParser.h"
-#include "content/parsing/SwfStreamParser.h"
 #include "display/NodeRenderCache.h"
 #include "display/SObject.h"
 #include "display/SObjectDraw.h"
 #include "display/StaticText.h"
+#include "display/StaticTextRecords.h"
 #include "display/TextSelection.h"
 #include "display/edges/RectEdges.h"
 #include "display/edges/ShapeEdges.h"
@@ -20,13 +19,6 @@
 
 namespace {
 
-constexpr uint16_t kTagDefineText2 = 33;
-// The flags of a text record; 0 ends the text.
-constexpr uint8_t kRecordHasFont = 0x08;
-constexpr uint8_t kRecordHasColour = 0x04;
-constexpr uint8_t kRecordHasY = 0x02;
-constexpr uint8_t kRecordHasX = 0x01;
-constexpr int kMaxFieldBits = 32;
 // The highlight reaches past a glyph's advance box on every side.
 constexpr int32_t kHighlightMargin = 32;
 
@@ -50,155 +42,99 @@ private:
     const uint16_t m_textId;
 };
 
-// Reads the records and adds their glyphs to the node's edges.
+// Adds the glyphs of the records to the node's edges.
 class TextRecordDrawer {
 public:
     TextRecordDrawer(SObject& node, const TransformRecord& state, const Scale9Transform* scale9,
                      NodeEdges& edges, TextGlyphContent& content)
         : m_node(node), m_state(state), m_scale9(scale9), m_edges(edges), m_content(content) {}
 
-    void run(SwfStreamParser& in, int32_t end, uint16_t tagCode);
+    void run(StaticTextRecords& records);
 
 private:
-    bool readRecordGlyphs(SwfStreamParser& in, int32_t end);
-    void drawGlyph(uint32_t index);
-    void drawHighlight(uint32_t index);
+    // False when drawing must stop.
+    bool drawGlyph(const StaticTextRecords& records, bool selected);
 
     SObject& m_node;
     const TransformRecord& m_state;
     const Scale9Transform* m_scale9;
     NodeEdges& m_edges;
     TextGlyphContent& m_content;
-    MATRIX m_combined{};
-    FontCharacter* m_font = nullptr;
-    MATRIX m_scale{};
-    int32_t m_x = 0;
-    int32_t m_y = 0;
-    int m_glyphBits = 0;
-    int m_advanceBits = 0;
     RColor* m_fill = nullptr;
     RColor* m_clip = nullptr;
     RColor* m_highlight = nullptr;
-    const TextSelection* m_selection = nullptr;
-    size_t m_selectionIndex = 0;
     uint32_t m_colourCounter = 0;
-    bool m_stopped = false;
 };
 
-void TextRecordDrawer::run(SwfStreamParser& in, int32_t end, uint16_t tagCode) {
-    ScriptPlayer* movie = m_node.character()->movie();
-    const bool swf8OrLater = movie->player() ? movie->player()->isSwf8OrLater() : movie->getSwfVersion() >= 8;
-    MATRIX textMatrix;
-    in.getMatrix(textMatrix);
-    m_glyphBits = in.getUI8();
-    m_advanceBits = in.getUI8();
-    if (in.overrun || m_glyphBits > kMaxFieldBits || m_advanceBits > kMaxFieldBits) {
-        m_content.fail("its glyph or advance bits are above 32");
+void TextRecordDrawer::run(StaticTextRecords& records) {
+    if (!records.begin(m_state.matrix)) {
+        m_content.fail(records.error());
         return;
     }
-    MATRIX drawing = m_state.matrix;
-    MATRIX::concat(textMatrix, drawing, m_combined);
     if (m_edges.clipDepth != 0)
         m_clip = clipColour(m_edges);
     const TextSelection* selection = m_node.textSelection();
     if (selection != nullptr && selection->selectedCount > 0) {
-        m_selection = selection;
         m_highlight = makeSolidColour(m_node, selection->colour, nullptr, m_colourCounter);
         if (m_highlight == nullptr)
             return;
+    } else {
+        selection = nullptr;
     }
-    const bool withAlpha = tagCode == kTagDefineText2;
-    m_scale.setFixedScale(0, 0);
-    while (!m_stopped && !m_content.failed()) {
-        const uint8_t flags = in.getUI8();
-        if (in.overrun || flags == 0)
-            break;
-        const uint16_t fontId = flags & kRecordHasFont ? in.getUI16() : 0;
-        if (flags & kRecordHasColour) {
-            const uint8_t red = in.getUI8(), green = in.getUI8(), blue = in.getUI8();
-            const uint8_t alpha = withAlpha ? in.getUI8() : 255;
-            if (m_clip == nullptr) {
-                const uint32_t argb = uint32_t(alpha) << 24 | uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
-                m_fill = makeSolidColour(m_node, argb, &m_state, m_colourCounter);
-                if (m_fill == nullptr)
+    while (!m_content.failed()) {
+        switch (records.next()) {
+            case StaticTextRecords::Step::kRecord:
+                // Masks draw every glyph with the clip colour.
+                if (records.recordHasColour() && m_clip == nullptr) {
+                    m_fill = makeSolidColour(m_node, records.colour(), &m_state, m_colourCounter);
+                    if (m_fill == nullptr)
+                        return;
+                }
+                break;
+            case StaticTextRecords::Step::kGlyph: {
+                const size_t number = size_t(records.glyphNumber());
+                const bool selected =
+                    selection != nullptr && number < selection->selected.size() && selection->selected[number] != 0;
+                if (!drawGlyph(records, selected))
                     return;
+                break;
             }
+            case StaticTextRecords::Step::kEnd:
+                return;
+            case StaticTextRecords::Step::kError:
+                m_content.fail(records.error());
+                return;
         }
-        if (flags & kRecordHasX)
-            m_x = in.getSI16();
-        if (flags & kRecordHasY)
-            m_y = in.getSI16();
-        if (flags & kRecordHasFont) {
-            FontCharacter* font = movie->fonts().findById(fontId);
-            m_font = font;
-            const int32_t em = font != nullptr ? font->emSize() : 1024;
-            StaticText::glyphScale(em, in.getUI16(), swf8OrLater, m_scale);
-        }
-        if (in.overrun || !readRecordGlyphs(in, end))
-            break;
     }
-    if (in.overrun)
-        m_content.fail("its records run past its data");
 }
 
-bool TextRecordDrawer::readRecordGlyphs(SwfStreamParser& in, int32_t end) {
-    const int32_t count = in.getUI8();
-    const int64_t bits = int64_t(count) * (m_glyphBits + m_advanceBits);
-    if (in.overrun || in.position + (bits + 7) / 8 > end) {
-        m_content.fail("its glyph entries run past its data");
-        return false;
+bool TextRecordDrawer::drawGlyph(const StaticTextRecords& records, bool selected) {
+    if (!records.glyphInFont())
+        return true;  // skipped, though the pen still moves
+    FontCharacter* font = records.font();
+    MATRIX glyphMatrix;
+    records.glyphMatrix(glyphMatrix);
+    if (selected && font->hasLayout()) {
+        SRECT box{0, font->advance(uint16_t(records.glyphIndex())), -font->ascent(), font->descent()};
+        box.inset(-kHighlightMargin);
+        makeRectEdges(box, glyphMatrix, m_highlight, m_edges.player(), &m_edges.edges);
     }
-    in.initBits();
-    for (int32_t i = 0; i < count && !m_stopped; i++) {
-        const uint32_t index = in.getBits(m_glyphBits);
-        const int32_t advance = in.getSBits(m_advanceBits);
-        drawGlyph(index);
-        m_x += advance;
-    }
-    in.returnUnusedBitBytes();
-    return !m_stopped;
-}
-
-void TextRecordDrawer::drawGlyph(uint32_t index) {
-    // Each selection byte belongs to one glyph entry, drawn or not.
-    const bool selected = m_selection != nullptr && m_selectionIndex < m_selection->selected.size() &&
-                          m_selection->selected[m_selectionIndex++] != 0;
-    if (m_font == nullptr || (m_font->glyphCount() != 0 && index >= m_font->glyphCount()))
-        return;
-    if (selected && m_font->hasLayout())
-        drawHighlight(index);
     RColor* fill = m_clip != nullptr ? m_clip : m_fill;
     if (fill == nullptr)
-        return;  // no record gave the text a colour yet
-    const int64_t start = m_font->glyphOutlineStart(index);
+        return true;  // no record gave the text a colour yet
+    const int64_t start = font->glyphOutlineStart(records.glyphIndex());
     if (start < 0) {
         m_content.fail("a glyph offset lies outside its font");
-        m_stopped = true;
-        return;
+        return false;
     }
-    MATRIX placed = m_scale;
-    placed.tx = m_x;
-    placed.ty = m_y;
-    MATRIX glyphMatrix;
-    MATRIX::concat(placed, m_combined, glyphMatrix);
-    ShapeParser parser(m_content, m_font->data(), int32_t(start), m_font->dataLength(), glyphMatrix);
+    ShapeParser parser(m_content, font->data(), int32_t(start), font->dataLength(), glyphMatrix);
     parser.setScale9(m_scale9);
     parser.useGlyphFill(fill);
     if (!buildShapeEdges(m_edges, parser, false, true)) {
         m_content.setContentError();
-        m_stopped = true;
+        return false;
     }
-}
-
-void TextRecordDrawer::drawHighlight(uint32_t index) {
-    SRECT box{0, m_font->advance(uint16_t(index)), -m_font->ascent(), m_font->descent()};
-    box.inset(-kHighlightMargin);
-    MATRIX placed = m_scale;
-    placed.tx = m_x;
-    placed.ty = m_y;
-    MATRIX glyphMatrix;
-    MATRIX::concat(placed, m_combined, glyphMatrix);
-    makeRectEdges(box, glyphMatrix, m_highlight, m_edges.player(), &m_edges.edges);
+    return true;
 }
 
 }  // namespace
@@ -213,20 +149,21 @@ void StaticText::glyphScale(int32_t em, int32_t height, bool swf8OrLater, MATRIX
     }
 }
 
+bool StaticText::swf8OrLater(const SObject& node) {
+    ScriptPlayer* movie = node.character()->movie();
+    return movie->player() != nullptr ? movie->player()->isSwf8OrLater() : movie->getSwfVersion() >= 8;
+}
+
 void StaticText::draw(SObject& node, const TransformRecord& state, const Scale9Transform* scale9, bool forHitTest,
                       uint16_t clipDepth) {
-    SCharacter* character = node.character();
-    ScriptPlayer* movie = character->movie();
+    ScriptPlayer* movie = node.character()->movie();
     NodeRenderCache* cache = node.ensureRenderCache();
     if (cache == nullptr || movie->parser().data() == nullptr)
         return;
     NodeEdges& edges = cache->edges;
     edges.renderTarget = forHitTest ? nullptr : node.getRenderTarget();
     edges.clipDepth = clipDepth;
-    const int32_t end = int32_t(std::min<int64_t>(int64_t(character->dataPosition()) + character->dataLength(),
-                                                  movie->parser().bufferLength()));
-    SwfStreamParser in;
-    in.attachShared(movie->parser(), character->dataPosition(), end);
-    TextGlyphContent content(*movie, character->id());
-    TextRecordDrawer(node, state, scale9, edges, content).run(in, end, character->tagCode());
+    TextGlyphContent content(*movie, node.character()->id());
+    StaticTextRecords records(*movie, *node.character(), swf8OrLater(node));
+    TextRecordDrawer(node, state, scale9, edges, content).run(records);
 }
