@@ -36,7 +36,7 @@ void ContentFonts::add(FontCharacter* font) {
 
 FontCharacter* ContentFonts::findByName(const char* name, uint8_t style) const {
     for (FontCharacter* font = m_first; font != nullptr; font = font->nextFont()) {
-        if (font->style() == style && std::strcmp(font->name(), name) == 0)
+        if (font->isNamed(name, style))
             return font;
     }
     return nullptr;

@@ -26,6 +26,8 @@ FontCharacter* FontCharacter::create(ScriptPlayer* movie, uint16_t id, uint16_t 
 FontCharacter::~FontCharacter() {
     RefCountedBuffer::release(m_buffer);
     TXgc::systemFree(m_name);
+    TXgc::systemFree(m_infoName);
+    TXgc::systemFree(m_infoCodes);
     TXgc::systemFree(m_bounds);
     TXgc::systemFree(m_lowGlyphs);
     delete m_kerning;
@@ -35,17 +37,22 @@ const uint8_t* FontCharacter::data() const {
     return m_buffer != nullptr ? m_buffer->data + m_dataStart : nullptr;
 }
 
-void FontCharacter::readDefinition(SwfStreamParser& parser, int swfVersion) {
+void FontCharacter::takeBuffer(SwfStreamParser& parser) {
     m_buffer = parser.buffer();
     if (m_buffer != nullptr)
         m_buffer->retain();
     const int32_t end = std::min(parser.end, parser.bufferLength());
     m_dataStart = parser.position;
     m_dataLength = std::max(0, end - parser.position);
+}
+
+void FontCharacter::readDefinition(SwfStreamParser& parser, int swfVersion) {
+    takeBuffer(parser);
     m_damaged = true;
     if (m_dataLength < 2)
         return;
     m_flags = parser.getUI8();
+    m_style = m_flags & kStyleBits;
     m_language = parser.getUI8();
     // Content of SWF 5 and earlier has no language code: a Shift-JIS font
     // is Japanese.
@@ -53,7 +60,8 @@ void FontCharacter::readDefinition(SwfStreamParser& parser, int swfVersion) {
         m_language = m_flags & kShiftJis ? 2 : 1;
     else if (m_language == 0)
         m_language = 1;
-    if (!readName(parser))
+    m_name = readName(parser, m_dataStart + m_dataLength);
+    if (m_name == nullptr)
         return;
     m_glyphCount = parser.getUI16();
     m_headerSize = parser.position - m_dataStart;
@@ -62,14 +70,108 @@ void FontCharacter::readDefinition(SwfStreamParser& parser, int swfVersion) {
     m_damaged = (m_flags & kHasLayout) != 0 && !readLayout(parser);
 }
 
-bool FontCharacter::readName(SwfStreamParser& parser) {
-    const int32_t length = parser.getUI8();
-    if (parser.overrun || parser.position + length > m_dataStart + m_dataLength)
+void FontCharacter::readGlyphTable(SwfStreamParser& parser) {
+    takeBuffer(parser);
+    // The glyph count is not in the tag: the table is checked only for
+    // starting inside it, and each entry when a glyph is drawn.
+    m_damaged = !parser.checkOffsetTable(0, 0);
+}
+
+bool FontCharacter::readInformation(SwfStreamParser& parser, uint16_t infoTagCode) {
+    const int32_t end = std::min(parser.end, parser.bufferLength());
+    char* name = readName(parser, end);
+    if (name == nullptr)
         return false;
-    m_name = static_cast<char*>(TXgc::systemMalloc(size_t(length) + 1));
-    parser.getData(m_name, length);
-    m_name[length] = 0;
+    const uint8_t flags = parser.getUI8();
+    // Bold and italic move to bits 0 and 1; small text is the third flag.
+    const uint8_t style = uint8_t((flags >> 1 & 3) | (flags & 0x20 ? kShiftJis : 0));
+    const uint8_t language = infoTagCode == kDefineFontInfo2 ? parser.getUI8() : (flags & 0x40 ? 2 : 1);
+    if (parser.overrun || parser.position > end) {
+        TXgc::systemFree(name);
+        return false;
+    }
+    if (m_infoTagCode == 0) {
+        m_infoTagCode = infoTagCode;
+        m_infoFlags = flags;
+        m_language = language;
+        m_infoCodesLength = end - parser.position;
+        m_infoCodes = static_cast<uint8_t*>(TXgc::systemMalloc(size_t(std::max(m_infoCodesLength, 1))));
+        parser.getData(m_infoCodes, m_infoCodesLength);
+    }
+    if (m_name == nullptr) {
+        m_name = name;
+        m_style = style;
+    } else if (m_infoName == nullptr) {
+        m_infoName = name;
+        m_infoStyle = style;
+    } else {
+        TXgc::systemFree(name);
+    }
     return true;
+}
+
+char* FontCharacter::readName(SwfStreamParser& parser, int32_t end) {
+    const int32_t length = parser.getUI8();
+    if (parser.overrun || parser.position + length > end)
+        return nullptr;
+    char* name = static_cast<char*>(TXgc::systemMalloc(size_t(length) + 1));
+    parser.getData(name, length);
+    name[length] = 0;
+    return name;
+}
+
+bool FontCharacter::isNamed(const char* name, uint8_t style) const {
+    return (m_name != nullptr && m_style == style && std::strcmp(m_name, name) == 0) ||
+           (m_infoName != nullptr && m_infoStyle == style && std::strcmp(m_infoName, name) == 0);
+}
+
+bool FontCharacter::infoCode(uint32_t glyph, uint16_t* code) const {
+    const bool wide = m_infoFlags & 1;
+    const int64_t entry = int64_t(glyph) * (wide ? 2 : 1);
+    if (m_infoCodes == nullptr || entry + (wide ? 2 : 1) > m_infoCodesLength)
+        return false;
+    const uint8_t* p = m_infoCodes + entry;
+    *code = wide ? uint16_t(p[0] | p[1] << 8) : p[0];
+    return true;
+}
+
+bool FontCharacter::hasWideCodes() const {
+    return tagCode() == kDefineFont ? (m_infoFlags & 0x01) != 0 : (m_flags & kWideCodes) != 0;
+}
+
+bool FontCharacter::hasDoubleByteCodes() const {
+    return tagCode() == kDefineFont ? (m_infoFlags & 0x20) != 0 : (m_flags & kShiftJis) != 0;
+}
+
+bool FontCharacter::glyphCode(uint32_t glyph, uint16_t* code) const {
+    if (tagCode() == kDefineFont)
+        return infoCode(glyph, code);
+    const int32_t offset = codeTableOffset();
+    if (offset < 0)
+        return false;
+    const bool wide = m_flags & kWideCodes;
+    const int64_t entry = int64_t(m_headerSize) + offset + int64_t(glyph) * (wide ? 2 : 1);
+    if (entry + (wide ? 2 : 1) > m_dataLength)
+        return false;
+    *code = wide ? readU16(int32_t(entry)) : data()[entry];
+    return true;
+}
+
+int64_t FontCharacter::glyphOutlineStart(uint32_t glyph) const {
+    const uint8_t* data = this->data();
+    const bool wide = m_flags & kWideOffsets;
+    const int64_t entry = int64_t(m_headerSize) + int64_t(glyph) * (wide ? 4 : 2);
+    if (data == nullptr || entry + (wide ? 4 : 2) > m_dataLength)
+        return -1;
+    const uint8_t* p = data + entry;
+    uint32_t offset = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+    if (wide) {
+        offset |= uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        if (offset & 0x80000000u)
+            return -1;
+    }
+    const int64_t start = int64_t(m_headerSize) + offset;
+    return start < m_dataLength ? start : -1;
 }
 
 int32_t FontCharacter::codeTableOffset() const {

@@ -1,5 +1,6 @@
 // FontCharacter: an embedded font of a movie (character kind 3), as a
-// DefineFont2 or DefineFont3 tag defines it. It keeps a reference to the
+// DefineFont, DefineFont2 or DefineFont3 tag defines it, with the name,
+// style and code table a DefineFontInfo or DefineFontInfo2 tag adds. It keeps a reference to the
 // movie's SWF bytes and knows where its tables lie in them: the glyph
 // offset table and the glyph shapes after the header, and, for a font with
 // layout, the code table, the ascent, descent and leading, the advances, the
@@ -21,6 +22,9 @@ class SwfStreamParser;
 class FontCharacter : public SCharacter {
 public:
     static constexpr uint8_t kKind = 3;
+    static constexpr uint16_t kDefineFont = 10;
+    static constexpr uint16_t kDefineFontInfo = 13;
+    static constexpr uint16_t kDefineFontInfo2 = 62;
     static constexpr uint16_t kDefineFont2 = 48;
     static constexpr uint16_t kDefineFont3 = 75;
 
@@ -52,6 +56,13 @@ public:
     // Reads the tag body after the font id, the parser's region ending with
     // the tag. Damaged data sets `damaged` and leaves what was read.
     void readDefinition(SwfStreamParser& parser, int swfVersion);
+    // DefineFont: the body after the id is the glyph offset table and the
+    // glyphs; the font has no flags, no name and no glyph count of its own.
+    void readGlyphTable(SwfStreamParser& parser);
+    // DefineFontInfo and DefineFontInfo2 (the tag code), the body after the
+    // font id: the first information of a font is kept (a copy); every one
+    // names the font. False when the name does not fit the tag.
+    bool readInformation(SwfStreamParser& parser, uint16_t infoTagCode);
     // The reading found data that does not fit (the content error).
     bool damaged() const { return m_damaged; }
 
@@ -61,8 +72,23 @@ public:
     // The name as the tag gives it (NUL-terminated), "" before it is read.
     const char* name() const { return m_name != nullptr ? m_name : ""; }
     bool hasName() const { return m_name != nullptr; }
-    // The style bits the font is registered under (flags AND kStyleBits).
-    uint8_t style() const { return m_flags & kStyleBits; }
+    // The style bits the font is registered under: flags AND kStyleBits for
+    // DefineFont2 and DefineFont3, bold, italic and small text from the
+    // font information of a DefineFont.
+    uint8_t style() const { return m_style; }
+    // Whether the font is known under that name and style: its own, or the
+    // one a later font information gave it.
+    bool isNamed(const char* name, uint8_t style) const;
+
+    // ---- Font information (DefineFontInfo, DefineFontInfo2) ----
+    // The tag code of the first information, 0 without one.
+    uint16_t infoTagCode() const { return m_infoTagCode; }
+    // The information's flag byte: bit 0 wide codes, 1 bold, 2 italic,
+    // 3 ANSI, 4 Shift-JIS, 5 small text.
+    uint8_t infoFlags() const { return m_infoFlags; }
+    // The character code of a glyph from the information's code table;
+    // false when the entry lies past the information's bytes.
+    bool infoCode(uint32_t glyph, uint16_t* code) const;
     // Font units per em: 20480 for DefineFont3, 1024 for DefineFont2.
     int32_t emSize() const { return tagCode() == kDefineFont3 ? 20480 : 1024; }
 
@@ -74,6 +100,19 @@ public:
     // The code table's offset from the start of the glyph offset table (the
     // entry after the last glyph offset), or -1 when the data is too short.
     int32_t codeTableOffset() const;
+    // Where a glyph's outline starts in the data: its offset-table entry
+    // added to the table's start. -1 when the entry or the outline's start
+    // lies outside the data, so that a font without a glyph count (DefineFont
+    // counts its glyphs by the first offset) is never read past its end.
+    int64_t glyphOutlineStart(uint32_t glyph) const;
+
+    // The character code of a glyph: from the font information's code table
+    // for DefineFont, from the code table after the glyph offsets for
+    // DefineFont2 and DefineFont3; false when the entry lies outside.
+    bool glyphCode(uint32_t glyph, uint16_t* code) const;
+    // Codes are 16-bit (else 8-bit), or double-byte legacy codes.
+    bool hasWideCodes() const;
+    bool hasDoubleByteCodes() const;
 
     // ---- Layout (fonts with kHasLayout whose tables all fit) ----
     bool hasLayout() const { return m_codeTable >= 0; }
@@ -100,8 +139,9 @@ private:
     FontCharacter(ScriptPlayer* movie, uint16_t id, uint16_t tagCode)
         : SCharacter(movie, id, kKind, tagCode) {}
 
-    // The name: a length byte and that many bytes.
-    bool readName(SwfStreamParser& parser);
+    // The name: a length byte and that many bytes, before `end`; a copy.
+    static char* readName(SwfStreamParser& parser, int32_t end);
+    void takeBuffer(SwfStreamParser& parser);
     // The tables after the glyph offsets, each checked against the data.
     bool readLayout(SwfStreamParser& parser);
     uint16_t readU16(int32_t offset) const;
@@ -116,6 +156,11 @@ private:
     int32_t m_metrics = -1;
     int32_t m_advances = -1;
     char* m_name = nullptr;
+    // The name a font information gave a font that had its own.
+    char* m_infoName = nullptr;
+    // A copy of the first information's code table.
+    uint8_t* m_infoCodes = nullptr;
+    int32_t m_infoCodesLength = 0;
     SRECT* m_bounds = nullptr;
     HashTable* m_kerning = nullptr;
     // The glyphs of codes 0..255, looked up once when the layout was read.
@@ -123,6 +168,10 @@ private:
     uint16_t m_glyphCount = 0;
     uint8_t m_flags = 0;
     uint8_t m_language = 0;
+    uint8_t m_style = 0;
+    uint8_t m_infoStyle = 0;
+    uint8_t m_infoFlags = 0;
+    uint16_t m_infoTagCode = 0;
     bool m_damaged = false;
     TXgc::GCMember<FontCharacter> m_nextFont;
 };

@@ -18,6 +18,7 @@ SCharacter::SCharacter(ScriptPlayer* movie, uint16_t id, uint8_t kind, uint16_t 
     : m_movie(movie), m_id(id), m_kind(kind), m_tagCode(tagCode) {}
 
 SCharacter::~SCharacter() {
+    clearGeometryCache();
     TXgc::systemFree(m_exportName);
     TXgc::systemFree(videoFrames);
 }

@@ -15,6 +15,10 @@
 #include "memory/GCObject.h"
 
 class CharacterSound;
+class GeometryCacheTable;
+class GpuGeometry;
+class GpuResource;
+class GpuResourceCache;
 class SBitmapCore;
 class ScriptPlayer;
 
@@ -129,6 +133,17 @@ public:
     CharacterSound* sound() const { return m_sound.get(); }
     void setSound(std::unique_ptr<CharacterSound> sound);
 
+    // ---- GPU geometry of the character's pieces (a font's glyphs, keyed
+    // by glyph shape offset; SCharacterGeometry.cpp) ----
+    // Keeps the geometry under the key and registers it with the resource
+    // cache, which may evict it; false when the key is already there (the
+    // geometry is destroyed, the first one stays).
+    bool addGlyphGeometry(GpuResourceCache& cache, int32_t key, GpuGeometry* geometry);
+    // The geometry under the key, marked as used; null when none.
+    GpuGeometry* findGlyphGeometry(int32_t key);
+    // Destroys every geometry (they leave the resource cache).
+    void clearGeometryCache();
+
 protected:
     SCharacter(ScriptPlayer* movie, uint16_t id, uint8_t kind, uint16_t tagCode);
     ~SCharacter() override;
@@ -141,6 +156,9 @@ private:
     std::unique_ptr<SBitmapCore> m_bitmapCore;
     TXgc::GCMember<SCharacter> m_shownBitmap;
     std::unique_ptr<CharacterSound> m_sound;
+    // The resource cache's eviction of one entry.
+    static void evictGeometry(void* character, GpuResource* entry);
+    GeometryCacheTable* m_geometryCache = nullptr;
     int32_t m_dataPosition = 0;
     int32_t m_dataLength = kUnknownDataLength;
     int32_t m_dataOffset = 0;

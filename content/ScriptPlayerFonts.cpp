@@ -16,6 +16,27 @@ void ScriptThread::defineFont2(SwfStreamParser& parser) {
         movie->fonts().add(font);
 }
 
+void ScriptThread::defineFont(SwfStreamParser& parser) {
+    ScriptPlayer* movie = scriptPlayer();
+    const uint16_t id = parser.getUI16();
+    FontCharacter* font = FontCharacter::create(movie, id, parser.tagCode());
+    font->readGlyphTable(parser);
+    if (font->damaged())
+        player()->setContentError();
+    // Listed now so that text finds it by id; its name comes with the
+    // font information.
+    movie->fonts().add(font);
+}
+
+void ScriptThread::defineFontInfo(SwfStreamParser& parser) {
+    ScriptPlayer* movie = scriptPlayer();
+    FontCharacter* font = movie->fonts().findById(parser.getUI16());
+    if (font == nullptr)
+        return;
+    if (!font->readInformation(parser, parser.tagCode()))
+        player()->setContentError();
+}
+
 FontCharacter* ScriptPlayer::findFontCharacter(const char* name, uint8_t style, bool fallback) const {
     // Bold and italic in the order a missing style falls back to: the
     // requested one, then the nearest.

@@ -170,6 +170,11 @@ public:
     // DefineFont2 and DefineFont3: the font joins the movie's font tables;
     // damaged data is the player's content error.
     void defineFont2(SwfStreamParser& parser);
+    // DefineFont: a font of glyph outlines alone, named by font information.
+    void defineFont(SwfStreamParser& parser);
+    // DefineFontInfo and DefineFontInfo2: the name, style and code table of
+    // a font defined before.
+    void defineFontInfo(SwfStreamParser& parser);
 
     // ---- Display-list control tags (the parser stands at the tag's body) ----
     // PlaceObject.

@@ -281,6 +281,13 @@ void ScriptThread::runDefinitionTag(int code) {
         case kDefineFont3:
             defineFont2(in);
             break;
+        case kDefineFont:
+            defineFont(in);
+            break;
+        case kDefineFontInfo:
+        case kDefineFontInfo2:
+            defineFontInfo(in);
+            break;
         case kExportAssets:
             exportAssets();
             break;
@@ -294,7 +301,7 @@ void ScriptThread::runDefinitionTag(int code) {
             placeBitmap();
             break;
         default:
-            // Fonts of the older forms, imports, the debugger and telemetry
+            // DefineFont4, alignment zones, imports, the debugger and telemetry
             // tags and the reserved codes are consumed here; their
             // handlers come with fonts and imports.
             break;

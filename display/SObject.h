@@ -16,9 +16,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "display/geometry/Matrix.h"
+#include "display/TextSelection.h"
 #include "display/geometry/Rect.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
@@ -343,6 +345,11 @@ public:
     // layers do not exist yet: the glyphs are not clipped to the view.)
     void renderEditText(Rasterizer& rasterizer, const TransformRecord& state);
 
+    // ---- Static text selection ----
+    // The glyphs a text snapshot selected, or null.
+    const TextSelection* textSelection() const { return m_textSelection.get(); }
+    TextSelection& ensureTextSelection();
+
     // ---- Auxiliary record ----
     // The node's own record, else the shared defaults.
     const SObjectAuxiliaryData& aux() const;
@@ -522,6 +529,7 @@ private:
     int8_t m_legacyFlags[kLegacyFlags] = {-1, -1, -1, -1, -1};
     uint8_t m_buttonState = 0;
     NodeRenderCache* m_renderCache = nullptr;  // owned
+    std::unique_ptr<TextSelection> m_textSelection;
     FilterList* m_filters = nullptr;           // owned
     DrawingCommandBuffer* m_graphics = nullptr;  // owned
     NodeCacheSurface* m_cacheSurface = nullptr;  // owned

@@ -11,6 +11,7 @@
 #include "display/NodeRenderCache.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "display/StaticText.h"
 #include "display/edges/DrawingCommandBuffer.h"
 #include "player/CorePlayer.h"
 #include "render/software/RColor.h"
@@ -124,13 +125,15 @@ void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, 
         return;
 
     const uint8_t kind = character->kind();
+    if (kind == SCharacter::kStaticText) {
+        StaticText::draw(*this, state, scale9, forHitTest, clipDepth);
+        return;
+    }
     const bool morph = kind == SCharacter::kMorphShape;
     const bool drawn = m_graphics != nullptr && m_graphics->count() != 0 &&
-                       (kind == SCharacter::kShape || kind == SCharacter::kSprite ||
-                        kind == SCharacter::kEngineSprite || kind == SCharacter::kRootMovie);
-    // Sprites and roots draw only script drawing here; text kinds their
-    // text, video and bitmap-data objects their pixels: none of these draw
-    // here yet.
+                       (kind == SCharacter::kShape || SCharacter::isSpriteKind(kind));
+    // Sprites and roots draw only script drawing here; edit text, video
+    // and bitmap-data objects their pixels: none of these draw here yet.
     if (kind != SCharacter::kShape && !morph && !drawn)
         return;
     NodeRenderCache* cache = ensureRenderCache();
@@ -179,6 +182,12 @@ void SObject::drawCharacterRecords(ScriptPlayer& movie, const TransformRecord& s
     }
     if (parser.stream.overrun)
         content.setContentError();
+}
+
+TextSelection& SObject::ensureTextSelection() {
+    if (!m_textSelection)
+        m_textSelection = std::make_unique<TextSelection>();
+    return *m_textSelection;
 }
 
 RColor* addSolidColour(NodeEdges& edges, uint32_t argb, const ColorTransform* transform, Rasterizer* target,

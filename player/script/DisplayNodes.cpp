@@ -40,8 +40,8 @@ ScriptPlayer* runningContent(PlayerToplevel* toplevel) {
 }
 
 // The class of a placed node whose character no SymbolClass linked; null for
-// kinds without script objects. Static text and video come with their
-// subsystems: Error 1001 until then.
+// kinds without script objects. Video comes with its subsystem: Error 1001
+// until then.
 Nerith::ClassClosure* defaultClassOf(PlayerToplevel* toplevel, uint8_t kind) {
     switch (kind) {
         case SCharacter::kShape:
@@ -57,7 +57,7 @@ Nerith::ClassClosure* defaultClassOf(PlayerToplevel* toplevel, uint8_t kind) {
         case SCharacter::kBitmapShape:
             return toplevel->playerClass(PlayerLibraryAbc::Bitmap::kClassId);
         case SCharacter::kStaticText:
-            toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg("zarvo.text.StaticText"));
+            return toplevel->playerClass(PlayerLibraryAbc::StaticText::kClassId);
         case SCharacter::kEditText:
             return toplevel->playerClass(PlayerLibraryAbc::TextField::kClassId);
         case SCharacter::kVideoStream:

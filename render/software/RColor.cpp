@@ -11,6 +11,7 @@
 #include "render/software/Canvas.h"
 #include "render/software/ColorTransform.h"
 #include "render/software/ColorTransformTable.h"
+#include "render/software/GlyphRunList.h"
 #include "render/software/GradRampHashTable.h"
 #include "render/software/GradientRamp.h"
 #include "render/software/RBitmapFill.h"
@@ -54,6 +55,13 @@ RColor::RColor(ThreadViewTag, const RColor& source, Rasterizer* worker)
       m_bitmap(source.m_bitmap),
       m_solidPixel(source.m_solidPixel) {
     std::memcpy(m_solidPattern, source.m_solidPattern, sizeof(m_solidPattern));
+    if (source.m_glyphRuns) {
+        // Its own row state and active list over the shared runs.
+        void* memory = worker->allocators() ? worker->allocators()->temp.alloc(sizeof(GlyphRunList)) : nullptr;
+        if (memory) {
+            m_glyphRuns = new (memory) GlyphRunList(*source.m_glyphRuns, worker);
+        }
+    }
     if (source.m_layerStack) {
         // The thread builds the groups' tables into its own copy, and its
         // samplers read this view's blendMode, not the source's.
@@ -107,11 +115,13 @@ void RColor::destroyRecord() {
     m_gradient = nullptr;
     delete m_bitmap;
     m_bitmap = nullptr;
+    delete m_glyphRuns;
+    m_glyphRuns = nullptr;
 }
 
 void RColor::setFillType(FillType type) {
     if (type == m_fillType && (type != FillType::Gradient || m_gradient) &&
-        (type != FillType::Bitmap || m_bitmap)) {
+        (type != FillType::Bitmap || m_bitmap) && !(isGlyphFill(type) && !m_glyphRuns)) {
         return;
     }
     freeFillData();
@@ -126,6 +136,9 @@ void RColor::setFillType(FillType type) {
         m_gradient = new RGradient{};
     } else if (type == FillType::Bitmap) {
         m_bitmap = new RBitmapFill{};
+    } else if (isGlyphFill(type)) {
+        m_glyphRuns = new GlyphRunList();
+        blendMode = kFillTransparent;  // glyphs composite over what lies below
     }
     m_fillType = type;
 }
@@ -361,6 +374,15 @@ void RColor::buildCache(Rasterizer* target) {
             paintRun = gradientRun;
             compositeSpan = blendMode != kFillOpaque ? gradientCompositeSpan : gradientWriteSpan;
             evaluatePixel = target->aa() >= 8 ? gradientPixelFloat : gradientPixelFixed;
+            break;
+        case FillType::SubpixelGlyphs:
+        case FillType::GreyGlyphs:
+            if (blendMode == kFillOpaque) {
+                blendMode = kFillTransparent;
+            }
+            paintRun = noPaintRun;
+            compositeSpan = glyphSpan;
+            evaluatePixel = glyphPixel;
             break;
         case FillType::Eraser:
             paintRun = eraserRun;

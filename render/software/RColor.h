@@ -5,10 +5,11 @@
 // Paint threads other than the main one work on lightweight per-thread views
 // of a fill (forThread), so that the per-pixel state is never shared.
 //
-// Built fill types: solid colours, bitmaps, gradients, erasers and clip
-// colours (the coverage of a mask layer, which gates the fills linked to it
-// and is never painted itself); glyph, perspective-bitmap and shader fills
-// come later.
+// Built fill types: solid colours, bitmaps, gradients, glyph runs (text
+// composited from pre-rendered coverage, always over what lies below),
+// erasers and clip colours (the coverage of a mask layer, which gates the
+// fills linked to it and is never painted itself); perspective-bitmap and
+// shader fills come later.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "render/software/SpanPixel.h"
 
 class Rasterizer;
+class GlyphRunList;
 class GradRampHashTable;
 class SBitmapCore;
 class ShaderJob;
@@ -30,9 +32,15 @@ enum class FillType : uint8_t {
     Solid = 0,
     Bitmap = 1,
     Gradient = 2,
+    SubpixelGlyphs = 3,  // glyph runs of sub-pixel coverage
+    GreyGlyphs = 4,      // glyph runs of one coverage value per pixel
     Clip = 5,    // the coverage of a mask layer
     Eraser = 8,  // makes the pixels it covers transparent
 };
+
+inline bool isGlyphFill(FillType type) {
+    return type == FillType::SubpixelGlyphs || type == FillType::GreyGlyphs;
+}
 
 // blendMode values of a fill.
 enum FillBlend : uint8_t {
@@ -143,6 +151,8 @@ public:
     // fixed form.
     MATRIX& gradientInverse();
     RBitmapFill* bitmapFill() const { return m_bitmap; }
+    // The runs of a glyph fill (a view's own header over the shared runs).
+    GlyphRunList* glyphRuns() const { return m_glyphRuns; }
     // The bitmap's map from destination pixels to bitmap pixels, both 16.16.
     MATRIX& bitmapInverse();
     // The prepared solid for 32-bit canvases, and the 4×4 dither pattern for
@@ -198,6 +208,7 @@ private:
     bool m_isThreadView = false;
     RGradient* m_gradient = nullptr;          // owned, except by views
     RBitmapFill* m_bitmap = nullptr;          // owned, except by views
+    GlyphRunList* m_glyphRuns = nullptr;      // owned; a view's is in the thread's scratch
     BlendLayerStack* m_layerStack = nullptr;  // owned; a view's is in the thread's scratch
     RColor** m_threadViews = nullptr;
     uint32_t m_solidPixel = 0;

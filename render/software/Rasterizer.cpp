@@ -15,6 +15,7 @@
 #include "render/software/BlendModes.h"
 #include "render/software/BoxRows.h"
 #include "render/software/Canvas.h"
+#include "render/software/GlyphRunList.h"
 #include "render/software/PixelCells.h"
 #include "render/software/RActiveEdge.h"
 #include "render/software/RRun.h"
@@ -263,6 +264,11 @@ void Rasterizer::addShape(REdge* edges, RColor* fills, RColor* clip, const Blend
         }
         fill->buildCache(this);
         fill->resetThreadViews();
+        if (GlyphRunList* runs = fill->glyphRuns()) {
+            runs->prepareForPaint();
+            // Sub-pixel coverage blends with the destination as shown.
+            m_row.opaqueDestination |= fill->fillType() == FillType::SubpixelGlyphs;
+        }
     }
     if (clip) {
         clip->resetThreadViews(true);

@@ -52,6 +52,11 @@ bool hasLayerTransforms(RColor* fill);
 
 void solidSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer);
 
+// Fill types 3 and 4: the glyph runs crossing the span composited over the
+// buffer; the pixel variant over a transparent pixel.
+void glyphSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer);
+void glyphPixel(RColor* fill, int32_t x);
+
 void eraserRun(RColor* fill, int32_t x0, int32_t x1, bool forceOpaque);
 void clearSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer);
 void clearPixel(RColor* fill, int32_t x);

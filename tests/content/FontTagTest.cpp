@@ -1,6 +1,6 @@
-// DefineFont2 and DefineFont3: what the font handler keeps of a tag, the
-// checks of its tables against the font's data, and the lookups by name,
-// style and export name.
+// DefineFont, DefineFont2, DefineFont3 and the font information tags: what
+// the font handlers keep of a tag, the checks of its tables against the
+// font's data, and the lookups by name, style and export name.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -61,7 +61,23 @@ void readTag(ScriptPlayer* movie, const std::vector<uint8_t>& bytes) {
     parser.attach(data, 0, int32_t(bytes.size()));
     parser.buffer()->owned = 1;
     ASSERT_GE(parser.readTagHeader(int32_t(bytes.size())), 0);
-    movie->defineFont2(parser);
+    switch (parser.tagCode()) {
+        case FontCharacter::kDefineFont:
+            movie->defineFont(parser);
+            break;
+        case FontCharacter::kDefineFontInfo:
+        case FontCharacter::kDefineFontInfo2:
+            movie->defineFontInfo(parser);
+            break;
+        default:
+            movie->defineFont2(parser);
+    }
+}
+
+std::vector<uint8_t> infoTagOf(const FontInfoDefinition& info, FontInfoTag tag) {
+    SwfBuffer out;
+    writeDefineFontInfo(out, info, tag);
+    return out.bytes();
 }
 
 TEST_F(FontTagTest, AFontKeepsItsTables) {
@@ -175,6 +191,90 @@ TEST_F(FontTagTest, CodeTableOffsetsOutsideTheFontAreAContentError) {
         bytes[entry + 1] = 0x7F;
         readTag(movie, bytes);
         EXPECT_TRUE(player.isQuitRequested());
+    });
+}
+
+TEST_F(FontTagTest, FontInformationNamesADefineFont) {
+    const struct {
+        FontInfoTag tag;
+        uint8_t flags;
+        uint8_t language;
+        uint8_t style;
+        uint8_t expectedLanguage;
+    } cases[] = {
+        {FontInfoTag::DefineFontInfo, 0, 9, 0, 1},
+        {FontInfoTag::DefineFontInfo, kFontInfoBold | kFontInfoSmallText, 9,
+         FontCharacter::kBold | FontCharacter::kShiftJis, 1},
+        {FontInfoTag::DefineFontInfo2, kFontInfoItalic | kFontInfoShiftJis, 2, FontCharacter::kItalic, 2},
+    };
+    for (const auto& c : cases) {
+        withMovie(6, [&](CorePlayer& player, ScriptPlayer* movie) {
+            FontDefinition glyphs = fontOf("", {'a', 'b'});
+            glyphs.id = 7;
+            readTag(movie, tagOf(glyphs, FontTag::DefineFont));
+            FontCharacter* font = movie->fonts().findById(7);
+            ASSERT_NE(font, nullptr);
+            EXPECT_FALSE(font->hasName());
+            EXPECT_EQ(font->glyphCount(), 0) << "DefineFont carries no glyph count";
+            readTag(movie, infoTagOf({7, "Old", c.flags, c.language, {'a', 0x3042}}, c.tag));
+            // A second information names the font again but keeps the first codes.
+            readTag(movie, infoTagOf({7, "Again", 0, 1, {'x'}}, FontInfoTag::DefineFontInfo));
+            EXPECT_FALSE(player.isQuitRequested());
+            EXPECT_EQ(movie->findFontCharacter("Old", c.style, false), font) << int(c.flags);
+            EXPECT_EQ(movie->findFontCharacter("Again", 0, false), font);
+            EXPECT_EQ(font->infoTagCode(), uint16_t(c.tag));
+            EXPECT_EQ(font->languageCode(), c.expectedLanguage);
+            uint16_t code = 0;
+            EXPECT_TRUE(font->infoCode(1, &code));
+            EXPECT_EQ(code, 0x3042) << "a code past 255 makes the codes wide";
+            EXPECT_FALSE(font->infoCode(2, &code)) << "past the code table";
+            EXPECT_GT(font->glyphOutlineStart(1), font->glyphOutlineStart(0));
+        });
+    }
+}
+
+TEST_F(FontTagTest, GlyphEntriesAreReadOnlyInsideTheFont) {
+    withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
+        readTag(movie, tagOf(fontOf("", {'a'}), FontTag::DefineFont));
+        FontCharacter* font = movie->fonts().findById(1);
+        ASSERT_NE(font, nullptr);
+        EXPECT_FALSE(player.isQuitRequested());
+        EXPECT_EQ(font->glyphOutlineStart(0), 2);
+        // The outline's own bytes read as entries point past the data, and
+        // entries past the data are not read at all.
+        for (uint32_t glyph : {3u, 1000u, 0x7FFFFFFFu})
+            EXPECT_EQ(font->glyphOutlineStart(glyph), -1) << glyph;
+        uint16_t code;
+        EXPECT_FALSE(font->infoCode(0, &code)) << "no information";
+    });
+}
+
+TEST_F(FontTagTest, DamagedFontsAndInformationAreAContentError) {
+    const std::vector<uint8_t> info = infoTagOf({1, "Named", 0, 1, {'a'}}, FontInfoTag::DefineFontInfo);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool defineFirst;
+    } cases[] = {
+        {"a DefineFont of its id alone", {0x82, 0x02, 1, 0}, false},
+        {"a name longer than the tag", {0x43, 0x03, 1, 0, 9}, true},
+        {"a name without its flags", std::vector<uint8_t>(info.begin(), info.begin() + 10), true},
+    };
+    for (const auto& c : cases) {
+        withMovie(10, [&](CorePlayer& player, ScriptPlayer* movie) {
+            if (c.defineFirst)
+                readTag(movie, tagOf(fontOf("", {'a'}), FontTag::DefineFont));
+            std::vector<uint8_t> bytes = c.bytes;
+            if (bytes.size() == 10)
+                bytes[0] = uint8_t((bytes[0] & 0xC0) | 8);
+            readTag(movie, bytes);
+            EXPECT_TRUE(player.isQuitRequested()) << c.what;
+            EXPECT_EQ(movie->findFontCharacter("Named", 0, false), nullptr) << c.what;
+        });
+    }
+    withMovie(10, [&](CorePlayer& player, ScriptPlayer* movie) {
+        readTag(movie, info);
+        EXPECT_FALSE(player.isQuitRequested()) << "information for no font is skipped";
     });
 }
 

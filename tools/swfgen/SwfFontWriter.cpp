@@ -46,7 +46,41 @@ SwfBuffer glyphShape(const FontGlyph& glyph) {
     return shape;
 }
 
+// DefineFont: the id, one offset per glyph and the outlines.
+void writeGlyphsOnly(SwfBuffer& out, const FontDefinition& font, const std::vector<SwfBuffer>& shapes) {
+    SwfBuffer body;
+    body.ui16(font.id);
+    size_t offset = shapes.size() * 2;
+    for (const SwfBuffer& shape : shapes) {
+        checkRange(int64_t(offset), 0, 0xFFFF, "a glyph offset");
+        body.ui16(uint32_t(offset));
+        offset += shape.size();
+    }
+    for (const SwfBuffer& shape : shapes)
+        body.append(shape);
+    writeTag(out, uint32_t(FontTag::DefineFont), body);
+}
+
 }  // namespace
+
+void writeDefineFontInfo(SwfBuffer& out, const FontInfoDefinition& info, FontInfoTag tag) {
+    if (info.name.size() > 255)
+        throw SwfWriteError("a font name holds at most 255 bytes");
+    constexpr uint8_t kInfoWideCodes = 0x01;
+    bool wide = tag == FontInfoTag::DefineFontInfo2;
+    for (uint16_t code : info.codes)
+        wide = wide || code > 255;
+    SwfBuffer body;
+    body.ui16(info.fontId);
+    body.ui8(uint32_t(info.name.size()));
+    body.append(reinterpret_cast<const uint8_t*>(info.name.data()), info.name.size());
+    body.ui8((info.flags & ~kInfoWideCodes & 0x3F) | (wide ? kInfoWideCodes : 0));
+    if (tag == FontInfoTag::DefineFontInfo2)
+        body.ui8(info.language);
+    for (uint16_t code : info.codes)
+        wide ? body.ui16(code) : body.ui8(code);
+    writeTag(out, uint32_t(tag), body);
+}
 
 void writeDefineFont(SwfBuffer& out, const FontDefinition& font, FontTag tag) {
     if (font.name.size() > 255)
@@ -64,6 +98,10 @@ void writeDefineFont(SwfBuffer& out, const FontDefinition& font, FontTag tag) {
     for (const FontGlyph& glyph : font.glyphs) {
         shapes.push_back(glyphShape(glyph));
         shapeBytes += shapes.back().size();
+    }
+    if (tag == FontTag::DefineFont) {
+        writeGlyphsOnly(out, font, shapes);
+        return;
     }
     // The offset table holds one entry per glyph and the code table's offset.
     const size_t entries = font.glyphs.size() + 1;

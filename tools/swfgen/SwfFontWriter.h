@@ -53,7 +53,9 @@ enum FontStyleFlags : uint8_t {
     kFontShiftJis = 0x40,
 };
 
-enum class FontTag : uint16_t { DefineFont2 = 48, DefineFont3 = 75 };
+// DefineFont writes the glyph outlines alone: no flags, name, glyph count,
+// code table or layout (a font information gives the names and codes).
+enum class FontTag : uint16_t { DefineFont = 10, DefineFont2 = 48, DefineFont3 = 75 };
 
 struct FontDefinition {
     uint16_t id = 1;
@@ -70,5 +72,30 @@ struct FontDefinition {
 
 // The whole tag, header included.
 void writeDefineFont(SwfBuffer& out, const FontDefinition& font, FontTag tag);
+
+// The flags of a font information that a definition may ask for; the writer
+// sets wide codes itself (always for DefineFontInfo2).
+enum FontInfoFlags : uint8_t {
+    kFontInfoBold = 0x02,
+    kFontInfoItalic = 0x04,
+    kFontInfoAnsi = 0x08,
+    kFontInfoShiftJis = 0x10,
+    kFontInfoSmallText = 0x20,
+};
+
+enum class FontInfoTag : uint16_t { DefineFontInfo = 13, DefineFontInfo2 = 62 };
+
+// DefineFontInfo or DefineFontInfo2 for the font of that id: the name, the
+// flags (FontInfoFlags), the language (DefineFontInfo2 only) and one code
+// per glyph, in glyph order.
+struct FontInfoDefinition {
+    uint16_t fontId = 1;
+    std::string name;
+    uint8_t flags = 0;
+    uint8_t language = 1;
+    std::vector<uint16_t> codes;
+};
+
+void writeDefineFontInfo(SwfBuffer& out, const FontInfoDefinition& info, FontInfoTag tag);
 
 }  // namespace SwfGen

@@ -21,7 +21,7 @@
 #include "text/field/device/EDevice.h"
 #include "text/field/device/EDrawTarget.h"
 #include "text/field/glyph/GlyphEngine.h"
-#include "text/field/glyph/GlyphImage.h"
+#include "render/software/GlyphImage.h"
 
 namespace {
 

@@ -38,25 +38,6 @@ private:
     int32_t m_version;
 };
 
-// The glyph's outline within the font's data: past the offset table's
-// start by its entry; -1 when the entry is damaged.
-int64_t glyphShapeStart(const FontCharacter& font, uint16_t glyph) {
-    const uint8_t* data = font.data();
-    const bool wide = font.fontFlags() & FontCharacter::kWideOffsets;
-    const int64_t entry = int64_t(font.headerSize()) + int64_t(glyph) * (wide ? 4 : 2);
-    if (data == nullptr || entry + (wide ? 4 : 2) > font.dataLength())
-        return -1;
-    const uint8_t* p = data + entry;
-    uint32_t offset = uint32_t(p[0]) | uint32_t(p[1]) << 8;
-    if (wide) {
-        offset |= uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-        if (offset & 0x80000000u)
-            return -1;
-    }
-    const int64_t start = int64_t(font.headerSize()) + offset;
-    return start < font.dataLength() ? start : -1;
-}
-
 // The nearer multiple of the factor, halves up.
 int32_t snapToFactor(int32_t value, int32_t factor) {
     const int32_t half = factor / 2;
@@ -119,7 +100,7 @@ bool EDevice::buildGlyphEdges(NodeEdges& into, FontCharacter& font, int64_t shap
 
 bool EDevice::drawGlyph(FontCharacter& font, uint16_t glyph, int64_t penX, int64_t penY, uint32_t color,
                         RColor*& fill) {
-    const int64_t start = glyphShapeStart(font, glyph);
+    const int64_t start = font.glyphOutlineStart(glyph);
     if (start < 0)
         return false;
     // Font units to twips, then to the target.

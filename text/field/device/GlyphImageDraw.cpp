@@ -19,7 +19,7 @@
 #include "text/field/device/EDrawTarget.h"
 #include "text/field/glyph/GlyphCache.h"
 #include "text/field/glyph/GlyphEngine.h"
-#include "text/field/glyph/GlyphImage.h"
+#include "render/software/GlyphImage.h"
 #include "text/field/glyph/GlyphImageCanvas.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "text/field/glyph/GlyphImage.h"
+#include "render/software/GlyphImage.h"
 
 struct GlyphCache::Entry {
     Entry* chainNext;

@@ -1,7 +1,7 @@
 #include "text/field/glyph/GlyphImageCanvas.h"
 
 #include "memory/VMPI.h"
-#include "text/field/glyph/GlyphImage.h"
+#include "render/software/GlyphImage.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "text/field/RichEdit.h"
 #include "text/field/glyph/GlyphCache.h"
 #include "text/field/glyph/GlyphEngine.h"
-#include "text/field/glyph/GlyphImage.h"
+#include "render/software/GlyphImage.h"
 
 namespace text_testing {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "text/field/glyph/GlyphImage.h"
+#include "render/software/GlyphImage.h"
 
 namespace {
 

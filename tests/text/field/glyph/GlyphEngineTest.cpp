@@ -6,7 +6,7 @@
 
 #include "tests/text/support/TextFieldTestSupport.h"
 #include "text/field/glyph/GlyphCache.h"
-#include "text/field/glyph/GlyphImage.h"
+#include "render/software/GlyphImage.h"
 
 namespace text_testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "text/field/glyph/GlyphImage.h"
+#include "render/software/GlyphImage.h"
 
 #include <cstdlib>
 

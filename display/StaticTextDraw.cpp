@@ -1,0 +1,169 @@
+#include <string>
+
+#include "content/FontCharacter.h"
+#include "content/SCharacter.h"
+#include "content/ScriptPlayer.h"
+#include "content/parsing/ShapeContent.h"
+#include "content/parsing/ShapeParser.h"
+#include "display/NodeRenderCache.h"
+#include "display/SObject.h"
+#include "display/SObjectDraw.h"
+#include "display/StaticText.h"
+#include "display/StaticTextRecords.h"
+#include "display/TextSelection.h"
+#include "display/edges/RectEdges.h"
+#include "display/edges/ShapeEdges.h"
+#include "player/CorePlayer.h"
+#include "render/software/RColor.h"
+#include "render/software/TransformRecord.h"
+
+namespace {
+
+// The highlight reaches past a glyph's advance box on every side.
+constexpr int32_t kHighlightMargin = 32;
+
+// The glyph outlines' reader: they have no bitmap fills; a malformed one is
+// the text's content error.
+class TextGlyphContent final : public ShapeContent {
+public:
+    TextGlyphContent(ScriptPlayer& movie, uint16_t textId) : m_movie(movie), m_textId(textId) {}
+    int32_t swfVersion() const override { return m_movie.getSwfVersion(); }
+    void setContentError() override { fail("a glyph outline of its font is malformed"); }
+    SBitmapCore* bitmapCore(uint16_t) const override { return nullptr; }
+
+    void fail(const char* why) {
+        if (CorePlayer* player = m_movie.player())
+            player->setContentError(m_movie.url(), "the text of character " + std::to_string(m_textId) + ": " + why);
+    }
+    bool failed() const { return m_movie.player() && m_movie.player()->contentError(); }
+
+private:
+    ScriptPlayer& m_movie;
+    const uint16_t m_textId;
+};
+
+// Adds the glyphs of the records to the node's edges.
+class TextRecordDrawer {
+public:
+    TextRecordDrawer(SObject& node, const TransformRecord& state, const Scale9Transform* scale9,
+                     NodeEdges& edges, TextGlyphContent& content)
+        : m_node(node), m_state(state), m_scale9(scale9), m_edges(edges), m_content(content) {}
+
+    void run(StaticTextRecords& records);
+
+private:
+    // False when drawing must stop.
+    bool drawGlyph(const StaticTextRecords& records, bool selected);
+
+    SObject& m_node;
+    const TransformRecord& m_state;
+    const Scale9Transform* m_scale9;
+    NodeEdges& m_edges;
+    TextGlyphContent& m_content;
+    RColor* m_fill = nullptr;
+    RColor* m_clip = nullptr;
+    RColor* m_highlight = nullptr;
+    uint32_t m_colourCounter = 0;
+};
+
+void TextRecordDrawer::run(StaticTextRecords& records) {
+    if (!records.begin(m_state.matrix)) {
+        m_content.fail(records.error());
+        return;
+    }
+    if (m_edges.clipDepth != 0)
+        m_clip = clipColour(m_edges);
+    const TextSelection* selection = m_node.textSelection();
+    if (selection != nullptr && selection->selectedCount > 0) {
+        m_highlight = makeSolidColour(m_node, selection->colour, nullptr, m_colourCounter);
+        if (m_highlight == nullptr)
+            return;
+    } else {
+        selection = nullptr;
+    }
+    while (!m_content.failed()) {
+        switch (records.next()) {
+            case StaticTextRecords::Step::kRecord:
+                // Masks draw every glyph with the clip colour.
+                if (records.recordHasColour() && m_clip == nullptr) {
+                    m_fill = makeSolidColour(m_node, records.colour(), &m_state, m_colourCounter);
+                    if (m_fill == nullptr)
+                        return;
+                }
+                break;
+            case StaticTextRecords::Step::kGlyph: {
+                const size_t number = size_t(records.glyphNumber());
+                const bool selected =
+                    selection != nullptr && number < selection->selected.size() && selection->selected[number] != 0;
+                if (!drawGlyph(records, selected))
+                    return;
+                break;
+            }
+            case StaticTextRecords::Step::kEnd:
+                return;
+            case StaticTextRecords::Step::kError:
+                m_content.fail(records.error());
+                return;
+        }
+    }
+}
+
+bool TextRecordDrawer::drawGlyph(const StaticTextRecords& records, bool selected) {
+    if (!records.glyphInFont())
+        return true;  // skipped, though the pen still moves
+    FontCharacter* font = records.font();
+    MATRIX glyphMatrix;
+    records.glyphMatrix(glyphMatrix);
+    if (selected && font->hasLayout()) {
+        SRECT box{0, font->advance(uint16_t(records.glyphIndex())), -font->ascent(), font->descent()};
+        box.inset(-kHighlightMargin);
+        makeRectEdges(box, glyphMatrix, m_highlight, m_edges.player(), &m_edges.edges);
+    }
+    RColor* fill = m_clip != nullptr ? m_clip : m_fill;
+    if (fill == nullptr)
+        return true;  // no record gave the text a colour yet
+    const int64_t start = font->glyphOutlineStart(records.glyphIndex());
+    if (start < 0) {
+        m_content.fail("a glyph offset lies outside its font");
+        return false;
+    }
+    ShapeParser parser(m_content, font->data(), int32_t(start), font->dataLength(), glyphMatrix);
+    parser.setScale9(m_scale9);
+    parser.useGlyphFill(fill);
+    if (!buildShapeEdges(m_edges, parser, false, true)) {
+        m_content.setContentError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void StaticText::glyphScale(int32_t em, int32_t height, bool swf8OrLater, MATRIX& matrix) {
+    if (swf8OrLater) {
+        const float scale = float(height) * (1.0f / float(em));
+        matrix.setFloatScale(scale, scale);
+    } else {
+        const int32_t scale = (65536 / em) * height;
+        matrix.setFixedScale(scale, scale);
+    }
+}
+
+bool StaticText::swf8OrLater(const SObject& node) {
+    ScriptPlayer* movie = node.character()->movie();
+    return movie->player() != nullptr ? movie->player()->isSwf8OrLater() : movie->getSwfVersion() >= 8;
+}
+
+void StaticText::draw(SObject& node, const TransformRecord& state, const Scale9Transform* scale9, bool forHitTest,
+                      uint16_t clipDepth) {
+    ScriptPlayer* movie = node.character()->movie();
+    NodeRenderCache* cache = node.ensureRenderCache();
+    if (cache == nullptr || movie->parser().data() == nullptr)
+        return;
+    NodeEdges& edges = cache->edges;
+    edges.renderTarget = forHitTest ? nullptr : node.getRenderTarget();
+    edges.clipDepth = clipDepth;
+    TextGlyphContent content(*movie, node.character()->id());
+    StaticTextRecords records(*movie, *node.character(), swf8OrLater(node));
+    TextRecordDrawer(node, state, scale9, edges, content).run(records);
+}

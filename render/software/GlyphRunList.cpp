@@ -1,0 +1,391 @@
+#include "render/software/GlyphRunList.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "memory/GCHeap.h"
+#include "render/software/GlyphGamma.h"
+#include "render/software/GlyphImage.h"
+#include "render/software/RasterAllocators.h"
+#include "render/software/Rasterizer.h"
+
+namespace {
+
+constexpr int32_t kInitialRuns = 32;
+constexpr int32_t kInitialActive = 8;
+constexpr int32_t kMaxRuns = 1 << 26;
+constexpr int32_t kMaxActive = 1 << 29;
+constexpr int32_t kLastSpanStart = 32766;
+
+[[noreturn]] void abortGlyphLimit() {
+    TXgc::GCHeap::instance()->abortObjectTooLarge();
+}
+
+template <class T>
+T* allocateArray(int32_t count) {
+    return static_cast<T*>(std::calloc(size_t(std::max(count, 1)), sizeof(T)));
+}
+
+int32_t activeKey(const GlyphRun& run) {
+    return int32_t(uint32_t(run.x0) << 16 | (uint32_t(run.x1) & 0xFFFFu));
+}
+
+int32_t keyEnd(int32_t key) {
+    return int16_t(uint16_t(uint32_t(key) & 0xFFFFu));
+}
+
+// Ties keep the runs' order in the list, so every thread composites
+// overlapping glyphs alike.
+bool pairBefore(const GlyphRunList::Pair& a, const GlyphRunList::Pair& b) {
+    return a.key != b.key ? a.key < b.key : a.run < b.run;
+}
+
+uint16_t clampLane(int32_t value) {
+    return uint16_t(std::clamp(value, 0, 255));
+}
+
+// d + ((coverage · (colour − A·d / 256)) / 256), the shifts flooring.
+uint16_t coverOver(uint16_t d, int32_t colour, int32_t alpha, int32_t coverage) {
+    const int32_t below = (alpha * int32_t(d)) >> 8;
+    return clampLane(int32_t(d) + (((colour - below) * coverage) >> 8));
+}
+
+// The text colour's channel blended over the destination when the text is
+// translucent, as gamma compositing takes it.
+int32_t gammaColour(int32_t colour, int32_t alpha, uint16_t d) {
+    return alpha < 255 ? (colour + (((256 - alpha) * int32_t(d)) >> 8)) & 0xFF : colour;
+}
+
+uint16_t gammaOver(const GlyphGammaTables& gamma, uint16_t d, int32_t colour, int32_t coverage) {
+    const int32_t decoded = gamma.decode[d & 255];
+    const int32_t mixed = decoded + ((coverage * (int32_t(gamma.decode[colour]) - decoded)) >> 8);
+    return gamma.encode()[std::clamp(mixed, 0, 255)];
+}
+
+}  // namespace
+
+bool GlyphAaKey::operator==(const GlyphAaKey& other) const {
+    if (size != other.size || mode != other.mode)
+        return false;
+    for (int i = 0; i < 5; i++) {
+        if (values[i] != other.values[i])
+            return false;
+    }
+    return true;
+}
+
+GlyphRunList::GlyphRunList() {
+    reserve(kInitialRuns);
+    m_activeCapacity = kInitialActive;
+    m_active = allocateArray<Pair>(m_activeCapacity);
+    m_aaKeyCapacity = 2;
+    m_aaKeys = new GlyphAaKey[2];
+}
+
+GlyphRunList::GlyphRunList(const GlyphRunList& source, Rasterizer* worker)
+    : m_rasterizer(worker),
+      m_isView(true),
+      m_sorted(source.m_sorted),
+      m_count(source.m_count),
+      m_capacity(source.m_capacity),
+      m_runs(source.m_runs),
+      m_index(source.m_index),
+      m_aaKeys(source.m_aaKeys),
+      m_aaKeyCount(source.m_aaKeyCount),
+      m_aaKeyCapacity(source.m_aaKeyCapacity) {}
+
+GlyphRunList::~GlyphRunList() {
+    if (m_isView)
+        return;  // the arrays are the main list's, the active list the thread's scratch
+    clear();
+    std::free(m_runs);
+    std::free(m_index);
+    std::free(m_active);
+    delete[] m_aaKeys;
+}
+
+void GlyphRunList::reserve(int32_t n) {
+    if (n <= m_capacity)
+        return;
+    if (n >= kMaxRuns)
+        abortGlyphLimit();
+    auto* runs = allocateArray<GlyphRun>(n);
+    auto* index = allocateArray<Pair>(n);
+    if (runs == nullptr || index == nullptr)
+        abortGlyphLimit();
+    for (int32_t i = 0; i < n; i++)
+        new (&runs[i]) GlyphRun(i < m_count ? m_runs[i] : GlyphRun{});
+    for (int32_t i = 0; i < m_count; i++)
+        index[i] = {runs[i].y0, &runs[i]};
+    std::free(m_runs);
+    std::free(m_index);
+    m_runs = runs;
+    m_index = index;
+    m_capacity = n;
+}
+
+void GlyphRunList::append(const GlyphRun& run, uint16_t aaKey) {
+    if (m_sorted)
+        clear();
+    if (m_count == m_capacity)
+        reserve(m_capacity > 0 ? m_capacity * 2 : 20);
+    GlyphRun& added = m_runs[m_count];
+    added = run;
+    added.aaKey = aaKey;
+    if (added.image != nullptr)
+        added.image->refCount++;
+    m_index[m_count] = {added.y0, &added};
+    m_count++;
+}
+
+void GlyphRunList::addGlyph(const GlyphRun& run, const GlyphAaKey& key) {
+    uint16_t found = 0;
+    while (found < m_aaKeyCount && !(m_aaKeys[found] == key))
+        found++;
+    if (found == m_aaKeyCount) {
+        if (m_aaKeyCount == 0xFFFF)
+            abortGlyphLimit();
+        if (m_aaKeyCount == m_aaKeyCapacity) {
+            const int32_t capacity = std::min(m_aaKeyCapacity * 2, 0xFFFF);
+            auto* keys = new GlyphAaKey[size_t(capacity)];
+            std::copy(m_aaKeys, m_aaKeys + m_aaKeyCount, keys);
+            delete[] m_aaKeys;
+            m_aaKeys = keys;
+            m_aaKeyCapacity = capacity;
+        }
+        m_aaKeys[m_aaKeyCount++] = key;
+    }
+    append(run, found);
+}
+
+void GlyphRunList::clear() {
+    for (int32_t i = 0; i < m_count; i++) {
+        GlyphImage::release(m_runs[i].image);
+        m_runs[i].image = nullptr;
+        m_runs[i].imageState = 0;
+        m_index[i] = {m_runs[i].y0, &m_runs[i]};
+    }
+    m_count = 0;
+    m_activeLength = 0;
+    m_sorted = false;
+}
+
+void GlyphRunList::prepareForPaint() {
+    if (!m_sorted) {
+        std::sort(m_index, m_index + m_count, pairBefore);
+        m_sorted = true;
+    }
+    m_validFrom = m_validTo = -32767;
+    m_scanStart = 0;
+    m_row = kNoRow;
+    m_cursor = 0;
+    m_lastX = 0;
+    m_activeLength = 0;
+}
+
+bool GlyphRunList::growActive() {
+    const int64_t doubled = int64_t(m_activeCapacity) * 2;
+    if (m_rasterizer != nullptr) {
+        void* memory = m_rasterizer->allocators()
+                           ? m_rasterizer->allocators()->temp.alloc(size_t(doubled) * sizeof(Pair))
+                           : nullptr;
+        if (memory == nullptr)
+            return false;
+        std::memcpy(memory, m_active, size_t(m_activeLength) * sizeof(Pair));
+        m_active = static_cast<Pair*>(memory);
+    } else {
+        if (doubled >= kMaxActive)
+            abortGlyphLimit();
+        auto* grown = allocateArray<Pair>(int32_t(doubled));
+        if (grown == nullptr)
+            abortGlyphLimit();
+        std::memcpy(grown, m_active, size_t(m_activeLength) * sizeof(Pair));
+        std::free(m_active);
+        m_active = grown;
+    }
+    m_activeCapacity = int32_t(doubled);
+    return true;
+}
+
+void GlyphRunList::selectRow(int32_t row) {
+    if (row == m_row)
+        return;
+    if (row < m_row) {
+        m_validFrom = m_validTo = -32767;
+        m_scanStart = 0;
+    }
+    m_row = row;
+    if (row >= m_validFrom && row < m_validTo)
+        return;
+    if (m_isView && m_active == nullptr) {
+        // A view's first active list comes from its thread's scratch.
+        void* memory = m_rasterizer && m_rasterizer->allocators()
+                           ? m_rasterizer->allocators()->temp.alloc(kInitialActive * sizeof(Pair))
+                           : nullptr;
+        if (memory == nullptr)
+            return;
+        m_active = static_cast<Pair*>(memory);
+        m_activeCapacity = kInitialActive;
+    }
+    m_activeLength = 0;
+    int32_t i = m_scanStart;
+    while (i < m_count && m_index[i].run->y1 <= row)
+        i++;
+    m_scanStart = i;
+    m_validFrom = row;
+    m_validTo = 0x7FFF;
+    for (; i < m_count; i++) {
+        GlyphRun* run = m_index[i].run;
+        if (run->y0 > row) {
+            m_validTo = run->y0;
+            break;
+        }
+        if (run->image == nullptr)
+            continue;  // nothing to composite until the glyph renderer makes it
+        if (m_activeLength + 2 > m_activeCapacity && !growActive())
+            break;
+        m_active[m_activeLength++] = {activeKey(*run), run};
+    }
+    std::sort(m_active, m_active + m_activeLength, pairBefore);
+    m_active[m_activeLength] = {0x7FFF, nullptr};
+    m_cursor = 0;
+}
+
+int32_t GlyphRunList::walkStart(int32_t x) {
+    if (m_cursor != 0 && x == m_lastX)
+        return m_cursor;
+    int32_t i = x < m_lastX ? 0 : m_cursor;
+    m_lastX = x;
+    // A run ending at x still carries sub-pixel coverage into it.
+    while (m_active[i].run != nullptr && keyEnd(m_active[i].key) < x)
+        i++;
+    m_cursor = i;
+    return i;
+}
+
+void GlyphRunList::compositeGreySpan(int32_t row, int32_t x0, int32_t x1, SpanPixel* pixels) {
+    if (x0 > kLastSpanStart)
+        return;
+    selectRow(row);
+    if (m_activeLength == 0)
+        return;
+    for (int32_t i = walkStart(x0); m_active[i].run != nullptr; i++) {
+        const GlyphRun& run = *m_active[i].run;
+        if (run.x0 >= x1)
+            break;
+        const GlyphImage* image = run.image;
+        if (image->kind != GlyphImage::kCoverage || row < run.y0 || row - run.y0 >= image->height)
+            continue;
+        const int32_t firstColumn = std::max(0, x0 - run.x0);
+        const int32_t firstPixel = std::max(0, run.x0 - x0);
+        const int32_t count = std::min(int32_t(image->width) - firstColumn, (x1 - x0) - firstPixel);
+        if (count <= 0)
+            continue;
+        const uint8_t* coverage = image->pixels + size_t(row - run.y0) * image->width + firstColumn;
+        compositeGreyRun(run, coverage, count, pixels + firstPixel);
+    }
+}
+
+void GlyphRunList::compositeGreyRun(const GlyphRun& run, const uint8_t* coverage, int32_t count,
+                                    SpanPixel* pixels) {
+    const int32_t alpha = int32_t(run.colour >> 24);
+    const int32_t colour[4] = {int32_t(run.colour & 255), int32_t(run.colour >> 8 & 255),
+                               int32_t(run.colour >> 16 & 255), alpha};
+    const GlyphGammaTables& gamma = glyphGamma();
+    const uint8_t* curve = gamma.encodeAndCurves[std::clamp<int>(run.colourClass, 1, 7)];
+    for (int32_t p = 0; p < count; p++) {
+        const int32_t c = coverage[p];
+        if (c == 0)
+            continue;
+        uint16_t* d = pixels[p].lane;
+        if (!run.gammaBlend) {
+            for (int k = 0; k < 4; k++)
+                d[k] = coverOver(d[k], colour[k], alpha, c);
+        } else if (d[kLaneAlpha] > 254) {
+            for (int k = 0; k < 3; k++)
+                d[k] = gammaOver(gamma, d[k], gammaColour(colour[k], alpha, d[k]), c);
+        } else {
+            for (int k = 0; k < 4; k++)
+                d[k] = coverOver(d[k], colour[k], alpha, curve[c]);
+        }
+    }
+}
+
+void GlyphRunList::compositeSubpixelSpan(int32_t row, int32_t x0, int32_t x1, SpanPixel* pixels) {
+    if (x0 > kLastSpanStart)
+        return;
+    selectRow(row);
+    if (m_activeLength == 0)
+        return;
+    for (int32_t i = walkStart(x0); m_active[i].run != nullptr; i++) {
+        const GlyphRun& run = *m_active[i].run;
+        if (run.x0 >= x1)
+            break;
+        const GlyphImage* image = run.image;
+        if (image->kind != GlyphImage::kSubpixel || row < run.y0 || row - run.y0 >= image->height)
+            continue;
+        const auto* words = reinterpret_cast<const uint32_t*>(image->pixels) + size_t(row - run.y0) * image->width;
+        compositeSubpixelRun(run, words, image->width, x0, x1 - x0, pixels);
+    }
+}
+
+void GlyphRunList::compositeSubpixelRun(const GlyphRun& run, const uint32_t* words, int32_t width, int32_t x0,
+                                        int32_t span, SpanPixel* pixels) {
+    const int32_t alpha = int32_t(run.colour >> 24);
+    const int32_t colour[3] = {int32_t(run.colour & 255), int32_t(run.colour >> 8 & 255),
+                               int32_t(run.colour >> 16 & 255)};
+    const GlyphGammaTables& gamma = glyphGamma();
+    const int phase = run.gammaBlend ? run.phase : 0;
+    // Sub-pixel coverage per lane (blue, green, red) of a pixel; a lane of -1
+    // is left alone.
+    auto composite = [&](SpanPixel& pixel, const int32_t (&s)[3]) {
+        for (int k = 0; k < 3; k++) {
+            if (s[k] < 0)
+                continue;
+            uint16_t& d = pixel.lane[k];
+            d = run.gammaBlend ? gammaOver(gamma, d, gammaColour(colour[k], alpha, d), s[k])
+                               : coverOver(d, colour[k], alpha, s[k]);
+        }
+    };
+    int32_t uncovered = 0;
+    uint32_t carry = 0;  // the previous pixel's word, 0 for uncovered ones
+    int32_t column = 0;
+    for (; column < width; column++) {
+        uint32_t word = 0;
+        bool covered = false;
+        if (uncovered > 0) {
+            uncovered--;
+        } else if ((words[column] >> 24) != 0) {
+            uncovered = int32_t(words[column] >> 24);
+        } else {
+            word = words[column];
+            covered = true;
+        }
+        const int32_t x = run.x0 + column - x0;
+        if (x >= span)
+            return;
+        if (x >= 0) {
+            const int32_t w0 = int32_t(word & 255), w1 = int32_t(word >> 8 & 255), w2 = int32_t(word >> 16 & 255);
+            const int32_t c0 = int32_t(carry & 255), c1 = int32_t(carry >> 8 & 255);
+            if (phase == 0 && covered) {
+                composite(pixels[x], {w0, w1, w2});
+            } else if (phase == 1 && (covered || c0 != 0)) {
+                composite(pixels[x], {w1, w2, c0});
+            } else if (phase == 2 && (covered || c0 != 0 || c1 != 0)) {
+                composite(pixels[x], {w2, c0, c1});
+            }
+        }
+        carry = word;
+    }
+    // The last pixel's thirds that the phase shifts past the image.
+    const int32_t x = run.x0 + width - x0;
+    if (phase == 0 || x < 0 || x >= span)
+        return;
+    const int32_t c0 = int32_t(carry & 255), c1 = int32_t(carry >> 8 & 255);
+    if (phase == 1 && c0 != 0)
+        composite(pixels[x], {-1, -1, c0});
+    else if (phase == 2 && (c0 != 0 || c1 != 0))
+        composite(pixels[x], {-1, c0, c1});
+}

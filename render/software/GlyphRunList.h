@@ -1,0 +1,124 @@
+// GlyphRunList: the glyphs of one text object as pre-rendered coverage
+// images placed on the canvas, the record of a fill of type 3 (sub-pixel
+// coverage) or 4 (grey coverage). The rasterizer paints the text's bounds
+// with the fill; on each row the span routines here composite the images
+// that cross the row into the span, in gamma-corrected light where a run
+// asks for it. Glyphs are never rasterized per frame.
+//
+// Rows are painted top to bottom: the list keeps the runs that may cross the
+// current row (the active list, sorted by column) and rebuilds it only when
+// the row passes the top of the next glyph. Paint threads work on views
+// that share the runs and keep their own active list in the thread's
+// scratch memory.
+#pragma once
+
+#include <cstdint>
+
+#include "render/software/SpanPixel.h"
+
+class Rasterizer;
+struct GlyphImage;
+
+struct GlyphRun {
+    int32_t x0 = 0;  // first column
+    int32_t x1 = 0;  // the column after the last
+    int32_t y0 = 0;  // top row
+    int32_t y1 = 0;  // the row after the bottom
+    uint32_t colour = 0;  // premultiplied 0xAARRGGBB
+    // The coverage, rows top first; the list holds one reference. Grey
+    // images have one byte per pixel; sub-pixel images one word whose bytes
+    // 0..2 cover the blue, green and red thirds, or whose byte 3, k > 0,
+    // stands for k + 1 uncovered pixels (whose words are not read).
+    GlyphImage* image = nullptr;
+    uint16_t aaKey = 0;      // index into the list's anti-aliasing keys
+    uint8_t imageState = 0;  // 1: no image is to be made for the run
+    uint8_t phase = 0;       // sub-pixel phase: 0, 1 or 2 thirds of a pixel
+    uint8_t gammaBlend = 0;  // composite in gamma-corrected light
+    uint8_t colourClass = 1; // textColourClass of the colour
+};
+
+// The anti-aliasing parameters a glyph image was rendered with; the glyph
+// renderer gives the values their meaning.
+struct GlyphAaKey {
+    float size = 16.0f;
+    int32_t mode = 0;
+    float values[5] = {0.5f, -0.56f, 1.0f, 0.0f, 0.0f};
+
+    bool operator==(const GlyphAaKey& other) const;
+};
+
+class GlyphRunList {
+public:
+    struct Pair {
+        int32_t key;
+        GlyphRun* run;
+    };
+    static constexpr int32_t kNoRow = 0x7FFF;
+
+    // Room for 32 runs, 8 active pairs and two preset keys (none counted).
+    GlyphRunList();
+    // A paint thread's view: the source's runs, index and keys, with its own
+    // active list from the worker's scratch memory. Views own nothing.
+    GlyphRunList(const GlyphRunList& source, Rasterizer* worker);
+    ~GlyphRunList();
+    GlyphRunList(const GlyphRunList&) = delete;
+    GlyphRunList& operator=(const GlyphRunList&) = delete;
+
+    // Room for n runs; the index is rebuilt in entry order. 2^26 runs or
+    // more is the implementation-limit abort.
+    void reserve(int32_t n);
+    void reserveMore(int32_t n) { reserve(m_count + n); }
+    // Adds a run (taking a reference to its image); after a paint the list
+    // starts over first.
+    void append(const GlyphRun& run, uint16_t aaKey);
+    // append with the key's index, the key added when new.
+    void addGlyph(const GlyphRun& run, const GlyphAaKey& key);
+    // Drops every run and releases their images.
+    void clear();
+
+    // Before the rows of a paint: sorts the index by top row the first time,
+    // and forgets the active list.
+    void prepareForPaint();
+    // Composites the runs crossing [x0, x1) of the row into the span's
+    // pixels: one coverage byte per pixel (fill type 4) or sub-pixel words
+    // (fill type 3).
+    void compositeGreySpan(int32_t row, int32_t x0, int32_t x1, SpanPixel* pixels);
+    void compositeSubpixelSpan(int32_t row, int32_t x0, int32_t x1, SpanPixel* pixels);
+
+    int32_t count() const { return m_count; }
+    const GlyphRun& run(int32_t i) const { return m_runs[i]; }
+    bool sorted() const { return m_sorted; }
+    uint16_t aaKeyCount() const { return m_aaKeyCount; }
+    const GlyphAaKey& aaKey(uint16_t i) const { return m_aaKeys[i]; }
+
+private:
+    // Builds the active list for the row.
+    void selectRow(int32_t row);
+    bool growActive();
+    // The first active entry a span from x may meet.
+    int32_t walkStart(int32_t x);
+    void compositeGreyRun(const GlyphRun& run, const uint8_t* coverage, int32_t count, SpanPixel* pixels);
+    // One image row of words against the span [x0, x0 + span).
+    void compositeSubpixelRun(const GlyphRun& run, const uint32_t* words, int32_t width, int32_t x0,
+                              int32_t span, SpanPixel* pixels);
+
+    Rasterizer* m_rasterizer = nullptr;  // a view's worker; null in the main list
+    bool m_isView = false;
+    int32_t m_scanStart = 0;
+    bool m_sorted = false;
+    int32_t m_count = 0;
+    int32_t m_capacity = 0;
+    GlyphRun* m_runs = nullptr;
+    Pair* m_index = nullptr;
+    int32_t m_row = kNoRow;
+    int32_t m_validFrom = -32767;
+    int32_t m_validTo = -32767;
+    int32_t m_cursor = 0;
+    int32_t m_lastX = 0;
+    int32_t m_activeLength = 0;
+    int32_t m_activeCapacity = 0;
+    Pair* m_active = nullptr;
+    GlyphAaKey* m_aaKeys = nullptr;
+    uint16_t m_aaKeyCount = 0;
+    int32_t m_aaKeyCapacity = 0;
+};

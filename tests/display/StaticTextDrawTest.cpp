@@ -1,0 +1,120 @@
+// Static text in the draw step: glyph outlines in their records' colours,
+// the glyph scale by player version, bit widths that end drawing, selection
+// highlights below their glyphs, and a text used as a mask.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "content/FontCharacter.h"
+#include "content/parsing/SwfStreamParser.h"
+#include "display/NodeRenderCache.h"
+#include "display/SObjectAuxiliaryData.h"
+#include "display/StaticText.h"
+#include "memory/SystemMalloc.h"
+#include "render/software/RColor.h"
+#include "render/software/RenderHost.h"
+#include "render/software/RenderSurface.h"
+#include "render/software/TransformRecord.h"
+#include "tools/swfgen/SwfBuffer.h"
+#include "tools/swfgen/SwfFontWriter.h"
+#include "tools/swfgen/SwfShapeWriter.h"
+#include "tools/swfgen/SwfTextWriter.h"
+#include "tests/display/support/DisplayTreeFixture.h"
+#include "tests/display/support/StaticTextScene.h"
+#include "tests/display/support/TileScene.h"
+#include "tests/render/software/support/PixelCanvas.h"
+
+namespace {
+
+using namespace SwfGen;
+using display_testing::DisplayTreeTest;
+using display_testing::oneGlyphText;
+
+class StaticTextDrawTest : public display_testing::StaticTextTest {};
+
+TEST(StaticTextScaleTest, GlyphScaleByPlayerVersion) {
+    MATRIX m;
+    StaticText::glyphScale(20480, 20480, true, m);
+    EXPECT_TRUE(m.isFloat);
+    EXPECT_EQ(m.a.real, 1.0f);
+    StaticText::glyphScale(20480, 20480, false, m);
+    EXPECT_FALSE(m.isFloat);
+    EXPECT_EQ(m.a.fixed, 3 * 20480) << "65536 / 20480 truncates to 3";
+    EXPECT_EQ(m.d.fixed, 3 * 20480);
+}
+
+TEST_F(StaticTextDrawTest, RecordColoursDrawTheGlyphs) {
+    const struct {
+        TextTag tag;
+        uint32_t argb;
+        uint32_t expected;
+    } cases[] = {
+        {TextTag::DefineText, 0x80FF0000, 0xFF0000},   // no alpha in the tag: opaque
+        {TextTag::DefineText2, 0xFFFF0000, 0xFF0000},
+        {TextTag::DefineText2, 0x80FF0000, 0xFF7F7F},  // translucent over white
+    };
+    for (const auto& c : cases) {
+        withDisplayList([&](CorePlayer& player, DisplayList& list) {
+            TextScene scene(player, list);
+            SObject* text = scene.placeText(oneGlyphText(c.argb), c.tag);
+            scene.paint({text});
+            EXPECT_FALSE(player.contentError());
+            EXPECT_EQ(scene.pixel(10, 20), c.expected) << "inside the glyph, tag " << int(c.tag);
+            EXPECT_EQ(scene.pixel(30, 20), 0xFFFFFFu) << "right of the glyph";
+            EXPECT_EQ(scene.pixel(10, 8), 0xFFFFFFu) << "above the glyph";
+        });
+    }
+}
+
+TEST_F(StaticTextDrawTest, FieldWidthsAbove32EndDrawingWithAContentError) {
+    for (int bits : {32, 33}) {
+        withDisplayList([&](CorePlayer& player, DisplayList& list) {
+            TextScene scene(player, list);
+            TextDefinition text = oneGlyphText(0xFF0000FF, bits);
+            if (bits > 32)
+                text.records[0].glyphs.clear();  // the writer cannot write 33-bit fields
+            SObject* node = scene.placeText(text, TextTag::DefineText2);
+            scene.paint({node});
+            EXPECT_EQ(player.contentError(), bits > 32) << bits;
+            EXPECT_EQ(scene.pixel(10, 20), bits > 32 ? 0xFFFFFFu : 0x0000FFu) << bits;
+        });
+    }
+}
+
+TEST_F(StaticTextDrawTest, ASelectedGlyphsHighlightLiesBelowIt) {
+    const struct {
+        FontTag font;
+        uint32_t belowBaseline;
+    } cases[] = {{FontTag::DefineFont2, 0x00FF00}, {FontTag::DefineFont, 0xFFFFFF}};
+    for (const auto& c : cases) {
+        withDisplayList([&](CorePlayer& player, DisplayList& list) {
+            TextScene scene(player, list, c.font);
+            SObject* text = scene.placeText(oneGlyphText(0xFF0000FF), TextTag::DefineText2);
+            TextSelection& selection = text->ensureTextSelection();
+            selection.colour = 0xFF00FF00;
+            selection.selected = {1};
+            selection.selectedCount = 1;
+            scene.paint({text});
+            EXPECT_EQ(scene.pixel(10, 20), 0x0000FFu) << "the glyph over its highlight";
+            EXPECT_EQ(scene.pixel(10, 27), c.belowBaseline) << "a font without layout has no advance box";
+        });
+    }
+}
+
+TEST_F(StaticTextDrawTest, AStaticTextMaskClipsByItsGlyphs) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        TextScene scene(player, list);
+        SObject* mask = scene.placeText(oneGlyphText(0xFF0000FF), TextTag::DefineText2);
+        SObject* square = scene.place(40, SCharacter::kShape, 32,
+                                      display_testing::filledRectShape(0, 0, 900, 600, FillStyle::solid(0xFFFF0000)));
+        scene.paint({square}, mask);
+        for (RColor* c = mask->renderCache()->edges.colours; c != nullptr; c = c->chainNext)
+            EXPECT_EQ(c->fillType(), FillType::Clip) << "a mask makes no text colours";
+        EXPECT_EQ(scene.pixel(10, 20), 0xFF0000u) << "inside a glyph";
+        EXPECT_EQ(scene.pixel(40, 20), 0xFFFFFFu) << "inside the square, outside the glyphs";
+        EXPECT_FALSE(player.contentError());
+    });
+}
+
+}  // namespace

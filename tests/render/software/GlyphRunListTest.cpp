@@ -1,0 +1,229 @@
+// Glyph runs: the coverage arithmetic of grey and sub-pixel runs, the active
+// list's walk over rows and columns, and glyph fills painted by the
+// rasterizer alone and in bands.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/ios/system/BackgroundThread.h"
+#include "render/software/BackgroundRenderThreads.h"
+#include "render/software/GlyphGamma.h"
+#include "render/software/GlyphImage.h"
+#include "render/software/GlyphRunList.h"
+#include "render/software/RenderHost.h"
+#include "tests/render/software/support/EdgeList.h"
+#include "tests/render/software/support/PixelCanvas.h"
+#include "tests/render/software/support/RenderScene.h"
+
+namespace {
+
+// An image of one coverage value (or sub-pixel word) everywhere.
+GlyphImage* uniformImage(uint16_t kind, uint16_t width, uint16_t height, uint32_t value) {
+    GlyphImage* image = GlyphImage::create(kind, width, height, 0);
+    for (int32_t i = 0; i < width * height; i++) {
+        if (kind == GlyphImage::kSubpixel)
+            std::memcpy(image->pixels + 4 * i, &value, 4);
+        else
+            image->pixels[i] = uint8_t(value);
+    }
+    return image;
+}
+
+GlyphRun runAt(int32_t x0, int32_t y0, GlyphImage* image, uint32_t colour, bool gamma = false) {
+    GlyphRun run;
+    run.x0 = x0;
+    run.x1 = x0 + image->width;
+    run.y0 = y0;
+    run.y1 = y0 + image->height;
+    run.colour = colour;
+    run.image = image;
+    run.gammaBlend = gamma;
+    run.colourClass = textColourClass(colour);
+    return run;
+}
+
+// One pixel of the destination after the list composited the span [x, x + 1)
+// of the row over it.
+uint32_t compositedPixel(GlyphRunList& list, bool subpixel, int32_t row, int32_t x, uint32_t destination) {
+    SpanPixel pixel = SpanPixel::fromArgb(destination);
+    list.prepareForPaint();
+    if (subpixel)
+        list.compositeSubpixelSpan(row, x, x + 1, &pixel);
+    else
+        list.compositeGreySpan(row, x, x + 1, &pixel);
+    return pixel.toArgb();
+}
+
+TEST(GlyphRunListTest, CoverageComposites) {
+    const struct {
+        const char* what;
+        uint16_t kind;
+        uint32_t coverage;
+        uint32_t colour;
+        bool gamma;
+        int32_t row, x;
+        uint32_t destination, expected;
+    } cases[] = {
+        {"black over 200, the shifts leaving one step", GlyphImage::kCoverage, 255, 0xFF000000, false, 0, 0,
+         0xC8C8C8C8, 0xFF010101},
+        {"white over 0", GlyphImage::kCoverage, 255, 0xFFFFFFFF, false, 0, 0, 0x00000000, 0xFEFEFEFE},
+        {"half-covered grey over transparent, by the contrast curve", GlyphImage::kCoverage, 128, 0xFF000000,
+         true, 0, 0, 0x00000000, 0x51000000},
+        {"gamma over an opaque destination", GlyphImage::kCoverage, 128, 0xFFFFFFFF, true, 0, 0, 0xFF000000,
+         0xFFADADAD},
+        {"a zero sub-pixel word still goes through the tables", GlyphImage::kSubpixel, 0, 0xFFFFFFFF, true, 0,
+         0, 0xFF010164, 0xFF000064},
+        {"sub-pixel thirds by lane", GlyphImage::kSubpixel, 0x00FF8000, 0xFF000000, false, 0, 0, 0xFFC8C8C8,
+         0xFF0164C8},
+        {"a run word covers nothing", GlyphImage::kSubpixel, 0x03FFFFFF, 0xFF000000, false, 0, 0, 0xFFC8C8C8,
+         0xFFC8C8C8},
+        {"a span from 32767", GlyphImage::kCoverage, 255, 0xFF000000, false, 0, 32767, 0xFFC8C8C8,
+         0xFFC8C8C8},
+        {"a one-row image below its row", GlyphImage::kCoverage, 255, 0xFF000000, false, 1, 0, 0xFFC8C8C8,
+         0xFFC8C8C8},
+    };
+    for (const auto& c : cases) {
+        GlyphRunList list;
+        const int32_t x0 = c.x == 32767 ? 32760 : 0;
+        GlyphImage* image = uniformImage(c.kind, 10, 1, c.coverage);
+        list.append(runAt(x0, 0, image, c.colour, c.gamma), 0);
+        EXPECT_EQ(compositedPixel(list, c.kind == GlyphImage::kSubpixel, c.row, c.x, c.destination), c.expected)
+            << c.what;
+    }
+}
+
+TEST(GlyphRunListTest, SubpixelPhasesCarryThirdsIntoTheNextPixel) {
+    // One covered pixel with only its blue third set, at phase 1 and 2: the
+    // third moves one lane over, into the pixel after the image.
+    const struct {
+        uint8_t phase;
+        uint32_t word;
+        uint32_t expectedAfter;
+    } cases[] = {{0, 0x000000FF, 0xFF000000}, {1, 0x000000FF, 0xFFFE0000}, {2, 0x000000FF, 0xFF00FE00}};
+    for (const auto& c : cases) {
+        GlyphRunList list;
+        GlyphRun run = runAt(0, 0, uniformImage(GlyphImage::kSubpixel, 1, 1, c.word), 0xFFFFFFFF, true);
+        run.phase = c.phase;
+        list.append(run, 0);
+        list.prepareForPaint();
+        SpanPixel pixels[2] = {SpanPixel::fromArgb(0xFF000000), SpanPixel::fromArgb(0xFF000000)};
+        list.compositeSubpixelSpan(0, 0, 2, pixels);
+        EXPECT_EQ(pixels[1].toArgb(), c.expectedAfter) << "phase " << int(c.phase);
+    }
+}
+
+TEST(GlyphRunListTest, SpansOfARowMeetEachGlyphOnce) {
+    // Three glyphs out of order; spans walk the row left to right in pieces,
+    // then a later row starts over.
+    GlyphRunList list;
+    for (int32_t x : {20, 0, 10})
+        list.append(runAt(x, 2, uniformImage(GlyphImage::kCoverage, 5, 3, 255), 0xFF000000), 0);
+    list.prepareForPaint();
+    for (int32_t row : {1, 2, 4, 5}) {
+        std::vector<SpanPixel> pixels(30, SpanPixel::fromArgb(0xFFC8C8C8));
+        for (int32_t x = 0; x < 30; x += 7)
+            list.compositeGreySpan(row, x, std::min(x + 7, 30), pixels.data() + x);
+        int32_t covered = 0;
+        for (const SpanPixel& pixel : pixels)
+            covered += pixel.lane[0] == 1;
+        EXPECT_EQ(covered, row >= 2 && row < 5 ? 15 : 0) << "row " << row;
+    }
+}
+
+TEST(GlyphRunListTest, AnAppendAfterAPaintStartsOver) {
+    GlyphRunList list;
+    GlyphImage* kept = uniformImage(GlyphImage::kCoverage, 2, 2, 9);
+    kept->refCount = 1;  // the test's own reference
+    list.append(runAt(0, 0, kept, 0xFF000000), 0);
+    list.append(runAt(4, 0, kept, 0xFF000000), 0);
+    EXPECT_EQ(kept->refCount, 3);
+    list.prepareForPaint();
+    list.addGlyph(runAt(8, 0, kept, 0xFF000000), GlyphAaKey{.size = 12.0f});
+    EXPECT_EQ(list.count(), 1);
+    EXPECT_FALSE(list.sorted());
+    EXPECT_EQ(kept->refCount, 2) << "the dropped runs gave their images back";
+    EXPECT_EQ(list.run(0).x0, 8);
+    list.addGlyph(runAt(9, 0, kept, 0xFF000000), GlyphAaKey{.size = 12.0f});
+    EXPECT_EQ(list.aaKeyCount(), 1) << "an equal key is shared";
+    EXPECT_EQ(list.run(1).aaKey, 0);
+    list.clear();
+    EXPECT_EQ(kept->refCount, 1);
+    GlyphImage::release(kept);
+}
+
+TEST(GlyphRunListTest, ColourClassesAndContrastCurves) {
+    const struct {
+        uint32_t colour;
+        uint8_t expected;
+    } classes[] = {{0xFF000000, 1}, {0xFFFFFFFF, 7}, {0xFFFE0002, 2}, {0xFFFF0000, 3}};
+    for (const auto& c : classes)
+        EXPECT_EQ(textColourClass(c.colour), c.expected) << std::hex << c.colour;
+    const GlyphGammaTables& gamma = glyphGamma();
+    EXPECT_EQ(gamma.decode[1], 0);
+    EXPECT_EQ(gamma.encode()[0], 0);
+    EXPECT_EQ(gamma.encode()[255], 255);
+    const uint8_t class1[] = {0, 18, 38, 82, 138, 255};
+    const uint8_t class7[] = {0, 65, 103, 162, 212, 255};
+    const int coverage[] = {0, 32, 64, 128, 192, 255};
+    for (int i = 0; i < 6; i++) {
+        EXPECT_EQ(gamma.encodeAndCurves[1][coverage[i]], class1[i]);
+        EXPECT_EQ(gamma.encodeAndCurves[7][coverage[i]], class7[i]);
+    }
+}
+
+// Glyph fills of both kinds painted by the rasterizer: runs over a
+// 200 × 150 canvas, under and over a translucent solid.
+struct GlyphScene {
+    RColor grey{false}, subpixel{false}, veil{false};
+    EdgeList greyEdges, subpixelEdges, veilEdges;
+
+    explicit GlyphScene(int aa) {
+        grey.setFillType(FillType::GreyGlyphs);
+        subpixel.setFillType(FillType::SubpixelGlyphs);
+        veil.setSolid(nullptr, 30, 160, 90, 120);
+        for (int32_t i = 0; i < 120; i++) {
+            const int32_t x = (i * 37) % 190 - 3, y = (i * 53) % 145 - 2;
+            GlyphImage* image = GlyphImage::create(i % 2 ? GlyphImage::kSubpixel : GlyphImage::kCoverage,
+                                                   uint16_t(6 + i % 9), uint16_t(4 + i % 11), 0);
+            const int32_t bytes = image->width * image->height * image->bytesPerPixel();
+            for (int32_t b = 0; b < bytes; b++)
+                image->pixels[b] = uint8_t(b * 29 + i);
+            if (image->kind == GlyphImage::kSubpixel)
+                image->pixels[3] = 2;  // a run of three uncovered pixels
+            GlyphRun run = runAt(x, y, image, 0xFF000000u | uint32_t(i * 2654435761u) >> 8, i % 3 != 0);
+            run.phase = uint8_t(i % 3);
+            (i % 2 ? subpixel : grey).glyphRuns()->append(run, 0);
+        }
+        greyEdges.addRect(0, 200 * aa, 0, 150 * aa, &grey, kRuleEvenOdd);
+        subpixelEdges.addRect(0, 200 * aa, 0, 150 * aa, &subpixel, kRuleEvenOdd);
+        veilEdges.addRect(40 * aa, 160 * aa, 30 * aa, 120 * aa, &veil, kRuleEvenOdd);
+    }
+    std::vector<SceneShape> shapes() {
+        return {{greyEdges.head(), &grey}, {veilEdges.head(), &veil}, {subpixelEdges.head(), &subpixel}};
+    }
+};
+
+TEST(GlyphRunListTest, OneAndManyThreadsWriteTheSameBytes) {
+    BackgroundThreadManager manager{testCanvasLock(), 4};
+    BackgroundRenderThreads pool{manager};
+    for (int aa : {1, 4}) {
+        GlyphScene first(aa), second(aa);
+        const std::vector<uint8_t> alone =
+            paintedBytes(200, 150, first.shapes(), {.aa = aa, .backgroundRgb = 0x808080}, {});
+        const int before = pool.jobsStarted();
+        const std::vector<uint8_t> banded =
+            paintedBytes(200, 150, second.shapes(), {.aa = aa, .backgroundRgb = 0x808080}, {.pool = &pool});
+        EXPECT_GT(pool.jobsStarted(), before);
+        EXPECT_EQ(alone, banded) << "aa " << aa;
+        int32_t marked = 0;  // left of the veil, where only glyphs paint
+        for (int32_t y = 0; y < 150; y++) {
+            for (int32_t x = 0; x < 40; x++)
+                marked += std::memcmp(&alone[size_t(y * 200 + x) * 4], "\x80\x80\x80", 3) != 0;
+        }
+        EXPECT_GT(marked, 40 * 150 / 10) << "aa " << aa;
+    }
+}
+
+}  // namespace
