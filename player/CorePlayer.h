@@ -286,10 +286,16 @@ public:
     void setContentScriptTimeoutMs(int32_t milliseconds) { m_contentScriptTimeoutMs = milliseconds; }
 
     // ---- Target paths ----
-    // The timeline's place on the stage: "_level0" (dot syntax) or "/"
-    // (slash syntax) for the root movie, "_levelN" for level N. True when
-    // the text is not empty.
+    // The timeline's place on the stage in slash ("/b/a") or dot
+    // ("_level0.b.a") syntax: "/" and "_level0" for the root movie, "_levelN"
+    // for level N (loaded or not), "?" for a clip without a name. With
+    // kHonourLockRoot a lockroot clip is the root of the paths beneath it.
+    // True when the text is not empty.
+    static constexpr int kHonourLockRoot = 1;
     bool getTargetPath(ZarvoString* out, ScriptThread* timeline, char separator, int flags);
+    // A script trace line: to the platform's trace log when the
+    // configuration asks, and to a connected debugger.
+    void trace(const char* message);
     // The timeline a target path names ("_levelN", or "/" for level 0), or
     // null when there is none.
     ScriptThread* findClipForTarget(SObject* start, const char* path, SecurityContext* context);

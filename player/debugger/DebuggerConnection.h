@@ -11,13 +11,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "diagnostics/DebuggerTransport.h"
 #include "player/debugger/DebuggerSocket.h"
 
 class DebuggerSocketEventQueue;
 class MessageQueue;
 class TSafeThread;
 
-class DebuggerConnection final : public DebuggerSocketOwner {
+class DebuggerConnection final : public DebuggerSocketOwner, public DebuggerTransport {
 public:
     static constexpr int32_t kThreadKind = 110;
     static constexpr uint32_t kStopMilliseconds = 2000;
@@ -35,13 +36,13 @@ public:
     // 1 when a socket exists afterwards.
     int connect(const char* host, int32_t port);
     // Queues a message from player `playerId` (0: no player).
-    void send(uint32_t playerId, const uint8_t* bytes, int32_t count);
-    int flush();
+    void send(uint32_t playerId, const uint8_t* bytes, int32_t count) override;
+    int flush() override;
     void setSocketState(int32_t state, bool quietly);
     void closeSocket();
     void setSocketQueue(DebuggerSocketEventQueue* queue);
     int32_t socketBytesPending();
-    bool isConnected();
+    bool isConnected() override;
     // The players a select message may name, with their event queues (the
     // debugger agent's table, until the agent keeps its own).
     void addPlayer(uint32_t playerId, DebuggerSocketEventQueue* queue);

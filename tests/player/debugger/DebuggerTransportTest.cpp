@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ios/system/PlatformClock.h"
+#include "diagnostics/PlayerDebugger.h"
 #include "player/debugger/BitSet.h"
 #include "player/debugger/DebuggerConnection.h"
 #include "player/debugger/DebuggerMessage.h"
@@ -214,6 +215,13 @@ TEST_F(DebuggerTransportTest, TheConnectionTalksTo127001OnlyAndNamesEachNewPlaye
     const std::vector<uint8_t> select = {4, 0, 0, 0, 0x3E, 0, 0, 0, 7, 0, 0, 0};
     EXPECT_EQ(readExactly(server, 12 + 3 * trace.size()), joinFrames({select, trace, trace, trace}));
 
+    PlayerDebugger debugger;
+    debugger.setTransport(&connection, 7);
+    EXPECT_TRUE(debugger.isConnected());
+    debugger.sendTrace("hi");
+    EXPECT_EQ(readExactly(server, 11), (std::vector<uint8_t>{3, 0, 0, 0, 5, 0, 0, 0, 'h', 'i', 0}))
+        << "player 7 was named already";
+
     const std::vector<uint8_t> inbound = joinFrames({debuggerFrame(20, {1}), debuggerFrame(21, {})});
     ASSERT_EQ(::send(server, inbound.data(), inbound.size(), 0), ssize_t(inbound.size()));
     EXPECT_EQ(awaitDebuggerEvents(events, 2), (std::vector<std::string>{"m20:1", "m21:0"}));
@@ -222,6 +230,9 @@ TEST_F(DebuggerTransportTest, TheConnectionTalksTo127001OnlyAndNamesEachNewPlaye
     for (int pass = 0; pass < 5000 && connection.isConnected(); pass++)
         sleepMilliseconds(1);
     EXPECT_FALSE(connection.isConnected());
+    EXPECT_FALSE(debugger.isConnected());
+    debugger.sendTrace("unheard");
+    EXPECT_EQ(debugger.traces(), std::vector<std::string>{"hi"});
 }
 
 TEST(DebuggerRecordsTest, BitSetGrowthAndNameLookup) {
