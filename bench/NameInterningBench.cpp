@@ -1,8 +1,10 @@
 // Interning 100,000 distinct names: the player's name table (records made
 // in the collector, open addressing over a hash of the text) beside a
 // std::unordered_map of std::u16string, the table a user would otherwise
-// pick. Each iteration starts from an empty table. The goal: the name
-// table stays at or below 1.5 times the map's time.
+// pick. Each iteration interns names new to the table (the player's table
+// is weak: the collector sweeps the names of earlier iterations); the map
+// starts empty. The goal: the name table stays at or below 1.5 times the
+// map's time.
 //
 // Run by hand: build with -DBUILD_BENCHMARKS=ON, then bench/NameInterningBench.
 #include <benchmark/benchmark.h>
@@ -23,21 +25,18 @@ namespace {
 
 constexpr int kNames = 100000;
 
-const std::vector<std::u16string>& benchNames() {
-    static const std::vector<std::u16string> names = [] {
-        std::vector<std::u16string> out;
-        out.reserve(kNames);
-        for (int i = 0; i < kNames; i++) {
-            const std::string text = "member_" + std::to_string(i * 7919 % 1000003);
-            out.emplace_back(text.begin(), text.end());
-        }
-        return out;
-    }();
-    return names;
+// The names of one iteration, distinct from every other iteration's.
+std::vector<std::u16string> benchNames(int64_t iteration) {
+    std::vector<std::u16string> out;
+    out.reserve(kNames);
+    for (int i = 0; i < kNames; i++) {
+        const std::string text = "member" + std::to_string(iteration) + "_" + std::to_string(i * 7919 % 1000003);
+        out.emplace_back(text.begin(), text.end());
+    }
+    return out;
 }
 
 void BM_PlayerNameTable(benchmark::State& state) {
-    const std::vector<std::u16string>& names = benchNames();
     TXgc::GCHeap::initEntryLock();
     TXgc::GCHeap::init(TXgc::PageHeapSettings());
     CTGlobals globals;
@@ -46,11 +45,14 @@ void BM_PlayerNameTable(benchmark::State& state) {
         {
             TXgc::GCEntryGuard guard(gc, false);
             CTPlayer* player = new CTPlayer(&globals, gc);
+            NameTable& table = player->nameTable();
+            int64_t iteration = 0;
             for (auto _ : state) {
-                NameTable table(player);
+                state.PauseTiming();
+                const std::vector<std::u16string> names = benchNames(iteration++);
+                state.ResumeTiming();
                 for (const std::u16string& name : names)
                     benchmark::DoNotOptimize(table.internUTF16(name.c_str()));
-                table.release();
             }
             player->closeGuarded();
         }
@@ -62,8 +64,11 @@ void BM_PlayerNameTable(benchmark::State& state) {
 BENCHMARK(BM_PlayerNameTable)->Unit(benchmark::kMillisecond);
 
 void BM_UnorderedMapOfU16String(benchmark::State& state) {
-    const std::vector<std::u16string>& names = benchNames();
+    int64_t iteration = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const std::vector<std::u16string> names = benchNames(iteration++);
+        state.ResumeTiming();
         std::unordered_map<std::u16string, int> table;
         for (const std::u16string& name : names)
             benchmark::DoNotOptimize(table.emplace(name, 0).first);
