@@ -44,10 +44,10 @@ DebuggerConnection::~DebuggerConnection() {
         if (m_socket != nullptr)
             m_socket->close();
     }
-    if (m_thread != nullptr && m_thread->stop(kStopMilliseconds) == 1)
-        m_thread.reset();
-    // A worker that outlived the stop is waited for by the thread's own
-    // destructor, never left running on this object.
+    // A worker that outlives the stop's time-out is waited for by the
+    // thread's own destructor, never left running on this object.
+    if (m_thread != nullptr)
+        m_thread->stop(kStopMilliseconds);
     m_thread.reset();
     pthread_cond_destroy(&m_stateCondition);
     pthread_mutex_destroy(&m_stateMutex);
