@@ -211,22 +211,30 @@ ClipActionReader::ClipActionReader(const uint8_t* data, int32_t start, int32_t e
 
 bool ClipActionReader::next(uint32_t& events, ButtonActionList& out) {
     const int32_t eventBytes = m_wideEvents ? 4 : 2;
-    if (m_position < 0 || m_end - m_position < eventBytes)
+    if (m_formatError || m_position < 0 || m_end - m_position < eventBytes)
         return false;
     const uint8_t* at = m_data + m_position;
     events = uint32_t(at[0]) | uint32_t(at[1]) << 8;
     if (m_wideEvents)
         events |= uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-    if (events == 0 || m_end - m_position - eventBytes < 4)
+    if (events == 0)
         return false;
+    if (m_end - m_position - eventBytes < 4) {
+        m_formatError = true;
+        return false;
+    }
     at += eventBytes;
     const uint32_t size =
         uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
     const int32_t body = m_position + eventBytes + 4;
-    if (size > uint32_t(m_end - body))
+    // A key-press record names its key before its actions, inside its size.
+    const bool keyPress = (events & kKeyPressEvent) != 0;
+    if (size > uint32_t(m_end - body) || (keyPress && size == 0)) {
+        m_formatError = true;
         return false;
-    // A key-press record names its key before its actions.
-    const int32_t key = m_wideEvents && (events & kKeyPressEvent) != 0 && size > 0 ? 1 : 0;
+    }
+    const int32_t key = keyPress ? 1 : 0;
+    m_keyCode = keyPress ? m_data[body] : -1;
     out.conditions = 0;
     out.position = body + key;
     out.length = int32_t(size) - key;

@@ -92,7 +92,9 @@ private:
 // The clip action records a PlaceObject2 or PlaceObject3 tag gave a
 // sprite, in order: the events each handles (32 bits from SWF 6 on, else
 // 16) and where its actions lie. Nothing outside the records' range is
-// read: a record that would leave it ends the walk.
+// read: a record that would leave it ends the walk, and one whose size is
+// impossible (its top bit set, past the range, or a key-press record too
+// small for its key) also marks the walk as a format error.
 class ClipActionReader {
 public:
     static constexpr uint32_t kKeyPressEvent = 0x20000;
@@ -101,12 +103,17 @@ public:
 
     // The next record (its conditions are its events); false at the end.
     bool next(uint32_t& events, ButtonActionList& out);
+    // The key a key-press record names; -1 for other records.
+    int32_t keyCode() const { return m_keyCode; }
+    bool formatError() const { return m_formatError; }
 
 private:
     const uint8_t* m_data;
     int32_t m_position;
     int32_t m_end;
     bool m_wideEvents;
+    int32_t m_keyCode = -1;
+    bool m_formatError = false;
 };
 
 // The placement of the record's character (its matrix, colour transform

@@ -87,6 +87,8 @@ public:
     static constexpr uint32_t kOrphan = 0x20000;
     static constexpr uint32_t kDepthChangedByScript = 0x40000;
     static constexpr uint32_t kGeneratedName = 0x80000;
+    // Legacy script's lockroot: the clip is the root of the paths beneath.
+    static constexpr uint32_t kLockRoot = 0x2000;
     static constexpr uint32_t kScriptPropertyWrite = 0x100000;
     static constexpr uint32_t kOwnsCharacter = 0x200000;
     static constexpr uint32_t kLoadedMovieRoot = 0x400000;

@@ -59,6 +59,7 @@ class CrossDomainCache;
 class CTFileManager;
 class CTGlobals;
 class DebuggerHaltThread;
+class DeferredCall;
 class DisplayList;
 class HeapScriptNameHashTable;
 class IntervalMgr;
@@ -71,6 +72,8 @@ class NetworkASync;
 class PlayerGCHooks;
 class PlayerGlyphEngine;
 class ScriptObject;
+struct NativeCallInfo;
+using NativeFunction = void (*)(NativeCallInfo* call);
 class ScriptPlayer;
 class ScriptThread;
 class SecurityContext;
@@ -286,10 +289,16 @@ public:
     void setContentScriptTimeoutMs(int32_t milliseconds) { m_contentScriptTimeoutMs = milliseconds; }
 
     // ---- Target paths ----
-    // The timeline's place on the stage: "_level0" (dot syntax) or "/"
-    // (slash syntax) for the root movie, "_levelN" for level N. True when
-    // the text is not empty.
+    // The timeline's place on the stage in slash ("/b/a") or dot
+    // ("_level0.b.a") syntax: "/" and "_level0" for the root movie, "_levelN"
+    // for level N (loaded or not), "?" for a clip without a name. With
+    // kHonourLockRoot a lockroot clip is the root of the paths beneath it.
+    // True when the text is not empty.
+    static constexpr int kHonourLockRoot = 1;
     bool getTargetPath(ZarvoString* out, ScriptThread* timeline, char separator, int flags);
+    // A script trace line: to the platform's trace log when the
+    // configuration asks, and to a connected debugger.
+    void trace(const char* message);
     // The timeline a target path names ("_levelN", or "/" for level 0), or
     // null when there is none.
     ScriptThread* findClipForTarget(SObject* start, const char* path, SecurityContext* context);
@@ -307,9 +316,44 @@ public:
     // processActionQueues).
     int callFunction(ScriptObject* target, ScriptThread* timeline, ScriptAtom name, int argc, bool construct,
                      ScriptObject* function, int flags, bool registerTimeline);
-    // Runs the queued legacy action lists: no legacy byte code runs, and
-    // without a debugger that means emptying them.
+    // Runs the queued legacy action lists: no legacy byte code runs, so
+    // that means emptying them, at once or, while a connected debugger
+    // waits, through the halt thread's resume.
     void processActionQueues(int flag);
+    // Sends `method` with the arguments to the listeners of the class
+    // object `className` (a dotted path from the global object allowed) in
+    // each legacy global object. With `filter`, only where no global
+    // security context is set or `filterList` is the player's display list.
+    // True when some listener call queued actions.
+    bool broadcastLegacyEvent(const char* className, const char* method, const ScriptAtom* arguments,
+                              int32_t count, int flags, bool filter, DisplayList* filterList);
+    // The class name of a legacy object as a string value: its kind's class,
+    // or for a plain object the dotted path its constructor is registered
+    // under ("Object" when none is found).
+    void getLegacyClassName(ScriptAtom* out, ScriptObject* object);
+    // Sets the member `name` of `object` to a new function object that calls
+    // `callback` with `data` as its native data.
+    void defineNativeFunction(ScriptObject* object, const char* name, NativeFunction callback, intptr_t data);
+
+    // ---- Debugger halting and the calls it defers ----
+    void setHalted(bool halted);
+    bool isDebuggerHalted() const { return m_debuggerHalted; }
+    // Halts until the debugger resumes the player.
+    void haltForDebugger();
+    void resumeFromHalt();
+    // The debugger agent holds script while it connects.
+    void setDebuggerHold() { m_debuggerHold = true; }
+    bool debuggerHold() const { return m_debuggerHold; }
+    void debuggerConnectDone(bool success);
+    // The player's side of a resume through the halt thread: the queues are
+    // emptied and the deferred calls made.
+    void completeDebuggerResume();
+    // Takes ownership of the record.
+    void addDeferredCall(DeferredCall* call);
+    // With the debugger enabled, makes the recorded calls that are not done;
+    // then destroys them all.
+    void runDeferredCalls();
+    size_t deferredCallCount() const { return m_deferredCalls.size(); }
     // The four action queues, made on first use.
     static constexpr uint32_t kActionQueueCount = 4;
     // The queue of the actions buttons run on their transitions and keys.
@@ -1055,6 +1099,12 @@ private:
     HeapScriptNameHashTable* m_propertyNames = nullptr;
     const ActionContext* m_actionContext = nullptr;
     bool m_actionDepthExceeded = false;
+    bool m_debuggerHalted = false;
+    bool m_debuggerHold = false;
+    bool m_performingDeferredCalls = false;
+    int32_t m_scriptStartTimeMs = 0;
+    // Root objects of their own, not collected memory.
+    std::vector<DeferredCall*> m_deferredCalls;
     bool m_abortScripts = false;
     bool m_inheritedHandlers = false;
     uint16_t m_actionCallDepth = 0;

@@ -18,6 +18,7 @@
 #include "player/PlayerEntryGuard.h"
 #include "player/PlayerGCHooks.h"
 #include "player/debugger/DebuggerHaltThread.h"
+#include "player/legacy/DeferredCall.h"
 #include "settings/SettingsManager.h"
 #include "storage/sharedobject/SharedObjectList.h"
 #include "vm/core/AvmCore.h"
@@ -91,6 +92,9 @@ void CorePlayer::stop() {
         global.clear();
     setGlobalSecurityContext(nullptr);
     setGlobalOverrideContext(nullptr);
+    for (DeferredCall* call : m_deferredCalls)
+        delete call;
+    m_deferredCalls.clear();
     delete m_doActions;
     m_doActions = nullptr;
     deleteManagers();

@@ -20,6 +20,10 @@ struct ConfigSettings {
     int32_t adaptRateMax = 100;
     // "LimitFramerate": timers shorter than a 60 Hz tick wait for one.
     bool limitFramerate = true;
+    // "ErrorReportingEnable" and "TraceOutputFileEnable": either sends
+    // script trace lines to the platform's trace log.
+    bool errorReportingEnable = false;
+    bool traceOutputFileEnable = false;
     // The runtime maker's domain (ten characters with the leading "."):
     // root content from a host under it is the maker's own.
     const char* makerDomainSuffix = ".q.invalid";

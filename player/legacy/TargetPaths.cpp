@@ -1,8 +1,10 @@
 // Target paths: the text form of a timeline's place on the stage, and the
-// timeline a path names. The stage holds one node per level so far; the
-// paths of clips inside a level come with the display list's clips.
+// timeline a path names. Naming a clip inside a level from its path comes
+// with the legacy object model's clip lookup.
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
@@ -13,6 +15,10 @@
 
 namespace {
 
+// Nodes a path names at most.
+constexpr int32_t kMaxPathNodes = 256;
+// The character kind of the stage node.
+constexpr int32_t kStageNodeKind = 98;
 // The level number of the global object's pseudo-level.
 constexpr int32_t kGlobalLevel = 15999;
 constexpr const char kLevelPrefix[] = "_level";
@@ -43,20 +49,45 @@ int32_t levelOfName(const char* path) {
 }  // namespace
 
 bool CorePlayer::getTargetPath(ZarvoString* out, ScriptThread* timeline, char separator, int flags) {
-    (void)flags;
     out->clear();
     if (timeline == nullptr)
         return false;
-    const int32_t level = timeline->scriptPlayer()->levelNumber();
     SObject* node = timeline->rootNode();
-    const bool levelRoot =
-        node != nullptr && node->parent() != nullptr && node->parent()->parent() == nullptr;
-    if (node != nullptr && !levelRoot)
-        Nerith::notBuiltYet("target paths of clips inside a level");
-    if (separator == '/' && level == 0)
-        out->append("/");
-    else
-        appendLevelName(*out, level);
+    if (node == nullptr) {
+        const int32_t level = timeline->scriptPlayer()->levelNumber();
+        if (separator == '/' && level == 0)
+            out->append("/");
+        else
+            appendLevelName(*out, level);
+        return out->length() > 0;
+    }
+    const bool honourLockRoot = (flags & kHonourLockRoot) != 0;
+    ScriptPlayer* rootMovie = m_rootPlayer;
+    const SObject* currentRoot = rootMovie != nullptr ? rootMovie->rootNode() : nullptr;
+    // The path's nodes, innermost first; a deeper chain keeps its innermost.
+    const SObject* collected[kMaxPathNodes];
+    int32_t count = 0;
+    const SObject* stop = node;
+    while (stop != nullptr && stop != currentRoot && stop->characterKind() != kStageNodeKind &&
+           stop->character() != nullptr && !(honourLockRoot && stop->hasFlag(SObject::kLockRoot))) {
+        if (count < kMaxPathNodes)
+            collected[count++] = stop;
+        stop = stop->parent();
+    }
+    const bool dot = separator == '.';
+    const bool levelRoot = stop != nullptr && stop->parent() != nullptr && stop->parent()->parent() == nullptr;
+    if (levelRoot && (dot || stop->depth() != 0))
+        appendLevelName(*out, stop->depth());
+    if (count > 0 && dot && out->length() == 0)
+        out->append("_root");
+    for (int32_t i = count - 1; i >= 0; i--) {
+        const char element[2] = {separator, 0};
+        out->append(element);
+        const std::string_view name = collected[i]->name();
+        out->append(name.empty() ? "?" : std::string(name).c_str());
+    }
+    if (out->length() == 0)
+        out->append(dot ? "_root" : "/");
     return out->length() > 0;
 }
 
