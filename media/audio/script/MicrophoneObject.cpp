@@ -255,7 +255,8 @@ bool MicrophoneObject::get_useEchoSuppression() {
 
 void MicrophoneObject::setLoopBack(bool state) {
     MicrophoneInstance* instance = this->instance();
-    ScriptPlayer* timeline = PlayerToplevel::of(this)->getCurrentScriptPlayer();
+    PlayerCodeContext* context = PlayerToplevel::of(this)->currentPlayerContext();
+    ScriptPlayer* timeline = context != nullptr ? context->content() : nullptr;
     if (instance == nullptr || timeline == nullptr)
         return;
     if (!state) {
