@@ -136,10 +136,10 @@ int32_t MicrophoneInstance::demand() {
 // ---- Delivery (capture thread) ----
 
 void MicrophoneInstance::appendTransformTrailer(MediaMessage* packet) {
-    // The first multiple of 4 past the payload, so that a reader finds it
-    // from the length alone.
-    const uint32_t at = (packet->length() & ~3u) + 4;
+    // The payload's length rounded up to a multiple of 4, where the stream
+    // output looks for it.
     const uint32_t length = packet->length();
+    const uint32_t at = (length + 3) & ~3u;
     if (packet->capacity() < at + kTransformTrailerBytes && !packet->resize(at + kTransformTrailerBytes))
         return;
     packet->setLengthField(length);
@@ -152,29 +152,20 @@ void MicrophoneInstance::appendTransformTrailer(MediaMessage* packet) {
     writeInt32(trailer + 16, m_xform.rightToRight);
 }
 
-MediaMessage* MicrophoneInstance::copyFor(MediaMessage* packet, bool last) {
-    return last ? packet : packet->clone(nullptr);
-}
-
 void MicrophoneInstance::deliver(MediaMessage* packet, int32_t time) {
     CriticalSectionHolder hold(&m_lock);
     packet->setTimestamp(uint32_t(time));
     packet->setType(MediaMessage::kTypeAudio);
     if (m_scriptObject)
         appendTransformTrailer(packet);
-    std::vector<NetStreamEngine*> publishing;
+    // Each receiver gets a copy of its own: a stream may start or stop
+    // publishing meanwhile, so who comes last is not known beforehand.
     for (const StreamLink& link : m_streams)
         if (link.stream->isPublishing())
-            publishing.push_back(link.stream);
-    size_t left = publishing.size() + m_loopbacks.size();
-    if (left == 0) {
-        MediaMessage::release(packet);
-        return;
-    }
-    for (NetStreamEngine* stream : publishing)
-        stream->sendPublishedAudio(copyFor(packet, --left == 0));
+            link.stream->sendPublishedAudio(packet->clone(nullptr));
     for (const LoopbackLink& link : m_loopbacks)
-        link.timeline->receiveLoopbackAudio(copyFor(packet, --left == 0));
+        link.timeline->receiveLoopbackAudio(packet->clone(nullptr));
+    MediaMessage::release(packet);
 }
 
 // ---- Script thread ----

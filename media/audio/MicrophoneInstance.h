@@ -98,9 +98,6 @@ private:
 
     // Writes the transform behind the payload (outside its declared length).
     void appendTransformTrailer(MediaMessage* packet);
-    // Under the lock: the next receiver's copy, or the packet itself for the
-    // last one.
-    static MediaMessage* copyFor(MediaMessage* packet, bool last);
 
     CorePlayer* m_player;
     CoreMicrophone* m_microphone;

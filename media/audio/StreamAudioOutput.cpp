@@ -147,6 +147,11 @@ int32_t StreamAudioOutput::bufferLimitMs() const {
 int32_t StreamAudioOutput::pushMessage(MediaMessage* message, const SoundXform* clipTransform,
                                        const SoundXform* transform) {
     std::unique_ptr<MediaMessage, void (*)(MediaMessage*)> held(message, MediaMessage::release);
+    // A message's own transform is read before a transcoder replaces the
+    // message: it replaces every other one, as `transform` does.
+    SoundXform trailerTransform;
+    if (transform == nullptr && readTrailer(*message, &trailerTransform))
+        transform = &trailerTransform;
     bool voice;
     {
         CriticalSectionHolder hold(&m_lock);
@@ -246,6 +251,12 @@ int32_t StreamAudioOutput::pushMessage(MediaMessage* message, const SoundXform* 
     if (m_decoder == nullptr)
         return 0;
     if (voice) {
+        {
+            CriticalSectionHolder jitterHold(&m_jitterLock);
+            m_hasVoiceTransform = transform != nullptr;
+            if (transform != nullptr)
+                m_voiceTransform = *transform;
+        }
         // The decoder reads packets out of the jitter buffer only: the
         // message is gone before its frames are decoded.
         forgetMessageData();
@@ -309,7 +320,7 @@ int32_t StreamAudioOutput::decodeToBlocks(const SoundXform* clipTransform, const
         return 0;
     }
     block->length = decoded * frameBytes;
-    applyTransforms(clipTransform, message, block, transform);
+    applyTransforms(clipTransform, block, transform);
     int32_t queued;
     int32_t estimate;
     {
@@ -352,26 +363,28 @@ int32_t StreamAudioOutput::decodeToBlocks(const SoundXform* clipTransform, const
     return d;
 }
 
-void StreamAudioOutput::applyTransforms(const SoundXform* clipTransform, const MediaMessage& message,
-                                        StreamAudioBlock* block, const SoundXform* transform) {
+bool StreamAudioOutput::readTrailer(const MediaMessage& message, SoundXform* xform) {
+    // A trailer is read only when the buffer really holds it past the
+    // payload (aligned to 4 bytes); else the stream's transforms apply.
+    const uint32_t aligned = (message.length() + 3) & ~3u;
+    if (message.streamId() != kTrailerMarker || message.capacity() < aligned + kTrailerBytes)
+        return false;
+    const uint8_t* trailer = message.data() + aligned;
+    xform->volume = readInt32(trailer);
+    xform->leftToLeft = readInt32(trailer + 4);
+    xform->rightToLeft = readInt32(trailer + 8);
+    xform->leftToRight = readInt32(trailer + 12);
+    xform->rightToRight = readInt32(trailer + 16);
+    return true;
+}
+
+void StreamAudioOutput::applyTransforms(const SoundXform* clipTransform, StreamAudioBlock* block,
+                                        const SoundXform* transform) {
     SoundXform xform;
-    if (transform != nullptr) {
+    if (transform != nullptr)
         xform = *transform;
-    } else {
-        // A trailer is read only when the buffer really holds it past the
-        // payload (aligned to 4 bytes); else the stream's transforms apply.
-        const uint32_t aligned = (message.length() + 3) & ~3u;
-        if (message.streamId() == kTrailerMarker && message.capacity() >= aligned + kTrailerBytes) {
-            const uint8_t* trailer = message.data() + aligned;
-            xform.volume = readInt32(trailer);
-            xform.leftToLeft = readInt32(trailer + 4);
-            xform.rightToLeft = readInt32(trailer + 8);
-            xform.leftToRight = readInt32(trailer + 12);
-            xform.rightToRight = readInt32(trailer + 16);
-        } else if (clipTransform != nullptr) {
-            xform = *clipTransform;
-        }
-    }
+    else if (clipTransform != nullptr)
+        xform = *clipTransform;
     if (m_player != nullptr)
         xform = SoundXform::concat(xform, m_player->soundState().transform());
     if (!xform.isIdentity())
@@ -525,9 +538,13 @@ int32_t StreamAudioOutput::decodeFrame(StreamAudioBlock* block) {
     uint32_t formatWord;
     bool voice;
     int32_t packetSamples;
+    bool hasOwnTransform;
+    SoundXform ownTransform;
     {
         CriticalSectionHolder jitterHold(&m_jitterLock);
         CriticalSectionHolder hold(&m_lock);
+        hasOwnTransform = m_hasVoiceTransform;
+        ownTransform = m_voiceTransform;
         formatWord = uint32_t(m_sound.format);
         voice = usesJitterBufferLocked();
         packetSamples = m_sound.sampleCount;
@@ -611,8 +628,8 @@ int32_t StreamAudioOutput::decodeFrame(StreamAudioBlock* block) {
         CriticalSectionHolder hold(&m_lock);
         m_queuedMs += d;
     }
-    if (count > 0 && m_mediaStream != nullptr) {
-        const SoundXform xform = m_mediaStream->soundXform();
+    if (count > 0 && (hasOwnTransform || m_mediaStream != nullptr)) {
+        const SoundXform xform = hasOwnTransform ? ownTransform : m_mediaStream->soundXform();
         if (!xform.isIdentity())
             applySoundXform(block->samples.get(), count, formatWord, xform);
     }

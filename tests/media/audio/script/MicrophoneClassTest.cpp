@@ -243,6 +243,27 @@ TEST_F(MicrophoneClassTest, AToneLoopedBackReachesTheCaptureDeviceAtItsFrequency
     });
 }
 
+TEST_F(MicrophoneClassTest, TheLoopbackPlaysWithTheMicrophonesTransform) {
+    ioskit::SyntheticAudioInput tone = ioskit::SyntheticAudioInput::tone(440, 8000);
+    useSource(&tone);
+    withSounds([&](SoundScene& scene) {
+        Nerith::ScriptInstance* mic = getMicrophone(scene);
+        scene.call(mic, "setSilenceLevel", {scene.number(0)});
+        scene.set(mic, "soundTransform",
+                  scene.constructPlayerClass(Library::SoundTransform::kClassId, {scene.number(0)})->toValue());
+        Nerith::ScriptInstance* log = scene.construct(scene.global(SoundGlobals::MicrophoneLog));
+        scene.call(log, "loopBack", {mic->toValue(), Nerith::kTrueValue});
+        ASSERT_TRUE(idleUntil(scene, [&] {
+            capture.settle();
+            return capture.samples().size() >= 4000;
+        }));
+        scene.call(log, "loopBack", {mic->toValue(), Nerith::kFalseValue});
+        const std::vector<int16_t> heard = capture.samples();
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), int16_t(0)), std::ptrdiff_t(heard.size()))
+            << "volume 0 travels with every packet";
+    });
+}
+
 TEST_F(MicrophoneClassTest, PublishingStreamsGetThePacketsWithTheirIdAndLoopbackTheTransform) {
     ioskit::SyntheticAudioInput tone = ioskit::SyntheticAudioInput::tone(440, 8000);
     useSource(&tone);
