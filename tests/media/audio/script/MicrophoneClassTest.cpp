@@ -264,7 +264,7 @@ TEST_F(MicrophoneClassTest, TheLoopbackPlaysWithTheMicrophonesTransform) {
     });
 }
 
-TEST_F(MicrophoneClassTest, PublishingStreamsGetThePacketsWithTheirIdAndLoopbackTheTransform) {
+TEST_F(MicrophoneClassTest, OnlyPublishingStreamsGetThePacketsAndWithTheirId) {
     ioskit::SyntheticAudioInput tone = ioskit::SyntheticAudioInput::tone(440, 8000);
     useSource(&tone);
     withSounds([&](SoundScene& scene) {
