@@ -28,7 +28,6 @@ void writeInt32(uint8_t* at, int32_t value) {
 MicrophoneInstance::MicrophoneInstance(CorePlayer* player, CoreMicrophone* microphone, SecurityContext* creator,
                                        bool forDefault, uint64_t serial)
     : GCRoot(player->gc(), ExactRoot{}),
-      m_player(player),
       m_microphone(microphone),
       m_creator(creator),
       m_forDefault(forDefault),

@@ -99,7 +99,6 @@ private:
     // Writes the transform behind the payload (outside its declared length).
     void appendTransformTrailer(MediaMessage* packet);
 
-    CorePlayer* m_player;
     CoreMicrophone* m_microphone;
     SecurityContext* m_creator;
     bool m_forDefault;
