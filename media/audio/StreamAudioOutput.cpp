@@ -26,6 +26,16 @@ namespace {
 constexpr uint8_t kInitialFormat = 0x52;
 // Room in a block beyond one packet's samples.
 constexpr int32_t kBlockSlackBytes = 2960;
+// Compressed codecs decode to 16-bit samples whatever the header's size
+// bit says: blocks and the output queue are sized for what the decoder
+// writes.
+uint8_t decodedFormat(uint8_t format) {
+    const uint32_t codec = soundformat::codec(format);
+    if (codec == soundformat::kPcmNative || codec == soundformat::kPcmLittleEndian)
+        return format;
+    return uint8_t(format | 0x02);
+}
+
 // Format bytes whose 5-byte messages are configuration, not a new format.
 constexpr uint8_t kConfigFormatA = 11;
 constexpr uint8_t kConfigFormatB = 15;
@@ -199,7 +209,7 @@ int32_t StreamAudioOutput::pushMessage(MediaMessage* message, const SoundXform* 
         held.reset(pcm);
         message = pcm;
     }
-    const uint8_t formatByte = message->data()[0];
+    const uint8_t formatByte = decodedFormat(message->data()[0]);
     const int32_t payload = int32_t(message->length()) - 1;
     int32_t samplesPerPacket;
     bool changed;
