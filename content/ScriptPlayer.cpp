@@ -32,6 +32,7 @@ ScriptPlayer::~ScriptPlayer() {
     // The finalizer touches no collected field: what they point to is
     // dying in the same sweep or lives on without this content.
     freeDecompressor();
+    endLoopback();
     if (m_handle != nullptr) {
         m_handle->content = nullptr;
         ScriptPlayerHandle::release(m_handle);
@@ -49,6 +50,7 @@ void ScriptPlayer::releaseContent() {
     // The content's sounds go with it.
     if (SoundMix* mix = player()->globals()->soundMixIfMade())
         mix->stopChannelsOfContent(this);
+    endLoopback();
     if (SObject* node = rootNode()) {
         node->removeFromParent();
         setRootNode(nullptr);

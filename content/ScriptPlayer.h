@@ -20,8 +20,11 @@
 #include "display/geometry/Rect.h"
 
 class FontCharacter;
+class MediaMessage;
+class MicrophoneInstance;
 class SCharacter;
 class SecurityContext;
+class StreamAudioOutput;
 class SwfDecompressor;
 
 namespace Nerith {
@@ -81,6 +84,17 @@ public:
     void reset();
 
     ScriptPlayerHandle* getScriptPlayerHandle();
+
+    // ---- Microphone loopback (ScriptPlayerLoopback.cpp) ----
+    // The microphone instance this timeline plays back, kept by it.
+    MicrophoneInstance* microphoneLoopback() const { return m_microphoneLoopback; }
+    MicrophoneInstance** microphoneLoopbackLink() { return &m_microphoneLoopback; }
+    // On the capture thread: one coded packet (taken), played through the
+    // timeline's own stream output, made at the first packet.
+    void receiveLoopbackAudio(MediaMessage* packet);
+    // Detaches from the microphone and lets the output go.
+    void endLoopback();
+    StreamAudioOutput* loopbackOutput() const { return m_loopbackOutput; }
 
     const char* url() const { return m_url; }
     // Copies the text (null clears the URL).
@@ -301,6 +315,8 @@ private:
     TXgc::GCMember<SCharacter> m_dictionary[kDictionaryBuckets];
     TXgc::GCMember<SCharacter> m_retired;
     ScriptPlayerHandle* m_handle = nullptr;
+    MicrophoneInstance* m_microphoneLoopback = nullptr;
+    StreamAudioOutput* m_loopbackOutput = nullptr;
     TXgc::GCMember<SecurityContext> m_securityContext;
     TXgc::GCMember<Nerith::DomainEnv> m_domainEnv;
     TXgc::GCMember<PlayerScript::ClassCharacterMap> m_symbolTables;

@@ -79,7 +79,7 @@ void CorePlayer::constructGuarded() {
     m_displayList->initRootPlayer(m_rootPlayer);
     m_startTimeMs = getTimeMs();
 
-    m_microphoneManager = new MicrophoneInstanceManager();
+    m_microphoneManager = new MicrophoneInstanceManager(this);
     m_cameraManager = new CameraInstanceManager();
     m_sharedObjects = new SharedObjectList(this);
     if (m_fileManager != nullptr)

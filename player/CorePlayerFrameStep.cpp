@@ -6,6 +6,7 @@
 
 #include "content/ScriptPlayer.h"
 #include "display/ScriptThreadListIterator.h"
+#include "media/audio/MicrophoneInstanceManager.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
 #include "player/FrameClock.h"
@@ -117,6 +118,10 @@ int CorePlayer::idle(int checkDue) {
     m_tickTimeMs = getTimeMs();
     m_framesDue = m_paused ? 0 : 1;
     serviceSounds();
+    // What the microphones' capture threads noted since the last pass
+    // reaches script here.
+    if (m_microphoneManager != nullptr)
+        m_microphoneManager->idle();
     startStreamEventSounds();
     refreshClipSoundTransforms();
     const int pacedBySound = syncToStreamSound();

@@ -26,6 +26,16 @@ namespace {
 constexpr uint8_t kInitialFormat = 0x52;
 // Room in a block beyond one packet's samples.
 constexpr int32_t kBlockSlackBytes = 2960;
+// Compressed codecs decode to 16-bit samples whatever the header's size
+// bit says: blocks and the output queue are sized for what the decoder
+// writes.
+uint8_t decodedFormat(uint8_t format) {
+    const uint32_t codec = soundformat::codec(format);
+    if (codec == soundformat::kPcmNative || codec == soundformat::kPcmLittleEndian)
+        return format;
+    return uint8_t(format | 0x02);
+}
+
 // Format bytes whose 5-byte messages are configuration, not a new format.
 constexpr uint8_t kConfigFormatA = 11;
 constexpr uint8_t kConfigFormatB = 15;
@@ -147,6 +157,11 @@ int32_t StreamAudioOutput::bufferLimitMs() const {
 int32_t StreamAudioOutput::pushMessage(MediaMessage* message, const SoundXform* clipTransform,
                                        const SoundXform* transform) {
     std::unique_ptr<MediaMessage, void (*)(MediaMessage*)> held(message, MediaMessage::release);
+    // A message's own transform is read before a transcoder replaces the
+    // message: it replaces every other one, as `transform` does.
+    SoundXform trailerTransform;
+    if (transform == nullptr && readTrailer(*message, &trailerTransform))
+        transform = &trailerTransform;
     bool voice;
     {
         CriticalSectionHolder hold(&m_lock);
@@ -194,7 +209,7 @@ int32_t StreamAudioOutput::pushMessage(MediaMessage* message, const SoundXform* 
         held.reset(pcm);
         message = pcm;
     }
-    const uint8_t formatByte = message->data()[0];
+    const uint8_t formatByte = decodedFormat(message->data()[0]);
     const int32_t payload = int32_t(message->length()) - 1;
     int32_t samplesPerPacket;
     bool changed;
@@ -246,6 +261,12 @@ int32_t StreamAudioOutput::pushMessage(MediaMessage* message, const SoundXform* 
     if (m_decoder == nullptr)
         return 0;
     if (voice) {
+        {
+            CriticalSectionHolder jitterHold(&m_jitterLock);
+            m_hasVoiceTransform = transform != nullptr;
+            if (transform != nullptr)
+                m_voiceTransform = *transform;
+        }
         // The decoder reads packets out of the jitter buffer only: the
         // message is gone before its frames are decoded.
         forgetMessageData();
@@ -309,7 +330,7 @@ int32_t StreamAudioOutput::decodeToBlocks(const SoundXform* clipTransform, const
         return 0;
     }
     block->length = decoded * frameBytes;
-    applyTransforms(clipTransform, message, block, transform);
+    applyTransforms(clipTransform, block, transform);
     int32_t queued;
     int32_t estimate;
     {
@@ -352,26 +373,28 @@ int32_t StreamAudioOutput::decodeToBlocks(const SoundXform* clipTransform, const
     return d;
 }
 
-void StreamAudioOutput::applyTransforms(const SoundXform* clipTransform, const MediaMessage& message,
-                                        StreamAudioBlock* block, const SoundXform* transform) {
+bool StreamAudioOutput::readTrailer(const MediaMessage& message, SoundXform* xform) {
+    // A trailer is read only when the buffer really holds it past the
+    // payload (aligned to 4 bytes); else the stream's transforms apply.
+    const uint32_t aligned = (message.length() + 3) & ~3u;
+    if (message.streamId() != kTrailerMarker || message.capacity() < aligned + kTrailerBytes)
+        return false;
+    const uint8_t* trailer = message.data() + aligned;
+    xform->volume = readInt32(trailer);
+    xform->leftToLeft = readInt32(trailer + 4);
+    xform->rightToLeft = readInt32(trailer + 8);
+    xform->leftToRight = readInt32(trailer + 12);
+    xform->rightToRight = readInt32(trailer + 16);
+    return true;
+}
+
+void StreamAudioOutput::applyTransforms(const SoundXform* clipTransform, StreamAudioBlock* block,
+                                        const SoundXform* transform) {
     SoundXform xform;
-    if (transform != nullptr) {
+    if (transform != nullptr)
         xform = *transform;
-    } else {
-        // A trailer is read only when the buffer really holds it past the
-        // payload (aligned to 4 bytes); else the stream's transforms apply.
-        const uint32_t aligned = (message.length() + 3) & ~3u;
-        if (message.streamId() == kTrailerMarker && message.capacity() >= aligned + kTrailerBytes) {
-            const uint8_t* trailer = message.data() + aligned;
-            xform.volume = readInt32(trailer);
-            xform.leftToLeft = readInt32(trailer + 4);
-            xform.rightToLeft = readInt32(trailer + 8);
-            xform.leftToRight = readInt32(trailer + 12);
-            xform.rightToRight = readInt32(trailer + 16);
-        } else if (clipTransform != nullptr) {
-            xform = *clipTransform;
-        }
-    }
+    else if (clipTransform != nullptr)
+        xform = *clipTransform;
     if (m_player != nullptr)
         xform = SoundXform::concat(xform, m_player->soundState().transform());
     if (!xform.isIdentity())
@@ -525,9 +548,13 @@ int32_t StreamAudioOutput::decodeFrame(StreamAudioBlock* block) {
     uint32_t formatWord;
     bool voice;
     int32_t packetSamples;
+    bool hasOwnTransform;
+    SoundXform ownTransform;
     {
         CriticalSectionHolder jitterHold(&m_jitterLock);
         CriticalSectionHolder hold(&m_lock);
+        hasOwnTransform = m_hasVoiceTransform;
+        ownTransform = m_voiceTransform;
         formatWord = uint32_t(m_sound.format);
         voice = usesJitterBufferLocked();
         packetSamples = m_sound.sampleCount;
@@ -611,8 +638,8 @@ int32_t StreamAudioOutput::decodeFrame(StreamAudioBlock* block) {
         CriticalSectionHolder hold(&m_lock);
         m_queuedMs += d;
     }
-    if (count > 0 && m_mediaStream != nullptr) {
-        const SoundXform xform = m_mediaStream->soundXform();
+    if (count > 0 && (hasOwnTransform || m_mediaStream != nullptr)) {
+        const SoundXform xform = hasOwnTransform ? ownTransform : m_mediaStream->soundXform();
         if (!xform.isIdentity())
             applySoundXform(block->samples.get(), count, formatWord, xform);
     }

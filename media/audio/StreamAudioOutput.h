@@ -94,8 +94,10 @@ private:
     bool usesJitterBufferLocked() const;
     int32_t decodeToBlocks(const SoundXform* clipTransform, const MediaMessage& message,
                            const SoundXform* transform);
-    void applyTransforms(const SoundXform* clipTransform, const MediaMessage& message, StreamAudioBlock* block,
-                         const SoundXform* transform);
+    // The transform a message carries behind its payload (a microphone's
+    // packets for a loopback); false when it carries none.
+    static bool readTrailer(const MediaMessage& message, SoundXform* xform);
+    void applyTransforms(const SoundXform* clipTransform, StreamAudioBlock* block, const SoundXform* transform);
     void putPacket(const MediaMessage& message);
     // The record stops pointing into a message that is about to go.
     void forgetMessageData();
@@ -131,6 +133,10 @@ private:
     int32_t m_concealLeftMs = 0;
     int32_t m_concealTime = 0;
     int32_t m_lossCount = 0;
+    // The last voice message's own transform, for its frames (the jitter
+    // lock guards both).
+    bool m_hasVoiceTransform = false;
+    SoundXform m_voiceTransform;
     StreamAudioBlock* m_blocks = nullptr;
     // The voice packet the decoder reads (a copy out of the jitter buffer).
     uint8_t m_packet[2048] = {};

@@ -4,13 +4,19 @@
 // compares the queued audio with, whether its audio asks for a jitter
 // buffer, and the transform of its voice frames. Tests and the stream set
 // them; the mixer's output thread and the audio queue's thread read them.
+// A publishing stream takes the microphone's packets; until connections
+// exist they wait in the stream for whoever reads them.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 
 #include "media/audio/SoundXform.h"
+
+class MediaMessage;
+class MicrophoneInstance;
 
 class NetStreamEngine {
 public:
@@ -34,10 +40,31 @@ public:
         m_soundXform = xform;
     }
 
+    // ---- Publishing ----
+    ~NetStreamEngine();
+    bool isPublishing() const { return m_publishing.load(); }
+    void setPublishing(bool on) { m_publishing.store(on); }
+    uint32_t streamId() const { return m_streamId.load(); }
+    void setStreamId(uint32_t id) { m_streamId.store(id); }
+    // Takes the packet, stamped with the stream's id; its time, or -1 for
+    // an empty packet, becomes the last audio time.
+    void sendPublishedAudio(MediaMessage* packet);
+    // The oldest packet sent and not yet taken (the caller owns it), or null.
+    MediaMessage* takePublishedAudio();
+    int32_t lastAudioTime() const { return m_lastAudioTime.load(); }
+    // The microphone instance the stream publishes, kept by that instance.
+    MicrophoneInstance** microphoneLink() { return &m_microphone; }
+    MicrophoneInstance* microphone() const { return m_microphone; }
+
 private:
     std::atomic<int32_t> m_catchUpFactor{0};
     std::atomic<int32_t> m_bufferLimitMs{2147483647};
     std::atomic<bool> m_jitterBuffer{false};
     mutable std::mutex m_lock;
     SoundXform m_soundXform;
+    std::atomic<bool> m_publishing{false};
+    std::atomic<uint32_t> m_streamId{0};
+    std::atomic<int32_t> m_lastAudioTime{-1};
+    std::deque<MediaMessage*> m_published;
+    MicrophoneInstance* m_microphone = nullptr;
 };

@@ -55,12 +55,11 @@ AudioInputQueue::AudioInputQueue(const AudioStreamDescription& format, AudioQueu
 }
 
 AudioInputQueue::~AudioInputQueue() {
-    pthread_cond_destroy(&m_settled);
     std::free(m_mono);
 }
 
 void AudioInputQueue::dispose() {
-    stopThread();
+    stopWorker();
     pthread_mutex_lock(&g_liveInputsLock);
     for (AudioInputQueue** link = &g_liveInputs; *link != nullptr; link = &(*link)->m_nextLive) {
         if (*link == this) {
@@ -104,32 +103,20 @@ int32_t AudioInputQueue::enqueueBuffer(AudioQueueBuffer* buffer) {
 }
 
 int32_t AudioInputQueue::start() {
-    pthread_mutex_lock(&m_lock);
-    const bool running = m_hasThread;
-    pthread_mutex_unlock(&m_lock);
-    if (running) {
-        m_running = true;
-        return kAudioStatusOk;
+    if (!hasWorker()) {
+        // Capture starts now, however late its thread first runs.
+        m_anchor = currentClock().monotonicMicroseconds();
+        if (!startWorker())
+            return kAudioQueueCannotStart;
     }
-    m_stopRequested = false;
-    // Capture starts now, however late its thread first runs.
-    m_anchor = currentClock().monotonicMicroseconds();
-    if (pthread_create(&m_thread, nullptr, &AudioInputQueue::threadMain, this) != 0)
-        return kAudioQueueCannotStart;
-    pthread_mutex_lock(&m_lock);
-    m_hasThread = true;
-    pthread_mutex_unlock(&m_lock);
     m_running = true;
     return kAudioStatusOk;
 }
 
 int32_t AudioInputQueue::stop() {
     m_running = false;
-    pthread_mutex_lock(&m_lock);
-    const bool fromCallback = m_hasThread && pthread_equal(pthread_self(), m_threadId);
-    pthread_mutex_unlock(&m_lock);
-    if (!fromCallback)
-        stopThread();
+    if (!isWorkerThread())
+        stopWorker();
     return kAudioStatusOk;
 }
 
@@ -140,31 +127,8 @@ int32_t AudioInputQueue::flush() {
     return kAudioStatusOk;
 }
 
-void AudioInputQueue::stopThread() {
-    pthread_mutex_lock(&m_lock);
-    if (!m_hasThread) {
-        pthread_mutex_unlock(&m_lock);
-        return;
-    }
-    m_stopRequested = true;
-    m_wake.broadcast();
-    pthread_mutex_unlock(&m_lock);
-    pthread_join(m_thread, nullptr);
-    pthread_mutex_lock(&m_lock);
-    m_hasThread = false;
-    m_waiting = false;
-    pthread_cond_broadcast(&m_settled);
-    pthread_mutex_unlock(&m_lock);
-}
-
 void AudioInputQueue::settle() {
-    Clock& clock = currentClock();
-    if (!clock.standsStillUntilMoved())
-        return;
-    pthread_mutex_lock(&m_lock);
-    while (m_hasThread && !m_stopRequested && !(m_waiting && m_waitingSince >= clock.monotonicMicroseconds()))
-        pthread_cond_wait(&m_settled, &m_lock);
-    pthread_mutex_unlock(&m_lock);
+    settleWorker();
 }
 
 void AudioInputQueue::settleAll() {
@@ -174,39 +138,25 @@ void AudioInputQueue::settleAll() {
     pthread_mutex_unlock(&g_liveInputsLock);
 }
 
-void* AudioInputQueue::threadMain(void* queue) {
-    static_cast<AudioInputQueue*>(queue)->run();
-    return nullptr;
-}
-
 void AudioInputQueue::run() {
     Clock& clock = currentClock();
     pthread_mutex_lock(&m_lock);
-    m_threadId = pthread_self();
     // Capture time counts frames from the start, so that it never drifts.
     const uint64_t anchor = m_anchor;
     uint64_t framesCaptured = 0;
     while (!m_stopRequested) {
         const uint64_t now = clock.monotonicMicroseconds();
         if (m_queuedCount == 0 || !m_running) {
-            m_waiting = true;
-            m_waitingSince = now;
-            pthread_cond_broadcast(&m_settled);
             // Woken by an enqueue or a stop; a stopped queue's clock waits
             // too, as a moved clock wakes every timed wait.
-            clock.waitUntil(m_wake, now + 1000000);
-            m_waiting = false;
+            waitAt(clock, now, now + 1000000);
             continue;
         }
         AudioQueueBuffer* buffer = m_queued[0];
         const uint32_t frames = buffer->capacity / m_format.bytesPerFrame;
         const uint64_t end = anchor + uint64_t(double(framesCaptured + frames) * 1e6 / m_format.sampleRate);
         if (now < end) {
-            m_waiting = true;
-            m_waitingSince = now;
-            pthread_cond_broadcast(&m_settled);
-            clock.waitUntil(m_wake, end);
-            m_waiting = false;
+            waitAt(clock, now, end);
             continue;
         }
         std::copy(m_queued + 1, m_queued + m_queuedCount, m_queued);

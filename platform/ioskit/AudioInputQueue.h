@@ -8,14 +8,12 @@
 // duplicated into a second channel.
 #pragma once
 
-#include <pthread.h>
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
 #include "platform/ioskit/AudioQueue.h"
-#include "platform/ioskit/TimedCondition.h"
+#include "platform/ioskit/ClockPacedWorker.h"
 
 namespace ioskit {
 
@@ -25,7 +23,7 @@ class AudioInputQueue;
 using AudioQueueInputCallback = void (*)(void* userData, AudioInputQueue* queue, AudioQueueBuffer* buffer,
                                          const AudioTimeStamp* startTime, uint32_t packets);
 
-class AudioInputQueue {
+class AudioInputQueue final : private ClockPacedWorker {
 public:
     static constexpr int kMaxBuffers = 16;
 
@@ -56,10 +54,8 @@ public:
 private:
     struct Slot;
     AudioInputQueue(const AudioStreamDescription& format, AudioQueueInputCallback callback, void* userData);
-    ~AudioInputQueue();
-    static void* threadMain(void* queue);
-    void run();
-    void stopThread();
+    ~AudioInputQueue() override;
+    void run() override;
     void capture(AudioQueueBuffer* buffer, uint32_t frames);
 
     AudioStreamDescription m_format;
@@ -67,19 +63,10 @@ private:
     void* m_userData;
     std::unique_ptr<AudioInputSource> m_ownSource;
     AudioInputSource* m_source = nullptr;
-    pthread_mutex_t m_lock = PTHREAD_MUTEX_INITIALIZER;
-    TimedCondition m_wake{&m_lock};
-    pthread_cond_t m_settled = PTHREAD_COND_INITIALIZER;
     AudioQueueBuffer* m_buffers[kMaxBuffers] = {};
     int m_bufferCount = 0;
     AudioQueueBuffer* m_queued[kMaxBuffers] = {};
     int m_queuedCount = 0;
-    pthread_t m_thread{};
-    pthread_t m_threadId{};
-    bool m_hasThread = false;
-    bool m_stopRequested = false;
-    bool m_waiting = false;
-    uint64_t m_waitingSince = 0;
     uint64_t m_anchor = 0;  // clock time of the start
     std::atomic<bool> m_running{false};
     int16_t* m_mono = nullptr;

@@ -22,41 +22,18 @@ ClockedAudioOutput::ClockedAudioOutput(const AudioStreamDescription& format, Sin
 }
 
 ClockedAudioOutput::~ClockedAudioOutput() {
-    stopThread();
+    stopWorker();
     delete[] m_block;
-    pthread_cond_destroy(&m_settled);
 }
 
 int32_t ClockedAudioOutput::start(AudioQueue* queue) {
-    stopThread();
+    stopWorker();
     m_queue = queue;
-    m_stopRequested = false;
-    if (pthread_create(&m_thread, nullptr, &ClockedAudioOutput::threadMain, this) != 0)
-        return kAudioQueueCannotStart;
-    // Under the lock: settle() reads it there, perhaps on another thread.
-    pthread_mutex_lock(&m_lock);
-    m_hasThread = true;
-    pthread_mutex_unlock(&m_lock);
-    return kAudioStatusOk;
+    return startWorker() ? kAudioStatusOk : kAudioQueueCannotStart;
 }
 
 void ClockedAudioOutput::stop() {
-    stopThread();
-}
-
-void ClockedAudioOutput::stopThread() {
-    if (!m_hasThread)
-        return;
-    pthread_mutex_lock(&m_lock);
-    m_stopRequested = true;
-    m_wake.broadcast();
-    pthread_mutex_unlock(&m_lock);
-    pthread_join(m_thread, nullptr);
-    pthread_mutex_lock(&m_lock);
-    m_hasThread = false;
-    m_waiting = false;
-    pthread_cond_broadcast(&m_settled);
-    pthread_mutex_unlock(&m_lock);
+    stopWorker();
 }
 
 void ClockedAudioOutput::wake() {
@@ -67,21 +44,7 @@ void ClockedAudioOutput::wake() {
 }
 
 void ClockedAudioOutput::settle() {
-    Clock& clock = currentClock();
-    // On a clock that runs by itself the thread keeps pace alone, and the
-    // time it would have to catch up with moves on while it plays: a wait
-    // here could last for ever (a window's run with no sound device).
-    if (!clock.standsStillUntilMoved())
-        return;
-    pthread_mutex_lock(&m_lock);
-    while (m_hasThread && !(m_waiting && !m_woken && m_waitingSince >= clock.monotonicMicroseconds()))
-        pthread_cond_wait(&m_settled, &m_lock);
-    pthread_mutex_unlock(&m_lock);
-}
-
-void* ClockedAudioOutput::threadMain(void* output) {
-    static_cast<ClockedAudioOutput*>(output)->run();
-    return nullptr;
+    settleWorker();
 }
 
 void ClockedAudioOutput::run() {
@@ -106,12 +69,7 @@ void ClockedAudioOutput::run() {
         const uint64_t now = clock.monotonicMicroseconds();
         if (bytes == 0) {
             playing = false;
-            m_waiting = true;
-            m_waitingSince = now;
-            pthread_cond_broadcast(&m_settled);
-            if (!m_woken)
-                m_wake.wait();
-            m_waiting = false;
+            waitAt(clock, now, 0);
             continue;
         }
         if (!playing) {
@@ -122,12 +80,7 @@ void ClockedAudioOutput::run() {
         const uint64_t frames = bytes / m_bytesPerFrame;
         const uint64_t end = anchor + uint64_t(double(framesSinceAnchor + frames) * 1e6 / m_sampleRate);
         if (now < end) {
-            m_waiting = true;
-            m_waitingSince = now;
-            pthread_cond_broadcast(&m_settled);
-            if (!m_woken)
-                clock.waitUntil(m_wake, end);
-            m_waiting = false;
+            waitAt(clock, now, end);
             continue;
         }
         pthread_mutex_unlock(&m_lock);

@@ -6,16 +6,14 @@
 // sound device, the capture of a test.
 #pragma once
 
-#include <pthread.h>
-
 #include <cstdint>
 
 #include "platform/ioskit/AudioOutput.h"
-#include "platform/ioskit/TimedCondition.h"
+#include "platform/ioskit/ClockPacedWorker.h"
 
 namespace ioskit {
 
-class ClockedAudioOutput : public AudioOutput {
+class ClockedAudioOutput : public AudioOutput, private ClockPacedWorker {
 public:
     // Receives every played block.
     class Sink {
@@ -38,24 +36,15 @@ public:
     void settle() override;
 
 private:
-    static void* threadMain(void* output);
-    void run();
-    void stopThread();
+    void run() override;
+    // A wake-up not yet seen by the thread: what it played may be stale.
+    bool mayCountAsSettled() const override { return !m_woken; }
 
     const double m_sampleRate;
     const uint32_t m_bytesPerFrame;
     Sink* m_sink;
     AudioQueue* m_queue = nullptr;
-    pthread_mutex_t m_lock = PTHREAD_MUTEX_INITIALIZER;
-    TimedCondition m_wake{&m_lock};
-    pthread_cond_t m_settled = PTHREAD_COND_INITIALIZER;
-    pthread_t m_thread{};
-    bool m_hasThread = false;
-    bool m_stopRequested = false;
     bool m_woken = false;
-    // The thread waits, and had played everything due at this time.
-    bool m_waiting = false;
-    uint64_t m_waitingSince = 0;
     uint8_t* m_block = nullptr;
     uint32_t m_blockCapacity = 0;
 };

@@ -1,7 +1,7 @@
 // The compiled bodies of the constant classes of zarvo.media (SoundCodec,
 // AudioPlaybackMode, AudioDecoder, MicrophoneEnhancedMode), of
-// MicrophoneEnhancedOptions, and the class initializer and script of
-// Microphone, whose members wait for the microphone's capture.
+// MicrophoneEnhancedOptions, and the constructor, class initializer and
+// script of Microphone.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
@@ -150,6 +150,10 @@ TaggedValue Script_MicrophoneEnhancedOptions::scriptInitializer(ScriptInstance* 
 }
 
 // ---- Microphone ----
+
+TaggedValue Microphone::constructor(ScriptInstance* self, MethodEnv* env) {
+    return classbodies::constructBase(self, env);
+}
 
 TaggedValue Microphone::classInitializer(ScriptInstance*, MethodEnv* env) {
     return classbodies::initializeNothing(env);

@@ -178,6 +178,19 @@ TEST_F(StreamAudioOutputTest, VoiceMessagesPlayAsTranscodedPcmAndAacIsDropped) {
     }));
 }
 
+TEST_F(StreamAudioOutputTest, CompressedCodecsPlayAsSixteenBitWhateverTheirSizeBit) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        NetStreamEngine stream;
+        StreamAudioOutput output(&player, &stream);
+        // Nellymoser (5.5 kHz) and ADPCM with the size bit clear: their
+        // decoders write 16-bit samples, and the blocks hold them.
+        for (uint8_t format : {uint8_t(0x60), uint8_t(0x10)}) {
+            output.pushMessage(audioMessage(format, 128, 0), nullptr, nullptr);
+            EXPECT_EQ(output.format(), uint32_t(format | 0x02)) << int(format);
+        }
+    }));
+}
+
 TEST_F(StreamAudioOutputTest, TheRegistryTellsWhenEveryOutputHasEnded) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
         NetStreamEngine stream;

@@ -204,9 +204,12 @@ TEST_F(SoundClassesTest, OptionClassesKeepTheirDefaultsAndRefuseOtherValues) {
         const Nerith::TaggedValue modes =
             scene.block.toplevel->playerClass(Library::AudioPlaybackMode::kClassId)->toValue();
         EXPECT_EQ(text(scene.core.valueToString(scene.get(modes, "AMBIENT"))), "ambient");
-        const Raised error =
-            raised(scene.core, [&] { scene.constructPlayerClass(Library::Microphone::kClassId); });
-        EXPECT_EQ(error.id, 1001);
+        // A Microphone made by script, not by getMicrophone, has no device:
+        // it reads zeros and changes nothing.
+        Nerith::ScriptInstance* unbound = scene.constructPlayerClass(Library::Microphone::kClassId);
+        scene.set(unbound, "rate", scene.number(22));
+        EXPECT_EQ(scene.numberOf(unbound, "rate"), 0);
+        EXPECT_EQ(scene.numberOf(unbound, "activityLevel"), 0);
     });
 }
 

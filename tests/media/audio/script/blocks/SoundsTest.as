@@ -41,4 +41,24 @@ package mediatest.sounds {
         // sound.addEventListener("sampleData", heard);
         public function listen(sound:EventDispatcher):void;
     }
+
+    // What a microphone tells its listeners: "activity" (split by
+    // activating), "sampleData" (events, bytes, last position) and "error"
+    // (count, last text).
+    public class MicrophoneLog {
+        public var activations:int;
+        public var deactivations:int;
+        public var sampleEvents:int;
+        public var sampleBytes:int;
+        public var lastPosition:Number;
+        public var errors:int;
+        public var lastErrorText:String;
+
+        public function MicrophoneLog();
+        public function heard(event:Event):void;
+        // Listens for the three types.
+        public function listen(microphone:EventDispatcher):void;
+        // microphone.setLoopBack(state), from content code.
+        public function loopBack(microphone:Object, state:Boolean):void;
+    }
 }

@@ -11,6 +11,7 @@
 #include "vm/library/data/ByteArray.h"
 #include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/ClassClosure.h"
+#include "vm/strings/StringText.h"
 
 namespace MediaTests::Sounds::Compiled {
 
@@ -32,6 +33,14 @@ constexpr auto kLimit = Nerith::slotField<int32_t>(WriterSlots::kAnchor, WriterS
 constexpr auto kRequests = Nerith::slotField<int32_t>(WriterSlots::kAnchor, WriterSlots::Offset::requests);
 constexpr auto kLastPosition =
     Nerith::slotField<double>(WriterSlots::kAnchor, WriterSlots::Offset::lastPosition);
+
+namespace LogSlots = Block::MicrophoneLog::Instance;
+constexpr auto kActivations = Nerith::slotField<int32_t>(LogSlots::kAnchor, LogSlots::Offset::activations);
+constexpr auto kDeactivations = Nerith::slotField<int32_t>(LogSlots::kAnchor, LogSlots::Offset::deactivations);
+constexpr auto kSampleEvents = Nerith::slotField<int32_t>(LogSlots::kAnchor, LogSlots::Offset::sampleEvents);
+constexpr auto kSampleBytes = Nerith::slotField<int32_t>(LogSlots::kAnchor, LogSlots::Offset::sampleBytes);
+constexpr auto kLogPosition = Nerith::slotField<double>(LogSlots::kAnchor, LogSlots::Offset::lastPosition);
+constexpr auto kErrors = Nerith::slotField<int32_t>(LogSlots::kAnchor, LogSlots::Offset::errors);
 
 // target.addEventListener(type, listener);
 void addListener(CompiledFrame& frame, ScriptInstance* target, Nerith::String* type, TaggedValue listener) {
@@ -114,6 +123,49 @@ TaggedValue SampleWriter::listen(ScriptInstance* self, ScriptInstance* sound, Me
     return kUndefinedValue;
 }
 
+TaggedValue MicrophoneLog::constructor(ScriptInstance* self, MethodEnv* env) {
+    return PlayerScript::classbodies::constructBase(self, env);
+}
+
+TaggedValue MicrophoneLog::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return PlayerScript::classbodies::initializeNothing(env);
+}
+
+TaggedValue MicrophoneLog::heard(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
+    CompiledFrame frame(env);
+    Nerith::Toplevel* toplevel = frame.toplevel();
+    const auto read = [&](const char* name) { return toplevel->getPublicProperty(frame.value(event), frame.text(name)); };
+    Nerith::String* type = Nerith::stringOf(read("type"));
+    if (Nerith::UTF8Text::equals(type, "activity")) {
+        const auto& count = Nerith::aotToBoolean(read("activating")) ? kActivations : kDeactivations;
+        count.set(self, count.get(self) + 1);
+    } else if (Nerith::UTF8Text::equals(type, "sampleData")) {
+        kSampleEvents.set(self, kSampleEvents.get(self) + 1);
+        auto* data = static_cast<Nerith::ByteArrayObject*>(Nerith::scriptObjectOf(read("data")));
+        kSampleBytes.set(self, kSampleBytes.get(self) + int32_t(data->store().length()));
+        kLogPosition.set(self, Nerith::aotToNumber(read("position")));
+    } else {
+        kErrors.set(self, kErrors.get(self) + 1);
+        frame.setProperty(LogSlots::Name::lastErrorText, self, read("text"));
+    }
+    return kUndefinedValue;
+}
+
+TaggedValue MicrophoneLog::listen(ScriptInstance* self, ScriptInstance* microphone, MethodEnv* env) {
+    CompiledFrame frame(env);
+    const TaggedValue heard = frame.getProperty(LogSlots::Name::heard, self);
+    for (const char* type : {"activity", "sampleData", "error"})
+        addListener(frame, microphone, frame.text(type), heard);
+    return kUndefinedValue;
+}
+
+TaggedValue MicrophoneLog::loopBack(ScriptInstance*, TaggedValue microphone, bool state, MethodEnv* env) {
+    CompiledFrame frame(env);
+    const TaggedValue setLoopBack = frame.toplevel()->getPublicProperty(microphone, frame.text("setLoopBack"));
+    frame.call(setLoopBack, microphone, Nerith::booleanValue(state));
+    return kUndefinedValue;
+}
+
 TaggedValue Script_SoundsTest::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
     Nerith::ScopeStack<2> scopes;
@@ -125,6 +177,8 @@ TaggedValue Script_SoundsTest::scriptInitializer(ScriptInstance* global, MethodE
     frame.initProperty(Block::Script_SoundsTest::Global::Name::CompletionCounter, global->toValue(), counter);
     Nerith::ClassClosure* writer = Nerith::newClass(frame, Block::SampleWriter::kClassId, scopes, object);
     frame.initProperty(Block::Script_SoundsTest::Global::Name::SampleWriter, global->toValue(), writer);
+    Nerith::ClassClosure* log = Nerith::newClass(frame, Block::MicrophoneLog::kClassId, scopes, object);
+    frame.initProperty(Block::Script_SoundsTest::Global::Name::MicrophoneLog, global->toValue(), log);
     PlayerScript::definePlayerClass(
         frame, global, Block::BoundSound::kClassId, Block::Script_SoundsTest::Global::Name::BoundSound,
         {Block::Referenced::Object, Block::Referenced::EventDispatcher, Block::Referenced::Sound});
