@@ -45,6 +45,10 @@ public:
         kEngineMade = 0x01,  // the data is owned elsewhere
         kHasClass = 0x02,    // a SymbolClass bound it to a script class
     };
+    // Kinds whose nodes hold a timeline of children.
+    static constexpr bool isSpriteKind(int32_t kind) {
+        return kind == kSprite || kind == kEngineSprite || kind == kRootMovie;
+    }
     // The stage's character: its id and kind.
     static constexpr uint16_t kStageId = 0xFFF5;
     static constexpr uint8_t kStageKind = kRootMovie;

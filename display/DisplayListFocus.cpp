@@ -30,10 +30,6 @@ constexpr SRECT kNoBounds{kUnset, kUnset, kUnset, kUnset};
 
 enum ArrowDirection : int32_t { kArrowUp, kArrowDown, kArrowRight, kArrowLeft };
 
-bool isSpriteKind(int32_t kind) {
-    return kind == SCharacter::kSprite || kind == SCharacter::kEngineSprite || kind == SCharacter::kRootMovie;
-}
-
 int32_t tabIndexOf(const SObject* node) {
     return node->aux().tabIndex;
 }
@@ -138,12 +134,12 @@ PlayerScript::EventDispatcherObject* objectOf(SObject* node) {
 bool DisplayList::isTabEnabled(SObject* node) {
     const int32_t kind = node->characterKind();
     bool interactive = kind == SCharacter::kButton || isInputText(node) || node->hasMouseHandlers();
-    if (isSpriteKind(kind) && node->swfVersion() >= kSpriteButtonVersion &&
+    if (SCharacter::isSpriteKind(kind) && node->swfVersion() >= kSpriteButtonVersion &&
         PlayerScript::SimpleButtonObject::of(node) != nullptr)
         interactive = true;
     if (interactive)
         return node->legacyFlag(SObject::kTabEnabled, true);
-    if (isSpriteKind(kind)) {
+    if (SCharacter::isSpriteKind(kind)) {
         const bool asked = tabIndexOf(node) >= 0 || node->legacyFlag(SObject::kTabEnabled, false);
         return asked && node->legacyFlag(SObject::kTabEnabled, true);
     }
@@ -234,7 +230,7 @@ void collectFrom(SObject* parent, TabOrder& order) {
         const int32_t kind = child->characterKind();
         if (kind == SCharacter::kButton)
             continue;
-        if (isSpriteKind(kind) && !child->legacyFlag(SObject::kTabChildren, true))
+        if (SCharacter::isSpriteKind(kind) && !child->legacyFlag(SObject::kTabChildren, true))
             continue;
         collectFrom(child, order);
     }

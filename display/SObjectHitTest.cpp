@@ -22,10 +22,6 @@ namespace {
 
 using PlayerScript::DisplayObject;
 
-bool isSpriteKind(int32_t kind) {
-    return kind == SCharacter::kSprite || kind == SCharacter::kEngineSprite || kind == SCharacter::kRootMovie;
-}
-
 bool holds(const SRECT& rect, SPOINT point) {
     return !rect.isEmpty() && point.x >= rect.xmin && point.x <= rect.xmax && point.y >= rect.ymin &&
            point.y <= rect.ymax;
@@ -332,7 +328,7 @@ void SObject::findMouseTarget(SObject*& target, const MATRIX& parent, SPOINT poi
         return;
     }
 
-    if (!isSpriteKind(kind))
+    if (!SCharacter::isSpriteKind(kind))
         return;  // shapes and the like take the pointer for their sprite
     if (!childrenAllowed(this) || isInsideButton())
         return;

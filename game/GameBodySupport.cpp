@@ -81,6 +81,11 @@ double random(CompiledFrame& frame) {
     return toNumber(callPublic(frame, math, "random"));
 }
 
+ScriptInstance* tileAt(CompiledFrame& frame, ScriptInstance* grid, int32_t x, int32_t y) {
+    return frame.callMethod<ScriptInstance*(ScriptInstance*, TaggedValue, TaggedValue)>(
+        Abc::Grid::Instance::Name::getCellAt, grid, frame.value(x), frame.value(y));
+}
+
 int32_t tileValue(CompiledFrame& frame, ScriptInstance* tile) {
     return frame.callMethod<int32_t(ScriptInstance*)>(Abc::Cell::Instance::Name::getValue, tile);
 }

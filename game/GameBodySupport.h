@@ -132,6 +132,8 @@ void tweenTo(CompiledFrame& frame, ScriptInstance* target, double duration, Scri
 // Math.random().
 double random(CompiledFrame& frame);
 
+// grid.getCellAt(x, y): the tile on a square, or null.
+ScriptInstance* tileAt(CompiledFrame& frame, ScriptInstance* grid, int32_t x, int32_t y);
 // tile.getValue(): the number a tile shows.
 int32_t tileValue(CompiledFrame& frame, ScriptInstance* tile);
 

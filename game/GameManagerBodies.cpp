@@ -25,11 +25,6 @@ ScriptInstance* boardOf(ScriptInstance* self, MethodEnv* env) {
     return board;
 }
 
-ScriptInstance* tileAt(CompiledFrame& frame, ScriptInstance* board, int32_t x, int32_t y) {
-    return frame.callMethod<ScriptInstance*(ScriptInstance*, TaggedValue, TaggedValue)>(
-        GridNames::getCellAt, board, frame.value(x), frame.value(y));
-}
-
 // Every tile of the board's list, as the typed walk of the script.
 template <class Visit>
 void forEachTile(CompiledFrame& frame, ScriptInstance* board, Visit&& visit) {

@@ -35,11 +35,6 @@ void setPosition(CompiledFrame& frame, ScriptInstance* tile, TaggedValue x, Tagg
                                                                              y);
 }
 
-ScriptInstance* tileAt(CompiledFrame& frame, ScriptInstance* self, int32_t x, int32_t y) {
-    return frame.callMethod<ScriptInstance*(ScriptInstance*, TaggedValue, TaggedValue)>(
-        Abc::Grid::Instance::Name::getCellAt, self, frame.value(x), frame.value(y));
-}
-
 // One move step. `alongX`: the tile slides along its row (the column
 // changes); `towardHigh`: toward column or row 3.
 void step(CompiledFrame& frame, ScriptInstance* self, ScriptInstance* tile, bool alongX, bool towardHigh) {

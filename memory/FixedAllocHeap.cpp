@@ -11,7 +11,7 @@ namespace {
 // Requests from here on cannot be counted in 32-bit page arithmetic.
 constexpr size_t kTooLargeRequest = 0xFFFFF000u;
 
-FixedAllocHeap* g_instance = nullptr;
+FixedAllocHeap* g_fixedAllocHeap = nullptr;
 
 bool isPageAligned(const void* p) {
     return (reinterpret_cast<uintptr_t>(p) & (kPageSize - 1)) == 0;
@@ -21,16 +21,16 @@ bool isPageAligned(const void* p) {
 
 FixedAllocHeap::FixedAllocHeap(GCHeap* heap)
     : m_heap(heap), m_classes(makeClasses(heap, std::make_index_sequence<kFixedSizeClassCount>())) {
-    g_instance = this;
+    g_fixedAllocHeap = this;
 }
 
 FixedAllocHeap::~FixedAllocHeap() {
-    if (g_instance == this)
-        g_instance = nullptr;
+    if (g_fixedAllocHeap == this)
+        g_fixedAllocHeap = nullptr;
 }
 
 FixedAllocHeap* FixedAllocHeap::instance() {
-    return g_instance;
+    return g_fixedAllocHeap;
 }
 
 void* FixedAllocHeap::alloc(size_t size, int flags) {

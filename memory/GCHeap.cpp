@@ -17,7 +17,7 @@ namespace {
 
 // The heap lives in static storage so that it never depends on an allocator.
 alignas(GCHeap) unsigned char g_heapStorage[sizeof(GCHeap)];
-std::atomic<GCHeap*> g_instance{nullptr};
+std::atomic<GCHeap*> g_gcHeap{nullptr};
 vmpi_spin_lock_t g_entryLock;
 bool g_entryLockReady = false;
 
@@ -47,14 +47,14 @@ vmpi_spin_lock_t* GCHeap::entryLock() {
 }
 
 GCHeap* GCHeap::instance() {
-    return g_instance.load();
+    return g_gcHeap.load();
 }
 
 void GCHeap::init(const PageHeapSettings& settings) {
-    if (g_instance.load() != nullptr)
+    if (g_gcHeap.load() != nullptr)
         fatal("error: the page heap exists already\n");
     GCHeap* heap = new (g_heapStorage) GCHeap(settings);
-    g_instance.store(heap);
+    g_gcHeap.store(heap);
     heap->start();
 }
 
@@ -84,7 +84,7 @@ void GCHeap::start() {
 
 size_t GCHeap::destroy() {
     vmpiSpinLockAcquire(&g_entryLock);
-    GCHeap* heap = g_instance.load();
+    GCHeap* heap = g_gcHeap.load();
     const size_t leaked = heap != nullptr ? heap->destroyInstance() : 0;
     vmpiSpinLockRelease(&g_entryLock);
     return leaked;
@@ -123,7 +123,7 @@ size_t GCHeap::destroyInstance() {
     }
     releaseAllRegions();
     unlock();
-    g_instance.store(nullptr);
+    g_gcHeap.store(nullptr);
     if (HeapEntryFrame* frame = currentFrame())
         frame->m_heap = nullptr;
     vmpiDeleteThreadKey(m_frameKey);

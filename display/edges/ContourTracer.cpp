@@ -5,14 +5,6 @@
 #include "render/software/RColor.h"
 #include "render/software/REdge.h"
 
-namespace {
-
-bool samePoint(SPOINT p, SPOINT q) {
-    return p.x == q.x && p.y == q.y;
-}
-
-}  // namespace
-
 void ContourTracer::load(const REdge* edges, RColor* colours) {
     for (const REdge* e = edges; e; e = e->next) {
         Edge edge{e->curve, e->colour1, e->rule == kRuleTwoSided ? e->colour2 : nullptr,

@@ -34,10 +34,6 @@ SPOINT minus(SPOINT p, SPOINT v) {
     return {sat(int64_t(p.x) - v.x), sat(int64_t(p.y) - v.y)};
 }
 
-bool samePoint(SPOINT p, SPOINT q) {
-    return p.x == q.x && p.y == q.y;
-}
-
 SPOINT midpoint(SPOINT p, SPOINT q) {
     return {int32_t((int64_t(p.x) + q.x) >> 1), int32_t((int64_t(p.y) + q.y) >> 1)};
 }

@@ -10,6 +10,10 @@ struct SPOINT {
     int32_t y;
 };
 
+inline bool samePoint(SPOINT p, SPOINT q) {
+    return p.x == q.x && p.y == q.y;
+}
+
 // A + B − (min(A, B) >> 1) of the absolute components: a cheap length within
 // about 12% of the true one, used where only an order of magnitude matters.
 int32_t pointApproxLength(SPOINT v);

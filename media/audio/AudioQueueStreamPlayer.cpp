@@ -17,10 +17,6 @@ constexpr int kFramesAhead = 2;
 // Room for the longest voice frame (a Nellymoser packet at 44.1 kHz).
 constexpr int32_t kVoiceFrameSamples = 2048;
 
-bool isVoiceCodec(uint32_t codec) {
-    return codec == soundformat::kG711Alaw || codec == soundformat::kG711Ulaw || codec == soundformat::kSpeex;
-}
-
 }  // namespace
 
 bool AudioQueueStreamPlayer::start() {
@@ -47,7 +43,7 @@ bool AudioQueueStreamPlayer::start() {
                                                      channels,
                                                      bytesPerSample * 8};
     const int32_t bytesPerSecond = rate * int32_t(frameBytes);
-    m_bufferBytes = isVoiceCodec(soundformat::codec(m_format)) ? bytesPerSecond / 100 * 4 : bytesPerSecond / 10;
+    m_bufferBytes = soundformat::isVoiceCodec(soundformat::codec(m_format)) ? bytesPerSecond / 100 * 4 : bytesPerSecond / 10;
     ioskit::AudioQueue* queue = nullptr;
     if (ioskit::AudioQueue::newOutput(description, &AudioQueueStreamPlayer::outputCallback, this, &queue) !=
         ioskit::kAudioStatusOk)

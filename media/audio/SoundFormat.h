@@ -65,6 +65,10 @@ constexpr int bytesPerSample(uint32_t format) {
 constexpr int bytesPerFrame(uint32_t format) {
     return channels(format) * bytesPerSample(format);
 }
+// The voice codecs, which come in short packets rather than a stream.
+constexpr bool isVoiceCodec(uint32_t codec) {
+    return codec == kG711Alaw || codec == kG711Ulaw || codec == kSpeex;
+}
 // The nominal rate in Hz: 44100 shifted right by the rate shift.
 constexpr int rateHz(uint32_t format) {
     return rateCode(format) == kRate5512 ? 5512 : 44100 >> rateShift(format);

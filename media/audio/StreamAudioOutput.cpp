@@ -51,10 +51,6 @@ JitterBuffer* jitterOf(void* jitter) {
     return static_cast<JitterBuffer*>(jitter);
 }
 
-bool isVoiceCodec(uint32_t codec) {
-    return codec == soundformat::kG711Alaw || codec == soundformat::kG711Ulaw || codec == soundformat::kSpeex;
-}
-
 int32_t readInt32(const uint8_t* p) {
     return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
 }
@@ -136,7 +132,7 @@ uint32_t StreamAudioOutput::format() {
 }
 
 bool StreamAudioOutput::usesJitterBufferLocked() const {
-    return isVoiceCodec(soundformat::codec(uint32_t(m_sound.format))) || m_useJitterBuffer;
+    return soundformat::isVoiceCodec(soundformat::codec(uint32_t(m_sound.format))) || m_useJitterBuffer;
 }
 
 bool StreamAudioOutput::usesJitterBuffer() {
@@ -474,7 +470,7 @@ void StreamAudioOutput::blockPlayed(StreamAudioBlock* block) {
     m_queuedMs -= block->durationMs;
     m_lastBlockEnd = m_currentTime = block->endTime;
     m_lastBlockAt = getMillisecondsSinceStart();
-    if (m_queuedMs <= 0 && !isVoiceCodec(soundformat::codec(uint32_t(m_sound.format))) && !m_useJitterBuffer) {
+    if (m_queuedMs <= 0 && !soundformat::isVoiceCodec(soundformat::codec(uint32_t(m_sound.format))) && !m_useJitterBuffer) {
         m_waiting = 1;
         m_lastBlockEnd = 0;
     }

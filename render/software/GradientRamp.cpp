@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/software/SrgbCurve.h"
+
 namespace {
-
-double decodeSrgb(double x) {
-    return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-}
-
-double encodeSrgb(double x) {
-    return x <= 0.003130805 ? x * 12.92 : 1.055 * std::pow(x, 1.0 / 2.4) - 0.055;
-}
 
 float decodeSrgbFloat(float x) {
     return x <= 0.04045f ? x / 12.92f : std::pow((x + 0.055f) / 1.055f, 2.4f);
@@ -73,11 +67,11 @@ void gradientFromArrays(GradientDescription& description, int count, const uint8
 }
 
 uint32_t srgbToLinear(uint32_t colour) {
-    return convertColourBytes(colour, decodeSrgb);
+    return convertColourBytes(colour, srgb::decode);
 }
 
 uint32_t linearToSrgb(uint32_t colour) {
-    return convertColourBytes(colour, encodeSrgb);
+    return convertColourBytes(colour, srgb::encode);
 }
 
 void buildGradientRamp(const GradientDescription& description, uint32_t* ramp, uint8_t interpolation) {

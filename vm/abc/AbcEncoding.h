@@ -130,6 +130,9 @@ public:
     }
 
     // No value for data that ends early or for a value of 2^30 or more.
+    // A u30 the block reader has already validated, so it cannot fail.
+    uint32_t readValidatedU30() { return readU30().value_or(0); }
+
     std::optional<uint32_t> readU30() {
         size_t start = position_;
         std::optional<uint32_t> value = readVarU32();

@@ -25,11 +25,6 @@ Traits* coreBuiltinType(AvmCore* core, BuiltinType type) {
     return type == kBuiltinVoid ? builtins.voidType : builtins.objectType;
 }
 
-// Reads a u30 the block reader has validated.
-uint32_t readValidatedU30(AbcDecoder& decoder) {
-    return decoder.readU30().value_or(0);
-}
-
 }  // namespace
 
 MethodInfo::MethodInfo(int32_t methodId, PoolObject* pool, uint32_t infoPosition, uint32_t flags)
@@ -218,12 +213,12 @@ MethodSignature* MethodInfo::buildSignature(Toplevel* toplevel) {
     }
 
     AbcDecoder info(pool->bytes(), m_infoPosition);
-    const int32_t paramCount = int32_t(readValidatedU30(info));
-    const uint32_t returnIndex = readValidatedU30(info);
+    const int32_t paramCount = int32_t(info.readValidatedU30());
+    const uint32_t returnIndex = info.readValidatedU30();
     const size_t paramTypesAt = info.position();
     for (int32_t i = 0; i < paramCount; i++)
-        readValidatedU30(info);
-    readValidatedU30(info);  // the name
+        info.readValidatedU30();
+    info.readValidatedU30();  // the name
     info.readU8();           // the flags byte, which m_flags holds
 
     // A closure whose parameters all default to undefined has no optional
@@ -232,7 +227,7 @@ MethodSignature* MethodInfo::buildSignature(Toplevel* toplevel) {
     if (hasFlag(kAllOptionalUndefined))
         optionalCount = paramCount;
     else if (hasFlag(kHasOptional))
-        optionalCount = int32_t(readValidatedU30(info));
+        optionalCount = int32_t(info.readValidatedU30());
 
     MethodSignature* signature = MethodSignature::create(gc, paramCount, optionalCount);
     Traits* returnType = pool->typeFromNameIndex(returnIndex, toplevel, true);
@@ -242,7 +237,7 @@ MethodSignature* MethodInfo::buildSignature(Toplevel* toplevel) {
     int32_t untyped = 0;
     AbcDecoder params(pool->bytes(), paramTypesAt);
     for (int32_t i = 0; i < paramCount; i++) {
-        Traits* type = pool->typeFromNameIndex(readValidatedU30(params), toplevel, false);
+        Traits* type = pool->typeFromNameIndex(params.readValidatedU30(), toplevel, false);
         signature->paramTypes()[i] = type;
         if (type == nullptr)
             untyped++;
@@ -268,7 +263,7 @@ MethodSignature* MethodInfo::buildSignature(Toplevel* toplevel) {
     } else {
         const int32_t firstOptional = paramCount - optionalCount;
         for (int32_t i = 0; i < optionalCount; i++) {
-            const uint32_t valueIndex = readValidatedU30(info);
+            const uint32_t valueIndex = info.readValidatedU30();
             const uint8_t kind = info.readU8().value_or(0);
             Traits* type = signature->paramTypes()[firstOptional + i];
             signature->setDefault(i, pool->defaultValueFor(toplevel, valueIndex, kind, type));
@@ -277,11 +272,11 @@ MethodSignature* MethodInfo::buildSignature(Toplevel* toplevel) {
 
     if (!isNative() && bodyPosition() != 0) {
         AbcDecoder body(pool->bytes(), bodyPosition());
-        const int32_t maxStack = int32_t(readValidatedU30(body));
-        const int32_t localCount = int32_t(readValidatedU30(body));
-        const int32_t initScopeDepth = int32_t(readValidatedU30(body));
-        const int32_t maxScopeDepth = int32_t(readValidatedU30(body));
-        readValidatedU30(body);  // the code length
+        const int32_t maxStack = int32_t(body.readValidatedU30());
+        const int32_t localCount = int32_t(body.readValidatedU30());
+        const int32_t initScopeDepth = int32_t(body.readValidatedU30());
+        const int32_t maxScopeDepth = int32_t(body.readValidatedU30());
+        body.readValidatedU30();  // the code length
         signature->setBody(uint32_t(body.position()), maxStack, localCount, maxScopeDepth - initScopeDepth);
     }
     signature->m_isNative = isNative();
@@ -294,7 +289,7 @@ uint64_t MethodInfo::sizeEstimate() const {
     uint64_t paramCount = 0;
     if (m_infoPosition != 0) {
         AbcDecoder info(m_pool->bytes(), m_infoPosition);
-        paramCount = readValidatedU30(info);
+        paramCount = info.readValidatedU30();
     }
     return 60 + 8 * paramCount;
 }

@@ -43,11 +43,6 @@ uint32_t attrIf(bool attribute) {
     return attribute ? uint32_t(Multiname::kAttr) : 0;
 }
 
-// Reads a u30 the block reader has validated.
-uint32_t readValidatedU30(AbcDecoder& decoder) {
-    return decoder.readU30().value_or(0);
-}
-
 }  // namespace
 
 PoolObject* PoolObject::create(AvmCore* core, PoolBytes* data, uint32_t constantPoolStart,
@@ -144,7 +139,7 @@ String* PoolObject::stringAt(uint32_t index) {
     if (String* string = strings->stringAt(index))
         return string;
     AbcDecoder decoder(bytes(), strings->positionAt(index));
-    const uint32_t length = readValidatedU30(decoder);
+    const uint32_t length = decoder.readValidatedU30();
     const char* text = reinterpret_cast<const char*>(abcStart() + decoder.position());
     String* string = m_core->lookupInternedUTF8(text, int32_t(length));
     if (string == nullptr) {
@@ -200,8 +195,8 @@ void PoolObject::decodeMultiname(uint32_t position, Multiname& name) {
     switch (*kind) {
         case kNameQName:
         case kNameQNameA: {
-            const uint32_t ns = readValidatedU30(decoder);
-            const uint32_t text = readValidatedU30(decoder);
+            const uint32_t ns = decoder.readValidatedU30();
+            const uint32_t text = decoder.readValidatedU30();
             name.setFlags(kept | Multiname::kQName | attrIf(*kind == kNameQNameA));
             name.setNamespace(ns != 0 ? namespaceAt(ns) : nullptr);
             name.setName(text != 0 ? stringAt(text) : nullptr);
@@ -209,7 +204,7 @@ void PoolObject::decodeMultiname(uint32_t position, Multiname& name) {
         }
         case kNameRTQName:
         case kNameRTQNameA: {
-            const uint32_t text = readValidatedU30(decoder);
+            const uint32_t text = decoder.readValidatedU30();
             name.setFlags(kept | Multiname::kQName | Multiname::kRtns | attrIf(*kind == kNameRTQNameA));
             name.setNamespace(nullptr);
             name.setName(text != 0 ? stringAt(text) : nullptr);
@@ -224,8 +219,8 @@ void PoolObject::decodeMultiname(uint32_t position, Multiname& name) {
             break;
         case kNameMultiname:
         case kNameMultinameA: {
-            const uint32_t text = readValidatedU30(decoder);
-            const uint32_t set = readValidatedU30(decoder);
+            const uint32_t text = decoder.readValidatedU30();
+            const uint32_t set = decoder.readValidatedU30();
             name.setFlags(kept | attrIf(*kind == kNameMultinameA));
             name.setNamespaceSet(namespaceSetAt(set));
             name.setName(text != 0 ? stringAt(text) : nullptr);
@@ -233,16 +228,16 @@ void PoolObject::decodeMultiname(uint32_t position, Multiname& name) {
         }
         case kNameMultinameL:
         case kNameMultinameLA: {
-            const uint32_t set = readValidatedU30(decoder);
+            const uint32_t set = decoder.readValidatedU30();
             name.setFlags(kept | Multiname::kRtname | attrIf(*kind == kNameMultinameLA));
             name.setNamespaceSet(namespaceSetAt(set));
             name.setName(nullptr);
             break;
         }
         case kNameTypeName: {
-            const uint32_t base = readValidatedU30(decoder);
-            readValidatedU30(decoder);  // the parameter count, always 1
-            const uint32_t parameter = readValidatedU30(decoder);
+            const uint32_t base = decoder.readValidatedU30();
+            decoder.readValidatedU30();  // the parameter count, always 1
+            const uint32_t parameter = decoder.readValidatedU30();
             decodeMultiname(multinamePosition(base), name);
             name.setTypeParameter(parameter);
             break;
@@ -278,11 +273,11 @@ void PoolObject::initClasses(uint32_t count) {
 
 bool PoolObject::hasMetadataNamed(uint32_t position, const String* name) {
     AbcDecoder decoder(bytes(), position);
-    const uint32_t count = readValidatedU30(decoder);
+    const uint32_t count = decoder.readValidatedU30();
     for (uint32_t i = 0; i < count; i++) {
-        const uint32_t index = readValidatedU30(decoder);
+        const uint32_t index = decoder.readValidatedU30();
         AbcDecoder entry(bytes(), metadataPosition(index));
-        const uint32_t nameIndex = readValidatedU30(entry);
+        const uint32_t nameIndex = entry.readValidatedU30();
         if (stringAt(nameIndex) == name)
             return true;
     }

@@ -5,7 +5,7 @@
 namespace {
 
 // 44.1, 48, 32 kHz; 22.05, 24, 16 kHz; 11.025, 12, 8 kHz.
-const MpegScaleFactorBands kBands[9] = {
+const MpegScaleFactorBands kScaleFactorBands[9] = {
     {{0, 4, 8, 12, 16, 20, 24, 30, 36, 44, 52, 62, 74, 90, 110, 134, 162, 196, 238, 288, 342, 418, 576},
      {0, 4, 8, 12, 16, 22, 30, 40, 52, 66, 84, 106, 136, 192}},
     {{0, 4, 8, 12, 16, 20, 24, 30, 36, 42, 50, 60, 72, 88, 106, 128, 156, 190, 230, 276, 330, 384, 576},
@@ -60,7 +60,7 @@ const MpegScaleFactorBands& mpegScaleFactorBands(const MpegAudioHeader& header) 
             row = 8;
             break;
     }
-    return kBands[row];
+    return kScaleFactorBands[row];
 }
 
 namespace mpegtables {

@@ -11,6 +11,7 @@
 #include "player/script/PlayerToplevel.h"
 #include "player/script/UncaughtErrors.h"
 #include "player/script/events/DispatchErrors.h"
+#include "player/script/events/DispatchValues.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "player/script/events/EventObject.h"
 #include "player/script/events/UnhandledEventReports.h"
@@ -28,18 +29,6 @@ using Nerith::String;
 using Nerith::TaggedValue;
 
 constexpr int32_t kErrorUnableToInvokeCallback = 2095;
-
-TaggedValue valueOf(String* string) {
-    return string != nullptr ? Nerith::stringValue(string) : Nerith::kNullObjectValue;
-}
-
-TaggedValue valueOf(Nerith::ScriptInstance* object) {
-    return object != nullptr ? object->toValue() : Nerith::kNullObjectValue;
-}
-
-String* concat(PlayerAvmCore* core, String* left, String* right) {
-    return String::concatStrings(core->sharedStrings(), left, right);
-}
 
 // new C(type, bubbles, cancelable, extra...) for player class `classId`.
 EventObject* newEvent(EventDispatcherObject* dispatcher, uint32_t classId, String* type, bool bubbles,

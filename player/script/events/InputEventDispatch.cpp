@@ -12,6 +12,7 @@
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/DispatchErrors.h"
+#include "player/script/events/DispatchValues.h"
 #include "player/script/events/EventObject.h"
 #include "player/script/events/EventSecurity.h"
 #include "player/script/events/GestureEventObjects.h"
@@ -57,14 +58,6 @@ CorePlayer* playerOf(EventDispatcherObject* receiver) {
 
 bool isInteractive(EventDispatcherObject* receiver) {
     return isPlayerClassInstance(receiver->playerCore(), receiver, Abc::InteractiveObject::kClassId);
-}
-
-TaggedValue valueOf(ScriptInstance* object) {
-    return object != nullptr ? object->toValue() : Nerith::kNullObjectValue;
-}
-
-TaggedValue valueOf(String* string) {
-    return string != nullptr ? Nerith::stringValue(string) : Nerith::kNullObjectValue;
 }
 
 // The stage point (twips) in the receiver's coordinates (pixels), in

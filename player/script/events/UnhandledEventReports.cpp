@@ -6,6 +6,7 @@
 #include "player/script/PlayerStrings.h"
 #include "player/script/UncaughtErrors.h"
 #include "player/script/events/EventDispatcherObject.h"
+#include "player/script/events/DispatchValues.h"
 #include "player/script/events/EventObject.h"
 #include "player/script/events/PlayerClassCheck.h"
 #include "player/script/events/UncaughtErrorDispatch.h"
@@ -17,10 +18,6 @@
 namespace PlayerScript {
 
 namespace {
-
-Nerith::String* concat(PlayerAvmCore* core, Nerith::String* left, Nerith::String* right) {
-    return Nerith::String::concatStrings(core->sharedStrings(), left, right);
-}
 
 Nerith::TaggedValue publicProperty(PlayerAvmCore* core, Nerith::TaggedValue object, const char* name) {
     return Nerith::scriptObjectOf(object)->toplevel()->getPublicProperty(object, core->internCString(name));
