@@ -17,6 +17,12 @@ public:
     DisplayFilter* clone() const override;
     bool equals(const DisplayFilter& other) const override;
 
+    void calcBounds(const SRECT& objectRect, const SRECT& inRect, SRECT& outRect, int32_t unit,
+                    FilterScale scale) const override;
+    bool applyFilterToCanvas(Canvas* source, const SRECT& sourceRect, Canvas* dest, const SRECT& destRect,
+                             const SRECT& objectRect, FilterScale scale, Canvas* extra,
+                             const SRECT& pointRect) const override;
+
     // Copies every field, the matrix into a new array of matrixCount floats.
     void assign(const ConvolutionFilter& other);
 

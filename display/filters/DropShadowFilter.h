@@ -16,6 +16,12 @@ public:
     DisplayFilter* clone() const override;
     bool equals(const DisplayFilter& other) const override;
 
+    void calcBounds(const SRECT& objectRect, const SRECT& inRect, SRECT& outRect, int32_t unit,
+                    FilterScale scale) const override;
+    bool applyFilterToCanvas(Canvas* source, const SRECT& sourceRect, Canvas* dest, const SRECT& destRect,
+                             const SRECT& objectRect, FilterScale scale, Canvas* extra,
+                             const SRECT& pointRect) const override;
+
     uint32_t color = 0xFF000000;
     uint32_t shadowColor = 0xFF000000;
     double blurX = 4.0;
