@@ -114,10 +114,11 @@ protected:
     // RGBA bytes as 0xAARRGGBB.
     static uint32_t readRgba(SwfStreamParser& in);
 
-    // The banding of applyFilter with a point rectangle of the caller's:
-    // lock both canvases, split destRect's rows over idle threads when it
-    // has more than kBandedPixels, run the last band here and wait.
-    bool applyInBands(Canvas* source, const SRECT& sourceRect, Canvas* dest, const SRECT& destRect,
+    // The banding of applyFilter, the growth already added: lock both
+    // canvases, split outputRect's rows (and sourceRect's and pointRect's
+    // with them) over idle threads when it has more than kBandedPixels, run
+    // the last band here and wait.
+    bool applyInBands(Canvas* source, const SRECT& sourceRect, Canvas* dest, const SRECT& outputRect,
                       const SRECT& objectRect, FilterScale scale, Canvas* extra, const SRECT& pointRect,
                       const FilterContext& context) const;
 

@@ -46,25 +46,27 @@ void DisplayFilter::growth(FilterScale scale, int32_t& left, int32_t& top) const
 
 bool DisplayFilter::applyFilter(Canvas* source, const SRECT& sourceRect, Canvas* dest, const SRECT& destRect,
                                 const SRECT& objectRect, FilterScale scale, const FilterContext& context) const {
-    return applyInBands(source, sourceRect, dest, destRect, objectRect, scale, nullptr, SRECT::empty(), context);
-}
-
-bool DisplayFilter::applyInBands(Canvas* source, const SRECT& sourceRect, Canvas* dest, const SRECT& destRect,
-                                 const SRECT& objectRect, FilterScale scale, Canvas* extra,
-                                 const SRECT& pointRect, const FilterContext& context) const {
     if (!source || !dest || destRect.isEmpty())
         return false;
     int32_t left, top;
     growth(scale, left, top);
-    const SRECT output = srectMoved(destRect, left, top);
+    return applyInBands(source, sourceRect, dest, srectMoved(destRect, left, top), objectRect, scale, nullptr,
+                        SRECT::empty(), context);
+}
+
+bool DisplayFilter::applyInBands(Canvas* source, const SRECT& sourceRect, Canvas* dest, const SRECT& outputRect,
+                                 const SRECT& objectRect, FilterScale scale, Canvas* extra,
+                                 const SRECT& pointRect, const FilterContext& context) const {
+    if (!source || !dest || outputRect.isEmpty())
+        return false;
     if (!source->lock(nullptr, 0))
         return false;
-    if (!dest->lock(&output, 0)) {
+    if (!dest->lock(&outputRect, 0)) {
         source->unlock(0);
         return false;
     }
-    const int32_t rows = destRect.ymax - destRect.ymin;
-    const int64_t pixels = int64_t(destRect.xmax - destRect.xmin) * rows;
+    const int32_t rows = outputRect.ymax - outputRect.ymin;
+    const int64_t pixels = int64_t(outputRect.xmax - outputRect.xmin) * rows;
     RenderThreadPool* threads = context.threads;
     const int claimed = pixels > kBandedPixels && threads ? threads->acquireIdleThreads(kMaxBandThreads) : 0;
     FilterBandJob jobs[kMaxBandThreads];
@@ -75,7 +77,7 @@ bool DisplayFilter::applyInBands(Canvas* source, const SRECT& sourceRect, Canvas
                    source,
                    bandOf(sourceRect, first, end),
                    dest,
-                   bandOf(destRect, first, end),
+                   bandOf(outputRect, first, end),
                    objectRect,
                    scale,
                    extra,
@@ -83,8 +85,9 @@ bool DisplayFilter::applyInBands(Canvas* source, const SRECT& sourceRect, Canvas
         threads->startJob(i, runFilterBand, &jobs[i]);
     }
     const int32_t first = claimed * height;
-    const bool result = applyFilterToCanvas(source, bandOf(sourceRect, first, -1), dest, bandOf(destRect, first, -1),
-                                            objectRect, scale, extra, bandOf(pointRect, first, -1));
+    const bool result = applyFilterToCanvas(source, bandOf(sourceRect, first, -1), dest,
+                                            bandOf(outputRect, first, -1), objectRect, scale, extra,
+                                            bandOf(pointRect, first, -1));
     for (int i = 0; i < claimed; i++)
         threads->waitUntilIdle(i);
     dest->unlock(0);

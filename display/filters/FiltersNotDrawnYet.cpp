@@ -2,17 +2,7 @@
 // or to size their output, rather than draw something made up.
 #include "display/filters/ColorMatrixFilter.h"
 #include "display/filters/ConvolutionFilter.h"
-#include "display/filters/DropShadowFilter.h"
 #include "vm/core/NotBuiltYet.h"
-
-void DropShadowFilter::calcBounds(const SRECT&, const SRECT&, SRECT&, int32_t, FilterScale) const {
-    Nerith::notBuiltYet("the bounds of the drop-shadow filter family");
-}
-
-bool DropShadowFilter::applyFilterToCanvas(Canvas*, const SRECT&, Canvas*, const SRECT&, const SRECT&, FilterScale,
-                                           Canvas*, const SRECT&) const {
-    Nerith::notBuiltYet("drawing the drop-shadow filter family");
-}
 
 void ConvolutionFilter::calcBounds(const SRECT&, const SRECT&, SRECT&, int32_t, FilterScale) const {
     Nerith::notBuiltYet("the bounds of the convolution filter");
