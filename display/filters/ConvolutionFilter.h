@@ -22,6 +22,8 @@ public:
     bool applyFilterToCanvas(Canvas* source, const SRECT& sourceRect, Canvas* dest, const SRECT& destRect,
                              const SRECT& objectRect, FilterScale scale, Canvas* extra,
                              const SRECT& pointRect) const override;
+    bool applyFilter(Canvas* source, const SRECT& sourceRect, Canvas* dest, const SRECT& destRect,
+                     const SRECT& objectRect, FilterScale scale, const FilterContext& context) const override;
 
     // Copies every field, the matrix into a new array of matrixCount floats.
     void assign(const ConvolutionFilter& other);

@@ -289,6 +289,7 @@ Nerith::ScriptInstance* ColorMatrixFilterObject::get_matrix() {
 void ColorMatrixFilterObject::set_matrix(Nerith::ScriptInstance* value) {
     PlayerToplevel::of(this)->readNumberArray(value != nullptr ? value->toValue() : Nerith::kNullObjectValue,
                                               filter().matrix, ColorMatrixFilter::kElements);
+    filter().prepare();
 }
 
 }  // namespace PlayerScript
