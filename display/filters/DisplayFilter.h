@@ -14,6 +14,7 @@
 
 class Canvas;
 class RenderThreadPool;
+class Telemetry;
 class SwfStreamParser;
 
 namespace Nerith {
@@ -33,6 +34,8 @@ struct FilterContext {
     Canvas* (*makeCanvas)(int32_t width, int32_t height, int32_t pixelFormat, uint32_t flags) = nullptr;
     // The content's SWF version, for the behaviours older content keeps.
     int32_t contentVersion = 23;
+    // Each filter of a chain is timed here; null times nothing.
+    Telemetry* telemetry = nullptr;
 };
 
 class DisplayFilter {

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "display/filters/BlurFilter.h"
+#include "display/filters/ColorMatrixFilter.h"
+#include "display/filters/DropShadowFilter.h"
+#include "display/filters/FilterChain.h"
+#include "display/filters/FilterList.h"
 #include "render/software/RenderThreadPool.h"
 #include "tests/render/software/support/PixelCanvas.h"
 
@@ -161,6 +165,45 @@ TEST(FilterDrawTest, TheBlurInTheDestinationAndInATemporarySurfaceAgree) {
     EXPECT_LT(edge >> 24, middle >> 24);
     EXPECT_LT(middle >> 24, 255u);
     EXPECT_EQ(inPlace.front(), 0u);
+}
+
+TEST(FilterDrawTest, AChainFeedsEachFilterThePreviousOutput) {
+    PixelCanvas source{16, 12, kCanvasFormat8888};
+    for (int32_t y = 3; y < 9; y++)
+        for (int32_t x = 4; x < 12; x++)
+            source.setPixel32(x, y, 0xFFC08040);
+    FilterList list;
+    auto* blur = new BlurFilter();
+    blur->blurX = 3;
+    blur->blurY = 2;
+    auto* glow = new GlowFilter();
+    auto* halve = new ColorMatrixFilter();
+    halve->matrix[18] = 0.5f;
+    halve->prepare();
+    list.append(blur);
+    list.append(glow);
+    list.append(halve);
+
+    // Step by step, each output a canvas of its own.
+    PixelCanvas* current = &source;
+    std::vector<std::unique_ptr<PixelCanvas>> steps;
+    FilterContext context;
+    context.makeCanvas = makeTestCanvas;
+    for (const DisplayFilter* filter = list.head(); filter; filter = filter->nextFilter()) {
+        const SRECT in{0, current->width(), 0, current->height()};
+        SRECT out;
+        filter->calcBounds(in, in, out, 1, {});
+        steps.push_back(std::make_unique<PixelCanvas>(out.xmax - out.xmin, out.ymax - out.ymin, kCanvasFormat8888));
+        ASSERT_TRUE(filter->applyFilter(current, in, steps.back().get(), out, in, {}, context));
+        current = steps.back().get();
+    }
+    const SRECT bounds = filterChainBounds(list, {0, 16, 0, 12}, {0, 16, 0, 12}, 1, {});
+    ASSERT_EQ(bounds.xmax - bounds.xmin, current->width());
+    ASSERT_EQ(bounds.ymax - bounds.ymin, current->height());
+    PixelCanvas final{current->width(), current->height(), kCanvasFormat8888};
+    ASSERT_TRUE(applyFilterChain(list, source, 16, 12, final, {}, context));
+    EXPECT_EQ(final.pixels32(), current->pixels32());
+    EXPECT_EQ(final.pixel32(0, 0) >> 24, 0u);
 }
 
 }  // namespace
