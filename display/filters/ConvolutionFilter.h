@@ -27,6 +27,9 @@ public:
 
     // Copies every field, the matrix into a new array of matrixCount floats.
     void assign(const ConvolutionFilter& other);
+    // Sets the size; the array grows (old values by index, 0 after them)
+    // when it holds fewer than columns × rows values, and never shrinks.
+    void resize(int32_t columns, int32_t rows);
 
     int32_t matrixX = 0;
     int32_t matrixY = 0;
