@@ -75,6 +75,27 @@ struct AlphaPlane {
     }
 };
 
+// The colours of the values met so far in a band: each computed once.
+class ColoursByValue {
+public:
+    ColoursByValue(const DropShadowFilter& filter, uint32_t c1, uint32_t c2) : m_filter(filter), m_c1(c1), m_c2(c2) {}
+    uint32_t of(int32_t value) {
+        const size_t index = size_t(value + 255);
+        if (!m_known[index]) {
+            m_colours[index] = m_filter.colorOfValue(value, m_c1, m_c2);
+            m_known[index] = true;
+        }
+        return m_colours[index];
+    }
+
+private:
+    const DropShadowFilter& m_filter;
+    uint32_t m_c1;
+    uint32_t m_c2;
+    uint32_t m_colours[511] = {};
+    bool m_known[511] = {};
+};
+
 // The alpha bytes of rect, inverted when asked, row by row at the stride.
 void extractAlpha(Canvas& canvas, uint8_t* buffer, const SRECT& rect, int32_t stride, bool invert) {
     if (!canvas.hasPixels() || !canvas.lock(&rect, 0))
@@ -248,6 +269,9 @@ bool DropShadowFilter::applyFilterToCanvas(Canvas* source, const SRECT& srcBand,
                           plane.height, plane.width, quality);
         }
 
+        ColoursByValue colours{*this, c1, c2};
+        const bool whole = w00 == 256;
+        const bool plainOneSided = !twoSided && !inner && !knockout && !(byValue && onTop);
         const int32_t kx = ex >= 0 ? 2 * ex + 1 : 1, ky = ey >= 0 ? 2 * ey + 1 : 1;
         const int32_t lx = std::abs(ex) - ex, ly = std::abs(ey) - ey;
         const int32_t objectWidth = objectRect.xmax - objectRect.xmin, objectHeight = objectRect.ymax - objectRect.ymin;
@@ -255,27 +279,38 @@ bool DropShadowFilter::applyFilterToCanvas(Canvas* source, const SRECT& srcBand,
             int32_t stride;
             auto* row = reinterpret_cast<uint32_t*>(canvasPixelAddress(*dest, {dstBand.xmin, dstBand.ymin + j}, stride));
             const int32_t sy = pointRect.ymin + j;
+            // The one-sided kinds' two plane rows; a whole-pixel offset
+            // takes the lower right sample alone (its weight is 256).
+            const uint8_t* above = plane.samples.get() + size_t(padY + j) * size_t(plane.width) + size_t(padX);
+            const uint8_t* below = above + plane.width;
             if (inner && (sy < 0 || sy >= source->height())) {
                 std::memset(row, 0, size_t(dstBand.xmax - dstBand.xmin) * 4);
                 continue;
             }
-            int32_t lastValue = 0;
-            uint32_t colour = colorOfValue(0, c1, c2);
-            for (int32_t i = 0; i < dstBand.xmax - dstBand.xmin; i++) {
+            const int32_t bandWidth = dstBand.xmax - dstBand.xmin;
+            if (plainOneSided) {
+                // An outer effect on its own: every pixel takes its colour.
+                for (int32_t i = 0; i < bandWidth; i++) {
+                    const int32_t a = above[i], bb = above[i + 1], c = below[i], d = below[i + 1];
+                    const int32_t value = whole                                ? d
+                                          : a == bb && a == c && a == d ? a
+                                                                        : (a * w11 + bb * w10 + c * w01 + d * w00) >> 8;
+                    row[i] = colours.of(value);
+                }
+                continue;
+            }
+            for (int32_t i = 0; i < bandWidth; i++) {
                 int32_t value;
                 if (twoSided) {
                     value = plane.footprint(padX + kx + i, padY + ky + j, w00, w01, w10, w11) -
                             plane.footprint(padX + lx + i, padY + ly + j, w11, w10, w01, w00);
+                } else if (whole) {
+                    value = below[i + 1];
                 } else {
-                    const int32_t x = padX + i, y = padY + j;
-                    const int32_t a = plane.at(x, y), bb = plane.at(x + 1, y), c = plane.at(x, y + 1),
-                                  d = plane.at(x + 1, y + 1);
+                    const int32_t a = above[i], bb = above[i + 1], c = below[i], d = below[i + 1];
                     value = a == bb && a == c && a == d ? a : (a * w11 + bb * w10 + c * w01 + d * w00) >> 8;
                 }
-                if (value != lastValue) {
-                    colour = colorOfValue(value, c1, c2);
-                    lastValue = value;
-                }
+                const uint32_t colour = colours.of(value);
                 const int32_t sx = pointRect.xmin + i;
                 const bool inside = sx >= 0 && sx < objectWidth && sy >= 0 && sy < objectHeight;
                 uint32_t& out = row[i];

@@ -1,5 +1,6 @@
 #include "render/software/kernels/BoxBlur.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -29,22 +30,35 @@ LineWeights weightsOf(const BoxBlurParams& p) {
     return {p.edgeWeight + p.edgeComplement, p.fullRadius - 1, p.edgeWeight};
 }
 
-// One pass of the 8-bit form: exact shifts only in the middle section.
+// One pass of the 8-bit form: exact shifts only in the middle section,
+// where no sample is clamped to the line.
 void linePass8(const uint8_t* x, int32_t n, const BoxBlurParams& p, uint8_t* out, int32_t outStride) {
     const LineWeights w = weightsOf(p);
     uint32_t sum = w.e * (w.h + 1) * x[0];
     for (uint32_t k = 0; k <= w.h; k++)
         sum += w.e * x[k < uint32_t(n) ? k : n - 1];
     const int32_t middleFirst = int32_t(p.fullRadius), middleEnd = n - int32_t(p.fullRadius);
-    for (int32_t j = 0; j < n; j++) {
+    const auto edge = [&](int32_t j) {
         const int64_t inIndex = j + int64_t(w.h) + 1, outIndex = j - int64_t(w.h) - 1;
         const uint32_t in = x[inIndex < n ? inIndex : n - 1];
         const uint32_t leaving = x[outIndex >= 0 ? outIndex : 0];
         const uint32_t value = sum + w.m * in - (w.e - w.m) * leaving;
-        const bool exact = p.exactShift != 0 && j >= middleFirst && j < middleEnd;
-        out[int64_t(j) * outStride] = uint8_t(exact ? value >> p.exactShift : (value * p.normalizer) >> 24);
+        out[int64_t(j) * outStride] = uint8_t((value * p.normalizer) >> 24);
         sum = sum + w.e * in - w.e * leaving;
+    };
+    int32_t j = 0;
+    for (; j < std::min(middleFirst, n); j++)
+        edge(j);
+    const uint32_t radius = w.h + 1, leaveWeight = w.e - w.m;
+    for (; j < middleEnd; j++) {
+        const uint32_t in = x[j + radius], leaving = x[j - radius];
+        const uint32_t value = sum + w.m * in - leaveWeight * leaving;
+        out[int64_t(j) * outStride] =
+            uint8_t(p.exactShift != 0 ? value >> p.exactShift : (value * p.normalizer) >> 24);
+        sum += w.e * (in - leaving);
     }
+    for (; j < n; j++)
+        edge(j);
 }
 
 uint32_t channel(uint32_t pixel, int c) {
@@ -108,20 +122,22 @@ void linePass32(const uint32_t* x, int32_t n, const BoxBlurParams& p, uint8_t* o
 }
 
 // The passes of one line: pass 0 reads the line, later passes the buffer
-// the previous one wrote, and the last writes the destination transposed.
+// the previous one wrote, and the last writes `last` (contiguous).
 template <class Sample, class Pass>
-void blurLine(const Sample* line, int32_t n, int32_t passes, Sample* a, Sample* b, uint8_t* column,
-              int32_t dstStride, const BoxBlurParams& p, Pass pass) {
+void blurLine(const Sample* line, int32_t n, int32_t passes, Sample* a, Sample* b, Sample* last,
+              const BoxBlurParams& p, Pass pass) {
     for (int32_t k = 0; k < passes; k++) {
         const Sample* in = k == 0 ? line : (k % 2 == 1 ? a : b);
-        if (k == passes - 1) {
-            pass(in, n, p, column, dstStride);
-        } else {
-            Sample* into = k % 2 == 0 ? a : b;
-            pass(in, n, p, reinterpret_cast<uint8_t*>(into), int32_t(sizeof(Sample)));
-        }
+        Sample* into = k == passes - 1 ? last : k % 2 == 0 ? a : b;
+        pass(in, n, p, reinterpret_cast<uint8_t*>(into), int32_t(sizeof(Sample)));
     }
 }
+
+// Lines are blurred a block at a time and the block written out
+// transposed, so that each destination row takes a run of samples rather
+// than one: the columns of a large image would otherwise be written a
+// sample per cache line.
+constexpr int32_t kTransposeBlock = 16;
 
 template <class Sample, class Pass>
 void boxBlurLines(double blur, const uint8_t* src, int32_t srcStride, uint8_t* dst, int32_t dstStride, int32_t n,
@@ -136,12 +152,23 @@ void boxBlurLines(double blur, const uint8_t* src, int32_t srcStride, uint8_t* d
         }
         return;
     }
-    if (uint64_t(n) * sizeof(Sample) > 0x7FFFFFFFu)
+    if (passes <= 0)
+        return;
+    if (uint64_t(n) * sizeof(Sample) * kTransposeBlock > 0x7FFFFFFFu)
         throw std::bad_alloc();
     std::unique_ptr<Sample[]> a(new Sample[size_t(n)]), b(new Sample[size_t(n)]);
-    for (int32_t r = 0; r < rows; r++) {
-        const auto* line = reinterpret_cast<const Sample*>(src + int64_t(r) * srcStride);
-        blurLine(line, n, passes, a.get(), b.get(), dst + int64_t(r) * int64_t(sizeof(Sample)), dstStride, p, pass);
+    std::unique_ptr<Sample[]> block(new Sample[size_t(n) * kTransposeBlock]);
+    for (int32_t first = 0; first < rows; first += kTransposeBlock) {
+        const int32_t count = std::min(kTransposeBlock, rows - first);
+        for (int32_t r = 0; r < count; r++) {
+            const auto* line = reinterpret_cast<const Sample*>(src + int64_t(first + r) * srcStride);
+            blurLine(line, n, passes, a.get(), b.get(), block.get() + size_t(r) * size_t(n), p, pass);
+        }
+        for (int32_t k = 0; k < n; k++) {
+            auto* out = reinterpret_cast<Sample*>(dst + int64_t(k) * dstStride) + first;
+            for (int32_t r = 0; r < count; r++)
+                out[r] = block[size_t(r) * size_t(n) + size_t(k)];
+        }
     }
 }
 
