@@ -24,7 +24,8 @@ void fillImage(PixelCanvas& canvas) {
     canvas.fill32With([&] {
         seed = seed * 1664525u + 1013904223u;
         const uint32_t alpha = seed >> 24;
-        return alpha << 24 | (((seed >> 8) & 255) * alpha / 255) << 16 | (((seed >> 16) & 255) * alpha / 255) << 8;
+        return alpha << 24 | (((seed >> 8) & 255) * alpha / 255) << 16 |
+               (((seed >> 16) & 255) * alpha / 255) << 8;
     });
 }
 
@@ -72,7 +73,8 @@ void plainBoxBlur(std::vector<T>& image, std::vector<T>& scratch, int32_t width,
                   int32_t passes, int channels) {
     for (int32_t p = 0; p < passes; p++) {
         for (int32_t y = 0; y < height; y++)
-            boxPass(image.data() + int64_t(y) * width, scratch.data() + int64_t(y) * width, width, 1, box, channels);
+            boxPass(image.data() + int64_t(y) * width, scratch.data() + int64_t(y) * width, width, 1, box,
+                    channels);
         std::swap(image, scratch);
     }
     for (int32_t p = 0; p < passes; p++) {
@@ -121,7 +123,8 @@ void BM_PixmanBoxBlur(benchmark::State& state) {
     int values = 0;
     const pixman_fixed_t box = pixman_int_to_fixed(int(state.range(0)));
     pixman_fixed_t* params = pixman_filter_create_separable_convolution(
-        &values, box, box, PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 0, 0);
+        &values, box, box, PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX,
+        0, 0);
     for (pixman_image_t* image : {first, second}) {
         pixman_image_set_filter(image, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, values);
         pixman_image_set_repeat(image, PIXMAN_REPEAT_PAD);
@@ -189,9 +192,10 @@ void BM_AlphaBlurThenPixmanOver(benchmark::State& state) {
             objectPixels[size_t(y + 4) * width + x + 4] = text.pixel32(x, y);
     const int32_t stride = (width + 3) & ~3;
     std::vector<uint8_t> mask(size_t(stride) * height);
-    pixman_image_t* maskImage = pixman_image_create_bits(PIXMAN_a8, width, height,
-                                                         reinterpret_cast<uint32_t*>(mask.data()), stride);
-    pixman_image_t* destImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, dest.data(), width * 4);
+    pixman_image_t* maskImage =
+        pixman_image_create_bits(PIXMAN_a8, width, height, reinterpret_cast<uint32_t*>(mask.data()), stride);
+    pixman_image_t* destImage =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, dest.data(), width * 4);
     pixman_image_t* object =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, objectPixels.data(), width * 4);
     const pixman_color_t red{0xFFFF, 0, 0, 0xFFFF};
@@ -203,7 +207,8 @@ void BM_AlphaBlurThenPixmanOver(benchmark::State& state) {
             for (int32_t x = 0; x < width; x++)
                 mask[size_t(y) * stride + x] = uint8_t(std::min(255, 2 * alpha[size_t(y) * width + x]));
         std::memset(dest.data(), 0, dest.size() * 4);
-        pixman_image_composite32(PIXMAN_OP_OVER, colour, maskImage, destImage, 0, 0, 0, 0, 0, 0, width, height);
+        pixman_image_composite32(PIXMAN_OP_OVER, colour, maskImage, destImage, 0, 0, 0, 0, 0, 0, width,
+                                 height);
         pixman_image_composite32(PIXMAN_OP_OVER, object, nullptr, destImage, 0, 0, 0, 0, 0, 0, width, height);
         benchmark::DoNotOptimize(dest.data());
     }

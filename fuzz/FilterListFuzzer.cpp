@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const SRECT whole{0, kSide, 0, kSide};
     const SRECT bounds = filterChainBounds(list, whole, whole, 1, scale);
-    if (bounds.isEmpty() || bounds.xmax - bounds.xmin > kMaxOutputSide || bounds.ymax - bounds.ymin > kMaxOutputSide)
+    if (bounds.isEmpty() || bounds.xmax - bounds.xmin > kMaxOutputSide ||
+        bounds.ymax - bounds.ymin > kMaxOutputSide)
         return 0;
     PixelCanvas source{kSide, kSide, kCanvasFormat8888};
     uint32_t seed = uint32_t(size) * 2654435761u;
@@ -49,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         seed = seed * 1664525u + 1013904223u;
         const uint32_t alpha = seed >> 24;
         // Premultiplied: every colour at most its alpha.
-        return alpha << 24 | ((seed >> 8) & 255) * alpha / 255 << 16 | ((seed >> 16) & 255) * alpha / 255 << 8 |
-               (seed & 255) * alpha / 255;
+        return alpha << 24 | ((seed >> 8) & 255) * alpha / 255 << 16 |
+               ((seed >> 16) & 255) * alpha / 255 << 8 | (seed & 255) * alpha / 255;
     });
     PixelCanvas final{bounds.xmax - bounds.xmin, bounds.ymax - bounds.ymin, kCanvasFormat8888};
     FilterContext context;

@@ -132,8 +132,9 @@ bool BlurFilter::applyFilter(Canvas* source, const SRECT& sourceRect, Canvas* de
     return true;
 }
 
-bool BlurFilter::applyFilterToCanvas(Canvas* source, const SRECT& sourceRect, Canvas* dest, const SRECT& destRect,
-                                     const SRECT&, FilterScale scale, Canvas*, const SRECT&) const {
+bool BlurFilter::applyFilterToCanvas(Canvas* source, const SRECT& sourceRect, Canvas* dest,
+                                     const SRECT& destRect, const SRECT&, FilterScale scale, Canvas*,
+                                     const SRECT&) const {
     if (!source || !dest)
         return false;
     blurRect(*source, sourceRect, *dest, {destRect.xmin, destRect.ymin}, scale, FilterContext{});
@@ -158,7 +159,8 @@ void BlurFilter::blurRect(Canvas& source, const SRECT& sourceRect, Canvas& dest,
     Canvas* reading = &source;
     OwnedCanvas converted;
     if (source.pixelFormat() != format) {
-        converted.canvas = context.makeCanvas ? context.makeCanvas(w, h, format, kTemporarySurfaceFlags) : nullptr;
+        converted.canvas =
+            context.makeCanvas ? context.makeCanvas(w, h, format, kTemporarySurfaceFlags) : nullptr;
         if (!converted.canvas || !converted.canvas->hasPixels())
             return;
         copyRect(source, from, *converted.canvas, {0, 0}, context.threads);

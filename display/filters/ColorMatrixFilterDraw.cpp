@@ -67,20 +67,23 @@ void ColorMatrixFilter::prepare() {
     fixedValid = true;
 }
 
-void ColorMatrixFilter::calcBounds(const SRECT&, const SRECT& inRect, SRECT& outRect, int32_t, FilterScale) const {
+void ColorMatrixFilter::calcBounds(const SRECT&, const SRECT& inRect, SRECT& outRect, int32_t,
+                                   FilterScale) const {
     outRect = inRect;
 }
 
-bool ColorMatrixFilter::applyFilter(Canvas* source, const SRECT& sourceRect, Canvas* dest, const SRECT& destRect,
-                                    const SRECT& objectRect, FilterScale scale, const FilterContext& context) const {
+bool ColorMatrixFilter::applyFilter(Canvas* source, const SRECT& sourceRect, Canvas* dest,
+                                    const SRECT& destRect, const SRECT& objectRect, FilterScale scale,
+                                    const FilterContext& context) const {
     if (!source || !dest)
         return false;
     SRECT output = destRect;
     srectIntersect(output, output, {0, dest->width(), 0, dest->height()});
     if (output.isEmpty())
         return true;
-    const SRECT from{sourceRect.xmin + output.xmin - destRect.xmin, sourceRect.xmax + output.xmax - destRect.xmax,
-                     sourceRect.ymin + output.ymin - destRect.ymin, sourceRect.ymax + output.ymax - destRect.ymax};
+    const SRECT from{
+        sourceRect.xmin + output.xmin - destRect.xmin, sourceRect.xmax + output.xmax - destRect.xmax,
+        sourceRect.ymin + output.ymin - destRect.ymin, sourceRect.ymax + output.ymax - destRect.ymax};
     return applyInBands(source, from, dest, output, objectRect, scale, nullptr, SRECT::empty(), context);
 }
 
@@ -124,7 +127,8 @@ bool ColorMatrixFilter::applyFilterToCanvas(Canvas* source, const SRECT& srcBand
                 if (pixel == 0) {
                     result = offsetColour;
                 } else {
-                    const int64_t channels[4] = {(pixel >> 16) & 255, (pixel >> 8) & 255, pixel & 255, pixel >> 24};
+                    const int64_t channels[4] = {(pixel >> 16) & 255, (pixel >> 8) & 255, pixel & 255,
+                                                 pixel >> 24};
                     int64_t outputs[4];
                     for (int32_t c = 0; c < 4; c++) {
                         if (fixedValid) {

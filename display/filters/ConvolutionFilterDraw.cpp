@@ -27,7 +27,7 @@ uint32_t roundedChannel(float k0, float inverse, float sum) {
 // Where the samples come from: the object's extent cut to the canvas.
 struct SampleArea {
     const Canvas& canvas;
-    int32_t width;   // of the object, for the clamp and the inside test
+    int32_t width;  // of the object, for the clamp and the inside test
     int32_t height;
     int32_t readableWidth;  // the part of the object the canvas holds
     int32_t readableHeight;
@@ -47,7 +47,8 @@ struct SampleArea {
         int32_t stride;
         uint32_t pixel;
         std::memcpy(&pixel, canvasPixelAddress(canvas, {x, y}, stride), 4);
-        return canvas.pixelFormat() == kCanvasFormat8888 ? unmultiplyColorByAlpha(pixel) : pixel | 0xFF000000u;
+        return canvas.pixelFormat() == kCanvasFormat8888 ? unmultiplyColorByAlpha(pixel)
+                                                         : pixel | 0xFF000000u;
     }
 };
 
@@ -63,8 +64,9 @@ void ConvolutionFilter::calcBounds(const SRECT&, const SRECT& inRect, SRECT& out
     outRect = srectGrown(inRect, unit * (matrixX >> 1), unit * (matrixY >> 1));
 }
 
-bool ConvolutionFilter::applyFilter(Canvas* source, const SRECT& sourceRect, Canvas* dest, const SRECT& destRect,
-                                    const SRECT& objectRect, FilterScale scale, const FilterContext& context) const {
+bool ConvolutionFilter::applyFilter(Canvas* source, const SRECT& sourceRect, Canvas* dest,
+                                    const SRECT& destRect, const SRECT& objectRect, FilterScale scale,
+                                    const FilterContext& context) const {
     if (!source || !dest || !isThirtyTwoBitCanvas(*source) || !isThirtyTwoBitCanvas(*dest))
         return false;
     // Bands read rows around their own: a filter writing its own source
@@ -100,15 +102,16 @@ bool ConvolutionFilter::applyFilter(Canvas* source, const SRECT& sourceRect, Can
 }
 
 bool ConvolutionFilter::applyFilterToCanvas(Canvas* source, const SRECT& srcBand, Canvas* dest,
-                                            const SRECT& dstBand, const SRECT& objectRect, FilterScale, Canvas*,
-                                            const SRECT&) const {
+                                            const SRECT& dstBand, const SRECT& objectRect, FilterScale,
+                                            Canvas*, const SRECT&) const {
     if (!source || !dest)
         return false;
     if (dstBand.isEmpty() || srcBand.isEmpty() || !source->bits() || !dest->bits())
         return true;
     const int32_t width = objectRect.xmax - objectRect.xmin, height = objectRect.ymax - objectRect.ymin;
-    const SampleArea area{*source, width, height, std::min(width, source->width()),
-                          std::min(height, source->height()), clamp != 0, color};
+    const SampleArea area{
+        *source,    width, height, std::min(width, source->width()), std::min(height, source->height()),
+        clamp != 0, color};
     const float inverse = divisor == 0 ? 1.0f : 1.0f / divisor;
     const float k0 = bias + -0.499f;
     const bool premultiplied = dest->pixelFormat() == kCanvasFormat8888;

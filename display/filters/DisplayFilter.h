@@ -90,9 +90,9 @@ public:
     // locked by the caller. pointRect is cut into bands with destRect (the
     // shadow family's object origin); extra is a second source some kinds
     // read. Runs on any thread: it writes only its band's rows.
-    virtual bool applyFilterToCanvas(Canvas* source, const SRECT& sourceRect, Canvas* dest, const SRECT& destRect,
-                                     const SRECT& objectRect, FilterScale scale, Canvas* extra,
-                                     const SRECT& pointRect) const = 0;
+    virtual bool applyFilterToCanvas(Canvas* source, const SRECT& sourceRect, Canvas* dest,
+                                     const SRECT& destRect, const SRECT& objectRect, FilterScale scale,
+                                     Canvas* extra, const SRECT& pointRect) const = 0;
 
     // A new script object of the filter's class (every constructor default
     // applied) carrying a copy of this filter (FilterObjects.cpp). Error

@@ -78,7 +78,8 @@ struct AlphaPlane {
 // The colours of the values met so far in a band: each computed once.
 class ColoursByValue {
 public:
-    ColoursByValue(const DropShadowFilter& filter, uint32_t c1, uint32_t c2) : m_filter(filter), m_c1(c1), m_c2(c2) {}
+    ColoursByValue(const DropShadowFilter& filter, uint32_t c1, uint32_t c2)
+        : m_filter(filter), m_c1(c1), m_c2(c2) {}
     uint32_t of(int32_t value) {
         const size_t index = size_t(value + 255);
         if (!m_known[index]) {
@@ -153,8 +154,9 @@ void DropShadowFilter::calcBounds(const SRECT& objectRect, const SRECT& inRect, 
         srectIntersect(outRect, outRect, objectRect);
 }
 
-bool DropShadowFilter::applyFilter(Canvas* source, const SRECT& sourceRect, Canvas* dest, const SRECT& destRect,
-                                   const SRECT& objectRect, FilterScale scale, const FilterContext& context) const {
+bool DropShadowFilter::applyFilter(Canvas* source, const SRECT& sourceRect, Canvas* dest,
+                                   const SRECT& destRect, const SRECT& objectRect, FilterScale scale,
+                                   const FilterContext& context) const {
     if (!source || !dest || dest->pixelFormat() != kCanvasFormat8888)
         return false;
     // The object drawn over the effect is read after other bands wrote
@@ -176,7 +178,8 @@ bool DropShadowFilter::applyFilter(Canvas* source, const SRECT& sourceRect, Canv
     calcBounds(objectRect, sourceRect, e, 1, scale);
     if (e.isEmpty() || destRect.isEmpty())
         return true;
-    const SRECT a{e.xmin, e.xmin + (destRect.xmax - destRect.xmin), e.ymin, e.ymin + (destRect.ymax - destRect.ymin)};
+    const SRECT a{e.xmin, e.xmin + (destRect.xmax - destRect.xmin), e.ymin,
+                  e.ymin + (destRect.ymax - destRect.ymin)};
     const SRECT q = srectMoved(destRect, left, top);
     SRECT qc;
     srectIntersect(qc, q, {0, dest->width(), 0, dest->height()});
@@ -220,7 +223,8 @@ bool DropShadowFilter::applyFilterToCanvas(Canvas* source, const SRECT& srcBand,
     int32_t padX = std::max(halfExtent(bx, quality) + 1, 0), padY = std::max(halfExtent(by, quality) + 1, 0);
     const bool byValue = colorByValue();
     const uint32_t c1 = premultipliedOf(color), c2 = premultipliedOf(shadowColor);
-    const int32_t w00 = ((256 - fy) * (256 - fx)) >> 8, w01 = ((256 - fy) * fx) >> 8, w10 = (fy * (256 - fx)) >> 8;
+    const int32_t w00 = ((256 - fy) * (256 - fx)) >> 8, w01 = ((256 - fy) * fx) >> 8,
+                  w10 = (fy * (256 - fx)) >> 8;
     const int32_t w11 = 256 - w00 - w01 - w10;
     const bool drawnOver = !knockout && !inner && compositeSource && !onTop;
     const SPOINT bandAt{dstBand.xmin, dstBand.ymin};
@@ -251,12 +255,14 @@ bool DropShadowFilter::applyFilterToCanvas(Canvas* source, const SRECT& srcBand,
         const bool invert = inner && !byValue;
         std::memset(plane.samples.get(), invert ? 255 : 0, size);
         if (!bc.isEmpty() && bc.xmax > bc.xmin && bc.ymax > bc.ymin) {
-            uint8_t* at = plane.samples.get() + size_t(bc.ymin - b.ymin) * size_t(plane.width) + size_t(bc.xmin - b.xmin);
+            uint8_t* at = plane.samples.get() + size_t(bc.ymin - b.ymin) * size_t(plane.width) +
+                          size_t(bc.xmin - b.xmin);
             if (source->pixelFormat() == kCanvasFormat8888) {
                 extractAlpha(*source, at, bc, plane.width, invert);
             } else {
                 for (int32_t y = 0; y < bc.ymax - bc.ymin; y++)
-                    std::memset(at + size_t(y) * size_t(plane.width), invert ? 0 : 255, size_t(bc.xmax - bc.xmin));
+                    std::memset(at + size_t(y) * size_t(plane.width), invert ? 0 : 255,
+                                size_t(bc.xmax - bc.xmin));
             }
         }
         if (quality > 0 && (bx > 1.00001 || by > 1.00001)) {
@@ -274,14 +280,17 @@ bool DropShadowFilter::applyFilterToCanvas(Canvas* source, const SRECT& srcBand,
         const bool plainOneSided = !twoSided && !inner && !knockout && !(byValue && onTop);
         const int32_t kx = ex >= 0 ? 2 * ex + 1 : 1, ky = ey >= 0 ? 2 * ey + 1 : 1;
         const int32_t lx = std::abs(ex) - ex, ly = std::abs(ey) - ey;
-        const int32_t objectWidth = objectRect.xmax - objectRect.xmin, objectHeight = objectRect.ymax - objectRect.ymin;
+        const int32_t objectWidth = objectRect.xmax - objectRect.xmin,
+                      objectHeight = objectRect.ymax - objectRect.ymin;
         for (int32_t j = 0; j < dstBand.ymax - dstBand.ymin; j++) {
             int32_t stride;
-            auto* row = reinterpret_cast<uint32_t*>(canvasPixelAddress(*dest, {dstBand.xmin, dstBand.ymin + j}, stride));
+            auto* row = reinterpret_cast<uint32_t*>(
+                canvasPixelAddress(*dest, {dstBand.xmin, dstBand.ymin + j}, stride));
             const int32_t sy = pointRect.ymin + j;
             // The one-sided kinds' two plane rows; a whole-pixel offset
             // takes the lower right sample alone (its weight is 256).
-            const uint8_t* above = plane.samples.get() + size_t(padY + j) * size_t(plane.width) + size_t(padX);
+            const uint8_t* above =
+                plane.samples.get() + size_t(padY + j) * size_t(plane.width) + size_t(padX);
             const uint8_t* below = above + plane.width;
             if (inner && (sy < 0 || sy >= source->height())) {
                 std::memset(row, 0, size_t(dstBand.xmax - dstBand.xmin) * 4);
@@ -292,9 +301,10 @@ bool DropShadowFilter::applyFilterToCanvas(Canvas* source, const SRECT& srcBand,
                 // An outer effect on its own: every pixel takes its colour.
                 for (int32_t i = 0; i < bandWidth; i++) {
                     const int32_t a = above[i], bb = above[i + 1], c = below[i], d = below[i + 1];
-                    const int32_t value = whole                                ? d
-                                          : a == bb && a == c && a == d ? a
-                                                                        : (a * w11 + bb * w10 + c * w01 + d * w00) >> 8;
+                    const int32_t value = whole ? d
+                                          : a == bb && a == c && a == d
+                                              ? a
+                                              : (a * w11 + bb * w10 + c * w01 + d * w00) >> 8;
                     row[i] = colours.of(value);
                 }
                 continue;
@@ -323,10 +333,12 @@ bool DropShadowFilter::applyFilterToCanvas(Canvas* source, const SRECT& srcBand,
                         out = over(colour, out);
                     } else {
                         const uint32_t alpha = out >> 24;
-                        out = multiplyColorByAlpha(over(colour, unmultiplyColorByAlpha(out) | 0xFF000000u), alpha);
+                        out = multiplyColorByAlpha(over(colour, unmultiplyColorByAlpha(out) | 0xFF000000u),
+                                                   alpha);
                     }
                 } else if (knockout && !(byValue && onTop)) {
-                    out = inside ? multiplyColorByAlpha(colour, 255 - (pixelAt(*source, sx, sy) >> 24)) : colour;
+                    out = inside ? multiplyColorByAlpha(colour, 255 - (pixelAt(*source, sx, sy) >> 24))
+                                 : colour;
                 } else if (!knockout && byValue && onTop && inside) {
                     out = over(colour, out);
                 } else {

@@ -30,8 +30,8 @@ SRECT bandOf(const SRECT& rect, int32_t first, int32_t end) {
 
 void runFilterBand(void* data) {
     const FilterBandJob& job = *static_cast<FilterBandJob*>(data);
-    job.filter->applyFilterToCanvas(job.source, job.sourceRect, job.dest, job.destRect, job.objectRect, job.scale,
-                                    job.extra, job.pointRect);
+    job.filter->applyFilterToCanvas(job.source, job.sourceRect, job.dest, job.destRect, job.objectRect,
+                                    job.scale, job.extra, job.pointRect);
 }
 
 }  // namespace
@@ -45,7 +45,8 @@ void DisplayFilter::growth(FilterScale scale, int32_t& left, int32_t& top) const
 }
 
 bool DisplayFilter::applyFilter(Canvas* source, const SRECT& sourceRect, Canvas* dest, const SRECT& destRect,
-                                const SRECT& objectRect, FilterScale scale, const FilterContext& context) const {
+                                const SRECT& objectRect, FilterScale scale,
+                                const FilterContext& context) const {
     if (!source || !dest || destRect.isEmpty())
         return false;
     int32_t left, top;
@@ -54,9 +55,9 @@ bool DisplayFilter::applyFilter(Canvas* source, const SRECT& sourceRect, Canvas*
                         SRECT::empty(), context);
 }
 
-bool DisplayFilter::applyInBands(Canvas* source, const SRECT& sourceRect, Canvas* dest, const SRECT& outputRect,
-                                 const SRECT& objectRect, FilterScale scale, Canvas* extra,
-                                 const SRECT& pointRect, const FilterContext& context) const {
+bool DisplayFilter::applyInBands(Canvas* source, const SRECT& sourceRect, Canvas* dest,
+                                 const SRECT& outputRect, const SRECT& objectRect, FilterScale scale,
+                                 Canvas* extra, const SRECT& pointRect, const FilterContext& context) const {
     if (!source || !dest || outputRect.isEmpty())
         return false;
     if (!source->lock(nullptr, 0))
@@ -73,21 +74,15 @@ bool DisplayFilter::applyInBands(Canvas* source, const SRECT& sourceRect, Canvas
     const int32_t height = rows / (claimed + 1);
     for (int i = 0; i < claimed; i++) {
         const int32_t first = i * height, end = (i + 1) * height;
-        jobs[i] = {this,
-                   source,
-                   bandOf(sourceRect, first, end),
-                   dest,
-                   bandOf(outputRect, first, end),
-                   objectRect,
-                   scale,
-                   extra,
-                   bandOf(pointRect, first, end)};
+        jobs[i] = {
+            this,  source, bandOf(sourceRect, first, end), dest, bandOf(outputRect, first, end), objectRect,
+            scale, extra,  bandOf(pointRect, first, end)};
         threads->startJob(i, runFilterBand, &jobs[i]);
     }
     const int32_t first = claimed * height;
-    const bool result = applyFilterToCanvas(source, bandOf(sourceRect, first, -1), dest,
-                                            bandOf(outputRect, first, -1), objectRect, scale, extra,
-                                            bandOf(pointRect, first, -1));
+    const bool result =
+        applyFilterToCanvas(source, bandOf(sourceRect, first, -1), dest, bandOf(outputRect, first, -1),
+                            objectRect, scale, extra, bandOf(pointRect, first, -1));
     for (int i = 0; i < claimed; i++)
         threads->waitUntilIdle(i);
     dest->unlock(0);

@@ -31,9 +31,9 @@ bool applyFilterChain(const FilterList& list, Canvas& source, int32_t width, int
         std::unique_ptr<Canvas> made;
         Canvas* dest = &final;
         if (filter->nextFilter() != nullptr) {
-            made.reset(context.makeCanvas
-                           ? context.makeCanvas(out.xmax - out.xmin, out.ymax - out.ymin, kCanvasFormat8888, 0)
-                           : nullptr);
+            made.reset(context.makeCanvas ? context.makeCanvas(out.xmax - out.xmin, out.ymax - out.ymin,
+                                                               kCanvasFormat8888, 0)
+                                          : nullptr);
             if (!made || !made->hasPixels())
                 return false;
             dest = made.get();

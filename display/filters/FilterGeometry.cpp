@@ -13,7 +13,8 @@ float filterQualityFactor(int32_t quality) {
 }
 
 int32_t srectSubtract(const SRECT& a, const SRECT& b, SRECT out[4]) {
-    if (b.isEmpty() || a.isEmpty() || b.xmax < a.xmin || b.xmin > a.xmax || b.ymax < a.ymin || b.ymin > a.ymax) {
+    if (b.isEmpty() || a.isEmpty() || b.xmax < a.xmin || b.xmin > a.xmax || b.ymax < a.ymin ||
+        b.ymin > a.ymax) {
         out[0] = b;
         return 1;
     }

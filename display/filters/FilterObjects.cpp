@@ -151,7 +151,8 @@ GlowFilterObject::GlowFilterObject(Nerith::DispatchTable* vtable, Nerith::Script
 BevelFilterObject::BevelFilterObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
     : DropShadowFilterObject(vtable, delegate, new BevelFilter()) {}
 
-GradientGlowFilterObject::GradientGlowFilterObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
+GradientGlowFilterObject::GradientGlowFilterObject(Nerith::DispatchTable* vtable,
+                                                   Nerith::ScriptInstance* delegate)
     : DropShadowFilterObject(vtable, delegate, new GradientFilter(false)) {}
 
 GradientBevelFilterObject::GradientBevelFilterObject(Nerith::DispatchTable* vtable,
@@ -328,7 +329,8 @@ void DropShadowFilterObject::set_alphas(Nerith::ScriptInstance* value) {
     for (int32_t i = 0; i < g.colorCount; i++) {
         uint32_t alpha = 255;
         if (uint32_t(i) < length) {
-            const double scaled = toplevel->core()->valueToNumber(array->getIndexedProperty(uint32_t(i))) * 255;
+            const double scaled =
+                toplevel->core()->valueToNumber(array->getIndexedProperty(uint32_t(i))) * 255;
             alpha = scaled > 255 ? 255 : scaled > 0 ? uint32_t(scaled) : 0;
         }
         g.colors[i] = (g.colors[i] & 0xFFFFFFu) | alpha << 24;
@@ -353,13 +355,15 @@ void DropShadowFilterObject::set_ratios(Nerith::ScriptInstance* value) {
     const uint32_t length = array != nullptr ? array->getLength() : 0;
     g.colorCount = uint8_t(std::min<uint32_t>(length, g.colorCount));
     for (int32_t i = 0; i < g.colorCount; i++)
-        g.ratios[i] = uint8_t(std::clamp(toplevel->core()->valueToInt32(array->getIndexedProperty(uint32_t(i))), 0, 255));
+        g.ratios[i] = uint8_t(
+            std::clamp(toplevel->core()->valueToInt32(array->getIndexedProperty(uint32_t(i))), 0, 255));
     g.rebuildRamp();
 }
 
 // ---- ConvolutionFilter ----
 
-ConvolutionFilterObject::ConvolutionFilterObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
+ConvolutionFilterObject::ConvolutionFilterObject(Nerith::DispatchTable* vtable,
+                                                 Nerith::ScriptInstance* delegate)
     : BitmapFilterObject(vtable, delegate, new ConvolutionFilter()) {}
 
 ConvolutionFilter& ConvolutionFilterObject::filter() const {

@@ -140,8 +140,8 @@ void blurLine(const Sample* line, int32_t n, int32_t passes, Sample* a, Sample* 
 constexpr int32_t kTransposeBlock = 16;
 
 template <class Sample, class Pass>
-void boxBlurLines(double blur, const uint8_t* src, int32_t srcStride, uint8_t* dst, int32_t dstStride, int32_t n,
-                  int32_t rows, int32_t passes, Pass pass) {
+void boxBlurLines(double blur, const uint8_t* src, int32_t srcStride, uint8_t* dst, int32_t dstStride,
+                  int32_t n, int32_t rows, int32_t passes, Pass pass) {
     BoxBlurParams p;
     if (!boxBlurParams(n, blur, p)) {
         for (int32_t r = 0; r < rows; r++) {
@@ -212,12 +212,12 @@ bool boxBlurParams(int32_t n, double blur, BoxBlurParams& out) {
     return true;
 }
 
-void boxBlurLines8(double blur, const uint8_t* src, int32_t srcStride, uint8_t* dst, int32_t dstStride, int32_t n,
-                   int32_t rows, int32_t passes) {
+void boxBlurLines8(double blur, const uint8_t* src, int32_t srcStride, uint8_t* dst, int32_t dstStride,
+                   int32_t n, int32_t rows, int32_t passes) {
     boxBlurLines<uint8_t>(blur, src, srcStride, dst, dstStride, n, rows, passes, linePass8);
 }
 
-void boxBlurLines32(double blur, const uint8_t* src, int32_t srcStride, uint8_t* dst, int32_t dstStride, int32_t n,
-                    int32_t rows, int32_t passes) {
+void boxBlurLines32(double blur, const uint8_t* src, int32_t srcStride, uint8_t* dst, int32_t dstStride,
+                    int32_t n, int32_t rows, int32_t passes) {
     boxBlurLines<uint32_t>(blur, src, srcStride, dst, dstStride, n, rows, passes, linePass32);
 }

@@ -29,7 +29,7 @@ bool boxBlurParams(int32_t n, double blur, BoxBlurParams& out);
 // Blurs `rows` lines of n samples, `passes` times each; line r is written
 // as column r of the destination (sample k at dst + k · dstStride). Without
 // a blur the lines are only transposed; with passes 0 nothing is written.
-void boxBlurLines8(double blur, const uint8_t* src, int32_t srcStride, uint8_t* dst, int32_t dstStride, int32_t n,
-                   int32_t rows, int32_t passes);
-void boxBlurLines32(double blur, const uint8_t* src, int32_t srcStride, uint8_t* dst, int32_t dstStride, int32_t n,
-                    int32_t rows, int32_t passes);
+void boxBlurLines8(double blur, const uint8_t* src, int32_t srcStride, uint8_t* dst, int32_t dstStride,
+                   int32_t n, int32_t rows, int32_t passes);
+void boxBlurLines32(double blur, const uint8_t* src, int32_t srcStride, uint8_t* dst, int32_t dstStride,
+                    int32_t n, int32_t rows, int32_t passes);

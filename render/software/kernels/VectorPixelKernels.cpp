@@ -75,7 +75,8 @@ void boxBlurRowScalar(BoxBlurRowJob& job) {
         uint32_t pixel = 0;
         for (int c = 0; c < 4; c++) {
             const uint32_t in = (entering >> (8 * c)) & 255, out = (leaving >> (8 * c)) & 255;
-            const uint32_t value = (sums[c] + in * uint32_t(job.enterWeight) - out * uint32_t(job.leaveWeight)) & 0xFFFF;
+            const uint32_t value =
+                (sums[c] + in * uint32_t(job.enterWeight) - out * uint32_t(job.leaveWeight)) & 0xFFFF;
             pixel |= blurChannelOutput(value, job.multiplier) << (8 * c);
             sums[c] = (sums[c] + (in << job.shift) - (out << job.shift)) & 0xFFFF;
         }
@@ -137,7 +138,8 @@ void blendSourceOverVector(const PixelRowJob& job) {
 // bits as the scalar form's do.
 WIDE_TARGET void boxBlurRowVector(BoxBlurRowJob& job) {
     const int32_t outputs = job.count - 2 * job.radius;
-    const __m128i weights = _mm_set1_epi32(int32_t(uint32_t(job.enterWeight) | uint32_t(-job.leaveWeight) << 16));
+    const __m128i weights =
+        _mm_set1_epi32(int32_t(uint32_t(job.enterWeight) | uint32_t(-job.leaveWeight) << 16));
     const __m128i multiplier = _mm_set1_epi32(int32_t(job.multiplier));
     const __m128i low16 = _mm_set1_epi32(0xFFFF);
     const __m128i shift = _mm_cvtsi32_si128(job.shift);
@@ -155,8 +157,8 @@ WIDE_TARGET void boxBlurRowVector(BoxBlurRowJob& job) {
         if ((pixel >> 24) == 0)
             pixel = 0;
         *reinterpret_cast<uint32_t*>(job.destination + int64_t(i) * job.destinationStride) = pixel;
-        sums = _mm_and_si128(_mm_add_epi32(sums, _mm_sub_epi32(_mm_sll_epi32(in, shift), _mm_sll_epi32(out, shift))),
-                             low16);
+        sums = _mm_and_si128(
+            _mm_add_epi32(sums, _mm_sub_epi32(_mm_sll_epi32(in, shift), _mm_sll_epi32(out, shift))), low16);
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(job.sums), sums);
 }

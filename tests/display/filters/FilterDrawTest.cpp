@@ -16,7 +16,8 @@
 namespace {
 
 TEST(FilterDrawTest, QualityFactorsFollowTheTableThenHalfTheQuality) {
-    const std::pair<int32_t, float> cases[] = {{0, 0.0f}, {1, 1.0f}, {10, 4.6f}, {11, 5.0f}, {15, 7.0f}, {31, 15.0f}};
+    const std::pair<int32_t, float> cases[] = {{0, 0.0f},  {1, 1.0f},  {10, 4.6f},
+                                               {11, 5.0f}, {15, 7.0f}, {31, 15.0f}};
     for (auto [quality, factor] : cases)
         EXPECT_EQ(filterQualityFactor(quality), factor) << quality;
 }
@@ -106,7 +107,8 @@ std::vector<uint32_t> blurredThroughCanvas(const BlurFilter& blur, PixelCanvas& 
     dest.fill32(0x12345678);
     FilterContext context;
     context.makeCanvas = makeTestCanvas;
-    EXPECT_TRUE(blur.applyFilter(&source, sourceRect, &dest, srectMoved(out, margin, margin), sourceRect, {}, context));
+    EXPECT_TRUE(blur.applyFilter(&source, sourceRect, &dest, srectMoved(out, margin, margin), sourceRect, {},
+                                 context));
     std::vector<uint32_t> inside;
     for (int32_t y = margin; y < dest.height() - margin; y++)
         for (int32_t x = margin; x < dest.width() - margin; x++)
@@ -193,7 +195,8 @@ TEST(FilterDrawTest, AChainFeedsEachFilterThePreviousOutput) {
         const SRECT in{0, current->width(), 0, current->height()};
         SRECT out;
         filter->calcBounds(in, in, out, 1, {});
-        steps.push_back(std::make_unique<PixelCanvas>(out.xmax - out.xmin, out.ymax - out.ymin, kCanvasFormat8888));
+        steps.push_back(
+            std::make_unique<PixelCanvas>(out.xmax - out.xmin, out.ymax - out.ymin, kCanvasFormat8888));
         ASSERT_TRUE(filter->applyFilter(current, in, steps.back().get(), out, in, {}, context));
         current = steps.back().get();
     }

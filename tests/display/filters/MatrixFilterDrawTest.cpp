@@ -29,7 +29,8 @@ std::unique_ptr<PixelCanvas> filteredWhole(const DisplayFilter& filter, PixelCan
     return out;
 }
 
-std::unique_ptr<ConvolutionFilter> convolution(int32_t columns, int32_t rows, std::initializer_list<float> weights) {
+std::unique_ptr<ConvolutionFilter> convolution(int32_t columns, int32_t rows,
+                                               std::initializer_list<float> weights) {
     auto filter = std::make_unique<ConvolutionFilter>();
     filter->matrixX = columns;
     filter->matrixY = rows;
@@ -91,7 +92,6 @@ TEST(MatrixFilterDrawTest, AFourByFourMatrixGrowsTheBoundsByTwoAndNeverReadsOffT
     }
 }
 
-
 TEST(MatrixFilterDrawTest, ColourMatrixPathsAndOffsets) {
     PixelCanvas source{3, 1, kCanvasFormat8888};
     source.setPixel32(0, 0, 0x80402010);
@@ -106,14 +106,26 @@ TEST(MatrixFilterDrawTest, ColourMatrixPathsAndOffsets) {
     };
     const MatrixCase cases[] = {
         {"identity", {}, true, false, {0x80402010, 0xFFC08040, 0}},
-        {"half alpha", {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.5f, 0}, true, false,
+        {"half alpha",
+         {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.5f, 0},
+         true,
+         false,
          {0x40201008, 0x7F604020, 0}},
-        {"offsets", {1, 0, 0, 0, 10, 0, 1, 0, 0, 20, 0, 0, 1, 0, 30, 0, 0, 0, 1, 255}, false, true,
+        {"offsets",
+         {1, 0, 0, 0, 10, 0, 1, 0, 0, 20, 0, 0, 1, 0, 30, 0, 0, 0, 1, 255},
+         false,
+         true,
          {0xFF89543E, 0xFFCA945E, 0xFF0A141E}},
-        {"a row summing to sixteen", {8, 8, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0},
-         false, false, {0x80802010, 0xFFFF8040, 0}},
-        {"alpha beyond 255", {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1.5f, 0}, false,
-         true, {0xC0603018, 0xFFC08040, 0}},
+        {"a row summing to sixteen",
+         {8, 8, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0},
+         false,
+         false,
+         {0x80802010, 0xFFFF8040, 0}},
+        {"alpha beyond 255",
+         {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1.5f, 0},
+         false,
+         true,
+         {0xC0603018, 0xFFC08040, 0}},
     };
     for (const MatrixCase& c : cases) {
         ColorMatrixFilter filter;
@@ -123,7 +135,8 @@ TEST(MatrixFilterDrawTest, ColourMatrixPathsAndOffsets) {
         EXPECT_EQ(filter.fixedValid, c.fixed) << c.name;
         const auto out = filteredWhole(filter, source);
         for (int32_t x = 0; x < 3; x++)
-            EXPECT_EQ(out->pixel32(x, 0), c.out[x]) << c.name << " " << x << " " << std::hex << out->pixel32(x, 0);
+            EXPECT_EQ(out->pixel32(x, 0), c.out[x])
+                << c.name << " " << x << " " << std::hex << out->pixel32(x, 0);
     }
 }
 

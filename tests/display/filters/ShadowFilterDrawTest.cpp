@@ -67,7 +67,8 @@ TEST(ShadowFilterDrawTest, BoundsFollowTheOffsetTheBlurAndTheInnerFlag) {
         SRECT out;
         c.filter->calcBounds(c.object, {0, 100, 0, 100}, out, 1, {});
         EXPECT_TRUE(srectNearlyEqual(out, c.expected, 0))
-            << c.filter->scriptClassName() << " " << out.xmin << " " << out.xmax << " " << out.ymin << " " << out.ymax;
+            << c.filter->scriptClassName() << " " << out.xmin << " " << out.xmax << " " << out.ymin << " "
+            << out.ymax;
     }
 }
 
@@ -138,7 +139,7 @@ TEST(ShadowFilterDrawTest, AGradientBevelMapsValuesOntoItsRamp) {
     bevel.rebuildRamp();
     EXPECT_EQ(bevel.ramp[0], 0xFFFF0000u);
     EXPECT_EQ(bevel.ramp[128], 0x80008000u);  // 255 · (128 + 1) >> 8
-    EXPECT_EQ(bevel.ramp[64], 0xBF5F5F00u);  // halfway: 191, 127, 127, 0, then 127 · 192 >> 8
+    EXPECT_EQ(bevel.ramp[64], 0xBF5F5F00u);   // halfway: 191, 127, 127, 0, then 127 · 192 >> 8
     EXPECT_EQ(bevel.ramp[255], 0xFF0000FFu);
     EXPECT_EQ(bevel.colorOfValue(-255, 0, 0), bevel.ramp[0]);
     EXPECT_EQ(bevel.colorOfValue(0, 0, 0), bevel.ramp[128]);
@@ -159,7 +160,8 @@ TEST(ShadowFilterDrawTest, BandsOnSeveralThreadsGiveTheBytesOfOne) {
     BevelFilter bevel;
     bevel.inner = 0;
     bevel.onTop = 1;
-    for (const DisplayFilter* filter : {static_cast<const DisplayFilter*>(&shadow), static_cast<const DisplayFilter*>(&bevel)}) {
+    for (const DisplayFilter* filter :
+         {static_cast<const DisplayFilter*>(&shadow), static_cast<const DisplayFilter*>(&bevel)}) {
         const ShadowOutput alone(*filter, source), banded(*filter, source, &pool);
         EXPECT_EQ(alone.canvas->pixels32(), banded.canvas->pixels32()) << filter->scriptClassName();
     }

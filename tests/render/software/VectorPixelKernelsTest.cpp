@@ -48,8 +48,9 @@ TEST(VectorPixelKernelsTest, VectorAndScalarFormsWriteTheSameBytes) {
             continue;
         std::vector<uint32_t> scalar(size_t(count) * 2 + 2, 0xDEADBEEF), vector = scalar;
         const int32_t shift = int32_t(random() % 7), e = 1 << shift, m = int32_t(random() % uint32_t(e));
-        BoxBlurRowJob job{source.data(), nullptr, m, e - m, 8, count, radius, (1u << 24) / uint32_t(e * 2 * radius) + 1,
-                          shift, {}};
+        BoxBlurRowJob job{
+            source.data(), nullptr, m, e - m, 8, count, radius, (1u << 24) / uint32_t(e * 2 * radius) + 1,
+            shift,         {}};
         for (uint32_t& sum : job.sums)
             sum = random() % uint32_t(e * 2 * radius * 255);
         BoxBlurRowJob scalarJob = job, vectorJob = job;
@@ -86,8 +87,16 @@ TEST(VectorPixelKernelsTest, ABlurPassOverNPixelsWithHalfWidthRWritesNMinusTwoR)
     for (auto pass : {boxBlurRowScalar, boxBlurRow}) {
         std::fill(column.begin(), column.end(), 0xDEADBEEF);
         // e = 1, m = 0: five full samples, six in the running sum.
-        BoxBlurRowJob job{source.data(), reinterpret_cast<uint8_t*>(column.data()), 0, 1, 8, 20, 3,
-                          (1u << 24) / 5 + 1, 0, {0, 0, 0, 6 * 255}};
+        BoxBlurRowJob job{source.data(),
+                          reinterpret_cast<uint8_t*>(column.data()),
+                          0,
+                          1,
+                          8,
+                          20,
+                          3,
+                          (1u << 24) / 5 + 1,
+                          0,
+                          {0, 0, 0, 6 * 255}};
         pass(job);
         for (int32_t i = 0; i < 40; i++)
             EXPECT_EQ(column[size_t(i)], i % 2 == 0 && i < 28 ? 0xFF000000u : 0xDEADBEEFu) << i;
@@ -103,12 +112,11 @@ struct BlurParamsCase {
 
 TEST(BoxBlurTest, ParametersFollowTheBoxWidthAndTheLine) {
     const BlurParamsCase cases[] = {
-        {10, 2.0, true, 32, 0, 16, 6},    // r = 64
-        {100, 3.0, true, 32, 1, 0, 0},    // r = 96
+        {10, 2.0, true, 32, 0, 16, 6},      // r = 64
+        {100, 3.0, true, 32, 1, 0, 0},      // r = 96
         {1000, 300.0, true, 1, 126, 0, 0},  // cut to 254: g = 126.5
-        {10, 7.0, true, 16, 2, 0, 0},     // cut to half the line, 5: r = 80
-        {2, 40.0, false, 0, 0, 0, 0},
-        {50, 1.0, false, 0, 0, 0, 0},
+        {10, 7.0, true, 16, 2, 0, 0},       // cut to half the line, 5: r = 80
+        {2, 40.0, false, 0, 0, 0, 0},      {50, 1.0, false, 0, 0, 0, 0},
     };
     for (const BlurParamsCase& c : cases) {
         BoxBlurParams p;
@@ -130,7 +138,8 @@ TEST(BoxBlurTest, OneFullSampleSpreadsIntoThreeThirdsInBothForms) {
     boxBlurLines8(3.0, line, 12, out8, 1, 12, 1, 1);
     uint32_t pixels[12] = {}, out32[12];
     pixels[5] = 0xFFFFFFFF;
-    boxBlurLines32(3.0, reinterpret_cast<uint8_t*>(pixels), 48, reinterpret_cast<uint8_t*>(out32), 4, 12, 1, 1);
+    boxBlurLines32(3.0, reinterpret_cast<uint8_t*>(pixels), 48, reinterpret_cast<uint8_t*>(out32), 4, 12, 1,
+                   1);
     for (int k = 0; k < 12; k++) {
         const bool lit = k >= 4 && k <= 6;
         EXPECT_EQ(out8[k], lit ? 85 : 0) << k;
@@ -141,11 +150,13 @@ TEST(BoxBlurTest, OneFullSampleSpreadsIntoThreeThirdsInBothForms) {
 TEST(BoxBlurTest, WithoutABlurLinesAreTransposedAndWithoutPassesNothingIsWritten) {
     const uint32_t lines[2][3] = {{1, 2, 3}, {4, 5, 6}};
     uint32_t columns[3][2] = {};
-    boxBlurLines32(1.0, reinterpret_cast<const uint8_t*>(lines), 12, reinterpret_cast<uint8_t*>(columns), 8, 3, 2, 1);
+    boxBlurLines32(1.0, reinterpret_cast<const uint8_t*>(lines), 12, reinterpret_cast<uint8_t*>(columns), 8,
+                   3, 2, 1);
     EXPECT_EQ(columns[2][0], 3u);
     EXPECT_EQ(columns[0][1], 4u);
     uint32_t untouched[3][2] = {};
-    boxBlurLines32(2.0, reinterpret_cast<const uint8_t*>(lines), 12, reinterpret_cast<uint8_t*>(untouched), 8, 3, 2, 0);
+    boxBlurLines32(2.0, reinterpret_cast<const uint8_t*>(lines), 12, reinterpret_cast<uint8_t*>(untouched), 8,
+                   3, 2, 0);
     EXPECT_EQ(untouched[1][1], 0u);
 }
 

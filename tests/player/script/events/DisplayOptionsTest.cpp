@@ -13,8 +13,8 @@
 #include "display/SObjectAuxiliaryData.h"
 #include "display/filters/BlurFilter.h"
 #include "display/filters/DropShadowFilter.h"
-#include "display/filters/FilterObjects.h"
 #include "display/filters/FilterList.h"
+#include "display/filters/FilterObjects.h"
 #include "net/SecurityContext.h"
 #include "tests/player/script/events/EventTestSupport.h"
 #include "vm/objects/ClassClosure.h"
@@ -389,7 +389,8 @@ TEST_F(DisplayOptionsTest, GradientConvolutionAndMatrixFiltersKeepTheirValues) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         OptionsScript s{scene};
         const Nerith::TaggedValue glow = s.make(OptionsAbc::GradientGlowFilter::kClassId);
-        std::initializer_list<double> twenty = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+        std::initializer_list<double> twenty = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
         s.assign(glow, "colors", numberArray(scene, twenty));
         EXPECT_EQ(s.numberOf(s.get(glow, "colors"), "length"), 16);
         s.assign(glow, "colors", numberArray(scene, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x102030}));
@@ -412,10 +413,12 @@ TEST_F(DisplayOptionsTest, GradientConvolutionAndMatrixFiltersKeepTheirValues) {
         list->setIndexedProperty(1, glow);
         s.assign(tile->toValue(), "filters", list->toValue());
         const Nerith::TaggedValue back = s.get(tile->toValue(), "filters");
-        EXPECT_NE(dynamic_cast<PlayerScript::GradientBevelFilterObject*>(Nerith::scriptObjectOf(s.get(back, "0"))),
-                  nullptr);
-        EXPECT_NE(dynamic_cast<PlayerScript::GradientGlowFilterObject*>(Nerith::scriptObjectOf(s.get(back, "1"))),
-                  nullptr);
+        EXPECT_NE(
+            dynamic_cast<PlayerScript::GradientBevelFilterObject*>(Nerith::scriptObjectOf(s.get(back, "0"))),
+            nullptr);
+        EXPECT_NE(
+            dynamic_cast<PlayerScript::GradientGlowFilterObject*>(Nerith::scriptObjectOf(s.get(back, "1"))),
+            nullptr);
         const auto* installed = static_cast<const GradientFilter*>(tile->node()->filters()->tail());
         EXPECT_EQ(installed->colorCount, 3);
         EXPECT_EQ(installed->ramp[0], 0x7F7F0000u);
@@ -429,8 +432,8 @@ TEST_F(DisplayOptionsTest, GradientConvolutionAndMatrixFiltersKeepTheirValues) {
         EXPECT_EQ(s.textOf(s.get(convolution, "matrix")), "1,2,3,4,5,6,7,8,9");
         EXPECT_EQ(s.numberOf(convolution, "matrixX"), 2);
         EXPECT_EQ(s.assignRaises(convolution, "matrix", Nerith::kNullObjectValue).id, 2007);
-        const Nerith::TaggedValue made =
-            s.make(OptionsAbc::ConvolutionFilter::kClassId, {s.number(2), s.number(1), numberArray(scene, {1, 1})});
+        const Nerith::TaggedValue made = s.make(OptionsAbc::ConvolutionFilter::kClassId,
+                                                {s.number(2), s.number(1), numberArray(scene, {1, 1})});
         EXPECT_EQ(s.textOf(s.get(s.call(made, "clone"), "matrix")), "1,1");
 
         const Nerith::TaggedValue matrix = s.make(OptionsAbc::ColorMatrixFilter::kClassId);
