@@ -15,6 +15,7 @@
 #include "render/software/Canvas.h"
 #include "render/software/SurfacePixels.h"
 #include "render/software/kernels/BoxBlur.h"
+#include "render/software/kernels/VectorPixelKernels.h"
 
 namespace {
 
@@ -97,20 +98,49 @@ private:
     bool m_known[511] = {};
 };
 
-// The alpha bytes of rect, inverted when asked, row by row at the stride.
-void extractAlpha(Canvas& canvas, uint8_t* buffer, const SRECT& rect, int32_t stride, bool invert) {
-    if (!canvas.hasPixels() || !canvas.lock(&rect, 0))
+// The alpha bytes of rect, inverted when asked, row by row at the stride;
+// the parts of rect outside the canvas are left as the buffer holds them.
+// The bands' caller holds the canvas locked: a band never locks, so that
+// the lock's bookkeeping is not shared between threads.
+void extractAlpha(const Canvas& canvas, uint8_t* buffer, const SRECT& rect, int32_t stride, bool invert) {
+    if (!canvas.hasPixels() || canvas.bits() == nullptr)
         return;
-    for (int32_t y = rect.ymin; y < rect.ymax; y++) {
+    const int32_t x0 = std::max(rect.xmin, 0), x1 = std::min(rect.xmax, canvas.width());
+    const int32_t y0 = std::max(rect.ymin, 0), y1 = std::min(rect.ymax, canvas.height());
+    for (int32_t y = y0; y < y1; y++) {
         int32_t rowStride;
-        const uint8_t* row = canvasPixelAddress(canvas, {rect.xmin, y}, rowStride);
-        uint8_t* out = buffer + int64_t(y - rect.ymin) * stride;
-        for (int32_t x = 0; x < rect.xmax - rect.xmin; x++) {
+        const uint8_t* row = canvasPixelAddress(canvas, {x0, y}, rowStride);
+        uint8_t* out = buffer + int64_t(y - rect.ymin) * stride + (x0 - rect.xmin);
+        for (int32_t x = 0; x < x1 - x0; x++) {
             const uint8_t alpha = row[4 * x + 3];
             out[x] = invert ? uint8_t(255 - alpha) : alpha;
         }
     }
-    canvas.unlock(0);
+}
+
+// The object's pixels of `from` into a band of the destination at `at`,
+// replaced or drawn over, on canvases the caller holds locked. Sources of
+// the 32-bit formats only (an opaque one reads back opaque).
+void copyIntoBand(const Canvas& source, const SRECT& from, Canvas& dest, SPOINT at, bool copyMode) {
+    SRECT in = from;
+    SRECT to{at.x, at.x + (from.xmax - from.xmin), at.y, at.y + (from.ymax - from.ymin)};
+    const int32_t format = source.pixelFormat();
+    if ((format != kCanvasFormatOpaque8888 && format != kCanvasFormat8888) || source.bits() == nullptr ||
+        dest.bits() == nullptr || !clipBlitRects(source.width(), source.height(), dest, in, to))
+        return;
+    for (int32_t y = 0; y < in.ymax - in.ymin; y++) {
+        int32_t stride;
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(canvasPixelAddress(source, {in.xmin, in.ymin + y}, stride));
+        auto* out = reinterpret_cast<uint32_t*>(canvasPixelAddress(dest, {to.xmin, to.ymin + y}, stride));
+        const PixelRowJob job{out, row, in.xmax - in.xmin};
+        if (format == kCanvasFormatOpaque8888)
+            copyOpaqueRow(job);
+        else if (copyMode)
+            std::memmove(out, row, size_t(job.count) * 4);
+        else
+            blendSourceOverRow(job);
+    }
 }
 
 uint32_t pixelAt(const Canvas& canvas, int32_t x, int32_t y) {
@@ -233,7 +263,7 @@ bool DropShadowFilter::applyFilterToCanvas(Canvas* source, const SRECT& srcBand,
                     : twoSided        ? srectGrown(srcBand, std::abs(ex), std::abs(ey))
                                       : srectMoved(srcBand, -ex, -ey);
     if (!knockout && compositeSource && (inner || onTop))
-        copyObject(*source, srcBand, *dest, bandAt, true);
+        copyIntoBand(*source, srcBand, *dest, bandAt, true);
     if (dest->hasPixels() && source->hasPixels() && !r.isEmpty() && !dstBand.isEmpty()) {
         AlphaPlane plane;
         plane.width = (r.xmax + 1 - r.xmin) + 2 * padX;
@@ -348,6 +378,6 @@ bool DropShadowFilter::applyFilterToCanvas(Canvas* source, const SRECT& srcBand,
         }
     }
     if (drawnOver)
-        copyObject(*source, srcBand, *dest, bandAt, false);
+        copyIntoBand(*source, srcBand, *dest, bandAt, false);
     return true;
 }

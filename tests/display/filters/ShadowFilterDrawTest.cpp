@@ -1,11 +1,13 @@
 // The drop-shadow family drawn: bounds, offsets, knockout, bevel sides,
-// the gradient ramp, and the same bytes whether bands run on one thread or
-// several.
+// the gradient ramp, and the same bytes whether bands of every banded kind
+// run on one thread or several.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "display/filters/ColorMatrixFilter.h"
+#include "display/filters/ConvolutionFilter.h"
 #include "display/filters/DropShadowFilter.h"
 #include "platform/ios/system/BackgroundThread.h"
 #include "render/software/BackgroundRenderThreads.h"
@@ -160,8 +162,17 @@ TEST(ShadowFilterDrawTest, BandsOnSeveralThreadsGiveTheBytesOfOne) {
     BevelFilter bevel;
     bevel.inner = 0;
     bevel.onTop = 1;
+    ConvolutionFilter sharpen;
+    sharpen.resize(3, 3);
+    const float weights[] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
+    std::copy(std::begin(weights), std::end(weights), sharpen.matrix.get());
+    ColorMatrixFilter swap;
+    const float rows[] = {0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
+    std::copy(std::begin(rows), std::end(rows), swap.matrix);
+    swap.prepare();
     for (const DisplayFilter* filter :
-         {static_cast<const DisplayFilter*>(&shadow), static_cast<const DisplayFilter*>(&bevel)}) {
+         {static_cast<const DisplayFilter*>(&shadow), static_cast<const DisplayFilter*>(&bevel),
+          static_cast<const DisplayFilter*>(&sharpen), static_cast<const DisplayFilter*>(&swap)}) {
         const ShadowOutput alone(*filter, source), banded(*filter, source, &pool);
         EXPECT_EQ(alone.canvas->pixels32(), banded.canvas->pixels32()) << filter->scriptClassName();
     }
