@@ -90,6 +90,17 @@ TEST(MatrixFilterDrawTest, AFourByFourMatrixGrowsTheBoundsByTwoAndNeverReadsOffT
         EXPECT_TRUE(centre.applyFilter(&small, {0, 10, 0, 10}, &dest, {-1, 11, -1, 11}, object, {}, context));
         EXPECT_EQ(dest.pixel32(2, 2), object.xmax > 0 ? 0xFF102030u : 0xFF000000u);
     }
+    // Without the clamp the transparent colour stands outside the object:
+    // the edge pixel keeps its colour, the output beyond it is clear.
+    centre.clamp = 0;
+    centre.color = 0;
+    centre.preserveAlpha = 0;
+    PixelCanvas dest{5, 5, kCanvasFormat8888};
+    EXPECT_TRUE(centre.applyFilter(&small, {0, 3, 0, 3}, &dest, {-1, 4, -1, 4}, SRECT{0, 3, 0, 3}, {},
+                                   FilterContext{}));
+    EXPECT_EQ(dest.pixel32(1, 1), 0xFF102030u);
+    EXPECT_EQ(dest.pixel32(0, 0), 0u);
+    EXPECT_EQ(dest.pixel32(4, 2), 0u);
 }
 
 TEST(MatrixFilterDrawTest, ColourMatrixPathsAndOffsets) {
