@@ -20,8 +20,11 @@ bool isThirtyTwoBitCanvas(const Canvas& canvas) {
     return canvas.pixelFormat() == kCanvasFormatOpaque8888 || canvas.pixelFormat() == kCanvasFormat8888;
 }
 
+// A sum rounded into a channel; a sum that is not a number (a divisor or
+// weights of infinite size) gives 0.
 uint32_t roundedChannel(float k0, float inverse, float sum) {
-    return uint32_t(std::clamp(std::rint(k0 + inverse * sum), 0.0f, 255.0f));
+    const float value = std::rint(k0 + inverse * sum);
+    return value > 0 ? uint32_t(std::min(value, 255.0f)) : 0;
 }
 
 // Where the samples come from: the object's extent cut to the canvas.
