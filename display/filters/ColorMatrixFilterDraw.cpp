@@ -58,10 +58,12 @@ void ColorMatrixFilter::prepare() {
             return;
         if (negative + (offset < 0 ? offset * 4 : 0) < -32000)
             return;
-        // NaN passes neither comparison: keep it off the fixed path too.
-        if (std::isnan(positive) || std::isnan(negative) || std::isnan(offset))
-            return;
     }
+    // An element that is not a number passes every comparison above: such
+    // a matrix stays on the floating-point path.
+    for (const float element : matrix)
+        if (std::isnan(element))
+            return;
     for (int32_t i = 0; i < kElements; i++)
         fixedMatrix[i] = int32_t(std::rint(m[i] * 2048.0f));
     fixedValid = true;
