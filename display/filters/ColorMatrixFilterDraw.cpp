@@ -110,7 +110,8 @@ bool ColorMatrixFilter::applyFilterToCanvas(Canvas* source, const SRECT& srcBand
                     clampedChannel(std::lrint(matrix[14])), std::lrint(matrix[19]), premultipliedDest);
     if (!dest->bits() || !source->bits())
         return true;
-    const uint32_t alphaScale = uint32_t(int32_t(matrix[18] * 256));
+    // m18 lies in 0..1 on the alpha-only path; it is not read otherwise.
+    const uint32_t alphaScale = alphaOnly ? uint32_t(matrix[18] * 256) : 0;
     for (int32_t y = 0; y < from.ymax - from.ymin; y++) {
         int32_t stride;
         const uint8_t* in = canvasPixelAddress(*source, {from.xmin, from.ymin + y}, stride);
