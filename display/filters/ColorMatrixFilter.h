@@ -18,5 +18,23 @@ public:
     DisplayFilter* clone() const override;
     bool equals(const DisplayFilter& other) const override;
 
+    void calcBounds(const SRECT& objectRect, const SRECT& inRect, SRECT& outRect, int32_t unit,
+                    FilterScale scale) const override;
+    bool applyFilterToCanvas(Canvas* source, const SRECT& sourceRect, Canvas* dest, const SRECT& destRect,
+                             const SRECT& objectRect, FilterScale scale, Canvas* extra,
+                             const SRECT& pointRect) const override;
+    bool applyFilter(Canvas* source, const SRECT& sourceRect, Canvas* dest, const SRECT& destRect,
+                     const SRECT& objectRect, FilterScale scale, const FilterContext& context) const override;
+
+    // Recomputes the derived fields from the matrix; call after it changes.
+    void prepare();
+
     float matrix[kElements] = {};
+    // Only the alpha is scaled, by m18 (0..1): the other rows are the
+    // identity without offsets.
+    bool alphaOnly = true;
+    // fixedMatrix holds the elements × 2048, rounded, and every row's sums
+    // stay within the fixed-point range.
+    bool fixedValid = false;
+    int32_t fixedMatrix[kElements] = {};
 };

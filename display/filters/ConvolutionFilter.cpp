@@ -55,3 +55,16 @@ bool ConvolutionFilter::equals(const DisplayFilter& other) const {
         return false;
     return std::equal(matrix.get(), matrix.get() + matrixCount, convolution.matrix.get());
 }
+
+void ConvolutionFilter::resize(int32_t columns, int32_t rows) {
+    matrixX = columns;
+    matrixY = rows;
+    const int32_t wanted = columns * rows;
+    if (matrixCount >= wanted)
+        return;
+    auto grown = std::make_unique<float[]>(size_t(wanted));
+    if (matrix)
+        std::copy(matrix.get(), matrix.get() + matrixCount, grown.get());
+    matrix = std::move(grown);
+    matrixCount = wanted;
+}

@@ -17,8 +17,19 @@ public:
     DisplayFilter* clone() const override;
     bool equals(const DisplayFilter& other) const override;
 
+    void calcBounds(const SRECT& objectRect, const SRECT& inRect, SRECT& outRect, int32_t unit,
+                    FilterScale scale) const override;
+    bool applyFilterToCanvas(Canvas* source, const SRECT& sourceRect, Canvas* dest, const SRECT& destRect,
+                             const SRECT& objectRect, FilterScale scale, Canvas* extra,
+                             const SRECT& pointRect) const override;
+    bool applyFilter(Canvas* source, const SRECT& sourceRect, Canvas* dest, const SRECT& destRect,
+                     const SRECT& objectRect, FilterScale scale, const FilterContext& context) const override;
+
     // Copies every field, the matrix into a new array of matrixCount floats.
     void assign(const ConvolutionFilter& other);
+    // Sets the size; the array grows (old values by index, 0 after them)
+    // when it holds fewer than columns × rows values, and never shrinks.
+    void resize(int32_t columns, int32_t rows);
 
     int32_t matrixX = 0;
     int32_t matrixY = 0;

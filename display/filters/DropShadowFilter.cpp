@@ -130,6 +130,7 @@ GradientFilter::GradientFilter(bool bevel, SwfStreamParser& in) : GradientFilter
             ratios[i] = ratio;
     }
     colorCount = uint8_t(std::min(count, kMaxStops));
+    rebuildRamp();
     readBlurAngleDistanceStrength(in);
     readFourFlagsAndPasses(in);
 }
@@ -144,6 +145,7 @@ DisplayFilter* GradientFilter::clone() const {
     copy->colorCount = colorCount;
     std::copy(std::begin(ratios), std::end(ratios), copy->ratios);
     std::copy(std::begin(colors), std::end(colors), copy->colors);
+    std::copy(std::begin(ramp), std::end(ramp), copy->ramp);
     return copy;
 }
 
@@ -158,4 +160,36 @@ bool GradientFilter::equals(const DisplayFilter& other) const {
             return false;
     }
     return true;
+}
+
+void GradientFilter::rebuildRamp() {
+    if (colorCount == 0) {
+        std::fill(std::begin(ramp), std::end(ramp), 0u);
+        return;
+    }
+    int32_t next = 0;  // the first stop at or after the index
+    for (int32_t k = 0; k <= 256; k++) {
+        if (next < colorCount && k > ratios[next])
+            next++;
+        const int32_t r0 = next == 0 ? 0 : ratios[next - 1];
+        const uint32_t c0 = colors[next == 0 ? 0 : next - 1];
+        const int32_t r1 = next < colorCount ? ratios[next] : 256;
+        const uint32_t c1 = colors[next < colorCount ? next : colorCount - 1];
+        uint32_t entry = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int32_t a = int32_t((c0 >> shift) & 255), b = int32_t((c1 >> shift) & 255);
+            const int32_t channel = r1 - r0 < 1 ? a : (b * (k - r0) + a * (r1 - k)) / (r1 - r0);
+            entry |= uint32_t(channel & 255) << shift;
+        }
+        const uint32_t alpha = entry >> 24;
+        if (alpha == 0) {
+            entry = 0;
+        } else if (alpha < 255) {
+            uint32_t premultiplied = alpha << 24;
+            for (int shift = 0; shift < 24; shift += 8)
+                premultiplied |= ((((entry >> shift) & 255) * (alpha + 1)) >> 8) << shift;
+            entry = premultiplied;
+        }
+        ramp[k] = entry;
+    }
 }

@@ -209,13 +209,85 @@ ScriptInstance* ColorMatrixFilter::clone(ScriptInstance* self, MethodEnv* env) {
 
 FILTER_CLASS_INITIALIZERS(ColorMatrixFilter)
 
-// ---- The filters declared so far: their constructors raise Error 1001 ----
+// ---- GradientGlowFilter and GradientBevelFilter ----
 
-FILTER_CLASS_INITIALIZERS(GradientGlowFilter)
+// The stops go colors first (it sets the count), then alphas, then ratios
+// (which can only lower it).
+#define GRADIENT_FILTER_BODIES(Filter)                                                                      \
+    TaggedValue Filter::constructor(ScriptInstance* self, double distance, double angle,                    \
+                                    ScriptInstance* colors, ScriptInstance* alphas, ScriptInstance* ratios, \
+                                    double blurX, double blurY, double strength, std::int32_t quality,      \
+                                    Nerith::String* type, bool knockout, MethodEnv* env) {                  \
+        CompiledFrame frame(env);                                                                           \
+        frame.constructSuper(self);                                                                         \
+        auto* filter = static_cast<Filter##Object*>(self);                                                  \
+        filter->set_distance(distance);                                                                     \
+        filter->set_angle(angle);                                                                           \
+        if (colors != nullptr)                                                                              \
+            filter->set_colors(colors);                                                                     \
+        if (alphas != nullptr)                                                                              \
+            filter->set_alphas(alphas);                                                                     \
+        if (ratios != nullptr)                                                                              \
+            filter->set_ratios(ratios);                                                                     \
+        filter->set_blurX(blurX);                                                                           \
+        filter->set_blurY(blurY);                                                                           \
+        filter->set_quality(quality);                                                                       \
+        filter->set_strength(strength);                                                                     \
+        filter->set_type(type);                                                                             \
+        filter->set_knockout(knockout);                                                                     \
+        return kUndefinedValue;                                                                             \
+    }                                                                                                       \
+    ScriptInstance* Filter::clone(ScriptInstance* self, MethodEnv* env) {                                   \
+        CompiledFrame frame(env);                                                                           \
+        auto* f = static_cast<Filter##Object*>(self);                                                       \
+        return newFilter(                                                                                   \
+            frame, Abc::Filter::kName, frame.value(f->get_distance()), frame.value(f->get_angle()),         \
+            frame.value(f->get_colors()), frame.value(f->get_alphas()), frame.value(f->get_ratios()),       \
+            frame.value(f->get_blurX()), frame.value(f->get_blurY()), frame.value(f->get_strength()),       \
+            frame.value(f->get_quality()), frame.value(f->get_type()), frame.value(f->get_knockout()));     \
+    }                                                                                                       \
+    FILTER_CLASS_INITIALIZERS(Filter)
 
-FILTER_CLASS_INITIALIZERS(GradientBevelFilter)
+GRADIENT_FILTER_BODIES(GradientGlowFilter)
+GRADIENT_FILTER_BODIES(GradientBevelFilter)
+
+#undef GRADIENT_FILTER_BODIES
+
+// ---- ConvolutionFilter ----
+
+TaggedValue ConvolutionFilter::constructor(ScriptInstance* self, double matrixX, double matrixY,
+                                           ScriptInstance* matrix, double divisor, double bias,
+                                           bool preserveAlpha, bool clamp, std::uint32_t color, double alpha,
+                                           MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    auto* filter = static_cast<ConvolutionFilterObject*>(self);
+    filter->set_matrixX(matrixX);
+    filter->set_matrixY(matrixY);
+    if (matrix != nullptr)
+        filter->set_matrix(matrix);
+    filter->set_divisor(divisor);
+    filter->set_bias(bias);
+    filter->set_preserveAlpha(preserveAlpha);
+    filter->set_clamp(clamp);
+    filter->set_color(color);
+    filter->set_alpha(alpha);
+    return kUndefinedValue;
+}
+
+ScriptInstance* ConvolutionFilter::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* f = static_cast<ConvolutionFilterObject*>(self);
+    return newFilter(frame, Abc::ConvolutionFilter::kName, frame.value(f->get_matrixX()),
+                     frame.value(f->get_matrixY()), frame.value(f->get_matrix()),
+                     frame.value(f->get_divisor()), frame.value(f->get_bias()),
+                     frame.value(f->get_preserveAlpha()), frame.value(f->get_clamp()),
+                     frame.value(f->get_color()), frame.value(f->get_alpha()));
+}
 
 FILTER_CLASS_INITIALIZERS(ConvolutionFilter)
+
+// ---- The filters declared so far: their constructors raise Error 1001 ----
 
 FILTER_CLASS_INITIALIZERS(DisplacementMapFilter)
 

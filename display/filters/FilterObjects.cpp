@@ -8,6 +8,7 @@
 #include "PlayerLibraryConstants.h"
 #include "display/filters/BlurFilter.h"
 #include "display/filters/ColorMatrixFilter.h"
+#include "display/filters/ConvolutionFilter.h"
 #include "display/filters/DropShadowFilter.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/core/AvmCore.h"
@@ -69,6 +70,12 @@ uint32_t scriptClassOf(int32_t kind) {
             return Abc::BevelFilter::kClassId;
         case DisplayFilter::kColorMatrix:
             return Abc::ColorMatrixFilter::kClassId;
+        case DisplayFilter::kGradientGlow:
+            return Abc::GradientGlowFilter::kClassId;
+        case DisplayFilter::kGradientBevel:
+            return Abc::GradientBevelFilter::kClassId;
+        case DisplayFilter::kConvolution:
+            return Abc::ConvolutionFilter::kClassId;
         default:
             return 0;
     }
@@ -143,6 +150,18 @@ GlowFilterObject::GlowFilterObject(Nerith::DispatchTable* vtable, Nerith::Script
 
 BevelFilterObject::BevelFilterObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
     : DropShadowFilterObject(vtable, delegate, new BevelFilter()) {}
+
+GradientGlowFilterObject::GradientGlowFilterObject(Nerith::DispatchTable* vtable,
+                                                   Nerith::ScriptInstance* delegate)
+    : DropShadowFilterObject(vtable, delegate, new GradientFilter(false)) {}
+
+GradientBevelFilterObject::GradientBevelFilterObject(Nerith::DispatchTable* vtable,
+                                                     Nerith::ScriptInstance* delegate)
+    : DropShadowFilterObject(vtable, delegate, new GradientFilter(true)) {}
+
+GradientFilter& DropShadowFilterObject::gradient() const {
+    return *static_cast<GradientFilter*>(displayFilter());
+}
 
 DropShadowFilter& DropShadowFilterObject::filter() const {
     return *static_cast<DropShadowFilter*>(displayFilter());
@@ -267,6 +286,182 @@ void DropShadowFilterObject::set_type(Nerith::String* value) {
     filter().onTop = name == "inner" || name == "outer" ? 0 : 1;
 }
 
+// ---- Gradient stops ----
+
+Nerith::ScriptInstance* DropShadowFilterObject::get_colors() {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    const GradientFilter& g = gradient();
+    Nerith::ArrayObject* array = Nerith::ArrayClass::ofToplevel(toplevel)->newArray(g.colorCount);
+    for (int32_t i = 0; i < g.colorCount; i++)
+        array->setIndexedProperty(uint32_t(i), toplevel->core()->doubleToValue(g.colors[i] & 0xFFFFFFu));
+    return array;
+}
+
+void DropShadowFilterObject::set_colors(Nerith::ScriptInstance* value) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    toplevel->checkNullParameter(value, "colors Array");
+    Nerith::ArrayObject* array = toplevel->asArray(value->toValue());
+    GradientFilter& g = gradient();
+    const uint32_t length = array != nullptr ? array->getLength() : 0;
+    g.colorCount = uint8_t(std::min<uint32_t>(length, GradientFilter::kMaxStops));
+    for (int32_t i = 0; i < g.colorCount; i++) {
+        const uint32_t rgb = uint32_t(toplevel->core()->valueToInt32(array->getIndexedProperty(uint32_t(i))));
+        g.colors[i] = withColor(g.colors[i], rgb);
+    }
+    g.rebuildRamp();
+}
+
+Nerith::ScriptInstance* DropShadowFilterObject::get_alphas() {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    const GradientFilter& g = gradient();
+    Nerith::ArrayObject* array = Nerith::ArrayClass::ofToplevel(toplevel)->newArray(g.colorCount);
+    for (int32_t i = 0; i < g.colorCount; i++)
+        array->setIndexedProperty(uint32_t(i), toplevel->core()->doubleToValue((g.colors[i] >> 24) / 255.0));
+    return array;
+}
+
+void DropShadowFilterObject::set_alphas(Nerith::ScriptInstance* value) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    toplevel->checkNullParameter(value, "alphas Array");
+    Nerith::ArrayObject* array = toplevel->asArray(value->toValue());
+    GradientFilter& g = gradient();
+    const uint32_t length = array != nullptr ? array->getLength() : 0;
+    for (int32_t i = 0; i < g.colorCount; i++) {
+        uint32_t alpha = 255;
+        if (uint32_t(i) < length) {
+            const double scaled =
+                toplevel->core()->valueToNumber(array->getIndexedProperty(uint32_t(i))) * 255;
+            alpha = scaled > 255 ? 255 : scaled > 0 ? uint32_t(scaled) : 0;
+        }
+        g.colors[i] = (g.colors[i] & 0xFFFFFFu) | alpha << 24;
+    }
+    g.rebuildRamp();
+}
+
+Nerith::ScriptInstance* DropShadowFilterObject::get_ratios() {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    const GradientFilter& g = gradient();
+    Nerith::ArrayObject* array = Nerith::ArrayClass::ofToplevel(toplevel)->newArray(g.colorCount);
+    for (int32_t i = 0; i < g.colorCount; i++)
+        array->setIndexedProperty(uint32_t(i), toplevel->core()->doubleToValue(g.ratios[i]));
+    return array;
+}
+
+void DropShadowFilterObject::set_ratios(Nerith::ScriptInstance* value) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    toplevel->checkNullParameter(value, "ratios");
+    Nerith::ArrayObject* array = toplevel->asArray(value->toValue());
+    GradientFilter& g = gradient();
+    const uint32_t length = array != nullptr ? array->getLength() : 0;
+    g.colorCount = uint8_t(std::min<uint32_t>(length, g.colorCount));
+    for (int32_t i = 0; i < g.colorCount; i++)
+        g.ratios[i] = uint8_t(
+            std::clamp(toplevel->core()->valueToInt32(array->getIndexedProperty(uint32_t(i))), 0, 255));
+    g.rebuildRamp();
+}
+
+// ---- ConvolutionFilter ----
+
+ConvolutionFilterObject::ConvolutionFilterObject(Nerith::DispatchTable* vtable,
+                                                 Nerith::ScriptInstance* delegate)
+    : BitmapFilterObject(vtable, delegate, new ConvolutionFilter()) {}
+
+ConvolutionFilter& ConvolutionFilterObject::filter() const {
+    return *static_cast<ConvolutionFilter*>(displayFilter());
+}
+
+namespace {
+
+// A matrix size from script: truncated, NaN 0, clamped to 0..15.
+int32_t matrixSide(double value) {
+    if (!(value > 0))
+        return 0;
+    return int32_t(std::min(value, 15.0));
+}
+
+}  // namespace
+
+double ConvolutionFilterObject::get_matrixX() {
+    return filter().matrixX;
+}
+
+void ConvolutionFilterObject::set_matrixX(double value) {
+    filter().resize(matrixSide(value), filter().matrixY);
+}
+
+double ConvolutionFilterObject::get_matrixY() {
+    return filter().matrixY;
+}
+
+void ConvolutionFilterObject::set_matrixY(double value) {
+    filter().resize(filter().matrixX, matrixSide(value));
+}
+
+Nerith::ScriptInstance* ConvolutionFilterObject::get_matrix() {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    const ConvolutionFilter& f = filter();
+    Nerith::ArrayObject* array = Nerith::ArrayClass::ofToplevel(toplevel)->newArray(f.matrixCount);
+    for (int32_t i = 0; i < f.matrixCount; i++)
+        array->setIndexedProperty(uint32_t(i), toplevel->core()->doubleToValue(f.matrix[size_t(i)]));
+    return array;
+}
+
+void ConvolutionFilterObject::set_matrix(Nerith::ScriptInstance* value) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    toplevel->checkNullParameter(value, "matrix");
+    ConvolutionFilter& f = filter();
+    if (f.matrixCount > 0)
+        toplevel->readNumberArray(value->toValue(), f.matrix.get(), uint32_t(f.matrixCount));
+}
+
+double ConvolutionFilterObject::get_divisor() {
+    return filter().divisor;
+}
+
+void ConvolutionFilterObject::set_divisor(double value) {
+    filter().divisor = float(value);
+}
+
+double ConvolutionFilterObject::get_bias() {
+    return filter().bias;
+}
+
+void ConvolutionFilterObject::set_bias(double value) {
+    filter().bias = float(value);
+}
+
+bool ConvolutionFilterObject::get_preserveAlpha() {
+    return filter().preserveAlpha != 0;
+}
+
+void ConvolutionFilterObject::set_preserveAlpha(bool value) {
+    filter().preserveAlpha = value ? 1 : 0;
+}
+
+bool ConvolutionFilterObject::get_clamp() {
+    return filter().clamp != 0;
+}
+
+void ConvolutionFilterObject::set_clamp(bool value) {
+    filter().clamp = value ? 1 : 0;
+}
+
+uint32_t ConvolutionFilterObject::get_color() {
+    return filter().color & 0xFFFFFFu;
+}
+
+void ConvolutionFilterObject::set_color(uint32_t value) {
+    filter().color = withColor(filter().color, value);
+}
+
+double ConvolutionFilterObject::get_alpha() {
+    return (filter().color >> 24) / 255.0;
+}
+
+void ConvolutionFilterObject::set_alpha(double value) {
+    filter().color = withAlpha(filter().color, value);
+}
+
 // ---- ColorMatrixFilter ----
 
 ColorMatrixFilterObject::ColorMatrixFilterObject(Nerith::DispatchTable* vtable,
@@ -289,6 +484,7 @@ Nerith::ScriptInstance* ColorMatrixFilterObject::get_matrix() {
 void ColorMatrixFilterObject::set_matrix(Nerith::ScriptInstance* value) {
     PlayerToplevel::of(this)->readNumberArray(value != nullptr ? value->toValue() : Nerith::kNullObjectValue,
                                               filter().matrix, ColorMatrixFilter::kElements);
+    filter().prepare();
 }
 
 }  // namespace PlayerScript

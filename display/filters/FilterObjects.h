@@ -14,8 +14,10 @@
 
 class BlurFilter;
 class ColorMatrixFilter;
+class ConvolutionFilter;
 class DisplayFilter;
 class DropShadowFilter;
+class GradientFilter;
 
 namespace PlayerScript {
 
@@ -126,6 +128,15 @@ public:
     // "inner", "outer" or "full" (any other text); TypeError 2007 for null.
     Nerith::String* get_type();
     void set_type(Nerith::String* value);
+    // Gradient glows and bevels: the stops. colors sets the count, ratios
+    // can only lower it, alphas fills the stops below it (255 where the
+    // array ends); each setter rebuilds the ramp. TypeError 2007 for null.
+    Nerith::ScriptInstance* get_colors();
+    void set_colors(Nerith::ScriptInstance* value);
+    Nerith::ScriptInstance* get_alphas();
+    void set_alphas(Nerith::ScriptInstance* value);
+    Nerith::ScriptInstance* get_ratios();
+    void set_ratios(Nerith::ScriptInstance* value);
 
 protected:
     DropShadowFilterObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate,
@@ -133,6 +144,8 @@ protected:
 
 private:
     DropShadowFilter& filter() const;
+    // Only the gradient classes declare the stops' accessors.
+    GradientFilter& gradient() const;
 };
 using DropShadowFilterClass = FilterClass<DropShadowFilterObject>;
 
@@ -147,6 +160,52 @@ public:
     BevelFilterObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
 };
 using BevelFilterClass = FilterClass<BevelFilterObject>;
+
+class GradientGlowFilterObject final : public DropShadowFilterObject {
+public:
+    GradientGlowFilterObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
+};
+using GradientGlowFilterClass = FilterClass<GradientGlowFilterObject>;
+
+class GradientBevelFilterObject final : public DropShadowFilterObject {
+public:
+    GradientBevelFilterObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
+};
+using GradientBevelFilterClass = FilterClass<GradientBevelFilterObject>;
+
+class ConvolutionFilterObject final : public BitmapFilterObject {
+public:
+    ConvolutionFilterObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
+
+    // ---- Natives ----
+    // Truncated and clamped to 0..15; the matrix grows to fit, never
+    // shrinks.
+    double get_matrixX();
+    void set_matrixX(double value);
+    double get_matrixY();
+    void set_matrixY(double value);
+    // Every stored value; set fills them all (0 past the array's end).
+    // TypeError 2007 for null.
+    Nerith::ScriptInstance* get_matrix();
+    void set_matrix(Nerith::ScriptInstance* value);
+    double get_divisor();
+    void set_divisor(double value);
+    double get_bias();
+    void set_bias(double value);
+    bool get_preserveAlpha();
+    void set_preserveAlpha(bool value);
+    bool get_clamp();
+    void set_clamp(bool value);
+    // The colour outside the object, as the drop shadow's colour and alpha.
+    uint32_t get_color();
+    void set_color(uint32_t value);
+    double get_alpha();
+    void set_alpha(double value);
+
+private:
+    ConvolutionFilter& filter() const;
+};
+using ConvolutionFilterClass = FilterClass<ConvolutionFilterObject>;
 
 class ColorMatrixFilterObject final : public BitmapFilterObject {
 public:

@@ -10,6 +10,10 @@ int BackgroundRenderThreads::acquireIdleThreads(int wanted) {
     return m_manager.acquireIdleThreads(std::clamp(wanted, 0, kMaxClaimed), m_claimed, false);
 }
 
+int BackgroundRenderThreads::countIdleThreads() {
+    return m_manager.acquireIdleThreads(kMaxClaimed, nullptr, false);
+}
+
 void BackgroundRenderThreads::startJob(int thread, Job job, void* data) {
     m_jobs[thread] = {job, data};
     m_jobsStarted++;

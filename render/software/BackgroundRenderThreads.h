@@ -14,6 +14,7 @@ public:
 
     int processorCount() const override;
     int acquireIdleThreads(int wanted) override;
+    int countIdleThreads() override;
     void startJob(int thread, Job job, void* data) override;
     void waitUntilIdle(int thread) override;
 

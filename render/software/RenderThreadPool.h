@@ -15,6 +15,8 @@ public:
     // Claims up to `wanted` idle threads, numbered 0 .. answer − 1 until the
     // caller has waited for them.
     virtual int acquireIdleThreads(int wanted) = 0;
+    // How many threads acquireIdleThreads could claim now, claiming none.
+    virtual int countIdleThreads() = 0;
     // Runs job(data) on claimed thread `thread`.
     virtual void startJob(int thread, Job job, void* data) = 0;
     // Returns once the thread's job has run; the thread is idle again.

@@ -11,6 +11,7 @@
 #include "render/software/RenderThreadPool.h"
 #include "render/software/SpanTables.h"
 #include "render/software/kernels/BitmapSource.h"
+#include "render/software/kernels/VectorPixelKernels.h"
 
 namespace {
 
@@ -32,21 +33,6 @@ uint32_t expandPixel555(uint16_t p) {
 
 uint16_t cutTo555(uint32_t argb) {
     return uint16_t(((argb >> 19) & 31) << 10 | ((argb >> 11) & 31) << 5 | ((argb >> 3) & 31));
-}
-
-// Premultiplied source over destination, alpha included.
-uint32_t blendOver(uint32_t source, uint32_t destination) {
-    uint32_t alpha = source >> 24;
-    if (alpha == 0) {
-        return destination;
-    }
-    if (alpha == 255) {
-        return source;
-    }
-    uint32_t inverse = 256 - alpha;
-    uint32_t evens = (((destination & 0x00FF00FFu) * inverse) >> 8) & 0x00FF00FFu;
-    uint32_t odds = (((destination >> 8) & 0x00FF00FFu) * inverse) & 0xFF00FF00u;
-    return (evens | odds) + source;
 }
 
 // The row kernels: (destination, source, pixels).
@@ -76,15 +62,11 @@ void expand16To32(uint8_t* d, const uint8_t* s, int32_t n) {
 }
 
 void setOpaque32(uint8_t* d, const uint8_t* s, int32_t n) {
-    for (int32_t i = 0; i < n; i++) {
-        store32(d + 4 * i, loadPixel32(s + 4 * i) | 0xFF000000u);
-    }
+    copyOpaqueRow({reinterpret_cast<uint32_t*>(d), reinterpret_cast<const uint32_t*>(s), n});
 }
 
 void blendOver32(uint8_t* d, const uint8_t* s, int32_t n) {
-    for (int32_t i = 0; i < n; i++) {
-        store32(d + 4 * i, blendOver(loadPixel32(s + 4 * i), loadPixel32(d + 4 * i)));
-    }
+    blendSourceOverRow({reinterpret_cast<uint32_t*>(d), reinterpret_cast<const uint32_t*>(s), n});
 }
 
 // [destination format][source format].

@@ -108,6 +108,16 @@ TEST(FilterListRecords, ReadsEachKindsParametersInOrder) {
     EXPECT_EQ(convolution->preserveAlpha, 0);
 }
 
+TEST(FilterListRecords, ACountOfZeroIsAnEmptyListOfOneByte) {
+    SwfBuffer bytes;
+    bytes.ui8(0);
+    bytes.ui8(1);  // a filter id beyond the list
+    ReadListFilters read(bytes);
+    EXPECT_FALSE(read.in.overrun);
+    EXPECT_EQ(read.list.count(), 0);
+    EXPECT_EQ(read.end, 1);
+}
+
 TEST(FilterListRecords, AnUnknownIdUsesOnlyItsByteAndOneOfTheCount) {
     SwfBuffer bytes;
     bytes.ui8(2);

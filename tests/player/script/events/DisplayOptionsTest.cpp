@@ -12,7 +12,9 @@
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/filters/BlurFilter.h"
+#include "display/filters/DropShadowFilter.h"
 #include "display/filters/FilterList.h"
+#include "display/filters/FilterObjects.h"
 #include "net/SecurityContext.h"
 #include "tests/player/script/events/EventTestSupport.h"
 #include "vm/objects/ClassClosure.h"
@@ -368,9 +370,75 @@ TEST_F(DisplayOptionsTest, FilterPropertiesConvertAndClamp) {
         EXPECT_EQ(s.numberOf(copy, "highlightColor"), 0xFFFFFF);
 
         EXPECT_EQ(raised(scene.core, [&] { s.make(OptionsAbc::BitmapFilter::kClassId); }).id, 2012);
-        EXPECT_EQ(raised(scene.core, [&] { s.make(OptionsAbc::GradientGlowFilter::kClassId); }).id, 1001);
+        EXPECT_EQ(raised(scene.core, [&] { s.make(OptionsAbc::DisplacementMapFilter::kClassId); }).id, 1001);
         const Nerith::TaggedValue matrix = s.make(OptionsAbc::ColorMatrixFilter::kClassId);
         EXPECT_EQ(s.textOf(s.get(matrix, "matrix")), "1,0,0,0,0,0,1,0,0,0,0,0,1,0,0,0,0,0,1,0");
+    });
+}
+
+// An Array of the numbers.
+Nerith::TaggedValue numberArray(EventScene& scene, std::initializer_list<double> values) {
+    Nerith::ScriptInstance* array = scene.newLog();
+    uint32_t i = 0;
+    for (double value : values)
+        array->setIndexedProperty(i++, scene.core.doubleToValue(value));
+    return array->toValue();
+}
+
+TEST_F(DisplayOptionsTest, GradientConvolutionAndMatrixFiltersKeepTheirValues) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        OptionsScript s{scene};
+        const Nerith::TaggedValue glow = s.make(OptionsAbc::GradientGlowFilter::kClassId);
+        std::initializer_list<double> twenty = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+        s.assign(glow, "colors", numberArray(scene, twenty));
+        EXPECT_EQ(s.numberOf(s.get(glow, "colors"), "length"), 16);
+        s.assign(glow, "colors", numberArray(scene, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x102030}));
+        s.assign(glow, "alphas", numberArray(scene, {0.5, 2}));
+        EXPECT_EQ(s.textOf(s.get(glow, "alphas")), "0.4980392156862745,1,1,1,1");
+        s.assign(glow, "ratios", numberArray(scene, {0, 128, 300}));
+        EXPECT_EQ(s.textOf(s.get(glow, "ratios")), "0,128,255");
+        EXPECT_EQ(s.textOf(s.get(glow, "colors")), "16711680,65280,255");
+        EXPECT_EQ(s.assignRaises(glow, "colors", Nerith::kNullObjectValue).id, 2007);
+        EXPECT_EQ(s.textOf(s.assign(glow, "type", scene.string("both"))), "full");
+        EXPECT_EQ(s.assignRaises(glow, "type", Nerith::kNullObjectValue).id, 2007);
+        EXPECT_EQ(s.textOf(s.get(s.call(glow, "clone"), "ratios")), "0,128,255");
+
+        // A two-sided gradient reads back from a display object's list as
+        // the bevel class.
+        const Nerith::TaggedValue bevel = s.make(OptionsAbc::GradientBevelFilter::kClassId);
+        DisplayObject* tile = boxedSprite(scene, 0, 0, 10, 10);
+        Nerith::ScriptInstance* list = scene.newLog();
+        list->setIndexedProperty(0, bevel);
+        list->setIndexedProperty(1, glow);
+        s.assign(tile->toValue(), "filters", list->toValue());
+        const Nerith::TaggedValue back = s.get(tile->toValue(), "filters");
+        EXPECT_NE(
+            dynamic_cast<PlayerScript::GradientBevelFilterObject*>(Nerith::scriptObjectOf(s.get(back, "0"))),
+            nullptr);
+        EXPECT_NE(
+            dynamic_cast<PlayerScript::GradientGlowFilterObject*>(Nerith::scriptObjectOf(s.get(back, "1"))),
+            nullptr);
+        const auto* installed = static_cast<const GradientFilter*>(tile->node()->filters()->tail());
+        EXPECT_EQ(installed->colorCount, 3);
+        EXPECT_EQ(installed->ramp[0], 0x7F7F0000u);
+
+        const Nerith::TaggedValue convolution = s.make(OptionsAbc::ConvolutionFilter::kClassId);
+        EXPECT_EQ(scene.core.valueToNumber(s.assign(convolution, "matrixX", s.number(3.9))), 3);
+        s.assign(convolution, "matrixY", s.number(3));
+        s.assign(convolution, "matrix", numberArray(scene, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+        s.assign(convolution, "matrixX", s.number(2));
+        s.assign(convolution, "matrixY", s.number(2));
+        EXPECT_EQ(s.textOf(s.get(convolution, "matrix")), "1,2,3,4,5,6,7,8,9");
+        EXPECT_EQ(s.numberOf(convolution, "matrixX"), 2);
+        EXPECT_EQ(s.assignRaises(convolution, "matrix", Nerith::kNullObjectValue).id, 2007);
+        const Nerith::TaggedValue made = s.make(OptionsAbc::ConvolutionFilter::kClassId,
+                                                {s.number(2), s.number(1), numberArray(scene, {1, 1})});
+        EXPECT_EQ(s.textOf(s.get(s.call(made, "clone"), "matrix")), "1,1");
+
+        const Nerith::TaggedValue matrix = s.make(OptionsAbc::ColorMatrixFilter::kClassId);
+        s.assign(matrix, "matrix", numberArray(scene, {1, 2, 3, 4, 5}));
+        EXPECT_EQ(s.textOf(s.get(matrix, "matrix")), "1,2,3,4,5,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
     });
 }
 
