@@ -173,6 +173,22 @@ void LoaderInfoObject::dispatchInit() {
     dispatchSimpleEvent(this, playerCore()->playerString(kPlayerStringInit), false, false);
 }
 
+void LoaderInfoObject::dispatchProgress(uint32_t loaded, uint32_t total) {
+    dispatchEventOfClass(this, PlayerLibraryAbc::ProgressEvent::kClassId,
+                         playerCore()->playerString(kPlayerStringProgress), false, false,
+                         {core()->doubleToValue(loaded), core()->doubleToValue(total)});
+}
+
+void LoaderInfoObject::dispatchComplete() {
+    dispatchSimpleEvent(this, playerCore()->playerString(kPlayerStringComplete), false, false);
+}
+
+void LoaderInfoObject::dispatchIOError(int32_t id) {
+    ScriptPlayer* content = getContentPlayer();
+    const char* url = content != nullptr && content->url() != nullptr ? content->url() : "";
+    dispatchIOErrorEvent(this, core()->internCString("ioError"), false, false, id, core()->newStringUTF8(url));
+}
+
 void LoaderInfoObject::computeContentProperties() {
     ScriptPlayer* content = getContentPlayer();
     if (content == nullptr)

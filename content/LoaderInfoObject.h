@@ -69,6 +69,10 @@ public:
     void setApplicationDomain(ApplicationDomainObject* domain);
     // "init": the content's properties are read and the event sent.
     void dispatchInit();
+    // The load's events of a content no Loader loads (the root content).
+    void dispatchProgress(uint32_t loaded, uint32_t total);
+    void dispatchComplete();
+    void dispatchIOError(int32_t id);
     // The content, while it lives.
     ScriptPlayer* getContentPlayer();
     LoaderObject* getLoader() const { return m_loader.value(); }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/ContentFonts.h"
 #include "content/ContentIntakeBuffer.h"
@@ -18,6 +19,7 @@
 #include "content/ScriptThread.h"
 #include "content/images/BitmapTagDecoder.h"
 #include "display/geometry/Rect.h"
+#include "legacy/RCScriptAtom.h"
 
 class FontCharacter;
 class SCharacter;
@@ -150,8 +152,13 @@ public:
     // wrapped as a SWF, a buffered SWF parsed.
     virtual void streamStateChanged();
     // The load has ended, well or not (success), for content of the
-    // running content's version.
+    // running content's version (ScriptPlayerCompletion.cpp).
     virtual void streamComplete(bool success, int contentVersion);
+    // The load ran to its end well (set once).
+    bool isLoadCompleted() const { return m_loadCompleted; }
+    // The node is a content's root placed straight on the stage, and its
+    // script object has a LoaderInfo that can hear the load's events.
+    bool isStageChild(SObject* node) const;
     // Appends to the non-SWF buffer; false when the chunk cannot be held.
     bool appendToBuffer(const uint8_t* bytes, int32_t length);
     // The content kind (contentsniffing::kKind...), 0 while unknown.
@@ -182,6 +189,30 @@ public:
     bool isRefused() const { return m_refused; }
     int32_t loadKind() const { return m_loadKind; }
     void setLoadKind(int32_t kind) { m_loadKind = kind; }
+
+    // ---- Deferral (a check, such as a redirect's, decides on the load) ----
+    // SWF chunks are held back, and completion only marked pending.
+    static constexpr int32_t kDeferHoldSwf = 4;
+    void beginDeferral(int32_t mode);
+    // Refused: the load fails. Approved: the held chunks are taken and a
+    // pending completion runs.
+    void endDeferral(bool approved);
+    int32_t deferMode() const { return m_deferMode; }
+    bool isCompletionPending() const { return m_completionPending; }
+
+    // ---- Legacy loads ----
+    // What a legacy load fills: undefined for script Loader loads and the
+    // root content; a legacy object (a variables load, whose "onData" hears
+    // the text), a target path or a level number (variables set into that
+    // timeline).
+    ScriptAtom legacyTarget() const { return m_legacyTarget.atom(); }
+    void setLegacyTarget(ScriptAtom target) { m_legacyTarget.assign(target); }
+    // "_bytesTotal" of a legacy object target (negative counts as 0).
+    void setLegacyBytesTotal(int64_t count);
+    // The loaded bytes as UTF-8 text, read by their byte-order mark (or the
+    // system code page when the player uses it); null when no bytes are
+    // held. The caller frees it with TXgc::systemFree.
+    char* decodeLoadedText(bool asVariables) const;
 
     // ---- Script ----
     // The security context the content's code runs in; setting it also
@@ -262,6 +293,12 @@ private:
     void takeNonSwfChunk(const uint8_t* bytes, int32_t length);
     // The chunk could not be buffered: the load ends as never completed.
     void failBuffering();
+    // The steps of completion by target.
+    void completeScriptLoad(bool success);
+    void completeVariablesLoad(ScriptObject* target, bool success, int contentVersion);
+    void completeTimelineLoad(ScriptAtom target, int contentVersion);
+    // The held SWF chunk of a deferral.
+    void holdDeferredChunk(const uint8_t* bytes, int32_t length);
 
     // The steps of the header road.
     bool collectHeader(const uint8_t*& bytes, int32_t& length);
@@ -315,6 +352,12 @@ private:
     bool m_streamOpened = false;
     bool m_bufferingFailed = false;
     bool m_refused = false;
+    bool m_loadCompleted = false;
+    bool m_streamEnded = false;
+    int32_t m_deferMode = 0;
+    bool m_completionPending = false;
+    std::vector<uint8_t> m_deferredBytes;
+    RCScriptAtom m_legacyTarget;
     ContentIntakeBuffer m_intakeBuffer;
     std::string m_contentDisposition;
     TXgc::RCMember<PlayerScript::LoaderObject> m_loaderObject;
