@@ -88,6 +88,9 @@ void ScriptPlayer::reset() {
     m_deferMode = 0;
     m_completionPending = false;
     std::vector<uint8_t>().swap(m_deferredBytes);
+    std::vector<uint8_t>().swap(m_pendingImportBody);
+    m_pendingImportLevel = -1;
+    m_importedFrom = nullptr;
 }
 
 ScriptPlayerHandle* ScriptPlayer::getScriptPlayerHandle() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "content/ContentFonts.h"
+#include "content/ContentImports.h"
 #include "content/ContentIntakeBuffer.h"
 #include "content/ContentTextTables.h"
 #include "content/ScriptThread.h"
@@ -257,8 +258,23 @@ public:
     // `fallback`, content of SWF 9 and later also tries the other styles of
     // bold and italic, the nearest first.
     FontCharacter* findFontCharacter(const char* name, uint8_t style, bool fallback) const;
-    // The character the content exports under the name, or null.
+    // The character the content exports under the name, else (content of
+    // SWF 6 and later) the one a content it imports from exports, or null.
     SCharacter* findExportedCharacter(const char* name) const;
+
+    // ---- Imports (ScriptPlayerImports.cpp) ----
+    // The body of an ImportAssets tag (a copy) waits for the exporter that
+    // loads into `level`.
+    void setPendingImport(const uint8_t* body, size_t length, int32_t level);
+    // The level of the exporter a pending import waits for, or -1.
+    int32_t pendingImportLevel() const { return m_pendingImportLevel; }
+    // Binds the pending import's ids to the exporter's characters through
+    // forwarders (when allowed), runs the exporter's DoInitAction code once
+    // for this content, and clears the pending import. Script content and
+    // older content never share characters: SecurityErrorEvent 2125.
+    void resolveImports(ScriptPlayer* exporter, bool allowed);
+    // Whether the content imports characters from `exporter`.
+    bool importsFrom(const ScriptPlayer* exporter) const;
 
     // ---- Text rendering (kept here, read and set by the text engine) ----
     // The anti-alias override of the root content: 999 unset, 1 advanced,
@@ -299,6 +315,11 @@ private:
     void completeTimelineLoad(ScriptAtom target, int contentVersion);
     // The held SWF chunk of a deferral.
     void holdDeferredChunk(const uint8_t* bytes, int32_t length);
+    // The steps of import resolution.
+    bool refuseMixedScriptImport(ScriptPlayer* exporter);
+    void bindImportedIds(ScriptPlayer* exporter);
+    void addImportedContent(ScriptPlayer* exporter);
+    void queueInitActionsOf(ScriptPlayer* exporter);
 
     // The steps of the header road.
     bool collectHeader(const uint8_t*& bytes, int32_t& length);
@@ -361,6 +382,10 @@ private:
     ContentIntakeBuffer m_intakeBuffer;
     std::string m_contentDisposition;
     TXgc::RCMember<PlayerScript::LoaderObject> m_loaderObject;
+    // The pending import and the contents imported from.
+    std::vector<uint8_t> m_pendingImportBody;
+    int32_t m_pendingImportLevel = -1;
+    TXgc::GCMember<ImportedContent> m_importedFrom;
     int32_t m_levelNumber = 0;
     bool m_playersOwn = false;
     bool m_levelContent = false;
