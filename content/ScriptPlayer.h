@@ -300,8 +300,13 @@ public:
     bool releasesContentOnDelete() const { return m_releaseContentOnDelete; }
     void setReleasesContentOnDelete(bool release) { m_releaseContentOnDelete = release; }
 
-private:
+protected:
+    // The loader kinds (BufferLoader, DebugInfoLoader) build on the content.
     explicit ScriptPlayer(CorePlayer* player);
+    void noteReceived(int64_t count) { m_totalReceived += count; }
+    void releaseIntakeBuffer() { m_intakeBuffer.release(); }
+
+private:
 
     // The intake's steps.
     bool refuseCodeImport();
