@@ -346,7 +346,7 @@ ImageDecodeItem::~ImageDecodeItem() {
     RefCountedBuffer::release(m_buffer);
 }
 
-BitmapTagInput ImageDecodeItem::input() const {
+BitmapTagInput ImageDecodeItem::tagInput() const {
     BitmapTagInput in;
     if (m_buffer && m_start >= 0 && m_length >= 0 && int64_t(m_start) + m_length <= m_buffer->length) {
         in.data = m_buffer->data + m_start;
@@ -370,18 +370,18 @@ void ImageDecodeItem::purge() {
 }
 
 ImageDecodeError ImageDecodeItem::readHeader() {
-    BitmapTagInput in = input();
+    BitmapTagInput in = tagInput();
     m_lastError = in.data ? decodeBitmapTag(m_core, in, true) : ImageDecodeError::badHeader;
     return m_lastError;
 }
 
 bool ImageDecodeItem::decodeReduced(SBitmapCore& level, int scale) {
-    BitmapTagInput in = input();
+    BitmapTagInput in = tagInput();
     return in.data && decodeBitmapTagReduced(level, in, scale);
 }
 
 void ImageDecodeItem::rebuild() {
-    BitmapTagInput in = input();
+    BitmapTagInput in = tagInput();
     if (!in.data || m_core.bits()) {
         return;
     }
