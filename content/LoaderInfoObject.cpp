@@ -184,9 +184,10 @@ void LoaderInfoObject::dispatchComplete() {
 }
 
 void LoaderInfoObject::dispatchIOError(int32_t id) {
-    ScriptPlayer* content = getContentPlayer();
-    const char* url = content != nullptr && content->url() != nullptr ? content->url() : "";
-    dispatchIOErrorEvent(this, core()->internCString("ioError"), false, false, id, core()->newStringUTF8(url));
+    // The text names the Loader's URL; without a Loader it names none.
+    LoaderObject* loader = m_loader.value();
+    Nerith::String* url = loader != nullptr ? loader->url() : nullptr;
+    dispatchIOErrorEvent(this, core()->internCString("ioError"), false, false, id, url);
 }
 
 void LoaderInfoObject::computeContentProperties() {

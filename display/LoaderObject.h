@@ -118,6 +118,8 @@ public:
     void streamGone(LoaderStream* stream);
     // The content of the current load, or null.
     ScriptPlayer* contentPlayer() const { return m_contentPlayer; }
+    // The URL of the current load, or null.
+    Nerith::String* url() const { return m_url.value(); }
 
 private:
     // The Loader's own toplevel, and the running code's version.
