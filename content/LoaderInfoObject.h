@@ -57,6 +57,11 @@ public:
     Nerith::ScriptInstance* get_loader();
     Nerith::ScriptInstance* get_content();
     Nerith::ScriptInstance* get_applicationDomain();
+    // The dispatcher the content and its loader share, made on first use.
+    Nerith::ScriptInstance* get_sharedEvents();
+    // A new ByteArray of the bytes received; null without a content, and
+    // null with SecurityErrorEvent 2121 while the Loader may not read them.
+    Nerith::ScriptInstance* get_bytes();
 
     // ---- What the Loader and the content do ----
     // Back to a LoaderInfo of no content.
@@ -88,6 +93,7 @@ private:
     TXgc::RCMember<Nerith::ScriptInstance> m_contentObject;
     TXgc::RCMember<ApplicationDomainObject> m_applicationDomain;
     TXgc::RCMember<Nerith::String> m_contentType;
+    TXgc::RCMember<Nerith::ScriptInstance> m_sharedEvents;
     double m_width = 0;
     double m_height = 0;
     double m_frameRate = 0;

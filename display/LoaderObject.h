@@ -120,6 +120,8 @@ public:
     ScriptPlayer* contentPlayer() const { return m_contentPlayer; }
     // The URL of the current load, or null.
     Nerith::String* url() const { return m_url.value(); }
+    // Script may read the loaded bytes (no policy check stands between).
+    bool bytesAccessGranted() const { return m_accessStatus == 1; }
 
 private:
     // The Loader's own toplevel, and the running code's version.

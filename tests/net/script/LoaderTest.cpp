@@ -351,6 +351,11 @@ TEST_F(LoaderClassTest, ASwfFromBytesIntoTheCurrentDomainTellsItsVersionsAndSize
         EXPECT_EQ(core.valueToNumber(get(toplevel, info, "actionScriptVersion")), 2);
         EXPECT_EQ(core.valueToNumber(get(toplevel, info, "width")), 401);
         EXPECT_EQ(core.valueToNumber(get(toplevel, info, "frameRate")), 24);
+        // A bytes load may read its bytes; the shared dispatcher stays one.
+        EXPECT_EQ(core.valueToNumber(get(toplevel, get(toplevel, info, "bytes"), "length")), double(swf.size()));
+        const Nerith::TaggedValue shared = get(toplevel, info, "sharedEvents");
+        EXPECT_TRUE(Nerith::isObjectValue(shared) && !Nerith::isNull(shared));
+        EXPECT_TRUE(get(toplevel, info, "sharedEvents") == shared);
     });
 }
 
