@@ -18,6 +18,7 @@ public:
 
     const char* name() const { return m_name; }
     SCharacter* character() const { return m_character; }
+    void setCharacter(SCharacter* character) { m_character = character; }
     ExportedCharacter* next() const { return m_next; }
 
 private:
@@ -56,6 +57,16 @@ void ContentFonts::addExport(const char* name, SCharacter* character) {
     TXgc::GC* gc = TXgc::GCBase::gcOf(character);
     m_exports = new (gc, TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize)
         ExportedCharacter(name, character, m_exports);
+}
+
+void ContentFonts::setExport(const char* name, SCharacter* character) {
+    for (ExportedCharacter* entry = m_exports; entry != nullptr; entry = entry->next()) {
+        if (std::strcmp(entry->name(), name) == 0) {
+            entry->setCharacter(character);
+            return;
+        }
+    }
+    addExport(name, character);
 }
 
 SCharacter* ContentFonts::findExport(const char* name) const {

@@ -28,6 +28,9 @@ public:
     // Exports the character under the name (a copy); the first export of a
     // name wins.
     void addExport(const char* name, SCharacter* character);
+    // Maps the name (a copy) to the character, replacing an earlier
+    // export of the name (the ExportAssets and ImportAssets rule).
+    void setExport(const char* name, SCharacter* character);
     // The character exported under the name, or null.
     SCharacter* findExport(const char* name) const;
 

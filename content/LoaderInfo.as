@@ -5,6 +5,7 @@
 package zarvo.display {
     import zarvo.events.EventDispatcher;
     import zarvo.system.ApplicationDomain;
+    import zarvo.utils.ByteArray;
 
     [native(class = "LoaderInfoClass", instance = "LoaderInfoObject", gc = "exact", construct = "native")]
     public class LoaderInfo extends EventDispatcher {
@@ -26,5 +27,10 @@ package zarvo.display {
         public native function get loader():Loader;
         public native function get content():DisplayObject;
         public native function get applicationDomain():ApplicationDomain;
+        // One dispatcher for the content and its loader to talk through.
+        public native function get sharedEvents():EventDispatcher;
+        // The bytes received; null, with "securityError" 2121, while the
+        // loader may not read them.
+        public native function get bytes():ByteArray;
     }
 }

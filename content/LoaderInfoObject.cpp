@@ -1,5 +1,7 @@
 #include "content/LoaderInfoObject.h"
 
+#include <cstring>
+
 #include "PlayerLibraryConstants.h"
 #include "content/ContentSniffing.h"
 #include "content/ScriptPlayer.h"
@@ -15,6 +17,7 @@
 #include "player/script/system/ApplicationDomainObject.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/library/NativeClassCreation.h"
+#include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
 
@@ -24,6 +27,7 @@ namespace {
 
 constexpr int32_t kErrorNotSwf = 2098;
 constexpr int32_t kErrorNotLoaded = 2099;
+constexpr int32_t kErrorBytesNotAccessible = 2121;
 
 const char* contentTypeOfKind(int32_t kind) {
     switch (kind) {
@@ -68,6 +72,7 @@ LoaderInfoObject::~LoaderInfoObject() {
 bool LoaderInfoObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = EventDispatcherObject::traceExact(gc, cursor);
     if (cursor == 0) {
+        gc->markReachable(m_sharedEvents.value());
         gc->markReachable(m_loader.value());
         gc->markReachable(m_contentObject.value());
         gc->markReachable(m_applicationDomain.value());
@@ -171,6 +176,23 @@ void LoaderInfoObject::dispatchInit() {
         return;
     computeContentProperties();
     dispatchSimpleEvent(this, playerCore()->playerString(kPlayerStringInit), false, false);
+}
+
+void LoaderInfoObject::dispatchProgress(uint32_t loaded, uint32_t total) {
+    dispatchEventOfClass(this, PlayerLibraryAbc::ProgressEvent::kClassId,
+                         playerCore()->playerString(kPlayerStringProgress), false, false,
+                         {core()->doubleToValue(loaded), core()->doubleToValue(total)});
+}
+
+void LoaderInfoObject::dispatchComplete() {
+    dispatchSimpleEvent(this, playerCore()->playerString(kPlayerStringComplete), false, false);
+}
+
+void LoaderInfoObject::dispatchIOError(int32_t id) {
+    // The text names the Loader's URL; without a Loader it names none.
+    LoaderObject* loader = m_loader.value();
+    Nerith::String* url = loader != nullptr ? loader->url() : nullptr;
+    dispatchIOErrorEvent(this, core()->internCString("ioError"), false, false, id, url);
 }
 
 void LoaderInfoObject::computeContentProperties() {
@@ -282,6 +304,38 @@ Nerith::ScriptInstance* LoaderInfoObject::get_content() {
 
 Nerith::ScriptInstance* LoaderInfoObject::get_applicationDomain() {
     return m_applicationDomain.value();
+}
+
+Nerith::ScriptInstance* LoaderInfoObject::get_sharedEvents() {
+    if (m_sharedEvents.value() == nullptr)
+        m_sharedEvents = PlayerToplevel::of(this)
+                             ->playerClass(PlayerLibraryAbc::EventDispatcher::kClassId)
+                             ->constructNoArguments();
+    return m_sharedEvents.value();
+}
+
+Nerith::ScriptInstance* LoaderInfoObject::get_bytes() {
+    ScriptPlayer* content = getContentPlayer();
+    if (content == nullptr)
+        return nullptr;
+    LoaderObject* loader = m_loader.value();
+    if (loader != nullptr && !loader->bytesAccessGranted()) {
+        Nerith::AvmCore* core = this->core();
+        Nerith::String* url = content->url() != nullptr ? core->newStringUTF8(content->url()) : core->internCString("");
+        dispatchSecurityErrorEvent(this, kErrorBytesNotAccessible,
+                                   loader->url() != nullptr ? loader->url() : core->internCString(""), url,
+                                   core->internCString(""));
+        return nullptr;
+    }
+    auto* bytes = static_cast<Nerith::ByteArrayObject*>(PlayerToplevel::of(this)
+                                                            ->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId)
+                                                            ->constructNoArguments());
+    const int32_t length = content->loadedLength();
+    if (length > 0) {
+        bytes->store().setLength(uint32_t(length));
+        std::memcpy(bytes->store().writableBytes(), content->parser().data(), size_t(length));
+    }
+    return bytes;
 }
 
 }  // namespace PlayerScript

@@ -57,6 +57,11 @@ public:
     Nerith::ScriptInstance* get_loader();
     Nerith::ScriptInstance* get_content();
     Nerith::ScriptInstance* get_applicationDomain();
+    // The dispatcher the content and its loader share, made on first use.
+    Nerith::ScriptInstance* get_sharedEvents();
+    // A new ByteArray of the bytes received; null without a content, and
+    // null with SecurityErrorEvent 2121 while the Loader may not read them.
+    Nerith::ScriptInstance* get_bytes();
 
     // ---- What the Loader and the content do ----
     // Back to a LoaderInfo of no content.
@@ -69,6 +74,10 @@ public:
     void setApplicationDomain(ApplicationDomainObject* domain);
     // "init": the content's properties are read and the event sent.
     void dispatchInit();
+    // The load's events of a content no Loader loads (the root content).
+    void dispatchProgress(uint32_t loaded, uint32_t total);
+    void dispatchComplete();
+    void dispatchIOError(int32_t id);
     // The content, while it lives.
     ScriptPlayer* getContentPlayer();
     LoaderObject* getLoader() const { return m_loader.value(); }
@@ -84,6 +93,7 @@ private:
     TXgc::RCMember<Nerith::ScriptInstance> m_contentObject;
     TXgc::RCMember<ApplicationDomainObject> m_applicationDomain;
     TXgc::RCMember<Nerith::String> m_contentType;
+    TXgc::RCMember<Nerith::ScriptInstance> m_sharedEvents;
     double m_width = 0;
     double m_height = 0;
     double m_frameRate = 0;

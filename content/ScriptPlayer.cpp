@@ -85,6 +85,14 @@ void ScriptPlayer::reset() {
     m_streamOpened = false;
     m_bufferingFailed = false;
     m_refused = false;
+    m_loadCompleted = false;
+    m_streamEnded = false;
+    m_deferMode = 0;
+    m_completionPending = false;
+    std::vector<uint8_t>().swap(m_deferredBytes);
+    std::vector<uint8_t>().swap(m_pendingImportBody);
+    m_pendingImportLevel = -1;
+    m_importedFrom = nullptr;
 }
 
 ScriptPlayerHandle* ScriptPlayer::getScriptPlayerHandle() {

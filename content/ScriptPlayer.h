@@ -11,13 +11,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/ContentFonts.h"
+#include "content/ContentImports.h"
 #include "content/ContentIntakeBuffer.h"
 #include "content/ContentTextTables.h"
 #include "content/ScriptThread.h"
 #include "content/images/BitmapTagDecoder.h"
 #include "display/geometry/Rect.h"
+#include "legacy/RCScriptAtom.h"
 
 class FontCharacter;
 class MediaMessage;
@@ -164,8 +167,13 @@ public:
     // wrapped as a SWF, a buffered SWF parsed.
     virtual void streamStateChanged();
     // The load has ended, well or not (success), for content of the
-    // running content's version.
+    // running content's version (ScriptPlayerCompletion.cpp).
     virtual void streamComplete(bool success, int contentVersion);
+    // The load ran to its end well (set once).
+    bool isLoadCompleted() const { return m_loadCompleted; }
+    // The node is a content's root placed straight on the stage, and its
+    // script object has a LoaderInfo that can hear the load's events.
+    bool isStageChild(SObject* node) const;
     // Appends to the non-SWF buffer; false when the chunk cannot be held.
     bool appendToBuffer(const uint8_t* bytes, int32_t length);
     // The content kind (contentsniffing::kKind...), 0 while unknown.
@@ -196,6 +204,30 @@ public:
     bool isRefused() const { return m_refused; }
     int32_t loadKind() const { return m_loadKind; }
     void setLoadKind(int32_t kind) { m_loadKind = kind; }
+
+    // ---- Deferral (a check, such as a redirect's, decides on the load) ----
+    // SWF chunks are held back, and completion only marked pending.
+    static constexpr int32_t kDeferHoldSwf = 4;
+    void beginDeferral(int32_t mode);
+    // Refused: the load fails. Approved: the held chunks are taken and a
+    // pending completion runs.
+    void endDeferral(bool approved);
+    int32_t deferMode() const { return m_deferMode; }
+    bool isCompletionPending() const { return m_completionPending; }
+
+    // ---- Legacy loads ----
+    // What a legacy load fills: undefined for script Loader loads and the
+    // root content; a legacy object (a variables load, whose "onData" hears
+    // the text), a target path or a level number (variables set into that
+    // timeline).
+    ScriptAtom legacyTarget() const { return m_legacyTarget.atom(); }
+    void setLegacyTarget(ScriptAtom target) { m_legacyTarget.assign(target); }
+    // "_bytesTotal" of a legacy object target (negative counts as 0).
+    void setLegacyBytesTotal(int64_t count);
+    // The loaded bytes as UTF-8 text, read by their byte-order mark (or the
+    // system code page when the player uses it); null when no bytes are
+    // held. The caller frees it with TXgc::systemFree.
+    char* decodeLoadedText(bool asVariables) const;
 
     // ---- Script ----
     // The security context the content's code runs in; setting it also
@@ -240,8 +272,23 @@ public:
     // `fallback`, content of SWF 9 and later also tries the other styles of
     // bold and italic, the nearest first.
     FontCharacter* findFontCharacter(const char* name, uint8_t style, bool fallback) const;
-    // The character the content exports under the name, or null.
+    // The character the content exports under the name, else (content of
+    // SWF 6 and later) the one a content it imports from exports, or null.
     SCharacter* findExportedCharacter(const char* name) const;
+
+    // ---- Imports (ScriptPlayerImports.cpp) ----
+    // The body of an ImportAssets tag (a copy) waits for the exporter that
+    // loads into `level`.
+    void setPendingImport(const uint8_t* body, size_t length, int32_t level);
+    // The level of the exporter a pending import waits for, or -1.
+    int32_t pendingImportLevel() const { return m_pendingImportLevel; }
+    // Binds the pending import's ids to the exporter's characters through
+    // forwarders (when allowed), runs the exporter's DoInitAction code once
+    // for this content, and clears the pending import. Script content and
+    // older content never share characters: SecurityErrorEvent 2125.
+    void resolveImports(ScriptPlayer* exporter, bool allowed);
+    // Whether the content imports characters from `exporter`.
+    bool importsFrom(const ScriptPlayer* exporter) const;
 
     // ---- Text rendering (kept here, read and set by the text engine) ----
     // The anti-alias override of the root content: 999 unset, 1 advanced,
@@ -267,8 +314,13 @@ public:
     bool releasesContentOnDelete() const { return m_releaseContentOnDelete; }
     void setReleasesContentOnDelete(bool release) { m_releaseContentOnDelete = release; }
 
-private:
+protected:
+    // The loader kinds (BufferLoader, DebugInfoLoader) build on the content.
     explicit ScriptPlayer(CorePlayer* player);
+    void noteReceived(int64_t count) { m_totalReceived += count; }
+    void releaseIntakeBuffer() { m_intakeBuffer.release(); }
+
+private:
 
     // The intake's steps.
     bool refuseCodeImport();
@@ -276,6 +328,17 @@ private:
     void takeNonSwfChunk(const uint8_t* bytes, int32_t length);
     // The chunk could not be buffered: the load ends as never completed.
     void failBuffering();
+    // The steps of completion by target.
+    void completeScriptLoad(bool success);
+    void completeVariablesLoad(ScriptObject* target, bool success, int contentVersion);
+    void completeTimelineLoad(ScriptAtom target, int contentVersion);
+    // The held SWF chunk of a deferral.
+    void holdDeferredChunk(const uint8_t* bytes, int32_t length);
+    // The steps of import resolution.
+    bool refuseMixedScriptImport(ScriptPlayer* exporter);
+    void bindImportedIds(ScriptPlayer* exporter);
+    void addImportedContent(ScriptPlayer* exporter);
+    void queueInitActionsOf(ScriptPlayer* exporter);
 
     // The steps of the header road.
     bool collectHeader(const uint8_t*& bytes, int32_t& length);
@@ -331,9 +394,19 @@ private:
     bool m_streamOpened = false;
     bool m_bufferingFailed = false;
     bool m_refused = false;
+    bool m_loadCompleted = false;
+    bool m_streamEnded = false;
+    int32_t m_deferMode = 0;
+    bool m_completionPending = false;
+    std::vector<uint8_t> m_deferredBytes;
+    RCScriptAtom m_legacyTarget;
     ContentIntakeBuffer m_intakeBuffer;
     std::string m_contentDisposition;
     TXgc::RCMember<PlayerScript::LoaderObject> m_loaderObject;
+    // The pending import and the contents imported from.
+    std::vector<uint8_t> m_pendingImportBody;
+    int32_t m_pendingImportLevel = -1;
+    TXgc::GCMember<ImportedContent> m_importedFrom;
     int32_t m_levelNumber = 0;
     bool m_playersOwn = false;
     bool m_levelContent = false;

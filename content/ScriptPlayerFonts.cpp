@@ -50,7 +50,3 @@ FontCharacter* ScriptPlayer::findFontCharacter(const char* name, uint8_t style, 
     }
     return nullptr;
 }
-
-SCharacter* ScriptPlayer::findExportedCharacter(const char* name) const {
-    return m_fonts.findExport(name);
-}

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "content/ContentSniffing.h"
+#include "content/LoaderInfoObject.h"
 #include "content/ScriptPlayer.h"
 #include "display/LoaderObject.h"
 #include "net/SecurityContext.h"
@@ -24,10 +25,7 @@ bool startsLikeMarkup(const uint8_t* bytes, size_t length) {
     return length > 2 && startsWithNoCase(bytes, length, "<?");
 }
 
-// IOErrorEvent ids of a Loader's failed load.
-constexpr int32_t kErrorUrlNotFound = 2035;
 constexpr int32_t kErrorLoadNeverCompleted = 2036;
-constexpr int32_t kErrorUnknownType = 2124;
 constexpr int32_t kErrorAttachment = 2190;
 
 }  // namespace
@@ -59,8 +57,19 @@ bool ScriptPlayer::refuseCodeImport() {
 }
 
 void ScriptPlayer::reportProgress(int32_t length) {
-    if (PlayerScript::LoaderObject* loader = loaderObject())
+    if (PlayerScript::LoaderObject* loader = loaderObject()) {
         loader->onBytesReceived(uint32_t(length));
+        return;
+    }
+    // The root content's own LoaderInfo tells its listeners how far the
+    // file has come.
+    auto* info = static_cast<PlayerScript::LoaderInfoObject*>(loaderInfo());
+    if (info != nullptr && player()->avmCore() != nullptr && isStageChild(rootNode()))
+        info->dispatchProgress(uint32_t(m_totalReceived), uint32_t(m_expectedTotal > 0 ? m_expectedTotal : 0));
+}
+
+void ScriptPlayer::holdDeferredChunk(const uint8_t* bytes, int32_t length) {
+    m_deferredBytes.insert(m_deferredBytes.end(), bytes, bytes + length);
 }
 
 void ScriptPlayer::failBuffering() {
@@ -87,6 +96,10 @@ void ScriptPlayer::sniffContentKind(const uint8_t* bytes, int32_t length, bool) 
     if (m_contentKind == kKindSwf) {
         if (refuseCodeImport())
             return;
+        if (m_deferMode == kDeferHoldSwf) {
+            holdDeferredChunk(bytes, length);
+            return;
+        }
         if ((m_loadFlags & (kLoadSound | kLoadStreamedSound)) == 0) {
             uint8_t stop = 0;
             parseSwfHeader(bytes, length, &stop, true);
@@ -140,22 +153,7 @@ void ScriptPlayer::streamStateChanged() {
         m_intakeBuffer.exists() && passesSwfSignature(m_intakeBuffer.data(), m_intakeBuffer.length()))
         parseSwfHeader(m_intakeBuffer.data(), int32_t(m_intakeBuffer.length()), nullptr, true);
     checkLoadedFrames();
-    m_intakeBuffer.release();
-}
-
-void ScriptPlayer::streamComplete(bool success, int) {
-    freeDecompressor();
-    PlayerScript::LoaderObject* loader = loaderObject();
-    if (loader == nullptr || player()->isClosing() || m_bufferingFailed || m_refused)
-        return;
-    if (!success) {
-        loader->failWithIOError(m_streamOpened ? kErrorLoadNeverCompleted : kErrorUrlNotFound);
-        return;
-    }
-    loader->onStreamComplete();
-    const bool unknown = m_contentKind == kKindUnknown;
-    const bool cutShort = m_contentKind != kKindUnknown && player()->rootPlayer()->getSwfVersion() > 12 &&
-                          m_declaredLength == -1;
-    if ((unknown || cutShort) && loaderObject() == loader)
-        loader->failWithIOError(kErrorUnknownType);
+    // A legacy load's completion reads the bytes as its text.
+    if (legacyTarget().isUndefined())
+        m_intakeBuffer.release();
 }

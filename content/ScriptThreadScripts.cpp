@@ -193,7 +193,7 @@ void ScriptThread::exportAssets() {
                 previous != nullptr && previous != character)
                 previous->setExportName(nullptr);
             character->setExportName(name);
-            content->fonts().addExport(name, character);
+            content->fonts().setExport(name, character);
         }
     }
 }

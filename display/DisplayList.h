@@ -416,6 +416,10 @@ public:
     int32_t scaleMode() const { return m_scaleMode; }
     void setScaleMode(int32_t mode) { m_scaleMode = mode; }
 
+    // Queues the actions of the sprite's clip action records that handle
+    // the event.
+    void queueClipEventActions(SObject* node, uint32_t event);
+
 private:
     // Takes a node a rewind placed, and its descendants, off the script
     // side's construction queue.
@@ -458,9 +462,6 @@ private:
     // The tab order: its candidates in the order found and whether an
     // explicit (tabIndex) order holds.
     bool collectTabCandidates(TXgc::GCList<SObject>& candidates);
-    // Queues the actions of the sprite's clip action records that handle
-    // the event.
-    void queueClipEventActions(SObject* node, uint32_t event);
     // The focus-rectangle mode of an input field given the caret.
     void noteFieldUnderPointer(SObject* field);
     // Whether a button tracker holds the node.

@@ -7,6 +7,7 @@
 #include "content/ContentSniffing.h"
 #include "content/LoaderInfoObject.h"
 #include "content/ScriptPlayer.h"
+#include "display/BitmapDecodeJob.h"
 #include "display/DisplayList.h"
 #include "display/LoaderStream.h"
 #include "display/SObject.h"
@@ -51,7 +52,8 @@ constexpr int kSingleDomainVersion = 19;
 // Requested parents and parameters count from this version on.
 constexpr int kContentParentVersion = 11;
 
-const PlayerToplevel::EnumEntry kDecodingPolicies[] = {{"onDemand", 0}, {"onLoad", 1}, {nullptr, 0}};
+const PlayerToplevel::EnumEntry kDecodingPolicies[] = {
+    {"onDemand", LoaderObject::kDecodeOnDemand}, {"onLoad", LoaderObject::kDecodeOnLoad}, {nullptr, 0}};
 
 bool endsWithSwf(const std::string& url) {
     if (url.size() < 4)
@@ -93,6 +95,7 @@ LoaderObject::LoaderObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance
     : ContainerObject(vtable, delegate) {}
 
 LoaderObject::~LoaderObject() {
+    cancelDecodeJob();
     if (m_stream != nullptr)
         m_stream->detach();
     m_stream = nullptr;
@@ -111,6 +114,7 @@ bool LoaderObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
         gc->markReachable(m_loadingSecurityContext.get());
         gc->markReachable(m_contentLoaderInfo.value());
         gc->markReachable(m_url.value());
+        gc->markReachable(m_decodingContent.value());
     }
     return more;
 }
@@ -298,6 +302,7 @@ ScriptPlayer* LoaderObject::createContentPlayer(const char* url, ApplicationDoma
 }
 
 void LoaderObject::detachOldContent() {
+    cancelDecodeJob();
     ScriptPlayer* old = m_contentPlayer;
     if (old == nullptr)
         return;
@@ -342,7 +347,34 @@ void LoaderObject::onContentStarted(ScriptPlayer* content) {
 }
 
 void LoaderObject::onContentReady(Nerith::ScriptInstance* object) {
+    cancelDecodeJob();
+    if (m_imageDecodingPolicy == kDecodeOnLoad) {
+        m_decodeJob = BitmapDecodeJob::startForLoader(this, object, m_contentPlayer);
+        if (m_decodeJob != nullptr) {
+            m_decodingContent = object;
+            m_state = kWaitingForDecode;
+            return;
+        }
+    }
     addContent(object);
+}
+
+void LoaderObject::onDecodeFinished(BitmapDecodeJob* job) {
+    if (job != m_decodeJob)
+        return;
+    m_decodeJob = nullptr;
+    Nerith::ScriptInstance* object = m_decodingContent.value();
+    m_decodingContent = nullptr;
+    m_state = kStreamEnded;
+    addContent(object);
+    onInit();
+}
+
+void LoaderObject::cancelDecodeJob() {
+    if (m_decodeJob != nullptr)
+        m_decodeJob->cancel();
+    m_decodeJob = nullptr;
+    m_decodingContent = nullptr;
 }
 
 void LoaderObject::addContent(Nerith::ScriptInstance* object) {
@@ -514,6 +546,7 @@ void LoaderObject::_unload(bool stop, bool gc) {
                              toplevel->errorArg("Loader.unloadAndStop: stopping the content's timelines and sounds"));
     }
     m_contentLoaderInfo->reset();
+    cancelDecodeJob();
     removeContent(stop, gc);
     m_state = kIdle;
     m_applicationDomain = nullptr;

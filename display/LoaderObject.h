@@ -15,6 +15,7 @@
 #include "memory/GCMember.h"
 #include "memory/RCMember.h"
 
+class BitmapDecodeJob;
 class ScriptPlayer;
 class SecurityContext;
 struct ScriptPlayerHandle;
@@ -47,6 +48,10 @@ public:
     static constexpr int32_t kInitSent = 2;
     static constexpr int32_t kStreamEnded = 3;
     static constexpr int32_t kWaitingForDecode = 4;
+    // imageDecodingPolicy: decode when first drawn, or before the content
+    // is added.
+    static constexpr int32_t kDecodeOnDemand = 0;
+    static constexpr int32_t kDecodeOnLoad = 1;
 
     LoaderObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
     // Closes a stream still open and lets the content go.
@@ -93,8 +98,11 @@ public:
     // The content's first frame ran: its display object (an image's
     // Bitmap, a SWF's root) is made and handed on, then "init".
     void onContentStarted(ScriptPlayer* content);
-    // The content's display object is ready: it becomes the Loader's child.
+    // The content's display object is ready: it becomes the Loader's child,
+    // after its decode for the "onLoad" policy.
     void onContentReady(Nerith::ScriptInstance* object);
+    // The "onLoad" decode ended: the content is added, then "init".
+    void onDecodeFinished(BitmapDecodeJob* job);
     // "init", once the content is added.
     void onInit();
     // The stream ended well: "complete" once "init" was sent.
@@ -110,6 +118,10 @@ public:
     void streamGone(LoaderStream* stream);
     // The content of the current load, or null.
     ScriptPlayer* contentPlayer() const { return m_contentPlayer; }
+    // The URL of the current load, or null.
+    Nerith::String* url() const { return m_url.value(); }
+    // Script may read the loaded bytes (no policy check stands between).
+    bool bytesAccessGranted() const { return m_accessStatus == 1; }
 
 private:
     // The Loader's own toplevel, and the running code's version.
@@ -135,6 +147,8 @@ private:
     void dispatchHttpStatus();
     // The load is over: no stream, no content player of it.
     void endLoad();
+    // A decode the Loader waits for reports nothing any more.
+    void cancelDecodeJob();
     void setApplicationDomain(ApplicationDomainObject* domain);
 
     int32_t m_state = kIdle;
@@ -150,6 +164,9 @@ private:
     bool m_attachmentRefused = false;
     bool m_reloadRefused = false;
     LoaderStream* m_stream = nullptr;
+    // The "onLoad" decode the content waits for; the job's manager frees it.
+    BitmapDecodeJob* m_decodeJob = nullptr;
+    TXgc::RCMember<Nerith::ScriptInstance> m_decodingContent;
     TXgc::RCMember<Nerith::ScriptInstance> m_content;
     TXgc::RCMember<Nerith::ScriptInstance> m_uncaughtErrorEvents;
     TXgc::RCMember<ApplicationDomainObject> m_applicationDomain;

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "content/images/GifDecoder.h"
 #include "content/images/JpegDecoder.h"
 #include "content/images/PngDecoder.h"
 #include "content/parsing/RefCountedBuffer.h"
 #include "platform/ios/system/MachineInfo.h"
+#include "render/bitmap/MipChain.h"
 #include "render/bitmap/SBitmapCore.h"
 
 namespace {
@@ -86,6 +88,113 @@ private:
     bool m_open = false;
 };
 
+// Lossless rows as stored (big-endian words) turned into the core's native
+// words; without an alpha channel (Lossless) 32-bit pixels are opaque.
+void losslessRowToNative(uint8_t* row, int32_t format, int32_t width, bool alpha) {
+    if (format == bm32Bit) {
+        for (int32_t x = 0; x < width; x++) {
+            uint8_t* p = row + 4 * x;
+            uint32_t word = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+            word = alpha ? word : word | 0xFF000000u;
+            std::memcpy(p, &word, 4);
+        }
+    } else if (format == bm16Bit) {
+        for (int32_t x = 0; x < width; x++) {
+            uint8_t* p = row + 2 * x;
+            uint16_t word = uint16_t(p[0] << 8 | p[1]);
+            std::memcpy(p, &word, 2);
+        }
+    }
+}
+
+// Reads the palette of a format-3 tag (after its colour count) into
+// `palette`; false when the data ends early.
+bool readLosslessPalette(Inflater& inflater, int32_t colours, bool alpha, BitmapPalette& palette) {
+    const int entryBytes = alpha ? 4 : 3;
+    uint8_t entries[256 * 4];
+    if (!inflater.read(entries, size_t(colours * entryBytes))) {
+        return false;
+    }
+    palette.count = uint32_t(colours);
+    for (int32_t i = 0; i < colours; i++) {
+        const uint8_t* e = entries + i * entryBytes;
+        palette.entries[i] = uint32_t(alpha ? e[3] : 255) << 24 | uint32_t(e[0]) << 16 | uint32_t(e[1]) << 8 | e[2];
+    }
+    return true;
+}
+
+// A lossless tag straight into a level of 1/scale its size: `scale` rows are
+// inflated at a time and halved pass by pass, as the level chain would
+// halve the full-size pixels, so those pixels never exist.
+bool decodeLosslessReduced(SBitmapCore& level, TagReader& in, int tag, int scale) {
+    const int32_t format = int32_t(in.read(1));
+    const int32_t width = int32_t(in.read(2));
+    const int32_t height = int32_t(in.read(2));
+    if (in.truncated || format < bm8Bit || format > bm32Bit) {
+        return false;
+    }
+    const bool alpha = tag == kDefineBitsLossless2;
+    const int32_t colours = format == bm8Bit ? int32_t(in.read(1)) + 1 : 0;
+    if (in.truncated) {
+        return false;
+    }
+    Inflater inflater(in.data + in.position, in.end - in.position);
+    BitmapPalette palette{};
+    if (colours > 0 && !readLosslessPalette(inflater, colours, alpha, palette)) {
+        return false;
+    }
+    const int32_t levelWidth = width / scale;
+    const int32_t levelHeight = height / scale;
+    level.purge(false);
+    if (!level.setup(bm32Bit, levelWidth, levelHeight, nullptr, false, false) || !level.bits()) {
+        return false;
+    }
+    level.setAlphaPresent(alpha);
+    const int64_t sourceRowBytes = SBitmapCore::rowBytesFor(format, width);
+    std::vector<uint8_t> rows(size_t(sourceRowBytes) * size_t(scale));
+    // Each pass halves the rows; all but the last write into one of these,
+    // never the one they read.
+    const size_t scratchBytes = size_t(4) * size_t(std::max(width / 2, 1)) * size_t(scale / 2);
+    std::vector<uint8_t> scratch[2] = {std::vector<uint8_t>(scratchBytes), std::vector<uint8_t>(scratchBytes)};
+    bool whole = true;
+    level.lockBits(true);
+    for (int32_t y = 0; y < levelHeight && whole; y++) {
+        for (int r = 0; r < scale; r++) {
+            uint8_t* row = rows.data() + size_t(r) * size_t(sourceRowBytes);
+            if (!inflater.read(row, size_t(sourceRowBytes))) {
+                whole = false;
+                break;
+            }
+            losslessRowToNative(row, format, width, alpha);
+        }
+        if (!whole) {
+            break;
+        }
+        const uint8_t* source = rows.data();
+        int64_t sourceBytes = sourceRowBytes;
+        int32_t sourceFormat = format;
+        int32_t passWidth = width;
+        int pass = 0;
+        for (int count = scale; count > 1; count /= 2, pass++) {
+            passWidth /= 2;
+            const bool last = count == 2;
+            uint8_t* out = last ? level.bits() + int64_t(y) * level.rowBytes() : scratch[pass % 2].data();
+            const int64_t outBytes = last ? level.rowBytes() : int64_t(4) * passWidth;
+            const MipRect rect{0, levelWidth * (count / 2) - 1, 0, count / 2 - 1};
+            downsample2x2(source, sourceBytes, sourceFormat, out, outBytes, rect,
+                          colours > 0 ? palette.entries : nullptr);
+            source = out;
+            sourceBytes = outBytes;
+            sourceFormat = bm32Bit;
+        }
+    }
+    level.unlockBits();
+    if (!whole) {
+        level.purge(false);
+    }
+    return whole;
+}
+
 ImageDecodeError decodeLossless(SBitmapCore& core, TagReader& in, int tag, bool headerOnly) {
     int32_t format = int32_t(in.read(1));
     int32_t width = int32_t(in.read(2));
@@ -104,17 +213,8 @@ ImageDecodeError decodeLossless(SBitmapCore& core, TagReader& in, int tag, bool 
         return ImageDecodeError::badHeader;
     }
     Inflater inflater(in.data + in.position, in.end - in.position);
-    if (colours > 0) {
-        int entryBytes = alpha ? 4 : 3;
-        uint8_t entries[256 * 4];
-        if (!inflater.read(entries, size_t(colours * entryBytes))) {
-            return ImageDecodeError::corruptData;
-        }
-        palette.count = uint32_t(colours);
-        for (int32_t i = 0; i < colours; i++) {
-            const uint8_t* e = entries + i * entryBytes;
-            palette.entries[i] = uint32_t(alpha ? e[3] : 255) << 24 | uint32_t(e[0]) << 16 | uint32_t(e[1]) << 8 | e[2];
-        }
+    if (colours > 0 && !readLosslessPalette(inflater, colours, alpha, palette)) {
+        return ImageDecodeError::corruptData;
     }
     if (!core.setup(format, width, height, colours > 0 ? &palette : nullptr, false, false) || !core.bits()) {
         return width > 0 && height > 0 ? ImageDecodeError::outOfMemory : ImageDecodeError::badHeader;
@@ -129,22 +229,7 @@ ImageDecodeError decodeLossless(SBitmapCore& core, TagReader& in, int tag, bool 
             result = ImageDecodeError::corruptData;
             break;
         }
-        // Stored big-endian; without an alpha channel (Lossless) the top
-        // byte is padding, and the pixels are opaque.
-        if (format == bm32Bit) {
-            for (int32_t x = 0; x < width; x++) {
-                uint8_t* p = row + 4 * x;
-                uint32_t word = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-                word = alpha ? word : word | 0xFF000000u;
-                std::memcpy(p, &word, 4);
-            }
-        } else if (format == bm16Bit) {
-            for (int32_t x = 0; x < width; x++) {
-                uint8_t* p = row + 2 * x;
-                uint16_t word = uint16_t(p[0] << 8 | p[1]);
-                std::memcpy(p, &word, 2);
-            }
-        }
+        losslessRowToNative(row, format, width, alpha);
     }
     core.unlockBits();
     return result;
@@ -295,6 +380,9 @@ bool decodeBitmapTagReduced(SBitmapCore& level, const BitmapTagInput& input, int
     }
     TagReader in{input.data, input.size};
     int tag = readTagHeader(in, input.size);
+    if (tag == kDefineBitsLossless || tag == kDefineBitsLossless2) {
+        return decodeLosslessReduced(level, in, tag, scale);
+    }
     if (tag != kDefineBits && tag != kDefineBitsJpeg2 && tag != kDefineBitsJpeg3 && tag != kDefineBitsJpeg4) {
         return false;
     }
@@ -346,7 +434,7 @@ ImageDecodeItem::~ImageDecodeItem() {
     RefCountedBuffer::release(m_buffer);
 }
 
-BitmapTagInput ImageDecodeItem::input() const {
+BitmapTagInput ImageDecodeItem::tagInput() const {
     BitmapTagInput in;
     if (m_buffer && m_start >= 0 && m_length >= 0 && int64_t(m_start) + m_length <= m_buffer->length) {
         in.data = m_buffer->data + m_start;
@@ -370,18 +458,18 @@ void ImageDecodeItem::purge() {
 }
 
 ImageDecodeError ImageDecodeItem::readHeader() {
-    BitmapTagInput in = input();
+    BitmapTagInput in = tagInput();
     m_lastError = in.data ? decodeBitmapTag(m_core, in, true) : ImageDecodeError::badHeader;
     return m_lastError;
 }
 
 bool ImageDecodeItem::decodeReduced(SBitmapCore& level, int scale) {
-    BitmapTagInput in = input();
+    BitmapTagInput in = tagInput();
     return in.data && decodeBitmapTagReduced(level, in, scale);
 }
 
 void ImageDecodeItem::rebuild() {
-    BitmapTagInput in = input();
+    BitmapTagInput in = tagInput();
     if (!in.data || m_core.bits()) {
         return;
     }

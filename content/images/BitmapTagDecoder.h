@@ -66,9 +66,10 @@ public:
     ImageDecodeError readHeader();
     // The last decode's answer.
     ImageDecodeError lastError() const { return m_lastError; }
+    // The tag as the decoder reads it (pointing into the content's buffer).
+    BitmapTagInput tagInput() const;
 
 private:
-    BitmapTagInput input() const;
 
     SBitmapCore& m_core;
     RefCountedBuffer* m_buffer;

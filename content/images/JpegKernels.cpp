@@ -2,6 +2,8 @@
 
 #include <jpegint.h>
 
+#include "content/images/JpegIdct.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -82,6 +84,14 @@ void yccToPixelsSse2(j_decompress_ptr info, JSAMPIMAGE planes, JDIMENSION inputR
 }
 
 bool installJpegKernels(j_decompress_ptr info) {
+    // The accurate IDCT of every component decoded at full size; reduced
+    // scales keep the library's smaller transforms.
+    if (info->dct_method == JDCT_ISLOW && info->idct) {
+        for (int ci = 0; ci < info->num_components && ci < MAX_COMPONENTS; ci++) {
+            if (info->comp_info[ci].DCT_scaled_size == DCTSIZE)
+                info->idct->inverse_DCT[ci] = idctIslowSlot;
+        }
+    }
     if (info->out_color_space != JCS_EXT_BGRA || info->jpeg_color_space != JCS_YCbCr || !info->cconvert ||
         info->num_components != 3) {
         return false;

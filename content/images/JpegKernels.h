@@ -1,8 +1,7 @@
 // JpegKernels: our vector routines put into libjpeg's decoder through the
-// slots of its internal header. So far the YCbCr-to-pixel colour
-// conversion: eight pixels a step with SSE2 into 0xFFRRGGBB words, the
-// rest of a row by the library's own table arithmetic. The accurate IDCT
-// stays libjpeg-turbo's own (already vectorised).
+// slots of its internal header: the YCbCr-to-pixel colour conversion (eight
+// pixels a step with SSE2 into 0xFFRRGGBB words, the rest of a row by the
+// library's own table arithmetic) and the accurate 8x8 IDCT (JpegIdct.h).
 #pragma once
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 // row per output row.
 void yccToPixelsSse2(j_decompress_ptr info, JSAMPIMAGE planes, JDIMENSION inputRow, JSAMPARRAY output, int rows);
 
-// Puts the kernel into a started decompression whose output is
-// JCS_EXT_BGRA from YCbCr; false when it does not apply.
+// Puts the kernels into a started decompression: the IDCT for components
+// decoded at full size with the accurate method, the colour conversion when
+// the output is JCS_EXT_BGRA from YCbCr; false when that one does not apply.
 bool installJpegKernels(j_decompress_ptr info);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "content/parsing/RefCountedBuffer.h"
 #include "render/bitmap/MipChain.h"
 #include "render/bitmap/SBitmapCore.h"
@@ -183,6 +186,95 @@ TEST(ImageDecodeItem, LevelsOfANeverDecodedJpegDecodeAtTheirOwnSize) {
     // Neither the full size nor the level between was decoded.
     EXPECT_EQ(core.bits(), nullptr);
     EXPECT_EQ(half->bits(), nullptr);
+}
+
+// The body of a 16 x 8 lossless tag of varied pixels in the format (3
+// palette, 4 15-bit, 5 ARGB), rows padded to 4 bytes.
+Bytes losslessBody(int code, int format) {
+    const int width = 16;
+    const int height = 8;
+    Bytes body = {uint8_t(format), width, 0, height, 0};
+    Bytes data;
+    if (format == 3) {
+        body.push_back(3);  // four colours
+        for (int i = 0; i < 4; i++) {
+            data.insert(data.end(), {uint8_t(60 * i), uint8_t(255 - 50 * i), uint8_t(17 * i)});
+            if (code == 36) {
+                data.push_back(uint8_t(255 - 40 * i));
+            }
+        }
+    }
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            const int v = (x * 7 + y * 13) % 29;
+            if (format == 3) {
+                data.push_back(uint8_t(v % 4));
+            } else if (format == 4) {
+                const uint16_t word = uint16_t(v << 10 | (31 - v) << 5 | (v * 3 % 32));
+                data.insert(data.end(), {uint8_t(word >> 8), uint8_t(word)});
+            } else {
+                const uint8_t alpha = code == 36 ? uint8_t(128 + v * 4) : 255;
+                data.insert(data.end(), {alpha, uint8_t(std::min<int>(v * 8, alpha)), uint8_t(v), uint8_t(v * 2)});
+            }
+        }
+    }
+    const Bytes packed = zlibCompress(data);
+    body.insert(body.end(), packed.begin(), packed.end());
+    return body;
+}
+
+TEST(BitmapTagDecoder, ReducedLosslessLevelsEqualTheHalvedFullSizePixels) {
+    const struct {
+        int code;
+        int format;
+    } tags[] = {{20, 3}, {36, 3}, {20, 4}, {20, 5}, {36, 5}};
+    for (const auto& t : tags) {
+        const Bytes tag = bitmapTag(t.code, losslessBody(t.code, t.format));
+        SBitmapCore full;
+        ASSERT_EQ(decodeTag(full, tag, false), ImageDecodeError::none) << t.code << "/" << t.format;
+        // The full-size pixels halved pass by pass, as the level chain does.
+        std::vector<uint32_t> halved[4];
+        halved[0].resize(16 * 8);
+        for (int scale = 2, step = 1; scale <= 8; scale *= 2, step++) {
+            const int width = 16 / scale;
+            const int height = 8 / scale;
+            halved[step].resize(size_t(width * height));
+            const bool fromFull = step == 1;
+            const uint8_t* source = fromFull ? full.bits() : reinterpret_cast<const uint8_t*>(halved[step - 1].data());
+            downsample2x2(source, fromFull ? full.rowBytes() : 4 * width * 2, fromFull ? full.format() : bm32Bit,
+                          reinterpret_cast<uint8_t*>(halved[step].data()), 4 * width,
+                          MipRect{0, width - 1, 0, height - 1},
+                          full.palette() != nullptr ? full.palette()->entries : nullptr);
+            BitmapTagInput input;
+            input.data = tag.data();
+            input.size = tag.size();
+            SBitmapCore level;
+            ASSERT_TRUE(decodeBitmapTagReduced(level, input, scale)) << t.code << "/" << t.format << " 1/" << scale;
+            ASSERT_EQ(level.width(), width);
+            ASSERT_EQ(level.height(), height);
+            EXPECT_EQ(level.alphaPresent(), t.code == 36);
+            for (int y = 0; y < height; y++)
+                for (int x = 0; x < width; x++)
+                    ASSERT_EQ(coreWordAt(level, x, y), halved[step][size_t(y * width + x)])
+                        << t.code << "/" << t.format << " 1/" << scale << " at " << x << "," << y;
+        }
+    }
+    // Scale 3, a format below 3 and cut data give no level.
+    const Bytes body = losslessBody(36, 5);
+    const struct {
+        Bytes tag;
+        int scale;
+    } refused[] = {
+        {bitmapTag(36, body), 3},
+        {bitmapTag(20, {2, 2, 0, 2, 0}), 2},
+        {bitmapTag(36, Bytes(body.begin(), body.end() - 20)), 2},
+    };
+    SBitmapCore level;
+    for (const auto& r : refused) {
+        BitmapTagInput input{r.tag.data(), r.tag.size()};
+        EXPECT_FALSE(decodeBitmapTagReduced(level, input, r.scale)) << r.scale;
+    }
+    EXPECT_EQ(level.bits(), nullptr);
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <jerror.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "content/images/ImageDecode.h"
 #include "content/images/JpegDeblocking.h"
+#include "content/images/JpegIdct.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "tests/content/images/ImageTestBytes.h"
 #include "tests/content/images/JpegTestBytes.h"
@@ -264,6 +268,87 @@ std::vector<uint32_t> convertRow(const std::vector<uint8_t>& y, const std::vecto
     JSAMPROW out = reinterpret_cast<JSAMPROW>(words.data());
     yccToPixelsSse2(&info, planes, 0, &out, 1);
     return words;
+}
+
+TEST(JpegKernels, TheVectorAndScalarIdctsGiveTheSameBytes) {
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int block = 0; block < 400; block++) {
+        int16_t coefficients[64];
+        int16_t multipliers[64];
+        // Plausible blocks, then (from 300 on) wild ones that overflow the
+        // lanes: both forms must still agree byte for byte.
+        const bool wild = block >= 300;
+        for (int i = 0; i < 64; i++) {
+            coefficients[i] = int16_t(wild ? int32_t(next() & 0xFFFF) - 32768 : int32_t(next() % 201) - 100);
+            multipliers[i] = int16_t(wild ? next() & 0x7FFF : 1 + next() % 40);
+        }
+        uint8_t vector[8][8];
+        uint8_t scalar[8][8];
+        uint8_t* vectorRows[8];
+        uint8_t* scalarRows[8];
+        for (int r = 0; r < 8; r++) {
+            vectorRows[r] = vector[r];
+            scalarRows[r] = scalar[r];
+        }
+        idctIslowVector(coefficients, multipliers, vectorRows, 0);
+        idctIslowScalar(coefficients, multipliers, scalarRows, 0);
+        ASSERT_EQ(std::memcmp(vector, scalar, sizeof vector), 0) << "block " << block;
+    }
+    // Only a DC coefficient of 8 at multiplier 1: one level everywhere.
+    int16_t dc[64] = {8};
+    int16_t ones[64];
+    std::fill(std::begin(ones), std::end(ones), int16_t(1));
+    uint8_t samples[8][10] = {};
+    uint8_t* rows[8];
+    for (int r = 0; r < 8; r++)
+        rows[r] = samples[r];
+    idctIslowVector(dc, ones, rows, 2);
+    for (int r = 0; r < 8; r++) {
+        EXPECT_EQ(samples[r][0], 0) << "columns before the block stay";
+        for (int c = 2; c < 10; c++)
+            EXPECT_EQ(samples[r][c], 129) << r << "," << c;
+    }
+}
+
+TEST(JpegKernels, DecodesWithTheKernelIdctStayWithinOneLevelOfTheLibrarys) {
+    JpegTestImage image = rampImage(40, 24);
+    image.space = JCS_GRAYSCALE;
+    image.samples.clear();
+    for (int y = 0; y < 24; y++)
+        for (int x = 0; x < 40; x++)
+            image.samples.push_back(uint8_t((x * 37 + y * 11) % 256));
+    const std::vector<uint8_t> bytes = image.encode();
+    // The library alone, grey samples.
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    ASSERT_EQ(jpeg_read_header(&info, TRUE), JPEG_HEADER_OK);
+    jpeg_start_decompress(&info);
+    std::vector<uint8_t> plain(40 * 24);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = plain.data() + 40 * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    SBitmapCore core;
+    ASSERT_EQ(decodeJpeg(bytes, core), 0);
+    int differing = 0;
+    for (int y = 0; y < 24; y++) {
+        for (int x = 0; x < 40; x++) {
+            const int ours = int(coreWordAt(core, x, y) & 0xFF);
+            const int theirs = plain[size_t(y * 40 + x)];
+            ASSERT_LE(std::abs(ours - theirs), 1) << x << "," << y;
+            differing += ours != theirs;
+        }
+    }
+    EXPECT_LT(differing, 40 * 24 / 4);
 }
 
 TEST(JpegKernels, ColourConversion) {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <chrono>
 
 #include "NetLoadTestsConstants.h"
 #include "NetLoadTestsGlue.h"
@@ -261,6 +263,45 @@ TEST_F(LoaderClassTest, APngFromAnAppUrlSendsOpenProgressInitComplete) {
 
 // A one-frame SWF of the version whose stage runs from x 20 to 8020 twips,
 // with FileAttributes of the attributes.
+// An "onLoad" image is decoded on a worker before the Loader shows it: the
+// content stays null and no event comes until the decode's message is
+// drained. A corrupt image still arrives (with what decoded) and the player
+// runs on.
+TEST_F(LoaderClassTest, AnOnLoadImageIsAddedOnlyOnceItsDecodeEnds) {
+    const Bytes png = PngBytes().header(3, 2, 8, 6).chunk("IDAT", {0x78, 0x9C, 0xFF, 0xFF, 0xFF}).end().bytes;
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {{"a whole PNG", smallPng()}, {"a PNG whose data is corrupt", std::string(png.begin(), png.end())}};
+    for (const auto& c : cases) {
+        withLoaderContent(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                            ContentBlock& loaded) {
+            Nerith::ScriptInstance* loader = make(toplevel, Abc::Loader::kClassId);
+            const Nerith::TaggedValue self = loader->toValue();
+            Nerith::TaggedValue info = get(toplevel, self, "contentLoaderInfo");
+            Nerith::ScriptInstance* log =
+                logOf(loaded, core, Nerith::scriptObjectOf(info), {"init", "complete", "ioError"});
+            Nerith::ScriptInstance* context = make(toplevel, Abc::LoaderContext::kClassId);
+            set(toplevel, context->toValue(), "imageDecodingPolicy", textValue(core, "onLoad"));
+            const Raised loading = raised(core, [&] {
+                call(toplevel, self, "loadBytes", {bytesOf(toplevel, c.bytes), context->toValue()});
+            });
+            ASSERT_EQ(loading.name, "") << c.what << ": " << loading.id << " " << loading.message;
+            EXPECT_EQ(joined(core, toplevel, log, "types"), "") << c.what;
+            EXPECT_TRUE(get(toplevel, self, "content") == Nerith::kNullObjectValue) << c.what;
+            for (int wait = 0; wait < 2000 && joined(core, toplevel, log, "types").empty(); wait++) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                player.messageQueue().processASyncMessages(1000);
+            }
+            EXPECT_EQ(joined(core, toplevel, log, "types"), "init,complete") << c.what;
+            const Nerith::TaggedValue content = get(toplevel, self, "content");
+            ASSERT_TRUE(Nerith::isObjectValue(content) && !Nerith::isNull(content)) << c.what;
+            EXPECT_EQ(core.valueToNumber(get(toplevel, get(toplevel, content, "bitmapData"), "width")), 3) << c.what;
+            EXPECT_FALSE(player.contentError()) << c.what;
+        });
+    }
+}
+
 std::string oneFrameSwf(uint8_t version, uint32_t attributes) {
     SwfWriter out;
     for (uint8_t c : {uint8_t('F'), uint8_t('W'), uint8_t('S'), version})
@@ -310,6 +351,11 @@ TEST_F(LoaderClassTest, ASwfFromBytesIntoTheCurrentDomainTellsItsVersionsAndSize
         EXPECT_EQ(core.valueToNumber(get(toplevel, info, "actionScriptVersion")), 2);
         EXPECT_EQ(core.valueToNumber(get(toplevel, info, "width")), 401);
         EXPECT_EQ(core.valueToNumber(get(toplevel, info, "frameRate")), 24);
+        // A bytes load may read its bytes; the shared dispatcher stays one.
+        EXPECT_EQ(core.valueToNumber(get(toplevel, get(toplevel, info, "bytes"), "length")), double(swf.size()));
+        const Nerith::TaggedValue shared = get(toplevel, info, "sharedEvents");
+        EXPECT_TRUE(Nerith::isObjectValue(shared) && !Nerith::isNull(shared));
+        EXPECT_TRUE(get(toplevel, info, "sharedEvents") == shared);
     });
 }
 
