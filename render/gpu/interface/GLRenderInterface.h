@@ -1,20 +1,27 @@
 // GLRenderInterface: the GPU renderer's side of a GL display context. So
 // far only what textures need of it: the device's texture format table,
-// the maximum texture size, making textures and the GL context current.
-// The drawing of the display list comes with the rest of the interface.
+// the maximum texture size, making textures and the GL context current,
+// and the texture holders of the bitmap cores it draws. The drawing of the
+// display list comes with the rest of the interface.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 
+#include "render/bitmap/CoreTextureInterface.h"
 #include "render/gpu/interface/TextureFormats.h"
 
 class GLDisplayContext;
 class GLTexture;
 
-class GLRenderInterface {
+class GLRenderInterface final : public CoreTextureInterface {
 public:
     explicit GLRenderInterface(GLDisplayContext& context);
+    // Takes their holders back from the cores still registered.
+    ~GLRenderInterface() override;
+    GLRenderInterface(const GLRenderInterface&) = delete;
+    GLRenderInterface& operator=(const GLRenderInterface&) = delete;
 
     // Adapts the format table to the device and reads the maximum texture
     // size; false without a platform context.
@@ -27,6 +34,13 @@ public:
     bool hasUnpackSubimage() const { return m_unpackSubimage; }
 
     std::unique_ptr<GLTexture> createTexture();
+
+    // The bitmap cores' textures (GLTextureHolder). No texture format has
+    // capability flags of the interface's own.
+    std::unique_ptr<TextureHolder> createBacking(SBitmapCore& core) override;
+    void registerCore(SBitmapCore& core) override { m_cores.insert(&core); }
+    void unregisterCore(SBitmapCore& core) override { m_cores.erase(&core); }
+    uint32_t formatCaps(int32_t) const override { return 0; }
     // Makes the GL context current for the calls that follow.
     bool beginFrame();
     // Drains GL's errors (an out-of-memory one is reported once); true
@@ -40,4 +54,5 @@ private:
     TextureFormatTable m_formats{};
     int32_t m_maxTextureSize = 0;
     bool m_unpackSubimage = false;
+    std::unordered_set<SBitmapCore*> m_cores;
 };
