@@ -8,7 +8,15 @@
 #include "render/gpu/interface/GLTexture.h"
 #include "render/gpu/interface/GLTextureHolder.h"
 
-GLRenderInterface::GLRenderInterface(GLDisplayContext& context) : m_context(context) {}
+GLRenderInterface::GLRenderInterface(GLDisplayContext& context) : m_context(context) {
+    if (const GLPlatformContext* platform = m_context.platformContext()) {
+        const GLCapabilities& caps = platform->caps();
+        m_hasFramebufferFetch = caps.extensions.shaderFramebufferFetch != 0;
+        m_hasCoverageSample = caps.extensions.coverageSample != 0;
+        m_clipWithStencil = caps.clipWithStencil;
+        m_maxSampleLevel = caps.maxAntialiasLevel;
+    }
+}
 
 GLRenderInterface::~GLRenderInterface() {
     // Each release unregisters its core.
