@@ -15,6 +15,7 @@ GLRenderInterface::GLRenderInterface(GLDisplayContext& context) : m_context(cont
         m_hasCoverageSample = caps.extensions.coverageSample != 0;
         m_clipWithStencil = caps.clipWithStencil;
         m_maxSampleLevel = caps.maxAntialiasLevel;
+        m_projectiveLookup = caps.projectiveTextureLookup;
     }
 }
 
@@ -22,6 +23,7 @@ GLRenderInterface::~GLRenderInterface() {
     // Each release unregisters its core.
     while (!m_cores.empty())
         (*m_cores.begin())->releaseTextureBacking();
+    releaseGpuResources();
 }
 
 std::unique_ptr<TextureHolder> GLRenderInterface::createBacking(SBitmapCore&) {

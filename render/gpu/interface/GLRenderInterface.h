@@ -16,9 +16,12 @@
 #include "display/geometry/Rect.h"
 #include "render/bitmap/CoreTextureInterface.h"
 #include "render/gpu/interface/GLRenderTarget.h"
+#include "render/gpu/interface/GpuDrawRecords.h"
+#include "render/gpu/interface/ProgramCache.h"
 #include "render/gpu/interface/TextureFormats.h"
 
 class GLDisplayContext;
+class GLShaderProgram;
 class GLTexture;
 
 class GLRenderInterface final : public CoreTextureInterface {
@@ -120,6 +123,21 @@ public:
     void applyBlendMode(int32_t mode);
     int32_t blendState() const { return m_blendState; }
 
+    // ---- Programs ----
+    // The key's program from the cache, generated and cached when missing;
+    // null when its text does not build (reported once per key on standard
+    // error), and the next request tries again.
+    GLShaderProgram* program(const ProgramKey& key);
+    // Makes the program current unless it is already.
+    void useProgram(GLShaderProgram* program);
+    GLShaderProgram* currentProgram() const { return m_currentProgram; }
+    const ProgramCache& programCache() const { return m_programs; }
+    // Uniforms of the current program.
+    void setColorTransformUniforms(const GpuColorTransform& transform);
+    void setScale9Uniforms(const Scale9Grid& grid, const MATRIX* mapping);
+    // Deletes every program.
+    void releaseGpuResources();
+
 private:
     enum class PassKind { kStage, kTarget };
     bool beginPass(GLRenderTargetProvider& provider, const SRECT* rects, int32_t count, PassKind kind,
@@ -139,6 +157,12 @@ private:
     int32_t m_maxTextureSize = 0;
     bool m_unpackSubimage = false;
     std::unordered_set<SBitmapCore*> m_cores;
+
+    ProgramCache m_programs;
+    GLShaderProgram* m_currentProgram = nullptr;
+    // Keys whose text GL refused, reported once each.
+    std::vector<ProgramKey> m_refusedKeys;
+    bool m_projectiveLookup = true;
 
     std::vector<GLRenderTarget*> m_targets;
     SRECT m_dirtyRects[3]{};

@@ -1,0 +1,36 @@
+// Records the display list hands the render interface with a draw: the
+// colour transform and the scale-9 grid.
+#pragma once
+
+#include <cstdint>
+
+#include "display/geometry/Matrix.h"
+#include "display/geometry/Rect.h"
+
+// Multipliers in 8.8 fixed point (256 is 1.0), offsets in colour units.
+struct GpuColorTransform {
+    struct Channel {
+        int16_t multiplier;
+        int16_t offset;
+    };
+    // Non-zero when the transform is not the identity.
+    uint32_t flags = 0;
+    Channel alpha{256, 0};
+    Channel red{256, 0};
+    Channel green{256, 0};
+    Channel blue{256, 0};
+
+    // Only the alpha multiplier (0..256) differs from the identity.
+    bool scalesAlphaOnly() const {
+        return alpha.multiplier >= 0 && alpha.multiplier <= 256 && red.multiplier == 256 &&
+               green.multiplier == 256 && blue.multiplier == 256 && alpha.offset == 0 && red.offset == 0 &&
+               green.offset == 0 && blue.offset == 0;
+    }
+};
+
+// The inner rectangle, the nine slice matrices (3 × row + column from the
+// top left), the matrix to the root and the composite matrix.
+struct Scale9Grid {
+    SRECT inner;
+    MATRIX matrices[11];
+};
