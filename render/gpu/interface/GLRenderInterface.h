@@ -16,6 +16,7 @@
 #include "display/geometry/Rect.h"
 #include "render/bitmap/CoreTextureInterface.h"
 #include "render/gpu/interface/GLRenderTarget.h"
+#include "render/gpu/interface/GpuFill.h"
 #include "render/gpu/interface/GpuDrawRecords.h"
 #include "render/gpu/interface/ProgramCache.h"
 #include "render/gpu/interface/TextureFormats.h"
@@ -138,6 +139,18 @@ public:
     // Deletes every program.
     void releaseGpuResources();
 
+    // ---- Fill setup and draws (coordinates in anti-alias units) ----
+    // Makes the fill's program current with its uniforms and the blend
+    // state; false when nothing is to be drawn (no program, an invisible
+    // colour, a thick stroke inside a mask). Stroke kinds: 0, 1 area fills,
+    // 2 hairlines, 3..6 thick strokes. Bitmap and gradient fills are not
+    // built yet: they fail and say so.
+    bool setupFill(const GpuDrawState& state, const Scale9Grid* grid, uint32_t strokeKind, const GpuFill& fill,
+                   const GpuLineStyle* lineStyle, int32_t defaultBlend, const MATRIX* scale9Mapping);
+    void fillRect(float x0, float y0, float x1, float y1);
+    // A device-pixel rectangle in one colour.
+    void fillSolidRect(const SRECT& rect, uint32_t argb);
+
 private:
     enum class PassKind { kStage, kTarget };
     bool beginPass(GLRenderTargetProvider& provider, const SRECT* rects, int32_t count, PassKind kind,
@@ -150,6 +163,18 @@ private:
     void setScissor(const SRECT* rect);
     void issueClear(GLRenderTarget& target, uint32_t bits, const SRECT& rect);
     void applyDepthStencilState();
+    // Points the attribute at client memory unless it already is.
+    void setAttribute(uint32_t index, int32_t components, uint32_t type, bool normalized, int32_t stride,
+                      const void* pointer);
+
+    struct AttributeRecord {
+        const void* pointer = nullptr;
+        int32_t components = 0;
+        int32_t stride = 0;
+        uint32_t type = 0;
+        bool normalized = false;
+        bool enabled = false;
+    };
 
 
     GLDisplayContext& m_context;
@@ -158,6 +183,9 @@ private:
     bool m_unpackSubimage = false;
     std::unordered_set<SBitmapCore*> m_cores;
 
+    AttributeRecord m_attributes[6]{};
+    // The fill of mask content and stencil passes.
+    SolidColorFill m_stencilMaskFill;
     ProgramCache m_programs;
     GLShaderProgram* m_currentProgram = nullptr;
     // Keys whose text GL refused, reported once each.

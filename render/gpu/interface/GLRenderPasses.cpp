@@ -77,6 +77,9 @@ void GLRenderInterface::popTarget() {
 }
 
 void GLRenderInterface::resetState() {
+    for (AttributeRecord& record : m_attributes)
+        record = AttributeRecord{};
+    m_currentProgram = nullptr;
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_BLEND);
     m_blendEnabled = false;
@@ -136,18 +139,24 @@ bool GLRenderInterface::beginPass(GLRenderTargetProvider& provider, const SRECT*
         if (gatheredCount == 1) {
             clearRect(nullptr, argb);
         } else {
-            // Two or three rectangles are cleared by drawing them through
-            // the stencil as a mask, which keeps the pass inside them; that
-            // takes the fill programs.
+            // Two or three rectangles are drawn in the colour through the
+            // stencil as a mask, which keeps the pass inside them.
             m_stageClearByStencil = true;
             m_maskColorWrites = true;
+            m_stencilMaskFill.setColour(argb | 0xFF000000u);
             beginMask(area);
-            std::fprintf(stderr, "GPU renderer: clearing several dirty rectangles needs fill programs, "
-                                 "which are not built yet\n");
+            GpuDrawState identity{};
+            identity.matrix.setFloatScale(float(m_antialiasScale), float(m_antialiasScale));
+            if (!setupFill(identity, nullptr, 0, m_stencilMaskFill, nullptr, 1, nullptr)) {
+                endMaskContent();
+                m_inPass = true;
+                endPass();
+                return false;
+            }
+            for (uint32_t i = 0; i < gatheredCount; ++i)
+                fillRect(float(gathered[i].xmin), float(gathered[i].ymin), float(gathered[i].xmax),
+                         float(gathered[i].ymax));
             endMaskContent();
-            m_inPass = true;
-            endPass();
-            return false;
         }
     }
     m_inPass = true;

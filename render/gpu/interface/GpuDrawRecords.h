@@ -1,11 +1,13 @@
 // Records the display list hands the render interface with a draw: the
-// colour transform and the scale-9 grid.
+// draw state (matrix, colour transform, blend-mode stack) and the scale-9
+// grid.
 #pragma once
 
 #include <cstdint>
 
 #include "display/geometry/Matrix.h"
 #include "display/geometry/Rect.h"
+#include "render/gpu/interface/BlendModes.h"
 
 // Multipliers in 8.8 fixed point (256 is 1.0), offsets in colour units.
 struct GpuColorTransform {
@@ -33,4 +35,15 @@ struct GpuColorTransform {
 struct Scale9Grid {
     SRECT inner;
     MATRIX matrices[11];
+};
+
+// The matrix maps shape coordinates to anti-alias units.
+struct GpuDrawState {
+    MATRIX matrix;
+    // Applied when its flags are set.
+    GpuColorTransform colorTransform;
+    // Null: the default blend mode of the draw.
+    const BlendModeStack* blendStack = nullptr;
+
+    bool hasColorTransform() const { return colorTransform.flags != 0; }
 };

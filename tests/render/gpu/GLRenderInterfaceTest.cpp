@@ -123,15 +123,75 @@ TEST_F(GLRenderInterfaceTest, OneDirtyRectangleIsClearedScissoredAtTheEndOfThePa
         EXPECT_EQ(pixelAt(probe.x, probe.y), probe.rgba) << probe.x << ", " << probe.y;
 }
 
-TEST_F(GLRenderInterfaceTest, SeveralDirtyRectanglesNeedTheFillProgramsSoThePassFails) {
-    const SRECT rects[2] = {{0, 2, 0, 2}, {4, 6, 4, 6}};
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(ri->beginStagePass(*target, rects, 2, 0xFF000000));
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("not built"), std::string::npos);
-    EXPECT_FALSE(ri->isInPass());
+TEST_F(GLRenderInterfaceTest, SeveralDirtyRectanglesAreClearedThroughTheStencilAndKeepThePassInside) {
+    const SRECT whole{0, kTargetSize, 0, kTargetSize};
+    ASSERT_TRUE(ri->beginStagePass(*target, &whole, 1, 0xFF000000));
+    ri->endPass();
+
+    const SRECT rects[3] = {{0, 2, 0, 2}, SRECT::empty(), {4, 6, 4, 6}};
+    ASSERT_TRUE(ri->beginStagePass(*target, rects, 3, 0xFF0000FF));
+    EXPECT_EQ(ri->dirtyRectCount(), 2u);
+    EXPECT_EQ(ri->maskNesting(), 1u);
+    // Drawn over everything, the green shows only inside the rectangles.
+    ri->fillSolidRect(SRECT{0, kTargetSize, 0, 5}, 0xFF00FF00);
+    ri->endPass();
     EXPECT_EQ(ri->maskNesting(), 0u);
-    EXPECT_EQ(ri->currentTarget(), nullptr);
-    EXPECT_EQ(target->ends, 1);
+    EXPECT_EQ(context->gpuLock().lastUserTag, DisplayGPULock::kTagStageUpdate);
+
+    const struct {
+        int32_t x, y;
+        std::array<uint8_t, 4> rgba;
+    } probes[] = {{0, 0, {0, 255, 0, 255}}, {1, 1, {0, 255, 0, 255}}, {4, 4, {0, 255, 0, 255}},
+                  {5, 5, {0, 0, 255, 255}}, {2, 2, {0, 0, 0, 255}},   {3, 0, {0, 0, 0, 255}},
+                  {6, 6, {0, 0, 0, 255}}};
+    for (const auto& probe : probes)
+        EXPECT_EQ(pixelAt(probe.x, probe.y), probe.rgba) << probe.x << ", " << probe.y;
+}
+
+TEST_F(GLRenderInterfaceTest, SolidFillsArePremultipliedAndBlendOverTheTarget) {
+    const SRECT whole{0, kTargetSize, 0, kTargetSize};
+    ASSERT_TRUE(ri->beginStagePass(*target, &whole, 1, 0xFF000000));
+    SolidColorFill fill;
+    fill.setColour(0x80FF0000);
+    EXPECT_TRUE(fill.transparent());
+    GpuDrawState state{};
+    state.matrix.setIdentity(MatrixForm::Float);
+    ASSERT_TRUE(ri->setupFill(state, nullptr, 0, fill, nullptr, 0, nullptr));
+    GLfloat solid[4] = {};
+    const GLuint name = ri->currentProgram()->programName();
+    glGetUniformfv(name, glGetUniformLocation(name, "u_solidColor"), solid);
+    EXPECT_NEAR(solid[0], 0.50196f, 1e-5);
+    EXPECT_EQ(solid[1], 0.0f);
+    EXPECT_EQ(solid[2], 0.0f);
+    EXPECT_NEAR(solid[3], 0.50196f, 1e-5);
+    ri->fillRect(0, 0, 8, 8);
+    ri->endPass();
+    EXPECT_EQ(pixelAt(7, 7), (std::array<uint8_t, 4>{128, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(8, 8), (std::array<uint8_t, 4>{0, 0, 0, 255}));
+}
+
+TEST_F(GLRenderInterfaceTest, InvisibleFillsAndThickStrokesInMasksSetUpNothing) {
+    const SRECT whole{0, kTargetSize, 0, kTargetSize};
+    ASSERT_TRUE(ri->beginTargetPass(*target, whole, false));
+    GpuDrawState state{};
+    state.matrix.setIdentity(MatrixForm::Float);
+    SolidColorFill clear;
+    clear.setColour(0x00FF0000);
+    EXPECT_FALSE(ri->setupFill(state, nullptr, 0, clear, nullptr, 1, nullptr));
+    SolidColorFill red;
+    red.setColour(0xFFFF0000);
+    state.colorTransform.flags = 1;
+    state.colorTransform.alpha = {0, 0};
+    EXPECT_FALSE(ri->setupFill(state, nullptr, 0, red, nullptr, 1, nullptr));
+    state.colorTransform = GpuColorTransform{};
+    ri->beginMask(whole);
+    GpuLineStyle line;
+    line.width = 4;
+    EXPECT_FALSE(ri->setupFill(state, nullptr, 3, red, &line, 1, nullptr));
+    EXPECT_TRUE(ri->setupFill(state, nullptr, 0, red, nullptr, 1, nullptr));
+    ri->endMaskContent();
+    ri->popMask();
+    ri->endPass();
 }
 
 TEST_F(GLRenderInterfaceTest, UnflippedRectanglesStayAsGiven) {
