@@ -15,20 +15,6 @@ namespace {
 constexpr uint32_t kThickStroke = 3;
 constexpr uint32_t kMiterJoins = 4;
 
-uint8_t transformChannel(uint32_t value, const GpuColorTransform::Channel& channel) {
-    const int32_t result = int32_t(value) * channel.multiplier / 256 + channel.offset;
-    return uint8_t(std::clamp(result, 0, 255));
-}
-
-// Each channel c becomes c × multiplier / 256 + offset, clamped.
-uint32_t applyColorTransformToPixel(uint32_t argb, const GpuColorTransform& t) {
-    if (t.flags == 0)
-        return argb;
-    return uint32_t(transformChannel(argb >> 24, t.alpha)) << 24 |
-           uint32_t(transformChannel((argb >> 16) & 0xFF, t.red)) << 16 |
-           uint32_t(transformChannel((argb >> 8) & 0xFF, t.green)) << 8 | transformChannel(argb & 0xFF, t.blue);
-}
-
 }  // namespace
 
 bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* grid, uint32_t strokeKind,
@@ -69,8 +55,10 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
             colour = applyColorTransformToPixel(colour, ct);
         if ((colour >> 24) == 0 && blend == 1)
             return false;
+    } else if (fill.kind() == GpuFill::kGradient) {
+        key.shape |= uint8_t(static_cast<const GradientFill&>(fill).gradientType() & 0xF);
     } else {
-        std::fprintf(stderr, "GPU renderer: bitmap and gradient fills are not built yet\n");
+        std::fprintf(stderr, "GPU renderer: bitmap fills are not built yet\n");
         return false;
     }
 
@@ -130,6 +118,12 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
         }
     }
 
+    if (fill.kind() == GpuFill::kGradient) {
+        if (!setupGradient(static_cast<const GradientFill&>(fill), state, grid != nullptr || strokeKind >= 2))
+            return false;
+        applyBlendMode(blend);
+        return true;
+    }
     // Premultiplied, each channel a fraction of 255.
     const float alpha = float(colour >> 24);
     const float solid[4] = {float((colour >> 16) & 0xFF) * alpha / 65025.0f,
@@ -137,6 +131,62 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
                             alpha * 255.0f / 65025.0f};
     program->setUniform4fv("u_solidColor", solid, 1);
     applyBlendMode(blend);
+    return true;
+}
+
+bool GLRenderInterface::setupGradient(const GradientFill& gradient, const GpuDrawState& state, bool worldSpace) {
+    if (gradient.gradientType() == 2) {
+        const float f = gradient.focalPoint();
+        m_currentProgram->setUniform1f("u_focal", f);
+        m_currentProgram->setUniform1f("u_focalDenom", 1.0f - f * f);
+    }
+    const float* g = gradient.matrix();
+    float a = g[0], b = g[1], c = g[2], d = g[3], tx = g[4], ty = g[5];
+    if (worldSpace) {
+        // Strokes and scale-9 programs place their vertices in world space.
+        const float ma = float(state.matrix.getA()), mb = float(state.matrix.getB());
+        const float mc = float(state.matrix.getC()), md = float(state.matrix.getD());
+        const float mtx = float(state.matrix.tx), mty = float(state.matrix.ty);
+        const float na = ma * a + mc * b, nb = mb * a + md * b;
+        const float nc = ma * c + mc * d, nd = mb * c + md * d;
+        const float ntx = ma * tx + mc * ty + mtx, nty = mb * tx + md * ty + mty;
+        a = na, b = nb, c = nc, d = nd, tx = ntx, ty = nty;
+    }
+    if (b == 0 && c == 0) {
+        // A degenerate axis still samples the ramp along the other.
+        if (gradient.gradientType() == 0 && d == 0)
+            d = 1;
+        if (gradient.gradientType() != 0) {
+            if (a == 0)
+                a = 0.000001f;
+            if (d == 0)
+                d = 0.000001f;
+        }
+    }
+    float inverse[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float determinant = a * d - b * c;
+    if (b == 0 && c == 0 && a != 0 && d != 0) {
+        inverse[0] = 1 / a;
+        inverse[5] = 1 / d;
+        inverse[12] = -tx / a;
+        inverse[13] = -ty / d;
+    } else if (determinant != 0) {
+        inverse[0] = d / determinant;
+        inverse[1] = -b / determinant;
+        inverse[4] = -c / determinant;
+        inverse[5] = a / determinant;
+        inverse[12] = (c * ty - d * tx) / determinant;
+        inverse[13] = (b * tx - a * ty) / determinant;
+    }
+    m_currentProgram->setUniformMatrix4fv("u_textureMatrix", inverse, 1);
+    GradientRampTexture& ramp = m_ramps.find(gradient, &state.colorTransform);
+    if (!ramp.bind(*this, 0))
+        return false;
+    const GLint wrap = gradient.spread() == 1   ? GL_REPEAT
+                       : gradient.spread() == 2 ? GL_MIRRORED_REPEAT
+                                                : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return true;
 }
 

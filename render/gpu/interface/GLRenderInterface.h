@@ -17,6 +17,7 @@
 #include "render/bitmap/CoreTextureInterface.h"
 #include "render/gpu/interface/GLRenderTarget.h"
 #include "render/gpu/interface/GpuFill.h"
+#include "render/gpu/interface/GradientRamps.h"
 #include "render/gpu/interface/GpuDrawRecords.h"
 #include "render/gpu/interface/ProgramCache.h"
 #include "render/gpu/interface/TextureFormats.h"
@@ -136,15 +137,16 @@ public:
     // Uniforms of the current program.
     void setColorTransformUniforms(const GpuColorTransform& transform);
     void setScale9Uniforms(const Scale9Grid& grid, const MATRIX* mapping);
-    // Deletes every program.
+    // Deletes every program and gradient ramp.
     void releaseGpuResources();
+    const GradientRampCache& gradientRamps() const { return m_ramps; }
 
     // ---- Fill setup and draws (coordinates in anti-alias units) ----
     // Makes the fill's program current with its uniforms and the blend
     // state; false when nothing is to be drawn (no program, an invisible
     // colour, a thick stroke inside a mask). Stroke kinds: 0, 1 area fills,
-    // 2 hairlines, 3..6 thick strokes. Bitmap and gradient fills are not
-    // built yet: they fail and say so.
+    // 2 hairlines, 3..6 thick strokes. Bitmap fills are not built yet:
+    // they fail and say so.
     bool setupFill(const GpuDrawState& state, const Scale9Grid* grid, uint32_t strokeKind, const GpuFill& fill,
                    const GpuLineStyle* lineStyle, int32_t defaultBlend, const MATRIX* scale9Mapping);
     void fillRect(float x0, float y0, float x1, float y1);
@@ -163,6 +165,9 @@ private:
     void setScissor(const SRECT* rect);
     void issueClear(GLRenderTarget& target, uint32_t bits, const SRECT& rect);
     void applyDepthStencilState();
+    // The gradient's matrix, inverse and ramp (after its program is
+    // current); false when the ramp cannot be bound.
+    bool setupGradient(const GradientFill& gradient, const GpuDrawState& state, bool worldSpace);
     // Points the attribute at client memory unless it already is.
     void setAttribute(uint32_t index, int32_t components, uint32_t type, bool normalized, int32_t stride,
                       const void* pointer);
@@ -187,6 +192,7 @@ private:
     // The fill of mask content and stencil passes.
     SolidColorFill m_stencilMaskFill;
     ProgramCache m_programs;
+    GradientRampCache m_ramps;
     GLShaderProgram* m_currentProgram = nullptr;
     // Keys whose text GL refused, reported once each.
     std::vector<ProgramKey> m_refusedKeys;

@@ -108,4 +108,5 @@ void GLRenderInterface::releaseGpuResources() {
     beginFrame();
     m_programs.clear();
     m_currentProgram = nullptr;
+    m_ramps.clear(*this);
 }

@@ -3,6 +3,7 @@
 // grid.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "display/geometry/Matrix.h"
@@ -29,6 +30,18 @@ struct GpuColorTransform {
                green.offset == 0 && blue.offset == 0;
     }
 };
+
+// Each channel c of the 0xAARRGGBB colour becomes c × multiplier / 256 +
+// offset, clamped; a transform whose flags are clear changes nothing.
+inline uint32_t applyColorTransformToPixel(uint32_t argb, const GpuColorTransform& t) {
+    if (t.flags == 0)
+        return argb;
+    const auto channel = [](uint32_t value, const GpuColorTransform::Channel& c) {
+        return uint32_t(std::clamp(int32_t(value) * c.multiplier / 256 + c.offset, 0, 255));
+    };
+    return channel(argb >> 24, t.alpha) << 24 | channel((argb >> 16) & 0xFF, t.red) << 16 |
+           channel((argb >> 8) & 0xFF, t.green) << 8 | channel(argb & 0xFF, t.blue);
+}
 
 // The inner rectangle, the nine slice matrices (3 × row + column from the
 // top left), the matrix to the root and the composite matrix.

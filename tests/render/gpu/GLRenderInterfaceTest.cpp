@@ -58,6 +58,7 @@ protected:
             return;
         makeContext(kTargetSize, kTargetSize);
         ri = std::make_unique<GLRenderInterface>(*context);
+        ASSERT_TRUE(ri->setupTextureFormats());
         target = std::make_unique<OffscreenTestTarget>(*context);
     }
     void TearDown() override {
@@ -168,6 +169,34 @@ TEST_F(GLRenderInterfaceTest, SolidFillsArePremultipliedAndBlendOverTheTarget) {
     ri->endPass();
     EXPECT_EQ(pixelAt(7, 7), (std::array<uint8_t, 4>{128, 0, 0, 255}));
     EXPECT_EQ(pixelAt(8, 8), (std::array<uint8_t, 4>{0, 0, 0, 255}));
+}
+
+TEST_F(GLRenderInterfaceTest, LinearGradientsSampleTheirRampAcrossTheShape) {
+    const SRECT whole{0, kTargetSize, 0, kTargetSize};
+    ASSERT_TRUE(ri->beginStagePass(*target, &whole, 1, 0xFF000000));
+    GradientFill gradient(0);
+    const uint32_t colours[] = {0xFF000000, 0xFFFFFFFF};
+    const uint8_t ratios[] = {0, 255};
+    gradient.setColors(2, colours, ratios);
+    // The unit square over the target's 16 pixels.
+    MATRIX square{};
+    square.a.fixed = 32;
+    square.d.fixed = 32;
+    square.tx = 8;
+    square.ty = 8;
+    gradient.setMatrixFixed(square);
+    GpuDrawState state{};
+    state.matrix.setIdentity(MatrixForm::Float);
+    ASSERT_TRUE(ri->setupFill(state, nullptr, 0, gradient, nullptr, 1, nullptr));
+    ri->fillRect(0, 0, kTargetSize, kTargetSize);
+    ri->endPass();
+    const int left = pixelAt(0, 5)[0];
+    const int centre = pixelAt(8, 5)[0];
+    const int right = pixelAt(15, 5)[0];
+    EXPECT_LT(left, 20);
+    EXPECT_NEAR(centre, 128, 12);
+    EXPECT_GT(right, 235);
+    EXPECT_EQ(pixelAt(8, 12)[0], centre);
 }
 
 TEST_F(GLRenderInterfaceTest, InvisibleFillsAndThickStrokesInMasksSetUpNothing) {
