@@ -9,6 +9,7 @@
 
 #include "render/3d/GLShaderProgram.h"
 #include "render/gpu/interface/GLRenderInterface.h"
+#include "render/gpu/vector/GpuMatrices.h"
 
 namespace {
 
@@ -163,21 +164,10 @@ bool GLRenderInterface::setupGradient(const GradientFill& gradient, const GpuDra
                 d = 0.000001f;
         }
     }
-    float inverse[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const float determinant = a * d - b * c;
-    if (b == 0 && c == 0 && a != 0 && d != 0) {
-        inverse[0] = 1 / a;
-        inverse[5] = 1 / d;
-        inverse[12] = -tx / a;
-        inverse[13] = -ty / d;
-    } else if (determinant != 0) {
-        inverse[0] = d / determinant;
-        inverse[1] = -b / determinant;
-        inverse[4] = -c / determinant;
-        inverse[5] = a / determinant;
-        inverse[12] = (c * ty - d * tx) / determinant;
-        inverse[13] = (b * tx - a * ty) / determinant;
-    }
+    FloatMatrix texture{a, b, c, d, tx, ty};
+    texture.invert();
+    const float inverse[16] = {texture.a, texture.b, 0, 0, texture.c, texture.d, 0, 0,
+                               0,         0,         1, 0, texture.tx, texture.ty, 0, 1};
     m_currentProgram->setUniformMatrix4fv("u_textureMatrix", inverse, 1);
     GradientRampTexture& ramp = m_ramps.find(gradient, &state.colorTransform);
     if (!ramp.bind(*this, 0))

@@ -16,7 +16,7 @@
 #include "display/geometry/Rect.h"
 #include "render/bitmap/CoreTextureInterface.h"
 #include "render/gpu/interface/GLRenderTarget.h"
-#include "render/gpu/interface/GpuFill.h"
+#include "render/gpu/vector/GpuFill.h"
 #include "render/gpu/interface/GradientRamps.h"
 #include "render/gpu/interface/GpuDrawRecords.h"
 #include "render/gpu/interface/ProgramCache.h"

@@ -10,7 +10,7 @@
 
 #include "render/gpu/interface/GLTexture.h"
 #include "render/gpu/interface/GpuDrawRecords.h"
-#include "render/gpu/interface/GpuFill.h"
+#include "render/gpu/vector/GpuFill.h"
 
 class GLRenderInterface;
 

@@ -1,4 +1,4 @@
-#include "render/gpu/interface/GpuFill.h"
+#include "render/gpu/vector/GpuFill.h"
 
 #include <algorithm>
 
