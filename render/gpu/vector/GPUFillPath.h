@@ -12,7 +12,10 @@
 #include "render/gpu/vector/GPUEdge.h"
 
 struct GPUFillRegion {
-    static constexpr uint16_t kNone = 0xFFFF;
+    // Links are 32-bit: a star of a thousand points already makes more
+    // than 65,535 regions.
+    static constexpr uint32_t kNone = 0xFFFFFFFF;
+    static constexpr uint16_t kNoVertex = 0xFFFF;
 
     // Corners: A on the first (smaller y) edge, B on the second.
     int32_t xLeftA = 0;
@@ -23,14 +26,14 @@ struct GPUFillRegion {
     int32_t yRightB = 0;
     int32_t xLeftB = 0;
     int32_t yLeftB = 0;
-    uint16_t previous = kNone;
-    uint16_t next = kNone;
+    uint32_t previous = kNone;
+    uint32_t next = kNone;
     int32_t secondEdge = 0;
     int32_t firstEdge = 0;
     // Set by the vertex collection: a chain's first region holds its left
     // corners (second edge's, then first edge's), its last region its right
     // ones, after the left ones when it is both.
-    uint16_t firstVertex = kNone;
+    uint16_t firstVertex = kNoVertex;
 };
 
 class GPUFillPath {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <unordered_map>
+#include <vector>
 
 #include "render/gpu/vector/GPUFillPath.h"
 
@@ -81,6 +83,7 @@ private:
     float m_sweepX = 0;
     size_t m_previousFirst = 0;
     size_t m_previousCount = 0;
+    std::unordered_map<uint64_t, std::vector<size_t>> m_byRightSide;
 };
 
 bool FillSweep::comesAfter(float xa, int32_t ya, int32_t dxa, int32_t dya, int32_t typea, int32_t edgea, float xb,
@@ -246,18 +249,27 @@ void FillSweep::linkRegions(size_t firstNew) {
         const GPUEdge& b = m_edges[size_t(into)];
         return a.x1 == b.x0 && a.y1 == b.y0;
     };
+    // The previous step's regions by their right side, each list in region
+    // order, so that a region finds the first candidate without a scan of
+    // them all.
+    const auto sideKey = [](int32_t a, int32_t b) { return uint64_t(uint32_t(a)) << 32 | uint32_t(b); };
+    m_byRightSide.clear();
+    for (size_t q = m_previousFirst; q < m_previousFirst + m_previousCount; ++q)
+        m_byRightSide[sideKey(regions[q].yRightA, regions[q].yRightB)].push_back(q);
     for (size_t r = firstNew; r < regions.size(); ++r) {
         GPUFillRegion& region = regions[r];
         if (region.yLeftA == region.yLeftB)
             continue;
-        for (size_t q = m_previousFirst; q < m_previousFirst + m_previousCount; ++q) {
+        const auto candidates = m_byRightSide.find(sideKey(region.yLeftA, region.yLeftB));
+        if (candidates == m_byRightSide.end())
+            continue;
+        for (const size_t q : candidates->second) {
             GPUFillRegion& before = regions[q];
-            if (before.next != GPUFillRegion::kNone || before.yRightA != region.yLeftA ||
-                before.yRightB != region.yLeftB || !continues(before.firstEdge, region.firstEdge) ||
+            if (before.next != GPUFillRegion::kNone || !continues(before.firstEdge, region.firstEdge) ||
                 !continues(before.secondEdge, region.secondEdge))
                 continue;
-            before.next = uint16_t(r);
-            region.previous = uint16_t(q);
+            before.next = uint32_t(r);
+            region.previous = uint32_t(q);
             break;
         }
     }

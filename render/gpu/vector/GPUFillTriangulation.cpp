@@ -158,7 +158,7 @@ void ChainTriangulation::run() {
     m_second.reserve(1000);
     m_first.reserve(1000);
     for (const GPUFillRegion& h : regions) {
-        if (h.previous != GPUFillRegion::kNone || h.firstVertex == GPUFillRegion::kNone)
+        if (h.previous != GPUFillRegion::kNone || h.firstVertex == GPUFillRegion::kNoVertex)
             continue;
         m_second.assign(1, h.firstVertex);
         m_first.assign(1, uint16_t(h.firstVertex + 1));

@@ -1,6 +1,5 @@
 // The fill path's sweep and triangulation over small polygons, with the
-// shape's vertex collection stood in by the fixture: every edge flattened
-// in turn, then the chains' corner vertices.
+// shape's vertex collection stood in by the support header.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "render/gpu/vector/GPUFillPath.h"
+#include "tests/render/gpu/support/FillVertexCollection.h"
 
 namespace {
 
@@ -37,36 +37,8 @@ struct FillFixture {
         EXPECT_TRUE(path.tessellate());
         return path;
     }
-    void point(float x, float y) {
-        positions.push_back(x);
-        positions.push_back(y);
-    }
-    // Flattens the edges and numbers the chains' corners, then
-    // triangulates.
     void collectAndTriangulate(GPUFillPath& path, float tolerance) {
-        positions.clear();
-        float buffer[GPUEdge::kMaxFlattenedFloats];
-        for (GPUEdge& e : edges) {
-            const int floats = e.flatten(buffer, tolerance, GPUEdge::kFlattenDepth);
-            e.firstPoint = uint32_t(positions.size() / 2);
-            e.pointCount = uint16_t(floats / 2);
-            positions.insert(positions.end(), buffer, buffer + floats);
-        }
-        for (GPUFillRegion& r : path.regions()) {
-            const bool first = r.previous == GPUFillRegion::kNone;
-            const bool last = r.next == GPUFillRegion::kNone;
-            if (!first && !last)
-                continue;
-            r.firstVertex = uint16_t(positions.size() / 2);
-            if (first) {
-                point(float(r.xLeftB), float(r.yLeftB));
-                point(float(r.xLeftA), float(r.yLeftA));
-            }
-            if (last) {
-                point(float(r.xRightB), float(r.yRightB));
-                point(float(r.xRightA), float(r.yRightA));
-            }
-        }
+        collectFillVertices(edges, path, tolerance, positions);
         path.triangulate(positions);
     }
     float triangleArea(const GPUFillPath& path, size_t t) const {
