@@ -104,6 +104,7 @@ SBitmapCore::SBitmapCore() : m_reader(BitmapPixelReaders::readEmpty) {
 }
 
 SBitmapCore::~SBitmapCore() {
+    releaseTextureBacking();
     if (m_sharedHandle) {
         SBitmapCoreHandle::release(m_sharedHandle, true);
     }
@@ -173,6 +174,7 @@ bool SBitmapCore::setup(int32_t format, int32_t width, int32_t height, const Bit
                         bool align32, bool noMips) {
     // Pixels of an earlier setup are freed, not lost.
     freePixels();
+    discardTextureUpload(m_renderInterface, 0);
     m_lockedBits = nullptr;
     m_lockCount = 0;
     uint32_t paletteCount = palette ? std::min(palette->count, BitmapPalette::kMaxEntries) : 0;
@@ -213,6 +215,7 @@ bool SBitmapCore::setup(int32_t format, int32_t width, int32_t height, const Bit
 void SBitmapCore::wrapCanvas(Canvas* canvas, int32_t width, int32_t height) {
     // A view owns no pixels: what the core had of its own goes.
     freePixels();
+    releaseTextureBacking();
     delete m_halfSize;
     m_halfSize = nullptr;
     m_noMips = true;
@@ -262,10 +265,15 @@ void SBitmapCore::takePixelsFrom(SBitmapCore& other) {
 
 void SBitmapCore::lockBits(bool write) {
     if (m_isExternal) {
+        // A view's pixels are written where the holder may read them.
+        if (write && m_backing && m_renderInterface) {
+            m_backing->beginWrite(*m_renderInterface);
+        }
         return;
     }
     if (write) {
         m_edgesChecked = false;
+        discardTextureUpload(m_renderInterface, 0);
     }
     if (m_format == bmTexture) {
         return;
@@ -306,6 +314,9 @@ uint8_t* SBitmapCore::buildBitsIfNeeded() {
 }
 
 void SBitmapCore::purge(bool dropMips) {
+    if (m_backing && m_renderInterface) {
+        m_backing->discard(*m_renderInterface, 0);
+    }
     TXgc::systemFree(m_palette);
     m_palette = nullptr;
     if (m_isExternal) {

@@ -12,7 +12,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "render/bitmap/CoreTextureInterface.h"
 #include "render/software/SpanPixel.h"
 
 class BitmapCacheItem;
@@ -163,6 +165,34 @@ public:
     bool edgesChecked() const { return m_edgesChecked; }
     SBitmapCoreHandle* sharedHandle() const { return m_sharedHandle; }
 
+    // The GPU renderer's texture of the pixels (CoreTextureInterface).
+    // The texture format code of a core format: 0-3 for the palette
+    // formats, 7 for 16-bit, 11 for 32-bit and texture cores; -1 otherwise.
+    static int32_t textureFormatCode(int32_t format);
+    // Brings the pixels into the interface's texture, starting skipLevels
+    // half-size levels down the chain (as far as levels can be made); when
+    // that level fails, every level from the full size down is tried. True
+    // when a texture is bound.
+    bool uploadTexture(CoreTextureInterface& ri, int32_t a, int32_t skipLevels, int32_t b);
+    // Forwards a changed rectangle to the holder.
+    void notifyBackingChanged(int32_t a, int32_t b);
+    // Drops the uploaded copy; an interface other than the one the core is
+    // registered with also takes the registration (and the holder it made).
+    void discardTextureUpload(CoreTextureInterface* ri, int32_t argument);
+    // The interface's flags for the format, with 0x20 when a half-size
+    // level can be made and 0x4 when the pixels have alpha.
+    uint32_t textureFormatFlags(const CoreTextureInterface& ri) const;
+    // Drops the uploaded copies of the core and every smaller level.
+    void invalidateTextures();
+    // Tells the holders of the core and every smaller level that the
+    // pixels are being written.
+    void notifyTextureOwners();
+    // Forgets the holder and the registration: the interface is going, or
+    // the pixels stop being the core's.
+    void releaseTextureBacking();
+    CoreTextureInterface* renderInterface() const { return m_renderInterface; }
+    TextureHolder* backing() const { return m_backing.get(); }
+
 private:
     friend struct SBitmapCoreHandle;
     friend struct BitmapPixelReaders;
@@ -171,6 +201,7 @@ private:
     // and clears the size and the flags; clearHandle also forgets the handle.
     void reset(bool clearHandle);
     void freePixels();
+    bool uploadLevel(CoreTextureInterface& ri, int32_t a, int32_t b, int32_t formatCode);
 
     uint8_t* m_bits;
     uint8_t* m_lockedBits;
@@ -192,4 +223,6 @@ private:
     PixelReader m_reader;
     bool m_transparentEdges = false;
     bool m_edgesChecked = false;
+    std::unique_ptr<TextureHolder> m_backing;
+    CoreTextureInterface* m_renderInterface = nullptr;
 };

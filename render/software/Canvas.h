@@ -101,6 +101,12 @@ protected:
     // The backing a kind with a GPU texture carries; the base has none.
     virtual IGPUCompositing* ownBacking() const { return nullptr; }
 
+    // A kind whose pixels went with their device answers no size until
+    // they are made again.
+    void setSize(int32_t width, int32_t height) {
+        m_width = width;
+        m_height = height;
+    }
     // For the kinds, which own or find the memory.
     void setPixels(uint8_t* bits, int32_t rowBytes) {
         m_bits = bits;

@@ -16,7 +16,8 @@ GLDirectDisplayContext::~GLDirectDisplayContext() {
 }
 
 bool GLDirectDisplayContext::initialize() {
-    return GLDisplayContext::initialize() && m_stageCanvas->allocateTexture();
+    // The restore of the linked resources may have made the texture already.
+    return GLDisplayContext::initialize() && (m_stageCanvas->hasPixels() || m_stageCanvas->allocateTexture());
 }
 
 void GLDirectDisplayContext::releaseGL() {

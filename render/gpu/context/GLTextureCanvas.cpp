@@ -103,6 +103,21 @@ void GLTextureCanvas::releaseTexture() {
     m_textureWidth = m_textureHeight = 0;
 }
 
+void GLTextureCanvas::notify() {
+    if (width() != 0 || height() != 0) {
+        m_restoreWidth = width();
+        m_restoreHeight = height();
+    }
+    releaseTexture();
+    setSize(0, 0);
+}
+
+bool GLTextureCanvas::agrees() {
+    if (width() == 0 && height() == 0)
+        setSize(m_restoreWidth, m_restoreHeight);
+    return allocateTexture();
+}
+
 bool GLTextureCanvas::bindTexture(int32_t unit, int32_t filterMode) {
     if (m_texture == 0)
         return false;

@@ -45,9 +45,11 @@ public:
     // mode only).
     uint32_t uploadFormat() const { return m_uploadFormat; }
 
-    // The display context's release and restore.
-    void notify() override { releaseTexture(); }
-    bool agrees() override { return allocateTexture(); }
+    // The display context's release and restore: while the GL objects are
+    // gone the canvas answers 0 × 0 and no pixels; the restore makes it
+    // again at its size.
+    void notify() override;
+    bool agrees() override;
 
 protected:
     void unlockPixels(uint32_t flag) override;
@@ -62,6 +64,9 @@ private:
     int32_t m_textureHeight = 0;
     uint32_t m_uploadFormat;
     uint32_t m_filter;
+    // The size to make again after the GL objects went.
+    int32_t m_restoreWidth = 0;
+    int32_t m_restoreHeight = 0;
 };
 
 class GLLockableTextureCanvas final : public GLTextureCanvas {

@@ -4,9 +4,31 @@
 
 #include "render/gpu/context/GLDisplayContext.h"
 #include "render/gpu/context/GLPlatformContext.h"
+#include "render/bitmap/SBitmapCore.h"
 #include "render/gpu/interface/GLTexture.h"
+#include "render/gpu/interface/GLTextureHolder.h"
 
-GLRenderInterface::GLRenderInterface(GLDisplayContext& context) : m_context(context) {}
+GLRenderInterface::GLRenderInterface(GLDisplayContext& context) : m_context(context) {
+    if (const GLPlatformContext* platform = m_context.platformContext()) {
+        const GLCapabilities& caps = platform->caps();
+        m_hasFramebufferFetch = caps.extensions.shaderFramebufferFetch != 0;
+        m_hasCoverageSample = caps.extensions.coverageSample != 0;
+        m_clipWithStencil = caps.clipWithStencil;
+        m_maxSampleLevel = caps.maxAntialiasLevel;
+        m_projectiveLookup = caps.projectiveTextureLookup;
+    }
+}
+
+GLRenderInterface::~GLRenderInterface() {
+    // Each release unregisters its core.
+    while (!m_cores.empty())
+        (*m_cores.begin())->releaseTextureBacking();
+    releaseGpuResources();
+}
+
+std::unique_ptr<TextureHolder> GLRenderInterface::createBacking(SBitmapCore&) {
+    return std::make_unique<GLTextureHolder>(*this);
+}
 
 bool GLRenderInterface::setupTextureFormats() {
     const GLPlatformContext* platform = m_context.platformContext();

@@ -1,20 +1,38 @@
-// GLRenderInterface: the GPU renderer's side of a GL display context. So
-// far only what textures need of it: the device's texture format table,
-// the maximum texture size, making textures and the GL context current.
-// The drawing of the display list comes with the rest of the interface.
+// GLRenderInterface: the GPU renderer's side of a GL display context. It
+// owns the GL state 2D drawing touches: the stack of render targets and
+// their passes, deferred clears and scissor clips, the stencil bookkeeping
+// of masks and shape fills, depth layers, the blend state and the
+// anti-alias scale; and the textures: the device's texture format table,
+// the maximum texture size and the texture holders of the bitmap cores it
+// draws. Programs, fills and the draw operations are not built yet: a pass
+// that needs them (two or three dirty rectangles) fails and says so.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
+#include "display/geometry/Rect.h"
+#include "render/bitmap/CoreTextureInterface.h"
+#include "render/gpu/interface/GLRenderTarget.h"
+#include "render/gpu/vector/GpuFill.h"
+#include "render/gpu/interface/GradientRamps.h"
+#include "render/gpu/interface/GpuDrawRecords.h"
+#include "render/gpu/interface/ProgramCache.h"
 #include "render/gpu/interface/TextureFormats.h"
 
 class GLDisplayContext;
+class GLShaderProgram;
 class GLTexture;
 
-class GLRenderInterface {
+class GLRenderInterface final : public CoreTextureInterface {
 public:
     explicit GLRenderInterface(GLDisplayContext& context);
+    // Takes their holders back from the cores still registered.
+    ~GLRenderInterface() override;
+    GLRenderInterface(const GLRenderInterface&) = delete;
+    GLRenderInterface& operator=(const GLRenderInterface&) = delete;
 
     // Adapts the format table to the device and reads the maximum texture
     // size; false without a platform context.
@@ -27,6 +45,13 @@ public:
     bool hasUnpackSubimage() const { return m_unpackSubimage; }
 
     std::unique_ptr<GLTexture> createTexture();
+
+    // The bitmap cores' textures (GLTextureHolder). No texture format has
+    // capability flags of the interface's own.
+    std::unique_ptr<TextureHolder> createBacking(SBitmapCore& core) override;
+    void registerCore(SBitmapCore& core) override { m_cores.insert(&core); }
+    void unregisterCore(SBitmapCore& core) override { m_cores.erase(&core); }
+    uint32_t formatCaps(int32_t) const override { return 0; }
     // Makes the GL context current for the calls that follow.
     bool beginFrame();
     // Drains GL's errors (an out-of-memory one is reported once); true
@@ -35,9 +60,166 @@ public:
 
     GLDisplayContext& displayContext() const { return m_context; }
 
+    // ---- Passes (rectangles in target pixels, y down) ----
+    // Opens a pass on the provider's target for the non-empty rectangles
+    // (at most three), holding the display context's GPU lock until
+    // endPass; the stage pass clears them to the colour. False, with no
+    // lock held, when no rectangle is left or the target fails.
+    bool beginStagePass(GLRenderTargetProvider& provider, const SRECT* rects, int32_t count, uint32_t argb);
+    bool beginTargetPass(GLRenderTargetProvider& provider, const SRECT& rect, bool keepDepthStencil);
+    void endPass();
+    bool isInPass() const { return m_inPass; }
+    // The pass's rectangles in GL orientation.
+    uint32_t dirtyRectCount() const { return m_dirtyCount; }
+    const SRECT* dirtyRects() const { return m_dirtyRects; }
+    void setFlipY(bool flip) { m_flipY = flip; }
+    bool flipY() const { return m_flipY; }
+    // Forgets the cached GL state: blending off with the normal factors,
+    // no buffers bound.
+    void resetState();
+
+    // ---- Target stack ----
+    bool pushTarget(GLRenderTarget& target);
+    void popTarget();
+    GLRenderTarget* currentTarget() const { return m_targets.empty() ? nullptr : m_targets.back(); }
+
+    // ---- Deferred clears and clips ----
+    // A colour clear of the rectangle (null: the current clip), issued
+    // before the next draw or when the target is popped.
+    void clearRect(const SRECT* rect, uint32_t argb);
+    void requestDepthClear(uint32_t mode);
+    void requestStencilClear(uint32_t mask);
+    void applyPendingClears();
+    void pushClipRect(const SRECT& rect);
+    void popClip();
+    // An empty clip: setups succeed and draws do nothing.
+    bool drawingSuppressed() const { return m_drawingSuppressed; }
+
+    // ---- Anti-alias scale: fill coordinates are device pixels × scale ----
+    // Answers log2 of the scale's power of two (0 below 2).
+    int32_t setAntialiasScale(int32_t scale);
+    int32_t antialiasScale() const { return m_antialiasScale; }
+    int32_t sampleLevel() const { return m_sampleLevel; }
+
+    // ---- Masks: stencil bits 0x40 down to 0x01 for nested masks ----
+    void beginMask(const SRECT& rect);
+    void endMaskContent();
+    // Answers the new innermost level's bit.
+    uint32_t popMask();
+    bool isDrawingMask() const { return m_drawingMask; }
+    uint32_t maskNesting() const { return m_maskNesting; }
+    uint32_t maskLevelBit() const { return m_maskLevelBit; }
+
+    // ---- Stencil fill of a shape: clear, winding, cover, end ----
+    void beginStencilClear(bool evenOdd);
+    void beginStencilWinding();
+    void beginStencilCover();
+    void endStencilFill();
+    uint32_t stencilMode() const { return m_stencilMode; }
+    bool evenOdd() const { return m_evenOdd; }
+
+    // ---- Depth layers and blending ----
+    void beginDepthLayer();
+    void endDepthLayer();
+    bool isDepthLayerActive() const { return m_depthLayerActive; }
+    void applyBlendMode(int32_t mode);
+    int32_t blendState() const { return m_blendState; }
+
+    // ---- Programs ----
+    // The key's program from the cache, generated and cached when missing;
+    // null when its text does not build (reported once per key on standard
+    // error), and the next request tries again.
+    GLShaderProgram* program(const ProgramKey& key);
+    // Makes the program current unless it is already.
+    void useProgram(GLShaderProgram* program);
+    GLShaderProgram* currentProgram() const { return m_currentProgram; }
+    const ProgramCache& programCache() const { return m_programs; }
+    // Uniforms of the current program.
+    void setColorTransformUniforms(const GpuColorTransform& transform);
+    void setScale9Uniforms(const Scale9Grid& grid, const MATRIX* mapping);
+    // Deletes every program and gradient ramp.
+    void releaseGpuResources();
+    const GradientRampCache& gradientRamps() const { return m_ramps; }
+
+    // ---- Fill setup and draws (coordinates in anti-alias units) ----
+    // Makes the fill's program current with its uniforms and the blend
+    // state; false when nothing is to be drawn (no program, an invisible
+    // colour, a thick stroke inside a mask). Stroke kinds: 0, 1 area fills,
+    // 2 hairlines, 3..6 thick strokes. Bitmap fills are not built yet:
+    // they fail and say so.
+    bool setupFill(const GpuDrawState& state, const Scale9Grid* grid, uint32_t strokeKind, const GpuFill& fill,
+                   const GpuLineStyle* lineStyle, int32_t defaultBlend, const MATRIX* scale9Mapping);
+    void fillRect(float x0, float y0, float x1, float y1);
+    // A device-pixel rectangle in one colour.
+    void fillSolidRect(const SRECT& rect, uint32_t argb);
+
 private:
+    enum class PassKind { kStage, kTarget };
+    bool beginPass(GLRenderTargetProvider& provider, const SRECT* rects, int32_t count, PassKind kind,
+                   bool keepDepthStencil, uint32_t argb);
+    // Binds the target and restores its scissor and stencil state.
+    bool activate(GLRenderTarget& target);
+    SRECT flipped(const SRECT& rect, const GLRenderTarget& target) const;
+    // The top clip, else the bounds.
+    static SRECT currentClip(const GLRenderTarget& target);
+    void setScissor(const SRECT* rect);
+    void issueClear(GLRenderTarget& target, uint32_t bits, const SRECT& rect);
+    void applyDepthStencilState();
+    // The gradient's matrix, inverse and ramp (after its program is
+    // current); false when the ramp cannot be bound.
+    bool setupGradient(const GradientFill& gradient, const GpuDrawState& state, bool worldSpace);
+    // Points the attribute at client memory unless it already is.
+    void setAttribute(uint32_t index, int32_t components, uint32_t type, bool normalized, int32_t stride,
+                      const void* pointer);
+
+    struct AttributeRecord {
+        const void* pointer = nullptr;
+        int32_t components = 0;
+        int32_t stride = 0;
+        uint32_t type = 0;
+        bool normalized = false;
+        bool enabled = false;
+    };
+
+
     GLDisplayContext& m_context;
     TextureFormatTable m_formats{};
     int32_t m_maxTextureSize = 0;
     bool m_unpackSubimage = false;
+    std::unordered_set<SBitmapCore*> m_cores;
+
+    AttributeRecord m_attributes[6]{};
+    // The fill of mask content and stencil passes.
+    SolidColorFill m_stencilMaskFill;
+    ProgramCache m_programs;
+    GradientRampCache m_ramps;
+    GLShaderProgram* m_currentProgram = nullptr;
+    // Keys whose text GL refused, reported once each.
+    std::vector<ProgramKey> m_refusedKeys;
+    bool m_projectiveLookup = true;
+
+    std::vector<GLRenderTarget*> m_targets;
+    SRECT m_dirtyRects[3]{};
+    uint32_t m_dirtyCount = 0;
+    bool m_inPass = false;
+    bool m_flipY = true;
+    bool m_drawingSuppressed = false;
+    bool m_blendEnabled = false;
+    bool m_depthLayerActive = false;
+    bool m_drawingMask = false;
+    bool m_maskColorWrites = false;
+    bool m_stageClearByStencil = false;
+    bool m_hasFramebufferFetch = false;
+    bool m_hasCoverageSample = false;
+    bool m_clipWithStencil = false;
+    int32_t m_maxSampleLevel = 0;
+    uint32_t m_stencilMode = 0;
+    bool m_evenOdd = false;
+    uint32_t m_maskNesting = 0;
+    uint32_t m_maskLevelBit = 0;
+    uint32_t m_maskLevelsWithBits = 0;
+    int32_t m_blendState = -1;
+    int32_t m_antialiasScale = 1;
+    int32_t m_sampleLevel = 0;
+    int32_t m_antialiasShift = 0;
 };

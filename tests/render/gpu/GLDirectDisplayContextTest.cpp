@@ -143,9 +143,13 @@ TEST_F(GLDirectDisplayContextTest, AfterTheGLObjectsGoTheStageHasNoPixelsUntilRe
     context->releaseGL();
     EXPECT_FALSE(stage().hasPixels());
     EXPECT_EQ(stage().textureWidth(), 0);
+    EXPECT_EQ(stage().width(), 0);
+    EXPECT_EQ(stage().height(), 0);
     EXPECT_FALSE(stage().lock(nullptr, 0));
     ASSERT_TRUE(context->initialize());
     EXPECT_TRUE(stage().hasPixels());
+    EXPECT_EQ(stage().width(), 32);
+    EXPECT_EQ(stage().height(), 32);
 }
 
 }  // namespace

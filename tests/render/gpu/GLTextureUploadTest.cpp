@@ -6,12 +6,15 @@
 #include <GLES2/gl2.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "render/bitmap/SBitmapCore.h"
 #include "render/gpu/context/GLGPUDisplayContext.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/interface/GLTexture.h"
+#include "render/gpu/interface/GLTextureHolder.h"
 #include "tests/render/gpu/support/StageHost.h"
 #include "tests/render/software/support/PixelCanvas.h"
 
@@ -44,15 +47,16 @@ protected:
 
     // The texture's pixels as red, green, blue, alpha bytes, bottom row
     // (GL's first) first.
-    std::vector<uint8_t> readBack() const {
+    std::vector<uint8_t> readBack() const { return readBack(*texture); }
+    std::vector<uint8_t> readBack(const GLTexture& texture) const {
         GLuint framebuffer = 0;
         glGenFramebuffers(1, &framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->glName(), 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.glName(), 0);
         EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-        std::vector<uint8_t> rgba(size_t(texture->allocatedWidth()) * size_t(texture->allocatedHeight()) * 4);
+        std::vector<uint8_t> rgba(size_t(texture.allocatedWidth()) * size_t(texture.allocatedHeight()) * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(0, 0, texture->allocatedWidth(), texture->allocatedHeight(), GL_RGBA, GL_UNSIGNED_BYTE,
+        glReadPixels(0, 0, texture.allocatedWidth(), texture.allocatedHeight(), GL_RGBA, GL_UNSIGNED_BYTE,
                      rgba.data());
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &framebuffer);
@@ -117,6 +121,28 @@ TEST_F(GLTextureUploadTest, PaletteAndPaddedRowsConvertIntoTheTexture) {
     ASSERT_TRUE(texture->upload(*ri, 0, 0, 2, 2, rgba.data(), 8, 15, nullptr));
     ASSERT_TRUE(texture->upload(*ri, 1, 1, 1, 1, rgba.data() + 12, 12, 15, nullptr));
     EXPECT_EQ(readBack(), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+}
+
+TEST_F(GLTextureUploadTest, BitmapCoresUploadThroughTheirHolderUntilTheInterfaceGoes) {
+    SBitmapCore core;
+    ASSERT_TRUE(core.setup(bm16Bit, 2, 1, nullptr, false, false));
+    // x1R5G5B5: red, then blue.
+    const std::array<uint16_t, 2> pixels{0x7C00, 0x001F};
+    core.lockBits(true);
+    std::memcpy(core.bits(), pixels.data(), sizeof pixels);
+    core.unlockBits();
+    ASSERT_TRUE(core.uploadTexture(*ri, 0, 0, 2));
+    const auto& holder = static_cast<const GLTextureHolder&>(*core.backing());
+    EXPECT_EQ(readBack(holder.texture()), (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
+    EXPECT_TRUE(holder.isUploaded(*ri));
+    core.lockBits(true);
+    EXPECT_FALSE(holder.isUploaded(*ri));
+    core.unlockBits();
+
+    texture.reset();
+    ri.reset();
+    EXPECT_EQ(core.backing(), nullptr);
+    EXPECT_EQ(core.renderInterface(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,221 @@
+// The render interface's fill setup and draw calls: a fill becomes the
+// current program with its uniforms and blend state, and the draws send
+// the caller's vertex arrays.
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "render/3d/GLShaderProgram.h"
+#include "render/gpu/interface/GLRenderInterface.h"
+#include "render/gpu/vector/GpuMatrices.h"
+
+namespace {
+
+constexpr uint32_t kThickStroke = 3;
+constexpr uint32_t kMiterJoins = 4;
+
+}  // namespace
+
+bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* grid, uint32_t strokeKind,
+                                  const GpuFill& givenFill, const GpuLineStyle* lineStyle, int32_t defaultBlend,
+                                  const MATRIX* scale9Mapping) {
+    GLRenderTarget* target = currentTarget();
+    if (m_drawingSuppressed)
+        return true;
+    if (target == nullptr || (m_drawingMask && strokeKind > 1))
+        return false;
+    const GpuFill& fill =
+        m_drawingMask || m_stencilMode == 1 || m_stencilMode == 2 ? m_stencilMaskFill : givenFill;
+    const GpuColorTransform& ct = state.colorTransform;
+    const bool transformed = state.hasColorTransform();
+    const bool translucent = fill.transparent() || (transformed && (ct.alpha.multiplier < 256 || ct.alpha.offset < 0));
+
+    int32_t blend = 0;
+    if (!m_drawingMask) {
+        blend = effectiveBlendMode(state.blendStack, defaultBlend);
+        if (blend == 0)
+            blend = translucent ? 1 : 0;
+    }
+    if (transformed && blend == 1 && ct.alpha.multiplier + ct.alpha.offset < 1)
+        return false;
+
+    ProgramKey key;
+    key.kind = uint32_t(fill.kind() + 1) << 16;
+    key.shape = uint8_t(strokeKind << 4);
+    if (grid != nullptr)
+        key.features |= ProgramKey::kScale9;
+    if (scale9Mapping != nullptr)
+        key.features |= ProgramKey::kScale9Mapping;
+    key.blendMode = uint8_t(blend);
+    uint32_t colour = 0;
+    if (fill.kind() == GpuFill::kSolid) {
+        colour = static_cast<const SolidColorFill&>(fill).colour();
+        if (!m_drawingMask)
+            colour = applyColorTransformToPixel(colour, ct);
+        if ((colour >> 24) == 0 && blend == 1)
+            return false;
+    } else if (fill.kind() == GpuFill::kGradient) {
+        key.shape |= uint8_t(static_cast<const GradientFill&>(fill).gradientType() & 0xF);
+    } else {
+        std::fprintf(stderr, "GPU renderer: bitmap fills are not built yet\n");
+        return false;
+    }
+
+    GLShaderProgram* program = this->program(key);
+    if (program == nullptr)
+        return false;
+    useProgram(program);
+
+    // View: anti-alias units of the target to GL's clip space.
+    const float s = float(m_antialiasScale);
+    const float width = float(target->bounds.xmax - target->bounds.xmin);
+    const float height = float(target->bounds.ymax - target->bounds.ymin);
+    const float xmin = float(target->bounds.xmin);
+    const float ymin = m_flipY ? float(target->bounds.ymin) - height : float(target->bounds.ymin);
+    const float view[4] = {2.0f / (width * s), (m_flipY ? -2.0f : 2.0f) / (height * s), -2.0f * xmin / width - 1.0f,
+                           -2.0f * ymin / height - 1.0f};
+    program->setUniform4fv("u_viewTransform", view, 1);
+    const float a = float(state.matrix.getA());
+    const float b = float(state.matrix.getB());
+    const float c = float(state.matrix.getC());
+    const float d = float(state.matrix.getD());
+    if (grid == nullptr) {
+        const float model[4] = {a, b, c, d};
+        const float offset[4] = {float(state.matrix.tx), float(state.matrix.ty), 0.0f, 1.0f};
+        program->setUniform4fv("u_modelTransform", model, 1);
+        program->setUniform4fv("u_modelOffset", offset, 1);
+    }
+    program->setUniform1f("u_screenDepth", target->depthValue);
+    if (grid != nullptr)
+        setScale9Uniforms(*grid, scale9Mapping);
+
+    if (strokeKind >= 2 && lineStyle != nullptr) {
+        float k;
+        switch (lineStyle->scaleMode) {
+            case GpuLineStyle::kScaleHorizontal:
+                k = a + c;
+                break;
+            case GpuLineStyle::kScaleVertical:
+                k = b + d;
+                break;
+            case GpuLineStyle::kScaleNone:
+                k = s * 0.05f;
+                break;
+            default:
+                k = std::sqrt(((a + c) * (a + c) + (b + d) * (b + d)) / 2.0f);
+                break;
+        }
+        if (strokeKind == 2) {
+            glLineWidth(std::max(1.0f, k * lineStyle->width / s));
+        } else if (strokeKind >= kThickStroke) {
+            const float determinant = a * d - b * c;
+            const float normal[4] = {d / determinant, -b / determinant, -c / determinant, a / determinant};
+            program->setUniform4fv("u_normalMatrix", normal, 1);
+            program->setUniform1f("u_halfStrokeWidth", std::max(k * lineStyle->width / 2.0f, s / 2.0f));
+            if (strokeKind == kMiterJoins)
+                program->setUniform1f("u_miterLimit", lineStyle->miterLimit);
+        }
+    }
+
+    if (fill.kind() == GpuFill::kGradient) {
+        if (!setupGradient(static_cast<const GradientFill&>(fill), state, grid != nullptr || strokeKind >= 2))
+            return false;
+        applyBlendMode(blend);
+        return true;
+    }
+    // Premultiplied, each channel a fraction of 255.
+    const float alpha = float(colour >> 24);
+    const float solid[4] = {float((colour >> 16) & 0xFF) * alpha / 65025.0f,
+                            float((colour >> 8) & 0xFF) * alpha / 65025.0f, float(colour & 0xFF) * alpha / 65025.0f,
+                            alpha * 255.0f / 65025.0f};
+    program->setUniform4fv("u_solidColor", solid, 1);
+    applyBlendMode(blend);
+    return true;
+}
+
+bool GLRenderInterface::setupGradient(const GradientFill& gradient, const GpuDrawState& state, bool worldSpace) {
+    if (gradient.gradientType() == 2) {
+        const float f = gradient.focalPoint();
+        m_currentProgram->setUniform1f("u_focal", f);
+        m_currentProgram->setUniform1f("u_focalDenom", 1.0f - f * f);
+    }
+    const float* g = gradient.matrix();
+    float a = g[0], b = g[1], c = g[2], d = g[3], tx = g[4], ty = g[5];
+    if (worldSpace) {
+        // Strokes and scale-9 programs place their vertices in world space.
+        const float ma = float(state.matrix.getA()), mb = float(state.matrix.getB());
+        const float mc = float(state.matrix.getC()), md = float(state.matrix.getD());
+        const float mtx = float(state.matrix.tx), mty = float(state.matrix.ty);
+        const float na = ma * a + mc * b, nb = mb * a + md * b;
+        const float nc = ma * c + mc * d, nd = mb * c + md * d;
+        const float ntx = ma * tx + mc * ty + mtx, nty = mb * tx + md * ty + mty;
+        a = na, b = nb, c = nc, d = nd, tx = ntx, ty = nty;
+    }
+    if (b == 0 && c == 0) {
+        // A degenerate axis still samples the ramp along the other.
+        if (gradient.gradientType() == 0 && d == 0)
+            d = 1;
+        if (gradient.gradientType() != 0) {
+            if (a == 0)
+                a = 0.000001f;
+            if (d == 0)
+                d = 0.000001f;
+        }
+    }
+    FloatMatrix texture{a, b, c, d, tx, ty};
+    texture.invert();
+    const float inverse[16] = {texture.a, texture.b, 0, 0, texture.c, texture.d, 0, 0,
+                               0,         0,         1, 0, texture.tx, texture.ty, 0, 1};
+    m_currentProgram->setUniformMatrix4fv("u_textureMatrix", inverse, 1);
+    GradientRampTexture& ramp = m_ramps.find(gradient, &state.colorTransform);
+    if (!ramp.bind(*this, 0))
+        return false;
+    const GLint wrap = gradient.spread() == 1   ? GL_REPEAT
+                       : gradient.spread() == 2 ? GL_MIRRORED_REPEAT
+                                                : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return true;
+}
+
+void GLRenderInterface::setAttribute(uint32_t index, int32_t components, uint32_t type, bool normalized,
+                                     int32_t stride, const void* pointer) {
+    AttributeRecord& record = m_attributes[index];
+    if (!record.enabled) {
+        glEnableVertexAttribArray(index);
+        record.enabled = true;
+    }
+    if (record.pointer == pointer && record.components == components && record.stride == stride &&
+        record.type == type && record.normalized == normalized)
+        return;
+    glVertexAttribPointer(index, components, type, normalized ? GL_TRUE : GL_FALSE, stride, pointer);
+    record.pointer = pointer;
+    record.components = components;
+    record.stride = stride;
+    record.type = type;
+    record.normalized = normalized;
+}
+
+void GLRenderInterface::fillRect(float x0, float y0, float x1, float y1) {
+    if (m_drawingSuppressed)
+        return;
+    applyPendingClears();
+    const float corners[8] = {x0, y0, x1, y0, x0, y1, x1, y1};
+    setAttribute(0, 2, GL_FLOAT, false, 0, corners);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    // The corners live only for this call.
+    m_attributes[0].pointer = nullptr;
+}
+
+void GLRenderInterface::fillSolidRect(const SRECT& rect, uint32_t argb) {
+    SolidColorFill fill;
+    fill.setColour(argb);
+    GpuDrawState state{};
+    state.matrix.setIdentity(MatrixForm::Float);
+    if (!setupFill(state, nullptr, 0, fill, nullptr, 1, nullptr))
+        return;
+    const float s = float(m_antialiasScale);
+    fillRect(float(rect.xmin) * s, float(rect.ymin) * s, float(rect.xmax) * s, float(rect.ymax) * s);
+}

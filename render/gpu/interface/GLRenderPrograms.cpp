@@ -1,0 +1,112 @@
+// The render interface's programs: generated once per key and cached, and
+// the uniforms the interface sets itself (colour transform, scale-9 grid).
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "render/3d/GLSLProgramBuilder.h"
+#include "render/3d/GLShaderProgram.h"
+#include "render/gpu/interface/GLRenderInterface.h"
+#include "render/gpu/interface/ShaderText.h"
+
+namespace {
+
+// Column-major mat4 of a 2D matrix.
+void matrixToMat4(const MATRIX& m, float* out) {
+    const float values[16] = {float(m.getA()), float(m.getB()), 0, 0, float(m.getC()), float(m.getD()), 0, 0,
+                              0, 0, 1, 0, float(m.tx), float(m.ty), 0, 1};
+    std::copy(values, values + 16, out);
+}
+
+}  // namespace
+
+GLShaderProgram* GLRenderInterface::program(const ProgramKey& probe) {
+    ProgramKey key = probe;
+    key.owner = this;
+    if (GLShaderProgram* cached = m_programs.lookup(key))
+        return cached;
+    beginFrame();
+    GLSLProgramBuilder builder;
+    const ShaderTextOptions options{m_hasFramebufferFetch, m_projectiveLookup};
+    if (!writeProgramText(builder, key, options)) {
+        std::fprintf(stderr, "GPU renderer: no program text for kind 0x%08x\n", key.kind);
+        return nullptr;
+    }
+    std::unique_ptr<GLShaderProgram> built = builder.build();
+    if (built == nullptr) {
+        const bool reported = std::any_of(m_refusedKeys.begin(), m_refusedKeys.end(),
+                                          [&](const ProgramKey& refused) { return refused.matches(key); });
+        if (!reported) {
+            m_refusedKeys.push_back(key);
+            std::fprintf(stderr,
+                         "GPU renderer: GL refused the program of kind 0x%08x, features 0x%04x, blend %u, "
+                         "shape 0x%02x: %s\n",
+                         key.kind, key.features, unsigned(key.blendMode), unsigned(key.shape),
+                         builder.message().c_str());
+        }
+        return nullptr;
+    }
+    // Building made the new program current behind the interface's back.
+    m_currentProgram = nullptr;
+    return m_programs.insert(key, std::move(built));
+}
+
+void GLRenderInterface::useProgram(GLShaderProgram* program) {
+    if (program == m_currentProgram)
+        return;
+    m_currentProgram = program;
+    if (program != nullptr)
+        program->use();
+    else
+        glUseProgram(0);
+}
+
+void GLRenderInterface::setColorTransformUniforms(const GpuColorTransform& t) {
+    if (m_currentProgram == nullptr)
+        return;
+    constexpr float kUnit = 0.00390625f;
+    if (t.scalesAlphaOnly()) {
+        m_currentProgram->setUniform1f("u_alpha_scale", float(t.alpha.multiplier) * kUnit);
+        return;
+    }
+    float scale[4] = {1, 1, 1, 1};
+    float bias[4] = {0, 0, 0, 0};
+    if (t.flags != 0) {
+        const GpuColorTransform::Channel channels[4] = {t.red, t.green, t.blue, t.alpha};
+        for (int i = 0; i < 4; ++i) {
+            scale[i] = float(channels[i].multiplier) * kUnit;
+            bias[i] = float(channels[i].offset) * kUnit;
+        }
+    }
+    m_currentProgram->setUniform4fv("u_ct_scale", scale, 1);
+    m_currentProgram->setUniform4fv("u_ct_bias", bias, 1);
+}
+
+void GLRenderInterface::setScale9Uniforms(const Scale9Grid& grid, const MATRIX* mapping) {
+    if (m_currentProgram == nullptr)
+        return;
+    const float inner[4] = {float(grid.inner.xmin), float(grid.inner.ymin), float(grid.inner.xmax),
+                            float(grid.inner.ymax)};
+    m_currentProgram->setUniform4fv("s9_inner", inner, 1);
+    float slices[9 * 16];
+    for (int i = 0; i < 9; ++i)
+        matrixToMat4(grid.matrices[i], slices + 16 * i);
+    m_currentProgram->setUniformMatrix4fv("s9_slice", slices, 9);
+    float matrix[16];
+    matrixToMat4(grid.matrices[9], matrix);
+    m_currentProgram->setUniformMatrix4fv("s9_toRoot", matrix, 1);
+    matrixToMat4(grid.matrices[10], matrix);
+    m_currentProgram->setUniformMatrix4fv("s9_composite", matrix, 1);
+    if (mapping != nullptr) {
+        matrixToMat4(*mapping, matrix);
+        m_currentProgram->setUniformMatrix4fv("s9_mapping", matrix, 1);
+    }
+}
+
+void GLRenderInterface::releaseGpuResources() {
+    beginFrame();
+    m_programs.clear();
+    m_currentProgram = nullptr;
+    m_ramps.clear(*this);
+}

@@ -1,0 +1,66 @@
+#include "render/gpu/vector/GpuFill.h"
+
+#include <algorithm>
+
+#include "display/geometry/Matrix.h"
+
+void GradientFill::setColors(int32_t count, const uint32_t* colours, const uint8_t* ratios) {
+    m_count = std::clamp(count, 0, kMaxColours);
+    bool transparent = false;
+    for (int32_t i = 0; i < m_count; ++i) {
+        m_colours[i] = colours[i];
+        m_ratios[i] = ratios[i];
+        transparent = transparent || (colours[i] >> 24) != 0xFF;
+    }
+    setTransparent(transparent);
+    updateHash();
+}
+
+void GradientFill::setSpread(int32_t spread) {
+    m_spread = spread;
+    updateHash();
+}
+
+void GradientFill::setLinearRGB(bool linear) {
+    m_linearRGB = linear;
+    updateHash();
+}
+
+void GradientFill::setFocalPoint(float focal) {
+    m_focalPoint = std::clamp(focal, -kMaxFocalPoint, kMaxFocalPoint);
+}
+
+void GradientFill::setMatrixFixed(const MATRIX& m) {
+    const int32_t a = m.a.fixed;
+    const int32_t b = m.b.fixed;
+    const int32_t c = m.c.fixed;
+    const int32_t d = m.d.fixed;
+    if (m_type == 0) {
+        // The unit square's origin sits at the square's corner, half its
+        // size before the centre.
+        m_matrix[0] = float(int64_t(a) * 128 / 256);
+        m_matrix[1] = float(int64_t(b) * 128 / 256);
+        m_matrix[2] = float(int64_t(c) * 128 / 256);
+        m_matrix[3] = float(int64_t(d) * 128 / 256);
+        m_matrix[4] = float(m.tx - ((a + c) >> 2));
+        m_matrix[5] = float(m.ty - ((b + d) >> 2));
+        return;
+    }
+    m_matrix[0] = float(int64_t(a) * 64 / 256);
+    m_matrix[1] = float(int64_t(b) * 64 / 256);
+    m_matrix[2] = float(int64_t(c) * 64 / 256);
+    m_matrix[3] = float(int64_t(d) * 64 / 256);
+    m_matrix[4] = float(m.tx);
+    m_matrix[5] = float(m.ty);
+}
+
+void GradientFill::updateHash() {
+    uint32_t h = uint32_t(m_count) ^ uint32_t(m_type) << 4 ^ uint32_t(m_linearRGB ? 1 : 0) << 6;
+    for (int32_t i = 0; i < m_count; ++i) {
+        const uint32_t shift = uint32_t(i) & 31;
+        h ^= shift == 0 ? m_colours[i] : (m_colours[i] >> shift | m_colours[i] << (32 - shift));
+    }
+    h ^= h >> 16;
+    h ^= (h >> 8) & 0xFF;
+    m_rampHash = h;
+}
