@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "render/3d/GLShaderProgram.h"
 #include "render/gpu/context/GLFramebuffer.h"
+#include "render/gpu/context/GLPlatformContext.h"
 #include "render/gpu/context/GLGPUDisplayContext.h"
 #include "render/gpu/interface/BlendModes.h"
 #include "render/gpu/interface/GLRenderInterface.h"
