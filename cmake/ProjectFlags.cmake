@@ -42,10 +42,12 @@ target_link_libraries(project_flags INTERFACE Threads::Threads)
 # The libraries (the engine's, the build-time tools', the tests' support)
 # build in unity batches of LIBRARY_UNITY_BATCH files (cmake/UnityBatches.cmake,
 # applied once every folder is read): most of a file's compile time is the
-# headers it includes, and a batch of eight costs about a third of its files
-# compiled one by one. A change to one file recompiles its batch;
+# headers it includes. A batch never leaves its folder, and at 32 most
+# folders are one batch: building the player library and what it links cost
+# less than half as much CPU as in batches of 8 (471 against 1,004 CPU
+# seconds, Release, same load). A change to one file recompiles its batch;
 # -DLIBRARY_UNITY_BATCH=1 compiles them one by one.
-set(LIBRARY_UNITY_BATCH 8 CACHE STRING "Library files compiled together as one unit (1: one by one)")
+set(LIBRARY_UNITY_BATCH 32 CACHE STRING "Library files compiled together as one unit (1: one by one)")
 
 # add_subsystem_library(name sources...): one static library per subsystem folder.
 function(add_subsystem_library name)

@@ -23,7 +23,7 @@ namespace PlayerScript {
 namespace {
 
 // Whole pixels to twips, saturating.
-int32_t pixelsToTwips(double pixels) {
+int32_t wholePixelsToTwips(double pixels) {
     const int64_t twips = int64_t(truncateToInt32(pixels)) * 20;
     return int32_t(std::clamp<int64_t>(twips, INT32_MIN, INT32_MAX));
 }
@@ -48,8 +48,8 @@ void ContainerObject::collectObjectsUnderPoint(Nerith::ScriptInstance* point, TX
     DisplayList* list = displayListOf();
     if (own == nullptr || list == nullptr)
         return;
-    const SPOINT stage{pixelsToTwips(geombodies::kPointX.get(point)),
-                       pixelsToTwips(geombodies::kPointY.get(point))};
+    const SPOINT stage{wholePixelsToTwips(geombodies::kPointX.get(point)),
+                       wholePixelsToTwips(geombodies::kPointY.get(point))};
     MATRIX toDevice;
     toDevice.setIdentity(MatrixForm::Float);
     if (SObject* parent = own->parent())

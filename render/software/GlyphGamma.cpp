@@ -17,7 +17,7 @@ uint8_t powerTable(int i, double exponent) {
     return uint8_t(std::lround(255.0 * std::pow(i / 255.0, exponent)));
 }
 
-GlyphGammaTables buildTables() {
+GlyphGammaTables buildGammaTables() {
     GlyphGammaTables tables{};
     for (int i = 0; i < 256; i++) {
         tables.decode[i] = powerTable(i, 1.8);
@@ -40,7 +40,7 @@ GlyphGammaTables buildTables() {
 }  // namespace
 
 const GlyphGammaTables& glyphGamma() {
-    static const GlyphGammaTables tables = buildTables();
+    static const GlyphGammaTables tables = buildGammaTables();
     return tables;
 }
 

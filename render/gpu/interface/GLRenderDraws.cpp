@@ -9,14 +9,8 @@
 
 #include "render/3d/GLShaderProgram.h"
 #include "render/gpu/interface/GLRenderInterface.h"
+#include "render/gpu/interface/ShaderText.h"
 #include "render/gpu/vector/GpuMatrices.h"
-
-namespace {
-
-constexpr uint32_t kThickStroke = 3;
-constexpr uint32_t kMiterJoins = 4;
-
-}  // namespace
 
 bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* grid, uint32_t strokeKind,
                                   const GpuFill& givenFill, const GpuLineStyle* lineStyle, int32_t defaultBlend,
@@ -109,12 +103,12 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
         }
         if (strokeKind == 2) {
             glLineWidth(std::max(1.0f, k * lineStyle->width / s));
-        } else if (strokeKind >= kThickStroke) {
+        } else if (strokeKind >= strokekind::kThickStroke) {
             const float determinant = a * d - b * c;
             const float normal[4] = {d / determinant, -b / determinant, -c / determinant, a / determinant};
             program->setUniform4fv("u_normalMatrix", normal, 1);
             program->setUniform1f("u_halfStrokeWidth", std::max(k * lineStyle->width / 2.0f, s / 2.0f));
-            if (strokeKind == kMiterJoins)
+            if (strokeKind == strokekind::kMiterJoins)
                 program->setUniform1f("u_miterLimit", lineStyle->miterLimit);
         }
     }

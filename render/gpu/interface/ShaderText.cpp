@@ -7,13 +7,6 @@ namespace {
 constexpr int kVertex = GLSLProgramBuilder::kVertex;
 constexpr int kFragment = GLSLProgramBuilder::kFragment;
 
-// Stroke kinds.
-constexpr uint32_t kHairline = 2;
-constexpr uint32_t kThickStroke = 3;
-constexpr uint32_t kMiterJoins = 4;
-constexpr uint32_t kRoundParts = 5;
-constexpr uint32_t kSquareParts = 6;
-
 const char* const kFetchExtension = "#extension GL_NV_shader_framebuffer_fetch : enable\n";
 
 const char* fetchBlendBody(int32_t mode) {
@@ -178,7 +171,7 @@ void generateVertexShader2D(GLSLProgramBuilder& builder, bool scale9, bool scale
                            "1.0);\nworld_pos = vec4(vec3(object_pos.xy*u_modelTransform.xw + "
                            "object_pos.yx*u_modelTransform.zy, 0)+u_modelOffset.xyz,1.0);\n");
     }
-    if (strokeKind >= kThickStroke) {
+    if (strokeKind >= strokekind::kThickStroke) {
         builder.appendDeclarations(kVertex, "uniform vec4 u_normalMatrix;\nuniform float "
                                             "u_halfStrokeWidth;\nattribute vec2 a_normal;\n");
         builder.appendBody(kVertex,
@@ -188,7 +181,7 @@ void generateVertexShader2D(GLSLProgramBuilder& builder, bool scale9, bool scale
                            "+= vec4(vec3(world_norm,0.0),0.0);\n");
         builder.bindAttribute(1, "a_normal");
     }
-    if (strokeKind == kSquareParts) {
+    if (strokeKind == strokekind::kSquareParts) {
         builder.appendDeclarations(kVertex, "attribute vec2 a_angle;\nattribute float a_squareid;\n");
         builder.appendBody(kVertex,
                            "vec2 model_tang = vec2(a_normal.y, -a_normal.x);\nvec2 world_tang = model_tang.xy * "
@@ -198,7 +191,7 @@ void generateVertexShader2D(GLSLProgramBuilder& builder, bool scale9, bool scale
                            "world_tang, 0,0);\n");
         builder.bindAttribute(4, "a_angle");
         builder.bindAttribute(5, "a_squareid");
-    } else if (strokeKind == kRoundParts) {
+    } else if (strokeKind == strokekind::kRoundParts) {
         builder.appendDeclarations(kVertex,
                                    "attribute vec2 a_angle;\nattribute float a_roundid;\nvarying vec2 v_rejectUV;\n");
         builder.appendBody(kVertex,
@@ -211,7 +204,7 @@ void generateVertexShader2D(GLSLProgramBuilder& builder, bool scale9, bool scale
                            "a_angle.y,a_angle.x);\n");
         builder.bindAttribute(4, "a_angle");
         builder.bindAttribute(5, "a_roundid");
-    } else if (strokeKind == kMiterJoins) {
+    } else if (strokeKind == strokekind::kMiterJoins) {
         builder.appendDeclarations(kVertex,
                                    "uniform float u_miterLimit;\nattribute vec2 a_angle;\nattribute float a_miterid;\n");
         builder.appendBody(kVertex,
@@ -228,7 +221,7 @@ void generateVertexShader2D(GLSLProgramBuilder& builder, bool scale9, bool scale
         builder.appendDeclarations(kVertex, "uniform mat4 u_textureMatrix;\n");
         builder.appendDeclarations(kVertex,
                                    projective ? "varying highp vec4 v_texCoord;\n" : "varying vec2 v_texCoord;\n");
-        if (scale9 || strokeKind >= kHairline) {
+        if (scale9 || strokeKind >= strokekind::kHairline) {
             builder.appendBody(kVertex, scale9Mapping
                                             ? "v_texCoord = ( u_textureMatrix * s9_mapping * world_pos).xy;\n"
                                             : "v_texCoord = (u_textureMatrix * world_pos).xy;\n");

@@ -18,6 +18,16 @@ struct ShaderTextOptions {
     bool projectiveLookup = true;
 };
 
+// The stroke kinds of a program key: how the vertex stage places a stroke's
+// vertices.
+namespace strokekind {
+constexpr uint32_t kHairline = 2;
+constexpr uint32_t kThickStroke = 3;
+constexpr uint32_t kMiterJoins = 4;
+constexpr uint32_t kRoundParts = 5;
+constexpr uint32_t kSquareParts = 6;
+}  // namespace strokekind
+
 void generateVertexShader2D(GLSLProgramBuilder& builder, bool scale9, bool scale9Mapping, uint32_t strokeKind,
                             bool projective, bool textured, bool perVertexUVT);
 void appendGradientSampling(GLSLProgramBuilder& builder, uint32_t gradientType);
