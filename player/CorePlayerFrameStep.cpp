@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "content/ScriptPlayer.h"
+#include "display/DisplayList.h"
 #include "display/ScriptThreadListIterator.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
@@ -136,6 +137,9 @@ int CorePlayer::advanceFrame() {
     // Glyphs unused for a while leave the text engine's caches.
     if (m_glyphEngine != nullptr)
         m_glyphEngine->frameAdvanced(uint32_t(m_tickTimeMs));
+    // A drag selection scrolls while the pointer stays outside its field.
+    if (DisplayList* list = displayList())
+        list->tickPointerField();
     // Pixel holders unused for a while leave the bitmap cache.
     m_bitmapCache.tick();
     scheduleNextFrame();

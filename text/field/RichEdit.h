@@ -46,6 +46,9 @@ class ScriptPlayer;
 class StyleSheetImpl;
 class SObject;
 class StringRep16;
+namespace ioskit {
+class TextInputController;
+}
 
 // The horizontal layout of one line: its paragraph format, the indents and
 // margins in layout units, and its runs (cached in the line).
@@ -192,6 +195,40 @@ public:
     int32_t linkHoverState() const { return m_linkHover.state; }
     int32_t linkHoverStart() const { return m_linkHover.start; }
     int32_t linkHoverEnd() const { return m_linkHover.end; }
+
+    // ---- Following links (RichEditLinks.cpp) ----
+    // The URL of the link under a point (twips of the display object) of
+    // an HTML field, its target (when it has one) into `target`; a null
+    // text when there is none. convertPoint maps the point of a device-font
+    // field to its layout units.
+    ZarvoString linkAtPoint(int32_t x, int32_t y, ZarvoString* target, bool convertPoint);
+    // An "event:" URL raises "link" with the text after the prefix and
+    // loads nothing; any other is queued as a URL request for the target
+    // window ("_self" when there is none).
+    void openLink(const char* url, const char* target);
+
+    // ---- The pointer (RichEditPointer.cpp) ----
+    enum PointerKind : int32_t { kPointerDown = 0, kPointerMove = 1, kPointerUp = 2, kPointerCancel = 3 };
+    enum SelectionUnit : int32_t { kUnitCharacters = 0, kUnitWords = 1, kUnitParagraphs = 2 };
+    // A pointer event at a point of the display object (twips), with its
+    // place in pixels on the stage (`raw`, which tells a click from a
+    // drag): clicks place the caret, a second selects a word, a third a
+    // paragraph; shift-click extends; a drag selection follows the pointer
+    // and a release on a link follows it. True when handled.
+    bool handleMouse(SPOINT local, SPOINT raw, int32_t kind, int32_t clickCount, bool shiftDown);
+    // Each frame of a drag selection: a pointer outside the view scrolls it
+    // a step at most every 100 ms and the selection follows.
+    void autoScrollTick();
+    // 1: the pointer selects text (from the first press); 0: normal.
+    void setInteractionMode(int32_t mode);
+    int32_t interactionMode() const { return m_pointer.interactionMode; }
+    bool dragSelecting() const { return m_pointer.dragSelecting; }
+    // Widens start .. end to whole words or paragraphs and selects it.
+    void selectByUnit(int32_t unit, int32_t start, int32_t end);
+    // The platform's text-input controller for this field (not owned;
+    // null when none is attached).
+    void setTextInput(ioskit::TextInputController* input) { m_textInput = input; }
+    ioskit::TextInputController* textInput() const { return m_textInput; }
 
     // ---- Formats ----
     // The formats new text takes.
@@ -471,7 +508,20 @@ private:
     void dropLayoutCaches();
     // The position of the character with a link under the point (layout
     // units), or -1.
-    int32_t linkAtPoint(int32_t x, int32_t y);
+    int32_t linkCharAtPoint(int32_t x, int32_t y);
+    // A point of the display object (twips) in layout units.
+    SPOINT layoutPointOf(int32_t x, int32_t y);
+    bool mouseDown(int32_t clickCount, bool shiftDown);
+    bool mouseDownSingle(bool shiftDown);
+    void mouseDownDouble();
+    void mouseDownTriple();
+    bool mouseMove();
+    bool mouseUp();
+    void dragScroll();
+    void selectWordAt(int32_t index);
+    void extendDragSelection();
+    // Starts a drag selection in the unit over anchor .. end.
+    void startDragSelection(int32_t unit, int32_t anchor, int32_t end);
     // The saved formats written back over the hovered link's characters.
     void restoreLinkFormats();
     // No link hovered, nothing saved (the text was replaced).
@@ -550,6 +600,8 @@ private:
     // Removes from .. to − 1 as typing does: caret at from, "change".
     void deleteEdited(int32_t from, int32_t to);
     void raiseScroll();
+    // "link" (a TextEvent, bubbling) with the text of an "event:" link.
+    void raiseLink(const char* text);
 
     // ---- Definition ----
     // The character format a record gives: its font's face and style (none
@@ -578,6 +630,29 @@ private:
         std::vector<EChar> saved;
     };
     AnchorStyleInfo m_linkHover;
+    // What the pointer is doing in the field; points in layout units, raw
+    // points in stage pixels.
+    struct PointerInfo {
+        SPOINT point{0, 0};
+        SPOINT raw{0, 0};
+        SPOINT downPoint{0, 0};
+        SPOINT downRaw{0, 0};
+        SPOINT lastDrag{0, 0};
+        int32_t downTimeMs = 0;
+        int32_t lastAutoScrollMs = 0;
+        int32_t anchor = 0;
+        int32_t dragEnd = 0;
+        int32_t unit = kUnitCharacters;
+        int32_t interactionMode = 0;
+        bool dragSelecting = false;
+        bool selecting = false;
+        bool dragPending = false;
+        bool clickInsideSelection = false;
+        bool pendingCaretClick = false;
+        bool changedView = false;
+    };
+    PointerInfo m_pointer;
+    ioskit::TextInputController* m_textInput = nullptr;
     uint32_t m_flags = 0;
     int m_swfVersion = 0;
 
