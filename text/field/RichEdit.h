@@ -230,6 +230,27 @@ public:
     void setTextInput(ioskit::TextInputController* input) { m_textInput = input; }
     ioskit::TextInputController* textInput() const { return m_textInput; }
 
+    // ---- Input-method composition and focus (RichEditComposition.cpp) ----
+    // The marked text's range; both 0 without a composition.
+    void getComposition(int32_t* start, int32_t* end) const;
+    // Selects the composition range when there is one.
+    void selectComposition();
+    // Marked text from the input method replaces the old marked text, and
+    // selStart .. selEnd inside it is selected; editable fields only.
+    void setComposition(const uint16_t* units, int32_t count, int32_t selStart, int32_t selEnd);
+    // The finished text replaces the marked text; the composition ends.
+    void commitComposition(const uint16_t* units, int32_t count);
+    // Text the input method commits to an open composition: "textInput"
+    // first, which may cancel it (the marked text is then removed), then
+    // "change". 1 when the field took it.
+    int insertFromTextInput(const uint16_t* units, int32_t count);
+    // Losing the focus remembers the selection and, unless it is always
+    // shown, selects 0..0; the pointer's selection mode ends either way.
+    void setFocus(bool focused);
+    void saveSelection();
+    // The saved selection; everything when none was saved.
+    void restoreSelection();
+
     // ---- Formats ----
     // The formats new text takes.
     ECharFormat& currentFormat() { return m_charFormat; }
@@ -652,6 +673,13 @@ private:
         bool changedView = false;
     };
     PointerInfo m_pointer;
+    int32_t m_compositionStart = 0;
+    int32_t m_compositionEnd = 0;
+    // The composition is being replaced: its own edits are not the user's.
+    bool m_composing = false;
+    // -1: nothing saved.
+    int32_t m_savedSelStart = -1;
+    int32_t m_savedSelEnd = -1;
     ioskit::TextInputController* m_textInput = nullptr;
     uint32_t m_flags = 0;
     int m_swfVersion = 0;
