@@ -218,6 +218,16 @@ public:
     // sheet: the next pointer event looks for the styled fields again.
     void noteStyledFieldsMayHaveChanged();
 
+    // ---- The pointer in text fields (DisplayListFieldPointer.cpp) ----
+    // A press on a text field's node gives the field the pointer until the
+    // release: it hears the press, the moves and the release (`kind` is a
+    // RichEdit pointer kind) at the stage point, `pixels` being the same
+    // point in stage pixels.
+    void routePointerToField(SObject* pressed, SPOINT stagePoint, SPOINT pixels, int32_t kind, int32_t clickCount,
+                             bool shiftDown);
+    // Each frame: the field holding the pointer scrolls its drag selection.
+    void tickPointerField();
+
     // ---- Keyboard focus and navigation (DisplayListFocus.cpp) ----
     // Why the focus moves.
     enum FocusReason : int32_t {
@@ -446,6 +456,8 @@ private:
     // order the hover visits them.
     TXgc::GCList<SObject> m_styledFields;
     bool m_styledFieldsKnown = false;
+    // The text field's node that took the last press, until its release.
+    TXgc::GCMember<SObject> m_pointerField;
     SRECT m_stageRect = SRECT::empty();
     // The pointer's hit cache; the node is held weakly.
     struct HitCache {

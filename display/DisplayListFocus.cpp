@@ -489,6 +489,12 @@ void DisplayList::setStageFocus(SObject* node, int32_t value) {
     if (node == old)
         return;
     m_focusNode = node;
+    // The field that lost the focus stops showing its selection; the one
+    // that gained it leaves the pointer's selection mode.
+    if (RichEdit* field = RichEdit::forNode(old))
+        field->setFocus(false);
+    if (RichEdit* field = RichEdit::forNode(node))
+        field->setFocus(true);
     auto* core = static_cast<PlayerScript::PlayerAvmCore*>(m_player->avmCore());
     if (core == nullptr)
         return;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "content/ScriptPlayer.h"
+#include "display/DisplayList.h"
 #include "display/ScriptThreadListIterator.h"
 #include "media/audio/MicrophoneInstanceManager.h"
 #include "platform/ios/player/CTGlobals.h"
@@ -141,6 +142,9 @@ int CorePlayer::advanceFrame() {
     // Glyphs unused for a while leave the text engine's caches.
     if (m_glyphEngine != nullptr)
         m_glyphEngine->frameAdvanced(uint32_t(m_tickTimeMs));
+    // A drag selection scrolls while the pointer stays outside its field.
+    if (DisplayList* list = displayList())
+        list->tickPointerField();
     // Pixel holders unused for a while leave the bitmap cache.
     m_bitmapCache.tick();
     scheduleNextFrame();

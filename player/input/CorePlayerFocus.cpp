@@ -8,12 +8,11 @@
 #include "player/CorePlayer.h"
 #include "player/input/PointerTargets.h"
 #include "player/script/PlayerAvmCore.h"
+#include "player/input/ModifierKeyCodes.h"
 #include "player/util/ZarvoKey.h"
 
 namespace {
 
-// The script key code of Shift.
-constexpr int32_t kShiftKeyCode = 16;
 // Above this version an unused Enter or space goes on to a focused content.
 constexpr int kPassOnVersion = 9;
 // Player API levels that keep the given object as the tab focus.

@@ -4,9 +4,11 @@
 #include "display/SObject.h"
 #include "memory/GCBase.h"
 #include "player/CorePlayer.h"
+#include "player/input/ModifierKeyCodes.h"
 #include "player/input/PointerTargets.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/events/InputEventDispatch.h"
+#include "text/field/RichEdit.h"
 
 namespace {
 
@@ -89,6 +91,15 @@ bool CorePlayer::dispatchMouse(DisplayList* list, int32_t kind, int32_t x, int32
     // can take the focus takes it.
     if (kind == kMouseDown)
         list->focusFromPress(target.hit, true);
+    // The field pressed follows the pointer until the release: selection,
+    // drags and links.
+    if (kind == kMouseDown || kind == kMouseMove || kind == kMouseUp) {
+        const int32_t fieldKind = kind == kMouseDown ? RichEdit::kPointerDown
+                                  : kind == kMouseUp ? RichEdit::kPointerUp
+                                                     : RichEdit::kPointerMove;
+        list->routePointerToField(target.hit, point, {point.x / 20, point.y / 20}, fieldKind, clickCount,
+                                  isKeyDown(kShiftKeyCode));
+    }
     // A transition queues the buttons' actions, which run at once.
     if (kind != kMouseDoubleClick && list->trackButton(target.hit, (m_mouseButtonsDown & 1) != 0, false) >= 0)
         processActionQueues(0);

@@ -46,6 +46,9 @@ class ScriptPlayer;
 class StyleSheetImpl;
 class SObject;
 class StringRep16;
+namespace ioskit {
+class TextInputController;
+}
 
 // The horizontal layout of one line: its paragraph format, the indents and
 // margins in layout units, and its runs (cached in the line).
@@ -192,6 +195,61 @@ public:
     int32_t linkHoverState() const { return m_linkHover.state; }
     int32_t linkHoverStart() const { return m_linkHover.start; }
     int32_t linkHoverEnd() const { return m_linkHover.end; }
+
+    // ---- Following links (RichEditLinks.cpp) ----
+    // The URL of the link under a point (twips of the display object) of
+    // an HTML field, its target (when it has one) into `target`; a null
+    // text when there is none. convertPoint maps the point of a device-font
+    // field to its layout units.
+    ZarvoString linkAtPoint(int32_t x, int32_t y, ZarvoString* target, bool convertPoint);
+    // An "event:" URL raises "link" with the text after the prefix and
+    // loads nothing; any other is queued as a URL request for the target
+    // window ("_self" when there is none).
+    void openLink(const char* url, const char* target);
+
+    // ---- The pointer (RichEditPointer.cpp) ----
+    enum PointerKind : int32_t { kPointerDown = 0, kPointerMove = 1, kPointerUp = 2, kPointerCancel = 3 };
+    enum SelectionUnit : int32_t { kUnitCharacters = 0, kUnitWords = 1, kUnitParagraphs = 2 };
+    // A pointer event at a point of the display object (twips), with its
+    // place in pixels on the stage (`raw`, which tells a click from a
+    // drag): clicks place the caret, a second selects a word, a third a
+    // paragraph; shift-click extends; a drag selection follows the pointer
+    // and a release on a link follows it. True when handled.
+    bool handleMouse(SPOINT local, SPOINT raw, int32_t kind, int32_t clickCount, bool shiftDown);
+    // Each frame of a drag selection: a pointer outside the view scrolls it
+    // a step at most every 100 ms and the selection follows.
+    void autoScrollTick();
+    // 1: the pointer selects text (from the first press); 0: normal.
+    void setInteractionMode(int32_t mode);
+    int32_t interactionMode() const { return m_pointer.interactionMode; }
+    bool dragSelecting() const { return m_pointer.dragSelecting; }
+    // Widens start .. end to whole words or paragraphs and selects it.
+    void selectByUnit(int32_t unit, int32_t start, int32_t end);
+    // The platform's text-input controller for this field (not owned;
+    // null when none is attached).
+    void setTextInput(ioskit::TextInputController* input) { m_textInput = input; }
+    ioskit::TextInputController* textInput() const { return m_textInput; }
+
+    // ---- Input-method composition and focus (RichEditComposition.cpp) ----
+    // The marked text's range; both 0 without a composition.
+    void getComposition(int32_t* start, int32_t* end) const;
+    // Selects the composition range when there is one.
+    void selectComposition();
+    // Marked text from the input method replaces the old marked text, and
+    // selStart .. selEnd inside it is selected; editable fields only.
+    void setComposition(const uint16_t* units, int32_t count, int32_t selStart, int32_t selEnd);
+    // The finished text replaces the marked text; the composition ends.
+    void commitComposition(const uint16_t* units, int32_t count);
+    // Text the input method commits to an open composition: "textInput"
+    // first, which may cancel it (the marked text is then removed), then
+    // "change". 1 when the field took it.
+    int insertFromTextInput(const uint16_t* units, int32_t count);
+    // Losing the focus remembers the selection and, unless it is always
+    // shown, selects 0..0; the pointer's selection mode ends either way.
+    void setFocus(bool focused);
+    void saveSelection();
+    // The saved selection; everything when none was saved.
+    void restoreSelection();
 
     // ---- Formats ----
     // The formats new text takes.
@@ -471,7 +529,20 @@ private:
     void dropLayoutCaches();
     // The position of the character with a link under the point (layout
     // units), or -1.
-    int32_t linkAtPoint(int32_t x, int32_t y);
+    int32_t linkCharAtPoint(int32_t x, int32_t y);
+    // A point of the display object (twips) in layout units.
+    SPOINT layoutPointOf(int32_t x, int32_t y);
+    bool mouseDown(int32_t clickCount, bool shiftDown);
+    bool mouseDownSingle(bool shiftDown);
+    void mouseDownDouble();
+    void mouseDownTriple();
+    bool mouseMove();
+    bool mouseUp();
+    void dragScroll();
+    void selectWordAt(int32_t index);
+    void extendDragSelection();
+    // Starts a drag selection in the unit over anchor .. end.
+    void startDragSelection(int32_t unit, int32_t anchor, int32_t end);
     // The saved formats written back over the hovered link's characters.
     void restoreLinkFormats();
     // No link hovered, nothing saved (the text was replaced).
@@ -550,6 +621,8 @@ private:
     // Removes from .. to − 1 as typing does: caret at from, "change".
     void deleteEdited(int32_t from, int32_t to);
     void raiseScroll();
+    // "link" (a TextEvent, bubbling) with the text of an "event:" link.
+    void raiseLink(const char* text);
 
     // ---- Definition ----
     // The character format a record gives: its font's face and style (none
@@ -578,6 +651,36 @@ private:
         std::vector<EChar> saved;
     };
     AnchorStyleInfo m_linkHover;
+    // What the pointer is doing in the field; points in layout units, raw
+    // points in stage pixels.
+    struct PointerInfo {
+        SPOINT point{0, 0};
+        SPOINT raw{0, 0};
+        SPOINT downPoint{0, 0};
+        SPOINT downRaw{0, 0};
+        SPOINT lastDrag{0, 0};
+        int32_t downTimeMs = 0;
+        int32_t lastAutoScrollMs = 0;
+        int32_t anchor = 0;
+        int32_t dragEnd = 0;
+        int32_t unit = kUnitCharacters;
+        int32_t interactionMode = 0;
+        bool dragSelecting = false;
+        bool selecting = false;
+        bool dragPending = false;
+        bool clickInsideSelection = false;
+        bool pendingCaretClick = false;
+        bool changedView = false;
+    };
+    PointerInfo m_pointer;
+    int32_t m_compositionStart = 0;
+    int32_t m_compositionEnd = 0;
+    // The composition is being replaced: its own edits are not the user's.
+    bool m_composing = false;
+    // -1: nothing saved.
+    int32_t m_savedSelStart = -1;
+    int32_t m_savedSelEnd = -1;
+    ioskit::TextInputController* m_textInput = nullptr;
     uint32_t m_flags = 0;
     int m_swfVersion = 0;
 

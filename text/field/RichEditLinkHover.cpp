@@ -21,7 +21,7 @@ bool sameUrl(const ECharFormat* a, const ECharFormat* b) {
 
 }  // namespace
 
-int32_t RichEdit::linkAtPoint(int32_t x, int32_t y) {
+int32_t RichEdit::linkCharAtPoint(int32_t x, int32_t y) {
     if (x < m_viewRect.xmin || x >= m_viewRect.xmax || y < m_viewRect.ymin || y >= m_viewRect.ymax)
         return -1;
     int32_t line;
@@ -38,16 +38,19 @@ int32_t RichEdit::linkAtPoint(int32_t x, int32_t y) {
     return format != nullptr && format->url().length() > 0 ? charIndexOf(line, offset) : -1;
 }
 
-void RichEdit::updateLinkHover(int32_t x, int32_t y, bool buttonDown) {
+SPOINT RichEdit::layoutPointOf(int32_t x, int32_t y) {
     // Device text lays out in device pixels.
-    if (!usesEmbeddedFonts()) {
-        SPOINT device;
-        m_textMatrix.transformPoint({x, y}, device);
-        x = device.x;
-        y = device.y;
-    }
+    if (usesEmbeddedFonts())
+        return {x, y};
+    SPOINT device;
+    m_textMatrix.transformPoint({x, y}, device);
+    return device;
+}
+
+void RichEdit::updateLinkHover(int32_t x, int32_t y, bool buttonDown) {
+    const SPOINT point = layoutPointOf(x, y);
     AnchorStyleInfo hover;
-    const int32_t link = linkAtPoint(x, y);
+    const int32_t link = linkCharAtPoint(point.x, point.y);
     if (link >= 0) {
         EChar at{};
         charAt(link, &at);

@@ -18,16 +18,19 @@ bool RichEdit::setSelection(int32_t start, int32_t end, bool noScroll, bool reme
     }
 
     if (takeFormats && !repeated) {
-        // From SWF 9 an empty selection takes the formats of the character
-        // before the caret, or of the one at it at the start of a line.
+        // From SWF 9 an empty selection, or one the pointer is dragging,
+        // takes the formats of the character before the caret, or of the
+        // one at it at the start of a line; SWF 8 drags take the one before.
         const int version = swfVersion();
         int32_t index = end;
-        if (version >= 9 && start == end) {
+        if (version >= 9 && (start == end || m_pointer.dragSelecting)) {
             int32_t line;
             int32_t offset;
             findLine(end, &line, &offset);
             if (offset > 0)
                 index = end - 1;
+        } else if (version == 8 && m_pointer.dragSelecting) {
+            index = end - 1;
         }
         EChar c{};
         if (charAt(index, &c)) {

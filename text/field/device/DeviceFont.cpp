@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <functional>
 
 namespace {
@@ -172,4 +173,23 @@ bool DeviceFont::render(uint32_t glyph, float pixelSize, const float linear[4], 
         std::memcpy(out.alpha.data() + size_t(y) * size_t(out.width),
                     bitmap.buffer + ptrdiff_t(y) * bitmap.pitch, size_t(out.width));
     return true;
+}
+
+std::vector<std::string> DeviceFont::familyNames() {
+    std::set<std::string> names;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = pattern != nullptr && objects != nullptr ? FcFontList(fontConfig(), pattern, objects) : nullptr;
+    for (int i = 0; fonts != nullptr && i < fonts->nfont; i++) {
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family[0] != '.')
+            names.insert(reinterpret_cast<const char*>(family));
+    }
+    if (fonts != nullptr)
+        FcFontSetDestroy(fonts);
+    if (objects != nullptr)
+        FcObjectSetDestroy(objects);
+    if (pattern != nullptr)
+        FcPatternDestroy(pattern);
+    return {names.begin(), names.end()};
 }

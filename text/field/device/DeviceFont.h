@@ -27,6 +27,9 @@ public:
     // tag such as "ja" or "zh-CN"; empty for none); none when no installed
     // face has it.
     static std::shared_ptr<DeviceFont> withCharacter(uint32_t code, std::string_view language);
+    // The installed families, each once, in name order; names starting
+    // with "." (the system's hidden faces) left out.
+    static std::vector<std::string> familyNames();
 
     ~DeviceFont();
     DeviceFont(const DeviceFont&) = delete;

@@ -1,6 +1,6 @@
 // Font: the script view of a font. Lists the embedded fonts of the running
-// content (this platform has no device fonts to add) and answers whether a
-// font has glyphs for a string.
+// content, and on request the device's font families, and answers whether
+// a font has glyphs for a string.
 
 package zarvo.text {
     [native(class = "FontClass", instance = "FontObject", gc = "exact")]

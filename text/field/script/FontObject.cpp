@@ -2,6 +2,8 @@
 
 #include "content/FontCharacter.h"
 #include "content/ScriptPlayer.h"
+#include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/core/AvmCore.h"
@@ -9,6 +11,7 @@
 #include "vm/library/NativeClassCreation.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
+#include "text/field/device/DeviceFont.h"
 #include "vm/strings/StringText.h"
 
 #include "PlayerLibraryConstants.h"
@@ -34,21 +37,32 @@ Nerith::ClassClosure* FontClass::createClassClosure(Nerith::DispatchTable* class
     return Nerith::createNativeClassObject<FontClass>(classTable);
 }
 
-Nerith::ScriptInstance* FontClass::enumerateFonts(bool) {
+Nerith::ScriptInstance* FontClass::enumerateFonts(bool withDeviceFonts) {
     PlayerToplevel* top = PlayerToplevel::of(this);
     Nerith::ArrayObject* fonts = Nerith::ArrayClass::ofToplevel(top)->newArray();
     ScriptPlayer* movie = runningContentOrRoot(top);
     if (movie == nullptr)
         return fonts;
-    for (FontCharacter* font = movie->fonts().first(); font != nullptr; font = font->nextFont()) {
-        if (!font->hasLayout() || !font->hasName())
-            continue;
+    auto append = [&](auto&& init) {
         Nerith::TaggedValue argv[] = {toValue()};
         auto* object = static_cast<FontObject*>(Nerith::scriptObjectOf(construct(0, argv)));
-        object->initFromCharacter(*font);
+        init(*object);
         const Nerith::TaggedValue value = object->toValue();
         fonts->push(&value, 1);
+    };
+    for (FontCharacter* font = movie->fonts().first(); font != nullptr; font = font->nextFont()) {
+        if (font->hasLayout() && font->hasName())
+            append([&](FontObject& object) { object.initFromCharacter(*font); });
     }
+    if (!withDeviceFonts)
+        return fonts;
+    PlayerCodeContext* running = top->currentPlayerContext();
+    SecurityContext* context = running != nullptr ? running->securityContext() : movie->securityContext();
+    CorePlayer* player = static_cast<PlayerAvmCore*>(core())->player();
+    if (player == nullptr || player->isDeviceFontEnumerationDisabled(context))
+        return fonts;
+    for (const std::string& family : DeviceFont::familyNames())
+        append([&](FontObject& object) { object.initDevice(family); });
     return fonts;
 }
 
@@ -65,6 +79,13 @@ void FontObject::initFromCharacter(const FontCharacter& font) {
     m_styleBits = font.style();
     m_fontStyle = kStyleNames[font.fontFlags() & (FontCharacter::kBold | FontCharacter::kItalic)];
     m_fontType = "embedded";
+}
+
+void FontObject::initDevice(const std::string& family) {
+    m_known = true;
+    m_fontName = family;
+    m_fontStyle = "regular";
+    m_fontType = "device";
 }
 
 Nerith::String* FontObject::known(const std::string& value) {

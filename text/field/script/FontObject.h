@@ -45,6 +45,8 @@ public:
     // Name, style and type from the character; nothing for a font without
     // layout.
     void initFromCharacter(const FontCharacter& font);
+    // A family of the platform's fonts.
+    void initDevice(const std::string& family);
 
     // ---- Natives ----
     Nerith::String* get_fontName();

@@ -1,6 +1,8 @@
 // The events a text field's engine raises through its display object.
+#include "PlayerLibraryConstants.h"
 #include "display/SObject.h"
 #include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerStrings.h"
 #include "player/script/events/EngineEventDispatch.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "text/field/RichEdit.h"
@@ -26,4 +28,17 @@ void RichEdit::raiseChange() {
 
 void RichEdit::raiseScroll() {
     raise(m_object, "scroll", false);
+}
+
+void RichEdit::raiseLink(const char* text) {
+    SObject* node = m_object;
+    if (node == nullptr || node->scriptObject() == nullptr)
+        return;
+    auto* dispatcher = static_cast<PlayerScript::EventDispatcherObject*>(node->scriptObject());
+    if (!dispatcher->canDispatch())
+        return;
+    PlayerScript::PlayerAvmCore* core = dispatcher->playerCore();
+    PlayerScript::dispatchEventOfClass(dispatcher, PlayerScript::PlayerLibraryAbc::TextEvent::kClassId,
+                                       core->playerString(PlayerScript::kPlayerStringLink), true, false,
+                                       {Nerith::stringValue(core->newStringUTF8(text))});
 }

@@ -114,9 +114,8 @@ void TextFieldObject::set_alwaysShowSelection(bool value) {
 }
 
 Nerith::String* TextFieldObject::get_textInteractionMode() {
-    // Fields enter the selection mode only through pointer selection,
-    // which they do not have yet.
-    return core()->internStringUTF8("normal");
+    const RichEdit* f = field();
+    return core()->internStringUTF8(f != nullptr && f->interactionMode() == 1 ? "selection" : "normal");
 }
 
 // ---- Measures ----

@@ -147,7 +147,11 @@ public:
     bool getText(int32_t begin, int32_t end, std::u16string& out);
     // The character's box in pixels as the view shows it.
     bool getCharBounds(int32_t index, SRECT* out);
-    // No input method here: never a composition.
+    // The input method's marked text, selStart .. selEnd selected in it.
+    void setComposition(const char16_t* units, int32_t count, int32_t selStart, int32_t selEnd);
+    // The finished text in place of the marked text.
+    void commitComposition(const char16_t* units, int32_t count);
+    // The marked text's range; true when there is one.
     bool getCompositionRange(int32_t* start, int32_t* end);
 
 private:

@@ -1,7 +1,6 @@
 // The text-input interface: the platform's text input (a soft keyboard)
 // edits the field that holds the player's keyboard focus, whichever field
-// object it calls. There is no input method on this platform, so no
-// composition is ever open.
+// object it calls, and so does the input method's marked text.
 #include <algorithm>
 #include <string>
 
@@ -83,10 +82,30 @@ bool TextFieldObject::getCharBounds(int32_t index, SRECT* out) {
     return true;
 }
 
+void TextFieldObject::setComposition(const char16_t* units, int32_t count, int32_t selStart, int32_t selEnd) {
+    TextFieldObject* target = focusedTextField();
+    if (target == nullptr)
+        return;
+    target->field()->setComposition(reinterpret_cast<const uint16_t*>(units), count, selStart, selEnd);
+    target->markDirty();
+}
+
+void TextFieldObject::commitComposition(const char16_t* units, int32_t count) {
+    TextFieldObject* target = focusedTextField();
+    if (target == nullptr)
+        return;
+    target->field()->insertFromTextInput(reinterpret_cast<const uint16_t*>(units), count);
+    target->markDirty();
+}
+
 bool TextFieldObject::getCompositionRange(int32_t* start, int32_t* end) {
     *start = 0;
     *end = 0;
-    return false;
+    TextFieldObject* target = focusedTextField();
+    if (target == nullptr)
+        return false;
+    target->field()->getComposition(start, end);
+    return *start < *end;
 }
 
 }  // namespace PlayerScript

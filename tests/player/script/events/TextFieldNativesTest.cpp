@@ -476,7 +476,14 @@ TEST_F(TextFieldNativesTest, FontListsTheEmbeddedFontsAndChecksGlyphs) {
         const Nerith::TaggedValue listed =
             scene.block.call(FieldGlobals::invoke1, {fontClass, scene.string("enumerateFonts"), Nerith::kTrueValue});
         auto* fonts = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(listed));
-        ASSERT_EQ(fonts->getLength(), 1u) << "the box font, and no device fonts here";
+        ASSERT_GT(fonts->getLength(), 1u) << "the box font, then the installed families";
+        for (uint32_t i = 1; i < fonts->getLength(); i++) {
+            Nerith::ScriptInstance* device = Nerith::scriptObjectOf(fonts->getIndexedProperty(i));
+            EXPECT_EQ(textOf(scene, scene.property(device, "fontType")), "device");
+            EXPECT_EQ(textOf(scene, scene.property(device, "fontStyle")), "regular");
+            const std::string name = textOf(scene, scene.property(device, "fontName"));
+            EXPECT_TRUE(!name.empty() && name[0] != '.') << name;
+        }
         Nerith::ScriptInstance* font = Nerith::scriptObjectOf(fonts->getIndexedProperty(0));
         EXPECT_EQ(textOf(scene, scene.property(font, "fontName")), "Times New Roman");
         EXPECT_EQ(textOf(scene, scene.property(font, "fontStyle")), "regular");

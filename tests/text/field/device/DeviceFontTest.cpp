@@ -181,5 +181,20 @@ TEST_F(DeviceTextMeasureTest, RunsMeasureInDevicePixelsWithTheGlyphAfterASpaceOn
     });
 }
 
+TEST_F(DeviceTextMeasureTest, ARunOfAHundredThousandCharactersMeasuresWithoutExhaustingTheStack) {
+    withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
+        RichEdit* field = makeField(player, movie, {.face = kDejaVuFace});
+        field->updateTransform();
+        EDevice device(field);
+        EDeviceScope lock(device);
+        ECharFormat format;
+        format.set(kDejaVuFace, -240, 0, 0xFF000000, 10);
+        device.selectFormat(format, 10);
+        std::vector<EChar> run = deviceRun(std::u16string(100000, u'a').c_str());
+        const double one = device.measureRun(run.data(), 0, 1, nullptr, 0);
+        EXPECT_GE(device.measureRun(run.data(), 0, int32_t(run.size()), nullptr, 0), one * 99999);
+    });
+}
+
 }  // namespace
 }  // namespace text_testing

@@ -1,0 +1,90 @@
+// The input method's marked text in the focused field, its commit through
+// "textInput", and the selection across a change of focus.
+#include <string>
+#include <vector>
+
+#include "PlayerLibraryConstants.h"
+#include "display/DisplayList.h"
+#include "display/SObject.h"
+#include "display/StageObject.h"
+#include "player/CorePlayer.h"
+#include "tests/player/input/PointerSceneSupport.h"
+#include "text/field/RichEdit.h"
+#include "text/field/script/TextFieldObject.h"
+#include "vm/strings/StringText.h"
+
+namespace player_script_testing {
+namespace {
+
+using TextFieldCompositionTest = EventTest;
+
+PlayerScript::TextFieldObject* focusedInputField(PointerScene& pointer, const char* text) {
+    auto* field = static_cast<PlayerScript::TextFieldObject*>(
+        pointer.scene.newDisplayObject(PlayerScript::PlayerLibraryAbc::TextField::kClassId));
+    field->set_type(pointer.scene.core.internCString("input"));
+    field->set_text(pointer.scene.core.internCString(text));
+    pointer.list->insertChildAt(field->node(), pointer.stage->node(), 99, true);
+    pointer.player.setFocusTarget(pointer.list, field->node(), DisplayList::kFocusByRequest, 0);
+    return field;
+}
+
+std::string textOf(PlayerScript::TextFieldObject* field) {
+    return std::string(Nerith::UTF8Text(field->get_text()).c_str());
+}
+
+TEST_F(TextFieldCompositionTest, ACommitReplacesTheMarkedTextUnlessTextInputIsCancelled) {
+    const struct {
+        bool cancel;
+        const char* text;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {false, "abZ", {"stage textInput@3", "stage change@3"}},
+        {true, "ab", {"stage textInput@3"}},
+    };
+    for (const auto& c : cases) {
+        withEvents(Debugger::kNone, [&](EventScene& scene) {
+            PointerScene pointer(scene);
+            PlayerScript::TextFieldObject* field = focusedInputField(pointer, "ab");
+            field->field()->setSelection(2, 2, true, false, false, false);
+            field->setComposition(u"xy", 2, 1, 1);
+            EXPECT_EQ(textOf(field), "abxy");
+            int32_t start, end;
+            ASSERT_TRUE(field->getCompositionRange(&start, &end));
+            EXPECT_EQ(start, 2);
+            EXPECT_EQ(end, 4);
+            EXPECT_EQ(field->field()->selectionEnd(), 3) << "the selection inside the marked text";
+
+            pointer.listen({"textInput", "change"});
+            if (c.cancel) {
+                Nerith::ScriptInstance* refuser = scene.newRecorder("refuser", scene.newLog());
+                scene.listen(pointer.stage, "textInput", scene.method(refuser, "recordAndPrevent"));
+            }
+            field->commitComposition(u"Z", 1);
+            EXPECT_EQ(pointer.take(), c.heard);
+            EXPECT_EQ(pointer.field("stage textInput", "text"), "Z");
+            EXPECT_EQ(textOf(field), c.text);
+            EXPECT_FALSE(field->getCompositionRange(&start, &end)) << "no composition left";
+        });
+    }
+}
+
+TEST_F(TextFieldCompositionTest, FocusOutSelectsNothingAndRestoringBringsTheSelectionBack) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        PointerScene pointer(scene);
+        PlayerScript::TextFieldObject* field = focusedInputField(pointer, "abcdef");
+        RichEdit* f = field->field();
+        f->restoreSelection();
+        EXPECT_EQ(f->selectionStart(), 0) << "nothing saved: everything";
+        EXPECT_EQ(f->selectionEnd(), 6);
+        f->setSelection(1, 4, true, false, false, false);
+        pointer.player.setFocusTarget(pointer.list, nullptr, DisplayList::kFocusByRequest, 0);
+        EXPECT_EQ(f->selectionStart(), 0);
+        EXPECT_EQ(f->selectionEnd(), 0);
+        f->restoreSelection();
+        EXPECT_EQ(f->selectionStart(), 1);
+        EXPECT_EQ(f->selectionEnd(), 4);
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
