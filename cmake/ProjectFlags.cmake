@@ -80,7 +80,7 @@ endfunction()
 # test binary as one test, "<subsystem>.<target>" (pick cases with
 # --gtest_filter); CI runs the suite that way.
 option(TEST_EACH_CASE "One CTest test per GoogleTest case (OFF: one per test binary)" ON)
-set(TEST_UNITY_BATCH 16 CACHE STRING "Test files compiled together as one unit (1: one by one)")
+set(TEST_UNITY_BATCH 32 CACHE STRING "Test files compiled together as one unit (1: one by one)")
 include(${CMAKE_CURRENT_LIST_DIR}/UnityBatches.cmake)
 function(add_subsystem_tests subsystem target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
