@@ -25,7 +25,7 @@ private:
 };
 
 // Enough counted fields to drive one object's count to the top.
-class Fan : public RCObject {
+class RCFan : public RCObject {
 public:
     RCMember<LinkedCounted> refs[260];
 };
@@ -99,7 +99,7 @@ TEST_F(RCObjectTest, TaggedValuesAreCountedAndWordsBelowEightIgnored) {
     });
 }
 
-__attribute__((noinline)) void dropAll(Fan* fan) {
+__attribute__((noinline)) void dropAll(RCFan* fan) {
     for (RCMember<LinkedCounted>& ref : fan->refs)
         ref = nullptr;
 }
@@ -108,7 +108,7 @@ TEST_F(RCObjectTest, At254ReferencesTheCountSticksAndOnlyTracingFreesTheObject) 
     int targetDestroyed = 0;
     runWithGC([&](GC& gc) {
         LinkedCounted* target = new (&gc) LinkedCounted(&targetDestroyed);
-        Fan* fan = new (&gc) Fan;
+        RCFan* fan = new (&gc) RCFan;
 
         for (int i = 0; i < 253; i++)
             fan->refs[i] = target;
@@ -156,7 +156,7 @@ TEST_F(RCObjectTest, OnlyASweepMayHaveFinalizedADyingHoldersReferents) {
         int swept = -1;
         // A stuck count leaves the object to tracing.
         DeathWitness* stuck = new (&gc) DeathWitness(&destroyed, &swept);
-        auto* fan = new (&gc) Fan;
+        auto* fan = new (&gc) RCFan;
         for (int i = 0; i < 254; i++)
             fan->refs[i] = stuck;
         dropAll(fan);

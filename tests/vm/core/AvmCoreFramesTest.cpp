@@ -11,13 +11,13 @@ namespace {
 
 class AvmCoreFramesTest : public CoreTest {};
 
-TestCore& testCore(AvmCore& core) {
+TestCore& framesCore(AvmCore& core) {
     return static_cast<TestCore&>(core);
 }
 
 // Stand-ins for the types of running code: only their addresses are used.
 MethodEnv* const kSomeMethodEnv = reinterpret_cast<MethodEnv*>(uintptr_t(0x1000));
-CodeContext* const kSomeCodeContext = reinterpret_cast<CodeContext*>(uintptr_t(0x2000));
+CodeContext* const kFramesCodeContext = reinterpret_cast<CodeContext*>(uintptr_t(0x2000));
 
 TEST(CompatibilityFlagsTest, EachVersionAddsItsFixes) {
     const struct {
@@ -41,7 +41,7 @@ TEST(CompatibilityFlagsTest, EachVersionAddsItsFixes) {
 
 TEST_F(AvmCoreFramesTest, WithNoFrameTheAnswersAreTheBuiltinAndEmbedderOnes) {
     run([](AvmCore& core) {
-        testCore(core).apiVersion = 13;
+        framesCore(core).apiVersion = 13;
         core.setBuiltinCompatibilityFlags(core.createCompatibilityFlags(kBuiltinCompatibilityVersion));
         EXPECT_EQ(core.frameListHead(), nullptr);
         EXPECT_EQ(core.currentCodeContext(), nullptr);
@@ -59,11 +59,11 @@ TEST_F(AvmCoreFramesTest, WithNoFrameTheAnswersAreTheBuiltinAndEmbedderOnes) {
 TEST_F(AvmCoreFramesTest, RecordsNestAndTheirKindsAreReadFromTheTaggedWord) {
     run([](AvmCore& core) {
         {
-            CallFrameScope outer(&core, kSomeCodeContext);
+            CallFrameScope outer(&core, kFramesCodeContext);
             EXPECT_TRUE(outer.record().isCodeContextFrame());
-            EXPECT_EQ(outer.record().codeContext(), kSomeCodeContext);
+            EXPECT_EQ(outer.record().codeContext(), kFramesCodeContext);
             EXPECT_EQ(outer.record().methodEnv(), nullptr);
-            EXPECT_EQ(core.currentCodeContext(), kSomeCodeContext);
+            EXPECT_EQ(core.currentCodeContext(), kFramesCodeContext);
             EXPECT_TRUE(core.noScriptRunning());
             {
                 CallFrameScope inner(&core, kSomeMethodEnv);
@@ -83,7 +83,7 @@ TEST_F(AvmCoreFramesTest, RecordsNestAndTheirKindsAreReadFromTheTaggedWord) {
 // it that did not; frames of code contexts and empty frames are passed over.
 TEST_F(AvmCoreFramesTest, TheDefaultXmlNamespaceComesFromTheInnermostFrameThatSetOne) {
     run([](AvmCore& core) {
-        testCore(core).apiVersion = 36;
+        framesCore(core).apiVersion = 36;
         CallFrameScope outer(&core, static_cast<MethodEnv*>(nullptr));
         EXPECT_FALSE(outer.record().isMethodFrame());
         EXPECT_FALSE(outer.record().isCodeContextFrame());
@@ -96,7 +96,7 @@ TEST_F(AvmCoreFramesTest, TheDefaultXmlNamespaceComesFromTheInnermostFrameThatSe
         EXPECT_EQ(outerNs->kind(), Namespace::kPublic);
         EXPECT_EQ(outerNs->apiVersion(), 36);
         {
-            CallFrameScope context(&core, kSomeCodeContext);
+            CallFrameScope context(&core, kFramesCodeContext);
             EXPECT_EQ(core.findDefaultXmlNamespace(), outerNs);
         }
         CallFrameScope inner(&core, static_cast<MethodEnv*>(nullptr));
@@ -151,7 +151,7 @@ TEST_F(AvmCoreFramesTest, TheEffectiveStackLimitStaysWhileAnInterruptIsPending) 
 
 TEST_F(AvmCoreFramesTest, InterruptsAreDeliveredOnlyWhereTheyMayBeTaken) {
     run([](AvmCore& core) {
-        TestCore& test = testCore(core);
+        TestCore& test = framesCore(core);
         core.requestInterrupt(kScriptTimeoutInterrupt);
         EXPECT_EQ(core.pendingInterrupt(), kScriptTimeoutInterrupt);
         EXPECT_TRUE(core.interruptWaiting());
@@ -182,7 +182,7 @@ TEST_F(AvmCoreFramesTest, InterruptsAreDeliveredOnlyWhereTheyMayBeTaken) {
 
 TEST_F(AvmCoreFramesTest, AFailedStackCheckTakesAWaitingInterruptFirst) {
     run([](AvmCore& core) {
-        TestCore& test = testCore(core);
+        TestCore& test = framesCore(core);
         core.onStackCheckFailed(kSomeMethodEnv);
         EXPECT_TRUE(test.interrupts.empty());
         EXPECT_EQ(test.stackOverflows, 1);

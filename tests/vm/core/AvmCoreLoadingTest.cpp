@@ -169,19 +169,19 @@ TaggedValue Script_Main::scriptInitializer(ScriptInstance* global, MethodEnv*) {
 namespace Nerith::testing {
 namespace {
 
-namespace Lib = LoadingBlocks::Lib;
-namespace Game = LoadingBlocks::Game;
+namespace LoadedLib = LoadingBlocks::Lib;
+namespace LoadedGame = LoadingBlocks::Game;
 
 const BuiltinBlockBinding kLibrary{
-    .descriptor = &Lib::aotAbcDescriptor,
-    .methods = Lib::nativeMethodTable,
-    .classes = Lib::nativeClassTable,
-    .methodCount = Lib::kMethodCount,
-    .classCount = Lib::kClassCount,
+    .descriptor = &LoadedLib::aotAbcDescriptor,
+    .methods = LoadedLib::nativeMethodTable,
+    .classes = LoadedLib::nativeClassTable,
+    .methodCount = LoadedLib::kMethodCount,
+    .classCount = LoadedLib::kClassCount,
 };
 
 // The game block is found through its stub, as content names it.
-const AotAbcDescriptor* const kCompiledDescriptors[] = {&Game::aotAbcDescriptor};
+const AotAbcDescriptor* const kCompiledDescriptors[] = {&LoadedGame::aotAbcDescriptor};
 const AotAbcDescriptorTable kCompiledBlocks{kCompiledDescriptors, 1};
 
 bool sameObject(const void* object, std::uintptr_t word) {
@@ -216,13 +216,13 @@ TEST_F(AvmCoreLoadingTest, TheLibraryIsTheBuiltinPoolWithItsTypesRecordedAndItsM
         EXPECT_EQ(core.builtinCompatibilityFlags(), core.createCompatibilityFlags(14));
 
         const BuiltinTraits& builtins = core.builtinTraits();
-        Traits* object = pool->classTraits(Lib::Object::kClassId)->instanceTraits();
-        Traits* cls = pool->classTraits(Lib::Class::kClassId)->instanceTraits();
+        Traits* object = pool->classTraits(LoadedLib::Object::kClassId)->instanceTraits();
+        Traits* cls = pool->classTraits(LoadedLib::Class::kClassId)->instanceTraits();
         EXPECT_EQ(builtins.objectType, object);
         EXPECT_EQ(object->builtinType(), kBuiltinObject);
         EXPECT_EQ(builtins.classType, cls);
-        EXPECT_EQ(builtins.objectClassType, pool->classTraits(Lib::Object::kClassId));
-        EXPECT_EQ(builtins.classClassType, pool->classTraits(Lib::Class::kClassId));
+        EXPECT_EQ(builtins.objectClassType, pool->classTraits(LoadedLib::Object::kClassId));
+        EXPECT_EQ(builtins.classClassType, pool->classTraits(LoadedLib::Class::kClassId));
         ASSERT_NE(builtins.voidType, nullptr);
         // Every class type is a Class, every script type an Object.
         for (uint32_t i = 0; i < pool->classCount(); i++)
@@ -232,8 +232,8 @@ TEST_F(AvmCoreLoadingTest, TheLibraryIsTheBuiltinPoolWithItsTypesRecordedAndItsM
         // Plain objects are the VM's own: script types start as large as a
         // ScriptInstance, class types as a ClassClosure.
         EXPECT_EQ(pool->scriptTraits(0)->instanceSize(), sizeof(ScriptInstance));
-        EXPECT_EQ(pool->classTraits(Lib::Error::kClassId)->instanceSize(), sizeof(ClassClosure));
-        EXPECT_EQ(pool->classTraits(Lib::Object::kClassId)->instanceSize(),
+        EXPECT_EQ(pool->classTraits(LoadedLib::Error::kClassId)->instanceSize(), sizeof(ClassClosure));
+        EXPECT_EQ(pool->classTraits(LoadedLib::Object::kClassId)->instanceSize(),
                   sizeof(LoadingBlocks::Natives::LoadingObjectClass));
 
         for (uint32_t i = 0; i < pool->methodCount(); i++)
@@ -249,10 +249,10 @@ TEST_F(AvmCoreLoadingTest, TheGlobalEnvironmentRunsEachInitializerOnceAndMakesEr
         BuiltinClassTable* classes = toplevel->builtinClasses();
         ASSERT_NE(objectClass, nullptr);
         ASSERT_NE(classes, nullptr);
-        EXPECT_EQ(classes->count(), Lib::kClassCount);
-        ClassClosure* classClass = classes->peekClass(Lib::Class::kClassId);
+        EXPECT_EQ(classes->count(), LoadedLib::kClassCount);
+        ClassClosure* classClass = classes->peekClass(LoadedLib::Class::kClassId);
         ASSERT_NE(classClass, nullptr);
-        EXPECT_EQ(classes->peekClass(Lib::Object::kClassId), objectClass);
+        EXPECT_EQ(classes->peekClass(LoadedLib::Object::kClassId), objectClass);
 
         ScriptEnvironment* main = toplevel->builtinEnvironment();
         PoolObject* pool = core.builtinPool();
@@ -274,7 +274,7 @@ TEST_F(AvmCoreLoadingTest, TheGlobalEnvironmentRunsEachInitializerOnceAndMakesEr
         // that defines it, which ran once.
         ClassClosure* error = classes->peekClass(kBuiltinClassError);
         ASSERT_NE(error, nullptr);
-        EXPECT_EQ(error->instanceTraits(), pool->classTraits(Lib::Error::kClassId)->instanceTraits());
+        EXPECT_EQ(error->instanceTraits(), pool->classTraits(LoadedLib::Error::kClassId)->instanceTraits());
         EXPECT_EQ(runs.classesScript.count, 1);
         EXPECT_EQ(toplevel->builtinClass(kBuiltinClassError), error);
         EXPECT_EQ(runs.classesScript.count, 1);
@@ -330,9 +330,9 @@ TEST_F(AvmCoreLoadingTest, ABlockOfThreeScriptsHandsBackTheLastAndRunsNothing) {
                                                  toplevel->builtinEnvironment()->poolEnv()->domainEnv());
         std::array<uint8_t, kAotAbcStubSize> stub;
         CodeContext* context = CodeContext::create(core.gc(), domainEnv, compatibilityFlagsForVersion(9));
-        ScriptEnvironment* main = core.loadAbcBlock(stubOf(core, Game::aotAbcDescriptor, stub), toplevel,
+        ScriptEnvironment* main = core.loadAbcBlock(stubOf(core, LoadedGame::aotAbcDescriptor, stub), toplevel,
                                                     domainEnv, context, kApiVersionNewest);
-        PoolObject* pool = Game::aotAbcDescriptor.pool;
+        PoolObject* pool = LoadedGame::aotAbcDescriptor.pool;
         ASSERT_NE(main, nullptr);
         EXPECT_EQ(main->poolEnv()->codeContext(), context);
         ASSERT_EQ(pool->scriptCount(), 3u);
@@ -373,14 +373,14 @@ TEST_F(AvmCoreLoadingTest, ABlockOfThreeScriptsHandsBackTheLastAndRunsNothing) {
 TEST_F(AvmCoreLoadingTest, DescriptorsForgetTheirPoolsWhenTheCoreEnds) {
     runWithLibrary([](AvmCore& core) {
         core.createGlobalEnvironment();
-        ASSERT_NE(Lib::aotAbcDescriptor.pool, nullptr);
-        EXPECT_EQ(Lib::aotAbcDescriptor.scriptTraits[0], Lib::aotAbcDescriptor.pool->scriptTraits(0));
+        ASSERT_NE(LoadedLib::aotAbcDescriptor.pool, nullptr);
+        EXPECT_EQ(LoadedLib::aotAbcDescriptor.scriptTraits[0], LoadedLib::aotAbcDescriptor.pool->scriptTraits(0));
     });
     // The descriptor is static data: it must not name objects of a
     // collector that is gone.
-    EXPECT_EQ(Lib::aotAbcDescriptor.pool, nullptr);
-    for (uint32_t i = 0; i < Lib::kScriptCount; i++)
-        EXPECT_EQ(Lib::aotAbcDescriptor.scriptTraits[i], nullptr);
+    EXPECT_EQ(LoadedLib::aotAbcDescriptor.pool, nullptr);
+    for (uint32_t i = 0; i < LoadedLib::kScriptCount; i++)
+        EXPECT_EQ(LoadedLib::aotAbcDescriptor.scriptTraits[i], nullptr);
 }
 
 TEST_F(AvmCoreLoadingTest, ABlockWithoutScriptsHasNoEntryPoint) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "memory/GC.h"
+#include "tests/vm/support/PoolTestSupport.h"
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/numbers/NumberConversion.h"
 #include "vm/numbers/RandomGenerator.h"
@@ -16,10 +17,6 @@ namespace {
 using TXgc::GC;
 
 class AvmCoreTest : public CoreTest {};
-
-std::u16string widen(const char* text) {
-    return std::u16string(text, text + std::strlen(text));
-}
 
 TEST_F(AvmCoreTest, ConstantStringsHaveTheirTexts) {
     const struct {

@@ -17,10 +17,10 @@
 namespace Nerith::testing {
 namespace {
 
-constexpr uint32_t kTextC = 2, kTextX = 3, kTextV = 4;
-constexpr uint32_t kPublicNs = 1, kPrivateNs = 2;
-constexpr uint32_t kNameC = 1, kNameX = 2, kNameV = 3;
-constexpr uint32_t kMethodCount = 4;  // C's two initialisers, the script's, function x
+constexpr uint32_t kRegTextC = 2, kRegTextX = 3, kRegTextV = 4;
+constexpr uint32_t kRegPublicNs = 1, kRegPrivateNs = 2;
+constexpr uint32_t kRegNameC = 1, kRegNameX = 2, kRegNameV = 3;
+constexpr uint32_t kRegMethodCount = 4;  // C's two initialisers, the script's, function x
 
 // public class C {}, with a private function x and a public variable v in
 // the script that defines C.
@@ -28,30 +28,30 @@ HandBlock definitionsBlock() {
     HandBlock block;
     block.strings = {"", "C", "x", "v"};
     block.namespaces = {Raw().u8(kHandPackageNs).u30(1), Raw().u8(kHandPrivateNs).u30(0)};
-    block.multinames = {Raw().u8(kHandQName).u30(kPublicNs).u30(kTextC),
-                        Raw().u8(kHandQName).u30(kPrivateNs).u30(kTextX),
-                        Raw().u8(kHandQName).u30(kPublicNs).u30(kTextV)};
-    for (uint32_t m = 0; m < kMethodCount; m++)
+    block.multinames = {Raw().u8(kHandQName).u30(kRegPublicNs).u30(kRegTextC),
+                        Raw().u8(kHandQName).u30(kRegPrivateNs).u30(kRegTextX),
+                        Raw().u8(kHandQName).u30(kRegPublicNs).u30(kRegTextV)};
+    for (uint32_t m = 0; m < kRegMethodCount; m++)
         block.methods.push_back(Raw{0, 0, 0}.u8(0));
     // Sealed, no interfaces, initialiser 0, no traits.
-    block.instances = {Raw{kNameC, 0}.u8(0x01).u30(0).u30(0).u30(0)};
+    block.instances = {Raw{kRegNameC, 0}.u8(0x01).u30(0).u30(0).u30(0)};
     block.classes = {Raw{1, 0}};
     // Initialiser 2; class C in slot 0, method x, slot v.
     block.scripts = {Raw{2, 3}
-                         .u30(kNameC)
+                         .u30(kRegNameC)
                          .u8(4)
                          .u30(0)
                          .u30(0)
-                         .u30(kNameX)
+                         .u30(kRegNameX)
                          .u8(1)
                          .u30(0)
                          .u30(3)
-                         .u30(kNameV)
+                         .u30(kRegNameV)
                          .u8(0)
                          .u30(0)
                          .u30(0)
                          .u30(0)};
-    for (uint32_t m = 0; m < kMethodCount; m++)
+    for (uint32_t m = 0; m < kRegMethodCount; m++)
         block.bodies.push_back(Raw{m, 1, 1, 0, 1, 1}.u8(0x47).u30(0).u30(0));
     return block;
 }
@@ -76,7 +76,7 @@ TEST_F(DomainRegistrationTest, ABlockDefinesItsPublicNamesInItsDomainAndKeepsPri
         String* nameC = core.internCString("C");
         String* nameX = core.internCString("x");
         String* nameV = core.internCString("v");
-        Namespace* ns = base->namespaceAt(kPublicNs);
+        Namespace* ns = base->namespaceAt(kRegPublicNs);
         MethodInfo* baseScript = base->scriptTraits(0)->initializer();
         MethodInfo* contentScript = content->scriptTraits(0)->initializer();
         Traits* baseC = base->classTraits(0)->instanceTraits();
@@ -84,18 +84,18 @@ TEST_F(DomainRegistrationTest, ABlockDefinesItsPublicNamesInItsDomainAndKeepsPri
         EXPECT_EQ(root->definedTypes()->get(nameC, ns), baseC);
         EXPECT_EQ(root->definedScripts()->get(nameC, ns), baseScript);
         EXPECT_EQ(root->definedScripts()->get(nameV, ns), baseScript);
-        EXPECT_EQ(base->ownScripts()->get(nameX, base->namespaceAt(kPrivateNs)), baseScript);
-        EXPECT_EQ(root->definedScripts()->get(nameX, base->namespaceAt(kPrivateNs)), nullptr);
+        EXPECT_EQ(base->ownScripts()->get(nameX, base->namespaceAt(kRegPrivateNs)), baseScript);
+        EXPECT_EQ(root->definedScripts()->get(nameX, base->namespaceAt(kRegPrivateNs)), nullptr);
 
         // The content block's C, its script's definitions and its type name
         // all resolve to the base domain's.
-        EXPECT_EQ(content->typeFromNameIndex(kNameC, nullptr, false), baseC);
+        EXPECT_EQ(content->typeFromNameIndex(kRegNameC, nullptr, false), baseC);
         EXPECT_NE(content->classTraits(0)->instanceTraits(), baseC);
         EXPECT_EQ(child->definedTypes()->count(), 0u);
         EXPECT_EQ(child->definedScripts()->count(), 0u);
         EXPECT_EQ(content->ownTypes()->count(), 0u);
         // Its private function is its own.
-        EXPECT_EQ(content->ownScripts()->get(nameX, content->namespaceAt(kPrivateNs)), contentScript);
+        EXPECT_EQ(content->ownScripts()->get(nameX, content->namespaceAt(kRegPrivateNs)), contentScript);
     });
 }
 

@@ -10,14 +10,14 @@ namespace {
 
 class DomainTest : public CoreTest {};
 
-ClassClosure* newClass(ClassFixture& f) {
+ClassClosure* newDomainClass(ClassFixture& f) {
     return new (f.core.gc(), f.object.classType->totalSize())
         ClassClosure(f.object.classTable, ClassClosure::createPlainInstance);
 }
 
 // An instantiation that nothing but the domain refers to.
 __attribute__((noinline)) void instantiateGarbage(ClassFixture& f, Domain* domain, ClassClosure* key) {
-    domain->setParameterizedType(key, newClass(f));
+    domain->setParameterizedType(key, newDomainClass(f));
     EXPECT_NE(domain->getParameterizedType(key), nullptr);
 }
 
@@ -25,9 +25,9 @@ TEST_F(DomainTest, InstantiatedTypesAreHeldWeaklyUnderTheirKey) {
     run([](AvmCore& core) {
         ClassFixture f(core);
         Domain* domain = Domain::create(&core, nullptr);
-        ClassClosure* key = newClass(f);
-        ClassClosure* kept = newClass(f);
-        ClassClosure* otherKey = newClass(f);
+        ClassClosure* key = newDomainClass(f);
+        ClassClosure* kept = newDomainClass(f);
+        ClassClosure* otherKey = newDomainClass(f);
 
         domain->setParameterizedType(key, kept);
         EXPECT_EQ(domain->getParameterizedType(key), kept);

@@ -14,10 +14,6 @@
 namespace Nerith::testing {
 namespace {
 
-std::u16string widen(const char* text) {
-    return std::u16string(text, text + std::strlen(text));
-}
-
 // A core whose message templates come from the test, the way the player
 // replaces the VM's table with its own.
 class TemplateCore : public TestCore {

@@ -19,7 +19,7 @@ using TXgc::GC;
 
 class StackTraceTest : public CoreTest {};
 
-MethodInfo* fakeMethod(uintptr_t id) {
+MethodInfo* traceMethod(uintptr_t id) {
     return reinterpret_cast<MethodInfo*>(id * 64);
 }
 
@@ -41,7 +41,7 @@ TEST_F(StackTraceTest, CaptureTakesOneEntryPerRecordInnermostFirst) {
         String* outerFile = latin1(core, "outer.as");
         String* innerFile = latin1(core, "inner.as");
         CallStackRecord outer;
-        outer.enter(&core, nullptr, fakeMethod(1), nullptr, nullptr, outerFile);
+        outer.enter(&core, nullptr, traceMethod(1), nullptr, nullptr, outerFile);
         outer.setLine(12);
         CallStackRecord pseudo;
         pseudo.enter(&core, PseudoName(0x5000))->line = 3;
@@ -50,7 +50,7 @@ TEST_F(StackTraceTest, CaptureTakesOneEntryPerRecordInnermostFirst) {
         host.setHostWords(0x77, 0x99);
         host.setLine(4);
         CallStackRecord inner;
-        inner.enter(&core, nullptr, fakeMethod(2), nullptr, nullptr, innerFile);
+        inner.enter(&core, nullptr, traceMethod(2), nullptr, nullptr, innerFile);
         inner.setLine(30);
 
         StackTrace* trace = StackTrace::capture(&core);
@@ -62,10 +62,10 @@ TEST_F(StackTraceTest, CaptureTakesOneEntryPerRecordInnermostFirst) {
             uintptr_t extra;
             String* file;
         } expected[] = {
-            {reinterpret_cast<uintptr_t>(fakeMethod(2)), 30, 0, innerFile},
+            {reinterpret_cast<uintptr_t>(traceMethod(2)), 30, 0, innerFile},
             {StackTrace::kHostEntry, 4, 0x77, nullptr},
             {0, 3, 0x5000, nullptr},
-            {reinterpret_cast<uintptr_t>(fakeMethod(1)), 12, 0, outerFile},
+            {reinterpret_cast<uintptr_t>(traceMethod(1)), 12, 0, outerFile},
         };
         for (uint32_t i = 0; i < 4; i++) {
             const StackTrace::Entry& entry = trace->entry(i);
@@ -88,7 +88,7 @@ TEST_F(StackTraceTest, TheTraceKeepsItsFileNamesAlive) {
         [&]() __attribute__((noinline)) {
             String* file = latin1(core, "kept/by/the/trace.as");
             CallStackRecord record;
-            record.enter(&core, nullptr, fakeMethod(1), nullptr, nullptr, file);
+            record.enter(&core, nullptr, traceMethod(1), nullptr, nullptr, file);
             root->slots[0] = StackTrace::capture(&core);
         }
         ();
