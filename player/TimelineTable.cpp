@@ -17,10 +17,21 @@ void TimelineTable::remove(ScriptThread* timeline) {
     m_live--;
 }
 
+// Iterators live on the stack of the walk that uses them and unregister in
+// their destructor, so the table never keeps one past its scope. Where the
+// walk is inlined, GCC sees a local's address stored in the table without
+// following it to the destructor.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
 void TimelineTable::registerIterator(TimelineTableIterator* iterator) {
     iterator->m_next = m_iterators;
     m_iterators = iterator;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void TimelineTable::unregisterIterator(TimelineTableIterator* iterator) {
     TimelineTableIterator** link = &m_iterators;
