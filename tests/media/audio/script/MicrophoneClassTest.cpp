@@ -83,8 +83,9 @@ TEST_F(MicrophoneClassTest, TheManagerKeepsOneInstancePerIndexAndDefaultMark) {
             settings->setString("defaultmicrophone", setting);
             EXPECT_EQ(manager->defaultIndex(), 0) << setting;
         }
+        const auto serial = first->serial();  // `first` is freed by clear
         manager->clear();
-        EXPECT_EQ(manager->findMicrophone(first->serial()), nullptr);
+        EXPECT_EQ(manager->findMicrophone(serial), nullptr);
     });
 }
 
