@@ -77,7 +77,6 @@ constexpr int32_t kExtractBlockSamples = 2048;
 // A starved load looks at its length again after this many bytes.
 constexpr int32_t kBufferCheckBytes = 2304;
 constexpr int32_t kErrorDigestNotSupported = 2042;
-constexpr int32_t kErrorHeadersRefused = 2170;
 // The format word of found MP3 data: 44.1 kHz, 16-bit, stereo.
 constexpr int32_t kMp3DataFormat = 0x2F;
 // A leading ID3v2 tag is looked for once this many bytes are there.
@@ -512,7 +511,7 @@ void SoundObject::loadUrl(Nerith::ScriptInstance* stream, bool checkPolicyFile, 
     m_loader->setRequest(load, caller != nullptr ? std::make_unique<UrlStreamSecurity>(
                                                        player->gc(), caller, UrlStreamSecurity::kLocalRules)
                                                  : nullptr);
-    m_loader->startSoon(checkPolicyFile, load.headerText);
+    m_loader->startSoon(checkPolicyFile);
     TXgc::GC* gc = player->gc();
     m_contentContext.set(
         TXgc::GCBase::of(this), this,
@@ -595,11 +594,11 @@ void SoundObject::onLoadFailed() {
                          m_url ? m_url.value() : nullptr);
 }
 
-void SoundObject::onLoadHeadersRefused(const std::string& requesterUrl, const std::string& targetUrl) {
+void SoundObject::onLoadRefused(int32_t errorId, const std::string& requesterUrl, const std::string& targetUrl) {
     PlayerAvmCore* core = playerCore();
     if (core->player()->isClosing() || core->player()->isTearingDown())
         return;
-    dispatchSecurityErrorEvent(this, kErrorHeadersRefused, core->newStringUTF8(requesterUrl.c_str()),
+    dispatchSecurityErrorEvent(this, errorId, core->newStringUTF8(requesterUrl.c_str()),
                                core->newStringUTF8(targetUrl.c_str()));
 }
 

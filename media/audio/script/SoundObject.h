@@ -75,9 +75,12 @@ public:
     bool onLoadFinalUrl(const char* url, const UrlResolution& requested);
     void onLoadComplete();
     void onLoadFailed();
-    // The requester may not send the request's header lines to the URL:
-    // "securityError" 2170 naming both.
-    void onLoadHeadersRefused(const std::string& requesterUrl, const std::string& targetUrl);
+    // The requester may not upload the request's body (2049) or send its
+    // header lines (2170) to the URL: "securityError" with that id, naming
+    // both.
+    static constexpr int32_t kErrorUploadRefused = 2049;
+    static constexpr int32_t kErrorHeadersRefused = 2170;
+    void onLoadRefused(int32_t errorId, const std::string& requesterUrl, const std::string& targetUrl);
 
     // ---- Natives ----
     // IllegalOperationError 2037 for a Sound with data or a load; without a

@@ -13,8 +13,9 @@
 namespace {
 
 // Runs the loader's next step once the message drain reaches it (never
-// delivered once the provider's endpoint closed): the policy-file check of
-// a load whose header lines were granted, or the start.
+// delivered once the provider's endpoint closed): the header check of an
+// upload that was granted, the policy-file check of a load whose header
+// lines were granted, or the start.
 class StepMessage final : public NetworkASyncMessageImpl {
 public:
     using Step = void (*)(SoundStreamLoader* loader);
@@ -40,10 +41,21 @@ SoundStreamLoader::~SoundStreamLoader() {
         sound->forgetLoader(this);
 }
 
-void SoundStreamLoader::startSoon(bool checkPolicyFile, const std::string& headerText) {
+void SoundStreamLoader::startSoon(bool checkPolicyFile) {
     m_checkPolicyFile = checkPolicyFile;
     const UrlStreamSecurity* requester = provider()->requester();
+    if (!provider()->checkPostBody() || requester == nullptr || requester->context() == nullptr) {
+        checkHeadersThenPolicy();
+        return;
+    }
+    runCheck(new UrlAccessCheck(player(), requester->context(), provider()->firstUrl().url.c_str(),
+                                onUploadVerdict, this));
+}
+
+void SoundStreamLoader::checkHeadersThenPolicy() {
+    const UrlStreamSecurity* requester = provider()->requester();
     // The names of the lines after the content type.
+    const std::string& headerText = provider()->headerText();
     std::vector<std::string> names;
     for (size_t line = headerText.find("\r\n"); line != std::string::npos;) {
         const size_t start = line + 2;
@@ -84,31 +96,42 @@ void SoundStreamLoader::postStart() {
     provider()->postMessage(new StepMessage(this, [](SoundStreamLoader* loader) { loader->start(); }));
 }
 
-void SoundStreamLoader::onHeaderVerdict(UrlAccessCheck& check, int32_t verdict) {
+SoundStreamLoader* SoundStreamLoader::ownerOfVerdict(UrlAccessCheck& check) {
     auto* loader = static_cast<SoundStreamLoader*>(check.owner());
     if (loader == nullptr)
-        return;
+        return nullptr;
     loader->m_pendingCheck = nullptr;
-    if (!loader->isLive())
+    return loader->isLive() ? loader : nullptr;
+}
+
+void SoundStreamLoader::continueOrRefuse(UrlAccessCheck& check, int32_t verdict, int32_t refusalError,
+                                         void (*next)(SoundStreamLoader* loader)) {
+    SoundStreamLoader* loader = ownerOfVerdict(check);
+    if (loader == nullptr)
         return;
     if (verdict != 1) {
         PlayerScript::SoundObject* sound = loader->m_sound.value();
         loader->close();
-        sound->onLoadHeadersRefused(check.requesterUrl(), check.targetText());
+        sound->onLoadRefused(refusalError, check.requesterUrl(), check.targetText());
         return;
     }
     // The next check starts from the message drain, not from inside the
     // policy files' verdicts.
-    loader->provider()->postMessage(
-        new StepMessage(loader, [](SoundStreamLoader* next) { next->checkPolicyThenStart(); }));
+    loader->provider()->postMessage(new StepMessage(loader, next));
+}
+
+void SoundStreamLoader::onUploadVerdict(UrlAccessCheck& check, int32_t verdict) {
+    continueOrRefuse(check, verdict, PlayerScript::SoundObject::kErrorUploadRefused,
+                     [](SoundStreamLoader* next) { next->checkHeadersThenPolicy(); });
+}
+
+void SoundStreamLoader::onHeaderVerdict(UrlAccessCheck& check, int32_t verdict) {
+    continueOrRefuse(check, verdict, PlayerScript::SoundObject::kErrorHeadersRefused,
+                     [](SoundStreamLoader* next) { next->checkPolicyThenStart(); });
 }
 
 void SoundStreamLoader::onPolicyVerdict(UrlAccessCheck& check, int32_t) {
-    auto* loader = static_cast<SoundStreamLoader*>(check.owner());
-    if (loader == nullptr)
-        return;
-    loader->m_pendingCheck = nullptr;
-    if (loader->isLive())
+    if (SoundStreamLoader* loader = ownerOfVerdict(check))
         loader->postStart();
 }
 

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "memory/RCMember.h"
 #include "net/url/provider/URLStreamLoader.h"
@@ -25,14 +24,15 @@ class SoundStreamLoader final : public URLStreamLoader {
 public:
     SoundStreamLoader(CorePlayer* player, PlayerScript::SoundObject* sound);
 
-    // Starts the load at a later message drain, after its checks: the
-    // request's header lines (`headerText`: the content type, then the
-    // lines) must be granted to the requester, or the load ends with
-    // "securityError"; then, with `checkPolicyFile`, the requester's
-    // policy-file check of the URL is decided, whatever its verdict (the
-    // sound plays either way; the policy files only decide what script may
-    // read of it).
-    void startSoon(bool checkPolicyFile, const std::string& headerText);
+    // Starts the load at a later message drain, after its checks: a body
+    // that carries an upload must be granted to the requester, and so must
+    // the request's header lines, or the load ends with "securityError";
+    // then, with `checkPolicyFile`, the requester's policy-file check of the
+    // URL is decided, whatever its verdict (the sound plays either way; the
+    // policy files only decide what script may read of it).
+    void startSoon(bool checkPolicyFile);
+    // The header check when there are header lines, then the policy check.
+    void checkHeadersThenPolicy();
     // The policy-file check when asked for, then the start.
     void checkPolicyThenStart();
     // The Sound no longer wants the load: closed, without a last callback.
@@ -52,6 +52,14 @@ private:
     // Whether a callback may still reach the Sound.
     bool isLive() const;
     void postStart();
+    // The loader a verdict is for, its check no longer pending; null when
+    // it went or no callback may reach its Sound any more.
+    static SoundStreamLoader* ownerOfVerdict(UrlAccessCheck& check);
+    // A granted check posts the next step; a refused one closes the load and
+    // has the Sound raise "securityError" with `refusalError`.
+    static void continueOrRefuse(UrlAccessCheck& check, int32_t verdict, int32_t refusalError,
+                                 void (*next)(SoundStreamLoader* loader));
+    static void onUploadVerdict(UrlAccessCheck& check, int32_t verdict);
     static void onHeaderVerdict(UrlAccessCheck& check, int32_t verdict);
     static void onPolicyVerdict(UrlAccessCheck& check, int32_t verdict);
     // A check of the load's URL for its requester, made pending.
@@ -60,6 +68,6 @@ private:
     TXgc::RCMember<PlayerScript::SoundObject> m_sound;
     bool m_opened = false;
     bool m_checkPolicyFile = false;
-    // The policy-file check the start waits for.
+    // The check the start waits for.
     UrlAccessCheck* m_pendingCheck = nullptr;
 };

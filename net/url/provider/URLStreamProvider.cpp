@@ -2,9 +2,12 @@
 
 #include <strings.h>
 
+#include <cstdint>
+
 #include "net/url/HttpHeaders.h"
 #include "net/url/UrlStreamSecurity.h"
 #include "player/CorePlayer.h"
+#include "player/url/MultipartBody.h"
 
 URLStreamProvider::URLStreamProvider(CorePlayer* player, Callback* callback)
     : NetworkASync(player->messageQueue()), m_player(player), m_callback(callback) {}
@@ -41,6 +44,15 @@ void URLStreamProvider::setRequest(const Request& request, std::unique_ptr<UrlSt
     else
         m_method = request.method;
     m_userAgent = request.userAgent;
+}
+
+bool URLStreamProvider::checkPostBody() const {
+    const std::string contentType = m_headerText.substr(0, m_headerText.find_first_of("\r\n"));
+    if (m_body.empty() || contentType.empty())
+        return false;
+    // A body too long to test is treated as flagged.
+    return m_body.size() > size_t(INT32_MAX) ||
+           checkMultipartBody(contentType.c_str(), m_body.data(), int32_t(m_body.size())) != 0;
 }
 
 bool URLStreamProvider::setResponseUrl(const char* url) {

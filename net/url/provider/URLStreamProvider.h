@@ -99,6 +99,10 @@ public:
     const std::string& method() const { return m_method; }
     const std::vector<uint8_t>& body() const { return m_body; }
     const std::string& headerText() const { return m_headerText; }
+    // Whether the body needs an upload permission before it is sent: the
+    // multipart test flags it under the content type the request sends (the
+    // header text's first line). False without a body or a content type.
+    bool checkPostBody() const;
     const std::string& userAgent() const { return m_userAgent; }
     const std::string& responseUrl() const { return m_responseUrl; }
     int32_t httpStatus() const { return m_httpStatus; }

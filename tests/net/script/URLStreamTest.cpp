@@ -235,6 +235,48 @@ TEST_F(URLStreamClassTest, RemoteContentReadsOtherHostsThatItsPolicyFilesGrant) 
     }
 }
 
+TEST_F(URLStreamClassTest, ASoundPostingAFileToAHostThatGrantsNothingGetsSecurityError2049) {
+    // A form with a file part needs the target's grant; plain fields and
+    // the content's own host need none.
+    const std::string fileForm =
+        "--XB\r\nContent-Disposition: form-data; name=\"f\"; filename=\"a.txt\"\r\n\r\nhi\r\n--XB--\r\n";
+    const std::string plainForm = "--XB\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\nhi\r\n--XB--\r\n";
+    const struct {
+        const char* host;
+        const std::string* body;
+        bool refused;
+    } cases[] = {{"localhost", &fileForm, true}, {"localhost", &plainForm, false}, {"127.0.0.1", &fileForm, false}};
+    for (const auto& c : cases) {
+        net_testing::LoopbackHttpServer server;
+        server.serve("/up.mp3", "audio/mpeg", "not sound");
+        withLoadedContentOf(
+            contentLoadedFrom(server.url("127.0.0.1", "/movie.swf")), kLoadTestBlockTable,
+            LoadsBlock::aotAbcDescriptor, [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+                PlayerToplevel* toplevel = loaded.toplevel;
+                Nerith::ScriptInstance* sound = make(toplevel, Abc::Sound::kClassId);
+                Nerith::ScriptInstance* log = logOf(core, loaded, sound, {"open", "ioError", "securityError"});
+                const Nerith::TaggedValue request = requestFor(core, toplevel, server.url(c.host, "/up.mp3"));
+                set(toplevel, request, "method", textValue(core, "POST"));
+                set(toplevel, request, "contentType", textValue(core, "multipart/form-data; boundary=XB"));
+                set(toplevel, request, "data", textValue(core, c.body->c_str()));
+                call(toplevel, sound->toValue(), "load", {request});
+                for (int round = 0; round < 200000 && joined(core, toplevel, log, "types").empty(); round++) {
+                    player.startQueuedUrlStreams();
+                    player.policyFiles().poll();
+                    player.messageQueue().processASyncMessages(100);
+                    std::this_thread::yield();
+                }
+                const std::string events = joined(core, toplevel, log, "types");
+                if (c.refused) {
+                    EXPECT_EQ(events, "securityError") << c.host;
+                    EXPECT_NE(joined(core, toplevel, log, "texts").find("2049"), std::string::npos);
+                } else {
+                    EXPECT_EQ(events.substr(0, 4), "open") << c.host << " " << events;
+                }
+            });
+    }
+}
+
 TEST_F(URLStreamClassTest, APlayerStoppingWhileALoadWaitsForItsPolicyFileEndsCleanly) {
     net_testing::LoopbackHttpServer server;
     const std::string movie = server.url("127.0.0.1", "/movie.swf");
