@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "media/audio/codecs/MpegExactSums.h"
 #include "media/audio/codecs/MpegFilterTables.h"
 #include "media/audio/codecs/MpegFixedPoint.h"
 #include "media/audio/codecs/MpegLayer3Granule.h"
@@ -44,19 +45,36 @@ void aliasReduce(int32_t* lines, int boundaries) {
     }
 }
 
+// The long-block IMDCT matrix transposed ([k][row]), so that its sums run
+// over contiguous rows.
+struct TransposedImdct {
+    double coefficient[18][18];
+};
+
+TransposedImdct makeTransposedImdct() {
+    TransposedImdct t{};
+    for (int row = 0; row < 18; ++row) {
+        for (int k = 0; k < 18; ++k)
+            t.coefficient[k][row] = mpegtables::kImdctLong[row][k];
+    }
+    return t;
+}
+
+const TransposedImdct& transposedImdct() {
+    static const TransposedImdct t = makeTransposedImdct();
+    return t;
+}
+
 // The 36 windowed IMDCT outputs of one subband: 18 computed, the others by
 // symmetry, then windowed.
 void imdctLong(const int32_t* in, int typeIndex, int32_t* z) {
-    int32_t rounded[18];
+    const TransposedImdct& imdct = transposedImdct();
+    mpegsums::DoublePair sums[9] = {};
     for (int k = 0; k < 18; ++k)
-        rounded[k] = mpegfixed::roundSignal(in[k]);
+        mpegsums::accumulateScaled<9>(sums, mpegfixed::roundSignal(in[k]), imdct.coefficient[k]);
     int32_t x[36];
     for (int row = 0; row < 18; ++row) {
-        const int16_t* coefficients = mpegtables::kImdctLong[row];
-        int64_t acc = 0;
-        for (int k = 0; k < 18; ++k)
-            acc += static_cast<int64_t>(rounded[k]) * coefficients[k];
-        const int32_t value = mpegfixed::saturate(acc);
+        const int32_t value = mpegsums::saturatedOutput(sums, row);
         if (row < 9) {
             x[row] = value;
             x[17 - row] = -value;

@@ -1,5 +1,6 @@
 #include "media/audio/codecs/MpegSynthesis.h"
 
+#include "media/audio/codecs/MpegExactSums.h"
 #include "media/audio/codecs/MpegFilterTables.h"
 #include "media/audio/codecs/MpegFixedPoint.h"
 
@@ -50,26 +51,50 @@ constexpr int32_t kWindow[512] = {
     1,      1,      1,      1,      1,
 };
 
+using mpegsums::DoublePair;
+// Outputs are summed eight at a time, in four pairs.
+constexpr int kBlock = 8;
+
 // The DCT folded into a 16-point DCT-II of sums (even outputs) and a
 // 16-point DCT-IV of differences (odd outputs):
 // y[j] = sum over k of s[k] cos(j pi (2k + 1) / 64), j = 0..31.
-void dct32(const int32_t* s, int32_t* y) {
-    int32_t sum[16], difference[16];
+// Its tables are transposed, so that the sums run over contiguous outputs.
+struct TransposedDct {
+    double even[16][16];  // [k][m]
+    double odd[16][16];
+};
+
+TransposedDct makeTransposedDct() {
+    TransposedDct t{};
+    for (int k = 0; k < 16; ++k) {
+        for (int m = 0; m < 16; ++m) {
+            t.even[k][m] = mpegtables::kDctEven[m][k];
+            t.odd[k][m] = mpegtables::kDctOdd[m][k];
+        }
+    }
+    return t;
+}
+
+void dct32(const TransposedDct& dct, const int32_t* s, int32_t* y) {
+    double sum[16], difference[16];
     for (int k = 0; k < 16; ++k) {
         const int32_t a = mpegfixed::roundSignal(s[k]);
         const int32_t b = mpegfixed::roundSignal(s[31 - k]);
         sum[k] = a + b;
         difference[k] = a - b;
     }
-    for (int m = 0; m < 16; ++m) {
-        int64_t even = 0, odd = 0;
+    for (int block = 0; block < 16; block += kBlock) {
+        DoublePair even[kBlock / 2] = {}, odd[kBlock / 2] = {};
         for (int k = 0; k < 16; ++k) {
-            even += static_cast<int64_t>(sum[k]) * mpegtables::kDctEven[m][k];
-            odd += static_cast<int64_t>(difference[k]) * mpegtables::kDctOdd[m][k];
+            mpegsums::accumulateScaled<kBlock / 2>(even, sum[k], dct.even[k] + block);
+            mpegsums::accumulateScaled<kBlock / 2>(odd, difference[k], dct.odd[k] + block);
         }
-        // Kept rounded to 16 fraction bits, the form the window multiplies.
-        y[2 * m] = mpegfixed::roundSignal(mpegfixed::saturate(even));
-        y[2 * m + 1] = mpegfixed::roundSignal(mpegfixed::saturate(odd));
+        for (int i = 0; i < kBlock; ++i) {
+            // Kept rounded to 16 fraction bits, the form the window
+            // multiplies.
+            y[2 * (block + i)] = mpegfixed::roundSignal(mpegsums::saturatedOutput(even, i));
+            y[2 * (block + i) + 1] = mpegfixed::roundSignal(mpegsums::saturatedOutput(odd, i));
+        }
     }
 }
 
@@ -77,10 +102,12 @@ void dct32(const int32_t* s, int32_t* y) {
 // symmetry: V[j] = y[16 + j] (j < 16), 0 (j = 16), -y[48 - j] (j > 16);
 // V[32 + j] = -y[16 - j] (j < 16), -y[j - 16] (j >= 16). The window reads
 // V[j] from slots of even age and V[32 + j] from slots of odd age, so each
-// window coefficient is stored with its sign and the index of its y.
+// window coefficient is stored with its sign and each slot's y in both
+// orders.
 struct SignedWindow {
-    int32_t coefficient[16][32];  // [age][j]
-    uint8_t index[2][32];         // [age parity][j]
+    double coefficient[16][32];  // [age][j]
+    uint8_t index[2][32];        // [age parity][j]: the y that V reads
+    TransposedDct dct;
 };
 
 SignedWindow makeSignedWindow() {
@@ -100,6 +127,7 @@ SignedWindow makeSignedWindow() {
             w.coefficient[m][j] = sign * kWindow[32 * m + j];
         }
     }
+    w.dct = makeTransposedDct();
     return w;
 }
 
@@ -113,23 +141,29 @@ const SignedWindow& signedWindow() {
 void mpegSynthesize(MpegSynthesisState& state, const int32_t (*subbands)[1152], int32_t channels,
                     int32_t slots, int32_t* left, int32_t* right) {
     const SignedWindow& window = signedWindow();
+    constexpr int32_t kRingMask = MpegSynthesisState::kSlots - 1;
     for (int32_t ch = 0; ch < channels; ++ch) {
         int32_t* out = ch == 0 ? left : right;
         for (int32_t t = 0; t < slots; ++t) {
-            const int32_t ring = (state.slotIndex + t) & (MpegSynthesisState::kSlots - 1);
-            dct32(&subbands[ch][t * 32], state.history[ch][ring]);
-            int64_t acc[32] = {};
-            for (int m = 0; m < 16; ++m) {
-                const int32_t* y = state.history[ch][(ring - m) & (MpegSynthesisState::kSlots - 1)];
-                const uint8_t* index = window.index[m & 1];
-                const int32_t* coefficient = window.coefficient[m];
+            const int32_t ring = (state.slotIndex + t) & kRingMask;
+            int32_t y[32];
+            dct32(window.dct, &subbands[ch][t * 32], y);
+            for (int parity = 0; parity < 2; ++parity) {
+                double* ordered = state.history[ch][ring][parity];
                 for (int j = 0; j < 32; ++j)
-                    acc[j] += static_cast<int64_t>(y[index[j]]) * coefficient[j];
+                    ordered[j] = y[window.index[parity][j]];
             }
-            // 16 fraction bits of signal times 16 of window: back to 28.
-            for (int j = 0; j < 32; ++j)
-                out[t * 32 + j] = mpegfixed::saturate((acc[j] + 8) >> 4);
+            for (int block = 0; block < 32; block += kBlock) {
+                DoublePair sums[kBlock / 2] = {};
+                for (int m = 0; m < 16; ++m)
+                    mpegsums::accumulateProducts<kBlock / 2>(sums, state.history[ch][(ring - m) & kRingMask][m & 1] + block,
+                                       window.coefficient[m] + block);
+                // 16 fraction bits of signal times 16 of window: back to 28.
+                for (int i = 0; i < kBlock; ++i)
+                    out[t * 32 + block + i] =
+                        mpegfixed::saturate((static_cast<int64_t>(sums[i / 2][i % 2]) + 8) >> 4);
+            }
         }
     }
-    state.slotIndex = (state.slotIndex + slots) & (MpegSynthesisState::kSlots - 1);
+    state.slotIndex = (state.slotIndex + slots) & kRingMask;
 }
