@@ -46,9 +46,9 @@ void aliasReduce(int32_t* lines, int boundaries) {
 }
 
 // The long-block IMDCT matrix transposed ([k][row]), so that its sums run
-// over contiguous rows.
+// over contiguous rows; two rows of zeros round the 18 up to groups of four.
 struct TransposedImdct {
-    double coefficient[18][18];
+    double coefficient[18][20];
 };
 
 TransposedImdct makeTransposedImdct() {
@@ -67,11 +67,11 @@ const TransposedImdct& transposedImdct() {
 
 // The 36 windowed IMDCT outputs of one subband: 18 computed, the others by
 // symmetry, then windowed.
-void imdctLong(const int32_t* in, int typeIndex, int32_t* z) {
+MPEG_FILTER_CLONES void imdctLong(const int32_t* in, int typeIndex, int32_t* z) {
     const TransposedImdct& imdct = transposedImdct();
-    mpegsums::DoublePair sums[9] = {};
+    mpegsums::DoubleQuad sums[5] = {};
     for (int k = 0; k < 18; ++k)
-        mpegsums::accumulateScaled<9>(sums, mpegfixed::roundSignal(in[k]), imdct.coefficient[k]);
+        mpegsums::accumulateScaled<5>(sums, mpegfixed::roundSignal(in[k]), imdct.coefficient[k]);
     int32_t x[36];
     for (int row = 0; row < 18; ++row) {
         const int32_t value = mpegsums::saturatedOutput(sums, row);

@@ -51,8 +51,8 @@ constexpr int32_t kWindow[512] = {
     1,      1,      1,      1,      1,
 };
 
-using mpegsums::DoublePair;
-// Outputs are summed eight at a time, in four pairs.
+using mpegsums::DoubleQuad;
+// Outputs are summed eight at a time, in two groups of four.
 constexpr int kBlock = 8;
 
 // The DCT folded into a 16-point DCT-II of sums (even outputs) and a
@@ -75,7 +75,7 @@ TransposedDct makeTransposedDct() {
     return t;
 }
 
-void dct32(const TransposedDct& dct, const int32_t* s, int32_t* y) {
+MPEG_FILTER_CLONES void dct32(const TransposedDct& dct, const int32_t* s, int32_t* y) {
     double sum[16], difference[16];
     for (int k = 0; k < 16; ++k) {
         const int32_t a = mpegfixed::roundSignal(s[k]);
@@ -84,10 +84,10 @@ void dct32(const TransposedDct& dct, const int32_t* s, int32_t* y) {
         difference[k] = a - b;
     }
     for (int block = 0; block < 16; block += kBlock) {
-        DoublePair even[kBlock / 2] = {}, odd[kBlock / 2] = {};
+        DoubleQuad even[kBlock / 4] = {}, odd[kBlock / 4] = {};
         for (int k = 0; k < 16; ++k) {
-            mpegsums::accumulateScaled<kBlock / 2>(even, sum[k], dct.even[k] + block);
-            mpegsums::accumulateScaled<kBlock / 2>(odd, difference[k], dct.odd[k] + block);
+            mpegsums::accumulateScaled<kBlock / 4>(even, sum[k], dct.even[k] + block);
+            mpegsums::accumulateScaled<kBlock / 4>(odd, difference[k], dct.odd[k] + block);
         }
         for (int i = 0; i < kBlock; ++i) {
             // Kept rounded to 16 fraction bits, the form the window
@@ -138,7 +138,7 @@ const SignedWindow& signedWindow() {
 
 }  // namespace
 
-void mpegSynthesize(MpegSynthesisState& state, const int32_t (*subbands)[1152], int32_t channels,
+MPEG_FILTER_CLONES void mpegSynthesize(MpegSynthesisState& state, const int32_t (*subbands)[1152], int32_t channels,
                     int32_t slots, int32_t* left, int32_t* right) {
     const SignedWindow& window = signedWindow();
     constexpr int32_t kRingMask = MpegSynthesisState::kSlots - 1;
@@ -154,14 +154,14 @@ void mpegSynthesize(MpegSynthesisState& state, const int32_t (*subbands)[1152], 
                     ordered[j] = y[window.index[parity][j]];
             }
             for (int block = 0; block < 32; block += kBlock) {
-                DoublePair sums[kBlock / 2] = {};
+                DoubleQuad sums[kBlock / 4] = {};
                 for (int m = 0; m < 16; ++m)
-                    mpegsums::accumulateProducts<kBlock / 2>(sums, state.history[ch][(ring - m) & kRingMask][m & 1] + block,
+                    mpegsums::accumulateProducts<kBlock / 4>(sums, state.history[ch][(ring - m) & kRingMask][m & 1] + block,
                                        window.coefficient[m] + block);
                 // 16 fraction bits of signal times 16 of window: back to 28.
                 for (int i = 0; i < kBlock; ++i)
                     out[t * 32 + block + i] =
-                        mpegfixed::saturate((static_cast<int64_t>(sums[i / 2][i % 2]) + 8) >> 4);
+                        mpegfixed::saturate((static_cast<int64_t>(sums[i / 4][i % 4]) + 8) >> 4);
             }
         }
     }
