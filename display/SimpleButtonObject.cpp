@@ -99,13 +99,7 @@ void SimpleButtonObject::constructButton() {
             if (SCharacter* character = placed->character())
                 character->setKind(SCharacter::kButton);
             placed->setCharacter(placed->character());
-            core->player()->setContentError();
-            PlayerCodeContext* context = toplevel->currentPlayerContext();
-            const char* url = context != nullptr && context->securityContext() != nullptr
-                                  ? context->securityContext()->getUrl()
-                                  : "";
-            toplevel->throwPlayerErrorOfClass(PlayerLibraryAbc::InvalidSWFError::kClassId, kErrorInvalidSwf,
-                                              {toplevel->errorArg(url)});
+            toplevel->throwClassKindMismatch();
         }
     } else {
         SCharacter* character = toplevel->findCharacterForTraits(traits(), SCharacter::kButton);

@@ -199,6 +199,9 @@ public:
     SCharacter* findCharacterForClass(Nerith::ClassClosure* cls, int32_t kind);
     // The same for the class of these instance traits (an object's own).
     SCharacter* findCharacterForTraits(Nerith::Traits* instanceTraits, int32_t kind);
+    // A class and its character disagree on their kind: flags the content
+    // error and raises InvalidSWFError 2136 naming the running content.
+    [[noreturn]] void throwClassKindMismatch();
     // The class bound to the character in the first registered content that
     // binds it, or null.
     Nerith::ClassClosure* findClassForCharacter(SCharacter* character);

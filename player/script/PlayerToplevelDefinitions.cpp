@@ -160,16 +160,19 @@ SCharacter* PlayerToplevel::findCharacterForTraits(Nerith::Traits* instanceTrait
                                       : character->kind();
             if (kind == -1 || found == kind)
                 return character;
-            playerCore()->player()->setContentError();
-            PlayerCodeContext* context = currentPlayerContext();
-            const char* url = context != nullptr && context->securityContext() != nullptr
-                                  ? context->securityContext()->getUrl()
-                                  : "";
-            playerCore()->throwPlayerError(playerClass(PlayerLibraryAbc::InvalidSWFError::kClassId),
-                                           kErrorInvalidSwf, {errorArg(url)});
+            throwClassKindMismatch();
         }
     }
     return nullptr;
+}
+
+void PlayerToplevel::throwClassKindMismatch() {
+    playerCore()->player()->setContentError();
+    PlayerCodeContext* context = currentPlayerContext();
+    const char* url =
+        context != nullptr && context->securityContext() != nullptr ? context->securityContext()->getUrl() : "";
+    playerCore()->throwPlayerError(playerClass(PlayerLibraryAbc::InvalidSWFError::kClassId), kErrorInvalidSwf,
+                                   {errorArg(url)});
 }
 
 Nerith::ClassClosure* PlayerToplevel::findClassForCharacter(SCharacter* character) {

@@ -276,4 +276,30 @@ TEST_F(ButtonWindowTest, TheFocusFrameFollowsThePointerOrTheKeysAndLeavesWithIts
     });
 }
 
+// A sprite bound to SimpleButton by its SymbolClass entry and placed: the
+// button's construction finds a node of the wrong kind.
+class ButtonKindTest : public PlayerScriptTest {};
+
+TEST_F(ButtonKindTest, APlacedSpriteBoundToSimpleButtonRaisesInvalidSWFError2136) {
+    SwfGen::SwfTimelineWriter timeline;
+    timeline.fileAttributes(ScriptPlayer::kAttributeScript3);
+    SwfGen::SwfTimelineWriter frames;
+    frames.showFrame();
+    frames.end();
+    timeline.defineSprite(12, 1, frames);
+    timeline.symbolClass({{12, "zarvo.display.SimpleButton"}});
+    timeline.placeObject2({.depth = 1, .characterId = 12, .x = 0, .y = 0, .name = "notAButton"});
+    timeline.showFrame();
+    timeline.end();
+    SwfGen::SwfHeader header;
+    header.frameSize = {0, 8000, 0, 6000};
+    const std::vector<uint8_t> file = SwfGen::writeSwfFile(header, timeline.tags(), SwfGen::SwfCompression::None);
+    withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
+        loadRootContent(player, core, file);
+        ASSERT_FALSE(player.traceLog.empty());
+        EXPECT_EQ(player.traceLog[0].rfind("InvalidSWFError: Error #2136", 0), 0u) << player.traceLog[0];
+        EXPECT_TRUE(player.isQuitRequested());
+    });
+}
+
 }  // namespace
