@@ -24,6 +24,7 @@ enum PlayerErrorId : int32_t {
     kErrorEventDispatchRecursion = 2094,
     kErrorSceneNotFound = 2108,
     kErrorInvalidSwf = 2136,
+    kErrorRichTextUnreadable = 2138,
     kErrorExtensionContextDisposed = 3501,
     kErrorFrameLabelListener = 3722,
 };

@@ -1,7 +1,7 @@
 // TextField: a display object showing a classic text field. Its behaviour
 // is the field engine's (RichEdit); the natives validate script values,
-// convert units and call the engine. The rich-text clipboard and the
-// input-method composition are not declared yet.
+// convert units and call the engine. The rich-text clipboard is script: an
+// XML text of the field's runs, each format's properties as attributes.
 
 package zarvo.text {
     import zarvo.display.DisplayObject;
@@ -26,6 +26,7 @@ package zarvo.text {
         public native function replaceText(beginIndex:int, endIndex:int, newText:String):void;
         public native function replaceSelectedText(value:String):void;
         public function appendText(newText:String):void;
+        public function get selectedText():String;
         public native function getFirstCharInParagraph(charIndex:int):int;
         public native function getParagraphLength(charIndex:int):int;
         public native function get condenseWhite():Boolean;
@@ -36,6 +37,22 @@ package zarvo.text {
         public native function set styleSheet(value:StyleSheet):void;
         public native function get useRichTextClipboard():Boolean;
         public native function set useRichTextClipboard(value:Boolean):void;
+
+        // ---- The rich-text clipboard ----
+        // The TextFormat properties the rich text carries, in order.
+        public static var richTextFields:Array;
+        // The selection's runs as rich text.
+        public function copyRichText():String;
+        // <zarvorichtext version="1"> with a <textformat> per run, its text
+        // in parentheses so that white space at either end survives.
+        public function getXMLText(beginIndex:int = 0, endIndex:int = 2147483647):String;
+        // Replaces the range by the runs of the rich text (Error 2138 for a
+        // version other than "1"); pasting keeps to maxChars and moves the
+        // caret after each run.
+        public function insertXMLText(beginIndex:int, endIndex:int, richText:String, pasting:Boolean = false):void;
+        // Pastes over the selection; false when the rich text could not be
+        // read.
+        public function pasteRichText(richText:String):Boolean;
 
         // ---- Formats ----
         public native function get defaultTextFormat():TextFormat;

@@ -31,10 +31,6 @@ Nerith::TaggedValue TextField::appendText(Nerith::ScriptInstance* self, Nerith::
     return Nerith::kUndefinedValue;
 }
 
-Nerith::TaggedValue TextField::classInitializer(Nerith::ScriptInstance*, Nerith::MethodEnv* env) {
-    return classbodies::initializeNothing(env);
-}
-
 Nerith::TaggedValue Script_TextField::scriptInitializer(Nerith::ScriptInstance* global,
                                                         Nerith::MethodEnv* env) {
     return classbodies::defineOneClass(global, Abc::TextField::kClassId,

@@ -17,11 +17,15 @@ class TextFieldClass final : public Nerith::ClassClosure {
 public:
     explicit TextFieldClass(Nerith::DispatchTable* classTable);
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+    // Where the script slots of the class begin: right after this structure.
+    static const uint32_t kScriptSlotOffset;
 
     // Whether the running content (or the root content) embeds a font of
     // that name and style.
     bool isFontCompatible(Nerith::String* fontName, Nerith::String* fontStyle);
 };
+
+inline const uint32_t TextFieldClass::kScriptSlotOffset = sizeof(TextFieldClass);
 
 class TextFieldObject final : public InteractiveObject {
 public:

@@ -1,5 +1,5 @@
 // The compiled bodies of TextFormat and of the text package's value classes
-// TextLineMetrics and TextRun: constructors that store their arguments, and
+// TextLineMetrics, TextExtent and TextRun: constructors that store their arguments, and
 // the class and script initializers.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
@@ -30,6 +30,16 @@ constexpr auto kMetricsDescent =
     Nerith::slotField<double>(MetricsSlots::kAnchor, MetricsSlots::Offset::descent);
 constexpr auto kMetricsLeading =
     Nerith::slotField<double>(MetricsSlots::kAnchor, MetricsSlots::Offset::leading);
+
+namespace ExtentSlots = Abc::TextExtent::Instance;
+constexpr auto kExtentWidth = Nerith::slotField<double>(ExtentSlots::kAnchor, ExtentSlots::Offset::width);
+constexpr auto kExtentHeight = Nerith::slotField<double>(ExtentSlots::kAnchor, ExtentSlots::Offset::height);
+constexpr auto kExtentFieldWidth =
+    Nerith::slotField<double>(ExtentSlots::kAnchor, ExtentSlots::Offset::textFieldWidth);
+constexpr auto kExtentFieldHeight =
+    Nerith::slotField<double>(ExtentSlots::kAnchor, ExtentSlots::Offset::textFieldHeight);
+constexpr auto kExtentAscent = Nerith::slotField<double>(ExtentSlots::kAnchor, ExtentSlots::Offset::ascent);
+constexpr auto kExtentDescent = Nerith::slotField<double>(ExtentSlots::kAnchor, ExtentSlots::Offset::descent);
 
 namespace RunSlots = Abc::TextRun::Instance;
 constexpr auto kRunBegin = Nerith::slotField<int32_t>(RunSlots::kAnchor, RunSlots::Offset::beginIndex);
@@ -104,6 +114,29 @@ TaggedValue Script_TextLineMetrics::scriptInitializer(ScriptInstance* global, Me
     return classbodies::defineOneClass(global, Abc::TextLineMetrics::kClassId,
                                        Abc::Script_TextLineMetrics::Global::Name::TextLineMetrics,
                                        {Abc::Referenced::Object}, env);
+}
+
+TaggedValue TextExtent::constructor(ScriptInstance* self, double width, double height, double textFieldWidth,
+                                    double textFieldHeight, double ascent, double descent, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    kExtentWidth.set(self, width);
+    kExtentHeight.set(self, height);
+    kExtentFieldWidth.set(self, textFieldWidth);
+    kExtentFieldHeight.set(self, textFieldHeight);
+    kExtentAscent.set(self, ascent);
+    kExtentDescent.set(self, descent);
+    return kUndefinedValue;
+}
+
+TaggedValue TextExtent::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_TextExtent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::TextExtent::kClassId,
+                                       Abc::Script_TextExtent::Global::Name::TextExtent, {Abc::Referenced::Object},
+                                       env);
 }
 
 TaggedValue TextRun::constructor(ScriptInstance* self, int32_t beginIndex, int32_t endIndex,
