@@ -302,6 +302,70 @@ TEST_F(LoaderClassTest, AnOnLoadImageIsAddedOnlyOnceItsDecodeEnds) {
     }
 }
 
+// The LoaderInfo of an image loaded from bytes by application content:
+// both sides are the caller's, the bridges keep what their setter gave,
+// parameters are a fresh copy of the context's, and script may not send
+// the LoaderInfo's events.
+TEST_F(LoaderClassTest, ALoaderInfoAnswersItsSidesBridgesAndParameters) {
+    withLoaderContent(kApplication, [&](CTPlayer&, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock&) {
+        Nerith::ScriptInstance* loader = make(toplevel, Abc::Loader::kClassId);
+        const Nerith::TaggedValue self = loader->toValue();
+        const Nerith::TaggedValue info = get(toplevel, self, "contentLoaderInfo");
+        // Before any load: nothing to tell yet.
+        EXPECT_EQ(raised(core, [&] { get(toplevel, info, "sameDomain"); }).id, 2099);
+        EXPECT_TRUE(get(toplevel, info, "content") == Nerith::kNullObjectValue);
+        EXPECT_TRUE(get(toplevel, info, "isURLInaccessible") == Nerith::kTrueValue);
+
+        Nerith::ScriptInstance* context = make(toplevel, Abc::LoaderContext::kClassId);
+        Nerith::ScriptInstance* parameters = toplevel->objectClass()->constructNoArguments();
+        set(toplevel, parameters->toValue(), "level", textValue(core, "7"));
+        set(toplevel, context->toValue(), "parameters", parameters->toValue());
+        const Raised loading = raised(core, [&] {
+            call(toplevel, self, "loadBytes", {bytesOf(toplevel, smallPng()), context->toValue()});
+        });
+        ASSERT_EQ(loading.name, "") << loading.id << " " << loading.message;
+
+        EXPECT_TRUE(get(toplevel, info, "loader") == self);
+        EXPECT_TRUE(get(toplevel, info, "content") == get(toplevel, self, "content"));
+        EXPECT_TRUE(get(toplevel, info, "isURLInaccessible") == Nerith::kFalseValue);
+        EXPECT_TRUE(get(toplevel, info, "sameDomain") == Nerith::kTrueValue);
+        // The image's child domain was never bound to a context: no domain
+        // to hand out.
+        EXPECT_TRUE(get(toplevel, info, "applicationDomain") == Nerith::kNullObjectValue);
+
+        const Nerith::TaggedValue first = get(toplevel, info, "parameters");
+        const Nerith::TaggedValue second = get(toplevel, info, "parameters");
+        EXPECT_FALSE(first == second);
+        EXPECT_TRUE(first != parameters->toValue());
+        EXPECT_EQ(textOf(core, get(toplevel, second, "level")), "7");
+        set(toplevel, first, "level", textValue(core, "8"));
+        EXPECT_EQ(textOf(core, get(toplevel, get(toplevel, info, "parameters"), "level")), "7");
+
+        const Nerith::TaggedValue errors = get(toplevel, info, "uncaughtErrorEvents");
+        EXPECT_TRUE(Nerith::isObjectValue(errors) && !Nerith::isNull(errors));
+        EXPECT_TRUE(get(toplevel, info, "uncaughtErrorEvents") == errors);
+        Nerith::ScriptInstance* event = make(toplevel, Abc::Event::kClassId, {textValue(core, "init")});
+        EXPECT_EQ(raised(core, [&] { call(toplevel, info, "dispatchEvent", {event->toValue()}); }).id, 2118);
+
+        for (const char* bridge : {"parentSandboxBridge", "childSandboxBridge"}) {
+            EXPECT_TRUE(get(toplevel, info, bridge) == Nerith::kNullObjectValue) << bridge;
+            EXPECT_EQ(raised(core, [&] { set(toplevel, info, bridge, core.intToValue(5)); }).id, 2004) << bridge;
+            Nerith::ScriptInstance* offered = toplevel->objectClass()->constructNoArguments();
+            set(toplevel, info, bridge, offered->toValue());
+            EXPECT_TRUE(get(toplevel, info, bridge) == offered->toValue()) << bridge;
+            set(toplevel, info, bridge, Nerith::kNullObjectValue);
+            EXPECT_TRUE(get(toplevel, info, bridge) == Nerith::kNullObjectValue) << bridge;
+        }
+        // Without a debugger there is nothing to look a definition up in.
+        const Nerith::TaggedValue infoClass = toplevel->playerClass(Abc::LoaderInfo::kClassId)->toValue();
+        EXPECT_TRUE(call(toplevel, infoClass, "getLoaderInfoByDefinition", {self}) == Nerith::kNullObjectValue);
+        core.setDebuggerAttachedForTesting(true);
+        EXPECT_EQ(raised(core, [&] { call(toplevel, infoClass, "getLoaderInfoByDefinition", {core.intToValue(1)}); }).id,
+                  1508);
+        core.setDebuggerAttachedForTesting(false);
+    });
+}
+
 std::string oneFrameSwf(uint8_t version, uint32_t attributes) {
     SwfWriter out;
     for (uint8_t c : {uint8_t('F'), uint8_t('W'), uint8_t('S'), version})
