@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "content/images/ImageDecode.h"
+#include "render/bitmap/SBitmapCore.h"
+#include "tests/content/images/JxrTestImages.h"
+
 #include <cstring>
 #include <vector>
 
@@ -218,6 +222,77 @@ TEST(JxrMemoryStream, SeeksStopOrGrowAtTheEnd) {
     own.seek(0, 0);
     EXPECT_EQ(own.read(out, 4), 4);
     EXPECT_EQ(std::memcmp(out, bytes, 4), 0);
+}
+
+// 19 x 13 (not whole macroblocks) B, G, R, A pixels of known values.
+std::vector<uint8_t> knownPixels(int width, int height) {
+    std::vector<uint8_t> bgra;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++)
+            bgra.insert(bgra.end(), {uint8_t(x * 10), uint8_t(y * 15), 200, uint8_t(x == 0 ? 0 : 55 + x * 10)});
+    }
+    return bgra;
+}
+
+uint32_t pixelAt(const SBitmapCore& core, int x, int y) {
+    uint32_t word;
+    std::memcpy(&word, core.bits() + y * core.rowBytes() + 4 * x, 4);
+    return word;
+}
+
+TEST(JxrDecoder, DecodesTheCodedPlanesTheContainerPointsAt) {
+    const int width = 19, height = 13;
+    const std::vector<uint8_t> bgra = knownPixels(width, height);
+    for (const JxrTestAlpha alpha : {JxrTestAlpha::none, JxrTestAlpha::planar}) {
+        const std::vector<uint8_t> file = makeJxrImage(bgra, width, height, alpha);
+        ImageInfo info;
+        ImageDecodeOptions options;
+        ASSERT_EQ(readImageBytesInfo(file.data(), file.size(), options, info), ImageDecodeError::none);
+        EXPECT_EQ(info.kind, ImageKind::jpegXr);
+        EXPECT_EQ(info.width, width);
+        EXPECT_EQ(info.height, height);
+        EXPECT_EQ(info.hasAlpha, alpha == JxrTestAlpha::planar);
+        SBitmapCore core;
+        ASSERT_EQ(decodeImageBytes(file.data(), file.size(), options, core), ImageDecodeError::none);
+        ASSERT_EQ(core.width(), width);
+        EXPECT_EQ(core.alphaPresent(), alpha == JxrTestAlpha::planar);
+        for (int y = 0; y < height; y++) {
+            for (int x = 0; x < width; x++) {
+                const uint8_t* p = &bgra[size_t(4 * (y * width + x))];
+                const uint32_t a = alpha == JxrTestAlpha::planar ? p[3] : 255;
+                auto premultiplied = [a](uint32_t c) { return a == 255 ? c : c * a >> 8; };
+                const uint32_t expected = a << 24 | premultiplied(p[2]) << 16 | premultiplied(p[1]) << 8 |
+                                          premultiplied(p[0]);
+                ASSERT_EQ(pixelAt(core, x, y), expected) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(JxrDecoder, RefusesPlanesOutsideTheDataAndSizesThatDisagree) {
+    const std::vector<uint8_t> good = makeJxrImage(knownPixels(19, 13), 19, 13, JxrTestAlpha::none);
+    std::vector<uint8_t> cut(good.begin(), good.begin() + 100);
+    std::vector<uint8_t> wide = good;
+    wide[8 + 2 + 12 + 8] = 0xFF;  // the container's width no longer matches the coded one
+    std::vector<uint8_t> noise = good;
+    for (size_t i = 96; i < noise.size(); i++)
+        noise[i] = uint8_t(i * 37);
+    const struct {
+        const char* what;
+        const std::vector<uint8_t>& file;
+        ImageDecodeError error;
+    } cases[] = {
+        {"the coded image past the data", cut, ImageDecodeError::badHeader},
+        {"sizes that disagree", wide, ImageDecodeError::badHeader},
+    };
+    for (const auto& c : cases) {
+        SBitmapCore core;
+        EXPECT_EQ(decodeImageBytes(c.file.data(), c.file.size(), ImageDecodeOptions{}, core), c.error) << c.what;
+    }
+    // Noise after the coded header decodes to something or fails, but
+    // never reads outside the data.
+    SBitmapCore core;
+    decodeImageBytes(noise.data(), noise.size(), ImageDecodeOptions{}, core);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "content/SwfWriter.h"
 #include "player/CorePlayer.h"
 #include "tests/content/images/ImageTestBytes.h"
+#include "tests/content/images/JxrTestImages.h"
 #include "tests/net/script/NetScriptTestSupport.h"
 #include "vm/library/data/ByteArrayClass.h"
 
@@ -206,6 +207,7 @@ TEST_F(LoaderClassTest, APngFromBytesBecomesABitmapThenAnEmptyArrayUnloadsItAndR
 
 TEST_F(LoaderClassTest, BytesOfEachKindEndAsTheirKindAllows) {
     const Bytes gif = GifBytes(2, 2, 0, {0xFF0000, 0x00FF00}).image(0, 0, 2, 2, 2, {4, 0, 1, 1, 0, 5}).trailer().bytes;
+    const std::vector<uint8_t> jxr = makeJxrImage(std::vector<uint8_t>(5 * 3 * 4, 0x80), 5, 3, JxrTestAlpha::none);
     const struct {
         const char* what;
         std::string bytes;
@@ -214,6 +216,7 @@ TEST_F(LoaderClassTest, BytesOfEachKindEndAsTheirKindAllows) {
         int32_t raisedId;
     } cases[] = {
         {"a GIF", std::string(gif.begin(), gif.end()), "init,complete", "image/gif", -1},
+        {"a JPEG XR", std::string(jxr.begin(), jxr.end()), "init,complete", "image/jpegxr", -1},
         // The container is sniffed; its header read is not built yet.
         {"a KXT container", std::string("KXT1\0\0\0\0", 8), "ioError", nullptr, -1},
         {"plain text", "plain words", "ioError", nullptr, -1},
