@@ -305,6 +305,30 @@ TEST_F(LoaderClassTest, AnOnLoadImageIsAddedOnlyOnceItsDecodeEnds) {
     }
 }
 
+// An unload while the worker decodes cancels the job: its decode reports
+// nothing, and the next load of the same Loader runs as usual.
+TEST_F(LoaderClassTest, AnUnloadDuringAnOnLoadDecodeCancelsIt) {
+    withLoaderContent(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                        ContentBlock& loaded) {
+        Nerith::ScriptInstance* loader = make(toplevel, Abc::Loader::kClassId);
+        const Nerith::TaggedValue self = loader->toValue();
+        Nerith::TaggedValue info = get(toplevel, self, "contentLoaderInfo");
+        Nerith::ScriptInstance* log = logOf(loaded, core, Nerith::scriptObjectOf(info), {"init", "complete"});
+        Nerith::ScriptInstance* context = make(toplevel, Abc::LoaderContext::kClassId);
+        set(toplevel, context->toValue(), "imageDecodingPolicy", textValue(core, "onLoad"));
+        call(toplevel, self, "loadBytes", {bytesOf(toplevel, smallPng()), context->toValue()});
+        call(toplevel, self, "unload");
+        for (int wait = 0; wait < 50; wait++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            player.messageQueue().processASyncMessages(1000);
+        }
+        EXPECT_EQ(joined(core, toplevel, log, "types"), "");
+        EXPECT_TRUE(get(toplevel, self, "content") == Nerith::kNullObjectValue);
+        call(toplevel, self, "loadBytes", {bytesOf(toplevel, smallPng())});
+        EXPECT_EQ(joined(core, toplevel, log, "types"), "init,complete");
+    });
+}
+
 // The LoaderInfo of an image loaded from bytes by application content:
 // both sides are the caller's, the bridges keep what their setter gave,
 // parameters are a fresh copy of the context's, and script may not send
