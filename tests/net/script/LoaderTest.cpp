@@ -15,7 +15,10 @@
 #include "NetLoadTestsConstants.h"
 #include "NetLoadTestsGlue.h"
 #include "content/SwfTagCodes.h"
+#include "content/LoaderInfoObject.h"
+#include "content/ScriptPlayer.h"
 #include "content/SwfWriter.h"
+#include "display/LoaderObject.h"
 #include "player/CorePlayer.h"
 #include "tests/content/images/ImageTestBytes.h"
 #include "tests/content/images/JxrTestImages.h"
@@ -303,6 +306,23 @@ TEST_F(LoaderClassTest, AnOnLoadImageIsAddedOnlyOnceItsDecodeEnds) {
             EXPECT_FALSE(player.contentError()) << c.what;
         });
     }
+}
+
+// A loaded image becomes a one-frame SWF whose stage spans its pixels in
+// twips.
+TEST_F(LoaderClassTest, AWrappedImageSpansItsPixelsInTwips) {
+    withLoaderContent(kApplication, [&](CTPlayer&, PlayerAvmCore&, PlayerToplevel* toplevel, ContentBlock&) {
+        Nerith::ScriptInstance* loader = make(toplevel, Abc::Loader::kClassId);
+        // Only the header counts: one row of data will do.
+        const Bytes png = PngBytes().header(640, 480, 8, 2).imageData(Bytes(1 + 640 * 3, 0)).end().bytes;
+        call(toplevel, loader->toValue(), "loadBytes", {bytesOf(toplevel, std::string(png.begin(), png.end()))});
+        ScriptPlayer* content =
+            static_cast<PlayerScript::LoaderObject*>(loader)->contentLoaderInfo()->getContentPlayer();
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(content->stageRect().xmin, 0);
+        EXPECT_EQ(content->stageRect().xmax, 12800);
+        EXPECT_EQ(content->stageRect().ymax, 9600);
+    });
 }
 
 // An unload while the worker decodes cancels the job: its decode reports
