@@ -63,9 +63,7 @@ public:
         m_width = width;
         m_height = height;
     }
-    void setAlphaMode(int32_t mode) { m_alphaMode = mode; }
     void setAlphaPlane(bool present) { m_hasAlphaPlane = present; }
-    int32_t alphaMode() const { return m_alphaMode; }
     // The directory of the one image; the coded image follows it.
     int32_t writeDirectory();
     // After the codec wrote the coded image at codedImageOffset(): its
@@ -109,7 +107,6 @@ private:
     int32_t m_alphaOffsetPosition = 0;
     int32_t m_codedImageOffset = 0;
     int32_t m_alphaStart = 0;
-    int32_t m_alphaMode = 0;
     bool m_hasAlphaPlane = false;
     int32_t m_width = 0;
     int32_t m_height = 0;

@@ -20,6 +20,7 @@
 #include "content/SwfWriter.h"
 #include "display/LoaderObject.h"
 #include "player/CorePlayer.h"
+#include "player/script/system/ApplicationDomainObject.h"
 #include "tests/content/images/ImageTestBytes.h"
 #include "tests/content/images/JxrTestImages.h"
 #include "tests/net/script/NetScriptTestSupport.h"
@@ -513,6 +514,22 @@ TEST_F(LoaderClassTest, DomainsOfScriptAndTheirMemory) {
                     Nerith::kTrueValue);
         EXPECT_EQ(raised(core, [&] { call(toplevel, current, "getDefinition", {Nerith::kNullObjectValue}); }).id,
                   2007);
+    });
+}
+
+// A domain bound to content of another sandbox: its names are refused with
+// SecurityError 2047, which names the operation as the player always has.
+TEST_F(LoaderClassTest, ADomainOfAnotherSandboxRefusesItsNames) {
+    withLoaderContent(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                        ContentBlock&) {
+        Nerith::ClassClosure* domains = toplevel->playerClass(Abc::ApplicationDomain::kClassId);
+        const Nerith::TaggedValue current = get(toplevel, domains->toValue(), "currentDomain");
+        auto* child = static_cast<PlayerScript::ApplicationDomainObject*>(make(toplevel, Abc::ApplicationDomain::kClassId, {current}));
+        ScriptPlayer* remote = newContent(player, newSandboxDomain(player, kRemote));
+        child->bindContent(toplevel, remote->securityContext());
+        const Raised refused = raised(core, [&] { call(toplevel, child->toValue(), "getQualifiedDefinitionNames"); });
+        EXPECT_EQ(refused.id, 2047);
+        EXPECT_NE(refused.message.find("getQualifidDefinitionNames"), std::string::npos) << refused.message;
     });
 }
 
