@@ -9,12 +9,14 @@
 #include "display/SObject.h"
 #include "legacy/DisplayPropertyIndex.h"
 #include "net/SecurityContext.h"
+#include "net/url/UrlResolution.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerStrings.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EngineEventDispatch.h"
 #include "player/script/system/ApplicationDomainObject.h"
+#include "vm/errors/ErrorIds.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/library/data/ByteArrayClass.h"
@@ -25,6 +27,11 @@ namespace PlayerScript {
 
 namespace {
 
+constexpr int32_t kErrorInvalidArgument = 1508;
+constexpr int32_t kErrorInvalidParameter = 2004;
+constexpr int32_t kErrorSandboxAccessDenied = 2047;
+constexpr int32_t kErrorDomainAccessDenied = 2119;
+constexpr int32_t kErrorBridgeSetDenied = 3206;
 constexpr int32_t kErrorNotSwf = 2098;
 constexpr int32_t kErrorNotLoaded = 2099;
 constexpr int32_t kErrorBytesNotAccessible = 2121;
@@ -48,6 +55,9 @@ const char* contentTypeOfKind(int32_t kind) {
     }
 }
 
+// LoaderContext.parameters count from this version of the running content.
+constexpr int kVersionLoadParameters = 11;
+
 uint32_t saturatedCount(int64_t count) {
     return count <= 0 ? 0 : count > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(count);
 }
@@ -59,6 +69,34 @@ LoaderInfoClass::LoaderInfoClass(Nerith::DispatchTable* classTable)
 
 Nerith::ClassClosure* LoaderInfoClass::createClassClosure(Nerith::DispatchTable* classTable) {
     return Nerith::createNativeClassObject<LoaderInfoClass>(classTable);
+}
+
+Nerith::ScriptInstance* LoaderInfoClass::getLoaderInfoByDefinition(Nerith::TaggedValue object) {
+    if (!core()->debuggerAttached())
+        return nullptr;
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    if (!Nerith::isObjectValue(object) || Nerith::isNull(object))
+        toplevel->throwArgumentErrorName(kErrorInvalidArgument, "object");
+    auto* owner = static_cast<PlayerToplevel*>(Nerith::scriptObjectOf(object)->toplevel());
+    SecurityContext* caller = toplevel->getCurrentSecurityContext();
+    if (caller->getSandboxType() != SecurityContext::kLocalTrusted) {
+        PlayerCodeContext* ownerContext = owner->currentPlayerContext();
+        SecurityContext* ownerSecurity = ownerContext != nullptr ? ownerContext->securityContext() : nullptr;
+        toplevel->throwPlayerErrorOfClass(
+            Nerith::kBuiltinClassSecurityError, kErrorDomainAccessDenied,
+            {toplevel->errorArg(caller->getUrl()),
+             toplevel->errorArg(ownerSecurity != nullptr ? ownerSecurity->getUrl() : nullptr)});
+    }
+    PlayerCodeContext* ownerContext = owner->currentPlayerContext();
+    ScriptPlayer* content = ownerContext != nullptr ? ownerContext->content() : nullptr;
+    if (content == nullptr)
+        return nullptr;
+    if (LoaderObject* loader = content->loaderObject())
+        return loader->contentLoaderInfo();
+    SObject* root = content->rootNode();
+    if (root == nullptr || root->scriptObject() == nullptr)
+        return nullptr;
+    return LoaderInfoObject::forContent(static_cast<PlayerAvmCore*>(core()), content);
 }
 
 LoaderInfoObject::LoaderInfoObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
@@ -77,6 +115,12 @@ bool LoaderInfoObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
         gc->markReachable(m_contentObject.value());
         gc->markReachable(m_applicationDomain.value());
         gc->markReachable(m_contentType.value());
+        gc->markReachable(m_uncaughtErrorEvents.value());
+        gc->markReachable(m_parameters.value());
+        gc->markReachable(m_parentSandboxBridge.value());
+        gc->markReachable(m_childSandboxBridge.value());
+        gc->markReachable(m_parentBridgeSetter.get());
+        gc->markReachable(m_childBridgeSetter.get());
     }
     return more;
 }
@@ -131,6 +175,8 @@ void LoaderInfoObject::reset() {
     m_applicationDomain = nullptr;
     setContentHandle(nullptr);
     m_contentObject = nullptr;
+    m_parameters = nullptr;
+    m_childSandboxBridge = nullptr;
 }
 
 void LoaderInfoObject::attach(ScriptPlayerHandle* handle, LoaderObject* loader, ApplicationDomainObject* domain,
@@ -140,6 +186,11 @@ void LoaderInfoObject::attach(ScriptPlayerHandle* handle, LoaderObject* loader, 
     m_contentObject = nullptr;
     m_initReached = init;
     m_applicationDomain = domain;
+    m_uncaughtErrorEvents = nullptr;
+    m_parentSandboxBridge = nullptr;
+    m_childSandboxBridge = nullptr;
+    m_parentBridgeSetter.set(TXgc::GCBase::of(this), this, nullptr);
+    m_childBridgeSetter.set(TXgc::GCBase::of(this), this, nullptr);
     if (init)
         computeContentProperties();
 }
@@ -272,11 +323,91 @@ uint32_t LoaderInfoObject::get_bytesTotal() {
     return content != nullptr ? saturatedCount(content->expectedTotal()) : 0;
 }
 
+// ---- The two sides of the load --------------------------------------------------
+
+SecurityContext* LoaderInfoObject::callerContext() {
+    PlayerCodeContext* caller = PlayerToplevel::of(this)->currentPlayerContext();
+    return caller != nullptr ? caller->securityContext() : nullptr;
+}
+
+LoaderInfoObject::SecuritySides LoaderInfoObject::securitySides() {
+    LoaderObject* loader = m_loader.value();
+    if (loader == nullptr) {
+        SecurityContext* caller = callerContext();
+        return {caller, caller};
+    }
+    SecurityContext* content = nullptr;
+    if (loader->get_content() != nullptr) {
+        ScriptPlayer* player = getContentPlayer();
+        content = player != nullptr ? player->securityContext() : nullptr;
+        if (content == nullptr)
+            content = static_cast<DisplayObject*>(loader->get_content())->creatorContext();
+    }
+    return {loader->creatorContext(), content};
+}
+
+bool LoaderInfoObject::callerReaches(SecurityContext* caller, SecurityContext* other) {
+    return caller == other || caller->getAccessLevel(other, playerCore()->player()) == 1;
+}
+
+namespace {
+
+// The flags a context carries when it was made for script-3 content or for
+// content that is no SWF.
+bool hasContentFlag(const SecurityContext* context) {
+    return context->isAS3() || context->isDataContext();
+}
+
+}  // namespace
+
+bool LoaderInfoObject::get_sameDomain() {
+    checkInitialized();
+    const SecuritySides sides = securitySides();
+    return sides.loader != nullptr && sides.content != nullptr &&
+           sides.loader->getSandboxDomain() == sides.content->getSandboxDomain();
+}
+
+bool LoaderInfoObject::get_parentAllowsChild() {
+    checkInitialized();
+    const SecuritySides sides = securitySides();
+    return sides.loader != nullptr && sides.content != nullptr && callerReaches(sides.content, sides.loader) &&
+           hasContentFlag(sides.content);
+}
+
+bool LoaderInfoObject::get_childAllowsParent() {
+    checkInitialized();
+    const SecuritySides sides = securitySides();
+    return sides.loader != nullptr && sides.content != nullptr && callerReaches(sides.loader, sides.content) &&
+           hasContentFlag(sides.content);
+}
+
+// ---- Natives --------------------------------------------------------------------
+
+bool LoaderInfoObject::get_isURLInaccessible() {
+    SecurityContext* caller = callerContext();
+    if (getContentPlayer() == nullptr || caller == nullptr)
+        return true;
+    SecurityContext* content = securitySides().content;
+    if (content == nullptr)
+        return true;
+    // The streams report no redirects, so a content's own URL is never
+    // hidden from one allowed to reach it, nor from one who is not.
+    return false;
+}
+
 Nerith::String* LoaderInfoObject::get_url() {
     ScriptPlayer* content = getContentPlayer();
     if (content == nullptr || content->url() == nullptr)
         return nullptr;
-    return core()->newStringUTF8(content->url());
+    if (!get_isURLInaccessible())
+        return core()->newStringUTF8(content->url());
+    // Network URLs keep their scheme and host; others show nothing.
+    UrlResolution resolved;
+    UrlResolution schemeAndHost;
+    if (!resolved.set(content->url()) || !resolved.getSchemeAndHost(schemeAndHost) ||
+        schemeAndHost.url.c_str() == nullptr)
+        return core()->emptyString();
+    return core()->newStringUTF8((std::string(schemeAndHost.url.c_str()) + "/").c_str());
 }
 
 Nerith::String* LoaderInfoObject::get_loaderURL() {
@@ -289,21 +420,123 @@ Nerith::String* LoaderInfoObject::get_loaderURL() {
 }
 
 Nerith::ScriptInstance* LoaderInfoObject::get_loader() {
+    if (playerCore()->player()->getContentVersion() < 10)
+        checkInitialized();
+    SecurityContext* caller = callerContext();
+    SecurityContext* loader = securitySides().loader;
+    if (caller == nullptr || loader == nullptr)
+        return nullptr;
+    if (!callerReaches(caller, loader)) {
+        PlayerToplevel* toplevel = PlayerToplevel::of(this);
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassSecurityError, kErrorSandboxAccessDenied,
+                                          {toplevel->errorArg("LoaderInfo.loader"), toplevel->errorArg(caller->getUrl()),
+                                           toplevel->errorArg(loader->getUrl())});
+    }
     return m_loader.value();
 }
 
 Nerith::ScriptInstance* LoaderInfoObject::get_content() {
-    if (LoaderObject* loader = m_loader.value()) {
-        if (Nerith::ScriptInstance* content = loader->get_content())
-            return content;
+    if (playerCore()->player()->getContentVersion() < 10)
+        checkInitialized();
+    SecurityContext* caller = callerContext();
+    SecurityContext* content = securitySides().content;
+    if (caller == nullptr || content == nullptr)
+        return nullptr;
+    if (!callerReaches(caller, content)) {
+        PlayerToplevel* toplevel = PlayerToplevel::of(this);
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassSecurityError, kErrorSandboxAccessDenied,
+                                          {toplevel->errorArg("LoaderInfo.content"),
+                                           toplevel->errorArg(caller->getUrl()), toplevel->errorArg(content->getUrl())});
     }
-    ScriptPlayer* content = getContentPlayer();
-    SObject* root = content != nullptr ? content->rootNode() : nullptr;
-    return root != nullptr ? root->scriptObject() : m_contentObject.value();
+    if (LoaderObject* loader = m_loader.value()) {
+        if (Nerith::ScriptInstance* object = loader->get_content())
+            return object;
+    }
+    ScriptPlayer* player = getContentPlayer();
+    SObject* root = player != nullptr ? player->rootNode() : nullptr;
+    return root != nullptr ? root->scriptObject() : nullptr;
 }
 
 Nerith::ScriptInstance* LoaderInfoObject::get_applicationDomain() {
-    return m_applicationDomain.value();
+    ApplicationDomainObject* domain = m_applicationDomain.value();
+    SecurityContext* caller = callerContext();
+    if (domain == nullptr || caller == nullptr || domain->securityContext() == nullptr)
+        return nullptr;
+    if (!callerReaches(caller, domain->securityContext())) {
+        PlayerToplevel* toplevel = PlayerToplevel::of(this);
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassSecurityError, kErrorDomainAccessDenied,
+                                          {toplevel->errorArg(caller->getUrl()),
+                                           toplevel->errorArg(domain->securityContext()->getUrl())});
+    }
+    return domain;
+}
+
+Nerith::TaggedValue LoaderInfoObject::_getArgs() {
+    PlayerCodeContext* running = PlayerToplevel::of(this)->currentPlayerContext();
+    const int version = running != nullptr && running->content() != nullptr
+                            ? running->content()->getSwfVersion()
+                            : playerCore()->player()->getContentVersion();
+    if (m_parameters.value() != nullptr && version >= kVersionLoadParameters)
+        return m_parameters.value()->toValue();
+    return Nerith::kUndefinedValue;
+}
+
+// ---- Sandbox bridges -------------------------------------------------------------
+
+Nerith::TaggedValue LoaderInfoObject::bridgeFor(Nerith::ScriptInstance* bridge, SecurityContext* setter) {
+    if (bridge == nullptr)
+        return Nerith::kNullObjectValue;
+    if (callerContext() == setter)
+        return bridge->toValue();
+    PlayerToplevel::of(this)->throwError(Nerith::kErrorNotImplemented,
+                                         core()->newStringFromCString("sandbox bridge proxies"));
+}
+
+void LoaderInfoObject::setBridge(Nerith::TaggedValue value, bool parent) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    SecurityContext* caller = toplevel->getCurrentSecurityContext();
+    SecurityContext* owner = nullptr;
+    if (parent) {
+        owner = m_loader.value() != nullptr ? m_loader.value()->creatorContext() : nullptr;
+    } else {
+        Nerith::ScriptInstance* content = m_contentObject.value();
+        if (content == nullptr && m_loader.value() != nullptr)
+            content = m_loader.value()->get_content();
+        if (content != nullptr) {
+            ScriptPlayer* player = getContentPlayer();
+            owner = player != nullptr ? player->securityContext() : static_cast<DisplayObject*>(content)->creatorContext();
+        }
+    }
+    const char* name = parent ? "parentSandboxBridge" : "childSandboxBridge";
+    if (owner == nullptr || !callerReaches(caller, owner))
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassSecurityError, kErrorBridgeSetDenied,
+                                          {toplevel->errorArg(caller->getUrl()), toplevel->errorArg(name)});
+    if (!Nerith::isNullOrUndefined(value) && !Nerith::isObjectValue(value))
+        toplevel->throwArgumentError(kErrorInvalidParameter);
+    Nerith::ScriptInstance* bridge = Nerith::isNullOrUndefined(value) ? nullptr : Nerith::scriptObjectOf(value);
+    if (parent) {
+        m_parentSandboxBridge = bridge;
+        m_parentBridgeSetter.set(TXgc::GCBase::of(this), this, caller);
+    } else {
+        m_childSandboxBridge = bridge;
+        m_childBridgeSetter.set(TXgc::GCBase::of(this), this, caller);
+    }
+}
+
+Nerith::TaggedValue LoaderInfoObject::get_parentSandboxBridge() {
+    return bridgeFor(m_parentSandboxBridge.value(), m_parentBridgeSetter.get());
+}
+
+void LoaderInfoObject::set_parentSandboxBridge(Nerith::TaggedValue value) {
+    setBridge(value, true);
+}
+
+Nerith::TaggedValue LoaderInfoObject::get_childSandboxBridge() {
+    return bridgeFor(m_childSandboxBridge.value(), m_childBridgeSetter.get());
+}
+
+void LoaderInfoObject::set_childSandboxBridge(Nerith::TaggedValue value) {
+    setBridge(value, false);
 }
 
 Nerith::ScriptInstance* LoaderInfoObject::get_sharedEvents() {

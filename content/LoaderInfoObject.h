@@ -9,10 +9,12 @@
 #include <cstdint>
 
 #include "display/DisplayObject.h"
+#include "memory/GCMember.h"
 #include "memory/RCMember.h"
 #include "player/script/events/EventDispatcherObject.h"
 
 class ScriptPlayer;
+class SecurityContext;
 struct ScriptPlayerHandle;
 
 namespace PlayerScript {
@@ -25,6 +27,12 @@ class LoaderInfoClass final : public EngineOnlyClass {
 public:
     explicit LoaderInfoClass(Nerith::DispatchTable* classTable);
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+
+    // The LoaderInfo of the content that defined `object` (its Loader's, else
+    // its root's); null unless a debugger is attached. ArgumentError 1508
+    // for a value that is no object, SecurityError 2119 unless the caller
+    // is local-trusted.
+    Nerith::ScriptInstance* getLoaderInfoByDefinition(Nerith::TaggedValue object);
 };
 
 class LoaderInfoObject final : public EventDispatcherObject {
@@ -52,16 +60,40 @@ public:
     Nerith::String* get_contentType() { return m_contentType.value(); }
     uint32_t get_bytesLoaded();
     uint32_t get_bytesTotal();
-    Nerith::String* get_url();
     Nerith::String* get_loaderURL();
+    // The content's URL; only its scheme and host ("" for a local one)
+    // while it is inaccessible to the caller.
+    Nerith::String* get_url();
+    bool get_isURLInaccessible();
+    // SecurityError 2047 when the caller may not reach the Loader (the
+    // content); null without a caller or that side.
     Nerith::ScriptInstance* get_loader();
     Nerith::ScriptInstance* get_content();
+    // SecurityError 2119 when the caller may not reach the domain's context.
     Nerith::ScriptInstance* get_applicationDomain();
+    // How the Loader's and the content's contexts relate; Error 2099
+    // before "init".
+    bool get_sameDomain();
+    bool get_parentAllowsChild();
+    bool get_childAllowsParent();
     // The dispatcher the content and its loader share, made on first use.
     Nerith::ScriptInstance* get_sharedEvents();
     // A new ByteArray of the bytes received; null without a content, and
     // null with SecurityErrorEvent 2121 while the Loader may not read them.
     Nerith::ScriptInstance* get_bytes();
+    // The bridges: null when none is set, the object to the context that
+    // set it. A proxy for other callers is not built yet (Error 1001).
+    // Setting needs access to the Loader (parent) or the content (child),
+    // else SecurityError 3206; a value that is no object raises 2004.
+    Nerith::TaggedValue get_parentSandboxBridge();
+    void set_parentSandboxBridge(Nerith::TaggedValue value);
+    Nerith::TaggedValue get_childSandboxBridge();
+    void set_childSandboxBridge(Nerith::TaggedValue value);
+    // The LoaderContext's parameters for content of version 11 and later,
+    // else undefined (contents carry no URL parameters of their own yet).
+    Nerith::TaggedValue _getArgs();
+    Nerith::ScriptInstance* _getUncaughtErrorEvents() { return m_uncaughtErrorEvents.value(); }
+    void _setUncaughtErrorEvents(Nerith::ScriptInstance* value) { m_uncaughtErrorEvents = value; }
 
     // ---- What the Loader and the content do ----
     // Back to a LoaderInfo of no content.
@@ -72,6 +104,8 @@ public:
     // Replaces the content handle (counted).
     void setContentHandle(ScriptPlayerHandle* handle);
     void setApplicationDomain(ApplicationDomainObject* domain);
+    // LoaderContext.parameters of the load (null for none).
+    void setParameters(Nerith::ScriptInstance* parameters) { m_parameters = parameters; }
     // "init": the content's properties are read and the event sent.
     void dispatchInit();
     // The load's events of a content no Loader loads (the root content).
@@ -84,9 +118,22 @@ public:
     bool initReached();
 
 private:
+    // The two sides of a load: the Loader's context and its content's;
+    // for the root content both are the caller's.
+    struct SecuritySides {
+        SecurityContext* loader;
+        SecurityContext* content;
+    };
+
     void computeContentProperties();
     void checkInitialized();
     void checkSwfProperties();
+    SecurityContext* callerContext();
+    SecuritySides securitySides();
+    // The caller is the other context or its access level towards it is 1.
+    bool callerReaches(SecurityContext* caller, SecurityContext* other);
+    Nerith::TaggedValue bridgeFor(Nerith::ScriptInstance* bridge, SecurityContext* setter);
+    void setBridge(Nerith::TaggedValue value, bool parent);
 
     ScriptPlayerHandle* m_contentHandle = nullptr;
     TXgc::RCMember<LoaderObject> m_loader;
@@ -94,6 +141,12 @@ private:
     TXgc::RCMember<ApplicationDomainObject> m_applicationDomain;
     TXgc::RCMember<Nerith::String> m_contentType;
     TXgc::RCMember<Nerith::ScriptInstance> m_sharedEvents;
+    TXgc::RCMember<Nerith::ScriptInstance> m_uncaughtErrorEvents;
+    TXgc::RCMember<Nerith::ScriptInstance> m_parameters;
+    TXgc::RCMember<Nerith::ScriptInstance> m_parentSandboxBridge;
+    TXgc::RCMember<Nerith::ScriptInstance> m_childSandboxBridge;
+    TXgc::GCMember<SecurityContext> m_parentBridgeSetter;
+    TXgc::GCMember<SecurityContext> m_childBridgeSetter;
     double m_width = 0;
     double m_height = 0;
     double m_frameRate = 0;

@@ -155,7 +155,7 @@ void LoaderObject::checkCurrentDomain(ApplicationDomainObject* domain) {
 
 void LoaderObject::_load(Nerith::ScriptInstance* requestObject, bool checkPolicyFile,
                          Nerith::ScriptInstance* applicationDomain, Nerith::ScriptInstance*,
-                         Nerith::ScriptInstance* requestedContentParent, Nerith::TaggedValue,
+                         Nerith::ScriptInstance* requestedContentParent, Nerith::TaggedValue parameters,
                          double deblockingFilter, bool, Nerith::String* imageDecodingPolicy) {
     PlayerToplevel* caller = playerToplevel();
     auto* request = static_cast<URLRequestObject*>(caller->checkNullParameter(requestObject, "request"));
@@ -188,6 +188,7 @@ void LoaderObject::_load(Nerith::ScriptInstance* requestObject, bool checkPolicy
     setApplicationDomain(domain);
     detachOldContent();
     ScriptPlayer* content = createContentPlayer(urlText.c_str(), domain, ScriptPlayer::kLoadKindUrl);
+    m_contentLoaderInfo->setParameters(Nerith::isObjectValue(parameters) ? Nerith::scriptObjectOf(parameters) : nullptr);
     m_loadingSecurityContext = nullptr;
     m_requestedContentParent =
         runningContentVersion() >= kContentParentVersion ? requestedContentParent : nullptr;
@@ -235,7 +236,7 @@ void LoaderObject::prepareBytesLoad(bool checkPolicyFile, ApplicationDomainObjec
 
 void LoaderObject::_loadBytes(Nerith::ScriptInstance* bytesObject, bool checkPolicyFile,
                               Nerith::ScriptInstance* applicationDomain, Nerith::ScriptInstance* securityDomain,
-                              Nerith::ScriptInstance* requestedContentParent, Nerith::TaggedValue,
+                              Nerith::ScriptInstance* requestedContentParent, Nerith::TaggedValue parameters,
                               double deblockingFilter, bool allowCodeImport, Nerith::String* imageDecodingPolicy) {
     PlayerToplevel* caller = playerToplevel();
     m_contentLoaderInfo->reset();
@@ -252,6 +253,7 @@ void LoaderObject::_loadBytes(Nerith::ScriptInstance* bytesObject, bool checkPol
     if (readSwfSignature(bytes->store().bytes(), length) && runningContentVersion() >= kSingleDomainVersion)
         checkCurrentDomain(domain);
     prepareBytesLoad(checkPolicyFile, domain, securityDomain, allowCodeImport, deblockingFilter);
+    m_contentLoaderInfo->setParameters(Nerith::isObjectValue(parameters) ? Nerith::scriptObjectOf(parameters) : nullptr);
     m_accessStatus = 1;
     m_loadingSecurityContext = caller->getCurrentSecurityContext();
     m_requestedContentParent =

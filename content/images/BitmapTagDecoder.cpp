@@ -298,7 +298,8 @@ ImageDecodeError decodeJpegFamily(SBitmapCore& core, TagReader& in, int tag, con
     options.contentVersion = input.contentVersion;
     switch (sniffImageBytes(image, imageLength)) {
         case ImageKind::png:
-        case ImageKind::gif: {
+        case ImageKind::gif:
+        case ImageKind::jpegXr: {
             if (scale != 1) {
                 return ImageDecodeError::notBuilt;  // no reduced decode of these
             }
@@ -314,7 +315,6 @@ ImageDecodeError decodeJpegFamily(SBitmapCore& core, TagReader& in, int tag, con
             }
             return decodeImageBytes(image, imageLength, options, core);
         }
-        case ImageKind::jpegXr:
         case ImageKind::kxt:
             return ImageDecodeError::notBuilt;
         default:

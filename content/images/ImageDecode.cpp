@@ -8,6 +8,7 @@
 #include "content/images/BitmapSizeLimit.h"
 #include "content/images/GifDecoder.h"
 #include "content/images/JpegDecoder.h"
+#include "content/images/JxrDecoder.h"
 #include "content/images/PngDecoder.h"
 #include "render/bitmap/SBitmapCore.h"
 
@@ -112,7 +113,10 @@ ImageDecodeError readImageBytesInfo(const uint8_t* data, size_t size, const Imag
             info.height = int32_t(std::min<uint32_t>(jpeg.imageHeight(), INT32_MAX));
             return ImageDecodeError::none;
         }
-        case ImageKind::jpegXr:
+        case ImageKind::jpegXr: {
+            const ImageDecodeError error = readJpegXrInfo(data, size, info);
+            return error == ImageDecodeError::none ? checkedSize(options, info) : error;
+        }
         case ImageKind::kxt:
             return ImageDecodeError::notBuilt;
         case ImageKind::unknown:
@@ -154,6 +158,7 @@ ImageDecodeError decodeImageBytes(const uint8_t* data, size_t size, const ImageD
             return code && jpeg.imageWidth() == 0 ? ImageDecodeError::badHeader : jpegDecodeError(code);
         }
         case ImageKind::jpegXr:
+            return decodeJpegXr(data, size, options, target);
         case ImageKind::kxt:
             return ImageDecodeError::notBuilt;
         case ImageKind::unknown:

@@ -32,7 +32,8 @@ enum class ImageDecodeError : int32_t {
     sizeNotAllowed = -3,  // the size is above the content version's bitmap limit
     corruptData = -4,     // the image data is invalid; the core keeps what decoded
     outOfMemory = -5,     // the pixel memory could not be had
-    notBuilt = -6,        // a format this runtime does not decode yet (KXT)
+    notBuilt = -6,        // a format this runtime does not decode yet (KXT, JPEG XR
+                          // other than 8-bit grey or colour)
 };
 
 // A stable name of each code, for logs.

@@ -4,34 +4,53 @@
 
 namespace {
 
-// Four 32-bit lanes; the compiler maps them onto the processor's vectors.
-// The sums and products wrap (unsigned lanes), as vector lanes do, so that
-// corrupt coefficients give defined (if meaningless) samples in both forms;
-// shifts and comparisons read the lanes as signed.
+// Four or eight 32-bit lanes; the compiler maps them onto the processor's
+// vectors. The sums and products wrap (unsigned lanes), as vector lanes do,
+// so that corrupt coefficients give defined (if meaningless) samples in
+// every form; shifts and comparisons read the lanes as signed. Every step is
+// forced inline so that the AVX2 entry points compile all of it for that
+// instruction set.
 using Lanes = uint32_t __attribute__((vector_size(16)));
 using SignedLanes = int32_t __attribute__((vector_size(16)));
+using WideLanes = uint32_t __attribute__((vector_size(32)));
+using SignedWideLanes = int32_t __attribute__((vector_size(32)));
 
-inline uint32_t shiftRight(uint32_t value, int bits) {
-    return uint32_t(int32_t(value) >> bits);
-}
-inline Lanes shiftRight(Lanes value, int bits) {
-    return Lanes(SignedLanes(value) >> bits);
-}
-inline uint32_t clampLanes(uint32_t value, int32_t low, int32_t high) {
-    return uint32_t(std::clamp(int32_t(value), low, high));
-}
-inline Lanes clampLanes(Lanes value, int32_t low, int32_t high) {
-    const SignedLanes lows = SignedLanes{} + low;
-    const SignedLanes highs = SignedLanes{} + high;
-    SignedLanes v = SignedLanes(value);
-    const SignedLanes below = v < lows;
-    v = (lows & below) | (v & ~below);
-    const SignedLanes above = v > highs;
-    return Lanes((highs & above) | (v & ~above));
+#define IDCT_INLINE [[gnu::always_inline]] inline
+
+template <class L>
+struct SignedOf;
+template <>
+struct SignedOf<Lanes> {
+    using Type = SignedLanes;
+};
+template <>
+struct SignedOf<WideLanes> {
+    using Type = SignedWideLanes;
+};
+
+// The steps work in place: wide lanes never pass by value, whose calling
+// convention would change with the instruction set.
+IDCT_INLINE void roundShift(uint32_t& value, int bits) {
+    value = uint32_t(int32_t(value + (1u << (bits - 1))) >> bits);
 }
 template <class L>
-inline L roundShift(L value, int bits) {
-    return shiftRight(value + (1u << (bits - 1)), bits);
+IDCT_INLINE void roundShift(L& value, int bits) {
+    using S = typename SignedOf<L>::Type;
+    value = L(S(value + (1u << (bits - 1))) >> bits);
+}
+IDCT_INLINE void clampLanes(uint32_t& value, int32_t low, int32_t high) {
+    value = uint32_t(std::clamp(int32_t(value), low, high));
+}
+template <class L>
+IDCT_INLINE void clampLanes(L& value, int32_t low, int32_t high) {
+    using S = typename SignedOf<L>::Type;
+    const S lows = S{} + low;
+    const S highs = S{} + high;
+    S v = S(value);
+    const S below = v < lows;
+    v = (lows & below) | (v & ~below);
+    const S above = v > highs;
+    value = L((highs & above) | (v & ~above));
 }
 
 // The 13-bit constants of the accurate algorithm (value x 8192).
@@ -53,7 +72,7 @@ constexpr int kPass1Bits = 2;
 // One-dimensional 8-point transform of the inputs in[0..7] (each lane one
 // column or row), unscaled: the outputs carry kConstBits more bits.
 template <class L>
-inline void transform8(const L in[8], L out[8]) {
+IDCT_INLINE void transform8(const L in[8], L out[8]) {
     // Even part.
     const L z2 = in[2];
     const L z3 = in[6];
@@ -100,7 +119,7 @@ inline void transform8(const L in[8], L out[8]) {
 
 // Both passes over W lanes at a time (W = 4 with vectors, 1 without).
 template <class L, int W>
-void idctIslow(const int16_t* coefficients, const int16_t* multipliers, uint8_t* const* rows, size_t column) {
+IDCT_INLINE void idctIslow(const int16_t* coefficients, const int16_t* multipliers, uint8_t* const* rows, size_t column) {
     uint32_t workspace[64];
     // Pass 1: columns, dequantised, rounded off to 16 bits.
     for (int c = 0; c < 8; c += W) {
@@ -114,7 +133,9 @@ void idctIslow(const int16_t* coefficients, const int16_t* multipliers, uint8_t*
         L out[8];
         transform8(in, out);
         for (int k = 0; k < 8; k++) {
-            const L value = clampLanes(roundShift(out[k], kConstBits - kPass1Bits), -32768, 32767);
+            L value = out[k];
+            roundShift(value, kConstBits - kPass1Bits);
+            clampLanes(value, -32768, 32767);
             for (int lane = 0; lane < W; lane++)
                 workspace[k * 8 + c + lane] = reinterpret_cast<const uint32_t*>(&value)[lane];
         }
@@ -129,15 +150,185 @@ void idctIslow(const int16_t* coefficients, const int16_t* multipliers, uint8_t*
         L out[8];
         transform8(in, out);
         for (int k = 0; k < 8; k++) {
-            L value = clampLanes(roundShift(out[k], 16), -32768, 32767);
-            value = clampLanes(roundShift(value + 512u, 2), 0, 255);
+            L value = out[k];
+            roundShift(value, 16);
+            clampLanes(value, -32768, 32767);
+            value += 512u;
+            roundShift(value, 2);
+            clampLanes(value, 0, 255);
             for (int lane = 0; lane < W; lane++)
                 rows[r + lane][column + size_t(k)] = uint8_t(reinterpret_cast<const uint32_t*>(&value)[lane]);
         }
     }
 }
 
+// The constants of the 16-point transform (value x 8192); cK stands for
+// sqrt(2) cos(K pi / 32).
+constexpr uint32_t k16c4 = 10703;          // 1.306562965
+constexpr uint32_t k16c14 = 2260;          // 0.275899379
+constexpr uint32_t k16c2 = 11363;          // 1.387039845
+constexpr uint32_t k16c2MinusC10 = 4926;   // 0.601344887
+constexpr uint32_t k16c10MinusC14 = 4176;  // 0.509795579
+constexpr uint32_t k16c3 = 11086;          // 1.353318001
+constexpr uint32_t k16c5 = 10217;          // 1.247225013
+constexpr uint32_t k16c7 = 8956;           // 1.093201867
+constexpr uint32_t k16c9 = 7350;           // 0.897167586
+constexpr uint32_t k16c11 = 5461;          // 0.666655658
+constexpr uint32_t k16c13 = 3363;          // 0.410524528
+constexpr uint32_t k16c1Sum = 18730;       // 2.286341144: c7 + c5 + c3 - c1
+constexpr uint32_t k16c15Sum = 15038;      // 1.835730603: c9 + c11 + c13 - c15
+constexpr uint32_t k16c15 = 1136;          // 0.138617169
+constexpr uint32_t k16c3Sum = 589;         // 0.071888074: c9 + c11 - c3 - c15
+constexpr uint32_t k16c5Sum = 9222;        // 1.125726048: c5 + c7 + c15 - c3
+constexpr uint32_t k16c1 = 11529;          // 1.407403738
+constexpr uint32_t k16c9Sum = 6278;        // 0.766367282: c1 + c11 - c9 - c13
+constexpr uint32_t k16c7Sum = 16154;       // 1.971951411: c1 + c5 + c13 - c7
+constexpr uint32_t k16c11Sum = 8728;       // 1.065388962: c3 + c11 + c15 - c7
+constexpr uint32_t k16c13Sum = 25733;      // 3.141271809: c1 + c5 + c9 - c13
+
+// One-dimensional 16-point transform of 8 inputs (each lane one column or
+// row), unscaled; `dcBias` is added to the scaled DC term (the rounding
+// offset of the pass's final descale).
+template <class L>
+IDCT_INLINE void transform16(const L in[8], L out[16], uint32_t dcBias) {
+    // Even part.
+    L tmp0 = (in[0] << kConstBits) + dcBias;
+    L z1 = in[4];
+    L tmp1 = z1 * k16c4;
+    L tmp2 = z1 * k0_541196100;
+    L tmp10 = tmp0 + tmp1;
+    L tmp11 = tmp0 - tmp1;
+    L tmp12 = tmp0 + tmp2;
+    L tmp13 = tmp0 - tmp2;
+    z1 = in[2];
+    L z2 = in[6];
+    L z3 = z1 - z2;
+    L z4 = z3 * k16c14;
+    z3 = z3 * k16c2;
+    tmp0 = z3 + z2 * k2_562915447;
+    tmp1 = z4 + z1 * k0_899976223;
+    tmp2 = z3 - z1 * k16c2MinusC10;
+    L tmp3 = z4 - z2 * k16c10MinusC14;
+    const L tmp20 = tmp10 + tmp0;
+    const L tmp27 = tmp10 - tmp0;
+    const L tmp21 = tmp12 + tmp1;
+    const L tmp26 = tmp12 - tmp1;
+    const L tmp22 = tmp13 + tmp2;
+    const L tmp25 = tmp13 - tmp2;
+    const L tmp23 = tmp11 + tmp3;
+    const L tmp24 = tmp11 - tmp3;
+    // Odd part.
+    z1 = in[1];
+    z2 = in[3];
+    z3 = in[5];
+    z4 = in[7];
+    tmp11 = z1 + z3;
+    tmp1 = (z1 + z2) * k16c3;
+    tmp2 = tmp11 * k16c5;
+    tmp3 = (z1 + z4) * k16c7;
+    tmp10 = (z1 - z4) * k16c9;
+    tmp11 = tmp11 * k16c11;
+    tmp12 = (z1 - z2) * k16c13;
+    tmp0 = tmp1 + tmp2 + tmp3 - z1 * k16c1Sum;
+    tmp13 = tmp10 + tmp11 + tmp12 - z1 * k16c15Sum;
+    z1 = (z2 + z3) * k16c15;
+    tmp1 += z1 + z2 * k16c3Sum;
+    tmp2 += z1 - z3 * k16c5Sum;
+    z1 = (z3 - z2) * k16c1;
+    tmp11 += z1 - z3 * k16c9Sum;
+    tmp12 += z1 + z2 * k16c7Sum;
+    z2 += z4;
+    z1 = z2 * (0u - k16c11);
+    tmp1 += z1;
+    tmp3 += z1 + z4 * k16c11Sum;
+    z2 = z2 * (0u - k16c5);
+    tmp10 += z2 + z4 * k16c13Sum;
+    tmp12 += z2;
+    z2 = (z3 + z4) * (0u - k16c3);
+    tmp2 += z2;
+    tmp3 += z2;
+    z2 = (z4 - z3) * k16c13;
+    tmp10 += z2;
+    tmp11 += z2;
+    out[0] = tmp20 + tmp0;
+    out[15] = tmp20 - tmp0;
+    out[1] = tmp21 + tmp1;
+    out[14] = tmp21 - tmp1;
+    out[2] = tmp22 + tmp2;
+    out[13] = tmp22 - tmp2;
+    out[3] = tmp23 + tmp3;
+    out[12] = tmp23 - tmp3;
+    out[4] = tmp24 + tmp10;
+    out[11] = tmp24 - tmp10;
+    out[5] = tmp25 + tmp11;
+    out[10] = tmp25 - tmp11;
+    out[6] = tmp26 + tmp12;
+    out[9] = tmp26 - tmp12;
+    out[7] = tmp27 + tmp13;
+    out[8] = tmp27 - tmp13;
+}
+
+// The pass-1 rounding offset of the DC term, and pass 2's (16 before
+// scaling); both come on top of the rounding shifts.
+constexpr uint32_t kPass1DcBias = 1u << (kConstBits - kPass1Bits - 1);
+constexpr uint32_t kPass2DcBias = (1u << (kPass1Bits + 2)) << kConstBits;
+
+// Both passes of the 16x16 transform over W lanes at a time: 8 columns of
+// 16 values, then 16 rows of 16 samples.
+template <class L, int W>
+IDCT_INLINE void idct16x16(const int16_t* coefficients, const int16_t* multipliers, uint8_t* const* rows,
+                           size_t column) {
+    uint32_t workspace[16 * 8];
+    for (int c = 0; c < 8; c += W) {
+        L in[8];
+        for (int k = 0; k < 8; k++) {
+            for (int lane = 0; lane < W; lane++) {
+                const int i = k * 8 + c + lane;
+                reinterpret_cast<uint32_t*>(&in[k])[lane] = uint32_t(int32_t(coefficients[i]) * multipliers[i]);
+            }
+        }
+        L out[16];
+        transform16(in, out, kPass1DcBias);
+        for (int k = 0; k < 16; k++) {
+            L value = out[k];
+            roundShift(value, kConstBits - kPass1Bits);
+            clampLanes(value, -32768, 32767);
+            for (int lane = 0; lane < W; lane++)
+                workspace[k * 8 + c + lane] = reinterpret_cast<const uint32_t*>(&value)[lane];
+        }
+    }
+    for (int r = 0; r < 16; r += W) {
+        L in[8];
+        for (int k = 0; k < 8; k++) {
+            for (int lane = 0; lane < W; lane++)
+                reinterpret_cast<uint32_t*>(&in[k])[lane] = workspace[(r + lane) * 8 + k];
+        }
+        L out[16];
+        transform16(in, out, kPass2DcBias);
+        for (int k = 0; k < 16; k++) {
+            L value = out[k];
+            roundShift(value, 16);
+            clampLanes(value, -32768, 32767);
+            value += 512u;
+            roundShift(value, 2);
+            clampLanes(value, 0, 255);
+            for (int lane = 0; lane < W; lane++)
+                rows[r + lane][column + size_t(k)] = uint8_t(reinterpret_cast<const uint32_t*>(&value)[lane]);
+        }
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#else
+const bool kHasAvx2 = false;
+#endif
+
 }  // namespace
+
+bool idctAvx2Available() {
+    return kHasAvx2;
+}
 
 void idctIslowVector(const int16_t* coefficients, const int16_t* multipliers, uint8_t* const* rows, size_t column) {
     idctIslow<Lanes, 4>(coefficients, multipliers, rows, column);
@@ -147,7 +338,50 @@ void idctIslowScalar(const int16_t* coefficients, const int16_t* multipliers, ui
     idctIslow<uint32_t, 1>(coefficients, multipliers, rows, column);
 }
 
+void idct16x16Vector(const int16_t* coefficients, const int16_t* multipliers, uint8_t* const* rows, size_t column) {
+    idct16x16<Lanes, 4>(coefficients, multipliers, rows, column);
+}
+
+void idct16x16Scalar(const int16_t* coefficients, const int16_t* multipliers, uint8_t* const* rows, size_t column) {
+    idct16x16<uint32_t, 1>(coefficients, multipliers, rows, column);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void idctIslowAvx2(const int16_t* coefficients, const int16_t* multipliers,
+                                                   uint8_t* const* rows, size_t column) {
+    idctIslow<WideLanes, 8>(coefficients, multipliers, rows, column);
+}
+
+__attribute__((target("avx2"))) void idct16x16Avx2(const int16_t* coefficients, const int16_t* multipliers,
+                                                   uint8_t* const* rows, size_t column) {
+    idct16x16<WideLanes, 8>(coefficients, multipliers, rows, column);
+}
+#else
+void idctIslowAvx2(const int16_t* coefficients, const int16_t* multipliers, uint8_t* const* rows, size_t column) {
+    idctIslowVector(coefficients, multipliers, rows, column);
+}
+
+void idct16x16Avx2(const int16_t* coefficients, const int16_t* multipliers, uint8_t* const* rows, size_t column) {
+    idct16x16Vector(coefficients, multipliers, rows, column);
+}
+#endif
+
 void idctIslowSlot(j_decompress_ptr, jpeg_component_info* component, JCOEFPTR block, JSAMPARRAY output,
                    JDIMENSION column) {
-    idctIslowVector(block, static_cast<const int16_t*>(component->dct_table), output, column);
+    const auto* multipliers = static_cast<const int16_t*>(component->dct_table);
+    if (kHasAvx2)
+        idctIslowAvx2(block, multipliers, output, column);
+    else
+        idctIslowVector(block, multipliers, output, column);
 }
+
+void idct16x16Slot(j_decompress_ptr, jpeg_component_info* component, JCOEFPTR block, JSAMPARRAY output,
+                   JDIMENSION column) {
+    const auto* multipliers = static_cast<const int16_t*>(component->dct_table);
+    if (kHasAvx2)
+        idct16x16Avx2(block, multipliers, output, column);
+    else
+        idct16x16Vector(block, multipliers, output, column);
+}
+
+#undef IDCT_INLINE

@@ -1,10 +1,12 @@
 // The accurate 8x8 integer inverse DCT of the JPEG decoder (dequantisation
-// included), in two forms that give the same bytes: four columns or rows
-// at a time in 32-bit vector lanes, and one at a time in plain integers.
-// Both descale with saturation: the first pass rounds off 11 bits into 16
-// bits, the second 16 bits into 16 bits, adds 512 and rounds off 2 bits into
-// a sample of 0..255. libjpeg's own routine range-limits instead, so a
-// sample may differ from it by one level.
+// included) and the 16x16 one that doubles a block in both directions, each
+// in three forms that give the same bytes: eight columns or rows at a time
+// in AVX2 lanes, four in 32-bit vector lanes, and one at a time in plain
+// integers. All descale with saturation: the first pass rounds off 11 bits
+// into 16 bits, the second 16 bits into 16 bits, adds 512 and rounds off 2
+// bits into a sample of 0..255; the 16x16 transform adds libjpeg's rounding
+// offsets to its DC terms on top. libjpeg's own routines range-limit
+// instead, so a sample may differ from theirs by one level.
 #pragma once
 
 #include <cstddef>
@@ -17,8 +19,20 @@
 // multipliers, into eight rows of samples starting at `column`.
 void idctIslowVector(const int16_t* coefficients, const int16_t* multipliers, uint8_t* const* rows, size_t column);
 void idctIslowScalar(const int16_t* coefficients, const int16_t* multipliers, uint8_t* const* rows, size_t column);
+// Only where idctAvx2Available() (the vector form elsewhere).
+void idctIslowAvx2(const int16_t* coefficients, const int16_t* multipliers, uint8_t* const* rows, size_t column);
 
-// The decoder's IDCT slot routine over idctIslowVector (the component's
-// dct_table holds the 16-bit multipliers).
+// One block into sixteen rows of sixteen samples starting at `column`.
+void idct16x16Vector(const int16_t* coefficients, const int16_t* multipliers, uint8_t* const* rows, size_t column);
+void idct16x16Scalar(const int16_t* coefficients, const int16_t* multipliers, uint8_t* const* rows, size_t column);
+void idct16x16Avx2(const int16_t* coefficients, const int16_t* multipliers, uint8_t* const* rows, size_t column);
+
+// The processor runs AVX2: the slots use those forms.
+bool idctAvx2Available();
+
+// The decoder's IDCT slot routines over the fastest form the processor
+// runs (the component's dct_table holds the 16-bit multipliers).
 void idctIslowSlot(j_decompress_ptr info, jpeg_component_info* component, JCOEFPTR block, JSAMPARRAY output,
+                   JDIMENSION column);
+void idct16x16Slot(j_decompress_ptr info, jpeg_component_info* component, JCOEFPTR block, JSAMPARRAY output,
                    JDIMENSION column);

@@ -84,12 +84,15 @@ void yccToPixelsSse2(j_decompress_ptr info, JSAMPIMAGE planes, JDIMENSION inputR
 }
 
 bool installJpegKernels(j_decompress_ptr info) {
-    // The accurate IDCT of every component decoded at full size; reduced
-    // scales keep the library's smaller transforms.
+    // The accurate IDCT of every component decoded at full size, and the
+    // 16x16 one of components the library doubles; reduced scales keep the
+    // library's smaller transforms.
     if (info->dct_method == JDCT_ISLOW && info->idct) {
         for (int ci = 0; ci < info->num_components && ci < MAX_COMPONENTS; ci++) {
             if (info->comp_info[ci].DCT_scaled_size == DCTSIZE)
                 info->idct->inverse_DCT[ci] = idctIslowSlot;
+            else if (info->comp_info[ci].DCT_scaled_size == 2 * DCTSIZE)
+                info->idct->inverse_DCT[ci] = idct16x16Slot;
         }
     }
     if (info->out_color_space != JCS_EXT_BGRA || info->jpeg_color_space != JCS_YCbCr || !info->cconvert ||

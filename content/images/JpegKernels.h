@@ -1,7 +1,8 @@
 // JpegKernels: our vector routines put into libjpeg's decoder through the
 // slots of its internal header: the YCbCr-to-pixel colour conversion (eight
 // pixels a step with SSE2 into 0xFFRRGGBB words, the rest of a row by the
-// library's own table arithmetic) and the accurate 8x8 IDCT (JpegIdct.h).
+// library's own table arithmetic) and the accurate 8x8 and 16x16 IDCTs
+// (JpegIdct.h).
 #pragma once
 
 #include <cstdio>

@@ -270,48 +270,115 @@ std::vector<uint32_t> convertRow(const std::vector<uint8_t>& y, const std::vecto
     return words;
 }
 
-TEST(JpegKernels, TheVectorAndScalarIdctsGiveTheSameBytes) {
-    uint32_t seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
-    for (int block = 0; block < 400; block++) {
-        int16_t coefficients[64];
-        int16_t multipliers[64];
-        // Plausible blocks, then (from 300 on) wild ones that overflow the
-        // lanes: both forms must still agree byte for byte.
-        const bool wild = block >= 300;
-        for (int i = 0; i < 64; i++) {
-            coefficients[i] = int16_t(wild ? int32_t(next() & 0xFFFF) - 32768 : int32_t(next() % 201) - 100);
-            multipliers[i] = int16_t(wild ? next() & 0x7FFF : 1 + next() % 40);
+using IdctForm = void (*)(const int16_t*, const int16_t*, uint8_t* const*, size_t);
+
+// One transform size and its three forms.
+struct IdctForms {
+    int size;
+    IdctForm vector;
+    IdctForm scalar;
+    IdctForm avx2;
+};
+const IdctForms kIdctForms[] = {{8, idctIslowVector, idctIslowScalar, idctIslowAvx2},
+                                {16, idct16x16Vector, idct16x16Scalar, idct16x16Avx2}};
+
+// `form` of one block into a size x size grid (plus two guard columns
+// before it).
+std::vector<uint8_t> runIdct(IdctForm form, int size, const int16_t* coefficients, const int16_t* multipliers) {
+    const int stride = size + 2;
+    std::vector<uint8_t> samples(size_t(stride * size), 0);
+    std::vector<uint8_t*> rows;
+    for (int r = 0; r < size; r++)
+        rows.push_back(samples.data() + r * stride);
+    form(coefficients, multipliers, rows.data(), 2);
+    return samples;
+}
+
+TEST(JpegKernels, TheVectorAvx2AndScalarIdctsGiveTheSameBytes) {
+    for (const IdctForms& forms : kIdctForms) {
+        uint32_t seed = 12345;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return seed >> 8;
+        };
+        for (int block = 0; block < 400; block++) {
+            int16_t coefficients[64];
+            int16_t multipliers[64];
+            // Plausible blocks, then (from 300 on) wild ones that overflow
+            // the lanes: every form must still agree byte for byte.
+            const bool wild = block >= 300;
+            for (int i = 0; i < 64; i++) {
+                coefficients[i] = int16_t(wild ? int32_t(next() & 0xFFFF) - 32768 : int32_t(next() % 201) - 100);
+                multipliers[i] = int16_t(wild ? next() & 0x7FFF : 1 + next() % 40);
+            }
+            const std::vector<uint8_t> scalar = runIdct(forms.scalar, forms.size, coefficients, multipliers);
+            ASSERT_EQ(runIdct(forms.vector, forms.size, coefficients, multipliers), scalar)
+                << forms.size << " block " << block;
+            if (idctAvx2Available()) {
+                ASSERT_EQ(runIdct(forms.avx2, forms.size, coefficients, multipliers), scalar)
+                    << forms.size << " block " << block;
+            }
         }
-        uint8_t vector[8][8];
-        uint8_t scalar[8][8];
-        uint8_t* vectorRows[8];
-        uint8_t* scalarRows[8];
-        for (int r = 0; r < 8; r++) {
-            vectorRows[r] = vector[r];
-            scalarRows[r] = scalar[r];
+        // Only a DC coefficient of 8 at multiplier 1: one level everywhere
+        // (129; the doubling transform's extra rounding offsets give 130),
+        // and the columns before the block stay.
+        int16_t dc[64] = {8};
+        int16_t ones[64];
+        std::fill(std::begin(ones), std::end(ones), int16_t(1));
+        const std::vector<uint8_t> flat = runIdct(forms.vector, forms.size, dc, ones);
+        const int level = forms.size == 8 ? 129 : 130;
+        for (int r = 0; r < forms.size; r++) {
+            for (int c = 0; c < forms.size + 2; c++)
+                EXPECT_EQ(flat[size_t(r * (forms.size + 2) + c)], c < 2 ? 0 : level)
+                    << forms.size << ": " << r << "," << c;
         }
-        idctIslowVector(coefficients, multipliers, vectorRows, 0);
-        idctIslowScalar(coefficients, multipliers, scalarRows, 0);
-        ASSERT_EQ(std::memcmp(vector, scalar, sizeof vector), 0) << "block " << block;
     }
-    // Only a DC coefficient of 8 at multiplier 1: one level everywhere.
-    int16_t dc[64] = {8};
-    int16_t ones[64];
-    std::fill(std::begin(ones), std::end(ones), int16_t(1));
-    uint8_t samples[8][10] = {};
-    uint8_t* rows[8];
-    for (int r = 0; r < 8; r++)
-        rows[r] = samples[r];
-    idctIslowVector(dc, ones, rows, 2);
-    for (int r = 0; r < 8; r++) {
-        EXPECT_EQ(samples[r][0], 0) << "columns before the block stay";
-        for (int c = 2; c < 10; c++)
-            EXPECT_EQ(samples[r][c], 129) << r << "," << c;
+}
+
+// Grey samples of a JPEG decoded by the library at `scale`/8, with or
+// without our kernels in its slots.
+std::vector<uint8_t> libraryGreyDecode(const std::vector<uint8_t>& bytes, unsigned scale, bool kernels,
+                                       JDIMENSION& width) {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    EXPECT_EQ(jpeg_read_header(&info, TRUE), JPEG_HEADER_OK);
+    info.scale_num = scale;
+    info.scale_denom = 8;
+    jpeg_start_decompress(&info);
+    if (kernels)
+        installJpegKernels(&info);
+    width = info.output_width;
+    std::vector<uint8_t> samples(size_t(info.output_width) * info.output_height);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = samples.data() + size_t(info.output_width) * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
     }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return samples;
+}
+
+// Doubled by the library (its 16x16 transform), our slot stays within one
+// level of its own routine (the extra rounding offsets lift many samples by
+// one).
+TEST(JpegKernels, TheDoublingIdctStaysWithinOneLevelOfTheLibrarys) {
+    JpegTestImage image = rampImage(40, 24);
+    image.space = JCS_GRAYSCALE;
+    image.samples.clear();
+    for (int y = 0; y < 24; y++)
+        for (int x = 0; x < 40; x++)
+            image.samples.push_back(uint8_t((x * 37 + y * 11) % 256));
+    const std::vector<uint8_t> bytes = image.encode();
+    JDIMENSION width = 0;
+    const std::vector<uint8_t> theirs = libraryGreyDecode(bytes, 16, false, width);
+    const std::vector<uint8_t> ours = libraryGreyDecode(bytes, 16, true, width);
+    ASSERT_EQ(width, 80u);
+    ASSERT_EQ(ours.size(), theirs.size());
+    for (size_t i = 0; i < ours.size(); i++)
+        ASSERT_LE(std::abs(int(ours[i]) - int(theirs[i])), 1) << i % width << "," << i / width;
 }
 
 TEST(JpegKernels, DecodesWithTheKernelIdctStayWithinOneLevelOfTheLibrarys) {

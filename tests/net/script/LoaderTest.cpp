@@ -15,9 +15,14 @@
 #include "NetLoadTestsConstants.h"
 #include "NetLoadTestsGlue.h"
 #include "content/SwfTagCodes.h"
+#include "content/LoaderInfoObject.h"
+#include "content/ScriptPlayer.h"
 #include "content/SwfWriter.h"
+#include "display/LoaderObject.h"
 #include "player/CorePlayer.h"
+#include "player/script/system/ApplicationDomainObject.h"
 #include "tests/content/images/ImageTestBytes.h"
+#include "tests/content/images/JxrTestImages.h"
 #include "tests/net/script/NetScriptTestSupport.h"
 #include "vm/library/data/ByteArrayClass.h"
 
@@ -206,6 +211,7 @@ TEST_F(LoaderClassTest, APngFromBytesBecomesABitmapThenAnEmptyArrayUnloadsItAndR
 
 TEST_F(LoaderClassTest, BytesOfEachKindEndAsTheirKindAllows) {
     const Bytes gif = GifBytes(2, 2, 0, {0xFF0000, 0x00FF00}).image(0, 0, 2, 2, 2, {4, 0, 1, 1, 0, 5}).trailer().bytes;
+    const std::vector<uint8_t> jxr = makeJxrImage(std::vector<uint8_t>(5 * 3 * 4, 0x80), 5, 3, JxrTestAlpha::none);
     const struct {
         const char* what;
         std::string bytes;
@@ -214,6 +220,7 @@ TEST_F(LoaderClassTest, BytesOfEachKindEndAsTheirKindAllows) {
         int32_t raisedId;
     } cases[] = {
         {"a GIF", std::string(gif.begin(), gif.end()), "init,complete", "image/gif", -1},
+        {"a JPEG XR", std::string(jxr.begin(), jxr.end()), "init,complete", "image/jpegxr", -1},
         // The container is sniffed; its header read is not built yet.
         {"a KXT container", std::string("KXT1\0\0\0\0", 8), "ioError", nullptr, -1},
         {"plain text", "plain words", "ioError", nullptr, -1},
@@ -300,6 +307,111 @@ TEST_F(LoaderClassTest, AnOnLoadImageIsAddedOnlyOnceItsDecodeEnds) {
             EXPECT_FALSE(player.contentError()) << c.what;
         });
     }
+}
+
+// A loaded image becomes a one-frame SWF whose stage spans its pixels in
+// twips.
+TEST_F(LoaderClassTest, AWrappedImageSpansItsPixelsInTwips) {
+    withLoaderContent(kApplication, [&](CTPlayer&, PlayerAvmCore&, PlayerToplevel* toplevel, ContentBlock&) {
+        Nerith::ScriptInstance* loader = make(toplevel, Abc::Loader::kClassId);
+        // Only the header counts: one row of data will do.
+        const Bytes png = PngBytes().header(640, 480, 8, 2).imageData(Bytes(1 + 640 * 3, 0)).end().bytes;
+        call(toplevel, loader->toValue(), "loadBytes", {bytesOf(toplevel, std::string(png.begin(), png.end()))});
+        ScriptPlayer* content =
+            static_cast<PlayerScript::LoaderObject*>(loader)->contentLoaderInfo()->getContentPlayer();
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(content->stageRect().xmin, 0);
+        EXPECT_EQ(content->stageRect().xmax, 12800);
+        EXPECT_EQ(content->stageRect().ymax, 9600);
+    });
+}
+
+// An unload while the worker decodes cancels the job: its decode reports
+// nothing, and the next load of the same Loader runs as usual.
+TEST_F(LoaderClassTest, AnUnloadDuringAnOnLoadDecodeCancelsIt) {
+    withLoaderContent(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                        ContentBlock& loaded) {
+        Nerith::ScriptInstance* loader = make(toplevel, Abc::Loader::kClassId);
+        const Nerith::TaggedValue self = loader->toValue();
+        Nerith::TaggedValue info = get(toplevel, self, "contentLoaderInfo");
+        Nerith::ScriptInstance* log = logOf(loaded, core, Nerith::scriptObjectOf(info), {"init", "complete"});
+        Nerith::ScriptInstance* context = make(toplevel, Abc::LoaderContext::kClassId);
+        set(toplevel, context->toValue(), "imageDecodingPolicy", textValue(core, "onLoad"));
+        call(toplevel, self, "loadBytes", {bytesOf(toplevel, smallPng()), context->toValue()});
+        call(toplevel, self, "unload");
+        for (int wait = 0; wait < 50; wait++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            player.messageQueue().processASyncMessages(1000);
+        }
+        EXPECT_EQ(joined(core, toplevel, log, "types"), "");
+        EXPECT_TRUE(get(toplevel, self, "content") == Nerith::kNullObjectValue);
+        call(toplevel, self, "loadBytes", {bytesOf(toplevel, smallPng())});
+        EXPECT_EQ(joined(core, toplevel, log, "types"), "init,complete");
+    });
+}
+
+// The LoaderInfo of an image loaded from bytes by application content:
+// both sides are the caller's, the bridges keep what their setter gave,
+// parameters are a fresh copy of the context's, and script may not send
+// the LoaderInfo's events.
+TEST_F(LoaderClassTest, ALoaderInfoAnswersItsSidesBridgesAndParameters) {
+    withLoaderContent(kApplication, [&](CTPlayer&, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock&) {
+        Nerith::ScriptInstance* loader = make(toplevel, Abc::Loader::kClassId);
+        const Nerith::TaggedValue self = loader->toValue();
+        const Nerith::TaggedValue info = get(toplevel, self, "contentLoaderInfo");
+        // Before any load: nothing to tell yet.
+        EXPECT_EQ(raised(core, [&] { get(toplevel, info, "sameDomain"); }).id, 2099);
+        EXPECT_TRUE(get(toplevel, info, "content") == Nerith::kNullObjectValue);
+        EXPECT_TRUE(get(toplevel, info, "isURLInaccessible") == Nerith::kTrueValue);
+
+        Nerith::ScriptInstance* context = make(toplevel, Abc::LoaderContext::kClassId);
+        Nerith::ScriptInstance* parameters = toplevel->objectClass()->constructNoArguments();
+        set(toplevel, parameters->toValue(), "level", textValue(core, "7"));
+        set(toplevel, context->toValue(), "parameters", parameters->toValue());
+        const Raised loading = raised(core, [&] {
+            call(toplevel, self, "loadBytes", {bytesOf(toplevel, smallPng()), context->toValue()});
+        });
+        ASSERT_EQ(loading.name, "") << loading.id << " " << loading.message;
+
+        EXPECT_TRUE(get(toplevel, info, "loader") == self);
+        EXPECT_TRUE(get(toplevel, info, "content") == get(toplevel, self, "content"));
+        EXPECT_TRUE(get(toplevel, info, "isURLInaccessible") == Nerith::kFalseValue);
+        EXPECT_TRUE(get(toplevel, info, "sameDomain") == Nerith::kTrueValue);
+        // The image's child domain was never bound to a context: no domain
+        // to hand out.
+        EXPECT_TRUE(get(toplevel, info, "applicationDomain") == Nerith::kNullObjectValue);
+
+        const Nerith::TaggedValue first = get(toplevel, info, "parameters");
+        const Nerith::TaggedValue second = get(toplevel, info, "parameters");
+        EXPECT_FALSE(first == second);
+        EXPECT_TRUE(first != parameters->toValue());
+        EXPECT_EQ(textOf(core, get(toplevel, second, "level")), "7");
+        set(toplevel, first, "level", textValue(core, "8"));
+        EXPECT_EQ(textOf(core, get(toplevel, get(toplevel, info, "parameters"), "level")), "7");
+
+        const Nerith::TaggedValue errors = get(toplevel, info, "uncaughtErrorEvents");
+        EXPECT_TRUE(Nerith::isObjectValue(errors) && !Nerith::isNull(errors));
+        EXPECT_TRUE(get(toplevel, info, "uncaughtErrorEvents") == errors);
+        Nerith::ScriptInstance* event = make(toplevel, Abc::Event::kClassId, {textValue(core, "init")});
+        EXPECT_EQ(raised(core, [&] { call(toplevel, info, "dispatchEvent", {event->toValue()}); }).id, 2118);
+
+        for (const char* bridge : {"parentSandboxBridge", "childSandboxBridge"}) {
+            EXPECT_TRUE(get(toplevel, info, bridge) == Nerith::kNullObjectValue) << bridge;
+            EXPECT_EQ(raised(core, [&] { set(toplevel, info, bridge, core.intToValue(5)); }).id, 2004) << bridge;
+            Nerith::ScriptInstance* offered = toplevel->objectClass()->constructNoArguments();
+            set(toplevel, info, bridge, offered->toValue());
+            EXPECT_TRUE(get(toplevel, info, bridge) == offered->toValue()) << bridge;
+            set(toplevel, info, bridge, Nerith::kNullObjectValue);
+            EXPECT_TRUE(get(toplevel, info, bridge) == Nerith::kNullObjectValue) << bridge;
+        }
+        // Without a debugger there is nothing to look a definition up in.
+        const Nerith::TaggedValue infoClass = toplevel->playerClass(Abc::LoaderInfo::kClassId)->toValue();
+        EXPECT_TRUE(call(toplevel, infoClass, "getLoaderInfoByDefinition", {self}) == Nerith::kNullObjectValue);
+        core.setDebuggerAttachedForTesting(true);
+        EXPECT_EQ(raised(core, [&] { call(toplevel, infoClass, "getLoaderInfoByDefinition", {core.intToValue(1)}); }).id,
+                  1508);
+        core.setDebuggerAttachedForTesting(false);
+    });
 }
 
 std::string oneFrameSwf(uint8_t version, uint32_t attributes) {
@@ -402,6 +514,22 @@ TEST_F(LoaderClassTest, DomainsOfScriptAndTheirMemory) {
                     Nerith::kTrueValue);
         EXPECT_EQ(raised(core, [&] { call(toplevel, current, "getDefinition", {Nerith::kNullObjectValue}); }).id,
                   2007);
+    });
+}
+
+// A domain bound to content of another sandbox: its names are refused with
+// SecurityError 2047, which names the operation as the player always has.
+TEST_F(LoaderClassTest, ADomainOfAnotherSandboxRefusesItsNames) {
+    withLoaderContent(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                        ContentBlock&) {
+        Nerith::ClassClosure* domains = toplevel->playerClass(Abc::ApplicationDomain::kClassId);
+        const Nerith::TaggedValue current = get(toplevel, domains->toValue(), "currentDomain");
+        auto* child = static_cast<PlayerScript::ApplicationDomainObject*>(make(toplevel, Abc::ApplicationDomain::kClassId, {current}));
+        ScriptPlayer* remote = newContent(player, newSandboxDomain(player, kRemote));
+        child->bindContent(toplevel, remote->securityContext());
+        const Raised refused = raised(core, [&] { call(toplevel, child->toValue(), "getQualifiedDefinitionNames"); });
+        EXPECT_EQ(refused.id, 2047);
+        EXPECT_NE(refused.message.find("getQualifidDefinitionNames"), std::string::npos) << refused.message;
     });
 }
 
