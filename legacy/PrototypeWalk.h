@@ -6,8 +6,7 @@
 
 class LegacyHost;
 
-// The walk met a 257th prototype: the debugger is told (when one is
-// connected) and the player's scripts are aborted.
+// The walk met a 257th prototype: the host stops the scripts.
 void reportPrototypeChainOverflow(LegacyHost* host);
 
 template <class Visit>
