@@ -8,9 +8,9 @@
 #include "content/SwfTagCodes.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
-#include "legacy/ClipScriptObject.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
+#include "player/legacy/ClipScriptObject.h"
 
 namespace {
 

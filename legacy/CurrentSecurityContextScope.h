@@ -3,19 +3,19 @@
 // are installed in their prototype's).
 #pragma once
 
-#include "player/CorePlayer.h"
+#include "legacy/LegacyHost.h"
 
 class CurrentSecurityContextScope {
 public:
-    CurrentSecurityContextScope(CorePlayer* player, SecurityContext* context)
-        : m_player(player), m_previous(player->currentSecurityContext()) {
-        player->setCurrentSecurityContext(context);
+    CurrentSecurityContextScope(LegacyHost* host, SecurityContext* context)
+        : m_host(host), m_previous(host->runningSecurityContext()) {
+        host->setRunningSecurityContext(context);
     }
-    ~CurrentSecurityContextScope() { m_player->setCurrentSecurityContext(m_previous); }
+    ~CurrentSecurityContextScope() { m_host->setRunningSecurityContext(m_previous); }
     CurrentSecurityContextScope(const CurrentSecurityContextScope&) = delete;
     CurrentSecurityContextScope& operator=(const CurrentSecurityContextScope&) = delete;
 
 private:
-    CorePlayer* m_player;
+    LegacyHost* m_host;
     SecurityContext* m_previous;
 };

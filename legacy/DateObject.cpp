@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "legacy/AuxiliaryData.h"
+#include "legacy/LegacyHost.h"
 #include "legacy/ScriptObject.h"
 #include "memory/SystemMalloc.h"
-#include "player/CorePlayer.h"
 #include "player/util/ZarvoString.h"
 #include "vm/library/dates/DateCalendar.h"
 
@@ -34,8 +34,8 @@ double positiveModulo(double value, double divisor) {
 
 }  // namespace
 
-ScriptObject* newDateObject(CorePlayer* player, double time) {
-    ScriptObject* object = player->newScriptObject(0);
+ScriptObject* newDateObject(LegacyHost* host, double time) {
+    ScriptObject* object = host->newPlainObject(0);
     auto* buffer = static_cast<double*>(TXgc::systemMalloc(sizeof(double)));
     *buffer = timeClip(time);
     object->setKind(kObjectKindDate);

@@ -8,14 +8,14 @@
 
 #include <cstdint>
 
-class CorePlayer;
+class LegacyHost;
 class ScriptObject;
 class ZarvoString;
 
 constexpr uint8_t kObjectKindDate = 8;
 
 // A new Date object holding TimeClip(time).
-ScriptObject* newDateObject(CorePlayer* player, double time);
+ScriptObject* newDateObject(LegacyHost* host, double time);
 bool isDateObject(const ScriptObject* object);
 // The stored time; NaN for an object that is no Date.
 double dateTimeValue(const ScriptObject* object);

@@ -1,14 +1,13 @@
 #include "legacy/EventHandlerNames.h"
 
+#include "legacy/LegacyHost.h"
 #include "legacy/NameTwin.h"
 #include "legacy/ScriptAtom.h"
-#include "player/CorePlayer.h"
-#include "player/legacy/InternedNames.h"
 
-int eventHandlerIndex(CorePlayer* player, StringRep16* name) {
-    const bool caseSensitive = player->isCaseSensitive();
-    for (int bit = 0; bit < kClipEventNameCount; bit++) {
-        StringRep16* handler = player->clipEventName(bit).stringRecord();
+int eventHandlerIndex(LegacyHost* host, StringRep16* name) {
+    const bool caseSensitive = host->namesAreCaseSensitive();
+    for (int bit = 0; bit < LegacyHost::kClipEventBits; bit++) {
+        StringRep16* handler = host->clipEventHandlerName(bit).stringRecord();
         if (handler != nullptr && !handler->isEmpty() && sameName(handler, name, caseSensitive))
             return bit;
     }

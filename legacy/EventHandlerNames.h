@@ -3,9 +3,9 @@
 // object's event-mask bit of that event.
 #pragma once
 
-class CorePlayer;
+class LegacyHost;
 class StringRep16;
 
 // The clip-event bit (0..25) of a handler name under the root movie's case
 // rule, or -1.
-int eventHandlerIndex(CorePlayer* player, StringRep16* name);
+int eventHandlerIndex(LegacyHost* host, StringRep16* name);

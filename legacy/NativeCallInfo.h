@@ -12,6 +12,8 @@ class ScriptObject;
 class ScriptThread;
 
 struct NativeCallInfo {
+    // The player that made the call, for its natives (the model itself
+    // never reads it; it only passes the record on).
     CorePlayer* player;
     // The timeline the call was made from, or null.
     ScriptThread* timeline;

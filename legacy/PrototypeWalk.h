@@ -4,18 +4,17 @@
 
 #include "legacy/ScriptObject.h"
 
-class CorePlayer;
+class LegacyHost;
 
-// The walk met a 257th prototype: the debugger is told (when one is
-// connected) and the player's scripts are aborted.
-void reportPrototypeChainOverflow(CorePlayer* player);
+// The walk met a 257th prototype: the host stops the scripts.
+void reportPrototypeChainOverflow(LegacyHost* host);
 
 template <class Visit>
 ScriptObject* ScriptObject::findInPrototypes(Visit&& visit) {
     ScriptObject* prototype = visiblePrototypeOf(this);
     for (int steps = 0; prototype != nullptr; steps++) {
         if (steps == kMaxPrototypeWalk) {
-            reportPrototypeChainOverflow(player());
+            reportPrototypeChainOverflow(host());
             return nullptr;
         }
         if (visit(prototype))

@@ -61,27 +61,27 @@ void RCScriptAtom::store(TXgc::GCBase* gc, const void* container, ScriptAtom val
     releaseAtom(old);
 }
 
-void RCScriptAtom::setInt(CorePlayer* player, int32_t value) {
+void RCScriptAtom::setInt(LegacyHost* host, int32_t value) {
     ScriptAtom made;
-    made.setInt(player, value);
+    made.setInt(host, value);
     assign(made);
 }
 
-void RCScriptAtom::setDouble(CorePlayer* player, double value) {
+void RCScriptAtom::setDouble(LegacyHost* host, double value) {
     ScriptAtom made;
-    made.setDouble(player, value);
+    made.setDouble(host, value);
     assign(made);
 }
 
-void RCScriptAtom::setCString(CorePlayer* player, const char* text, int swfVersion) {
+void RCScriptAtom::setCString(LegacyHost* host, const char* text, int swfVersion) {
     ScriptAtom made = atom();
-    made.setCString(player, text, swfVersion);
+    made.setCString(host, text, swfVersion);
     assign(made);
 }
 
-void RCScriptAtom::setZarvoString(CorePlayer* player, const ZarvoString& text, int swfVersion) {
+void RCScriptAtom::setZarvoString(LegacyHost* host, const ZarvoString& text, int swfVersion) {
     ScriptAtom made = atom();
-    made.setZarvoString(player, text, swfVersion);
+    made.setZarvoString(host, text, swfVersion);
     assign(made);
 }
 
@@ -91,15 +91,15 @@ void RCScriptAtom::setObject(ScriptObject* object) {
     assign(made);
 }
 
-void RCScriptAtom::setNewObject(CorePlayer* player) {
+void RCScriptAtom::setNewObject(LegacyHost* host) {
     ScriptAtom made;
-    made.setNewObject(player);
+    made.setNewObject(host);
     assign(made);
 }
 
-void RCScriptAtom::setNewArray(CorePlayer* player) {
+void RCScriptAtom::setNewArray(LegacyHost* host) {
     ScriptAtom made;
-    made.setNewArray(player);
+    made.setNewArray(host);
     assign(made);
 }
 
@@ -122,9 +122,9 @@ void storeAtomInContainer(TXgc::GCBase* gc, const void* container, RCScriptAtom&
     slot.store(gc, container, value);
 }
 
-void setBoundNameInSlot(RCScriptAtom& slot, CorePlayer* player, ScriptAtom name) {
+void setBoundNameInSlot(RCScriptAtom& slot, LegacyHost* host, ScriptAtom name) {
     ScriptAtom bound = slot.atom();
-    bound.setBoundName(player, name);
+    bound.setBoundName(host, name);
     if (bound != slot.atom())
         storeInOwnContainer(slot, bound);
 }

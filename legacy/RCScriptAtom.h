@@ -34,14 +34,14 @@ public:
     void assign(ScriptAtom value);
     void setBool(bool value) { assign(ScriptAtom::boolean(value)); }
     void setNull() { assign(ScriptAtom::null()); }
-    void setInt(CorePlayer* player, int32_t value);
-    void setDouble(CorePlayer* player, double value);
-    void setCString(CorePlayer* player, const char* text, int swfVersion);
-    void setZarvoString(CorePlayer* player, const ZarvoString& text, int swfVersion);
+    void setInt(LegacyHost* host, int32_t value);
+    void setDouble(LegacyHost* host, double value);
+    void setCString(LegacyHost* host, const char* text, int swfVersion);
+    void setZarvoString(LegacyHost* host, const ZarvoString& text, int swfVersion);
     void setStringRep(StringRep16* record) { assign(ScriptAtom::ofString(record)); }
     void setObject(ScriptObject* object);
-    void setNewObject(CorePlayer* player);
-    void setNewArray(CorePlayer* player);
+    void setNewObject(LegacyHost* host);
+    void setNewArray(LegacyHost* host);
 
     // The store of `value` when the holder's collector is known (the
     // container-finding form is `assign`).
@@ -62,4 +62,4 @@ void setAtomSlot(RCScriptAtom& slot, ScriptAtom value);
 void storeAtomInContainer(TXgc::GCBase* gc, const void* container, RCScriptAtom& slot, ScriptAtom value);
 // ScriptAtom::setBoundName for the value of a member slot: the old box loses
 // its reference, the new one gains one.
-void setBoundNameInSlot(RCScriptAtom& slot, CorePlayer* player, ScriptAtom name);
+void setBoundNameInSlot(RCScriptAtom& slot, LegacyHost* host, ScriptAtom name);

@@ -1,17 +1,9 @@
 #include "legacy/ScopeLink.h"
 
-#include "content/ScriptPlayer.h"
-#include "content/ScriptThread.h"
+#include "legacy/LegacyHost.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/ScriptObjectHandle.h"
 #include "memory/GC.h"
-
-namespace {
-
-// The level of the global object's own content.
-constexpr int32_t kGlobalLevel = 15999;
-
-}  // namespace
 
 ScopeLink::ScopeLink(ScriptObject* object, ScopeLink* next, int32_t value1, int32_t value2)
     : m_value1(value1), m_value2(value2) {
@@ -29,10 +21,11 @@ int ScopeLink::length() const {
 }
 
 ScriptThread* ScopeLink::findTimeline() const {
+    LegacyHost* host = hostOf(this);
     for (const ScopeLink* link = this; link != nullptr; link = link->m_next) {
         ScriptObject* object = link->m_handle.get() != nullptr ? link->m_handle->getScriptObject() : nullptr;
         ScriptThread* timeline = object != nullptr ? object->getScriptThread() : nullptr;
-        if (timeline != nullptr && timeline->scriptPlayer()->levelNumber() != kGlobalLevel)
+        if (timeline != nullptr && !host->isGlobalContent(timeline))
             return timeline;
     }
     return nullptr;

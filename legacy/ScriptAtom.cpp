@@ -2,13 +2,11 @@
 
 #include <cmath>
 
-#include "content/ScriptThread.h"
-#include "legacy/ClipScriptObject.h"
+#include "legacy/LegacyHost.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/ScriptObjectHandle.h"
 #include "legacy/VariableBox.h"
 #include "memory/GC.h"
-#include "player/CorePlayer.h"
 #include "player/util/PlayerCString.h"
 #include "player/util/StringRep16.h"
 #include "player/util/ZarvoString.h"
@@ -21,8 +19,8 @@ ScriptAtom tagged(const void* record, ScriptAtom::Tag tag) {
 }
 
 // A new number record: 8 bytes of collected memory without pointers.
-ScriptAtom boxedNumber(CorePlayer* player, double value) {
-    auto* record = static_cast<double*>(player->gc()->alloc(sizeof(double), 0));
+ScriptAtom boxedNumber(LegacyHost* host, double value) {
+    auto* record = static_cast<double*>(host->collector()->alloc(sizeof(double), 0));
     *record = value;
     return tagged(record, ScriptAtom::kTagNumber);
 }
@@ -114,11 +112,11 @@ char* ScriptAtom::toUtf8Copy() const {
 
 // ---- Construction ----
 
-void ScriptAtom::setInt(CorePlayer* player, int32_t value) {
-    *this = fitsInteger(value) ? integer(value) : boxedNumber(player, value);
+void ScriptAtom::setInt(LegacyHost* host, int32_t value) {
+    *this = fitsInteger(value) ? integer(value) : boxedNumber(host, value);
 }
 
-void ScriptAtom::setDouble(CorePlayer* player, double value) {
+void ScriptAtom::setDouble(LegacyHost* host, double value) {
     // Truncated and saturated as the phone's conversion does (NaN gives 0),
     // then sign-extended from its low 29 bits: equal only when it fits.
     const int32_t truncated = Nerith::saturatingDoubleToInt32(value);
@@ -127,17 +125,17 @@ void ScriptAtom::setDouble(CorePlayer* player, double value) {
         *this = integer(narrowed);
         return;
     }
-    *this = boxedNumber(player, value);
+    *this = boxedNumber(host, value);
 }
 
-void ScriptAtom::setCString(CorePlayer* player, const char* text, int swfVersion) {
+void ScriptAtom::setCString(LegacyHost* host, const char* text, int swfVersion) {
     if (text == nullptr && swfVersion <= 5)
         return;
-    *this = ofString(StringRep16::fromCString(player->recordHost(), text, swfVersion));
+    *this = ofString(StringRep16::fromCString(host->stringRecords(), text, swfVersion));
 }
 
-void ScriptAtom::setZarvoString(CorePlayer* player, const ZarvoString& text, int swfVersion) {
-    setCString(player, text.c_str(), swfVersion);
+void ScriptAtom::setZarvoString(LegacyHost* host, const ZarvoString& text, int swfVersion) {
+    setCString(host, text.c_str(), swfVersion);
 }
 
 void ScriptAtom::setObject(ScriptObject* object) {
@@ -153,23 +151,24 @@ void ScriptAtom::setObject(ScriptObject* object) {
 }
 
 void ScriptAtom::setMovieClip(ScriptThread* timeline) {
-    ScriptObject* object = ClipScriptObject::forTimeline(timeline);
+    // A timeline is a record of the host's collector.
+    ScriptObject* object = hostOf(timeline)->clipObjectOf(timeline);
     *this = tagged(object->getScriptObjectHandle(), kTagMovieClip);
 }
 
-void ScriptAtom::setNewObject(CorePlayer* player) {
-    setObject(player->newScriptObject(0));
+void ScriptAtom::setNewObject(LegacyHost* host) {
+    setObject(host->newPlainObject(0));
 }
 
-void ScriptAtom::setNewArray(CorePlayer* player) {
-    setObject(player->newArray(0));
+void ScriptAtom::setNewArray(LegacyHost* host) {
+    setObject(host->newArrayObject(0));
 }
 
 // ---- Bound values ----
 
-void ScriptAtom::setBoundName(CorePlayer* player, ScriptAtom name) {
+void ScriptAtom::setBoundName(LegacyHost* host, ScriptAtom name) {
     if (name.kind() == kKindName) {
-        *this = tagged(VariableBox::create(player, name, unwrapped()), kTagBound);
+        *this = tagged(VariableBox::create(host, name, unwrapped()), kTagBound);
         return;
     }
     if (tag() == kTagBound)

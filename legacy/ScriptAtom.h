@@ -29,7 +29,7 @@
 
 #include <cstdint>
 
-class CorePlayer;
+class LegacyHost;
 class ScriptObject;
 class ScriptObjectHandle;
 class ScriptThread;
@@ -139,15 +139,15 @@ public:
     void setNull() { m_word = kNullWord; }
     void setBool(bool value) { m_word = value ? kTrueWord : kFalseWord; }
     // An integer when the value fits 29 bits, else a number record.
-    void setInt(CorePlayer* player, int32_t value);
+    void setInt(LegacyHost* host, int32_t value);
     // An integer when the double is one that fits (-0 becomes 0), else a
     // number record.
-    void setDouble(CorePlayer* player, double value);
+    void setDouble(LegacyHost* host, double value);
     // A string record of the 8-bit text for the content version (UTF-8 from
     // 6 on, the system code page before; null or "" give the empty record).
     // For version 5 or below a null text leaves the atom unchanged.
-    void setCString(CorePlayer* player, const char* text, int swfVersion);
-    void setZarvoString(CorePlayer* player, const ZarvoString& text, int swfVersion);
+    void setCString(LegacyHost* host, const char* text, int swfVersion);
+    void setZarvoString(LegacyHost* host, const ZarvoString& text, int swfVersion);
     void setStringRep(StringRep16* record) { *this = ofString(record); }
     // Undefined for null or an object the running code may not access; the
     // movie clip of a timeline's object; else the object.
@@ -155,13 +155,13 @@ public:
     // The movie clip of the timeline (its object and handle made on first
     // use).
     void setMovieClip(ScriptThread* timeline);
-    void setNewObject(CorePlayer* player);
-    void setNewArray(CorePlayer* player);
+    void setNewObject(LegacyHost* host);
+    void setNewArray(LegacyHost* host);
 
     // ---- Bound values ----
     // A name of kind 5 wraps the value in a new VariableBox of that name; any
     // other name unwraps a bound value.
-    void setBoundName(CorePlayer* player, ScriptAtom name);
+    void setBoundName(LegacyHost* host, ScriptAtom name);
 
 private:
     uintptr_t m_word = kUndefinedWord;

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <new>
 
-#include "content/ScriptPlayer.h"
 #include "legacy/AuxiliaryData.h"
 #include "legacy/CurrentSecurityContextScope.h"
+#include "legacy/LegacyHost.h"
 #include "legacy/MemberBuffer.h"
 #include "legacy/NameTwin.h"
 #include "legacy/ScriptMemberIndex.h"
@@ -16,30 +16,27 @@
 #include "memory/GC.h"
 #include "memory/SystemMalloc.h"
 #include "memory/TaggedSlot.h"
-#include "net/SecurityContext.h"
-#include "player/CorePlayer.h"
-#include "player/legacy/InternedNames.h"
 #include "player/util/PlayerCString.h"
 #include "player/util/StringRep16.h"
 
-ScriptObject::ScriptObject(CorePlayer* player, uint32_t capacity) {
-    TXgc::GC* gc = player->gc();
+ScriptObject::ScriptObject(LegacyHost* host, uint32_t capacity) {
+    TXgc::GC* gc = host->collector();
     m_capacity = capacity < kMinimumCapacity + 1 ? kMinimumCapacity : capacity;
     m_members = newMemberArray(gc, m_capacity);
-    if (m_capacity >= kIndexThreshold && !player->isQuitRequested())
+    if (m_capacity >= kIndexThreshold && !host->quitRequested())
         m_index = ScriptMemberIndex::create(gc, ScriptMemberIndex::kInitialCapacity);
     TXgc::GCBase::of(this)->writeBarrier(this, &m_auxiliary,
-                                         reinterpret_cast<void*>(uintptr_t(player->legacyAuxData()) | 1));
+                                         reinterpret_cast<void*>(uintptr_t(host->sharedAuxiliaryData()) | 1));
 }
 
 ScriptObject::~ScriptObject() {
-    // The side record is private or the player's; either way its memory is
+    // The side record is private or the host's; either way its memory is
     // still there while this object is finalized.
     if (!sharesAuxiliaryData()) {
         AuxiliaryData* aux = auxiliaryData();
         if (aux->m_nativeDataDestructor != nullptr) {
-            // Without a player (it is gone) no code runs in any context.
-            if (CorePlayer* owner = player()) {
+            // Without a host (it is gone) no code runs in any context.
+            if (LegacyHost* owner = host()) {
                 CurrentSecurityContextScope scope(owner, securityContext());
                 aux->m_nativeDataDestructor(this, aux->m_nativeData);
             } else {
@@ -72,8 +69,8 @@ ScriptObject::~ScriptObject() {
     m_lastFound = kNoSlot;
 }
 
-CorePlayer* ScriptObject::player() const {
-    return static_cast<CorePlayer*>(TXgc::GCBase::of(this)->embedder());
+LegacyHost* ScriptObject::host() const {
+    return hostOf(this);
 }
 
 bool ScriptObject::isFunction() const {
@@ -85,13 +82,6 @@ ScriptThread* ScriptObject::getScriptThread() const {
 }
 
 // ---- Security ----
-
-namespace {
-
-// CorePlayer::canAccess's mode for reading and writing members.
-constexpr int kMemberAccessMode = 1;
-
-}  // namespace
 
 SecurityContext* ScriptObject::securityContext() const {
     return m_overrideContext.get() != nullptr ? m_overrideContext.get() : m_securityContext.get();
@@ -106,13 +96,13 @@ void ScriptObject::setOverrideSecurityContext(SecurityContext* context) {
 }
 
 bool ScriptObject::mayBeAccessed() const {
-    CorePlayer* owner = player();
-    return owner != nullptr && owner->canAccess(const_cast<ScriptObject*>(this), kMemberAccessMode) != 0;
+    LegacyHost* owner = host();
+    return owner != nullptr && owner->mayAccessMembers(const_cast<ScriptObject*>(this));
 }
 
 bool ScriptObject::caseSensitiveNames() const {
-    CorePlayer* owner = player();
-    return owner != nullptr && owner->isCaseSensitive();
+    LegacyHost* owner = host();
+    return owner != nullptr && owner->namesAreCaseSensitive();
 }
 
 // ---- Lookup ----
@@ -151,22 +141,24 @@ ScriptMember* ScriptObject::findMemberExact(ScriptAtom name) {
 }
 
 ScriptMember* ScriptObject::findMemberByName(const char* name) {
-    CorePlayer* owner = player();
+    LegacyHost* owner = host();
     if (owner == nullptr)
         return nullptr;
-    return findMember(owner->cStringToStringAtom(name, owner->getContentVersion()), caseSensitiveNames());
+    return findMember(owner->internedNameOf(name, owner->contentVersion()), caseSensitiveNames());
 }
 
 ScriptMember* ScriptObject::findMemberByNameSensitive(const char* name) {
-    CorePlayer* owner = player();
+    LegacyHost* owner = host();
     if (owner == nullptr)
         return nullptr;
-    return findMember(owner->cStringToStringAtom(name, owner->getContentVersion()), true);
+    return findMember(owner->internedNameOf(name, owner->contentVersion()), true);
 }
 
 ScriptMember* ScriptObject::findResolveMember() {
-    CorePlayer* owner = player();
-    return owner != nullptr ? findMember(owner->internedName(kNameResolve), caseSensitiveNames()) : nullptr;
+    LegacyHost* owner = host();
+    return owner != nullptr
+               ? findMember(owner->modelName(LegacyHost::ModelName::kResolve), caseSensitiveNames())
+               : nullptr;
 }
 
 ScriptAtom ScriptObject::findNameOfValue(ScriptAtom value) const {

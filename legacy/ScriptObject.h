@@ -5,9 +5,9 @@
 // mask, a kind byte and a side record (AuxiliaryData) that every object
 // shares until it first writes to it.
 //
-// Objects are made by the player (CorePlayer::newScriptObject), which sets
+// Objects are made by their host (LegacyHost::newPlainObject), which sets
 // their security contexts. Every operation runs on the main thread inside
-// the player's script entry; refusals return null or 0 and change nothing.
+// the host's script entry; refusals return null or 0 and change nothing.
 #pragma once
 
 #include <cstdint>
@@ -59,18 +59,23 @@ public:
     // Prototype walks stop after this many prototypes.
     static constexpr int kMaxPrototypeWalk = 256;
 
-    // Use CorePlayer::newScriptObject: it also sets the security contexts.
-    ScriptObject(CorePlayer* player, uint32_t capacity);
+    // Use LegacyHost::newPlainObject: it also sets the security contexts.
+    ScriptObject(LegacyHost* host, uint32_t capacity);
     ~ScriptObject() override;
 
-    // The player of the object's collector, or null while there is none.
-    CorePlayer* player() const;
+    // The host of the object's collector, or null while there is none.
+    LegacyHost* host() const;
 
     // ---- Identity ----
     // The object's native function is set.
     virtual bool isFunction() const;
     // Null here; a clip object's timeline.
     virtual ScriptThread* getScriptThread() const;
+    // Whether the object takes event handlers at all, and which of the
+    // handler bits it keeps: every bit here; a clip object decides by its
+    // content.
+    virtual bool takesEventHandlers() const;
+    virtual uint32_t keptEventBits(uint32_t mask) const;
     uint8_t kind() const { return m_kind; }
     void setKind(uint8_t kind) { m_kind = kind; }
     uint8_t objectFlags() const { return m_objectFlags; }
@@ -140,6 +145,8 @@ public:
     void shiftElements(int32_t count);
 
     // ---- Event mask ----
+    // Its own and its prototypes' handler bits, as far as the object takes
+    // them.
     uint32_t computeEventMask();
     void updateEventMask() { m_eventMask = computeEventMask(); }
 
@@ -219,14 +226,14 @@ private:
     template <class Visit>
     ScriptObject* findInPrototypes(Visit&& visit);
     // setMember's work once the slot (or an inherited accessor) is known.
-    ScriptMember* storeIntoMember(CorePlayer* player, StringRep16* name, ScriptAtom value, uint32_t flags);
+    ScriptMember* storeIntoMember(LegacyHost* host, StringRep16* name, ScriptAtom value, uint32_t flags);
     // The array upkeep that precedes a store into an array.
-    void keepArrayLength(CorePlayer* player, StringRep16* name, ScriptAtom value, int version);
+    void keepArrayLength(LegacyHost* host, StringRep16* name, ScriptAtom value, int version);
     // Runs the watch and the setter of an accessor member; false when the
     // store must stop (the clip died during the calls).
-    bool runAccessor(CorePlayer* player, PropertyRecord* record, ScriptMember* slot, ScriptAtom* value,
+    bool runAccessor(LegacyHost* host, PropertyRecord* record, ScriptMember* slot, ScriptAtom* value,
                      bool isNew);
-    void noteSpecialName(CorePlayer* player, StringRep16* name, ScriptAtom value);
+    void noteSpecialName(LegacyHost* host, StringRep16* name, ScriptAtom value);
     AuxiliaryData* writableAuxiliaryData();
 
     RCScriptAtom m_scope;

@@ -4,9 +4,9 @@
 #include "legacy/ActionScriptStack.h"
 #include "legacy/AuxiliaryData.h"
 #include "legacy/CurrentSecurityContextScope.h"
+#include "legacy/LegacyHost.h"
 #include "legacy/PrototypeWalk.h"
 #include "legacy/ScriptNameTable.h"
-#include "player/CorePlayer.h"
 #include "player/util/StringRep16.h"
 
 namespace {
@@ -103,7 +103,7 @@ void ScriptObject::dropAccessor(ScriptAtom name) {
 int ScriptObject::notifyWatch(PropertyRecord* record, ScriptMember* slot, ScriptAtom* value, bool isNew) {
     if (record == nullptr)
         return 0;
-    CorePlayer* owner = player();
+    LegacyHost* owner = host();
     if (owner == nullptr)
         return 1;
     if (record->busy != 0)
@@ -126,20 +126,20 @@ int ScriptObject::notifyWatch(PropertyRecord* record, ScriptMember* slot, Script
             return inherited != nullptr;
         });
     }
-    ActionScriptStack& stack = owner->legacyStack(0);
+    ActionScriptStack& stack = owner->callStack();
     const uint32_t top = stack.top();
     stack.push(record->watchUserData);
     stack.push(*value);
     stack.push(oldValue);
     stack.push(name);
 
-    const bool nested = owner->getContentVersion() >= 7;
+    const bool nested = owner->contentVersion() >= 7;
     if (nested)
         record->depth++;
     else
         record->busy = 1;
-    if (owner->callFunction(this, nullptr, ScriptAtom::undefined(), 4, false, callback, 0, false) != 0)
-        owner->processActionQueues(0);
+    if (owner->callWithThis(this, 4, callback))
+        owner->runQueuedActions();
     if (nested)
         record->depth--;
     else
@@ -154,7 +154,7 @@ int ScriptObject::notifyWatch(PropertyRecord* record, ScriptMember* slot, Script
 
 int ScriptObject::addNativeProperty(ScriptAtom name, NativeFunction dispatcher, int getterIndex,
                                     int setterIndex, uint32_t flags) {
-    CorePlayer* owner = player();
+    LegacyHost* owner = host();
     if (owner == nullptr)
         return 0;
     ScriptAtom getter;
@@ -174,16 +174,16 @@ int ScriptObject::addNativeProperty(ScriptAtom name, NativeFunction dispatcher, 
 
 int ScriptObject::addPropertyNamed(const char* name, NativeFunction dispatcher, int getterIndex,
                                    int setterIndex, uint32_t flags) {
-    CorePlayer* owner = player();
+    LegacyHost* owner = host();
     if (owner == nullptr)
         return 0;
-    return addNativeProperty(owner->cStringToStringAtom(name, owner->getContentVersion()), dispatcher,
-                             getterIndex, setterIndex, flags);
+    return addNativeProperty(owner->internedNameOf(name, owner->contentVersion()), dispatcher, getterIndex,
+                             setterIndex, flags);
 }
 
 int ScriptObject::addNativeProperties(const char* names, NativeFunction dispatcher, int firstIndex) {
     ScriptObject* prototype = m_prototype;
-    CorePlayer* owner = player();
+    LegacyHost* owner = host();
     if (owner == nullptr || prototype == nullptr ||
         (prototype->m_objectFlags & kObjectHasNativeAccessors) != 0)
         return 0;

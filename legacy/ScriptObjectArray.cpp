@@ -3,33 +3,33 @@
 #include <algorithm>
 
 #include "legacy/AuxiliaryData.h"
+#include "legacy/LegacyHost.h"
 #include "legacy/ScriptMemberIndex.h"
 #include "legacy/ScriptObject.h"
-#include "player/CorePlayer.h"
-#include "player/legacy/InternedNames.h"
 #include "vm/numbers/MathUtils.h"
 
 namespace {
 
-ScriptAtom elementName(CorePlayer* player, int32_t index) {
-    return player->intToStringAtom(index);
+ScriptAtom elementName(LegacyHost* host, int32_t index) {
+    return host->internedNameOf(index);
 }
 
 }  // namespace
 
 int32_t ScriptObject::getArrayLength() {
-    CorePlayer* owner = player();
+    LegacyHost* owner = host();
     if (owner == nullptr)
         return 0;
-    ScriptMember* slot = lookupSlot(owner->internedName(kNameLength).stringRecord(), caseSensitiveNames());
-    return slot != nullptr ? owner->atomToInt(slot->value) : 0;
+    ScriptMember* slot =
+        lookupSlot(owner->modelName(LegacyHost::ModelName::kLength).stringRecord(), caseSensitiveNames());
+    return slot != nullptr ? owner->toInteger(slot->value) : 0;
 }
 
 void ScriptObject::setArrayLength(int32_t length, bool create) {
-    CorePlayer* owner = player();
+    LegacyHost* owner = host();
     if (owner == nullptr)
         return;
-    const ScriptAtom lengthName = owner->internedName(kNameLength);
+    const ScriptAtom lengthName = owner->modelName(LegacyHost::ModelName::kLength);
     ScriptMember* slot = lookupSlot(lengthName.stringRecord(), caseSensitiveNames());
     if (slot == nullptr) {
         if (!create)
@@ -66,7 +66,7 @@ void ScriptObject::setArrayLength(int32_t length, bool create) {
 }
 
 void ScriptObject::getElement(int32_t index, ScriptAtom* out) {
-    CorePlayer* owner = player();
+    LegacyHost* owner = host();
     if (owner == nullptr || index < 0 || index >= getArrayLength())
         return;
     if (ScriptMember* slot = findMember(elementName(owner, index), caseSensitiveNames()))
@@ -74,7 +74,7 @@ void ScriptObject::getElement(int32_t index, ScriptAtom* out) {
 }
 
 void ScriptObject::setElement(int32_t index, ScriptAtom value) {
-    CorePlayer* owner = player();
+    LegacyHost* owner = host();
     if (owner == nullptr)
         return;
     const ScriptAtom name = elementName(owner, index);
@@ -83,7 +83,7 @@ void ScriptObject::setElement(int32_t index, ScriptAtom value) {
 }
 
 void ScriptObject::pushElement(ScriptAtom value, uint32_t flags) {
-    CorePlayer* owner = player();
+    LegacyHost* owner = host();
     if (owner == nullptr)
         return;
     const int32_t length = getArrayLength();
@@ -93,7 +93,7 @@ void ScriptObject::pushElement(ScriptAtom value, uint32_t flags) {
 }
 
 void ScriptObject::popElement(ScriptAtom* out) {
-    CorePlayer* owner = player();
+    LegacyHost* owner = host();
     const int32_t length = getArrayLength();
     if (owner == nullptr || length <= 0)
         return;
@@ -106,7 +106,7 @@ void ScriptObject::popElement(ScriptAtom* out) {
 }
 
 void ScriptObject::moveElement(int32_t from, int32_t to) {
-    CorePlayer* owner = player();
+    LegacyHost* owner = host();
     if (owner == nullptr)
         return;
     const bool caseSensitive = caseSensitiveNames();

@@ -1,36 +1,26 @@
 #include "legacy/ScriptObjectHandle.h"
 
-#include "content/ScriptThread.h"
-#include "legacy/ClipScriptObject.h"
+#include "legacy/LegacyHost.h"
 #include "legacy/ScriptObject.h"
 #include "memory/GC.h"
 #include "memory/GCWeakRef.h"
 #include "memory/SystemMalloc.h"
-#include "player/CorePlayer.h"
-#include "player/util/PlayerCString.h"
-#include "player/util/ZarvoString.h"
 
 namespace {
 
-CorePlayer* playerOfHandle(const void* handle) {
-    return static_cast<CorePlayer*>(TXgc::GCBase::of(handle)->embedder());
-}
-
 // The target path of an object that belongs to a timeline, else null.
-char* targetPathOf(CorePlayer* player, ScriptObject* object) {
+char* targetPathOf(LegacyHost* host, ScriptObject* object) {
     ScriptThread* timeline = object->getScriptThread();
-    if (timeline == nullptr || player == nullptr)
+    if (timeline == nullptr || host == nullptr)
         return nullptr;
-    ZarvoString path;
-    player->getTargetPath(&path, timeline, '.', 0);
-    return path.c_str() != nullptr ? playerStrDup(path.c_str()) : nullptr;
+    return host->targetPathCopy(timeline);
 }
 
 }  // namespace
 
 ScriptObjectPathHandle::ScriptObjectPathHandle(ScriptObject* object) {
     m_weakRef = TXgc::GCBase::of(object)->getWeakRef(object);
-    m_path = targetPathOf(object->player(), object);
+    m_path = targetPathOf(object->host(), object);
 }
 
 ScriptObjectPathHandle* ScriptObjectPathHandle::create(ScriptObject* object) {
@@ -55,13 +45,13 @@ void ScriptObjectPathHandle::detach() {
 }
 
 ScriptObject* ScriptObjectPathHandle::getScriptObject(bool skipAccessCheck) const {
-    CorePlayer* player = playerOfHandle(this);
+    LegacyHost* host = hostOf(this);
     ScriptObject* found = object();
-    if (found == nullptr && resolvesByPath() && m_path != nullptr && player != nullptr) {
+    if (found == nullptr && resolvesByPath() && m_path != nullptr && host != nullptr) {
         // The object at the path now (a clip removed and made again); it
         // passes the same access check as a live object would.
-        ScriptThread* timeline = player->findClipForTarget(nullptr, m_path, nullptr);
-        found = timeline != nullptr ? ClipScriptObject::forTimeline(timeline) : nullptr;
+        ScriptThread* timeline = host->timelineAtPath(m_path);
+        found = timeline != nullptr ? host->clipObjectOf(timeline) : nullptr;
     }
     if (found == nullptr)
         return nullptr;

@@ -4,6 +4,7 @@
 #include "legacy/ActionScriptStack.h"
 #include "legacy/AuxiliaryData.h"
 #include "legacy/EventHandlerNames.h"
+#include "legacy/LegacyHost.h"
 #include "legacy/MemberBuffer.h"
 #include "legacy/NameTwin.h"
 #include "legacy/NumberParsing.h"
@@ -12,9 +13,6 @@
 #include "legacy/ScriptObject.h"
 #include "legacy/ScriptObjectHandle.h"
 #include "memory/GC.h"
-#include "player/ActionContext.h"
-#include "player/CorePlayer.h"
-#include "player/legacy/InternedNames.h"
 #include "player/util/StringRep16.h"
 
 namespace {
@@ -23,11 +21,11 @@ namespace {
 constexpr uint8_t kMaxAccessorDepth = 64;
 
 // The version flags an accessor member loses for the running code.
-bool accessorHiddenFromRunningCode(CorePlayer* player, uint32_t flags) {
-    const ActionContext* context = player->actionContext();
-    if (context == nullptr)
+bool accessorHiddenFromRunningCode(LegacyHost* host, uint32_t flags) {
+    const std::optional<int> running = host->runningCodeVersion();
+    if (!running)
         return false;
-    const int version = context->swfVersion;
+    const int version = *running;
     return ((flags & kMemberSwf8) != 0 && version <= 7) || ((flags & kMemberSwf9) != 0 && version <= 8) ||
            ((flags & kMemberSwf10) != 0 && version < 10);
 }
@@ -153,13 +151,13 @@ void ScriptObject::clearAll() {
 
 // ---- setMember ----
 
-void ScriptObject::keepArrayLength(CorePlayer* player, StringRep16* name, ScriptAtom value, int version) {
+void ScriptObject::keepArrayLength(LegacyHost* host, StringRep16* name, ScriptAtom value, int version) {
     int32_t index = 0;
     if (name->hasArrayIndex()) {
         if (name->arrayIndex() >= getArrayLength())
             setArrayLength(name->arrayIndex() + 1, true);
-    } else if (name == player->internedName(kNameLength).stringRecord()) {
-        setArrayLength(player->atomToInt(value), false);
+    } else if (name == host->modelName(LegacyHost::ModelName::kLength).stringRecord()) {
+        setArrayLength(host->toInteger(value), false);
     } else if (version <= 6 && parseIntRadixUtf16(name->getUTF16(), &index, 10, false) &&
                index >= getArrayLength()) {
         setArrayLength(index + 1, true);
@@ -167,15 +165,15 @@ void ScriptObject::keepArrayLength(CorePlayer* player, StringRep16* name, Script
 }
 
 ScriptMember* ScriptObject::setMember(ScriptAtom name, ScriptAtom value, uint32_t flags) {
-    CorePlayer* owner = player();
+    LegacyHost* owner = host();
     if (owner == nullptr || !name.isName() || !mayBeAccessed())
         return nullptr;
     return storeIntoMember(owner, name.stringRecord(), value, flags);
 }
 
-ScriptMember* ScriptObject::storeIntoMember(CorePlayer* owner, StringRep16* name, ScriptAtom value,
+ScriptMember* ScriptObject::storeIntoMember(LegacyHost* owner, StringRep16* name, ScriptAtom value,
                                             uint32_t flags) {
-    const int version = owner->getContentVersion();
+    const int version = owner->contentVersion();
     const bool caseSensitive = caseSensitiveNames();
     const ScriptAtom nameAtom = ScriptAtom::ofName(name);
     if (m_kind == kObjectKindArray)
@@ -211,7 +209,7 @@ ScriptMember* ScriptObject::storeIntoMember(CorePlayer* owner, StringRep16* name
     if ((slot->getFlags() & kMemberHasPropertyRecord) != 0) {
         PropertyRecord* record = accessorOwner->findPropertyRecord(nameAtom);
         if (record == nullptr) {
-            owner->setContentError();
+            owner->reportContentError();
             return nullptr;
         }
         if (accessorHiddenFromRunningCode(owner, slot->getFlags())) {
@@ -237,12 +235,12 @@ ScriptMember* ScriptObject::storeIntoMember(CorePlayer* owner, StringRep16* name
     setSlotValue(slot, value);
     slot->clearFlags(kMemberSwf5Only);
     noteSpecialName(owner, name, value);
-    if (m_localScope != 0 && !owner->isTearingDown())
+    if (m_localScope != 0 && !owner->beingTornDown())
         slot->setFlags(kMemberLocalScope);
     return slot;
 }
 
-bool ScriptObject::runAccessor(CorePlayer* owner, PropertyRecord* record, ScriptMember* slot,
+bool ScriptObject::runAccessor(LegacyHost* owner, PropertyRecord* record, ScriptMember* slot,
                                ScriptAtom* value, bool isNew) {
     ScriptObjectHandle* handle = getScriptThread() != nullptr ? getScriptObjectHandle() : nullptr;
     if (!record->watchCallback.atom().isUndefined())
@@ -251,15 +249,15 @@ bool ScriptObject::runAccessor(CorePlayer* owner, PropertyRecord* record, Script
     ScriptObject* setter = record->setter.atom().objectValue();
     if (record->busy == 0 && record->depth <= kMaxAccessorDepth && setter != nullptr &&
         setter->isFunction()) {
-        const bool nested = owner->getContentVersion() >= 7;
-        ActionScriptStack& stack = owner->legacyStack(0);
+        const bool nested = owner->contentVersion() >= 7;
+        ActionScriptStack& stack = owner->callStack();
         const uint32_t top = stack.top();
         stack.push(*value);
         if (nested)
             record->depth++;
         else
             record->busy = 1;
-        owner->callFunction(this, nullptr, ScriptAtom::undefined(), 1, false, setter, 0, false);
+        owner->callWithThis(this, 1, setter);
         if (nested)
             record->depth--;
         else
@@ -270,29 +268,30 @@ bool ScriptObject::runAccessor(CorePlayer* owner, PropertyRecord* record, Script
     return handle == nullptr || handle->object() != nullptr;
 }
 
-void ScriptObject::noteSpecialName(CorePlayer* owner, StringRep16* name, ScriptAtom value) {
+void ScriptObject::noteSpecialName(LegacyHost* owner, StringRep16* name, ScriptAtom value) {
     const bool caseSensitive = caseSensitiveNames();
     if (startsWith(name, u"_")) {
-        if (sameName(name, owner->internedName(kNameProto).stringRecord(), caseSensitive)) {
+        if (sameName(name, owner->modelName(LegacyHost::ModelName::kProto).stringRecord(), caseSensitive)) {
             m_prototype = value.objectValue();
-            if (!owner->hasInheritedHandlers()) {
+            if (!owner->inheritedHandlersSeen()) {
                 int steps = 0;
                 for (ScriptObject* p = m_prototype; p != nullptr && steps < kMaxPrototypeWalk;
                      p = p->m_prototype, steps++) {
                     if (p->m_eventMask != 0) {
-                        owner->setInheritedHandlers(true);
+                        owner->noteInheritedHandlers();
                         break;
                     }
                 }
             }
-        } else if (sameName(name, owner->internedName(kNameResolve).stringRecord(), caseSensitive) &&
+        } else if (sameName(name, owner->modelName(LegacyHost::ModelName::kResolve).stringRecord(),
+                            caseSensitive) &&
                    value.isObject()) {
             m_objectFlags |= kObjectHasResolveObject;
         }
     } else if (startsWith(name, u"on")) {
         const int handler = eventHandlerIndex(owner, name);
         if (handler >= 0) {
-            owner->setInheritedHandlers(true);
+            owner->noteInheritedHandlers();
             if (handler < 32)
                 m_eventMask |= 1u << handler;
         }
@@ -304,7 +303,7 @@ void ScriptObject::setSlotValue(ScriptMember* slot, ScriptAtom value) {
     setAtomSlot(slot->value, value);
     // A value equal to the box's own leaves the box in place.
     if (!boundName.isUndefined() && slot->value.atom().tag() != ScriptAtom::kTagBound)
-        setBoundNameInSlot(slot->value, player(), boundName);
+        setBoundNameInSlot(slot->value, host(), boundName);
 }
 
 void ScriptObject::setSlotName(ScriptMember* slot, ScriptAtom name) {
@@ -314,23 +313,23 @@ void ScriptObject::setSlotName(ScriptMember* slot, ScriptAtom name) {
 // ---- Convenience stores ----
 
 bool ScriptObject::setMemberByName(const char* name, ScriptAtom value, uint32_t flags) {
-    CorePlayer* owner = player();
+    LegacyHost* owner = host();
     if (owner == nullptr)
         return false;
-    return setMember(owner->cStringToStringAtom(name, owner->getContentVersion()), value, flags) != nullptr;
+    return setMember(owner->internedNameOf(name, owner->contentVersion()), value, flags) != nullptr;
 }
 
 bool ScriptObject::setStringMember(const char* name, const char* text) {
-    CorePlayer* owner = player();
+    LegacyHost* owner = host();
     if (owner == nullptr)
         return false;
     ScriptAtom value;
-    value.setCString(owner, text, owner->getContentVersion());
+    value.setCString(owner, text, owner->contentVersion());
     return setMemberByName(name, value, 0);
 }
 
 bool ScriptObject::setNumberMember(const char* name, double number) {
-    CorePlayer* owner = player();
+    LegacyHost* owner = host();
     if (owner == nullptr)
         return false;
     ScriptAtom value;
@@ -343,26 +342,27 @@ bool ScriptObject::setBoolMember(const char* name, bool flag) {
 }
 
 bool ScriptObject::setMemberText(ScriptAtom name, const char* text) {
-    CorePlayer* owner = player();
+    LegacyHost* owner = host();
     if (owner == nullptr)
         return false;
     ScriptAtom value;
-    value.setCString(owner, text, owner->getContentVersion());
+    value.setCString(owner, text, owner->contentVersion());
     return setMember(name, value, 0) != nullptr;
 }
 
 bool ScriptObject::setProto(ScriptAtom value, uint32_t flags) {
-    CorePlayer* owner = player();
+    LegacyHost* owner = host();
     if (owner == nullptr)
         return false;
-    const ScriptAtom name = ScriptAtom::ofName(owner->internedName(kNameProto).stringRecord());
+    const ScriptAtom name =
+        ScriptAtom::ofName(owner->modelName(LegacyHost::ModelName::kProto).stringRecord());
     return setMember(name, value, flags | kMemberDontEnum | kMemberDontDelete) != nullptr;
 }
 
 // ---- deleteMember ----
 
 int ScriptObject::deleteMember(ScriptAtom name) {
-    CorePlayer* owner = player();
+    LegacyHost* owner = host();
     const bool caseSensitive = caseSensitiveNames();
     ScriptMember* slot = findMember(name, caseSensitive);
     if (slot == nullptr || (slot->getFlags() & kMemberDontDelete) != 0)
@@ -378,7 +378,7 @@ int ScriptObject::deleteMember(ScriptAtom name) {
             m_eventMask &= ~(1u << handler);
     }
     if (oldValue.isObject() &&
-        sameName(record, owner->internedName(kNameResolve).stringRecord(), caseSensitive))
+        sameName(record, owner->modelName(LegacyHost::ModelName::kResolve).stringRecord(), caseSensitive))
         m_objectFlags &= uint8_t(~kObjectHasResolveObject);
     dropAccessor(ScriptAtom::ofName(record));
     return 1;

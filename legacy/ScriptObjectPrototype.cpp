@@ -1,22 +1,8 @@
 // ScriptObject: the prototype chain and the event-handler mask.
-#include "content/SCharacter.h"
-#include "content/ScriptPlayer.h"
-#include "content/ScriptThread.h"
-#include "display/SObject.h"
+#include "legacy/LegacyHost.h"
 #include "legacy/PrototypeWalk.h"
-#include "player/CorePlayer.h"
-#include "player/legacy/InternedNames.h"
 
 namespace {
-
-// Character kinds of sprites: their clips take every event handler.
-bool isSpriteKind(int kind) {
-    return kind == 6 || kind == 97 || kind == 98;
-}
-
-constexpr int kButtonKind = 9;
-constexpr uint32_t kButtonEventMask = 0xFFFBFCC0u;
-constexpr uint32_t kShapeEventMask = 0xFFFBFC00u;
 
 // Whether a "__proto__" member with these version flags is visible to code
 // of `version`.
@@ -39,19 +25,20 @@ bool prototypeVisibleTo(uint32_t flags, int version) {
 
 }  // namespace
 
-void reportPrototypeChainOverflow(CorePlayer* player) {
-    if (player != nullptr)
-        player->setAbortScripts(true);
+void reportPrototypeChainOverflow(LegacyHost* host) {
+    if (host != nullptr)
+        host->stopScripts();
 }
 
 ScriptMember* ScriptObject::getProto() {
-    CorePlayer* owner = player();
+    LegacyHost* owner = host();
     if (owner == nullptr)
         return nullptr;
-    ScriptMember* slot = lookupSlot(owner->internedName(kNameProto).stringRecord(), caseSensitiveNames());
+    ScriptMember* slot =
+        lookupSlot(owner->modelName(LegacyHost::ModelName::kProto).stringRecord(), caseSensitiveNames());
     if (slot == nullptr || !slot->value.atom().isObject())
         return nullptr;
-    return prototypeVisibleTo(slot->getFlags(), owner->getContentVersion()) ? slot : nullptr;
+    return prototypeVisibleTo(slot->getFlags(), owner->contentVersion()) ? slot : nullptr;
 }
 
 ScriptObject* ScriptObject::visiblePrototypeOf(ScriptObject* object) {
@@ -60,24 +47,24 @@ ScriptObject* ScriptObject::visiblePrototypeOf(ScriptObject* object) {
 }
 
 uint32_t ScriptObject::computeEventMask() {
-    ScriptThread* timeline = getScriptThread();
-    if (timeline != nullptr &&
-        (securityContext() == nullptr || timeline->scriptPlayer()->getSwfVersion() < 6))
+    if (!takesEventHandlers())
         return 0;
     uint32_t mask = m_eventMask;
     int steps = 0;
     for (ScriptObject* prototype = m_prototype; prototype != nullptr; prototype = prototype->m_prototype) {
         if (steps++ == kMaxPrototypeWalk) {
-            reportPrototypeChainOverflow(player());
+            reportPrototypeChainOverflow(host());
             break;
         }
         mask |= prototype->m_eventMask;
     }
-    if (timeline != nullptr) {
-        SObject* node = timeline->rootNode();
-        const int kind = node != nullptr && node->character() != nullptr ? node->character()->kind() : 0;
-        if (!isSpriteKind(kind))
-            mask &= kind == kButtonKind ? kButtonEventMask : kShapeEventMask;
-    }
+    return keptEventBits(mask);
+}
+
+bool ScriptObject::takesEventHandlers() const {
+    return true;
+}
+
+uint32_t ScriptObject::keptEventBits(uint32_t mask) const {
     return mask;
 }

@@ -1,11 +1,11 @@
 #include "legacy/VariableBox.h"
 
+#include "legacy/LegacyHost.h"
 #include "memory/GC.h"
-#include "player/CorePlayer.h"
 #include "player/util/StringRep16.h"
 
-VariableBox* VariableBox::create(CorePlayer* player, ScriptAtom name, ScriptAtom value) {
-    auto* box = new (player->gc(), TXgc::gcFlagZero) VariableBox();
+VariableBox* VariableBox::create(LegacyHost* host, ScriptAtom name, ScriptAtom value) {
+    auto* box = new (host->collector(), TXgc::gcFlagZero) VariableBox();
     box->m_name.assign(name);
     box->setValue(value);
     return box;

@@ -11,7 +11,7 @@
 class VariableBox : public TXgc::RCObject {
 public:
     // Allocated zeroed; both atoms start undefined.
-    static VariableBox* create(CorePlayer* player, ScriptAtom name, ScriptAtom value);
+    static VariableBox* create(LegacyHost* host, ScriptAtom name, ScriptAtom value);
 
     // A name of kind 5: the full variable path.
     ScriptAtom name() const { return m_name; }

@@ -70,7 +70,8 @@ void CorePlayer::constructGuarded() {
         m_appFileManager = new PosixFileManager(m_globals->storageRoot.c_str());
     }
     m_gcHooks = new PlayerGCHooks(this);
-    m_gc->setEmbedder(this);
+    // The legacy model finds its host from any of its records this way.
+    m_gc->setEmbedder(static_cast<LegacyHost*>(this));
 
     m_rootPlayer = ScriptPlayer::create(this);
     m_versionPlayer = m_rootPlayer;
@@ -166,7 +167,7 @@ CorePlayer::~CorePlayer() {
     m_fileManager = nullptr;
     delete m_appFileManager;
     m_appFileManager = nullptr;
-    if (m_gc->embedder() == this)
+    if (m_gc->embedder() == static_cast<LegacyHost*>(this))
         m_gc->setEmbedder(nullptr);
 }
 

@@ -24,6 +24,7 @@
 #include "display/DisplayListManager.h"
 #include "display/geometry/Rect.h"
 #include "legacy/ActionScriptStack.h"
+#include "legacy/LegacyHost.h"
 #include "legacy/RCScriptAtom.h"
 #include "legacy/ScriptAtom.h"
 #include "memory/GCMember.h"
@@ -98,7 +99,10 @@ namespace PlayerScript {
 class EventDispatcherObject;
 }
 
-class CorePlayer : public TXgc::GCRoot, public TXgc::MemoryStatusListener, public MessageQueueOwner {
+class CorePlayer : public TXgc::GCRoot,
+                   public TXgc::MemoryStatusListener,
+                   public MessageQueueOwner,
+                   public LegacyHost {
 public:
     // The render modes of the application descriptor.
     enum RenderMode : uint32_t {
@@ -408,12 +412,47 @@ public:
     StringRep16* atomToStringRep(ScriptAtom value);
     NumberStringCache& numberStrings() { return m_numberStrings; }
 
-    // Defined with the legacy value model (legacy/): the boolean and 8-bit
-    // text forms of a value by content version, and the version test of the
-    // running code.
+    // The boolean and 8-bit text forms of a value by content version, and
+    // the version test of the running code (player/legacy/).
     bool atomToBool(ScriptAtom value);
     char* atomToCString(ScriptAtom value);
     bool isSwf8OrLater();
+
+    // ---- LegacyHost: what the legacy object model asks of the player ----
+    // The player of a legacy object's collector, or null while there is
+    // none.
+    static CorePlayer* ofObject(const ScriptObject* object);
+    // (player/legacy/CorePlayerLegacyHost.cpp; each answers with the
+    // player's own operation of the same meaning)
+    TXgc::GC* collector() const override;
+    StringRep16Host& stringRecords() override;
+    AuxiliaryData* sharedAuxiliaryData() const override;
+    ScriptObject* newPlainObject(uint32_t capacity) override;
+    ScriptObject* newArrayObject(int32_t length) override;
+    bool quitRequested() const override;
+    bool beingTornDown() const override;
+    bool namesAreCaseSensitive() const override;
+    int contentVersion() override;
+    std::optional<int> runningCodeVersion() const override;
+    ScriptAtom internedNameOf(const char* text, int swfVersion) override;
+    ScriptAtom internedNameOf(int32_t value) override;
+    ScriptAtom modelName(ModelName name) const override;
+    ScriptAtom clipEventHandlerName(int bit) const override;
+    int32_t toInteger(ScriptAtom value) override;
+    SecurityContext* runningSecurityContext() const override;
+    void setRunningSecurityContext(SecurityContext* context) override;
+    bool mayAccessMembers(ScriptObject* object) override;
+    ActionScriptStack& callStack() override;
+    bool callWithThis(ScriptObject* target, int argc, ScriptObject* function) override;
+    void runQueuedActions() override;
+    void stopScripts() override;
+    void reportContentError() override;
+    bool inheritedHandlersSeen() const override;
+    void noteInheritedHandlers() override;
+    ScriptObject* clipObjectOf(ScriptThread* timeline) override;
+    ScriptThread* timelineAtPath(const char* path) override;
+    char* targetPathCopy(ScriptThread* timeline) override;
+    bool isGlobalContent(ScriptThread* timeline) const override;
 
     // ---- Display-node properties by legacy index (DisplayPropertyIndex) ----
     double getNodeProperty(SObject* node, int32_t index);

@@ -86,7 +86,7 @@ void setVariable(ScriptObject* target, Nerith::ScriptInstance* scriptObject, con
     char* nameText = legacyTextToUTF8(name.c_str(), swfVersion, useCodepage);
     char* valueText = legacyTextToUTF8(value.length() > 0 ? value.c_str() : "", swfVersion, useCodepage);
     target->setStringMember(nameText, valueText);
-    CorePlayer* player = target->player();
+    CorePlayer* player = CorePlayer::ofObject(target);
     Nerith::AvmCore* core = player != nullptr ? player->avmCore() : nullptr;
     if (scriptObject != nullptr && core != nullptr) {
         if (Nerith::String* key = core->internStringUTF8(nameText))
@@ -240,7 +240,7 @@ void decodeQueryVariables(ScriptObject* target, const char* text, bool useCodepa
     if (text == nullptr)
         return;
     if (namesClickTag(text)) {
-        if (CorePlayer* player = target->player())
+        if (CorePlayer* player = CorePlayer::ofObject(target))
             player->notifyClickTag(text);
     }
     if ((strchr(text, '%') != nullptr || !scanOnlyWithEscapes) && *text != 0 && asksForCodepage(text))

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/legacy/LegacyTestSupport.h"
+#include "tests/legacy/LegacyHostTestSupport.h"
 
 namespace {
 
-using legacy_testing::LegacyTest;
+using legacy_testing::LegacyHostTest;
+using legacy_testing::TestLegacyHost;
 
-class ActionScriptStackTest : public LegacyTest {};
+class ActionScriptStackTest : public LegacyHostTest {};
 
 TEST_F(ActionScriptStackTest, ReserveDoublesOrTakesWhatIsNeeded) {
     struct Case {
@@ -18,9 +19,9 @@ TEST_F(ActionScriptStackTest, ReserveDoublesOrTakesWhatIsNeeded) {
     };
     // (items pushed first, reserve(n) after, the capacity that results)
     const Case cases[] = {{0, 1, 128}, {128, 1, 256}, {0, 300, 300}, {5, 2, 128}, {129, 200, 512}};
-    withContent(7, [&](CorePlayer& player) {
+    withContent(7, [&](TestLegacyHost& host) {
         for (const Case& c : cases) {
-            ActionScriptStack stack(player.gc());
+            ActionScriptStack stack(host.gc());
             EXPECT_EQ(stack.capacity(), 0u);
             for (uint32_t i = 0; i < c.fill; i++)
                 stack.push(ScriptAtom::integer(int32_t(i)));
@@ -33,8 +34,8 @@ TEST_F(ActionScriptStackTest, ReserveDoublesOrTakesWhatIsNeeded) {
 }
 
 TEST_F(ActionScriptStackTest, PopLeavesUndefinedAndAnEmptyStackGivesUndefined) {
-    withContent(7, [&](CorePlayer& player) {
-        ActionScriptStack stack(player.gc());
+    withContent(7, [&](TestLegacyHost& host) {
+        ActionScriptStack stack(host.gc());
         EXPECT_TRUE(stack.pop().isUndefined());
         EXPECT_TRUE(stack.peek().isUndefined());
         stack.push(ScriptAtom::null());
@@ -48,15 +49,15 @@ TEST_F(ActionScriptStackTest, PopLeavesUndefinedAndAnEmptyStackGivesUndefined) {
 }
 
 TEST_F(ActionScriptStackTest, ValuesOnTheStackSurviveACollection) {
-    withContent(7, [&](CorePlayer& player) {
-        ActionScriptStack stack(player.gc());
+    withContent(7, [&](TestLegacyHost& host) {
+        ActionScriptStack stack(host.gc());
         for (int i = 0; i < 200; i++) {
             ScriptAtom value;
-            value.setDouble(&player, i + 0.5);
+            value.setDouble(&host, i + 0.5);
             stack.push(value);
         }
         // Without the machine stack: only the stack's own root keeps them.
-        player.gc()->collect(false);
+        host.gc()->collect(false);
         for (int i = 200; i-- > 0;)
             EXPECT_EQ(stack.pop().getNumber(), i + 0.5);
     });

@@ -2,50 +2,34 @@
 
 #include <gtest/gtest.h>
 
-#include "content/ScriptPlayer.h"
-#include "legacy/ClipScriptObject.h"
 #include "memory/GC.h"
-#include "net/SecurityContext.h"
-#include "tests/legacy/LegacyTestSupport.h"
+#include "tests/legacy/LegacyHostTestSupport.h"
 
 namespace {
 
-using legacy_testing::LegacyTest;
+using legacy_testing::LegacyHostTest;
+using legacy_testing::TestLegacyHost;
 
-class ScriptObjectHandleTest : public LegacyTest {
+class ScriptObjectHandleTest : public LegacyHostTest {
 protected:
     // Collects without scanning the stack, where stale copies of pointers
     // would keep the dropped objects; the handle stays in `root`.
-    static void collectKeeping(CorePlayer& player, TXgc::testing::TestRoot<1>& root,
+    static void collectKeeping(TestLegacyHost& host, TXgc::testing::TestRoot<1>& root,
                                ScriptObjectHandle* handle) {
         root.slots[0] = handle;
-        player.gc()->collect(false);
-    }
-
-    // The root clip's handle after its object was dropped and collected.
-    static ScriptObjectHandle* handleOfDroppedRootClip(CorePlayer& player, TXgc::testing::TestRoot<1>& root) {
-        ScriptObjectHandle* handle = dropRootClip(player);
-        collectKeeping(player, root, handle);
-        return handle;
+        host.gc()->collect(false);
     }
 
     // Out of line, so that no pointer to the object stays in the caller's
     // frame.
-    static __attribute__((noinline)) ScriptObjectHandle* handleOfNewObject(CorePlayer& player) {
-        return player.newScriptObject(0)->getScriptObjectHandle();
-    }
-
-    static __attribute__((noinline)) ScriptObjectHandle* dropRootClip(CorePlayer& player) {
-        ScriptObject* clip = ClipScriptObject::forTimeline(player.rootPlayer());
-        ScriptObjectHandle* handle = clip->getScriptObjectHandle();
-        player.rootPlayer()->setLegacyObject(nullptr);
-        return handle;
+    static __attribute__((noinline)) ScriptObjectHandle* handleOfNewObject(TestLegacyHost& host) {
+        return host.newScriptObject(0)->getScriptObjectHandle();
     }
 };
 
 TEST_F(ScriptObjectHandleTest, AHandleReachesItsObjectWhileItLives) {
-    withContent(7, [&](CorePlayer& player) {
-        ScriptObject* object = player.newScriptObject(0);
+    withContent(7, [&](TestLegacyHost& host) {
+        ScriptObject* object = host.newScriptObject(0);
         ScriptObjectHandle* handle = object->getScriptObjectHandle();
         EXPECT_EQ(object->getScriptObjectHandle(), handle) << "made once";
         EXPECT_EQ(handle->getScriptObject(), object);
@@ -56,45 +40,13 @@ TEST_F(ScriptObjectHandleTest, AHandleReachesItsObjectWhileItLives) {
 }
 
 TEST_F(ScriptObjectHandleTest, AHandleDoesNotKeepItsObjectAlive) {
-    withContent(7, [&](CorePlayer& player) {
-        TXgc::testing::TestRoot<1> root(player.gc());
-        ScriptObjectHandle* handle = handleOfNewObject(player);
-        collectKeeping(player, root, handle);
+    withContent(7, [&](TestLegacyHost& host) {
+        TXgc::testing::TestRoot<1> root(host.gc());
+        ScriptObjectHandle* handle = handleOfNewObject(host);
+        collectKeeping(host, root, handle);
         EXPECT_EQ(handle->object(), nullptr);
         EXPECT_EQ(handle->getScriptObject(), nullptr);
     });
-}
-
-TEST_F(ScriptObjectHandleTest, AClipMadeAgainAtTheSamePathIsFoundByPath) {
-    withContent(7, [&](CorePlayer& player) {
-        TXgc::testing::TestRoot<1> root(player.gc());
-        ScriptObjectHandle* handle = handleOfDroppedRootClip(player, root);
-        ASSERT_NE(handle->path(), nullptr);
-        EXPECT_STREQ(handle->path(), "_level0");
-        EXPECT_EQ(handle->object(), nullptr) << "the first clip object was collected";
-        ScriptObject* again = handle->getScriptObject();
-        ASSERT_NE(again, nullptr);
-        EXPECT_EQ(again, player.rootPlayer()->legacyObject());
-        EXPECT_EQ(again->getScriptThread(), player.rootPlayer());
-    });
-}
-
-TEST_F(ScriptObjectHandleTest, AClipFoundByPathPassesTheAccessCheck) {
-    // The clip made again at the path lives in another security context
-    // than the running code; the handle gives it only when that context
-    // lets the code in, as it would give a live clip.
-    for (const int32_t override : {1, 2}) {
-        withContent(7, [&](CorePlayer& player) {
-            TXgc::testing::TestRoot<1> root(player.gc());
-            ScriptObjectHandle* handle = handleOfDroppedRootClip(player, root);
-            ScriptObject* again = ClipScriptObject::forTimeline(player.rootPlayer());
-            SecurityContext* clipContext = SecurityContext::createApplicationContext(player.gc());
-            clipContext->setAccessOverride(override);
-            again->setSecurityContext(clipContext);
-            player.setCurrentSecurityContext(SecurityContext::createApplicationContext(player.gc()));
-            EXPECT_EQ(handle->getScriptObject(), override == 1 ? again : nullptr) << "override " << override;
-        });
-    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "legacy/AuxiliaryData.h"
+#include "legacy/LegacyHost.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "memory/SystemMalloc.h"
@@ -32,7 +33,9 @@ std::string textOf(ScriptAtom value) {
 
 TEST_F(CorePlayerTest, ConstructionMakesTheRootMovieOnTheMainStage) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
-        EXPECT_EQ(gc.embedder(), &player);
+        // The player registers as the host of its legacy objects.
+        EXPECT_EQ(gc.embedder(), static_cast<LegacyHost*>(&player));
+        EXPECT_EQ(hostOf(player.newScriptObject(0)), static_cast<LegacyHost*>(&player));
         ScriptPlayer* root = player.rootPlayer();
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(player.versionPlayer(), root);

@@ -1,10 +1,13 @@
 // ClipScriptObject: the legacy object of a timeline. Movie-clip values
 // refer to it through its handle; it knows its timeline, and the timeline
-// holds a counted reference to it.
+// holds a counted reference to it. The player's side of the legacy model:
+// the model reaches it through LegacyHost::clipObjectOf.
 #pragma once
 
 #include "legacy/ScriptObject.h"
 #include "memory/GCMember.h"
+
+class CorePlayer;
 
 class ClipScriptObject : public ScriptObject {
 public:
@@ -19,6 +22,11 @@ public:
     ~ClipScriptObject() override;
 
     ScriptThread* getScriptThread() const override { return m_timeline; }
+    // Content before SWF 6 and objects without a security context take no
+    // handlers; clips of shapes and buttons keep only the bits of their
+    // kind.
+    bool takesEventHandlers() const override;
+    uint32_t keptEventBits(uint32_t mask) const override;
 
 private:
     TXgc::GCMember<ScriptThread> m_timeline;

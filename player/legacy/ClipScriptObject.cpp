@@ -1,9 +1,24 @@
-#include "legacy/ClipScriptObject.h"
+#include "player/legacy/ClipScriptObject.h"
 
+#include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "content/ScriptThread.h"
+#include "display/SObject.h"
 #include "memory/GC.h"
 #include "player/CorePlayer.h"
+
+namespace {
+
+// Character kinds of sprites: their clips take every event handler.
+bool isSpriteKind(int kind) {
+    return kind == 6 || kind == 97 || kind == 98;
+}
+
+constexpr int kButtonKind = 9;
+constexpr uint32_t kButtonEventMask = 0xFFFBFCC0u;
+constexpr uint32_t kShapeEventMask = 0xFFFBFC00u;
+
+}  // namespace
 
 ScriptObject* ClipScriptObject::forTimeline(ScriptThread* timeline) {
     if (ScriptObject* existing = timeline->legacyObject())
@@ -27,4 +42,21 @@ ClipScriptObject::~ClipScriptObject() {
     if (timeline != nullptr && TXgc::GC::isFinalized(timeline))
         timeline->forgetLegacyObject(this);
     m_timeline = nullptr;
+}
+
+bool ClipScriptObject::takesEventHandlers() const {
+    ScriptThread* timeline = m_timeline;
+    return timeline == nullptr ||
+           (securityContext() != nullptr && timeline->scriptPlayer()->getSwfVersion() >= 6);
+}
+
+uint32_t ClipScriptObject::keptEventBits(uint32_t mask) const {
+    ScriptThread* timeline = m_timeline;
+    if (timeline == nullptr)
+        return mask;
+    SObject* node = timeline->rootNode();
+    const int kind = node != nullptr && node->character() != nullptr ? node->character()->kind() : 0;
+    if (!isSpriteKind(kind))
+        mask &= kind == kButtonKind ? kButtonEventMask : kShapeEventMask;
+    return mask;
 }

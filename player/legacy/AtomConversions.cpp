@@ -1,17 +1,17 @@
 // The conversions of legacy values that depend on the content version:
 // boolean and 8-bit text. They are the player's operations (the running
-// code and the root movie decide), defined here with the value model.
+// code and the root movie decide).
 #include <cmath>
 
 #include "content/ScriptPlayer.h"
 #include "content/ScriptThread.h"
 #include "legacy/ActionScriptStack.h"
 #include "legacy/AuxiliaryData.h"
-#include "player/util/NumberText.h"
 #include "legacy/ScriptAtom.h"
 #include "legacy/ScriptObject.h"
 #include "player/ActionContext.h"
 #include "player/CorePlayer.h"
+#include "player/util/NumberText.h"
 #include "player/util/PlayerCString.h"
 #include "player/util/StringRep16.h"
 #include "player/util/ZarvoString.h"
