@@ -1,6 +1,5 @@
 // DisplayObject's rendering options: the whole transform, the filter list
-// and the blend mode. Filters are stored and copied; nothing draws them
-// yet.
+// and the blend mode. Filters draw through the node's cache surface.
 #include "PlayerLibraryConstants.h"
 #include "display/DisplayObject.h"
 #include "display/NodeCacheSurface.h"
@@ -88,6 +87,7 @@ void DisplayObject::set_filters(Nerith::ScriptInstance* value) {
                 list.append(carried->clone());
         }
     }
+    node->ensureCacheSurface().filtersChanged();
     node->setDirty(SObject::kNeedsRedraw);
     node->setFlag(SObject::kScriptControlled, true);
 }

@@ -384,11 +384,15 @@ public:
     // and is marked changed.
     void setGraphics(DrawingCommandBuffer* graphics);
 
-    // ---- Filters: stored and copied; nothing draws them yet ----
+    // ---- Filters: drawn through the node's cache surface ----
     // The node's filter list, or null for none.
     FilterList* filters() const { return m_filters; }
-    // The list, made empty on first use.
+    // The list, made empty on first use with the cache surface that draws
+    // it.
     FilterList& ensureFilters();
+    // Replaces the filters by copies of `list`'s (null: none); the bitmap
+    // is redrawn and the node marked changed.
+    void setFilters(const FilterList* list);
 
     // ---- Bitmap caching and opaque background (NodeCacheSurface.cpp) ----
     // The node's cache surface (its cache options and cached pixels), or

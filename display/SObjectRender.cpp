@@ -28,7 +28,9 @@ void SObject::renderChild(Rasterizer& rasterizer, const TransformRecord& parent,
                           const SRECT* parentGridBounds, RenderMode mode) {
     if ((m_flags & (kVisible | kIsMask)) != kVisible)
         return;
-    if (SObject* mask = maskPartner(); mask != nullptr && mode == kRenderDraw)
+    // A cached mask of a cached node cuts the node's bitmap instead.
+    if (SObject* mask = maskPartner();
+        mask != nullptr && mode == kRenderDraw && !NodeCacheSurface::masksAsBitmap(*this, *mask))
         renderMaskObject(rasterizer, mask, clip, nullptr);
     TransformRecord state(parent.matrix.form());
     state.copyFrom(parent, nullptr);
