@@ -238,7 +238,10 @@ bool NodeCacheSurface::bindHost(SObject& node) {
 
 bool NodeCacheSurface::draw(SObject& node, Rasterizer& caller, const TransformRecord& state, RColor* clip,
                             const Scale9Transform* scale9) {
-    if (m_redrawing || m_options == 0 || !bindHost(node))
+    // Caching switched off: the bitmaps go.
+    if (!m_redrawing && !caches() && m_canvas)
+        releaseCanvas();
+    if (m_redrawing || (m_options == 0 && !hasFilters()) || !bindHost(node))
         return false;
     // A grid lays its shapes out in stage space: such a node draws uncached.
     const bool caching = caches() && scale9 == nullptr && node.aux().scale9Grid.isEmpty();
@@ -284,7 +287,7 @@ bool NodeCacheSurface::place(SObject& node, const MATRIX& stageMatrix, int32_t f
     out.surfaceMatrix.ty -= out.pixels.ymin * factor;
     const SRECT own{0, out.pixels.xmax - out.pixels.xmin, 0, out.pixels.ymax - out.pixels.ymin};
     out.filterRect = own;
-    out.filterScale = filterScaleOf(node);
+    out.filterScale = filterScaleOf(node, factor);
     const bool filtered = !onStage && hasFilters();
     if (filtered) {
         out.filterRect = filterChainBounds(*node.filters(), own, own, 1, out.filterScale);
@@ -465,15 +468,17 @@ bool NodeCacheSurface::hasFilters() const {
     return list != nullptr && list->count() > 0;
 }
 
-FilterScale NodeCacheSurface::filterScaleOf(const SObject& node) {
+FilterScale NodeCacheSurface::filterScaleOf(const SObject& node, int32_t factor) {
     const DisplayList* list = node.getDisplayList();
     if (list == nullptr)
         return {};
     // Twips to sub-pixels: a pixel of the stage's own size is 20 twips.
     const MATRIX& display = list->getDisplayMatrix();
-    const double perPixel = 20.0 / std::max(list->camera().factor, 1);
-    const double x = std::hypot(display.getA(), display.getB()) * perPixel;
-    const double y = std::hypot(display.getC(), display.getD()) * perPixel;
+    const double perPixel = 20.0 / std::max(factor, 1);
+    // At the matrix's own precision: a float scale of 0.2 is 1, not a
+    // hair above it, which would grow every filter by a pixel.
+    const double x = float(std::hypot(display.getA(), display.getB()) * perPixel);
+    const double y = float(std::hypot(display.getC(), display.getD()) * perPixel);
     return {x > 0 ? x : 1.0, y > 0 ? y : 1.0};
 }
 

@@ -153,7 +153,7 @@ private:
         FilterScale filterScale;
     };
     // The scale the node's filters run at: the stage's display scale.
-    static FilterScale filterScaleOf(const SObject& node);
+    static FilterScale filterScaleOf(const SObject& node, int32_t factor);
     bool place(SObject& node, const MATRIX& stageMatrix, int32_t factor, bool onStage, Placement& out) const;
     // Makes the bitmap current for the pixel rectangle; false when it
     // cannot be had.

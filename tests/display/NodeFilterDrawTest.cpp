@@ -1,0 +1,263 @@
+// Filters and cached masks on display nodes, on a headless view: the
+// filters' output is what the chain gives for the node's own bitmap, the
+// colour transform comes after the filters, a change inside redraws only
+// its reach, and a cached mask cuts by its alpha.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "display/NodeCacheSurface.h"
+#include "display/filters/BlurFilter.h"
+#include "display/filters/ColorMatrixFilter.h"
+#include "display/filters/DropShadowFilter.h"
+#include "display/filters/FilterChain.h"
+#include "display/filters/FilterList.h"
+#include "display/filters/FilterSurfaces.h"
+#include "player/view/View.h"
+#include "render/software/Canvas.h"
+#include "render/software/ColorTransform.h"
+#include "render/software/SurfacePixels.h"
+#include "tests/display/support/DisplayTreeFixture.h"
+#include "tests/display/support/HeadlessViewClient.h"
+#include "tests/display/support/TileScene.h"
+#include "tests/render/software/support/PixelCanvas.h"
+
+namespace {
+
+using display_testing::DisplayTreeTest;
+using display_testing::HeadlessViewClient;
+using display_testing::SceneContent;
+using NodeFilterDrawTest = DisplayTreeTest;
+
+constexpr int32_t kFilterStageSide = 64;
+constexpr uint32_t kFilterWhite = 0xFFFFFFFF;
+
+// A 64 × 64 white stage at 4× anti-aliasing with a sprite at (12, 12)
+// pixels holding a red 20 × 20 square and a blue 8 × 8 one at (14, 14).
+struct FilteredSpriteScene {
+    FilteredSpriteScene(CorePlayer& player, DisplayList& list)
+        : list(list), content(player, 10), client(kFilterStageSide, kFilterStageSide) {
+        list.setBackgroundColor(0xFFFFFF, -1);
+        list.setStageRect({0, kFilterStageSide * 20, 0, kFilterStageSide * 20});
+        list.setCamera({0, kFilterStageSide * 20, 0, kFilterStageSide * 20},
+                       {0, kFilterStageSide, 0, kFilterStageSide}, 2, StageCamera::kShowAll);
+        sprite = content.place(list, list.root(), content.sprite(10), 1, 12 * 20, 12 * 20);
+        content.place(list, sprite, content.rect(1, 0, 0, 20 * 20, 20 * 20, 0xFFFF0000), 1);
+        blue = content.place(list, sprite, content.rect(2, 0, 0, 8 * 20, 8 * 20, 0xFF0000FF), 2, 14 * 20,
+                             14 * 20);
+        view = new coreplayer::View(&list, &client);
+    }
+    ~FilteredSpriteScene() { delete view; }
+
+    uint32_t at(int32_t x, int32_t y) const { return client.lastContext->pixels().pixel32(x, y); }
+    void frame() {
+        list.render();
+        list.clearPresentRects();
+    }
+    NodeCacheSurface& surface() const { return *sprite->cacheSurface(); }
+
+    DisplayList& list;
+    SceneContent content;
+    HeadlessViewClient client;
+    coreplayer::View* view = nullptr;
+    SObject* sprite = nullptr;
+    SObject* blue = nullptr;
+};
+
+std::vector<uint32_t> canvasPixels(const Canvas& canvas) {
+    std::vector<uint32_t> pixels;
+    for (int32_t y = 0; y < canvas.height(); y++) {
+        const uint8_t* row = canvas.bits() + int64_t(y) * canvas.rowBytes();
+        for (int32_t x = 0; x < canvas.width(); x++) {
+            uint32_t pixel;
+            std::memcpy(&pixel, row + 4 * x, 4);
+            pixels.push_back(pixel);
+        }
+    }
+    return pixels;
+}
+
+struct FilterCase {
+    const char* name;
+    std::function<void(FilterList&)> fill;
+    bool withColour;
+};
+
+const FilterCase kFilterCases[] = {
+    {"blur", [](FilterList& l) { l.append(new BlurFilter()); }, false},
+    {"glow and colour transform",
+     [](FilterList& l) {
+         auto* glow = new GlowFilter();
+         glow->blurX = glow->blurY = 6;
+         l.append(glow);
+     },
+     true},
+    {"shadow then blur, colour transform",
+     [](FilterList& l) {
+         l.append(new DropShadowFilter());
+         auto* blur = new BlurFilter();
+         blur->blurX = 3;
+         blur->quality = 2;
+         l.append(blur);
+     },
+     true},
+};
+
+ColorTransform tintingTransform() {
+    ColorTransform tint;
+    tint.redMultiplier = 128;
+    tint.greenOffset = 60;
+    tint.classify();
+    return tint;
+}
+
+TEST_F(NodeFilterDrawTest, AFilteredNodePaintsTheChainOverItsBitmapThenItsColourTransform) {
+    for (const FilterCase& c : kFilterCases) {
+        SCOPED_TRACE(c.name);
+        FilterList filters;
+        c.fill(filters);
+        // The node's own bitmap, cached without filters or colour.
+        std::unique_ptr<PixelCanvas> own;
+        withDisplayList([&](CTPlayer& player, DisplayList& list) {
+            FilteredSpriteScene scene(player, list);
+            scene.sprite->setCacheAsBitmap(true);
+            scene.frame();
+            const Canvas& bitmap = *scene.surface().canvas();
+            const SRECT placed = scene.surface().placement();
+            own = std::make_unique<PixelCanvas>(placed.xmax - placed.xmin, placed.ymax - placed.ymin,
+                                                kCanvasFormat8888);
+            const std::vector<uint32_t> all = canvasPixels(bitmap);
+            for (int32_t y = 0; y < own->height(); y++)
+                for (int32_t x = 0; x < own->width(); x++)
+                    own->setPixel32(x, y, all[size_t(y) * bitmap.width() + x]);
+        });
+        const SRECT whole{0, own->width(), 0, own->height()};
+        const SRECT reach = filterChainBounds(filters, whole, whole, 1, {});
+        PixelCanvas expected(reach.xmax - reach.xmin, reach.ymax - reach.ymin, kCanvasFormat8888);
+        FilterContext context;
+        context.makeCanvas = makeFilterSurface;
+        ASSERT_TRUE(applyFilterChain(filters, *own, own->width(), own->height(), expected, {}, context));
+        if (c.withColour)
+            applyColorTransformToCanvas(&expected, {0, expected.width(), 0, expected.height()},
+                                        tintingTransform(), nullptr);
+
+        withDisplayList([&](CTPlayer& player, DisplayList& list) {
+            FilteredSpriteScene scene(player, list);
+            scene.sprite->setFilters(&filters);
+            if (c.withColour)
+                scene.sprite->setColorTransform(tintingTransform());
+            scene.frame();
+            const Canvas* output = scene.surface().filterCanvas();
+            ASSERT_NE(output, nullptr);
+            EXPECT_EQ(canvasPixels(*output), expected.pixels32());
+            const SRECT painted = scene.surface().paintedPlacement();
+            EXPECT_EQ(painted.xmin, 12 + reach.xmin);
+            EXPECT_EQ(painted.ymax, 12 + reach.ymax);
+            // The output reaches beyond the node on the stage; far from it
+            // the stage is untouched.
+            EXPECT_NE(scene.at(11, 20), kFilterWhite);
+            EXPECT_EQ(scene.at(2, 2), kFilterWhite);
+
+            // The filters removed: the node draws plain again.
+            scene.sprite->setFilters(nullptr);
+            scene.frame();
+            EXPECT_EQ(scene.surface().filterCanvas(), nullptr);
+            EXPECT_EQ(scene.at(11, 20), kFilterWhite);
+        });
+    }
+}
+
+TEST_F(NodeFilterDrawTest, OneFilterAndASmallChangeRecomputeOnlyItsReachWithTheBytesOfAWholeRedraw) {
+    std::vector<uint32_t> output[2];
+    for (int partial = 0; partial < 2; partial++) {
+        withDisplayList([&](CTPlayer& player, DisplayList& list) {
+            FilteredSpriteScene scene(player, list);
+            FilterList filters;
+            filters.append(new BlurFilter());
+            scene.sprite->setFilters(&filters);
+            // The blue square moves inside the red one: the bounds stay.
+            MATRIX here, there;
+            here.setTranslation(2 * 20, 2 * 20, MatrixForm::Float);
+            there.setTranslation(5 * 20, 4 * 20, MatrixForm::Float);
+            scene.blue->setMatrix(partial ? here : there);
+            scene.frame();
+            EXPECT_EQ(scene.surface().redrawCount(), 1u);
+            if (partial) {
+                scene.blue->setMatrix(there);
+                scene.blue->setDirty(SObject::kNeedsRedraw);
+                scene.frame();
+                EXPECT_GT(scene.surface().redrawCount(), 1u);
+                // The two places of the square, grown by the 2-pixel margin.
+                EXPECT_LE(scene.surface().lastRedrawPixels(), (11 + 4) * (10 + 4));
+            }
+            output[partial] = canvasPixels(*scene.surface().filterCanvas());
+        });
+    }
+    ASSERT_FALSE(output[0].empty());
+    EXPECT_EQ(output[1], output[0]);
+}
+
+TEST_F(NodeFilterDrawTest, ACachedMaskCutsACachedNodeByItsAlpha) {
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        FilteredSpriteScene scene(player, list);
+        // A half-transparent 10 × 10 mask over the red square's corner.
+        SObject* mask = scene.content.place(list, list.root(), scene.content.sprite(11), 2, 8 * 20, 8 * 20);
+        scene.content.place(list, mask, scene.content.rect(3, 0, 0, 10 * 20, 10 * 20, 0x80000000), 1);
+        for (bool maskCached : {false, true}) {
+            SCOPED_TRACE(maskCached ? "bitmap mask" : "outline mask");
+            mask->setCacheAsBitmap(maskCached);
+            scene.sprite->setCacheAsBitmap(true);
+            scene.sprite->setMask(mask);
+            scene.sprite->setDirty(SObject::kNeedsRedraw);
+            scene.frame();
+            // Outside the mask: the stage.
+            EXPECT_EQ(scene.at(13, 20), kFilterWhite);
+            EXPECT_EQ(scene.at(20, 13), kFilterWhite);
+            const uint32_t inside = scene.at(14, 14);
+            if (maskCached) {
+                // Half the red over white, and none of it outside the mask in
+                // the node's own bitmap.
+                EXPECT_EQ(inside >> 16 & 0xFF, 0xFFu);
+                EXPECT_NEAR(int(inside & 0xFF), 0x7F, 1);
+                const std::vector<uint32_t> bitmap = canvasPixels(*scene.surface().canvas());
+                const int32_t stride = scene.surface().canvas()->width();
+                EXPECT_EQ(bitmap[size_t(10) * stride + 10], 0u);
+                EXPECT_NE(bitmap[size_t(2) * stride + 2], 0u);
+            } else {
+                EXPECT_EQ(inside, 0xFFFF0000u);
+            }
+        }
+    });
+}
+
+TEST_F(NodeFilterDrawTest, AFractionalTranslationSnapsTheBitmapOutwardToWholePixels) {
+    struct Case {
+        int32_t xTwips, yTwips;
+        SRECT placement;
+    };
+    const Case cases[] = {
+        {12 * 20, 12 * 20, {12, 34, 12, 34}},
+        {12 * 20 + 5, 12 * 20 + 10, {12, 35, 12, 35}},
+        {-(3 * 20 + 5), 20 * 20 + 15, {-4, 19, 20, 43}},
+    };
+    for (const Case& c : cases) {
+        withDisplayList([&](CTPlayer& player, DisplayList& list) {
+            FilteredSpriteScene scene(player, list);
+            scene.sprite->setCacheAsBitmap(true);
+            MATRIX m;
+            m.setTranslation(c.xTwips, c.yTwips, MatrixForm::Float);
+            scene.sprite->setMatrix(m);
+            scene.frame();
+            const SRECT placed = scene.surface().placement();
+            EXPECT_EQ(placed.xmin, c.placement.xmin) << c.xTwips;
+            EXPECT_EQ(placed.xmax, c.placement.xmax) << c.xTwips;
+            EXPECT_EQ(placed.ymin, c.placement.ymin) << c.yTwips;
+            EXPECT_EQ(placed.ymax, c.placement.ymax) << c.yTwips;
+        });
+    }
+}
+
+}  // namespace
