@@ -136,6 +136,18 @@ void NodeCacheSurface::setBackground(uint32_t rgb) {
     m_background = rgb;
 }
 
+void NodeCacheSurface::setScrollRect(const SRECT* rect) {
+    if (rect == nullptr) {
+        setOption(kScrollRect, false);
+        return;
+    }
+    // A cached bitmap shows the scrolled content: any change draws it again.
+    if ((m_options & kScrollRect) == 0 || !samePlacement(*rect, m_scrollRect))
+        m_stale = true;
+    m_options |= kScrollRect;
+    m_scrollRect = *rect;
+}
+
 void NodeCacheSurface::noteInsideChange(const SRECT& area) {
     if (const RasterTarget* surface = m_node.renderSurface())
         m_insideAreas.setAntialiasFactor(surface->antialiasFactor());

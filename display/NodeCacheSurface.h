@@ -58,6 +58,7 @@ public:
     // Cache options.
     static constexpr uint32_t kCacheAsBitmap = 0x02;
     static constexpr uint32_t kOpaqueBackground = 0x04;
+    static constexpr uint32_t kScrollRect = 0x08;
     // The largest cached bitmap: a side of 8191 pixels and 16777215 pixels
     // in all. A larger one draws uncached.
     static constexpr int32_t kMaxSide = 8191;
@@ -74,6 +75,11 @@ public:
     // Sets or clears option bits; a change redraws the bitmap.
     void setOption(uint32_t option, bool on);
     void setBackground(uint32_t rgb);
+    // The scroll rectangle in twips of the node ({x, x + width, y, y +
+    // height}) while kScrollRect is on.
+    const SRECT& scrollRect() const { return m_scrollRect; }
+    // Null clears the option; any change redraws the bitmap.
+    void setScrollRect(const SRECT* rect);
     // The matrix the bitmap is drawn with (twips of the node to twips), or
     // null; a change redraws the bitmap.
     const MATRIX* cacheMatrix() const { return m_hasCacheMatrix ? &m_cacheMatrix : nullptr; }
@@ -213,6 +219,7 @@ private:
     bool m_placedThroughMatrix = false;
     MATRIX m_toStage{};                        // bitmap to stage sub-pixels, when so
     SRECT m_lastStageBounds = SRECT::empty();  // of the bitmap placed so, sub-pixels
+    SRECT m_scrollRect{0, 0, 0, 0};
     bool m_hasCacheMatrix = false;
     MATRIX m_cacheMatrix{};
     MATRIX m_drawnMatrix{};        // node to bitmap sub-pixels
