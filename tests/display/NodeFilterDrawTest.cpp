@@ -260,4 +260,81 @@ TEST_F(NodeFilterDrawTest, AFractionalTranslationSnapsTheBitmapOutwardToWholePix
     }
 }
 
+// Scroll rectangle (10, 10, 10 × 10) pixels on the scene's sprite: the
+// content from (10, 10) shows at the sprite's origin (12, 12), clipped to
+// 10 × 10 pixels.
+constexpr SRECT kSceneScroll{10 * 20, 20 * 20, 10 * 20, 20 * 20};
+
+TEST_F(NodeFilterDrawTest, AScrollRectangleShowsItsPartOfTheContentClippedCachedOrNot) {
+    for (bool cached : {false, true}) {
+        SCOPED_TRACE(cached ? "cached" : "drawn");
+        withDisplayList([cached](CTPlayer& player, DisplayList& list) {
+            FilteredSpriteScene scene(player, list);
+            scene.sprite->setCacheAsBitmap(cached);
+            scene.sprite->setScrollRect(&kSceneScroll);
+            scene.frame();
+            struct Probe {
+                int32_t x, y;
+                uint32_t argb;
+            };
+            const Probe probes[] = {{12, 12, 0xFFFF0000}, {15, 15, 0xFFFF0000}, {16, 16, 0xFF0000FF},
+                                    {21, 21, 0xFF0000FF}, {22, 21, kFilterWhite}, {21, 22, kFilterWhite},
+                                    {11, 12, kFilterWhite}, {30, 30, kFilterWhite}};
+            for (const Probe& p : probes)
+                EXPECT_EQ(scene.at(p.x, p.y), p.argb) << p.x << "," << p.y;
+            // Scrolled by 4 pixels right: the content moves left, the red
+            // square ends at content 20, stage 18.
+            const SRECT further{14 * 20, 24 * 20, 10 * 20, 20 * 20};
+            scene.sprite->setScrollRect(&further);
+            scene.frame();
+            EXPECT_EQ(scene.at(12, 16), 0xFF0000FF);
+            EXPECT_EQ(scene.at(17, 12), 0xFFFF0000);
+            EXPECT_EQ(scene.at(18, 12), kFilterWhite);
+            EXPECT_EQ(scene.at(19, 21), 0xFF0000FF);
+            EXPECT_EQ(scene.at(20, 21), kFilterWhite);
+        });
+    }
+}
+
+TEST_F(NodeFilterDrawTest, ANodeUnderAScrollRectangleNeverInvalidatesOutsideItAndPointsOutsideMiss) {
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        FilteredSpriteScene scene(player, list);
+        scene.sprite->setScrollRect(&kSceneScroll);
+        scene.frame();
+        // The clip on the stage, in sub-pixels.
+        SRECT clip;
+        MATRIX placed = scene.sprite->matrix();
+        MATRIX stage = list.getDisplayMatrix();
+        MATRIX::concat(placed, stage, placed);
+        scene.sprite->scrollClipBounds(placed, clip);
+        ASSERT_FALSE(clip.isEmpty());
+
+        // The blue square moves far outside the clip and back partly in.
+        for (int32_t to : {40 * 20, 6 * 20}) {
+            list.stageSurface()->clearDirtyRects();
+            MATRIX m;
+            m.setTranslation(to, to, MatrixForm::Float);
+            scene.blue->setMatrix(m);
+            scene.blue->setDirty(SObject::kNeedsRedraw);
+            list.root()->updateDirty(list.getDisplayMatrix(), nullptr, false, true);
+            const RasterTarget& surface = *list.stageSurface();
+            ASSERT_GT(surface.dirtyCount(), 0) << to;
+            for (int32_t i = 0; i < surface.dirtyCount(); i++) {
+                const SRECT& area = surface.dirtyRect(i);
+                // Grown by the dirty margin at most.
+                EXPECT_GE(area.xmin, clip.xmin - 8) << to;
+                EXPECT_LE(area.xmax, clip.xmax + 8) << to;
+                EXPECT_GE(area.ymin, clip.ymin - 8) << to;
+                EXPECT_LE(area.ymax, clip.ymax + 8) << to;
+            }
+            scene.frame();
+        }
+        // The red square lies under the clip at (13, 13) and beyond it at
+        // (23, 13) of the stage (content 11 and 21): only the first hits.
+        EXPECT_EQ(list.hitTestPoint({13 * 20, 13 * 20}) != nullptr, true);
+        EXPECT_EQ(list.hitTestPoint({23 * 20 + 10, 13 * 20}), nullptr);
+        EXPECT_EQ(list.hitTestPoint({13 * 20, 23 * 20 + 10}), nullptr);
+    });
+}
+
 }  // namespace
