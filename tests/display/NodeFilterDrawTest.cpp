@@ -337,4 +337,23 @@ TEST_F(NodeFilterDrawTest, ANodeUnderAScrollRectangleNeverInvalidatesOutsideItAn
     });
 }
 
+TEST_F(NodeFilterDrawTest, AScrollRectangleInsideOneShapeShowsThatShapeAllOver) {
+    for (bool cached : {false, true}) {
+        SCOPED_TRACE(cached ? "cached" : "drawn");
+        withDisplayList([cached](CTPlayer& player, DisplayList& list) {
+            FilteredSpriteScene scene(player, list);
+            scene.sprite->setCacheAsBitmap(cached);
+            // Inside the red square on every side.
+            const SRECT inside{2 * 20, 8 * 20, 3 * 20, 9 * 20};
+            scene.sprite->setScrollRect(&inside);
+            scene.frame();
+            for (int32_t y = 10; y < 20; y++)
+                for (int32_t x = 10; x < 20; x++) {
+                    const bool shown = x >= 12 && x < 18 && y >= 12 && y < 18;
+                    EXPECT_EQ(scene.at(x, y), shown ? 0xFFFF0000u : kFilterWhite) << x << "," << y;
+                }
+        });
+    }
+}
+
 }  // namespace
