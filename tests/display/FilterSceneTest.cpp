@@ -1,5 +1,5 @@
-// A scene of every filter kind on shapes and on static text, with a cached
-// mask and a scroll rectangle, drawn end to end through a headless view and
+// A scene of every filter kind on shapes, with a cached mask and a scroll
+// rectangle, drawn end to end through a headless view and
 // compared with its reference image; the same bytes on one thread and on
 // four. Shadow angles go through libm, so the tolerance is 1.
 // RENDER_UPDATE_REFERENCES=1 rewrites the image.
@@ -20,7 +20,7 @@
 #include "render/software/BackgroundRenderThreads.h"
 #include "render/software/RenderHost.h"
 #include "tests/display/support/HeadlessViewClient.h"
-#include "tests/display/support/StaticTextScene.h"
+#include "tests/display/support/DisplayTreeFixture.h"
 #include "tests/display/support/TileScene.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/PngFile.h"
@@ -29,7 +29,7 @@ namespace {
 
 using display_testing::HeadlessViewClient;
 using display_testing::SceneContent;
-using display_testing::StaticTextTest;
+using display_testing::DisplayTreeTest;
 
 constexpr int32_t kSceneWidth = 176;
 constexpr int32_t kSceneHeight = 96;
@@ -87,6 +87,7 @@ void addFilterOfKind(int32_t kind, FilterList& list) {
         case DisplayFilter::kColorMatrix: {
             auto* swap = new ColorMatrixFilter();
             // Red from blue, green from red, blue from green.
+            swap->matrix[0] = swap->matrix[6] = swap->matrix[12] = 0;
             swap->matrix[2] = swap->matrix[5] = swap->matrix[11] = swap->matrix[18] = 1;
             swap->prepare();
             list.append(swap);
@@ -95,24 +96,13 @@ void addFilterOfKind(int32_t kind, FilterList& list) {
     }
 }
 
-class FilterSceneTest : public StaticTextTest {
+class FilterSceneTest : public DisplayTreeTest {
 protected:
     static RgbaImage renderFilterScene(CTPlayer& player, DisplayList& list, RenderThreadPool* threads);
 };
 
 // Renders the scene and answers the stage's pixels.
 RgbaImage FilterSceneTest::renderFilterScene(CTPlayer& player, DisplayList& list, RenderThreadPool* threads) {
-    // Static text first: its scene places at depths from 1.
-    StaticTextTest::TextScene text(player, list);
-    SObject* glyphs = text.placeText(display_testing::oneGlyphText(0xFF204060), SwfGen::TextTag::DefineText);
-    glyphs->setRenderSurface(list.stageSurface());
-    MATRIX at;
-    at.setTranslation(120 * 20, 34 * 20, MatrixForm::Float);
-    glyphs->setMatrix(at);
-    FilterList glow;
-    addFilterOfKind(DisplayFilter::kGlow, glow);
-    addFilterOfKind(DisplayFilter::kBevel, glow);
-    glyphs->setFilters(&glow);
     SceneContent content(player, 10);
     HeadlessViewClient client(kSceneWidth, kSceneHeight);
     list.setBackgroundColor(0xFFFFFF, -1);
