@@ -330,6 +330,11 @@ public:
     // transform, each shape as the edges of a new member of the clip colour
     // (which unites them).
     void addMaskOutline(Rasterizer& rasterizer, const TransformRecord& parent, RColor* clip);
+    // The device bounds of the node and its descendants under the parent
+    // matrix, for a mask area; false when they cannot be measured (a node
+    // drawn from pixels of its own anywhere in the subtree). A node under a
+    // scroll rectangle is measured by the rectangle.
+    bool maskBounds(const MATRIX& parentMatrix, SRECT& out) const;
 
     // ---- GPU backing (SObjectBacking.cpp) ----
     // Whether the backing can composite the node and its subtree itself,

@@ -357,3 +357,30 @@ TEST_F(NodeFilterDrawTest, AScrollRectangleInsideOneShapeShowsThatShapeAllOver) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NodeFilterDrawTest, MaskBoundsMeasureASubtreeUnlessItDrawsFromPixelsOfItsOwn) {
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        FilteredSpriteScene scene(player, list);
+        MATRIX stage = list.getDisplayMatrix();
+        SRECT bounds;
+        // The red and the blue square at (12, 12): 22 × 22 pixels, in
+        // sub-pixels of AA 4.
+        ASSERT_TRUE(scene.sprite->maskBounds(stage, bounds));
+        EXPECT_EQ(bounds.xmin, 12 * 4);
+        EXPECT_EQ(bounds.xmax, 34 * 4);
+        EXPECT_EQ(bounds.ymax, 34 * 4);
+        // Under a scroll rectangle: the rectangle.
+        scene.sprite->setScrollRect(&kSceneScroll);
+        ASSERT_TRUE(scene.sprite->maskBounds(stage, bounds));
+        EXPECT_EQ(bounds.xmin, 12 * 4);
+        EXPECT_EQ(bounds.xmax, 22 * 4);
+        scene.sprite->setScrollRect(nullptr);
+        // A cached node anywhere below cannot be measured.
+        scene.blue->setCacheAsBitmap(true);
+        EXPECT_FALSE(scene.sprite->maskBounds(stage, bounds));
+    });
+}
+
+}  // namespace
