@@ -189,8 +189,9 @@ void DisplayObject::set_scrollRect(Nerith::ScriptInstance* rect) {
     scriptRectangleValues(rect, x, y, width, height);
     // Whole pixels, in twips; a size that is not a number counts as 0.
     const auto pixels = [](double value) -> int64_t {
-        return std::isfinite(value) ? std::clamp<int64_t>(std::llrint(value), -(int64_t(1) << 26), int64_t(1) << 26)
-                                    : 0;
+        return std::isfinite(value)
+                   ? std::clamp<int64_t>(std::llrint(value), -(int64_t(1) << 26), int64_t(1) << 26)
+                   : 0;
     };
     const int64_t left = pixels(x), top = pixels(y);
     const int64_t right = std::max(pixels(x + width), left), bottom = std::max(pixels(y + height), top);

@@ -354,7 +354,8 @@ bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const Tr
     if (!fitsCanvasLimits(width, height) ||
         !fitsCanvasLimits(filterRect.xmax - filterRect.xmin, filterRect.ymax - filterRect.ymin))
         return false;
-    if (!withinPixelCoordinates(pixels) || !withinPixelCoordinates(srectMoved(filterRect, pixels.xmin, pixels.ymin)))
+    if (!withinPixelCoordinates(pixels) ||
+        !withinPixelCoordinates(srectMoved(filterRect, pixels.xmin, pixels.ymin)))
         return false;
     const int32_t factor = std::max(caller.aa(), 1);
     // The node in the bitmap's sub-pixels: a whole-pixel move leaves it
@@ -373,15 +374,16 @@ bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const Tr
     const bool filtered = hasFilters();
     const ColorTransform drawnColour = filtered ? ColorTransform() : baked;
     NodeCacheSurface* mask = maskSurface(node, caller);
-    const bool sameMask = mask == m_maskUsed &&
-                          (mask == nullptr || (mask->m_redrawCount == m_maskRedrawCount &&
-                                               samePlacement(mask->paintedPlacement(), m_maskPlacement)));
+    const bool sameMask =
+        mask == m_maskUsed && (mask == nullptr || (mask->m_redrawCount == m_maskRedrawCount &&
+                                                   samePlacement(mask->paintedPlacement(), m_maskPlacement)));
     const bool sameSize = !m_placement.isEmpty() && m_placement.xmax - m_placement.xmin == width &&
                           m_placement.ymax - m_placement.ymin == height;
     const bool sameFilters = !filtered || (m_filterCanvas && samePlacement(filterRect, m_filterRect) &&
                                            sameFilterScale(place.filterScale, m_filterScale));
-    const bool current = m_canvas && !m_stale && sameSize && sameMask && sameFilters && m_drawnFactor == factor &&
-                         sameMatrix(m_drawnMatrix, surfaceMatrix) && sameColorTerms(m_drawnColour, baked);
+    const bool current = m_canvas && !m_stale && sameSize && sameMask && sameFilters &&
+                         m_drawnFactor == factor && sameMatrix(m_drawnMatrix, surfaceMatrix) &&
+                         sameColorTerms(m_drawnColour, baked);
     SRECT areas[RasterTarget::kMaxDirtyRects];
     int32_t count = 0;
     bool whole = false;
@@ -574,7 +576,8 @@ bool NodeCacheSurface::applyFilters(SObject& node, const ColorTransform& colour,
         if (!applyFilterChain(list, *m_canvas, width, height, output, m_filterScale, context))
             return false;
         if (colour.hasTerms())
-            applyColorTransformToCanvas(&output, {0, output.width(), 0, output.height()}, colour, context.threads);
+            applyColorTransformToCanvas(&output, {0, output.width(), 0, output.height()}, colour,
+                                        context.threads);
         return true;
     }
     const DisplayFilter& filter = *list.head();
@@ -713,8 +716,10 @@ void NodeCacheSurface::addBitmap(Rasterizer& caller, const TransformRecord& stat
         m_bitmapFill.setBitmap(paintColour, &m_view, identity, true, false);
         // Destination pixels onto the bitmap's: one to one, moved to its
         // corner.
-        m_bitmapFill.bitmapInverse().setTranslation(-placed.xmin * 65536, -placed.ymin * 65536, MatrixForm::Fixed);
-        const SRECT area{placed.xmin * factor, placed.xmax * factor, placed.ymin * factor, placed.ymax * factor};
+        m_bitmapFill.bitmapInverse().setTranslation(-placed.xmin * 65536, -placed.ymin * 65536,
+                                                    MatrixForm::Fixed);
+        const SRECT area{placed.xmin * factor, placed.xmax * factor, placed.ymin * factor,
+                         placed.ymax * factor};
         makeRectEdges(area, identity, &m_bitmapFill, *m_host, &m_bitmapEdges->edges);
     }
     m_bitmapFill.orderKey = 0;

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "render/gpu/context/CGBitmapCanvas.h"
 #include "memory/VMPI.h"
+#include "render/gpu/context/CGBitmapCanvas.h"
 
 namespace {
 

@@ -19,17 +19,17 @@
 #include "player/view/View.h"
 #include "render/software/BackgroundRenderThreads.h"
 #include "render/software/RenderHost.h"
-#include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/DisplayTreeFixture.h"
+#include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/TileScene.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/PngFile.h"
 
 namespace {
 
+using display_testing::DisplayTreeTest;
 using display_testing::HeadlessViewClient;
 using display_testing::SceneContent;
-using display_testing::DisplayTreeTest;
 
 constexpr int32_t kSceneWidth = 176;
 constexpr int32_t kSceneHeight = 96;
@@ -115,8 +115,8 @@ RgbaImage FilterSceneTest::renderFilterScene(CTPlayer& player, DisplayList& list
     for (int32_t kind = 0; kind <= DisplayFilter::kGradientBevel; kind++) {
         SObject* sprite = content.place(list, list.root(), content.sprite(uint16_t(100 + kind)), 10 + kind,
                                         (8 + kind * 21) * 20, 10 * 20);
-        content.place(list, sprite, content.rect(uint16_t(1 + kind), 0, 0, 12 * 20, 12 * 20, colours[kind % 4]),
-                      1);
+        content.place(list, sprite,
+                      content.rect(uint16_t(1 + kind), 0, 0, 12 * 20, 12 * 20, colours[kind % 4]), 1);
         FilterList filters;
         addFilterOfKind(kind, filters);
         sprite->setFilters(&filters);

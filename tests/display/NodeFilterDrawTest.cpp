@@ -277,8 +277,8 @@ TEST_F(NodeFilterDrawTest, AScrollRectangleShowsItsPartOfTheContentClippedCached
                 int32_t x, y;
                 uint32_t argb;
             };
-            const Probe probes[] = {{12, 12, 0xFFFF0000}, {15, 15, 0xFFFF0000}, {16, 16, 0xFF0000FF},
-                                    {21, 21, 0xFF0000FF}, {22, 21, kFilterWhite}, {21, 22, kFilterWhite},
+            const Probe probes[] = {{12, 12, 0xFFFF0000},   {15, 15, 0xFFFF0000},   {16, 16, 0xFF0000FF},
+                                    {21, 21, 0xFF0000FF},   {22, 21, kFilterWhite}, {21, 22, kFilterWhite},
                                     {11, 12, kFilterWhite}, {30, 30, kFilterWhite}};
             for (const Probe& p : probes)
                 EXPECT_EQ(scene.at(p.x, p.y), p.argb) << p.x << "," << p.y;

@@ -494,8 +494,9 @@ TEST_F(DisplayOptionsTest, AScrollRectangleIsKeptInWholePixelsAndReadBackAsANewR
             {0, 0, -1, 2, 0, 0, 0, 2},
         };
         for (const Case& c : cases) {
-            const Nerith::TaggedValue rect = s.make(OptionsAbc::Rectangle::kClassId,
-                                                    {s.number(c.x), s.number(c.y), s.number(c.width), s.number(c.height)});
+            const Nerith::TaggedValue rect =
+                s.make(OptionsAbc::Rectangle::kClassId,
+                       {s.number(c.x), s.number(c.y), s.number(c.width), s.number(c.height)});
             s.assign(tile->toValue(), "scrollRect", rect);
             const Nerith::TaggedValue read = s.get(tile->toValue(), "scrollRect");
             EXPECT_NE(read, rect);
