@@ -6,6 +6,7 @@
 // which the dispatcher reports.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
@@ -24,7 +25,6 @@
 namespace {
 
 // Flag bits of PlaceObject2 to 4 that the place record does not name.
-constexpr uint32_t kHasFilters = 0x100;
 constexpr uint32_t kHasClassName = 0x800;
 constexpr uint32_t kHasImage = 0x1000;
 
@@ -171,12 +171,12 @@ bool readPlaceObject2(SwfStreamParser& in, ScriptPlayer* content, CorePlayer* pl
     }
     if (flags & PlaceInfo::kHasClipDepth)
         info.clipDepth = tagUI16(in);
-    if (flags & kHasFilters) {
-        // Nothing draws filtered yet: the list is read past and freed.
-        FilterList filters;
-        filters.readFromStream(in);
+    if (flags & PlaceInfo::kHasFilters) {
+        auto filters = std::make_shared<FilterList>();
+        filters->readFromStream(in);
         if (in.position > in.end)
             in.overrun = 1;
+        info.filters = std::move(filters);
     }
     if (flags & PlaceInfo::kHasBlendMode)
         info.blendMode = tagUI8(in);

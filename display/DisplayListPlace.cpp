@@ -10,6 +10,7 @@
 #include "display/DisplayObject.h"
 #include "display/PlaceInfo.h"
 #include "display/SObject.h"
+#include "display/filters/FilterList.h"
 #include "legacy/DisplayPropertyIndex.h"
 #include "memory/GCBase.h"
 #include "player/ActionList.h"
@@ -72,6 +73,9 @@ void applyCacheOptions(CorePlayer* player, SObject* node, const PlaceInfo& info)
     if ((info.flags & PlaceInfo::kHasOpaqueBackground) && player->getContentVersion() >= 11)
         node->setOpaqueBackground((info.opaqueBackground >> 24) != 0 ? int32_t(info.opaqueBackground & 0xFFFFFF)
                                                                      : -1);
+    if ((info.flags & PlaceInfo::kHasFilters) && info.filters != nullptr &&
+        (node->filters() == nullptr || !node->filters()->equals(*info.filters)))
+        node->setFilters(info.filters.get());
 }
 
 void unbindScriptObject(CorePlayer* player, SObject* node) {

@@ -90,6 +90,10 @@ package zarvo.display {
         // says. Null: drawn with the object's transform.
         public native function get cacheAsBitmapMatrix():Matrix;
         public native function set cacheAsBitmapMatrix(value:Matrix):void;
+        // The part of the object's content shown at its origin, clipped to
+        // the rectangle's size (whole pixels), or null.
+        public native function get scrollRect():Rectangle;
+        public native function set scrollRect(value:Rectangle):void;
 
         // ---- Coordinates, bounds and hit tests ----
         public native function globalToLocal(point:Point):Point;

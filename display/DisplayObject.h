@@ -168,6 +168,10 @@ public:
     // Null clears it; a matrix that cannot be inverted clears it and
     // raises ArgumentError 2004.
     void set_cacheAsBitmapMatrix(Nerith::ScriptInstance* matrix);
+    // A new Rectangle of the scroll rectangle in whole pixels, or null.
+    Nerith::ScriptInstance* get_scrollRect();
+    // Rounded to whole pixels, a negative size taken as 0; null removes it.
+    void set_scrollRect(Nerith::ScriptInstance* rect);
 
     // ---- Coordinates, bounds and hit tests (DisplayObjectBounds.cpp) ----
     // TypeError 2007 for a null point; pixels truncated to twips.

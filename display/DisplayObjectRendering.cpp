@@ -1,6 +1,8 @@
 // DisplayObject's rendering options: the whole transform, the filter list
-// and the blend mode. Filters are stored and copied; nothing draws them
-// yet.
+// and the blend mode. Filters draw through the node's cache surface.
+#include <algorithm>
+#include <cmath>
+
 #include "PlayerLibraryConstants.h"
 #include "display/DisplayObject.h"
 #include "display/NodeCacheSurface.h"
@@ -88,6 +90,7 @@ void DisplayObject::set_filters(Nerith::ScriptInstance* value) {
                 list.append(carried->clone());
         }
     }
+    node->ensureCacheSurface().filtersChanged();
     node->setDirty(SObject::kNeedsRedraw);
     node->setFlag(SObject::kScriptControlled, true);
 }
@@ -162,6 +165,38 @@ void DisplayObject::set_cacheAsBitmapMatrix(Nerith::ScriptInstance* matrix) {
     if (!record.invert(inverse, record.form()))
         PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, Nerith::kErrorInvalidParameter);
     node->setCacheAsBitmapMatrix(&record);
+}
+
+Nerith::ScriptInstance* DisplayObject::get_scrollRect() {
+    SObject* node = m_node;
+    const SRECT* scroll = node != nullptr ? node->scrollRect() : nullptr;
+    if (scroll == nullptr)
+        return nullptr;
+    return newScriptRectangle(PlayerToplevel::of(this), scroll->xmin / 20, scroll->ymin / 20,
+                              (scroll->xmax - scroll->xmin) / 20, (scroll->ymax - scroll->ymin) / 20);
+}
+
+void DisplayObject::set_scrollRect(Nerith::ScriptInstance* rect) {
+    SObject* node = m_node;
+    if (node == nullptr)
+        return;
+    node->setFlag(SObject::kScriptControlled, true);
+    if (rect == nullptr) {
+        node->setScrollRect(nullptr);
+        return;
+    }
+    double x, y, width, height;
+    scriptRectangleValues(rect, x, y, width, height);
+    // Whole pixels, in twips; a size that is not a number counts as 0.
+    const auto pixels = [](double value) -> int64_t {
+        return std::isfinite(value)
+                   ? std::clamp<int64_t>(std::llrint(value), -(int64_t(1) << 26), int64_t(1) << 26)
+                   : 0;
+    };
+    const int64_t left = pixels(x), top = pixels(y);
+    const int64_t right = std::max(pixels(x + width), left), bottom = std::max(pixels(y + height), top);
+    const SRECT twips{int32_t(left * 20), int32_t(right * 20), int32_t(top * 20), int32_t(bottom * 20)};
+    node->setScrollRect(&twips);
 }
 
 }  // namespace PlayerScript

@@ -10,13 +10,20 @@
 #include "display/SObjectAuxiliaryData.h"
 #include "display/SObjectDraw.h"
 #include "display/edges/RectEdges.h"
+#include "display/filters/DisplayFilter.h"
+#include "display/filters/FilterChain.h"
+#include "display/filters/FilterList.h"
+#include "display/filters/FilterSurfaces.h"
 #include "display/geometry/FixedPoint.h"
 #include "player/CorePlayer.h"
 #include "player/view/View.h"
 #include "render/software/Canvas.h"
 #include "render/software/RasterTarget.h"
 #include "render/software/Rasterizer.h"
+#include "render/software/RenderHost.h"
 #include "render/software/RenderSurface.h"
+#include "render/software/RenderThreadPool.h"
+#include "render/software/SurfacePixels.h"
 #include "render/software/TransformRecord.h"
 
 namespace {
@@ -129,6 +136,18 @@ void NodeCacheSurface::setBackground(uint32_t rgb) {
     m_background = rgb;
 }
 
+void NodeCacheSurface::setScrollRect(const SRECT* rect) {
+    if (rect == nullptr) {
+        setOption(kScrollRect, false);
+        return;
+    }
+    // A cached bitmap shows the scrolled content: any change draws it again.
+    if ((m_options & kScrollRect) == 0 || !samePlacement(*rect, m_scrollRect))
+        m_stale = true;
+    m_options |= kScrollRect;
+    m_scrollRect = *rect;
+}
+
 void NodeCacheSurface::noteInsideChange(const SRECT& area) {
     if (const RasterTarget* surface = m_node.renderSurface())
         m_insideAreas.setAntialiasFactor(surface->antialiasFactor());
@@ -162,6 +181,7 @@ void NodeCacheSurface::releaseCanvas() {
         m_canvas->unlock(0);
     m_canvasLocked = false;
     m_canvas.reset();
+    releaseFilterCanvas();
     m_placement.setEmpty();
     m_insideAreas.clearDirtyRects();
     m_stale = true;
@@ -194,7 +214,11 @@ void NodeCacheSurface::noteChanges(SObject& node, const MATRIX& matrix, bool cha
         Placement next;
         const DisplayList* list = node.getDisplayList();
         const int32_t factor = list != nullptr ? std::max(list->camera().factor, 1) : 1;
-        if (visible && m_hasCacheMatrix && place(node, matrix, factor, false, next) && next.transformed) {
+        // A filtered bitmap reaches beyond the subtree's bounds, and a change
+        // anywhere inside may change all of what it spreads over.
+        const bool reaches = m_hasCacheMatrix || hasFilters();
+        if (visible && reaches && place(node, matrix, factor, false, next) &&
+            (next.transformed || hasFilters())) {
             m_lastStageBounds = next.stageBounds;
             target->addDirtyRect(m_lastStageBounds, true);
         }
@@ -226,7 +250,10 @@ bool NodeCacheSurface::bindHost(SObject& node) {
 
 bool NodeCacheSurface::draw(SObject& node, Rasterizer& caller, const TransformRecord& state, RColor* clip,
                             const Scale9Transform* scale9) {
-    if (m_redrawing || m_options == 0 || !bindHost(node))
+    // Caching switched off: the bitmaps go.
+    if (!m_redrawing && !caches() && m_canvas)
+        releaseCanvas();
+    if (m_redrawing || (m_options == 0 && !hasFilters()) || !bindHost(node))
         return false;
     // A grid lays its shapes out in stage space: such a node draws uncached.
     const bool caching = caches() && scale9 == nullptr && node.aux().scale9Grid.isEmpty();
@@ -270,8 +297,22 @@ bool NodeCacheSurface::place(SObject& node, const MATRIX& stageMatrix, int32_t f
     out.surfaceMatrix = drawn;
     out.surfaceMatrix.tx -= out.pixels.xmin * factor;
     out.surfaceMatrix.ty -= out.pixels.ymin * factor;
+    const SRECT own{0, out.pixels.xmax - out.pixels.xmin, 0, out.pixels.ymax - out.pixels.ymin};
+    out.filterRect = own;
+    out.filterScale = filterScaleOf(node, factor);
+    const bool filtered = !onStage && hasFilters();
+    if (filtered) {
+        out.filterRect = filterChainBounds(*node.filters(), own, own, 1, out.filterScale);
+        if (out.filterRect.isEmpty())
+            return false;
+    }
     if (!out.transformed) {
         out.stageBounds = bounds;
+        if (filtered) {
+            const SRECT& f = out.filterRect;
+            out.stageBounds = {(out.pixels.xmin + f.xmin) * factor, (out.pixels.xmin + f.xmax) * factor,
+                               (out.pixels.ymin + f.ymin) * factor, (out.pixels.ymin + f.ymax) * factor};
+        }
         return true;
     }
     // Bitmap sub-pixels back to the node, then onto the stage.
@@ -280,22 +321,41 @@ bool NodeCacheSurface::place(SObject& node, const MATRIX& stageMatrix, int32_t f
         return false;
     MATRIX stage = stageMatrix;
     MATRIX::concat(toNode, stage, out.toStage);
-    const SRECT area{0, (out.pixels.xmax - out.pixels.xmin) * factor, 0,
-                     (out.pixels.ymax - out.pixels.ymin) * factor};
+    const SRECT& f = out.filterRect;
+    const SRECT area{f.xmin * factor, f.xmax * factor, f.ymin * factor, f.ymax * factor};
     out.toStage.transformRect(area, out.stageBounds);
     return !out.stageBounds.isEmpty();
 }
+
+namespace {
+
+bool fitsCanvasLimits(int32_t width, int32_t height) {
+    return width >= 1 && height >= 1 && width <= NodeCacheSurface::kMaxSide &&
+           height <= NodeCacheSurface::kMaxSide && int64_t(width) * height <= NodeCacheSurface::kMaxPixels;
+}
+
+bool withinPixelCoordinates(const SRECT& pixels) {
+    return pixels.xmin >= -kMaxPixelCoordinate && pixels.xmax <= kMaxPixelCoordinate &&
+           pixels.ymin >= -kMaxPixelCoordinate && pixels.ymax <= kMaxPixelCoordinate;
+}
+
+bool sameFilterScale(FilterScale x, FilterScale y) {
+    return x.x == y.x && x.y == y.y;
+}
+
+}  // namespace
 
 bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const TransformRecord& state,
                                      const Placement& place) {
     const SRECT& pixels = place.pixels;
     const int32_t width = pixels.xmax - pixels.xmin;
     const int32_t height = pixels.ymax - pixels.ymin;
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
-        int64_t(width) * height > kMaxPixels)
+    const SRECT& filterRect = place.filterRect;
+    if (!fitsCanvasLimits(width, height) ||
+        !fitsCanvasLimits(filterRect.xmax - filterRect.xmin, filterRect.ymax - filterRect.ymin))
         return false;
-    if (pixels.xmin < -kMaxPixelCoordinate || pixels.xmax > kMaxPixelCoordinate ||
-        pixels.ymin < -kMaxPixelCoordinate || pixels.ymax > kMaxPixelCoordinate)
+    if (!withinPixelCoordinates(pixels) ||
+        !withinPixelCoordinates(srectMoved(filterRect, pixels.xmin, pixels.ymin)))
         return false;
     const int32_t factor = std::max(caller.aa(), 1);
     // The node in the bitmap's sub-pixels: a whole-pixel move leaves it
@@ -310,57 +370,255 @@ bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const Tr
                               !node.hasFlag(SObject::kIsMask);
     const ColorTransform baked = alphaAtPaint ? ColorTransform() : state.colorTransform;
     m_paintColour = alphaAtPaint ? state.colorTransform : ColorTransform();
+    // With filters the colour transform applies to their output.
+    const bool filtered = hasFilters();
+    const ColorTransform drawnColour = filtered ? ColorTransform() : baked;
+    NodeCacheSurface* mask = maskSurface(node, caller);
+    const bool sameMask =
+        mask == m_maskUsed && (mask == nullptr || (mask->m_redrawCount == m_maskRedrawCount &&
+                                                   samePlacement(mask->paintedPlacement(), m_maskPlacement)));
     const bool sameSize = !m_placement.isEmpty() && m_placement.xmax - m_placement.xmin == width &&
                           m_placement.ymax - m_placement.ymin == height;
-    const bool current = m_canvas && !m_stale && sameSize && m_drawnFactor == factor &&
-                         sameMatrix(m_drawnMatrix, surfaceMatrix) && sameColorTerms(m_drawnColour, baked);
+    const bool sameFilters = !filtered || (m_filterCanvas && samePlacement(filterRect, m_filterRect) &&
+                                           sameFilterScale(place.filterScale, m_filterScale));
+    const bool current = m_canvas && !m_stale && sameSize && sameMask && sameFilters &&
+                         m_drawnFactor == factor && sameMatrix(m_drawnMatrix, surfaceMatrix) &&
+                         sameColorTerms(m_drawnColour, baked);
+    SRECT areas[RasterTarget::kMaxDirtyRects];
+    int32_t count = 0;
+    bool whole = false;
     if (!current) {
         if (!ensureCanvas(node, width, height))
             return false;
-        redraw(node, factor, baked, surfaceMatrix, nullptr);
+        redraw(node, factor, drawnColour, surfaceMatrix, nullptr);
+        whole = true;
     } else if (m_insideAreas.dirtyCount() > 0) {
         // The areas were noted on the stage where the bitmap stood: a move
         // with them, a bitmap placed through its matrix or one drawn into
         // an enclosing bitmap (placed in that bitmap's pixels) redraws whole.
-        if (place.transformed || !onStage || !samePlacement(pixels, m_placement) ||
-            !redrawInsideAreas(node, factor, baked, surfaceMatrix))
-            redraw(node, factor, baked, surfaceMatrix, nullptr);
+        if (place.transformed || !onStage || !samePlacement(pixels, m_placement)) {
+            redraw(node, factor, drawnColour, surfaceMatrix, nullptr);
+            whole = true;
+        } else {
+            count = redrawInsideAreas(node, factor, drawnColour, surfaceMatrix, areas);
+        }
     }
+    m_drawnColour = baked;
     m_insideAreas.clearDirtyRects();
     m_placement = pixels;
+    if (whole) {
+        areas[0] = {0, width, 0, height};
+        count = 1;
+    }
+    if (mask != nullptr) {
+        for (int32_t i = 0; i < count; i++)
+            applyMask(*mask, areas[i]);
+        m_maskRedrawCount = mask->m_redrawCount;
+        m_maskPlacement = mask->paintedPlacement();
+    }
+    m_maskUsed = mask;
+    if (filtered) {
+        if (!ensureFilterCanvas(node, filterRect.xmax - filterRect.xmin, filterRect.ymax - filterRect.ymin))
+            return false;
+        const bool refilter = whole || !samePlacement(filterRect, m_filterRect) ||
+                              !sameFilterScale(place.filterScale, m_filterScale);
+        m_filterRect = filterRect;
+        m_filterScale = place.filterScale;
+        if (refilter && !whole) {
+            areas[0] = {0, width, 0, height};
+            count = 1;
+        }
+        if (count > 0 && !applyFilters(node, baked, areas, count)) {
+            m_stale = true;
+            return false;
+        }
+    } else if (m_filterCanvas) {
+        releaseFilterCanvas();
+    }
     m_placedThroughMatrix = place.transformed;
     m_toStage = place.toStage;
-    if (place.transformed && onStage)
+    if ((place.transformed || filtered) && onStage)
         m_lastStageBounds = place.stageBounds;
     if (m_item)
         m_item->touch();
     return true;
 }
 
-bool NodeCacheSurface::redrawInsideAreas(SObject& node, int32_t factor, const ColorTransform& colour,
-                                         const MATRIX& surfaceMatrix) {
+int32_t NodeCacheSurface::redrawInsideAreas(SObject& node, int32_t factor, const ColorTransform& colour,
+                                            const MATRIX& surfaceMatrix, SRECT* areas) {
     m_insideAreas.resolveDirtyOverlaps();
-    const int32_t count = m_insideAreas.dirtyCount();
-    SRECT areas[RasterTarget::kMaxDirtyRects];
-    for (int32_t i = 0; i < count; i++) {
+    const int32_t noted = m_insideAreas.dirtyCount();
+    int64_t pixels = 0;
+    int32_t count = 0;
+    const SRECT bitmap{0, m_placement.xmax - m_placement.xmin, 0, m_placement.ymax - m_placement.ymin};
+    for (int32_t i = 0; i < noted; i++) {
         const SRECT& stage = m_insideAreas.dirtyRect(i);
         // Stage sub-pixels to the canvas's pixels, rounded outward.
-        areas[i] = {
+        const SRECT inCanvas{
             floorDiv(stage.xmin, factor) - m_placement.xmin, ceilDiv(stage.xmax, factor) - m_placement.xmin,
             floorDiv(stage.ymin, factor) - m_placement.ymin, ceilDiv(stage.ymax, factor) - m_placement.ymin};
-    }
-    int64_t pixels = 0;
-    const SRECT bitmap{0, m_placement.xmax - m_placement.xmin, 0, m_placement.ymax - m_placement.ymin};
-    for (int32_t i = 0; i < count; i++) {
         SRECT area;
-        srectIntersect(area, areas[i], bitmap);
+        srectIntersect(area, inCanvas, bitmap);
         if (area.isEmpty() || area.xmin >= area.xmax || area.ymin >= area.ymax)
             continue;
-        redraw(node, factor, colour, surfaceMatrix, &area);
-        pixels += int64_t(area.xmax - area.xmin) * (area.ymax - area.ymin);
+        areas[count++] = area;
+    }
+    for (int32_t i = 0; i < count; i++) {
+        redraw(node, factor, colour, surfaceMatrix, &areas[i]);
+        pixels += int64_t(areas[i].xmax - areas[i].xmin) * (areas[i].ymax - areas[i].ymin);
     }
     m_lastRedrawPixels = pixels;
+    return count;
+}
+
+SRECT NodeCacheSurface::paintedPlacement() const {
+    if (!m_filterCanvas || m_placement.isEmpty())
+        return m_placement;
+    return srectMoved(m_filterRect, m_placement.xmin, m_placement.ymin);
+}
+
+bool NodeCacheSurface::hasFilters() const {
+    const FilterList* list = m_node.filters();
+    return list != nullptr && list->count() > 0;
+}
+
+FilterScale NodeCacheSurface::filterScaleOf(const SObject& node, int32_t factor) {
+    const DisplayList* list = node.getDisplayList();
+    if (list == nullptr)
+        return {};
+    // Twips to sub-pixels: a pixel of the stage's own size is 20 twips.
+    const MATRIX& display = list->getDisplayMatrix();
+    const double perPixel = 20.0 / std::max(factor, 1);
+    // At the matrix's own precision: a float scale of 0.2 is 1, not a
+    // hair above it, which would grow every filter by a pixel.
+    const double x = float(std::hypot(display.getA(), display.getB()) * perPixel);
+    const double y = float(std::hypot(display.getC(), display.getD()) * perPixel);
+    return {x > 0 ? x : 1.0, y > 0 ? y : 1.0};
+}
+
+bool NodeCacheSurface::masksAsBitmap(const SObject& node, const SObject& mask) {
+    const NodeCacheSurface* own = node.cacheSurface();
+    const NodeCacheSurface* masking = mask.cacheSurface();
+    if (own == nullptr || masking == nullptr || !own->caches() || !masking->caches())
+        return false;
+    if (((own->m_options | masking->m_options) & kOpaqueBackground) != 0)
+        return false;
+    if (own->m_hasCacheMatrix || masking->m_hasCacheMatrix || node.aux().clipDepth != 0 ||
+        mask.aux().clipDepth != 0)
+        return false;
+    const DisplayList* list = node.getDisplayList();
+    return list != nullptr && list->cacheRasterizer() == nullptr;
+}
+
+NodeCacheSurface* NodeCacheSurface::maskSurface(SObject& node, Rasterizer& caller) {
+    SObject* mask = node.hasFlag(SObject::kIsMask) ? nullptr : node.maskPartner();
+    if (mask == nullptr || !masksAsBitmap(node, *mask))
+        return nullptr;
+    NodeCacheSurface& surface = *mask->cacheSurface();
+    if (surface.m_redrawing || !surface.bindHost(*mask))
+        return nullptr;
+    TransformRecord state(mask->matrix().form());
+    if (!mask->parentTransform(state, false))
+        return nullptr;
+    state.concatInPlace(mask->matrix(), &mask->aux().colorTransform);
+    const int32_t factor = std::max(caller.aa(), 1);
+    Placement placed;
+    if (!surface.place(*mask, state.matrix, factor, false, placed) ||
+        !surface.bringUpToDate(*mask, caller, state, placed))
+        return nullptr;
+    return &surface;
+}
+
+void NodeCacheSurface::applyMask(const NodeCacheSurface& mask, const SRECT& area) {
+    Canvas* pixels = mask.m_filterCanvas ? mask.m_filterCanvas.get() : mask.m_canvas.get();
+    if (pixels == nullptr || m_canvas == nullptr)
+        return;
+    // Both in stage pixels: the area moved onto the mask's bitmap.
+    const SRECT maskOnStage = mask.paintedPlacement();
+    const SRECT onStage = srectMoved(area, m_placement.xmin, m_placement.ymin);
+    SRECT overlap;
+    srectIntersect(overlap, onStage, maskOnStage);
+    if (overlap.isEmpty() || overlap.xmin >= overlap.xmax || overlap.ymin >= overlap.ymax) {
+        fillCanvasRect(m_canvas.get(), area, 0);
+        return;
+    }
+    SRECT outside[4];
+    const int32_t strips = srectSubtract(overlap, onStage, outside);
+    for (int32_t i = 0; i < strips; i++)
+        fillCanvasRect(m_canvas.get(), srectMoved(outside[i], -m_placement.xmin, -m_placement.ymin), 0);
+    const int32_t width = overlap.xmax - overlap.xmin;
+    for (int32_t y = overlap.ymin; y < overlap.ymax; y++) {
+        int32_t stride, maskStride;
+        auto* row = reinterpret_cast<uint32_t*>(
+            canvasPixelAddress(*m_canvas, {overlap.xmin - m_placement.xmin, y - m_placement.ymin}, stride));
+        const auto* maskRow = reinterpret_cast<const uint32_t*>(
+            canvasPixelAddress(*pixels, {overlap.xmin - maskOnStage.xmin, y - maskOnStage.ymin}, maskStride));
+        multiplyByMaskAlpha(row, maskRow, width);
+    }
+}
+
+bool NodeCacheSurface::applyFilters(SObject& node, const ColorTransform& colour, const SRECT* areas,
+                                    int32_t count) {
+    const FilterList& list = *node.filters();
+    FilterContext context;
+    context.threads = m_host->renderThreads();
+    context.makeCanvas = makeFilterSurface;
+    if (CorePlayer* player = node.getDisplayList() != nullptr ? node.getDisplayList()->player() : nullptr)
+        context.contentVersion = player->getContentVersion();
+    const int32_t width = m_placement.xmax - m_placement.xmin;
+    const int32_t height = m_placement.ymax - m_placement.ymin;
+    const SRECT object{0, width, 0, height};
+    Canvas& output = *m_filterCanvas;
+    // Canvas pixels of the filters' output are its own moved by the growth.
+    const int32_t left = -m_filterRect.xmin, top = -m_filterRect.ymin;
+    const bool wholeChain = list.count() > 1 || (count == 1 && samePlacement(areas[0], object));
+    if (wholeChain) {
+        if (!applyFilterChain(list, *m_canvas, width, height, output, m_filterScale, context))
+            return false;
+        if (colour.hasTerms())
+            applyColorTransformToCanvas(&output, {0, output.width(), 0, output.height()}, colour,
+                                        context.threads);
+        return true;
+    }
+    const DisplayFilter& filter = *list.head();
+    for (int32_t i = 0; i < count; i++) {
+        SRECT reach;
+        filter.calcBounds(object, areas[i], reach, 1, m_filterScale);
+        if (reach.isEmpty())
+            continue;
+        if (!filter.applyFilter(m_canvas.get(), areas[i], &output, reach, object, m_filterScale, context))
+            return false;
+        if (colour.hasTerms())
+            applyColorTransformToCanvas(&output, srectMoved(reach, left, top), colour, context.threads);
+    }
     return true;
+}
+
+bool NodeCacheSurface::ensureFilterCanvas(SObject& node, int32_t width, int32_t height) {
+    if (m_filterCanvas && m_filterCanvas->width() == width && m_filterCanvas->height() == height)
+        return true;
+    releaseFilterCanvas();
+    DisplayList* list = node.getDisplayList();
+    coreplayer::View* view = list != nullptr ? list->view() : nullptr;
+    if (view == nullptr)
+        return false;
+    std::unique_ptr<Canvas> canvas = view->createSurface(width, height, kCanvasFormat8888, kCacheCanvasFlags);
+    if (!canvas || !canvas->hasPixels() || !canvas->lock(nullptr, 0))
+        return false;
+    m_filterCanvas = std::move(canvas);
+    m_filterCanvasLocked = true;
+    m_filterRect.setEmpty();
+    return true;
+}
+
+void NodeCacheSurface::releaseFilterCanvas() {
+    m_bitmapFill.freeFillData();
+    m_view.wrapCanvas(nullptr, 0, 0);
+    if (m_filterCanvas && m_filterCanvasLocked)
+        m_filterCanvas->unlock(0);
+    m_filterCanvasLocked = false;
+    m_filterCanvas.reset();
+    m_filterRect.setEmpty();
 }
 
 bool NodeCacheSurface::ensureCanvas(SObject& node, int32_t width, int32_t height) {
@@ -430,11 +688,15 @@ void NodeCacheSurface::redraw(SObject& node, int32_t factor, const ColorTransfor
 }
 
 void NodeCacheSurface::addBitmap(Rasterizer& caller, const TransformRecord& state, RColor* clip) {
-    const int32_t width = m_placement.xmax - m_placement.xmin;
-    const int32_t height = m_placement.ymax - m_placement.ymin;
+    // With filters their output is painted, reaching beyond the bitmap.
+    Canvas* source = m_filterCanvas ? m_filterCanvas.get() : m_canvas.get();
+    const SRECT own{0, m_placement.xmax - m_placement.xmin, 0, m_placement.ymax - m_placement.ymin};
+    const SRECT reach = m_filterCanvas ? m_filterRect : own;
+    const int32_t width = reach.xmax - reach.xmin;
+    const int32_t height = reach.ymax - reach.ymin;
     m_bitmapFill.freeFillData();
     m_bitmapEdges->clear();
-    m_view.wrapCanvas(m_canvas.get(), width, height);
+    m_view.wrapCanvas(source, width, height);
     MATRIX identity;
     identity.setIdentity(MatrixForm::Fixed);
     const int32_t factor = std::max(caller.aa(), 1);
@@ -442,17 +704,22 @@ void NodeCacheSurface::addBitmap(Rasterizer& caller, const TransformRecord& stat
     if (m_placedThroughMatrix) {
         // Turned or scaled: sampled smoothly where the matrix allows.
         m_bitmapFill.setBitmap(paintColour, &m_view, identity, true, true);
-        m_bitmapFill.bitmapInverse() = stagePixelsToBitmap(m_toStage, factor);
-        const SRECT area{0, width * factor, 0, height * factor};
+        MATRIX inverse = stagePixelsToBitmap(m_toStage, factor);
+        // Bitmap pixels onto the output's, which starts at the reach's corner.
+        inverse.tx -= reach.xmin * 65536;
+        inverse.ty -= reach.ymin * 65536;
+        m_bitmapFill.bitmapInverse() = inverse;
+        const SRECT area{reach.xmin * factor, reach.xmax * factor, reach.ymin * factor, reach.ymax * factor};
         makeRectEdges(area, m_toStage, &m_bitmapFill, *m_host, &m_bitmapEdges->edges);
     } else {
+        const SRECT placed = srectMoved(reach, m_placement.xmin, m_placement.ymin);
         m_bitmapFill.setBitmap(paintColour, &m_view, identity, true, false);
         // Destination pixels onto the bitmap's: one to one, moved to its
         // corner.
-        m_bitmapFill.bitmapInverse().setTranslation(-m_placement.xmin * 65536, -m_placement.ymin * 65536,
+        m_bitmapFill.bitmapInverse().setTranslation(-placed.xmin * 65536, -placed.ymin * 65536,
                                                     MatrixForm::Fixed);
-        const SRECT area{m_placement.xmin * factor, m_placement.xmax * factor, m_placement.ymin * factor,
-                         m_placement.ymax * factor};
+        const SRECT area{placed.xmin * factor, placed.xmax * factor, placed.ymin * factor,
+                         placed.ymax * factor};
         makeRectEdges(area, identity, &m_bitmapFill, *m_host, &m_bitmapEdges->edges);
     }
     m_bitmapFill.orderKey = 0;

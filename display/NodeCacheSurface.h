@@ -8,16 +8,21 @@
 // painted), size or own drawing redraws it whole. With a
 // cacheAsBitmapMatrix the subtree is drawn through that matrix instead, and
 // the bitmap is placed (moved, turned, scaled) where the node really is:
-// the node's own transform never redraws it. The canvas is
-// listed in the player's bitmap cache, which may purge it when unused. A
-// background alone is a solid quadrilateral of the subtree's bounds under
-// the node.
+// the node's own transform never redraws it. A node with filters is cached
+// the same way: the filters run from the bitmap into a second canvas (only
+// over the reach of what was redrawn when there is one filter), the colour
+// transform after them, and that canvas is painted instead. A cached mask
+// of a cached node multiplies the node's bitmap by its own alpha. The
+// canvases are listed in the player's bitmap cache, which may purge them
+// when unused. A background alone is a solid quadrilateral of the subtree's
+// bounds under the node.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "display/edges/ShapeEdges.h"
+#include "display/filters/FilterGeometry.h"
 #include "display/geometry/Matrix.h"
 #include "display/geometry/Rect.h"
 #include "render/bitmap/SBitmapCore.h"
@@ -53,6 +58,7 @@ public:
     // Cache options.
     static constexpr uint32_t kCacheAsBitmap = 0x02;
     static constexpr uint32_t kOpaqueBackground = 0x04;
+    static constexpr uint32_t kScrollRect = 0x08;
     // The largest cached bitmap: a side of 8191 pixels and 16777215 pixels
     // in all. A larger one draws uncached.
     static constexpr int32_t kMaxSide = 8191;
@@ -69,6 +75,11 @@ public:
     // Sets or clears option bits; a change redraws the bitmap.
     void setOption(uint32_t option, bool on);
     void setBackground(uint32_t rgb);
+    // The scroll rectangle in twips of the node ({x, x + width, y, y +
+    // height}) while kScrollRect is on.
+    const SRECT& scrollRect() const { return m_scrollRect; }
+    // Null clears the option; any change redraws the bitmap.
+    void setScrollRect(const SRECT* rect);
     // The matrix the bitmap is drawn with (twips of the node to twips), or
     // null; a change redraws the bitmap.
     const MATRIX* cacheMatrix() const { return m_hasCacheMatrix ? &m_cacheMatrix : nullptr; }
@@ -96,8 +107,18 @@ public:
     void noteInsideChange(const SRECT& area);
     // The next draw redraws the whole bitmap (the subtree lost a node).
     void markStale() { m_stale = true; }
-    // Whether the bitmap draws its subtree (cacheAsBitmap is on).
-    bool caches() const { return (m_options & kCacheAsBitmap) != 0; }
+    // Whether the bitmap draws its subtree: cacheAsBitmap is on or the
+    // node has filters.
+    bool caches() const { return (m_options & kCacheAsBitmap) != 0 || hasFilters(); }
+    bool hasFilters() const;
+    // The node's filters changed: the next draw redraws the bitmap.
+    void filtersChanged() { m_stale = true; }
+
+    // Whether `mask` (the node's script mask) cuts the node's bitmap by the
+    // alpha of the mask's own bitmap rather than clipping by its outline:
+    // both cache, neither has an opaque background, and both are drawn
+    // straight onto the stage.
+    static bool masksAsBitmap(const SObject& node, const SObject& mask);
 
     // Drops the canvas: the next draw makes it again.
     void releaseCanvas();
@@ -110,6 +131,11 @@ public:
     // how often the subtree has been drawn into it (whole or in part), the
     // pixels the last redraw repainted, and its entry in the bitmap cache.
     const SRECT& placement() const { return m_placement; }
+    // The pixel rectangle the painted bitmap covers: the filtered output
+    // with filters, else the placement.
+    SRECT paintedPlacement() const;
+    // The filtered output, or null without filters.
+    Canvas* filterCanvas() const { return m_filterCanvas.get(); }
     uint32_t redrawCount() const { return m_redrawCount; }
     int64_t lastRedrawPixels() const { return m_lastRedrawPixels; }
     Canvas* canvas() const { return m_canvas.get(); }
@@ -125,9 +151,15 @@ private:
         MATRIX surfaceMatrix;
         bool transformed;
         MATRIX toStage;
-        // The stage sub-pixels the bitmap covers.
+        // The stage sub-pixels the painted bitmap covers.
         SRECT stageBounds;
+        // The filters' output in the bitmap's pixels ({0, width, 0,
+        // height} without filters), and the scale they run at.
+        SRECT filterRect;
+        FilterScale filterScale;
     };
+    // The scale the node's filters run at: the stage's display scale.
+    static FilterScale filterScaleOf(const SObject& node, int32_t factor);
     bool place(SObject& node, const MATRIX& stageMatrix, int32_t factor, bool onStage, Placement& out) const;
     // Makes the bitmap current for the pixel rectangle; false when it
     // cannot be had.
@@ -142,9 +174,21 @@ private:
     void redraw(SObject& node, int32_t factor, const ColorTransform& colour, const MATRIX& surfaceMatrix,
                 const SRECT* area);
     // Redraws the areas noted inside (moved into the canvas by the
-    // placement's corner); false when one cannot be placed.
-    bool redrawInsideAreas(SObject& node, int32_t factor, const ColorTransform& colour,
-                           const MATRIX& surfaceMatrix);
+    // placement's corner) and answers them in `areas`.
+    int32_t redrawInsideAreas(SObject& node, int32_t factor, const ColorTransform& colour,
+                              const MATRIX& surfaceMatrix, SRECT* areas);
+    // The node's bitmap mask, its bitmap brought up to date; null when the
+    // node is not masked by a bitmap.
+    NodeCacheSurface* maskSurface(SObject& node, Rasterizer& caller);
+    // Multiplies `area` of the bitmap (canvas pixels) by the mask's alpha;
+    // pixels outside the mask's bitmap become transparent.
+    void applyMask(const NodeCacheSurface& mask, const SRECT& area);
+    // Runs the filters over the bitmap into the filter canvas: the whole
+    // chain, or with one filter only the reach of the given areas (canvas
+    // pixels); then the colour transform over what they wrote.
+    bool applyFilters(SObject& node, const ColorTransform& colour, const SRECT* areas, int32_t count);
+    bool ensureFilterCanvas(SObject& node, int32_t width, int32_t height);
+    void releaseFilterCanvas();
     void addBitmap(Rasterizer& caller, const TransformRecord& state, RColor* clip);
     void addBackground(SObject& node, Rasterizer& caller, const TransformRecord& state, RColor* clip);
 
@@ -163,13 +207,23 @@ private:
     RasterTarget m_insideAreas;
     SRECT m_lastScreenBounds = SRECT::empty();  // of the background, in sub-pixels
     SRECT m_placement = SRECT::empty();         // of the bitmap, in pixels
+    SRECT m_filterRect = SRECT::empty();        // of the filters' output, bitmap pixels
+    FilterScale m_filterScale;
+    std::unique_ptr<Canvas> m_filterCanvas;
+    bool m_filterCanvasLocked = false;
+    // The mask bitmap the pixels were cut by: its surface, redraw count and
+    // placement.
+    const NodeCacheSurface* m_maskUsed = nullptr;
+    uint32_t m_maskRedrawCount = 0;
+    SRECT m_maskPlacement = SRECT::empty();
     bool m_placedThroughMatrix = false;
     MATRIX m_toStage{};                        // bitmap to stage sub-pixels, when so
     SRECT m_lastStageBounds = SRECT::empty();  // of the bitmap placed so, sub-pixels
+    SRECT m_scrollRect{0, 0, 0, 0};
     bool m_hasCacheMatrix = false;
     MATRIX m_cacheMatrix{};
     MATRIX m_drawnMatrix{};        // node to bitmap sub-pixels
-    ColorTransform m_drawnColour;  // drawn into the bitmap
+    ColorTransform m_drawnColour;  // drawn into the bitmap, or after its filters
     ColorTransform m_paintColour;  // applied when it is painted (alpha only)
     int32_t m_drawnFactor = 0;
     std::unique_ptr<Canvas> m_canvas;

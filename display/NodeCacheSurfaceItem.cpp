@@ -6,8 +6,12 @@
 #include "render/software/Canvas.h"
 
 uint32_t NodeCacheSurfaceItem::byteSize() const {
-    const Canvas* canvas = m_owner.canvas();
-    return canvas != nullptr ? uint32_t(std::clamp<int64_t>(canvas->byteSize(), 0, UINT32_MAX)) : 0;
+    int64_t bytes = 0;
+    if (const Canvas* canvas = m_owner.canvas())
+        bytes += canvas->byteSize();
+    if (const Canvas* filtered = m_owner.filterCanvas())
+        bytes += filtered->byteSize();
+    return uint32_t(std::clamp<int64_t>(bytes, 0, UINT32_MAX));
 }
 
 bool NodeCacheSurfaceItem::purgeState() const {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "display/geometry/Matrix.h"
 #include "render/software/ColorTransform.h"
 
+class FilterList;
 class SCharacter;
 
 namespace Nerith {
@@ -25,6 +27,7 @@ struct PlaceInfo {
     static constexpr uint32_t kHasName = 0x20;
     static constexpr uint32_t kHasClipDepth = 0x40;
     static constexpr uint32_t kHasClipActions = 0x80;
+    static constexpr uint32_t kHasFilters = 0x100;
     static constexpr uint32_t kHasBlendMode = 0x200;
     static constexpr uint32_t kHasCacheAsBitmap = 0x400;
     static constexpr uint32_t kHasVisible = 0x2000;
@@ -55,6 +58,8 @@ struct PlaceInfo {
     uint8_t visible = 1;
     // With kHasCacheAsBitmap: non-zero caches the node as a bitmap.
     uint8_t cacheAsBitmap = 0;
+    // With kHasFilters: the record's filter list.
+    std::shared_ptr<const FilterList> filters;
     // With kHasOpaqueBackground: 0xAARRGGBB; alpha 0 draws no background.
     uint32_t opaqueBackground = 0;
     // The events the record's clip actions handle, and where their

@@ -37,7 +37,20 @@ SObject::~SObject() {
 FilterList& SObject::ensureFilters() {
     if (m_filters == nullptr)
         m_filters = new FilterList();
+    ensureCacheSurface();
     return *m_filters;
+}
+
+void SObject::setFilters(const FilterList* list) {
+    if (list == nullptr && m_filters == nullptr)
+        return;
+    FilterList& own = ensureFilters();
+    if (list != nullptr)
+        own.assign(*list);
+    else
+        own.clear();
+    m_cacheSurface->filtersChanged();
+    setDirty(kNeedsRedraw);
 }
 
 void SObject::setName(const char* name) {

@@ -287,8 +287,11 @@ public:
     // An invisible node adds only its old area, its subtree none, unless it
     // lies in a mask (underMask: an ancestor is one), whose outline decides
     // where what it masks shows.
+    // scrollClip: the device bounds of the innermost scroll rectangle
+    // above, which cuts every device bounds below it (not under a mask).
     void updateDirty(const MATRIX& parentMatrix, const Scale9Transform* scale9, bool parentChanged,
-                     bool parentVisible, const DirtyCacheChain* caches = nullptr, bool underMask = false);
+                     bool parentVisible, const DirtyCacheChain* caches = nullptr, bool underMask = false,
+                     const SRECT* scrollClip = nullptr);
     // How the render pass walks: drawing into the rasterizer, or only
     // visiting the nodes to prepare their vector geometry for a GPU render
     // interface (nothing is drawn, no mask is opened).
@@ -327,6 +330,11 @@ public:
     // transform, each shape as the edges of a new member of the clip colour
     // (which unites them).
     void addMaskOutline(Rasterizer& rasterizer, const TransformRecord& parent, RColor* clip);
+    // The device bounds of the node and its descendants under the parent
+    // matrix, for a mask area; false when they cannot be measured (a node
+    // drawn from pixels of its own anywhere in the subtree). A node under a
+    // scroll rectangle is measured by the rectangle.
+    bool maskBounds(const MATRIX& parentMatrix, SRECT& out) const;
 
     // ---- GPU backing (SObjectBacking.cpp) ----
     // Whether the backing can composite the node and its subtree itself,
@@ -384,11 +392,34 @@ public:
     // and is marked changed.
     void setGraphics(DrawingCommandBuffer* graphics);
 
-    // ---- Filters: stored and copied; nothing draws them yet ----
+    // ---- Filters: drawn through the node's cache surface ----
     // The node's filter list, or null for none.
     FilterList* filters() const { return m_filters; }
-    // The list, made empty on first use.
+    // The list, made empty on first use with the cache surface that draws
+    // it.
     FilterList& ensureFilters();
+    // Replaces the filters by copies of `list`'s (null: none); the bitmap
+    // is redrawn and the node marked changed.
+    void setFilters(const FilterList* list);
+
+    // ---- Scroll rectangle (SObjectScrollRect.cpp) ----
+    // The scroll rectangle in twips ({x, x + width, y, y + height}), or
+    // null: the node shows that part of its content at its own origin,
+    // clipped to the rectangle's size.
+    const SRECT* scrollRect() const;
+    // Null removes it; marks the node changed.
+    void setScrollRect(const SRECT* rect);
+    // The matrix the node's own drawing and its children are placed by:
+    // its matrix after the scroll offset.
+    MATRIX contentMatrix() const;
+    // The scroll clip's device bounds under the node's placed matrix.
+    void scrollClipBounds(const MATRIX& placed, SRECT& out) const;
+    // Whether a device point lies inside the scroll clip under the node's
+    // placed matrix.
+    bool insideScrollClip(const MATRIX& placed, SPOINT point) const;
+    // Opens the scroll clip as a clip layer of the rasterizer inside
+    // `clip`, answering the new clip colour.
+    RColor* openScrollClip(Rasterizer& rasterizer, const MATRIX& placed, RColor* clip);
 
     // ---- Bitmap caching and opaque background (NodeCacheSurface.cpp) ----
     // The node's cache surface (its cache options and cached pixels), or

@@ -40,7 +40,7 @@ bool accumulateTransform(const SObject* node, TransformRecord& out, bool undoDis
     }
     if (node->parent() == nullptr || !accumulateTransform(node->parent(), out, undoDisplayScale))
         return false;
-    out.concatInPlace(node->matrix(), &node->aux().colorTransform);
+    out.concatInPlace(node->contentMatrix(), &node->aux().colorTransform);
     return true;
 }
 
@@ -108,7 +108,7 @@ void SObject::getBounds(SRECT& out, bool onStage, bool withoutStrokes) const {
         const DisplayList* list = getDisplayList();
         for (const SObject* node = m_parent; node != nullptr && (list == nullptr || node != list->root());
              node = node->m_parent) {
-            MATRIX above = node->m_matrix;
+            MATRIX above = node->contentMatrix();
             MATRIX::concat(matrix, above, matrix);
         }
         if (list != nullptr) {
@@ -120,16 +120,30 @@ void SObject::getBounds(SRECT& out, bool onStage, bool withoutStrokes) const {
 }
 
 void SObject::subtreeBounds(const MATRIX& matrix, SRECT& out, bool withoutStrokes) const {
+    // Under a scroll rectangle: the content moved by the offset, cut to
+    // the rectangle.
+    MATRIX content = matrix;
+    if (const SRECT* scroll = scrollRect()) {
+        MATRIX offset;
+        offset.setTranslation(-scroll->xmin, -scroll->ymin, matrix.form());
+        MATRIX placed = matrix;
+        MATRIX::concat(offset, placed, content);
+    }
     SRECT own;
     localBounds(!withoutStrokes, own);
-    matrix.transformRect(own, out);
+    content.transformRect(own, out);
     for (const SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling) {
         MATRIX childMatrix = child->m_matrix;
-        MATRIX above = matrix;
+        MATRIX above = content;
         MATRIX::concat(childMatrix, above, childMatrix);
         SRECT childBounds;
         child->subtreeBounds(childMatrix, childBounds, withoutStrokes);
         srectUnion(out, childBounds);
+    }
+    if (scrollRect() != nullptr && !out.isEmpty()) {
+        SRECT clip;
+        scrollClipBounds(matrix, clip);
+        srectIntersect(out, out, clip);
     }
 }
 

@@ -9,11 +9,25 @@
 #include "render/software/Scale9Transform.h"
 
 void SObject::updateDirty(const MATRIX& parentMatrix, const Scale9Transform* scale9, bool parentChanged,
-                          bool parentVisible, const DirtyCacheChain* caches, bool underMask) {
+                          bool parentVisible, const DirtyCacheChain* caches, bool underMask,
+                          const SRECT* scrollClip) {
     MATRIX own = m_matrix;
     MATRIX above = parentMatrix;
-    MATRIX matrix;
-    MATRIX::concat(own, above, matrix);
+    MATRIX placed;
+    MATRIX::concat(own, above, placed);
+    // The node's drawing and children move by the scroll offset, and
+    // nothing below shows outside the scroll clip.
+    MATRIX matrix = placed;
+    SRECT innerClip;
+    const SRECT* childClip = scrollClip;
+    if (scrollRect() != nullptr) {
+        MATRIX content = contentMatrix();
+        MATRIX::concat(content, above, matrix);
+        scrollClipBounds(placed, innerClip);
+        if (scrollClip != nullptr)
+            srectIntersect(innerClip, innerClip, *scrollClip);
+        childClip = &innerClip;
+    }
     Scale9Transform storage;
     const Scale9Transform* grid = scale9ForNode(*this, parentMatrix, storage, scale9);
     const bool changed = parentChanged || hasFlag(kNeedsRedraw);
@@ -39,6 +53,11 @@ void SObject::updateDirty(const MATRIX& parentMatrix, const Scale9Transform* sca
             else
                 matrix.transformRect(local, device);
         }
+        // A mask shapes what it masks wherever it lies.
+        if (childClip != nullptr && !underMask && !isMask && !device.isEmpty())
+            srectIntersect(device, device, *childClip);
+        if (device.isEmpty() || device.xmin >= device.xmax || device.ymin >= device.ymax)
+            device.setEmpty();
         m_bounds = device;
         if (visible && surface != nullptr && !device.isEmpty()) {
             surface->addDirtyRect(device, true);
@@ -47,7 +66,7 @@ void SObject::updateDirty(const MATRIX& parentMatrix, const Scale9Transform* sca
         }
     }
     if (m_cacheSurface != nullptr)
-        m_cacheSurface->noteChanges(*this, matrix, changed, hasFlag(kNeedsRedraw),
+        m_cacheSurface->noteChanges(*this, placed, changed, hasFlag(kNeedsRedraw),
                                     hasFlag(kDescendantChanged), visible, m_renderSurface.get());
     if (changed || hasFlag(kDescendantChanged)) {
         // A caching node takes the areas of what changed below it, while it
@@ -56,7 +75,7 @@ void SObject::updateDirty(const MATRIX& parentMatrix, const Scale9Transform* sca
         const DirtyCacheChain* below =
             m_cacheSurface != nullptr && m_cacheSurface->caches() ? &inner : caches;
         for (SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling)
-            child->updateDirty(matrix, grid, changed, visible, below, inMask);
+            child->updateDirty(matrix, grid, changed, visible, below, inMask, childClip);
     }
     m_flags &= ~(kNeedsRedraw | kDescendantChanged);
 }

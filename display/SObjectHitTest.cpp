@@ -142,6 +142,22 @@ void offerOwnTest(SObject* node, SObject*& target, SPOINT point, TouchSearch* se
         search->offer(node, candidate);
 }
 
+// The matrix a node's content is hit-tested under: its own after the
+// parent's, moved by the scroll offset under a scroll rectangle. False when
+// the point lies outside the scroll clip: nothing of the node can be hit.
+bool scrolledTransform(const SObject& node, const MATRIX& parent, SPOINT point, MATRIX& out) {
+    MATRIX own = node.matrix();
+    MATRIX upper = parent;
+    MATRIX::concat(own, upper, out);
+    if (node.scrollRect() == nullptr)
+        return true;
+    if (!node.insideScrollClip(out, point))
+        return false;
+    MATRIX content = node.contentMatrix();
+    MATRIX::concat(content, upper, out);
+    return true;
+}
+
 }  // namespace
 
 bool SObject::getTrackAsMenu() const {
@@ -251,9 +267,9 @@ bool SObject::hitTestSubtree(SObject*& hit, const MATRIX& parent, SPOINT point, 
         return false;
     if (!insideScriptMask(this, point))
         return false;
-    MATRIX transform = m_matrix;
-    MATRIX upper = parent;
-    MATRIX::concat(transform, upper, transform);
+    MATRIX transform;
+    if (!scrolledTransform(*this, parent, point, transform))
+        return false;
     bool any = false;
     TouchCandidate candidate(search != nullptr ? search->point : point,
                              search != nullptr ? search->radius : 0);
@@ -275,9 +291,9 @@ bool SObject::hitTestSubtree(SObject*& hit, const MATRIX& parent, SPOINT point, 
 void SObject::collectHits(const MATRIX& parent, SPOINT point, TXgc::GCList<SObject>& out) {
     if (!hasFlag(kVisible) || !m_hitTestable || !insideScriptMask(this, point))
         return;
-    MATRIX transform = m_matrix;
-    MATRIX upper = parent;
-    MATRIX::concat(transform, upper, transform);
+    MATRIX transform;
+    if (!scrolledTransform(*this, parent, point, transform))
+        return;
     if (hitTestNode(transform, point, nullptr))
         out.add(this);
     for (SObject* child = firstChild(); child != nullptr; child = child->nextSibling())
@@ -289,9 +305,9 @@ void SObject::findMouseTarget(SObject*& target, const MATRIX& parent, SPOINT poi
         return;
     if (!insideScriptMask(this, point))
         return;
-    MATRIX transform = m_matrix;
-    MATRIX upper = parent;
-    MATRIX::concat(transform, upper, transform);
+    MATRIX transform;
+    if (!scrolledTransform(*this, parent, point, transform))
+        return;
     const int32_t kind = m_characterKind;
 
     if (kind == SCharacter::kEditText) {

@@ -5,6 +5,7 @@
 // fill added while that colour is the current clip draws only inside it.
 // Brackets nest: a clip layer opened inside another is gated by it too.
 #include "display/DisplayList.h"
+#include "display/NodeCacheSurface.h"
 #include "display/NodeRenderCache.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
@@ -127,4 +128,29 @@ void SObject::addMaskOutline(Rasterizer& rasterizer, const TransformRecord& pare
     }
     for (SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling)
         child->addMaskOutline(rasterizer, state, clip);
+}
+
+bool SObject::maskBounds(const MATRIX& parentMatrix, SRECT& out) const {
+    out.setEmpty();
+    if (m_cacheSurface != nullptr && m_cacheSurface->caches() && aux().clipDepth == 0)
+        return false;
+    MATRIX own = m_matrix;
+    MATRIX above = parentMatrix;
+    MATRIX placed;
+    MATRIX::concat(own, above, placed);
+    if (scrollRect() != nullptr) {
+        scrollClipBounds(placed, out);
+        return true;
+    }
+    SRECT local;
+    localBounds(true, local);
+    if (!local.isEmpty())
+        placed.transformRect(local, out);
+    for (const SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling) {
+        SRECT childBounds;
+        if (!child->maskBounds(placed, childBounds))
+            return false;
+        srectUnion(out, childBounds);
+    }
+    return true;
 }

@@ -28,7 +28,9 @@ void SObject::renderChild(Rasterizer& rasterizer, const TransformRecord& parent,
                           const SRECT* parentGridBounds, RenderMode mode) {
     if ((m_flags & (kVisible | kIsMask)) != kVisible)
         return;
-    if (SObject* mask = maskPartner(); mask != nullptr && mode == kRenderDraw)
+    // A cached mask of a cached node cuts the node's bitmap instead.
+    if (SObject* mask = maskPartner();
+        mask != nullptr && mode == kRenderDraw && !NodeCacheSurface::masksAsBitmap(*this, *mask))
         renderMaskObject(rasterizer, mask, clip, nullptr);
     TransformRecord state(parent.matrix.form());
     state.copyFrom(parent, nullptr);
@@ -59,13 +61,28 @@ void SObject::renderChild(Rasterizer& rasterizer, const TransformRecord& parent,
     update(rasterizer, state, clip, textScope, grid, parentGridBounds, mode);
 }
 
-void SObject::update(Rasterizer& rasterizer, const TransformRecord& state, RColor* clip,
+void SObject::update(Rasterizer& rasterizer, const TransformRecord& placed, RColor* clip,
                      DeviceTextScope* textScope, const Scale9Transform* scale9, const SRECT* parentGridBounds,
                      RenderMode mode) {
     // A cached node draws as its bitmap; a background goes under the node.
     if (mode == kRenderDraw && m_cacheSurface != nullptr &&
-        m_cacheSurface->draw(*this, rasterizer, state, clip, scale9))
+        m_cacheSurface->draw(*this, rasterizer, placed, clip, scale9))
         return;
+    // Under a scroll rectangle the content moves by the scroll offset and
+    // is clipped to the rectangle.
+    TransformRecord scrolled(placed.matrix.form());
+    const bool scrolls = scrollRect() != nullptr;
+    if (scrolls) {
+        scrolled.copyFrom(placed, nullptr);
+        const SRECT& scroll = *scrollRect();
+        MATRIX offset;
+        offset.setTranslation(-scroll.xmin, -scroll.ymin, placed.matrix.form());
+        MATRIX above = placed.matrix;
+        MATRIX::concat(offset, above, scrolled.matrix);
+        if (mode == kRenderDraw)
+            clip = openScrollClip(rasterizer, placed.matrix, clip);
+    }
+    const TransformRecord& state = scrolls ? scrolled : placed;
     bool toDraw = !m_bounds.isEmpty() && rasterizer.intersectsDirty(m_bounds);
     // A shape under a grid is laid out by the grid's bounds, not its own.
     if (!toDraw && parentGridBounds != nullptr && drawsShapesUnderAGrid(m_character))

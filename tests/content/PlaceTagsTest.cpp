@@ -13,6 +13,8 @@
 #include "content/SwfTagCodes.h"
 #include "display/NodeCacheSurface.h"
 #include "display/PlaceInfo.h"
+#include "display/filters/DisplayFilter.h"
+#include "display/filters/FilterList.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "player/CorePlayer.h"
@@ -195,10 +197,10 @@ TEST_F(PlaceTagsTest, ANameEndsAtItsNulInsideTheTag) {
                });
 }
 
-TEST_F(PlaceTagsTest, FiltersAreReadPastToTheBlendModeAfterThem) {
+TEST_F(PlaceTagsTest, FiltersGoToTheNodeAndTheBlendModeAfterThemIsRead) {
     playFrames({[](SwfTimelineWriter& timeline) {
                    SwfBuffer body;
-                   body.ui16(PlaceInfo::kHasCharacter | 0x100 | PlaceInfo::kHasBlendMode | 0x2000);
+                   body.ui16(PlaceInfo::kHasCharacter | PlaceInfo::kHasFilters | PlaceInfo::kHasBlendMode | 0x2000);
                    body.ui16(5);
                    body.ui16(kPlaceShapeId);
                    body.ui8(2);  // two filters
@@ -219,6 +221,13 @@ TEST_F(PlaceTagsTest, FiltersAreReadPastToTheBlendModeAfterThem) {
                    ASSERT_NE(node, nullptr);
                    EXPECT_EQ(node->aux().blendMode, 8);
                    EXPECT_FALSE(player.contentError());
+                   // Drawn through a cache surface of the node's own.
+                   ASSERT_NE(node->filters(), nullptr);
+                   ASSERT_EQ(node->filters()->count(), 2);
+                   EXPECT_EQ(node->filters()->head()->filterType(), DisplayFilter::kBlur);
+                   EXPECT_EQ(node->filters()->tail()->filterType(), DisplayFilter::kColorMatrix);
+                   ASSERT_NE(node->cacheSurface(), nullptr);
+                   EXPECT_TRUE(node->cacheSurface()->caches());
                });
 }
 

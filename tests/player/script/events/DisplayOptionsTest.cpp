@@ -478,5 +478,38 @@ TEST_F(DisplayOptionsTest, BoundsConversionsAndHitTests) {
     });
 }
 
+TEST_F(DisplayOptionsTest, AScrollRectangleIsKeptInWholePixelsAndReadBackAsANewRectangle) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        OptionsScript s{scene};
+        DisplayObject* tile = boxedSprite(scene, 0, 0, 10, 10);
+        EXPECT_EQ(s.get(tile->toValue(), "scrollRect"), Nerith::kNullObjectValue);
+        struct Case {
+            double x, y, width, height;
+            double readX, readY, readWidth, readHeight;
+        };
+        // Left, right, top and bottom are rounded; a negative size is 0.
+        const Case cases[] = {
+            {1.4, 2.6, 10.5, -3, 1, 3, 11, 0},
+            {-2.5, 0, 4, 6.5, -2, 0, 4, 6},
+            {0, 0, -1, 2, 0, 0, 0, 2},
+        };
+        for (const Case& c : cases) {
+            const Nerith::TaggedValue rect =
+                s.make(OptionsAbc::Rectangle::kClassId,
+                       {s.number(c.x), s.number(c.y), s.number(c.width), s.number(c.height)});
+            s.assign(tile->toValue(), "scrollRect", rect);
+            const Nerith::TaggedValue read = s.get(tile->toValue(), "scrollRect");
+            EXPECT_NE(read, rect);
+            EXPECT_EQ(s.numberOf(read, "x"), c.readX) << c.x;
+            EXPECT_EQ(s.numberOf(read, "y"), c.readY) << c.y;
+            EXPECT_EQ(s.numberOf(read, "width"), c.readWidth) << c.width;
+            EXPECT_EQ(s.numberOf(read, "height"), c.readHeight) << c.height;
+        }
+        s.assign(tile->toValue(), "scrollRect", Nerith::kNullObjectValue);
+        EXPECT_EQ(s.get(tile->toValue(), "scrollRect"), Nerith::kNullObjectValue);
+        EXPECT_EQ(tile->node()->scrollRect(), nullptr);
+    });
+}
+
 }  // namespace
 }  // namespace player_script_testing

@@ -1,0 +1,179 @@
+// A scene of every filter kind on shapes, with a cached mask and a scroll
+// rectangle, drawn end to end through a headless view and
+// compared with its reference image; the same bytes on one thread and on
+// four. Shadow angles go through libm, so the tolerance is 1.
+// RENDER_UPDATE_REFERENCES=1 rewrites the image.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/filters/BlurFilter.h"
+#include "display/filters/ColorMatrixFilter.h"
+#include "display/filters/ConvolutionFilter.h"
+#include "display/filters/DropShadowFilter.h"
+#include "display/filters/FilterList.h"
+#include "platform/ios/system/BackgroundThread.h"
+#include "player/view/View.h"
+#include "render/software/BackgroundRenderThreads.h"
+#include "render/software/RenderHost.h"
+#include "tests/display/support/DisplayTreeFixture.h"
+#include "tests/display/support/HeadlessViewClient.h"
+#include "tests/display/support/TileScene.h"
+#include "tests/render/software/support/PixelCanvas.h"
+#include "tests/render/software/support/PngFile.h"
+
+namespace {
+
+using display_testing::DisplayTreeTest;
+using display_testing::HeadlessViewClient;
+using display_testing::SceneContent;
+
+constexpr int32_t kSceneWidth = 176;
+constexpr int32_t kSceneHeight = 96;
+
+// One filter of each kind, in the order of their kind numbers.
+void addFilterOfKind(int32_t kind, FilterList& list) {
+    switch (kind) {
+        case DisplayFilter::kDropShadow: {
+            auto* shadow = new DropShadowFilter();
+            shadow->blurX = shadow->blurY = 3;
+            list.append(shadow);
+            break;
+        }
+        case DisplayFilter::kBlur: {
+            auto* blur = new BlurFilter();
+            blur->blurX = 5;
+            blur->blurY = 3;
+            blur->quality = 2;
+            list.append(blur);
+            break;
+        }
+        case DisplayFilter::kGlow: {
+            auto* glow = new GlowFilter();
+            glow->blurX = glow->blurY = 6;
+            list.append(glow);
+            break;
+        }
+        case DisplayFilter::kBevel:
+            list.append(new BevelFilter());
+            break;
+        case DisplayFilter::kGradientGlow:
+        case DisplayFilter::kGradientBevel: {
+            auto* gradient = new GradientFilter(kind == DisplayFilter::kGradientBevel);
+            gradient->colorCount = 3;
+            const uint32_t colours[] = {0x00FFFFFF, 0xFF00C0C0, 0xFF400080};
+            const uint8_t ratios[] = {0, 128, 255};
+            for (int i = 0; i < 3; i++) {
+                gradient->colors[i] = colours[i];
+                gradient->ratios[i] = ratios[i];
+            }
+            gradient->blurX = gradient->blurY = 5;
+            gradient->rebuildRamp();
+            list.append(gradient);
+            break;
+        }
+        case DisplayFilter::kConvolution: {
+            auto* convolution = new ConvolutionFilter();
+            convolution->resize(3, 3);
+            const float edge[] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
+            for (int i = 0; i < 9; i++)
+                convolution->matrix[i] = edge[i];
+            list.append(convolution);
+            break;
+        }
+        case DisplayFilter::kColorMatrix: {
+            auto* swap = new ColorMatrixFilter();
+            // Red from blue, green from red, blue from green.
+            swap->matrix[0] = swap->matrix[6] = swap->matrix[12] = 0;
+            swap->matrix[2] = swap->matrix[5] = swap->matrix[11] = swap->matrix[18] = 1;
+            swap->prepare();
+            list.append(swap);
+            break;
+        }
+    }
+}
+
+class FilterSceneTest : public DisplayTreeTest {
+protected:
+    static RgbaImage renderFilterScene(CTPlayer& player, DisplayList& list, RenderThreadPool* threads);
+};
+
+// Renders the scene and answers the stage's pixels.
+RgbaImage FilterSceneTest::renderFilterScene(CTPlayer& player, DisplayList& list, RenderThreadPool* threads) {
+    SceneContent content(player, 10);
+    HeadlessViewClient client(kSceneWidth, kSceneHeight);
+    list.setBackgroundColor(0xFFFFFF, -1);
+    list.setStageRect({0, kSceneWidth * 20, 0, kSceneHeight * 20});
+    list.setCamera({0, kSceneWidth * 20, 0, kSceneHeight * 20}, {0, kSceneWidth, 0, kSceneHeight}, 2,
+                   StageCamera::kShowAll);
+    list.renderHost().setRenderThreads(threads);
+    const uint32_t colours[] = {0xFFE04040, 0xFF40A040, 0xFF4060E0, 0xFFE0A020};
+    // Row one: a square per filter kind, each in a sprite of its own.
+    for (int32_t kind = 0; kind <= DisplayFilter::kGradientBevel; kind++) {
+        SObject* sprite = content.place(list, list.root(), content.sprite(uint16_t(100 + kind)), 10 + kind,
+                                        (8 + kind * 21) * 20, 10 * 20);
+        content.place(list, sprite,
+                      content.rect(uint16_t(1 + kind), 0, 0, 12 * 20, 12 * 20, colours[kind % 4]), 1);
+        FilterList filters;
+        addFilterOfKind(kind, filters);
+        sprite->setFilters(&filters);
+    }
+    // Row two: a cached sprite cut by a cached translucent mask, and a
+    // scrolled sprite with a shadow.
+    SObject* masked = content.place(list, list.root(), content.sprite(120), 30, 8 * 20, 40 * 20);
+    content.place(list, masked, content.rect(21, 0, 0, 24 * 20, 24 * 20, 0xFF2080C0), 1);
+    content.place(list, masked, content.rect(22, 6 * 20, 6 * 20, 12 * 20, 12 * 20, 0xFFF0F000), 2);
+    masked->setCacheAsBitmap(true);
+    SObject* mask = content.place(list, list.root(), content.sprite(121), 31, 14 * 20, 34 * 20);
+    content.place(list, mask, content.rect(23, 0, 0, 12 * 20, 30 * 20, 0x80000000), 1);
+    content.place(list, mask, content.rect(24, 12 * 20, 10 * 20, 6 * 20, 6 * 20, 0xFF000000), 2);
+    mask->setCacheAsBitmap(true);
+    masked->setMask(mask);
+
+    SObject* scrolled = content.place(list, list.root(), content.sprite(122), 32, 44 * 20, 40 * 20);
+    content.place(list, scrolled, content.rect(25, 0, 0, 30 * 20, 30 * 20, 0xFF30B080), 1);
+    content.place(list, scrolled, content.rect(26, 10 * 20, 10 * 20, 8 * 20, 8 * 20, 0xFFB03080), 2);
+    const SRECT window{6 * 20, 22 * 20, 6 * 20, 22 * 20};
+    scrolled->setScrollRect(&window);
+    FilterList shadow;
+    addFilterOfKind(DisplayFilter::kDropShadow, shadow);
+    scrolled->setFilters(&shadow);
+
+    coreplayer::View view(&list, &client);
+    list.render();
+    list.clearPresentRects();
+    list.renderHost().setRenderThreads(nullptr);
+    return imageOfCanvas(client.lastContext->pixels());
+}
+
+TEST_F(FilterSceneTest, EveryFilterKindWithACachedMaskAndAScrollRectangleMatchesItsReference) {
+    RgbaImage images[2];
+    for (int threaded = 0; threaded < 2; threaded++) {
+        BackgroundThreadManager manager{testCanvasLock(), 4};
+        BackgroundRenderThreads pool{manager};
+        withDisplayList([&](CTPlayer& player, DisplayList& list) {
+            images[threaded] = renderFilterScene(player, list, threaded ? &pool : nullptr);
+        });
+    }
+    ASSERT_EQ(images[0].width, kSceneWidth);
+    EXPECT_EQ(images[1].pixels, images[0].pixels);
+
+    const std::string reference = std::string(TILERUNNER_DRAWING_REFERENCES) + "/filters-aa4.png";
+    if (std::getenv("RENDER_UPDATE_REFERENCES")) {
+        ASSERT_TRUE(writePng(reference, images[0]));
+    }
+    RgbaImage expected;
+    ASSERT_TRUE(readPng(reference, expected)) << reference;
+    ASSERT_EQ(expected.width, images[0].width);
+    ASSERT_EQ(expected.pixels.size(), images[0].pixels.size());
+    size_t off = 0;
+    for (size_t i = 0; i < expected.pixels.size(); i++)
+        if (std::abs(int(expected.pixels[i]) - int(images[0].pixels[i])) > 1)
+            off++;
+    EXPECT_EQ(off, 0u);
+}
+
+}  // namespace
