@@ -10,6 +10,7 @@
 #include "legacy/DisplayPropertyIndex.h"
 #include "net/SecurityContext.h"
 #include "net/url/UrlResolution.h"
+#include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerStrings.h"
