@@ -211,6 +211,9 @@ void PathDataStore::buildPathEdges(const PathRange& range, const PathSpace& spac
                 break;
         }
     }
+    // The range stops before the store's closing move: the last fill
+    // contour closes here, so that no fill is left open to the row's end.
+    walk.moveTo(walk.pen, walk.pen9);
     pen = walk.pen;
     scale9Pen = walk.pen9;
 }

@@ -406,6 +406,110 @@ TEST_F(GraphicsNativesTest, DrawGraphicsDataDrawsFillsPathsAndStrokesInOrder) {
     });
 }
 
+// The items of a read-back drawing, one line each: the class and what it
+// holds.
+std::string describeGraphicsData(EventScene& scene, TaggedValue list) {
+    auto text = [&](TaggedValue value) { return Nerith::testing::text(scene.core.valueToString(value)); };
+    struct Kind {
+        uint32_t classId;
+        const char* name;
+        std::vector<const char*> fields;
+    };
+    const Kind kinds[] = {
+        {GraphicsAbc::GraphicsSolidFill::kClassId, "solid", {"color", "alpha"}},
+        {GraphicsAbc::GraphicsGradientFill::kClassId,
+         "gradient",
+         {"type", "colors", "alphas", "ratios", "matrix", "spreadMethod", "interpolationMethod",
+          "focalPointRatio"}},
+        {GraphicsAbc::GraphicsStroke::kClassId, "stroke", {"thickness", "fill"}},
+        {GraphicsAbc::GraphicsPath::kClassId, "path", {"winding", "commands", "data"}},
+        {GraphicsAbc::GraphicsEndFill::kClassId, "end", {}},
+    };
+    std::string out;
+    Nerith::ScriptInstance* items = Nerith::scriptObjectOf(list);
+    for (uint32_t i = 0; i < items->getLengthValue(); i++) {
+        Nerith::ScriptInstance* item = Nerith::scriptObjectOf(items->getIndexedProperty(i));
+        for (const Kind& kind : kinds) {
+            if (!scene.toplevel->playerClass(kind.classId)->isInstance(item->toValue()))
+                continue;
+            out += kind.name;
+            for (const char* field : kind.fields) {
+                const TaggedValue value = scene.property(item, field);
+                if (std::string(field) == "fill" && Nerith::isObjectValue(value))
+                    out += " [" + text(scene.property(Nerith::scriptObjectOf(value), "color")) + "]";
+                else
+                    out += " " + text(value);
+            }
+            break;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+TEST_F(GraphicsNativesTest, ReadGraphicsDataTracesEachFillAndStrokeIntoPaths) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        DrawingSurface g(scene);
+        g.call("beginFill", {g.number(0xFF0000), g.number(0.5)});
+        g.call("lineStyle", {g.number(2), g.number(0x0000FF)});
+        g.numbers("drawRect", {0, 0, 10, 5});
+        g.call("endFill");
+        EXPECT_EQ(describeGraphicsData(scene, g.call("readGraphicsData")),
+                  "solid 16711680 0.4980392156862745\n"
+                  "path evenOdd 1,2,2,2,2 0,0,10,0,10,5,0,5,0,0\n"
+                  "end\n"
+                  "stroke 2 [255]\n"
+                  "path evenOdd 1,2,2,2,2 0,0,10,0,10,5,0,5,0,0\n"
+                  "stroke NaN null\n"
+                  "end\n")
+            << "a fill and then its stroke, each closed";
+        EXPECT_NE(g.call("readGraphicsData"), g.call("readGraphicsData")) << "a new vector every call";
+
+        g.call("clear");
+        EXPECT_EQ(describeGraphicsData(scene, g.call("readGraphicsData")), "");
+        TaggedValue matrix = scene.construct(GraphicsAbc::Matrix::kClassId,
+                                             {g.number(0.01), g.number(0), g.number(0), g.number(0.02),
+                                              g.number(30), g.number(40)})
+                                 ->toValue();
+        g.call("beginGradientFill",
+               {g.string("radial"), g.array({0xFF0000, 0x00FF00}), g.array({1, 0.6}), g.array({0, 255}), matrix,
+                g.string("reflect"), g.string("linearRGB"), g.number(0.5)});
+        g.call("curveTo", {g.number(20), g.number(0), g.number(20), g.number(20)});
+        g.call("lineTo", {g.number(0), g.number(20)});
+        EXPECT_EQ(describeGraphicsData(scene, g.call("readGraphicsData")),
+                  "gradient radial 4294901760,2566979328 1,0.6 0,255 "
+                  "(a=0.009999999776482582, b=0, c=0, d=0.019999999552965164, tx=30, ty=40) "
+                  "reflect linearRGB 0.5019607843137255\n"
+                  "path evenOdd 1,3,2,2 0,0,20,0,20,20,0,20,0,0\n"
+                  "end\n")
+            << "an open fill closes back to its start; a gradient keeps its stops, square and modes";
+    });
+}
+
+TEST_F(GraphicsNativesTest, ReadGraphicsDataTakesChildrenThroughTheirTransformsOnlyWhenAsked) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        DisplayObject* sprite = scene.newDisplayObject(GraphicsAbc::Sprite::kClassId);
+        DrawingSurface child(scene);
+        scene.callMethod(sprite, "addChild", {child.shape->toValue()});
+        scene.toplevel->setPublicProperty(child.shape->toValue(), scene.core.internCString("x"), child.number(100));
+        const TaggedValue own = scene.property(sprite, "graphics");
+        auto read = [&](bool recurse) {
+            const TaggedValue method = scene.property(Nerith::scriptObjectOf(own), "readGraphicsData");
+            TaggedValue argv[2] = {own, recurse ? Nerith::kTrueValue : Nerith::kFalseValue};
+            return describeGraphicsData(scene, Nerith::scriptObjectOf(method)->call(1, argv));
+        };
+        child.call("beginFill", {child.number(0x00FF00)});
+        child.call("drawPath", {child.vector(Nerith::kBuiltinClassInt, {1, 2, 2}),
+                                child.vector(Nerith::kBuiltinClassNumber, {0, 0, 4, 0, 4, 4}),
+                                child.string("nonZero")});
+        EXPECT_EQ(read(false), "");
+        EXPECT_EQ(read(true),
+                  "solid 65280 1\n"
+                  "path nonZero 1,2,2,2 100,0,104,0,104,4,100,0\n"
+                  "end\n");
+    });
+}
+
 TEST_F(GraphicsNativesTest, AShapeBoundToASpriteNodeMakesItAShapeAndRaisesInvalidSwf) {
     withEvents(Debugger::kAttached, [](EventScene& scene) {
         SCharacter* sprite = SCharacter::create(scene.block.content, 9, SCharacter::kSprite, 39);
