@@ -268,7 +268,8 @@ public:
     // point test only; asMask wants a clip outline.
     void draw(const TransformRecord& state, const Scale9Transform* scale9, bool forHitTest, bool asMask);
     // The script drawing replayed into the edges and fills (SObjectDrawGraphics.cpp).
-    void drawGraphics(NodeEdges& edges, const TransformRecord& state, bool forHitTest) const;
+    void drawGraphics(NodeEdges& edges, const TransformRecord& state, const Scale9Transform* scale9,
+                      bool forHitTest) const;
     // The cached edges and fills, or null.
     NodeRenderCache* renderCache() const { return m_renderCache; }
     // The render cache, made on first use with the render host of the

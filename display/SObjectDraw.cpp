@@ -151,7 +151,7 @@ void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, 
     if (hasRecords && data != nullptr)
         drawCharacterRecords(*movie, state, scale9, forHitTest, edges);
     if (drawn)
-        drawGraphics(edges, state, forHitTest);
+        drawGraphics(edges, state, scale9, forHitTest);
 }
 
 void SObject::drawCharacterRecords(ScriptPlayer& movie, const TransformRecord& state,
