@@ -74,6 +74,11 @@ Rasterizer* SObject::getRenderTarget() const {
     return m_renderSurface ? m_renderSurface->canvasRasterizer() : nullptr;
 }
 
+std::shared_ptr<RenderHost> SObject::geometryHost() const {
+    DisplayList* list = drawingDisplayList(*this);
+    return list != nullptr ? list->sharedRenderHost() : nullptr;
+}
+
 NodeRenderCache* SObject::ensureRenderCache() {
     if (m_renderCache == nullptr) {
         DisplayList* list = drawingDisplayList(*this);

@@ -425,6 +425,19 @@ private:
 
 }  // namespace
 
+void SObject::measureDrawingBounds() const {
+    std::shared_ptr<RenderHost> host = geometryHost();
+    if (m_graphics == nullptr || host == nullptr)
+        return;
+    NodeEdges outline(*host);
+    TransformRecord identity(m_matrix.form());
+    drawGraphics(outline, identity, nullptr, true);
+    SRECT measured = SRECT::empty();
+    for (const REdge* edge = outline.edges; edge != nullptr; edge = edge->next)
+        srectUnion(measured, edge->curve.bounds());
+    m_graphics->refreshBounds(measured);
+}
+
 void SObject::drawGraphics(NodeEdges& edges, const TransformRecord& state, const Scale9Transform* scale9,
                            bool forHitTest) const {
     if (m_graphics == nullptr || m_graphics->count() == 0)

@@ -109,6 +109,12 @@ void DrawingCommandBuffer::finishAppend() {
     }
 }
 
+void DrawingCommandBuffer::refreshBounds(const SRECT& measured) {
+    m_boundsStale = false;
+    if (!measured.isEmpty())
+        m_strokeBounds = measured;
+}
+
 void DrawingCommandBuffer::notifyChanged(SObject* node) {
     node->setDirty(0x1);
     node->freeRenderCache();

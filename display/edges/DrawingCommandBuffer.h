@@ -162,6 +162,10 @@ public:
                                           int32_t swfVersion);
     // Frees the storage of a buffer that holds no records.
     void releaseIfEmpty();
+    // The stroke bounds measured from the built outline, which miter joins
+    // make tighter than the running bounds: kept unless empty; the bounds
+    // are no longer stale.
+    void refreshBounds(const SRECT& measured);
 
     // ---- Reading ----
     uint32_t count() const { return m_count; }

@@ -283,6 +283,29 @@ TEST_F(SObjectDrawGraphicsTest, AScale9GridKeepsTheMarginsOfADrawingAndItsPaths)
     });
 }
 
+TEST_F(SObjectDrawGraphicsTest, MiterJoinsAreMeasuredToTheirExactReach) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        ReplayScene scene(player, list);
+        DrawingCommandBuffer& d = scene.drawing();
+        // 20 pixels wide, square corner, flat caps: the miter reaches half
+        // the width beyond the corner on both axes.
+        const uint16_t flatCaps = 0x40 | 0x100;
+        d.lineStyle(20, 0, 100, false, kLineJoinMiter | flatCaps, 3 * 256);
+        d.moveTo(0, 0, 0);
+        d.lineTo(2000, 0, 1);
+        d.lineTo(2000, 2000, 1);
+        EXPECT_TRUE(d.boundsStale());
+        EXPECT_LT(d.strokeBounds().xmin, -200) << "the running bounds assume the longest miter";
+        SRECT bounds = SRECT::empty();
+        scene.node->localBounds(true, bounds);
+        EXPECT_FALSE(d.boundsStale());
+        EXPECT_EQ(bounds.xmin, 0);
+        EXPECT_EQ(bounds.ymin, -200);
+        EXPECT_EQ(bounds.xmax, 2200);
+        EXPECT_EQ(bounds.ymax, 2000);
+    });
+}
+
 TEST_F(SObjectDrawGraphicsTest, TheDrawingSceneMatchesItsReferenceImage) {
     withDisplayList([](CorePlayer& player, DisplayList& list) {
         ReplayScene scene(player, list, 96, 64);
