@@ -3,6 +3,7 @@
 #include "content/SCharacter.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "display/edges/DrawingCommandBuffer.h"
 #include "render/software/RatioInterpolation.h"
 #include "render/software/Scale9Transform.h"
 
@@ -16,7 +17,7 @@ bool isShapeKind(int32_t kind) {
 }
 
 // What the node's own character covers in its coordinates.
-SRECT characterBounds(const SObject& node) {
+SRECT recordBounds(const SObject& node) {
     const SCharacter* character = node.character();
     if (character == nullptr)
         return SRECT::empty();
@@ -39,6 +40,15 @@ void unite(SRECT& into, const SRECT& rect) {
         return;
     srectUnionPoint(into, {rect.xmin, rect.ymin});
     srectUnionPoint(into, {rect.xmax, rect.ymax});
+}
+
+// The character's records and what script drew over them, strokes
+// included as in a shape's own bounds.
+SRECT characterBounds(const SObject& node) {
+    SRECT bounds = recordBounds(node);
+    if (const DrawingCommandBuffer* drawing = node.graphics(); drawing != nullptr && drawing->count() != 0)
+        unite(bounds, drawing->strokeBounds());
+    return bounds;
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ const Scale9Transform* scale9ForNode(const SObject& node, const MATRIX& matrix, 
                                      const Scale9Transform* inherited);
 
 // The bounds a grid lies over, in the node's coordinates: the node's own
-// character (a morph shape's at its ratio; nothing for text) united with
-// each child's character (children of children are not visited), which
-// content of SWF 12 and later moves by the child's matrix first.
+// character (a morph shape's at its ratio; nothing for text) and script
+// drawing, united with each child's (children of children are not
+// visited), which content of SWF 12 and later moves by the child's matrix
+// first.
 SRECT scale9ContentBounds(const SObject& node);

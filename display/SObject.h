@@ -33,6 +33,7 @@ class SObjectChildIndex;
 class FilterList;
 class DrawingCommandBuffer;
 class NodeEdges;
+class RenderHost;
 class ScriptPlayer;
 class NodeCacheSurface;
 struct DirtyCacheChain;
@@ -241,7 +242,8 @@ public:
     void subtreeBounds(const MATRIX& matrix, SRECT& out, bool withoutStrokes) const;
     // The node's own content, without children, in its own coordinates.
     void localBounds(bool withStrokes, SRECT& out) const;
-    // The script drawing's bounds united into out.
+    // The script drawing's bounds united into out; stroke bounds that miter
+    // joins left stale are measured first.
     void drawingBounds(bool withStrokes, SRECT& out) const;
 
     // ---- Change flags and invalidation ----
@@ -268,7 +270,14 @@ public:
     // point test only; asMask wants a clip outline.
     void draw(const TransformRecord& state, const Scale9Transform* scale9, bool forHitTest, bool asMask);
     // The script drawing replayed into the edges and fills (SObjectDrawGraphics.cpp).
-    void drawGraphics(NodeEdges& edges, const TransformRecord& state, bool forHitTest) const;
+    void drawGraphics(NodeEdges& edges, const TransformRecord& state, const Scale9Transform* scale9,
+                      bool forHitTest) const;
+    // The drawing built in its own twips, its outline's extent stored as
+    // its exact stroke bounds (SObjectDrawGraphics.cpp).
+    void measureDrawingBounds() const;
+    // The render host the node's geometry is built on: its stage's, else
+    // the player's main one; null without either.
+    std::shared_ptr<RenderHost> geometryHost() const;
     // The cached edges and fills, or null.
     NodeRenderCache* renderCache() const { return m_renderCache; }
     // The render cache, made on first use with the render host of the

@@ -180,6 +180,8 @@ void SObject::localBounds(bool withStrokes, SRECT& out) const {
 }
 
 void SObject::drawingBounds(bool withStrokes, SRECT& out) const {
+    if (withStrokes && m_graphics != nullptr && m_graphics->boundsStale())
+        measureDrawingBounds();
     if (m_graphics != nullptr && m_graphics->count() != 0)
         srectUnion(out, withStrokes ? m_graphics->strokeBounds() : m_graphics->fillBounds());
 }

@@ -74,6 +74,11 @@ Rasterizer* SObject::getRenderTarget() const {
     return m_renderSurface ? m_renderSurface->canvasRasterizer() : nullptr;
 }
 
+std::shared_ptr<RenderHost> SObject::geometryHost() const {
+    DisplayList* list = drawingDisplayList(*this);
+    return list != nullptr ? list->sharedRenderHost() : nullptr;
+}
+
 NodeRenderCache* SObject::ensureRenderCache() {
     if (m_renderCache == nullptr) {
         DisplayList* list = drawingDisplayList(*this);
@@ -151,7 +156,7 @@ void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, 
     if (hasRecords && data != nullptr)
         drawCharacterRecords(*movie, state, scale9, forHitTest, edges);
     if (drawn)
-        drawGraphics(edges, state, forHitTest);
+        drawGraphics(edges, state, scale9, forHitTest);
 }
 
 void SObject::drawCharacterRecords(ScriptPlayer& movie, const TransformRecord& state,

@@ -3,6 +3,8 @@
 // go to the fill edge builder while a fill is open and to the stroke builder
 // while a line style is set, and each drawPath or drawTriangles command gets
 // fills of its own, so that paths never cancel one another's areas.
+// Under a scale-9 grid every point and line width goes through the grid's
+// mapping, as a shape's records do.
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +23,8 @@
 #include "render/software/GradientRamp.h"
 #include "render/software/RColor.h"
 #include "render/software/Rasterizer.h"
+#include "render/software/RenderHost.h"
+#include "render/software/Scale9Transform.h"
 #include "render/software/TransformRecord.h"
 
 namespace {
@@ -74,10 +78,12 @@ bool invertibleGradientMatrix(const DrawGradientRecord& record, MATRIX& matrix) 
 
 class GraphicsReplay {
 public:
-    GraphicsReplay(const SObject& node, NodeEdges& edges, const TransformRecord& state, bool forHitTest)
+    GraphicsReplay(const SObject& node, NodeEdges& edges, const TransformRecord& state,
+                   const Scale9Transform* scale9, bool forHitTest)
         : m_node(node),
           m_edges(edges),
           m_state(state),
+          m_scale9(scale9),
           m_forHitTest(forHitTest),
           m_mask(edges.clipDepth != 0),
           m_content(node.swfVersion()),
@@ -158,6 +164,8 @@ private:
     }
 
     SPOINT toDevice(SPOINT twips) const {
+        if (m_scale9 != nullptr)
+            return Scale9Transform::mapPoint(*m_scale9, twips);
         SPOINT device;
         m_state.matrix.transformPoint(twips, device);
         return device;
@@ -250,9 +258,13 @@ private:
     // Non-scaling styles measure (w, w) through the matrix's linear part
     // and keep the component of the direction that scales; none of them at
     // all keeps w as pixels.
+    // A grid's widths ignore its stretching; a captured outline keeps the
+    // width it was given.
     int32_t deviceLineWidth(int32_t width, uint16_t flags) const {
+        if (m_scale9 != nullptr)
+            return Scale9Transform::mapLineWidth(*m_scale9, width);
         const uint16_t scaleBits = flags & (kLineNoVerticalScale | kLineNoHorizontalScale);
-        if (scaleBits == 0)
+        if (scaleBits == 0 || m_edges.player().capturingOutlines())
             return m_state.matrix.transformDistance(width);
         const MATRIX& m = m_state.matrix;
         double measured;
@@ -324,6 +336,7 @@ private:
     PathSpace space() const {
         PathSpace out;
         out.matrix = m_state.matrix;
+        out.scale9 = m_scale9;
         out.swfVersion = m_node.swfVersion();
         out.aaScale = m_aaScale;
         return out;
@@ -336,17 +349,19 @@ private:
             m_pathFill = makeColour(m_fillSource);
             m_pathLine = m_lineActive ? makeColour(m_lineSource) : nullptr;
         }
+        // Under a grid only the mapped copy of the geometry is built.
+        const bool mapped = m_scale9 != nullptr;
         PathBuilders builders;
         if (m_fillColour != nullptr && m_pathFill != nullptr) {
             m_fill.fill0 = m_pathFill;
             m_fill.fill1 = nullptr;
-            builders.fill1 = &m_fill;
+            (mapped ? builders.fill2 : builders.fill1) = &m_fill;
         }
         if (m_lineActive && m_pathLine != nullptr) {
             m_stroke.endStroke();
             m_strokeBegun = false;
-            builders.stroke1 = &m_stroke;
-            builders.width1 = m_lineWidth;
+            (mapped ? builders.stroke2 : builders.stroke1) = &m_stroke;
+            (mapped ? builders.width2 : builders.width1) = m_lineWidth;
             builders.strokeColour = m_pathLine;
         }
         return builders;
@@ -358,8 +373,8 @@ private:
         PathBuilders builders = pathBuilders(path.header.lineFlag != 0);
         m_fill.fillRule = path.header.flag != 0 ? kRuleWinding : kRuleEvenOdd;
         FloatPoint pen{float(m_devicePen.x), float(m_devicePen.y)};
-        FloatPoint unused = pen;
-        drawing.pathData()->buildPathEdges(path.range, space(), builders, pen, unused);
+        FloatPoint mappedPen = pen;
+        drawing.pathData()->buildPathEdges(path.range, space(), builders, pen, mappedPen);
         // The store ends every path with a move to the origin.
         moveTo({0, 0});
         afterPath();
@@ -382,6 +397,7 @@ private:
     const SObject& m_node;
     NodeEdges& m_edges;
     const TransformRecord& m_state;
+    const Scale9Transform* m_scale9;
     const bool m_forHitTest;
     const bool m_mask;
     DrawingShapeContent m_content;
@@ -409,9 +425,23 @@ private:
 
 }  // namespace
 
-void SObject::drawGraphics(NodeEdges& edges, const TransformRecord& state, bool forHitTest) const {
+void SObject::measureDrawingBounds() const {
+    std::shared_ptr<RenderHost> host = geometryHost();
+    if (m_graphics == nullptr || host == nullptr)
+        return;
+    NodeEdges outline(*host);
+    TransformRecord identity(m_matrix.form());
+    drawGraphics(outline, identity, nullptr, true);
+    SRECT measured = SRECT::empty();
+    for (const REdge* edge = outline.edges; edge != nullptr; edge = edge->next)
+        srectUnion(measured, edge->curve.bounds());
+    m_graphics->refreshBounds(measured);
+}
+
+void SObject::drawGraphics(NodeEdges& edges, const TransformRecord& state, const Scale9Transform* scale9,
+                           bool forHitTest) const {
     if (m_graphics == nullptr || m_graphics->count() == 0)
         return;
-    GraphicsReplay replay(*this, edges, state, forHitTest);
+    GraphicsReplay replay(*this, edges, state, scale9, forHitTest);
     replay.run(*m_graphics);
 }

@@ -3,7 +3,8 @@
 // canvas. The input's first byte sets the drawing up (bit 0 SWF 12 instead
 // of 13, so that cubics of paths take their pairs and draw nothing; bit 1
 // drawn for a hit test before it is painted; bit 2 drawn as a mask; bit 3
-// AA 16 instead of 4; bit 4 the node scaled down by 16); then commands
+// AA 16 instead of 4; bit 4 the node scaled down by 16; bit 5 its bounds
+// measured and its outline read back as paths afterwards); then commands
 // follow, each a byte choosing the command and its arguments from the bytes
 // after it: fills, gradients, line styles, moves, lines, curves, cubics,
 // paths, triangles, clear, and a copy of the drawing onto itself.
@@ -11,12 +12,14 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+#include <vector>
 
 #include "PlayerFuzzEnvironment.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
 #include "display/NodeRenderCache.h"
+#include "display/OutlineCapture.h"
 #include "display/SObject.h"
 #include "display/edges/DrawingCommandBuffer.h"
 #include "memory/GCBase.h"
@@ -188,6 +191,12 @@ void drawFuzzedCommands(CorePlayer& player, const uint8_t* data, int32_t length)
     rasterizer.releaseFills();
     canvas.unlock(0);
     node->freeRenderCache();
+    if (setup & 0x20) {
+        SRECT bounds = SRECT::empty();
+        node->localBounds(true, bounds);
+        std::vector<CapturedFill> fills;
+        captureOutline(*node, false, [](const SObject&) { return true; }, fills);
+    }
     node->setRenderSurface(nullptr);
 }
 

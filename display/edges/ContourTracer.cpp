@@ -84,6 +84,7 @@ void ContourTracer::traceFill(RColor* colour) {
     }
     bool evenOdd = first->rule != kRuleWinding;
     fillOrder.push_back(colour->orderKey & 0xFFFF);
+    fills.push_back(colour);
     points.push_back({kSeparator, kSeparator});
     points.push_back({evenOdd ? 2 : 1, int32_t(first->tag)});
     for (Edge* next = first; next;) {

@@ -30,9 +30,10 @@ public:
     // Traces every queued fill; the edges are dropped afterwards. 1.
     int trace();
 
-    // Per traced fill its sequence number; the commands and their points
-    // of all fills in order.
+    // Per traced fill its sequence number and the fill itself; the
+    // commands and their points of all fills in order.
     std::vector<uint32_t> fillOrder;
+    std::vector<const RColor*> fills;
     std::vector<uint32_t> commands;
     std::vector<SPOINT> points;
 

@@ -98,6 +98,9 @@ uint32_t* DrawingCommandBuffer::reserveRecord(uint8_t kind, uint32_t words) {
 
 void DrawingCommandBuffer::finishAppend() {
     m_count++;
+    // Whatever the record, geometry built from the records before it is
+    // stale.
+    dropGpuGeometry();
     if (m_node != nullptr) {
         notifyChanged(m_node);
     }
@@ -107,6 +110,12 @@ void DrawingCommandBuffer::finishAppend() {
     if (m_maxMiter > 0) {
         m_boundsStale = true;
     }
+}
+
+void DrawingCommandBuffer::refreshBounds(const SRECT& measured) {
+    m_boundsStale = false;
+    if (!measured.isEmpty())
+        m_strokeBounds = measured;
 }
 
 void DrawingCommandBuffer::notifyChanged(SObject* node) {
@@ -399,7 +408,34 @@ void DrawingCommandBuffer::clear(SObject* node) {
     m_miter = 0;
     if (node != nullptr) {
         notifyChanged(node);
+        dropGpuGeometry();
     }
+}
+
+// ---- GPU geometry ----
+
+void DrawingCommandBuffer::setGpuGeometry(int mode, std::unique_ptr<GpuGeometry> geometry) {
+    m_gpuGeometry[mode] = std::move(geometry);
+    m_hasGpuGeometry = m_gpuGeometry[0] != nullptr || m_gpuGeometry[1] != nullptr;
+}
+
+void DrawingCommandBuffer::dropGpuGeometry() {
+    if (!m_hasGpuGeometry) {
+        return;
+    }
+    for (std::unique_ptr<GpuGeometry>& slot : m_gpuGeometry) {
+        slot.reset();
+    }
+    m_hasGpuGeometry = false;
+}
+
+void DrawingCommandBuffer::forgetGeometry(const GpuGeometry* geometry) {
+    for (std::unique_ptr<GpuGeometry>& slot : m_gpuGeometry) {
+        if (geometry != nullptr && slot.get() == geometry) {
+            (void)slot.release();
+        }
+    }
+    m_hasGpuGeometry = m_gpuGeometry[0] != nullptr || m_gpuGeometry[1] != nullptr;
 }
 
 void DrawingCommandBuffer::releaseIfEmpty() {

@@ -7,11 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "display/edges/PathDataStore.h"
 #include "display/geometry/Matrix.h"
 #include "display/geometry/Point.h"
 #include "display/geometry/Rect.h"
+#include "render/gpu/interface/GpuGeometry.h"
 
 class SObject;
 struct GradientDescription;
@@ -162,6 +164,23 @@ public:
                                           int32_t swfVersion);
     // Frees the storage of a buffer that holds no records.
     void releaseIfEmpty();
+    // The stroke bounds measured from the built outline, which miter joins
+    // make tighter than the running bounds: kept unless empty; the bounds
+    // are no longer stale.
+    void refreshBounds(const SRECT& measured);
+
+    // ---- GPU geometry ----
+    // What a GPU renderer built from the records, one slot per GPU drawing
+    // mode. The buffer owns it until the records change or are cleared for
+    // the node (then it is dropped), unless the renderer destroys it first
+    // and says so through forgetGeometry.
+    static constexpr int kGpuModes = 2;
+    GpuGeometry* gpuGeometry(int mode) const { return m_gpuGeometry[mode].get(); }
+    void setGpuGeometry(int mode, std::unique_ptr<GpuGeometry> geometry);
+    bool hasGpuGeometry() const { return m_hasGpuGeometry; }
+    void dropGpuGeometry();
+    // The renderer destroyed the geometry: the slot holding it lets go.
+    void forgetGeometry(const GpuGeometry* geometry);
 
     // ---- Reading ----
     uint32_t count() const { return m_count; }
@@ -206,6 +225,8 @@ private:
     int32_t m_miter = 0;
     int32_t m_maxMiter = 0;
     bool m_boundsStale = false;
+    bool m_hasGpuGeometry = false;
+    std::unique_ptr<GpuGeometry> m_gpuGeometry[kGpuModes];
     bool m_hasFixedStroke = false;
     bool m_hasScaledStroke = false;
 };

@@ -39,7 +39,10 @@ bool outsideShortRange(int32_t v) {
 }  // namespace
 
 EdgeBuilder::EdgeBuilder(RenderHost& player, REdge** list)
-    : version(player.contentVersion()), edgeList(list), m_player(player) {}
+    : version(player.contentVersion()),
+      edgeList(list),
+      keepWhole(player.capturingOutlines()),
+      m_player(player) {}
 
 void EdgeBuilder::addHalves(const SCURVE& first, const SCURVE& second) {
     if (++depth <= kMaxDepth) {
@@ -50,6 +53,10 @@ void EdgeBuilder::addHalves(const SCURVE& first, const SCURVE& second) {
 }
 
 void EdgeBuilder::addCurve(const SCURVE& source) {
+    if (keepWhole) {
+        pushEdge(source, 1);
+        return;
+    }
     // Splits work on the curve as it runs, so that the pieces keep its
     // direction; the edge is stored downwards.
     SCURVE c = source;

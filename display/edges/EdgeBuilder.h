@@ -24,8 +24,12 @@ public:
     static constexpr int32_t kShortLimitLow = -32640;
     static constexpr int32_t kShortLimitHigh = 32639;
     static constexpr int32_t kMaxShortLineSize = 0x8000;
+    // While outlines are captured, a stroke's centre-line edges carry this
+    // bit in their tag with the stroke's width below it.
+    static constexpr uint32_t kStrokeCentreTag = 0x80000000u;
 
-    // Content version from the player; no fills, depth 0.
+    // Content version and outline capture from the player; no fills,
+    // depth 0.
     EdgeBuilder(RenderHost& player, REdge** edgeList);
 
     // Adds one segment (a line has its control at the middle and isLine
@@ -39,6 +43,9 @@ public:
     uint32_t tag = 0;
     REdge** edgeList;  // the head link of the list receiving edges
     int32_t depth = 0;
+    // Segments go to the list as they come, for tracing rather than
+    // rasterizing.
+    const bool keepWhole;
 
 private:
     void addHalves(const SCURVE& first, const SCURVE& second);

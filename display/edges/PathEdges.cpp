@@ -102,14 +102,18 @@ struct PathWalk {
         strokeOpen = false;
     }
 
+    // Either pair may be drawn alone: a node under a scale-9 grid gives
+    // only the mapped one.
     void beginDrawing(bool nextDraws) {
-        if (builders.fill1 && !contourOpen && nextDraws) {
+        if ((builders.fill1 || builders.fill2) && !contourOpen && nextDraws) {
             contourOpen = true;
             start = pen;
             start9 = pen9;
         }
-        if (builders.stroke1 && !strokeOpen) {
-            builders.stroke1->beginStroke(builders.width1, builders.strokeColour);
+        if ((builders.stroke1 || builders.stroke2) && !strokeOpen) {
+            if (builders.stroke1) {
+                builders.stroke1->beginStroke(builders.width1, builders.strokeColour);
+            }
             if (builders.stroke2) {
                 builders.stroke2->beginStroke(builders.width2, builders.strokeColour);
             }
@@ -211,6 +215,9 @@ void PathDataStore::buildPathEdges(const PathRange& range, const PathSpace& spac
                 break;
         }
     }
+    // The range stops before the store's closing move: the last fill
+    // contour closes here, so that no fill is left open to the row's end.
+    walk.moveTo(walk.pen, walk.pen9);
     pen = walk.pen;
     scale9Pen = walk.pen9;
 }
@@ -255,7 +262,8 @@ void PathDataStore::buildTriangleEdges(const TriangleRange& range, const PathSpa
     uint32_t uvtLength = uvtEnd > range.firstUvt ? uvtEnd - range.firstUvt : 0;
     uint32_t vertices = dataLength / 2;
     uint32_t count = indexLength == 0 ? dataLength / 6 : indexLength / 3;
-    RColor* colour = builders.fill1 ? builders.fill1->fill0 : nullptr;
+    EdgeBuilder* fill = builders.fill1 ? builders.fill1 : builders.fill2;
+    RColor* colour = fill ? fill->fill0 : nullptr;
     bool textured = colour && uvtLength > 0 &&
                     (uint64_t(uvtLength) == 3ull * vertices || uint64_t(uvtLength) == 2ull * vertices);
     if (textured) {

@@ -139,6 +139,14 @@ StrokeBuilder::StrokeBuilder(RenderHost& player, Rasterizer* target, REdge** edg
 
 void StrokeBuilder::beginStroke(int32_t strokeWidth, RColor* strokeColour) {
     hasPrevious = false;
+    if (m_edges.keepWhole) {
+        // Captured strokes are their centre lines, traced either way.
+        m_edges.fill0 = strokeColour;
+        m_edges.fill1 = nullptr;
+        m_edges.fillRule = kRuleEvenOdd;
+        m_edges.tag = EdgeBuilder::kStrokeCentreTag | uint32_t(std::max(strokeWidth, 0));
+        return;
+    }
     width = std::max(strokeWidth, aaScale);
     thick = width > 3;
     m_edges.fill0 = strokeColour;
@@ -153,6 +161,10 @@ void StrokeBuilder::beginStroke(int32_t strokeWidth, RColor* strokeColour) {
 }
 
 void StrokeBuilder::addSegment(const SCURVE& segment) {
+    if (m_edges.keepWhole) {
+        m_edges.addCurve(segment);
+        return;
+    }
     if (samePoint(segment.anchor1, segment.control) && samePoint(segment.control, segment.anchor2)) {
         return;
     }

@@ -9,6 +9,9 @@
 // axis-aligned bands (hairlines), and pixel hinting snaps coordinates to the
 // target's pixel grid.
 //
+// While the player captures outlines, a stroke is its centre line, tagged
+// with its width (EdgeBuilder::kStrokeCentreTag), without joins or caps.
+//
 // Coordinates are target sub-pixels (pixels times the anti-aliasing scale),
 // y pointing down. Offsets, caps and joins are computed in 64 bits and
 // saturated, so that coordinates near the 32-bit range never wrap.

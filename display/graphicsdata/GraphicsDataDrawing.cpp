@@ -1,14 +1,23 @@
 // Graphics' compiled methods over the data classes: a list of fills,
-// strokes and paths drawn through the natives. Reading a drawing back as
-// data needs the edge capture of the display list, which is not built yet.
+// strokes and paths drawn through the natives, and a drawing read back as
+// such a list from its traced outline.
+#include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <vector>
 
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
+#include "display/DisplayObject.h"
 #include "display/GraphicsObject.h"
+#include "display/OutlineCapture.h"
+#include "display/SObject.h"
+#include "display/geom/ScriptGeometry.h"
 #include "display/graphicsdata/GraphicsDataFields.h"
 #include "player/script/PlayerToplevel.h"
-#include "vm/errors/ErrorIds.h"
+#include "net/SecurityContext.h"
+#include "vm/library/collections/VectorClass.h"
+#include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
@@ -51,6 +60,124 @@ void bitmapStyle(GraphicsObject* graphics, ScriptInstance* fill, bool line) {
         graphics->lineBitmapStyle(bitmap, matrix, repeat, smooth);
     else
         graphics->beginBitmapFill(bitmap, matrix, repeat, smooth);
+}
+
+
+// new <class>(args...).
+ScriptInstance* constructData(PlayerToplevel* toplevel, uint32_t classId, std::initializer_list<TaggedValue> args) {
+    Nerith::ClassClosure* cls = toplevel->playerClass(classId);
+    TaggedValue argv[9] = {cls->toValue()};
+    uint32_t count = 0;
+    for (TaggedValue arg : args)
+        argv[++count] = arg;
+    return Nerith::scriptObjectOf(cls->construct(count, argv));
+}
+
+void appendData(ScriptInstance* list, ScriptInstance* item) {
+    list->setIndexedProperty(list->getLengthValue(), item->toValue());
+}
+
+ScriptInstance* newDataArray(PlayerToplevel* toplevel) {
+    Nerith::ClassClosure* arrayClass = toplevel->builtinClass(Nerith::kBuiltinClassArray);
+    TaggedValue argv[1] = {arrayClass->toValue()};
+    return Nerith::scriptObjectOf(arrayClass->construct(0, argv));
+}
+
+ScriptInstance* gradientFillOf(PlayerToplevel* toplevel, const CapturedFill& fill) {
+    Nerith::AvmCore* core = toplevel->core();
+    ScriptInstance* colors = newDataArray(toplevel);
+    ScriptInstance* alphas = newDataArray(toplevel);
+    ScriptInstance* ratios = newDataArray(toplevel);
+    for (uint32_t i = 0; i < fill.stops.count; i++) {
+        const uint32_t argb = fill.stops.colours[i];
+        colors->setIndexedProperty(i, core->uintToValue(argb));
+        alphas->setIndexedProperty(i, core->doubleToValue((argb >> 24) / 255.0));
+        ratios->setIndexedProperty(i, core->intToValue(fill.stops.ratios[i]));
+    }
+    const int spread = (fill.mode >> kSpreadShift) & 3;
+    const char* spreadName = spread == kSpreadReflect ? "reflect" : spread == kSpreadRepeat ? "repeat" : "pad";
+    const bool linearRgb = (fill.mode & kInterpolationMask) == kInterpolationLinearRgb;
+    // The renderer keeps the focal ratio in 256ths; script gave it in 255ths.
+    const double focal = double(std::lrint(fill.focal * 255.0 / 256.0)) / 255.0;
+    return constructData(toplevel, Abc::GraphicsGradientFill::kClassId,
+                         {Nerith::stringValue(core->internCString(fill.linear ? "linear" : "radial")),
+                          colors->toValue(), alphas->toValue(), ratios->toValue(),
+                          newScriptMatrix(toplevel, fill.matrix)->toValue(),
+                          Nerith::stringValue(core->internCString(spreadName)),
+                          Nerith::stringValue(core->internCString(linearRgb ? "linearRGB" : "rgb")),
+                          core->doubleToValue(focal)});
+}
+
+// The fill a captured paint reads back as; null for paints script cannot
+// name.
+ScriptInstance* fillOf(PlayerToplevel* toplevel, const CapturedFill& fill) {
+    Nerith::AvmCore* core = toplevel->core();
+    switch (fill.paint) {
+        case CapturedFill::kSolid:
+            return constructData(toplevel, Abc::GraphicsSolidFill::kClassId,
+                                 {core->uintToValue(fill.argb & 0xFFFFFF),
+                                  core->doubleToValue((fill.argb >> 24) / 255.0)});
+        case CapturedFill::kGradient:
+            return gradientFillOf(toplevel, fill);
+        default:
+            return nullptr;
+    }
+}
+
+ScriptInstance* pathOf(PlayerToplevel* toplevel, const CapturedFill& fill) {
+    Nerith::AvmCore* core = toplevel->core();
+    ScriptInstance* commands =
+        Nerith::VectorClass::newVector(toplevel, toplevel->builtinClass(Nerith::kBuiltinClassInt), 0);
+    ScriptInstance* data =
+        Nerith::VectorClass::newVector(toplevel, toplevel->builtinClass(Nerith::kBuiltinClassNumber), 0);
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < fill.commands.size(); i++)
+        commands->setIndexedProperty(i, core->intToValue(int32_t(fill.commands[i])));
+    for (const SPOINT& point : fill.points) {
+        data->setIndexedProperty(n++, core->doubleToValue(point.x / 20.0));
+        data->setIndexedProperty(n++, core->doubleToValue(point.y / 20.0));
+    }
+    return constructData(toplevel, Abc::GraphicsPath::kClassId,
+                         {commands->toValue(), data->toValue(),
+                          Nerith::stringValue(core->internCString(fill.evenOdd ? "evenOdd" : "nonZero"))});
+}
+
+// Each fill as its fill (or a stroke of it) and its path; a fill closes
+// with an end fill, a stroke with an empty stroke, the last one with both.
+void appendGraphicsData(PlayerToplevel* toplevel, const std::vector<CapturedFill>& fills, ScriptInstance* list) {
+    Nerith::AvmCore* core = toplevel->core();
+    bool hadFill = false;
+    bool hadStroke = false;
+    for (const CapturedFill& fill : fills) {
+        if (hadStroke)
+            appendData(list, constructData(toplevel, Abc::GraphicsStroke::kClassId, {}));
+        else if (hadFill)
+            appendData(list, constructData(toplevel, Abc::GraphicsEndFill::kClassId, {}));
+        ScriptInstance* paint = fillOf(toplevel, fill);
+        hadFill = paint != nullptr;
+        hadStroke = hadFill && fill.stroked;
+        if (paint == nullptr)
+            continue;
+        if (fill.stroked) {
+            // The captured centre line keeps no caps, joints or scale
+            // mode: the stroke names the defaults.
+            ScriptInstance* stroke = constructData(
+                toplevel, Abc::GraphicsStroke::kClassId,
+                {core->doubleToValue(fill.strokeWidth / 20.0), Nerith::kFalseValue,
+                 Nerith::stringValue(core->internCString("normal")),
+                 Nerith::stringValue(core->internCString("none")),
+                 Nerith::stringValue(core->internCString("round")), core->doubleToValue(3.0),
+                 paint->toValue()});
+            appendData(list, stroke);
+        } else {
+            appendData(list, paint);
+        }
+        appendData(list, pathOf(toplevel, fill));
+    }
+    if (hadStroke)
+        appendData(list, constructData(toplevel, Abc::GraphicsStroke::kClassId, {}));
+    if (hadFill)
+        appendData(list, constructData(toplevel, Abc::GraphicsEndFill::kClassId, {}));
 }
 
 }  // namespace
@@ -128,10 +255,27 @@ TaggedValue Graphics::beginStrokeObject(ScriptInstance* self, ScriptInstance* st
     return kUndefinedValue;
 }
 
-ScriptInstance* Graphics::readGraphicsData(ScriptInstance* self, bool, MethodEnv*) {
+ScriptInstance* Graphics::readGraphicsData(ScriptInstance* self, bool recurse, MethodEnv*) {
     PlayerToplevel* toplevel = PlayerToplevel::of(self);
-    toplevel->throwError(Nerith::kErrorNotImplemented,
-                         toplevel->errorArg("zarvo.display.Graphics.readGraphicsData"));
+    ScriptInstance* result =
+        Nerith::VectorClass::newVector(toplevel, toplevel->playerClass(Abc::IGraphicsData::kClassId), 0);
+    PlayerScript::DisplayObject* owner = static_cast<GraphicsObject*>(self)->owner();
+    SObject* node = owner != nullptr ? owner->node() : nullptr;
+    if (node == nullptr)
+        return result;
+    std::vector<CapturedFill> fills;
+    // Children come along only when the drawing's own content may reach
+    // what created them.
+    SecurityContext* own = owner->creatorContext();
+    captureOutline(*node, recurse,
+                   [own](const SObject& child) {
+                       auto* object = static_cast<PlayerScript::DisplayObject*>(child.scriptObject());
+                       SecurityContext* creator = object != nullptr ? object->creatorContext() : nullptr;
+                       return creator == nullptr || (own != nullptr && own->canAccess(creator, 1));
+                   },
+                   fills);
+    appendGraphicsData(toplevel, fills, result);
+    return result;
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -37,6 +37,12 @@ public:
     void setContentVersion(int32_t version) { m_contentVersion = version; }
     bool contentError() const { return m_contentError; }
 
+    // While a drawing is read back as paths, edge builders keep every
+    // segment whole (horizontal ones too) and strokes keep their centre
+    // lines: the edges are traced, not rasterized.
+    bool capturingOutlines() const { return m_capturingOutlines; }
+    void setCapturingOutlines(bool on) { m_capturingOutlines = on; }
+
     // Slot 0 is the main rasterizer, slot i + 1 worker i; the run allocator
     // of a slot follows the slot's anti-aliasing factor. Null when memory
     // runs out.
@@ -62,6 +68,7 @@ public:
 private:
     int32_t m_contentVersion = 23;
     bool m_contentError = false;
+    bool m_capturingOutlines = false;
     std::unique_ptr<ThreadAllocatorTable> m_allocators;
     std::unique_ptr<GradRampHashTable> m_gradientRamps;
     std::unique_ptr<EdgeAllocator> m_edges;

@@ -1,7 +1,8 @@
 // A node's script drawing replayed into its edges and fills and painted:
 // fills close their contours, lines take the node's colour transform, masks
-// draw clip fills, a squashed gradient still paints and a hairline stays
-// one pixel wide however small its node is scaled.
+// draw clip fills, a squashed gradient still paints, a hairline stays one
+// pixel wide however small its node is scaled and a scale-9 grid keeps a
+// drawing's margins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,12 +12,14 @@
 #include <vector>
 
 #include "display/NodeRenderCache.h"
+#include "display/NodeScale9.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/edges/DrawingCommandBuffer.h"
 #include "display/edges/ShapeEdges.h"
 #include "player/view/View.h"
 #include "render/software/RColor.h"
 #include "render/software/RenderHost.h"
+#include "render/software/Scale9Transform.h"
 #include "render/software/RenderSurface.h"
 #include "render/software/TransformRecord.h"
 #include "tests/display/support/DisplayTreeFixture.h"
@@ -57,7 +60,8 @@ public:
 
     DrawingCommandBuffer& drawing() { return node->ensureGraphics(); }
 
-    // Builds the node's geometry and paints it over white.
+    // Builds the node's geometry (under its scale-9 grid, when it has one)
+    // and paints it over white.
     void paint(bool asMask = false) {
         ASSERT_TRUE(canvas.lock(nullptr, 0));
         surface->rasterizer.setup(&canvas, nullptr, kReplayAa);
@@ -70,8 +74,10 @@ public:
         device.setA(double(kReplayAa) / 20);
         device.setD(double(kReplayAa) / 20);
         TransformRecord::concat(state, state, device, nullptr);
+        Scale9Transform storage;
+        const Scale9Transform* grid = scale9ForNode(*node, state.matrix, storage, nullptr);
         TransformRecord::concat(state, state, node->matrix(), &node->aux().colorTransform);
-        node->draw(state, nullptr, false, asMask);
+        node->draw(state, grid, false, asMask);
         NodeEdges& e = node->renderCache()->edges;
         surface->rasterizer.addShape(e.edges, e.colours);
         surface->rasterizer.finish();
@@ -244,6 +250,62 @@ void sceneSquare(DrawingCommandBuffer& d, double x, double y, double side) {
 // linear and radial gradients, strokes of each join and cap under a node
 // scaled along x (fixed and scaling widths), paths of both windings and
 // culled triangles.
+TEST_F(SObjectDrawGraphicsTest, AScale9GridKeepsTheMarginsOfADrawingAndItsPaths) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        ReplayScene scene(player, list);
+        DrawingCommandBuffer& d = scene.drawing();
+        d.beginFill(0xFF0000, 100, false);
+        d.moveTo(0, 0, 0);
+        d.lineTo(400, 0, 1);
+        d.lineTo(400, 400, 1);
+        d.lineTo(0, 400, 1);
+        d.lineTo(0, 0, 1);
+        d.beginFill(0x0000FF, 100, false);
+        const uint32_t commands[] = {1, 2, 2, 2};
+        const double inner[] = {5, 5, 15, 5, 15, 15, 5, 15};
+        d.drawPath(commands, 4, inner, 8, 0);
+        d.endFill();
+        MATRIX wide;
+        wide.setIdentity(MatrixForm::Float);
+        wide.setA(2);
+        scene.node->setMatrix(wide);
+        scene.node->setScale9Grid({100, 300, 100, 300});
+        EXPECT_EQ(scale9ContentBounds(*scene.node).xmax, 400) << "the drawing is the grid's content";
+        scene.paint();
+        // Stretched twice as wide, the 5-pixel margins stay 5 pixels.
+        const struct {
+            int32_t x;
+            uint32_t colour;
+        } columns[] = {{4, kReplayRed}, {5, 0xFF0000FFu}, {34, 0xFF0000FFu}, {35, kReplayRed}, {39, kReplayRed},
+                       {40, kReplayWhite}};
+        for (const auto& column : columns)
+            EXPECT_EQ(scene.at(column.x, 10), column.colour) << "x " << column.x;
+    });
+}
+
+TEST_F(SObjectDrawGraphicsTest, MiterJoinsAreMeasuredToTheirExactReach) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        ReplayScene scene(player, list);
+        DrawingCommandBuffer& d = scene.drawing();
+        // 20 pixels wide, square corner, flat caps: the miter reaches half
+        // the width beyond the corner on both axes.
+        const uint16_t flatCaps = 0x40 | 0x100;
+        d.lineStyle(20, 0, 100, false, kLineJoinMiter | flatCaps, 3 * 256);
+        d.moveTo(0, 0, 0);
+        d.lineTo(2000, 0, 1);
+        d.lineTo(2000, 2000, 1);
+        EXPECT_TRUE(d.boundsStale());
+        EXPECT_LT(d.strokeBounds().xmin, -200) << "the running bounds assume the longest miter";
+        SRECT bounds = SRECT::empty();
+        scene.node->localBounds(true, bounds);
+        EXPECT_FALSE(d.boundsStale());
+        EXPECT_EQ(bounds.xmin, 0);
+        EXPECT_EQ(bounds.ymin, -200);
+        EXPECT_EQ(bounds.xmax, 2200);
+        EXPECT_EQ(bounds.ymax, 2000);
+    });
+}
+
 TEST_F(SObjectDrawGraphicsTest, TheDrawingSceneMatchesItsReferenceImage) {
     withDisplayList([](CorePlayer& player, DisplayList& list) {
         ReplayScene scene(player, list, 96, 64);

@@ -181,4 +181,57 @@ TEST(DrawingCommandBufferTest, GradientsRefuseBadRampsAndStoreMatrixRampAndFlags
     EXPECT_TRUE(sameDrawingBox(copy->strokeBounds(), buffer.strokeBounds()));
 }
 
+// Geometry that notes its own destruction.
+class CountedGpuGeometry final : public GpuGeometry {
+public:
+    explicit CountedGpuGeometry(int& destroyed) : m_destroyed(destroyed) {}
+    ~CountedGpuGeometry() override { m_destroyed++; }
+    size_t byteSize() const override { return 0; }
+
+private:
+    int& m_destroyed;
+};
+
+TEST(DrawingCommandBufferTest, GpuGeometryIsDroppedByAnyChangeAndForgottenWhenTheRendererDestroysIt) {
+    // Every record kind makes cached geometry stale;
+    // a clear without a node (the buffer going away) leaves it to the
+    // destructor.
+    using Change = void (*)(DrawingCommandBuffer&);
+    const Change changes[] = {
+        [](DrawingCommandBuffer& b) { b.moveTo(0, 0, 0); },
+        [](DrawingCommandBuffer& b) { b.cubicCurveTo(1, 1, 2, 2, 3, 3); },
+        [](DrawingCommandBuffer& b) { b.beginFill(0xFF, 100, false); },
+        [](DrawingCommandBuffer& b) { b.lineStyle(1, 0, 100, false, 0, 0); },
+        [](DrawingCommandBuffer& b) { b.endFill(); },
+        [](DrawingCommandBuffer& b) { b.clear(nullptr); },
+    };
+    for (Change change : changes) {
+        int destroyed = 0;
+        DrawingCommandBuffer buffer(nullptr, nullptr, 10);
+        buffer.setGpuGeometry(0, std::make_unique<CountedGpuGeometry>(destroyed));
+        buffer.setGpuGeometry(1, std::make_unique<CountedGpuGeometry>(destroyed));
+        ASSERT_TRUE(buffer.hasGpuGeometry());
+        change(buffer);
+        const bool cleared = buffer.count() == 0 && buffer.capacityWords() == 0;
+        EXPECT_EQ(destroyed, cleared ? 0 : 2);
+        EXPECT_EQ(buffer.hasGpuGeometry(), cleared);
+    }
+
+    int destroyed = 0;
+    {
+        DrawingCommandBuffer buffer(nullptr, nullptr, 10);
+        auto geometry = std::make_unique<CountedGpuGeometry>(destroyed);
+        CountedGpuGeometry* byRenderer = geometry.get();
+        buffer.setGpuGeometry(1, std::move(geometry));
+        buffer.setGpuGeometry(0, std::make_unique<CountedGpuGeometry>(destroyed));
+        buffer.forgetGeometry(byRenderer);
+        delete byRenderer;
+        EXPECT_EQ(buffer.gpuGeometry(1), nullptr);
+        EXPECT_NE(buffer.gpuGeometry(0), nullptr);
+        EXPECT_TRUE(buffer.hasGpuGeometry());
+        EXPECT_EQ(destroyed, 1);
+    }
+    EXPECT_EQ(destroyed, 2) << "the buffer frees what it still holds";
+}
+
 }  // namespace

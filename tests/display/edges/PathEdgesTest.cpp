@@ -86,6 +86,12 @@ TEST(PathEdgesTest, AContourFillsOnlyWhenTwoDrawingCommandsFollowAMove) {
     EXPECT_FALSE(triangle.filledAt({80, 80}));
     EXPECT_NE(triangle.strokeEdges, nullptr);
 
+    PathEdgesHarness open;
+    open.path({kPathMoveTo, kPathLineTo, kPathLineTo}, {0, 0, 100, 0, 0, 100});
+    EXPECT_EQ(PathEdgesHarness::count(open.fillEdges), 2) << "the range's end closes the contour";
+    EXPECT_TRUE(open.filledAt({20, 20}));
+    EXPECT_FALSE(open.filledAt({200, 50}));
+
     PathEdgesHarness line;
     line.path({kPathMoveTo, kPathLineTo, kPathMoveTo}, {0, 0, 100, 100, 0, 0});
     EXPECT_EQ(line.fillEdges, nullptr);

@@ -9,10 +9,12 @@
 #include "PlayerLibraryConstants.h"
 #include "content/SCharacter.h"
 #include "display/DisplayObject.h"
+#include "display/StageObject.h"
 #include "display/SObject.h"
 #include "display/edges/DrawingCommandBuffer.h"
 #include "render/software/GradientRamp.h"
 #include "tests/player/script/events/EventTestSupport.h"
+#include "tests/player/script/events/GraphicsTestSurface.h"
 #include "vm/library/collections/VectorClass.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
@@ -25,91 +27,6 @@ using Nerith::TaggedValue;
 using PlayerScript::DisplayObject;
 
 constexpr double kGraphicsNaN = std::numeric_limits<double>::quiet_NaN();
-
-// A drawing surface: a script-made Shape and its Graphics.
-struct DrawingSurface {
-    EventScene& scene;
-    DisplayObject* shape;
-    Nerith::ScriptInstance* graphics;
-
-    explicit DrawingSurface(EventScene& s)
-        : scene(s),
-          shape(s.newDisplayObject(GraphicsAbc::Shape::kClassId)),
-          graphics(Nerith::scriptObjectOf(s.property(shape, "graphics"))) {}
-
-    TaggedValue number(double v) { return scene.core.doubleToValue(v); }
-    TaggedValue string(const char* text) { return scene.string(text); }
-    // graphics.name(args...) with up to eight arguments.
-    TaggedValue call(const char* name, std::initializer_list<TaggedValue> args = {}) {
-        const TaggedValue method = scene.property(graphics, name);
-        TaggedValue argv[9] = {graphics->toValue()};
-        uint32_t count = 0;
-        for (TaggedValue arg : args)
-            argv[++count] = arg;
-        return Nerith::scriptObjectOf(method)->call(count, argv);
-    }
-    TaggedValue numbers(const char* name, std::initializer_list<double> args) {
-        TaggedValue argv[8];
-        uint32_t count = 0;
-        for (double arg : args)
-            argv[count++] = number(arg);
-        switch (count) {
-            case 2:
-                return call(name, {argv[0], argv[1]});
-            case 3:
-                return call(name, {argv[0], argv[1], argv[2]});
-            case 4:
-                return call(name, {argv[0], argv[1], argv[2], argv[3]});
-            case 6:
-                return call(name, {argv[0], argv[1], argv[2], argv[3], argv[4], argv[5]});
-            default:
-                return call(name, {argv[0], argv[1], argv[2], argv[3], argv[4], argv[5], argv[6], argv[7]});
-        }
-    }
-    Raised raisedBy(const char* name, std::initializer_list<TaggedValue> args) {
-        return raised(scene.core, [&] { call(name, args); });
-    }
-    // An Array or a Vector of `element` with the values.
-    TaggedValue array(std::initializer_list<double> values) {
-        Nerith::ScriptInstance* made =
-            Nerith::scriptObjectOf(scene.toplevel->builtinClass(Nerith::kBuiltinClassArray)
-                                       ->construct(0, argvOfClass(Nerith::kBuiltinClassArray)));
-        fill(made, values);
-        return made->toValue();
-    }
-    TaggedValue vector(uint32_t element, std::initializer_list<double> values) {
-        Nerith::ScriptInstance* made = Nerith::VectorClass::newVector(
-            scene.toplevel, scene.toplevel->builtinClass(element), uint32_t(values.size()));
-        fill(made, values);
-        return made->toValue();
-    }
-
-    DrawingCommandBuffer* drawing() const { return shape->node()->graphics(); }
-    std::vector<const DrawingRecordHeader*> records() const {
-        std::vector<const DrawingRecordHeader*> all;
-        if (drawing() != nullptr)
-            for (const DrawingRecordHeader* r = drawing()->first(); r != nullptr; r = drawing()->next(r))
-                all.push_back(r);
-        return all;
-    }
-    const DrawingRecordHeader* last() const { return records().empty() ? nullptr : records().back(); }
-    template <class Record>
-    const Record& lastAs() const {
-        return *reinterpret_cast<const Record*>(last());
-    }
-
-private:
-    TaggedValue* argvOfClass(uint32_t id) {
-        m_classArg[0] = scene.toplevel->builtinClass(id)->toValue();
-        return m_classArg;
-    }
-    void fill(Nerith::ScriptInstance* target, std::initializer_list<double> values) {
-        uint32_t i = 0;
-        for (double v : values)
-            target->setIndexedProperty(i++, number(v));
-    }
-    TaggedValue m_classArg[1];
-};
 
 class GraphicsNativesTest : public EventTest {};
 
@@ -403,6 +320,110 @@ TEST_F(GraphicsNativesTest, DrawGraphicsDataDrawsFillsPathsAndStrokesInOrder) {
                   (std::vector<uint8_t>{kDrawSolidFill, kDrawMove, kDrawPath, kDrawEndFill, kDrawLineStyle}));
         EXPECT_EQ(g.records()[0]->flag, 0);
         EXPECT_EQ(g.lastAs<DrawLineStyleRecord>().header.flag, 1) << "a stroke without fill: lineStyle()";
+    });
+}
+
+// The items of a read-back drawing, one line each: the class and what it
+// holds.
+std::string describeGraphicsData(EventScene& scene, TaggedValue list) {
+    auto text = [&](TaggedValue value) { return Nerith::testing::text(scene.core.valueToString(value)); };
+    struct Kind {
+        uint32_t classId;
+        const char* name;
+        std::vector<const char*> fields;
+    };
+    const Kind kinds[] = {
+        {GraphicsAbc::GraphicsSolidFill::kClassId, "solid", {"color", "alpha"}},
+        {GraphicsAbc::GraphicsGradientFill::kClassId,
+         "gradient",
+         {"type", "colors", "alphas", "ratios", "matrix", "spreadMethod", "interpolationMethod",
+          "focalPointRatio"}},
+        {GraphicsAbc::GraphicsStroke::kClassId, "stroke", {"thickness", "fill"}},
+        {GraphicsAbc::GraphicsPath::kClassId, "path", {"winding", "commands", "data"}},
+        {GraphicsAbc::GraphicsEndFill::kClassId, "end", {}},
+    };
+    std::string out;
+    Nerith::ScriptInstance* items = Nerith::scriptObjectOf(list);
+    for (uint32_t i = 0; i < items->getLengthValue(); i++) {
+        Nerith::ScriptInstance* item = Nerith::scriptObjectOf(items->getIndexedProperty(i));
+        for (const Kind& kind : kinds) {
+            if (!scene.toplevel->playerClass(kind.classId)->isInstance(item->toValue()))
+                continue;
+            out += kind.name;
+            for (const char* field : kind.fields) {
+                const TaggedValue value = scene.property(item, field);
+                if (std::string(field) == "fill" && Nerith::isObjectValue(value))
+                    out += " [" + text(scene.property(Nerith::scriptObjectOf(value), "color")) + "]";
+                else
+                    out += " " + text(value);
+            }
+            break;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+TEST_F(GraphicsNativesTest, ReadGraphicsDataTracesEachFillAndStrokeIntoPaths) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        DrawingSurface g(scene);
+        g.call("beginFill", {g.number(0xFF0000), g.number(0.5)});
+        g.call("lineStyle", {g.number(2), g.number(0x0000FF)});
+        g.numbers("drawRect", {0, 0, 10, 5});
+        g.call("endFill");
+        EXPECT_EQ(describeGraphicsData(scene, g.call("readGraphicsData")),
+                  "solid 16711680 0.4980392156862745\n"
+                  "path evenOdd 1,2,2,2,2 0,0,10,0,10,5,0,5,0,0\n"
+                  "end\n"
+                  "stroke 2 [255]\n"
+                  "path evenOdd 1,2,2,2,2 0,0,10,0,10,5,0,5,0,0\n"
+                  "stroke NaN null\n"
+                  "end\n")
+            << "a fill and then its stroke, each closed";
+        EXPECT_NE(g.call("readGraphicsData"), g.call("readGraphicsData")) << "a new vector every call";
+
+        g.call("clear");
+        EXPECT_EQ(describeGraphicsData(scene, g.call("readGraphicsData")), "");
+        TaggedValue matrix = scene.construct(GraphicsAbc::Matrix::kClassId,
+                                             {g.number(0.01), g.number(0), g.number(0), g.number(0.02),
+                                              g.number(30), g.number(40)})
+                                 ->toValue();
+        g.call("beginGradientFill",
+               {g.string("radial"), g.array({0xFF0000, 0x00FF00}), g.array({1, 0.6}), g.array({0, 255}), matrix,
+                g.string("reflect"), g.string("linearRGB"), g.number(0.5)});
+        g.call("curveTo", {g.number(20), g.number(0), g.number(20), g.number(20)});
+        g.call("lineTo", {g.number(0), g.number(20)});
+        EXPECT_EQ(describeGraphicsData(scene, g.call("readGraphicsData")),
+                  "gradient radial 4294901760,2566979328 1,0.6 0,255 "
+                  "(a=0.009999999776482582, b=0, c=0, d=0.019999999552965164, tx=30, ty=40) "
+                  "reflect linearRGB 0.5019607843137255\n"
+                  "path evenOdd 1,3,2,2 0,0,20,0,20,20,0,20,0,0\n"
+                  "end\n")
+            << "an open fill closes back to its start; a gradient keeps its stops, square and modes";
+    });
+}
+
+TEST_F(GraphicsNativesTest, ReadGraphicsDataTakesChildrenThroughTheirTransformsOnlyWhenAsked) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        DisplayObject* sprite = scene.newDisplayObject(GraphicsAbc::Sprite::kClassId);
+        DrawingSurface child(scene);
+        scene.callMethod(sprite, "addChild", {child.shape->toValue()});
+        scene.toplevel->setPublicProperty(child.shape->toValue(), scene.core.internCString("x"), child.number(100));
+        const TaggedValue own = scene.property(sprite, "graphics");
+        auto read = [&](bool recurse) {
+            const TaggedValue method = scene.property(Nerith::scriptObjectOf(own), "readGraphicsData");
+            TaggedValue argv[2] = {own, recurse ? Nerith::kTrueValue : Nerith::kFalseValue};
+            return describeGraphicsData(scene, Nerith::scriptObjectOf(method)->call(1, argv));
+        };
+        child.call("beginFill", {child.number(0x00FF00)});
+        child.call("drawPath", {child.vector(Nerith::kBuiltinClassInt, {1, 2, 2}),
+                                child.vector(Nerith::kBuiltinClassNumber, {0, 0, 4, 0, 4, 4}),
+                                child.string("nonZero")});
+        EXPECT_EQ(read(false), "");
+        EXPECT_EQ(read(true),
+                  "solid 65280 1\n"
+                  "path nonZero 1,2,2,2 100,0,104,0,104,4,100,0\n"
+                  "end\n");
     });
 }
 
