@@ -2,6 +2,7 @@
 
 #include "vm/core/AvmCore.h"
 #include "vm/threads/Isolate.h"
+#include "vm/threads/WorkerRegistry.h"
 
 namespace Nerith {
 

@@ -9,11 +9,11 @@
 
 #include "memory/FixedHeapRefCounted.h"
 #include "vm/threads/SafepointCoordinator.h"
-#include "vm/threads/WorkerRegistry.h"
 
 namespace Nerith {
 
 class AvmCore;
+class WorkerRegistry;
 
 class ScriptSafepointScope {
 public:
