@@ -89,6 +89,9 @@ public:
     // count as in use here: returning them would only have them committed
     // (and faulted in) again within the cycle.
     void decommitAfterSweep();
+    // Collects and gives back free pages: a free-memory signal for bytes
+    // (-1: as much as possible), then a decommit.
+    void reclaimMemory(intptr_t bytes);
 
     // ---- Aborts (never return) ----
     [[noreturn]] void abortOutOfMemory();

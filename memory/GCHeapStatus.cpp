@@ -60,6 +60,11 @@ void GCHeap::signalFreeMemory(intptr_t bytes) {
     unlock();
 }
 
+void GCHeap::reclaimMemory(intptr_t bytes) {
+    signalFreeMemory(bytes);
+    decommit();
+}
+
 bool GCHeap::signalSystemAllocFailure(size_t pages) {
     lock();
     const bool alreadySending = m_notificationBeingSent;

@@ -27,7 +27,10 @@
 #include "settings/SettingsManager.h"
 #include "storage/files/ios/PosixFileManager.h"
 #include "storage/sharedobject/SharedObjectList.h"
+#include "vm/core/AvmCore.h"
 #include "vm/core/NotBuiltYet.h"
+#include "vm/threads/Isolate.h"
+#include "vm/threads/WorkerRegistry.h"
 
 namespace {
 
@@ -273,10 +276,26 @@ void CorePlayer::memoryStatusChange(TXgc::MemoryStatus, TXgc::MemoryStatus newSt
 
 // ---- Base behaviours of the virtual operations ----
 
-void CorePlayer::onMemoryStatus(TXgc::MemoryStatus) {
+void CorePlayer::onMemoryStatus(TXgc::MemoryStatus level) {
     // What a status change frees (the bitmap cache, the glyph cache, the
     // decoded media) comes with the caches; the player itself holds nothing
     // it could give back.
+    if (level == TXgc::memoryStatusAbort)
+        onMemoryExhausted();
+}
+
+void CorePlayer::onMemoryCritical() {}
+
+void CorePlayer::onMemoryExhausted() {
+    TXgc::FixedHeapRef<Nerith::WorkerRegistry> registry;
+    if (m_avmCore != nullptr) {
+        TXgc::FixedHeapRef<Nerith::Isolate> isolate(m_avmCore->isolate());
+        if (isolate)
+            registry = isolate->registry();
+    }
+    if (registry)
+        registry->abortAllAndDetachThread();
+    onMemoryCritical();
 }
 
 void CorePlayer::showAlert(const char*, const char*) {}

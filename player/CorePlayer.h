@@ -137,6 +137,8 @@ public:
     // A change of the heap's memory status (memoryStatusChange forwards the
     // new one).
     virtual void onMemoryStatus(TXgc::MemoryStatus level);
+    // The last step of onMemoryExhausted; nothing in the base.
+    virtual void onMemoryCritical();
     // A system alert with "Cancel" and "OK"; nothing in the base.
     virtual void showAlert(const char* title, const char* message);
     // Content carried script byte code instead of a compiled block (which
@@ -757,6 +759,10 @@ public:
     // The player's core, or null until one is made; the player owns it and
     // deletes it when it stops.
     Nerith::AvmCore* avmCore() const { return m_avmCore; }
+    // Memory is exhausted: every isolate of the script core's registry is
+    // stopped or interrupted and this thread leaves its safepoints behind,
+    // then onMemoryCritical runs.
+    void onMemoryExhausted();
     void setAvmCore(Nerith::AvmCore* core) { m_avmCore = core; }
 
     // ---- Frame step (CorePlayerFrameStep.cpp, CorePlayerRendering.cpp) ----

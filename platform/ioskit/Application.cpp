@@ -10,6 +10,10 @@ bool openURL(std::string_view url) {
     return true;
 }
 
+void systemLog(std::string_view text) {
+    std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
+}
+
 void showAlert(std::string_view title, std::string_view message,
                std::initializer_list<std::string_view> buttons) {
     std::string line = "alert \"" + std::string(title) + "\": " + std::string(message) + " [";

@@ -11,6 +11,8 @@ namespace {
 std::atomic<int32_t> g_badgeNumber{0};
 std::atomic<bool> g_idleTimerDisabled{false};
 std::atomic<bool> g_statusBarHidden{false};
+// Main thread only.
+int32_t g_statusBarOrientation = 1;
 
 }  // namespace
 
@@ -38,6 +40,14 @@ void setStatusBarHidden(bool hidden) {
     if (g_statusBarHidden.exchange(hidden) == hidden)
         return;
     NotificationCenter::defaultCenter().post(kStatusBarDidChangeNotification, nullptr);
+}
+
+int32_t statusBarOrientation() {
+    return g_statusBarOrientation;
+}
+
+void setStatusBarOrientation(int32_t orientation) {
+    g_statusBarOrientation = orientation;
 }
 
 }  // namespace ioskit

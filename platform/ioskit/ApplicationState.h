@@ -1,7 +1,7 @@
 // The application's state that the system shows: the icon's badge number
 // (the count on the home screen's icon), whether the idle timer, which
 // dims and locks the screen, is disabled, and whether the status bar is
-// hidden (the application is full screen). The desktop shows none of them:
+// hidden (the application is full screen) and how it is turned. The desktop shows none of them:
 // the first two are only kept, and a change of the status bar is posted for
 // the window to follow.
 #pragma once
@@ -22,5 +22,9 @@ bool isStatusBarHidden();
 inline constexpr double kStatusBarOrientationAnimationDuration = 0.3;
 // Main thread only.
 void setStatusBarHidden(bool hidden);
+// The interface orientation the status bar shows (1 portrait, 2 upside
+// down, 3 and 4 the landscapes); main thread only.
+int32_t statusBarOrientation();
+void setStatusBarOrientation(int32_t orientation);
 
 }  // namespace ioskit

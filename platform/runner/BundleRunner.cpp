@@ -15,6 +15,7 @@
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/shell/CTAppController.h"
 #include "platform/ios/shell/CTApplication.h"
+#include "platform/ios/shell/CTDefaultImageViewController.h"
 #include "platform/ios/shell/CTStandaloneViewController.h"
 #include "platform/ioskit/ApplicationState.h"
 #include "platform/ioskit/AudioQueue.h"
@@ -22,6 +23,7 @@
 #include "platform/ioskit/Clock.h"
 #include "platform/ioskit/DeviceProfile.h"
 #include "platform/ioskit/DisplayLink.h"
+#include "platform/ioskit/Image.h"
 #include "platform/ioskit/NotificationCenter.h"
 #include "platform/ioskit/PngImage.h"
 #include "platform/ioskit/RunLoop.h"
@@ -186,7 +188,17 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
                 result.firstFrameStepMilliseconds = millisecondsSince(launchStart);
         });
 
+    // A URL handed over before the start waits for the first invoke.
+    if (!options.openUrl.empty())
+        delegate->handleOpenURL(options.openUrl);
     delegate->didFinishLaunchingWithOptions(nullptr);
+    // The bundle's launch image shows until the stage's first frame
+    // replaces it.
+    if (const CTDefaultImageViewController* launch = delegate->launchViewController()) {
+        const CTLaunchImageView* view = launch->defaultImageView();
+        if (view != nullptr && view->image != nullptr)
+            window->present(view->image->rgba().data(), view->image->width(), view->image->height());
+    }
     // The launch made the runtime and its player; the content's stubs are
     // selected on the runtime's entry, on the next turn.
     QORRuntime* runtime = delegate->runtime();
@@ -200,7 +212,9 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     if (input != nullptr)
         input->lifecycle().setDelegateTimers(delegate.get());
     InputScriptPlayer script(std::move(inputActions), float(device.screenWidth), float(device.screenHeight),
-                             float(chosenScale));
+                             float(chosenScale),
+                             {[&delegate](const std::string& url) { delegate->handleOpenURL(url); },
+                              [&delegate] { delegate->applicationDidReceiveMemoryWarning(); }});
 
     // Counts refreshes after the stage's own tick of the same refresh.
     const std::string bundleFolder = ioskit::Bundle::main().path();

@@ -115,6 +115,19 @@ std::optional<InputAction> parseLine(const std::vector<std::string>& words, std:
             error = "close takes nothing more";
             return std::nullopt;
         }
+    } else if (verb == "openurl") {
+        action.kind = InputAction::Kind::kOpenUrl;
+        if (words.size() != 3) {
+            error = "openurl needs one URL";
+            return std::nullopt;
+        }
+        action.url = words[2];
+    } else if (verb == "memorywarning") {
+        action.kind = InputAction::Kind::kMemoryWarning;
+        if (words.size() != 2) {
+            error = "memorywarning takes nothing more";
+            return std::nullopt;
+        }
     } else {
         error = "unknown action '" + verb + "'";
         return std::nullopt;
@@ -170,11 +183,12 @@ std::optional<std::vector<InputAction>> readInputScript(const std::string& path,
 }
 
 InputScriptPlayer::InputScriptPlayer(std::vector<InputAction> actions, float screenWidth, float screenHeight,
-                                     float windowScale)
+                                     float windowScale, InputScriptApplicationHandlers application)
     : m_actions(std::move(actions)),
       m_screenWidth(screenWidth),
       m_screenHeight(screenHeight),
-      m_windowScale(windowScale) {}
+      m_windowScale(windowScale),
+      m_application(std::move(application)) {}
 
 void InputScriptPlayer::feed(uint64_t frame, ioskit::Window& window) {
     // Actions of refreshes already past (a script read late) still run, in
@@ -240,5 +254,13 @@ void InputScriptPlayer::feedAction(const InputAction& action, ioskit::Window& wi
             window.handleEvent(event);
             return;
         }
+        case InputAction::Kind::kOpenUrl:
+            if (m_application.openUrl)
+                m_application.openUrl(action.url);
+            return;
+        case InputAction::Kind::kMemoryWarning:
+            if (m_application.memoryWarning)
+                m_application.memoryWarning();
+            return;
     }
 }

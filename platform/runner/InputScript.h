@@ -9,12 +9,15 @@
 //   FRAME key NAME         a key pressed and released; NAME is the key's
 //                          name ("Up", "Left", "R", "Space", "Escape"...)
 //   FRAME close            the window closed
+//   FRAME openurl URL      the system hands the application a URL
+//   FRAME memorywarning    the system warns the application of low memory
 //
 // The actions of refresh N are fed after that refresh's frame, in the order
 // of the file; their effect shows from refresh N + 1.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +29,7 @@ class Window;
 }
 
 struct InputAction {
-    enum class Kind : uint8_t { kClick, kSwipe, kKey, kClose };
+    enum class Kind : uint8_t { kClick, kSwipe, kKey, kClose, kOpenUrl, kMemoryWarning };
     uint64_t frame = 0;
     Kind kind = Kind::kClick;
     // View points: the click's point, or the swipe's start.
@@ -38,6 +41,14 @@ struct InputAction {
     bool atScreenCentre = false;
     // The key's SDL key code.
     int32_t key = 0;
+    // The URL handed over.
+    std::string url;
+};
+
+// What the system hands the application: the runner's delegate takes it.
+struct InputScriptApplicationHandlers {
+    std::function<void(const std::string& url)> openUrl;
+    std::function<void()> memoryWarning;
 };
 
 // The actions of a script's text, ordered by frame (the file's order within
@@ -55,7 +66,7 @@ public:
     // `screenWidth` and `screenHeight` in view points; `windowScale` is
     // window pixels per view point.
     InputScriptPlayer(std::vector<InputAction> actions, float screenWidth, float screenHeight,
-                      float windowScale);
+                      float windowScale, InputScriptApplicationHandlers application = {});
 
     // Feeds the actions of this refresh to the window.
     void feed(uint64_t frame, ioskit::Window& window);
@@ -71,4 +82,5 @@ private:
     float m_screenWidth;
     float m_screenHeight;
     float m_windowScale;
+    InputScriptApplicationHandlers m_application;
 };

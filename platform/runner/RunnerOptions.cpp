@@ -15,7 +15,7 @@ bool parseNumber(const std::string& text, Number& value) {
 
 const char* runnerUsage() {
     return "usage: tilerunner BUNDLE [--headless] [--frames N] [--png FRAME:FILE]... "
-           "[--window-scale S] [--storage DIR] [--input FILE] [--seed N] [-- ARGUMENT...]";
+           "[--window-scale S] [--storage DIR] [--input FILE] [--seed N] [--open-url URL] [-- ARGUMENT...]";
 }
 
 std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& arguments,
@@ -69,6 +69,12 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
                 error = "--seed needs a positive number below 2^32";
                 return std::nullopt;
             }
+        } else if (argument == "--open-url") {
+            if (!hasValue || arguments[i + 1].empty()) {
+                error = "--open-url needs a URL";
+                return std::nullopt;
+            }
+            options.openUrl = arguments[++i];
         } else if (!argument.empty() && argument[0] == '-') {
             error = "unknown option " + argument;
             return std::nullopt;

@@ -25,6 +25,7 @@
 #include "vm/strings/VmString.h"
 #include "vm/types/Traits.h"
 #include "player/script/PlayerErrorIds.h"
+#include "vm/threads/ScriptSafepointScope.h"
 
 namespace PlayerScript {
 
@@ -63,6 +64,9 @@ Nerith::ScriptEnvironment* loadBlock(PlayerAvmCore* core, PlayerToplevel* toplev
 
 void handleDoABC(PlayerAvmCore* core, const uint8_t* bytes, int32_t length, ScriptPlayer* content,
                  bool runInitializer) {
+    // A worker's thread takes part in its registry's safepoints while it
+    // runs script; the player's own core has no isolate.
+    Nerith::ScriptSafepointScope safepoints(core);
     PlayerToplevel* toplevel = content->getToplevel();
     Nerith::tryCatch(
         core, Nerith::TryFrame::kReportUncaught,

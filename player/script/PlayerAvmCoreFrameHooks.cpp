@@ -4,10 +4,12 @@
 #include "player/script/UncaughtErrors.h"
 #include "player/script/events/EngineEventDispatch.h"
 #include "player/script/events/EventDispatcherObject.h"
+#include "vm/threads/ScriptSafepointScope.h"
 
 namespace PlayerScript {
 
 void PlayerAvmCore::executeQueuedActions() {
+    Nerith::ScriptSafepointScope safepoints(this);
     PlayerScript::executeQueuedActions(this);
 }
 

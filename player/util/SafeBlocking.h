@@ -1,13 +1,10 @@
-// Blocking on a plain pthread mutex or condition from player code. A thread
-// known to the collector by a safepoint record would block inside a safe
-// region, so that a collection could scan its stack while it waits. No thread
-// registers with the collector in this system (only the main thread runs
-// script and collects), so every wait takes the direct path.
+// Blocking on a plain pthread mutex or condition from player code: the VM's
+// safe-region blocking (vm/threads/SafeRegion.h). A thread that takes part
+// in safepoints blocks inside a safe region, so that a safepoint task (a
+// collection) may run while it waits; any other thread blocks directly.
 #pragma once
 
-#include <pthread.h>
+#include "vm/threads/SafeRegion.h"
 
-// Blocks until the mutex is taken.
-void safeMutexLock(pthread_mutex_t* mutex);
-// The condition wait, with the mutex held.
-void safeCondWait(pthread_cond_t* condition, pthread_mutex_t* mutex);
+using Nerith::safeCondWait;
+using Nerith::safeMutexLock;

@@ -143,6 +143,7 @@ void AvmCore::maintainTables() {
 }
 
 AvmCore::~AvmCore() {
+    setIsolate(nullptr);
     releaseBoundDescriptors(true);
     unregisterFromCollector();
     flushCaches();

@@ -46,8 +46,8 @@
 //     built yet. The words "sweep" and "occupancy" of the verbose option
 //     are recognised, but the collector keeps no such reports to switch on.
 //   - Interrupts: time-outs and termination requests; builtin methods defer
-//     them. Safepoint requests (kind 3) need the worker machinery and are
-//     not built yet.
+//     them. A safepoint request (kind 3) parks the thread at its safepoint
+//     (vm/threads) until the requester's task has run.
 //   - Namespaces from values: a QName value and the XML-name check of an
 //     explicit prefix are not built yet.
 //   - Errors: messages, argument makers, exception records and frames are
@@ -103,6 +103,7 @@ class CallStackRecord;
 class CodeContext;
 class DispatchTable;
 class Domain;
+class Isolate;
 class DomainEnv;
 class DomainManager;
 class ExecutionManager;
@@ -480,6 +481,9 @@ public:
     // Called from any thread. While a safepoint request is pending, the new
     // kind waits as the deferred interrupt.
     void requestInterrupt(InterruptKind kind);
+    // The pending-interrupt word, which is also the status word of the
+    // thread's safepoint record while script runs (vm/threads).
+    std::atomic<int32_t>* pendingInterruptWord() { return &m_pendingInterrupt; }
     void clearPendingInterrupt() { m_pendingInterrupt.store(kNoInterrupt); }
     InterruptKind pendingInterrupt() const { return InterruptKind(m_pendingInterrupt.load()); }
     InterruptKind deferredInterrupt() const { return InterruptKind(m_deferredInterrupt.load()); }
@@ -490,11 +494,20 @@ public:
     // through interrupt() when `canDeliver`; otherwise it waits, deferred,
     // for code that may take it.
     void takeInterrupt(MethodEnv* env, bool canDeliver);
+    // The pending interrupt, taken; a safepoint request parks the thread
+    // first and is never answered as an interrupt.
+    InterruptKind takePendingInterrupt();
     // takeInterrupt for the running method: builtin methods defer.
     void takeInterruptFor(MethodEnv* env);
     // The stack check failed: a waiting interrupt goes first, then
     // stackOverflow().
     void onStackCheckFailed(MethodEnv* env);
+
+    // ---- The isolate (AvmCoreInterrupts.cpp) ----
+    // The isolate of a worker's core; none for the player's own core.
+    Isolate* isolate() const { return m_isolate; }
+    // Held by a counted reference; null drops it.
+    void setIsolate(Isolate* isolate);
 
     // ---- Random numbers ----
     CoreRandomState& randomState() { return m_random; }
@@ -749,6 +762,9 @@ private:
     uintptr_t m_effectiveStackLimit = 0;
     std::atomic<int32_t> m_pendingInterrupt{kNoInterrupt};
     std::atomic<int32_t> m_deferredInterrupt{kNoInterrupt};
+    // The isolate the core runs in, a counted reference; none in this system
+    // until an embedder links one (vm/threads/Isolate.h).
+    Isolate* m_isolate = nullptr;
     // The next core in the process-wide list that maps collectors to cores.
     AvmCore* m_nextRegisteredCore = nullptr;
     // Exception and frame state (see the errors section above).

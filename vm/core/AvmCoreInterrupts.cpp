@@ -12,7 +12,8 @@
 #include "vm/core/AvmCore.h"
 #include "vm/exec/MethodEnv.h"
 #include "vm/abc/MethodInfo.h"
-#include "vm/core/NotBuiltYet.h"
+#include "vm/threads/Isolate.h"
+#include "vm/threads/SafepointCoordinator.h"
 
 namespace Nerith {
 
@@ -37,10 +38,36 @@ void AvmCore::requestInterrupt(InterruptKind kind) {
         m_pendingInterrupt.store(kind);
 }
 
+void AvmCore::setIsolate(Isolate* isolate) {
+    if (isolate != nullptr)
+        isolate->addRef();
+    Isolate* old = m_isolate;
+    m_isolate = isolate;
+    if (old != nullptr)
+        old->release();
+}
+
+InterruptKind AvmCore::takePendingInterrupt() {
+    for (;;) {
+        int32_t word = m_pendingInterrupt.load();
+        if (word == kSafepointInterrupt) {
+            // The thread parks until the requester's task has run; the park
+            // sets the word back. Without a record to park (the thread left
+            // its coordinator) nothing waits for it: the word is cleared.
+            if (SafepointCoordinator::parkIfRequested())
+                continue;
+            if (m_pendingInterrupt.compare_exchange_strong(word, kNoInterrupt))
+                return kNoInterrupt;
+            continue;
+        }
+        // Swapped, not exchanged: a request that arrives meanwhile is seen.
+        if (m_pendingInterrupt.compare_exchange_strong(word, kNoInterrupt))
+            return InterruptKind(word);
+    }
+}
+
 void AvmCore::takeInterrupt(MethodEnv* env, bool canDeliver) {
-    InterruptKind kind = InterruptKind(m_pendingInterrupt.exchange(kNoInterrupt));
-    if (kind == kSafepointInterrupt)
-        notBuiltYet("parking at a safepoint (the worker machinery)");
+    InterruptKind kind = takePendingInterrupt();
     if (kind == kNoInterrupt) {
         // A deferred interrupt waits for code that may take it.
         if (!canDeliver)

@@ -16,12 +16,17 @@
 #include <pthread.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/ioskit/PropertyList.h"
+
+namespace ioskit {
+class Image;
+}
 
 class CTAppDescriptor {
 public:
@@ -73,6 +78,31 @@ public:
     bool wantsPortrait();          // "CTAspectRatio" is "portrait"
     bool hasDefaultOrientation();  // "UIInterfaceOrientation" is present
     bool isPadDevice();            // the device's model is "iPad"
+
+    // ---- Launch images (CTAppDescriptorLaunchImages.cpp) ----
+    // Chosen from the bundle's PNG files by device model, screen height and
+    // orientation; null where the bundle has no such file.
+    // The device's model as file names carry it: "ipad", "iphone", "ipod",
+    // else the model in lower case.
+    std::string deviceModelSuffix();
+    // "UILaunchImageFile~<model>", else "UILaunchImageFile" or "Default",
+    // with "-568h" on a phone or pod whose screen is 568 points high.
+    std::string launchImageFileBase();
+    // The base name with ".png".
+    std::shared_ptr<const ioskit::Image> defaultImage();
+    // The file "<base>-<suffix>.png". Where it is missing and `doFallback`
+    // is set: the fallback suffix's file (didFallback 1), and where there
+    // is none, the default image (didFallback 2); else didFallback 0.
+    std::shared_ptr<const ioskit::Image> defaultImageForOrientationSuffix(const std::string& suffix,
+                                                                           const std::string* fallback,
+                                                                           bool doFallback, int32_t* didFallback);
+    // What the launch shows.
+    std::shared_ptr<const ioskit::Image> currentLaunchImage();
+    // The variant of "UIInterfaceOrientation" (its value without
+    // "UIInterfaceOrientation"), turned right when landscape is wanted.
+    std::shared_ptr<const ioskit::Image> launchImageForDescriptorOrientation();
+    // The image for a device orientation, turned to stand upright.
+    std::shared_ptr<const ioskit::Image> defaultImageForDeviceOrientation(int32_t orientation);
 
     // ---- Launch values ----
     std::vector<std::string> args() const;

@@ -35,3 +35,15 @@ StartupInvoke startupInvokeFor(const CTAppDescriptor& descriptor, int32_t apiVer
         invoke.arguments.assign(separator + 1, args.end());
     return invoke;
 }
+
+StartupInvoke handedUrlInvokeFor(const std::string& url, const std::optional<std::string>& sourceApplication,
+                                 const std::optional<std::string>& annotation, int32_t apiVersionCode) {
+    StartupInvoke invoke;
+    invoke.arguments.emplace_back(url);
+    if (apiVersionCode >= kOpenUrlReasonCode) {
+        invoke.reason = "openUrl";
+        invoke.arguments.emplace_back(sourceApplication);
+        invoke.arguments.emplace_back(annotation);
+    }
+    return invoke;
+}

@@ -86,6 +86,13 @@ std::unique_ptr<Canvas> CTViewClient::createCanvas(int32_t width, int32_t height
     return canvas;
 }
 
+namespace {
+
+// The xmin of a player that has no full-screen source rectangle.
+constexpr int32_t kNoFullScreenSource = 0x7FFFFFF;
+
+}  // namespace
+
 void CTViewClient::getViewBounds(SRECT& out) const {
     int32_t width = 0;
     int32_t height = 0;
@@ -95,6 +102,13 @@ void CTViewClient::getViewBounds(SRECT& out) const {
         return;
     }
     out = {0, width, 0, height};
+    // In full screen the player's source rectangle, when it has one, is
+    // what the view shows.
+    const SRECT& source = m_player->stageRect();
+    if (isFullScreen() && source.xmin != kNoFullScreenSource) {
+        out.xmax = source.xmax - source.xmin;
+        out.ymax = source.ymax - source.ymin;
+    }
 }
 
 bool CTViewClient::isFullScreen() const {

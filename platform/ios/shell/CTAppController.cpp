@@ -62,8 +62,12 @@ void CTAppController::initApp(bool debuggerMode, bool debugBuiltin) {
     m_haveEnteredAvm = false;
     m_asyncNotificationPending.store(false);
     m_openQueue.clear();
-    m_defaultImageViewController = std::make_unique<CTDefaultImageViewController>();
     m_launchOrientation = 1;
+    // The window's first root view controller: its view shows the launch
+    // image until the stage has loaded.
+    m_defaultImageViewController = std::make_unique<CTDefaultImageViewController>(*this);
+    m_defaultImageViewController->loadView();
+    m_defaultImageViewController->viewDidLoad();
     m_redrawTimer.reset();
 }
 

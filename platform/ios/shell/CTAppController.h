@@ -57,6 +57,18 @@ public:
     // The stage has loaded: the launch view goes, once.
     void stageLoaded();
 
+    // ---- Handed over by the system (CTAppControllerHandOver.cpp) ----
+    // Logs the warning and, under the entry guard, collects and gives back
+    // what memory the heap can.
+    void applicationDidReceiveMemoryWarning();
+    // A URL handed to the application (with the annotation as XML property-
+    // list text): before the runtime is entered it
+    // waits in the descriptor for the first invoke; after, an invoke event
+    // carries it at once. True.
+    bool openURL(const std::string& url, const std::optional<std::string>& sourceApplication,
+                 const std::optional<std::string>& annotation);
+    bool handleOpenURL(const std::string& url) { return openURL(url, std::nullopt, std::nullopt); }
+
     // ---- Timers and the message drain ----
     // A repeating timer of one player step each period, in place of the
     // running one.

@@ -83,9 +83,9 @@ void CTStandaloneViewController::unbindPlayer() {
     m_player = nullptr;
 }
 
-void CTStandaloneViewController::onNextTurn(std::function<void()> work) {
+void CTStandaloneViewController::afterDelay(double seconds, std::function<void()> work) {
     std::erase_if(m_nextTurns, [](const std::shared_ptr<ioskit::Timer>& turn) { return !turn->isValid(); });
-    m_nextTurns.push_back(ioskit::Timer::scheduled(0, false, std::move(work)));
+    m_nextTurns.push_back(ioskit::Timer::scheduled(seconds, false, std::move(work)));
 }
 
 void CTStandaloneViewController::stageLoaded() {
@@ -224,11 +224,14 @@ void CTStandaloneViewController::setOrientation(int32_t orientation) {
         const auto context = std::make_shared<CTViewRotationContext>(m_bounds, m_orientation, orientation,
                                                                      CTViewRect{}, CTViewRect{});
         m_pendingOrientation = orientation;
-        // The turn's animation ends at once, on the next turn: the view
-        // takes its turned bounds, then the rotation stops.
+        // The view takes its turned bounds on the next turn; the turn's
+        // animation runs for the context's rotation time on the clock, and
+        // the rotation stops when it ends.
         onNextTurn([this, context] {
             setRootViewFrame(CTViewRect{m_rootViewFrame.x, m_rootViewFrame.y, context->newBounds().width,
                                         context->newBounds().height});
+        });
+        afterDelay(context->rotationTime(), [this, context] {
             if (m_orientation == context->afterOrientation())
                 return;
             m_orientation = context->afterOrientation();

@@ -121,7 +121,10 @@ private:
     void dispatchFullScreen();
     int32_t apiVersionCode() const;
     // Runs the work on the run loop's next turn while the controller lives.
-    void onNextTurn(std::function<void()> work);
+    void onNextTurn(std::function<void()> work) { afterDelay(0, std::move(work)); }
+    // Runs the work once the seconds have passed on the clock, while the
+    // controller lives.
+    void afterDelay(double seconds, std::function<void()> work);
 
     CTAppController& m_delegate;
     CTViewRect m_bounds;

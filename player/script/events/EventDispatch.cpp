@@ -25,6 +25,7 @@
 #include "vm/exec/MethodEnv.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/objects/BuiltinClassTable.h"
+#include "vm/threads/ScriptSafepointScope.h"
 
 namespace PlayerScript {
 
@@ -127,6 +128,7 @@ bool EventDispatcherObject::dispatchOnPath(EventObject* event, PropagationPath& 
 
 void EventDispatcherObject::dispatchEventImpl(EventObject* event, PropagationPath& path) {
     PlayerAvmCore* core = playerCore();
+    Nerith::ScriptSafepointScope safepoints(core);
     Nerith::ScriptInstance* target = effectiveTarget();
     event->setTarget(target);
     if (asDisplayObject(core, target) == nullptr) {

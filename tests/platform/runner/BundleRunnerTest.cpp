@@ -7,6 +7,7 @@
 #include <png.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/ios/app/CTAppDescriptor.h"
@@ -49,6 +50,25 @@ TEST_F(BundleRunnerTest, AHeadlessRunStopsAfterItsFramesAndTearsTheRuntimeDown) 
     EXPECT_GE(report.firstFrameStepMilliseconds, 0) << "the content's first frame step ran";
     EXPECT_FALSE(QORRuntime::isStarted()) << "the runtime is torn down";
     EXPECT_TRUE(std::filesystem::is_directory(root + "/storage"));
+}
+
+TEST_F(BundleRunnerTest, URLsAndMemoryWarningsReachTheApplication) {
+    RunnerOptions options = headlessOptions(6);
+    options.openUrl = "game://level/2";
+    options.inputScriptPath = root + "/input.txt";
+    {
+        std::FILE* file = std::fopen(options.inputScriptPath.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("2 openurl game://level/3\n3 memorywarning\n", file);
+        std::fclose(file);
+    }
+    ::testing::internal::CaptureStderr();
+    const int status = runBundle(options, "tilerunner", nullptr);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("Application received a memory warning from the system.\n"), std::string::npos) << log;
+    // The URL handed over before the start waited for the first invoke.
+    EXPECT_EQ(CTAppDescriptor::activeDescriptor().urlToOpen(), "game://level/2");
 }
 
 TEST_F(BundleRunnerTest, AScreenshotIsTheFrameShownOrAFailure) {

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/ioskit/Window.h"
+
 namespace {
 
 TEST(InputScriptReading, ReadsEachActionInFrameOrder) {
@@ -31,12 +33,34 @@ TEST(InputScriptReading, ReadsEachActionInFrameOrder) {
     EXPECT_EQ((*actions)[5].kind, InputAction::Kind::kClose);
 }
 
+TEST(InputScriptReading, WhatTheSystemHandsTheApplicationReachesItsHandlers) {
+    std::string error;
+    auto actions = parseInputScript("4 memorywarning\n3 OpenURL game://level/2?x=1\n", error);
+    ASSERT_TRUE(actions.has_value()) << error;
+    ASSERT_EQ(actions->size(), 2u);
+    EXPECT_EQ((*actions)[0].kind, InputAction::Kind::kOpenUrl);
+    EXPECT_EQ((*actions)[0].url, "game://level/2?x=1");
+    EXPECT_EQ((*actions)[1].kind, InputAction::Kind::kMemoryWarning);
+
+    std::vector<std::string> handed;
+    InputScriptPlayer player(std::move(*actions), 320, 480, 1,
+                             {[&handed](const std::string& url) { handed.push_back("url " + url); },
+                              [&handed] { handed.push_back("memory warning"); }});
+    std::unique_ptr<ioskit::Window> window = ioskit::Window::open("input", 320, 480, true);
+    player.feed(3, *window);
+    EXPECT_EQ(handed, (std::vector<std::string>{"url game://level/2?x=1"}));
+    player.feed(4, *window);
+    EXPECT_EQ(handed, (std::vector<std::string>{"url game://level/2?x=1", "memory warning"}));
+    EXPECT_TRUE(player.finished());
+}
+
 TEST(InputScriptReading, RefusesWhatItCannotReadNamingTheLine) {
     const char* const refused[] = {
         "0 click 1 2",  "x click 1 2",  "10 click 1",     "10 click 1 2 3",
         "10 click a b", "10 swipe",     "10 swipe north", "10 swipe up 5",
         "10 key",       "10 key Hyper", "10 key Up Down", "10 close now",
-        "10 wave",      "10",
+        "10 wave",      "10",           "10 openurl",     "10 openurl a b",
+        "10 memorywarning now",
     };
     for (const char* line : refused) {
         std::string error;

@@ -10,7 +10,7 @@ TEST(RunnerCommandLine, ReadsTheBundleAndTheOptions) {
     std::string error;
     const auto options = parseRunnerOptions(
         {"/b/Game.app", "--headless", "--frames", "90", "--png", "30:/tmp/a.png", "--png", "60:/tmp/b c.png",
-         "--window-scale", "1.5", "--storage", "/s", "--seed", "4294967295", "--", "--frames", "x"},
+         "--window-scale", "1.5", "--storage", "/s", "--seed", "4294967295", "--open-url", "game://level/2", "--", "--frames", "x"},
         error);
     ASSERT_TRUE(options.has_value()) << error;
     EXPECT_EQ(options->bundlePath, "/b/Game.app");
@@ -22,6 +22,7 @@ TEST(RunnerCommandLine, ReadsTheBundleAndTheOptions) {
     EXPECT_DOUBLE_EQ(options->windowScale, 1.5);
     EXPECT_EQ(options->storageRoot, "/s");
     EXPECT_EQ(options->randomSeed, 4294967295u);
+    EXPECT_EQ(options->openUrl, "game://level/2");
     EXPECT_EQ(options->applicationArguments, (RunnerArgs{"--frames", "x"}));
 }
 
@@ -42,6 +43,8 @@ TEST(RunnerCommandLine, RefusesWhatItCannotRead) {
         {"/b", "--seed", "0"},
         {"/b", "--seed", "4294967296"},
         {"/b", "--seed"},
+        {"/b", "--open-url"},
+        {"/b", "--open-url", ""},
         {"/b", "--fast"},
     };
     for (const RunnerArgs& arguments : refused) {

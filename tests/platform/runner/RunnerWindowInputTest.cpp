@@ -90,12 +90,12 @@ TEST_F(RunnerWindowInputTest, EscapeLeavesFullScreenAndScriptEntersItAgain) {
     EXPECT_TRUE(report.fullScreenWindow) << "the window follows the application into full screen";
 }
 
-// The stage turned by script turns on the next turn of the run loop: the
-// desktop window turns by resizing (the phone's 320 by 568 screen), and
-// script hears the turn. A programmatic turn asks nothing first.
+// The stage turned by script turns once its animation (0.3 s, 18 refreshes)
+// ends: the desktop window turns by resizing (the phone's 320 by 568
+// screen), and script hears the turn. A programmatic turn asks nothing first.
 TEST_F(RunnerWindowInputTest, ScriptTurnsTheStageAndTheWindowWithIt) {
     RunnerReport report;
-    EXPECT_EQ(run("10 key O\n", 20, &report), 0);
+    EXPECT_EQ(run("10 key O\n", 32, &report), 0);
     EXPECT_EQ(runner_testing::runnerInputLog(),
               (RunnerInputEntries{kStageVideoUnavailable, "keyDown 79", "keyUp 79",
                                   "orientationChange default rotatedRight"}));

@@ -107,8 +107,6 @@ TEST_F(AvmCoreFramesTest, TheDefaultXmlNamespaceComesFromTheInnermostFrameThatSe
     });
 }
 
-class AvmCoreFramesDeathTest : public CoreTest {};
-
 TEST_F(AvmCoreFramesTest, AContextFrameGivesItsCompatibilityFlags) {
     run([](AvmCore& core) {
         core.setBuiltinCompatibilityFlags(core.createCompatibilityFlags(kBuiltinCompatibilityVersion));
@@ -207,12 +205,18 @@ TEST_F(AvmCoreFramesTest, ARequestBehindASafepointRequestIsDeferred) {
     });
 }
 
-TEST_F(AvmCoreFramesDeathTest, SafepointsNeedTheWorkerMachinery) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+// A safepoint request is never delivered as an interrupt: a thread with no
+// safepoint record to park (vm/threads) drops it, and the request that
+// waited behind it comes next.
+TEST_F(AvmCoreFramesTest, ASafepointRequestWithoutARecordIsDroppedAndTheDeferredOneDelivered) {
     run([](AvmCore& core) {
+        TestCore& test = framesCore(core);
         core.requestInterrupt(kSafepointInterrupt);
-        EXPECT_DEATH(core.takeInterrupt(kSomeMethodEnv, true), "not built yet: parking at a safepoint");
-        core.clearPendingInterrupt();
+        core.requestInterrupt(kScriptTimeoutInterrupt);
+        core.takeInterrupt(kSomeMethodEnv, true);
+        EXPECT_EQ(test.interrupts, std::vector<InterruptKind>{kScriptTimeoutInterrupt});
+        EXPECT_EQ(core.pendingInterrupt(), kNoInterrupt);
+        EXPECT_EQ(core.deferredInterrupt(), kNoInterrupt);
     });
 }
 

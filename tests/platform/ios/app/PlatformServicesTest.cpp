@@ -123,6 +123,16 @@ TEST_F(StartupInvokeTest, ReasonAndArgumentsFollowWhatStartedTheApplication) {
               (std::vector<std::optional<std::string>>{"game://level/3", std::nullopt, std::nullopt}));
 }
 
+TEST(HandedUrlInvokeTest, FromCode25OnTheInvokeNamesItsReasonAndSource) {
+    using Texts = std::vector<std::optional<std::string>>;
+    StartupInvoke invoke = handedUrlInvokeFor("game://level/4", std::string("com.example.mail"), std::nullopt, 24);
+    EXPECT_EQ(invoke.reason, "");
+    EXPECT_EQ(invoke.arguments, Texts{"game://level/4"});
+    invoke = handedUrlInvokeFor("game://level/4", std::string("com.example.mail"), std::string("<plist/>"), 25);
+    EXPECT_EQ(invoke.reason, "openUrl");
+    EXPECT_EQ(invoke.arguments, (Texts{"game://level/4", "com.example.mail", "<plist/>"}));
+}
+
 TEST(ExtensionInfoTest, TheCurrentPlatformWinsOverDefault) {
     const ExtensionPlatformEntry fallback{"default", "libDefault.a", "DefInit", std::nullopt, false};
     const ExtensionPlatformEntry phone{"iPhone-ARM", "libPhone.a", "PhoneInit", "PhoneFinal", true};

@@ -3,6 +3,8 @@
 // presenting into the stage view's layer.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "display/DisplayList.h"
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/player/CTViewClient.h"
@@ -43,6 +45,40 @@ TEST_F(CTViewClientTest, TheCpuEngineDrawsThroughOneOpenGLES1ContextIntoTheStage
         EXPECT_EQ(context->gpuLock().lastUserObject, context);
         EXPECT_EQ(stageView.layer().presentedFrame().size(), size_t(320) * 480 * 4);
         view.resetDisplayContext();
+        player.attachStageView(nullptr);
+    }));
+}
+
+// A full-screen chain that only keeps its state.
+class FullScreenStateChain final : public CTFullScreenChaining {
+public:
+    bool isFullScreen() const override { return fullScreen; }
+    void setFullScreen(bool on) override { fullScreen = on; }
+    void setRootViewFrame(const CTViewRect& frame) override { m_frame = frame; }
+    const CTViewRect& rootViewFrame() const override { return m_frame; }
+    bool fullScreen = false;
+
+private:
+    CTViewRect m_frame;
+};
+
+TEST_F(CTViewClientTest, InFullScreenTheSourceRectangleSizesTheViewBounds) {
+    ASSERT_TRUE(withPlayer([](CTPlayer& player, TXgc::GC&) {
+        CTStageView stageView(160, 240, 2);
+        FullScreenStateChain chain;
+        stageView.setFullScreenChain(&chain);
+        player.attachStageView(&stageView);
+        CTViewClient client(&player);
+        player.setStageRect(SRECT{100, 500, 50, 350});
+        SRECT bounds;
+        client.getViewBounds(bounds);
+        EXPECT_EQ((std::pair{bounds.xmax, bounds.ymax}), (std::pair{320, 480})) << "not in full screen: the view's pixels";
+        client.setFullScreen(true);
+        client.getViewBounds(bounds);
+        EXPECT_EQ((std::pair{bounds.xmax, bounds.ymax}), (std::pair{400, 300}));
+        player.setStageRect(SRECT{0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF});
+        client.getViewBounds(bounds);
+        EXPECT_EQ((std::pair{bounds.xmax, bounds.ymax}), (std::pair{320, 480})) << "without a source rectangle";
         player.attachStageView(nullptr);
     }));
 }

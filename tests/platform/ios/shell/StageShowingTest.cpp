@@ -109,7 +109,7 @@ TEST_F(StageShowingTest, OrientationFollowsTheRules) {
     EXPECT_TRUE(root->isReorienting());
     root->setFullScreen(!fullScreen);
     EXPECT_EQ(root->isFullScreen(), fullScreen) << "a toggle during a rotation waits";
-    runFor(1);
+    runFor(300);
     EXPECT_FALSE(root->isReorienting());
     EXPECT_EQ(root->orientation(), 3);
     EXPECT_EQ(root->isFullScreen(), !fullScreen);
@@ -127,7 +127,7 @@ TEST_F(StageShowingTest, AnAspectRatioTurnsTheStageByTheApiVersion) {
     // is pending.
     root->setOrientation(3);
     root->setOrientation(1);
-    runFor(1);
+    runFor(300);
     ASSERT_EQ(root->orientation(), 3);
     ASSERT_EQ(root->pendingOrientation(), 1);
     EXPECT_EQ(std::string(view->getOrientation()), "rotatedRight");
@@ -139,21 +139,22 @@ TEST_F(StageShowingTest, AnAspectRatioTurnsTheStageByTheApiVersion) {
     player->setMinApiVersion(20);
     view->setAspectRatio("portrait");
     EXPECT_TRUE(root->isReorienting());
-    runFor(1);
+    runFor(300);
     EXPECT_EQ(root->orientation(), 1);
     EXPECT_EQ(std::string(view->getOrientation()), "default");
 
     view->setAutoOrients(false);
     view->setAspectRatio("landscape");
-    runFor(1);
+    runFor(300);
     EXPECT_EQ(root->supportedInterfaceOrientations(), 8) << "landscape right only";
     EXPECT_EQ(root->orientation(), 3);
     view->setAspectRatio("any");
     EXPECT_EQ(view->aspectRatio(), orientationrules::kAspectAny);
 }
 
-// A programmatic turn completes on the next turn of the run loop: a quarter
-// turn swaps the root view's bounds and the content size follows.
+// A programmatic turn takes its bounds on the next turn of the run loop and
+// ends when its animation does: a quarter turn swaps the root view's bounds
+// and the content size follows.
 TEST_F(StageShowingTest, AQuarterTurnSwapsTheBounds) {
     delegate->didFinishLaunchingWithOptions(nullptr);
     runFor(200);
@@ -165,12 +166,40 @@ TEST_F(StageShowingTest, AQuarterTurnSwapsTheBounds) {
     EXPECT_EQ(root->bounds(), (CTViewRect{0, 0, 320, 480})) << "the turn waits for the next turn";
     runFor(1);
     EXPECT_EQ(root->bounds(), (CTViewRect{0, 0, 480, 320}));
+    runFor(299);
     EXPECT_FLOAT_EQ(root->stageView().contentWidth(), 480);
     EXPECT_EQ(root->stageView().currentOrientation(), 4);
     root->setOrientation(3);
-    runFor(1);
+    runFor(600);
     EXPECT_EQ(root->bounds(), (CTViewRect{0, 0, 480, 320})) << "a half turn keeps the axes";
     EXPECT_EQ(rotations, 2);
+    ioskit::NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+// A turn's animation lasts the status bar's quarter-turn time per quarter;
+// the turn ends with it ("orientationChange", then the rotation's notice).
+TEST_F(StageShowingTest, TurnsLastAQuarterTurnTimePerQuarter) {
+    delegate->didFinishLaunchingWithOptions(nullptr);
+    runFor(200);
+    ASSERT_TRUE(root->isStageLoaded());
+    int rotations = 0;
+    const uint64_t token = ioskit::NotificationCenter::defaultCenter().addObserver(
+        CTStandaloneViewController::kDidRotateNotification, [&rotations](const void*) { rotations++; });
+    struct TurnCase {
+        int32_t to;
+        uint64_t milliseconds;
+    };
+    for (const TurnCase turn : {TurnCase{3, 300}, TurnCase{4, 600}}) {
+        root->setOrientation(turn.to);
+        runFor(turn.milliseconds - 1);
+        EXPECT_TRUE(root->isReorienting()) << turn.to;
+        EXPECT_NE(root->orientation(), turn.to);
+        const int before = rotations;
+        runFor(1);
+        EXPECT_FALSE(root->isReorienting()) << turn.to;
+        EXPECT_EQ(root->orientation(), turn.to);
+        EXPECT_EQ(rotations, before + 1);
+    }
     ioskit::NotificationCenter::defaultCenter().removeObserver(token);
 }
 
@@ -265,7 +294,7 @@ TEST_F(StageShowingTest, FullScreenHidesTheStatusBarAndLetterboxesTheRootViewToT
     // Turned to landscape, the screen is letterboxed across its turned axes.
     player->setStageRect(SRECT{0, 320, 0, 320});
     root->setOrientation(3);
-    runFor(1);
+    runFor(300);
     EXPECT_EQ(root->rootViewFrame(), (CTViewRect{80, 0, 320, 320}));
     ioskit::installDeviceProfile(previous);
 }
