@@ -1,6 +1,7 @@
 #include "display/NodeCacheSurface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "content/SCharacter.h"
