@@ -143,6 +143,9 @@ public:
     virtual void stop();
     // Deletes the player (the close path's last step).
     virtual void deleteSelf();
+    // An "FSCommand:" URL of content with its argument: 1 when the
+    // platform took it, 0 when the core handles it (nothing in the base).
+    virtual int32_t handleFSCommand(const char* url, const char* argument);
     // Opens the URL in the named window; the platform decides how.
     virtual void openURL(const char* url, const char* windowName) = 0;
     // The player whose runtime link answers application queries.
@@ -256,6 +259,41 @@ public:
     // down or quits.
     void unloadAllMovies();
     bool isQuitRequested() const { return m_quitRequested; }
+    // The quit check of every frame-loop and platform entry: false while
+    // the timers fire (their pass finishes first); otherwise a quit asked
+    // for and not yet handled tells the platform "FSCommand:quit" once and
+    // resets the content. Answers whether the player quits.
+    bool isQuitting();
+
+    // ---- Levels and load targets (player/CorePlayerLevels.cpp) ----
+    // Levels above this number are refused unless forced.
+    static constexpr int32_t kMaxLevelNumber = 0x7EFFFFFC;
+    // The content of level n, made and chained behind the root content
+    // (shown in `list`) when missing. An existing level is emptied for the
+    // new load unless `keep` (level 0 while it holds nothing is kept as it
+    // is); level 0 holding a movie resets the player first. Null for a
+    // level above kMaxLevelNumber unless `force`.
+    ScriptPlayer* getLevelContent(DisplayList* list, int32_t level, bool keep, bool force);
+    // Level 0 resets the content; another level goes from the chain with
+    // its movie (nothing when it is not loaded).
+    void unloadLevel(int32_t level);
+    // The content a load fills, by the request's kind bits: the root
+    // content, a level (number target) or a clip (path or clip target,
+    // replaced by a new content in its place). Null when the target does
+    // not exist or is refused.
+    ScriptPlayer* contentForLoadTarget(uint32_t flags, ScriptAtom target, SecurityContext* requester);
+    // A new content shown where the clip was: the clip's node gives way to
+    // a node of the new content with its depth, matrix, colour transform,
+    // name, clip depth, clip actions and (newer content) its cached-bitmap,
+    // background and filters. Null when the clip has no node, or a
+    // script-made clip no sibling at its level's depth.
+    ScriptPlayer* newContentForClip(ScriptThread* timeline);
+    // Empties the player's content: timers, queued streams, stages, focus
+    // and listener lists go, every movie is unloaded and a fresh empty root
+    // content takes level 0. Used when level 0 is replaced and when the
+    // player quits.
+    void resetContent(bool forgetGlobals);
+    bool isContentResetting() const { return m_contentResetting; }
     // System.useCodePage: 8-bit text from outside is read in the system
     // code page rather than as UTF-8.
     bool useCodePage() const { return m_useCodePage; }
@@ -301,7 +339,18 @@ public:
     void trace(const char* message);
     // The timeline a target path names ("_levelN", or "/" for level 0), or
     // null when there is none.
+    // A path of clip names in slash ("/a/b", "a/b", "../c") or dot
+    // ("_level0.a", "_root.a", "_parent.c") syntax is looked up from
+    // `start` (null: the root content's node).
     ScriptThread* findClipForTarget(SObject* start, const char* path, SecurityContext* context);
+    // The getURL flag that says its target text names a clip.
+    static constexpr uint32_t kLoadTargetIsClip = 0x40;
+    // Rewrites a getURL's load target, seen from the calling code's
+    // timeline: a level name stays and clears kLoadTargetIsClip; "/" is
+    // "_level0" (or the caller's level path); a clip target becomes its
+    // slash path, a level's root its level. False when the clip does not
+    // exist. Nothing changes without flags.
+    bool resolveLoadTarget(std::string& target, ScriptThread* timeline, uint32_t& flags);
 
     // ---- Legacy objects ----
     // A new legacy object of kind 0 with room for `capacity` members (at
@@ -1230,6 +1279,8 @@ private:
     double m_startTimeMs = 0;
     bool m_tearingDown = false;
     bool m_quitRequested = false;
+    bool m_quitHandled = false;
+    bool m_contentResetting = false;
     UrlResolution m_rootUrl;
     URLRequest* m_urlRequestHead = nullptr;
     URLRequest* m_urlRequestTail = nullptr;

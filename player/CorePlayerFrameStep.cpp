@@ -53,7 +53,9 @@ double CorePlayer::framePeriodMs() const {
 void CorePlayer::doPlay(int32_t tickKind) {
     PlayerEntryGuard guard(this);
     guard.run([this, tickKind] {
-        if (m_quitRequested)
+        // A quit asked for meanwhile (a timer pass's, say) acts here, before
+        // the next step would run.
+        if (isQuitting())
             return;
         DoPlayDepthScope depth(m_doPlayDepth);
         // An inactive application keeps stepping in a background mode, and
@@ -64,6 +66,7 @@ void CorePlayer::doPlay(int32_t tickKind) {
             return;
         if (m_avmCore == nullptr) {
             runFrameWork(tickKind);
+            isQuitting();
             return;
         }
         // A script error that reaches the step ends it; the next tick
@@ -74,6 +77,7 @@ void CorePlayer::doPlay(int32_t tickKind) {
                 if (m_scriptHooks != nullptr)
                     m_scriptHooks->reportFrameStepException(exception);
             });
+        isQuitting();
     });
 }
 
@@ -177,6 +181,10 @@ int CorePlayer::advanceFrame() {
 void CorePlayer::advanceTimelines() {
     for (ScriptPlayer* movie = m_rootPlayer; movie != nullptr; movie = movie->nextLevel())
         if (!isHeldBackByStreamSound(movie))
+            movie->advanceFrame();
+    // Movies loaded into clips play where their clip stood.
+    for (ScriptPlayer* movie = m_retiredPlayers; movie != nullptr; movie = movie->nextLevel())
+        if (movie->rootNode() != nullptr && !isHeldBackByStreamSound(movie))
             movie->advanceFrame();
     // Then the sprites' timelines, in the order they were made (a parent's
     // before its children's). A sprite placed by this frame's tags showed

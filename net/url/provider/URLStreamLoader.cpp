@@ -67,14 +67,23 @@ ScriptPlayer* URLStreamLoader::createTarget() {
         return m_target;
     const uint32_t flags = m_provider->request().flags;
     if ((flags & kOtherTargetKinds) != 0)
-        Nerith::notBuiltYet("URL loads into new contents, levels, data, sound or clip targets");
-    if ((flags & kTargetRootContent) == 0)
-        return nullptr;
-    m_target = m_player->rootPlayer();
+        Nerith::notBuiltYet("URL loads into new contents, data, sound or symbol targets");
     const UrlStreamSecurity* requester = m_provider->requester();
+    if ((flags & kTargetRootContent) != 0)
+        m_target = m_player->rootPlayer();
+    else if (m_hasTargetValue)
+        m_target = m_player->contentForLoadTarget(flags, m_targetValue, requester != nullptr ? requester->context()
+                                                                                             : nullptr);
+    if (m_target == nullptr)
+        return nullptr;
     if (requester != nullptr && requester->givesRequesterContext())
         m_target->setSecurityContext(requester->context());
     return m_target;
+}
+
+void URLStreamLoader::setTargetValue(ScriptAtom target) {
+    m_targetValue.assign(target);
+    m_hasTargetValue = true;
 }
 
 bool URLStreamLoader::mayStart() {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "legacy/RCScriptAtom.h"
 #include "memory/GCRoot.h"
 #include "net/url/provider/URLStreamProvider.h"
 
@@ -31,8 +32,8 @@ class URLStreamLoader : public TXgc::GCRoot, public URLStreamProvider::Callback 
 public:
     // Request flags: where the bytes go.
     static constexpr uint32_t kTargetRootContent = 0x8;
-    // The target kinds this loader cannot make yet (new contents, levels,
-    // data, sound and clip targets).
+    // The target kinds this loader cannot make yet (new contents, data,
+    // sound and symbol targets).
     static constexpr uint32_t kOtherTargetKinds =
         0x4 | 0x20 | 0x80 | 0x100 | 0x400 | 0x1000 | 0x2000 | 0x4000;
 
@@ -51,6 +52,9 @@ public:
     // Finds or makes the target from the request's flags; null when there
     // is none.
     virtual ScriptPlayer* createTarget();
+    // A load into a level (a number) or a clip (its path, or the clip):
+    // the player finds or makes that content when the load starts.
+    void setTargetValue(ScriptAtom target);
 
     // ---- URLStreamProvider::Callback ----
     bool mayStart() override;
@@ -99,6 +103,8 @@ private:
 
     CorePlayer* m_player;
     ScriptPlayer* m_target = nullptr;
+    RCScriptAtom m_targetValue;
+    bool m_hasTargetValue = false;
     CocoaURLStreamProvider* m_provider;
     UrlAccessCheck* m_pendingCheck = nullptr;
     std::vector<uint8_t> m_heldBytes;
