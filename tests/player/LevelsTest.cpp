@@ -112,6 +112,18 @@ TEST_F(LevelsTest, ALoaderFindsItsLevelOrClipWhenItStarts) {
             EXPECT_EQ(target != nullptr ? levelPathOf(player, target) : "", c.path);
             loader->closeEndpoint();
         }
+        // A loader whose level goes meanwhile holds no freed content.
+        auto* loader = new URLStreamLoader(&player);
+        URLStreamProvider::Request request;
+        ASSERT_TRUE(request.url.set("http://www.example.invalid/m.swf"));
+        loader->setRequest(request, nullptr);
+        loader->setTargetValue(ScriptAtom::integer(6));
+        ASSERT_NE(loader->createTarget(), nullptr);
+        player.unloadLevel(6);
+        EXPECT_EQ(loader->getTarget(), nullptr);
+        EXPECT_EQ(loader->createTarget(), nullptr) << "and finds none again";
+        loader->closeEndpoint();
+
         EXPECT_EQ(player.findClipForTarget(nullptr, "/b", nullptr)->scriptPlayer(),
                   player.findClipForTarget(nullptr, "/b", nullptr))
             << "the clip now plays the loaded content";

@@ -6,8 +6,9 @@
 // the completion or the failure. Loaders of other kinds derive from it and
 // replace the delivery.
 //
-// A collector root (allocate it with new), so that its target stays alive
-// while it loads. Every callback is a no-op once the provider's endpoint is
+// A collector root (allocate it with new), so that its target value stays
+// alive while it loads; the target content itself is held by its handle,
+// so a content unloaded meanwhile reads as none. Every callback is a no-op once the provider's endpoint is
 // closed; the endpoint closes after the completion or the failure (or when
 // an owner closes it), and the loader is deleted with its provider, once the
 // player's endpoint manager reaps it.
@@ -24,6 +25,7 @@
 class CocoaURLStreamProvider;
 class CorePlayer;
 class ScriptPlayer;
+struct ScriptPlayerHandle;
 class SecurityContext;
 class UrlAccessCheck;
 class UrlStreamSecurity;
@@ -48,7 +50,7 @@ public:
     CorePlayer* player() const { return m_player; }
     CocoaURLStreamProvider* provider() const { return m_provider; }
     // The content that receives the bytes, or null until made.
-    ScriptPlayer* getTarget() const { return m_target; }
+    ScriptPlayer* getTarget() const;
     // Finds or makes the target from the request's flags; null when there
     // is none.
     virtual ScriptPlayer* createTarget();
@@ -74,7 +76,7 @@ public:
 
 protected:
     // Only release deletes a loader: its provider calls back until then.
-    ~URLStreamLoader() override = default;
+    ~URLStreamLoader() override;
 
     // ---- Checks the loader waits for ----
     // Hands a check whose owner is this loader to the player's stream
@@ -102,7 +104,8 @@ private:
     bool passesLocalRules(const UrlResolution& checked);
 
     CorePlayer* m_player;
-    ScriptPlayer* m_target = nullptr;
+    // The target content's handle (a count held), or null until found.
+    ScriptPlayerHandle* m_targetHandle = nullptr;
     RCScriptAtom m_targetValue;
     bool m_hasTargetValue = false;
     CocoaURLStreamProvider* m_provider;
