@@ -324,7 +324,10 @@ public:
     int32_t nextRootNumber() { return ++m_rootCounter; }
     // The time-out the content's script limits set (0: the default); a
     // platform's own getScriptTimeoutMs takes precedence.
-    void setContentScriptTimeoutMs(int32_t milliseconds) { m_contentScriptTimeoutMs = milliseconds; }
+    void setContentScriptTimeoutMs(int32_t milliseconds) {
+        m_contentScriptTimeoutMs = milliseconds;
+        m_scriptTimeoutMs = 0;
+    }
 
     // ---- Target paths ----
     // The timeline's place on the stage in slash ("/b/a") or dot
@@ -837,12 +840,45 @@ public:
     void setContentReady(bool ready) { m_contentReady = ready; }
     bool isStarted() const { return m_started; }
     bool isPaused() const { return m_paused; }
-    // Pausing purges every rebuildable pixel holder that may go.
-    void setPaused(bool paused) {
-        m_paused = paused;
-        if (paused)
-            m_bitmapCache.trimOlderThan(0xFFFFFFFFu);
-    }
+
+    // ---- Pause and throttling (player/CorePlayerPause.cpp) ----
+    // Pausing tells script ("pause"), pauses the player's sounds, stops the
+    // frame timer, purges every rebuildable pixel holder that may go and
+    // logs "Player paused [file]" (each pause logs again).
+    void pause();
+    // Only while paused: the timer and sounds start again, "Player resumed
+    // [file]" is logged and script hears "resume" with the frame rate.
+    void resume();
+    // The frame timer at the throttled value, script told "throttle" (4
+    // frames a second); unthrottle goes back to the content's rate.
+    void throttle();
+    void unthrottle();
+    bool isThrottled() const { return m_throttled; }
+    // Counts media hidden from view: while any is, a root rate above 20
+    // frames a second is capped at 20.
+    void setMediaHidden(bool hidden);
+    int32_t frameRateCap() const { return m_frameRateCap; }
+    // Bit 0: throttle while inactive; bits 1 and 2: the platform's further
+    // throttle permissions.
+    enum ThrottleFlag : uint32_t { kThrottleWhileInactive = 1, kThrottleFlag1 = 2, kThrottleFlag2 = 4 };
+    uint32_t throttleFlags() const { return m_throttleFlags; }
+    void setThrottleFlag(ThrottleFlag flag, bool on) { m_throttleFlags = on ? m_throttleFlags | flag : m_throttleFlags & ~flag; }
+    bool isThrottleAllowed() const { return m_throttleFlags != 0; }
+    // The script time-out in ms: the content's (or the platform's) value,
+    // positive values capped at kMaxScriptTimeoutMs, unless the
+    // administrator's ScriptStuckTimeout (1 or more) says otherwise. Cached.
+    int32_t getScriptTimeout();
+    // A time-out from content: a positive value capped, else the default.
+    void setScriptTimeout(int32_t milliseconds);
+    // The debugger's time-out: not capped.
+    void setScriptTimeoutUnbounded(int32_t milliseconds);
+    static constexpr int32_t kMaxScriptTimeoutMs = 60000;
+    static constexpr int32_t kThrottledTimerValue = 250;
+    static constexpr int32_t kHiddenMediaFrameRateCap = 20;
+    // "throttle", "pause" or "resume" with a frame rate, to script.
+    void sendThrottleEvent(const char* state, double frameRate);
+    // The root movie's frames per second (0 without a root).
+    double rootFrameRate() const;
     void setInvisibleThrottled(bool on) { m_invisibleThrottled = on; }
     int32_t doPlayDepth() const { return m_doPlayDepth; }
     int32_t minApiVersion() const { return m_minApiVersion; }
@@ -1049,8 +1085,9 @@ public:
     };
     void addEventListener(EventListener* listener);
     void removeEventListener(EventListener* listener);
-    // The platform event codes: 3 hides the player and 4 shows it; 5..8 and
-    // 10..13 go to the listeners in registration order; the rest do nothing.
+    // The platform event codes: 3 hides the player (inactive: throttled
+    // when kThrottleWhileInactive is set) and 4 shows it; 5..8 and 10..13 go
+    // to the listeners in registration order; the rest do nothing.
     enum PlatformEvent : int32_t {
         kEventHidden = 3,
         kEventShown = 4,
@@ -1222,6 +1259,11 @@ private:
     bool m_contentReady = false;
     bool m_started = false;
     bool m_invisibleThrottled = false;
+    bool m_throttled = false;
+    uint32_t m_throttleFlags = 0;
+    int32_t m_hiddenMediaCount = 0;
+    int32_t m_frameRateCap = 0;
+    int32_t m_scriptTimeoutMs = 0;
     int32_t m_modalDepth = 0;
     double m_frameClockMs = 0;
     double m_nextFrameDueMs = 0;

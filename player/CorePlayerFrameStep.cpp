@@ -225,7 +225,11 @@ void CorePlayer::scheduleNextFrame() {
 bool CorePlayer::restartFrameTimer() {
     if (!m_contentReady)
         return false;
-    int32_t value = int32_t(std::lrint(framePeriodMs() * 200.0));
+    double period = framePeriodMs();
+    // Hidden media cap the rate.
+    if (m_frameRateCap > 0 && period > 0 && period < 1000.0 / m_frameRateCap)
+        period = 1000.0 / m_frameRateCap;
+    int32_t value = int32_t(std::lrint(period * 200.0));
     if (value < 1)
         value = 100;
     return startFrameTimer(value);
