@@ -44,6 +44,7 @@
 #include "player/util/MessageQueue.h"
 #include "player/util/MessageQueueOwner.h"
 #include "player/RunningAverage.h"
+#include "player/ThreadList.h"
 #include "player/TimelineTable.h"
 #include "render/bitmap/BitmapCache.h"
 
@@ -854,6 +855,8 @@ public:
     void throttle();
     void unthrottle();
     bool isThrottled() const { return m_throttled; }
+    // The engine threads a pause suspends and a resume resumes.
+    ThreadList& threadList() { return m_threadList; }
     // Counts media hidden from view: while any is, a root rate above 20
     // frames a second is capped at 20.
     void setMediaHidden(bool hidden);
@@ -1260,6 +1263,7 @@ private:
     bool m_started = false;
     bool m_invisibleThrottled = false;
     bool m_throttled = false;
+    ThreadList m_threadList;
     uint32_t m_throttleFlags = 0;
     int32_t m_hiddenMediaCount = 0;
     int32_t m_frameRateCap = 0;

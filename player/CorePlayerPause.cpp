@@ -31,6 +31,7 @@ void CorePlayer::pause() {
     stopFrameTimer();
     m_bitmapCache.trimOlderThan(0xFFFFFFFFu);
     playerLog(kLifeEventsLog, "Player paused [%s]\r\n", movieFileName());
+    m_threadList.suspendAll();
     m_paused = true;
 }
 
@@ -43,6 +44,7 @@ void CorePlayer::resume() {
         mix->resumePlayer(this);
     playerLog(kLifeEventsLog, "Player resumed [%s]\r\n", movieFileName());
     sendThrottleEvent("resume", rootFrameRate());
+    m_threadList.resumeAll();
 }
 
 void CorePlayer::throttle() {
