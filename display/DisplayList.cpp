@@ -61,14 +61,23 @@ void DisplayList::initRootPlayer(ScriptPlayer* movie) {
     TimelineTable& timelines = m_player->timelineTable();
     if (movie->timelineIndex() == 0 && (timelines.length() == 0 || timelines.at(0) != movie))
         timelines.add(movie);
+    attachLevel(movie);
+}
+
+SObject* DisplayList::attachLevel(ScriptPlayer* movie) {
     SObject* level = SObject::create(TXgc::GCBase::gcOf(this));
     level->setDepth(movie->levelNumber());
     level->setThread(movie);
     // A level shows like any placed node until script hides it.
     level->setFlag(SObject::kVisible, true);
-    m_root->addChild(level);
+    SObject* previous = nullptr;
+    for (SObject* child = m_root->firstChild(); child != nullptr && child->depth() < movie->levelNumber();
+         child = child->nextSibling())
+        previous = child;
+    m_root->linkChildAfter(previous, level);
     attachSubtree(level);
     movie->setRootNode(level);
+    return level;
 }
 
 RasterTarget* DisplayList::stageSurface() const {

@@ -76,6 +76,9 @@ public:
     // Binds the root movie: it drives a new node of level 0 under the stage
     // node and plays on this stage.
     void initRootPlayer(ScriptPlayer* movie);
+    // Gives a level's movie its node under the stage node, at the level's
+    // depth among the other levels, and plays it on this stage.
+    SObject* attachLevel(ScriptPlayer* movie);
 
     // ---- Placing nodes ----
     // A new node of the character at the depth under the parent, with the

@@ -45,6 +45,7 @@
 #include "player/util/MessageQueue.h"
 #include "player/util/MessageQueueOwner.h"
 #include "player/RunningAverage.h"
+#include "player/ThreadList.h"
 #include "player/TimelineTable.h"
 #include "render/bitmap/BitmapCache.h"
 
@@ -149,6 +150,9 @@ public:
     virtual void stop();
     // Deletes the player (the close path's last step).
     virtual void deleteSelf();
+    // An "FSCommand:" URL of content with its argument: 1 when the
+    // platform took it, 0 when the core handles it (nothing in the base).
+    virtual int32_t handleFSCommand(const char* url, const char* argument);
     // Opens the URL in the named window; the platform decides how.
     virtual void openURL(const char* url, const char* windowName) = 0;
     // The player whose runtime link answers application queries.
@@ -262,6 +266,41 @@ public:
     // down or quits.
     void unloadAllMovies();
     bool isQuitRequested() const { return m_quitRequested; }
+    // The quit check of every frame-loop and platform entry: false while
+    // the timers fire (their pass finishes first); otherwise a quit asked
+    // for and not yet handled tells the platform "FSCommand:quit" once and
+    // resets the content. Answers whether the player quits.
+    bool isQuitting();
+
+    // ---- Levels and load targets (player/CorePlayerLevels.cpp) ----
+    // Levels above this number are refused unless forced.
+    static constexpr int32_t kMaxLevelNumber = 0x7EFFFFFC;
+    // The content of level n, made and chained behind the root content
+    // (shown in `list`) when missing. An existing level is emptied for the
+    // new load unless `keep` (level 0 while it holds nothing is kept as it
+    // is); level 0 holding a movie resets the player first. Null for a
+    // level above kMaxLevelNumber unless `force`.
+    ScriptPlayer* getLevelContent(DisplayList* list, int32_t level, bool keep, bool force);
+    // Level 0 resets the content; another level goes from the chain with
+    // its movie (nothing when it is not loaded).
+    void unloadLevel(int32_t level);
+    // The content a load fills, by the request's kind bits: the root
+    // content, a level (number target) or a clip (path or clip target,
+    // replaced by a new content in its place). Null when the target does
+    // not exist or is refused.
+    ScriptPlayer* contentForLoadTarget(uint32_t flags, ScriptAtom target, SecurityContext* requester);
+    // A new content shown where the clip was: the clip's node gives way to
+    // a node of the new content with its depth, matrix, colour transform,
+    // name, clip depth, clip actions and (newer content) its cached-bitmap,
+    // background and filters. Null when the clip has no node, or a
+    // script-made clip no sibling at its level's depth.
+    ScriptPlayer* newContentForClip(ScriptThread* timeline);
+    // Empties the player's content: timers, queued streams, stages, focus
+    // and listener lists go, every movie is unloaded and a fresh empty root
+    // content takes level 0. Used when level 0 is replaced and when the
+    // player quits.
+    void resetContent(bool forgetGlobals);
+    bool isContentResetting() const { return m_contentResetting; }
     // System.useCodePage: 8-bit text from outside is read in the system
     // code page rather than as UTF-8.
     bool useCodePage() const { return m_useCodePage; }
@@ -292,7 +331,10 @@ public:
     int32_t nextRootNumber() { return ++m_rootCounter; }
     // The time-out the content's script limits set (0: the default); a
     // platform's own getScriptTimeoutMs takes precedence.
-    void setContentScriptTimeoutMs(int32_t milliseconds) { m_contentScriptTimeoutMs = milliseconds; }
+    void setContentScriptTimeoutMs(int32_t milliseconds) {
+        m_contentScriptTimeoutMs = milliseconds;
+        m_scriptTimeoutMs = 0;
+    }
 
     // ---- Target paths ----
     // The timeline's place on the stage in slash ("/b/a") or dot
@@ -307,7 +349,18 @@ public:
     void trace(const char* message);
     // The timeline a target path names ("_levelN", or "/" for level 0), or
     // null when there is none.
+    // A path of clip names in slash ("/a/b", "a/b", "../c") or dot
+    // ("_level0.a", "_root.a", "_parent.c") syntax is looked up from
+    // `start` (null: the root content's node).
     ScriptThread* findClipForTarget(SObject* start, const char* path, SecurityContext* context);
+    // The getURL flag that says its target text names a clip.
+    static constexpr uint32_t kLoadTargetIsClip = 0x40;
+    // Rewrites a getURL's load target, seen from the calling code's
+    // timeline: a level name stays and clears kLoadTargetIsClip; "/" is
+    // "_level0" (or the caller's level path); a clip target becomes its
+    // slash path, a level's root its level. False when the clip does not
+    // exist. Nothing changes without flags.
+    bool resolveLoadTarget(std::string& target, ScriptThread* timeline, uint32_t& flags);
 
     // ---- Legacy objects ----
     // A new legacy object of kind 0 with room for `capacity` members (at
@@ -833,12 +886,47 @@ public:
     void setContentReady(bool ready) { m_contentReady = ready; }
     bool isStarted() const { return m_started; }
     bool isPaused() const { return m_paused; }
-    // Pausing purges every rebuildable pixel holder that may go.
-    void setPaused(bool paused) {
-        m_paused = paused;
-        if (paused)
-            m_bitmapCache.trimOlderThan(0xFFFFFFFFu);
-    }
+
+    // ---- Pause and throttling (player/CorePlayerPause.cpp) ----
+    // Pausing tells script ("pause"), pauses the player's sounds, stops the
+    // frame timer, purges every rebuildable pixel holder that may go and
+    // logs "Player paused [file]" (each pause logs again).
+    void pause();
+    // Only while paused: the timer and sounds start again, "Player resumed
+    // [file]" is logged and script hears "resume" with the frame rate.
+    void resume();
+    // The frame timer at the throttled value, script told "throttle" (4
+    // frames a second); unthrottle goes back to the content's rate.
+    void throttle();
+    void unthrottle();
+    bool isThrottled() const { return m_throttled; }
+    // The engine threads a pause suspends and a resume resumes.
+    ThreadList& threadList() { return m_threadList; }
+    // Counts media hidden from view: while any is, a root rate above 20
+    // frames a second is capped at 20.
+    void setMediaHidden(bool hidden);
+    int32_t frameRateCap() const { return m_frameRateCap; }
+    // Bit 0: throttle while inactive; bits 1 and 2: the platform's further
+    // throttle permissions.
+    enum ThrottleFlag : uint32_t { kThrottleWhileInactive = 1, kThrottleFlag1 = 2, kThrottleFlag2 = 4 };
+    uint32_t throttleFlags() const { return m_throttleFlags; }
+    void setThrottleFlag(ThrottleFlag flag, bool on) { m_throttleFlags = on ? m_throttleFlags | flag : m_throttleFlags & ~flag; }
+    bool isThrottleAllowed() const { return m_throttleFlags != 0; }
+    // The script time-out in ms: the content's (or the platform's) value,
+    // positive values capped at kMaxScriptTimeoutMs, unless the
+    // administrator's ScriptStuckTimeout (1 or more) says otherwise. Cached.
+    int32_t getScriptTimeout();
+    // A time-out from content: a positive value capped, else the default.
+    void setScriptTimeout(int32_t milliseconds);
+    // The debugger's time-out: not capped.
+    void setScriptTimeoutUnbounded(int32_t milliseconds);
+    static constexpr int32_t kMaxScriptTimeoutMs = 60000;
+    static constexpr int32_t kThrottledTimerValue = 250;
+    static constexpr int32_t kHiddenMediaFrameRateCap = 20;
+    // "throttle", "pause" or "resume" with a frame rate, to script.
+    void sendThrottleEvent(const char* state, double frameRate);
+    // The root movie's frames per second (0 without a root).
+    double rootFrameRate() const;
     void setInvisibleThrottled(bool on) { m_invisibleThrottled = on; }
     int32_t doPlayDepth() const { return m_doPlayDepth; }
     int32_t minApiVersion() const { return m_minApiVersion; }
@@ -1045,8 +1133,9 @@ public:
     };
     void addEventListener(EventListener* listener);
     void removeEventListener(EventListener* listener);
-    // The platform event codes: 3 hides the player and 4 shows it; 5..8 and
-    // 10..13 go to the listeners in registration order; the rest do nothing.
+    // The platform event codes: 3 hides the player (inactive: throttled
+    // when kThrottleWhileInactive is set) and 4 shows it; 5..8 and 10..13 go
+    // to the listeners in registration order; the rest do nothing.
     enum PlatformEvent : int32_t {
         kEventHidden = 3,
         kEventShown = 4,
@@ -1218,6 +1307,12 @@ private:
     bool m_contentReady = false;
     bool m_started = false;
     bool m_invisibleThrottled = false;
+    bool m_throttled = false;
+    ThreadList m_threadList;
+    uint32_t m_throttleFlags = 0;
+    int32_t m_hiddenMediaCount = 0;
+    int32_t m_frameRateCap = 0;
+    int32_t m_scriptTimeoutMs = 0;
     int32_t m_modalDepth = 0;
     double m_frameClockMs = 0;
     double m_nextFrameDueMs = 0;
@@ -1275,6 +1370,8 @@ private:
     double m_startTimeMs = 0;
     bool m_tearingDown = false;
     bool m_quitRequested = false;
+    bool m_quitHandled = false;
+    bool m_contentResetting = false;
     UrlResolution m_rootUrl;
     URLRequest* m_urlRequestHead = nullptr;
     URLRequest* m_urlRequestTail = nullptr;

@@ -53,7 +53,9 @@ double CorePlayer::framePeriodMs() const {
 void CorePlayer::doPlay(int32_t tickKind) {
     PlayerEntryGuard guard(this);
     guard.run([this, tickKind] {
-        if (m_quitRequested)
+        // A quit asked for meanwhile (a timer pass's, say) acts here, before
+        // the next step would run.
+        if (isQuitting())
             return;
         DoPlayDepthScope depth(m_doPlayDepth);
         // An inactive application keeps stepping in a background mode, and
@@ -64,6 +66,7 @@ void CorePlayer::doPlay(int32_t tickKind) {
             return;
         if (m_avmCore == nullptr) {
             runFrameWork(tickKind);
+            isQuitting();
             return;
         }
         // A script error that reaches the step ends it; the next tick
@@ -74,6 +77,7 @@ void CorePlayer::doPlay(int32_t tickKind) {
                 if (m_scriptHooks != nullptr)
                     m_scriptHooks->reportFrameStepException(exception);
             });
+        isQuitting();
     });
 }
 
@@ -178,6 +182,10 @@ void CorePlayer::advanceTimelines() {
     for (ScriptPlayer* movie = m_rootPlayer; movie != nullptr; movie = movie->nextLevel())
         if (!isHeldBackByStreamSound(movie))
             movie->advanceFrame();
+    // Movies loaded into clips play where their clip stood.
+    for (ScriptPlayer* movie = m_retiredPlayers; movie != nullptr; movie = movie->nextLevel())
+        if (movie->rootNode() != nullptr && !isHeldBackByStreamSound(movie))
+            movie->advanceFrame();
     // Then the sprites' timelines, in the order they were made (a parent's
     // before its children's). A sprite placed by this frame's tags showed
     // its first frame as it was placed, and moves on from the next.
@@ -217,7 +225,11 @@ void CorePlayer::scheduleNextFrame() {
 bool CorePlayer::restartFrameTimer() {
     if (!m_contentReady)
         return false;
-    int32_t value = int32_t(std::lrint(framePeriodMs() * 200.0));
+    double period = framePeriodMs();
+    // Hidden media cap the rate.
+    if (m_frameRateCap > 0 && period > 0 && period < 1000.0 / m_frameRateCap)
+        period = 1000.0 / m_frameRateCap;
+    int32_t value = int32_t(std::lrint(period * 200.0));
     if (value < 1)
         value = 100;
     return startFrameTimer(value);

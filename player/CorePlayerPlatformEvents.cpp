@@ -19,6 +19,8 @@ void CorePlayer::notifyPlatformEvent(int32_t code) {
     switch (code) {
         case kEventHidden:
             m_hidden = true;
+            if ((m_throttleFlags & kThrottleWhileInactive) != 0)
+                throttle();
             return;
         case kEventShown:
             m_hidden = false;

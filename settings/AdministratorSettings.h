@@ -20,4 +20,7 @@ struct AdministratorSettings {
     bool disableDeviceFontEnumeration = false;
     // "AVHardwareDisable": content may not use the camera and microphone.
     bool avHardwareDisable = false;
+    // "ScriptStuckTimeout": when 1 or more, the script time-out in ms
+    // whatever content asks.
+    int32_t scriptStuckTimeout = 0;
 };

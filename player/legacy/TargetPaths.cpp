@@ -1,6 +1,8 @@
-// Target paths: the text form of a timeline's place on the stage, and the
-// timeline a path names. Naming a clip inside a level from its path comes
-// with the legacy object model's clip lookup.
+// Target paths: the text form of a timeline's place on the stage, the
+// timeline a path names, and the rewriting of a getURL's load target into
+// a level or clip path.
+#include <strings.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,7 +13,6 @@
 #include "display/SObject.h"
 #include "player/CorePlayer.h"
 #include "player/util/ZarvoString.h"
-#include "vm/core/NotBuiltYet.h"
 
 namespace {
 
@@ -91,15 +92,115 @@ bool CorePlayer::getTargetPath(ZarvoString* out, ScriptThread* timeline, char se
     return out->length() > 0;
 }
 
+namespace {
+
+// The timeline a node plays as a clip: a level's or a sprite's own.
+ScriptThread* clipOfNode(const SObject* node) {
+    ScriptThread* timeline = node != nullptr ? node->thread() : nullptr;
+    return timeline != nullptr && timeline->rootNode() == node ? timeline : nullptr;
+}
+
+bool sameName(std::string_view a, std::string_view b, bool caseSensitive) {
+    if (a.size() != b.size())
+        return false;
+    return caseSensitive ? a == b : strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace
+
 ScriptThread* CorePlayer::findClipForTarget(SObject* start, const char* path, SecurityContext* context) {
-    (void)start;
     (void)context;
-    const int32_t level = std::strcmp(path, "/") == 0 ? 0 : levelOfName(path);
-    if (level < 0)
-        Nerith::notBuiltYet("target paths of clips inside a level");
-    for (ScriptPlayer* movie = m_rootPlayer; movie != nullptr; movie = movie->nextLevel()) {
-        if (movie->levelNumber() == level)
-            return movie;
+    if (std::strcmp(path, "/") == 0 || levelOfName(path) >= 0) {
+        const int32_t level = path[0] == '/' ? 0 : levelOfName(path);
+        for (ScriptPlayer* movie = m_rootPlayer; movie != nullptr; movie = movie->nextLevel()) {
+            if (movie->levelNumber() == level)
+                return movie;
+        }
+        return nullptr;
     }
-    return nullptr;
+    ScriptPlayer* rootMovie = m_rootPlayer;
+    const SObject* root = rootMovie != nullptr ? rootMovie->rootNode() : nullptr;
+    const SObject* node = start != nullptr ? start : root;
+    const bool caseSensitive = isCaseSensitive();
+    std::string_view rest(path);
+    if (!rest.empty() && rest.front() == '/') {
+        node = root;
+        rest.remove_prefix(1);
+    }
+    // Elements run between '/' and '.'; ".." and "_parent" go up a level,
+    // "_root" starts again at the root, "_levelN" at that level's root.
+    while (!rest.empty() && node != nullptr) {
+        const size_t end = rest.find_first_of("/.", rest.substr(0, 2) == ".." ? 2 : 0);
+        const std::string_view element = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (element.empty())
+            continue;
+        if (element == ".." || sameName(element, "_parent", caseSensitive)) {
+            node = node->parent() != nullptr && node->parent()->parent() != nullptr ? node->parent() : nullptr;
+            continue;
+        }
+        if (sameName(element, "_root", caseSensitive)) {
+            node = root;
+            continue;
+        }
+        if (const int32_t level = levelOfName(std::string(element).c_str()); level >= 0) {
+            ScriptThread* levelClip = findClipForTarget(nullptr, std::string(element).c_str(), context);
+            node = levelClip != nullptr ? levelClip->rootNode() : nullptr;
+            continue;
+        }
+        const SObject* found = nullptr;
+        for (const SObject* child = node->firstChild(); child != nullptr && found == nullptr;
+             child = child->nextSibling()) {
+            if (clipOfNode(child) != nullptr && sameName(child->name(), element, caseSensitive))
+                found = child;
+        }
+        node = found;
+    }
+    return clipOfNode(node);
+}
+
+bool CorePlayer::resolveLoadTarget(std::string& target, ScriptThread* timeline, uint32_t& flags) {
+    if (flags == 0)
+        return true;
+    const SObject* node = timeline != nullptr ? timeline->rootNode() : nullptr;
+    bool lockRoot = false;
+    if (node != nullptr) {
+        if (timeline->scriptPlayer()->getSwfVersion() > 7)
+            lockRoot = node->hasFlag(SObject::kLockRoot);
+        else if (const SObject* parent = node->parent();
+                 parent != nullptr && parent->thread() != nullptr && parent->thread()->scriptPlayer() != nullptr &&
+                 parent->thread()->scriptPlayer()->getSwfVersion() >= 8)
+            lockRoot = node->hasFlag(SObject::kLockRoot);
+    }
+    if (!target.empty())
+        timeline = findClipForTarget(timeline != nullptr ? timeline->rootNode() : nullptr, target.c_str(), nullptr);
+    if (levelOfName(target.c_str()) >= 0) {
+        flags &= ~kLoadTargetIsClip;
+        return true;
+    }
+    if (target == "/" && !lockRoot) {
+        flags &= ~kLoadTargetIsClip;
+        if (timeline == nullptr || timeline->scriptPlayer()->levelNumber() <= 0) {
+            target = "_level0";
+            return true;
+        }
+        ZarvoString path;
+        getTargetPath(&path, timeline, '/', 0);
+        target = path.c_str() != nullptr ? path.c_str() : "";
+        return true;
+    }
+    if (timeline == nullptr)
+        return false;
+    ZarvoString path;
+    getTargetPath(&path, timeline, '/', 0);
+    std::string text = path.c_str() != nullptr ? path.c_str() : "";
+    if (text == "/") {
+        flags &= ~kLoadTargetIsClip;
+        text = "_level0";
+    } else if (levelOfName(text.c_str()) >= 0) {
+        flags &= ~kLoadTargetIsClip;
+    }
+    if (!text.empty())
+        target = text;
+    return true;
 }

@@ -139,7 +139,7 @@ void PlayerAvmCore::disarmScriptTimeout() {
 }
 
 bool PlayerAvmCore::armScriptTimeout() {
-    return m_watchdog->armIfIdle(uint32_t(m_player->getScriptTimeoutMs()));
+    return m_watchdog->armIfIdle(uint32_t(m_player->getScriptTimeout()));
 }
 
 void PlayerAvmCore::outermostTryEntered() {
@@ -164,7 +164,7 @@ void PlayerAvmCore::interrupt(Nerith::MethodEnv* env, Nerith::InterruptKind kind
     // The first time-out: the script gets a fresh full time-out to end
     // after the error that tells it so, which it may catch.
     m_watchdog->setTimedOutOnce();
-    m_watchdog->rearm(uint32_t(m_player->getScriptTimeoutMs()));
+    m_watchdog->rearm(uint32_t(m_player->getScriptTimeout()));
     auto* toplevel = static_cast<PlayerToplevel*>(env->toplevel());
     throwPlayerError(toplevel->cachedPlayerClass(Abc::ScriptTimeoutError::kClassId),
                      Nerith::kErrorScriptTimeout);

@@ -167,9 +167,15 @@ URLStreamLoader* CorePlayer::loadIntoTarget(URLRequest* request, ScriptAtom targ
             request->releaseLoadRef();
             return nullptr;
         }
-        Nerith::notBuiltYet("URL loads into clips");
+        if (request->url[0] == 0)
+            Nerith::notBuiltYet("unloading a clip by loading an empty URL into it");
     }
-    if (request->url[0] == 0 && target.isNumber() && (flags & URLRequest::kVariablesLoad) == 0)
-        Nerith::notBuiltYet("unloading a level by loading an empty URL into it");
+    if (request->url[0] == 0 && target.isNumber() && (flags & URLRequest::kVariablesLoad) == 0) {
+        const double level = atomToNumber(target, 0);
+        if (level >= 0 && level <= double(kMaxLevelNumber))
+            unloadLevel(int32_t(level));
+        request->releaseLoadRef();
+        return nullptr;
+    }
     return loadFile(resolveURL(request->url, context), target, request, flags, loadRef, immediate);
 }

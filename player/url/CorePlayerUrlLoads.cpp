@@ -1,5 +1,5 @@
-// The loads the dispatch and the start-up ask for: a file into a target,
-// and the root movie. Each becomes a URLStreamLoader whose requester is the
+// The loads the dispatch and the start-up ask for: a file into a level or
+// a clip, and the root movie. Each becomes a URLStreamLoader whose requester is the
 // context of the load's reference.
 #include <memory>
 #include <string>
@@ -32,21 +32,16 @@ URLStreamLoader* CorePlayer::loadFile(const UrlResolution& url, ScriptAtom targe
         return nullptr;
     if ((flags & URLRequest::kRemoting) != 0)
         Nerith::notBuiltYet("remoting posts");
-    if (!target.isNumber() || target.getNumber() != 0)
-        Nerith::notBuiltYet("URL loads into levels above 0, clips and objects");
     if ((flags & URLRequest::kDataLoadMask) != 0)
-        Nerith::notBuiltYet("variable and data loads into levels");
-    // Level 0 takes a movie only while it holds none: replacing a loaded root
-    // content unloads it first.
-    if (m_rootPlayer->isRootStarted() || m_rootPlayer->loadedLength() > 0)
-        Nerith::notBuiltYet("replacing the loaded root content");
+        Nerith::notBuiltYet("variable and data loads into levels and clips");
+    if (!target.isNumber() && !target.isString() && !target.isMovieClip() && target.getScriptThread() == nullptr)
+        Nerith::notBuiltYet("URL loads into objects");
 
     const int32_t swfVersion =
         context != nullptr && context->swfVersion() > 0 ? context->swfVersion() : getContentVersion();
     m_globals->asyncManager.reap(&m_messageQueue);
     URLStreamProvider::Request streamRequest;
     streamRequest.url = url;
-    streamRequest.flags = URLStreamLoader::kTargetRootContent;
     streamRequest.requesterVersion = swfVersion;
     streamRequest.synchronous = immediate;
     if (request != nullptr) {
@@ -59,6 +54,9 @@ URLStreamLoader* CorePlayer::loadFile(const UrlResolution& url, ScriptAtom targe
             streamRequest.headerText = request->headers;
     }
     auto* loader = new URLStreamLoader(this);
+    // The level or clip is found or made once the load starts (level 0
+    // holding a movie resets the player then).
+    loader->setTargetValue(target);
     loader->setRequest(streamRequest, std::make_unique<UrlStreamSecurity>(
                                           gc(), context, UrlStreamSecurity::kRequesterContent));
     // The loader's requester holds the context from here on.

@@ -403,9 +403,9 @@ TEST_F(NodeCacheSurfaceTest, TheBitmapIsListedInThePlayersCacheStampedWhenDrawnA
         EXPECT_EQ(scene.at(40, 40), kCacheBlue);
 
         // Pausing purges everything that may go.
-        player.setPaused(true);
+        player.pause();
         EXPECT_EQ(surface.canvas(), nullptr);
-        player.setPaused(false);
+        player.resume();
     });
 }
 

@@ -213,10 +213,10 @@ TEST_F(FrameStepTest, NoFrameRunsBeforeTheContentIsReadyOrWhilePaused) {
         EXPECT_EQ(player->framesAdvanced(), 0);
         EXPECT_FALSE(player->isStarted());
         player->rootPlayer()->becomePlayable();
-        player->setPaused(true);
+        player->pause();
         tick(*player, 10);
         EXPECT_EQ(player->framesAdvanced(), 0);
-        player->setPaused(false);
+        player->resume();
         tick(*player, 10);
         EXPECT_EQ(player->framesAdvanced(), 10);
         player->closeGuarded();

@@ -63,30 +63,53 @@ void URLStreamLoader::closeEndpoint() {
 }
 
 ScriptPlayer* URLStreamLoader::createTarget() {
-    if (m_target != nullptr)
-        return m_target;
+    // Once found, the target is held by its handle: a content unloaded
+    // meanwhile (a reset, an unloaded level) reads as none.
+    if (m_targetHandle != nullptr)
+        return m_targetHandle->content;
     const uint32_t flags = m_provider->request().flags;
     if ((flags & kOtherTargetKinds) != 0)
-        Nerith::notBuiltYet("URL loads into new contents, levels, data, sound or clip targets");
-    if ((flags & kTargetRootContent) == 0)
-        return nullptr;
-    m_target = m_player->rootPlayer();
+        Nerith::notBuiltYet("URL loads into new contents, data, sound or symbol targets");
     const UrlStreamSecurity* requester = m_provider->requester();
+    ScriptPlayer* target = nullptr;
+    if ((flags & kTargetRootContent) != 0)
+        target = m_player->rootPlayer();
+    else if (m_hasTargetValue)
+        target = m_player->contentForLoadTarget(flags, m_targetValue, requester != nullptr ? requester->context()
+                                                                                           : nullptr);
+    if (target == nullptr)
+        return nullptr;
+    m_targetHandle = target->getScriptPlayerHandle();
+    m_targetHandle->count++;
     if (requester != nullptr && requester->givesRequesterContext())
-        m_target->setSecurityContext(requester->context());
-    return m_target;
+        target->setSecurityContext(requester->context());
+    return target;
+}
+
+ScriptPlayer* URLStreamLoader::getTarget() const {
+    return m_targetHandle != nullptr ? m_targetHandle->content : nullptr;
+}
+
+URLStreamLoader::~URLStreamLoader() {
+    ScriptPlayerHandle::release(m_targetHandle);
+}
+
+void URLStreamLoader::setTargetValue(ScriptAtom target) {
+    m_targetValue.assign(target);
+    m_hasTargetValue = true;
 }
 
 bool URLStreamLoader::mayStart() {
     if (isEndpointClosed())
         return false;
-    if (createTarget() == nullptr) {
+    ScriptPlayer* target = createTarget();
+    if (target == nullptr) {
         closeEndpoint();
         return false;
     }
     const UrlStreamSecurity* requester = m_provider->requester();
-    if (m_target->securityContext() == nullptr && requester != nullptr)
-        m_target->setSecurityContext(requester->context());
+    if (target->securityContext() == nullptr && requester != nullptr)
+        target->setSecurityContext(requester->context());
     return true;
 }
 
@@ -103,14 +126,15 @@ bool URLStreamLoader::checkResponseUrl(const char* url) {
         onError();
         return false;
     }
-    if (createTarget() == nullptr)
+    ScriptPlayer* target = createTarget();
+    if (target == nullptr)
         return true;
     const std::string checked = urlToCheck(url, m_provider->firstUrl());
     if (hasPathTraversal(checked.c_str(), true)) {
         onError();
         return false;
     }
-    m_target->setUrl(checked.c_str());
+    target->setUrl(checked.c_str());
     if (requester == nullptr)
         return true;
     if (requester->checksFinalUrl())
@@ -203,18 +227,20 @@ void URLStreamLoader::onResponseAccessVerdict(UrlAccessCheck& check, int32_t ver
 void URLStreamLoader::onData(const uint8_t* bytes, int32_t length) {
     if (holdWhileChecking(bytes, length))
         return;
-    if (isEndpointClosed() || m_player->isClosing() || m_player->isTearingDown() || m_target == nullptr)
+    ScriptPlayer* target = getTarget();
+    if (isEndpointClosed() || m_player->isClosing() || m_player->isTearingDown() || m_player->isQuitRequested() ||
+        target == nullptr)
         return;
-    m_target->parseSwfHeader(bytes, length, nullptr, true);
-    m_target->checkLoadedFrames();
+    target->parseSwfHeader(bytes, length, nullptr, true);
+    target->checkLoadedFrames();
 }
 
 void URLStreamLoader::onComplete() {
     if (holdWhileChecking(nullptr, 0))
         return;
     if (!isEndpointClosed()) {
-        if (m_target != nullptr && !m_player->isClosing())
-            m_target->checkLoadedFrames();
+        if (ScriptPlayer* target = getTarget(); target != nullptr && !m_player->isClosing())
+            target->checkLoadedFrames();
         closeEndpoint();
     }
     m_provider->releaseRequestData();
@@ -226,7 +252,8 @@ void URLStreamLoader::onError() {
 }
 
 void URLStreamLoader::reset() {
-    m_target = nullptr;
+    ScriptPlayerHandle::release(m_targetHandle);
+    m_targetHandle = nullptr;
 }
 
 void URLStreamLoader::release() {

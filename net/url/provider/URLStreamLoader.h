@@ -6,8 +6,9 @@
 // the completion or the failure. Loaders of other kinds derive from it and
 // replace the delivery.
 //
-// A collector root (allocate it with new), so that its target stays alive
-// while it loads. Every callback is a no-op once the provider's endpoint is
+// A collector root (allocate it with new), so that its target value stays
+// alive while it loads; the target content itself is held by its handle,
+// so a content unloaded meanwhile reads as none. Every callback is a no-op once the provider's endpoint is
 // closed; the endpoint closes after the completion or the failure (or when
 // an owner closes it), and the loader is deleted with its provider, once the
 // player's endpoint manager reaps it.
@@ -17,12 +18,14 @@
 #include <memory>
 #include <vector>
 
+#include "legacy/RCScriptAtom.h"
 #include "memory/GCRoot.h"
 #include "net/url/provider/URLStreamProvider.h"
 
 class CocoaURLStreamProvider;
 class CorePlayer;
 class ScriptPlayer;
+struct ScriptPlayerHandle;
 class SecurityContext;
 class UrlAccessCheck;
 class UrlStreamSecurity;
@@ -31,8 +34,8 @@ class URLStreamLoader : public TXgc::GCRoot, public URLStreamProvider::Callback 
 public:
     // Request flags: where the bytes go.
     static constexpr uint32_t kTargetRootContent = 0x8;
-    // The target kinds this loader cannot make yet (new contents, levels,
-    // data, sound and clip targets).
+    // The target kinds this loader cannot make yet (new contents, data,
+    // sound and symbol targets).
     static constexpr uint32_t kOtherTargetKinds =
         0x4 | 0x20 | 0x80 | 0x100 | 0x400 | 0x1000 | 0x2000 | 0x4000;
 
@@ -47,10 +50,13 @@ public:
     CorePlayer* player() const { return m_player; }
     CocoaURLStreamProvider* provider() const { return m_provider; }
     // The content that receives the bytes, or null until made.
-    ScriptPlayer* getTarget() const { return m_target; }
+    ScriptPlayer* getTarget() const;
     // Finds or makes the target from the request's flags; null when there
     // is none.
     virtual ScriptPlayer* createTarget();
+    // A load into a level (a number) or a clip (its path, or the clip):
+    // the player finds or makes that content when the load starts.
+    void setTargetValue(ScriptAtom target);
 
     // ---- URLStreamProvider::Callback ----
     bool mayStart() override;
@@ -70,7 +76,7 @@ public:
 
 protected:
     // Only release deletes a loader: its provider calls back until then.
-    ~URLStreamLoader() override = default;
+    ~URLStreamLoader() override;
 
     // ---- Checks the loader waits for ----
     // Hands a check whose owner is this loader to the player's stream
@@ -98,7 +104,10 @@ private:
     bool passesLocalRules(const UrlResolution& checked);
 
     CorePlayer* m_player;
-    ScriptPlayer* m_target = nullptr;
+    // The target content's handle (a count held), or null until found.
+    ScriptPlayerHandle* m_targetHandle = nullptr;
+    RCScriptAtom m_targetValue;
+    bool m_hasTargetValue = false;
     CocoaURLStreamProvider* m_provider;
     UrlAccessCheck* m_pendingCheck = nullptr;
     std::vector<uint8_t> m_heldBytes;

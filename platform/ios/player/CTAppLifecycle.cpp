@@ -86,7 +86,7 @@ void CTAppLifecycle::applicationDidBecomeActive() {
         m_player->notifyPlatformEvent(CorePlayer::kEventOnscreen);
         m_backgroundTaskRunning = false;
         if (m_playerWasPaused) {
-            m_player->setPaused(false);
+            m_player->resume();
             m_playerWasPaused = false;
         }
         m_player->setActive(true);
@@ -117,7 +117,7 @@ void CTAppLifecycle::applicationDidEnterBackground() {
         }
         dispatchSuspendEvent();
         m_playerWasPaused = true;
-        m_player->setPaused(true);
+        m_player->pause();
     });
 }
 
@@ -143,7 +143,7 @@ bool CTAppLifecycle::isAudioAllowedInBackground() const {
 void CTAppLifecycle::endBackgroundTask() {
     dispatchSuspendEvent();
     m_playerWasPaused = true;
-    m_player->setPaused(true);
+    m_player->pause();
     m_backgroundTaskRunning = false;
 }
 

@@ -120,7 +120,7 @@ public:
     // An FSCommand of content ("FSCommand:" and the command, ASCII case
     // ignored): 1 when taken here, 0 when the core must handle it ("quit",
     // "exec", anything not an FSCommand). "exec" never runs anything.
-    int32_t handleFSCommand(const char* url, const char* argument);
+    int32_t handleFSCommand(const char* url, const char* argument) override;
     CTFontCache& fontCache() { return m_fontCache; }
 
     // The player's trace output: every line written so far.

@@ -25,14 +25,14 @@ void PlayerInstanceManager::pauseWhenIdle(CorePlayer* player) {
         hasBit(player, CorePlayer::kStateForcedPause) || hasBit(player, CorePlayer::kStateBackground);
     // No video plays here: a player off the screen waits only for its sound.
     if (forced || (hasBit(player, CorePlayer::kStateOffscreen) && !player->soundState().isActive()))
-        player->setPaused(true);
+        player->pause();
 }
 
 void PlayerInstanceManager::resumeWhenAllowed(CorePlayer* player) {
     if (hasBit(player, CorePlayer::kStateForcedPause) || hasBit(player, CorePlayer::kStateBackground))
         return;
     if (player->isPaused())
-        player->setPaused(false);
+        player->resume();
 }
 
 void PlayerInstanceManager::dispatchThrottle(CorePlayer* player, const char* state, double frameRate) {
@@ -103,7 +103,7 @@ void PlayerInstanceManager::onPause(CorePlayer* player) {
     if (player->isPaused())
         return;
     playerLog(kLifeEventsLog, "Player kEventPlayerPause event [%s]\n", player->movieFileName());
-    player->setPaused(true);
+    player->pause();
 }
 
 void PlayerInstanceManager::onResume(CorePlayer* player) {

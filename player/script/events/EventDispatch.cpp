@@ -239,7 +239,7 @@ void EventDispatcherObject::callListener(Nerith::ScriptInstance* function, Event
     Nerith::Toplevel* toplevel = this->toplevel();
     Nerith::CodeContext* context = function->codeContextOfFunction();
     // The script time-out counts from each listener.
-    core->watchdog().restartIfArmed(uint32_t(core->player()->getScriptTimeoutMs()));
+    core->watchdog().restartIfArmed(uint32_t(core->player()->getScriptTimeout()));
     Nerith::tryCatch(
         core, Nerith::TryFrame::kReportUncaught,
         [&] {

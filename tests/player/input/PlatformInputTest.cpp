@@ -127,10 +127,10 @@ TEST_F(PlatformInputTest, InputIsDroppedWhilePausedAndARepeatedMoveUnlessForced)
     withEvents(Debugger::kNone, [](EventScene& scene) {
         WindowInputRig rig(scene);
         rig.pointer.listen({"mouseDown", "mouseMove", "gestureSwipe"});
-        rig.player.setPaused(true);
+        rig.player.pause();
         rig.drag(75, 75, 175, 75);
         EXPECT_TRUE(rig.pointer.take().empty());
-        rig.player.setPaused(false);
+        rig.player.resume();
         CTViewInput& input = rig.player.viewInput();
         EXPECT_TRUE(input.handleMouseMove(60, 60, false, false));
         EXPECT_FALSE(input.handleMouseMove(60, 60, false, false)) << "the same point again";

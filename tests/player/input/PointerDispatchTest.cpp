@@ -377,7 +377,7 @@ TEST_F(PointerDispatchTest, WhilePausedEveryEntryAnswersFalseAndChangesNothing) 
     withEvents(Debugger::kNone, [&](EventScene& scene) {
         PointerScene pointer(scene);
         pointer.listen({"mouseMove", "mouseDown", "touchBegin", "gestureSwipe"});
-        pointer.player.setPaused(true);
+        pointer.player.pause();
         bool prevented = true;
         EXPECT_FALSE(pointer.player.dispatchMouse(pointer.list, CorePlayer::kMouseMove, kPointOnA.x,
                                                   kPointOnA.y, 1, &prevented));
@@ -393,7 +393,7 @@ TEST_F(PointerDispatchTest, WhilePausedEveryEntryAnswersFalseAndChangesNothing) 
         EXPECT_EQ(state.pressedNode(), nullptr);
         EXPECT_EQ(state.touchCount(), 0u);
         EXPECT_EQ(state.gestureTarget(), nullptr);
-        pointer.player.setPaused(false);
+        pointer.player.resume();
     });
 }
 
