@@ -8,6 +8,7 @@
 #include "display/NodeScale9.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "display/StaticText.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/Scale9Transform.h"
 #include "render/software/TransformRecord.h"
@@ -72,8 +73,14 @@ void SObject::update(Rasterizer& rasterizer, const TransformRecord& state, RColo
         toDraw = rasterizer.intersectsDirty(*parentGridBounds);
     if (toDraw && mode == kRenderDraw) {
         const ColorTransform& colour = state.colorTransform;
-        if (colour.alphaMultiplier != 0 || colour.alphaOffset != 0) {
-            draw(state, scale9, false, false);
+        // Shift-JIS static text draws with the platform's fonts where the
+        // pass allows them and no clip layer is open.
+        const bool deviceText = textScope != nullptr && clip == nullptr && m_character != nullptr &&
+                                m_character->kind() == SCharacter::kStaticText &&
+                                StaticText::drawWithDeviceFonts(*this, state, rasterizer);
+        if (deviceText || colour.alphaMultiplier != 0 || colour.alphaOffset != 0) {
+            if (!deviceText)
+                draw(state, scale9, false, false);
             if (m_renderCache != nullptr && m_renderCache->edges.edges != nullptr)
                 rasterizer.addShape(m_renderCache->edges.edges, m_renderCache->edges.colours, clip,
                                     state.layerStack.count > 0 ? &state.layerStack : nullptr);

@@ -14,6 +14,7 @@
 #include "display/geometry/Matrix.h"
 
 class FontCharacter;
+class Rasterizer;
 class SObject;
 struct Scale9Transform;
 struct TransformRecord;
@@ -24,6 +25,12 @@ namespace StaticText {
 // and are the content's error.
 void draw(SObject& node, const TransformRecord& state, const Scale9Transform* scale9, bool forHitTest,
           uint16_t clipDepth);
+
+// Draws a DefineText whose fonts have Shift-JIS font information with the
+// platform's fonts into the node's edges for the rasterizer; false when the
+// caller must draw its outlines (the text or one of its fonts cannot draw
+// this way, which is found once, or the text is turned or mirrored).
+bool drawWithDeviceFonts(SObject& node, const TransformRecord& state, Rasterizer& rasterizer);
 
 // The glyph matrix's scale for a text height (twips) in a font of `em`
 // units: float height / em from SWF 8 players, else 65536 / em (integer
