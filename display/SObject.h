@@ -327,6 +327,11 @@ public:
     // transform, each shape as the edges of a new member of the clip colour
     // (which unites them).
     void addMaskOutline(Rasterizer& rasterizer, const TransformRecord& parent, RColor* clip);
+    // The clip colour the node bounded the last time it was drawn as a mask
+    // (a script mask, or a clip layer of the timeline): what ClipRect finds
+    // the owner of a clip colour of the pass by. Only compared, never
+    // followed: it is valid during the pass that drew the mask.
+    const RColor* maskClipColour() const { return m_maskClipColour; }
 
     // ---- GPU backing (SObjectBacking.cpp) ----
     // Whether the backing can composite the node and its subtree itself,
@@ -531,6 +536,7 @@ private:
     int8_t m_legacyFlags[kLegacyFlags] = {-1, -1, -1, -1, -1};
     uint8_t m_buttonState = 0;
     NodeRenderCache* m_renderCache = nullptr;  // owned
+    const RColor* m_maskClipColour = nullptr;
     std::unique_ptr<TextSelection> m_textSelection;
     FilterList* m_filters = nullptr;           // owned
     DrawingCommandBuffer* m_graphics = nullptr;  // owned
