@@ -12,6 +12,7 @@
 #include <string>
 
 #include "display/geometry/Matrix.h"
+#include "display/geometry/Rect.h"
 
 class FontCharacter;
 class Rasterizer;
@@ -20,6 +21,10 @@ struct Scale9Transform;
 struct TransformRecord;
 
 namespace StaticText {
+
+// A selected glyph's highlight reaches this far (font units) past its
+// advance box on every side.
+inline constexpr int32_t kHighlightMargin = 32;
 
 // Builds the node's edges and fills; malformed records stop the drawing
 // and are the content's error.
@@ -66,6 +71,9 @@ bool forEachGlyph(SObject& node, const MATRIX* matrix, const std::function<int(c
 bool setSelected(SObject& node, int32_t textLength, int32_t first, int32_t last, uint8_t value);
 // Whether a glyph of [first, last] is selected; false outside the selection.
 bool anySelected(const SObject& node, int32_t first, int32_t last);
+// Unites the selected glyphs' highlight rectangles (their advance boxes
+// grown as drawn) under the matrix into `bounds`.
+void addSelectionBounds(SObject& node, const MATRIX& matrix, SRECT& bounds);
 // The number (base + glyph number) of the glyph whose advance box holds the
 // point (in the coordinates of the node's parent), or -1. Glyph centres
 // nearer than *bestDistance (squared twips) lower it and set *nearestIndex.

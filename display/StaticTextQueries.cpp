@@ -138,6 +138,22 @@ bool StaticText::anySelected(const SObject& node, int32_t first, int32_t last) {
                        [](uint8_t byte) { return byte != 0; });
 }
 
+void StaticText::addSelectionBounds(SObject& node, const MATRIX& matrix, SRECT& bounds) {
+    const TextSelection* selection = node.textSelection();
+    if (selection == nullptr || selection->selectedCount == 0)
+        return;
+    forEachGlyph(node, &matrix, [&](const GlyphVisit& visit) {
+        SRECT box;
+        if (visit.selected != 0 && advanceBox(visit.font, visit.glyphIndex, box)) {
+            box.inset(-StaticText::kHighlightMargin);
+            SRECT mapped;
+            visit.glyphMatrix.transformRect(box, mapped);
+            srectUnion(bounds, mapped);
+        }
+        return 1;
+    });
+}
+
 int32_t StaticText::hitTestNearPos(SObject& node, int32_t base, int32_t x, int32_t y, double* bestDistance,
                                    int32_t* nearestIndex) {
     int32_t hit = -1;
