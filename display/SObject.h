@@ -348,9 +348,11 @@ public:
     RichEdit* editText() const { return m_editText; }
     void setEditText(RichEdit* field) { m_editText = field; }
     // Builds the field's drawing and adds its background and border, then
-    // its glyphs, to the rasterizer, with the state's blend levels. (Clip
-    // layers do not exist yet: the glyphs are not clipped to the view.)
-    void renderEditText(Rasterizer& rasterizer, const TransformRecord& state);
+    // its glyphs, to the rasterizer, inside the clip colour (none: null)
+    // and with the state's blend levels. The render pass draws fields this
+    // way, device-font fields included: their glyph images are clipped,
+    // transformed and blended as any shape.
+    void renderEditText(Rasterizer& rasterizer, const TransformRecord& state, RColor* clip = nullptr);
 
     // ---- Static text selection ----
     // The glyphs a text snapshot selected, or null.

@@ -73,12 +73,14 @@ void SObject::update(Rasterizer& rasterizer, const TransformRecord& state, RColo
         toDraw = rasterizer.intersectsDirty(*parentGridBounds);
     if (toDraw && mode == kRenderDraw) {
         const ColorTransform& colour = state.colorTransform;
+        const uint8_t kind = m_character != nullptr ? m_character->kind() : uint8_t(SCharacter::kShape);
         // Shift-JIS static text draws with the platform's fonts where the
         // pass allows them and no clip layer is open.
-        const bool deviceText = textScope != nullptr && clip == nullptr && m_character != nullptr &&
-                                m_character->kind() == SCharacter::kStaticText &&
+        const bool deviceText = kind == SCharacter::kStaticText && textScope != nullptr && clip == nullptr &&
                                 StaticText::drawWithDeviceFonts(*this, state, rasterizer);
-        if (deviceText || colour.alphaMultiplier != 0 || colour.alphaOffset != 0) {
+        if (kind == SCharacter::kEditText) {
+            renderEditText(rasterizer, state, clip);
+        } else if (deviceText || colour.alphaMultiplier != 0 || colour.alphaOffset != 0) {
             if (!deviceText)
                 draw(state, scale9, false, false);
             if (m_renderCache != nullptr && m_renderCache->edges.edges != nullptr)

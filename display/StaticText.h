@@ -16,6 +16,7 @@
 
 class FontCharacter;
 class Rasterizer;
+class ScriptObject;
 class SObject;
 struct Scale9Transform;
 struct TransformRecord;
@@ -69,8 +70,19 @@ bool forEachGlyph(SObject& node, const MATRIX* matrix, const std::function<int(c
 // textLength glyphs) to value; true when a byte changed, after which the
 // node is drawn again with its new highlights.
 bool setSelected(SObject& node, int32_t textLength, int32_t first, int32_t last, uint8_t value);
+// The highlights' colour (ARGB); selected glyphs are drawn again.
+void setSelectionColour(SObject& node, uint32_t argb);
 // Whether a glyph of [first, last] is selected; false outside the selection.
 bool anySelected(const SObject& node, int32_t first, int32_t last);
+// A glyph's advance box in font units: {0, advance, -ascent, descent};
+// false for fonts without layout and glyphs past the font.
+bool glyphAdvanceBox(const FontCharacter* font, uint32_t glyph, SRECT& box);
+// Appends an object of the legacy script model to the array (one of that
+// model) for each glyph of [first, last]: "font", "color", "indexInRun",
+// "height", "matrix_a" .. "matrix_ty", "selected" and the advance box's
+// corners "corner0x" .. "corner3y" (pixels). False when the array is none,
+// an object cannot be made, or the glyph walk fails.
+bool getTextRunInfo(SObject& node, int32_t first, int32_t last, ScriptObject* array);
 // Unites the selected glyphs' highlight rectangles (their advance boxes
 // grown as drawn) under the matrix into `bounds`.
 void addSelectionBounds(SObject& node, const MATRIX& matrix, SRECT& bounds);

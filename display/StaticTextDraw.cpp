@@ -111,8 +111,8 @@ bool TextRecordDrawer::drawGlyph(const StaticTextRecords& records, bool selected
     FontCharacter* font = records.font();
     MATRIX glyphMatrix;
     records.glyphMatrix(glyphMatrix);
-    if (selected && font->hasLayout()) {
-        SRECT box{0, font->advance(uint16_t(records.glyphIndex())), -font->ascent(), font->descent()};
+    SRECT box;
+    if (selected && StaticText::glyphAdvanceBox(font, records.glyphIndex(), box)) {
         box.inset(-StaticText::kHighlightMargin);
         makeRectEdges(box, glyphMatrix, m_highlight, m_edges.player(), &m_edges.edges);
     }
