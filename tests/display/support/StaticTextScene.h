@@ -185,19 +185,19 @@ protected:
     };
 
     // Static texts drawn by whole frames: the display list's render pass into
-    // a headless view of kFrameWidth x kFrameHeight pixels, one pixel a stage
+    // a headless view (by default kFrameWidth x kFrameHeight pixels), one pixel a stage
     // pixel.
     struct StaticTextFrame {
         static constexpr int32_t kFrameWidth = 48;
         static constexpr int32_t kFrameHeight = 32;
 
-        StaticTextFrame(CorePlayer& player, DisplayList& list, int version = 10)
-            : list(list), content(DisplayTreeTest::contentOfVersion(player, version, true)),
-              client(kFrameWidth, kFrameHeight) {
+        StaticTextFrame(CorePlayer& player, DisplayList& list, int version = 10, int32_t width = kFrameWidth,
+                        int32_t height = kFrameHeight)
+            : list(list), content(DisplayTreeTest::contentOfVersion(player, version, true)), width(width),
+              height(height), client(width, height) {
             list.setBackgroundColor(0xFFFFFF, -1);
-            list.setStageRect({0, kFrameWidth * 20, 0, kFrameHeight * 20});
-            list.setCamera({0, kFrameWidth * 20, 0, kFrameHeight * 20}, {0, kFrameWidth, 0, kFrameHeight}, 1,
-                           StageCamera::kShowAll);
+            list.setStageRect({0, width * 20, 0, height * 20});
+            list.setCamera({0, width * 20, 0, height * 20}, {0, width, 0, height}, 1, StageCamera::kShowAll);
         }
 
         SObject* place(uint16_t id, uint8_t kind, uint16_t tag, const std::vector<uint8_t>& data,
@@ -207,7 +207,7 @@ protected:
             c->setTagCode(tag);
             c->setData(int32_t(bytes.size()), int32_t(data.size()), 0);
             // The whole frame: what the text draws lies inside it.
-            c->bounds = {0, kFrameWidth * 20, 0, kFrameHeight * 20};
+            c->bounds = {0, width * 20, 0, height * 20};
             c->edgeBounds = c->bounds;
             bytes.insert(bytes.end(), data.begin(), data.end());
             content->parser().attach(bytes.data(), 0, int32_t(bytes.size()));
@@ -230,6 +230,8 @@ protected:
 
         DisplayList& list;
         ScriptPlayer* content;
+        int32_t width;
+        int32_t height;
         HeadlessViewClient client;
         std::unique_ptr<coreplayer::View> view;
         std::vector<uint8_t> bytes;
