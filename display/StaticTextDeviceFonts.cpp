@@ -254,6 +254,7 @@ bool StaticText::drawWithDeviceFonts(SObject& node, const TransformRecord& state
     NodeRenderCache* cache = node.ensureRenderCache();
     if (cache == nullptr)
         return false;
+    cache->deviceText = true;
     NodeEdges& edges = cache->edges;
     edges.renderTarget = &rasterizer;
     StaticTextRecords records(*movie, *text, floatScale);

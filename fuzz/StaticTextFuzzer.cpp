@@ -18,6 +18,7 @@
 #include "content/ScriptPlayer.h"
 #include "content/parsing/SwfStreamParser.h"
 #include "display/DisplayList.h"
+#include "display/NodeRenderCache.h"
 #include "display/SObject.h"
 #include "display/StaticText.h"
 #include "legacy/ScriptObject.h"

@@ -62,6 +62,12 @@ TEST_F(StaticTextDeviceFontTest, ShiftJisTextDrawsWithAPlatformFaceProbedOnce) {
         text->setDirty(SObject::kNeedsRedraw);
         list.invalidateAll();
         EXPECT_LT(inkedPixels(frame.render()), kSquareInk * 3 / 4);
+
+        // Without device fonts the next frame draws the outlines, not the
+        // images the last one built.
+        list.setAllowsDeviceFonts(false);
+        list.invalidateAll();
+        EXPECT_EQ(inkedPixels(frame.render()), kSquareInk);
     });
 }
 
