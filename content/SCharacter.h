@@ -117,6 +117,10 @@ public:
     DataRange* videoFrames = nullptr;
     // A sprite whose init actions were queued.
     bool initActionsQueued = false;
+    // A DefineText and each of its fonts: whether the platform's fonts draw
+    // it (kDeviceFontsUntested, ...); probed once.
+    enum DeviceFontState : uint8_t { kDeviceFontsUntested = 0, kDeviceFontsUsable = 1, kDeviceFontsUnusable = 2 };
+    DeviceFontState deviceFontState = kDeviceFontsUntested;
 
     // The export name (ExportAssets), or null; a copy the record frees.
     const char* exportName() const { return m_exportName; }

@@ -417,6 +417,10 @@ public:
     // Outlines every drawn rectangle.
     bool showRedrawRegions() const { return m_showRedrawRegions; }
     void setShowRedrawRegions(bool show) { m_showRedrawRegions = show; }
+    // Whether text may draw with the platform's fonts (Shift-JIS static
+    // text); without, it draws its outlines.
+    bool allowsDeviceFonts() const { return m_allowsDeviceFonts; }
+    void setAllowsDeviceFonts(bool allow) { m_allowsDeviceFonts = allow; }
     // The outline colour as 0xAARRGGBB; opaque red at first.
     uint32_t outlineColour() const { return m_outlineColour; }
 
@@ -518,6 +522,7 @@ private:
     TXgc::GCMember<SObject> m_focusOwner;
     bool m_showFocusRect = true;
     bool m_showRedrawRegions = false;
+    bool m_allowsDeviceFonts = true;
     uint32_t m_outlineColour = 0xFFFF0000u;
     // Finalized with the list, unlike the list itself.
     TXgc::GCMember<RenderHostHolder> m_renderHost;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "display/DisplayList.h"
+#include "display/DeviceTextScope.h"
 #include "display/SObject.h"
 #include "display/StageSurface.h"
 #include "display/edges/ShapeEdges.h"
@@ -110,7 +111,9 @@ void DisplayList::updateScreen(const SRECT* rects, int32_t count) {
 
         TransformRecord stage(m_displayMatrix.form());
         stage.matrix = m_displayMatrix;
-        m_root->renderChild(rasterizer, stage, nullptr, nullptr, nullptr, nullptr);
+        DeviceTextScope textScope(canvas, bounds);
+        m_root->renderChild(rasterizer, stage, nullptr, m_allowsDeviceFonts ? &textScope : nullptr, nullptr,
+                            nullptr);
         if (!m_player->contentError()) {
             // The overlays' edges and fills live until the paint is done.
             NodeEdges focusFrame(renderHost());

@@ -2,6 +2,7 @@
 
 package zarvo.display {
     import zarvo.geom.Point;
+    import zarvo.text.TextSnapshot;
     [native(class = "ContainerClass", instance = "ContainerObject", gc = "exact", construct = "abstract-restricted")]
     public class DisplayObjectContainer extends InteractiveObject {
         public function DisplayObjectContainer();
@@ -30,5 +31,8 @@ package zarvo.display {
         public native function set tabChildren(value:Boolean):void;
         public native function getObjectsUnderPoint(point:Point):Array;
         public native function areInaccessibleObjectsUnderPoint(point:Point):Boolean;
+        // The static text of this container's timeline, read and selected
+        // by character index; null for a container deeper than 32 levels.
+        public native function get textSnapshot():TextSnapshot;
     }
 }

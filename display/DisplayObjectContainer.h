@@ -77,6 +77,11 @@ public:
     Nerith::ScriptInstance* getObjectsUnderPoint(Nerith::ScriptInstance* point);
     bool areInaccessibleObjectsUnderPoint(Nerith::ScriptInstance* point);
 
+    // ---- Natives: static text (DisplayObjectContainerSnapshot.cpp) ----
+    // A new snapshot of the static texts among the children, found again
+    // by instance names; null when the container has none to give.
+    Nerith::ScriptInstance* get_textSnapshot();
+
 private:
     // The child argument as a display object: TypeError 2007 for null.
     DisplayObject* checkedChild(Nerith::ScriptInstance* child);

@@ -24,14 +24,14 @@ void SObject::drawEditText(const TransformRecord& state) {
     field->draw(drawing);
 }
 
-void SObject::renderEditText(Rasterizer& rasterizer, const TransformRecord& state) {
+void SObject::renderEditText(Rasterizer& rasterizer, const TransformRecord& state, RColor* clip) {
     draw(state, nullptr, false, false);
     RichEdit* field = editText();
     if (field == nullptr)
         return;
     const BlendLayerStack* layers = state.layerStack.count > 0 ? &state.layerStack : nullptr;
     if (NodeEdges* boxes = field->boxEdges(); boxes != nullptr && boxes->edges != nullptr)
-        rasterizer.addShape(boxes->edges, boxes->colours, layers);
+        rasterizer.addShape(boxes->edges, boxes->colours, clip, layers);
     if (m_renderCache != nullptr && m_renderCache->edges.edges != nullptr)
-        rasterizer.addShape(m_renderCache->edges.edges, m_renderCache->edges.colours, layers);
+        rasterizer.addShape(m_renderCache->edges.edges, m_renderCache->edges.colours, clip, layers);
 }

@@ -15,4 +15,7 @@ struct NodeRenderCache {
 
     std::shared_ptr<RenderHost> host;  // declared first: it goes after the edges
     NodeEdges edges;
+    // The edges fill glyph images of the platform's fonts (static text):
+    // the node's outline drawing builds its own.
+    bool deviceText = false;
 };

@@ -344,6 +344,11 @@ public:
     // drawn from pixels of its own anywhere in the subtree). A node under a
     // scroll rectangle is measured by the rectangle.
     bool maskBounds(const MATRIX& parentMatrix, SRECT& out) const;
+    // The clip colour the node bounded the last time it was drawn as a mask
+    // (a script mask, or a clip layer of the timeline): what ClipRect finds
+    // the owner of a clip colour of the pass by. Only compared, never
+    // followed: it is valid during the pass that drew the mask.
+    const RColor* maskClipColour() const { return m_maskClipColour; }
 
     // ---- GPU backing (SObjectBacking.cpp) ----
     // Whether the backing can composite the node and its subtree itself,
@@ -360,9 +365,11 @@ public:
     RichEdit* editText() const { return m_editText; }
     void setEditText(RichEdit* field) { m_editText = field; }
     // Builds the field's drawing and adds its background and border, then
-    // its glyphs, to the rasterizer, with the state's blend levels. (Clip
-    // layers do not exist yet: the glyphs are not clipped to the view.)
-    void renderEditText(Rasterizer& rasterizer, const TransformRecord& state);
+    // its glyphs, to the rasterizer, inside the clip colour (none: null)
+    // and with the state's blend levels. The render pass draws fields this
+    // way, device-font fields included: their glyph images are clipped,
+    // transformed and blended as any shape.
+    void renderEditText(Rasterizer& rasterizer, const TransformRecord& state, RColor* clip = nullptr);
 
     // ---- Static text selection ----
     // The glyphs a text snapshot selected, or null.
@@ -571,6 +578,7 @@ private:
     int8_t m_legacyFlags[kLegacyFlags] = {-1, -1, -1, -1, -1};
     uint8_t m_buttonState = 0;
     NodeRenderCache* m_renderCache = nullptr;  // owned
+    const RColor* m_maskClipColour = nullptr;
     std::unique_ptr<TextSelection> m_textSelection;
     FilterList* m_filters = nullptr;           // owned
     DrawingCommandBuffer* m_graphics = nullptr;  // owned

@@ -6,6 +6,8 @@
 #include "display/NodeScale9.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "display/StaticText.h"
+#include "content/SCharacter.h"
 #include "render/software/Scale9Transform.h"
 
 void SObject::updateDirty(const MATRIX& parentMatrix, const Scale9Transform* scale9, bool parentChanged,
@@ -53,6 +55,9 @@ void SObject::updateDirty(const MATRIX& parentMatrix, const Scale9Transform* sca
             else
                 matrix.transformRect(local, device);
         }
+        // Highlights reach past the text's own bounds.
+        if (m_character != nullptr && m_character->kind() == SCharacter::kStaticText)
+            StaticText::addSelectionBounds(*this, matrix, device);
         // A mask shapes what it masks wherever it lies.
         if (childClip != nullptr && !underMask && !isMask && !device.isEmpty())
             srectIntersect(device, device, *childClip);

@@ -105,6 +105,8 @@ void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, 
     // No GPU render interface exists: geometry is always built for the
     // software rasterizer and cached on the node.
     Rasterizer* target = getRenderTarget();
+    if (m_renderCache && m_renderCache->deviceText)
+        freeRenderCache();
     // Fills built before the node had a canvas were never prepared for one.
     if (m_renderCache && m_renderCache->edges.colours && !m_renderCache->edges.colours->rasterizer && target)
         freeRenderCache();

@@ -72,6 +72,7 @@ SObject* SObject::renderClipBracket(Rasterizer& rasterizer, const TransformRecor
         draw(state, nullptr, false, false);
         clip = ownClipColour(m_renderCache);
         if (clip != nullptr) {
+            m_maskClipColour = clip;
             setFlag(kDrawn, true);
             // The whole ring: the clip colour nests in the parent clip.
             rasterizer.addShape(m_renderCache->edges.edges, m_renderCache->edges.colours, parentClip, nullptr);
@@ -107,6 +108,7 @@ void SObject::renderMaskObject(Rasterizer& rasterizer, SObject* mask, RColor*& c
         base.matrix = list->getDisplayMatrix();
     }
     RColor* layer = rasterizer.passClipLayers().newClipColour(rasterizer);
+    mask->m_maskClipColour = layer;
     mask->addMaskOutline(rasterizer, base, layer);
     rasterizer.addShape(nullptr, layer, clip, nullptr);
     clip = layer;

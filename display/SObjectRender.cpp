@@ -8,6 +8,7 @@
 #include "display/NodeScale9.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "display/StaticText.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/Scale9Transform.h"
 #include "render/software/TransformRecord.h"
@@ -89,8 +90,16 @@ void SObject::update(Rasterizer& rasterizer, const TransformRecord& placed, RCol
         toDraw = rasterizer.intersectsDirty(*parentGridBounds);
     if (toDraw && mode == kRenderDraw) {
         const ColorTransform& colour = state.colorTransform;
-        if (colour.alphaMultiplier != 0 || colour.alphaOffset != 0) {
-            draw(state, scale9, false, false);
+        const uint8_t kind = m_character != nullptr ? m_character->kind() : uint8_t(SCharacter::kShape);
+        // Shift-JIS static text draws with the platform's fonts where the
+        // pass allows them and no clip layer is open.
+        const bool deviceText = kind == SCharacter::kStaticText && textScope != nullptr && clip == nullptr &&
+                                StaticText::drawWithDeviceFonts(*this, state, rasterizer);
+        if (kind == SCharacter::kEditText) {
+            renderEditText(rasterizer, state, clip);
+        } else if (deviceText || colour.alphaMultiplier != 0 || colour.alphaOffset != 0) {
+            if (!deviceText)
+                draw(state, scale9, false, false);
             if (m_renderCache != nullptr && m_renderCache->edges.edges != nullptr)
                 rasterizer.addShape(m_renderCache->edges.edges, m_renderCache->edges.colours, clip,
                                     state.layerStack.count > 0 ? &state.layerStack : nullptr);

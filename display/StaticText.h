@@ -12,18 +12,31 @@
 #include <string>
 
 #include "display/geometry/Matrix.h"
+#include "display/geometry/Rect.h"
 
 class FontCharacter;
+class Rasterizer;
+class ScriptObject;
 class SObject;
 struct Scale9Transform;
 struct TransformRecord;
 
 namespace StaticText {
 
+// A selected glyph's highlight reaches this far (font units) past its
+// advance box on every side.
+inline constexpr int32_t kHighlightMargin = 32;
+
 // Builds the node's edges and fills; malformed records stop the drawing
 // and are the content's error.
 void draw(SObject& node, const TransformRecord& state, const Scale9Transform* scale9, bool forHitTest,
           uint16_t clipDepth);
+
+// Draws a DefineText whose fonts have Shift-JIS font information with the
+// platform's fonts into the node's edges for the rasterizer; false when the
+// caller must draw its outlines (the text or one of its fonts cannot draw
+// this way, which is found once, or the text is turned or mirrored).
+bool drawWithDeviceFonts(SObject& node, const TransformRecord& state, Rasterizer& rasterizer);
 
 // The glyph matrix's scale for a text height (twips) in a font of `em`
 // units: float height / em from SWF 8 players, else 65536 / em (integer
@@ -57,8 +70,22 @@ bool forEachGlyph(SObject& node, const MATRIX* matrix, const std::function<int(c
 // textLength glyphs) to value; true when a byte changed, after which the
 // node is drawn again with its new highlights.
 bool setSelected(SObject& node, int32_t textLength, int32_t first, int32_t last, uint8_t value);
+// The highlights' colour (ARGB); selected glyphs are drawn again.
+void setSelectionColour(SObject& node, uint32_t argb);
 // Whether a glyph of [first, last] is selected; false outside the selection.
 bool anySelected(const SObject& node, int32_t first, int32_t last);
+// A glyph's advance box in font units: {0, advance, -ascent, descent};
+// false for fonts without layout and glyphs past the font.
+bool glyphAdvanceBox(const FontCharacter* font, uint32_t glyph, SRECT& box);
+// Appends an object of the legacy script model to the array (one of that
+// model) for each glyph of [first, last]: "font", "color", "indexInRun",
+// "height", "matrix_a" .. "matrix_ty", "selected" and the advance box's
+// corners "corner0x" .. "corner3y" (pixels). False when the array is none,
+// an object cannot be made, or the glyph walk fails.
+bool getTextRunInfo(SObject& node, int32_t first, int32_t last, ScriptObject* array);
+// Unites the selected glyphs' highlight rectangles (their advance boxes
+// grown as drawn) under the matrix into `bounds`.
+void addSelectionBounds(SObject& node, const MATRIX& matrix, SRECT& bounds);
 // The number (base + glyph number) of the glyph whose advance box holds the
 // point (in the coordinates of the node's parent), or -1. Glyph centres
 // nearer than *bestDistance (squared twips) lower it and set *nearestIndex.

@@ -19,9 +19,6 @@
 
 namespace {
 
-// The highlight reaches past a glyph's advance box on every side.
-constexpr int32_t kHighlightMargin = 32;
-
 // The glyph outlines' reader: they have no bitmap fills; a malformed one is
 // the text's content error.
 class TextGlyphContent final : public ShapeContent {
@@ -114,9 +111,9 @@ bool TextRecordDrawer::drawGlyph(const StaticTextRecords& records, bool selected
     FontCharacter* font = records.font();
     MATRIX glyphMatrix;
     records.glyphMatrix(glyphMatrix);
-    if (selected && font->hasLayout()) {
-        SRECT box{0, font->advance(uint16_t(records.glyphIndex())), -font->ascent(), font->descent()};
-        box.inset(-kHighlightMargin);
+    SRECT box;
+    if (selected && StaticText::glyphAdvanceBox(font, records.glyphIndex(), box)) {
+        box.inset(-StaticText::kHighlightMargin);
         makeRectEdges(box, glyphMatrix, m_highlight, m_edges.player(), &m_edges.edges);
     }
     RColor* fill = m_clip != nullptr ? m_clip : m_fill;

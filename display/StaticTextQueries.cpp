@@ -25,14 +25,6 @@ bool isStaticText(const SObject& node) {
            character->movie()->parser().data() != nullptr;
 }
 
-// A glyph's advance box in font units, for fonts with layout.
-bool advanceBox(const FontCharacter* font, uint32_t glyph, SRECT& box) {
-    if (font == nullptr || !font->hasLayout() || glyph >= font->glyphCount())
-        return false;
-    box = {0, font->advance(uint16_t(glyph)), -font->ascent(), font->descent()};
-    return true;
-}
-
 // One record of the text as getText reads it.
 struct TextLineRun {
     FontCharacter* font;
@@ -62,6 +54,13 @@ void appendLegacyBytes(const std::vector<uint8_t>& bytes, bool doubleByte, bool 
 }
 
 }  // namespace
+
+bool StaticText::glyphAdvanceBox(const FontCharacter* font, uint32_t glyph, SRECT& box) {
+    if (font == nullptr || !font->hasLayout() || glyph >= font->glyphCount())
+        return false;
+    box = {0, font->advance(uint16_t(glyph)), -font->ascent(), font->descent()};
+    return true;
+}
 
 bool StaticText::forEachGlyph(SObject& node, const MATRIX* matrix,
                               const std::function<int(const GlyphVisit&)>& visitor) {
@@ -129,6 +128,17 @@ bool StaticText::setSelected(SObject& node, int32_t textLength, int32_t first, i
     return true;
 }
 
+void StaticText::setSelectionColour(SObject& node, uint32_t argb) {
+    TextSelection& selection = node.ensureTextSelection();
+    if (selection.colour == argb)
+        return;
+    selection.colour = argb;
+    if (selection.selectedCount > 0) {
+        node.freeRenderCache();
+        node.setDirty(1);
+    }
+}
+
 bool StaticText::anySelected(const SObject& node, int32_t first, int32_t last) {
     const TextSelection* selection = node.textSelection();
     if (!isStaticText(node) || selection == nullptr || first < 0 || first > last ||
@@ -138,12 +148,28 @@ bool StaticText::anySelected(const SObject& node, int32_t first, int32_t last) {
                        [](uint8_t byte) { return byte != 0; });
 }
 
+void StaticText::addSelectionBounds(SObject& node, const MATRIX& matrix, SRECT& bounds) {
+    const TextSelection* selection = node.textSelection();
+    if (selection == nullptr || selection->selectedCount == 0)
+        return;
+    forEachGlyph(node, &matrix, [&](const GlyphVisit& visit) {
+        SRECT box;
+        if (visit.selected != 0 && glyphAdvanceBox(visit.font, visit.glyphIndex, box)) {
+            box.inset(-StaticText::kHighlightMargin);
+            SRECT mapped;
+            visit.glyphMatrix.transformRect(box, mapped);
+            srectUnion(bounds, mapped);
+        }
+        return 1;
+    });
+}
+
 int32_t StaticText::hitTestNearPos(SObject& node, int32_t base, int32_t x, int32_t y, double* bestDistance,
                                    int32_t* nearestIndex) {
     int32_t hit = -1;
     forEachGlyph(node, nullptr, [&](const GlyphVisit& visit) {
         SRECT box;
-        if (!advanceBox(visit.font, visit.glyphIndex, box))
+        if (!glyphAdvanceBox(visit.font, visit.glyphIndex, box))
             return 1;
         const SPOINT centre{(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2};
         SPOINT mapped;

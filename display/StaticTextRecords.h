@@ -33,6 +33,8 @@ public:
     // The next record or glyph; the pen moves past a glyph when the next
     // step is read.
     Step next();
+    // The text matrix concatenated with the outer one (after begin).
+    const MATRIX& combinedMatrix() const { return m_combined; }
     // Why the last step was kError.
     const char* error() const { return m_error; }
 

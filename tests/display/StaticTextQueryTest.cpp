@@ -124,4 +124,30 @@ TEST_F(StaticTextQueryTest, TheGlyphWalkNumbersGlyphsAndRuns) {
     });
 }
 
+TEST_F(StaticTextQueryTest, SelectedGlyphsWidenTheDeviceBoundsByTheirHighlights) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        StaticTextFrame frame(player, list);
+        display_testing::readFontTag(frame.content, display_testing::squareGlyphFont(), FontTag::DefineFont2);
+        SObject* text = frame.placeText(20, twoLineText(), TextTag::DefineText2);
+        // The glyphs' outlines only: "ABC" from x 40 and "DCBA" below it.
+        text->character()->bounds = {40, 1640, 227, 1100};
+        frame.render();
+        const SRECT plain = text->bounds();
+        ASSERT_FALSE(plain.isEmpty());
+        // Glyph 6, the last "A", whose advance box reaches 200 units below
+        // the baseline of 1100 twips, and its highlight 32 units more.
+        ASSERT_TRUE(StaticText::setSelected(*text, 7, 6, 6, 1));
+        frame.render();
+        const SRECT selected = text->bounds();
+        const int32_t aa = list.camera().factor;
+        const int32_t highlightBottom = (1100 + (200 + 32) * 400 / 1024) * aa / 20;
+        EXPECT_GE(selected.ymax, highlightBottom);
+        EXPECT_GT(selected.ymax, plain.ymax);
+        EXPECT_EQ(selected.ymin, plain.ymin) << "the highlight lies inside the text at the top";
+        EXPECT_TRUE(StaticText::setSelected(*text, 7, 6, 6, 0));
+        frame.render();
+        EXPECT_EQ(text->bounds().ymax, plain.ymax) << "cleared, the bounds shrink back";
+    });
+}
+
 }  // namespace

@@ -17,7 +17,9 @@
 #include "render/software/RenderHost.h"
 #include "render/software/RenderSurface.h"
 #include "render/software/TransformRecord.h"
+#include "player/view/View.h"
 #include "tests/display/support/DisplayTreeFixture.h"
+#include "tests/display/support/HeadlessViewClient.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tools/swfgen/SwfBuffer.h"
 #include "tools/swfgen/SwfFontWriter.h"
@@ -66,6 +68,20 @@ inline void readFontTag(ScriptPlayer* movie, const SwfGen::FontDefinition& font,
         movie->defineFont(parser);
     else
         movie->defineFont2(parser);
+}
+
+// Reads a DefineFontInfo or DefineFontInfo2 tag into the movie.
+inline void readFontInfoTag(ScriptPlayer* movie, const SwfGen::FontInfoDefinition& info, SwfGen::FontInfoTag tag) {
+    SwfGen::SwfBuffer out;
+    writeDefineFontInfo(out, info, tag);
+    const std::vector<uint8_t>& bytes = out.bytes();
+    auto* data = static_cast<uint8_t*>(TXgc::systemMalloc(bytes.size() + 1));
+    std::memcpy(data, bytes.data(), bytes.size());
+    SwfStreamParser parser;
+    parser.attach(data, 0, int32_t(bytes.size()));
+    parser.buffer()->owned = 1;
+    ASSERT_GE(parser.readTagHeader(int32_t(bytes.size())), 0);
+    movie->defineFontInfo(parser);
 }
 
 inline SwfGen::TextDefinition oneGlyphText(uint32_t argb, int glyphBits = 0) {
@@ -166,6 +182,60 @@ protected:
         std::vector<uint8_t> bytes;
         SurfaceRef<RenderSurface> surface;
         PixelCanvas canvas{48, 32, kCanvasFormat8888};
+    };
+
+    // Static texts drawn by whole frames: the display list's render pass into
+    // a headless view (by default kFrameWidth x kFrameHeight pixels), one pixel a stage
+    // pixel.
+    struct StaticTextFrame {
+        static constexpr int32_t kFrameWidth = 48;
+        static constexpr int32_t kFrameHeight = 32;
+
+        StaticTextFrame(CorePlayer& player, DisplayList& list, int version = 10, int32_t width = kFrameWidth,
+                        int32_t height = kFrameHeight)
+            : list(list), content(DisplayTreeTest::contentOfVersion(player, version, true)), width(width),
+              height(height), client(width, height) {
+            list.setBackgroundColor(0xFFFFFF, -1);
+            list.setStageRect({0, width * 20, 0, height * 20});
+            list.setCamera({0, width * 20, 0, height * 20}, {0, width, 0, height}, 1, StageCamera::kShowAll);
+        }
+
+        SObject* place(uint16_t id, uint8_t kind, uint16_t tag, const std::vector<uint8_t>& data,
+                       SObject* parent = nullptr) {
+            SCharacter* c = content->createCharacter(id);
+            c->setKind(kind);
+            c->setTagCode(tag);
+            c->setData(int32_t(bytes.size()), int32_t(data.size()), 0);
+            // The whole frame: what the text draws lies inside it.
+            c->bounds = {0, width * 20, 0, height * 20};
+            c->edgeBounds = c->bounds;
+            bytes.insert(bytes.end(), data.begin(), data.end());
+            content->parser().attach(bytes.data(), 0, int32_t(bytes.size()));
+            SObject* into = parent != nullptr ? parent : list.root();
+            SObject* node = list.placeObject(into, DisplayTreeTest::placeOf(c, ++depth));
+            node->setThread(content);
+            return node;
+        }
+        SObject* placeText(uint16_t id, const SwfGen::TextDefinition& text, TextTag tag, SObject* parent = nullptr) {
+            return place(id, SCharacter::kStaticText, uint16_t(tag), textRecordsBody(text, tag), parent);
+        }
+
+        // Draws a frame and answers the view's pixels.
+        const PixelCanvas& render() {
+            if (view == nullptr)
+                view = std::make_unique<coreplayer::View>(&list, &client);
+            list.render();
+            return client.lastContext->pixels();
+        }
+
+        DisplayList& list;
+        ScriptPlayer* content;
+        int32_t width;
+        int32_t height;
+        HeadlessViewClient client;
+        std::unique_ptr<coreplayer::View> view;
+        std::vector<uint8_t> bytes;
+        int32_t depth = 0;
     };
 };
 

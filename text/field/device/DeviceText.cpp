@@ -20,14 +20,13 @@
 #include "text/field/device/DeviceFontNames.h"
 #include "text/field/device/EDevice.h"
 #include "text/field/device/EDrawTarget.h"
+#include "text/field/device/GlyphImageFill.h"
 #include "text/field/glyph/GlyphEngine.h"
 #include "render/software/GlyphImage.h"
 
 namespace {
 
 constexpr size_t kMaxFacePiece = 255;
-constexpr uint32_t kDeviceImageMark = 0xDEu << 24;
-constexpr uint16_t kPlacementWords = 2;
 
 // Language codes of a SWF font.
 enum FontLanguage { kJapanese = 2, kKorean = 3, kSimplifiedChinese = 4, kTraditionalChinese = 5 };
@@ -39,17 +38,6 @@ bool isWhitespace(uint16_t c) {
 
 float elementValue(const MATRIX& m, const MATRIX::Element& e) {
     return m.isFloat ? e.real : float(e.fixed) / 65536.0f;
-}
-
-uint32_t floatBits(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-int64_t floorDivide(int64_t value, int64_t divisor) {
-    const int64_t q = value / divisor;
-    return q * divisor > value ? q - 1 : q;
 }
 
 // The platform's first preferred language, as the font engine's fallback
@@ -216,59 +204,8 @@ void EDevice::drawDeviceRun(int32_t x, int32_t y, const EChar* chars, int32_t co
         void glyph(DeviceFont& font, uint32_t glyph, double pen) override {
             const int64_t atX = origin.x + std::llround(pen * linear[0] * float(aa));
             const int64_t atY = origin.y + std::llround(pen * linear[1] * float(aa));
-            const int64_t pixelX = floorDivide(atX, aa);
-            const int64_t pixelY = floorDivide(atY, aa);
-            const int32_t phaseX = int32_t(atX - pixelX * aa);
-            const int32_t phaseY = int32_t(atY - pixelY * aa);
-            const uint64_t where = reinterpret_cast<uintptr_t>(&font);
-            const uint32_t key[GlyphEngine::kImageKeyWords] = {
-                uint32_t(where),
-                uint32_t(where >> 32),
-                font.identity(),
-                glyph,
-                floatBits(size),
-                floatBits(linear[0]),
-                floatBits(linear[1]),
-                floatBits(linear[2]),
-                floatBits(linear[3]),
-                kDeviceImageMark | uint32_t(phaseX) | uint32_t(phaseY) << 8 | uint32_t(aa) << 16,
-                shade};
-            struct Rendered final : ImageSource {
-                const GlyphImages& run;
-                DeviceFont& font;
-                uint32_t glyph;
-                int32_t phaseX;
-                int32_t phaseY;
-                Rendered(const GlyphImages& r, DeviceFont& f, uint32_t g, int32_t px, int32_t py)
-                    : run(r), font(f), glyph(g), phaseX(px), phaseY(py) {}
-                GlyphImageResult render(GlyphImage** out) override {
-                    *out = nullptr;
-                    DeviceFont::Coverage coverage;
-                    if (!font.render(glyph, run.size, run.linear, phaseX * 64 / run.aa, phaseY * 64 / run.aa,
-                                     coverage))
-                        return kUseOutline;
-                    if (coverage.width <= 0 || coverage.height <= 0)
-                        return kDrawn;  // nothing to show, such as a space
-                    GlyphImage* image = GlyphImage::create(GlyphImage::kSubpixel, uint16_t(coverage.width),
-                                                           uint16_t(coverage.height), kPlacementWords);
-                    if (image == nullptr)
-                        return kUseOutline;
-                    image->extraWords[0] = uint32_t(coverage.left);
-                    image->extraWords[1] = uint32_t(coverage.top);
-                    // The premultiplied shade times each pixel's coverage.
-                    for (size_t i = 0; i < coverage.alpha.size(); i++) {
-                        const uint32_t a = coverage.alpha[i];
-                        uint32_t pixel = 0;
-                        for (int shift = 0; shift < 32; shift += 8)
-                            pixel |= (((run.shade >> shift & 0xFF) * a + 127) / 255) << shift;
-                        std::memcpy(image->pixels + i * 4, &pixel, 4);
-                    }
-                    *out = image;
-                    return kDrawn;
-                }
-            };
-            Rendered source(*this, font, glyph, phaseX, phaseY);
-            device.drawCachedImage(key, pixelX, pixelY, source);
+            GlyphImageFill::drawDeviceGlyph(*device.m_owner->player(), *device.m_target->glyphs, aa, font, glyph,
+                                            size, linear, atX, atY, shade);
         }
     };
     // Device pixels of the layout to the target's sub-pixels.

@@ -143,8 +143,6 @@ private:
     // The image cached under the key (rendered by the source and cached on
     // a miss) filled with its placement relative to the pixel.
     GlyphImageResult drawCachedImage(const uint32_t* key, int64_t pixelX, int64_t pixelY, ImageSource& source);
-    // One rectangle of the glyph list filled with the image at whole pixels.
-    bool fillWithImage(GlyphImage& image, int64_t pixelX, int64_t pixelY);
     // A small upright glyph drawn into a canvas target as one rectangle
     // filled with its image from the player's glyph image cache, rendered
     // and cached on first use; kUseOutline for a glyph that must be filled

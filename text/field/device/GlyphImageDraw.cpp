@@ -17,6 +17,7 @@
 #include "text/field/RichEdit.h"
 #include "text/field/device/EDevice.h"
 #include "text/field/device/EDrawTarget.h"
+#include "text/field/device/GlyphImageFill.h"
 #include "text/field/glyph/GlyphCache.h"
 #include "text/field/glyph/GlyphEngine.h"
 #include "render/software/GlyphImage.h"
@@ -88,28 +89,6 @@ void translateEdges(REdge* edges, int32_t dx, int32_t dy) {
     }
 }
 
-// The image's pixels as a bitmap the rasterizer can fill with, made once.
-// The image keeps one count of the bitmap's handle.
-SBitmapCore* imageBitmap(GlyphImage& image) {
-    if (image.bitmap != nullptr)
-        return image.bitmap->core;
-    auto* core = new SBitmapCore();
-    if (!core->setup(bm32Bit, image.width, image.height, nullptr, false, true)) {
-        delete core;
-        return nullptr;
-    }
-    const size_t rowBytes = size_t(image.width) * 4;
-    for (uint16_t y = 0; y < image.height; y++)
-        std::memcpy(core->bits() + int64_t(y) * core->rowBytes(), image.pixels + y * rowBytes, rowBytes);
-    core->setAlphaPresent(true);
-    // The handle comes with the core's own count and one for this caller:
-    // dropping one hands the core to the handle, which deletes it with the
-    // last count.
-    image.bitmap = core->acquireHandle();
-    SBitmapCoreHandle::release(image.bitmap, false);
-    return core;
-}
-
 }  // namespace
 
 bool EDevice::canDrawImages() const {
@@ -164,55 +143,10 @@ EDevice::GlyphImageResult EDevice::drawGlyphImage(FontCharacter& font, int64_t s
 
 EDevice::GlyphImageResult EDevice::drawCachedImage(const uint32_t* key, int64_t pixelX, int64_t pixelY,
                                                    ImageSource& source) {
-    GlyphCache* cache = GlyphEngine::get(m_owner->player())->imageCache();
-    if (cache == nullptr)
-        return kUseOutline;
-    const uint32_t now = static_cast<GlyphEngine*>(m_owner->player()->glyphEngine())->clock();
-    GlyphCache::Slot slot = cache->lookup(key, true, now);
-    auto* image = static_cast<GlyphImage*>(slot.value);
-    bool cached = slot.found;
-    if (!cached) {
-        const GlyphImageResult rendered = source.render(&image);
-        if (rendered != kDrawn || image == nullptr)
-            return rendered;
-        cached = cache->insert(slot.link, key, image, now) == 0;
-        if (cached)
-            image->refCount = 1;
-    }
-    const GlyphImageResult result = fillWithImage(*image, pixelX, pixelY) ? kDrawn : kUseOutline;
-    if (!cached)
-        GlyphImage::release(image);
-    return result;
-}
-
-bool EDevice::fillWithImage(GlyphImage& image, int64_t pixelX, int64_t pixelY) {
-    SBitmapCore* bitmap = imageBitmap(image);
-    if (bitmap == nullptr)
-        return false;
-    NodeEdges& glyphs = *m_target->glyphs;
-    const int32_t aa = m_target->antialiasFactor;
-    const int64_t left = pixelX + int32_t(image.extraWords[0]);
-    const int64_t top = pixelY + int32_t(image.extraWords[1]);
-    RColor* fill = new RColor(true);
-    MATRIX identity;
-    identity.setIdentity(MatrixForm::Fixed);
-    fill->setBitmap(nullptr, bitmap, identity, true, false);
-    MATRIX& inverse = fill->bitmapInverse();
-    inverse.setIdentity(MatrixForm::Fixed);
-    inverse.tx = saturateToInt32(-left * 65536);
-    inverse.ty = saturateToInt32(-top * 65536);
-    fill->orderKey = glyphs.colours ? glyphs.colours->orderKey + 1 : 0;
-    fill->chainNext = glyphs.colours;
-    glyphs.colours = fill;
-    // Prepared now, the fill holds the bitmap for as long as it lives.
-    fill->buildCache(glyphs.renderTarget);
-    const int32_t x0 = saturateToInt32(left * aa);
-    const int32_t y0 = saturateToInt32(top * aa);
-    const int32_t x1 = saturateToInt32((left + image.width) * aa);
-    const int32_t y1 = saturateToInt32((top + image.height) * aa);
-    const SPOINT corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    appendPolygonEdges(corners, 4, fill, &glyphs.edges, glyphs.player());
-    return true;
+    const bool drawn = GlyphImageFill::drawCached(*m_owner->player(), *m_target->glyphs, m_target->antialiasFactor,
+                                                  key, pixelX, pixelY,
+                                                  [&](GlyphImage** out) { return source.render(out) == kDrawn; });
+    return drawn ? kDrawn : kUseOutline;
 }
 
 EDevice::GlyphImageResult EDevice::renderGlyphImage(FontCharacter& font, int64_t shapeStart,

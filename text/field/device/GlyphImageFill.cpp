@@ -1,0 +1,158 @@
+#include "text/field/device/GlyphImageFill.h"
+
+#include <cstring>
+
+#include "display/edges/OutlineEdges.h"
+#include "display/edges/ShapeEdges.h"
+#include "display/geometry/FixedPoint.h"
+#include "player/CorePlayer.h"
+#include "render/bitmap/SBitmapCore.h"
+#include "render/software/GlyphImage.h"
+#include "render/software/RColor.h"
+#include "text/field/glyph/GlyphCache.h"
+#include "text/field/glyph/GlyphEngine.h"
+
+namespace {
+
+// Marks device glyphs' keys apart from outline images.
+constexpr uint32_t kDeviceImageKeyMark = 0xDEu << 24;
+// An image's extra words: its top-left pixel relative to the pen's pixel.
+constexpr uint16_t kPlacementWordCount = 2;
+
+int64_t floorToMultiple(int64_t value, int64_t divisor) {
+    const int64_t q = value / divisor;
+    return q * divisor > value ? q - 1 : q;
+}
+
+uint32_t bitsOfFloat(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// The image's pixels as a bitmap the rasterizer can fill with, made once.
+// The image keeps one count of the bitmap's handle.
+SBitmapCore* imageBitmap(GlyphImage& image) {
+    if (image.bitmap != nullptr)
+        return image.bitmap->core;
+    auto* core = new SBitmapCore();
+    if (!core->setup(bm32Bit, image.width, image.height, nullptr, false, true)) {
+        delete core;
+        return nullptr;
+    }
+    const size_t rowBytes = size_t(image.width) * 4;
+    for (uint16_t y = 0; y < image.height; y++)
+        std::memcpy(core->bits() + int64_t(y) * core->rowBytes(), image.pixels + y * rowBytes, rowBytes);
+    core->setAlphaPresent(true);
+    // The handle comes with the core's own count and one for this caller:
+    // dropping one hands the core to the handle, which deletes it with the
+    // last count.
+    image.bitmap = core->acquireHandle();
+    SBitmapCoreHandle::release(image.bitmap, false);
+    return core;
+}
+
+// The premultiplied shade times each pixel's coverage.
+GlyphImage* imageOfCoverage(const DeviceFont::Coverage& coverage, uint32_t shade) {
+    GlyphImage* image = GlyphImage::create(GlyphImage::kSubpixel, uint16_t(coverage.width),
+                                           uint16_t(coverage.height), kPlacementWordCount);
+    if (image == nullptr)
+        return nullptr;
+    image->extraWords[0] = uint32_t(coverage.left);
+    image->extraWords[1] = uint32_t(coverage.top);
+    for (size_t i = 0; i < coverage.alpha.size(); i++) {
+        const uint32_t a = coverage.alpha[i];
+        uint32_t pixel = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            pixel |= (((shade >> shift & 0xFF) * a + 127) / 255) << shift;
+        std::memcpy(image->pixels + i * 4, &pixel, 4);
+    }
+    return image;
+}
+
+}  // namespace
+
+bool GlyphImageFill::drawCached(CorePlayer& player, NodeEdges& glyphs, int32_t aa, const uint32_t* key,
+                                int64_t pixelX, int64_t pixelY, const Render& render) {
+    GlyphEngine* engine = GlyphEngine::get(&player);
+    GlyphCache* cache = engine->imageCache();
+    if (cache == nullptr)
+        return false;
+    const uint32_t now = engine->clock();
+    GlyphCache::Slot slot = cache->lookup(key, true, now);
+    auto* image = static_cast<GlyphImage*>(slot.value);
+    bool cached = slot.found;
+    if (!cached) {
+        if (!render(&image))
+            return false;
+        if (image == nullptr)
+            return true;
+        cached = cache->insert(slot.link, key, image, now) == 0;
+        if (cached)
+            image->refCount = 1;
+    }
+    const bool drawn = fill(glyphs, aa, *image, pixelX, pixelY);
+    if (!cached)
+        GlyphImage::release(image);
+    return drawn;
+}
+
+bool GlyphImageFill::fill(NodeEdges& glyphs, int32_t aa, GlyphImage& image, int64_t pixelX, int64_t pixelY) {
+    SBitmapCore* bitmap = imageBitmap(image);
+    if (bitmap == nullptr)
+        return false;
+    const int64_t left = pixelX + int32_t(image.extraWords[0]);
+    const int64_t top = pixelY + int32_t(image.extraWords[1]);
+    RColor* fill = new RColor(true);
+    MATRIX identity;
+    identity.setIdentity(MatrixForm::Fixed);
+    fill->setBitmap(nullptr, bitmap, identity, true, false);
+    MATRIX& inverse = fill->bitmapInverse();
+    inverse.setIdentity(MatrixForm::Fixed);
+    inverse.tx = saturateToInt32(-left * 65536);
+    inverse.ty = saturateToInt32(-top * 65536);
+    fill->orderKey = glyphs.colours ? glyphs.colours->orderKey + 1 : 0;
+    fill->chainNext = glyphs.colours;
+    glyphs.colours = fill;
+    // Prepared now, the fill holds the bitmap for as long as it lives.
+    fill->buildCache(glyphs.renderTarget);
+    const int32_t x0 = saturateToInt32(left * aa);
+    const int32_t y0 = saturateToInt32(top * aa);
+    const int32_t x1 = saturateToInt32((left + image.width) * aa);
+    const int32_t y1 = saturateToInt32((top + image.height) * aa);
+    const SPOINT corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    appendPolygonEdges(corners, 4, fill, &glyphs.edges, glyphs.player());
+    return true;
+}
+
+bool GlyphImageFill::drawDeviceGlyph(CorePlayer& player, NodeEdges& glyphs, int32_t aa, DeviceFont& font,
+                                     uint32_t glyph, float size, const float linear[4], int64_t atX, int64_t atY,
+                                     uint32_t shade) {
+    const int64_t pixelX = floorToMultiple(atX, aa);
+    const int64_t pixelY = floorToMultiple(atY, aa);
+    const int32_t phaseX = int32_t(atX - pixelX * aa);
+    const int32_t phaseY = int32_t(atY - pixelY * aa);
+    const uint64_t where = reinterpret_cast<uintptr_t>(&font);
+    const uint32_t key[GlyphEngine::kImageKeyWords] = {
+        uint32_t(where),
+        uint32_t(where >> 32),
+        font.identity(),
+        glyph,
+        bitsOfFloat(size),
+        bitsOfFloat(linear[0]),
+        bitsOfFloat(linear[1]),
+        bitsOfFloat(linear[2]),
+        bitsOfFloat(linear[3]),
+        kDeviceImageKeyMark | uint32_t(phaseX) | uint32_t(phaseY) << 8 | uint32_t(aa) << 16,
+        shade};
+    return drawCached(player, glyphs, aa, key, pixelX, pixelY, [&](GlyphImage** out) {
+        *out = nullptr;
+        DeviceFont::Coverage coverage;
+        if (!font.render(glyph, size, linear, phaseX * 64 / aa, phaseY * 64 / aa, coverage))
+            return false;
+        if (coverage.width <= 0 || coverage.height <= 0)
+            return true;  // nothing to show, such as a space
+        *out = imageOfCoverage(coverage, shade);
+        return *out != nullptr;
+    });
+}
