@@ -213,3 +213,37 @@ void GLRenderInterface::fillSolidRect(const SRECT& rect, uint32_t argb) {
     const float s = float(m_antialiasScale);
     fillRect(float(rect.xmin) * s, float(rect.ymin) * s, float(rect.xmax) * s, float(rect.ymax) * s);
 }
+
+void GLRenderInterface::drawTriangles(const float* positions, const float* normals, const uint16_t* indices,
+                                      uint32_t indexCount) {
+    if (m_drawingSuppressed || indexCount == 0)
+        return;
+    applyPendingClears();
+    setAttribute(0, 2, GL_FLOAT, false, 0, positions);
+    if (normals != nullptr) {
+        setAttribute(1, 2, GL_FLOAT, false, 0, normals);
+    } else {
+        disableNormals();
+    }
+    glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT, indices);
+    // The arrays are the caller's and may move before the next draw.
+    m_attributes[0].pointer = nullptr;
+    m_attributes[1].pointer = nullptr;
+}
+
+void GLRenderInterface::drawLines(const float* positions, const uint16_t* indices, uint32_t indexCount) {
+    if (m_drawingSuppressed || indexCount == 0)
+        return;
+    applyPendingClears();
+    setAttribute(0, 2, GL_FLOAT, false, 0, positions);
+    disableNormals();
+    glDrawElements(GL_LINES, GLsizei(indexCount), GL_UNSIGNED_SHORT, indices);
+    m_attributes[0].pointer = nullptr;
+}
+
+void GLRenderInterface::disableNormals() {
+    // Unconditionally: a state reset forgets what GL still has enabled, and
+    // an enabled array left pointing at freed client memory may be read.
+    glDisableVertexAttribArray(1);
+    m_attributes[1] = AttributeRecord{};
+}

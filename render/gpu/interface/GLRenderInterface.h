@@ -4,8 +4,8 @@
 // of masks and shape fills, depth layers, the blend state and the
 // anti-alias scale; and the textures: the device's texture format table,
 // the maximum texture size and the texture holders of the bitmap cores it
-// draws. Programs, fills and the draw operations are not built yet: a pass
-// that needs them (two or three dirty rectangles) fails and says so.
+// draws; the programs, the fill setup and the draw calls; and the shape
+// builders and the geometry cache of the shapes it draws.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,9 @@
 #include "render/gpu/vector/GpuFill.h"
 #include "render/gpu/interface/GradientRamps.h"
 #include "render/gpu/interface/GpuDrawRecords.h"
+#include "render/gpu/interface/GpuResourceCache.h"
+#include "render/gpu/shape/GPUMorphShape.h"
+#include "render/gpu/shape/GPUShapeBuilder.h"
 #include "render/gpu/interface/ProgramCache.h"
 #include "render/gpu/interface/TextureFormats.h"
 
@@ -59,6 +62,13 @@ public:
     bool drainErrors();
 
     GLDisplayContext& displayContext() const { return m_context; }
+
+    // ---- Shapes: the builders every shape is read with, and the geometry
+    // cache that holds them ----
+    static constexpr size_t kGeometryBudget = 0x1400000;
+    GPUShapeBuilder& shapeBuilder() { return m_shapeBuilder; }
+    GPUMorphShapeBuilder& morphShapeBuilder() { return m_morphShapeBuilder; }
+    GpuResourceCache& cacheList() { return m_geometryCache; }
 
     // ---- Passes (rectangles in target pixels, y down) ----
     // Opens a pass on the provider's target for the non-empty rectangles
@@ -137,7 +147,7 @@ public:
     // Uniforms of the current program.
     void setColorTransformUniforms(const GpuColorTransform& transform);
     void setScale9Uniforms(const Scale9Grid& grid, const MATRIX* mapping);
-    // Deletes every program and gradient ramp.
+    // Deletes every program, gradient ramp and cached geometry.
     void releaseGpuResources();
     const GradientRampCache& gradientRamps() const { return m_ramps; }
 
@@ -150,6 +160,10 @@ public:
     bool setupFill(const GpuDrawState& state, const Scale9Grid* grid, uint32_t strokeKind, const GpuFill& fill,
                    const GpuLineStyle* lineStyle, int32_t defaultBlend, const MATRIX* scale9Mapping);
     void fillRect(float x0, float y0, float x1, float y1);
+    // Indexed draws from client memory: x, y float pairs, and with normals
+    // the stroke direction of each vertex.
+    void drawTriangles(const float* positions, const float* normals, const uint16_t* indices, uint32_t indexCount);
+    void drawLines(const float* positions, const uint16_t* indices, uint32_t indexCount);
     // A device-pixel rectangle in one colour.
     void fillSolidRect(const SRECT& rect, uint32_t argb);
 
@@ -171,6 +185,7 @@ private:
     // Points the attribute at client memory unless it already is.
     void setAttribute(uint32_t index, int32_t components, uint32_t type, bool normalized, int32_t stride,
                       const void* pointer);
+    void disableNormals();
 
     struct AttributeRecord {
         const void* pointer = nullptr;
@@ -187,6 +202,10 @@ private:
     int32_t m_maxTextureSize = 0;
     bool m_unpackSubimage = false;
     std::unordered_set<SBitmapCore*> m_cores;
+
+    GPUShapeBuilder m_shapeBuilder;
+    GPUMorphShapeBuilder m_morphShapeBuilder;
+    GpuResourceCache m_geometryCache;
 
     AttributeRecord m_attributes[6]{};
     // The fill of mask content and stencil passes.

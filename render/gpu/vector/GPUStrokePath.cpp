@@ -64,9 +64,9 @@ void GPUStrokePath::addJoin(int32_t px, int32_t py, int32_t cx, int32_t cy, int3
     m_joins.insert(m_joins.end(), {px, py, cx, cy, nx, ny});
 }
 
-void GPUStrokePath::closeRun() {
-    for (auto at = m_edgeList.rbegin(); at != m_edgeList.rend(); ++at) {
-        GPUEdge& e = m_edges[*at];
+void GPUStrokePath::closeRun(size_t firstOfRun) {
+    for (size_t at = m_edgeList.size(); at > firstOfRun; --at) {
+        GPUEdge& e = m_edges[m_edgeList[at - 1]];
         if ((e.flags & GPUEdge::kCapAtStart) != 0) {
             e.flags &= uint16_t(~GPUEdge::kCapAtStart);
             return;

@@ -46,8 +46,10 @@ public:
     void addEdge(uint16_t index) { m_edgeList.push_back(index); }
     // Where two edges of a run meet, and where a run closes.
     void addJoin(int32_t px, int32_t py, int32_t cx, int32_t cy, int32_t nx, int32_t ny);
-    // The run being closed has no start cap.
-    void closeRun();
+    // The run being closed, whose edges are those from `firstOfRun` in the
+    // edge list, has no start cap. A run closed by its only edge (still
+    // to be added) finds none, and an earlier run keeps its cap.
+    void closeRun(size_t firstOfRun = 0);
 
     // The cached lists over the shape's vertices (whose flattened runs are
     // numbered already); extra cap and join vertices are added to them.
