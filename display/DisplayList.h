@@ -29,6 +29,7 @@ class GCWeakRef;
 
 struct ButtonActionList;
 class CorePlayer;
+class GLRenderInterface;
 struct ColorTransform;
 class NodeEdges;
 class RasterTarget;
@@ -372,6 +373,9 @@ public:
     void render();
     // Draws the rectangles (pixels) of the stage canvas.
     void updateScreen(const SRECT* rects, int32_t count);
+    // The gpu mode's frame (DisplayListRenderGpu.cpp): the whole stage
+    // through the render interface; false when no pass could be opened.
+    bool updateScreenGpu(GLRenderInterface& ri, const SRECT& stage);
     // Recomputes the content regions (DisplayListRegions.cpp).
     void calcContentRegions();
     bool isRendering() const { return m_rendering; }

@@ -63,6 +63,8 @@ template <class T>
 class GCList;
 }
 
+class GLRenderInterface;
+
 class SObject : public TXgc::GCObject {
 public:
     // Flag bits.
@@ -308,6 +310,16 @@ public:
     // bracket over the siblings it masks.
     void update(Rasterizer& rasterizer, const TransformRecord& state, RColor* clip, DeviceTextScope* textScope,
                 const Scale9Transform* scale9, const SRECT* parentGridBounds, RenderMode mode = kRenderDraw);
+
+    // ---- The GPU render pass (SObjectRenderGpu.cpp) ----
+    // The render pass of one visible child that is no mask through the GPU
+    // render interface: its transform under the parent's, its shape's
+    // cached GPU geometry, then its children, clip brackets as stencil
+    // masks.
+    void renderChildGpu(GLRenderInterface& ri, const TransformRecord& parent);
+    SObject* renderClipBracketGpu(GLRenderInterface& ri, const TransformRecord& parent);
+    // The node's shape, morph shape or drawing through the interface.
+    void drawGpu(GLRenderInterface& ri, const TransformRecord& state);
 
     // ---- Masks (SObjectMasks.cpp) ----
     // The clip bracket this node (a child with a clip depth) opens: the node

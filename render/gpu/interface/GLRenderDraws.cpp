@@ -158,7 +158,7 @@ bool GLRenderInterface::setupGradient(const GradientFill& gradient, const GpuDra
                 d = 0.000001f;
         }
     }
-    FloatMatrix texture{a, b, c, d, tx, ty};
+    GpuFloatMatrix texture{a, b, c, d, tx, ty};
     texture.invert();
     const float inverse[16] = {texture.a, texture.b, 0, 0, texture.c, texture.d, 0, 0,
                                0,         0,         1, 0, texture.tx, texture.ty, 0, 1};

@@ -79,6 +79,10 @@ public:
     bool beginTargetPass(GLRenderTargetProvider& provider, const SRECT& rect, bool keepDepthStencil);
     void endPass();
     bool isInPass() const { return m_inPass; }
+    // The display context's screen, which the frame's stage pass draws
+    // into; null for an interface of offscreen targets only.
+    void setStageProvider(GLRenderTargetProvider* provider) { m_stageProvider = provider; }
+    GLRenderTargetProvider* stageProvider() const { return m_stageProvider; }
     // The pass's rectangles in GL orientation.
     uint32_t dirtyRectCount() const { return m_dirtyCount; }
     const SRECT* dirtyRects() const { return m_dirtyRects; }
@@ -217,6 +221,7 @@ private:
     std::vector<ProgramKey> m_refusedKeys;
     bool m_projectiveLookup = true;
 
+    GLRenderTargetProvider* m_stageProvider = nullptr;
     std::vector<GLRenderTarget*> m_targets;
     SRECT m_dirtyRects[3]{};
     uint32_t m_dirtyCount = 0;

@@ -33,11 +33,6 @@ public:
     // The cache's use counter at the last touch.
     uint32_t lastUse() const { return m_lastUse; }
 
-protected:
-    // For resources whose size is known only once they are filled, before
-    // they are registered.
-    void addByteSize(size_t bytes) { m_byteSize += bytes; }
-
 private:
     friend class GpuResourceCache;
 

@@ -281,8 +281,8 @@ void GPUShape::drawStrokes(GLRenderInterface& ri, const GpuDrawState& state, con
     const float det = a * d - b * c;
     if (det == 0)
         return;
-    const FloatMatrix m{a, b, c, d, 0, 0};
-    const FloatMatrix n{d / det, -b / det, -c / det, a / det, 0, 0};
+    const GpuFloatMatrix m{a, b, c, d, 0, 0};
+    const GpuFloatMatrix n{d / det, -b / det, -c / det, a / det, 0, 0};
     const float s = float(ri.antialiasScale());
     StrokeVertices scratch;
     for (size_t at = 0; at < m_strokePaths.size(); ++at) {

@@ -25,14 +25,13 @@ GPUShapeList::~GPUShapeList() {
 }
 
 void GPUShapeList::append(std::unique_ptr<GPUShape> shape) {
-    addByteSize(shape->memorySize());
+    m_byteSize += shape->memorySize();
     appendTo(m_first, m_last, std::move(shape));
 }
 
 void GPUShapeList::draw(GLRenderInterface& ri, const GpuDrawState& state, const Scale9Grid* grid) {
     for (GPUShape* shape = m_first; shape != nullptr; shape = shape->next)
         shape->drawPlain(ri, state, grid);
-    touch();
 }
 
 GPUMorphShapeList::~GPUMorphShapeList() {
@@ -40,7 +39,7 @@ GPUMorphShapeList::~GPUMorphShapeList() {
 }
 
 void GPUMorphShapeList::append(std::unique_ptr<GPUMorphShape> shape) {
-    addByteSize(shape->memorySize());
+    m_byteSize += shape->memorySize();
     appendTo(m_first, m_last, std::move(shape));
 }
 
@@ -48,5 +47,4 @@ void GPUMorphShapeList::draw(GLRenderInterface& ri, const GpuDrawState& state, c
                              float ratio) {
     for (GPUMorphShape* shape = m_first; shape != nullptr; shape = shape->next)
         shape->draw(ri, state, grid, ratio);
-    touch();
 }

@@ -58,7 +58,7 @@ public:
     // Square caps and miters for one draw, in the scratch arrays. M maps
     // shape to device (linear part), N is its inverse; scale the draw's
     // device scale of the width.
-    void addDeviceExtras(const GpuStrokeParameters& stroke, float scale, const FloatMatrix& m, const FloatMatrix& n,
+    void addDeviceExtras(const GpuStrokeParameters& stroke, float scale, const GpuFloatMatrix& m, const GpuFloatMatrix& n,
                          StrokeVertices& scratch) const;
 
     // Of the edges' end points; false without edges.
@@ -76,7 +76,7 @@ private:
     void subdivideArc(uint16_t a, uint16_t b, float x, float y, float dax, float day, float dbx, float dby,
                       int depth, StrokeVertices& shape);
     void triangle(uint16_t a, uint16_t b, uint16_t c) { m_triangles.insert(m_triangles.end(), {a, b, c}); }
-    void addMiters(float hw, float miterLimit, const FloatMatrix& n, StrokeVertices& scratch) const;
+    void addMiters(float hw, float miterLimit, const GpuFloatMatrix& n, StrokeVertices& scratch) const;
 
     std::vector<GPUEdge>& m_edges;
     int32_t m_lineStyle;
@@ -87,5 +87,5 @@ private:
 };
 
 // A square cap at the point: the stroke lengthened by hw device units.
-void addSquareCap(float hw, float x, float y, float nx, float ny, const FloatMatrix& m, const FloatMatrix& n,
+void addSquareCap(float hw, float x, float y, float nx, float ny, const GpuFloatMatrix& m, const GpuFloatMatrix& n,
                   StrokeVertices& scratch);
