@@ -418,6 +418,10 @@ public:
     // Outlines every drawn rectangle.
     bool showRedrawRegions() const { return m_showRedrawRegions; }
     void setShowRedrawRegions(bool show) { m_showRedrawRegions = show; }
+    // Text fields draw nothing: screens compared across renderers that do
+    // not all draw text.
+    bool hidesTextFields() const { return m_hideTextFields; }
+    void setHideTextFields(bool hide) { m_hideTextFields = hide; }
     // The outline colour as 0xAARRGGBB; opaque red at first.
     uint32_t outlineColour() const { return m_outlineColour; }
 
@@ -519,6 +523,7 @@ private:
     TXgc::GCMember<SObject> m_focusOwner;
     bool m_showFocusRect = true;
     bool m_showRedrawRegions = false;
+    bool m_hideTextFields = false;
     uint32_t m_outlineColour = 0xFFFF0000u;
     // Finalized with the list, unlike the list itself.
     TXgc::GCMember<RenderHostHolder> m_renderHost;

@@ -65,7 +65,9 @@ void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, 
     // A text field's drawing follows its text, which changes without the
     // node knowing: it is built afresh every time.
     if (m_character && m_character->kind() == SCharacter::kEditText) {
-        drawEditText(state);
+        const DisplayList* list = drawingDisplayList(*this);
+        if (list == nullptr || !list->hidesTextFields())
+            drawEditText(state);
         return;
     }
     // No GPU render interface exists: geometry is always built for the

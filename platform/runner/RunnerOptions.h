@@ -2,14 +2,16 @@
 //
 //   tilerunner BUNDLE [--headless] [--frames N] [--png FRAME:FILE]...
 //              [--window-scale S] [--storage DIR] [--input FILE]
-//              [--seed N] [-- ARGUMENT...]
+//              [--seed N] [--hide-text-fields] [-- ARGUMENT...]
 //
 // BUNDLE is the application's bundle folder. Without a display (or with
 // --headless) the run is headless on a clock that runs as fast as it can;
 // --frames stops after N display refreshes; each --png writes the frame
 // shown at refresh FRAME to FILE; --input replays a scripted input file
 // (InputScript.h) into the window; --seed starts the script random
-// generators from N instead of the clock, for repeatable runs. The arguments after "--" reach the
+// generators from N instead of the clock, for repeatable runs;
+// --hide-text-fields draws no text field, so that screens of renderers
+// that do not all draw text compare. The arguments after "--" reach the
 // application after the program's path.
 #pragma once
 
@@ -42,6 +44,9 @@ struct RunnerOptions {
     std::string inputScriptPath;
     // 0: random generators seeded from the clock.
     uint32_t randomSeed = 0;
+    // Text fields draw nothing (screens compared across renderers that do
+    // not all draw text).
+    bool hideTextFields = false;
     std::vector<std::string> applicationArguments;
     // The compiled-in blocks the content's stubs may select (not on the
     // command line: the program that links them sets them).

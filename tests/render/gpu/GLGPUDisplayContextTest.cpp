@@ -1,5 +1,5 @@
-// The gpu mode's display context on Mesa before its render interface:
-// the screen shows the stage colour, the stage canvas answers no GPU
+// The gpu mode's display context on Mesa: it makes its render interface,
+// a frame with nothing drawn shows the stage colour, the stage canvas answers no GPU
 // backing, bitmaps are drawn in software; render-texture canvases read
 // their pixels back and share the context's framebuffer pool.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "render/gpu/context/GLGPUDisplayContext.h"
 #include "render/gpu/context/GLPlatformContext.h"
 #include "render/gpu/context/GLRenderTextureCanvas.h"
+#include "render/gpu/interface/GLRenderInterface.h"
 #include "render/software/SubCanvas.h"
 #include "tests/render/gpu/support/GLContextFixture.h"
 #include "tests/render/software/support/PixelCanvas.h"
@@ -40,7 +41,8 @@ protected:
 TEST_F(GLGPUDisplayContextTest, TheScreenShowsTheStageColour) {
     makeContext(40, 30);
     EXPECT_EQ(context->renderKind(), 2);
-    EXPECT_EQ(context->renderInterface(), nullptr);
+    ASSERT_NE(context->renderInterface(), nullptr);
+    EXPECT_EQ(context->renderInterface()->stageProvider()->renderTarget()->width(), 40);
     ASSERT_TRUE(context->beginFrame(1));
     context->present();
     ASSERT_EQ(layer->presentCount(), 1);
