@@ -1,5 +1,7 @@
 // NodeRenderCache: the edges and fills the draw step built for a display
-// node, kept until the node's render cache is freed. It shares the stage's
+// node, and the GPU geometry of its drawing, kept until the node's render
+// cache is freed (the drawing's geometry also until the render
+// interface's geometry cache evicts it). It shares the stage's
 // render host, whose edge allocator the edges come from, so the host lives
 // as long as any node's edges do.
 #pragma once
@@ -7,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "display/edges/DrawingGpuGeometry.h"
 #include "display/edges/ShapeEdges.h"
 
 struct NodeRenderCache {
@@ -15,4 +18,5 @@ struct NodeRenderCache {
 
     std::shared_ptr<RenderHost> host;  // declared first: it goes after the edges
     NodeEdges edges;
+    std::unique_ptr<GpuDrawingEntry> gpuDrawing;
 };

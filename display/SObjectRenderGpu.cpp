@@ -9,6 +9,9 @@
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "display/CharacterShapeContent.h"
+#include "display/NodeRenderCache.h"
+#include "display/edges/DrawingCommandBuffer.h"
+#include "display/edges/DrawingGpuGeometry.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "render/gpu/interface/GLRenderInterface.h"
@@ -70,6 +73,12 @@ GpuGeometry* readGpuGeometry(GLRenderInterface& ri, SCharacter& character, Scrip
                                       geometry.release())
                ? kept
                : nullptr;
+}
+
+// The geometry cache gave the drawing's geometry up: the render cache
+// forgets and destroys it.
+void forgetGpuDrawing(void* cache, GpuResource*) {
+    static_cast<NodeRenderCache*>(cache)->gpuDrawing.reset();
 }
 
 }  // namespace
@@ -138,14 +147,14 @@ SObject* SObject::renderClipBracketGpu(GLRenderInterface& ri, const TransformRec
 void SObject::drawGpu(GLRenderInterface& ri, const TransformRecord& state) {
     SCharacter* character = m_character;
     ScriptPlayer* movie = character ? character->movie() : nullptr;
-    if (movie == nullptr || movie->status() != 0 || movie->parser().data() == nullptr)
+    if (movie == nullptr || movie->status() != 0)
         return;
     const uint8_t kind = character->kind();
     const bool morph = kind == SCharacter::kMorphShape;
     GpuDrawState draw{};
     draw.matrix = state.matrix;
     draw.colorTransform = gpuColorTransform(state.colorTransform);
-    if ((kind == SCharacter::kShape || morph) && character->dataLength() > 0) {
+    if ((kind == SCharacter::kShape || morph) && character->dataLength() > 0 && movie->parser().data() != nullptr) {
         const int32_t key = morph ? kGpuMorphShapeKey : kGpuShapeKey;
         GpuGeometry* geometry = character->findGlyphGeometry(key);
         if (geometry == nullptr)
@@ -154,6 +163,22 @@ void SObject::drawGpu(GLRenderInterface& ri, const TransformRecord& state) {
             static_cast<GPUMorphShapeList*>(geometry)->draw(ri, draw, nullptr, float(aux().ratio) / 65536.0f);
         else if (geometry != nullptr)
             static_cast<GPUShapeList*>(geometry)->draw(ri, draw, nullptr);
+    }
+    // What script drew, over the shape's own records.
+    const bool drawing = m_graphics != nullptr && m_graphics->count() != 0 &&
+                         (kind == SCharacter::kShape || SCharacter::isSpriteKind(kind));
+    if (drawing) {
+        if (NodeRenderCache* cache = ensureRenderCache()) {
+            if (cache->gpuDrawing == nullptr) {
+                cache->gpuDrawing =
+                    std::make_unique<GpuDrawingEntry>(buildGpuDrawing(*m_graphics, ri.shapeBuilder()));
+                cache->gpuDrawing->setEvictCallback(forgetGpuDrawing, cache);
+                ri.cacheList().insert(cache->gpuDrawing.get());
+            } else {
+                cache->gpuDrawing->touch();
+            }
+            cache->gpuDrawing->list().draw(ri, draw, nullptr);
+        }
     }
     // A mask's descendants draw into the same stencil level.
     if (ri.isDrawingMask()) {

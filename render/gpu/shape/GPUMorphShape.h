@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/gpu/shape/GPUShape.h"
+#include "render/gpu/vector/GpuFill.h"
 
 class GPUShapeBuilder;
 
