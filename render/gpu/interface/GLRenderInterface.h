@@ -158,9 +158,8 @@ public:
     // ---- Fill setup and draws (coordinates in anti-alias units) ----
     // Makes the fill's program current with its uniforms and the blend
     // state; false when nothing is to be drawn (no program, an invisible
-    // colour, a thick stroke inside a mask). Stroke kinds: 0, 1 area fills,
-    // 2 hairlines, 3..6 thick strokes. Bitmap fills are not built yet:
-    // they fail and say so.
+    // colour, a thick stroke inside a mask, a bitmap without pixels).
+    // Stroke kinds: 0, 1 area fills, 2 hairlines, 3..6 thick strokes.
     bool setupFill(const GpuDrawState& state, const Scale9Grid* grid, uint32_t strokeKind, const GpuFill& fill,
                    const GpuLineStyle* lineStyle, int32_t defaultBlend, const MATRIX* scale9Mapping);
     void fillRect(float x0, float y0, float x1, float y1);
@@ -186,6 +185,9 @@ private:
     // The gradient's matrix, inverse and ramp (after its program is
     // current); false when the ramp cannot be bound.
     bool setupGradient(const GradientFill& gradient, const GpuDrawState& state, bool worldSpace);
+    // The bitmap's texture on unit 0 and its matrix to the texture's unit
+    // square; false when the pixels cannot be uploaded.
+    bool setupBitmap(const BitmapFill& bitmap, const GpuDrawState& state, bool worldSpace);
     // Points the attribute at client memory unless it already is.
     void setAttribute(uint32_t index, int32_t components, uint32_t type, bool normalized, int32_t stride,
                       const void* pointer);

@@ -3,8 +3,10 @@
 // degenerate matrix and the hairline test.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
+#include "render/bitmap/SBitmapCore.h"
 #include "render/gpu/context/GLGPUDisplayContext.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/shape/GPUShapeBuilder.h"
@@ -159,6 +161,42 @@ TEST_F(GPUShapeDrawTest, AShapeOverTheVertexLimitIsNeverDrawn) {
     EXPECT_TRUE(shape->failed());
     EXPECT_FALSE(shape->drawPlain(*ri, scaled(1.0f, 0, 0, 1.0f), nullptr));
     ri->endPass();
+}
+
+TEST_F(GPUShapeDrawTest, BitmapFillsSampleTheirCoreClampedOrRepeated) {
+    SBitmapCore core;
+    ASSERT_TRUE(core.setup(bm32Bit, 2, 2, nullptr, false, false));
+    const uint32_t pixels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    core.lockBits(true);
+    for (int32_t row = 0; row < 2; ++row)
+        std::memcpy(core.bits() + row * core.rowBytes(), pixels + row * 2, 8);
+    core.unlockBits();
+    const struct {
+        bool repeat;
+        int32_t x, y;
+        Rgba rgba;
+    } probes[] = {{false, 4, 4, {255, 0, 0, 255}},   {false, 12, 4, {0, 255, 0, 255}},
+                  {false, 4, 12, {0, 0, 255, 255}},  {false, 12, 12, {255, 255, 255, 255}},
+                  {false, 28, 4, {0, 255, 0, 255}},  {true, 20, 4, {255, 0, 0, 255}},
+                  {true, 28, 28, {255, 255, 255, 255}}};
+    for (const auto& probe : probes) {
+        std::unique_ptr<GPUShape> shape = square(0, 0, 32, 32, 0xFF000000, 0, 0);
+        auto* bitmap = new BitmapFill();
+        bitmap->setBitmap(&core, false);
+        // A bitmap pixel is 8 pixels of the target.
+        const float matrix[6] = {8.0f * kTwips, 0, 0, 8.0f * kTwips, 0, 0};
+        bitmap->setMatrix(matrix);
+        bitmap->repeat = probe.repeat;
+        delete shape->fillStyle(1);
+        shape->setFillStyle(1, bitmap);
+        ASSERT_TRUE(openPass());
+        EXPECT_TRUE(shape->drawPlain(*ri, scaled(0.05f, 0, 0, 0.05f), nullptr));
+        ri->endPass();
+        EXPECT_EQ(target->pixelAt(probe.x, probe.y), probe.rgba)
+            << probe.x << ", " << probe.y << (probe.repeat ? " repeating" : " clamped");
+    }
+    // The core's texture goes before the interface that made it.
+    core.releaseTextureBacking();
 }
 
 }  // namespace
