@@ -25,7 +25,7 @@ bool DisplayList::updateScreenGpu(GLRenderInterface& ri, const SRECT& stage) {
         return false;
     TransformRecord root(m_displayMatrix.form());
     root.matrix = m_displayMatrix;
-    m_root->renderChildGpu(ri, root);
+    m_root->renderChildGpu(ri, root, BlendModeStack{});
     ri.endPass();
     return true;
 }

@@ -64,6 +64,7 @@ class GCList;
 }
 
 class GLRenderInterface;
+struct BlendModeStack;
 
 class SObject : public TXgc::GCObject {
 public:
@@ -316,10 +317,14 @@ public:
     // render interface: its transform under the parent's, its shape's
     // cached GPU geometry, then its children, clip brackets as stencil
     // masks.
-    void renderChildGpu(GLRenderInterface& ri, const TransformRecord& parent);
-    SObject* renderClipBracketGpu(GLRenderInterface& ri, const TransformRecord& parent);
-    // The node's shape, morph shape or drawing through the interface.
-    void drawGpu(GLRenderInterface& ri, const TransformRecord& state);
+    // A node with a blend mode of its own adds a level to the blend stack
+    // its subtree draws with.
+    void renderChildGpu(GLRenderInterface& ri, const TransformRecord& parent, const BlendModeStack& blends);
+    SObject* renderClipBracketGpu(GLRenderInterface& ri, const TransformRecord& parent,
+                                  const BlendModeStack& blends);
+    // The node's shape, morph shape or drawing through the interface (null
+    // blends: the draw's default mode).
+    void drawGpu(GLRenderInterface& ri, const TransformRecord& state, const BlendModeStack* blends);
 
     // ---- Masks (SObjectMasks.cpp) ----
     // The clip bracket this node (a child with a clip depth) opens: the node

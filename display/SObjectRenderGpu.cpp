@@ -2,18 +2,20 @@
 // visible node's transform, its shape or morph shape read once into GPU
 // geometry that the character keeps (charged to the interface's geometry
 // cache, which may drop it), then its children; script masks and clip
-// brackets draw their outlines into the stencil. Text, bitmaps, cached
-// surfaces, filters and blend groups do not draw through the GPU yet.
+// brackets draw their outlines into the stencil, and blend modes reach
+// the draws through a stack of the nodes' modes (each shape blends on its
+// own: no group is composited). Text, bitmaps, cached surfaces and
+// filters do not draw through the GPU yet.
 #include <memory>
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "display/CharacterShapeContent.h"
 #include "display/NodeRenderCache.h"
-#include "display/edges/DrawingCommandBuffer.h"
-#include "display/edges/DrawingGpuGeometry.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "display/edges/DrawingCommandBuffer.h"
+#include "display/edges/DrawingGpuGeometry.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/shape/GPUShapeLists.h"
 #include "render/gpu/shape/GpuShapeRecords.h"
@@ -28,6 +30,8 @@ constexpr int32_t kGpuMorphShapeKey = -2;
 // Past the 16-bit range curve splits need the wide arithmetic.
 constexpr int32_t kNarrowMin = -32767;
 constexpr int32_t kNarrowLimit = 32768;
+// Normal and the unset mode draw with the default blend.
+constexpr uint8_t kGpuNormalBlend = 1;
 
 GpuColorTransform gpuColorTransform(const ColorTransform& c) {
     GpuColorTransform t;
@@ -57,11 +61,13 @@ GpuGeometry* readGpuGeometry(GLRenderInterface& ri, SCharacter& character, Scrip
     ShapeParseContext context(stream, content);
     const uint16_t tag = character.tagCode();
     context.withAlpha = morph || tag == kTagDefineShape3 || tag == kTagDefineShape4;
-    context.nonZeroWinding = !morph && movie.getSwfVersion() >= 10 && (character.shapeFlags & kShapeFlagWinding);
+    context.nonZeroWinding =
+        !morph && movie.getSwfVersion() >= 10 && (character.shapeFlags & kShapeFlagWinding);
     const uint8_t splitMode = splitModeFor(character.bounds);
     std::unique_ptr<GpuGeometry> geometry;
     if (morph)
-        geometry = parseGpuMorphShape(ri.morphShapeBuilder(), context, tag == kTagDefineMorphShape2, splitMode);
+        geometry =
+            parseGpuMorphShape(ri.morphShapeBuilder(), context, tag == kTagDefineMorphShape2, splitMode);
     else
         geometry = parseGpuShape(ri.shapeBuilder(), context, tag == kTagDefineShape4, splitMode);
     if (geometry == nullptr || stream.overrun)
@@ -83,12 +89,19 @@ void forgetGpuDrawing(void* cache, GpuResource*) {
 
 }  // namespace
 
-void SObject::renderChildGpu(GLRenderInterface& ri, const TransformRecord& parent) {
+void SObject::renderChildGpu(GLRenderInterface& ri, const TransformRecord& parent,
+                             const BlendModeStack& parentBlends) {
     if ((m_flags & (kVisible | kIsMask)) != kVisible)
         return;
     TransformRecord state(parent.matrix.form());
     state.copyFrom(parent, nullptr);
     state.concatInPlace(m_matrix, &aux().colorTransform);
+    BlendModeStack blends = parentBlends;
+    if (aux().blendMode > kGpuNormalBlend && blends.depth < BlendModeStack::kMaxDepth) {
+        blends.depth++;
+        blends.layerIds[blends.depth] = 0;
+        blends.modes[blends.depth] = aux().blendMode;
+    }
     SObject* mask = maskPartner();
     GLRenderTarget* target = ri.currentTarget();
     if (mask != nullptr && target != nullptr) {
@@ -100,26 +113,27 @@ void SObject::renderChildGpu(GLRenderInterface& ri, const TransformRecord& paren
         }
         ri.beginMask(target->bounds);
         mask->setFlag(kDrawn, true);
-        mask->drawGpu(ri, base);
+        mask->drawGpu(ri, base, nullptr);
         ri.endMaskContent();
     }
     const ColorTransform& colour = state.colorTransform;
     if (colour.alphaMultiplier != 0 || colour.alphaOffset != 0)
-        drawGpu(ri, state);
+        drawGpu(ri, state, blends.depth > 0 ? &blends : nullptr);
     setFlag(kDrawn, true);
     for (SObject* child = m_firstChild; child != nullptr;) {
         if (child->aux().clipDepth != 0) {
-            child = child->renderClipBracketGpu(ri, state);
+            child = child->renderClipBracketGpu(ri, state, blends);
             continue;
         }
-        child->renderChildGpu(ri, state);
+        child->renderChildGpu(ri, state, blends);
         child = child->m_nextSibling;
     }
     if (mask != nullptr && target != nullptr)
         ri.popMask();
 }
 
-SObject* SObject::renderClipBracketGpu(GLRenderInterface& ri, const TransformRecord& parent) {
+SObject* SObject::renderClipBracketGpu(GLRenderInterface& ri, const TransformRecord& parent,
+                                       const BlendModeStack& blends) {
     const int32_t clipDepth = aux().clipDepth;
     GLRenderTarget* target = ri.currentTarget();
     if (target == nullptr)
@@ -129,22 +143,22 @@ SObject* SObject::renderClipBracketGpu(GLRenderInterface& ri, const TransformRec
     state.concatInPlace(m_matrix, &aux().colorTransform);
     ri.beginMask(target->bounds);
     setFlag(kDrawn, true);
-    drawGpu(ri, state);
+    drawGpu(ri, state, nullptr);
     ri.endMaskContent();
     SObject* sibling = m_nextSibling;
     while (sibling != nullptr && sibling->depth() <= clipDepth) {
         if (sibling->aux().clipDepth != 0) {
-            sibling = sibling->renderClipBracketGpu(ri, parent);
+            sibling = sibling->renderClipBracketGpu(ri, parent, blends);
             continue;
         }
-        sibling->renderChildGpu(ri, parent);
+        sibling->renderChildGpu(ri, parent, blends);
         sibling = sibling->m_nextSibling;
     }
     ri.popMask();
     return sibling;
 }
 
-void SObject::drawGpu(GLRenderInterface& ri, const TransformRecord& state) {
+void SObject::drawGpu(GLRenderInterface& ri, const TransformRecord& state, const BlendModeStack* blends) {
     SCharacter* character = m_character;
     ScriptPlayer* movie = character ? character->movie() : nullptr;
     if (movie == nullptr || movie->status() != 0)
@@ -154,7 +168,9 @@ void SObject::drawGpu(GLRenderInterface& ri, const TransformRecord& state) {
     GpuDrawState draw{};
     draw.matrix = state.matrix;
     draw.colorTransform = gpuColorTransform(state.colorTransform);
-    if ((kind == SCharacter::kShape || morph) && character->dataLength() > 0 && movie->parser().data() != nullptr) {
+    draw.blendStack = blends;
+    if ((kind == SCharacter::kShape || morph) && character->dataLength() > 0 &&
+        movie->parser().data() != nullptr) {
         const int32_t key = morph ? kGpuMorphShapeKey : kGpuShapeKey;
         GpuGeometry* geometry = character->findGlyphGeometry(key);
         if (geometry == nullptr)
@@ -186,7 +202,7 @@ void SObject::drawGpu(GLRenderInterface& ri, const TransformRecord& state) {
             TransformRecord childState(state.matrix.form());
             childState.copyFrom(state, nullptr);
             childState.concatInPlace(child->m_matrix, &child->aux().colorTransform);
-            child->drawGpu(ri, childState);
+            child->drawGpu(ri, childState, nullptr);
         }
     }
 }

@@ -45,7 +45,8 @@ void exercise(GPUShape& shape) {
             if (path == nullptr)
                 continue;
             const GpuLineStyle* line = shape.lineStyle(size_t(path->lineStyle()));
-            const GpuStrokeParameters parameters = line != nullptr ? line->strokeParameters() : GpuStrokeParameters{};
+            const GpuStrokeParameters parameters =
+                line != nullptr ? line->strokeParameters() : GpuStrokeParameters{};
             for (const bool hairline : {true, false}) {
                 path->buildGeometry(parameters, tolerance, true, hairline, vertices);
                 checkIndices(hairline ? path->hairlines() : path->triangles(), vertices.count());
@@ -78,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         return 0;
     }
-    std::unique_ptr<GPUShapeList> list = parseGpuShape(builder, context, (choice & 1) != 0, (choice & 16) != 0 ? 1 : 0);
+    std::unique_ptr<GPUShapeList> list =
+        parseGpuShape(builder, context, (choice & 1) != 0, (choice & 16) != 0 ? 1 : 0);
     if (list == nullptr)
         return 0;
     for (GPUShape* shape = list->first(); shape != nullptr; shape = shape->next)

@@ -71,7 +71,9 @@ std::unique_ptr<GpuFill> makeFillPaint(const DrawingRecordHeader* record) {
     auto fill = std::make_unique<GradientFill>(type);
     const GradientDescription& stops = gradient.stops();
     fill->setColors(stops.count, stops.colours, stops.ratios);
-    fill->setSpread((gradient.flags & kDrawSpreadReflect) != 0 ? 2 : (gradient.flags & kDrawSpreadRepeat) != 0 ? 1 : 0);
+    fill->setSpread((gradient.flags & kDrawSpreadReflect) != 0  ? 2
+                    : (gradient.flags & kDrawSpreadRepeat) != 0 ? 1
+                                                                : 0);
     fill->setLinearRGB((gradient.flags & kDrawLinearRgb) != 0);
     if (type == 2)
         fill->setFocalPoint(focal);
@@ -246,7 +248,8 @@ private:
             if (m_fill != nullptr)
                 reselectFill();
             if (const PathDataStore* data = m_drawing.pathData())
-                data->replayTriangles(m_sink, triangles.range, triangles.range.endUvt > triangles.range.firstUvt);
+                data->replayTriangles(m_sink, triangles.range,
+                                      triangles.range.endUvt > triangles.range.firstUvt);
         }
         m_state = kAfterPathRecord;
     }

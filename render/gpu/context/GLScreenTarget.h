@@ -19,7 +19,9 @@ public:
     int32_t width() const override { return m_context.drawableWidth(); }
     int32_t height() const override { return m_context.drawableHeight(); }
     bool isStageSurface() const override { return true; }
-    GLRenderTarget* renderTarget() override { return m_context.platformContext() != nullptr ? this : nullptr; }
+    GLRenderTarget* renderTarget() override {
+        return m_context.platformContext() != nullptr ? this : nullptr;
+    }
 
 private:
     GLDisplayContext& m_context;

@@ -56,8 +56,8 @@ void GPUMorphShape::recordStyle(Opcode narrow, int32_t index) {
         return;
     }
     const auto value = uint32_t(index);
-    m_commands.insert(m_commands.end(), {uint8_t(narrow + kWideStyleOffset), uint8_t(value), uint8_t(value >> 8),
-                                         uint8_t(value >> 16), uint8_t(value >> 24)});
+    m_commands.insert(m_commands.end(), {uint8_t(narrow + kWideStyleOffset), uint8_t(value),
+                                         uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)});
 }
 
 void GPUMorphShape::recordPoints(Opcode opcode, std::initializer_list<int32_t> points) {
@@ -131,7 +131,8 @@ GPUShape* GPUMorphShape::meshAt(float ratio) {
     return m_mesh.get();
 }
 
-bool GPUMorphShape::draw(GLRenderInterface& ri, const GpuDrawState& state, const Scale9Grid* grid, float ratio) {
+bool GPUMorphShape::draw(GLRenderInterface& ri, const GpuDrawState& state, const Scale9Grid* grid,
+                         float ratio) {
     GPUShape* mesh = meshAt(ratio);
     return mesh != nullptr && mesh->drawPlain(ri, state, grid);
 }

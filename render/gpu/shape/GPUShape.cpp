@@ -79,7 +79,8 @@ GPUStrokePath* GPUShape::strokePathAt(int32_t lineStyle) {
     return path.get();
 }
 
-void GPUShape::addEdge(GPUEdge edge, GPUFillPath* fill0, GPUFillPath* fill1, GPUStrokePath* stroke, bool wide) {
+void GPUShape::addEdge(GPUEdge edge, GPUFillPath* fill0, GPUFillPath* fill1, GPUStrokePath* stroke,
+                       bool wide) {
     edge.orient();
     if (!edge.straight())
         edge.setStraight(edge.computeStraight());
@@ -88,7 +89,8 @@ void GPUShape::addEdge(GPUEdge edge, GPUFillPath* fill0, GPUFillPath* fill1, GPU
         const bool monotoneY = between(edge.cy, edge.y0, edge.y1);
         if (!monotoneX || !monotoneY) {
             GPUEdge second;
-            const bool split = !monotoneX ? edge.splitAtXExtremum(second, wide) : edge.splitAtYExtremum(second, wide);
+            const bool split =
+                !monotoneX ? edge.splitAtXExtremum(second, wide) : edge.splitAtYExtremum(second, wide);
             if (!split) {
                 // The splitter moved the control point (or straightened
                 // the edge) instead.
@@ -137,7 +139,8 @@ void GPUShape::compact() {
 }
 
 bool GPUShape::hasStrokePaths() const {
-    return std::any_of(m_strokePaths.begin(), m_strokePaths.end(), [](const auto& p) { return p != nullptr; });
+    return std::any_of(m_strokePaths.begin(), m_strokePaths.end(),
+                       [](const auto& p) { return p != nullptr; });
 }
 
 size_t GPUShape::memorySize() const {
@@ -176,7 +179,8 @@ bool GPUShape::collectVertices(float tolerance) {
             }
             if (r.next == GPUFillRegion::kNone) {
                 if (r.firstVertex == GPUFillRegion::kNoVertex)
-                    r.firstVertex = uint16_t(std::min<size_t>(positions.size() / 2, GPUFillRegion::kNoVertex));
+                    r.firstVertex =
+                        uint16_t(std::min<size_t>(positions.size() / 2, GPUFillRegion::kNoVertex));
                 point(r.xRightB, m_edges[size_t(r.secondEdge)]);
                 point(r.xRightA, m_edges[size_t(r.firstEdge)]);
             }

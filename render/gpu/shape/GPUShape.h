@@ -36,7 +36,8 @@ public:
     // False when the shape cannot be drawn (its vertices never fit, for
     // good); true when drawn or nothing to draw. The fill override replaces
     // every fill and suppresses strokes.
-    bool draw(GLRenderInterface& ri, const GpuDrawState& state, const Scale9Grid* grid, const GpuFill* fillOverride);
+    bool draw(GLRenderInterface& ri, const GpuDrawState& state, const Scale9Grid* grid,
+              const GpuFill* fillOverride);
     bool drawPlain(GLRenderInterface& ri, const GpuDrawState& state, const Scale9Grid* grid) {
         return draw(ri, state, grid, nullptr);
     }
@@ -49,7 +50,9 @@ public:
     // one took it back first.
     void setFillStyle(size_t index, GpuFill* fill);
     void setLineStyle(size_t index, GpuLineStyle* line);
-    GpuFill* fillStyle(size_t index) const { return index < m_fillStyles.size() ? m_fillStyles[index] : nullptr; }
+    GpuFill* fillStyle(size_t index) const {
+        return index < m_fillStyles.size() ? m_fillStyles[index] : nullptr;
+    }
     GpuLineStyle* lineStyle(size_t index) const {
         return index < m_lineStyles.size() ? m_lineStyles[index] : nullptr;
     }
@@ -88,8 +91,8 @@ public:
 private:
     void drawFills(GLRenderInterface& ri, const GpuDrawState& state, const Scale9Grid* grid,
                    const GpuFill* fillOverride, bool rebuilt);
-    void drawStrokes(GLRenderInterface& ri, const GpuDrawState& state, const Scale9Grid* grid, float a, float b,
-                     float c, float d, float tolerance);
+    void drawStrokes(GLRenderInterface& ri, const GpuDrawState& state, const Scale9Grid* grid, float a,
+                     float b, float c, float d, float tolerance);
     bool hasStrokePaths() const;
 
     std::vector<GpuFill*> m_fillStyles;

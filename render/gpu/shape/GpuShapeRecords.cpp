@@ -150,23 +150,26 @@ std::unique_ptr<GPUShape> parseGpuShapeRecords(GPUShapeBuilder& builder, SwfStre
     return builder.end();
 }
 
-std::unique_ptr<GPUShapeList> parseGpuShape(GPUShapeBuilder& builder, ShapeParseContext& context, bool isShape4,
-                                            uint8_t splitMode) {
+std::unique_ptr<GPUShapeList> parseGpuShape(GPUShapeBuilder& builder, ShapeParseContext& context,
+                                            bool isShape4, uint8_t splitMode) {
     const bool evenOdd = !context.nonZeroWinding;
     std::unique_ptr<GPUShapeList> list;
     std::vector<std::unique_ptr<GpuFill>> fills;
     std::vector<std::unique_ptr<GpuLineStyle>> lines;
     for (;;) {
         // A failed array's objects go with the vectors.
-        if (!readFillStyleArray(context, false, fills) || !readLineStyleArray(context, false, isShape4, lines))
+        if (!readFillStyleArray(context, false, fills) ||
+            !readLineStyleArray(context, false, isShape4, lines))
             return nullptr;
         bool ended = false;
-        std::unique_ptr<GPUShape> shape = parseGpuShapeRecords(builder, context.stream, int32_t(fills.size()),
-                                                               int32_t(lines.size()), evenOdd, splitMode, ended);
+        std::unique_ptr<GPUShape> shape = parseGpuShapeRecords(
+            builder, context.stream, int32_t(fills.size()), int32_t(lines.size()), evenOdd, splitMode, ended);
         if (!shape)
             return nullptr;
         GPUShape& target = *shape;
-        auto setFill = [&target](size_t i, std::unique_ptr<GpuFill> fill) { target.setFillStyle(i, fill.release()); };
+        auto setFill = [&target](size_t i, std::unique_ptr<GpuFill> fill) {
+            target.setFillStyle(i, fill.release());
+        };
         auto setLine = [&target](size_t i, std::unique_ptr<GpuLineStyle> line) {
             target.setLineStyle(i, line.release());
         };
@@ -206,8 +209,8 @@ MorphEdgeRecord readMorphEdge(SwfStreamParser& stream, int32_t& penX, int32_t& p
 namespace {
 
 std::unique_ptr<GPUMorphShape> parseGpuMorphRecords(GPUMorphShapeBuilder& builder, SwfStreamParser& start,
-                                                    SwfStreamParser& end, int32_t fillCount, int32_t lineCount,
-                                                    uint8_t splitMode) {
+                                                    SwfStreamParser& end, int32_t fillCount,
+                                                    int32_t lineCount, uint8_t splitMode) {
     builder.setSplitMode(splitMode);
     start.initBits();
     end.initBits();
@@ -277,25 +280,29 @@ std::unique_ptr<GPUMorphShape> parseGpuMorphRecords(GPUMorphShapeBuilder& builde
 
 }  // namespace
 
-std::unique_ptr<GPUMorphShapeList> parseGpuMorphShape(GPUMorphShapeBuilder& builder, ShapeParseContext& context,
-                                                      bool isMorph2, uint8_t splitMode) {
+std::unique_ptr<GPUMorphShapeList> parseGpuMorphShape(GPUMorphShapeBuilder& builder,
+                                                      ShapeParseContext& context, bool isMorph2,
+                                                      uint8_t splitMode) {
     SwfStreamParser& stream = context.stream;
     const uint32_t offset = stream.getUI32();
     SwfStreamParser endStream;
-    endStream.attachShared(stream, int32_t(int64_t(stream.position) + offset > INT32_MAX
-                                               ? INT32_MAX
-                                               : int64_t(stream.position) + offset),
-                           stream.end);
+    endStream.attachShared(
+        stream,
+        int32_t(int64_t(stream.position) + offset > INT32_MAX ? INT32_MAX
+                                                              : int64_t(stream.position) + offset),
+        stream.end);
     std::vector<std::unique_ptr<GpuFill>> fills;
     std::vector<std::unique_ptr<GpuLineStyle>> lines;
     if (!readFillStyleArray(context, true, fills) || !readLineStyleArray(context, true, isMorph2, lines))
         return nullptr;
-    std::unique_ptr<GPUMorphShape> shape = parseGpuMorphRecords(builder, stream, endStream, int32_t(fills.size()),
-                                                                int32_t(lines.size()), splitMode);
+    std::unique_ptr<GPUMorphShape> shape = parseGpuMorphRecords(
+        builder, stream, endStream, int32_t(fills.size()), int32_t(lines.size()), splitMode);
     if (!shape)
         return nullptr;
     GPUMorphShape& target = *shape;
-    auto setFill = [&target](size_t i, std::unique_ptr<GpuFill> fill) { target.setFillStyle(i, std::move(fill)); };
+    auto setFill = [&target](size_t i, std::unique_ptr<GpuFill> fill) {
+        target.setFillStyle(i, std::move(fill));
+    };
     auto setLine = [&target](size_t i, std::unique_ptr<GpuLineStyle> line) {
         target.setLineStyle(i, std::move(line));
     };

@@ -16,10 +16,11 @@ class GPUShapeBuilder;
 class GPUMorphShapeBuilder;
 
 // splitMode 1 for characters whose bounds pass the 16-bit range.
-std::unique_ptr<GPUShapeList> parseGpuShape(GPUShapeBuilder& builder, ShapeParseContext& context, bool isShape4,
-                                            uint8_t splitMode);
-std::unique_ptr<GPUMorphShapeList> parseGpuMorphShape(GPUMorphShapeBuilder& builder, ShapeParseContext& context,
-                                                      bool isMorph2, uint8_t splitMode);
+std::unique_ptr<GPUShapeList> parseGpuShape(GPUShapeBuilder& builder, ShapeParseContext& context,
+                                            bool isShape4, uint8_t splitMode);
+std::unique_ptr<GPUMorphShapeList> parseGpuMorphShape(GPUMorphShapeBuilder& builder,
+                                                      ShapeParseContext& context, bool isMorph2,
+                                                      uint8_t splitMode);
 
 // One builder pass over SHAPERECORDs with the style counts of the arrays
 // read before; `ended` when no further style arrays follow.

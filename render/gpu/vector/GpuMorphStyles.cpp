@@ -43,8 +43,9 @@ void MorphBitmapFill::setRatio(float ratio) {
     setMatrixFixed(interpolateMorphMatrix(m_start, m_end, morphStep(ratio)));
 }
 
-void MorphGradientFill::setMorphColors(int32_t count, const uint32_t* startColours, const uint8_t* startRatios,
-                                       const uint32_t* endColours, const uint8_t* endRatios) {
+void MorphGradientFill::setMorphColors(int32_t count, const uint32_t* startColours,
+                                       const uint8_t* startRatios, const uint32_t* endColours,
+                                       const uint8_t* endRatios) {
     m_morphCount = std::clamp(count, 0, kMaxColours);
     std::copy(startColours, startColours + m_morphCount, m_startColours);
     std::copy(endColours, endColours + m_morphCount, m_endColours);

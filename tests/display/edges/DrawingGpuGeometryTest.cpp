@@ -56,7 +56,8 @@ TEST(DrawingGpuGeometry, AnOpenFillIsClosedBackToItsStart) {
     EXPECT_EQ(shape.edges().size(), 3u);
     ASSERT_EQ(shape.fillPaths().size(), 1u);
     EXPECT_FALSE(shape.fillPaths()[0]->regions().empty());
-    const auto* fill = static_cast<const SolidColorFill*>(shape.fillStyle(size_t(shape.fillPaths()[0]->fillStyle())));
+    const auto* fill =
+        static_cast<const SolidColorFill*>(shape.fillStyle(size_t(shape.fillPaths()[0]->fillStyle())));
     ASSERT_NE(fill, nullptr);
     EXPECT_EQ(fill->colour(), 0x7FFF0000u);
 }

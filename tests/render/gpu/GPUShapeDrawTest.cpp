@@ -175,9 +175,9 @@ TEST_F(GPUShapeDrawTest, BitmapFillsSampleTheirCoreClampedOrRepeated) {
         bool repeat;
         int32_t x, y;
         Rgba rgba;
-    } probes[] = {{false, 4, 4, {255, 0, 0, 255}},   {false, 12, 4, {0, 255, 0, 255}},
-                  {false, 4, 12, {0, 0, 255, 255}},  {false, 12, 12, {255, 255, 255, 255}},
-                  {false, 28, 4, {0, 255, 0, 255}},  {true, 20, 4, {255, 0, 0, 255}},
+    } probes[] = {{false, 4, 4, {255, 0, 0, 255}},     {false, 12, 4, {0, 255, 0, 255}},
+                  {false, 4, 12, {0, 0, 255, 255}},    {false, 12, 12, {255, 255, 255, 255}},
+                  {false, 28, 4, {0, 255, 0, 255}},    {true, 20, 4, {255, 0, 0, 255}},
                   {true, 28, 28, {255, 255, 255, 255}}};
     for (const auto& probe : probes) {
         std::unique_ptr<GPUShape> shape = square(0, 0, 32, 32, 0xFF000000, 0, 0);

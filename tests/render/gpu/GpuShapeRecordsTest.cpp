@@ -40,12 +40,13 @@ TEST(GpuShapeRecords, EachStyleArrayPassIsOneShapeAndNewStylesFieldsAreIgnored) 
     SwfGen::writeLineStyles(b, {SwfGen::LineStyle{}}, SwfGen::LineStyleRecord::LineStyle, false);
     ShapeRecordWriter w(b, 1, 1);
     square(w, 100, 100, 200);
-    w.newStyles({.moveTo = SPOINT{5000, 5000}, .fill0 = 1u},
-                [](SwfGen::SwfBuffer& out) {
-                    SwfGen::writeFillStyles(out, {SwfGen::FillStyle::solid(0xFF00FF00)}, false);
-                    SwfGen::writeLineStyles(out, {}, SwfGen::LineStyleRecord::LineStyle, false);
-                },
-                1, 0);
+    w.newStyles(
+        {.moveTo = SPOINT{5000, 5000}, .fill0 = 1u},
+        [](SwfGen::SwfBuffer& out) {
+            SwfGen::writeFillStyles(out, {SwfGen::FillStyle::solid(0xFF00FF00)}, false);
+            SwfGen::writeLineStyles(out, {}, SwfGen::LineStyleRecord::LineStyle, false);
+        },
+        1, 0);
     w.styleChange({.fill0 = 1u});
     w.line(300, 0);
     w.line(0, 300);
@@ -124,9 +125,9 @@ TEST(GpuShapeRecords, AMorphTakesOnlyMovesFromItsEndOutlineAndPairsLinesWithCurv
     ASSERT_NE(list, nullptr);
     GPUMorphShape& morph = *list->first();
     // Fill 0 only: move, one style, three edges; the first a curve pair.
-    const std::vector<uint8_t> expected{GPUMorphShape::kMoveTo, GPUMorphShape::kFill0, 1,
-                                        GPUMorphShape::kMoveTo, GPUMorphShape::kCurveTo, GPUMorphShape::kLineTo,
-                                        GPUMorphShape::kLineTo};
+    const std::vector<uint8_t> expected{
+        GPUMorphShape::kMoveTo, GPUMorphShape::kFill0, 1, GPUMorphShape::kMoveTo, GPUMorphShape::kCurveTo,
+        GPUMorphShape::kLineTo, GPUMorphShape::kLineTo};
     EXPECT_EQ(morph.commands(), expected);
     GPUShape* end = morph.meshAt(1.0f);
     ASSERT_NE(end, nullptr);

@@ -46,7 +46,8 @@ TEST_F(GpuStrokeSceneTest, StrokedShapesMatchTheirReferenceAndStayNearTheSoftwar
     ShapeParseContext shapeContext(shapeStream, content), morphContext(morphStream, content);
     shapeContext.withAlpha = morphContext.withAlpha = true;
     std::unique_ptr<GPUShapeList> shapes = parseGpuShape(ri.shapeBuilder(), shapeContext, true, 0);
-    std::unique_ptr<GPUMorphShapeList> morph = parseGpuMorphShape(ri.morphShapeBuilder(), morphContext, false, 0);
+    std::unique_ptr<GPUMorphShapeList> morph =
+        parseGpuMorphShape(ri.morphShapeBuilder(), morphContext, false, 0);
     ASSERT_NE(shapes, nullptr);
     ASSERT_NE(morph, nullptr);
 

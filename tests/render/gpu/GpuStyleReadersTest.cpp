@@ -36,7 +36,8 @@ TEST(GpuStyleReaders, LineStylesReadWidthCapsJoinMiterAndScaling) {
     } cases[] = {
         {SwfGen::LineStyleRecord::LineStyle2, SwfGen::kMiterJoin | 0x200, 512, 2.0f, 2, 2, 0},
         {SwfGen::LineStyleRecord::LineStyle2, SwfGen::kMiterJoin, 100, 1.0f, 2, 0, 0},
-        {SwfGen::LineStyleRecord::LineStyle2, 1 << 4 | SwfGen::kNoHScale | SwfGen::kNoVScale, 0, 1.0f, 1, 0, 6},
+        {SwfGen::LineStyleRecord::LineStyle2, 1 << 4 | SwfGen::kNoHScale | SwfGen::kNoVScale, 0, 1.0f, 1, 0,
+         6},
         {SwfGen::LineStyleRecord::LineStyle, 0, 0, 4.0f, 0, 0, 0},
     };
     for (const auto& c : cases) {
@@ -49,7 +50,8 @@ TEST(GpuStyleReaders, LineStylesReadWidthCapsJoinMiterAndScaling) {
         SwfGen::writeLineStyles(b, {line}, c.record, true);
         StyleBytes in(b);
         std::vector<std::unique_ptr<GpuLineStyle>> lines;
-        ASSERT_TRUE(readLineStyleArray(in.context, false, c.record == SwfGen::LineStyleRecord::LineStyle2, lines));
+        ASSERT_TRUE(
+            readLineStyleArray(in.context, false, c.record == SwfGen::LineStyleRecord::LineStyle2, lines));
         ASSERT_EQ(lines.size(), 1u);
         const GpuLineStyle& read = *lines[0];
         EXPECT_EQ(read.width, 60.0f);
@@ -75,9 +77,10 @@ TEST(GpuStyleReaders, GradientSpreadAndFocalPointFollowTheirRecords) {
                  {3 << 2, 0, 0, 0.0f}};
     for (const auto& c : cases) {
         SwfGen::SwfBuffer b;
-        SwfGen::writeFillStyles(
-            b, {SwfGen::FillStyle::gradient(SwfGen::kFocalGradient, SwfGen::identityMatrix(), stops, c.mode, c.focal)},
-            true);
+        SwfGen::writeFillStyles(b,
+                                {SwfGen::FillStyle::gradient(SwfGen::kFocalGradient, SwfGen::identityMatrix(),
+                                                             stops, c.mode, c.focal)},
+                                true);
         StyleBytes in(b);
         std::vector<std::unique_ptr<GpuFill>> fills;
         ASSERT_TRUE(readFillStyleArray(in.context, false, fills));
@@ -89,9 +92,9 @@ TEST(GpuStyleReaders, GradientSpreadAndFocalPointFollowTheirRecords) {
     }
     // Spread bits 3 read as reflect in a morph gradient.
     SwfGen::SwfBuffer b;
-    SwfGen::writeMorphFillStyles(
-        b, {SwfGen::MorphFillStyle::gradient(SwfGen::kLinearGradient, SwfGen::identityMatrix(),
-                                             SwfGen::identityMatrix(), {{0, 0xFF000000, 0, 0xFF000000}}, 3 << 2)});
+    SwfGen::writeMorphFillStyles(b, {SwfGen::MorphFillStyle::gradient(
+                                        SwfGen::kLinearGradient, SwfGen::identityMatrix(),
+                                        SwfGen::identityMatrix(), {{0, 0xFF000000, 0, 0xFF000000}}, 3 << 2)});
     StyleBytes in(b);
     std::vector<std::unique_ptr<GpuFill>> fills;
     ASSERT_TRUE(readFillStyleArray(in.context, true, fills));

@@ -82,4 +82,3 @@ public:
     int ends = 0;
     int asked = 0;
 };
-
