@@ -19,6 +19,7 @@ GLGPUDisplayContext::GLGPUDisplayContext(const GLDisplayTarget& target, int32_t 
 
 GLGPUDisplayContext::~GLGPUDisplayContext() {
     releaseGL();
+    m_renderInterface.reset();
     m_stageCanvas.reset();
 }
 
@@ -47,8 +48,11 @@ std::unique_ptr<GLRenderTextureCanvas> GLGPUDisplayContext::makeStageCanvas(int3
 }
 
 void GLGPUDisplayContext::releaseGL() {
-    // Its programs, ramps and cached geometry go with the GL objects.
-    m_renderInterface.reset();
+    // Its programs, ramps and cached geometry go with the GL objects; the
+    // interface stays for the rebuilt drawable (a new antialias level
+    // rebuilds without initialising again).
+    if (m_renderInterface != nullptr)
+        m_renderInterface->releaseGpuResources();
     if (m_stageCanvas != nullptr) {
         const DisplayGPULockHolder hold(&gpuLock(), DisplayGPULock::kTagContext, this);
         m_stageCanvas->releaseTexture();

@@ -32,7 +32,7 @@ public:
     std::unique_ptr<Canvas> createBitmapSurface(int32_t width, int32_t height, int32_t format,
                                                 uint32_t flags) const override;
     // The GPU renderer that draws the display list; null until the
-    // context is initialised and after its GL is released.
+    // context is first initialised.
     GLRenderInterface* renderInterface() const override { return m_renderInterface.get(); }
     // The frame starts from the stage colour on the render target.
     bool beginFrame(int32_t antialiasFactor) override;

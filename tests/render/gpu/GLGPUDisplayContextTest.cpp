@@ -52,6 +52,19 @@ TEST_F(GLGPUDisplayContextTest, TheScreenShowsTheStageColour) {
     EXPECT_TRUE(layer->presentedFrame() == expected);
 }
 
+TEST_F(GLGPUDisplayContextTest, TheRenderInterfaceOutlivesARebuiltDrawable) {
+    makeContext(32, 32);
+    GLRenderInterface* ri = context->renderInterface();
+    ASSERT_NE(ri, nullptr);
+    ASSERT_TRUE(context->setAntialiasLevel(3, true));
+    EXPECT_EQ(context->renderInterface(), ri);
+    const SRECT whole{0, 32, 0, 32};
+    ASSERT_TRUE(ri->beginStagePass(*ri->stageProvider(), &whole, 1, 0xFF336699));
+    ri->fillSolidRect(SRECT{0, 16, 0, 32}, 0xFFFF0000);
+    ri->endPass();
+    EXPECT_EQ(ri->programCache().size(), 1u);
+}
+
 TEST_F(GLGPUDisplayContextTest, TheStageCanvasHasNoGPUBackingSoASnapshotViewsIt) {
     makeContext(32, 32);
     auto* stage = static_cast<GLRenderTextureCanvas*>(context->stageCanvas());
