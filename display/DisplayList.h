@@ -29,6 +29,7 @@ class GCWeakRef;
 
 struct ButtonActionList;
 class CorePlayer;
+class GLRenderInterface;
 struct ColorTransform;
 class NodeEdges;
 class RasterTarget;
@@ -375,6 +376,9 @@ public:
     void render();
     // Draws the rectangles (pixels) of the stage canvas.
     void updateScreen(const SRECT* rects, int32_t count);
+    // The gpu mode's frame (DisplayListRenderGpu.cpp): the whole stage
+    // through the render interface; false when no pass could be opened.
+    bool updateScreenGpu(GLRenderInterface& ri, const SRECT& stage);
     // Recomputes the content regions (DisplayListRegions.cpp).
     void calcContentRegions();
     bool isRendering() const { return m_rendering; }
@@ -421,6 +425,10 @@ public:
     // text); without, it draws its outlines.
     bool allowsDeviceFonts() const { return m_allowsDeviceFonts; }
     void setAllowsDeviceFonts(bool allow) { m_allowsDeviceFonts = allow; }
+    // Text fields draw nothing: screens compared across renderers that do
+    // not all draw text.
+    bool hidesTextFields() const { return m_hideTextFields; }
+    void setHideTextFields(bool hide) { m_hideTextFields = hide; }
     // The outline colour as 0xAARRGGBB; opaque red at first.
     uint32_t outlineColour() const { return m_outlineColour; }
 
@@ -523,6 +531,7 @@ private:
     bool m_showFocusRect = true;
     bool m_showRedrawRegions = false;
     bool m_allowsDeviceFonts = true;
+    bool m_hideTextFields = false;
     uint32_t m_outlineColour = 0xFFFF0000u;
     // Finalized with the list, unlike the list itself.
     TXgc::GCMember<RenderHostHolder> m_renderHost;

@@ -62,7 +62,15 @@ void DisplayList::render() {
         return;
     }
     int32_t drawn = 0;
-    if (surface->dirtyCount() > 0 && view != nullptr && view->canvas() != nullptr) {
+    DisplayContext* context = view != nullptr ? view->existingDisplayContext() : nullptr;
+    GLRenderInterface* gpu = context != nullptr ? context->renderInterface() : nullptr;
+    if (gpu != nullptr && surface->dirtyCount() > 0 && view->canvas() != nullptr) {
+        const SRECT stage{0, view->canvas()->width(), 0, view->canvas()->height()};
+        if (!m_player->contentError() && updateScreenGpu(*gpu, stage)) {
+            addPresentRect(stage);
+            drawn++;
+        }
+    } else if (surface->dirtyCount() > 0 && view != nullptr && view->canvas() != nullptr) {
         surface->resolveDirtyOverlaps();
         SRECT rects[RasterTarget::kMaxDirtyRects];
         int32_t count = 0;

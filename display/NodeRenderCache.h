@@ -1,5 +1,7 @@
 // NodeRenderCache: the edges and fills the draw step built for a display
-// node, kept until the node's render cache is freed. It shares the stage's
+// node, and the GPU geometry of its drawing, kept until the node's render
+// cache is freed (the drawing's geometry also until the render
+// interface's geometry cache evicts it). It shares the stage's
 // render host, whose edge allocator the edges come from, so the host lives
 // as long as any node's edges do.
 #pragma once
@@ -7,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "display/edges/DrawingGpuGeometry.h"
 #include "display/edges/ShapeEdges.h"
 
 struct NodeRenderCache {
@@ -18,4 +21,5 @@ struct NodeRenderCache {
     // The edges fill glyph images of the platform's fonts (static text):
     // the node's outline drawing builds its own.
     bool deviceText = false;
+    std::unique_ptr<GpuDrawingEntry> gpuDrawing;
 };

@@ -64,6 +64,9 @@ template <class T>
 class GCList;
 }
 
+class GLRenderInterface;
+struct BlendModeStack;
+
 class SObject : public TXgc::GCObject {
 public:
     // Flag bits.
@@ -320,6 +323,20 @@ public:
     // bracket over the siblings it masks.
     void update(Rasterizer& rasterizer, const TransformRecord& state, RColor* clip, DeviceTextScope* textScope,
                 const Scale9Transform* scale9, const SRECT* parentGridBounds, RenderMode mode = kRenderDraw);
+
+    // ---- The GPU render pass (SObjectRenderGpu.cpp) ----
+    // The render pass of one visible child that is no mask through the GPU
+    // render interface: its transform under the parent's, its shape's
+    // cached GPU geometry, then its children, clip brackets as stencil
+    // masks.
+    // A node with a blend mode of its own adds a level to the blend stack
+    // its subtree draws with.
+    void renderChildGpu(GLRenderInterface& ri, const TransformRecord& parent, const BlendModeStack& blends);
+    SObject* renderClipBracketGpu(GLRenderInterface& ri, const TransformRecord& parent,
+                                  const BlendModeStack& blends);
+    // The node's shape, morph shape or drawing through the interface (null
+    // blends: the draw's default mode).
+    void drawGpu(GLRenderInterface& ri, const TransformRecord& state, const BlendModeStack* blends);
 
     // ---- Masks (SObjectMasks.cpp) ----
     // The clip bracket this node (a child with a clip depth) opens: the node

@@ -7,6 +7,7 @@
 #include "content/ScriptPlayer.h"
 #include "content/parsing/ShapeContent.h"
 #include "content/parsing/ShapeParser.h"
+#include "display/CharacterShapeContent.h"
 #include "display/DisplayList.h"
 #include "display/NodeRenderCache.h"
 #include "display/SObject.h"
@@ -18,36 +19,6 @@
 #include "render/software/TransformRecord.h"
 
 namespace {
-
-// DefineShape3, DefineShape4 carry RGBA colours; DefineShape4 and
-// DefineMorphShape2 carry LINESTYLE2 records.
-constexpr uint16_t kTagDefineShape3 = 32;
-constexpr uint16_t kTagDefineShape4 = 83;
-constexpr uint16_t kTagDefineMorphShape2 = 84;
-// DefineShape4's fill-winding flag in the character's shape flags.
-constexpr uint8_t kShapeFlagWinding = 0x04;
-
-// What the shape reader asks of the content that owns a drawn character.
-class CharacterShapeContent final : public ShapeContent {
-public:
-    CharacterShapeContent(ScriptPlayer& movie, uint16_t characterId)
-        : m_movie(movie), m_characterId(characterId) {}
-    int32_t swfVersion() const override { return m_movie.getSwfVersion(); }
-    void setContentError() override {
-        if (m_movie.player())
-            m_movie.player()->setContentError(
-                m_movie.url(),
-                "the shape of character " + std::to_string(m_characterId) + " has malformed records");
-    }
-    SBitmapCore* bitmapCore(uint16_t id) const override {
-        SCharacter* character = m_movie.findCharacter(id);
-        return character && character->kind() == SCharacter::kBitmap ? character->bitmapCore() : nullptr;
-    }
-
-private:
-    ScriptPlayer& m_movie;
-    const uint16_t m_characterId;
-};
 
 // The stage whose render host builds the node's geometry: the node's own,
 // else the player's main one.
@@ -99,7 +70,9 @@ void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, 
     // A text field's drawing follows its text, which changes without the
     // node knowing: it is built afresh every time.
     if (m_character && m_character->kind() == SCharacter::kEditText) {
-        drawEditText(state);
+        const DisplayList* list = drawingDisplayList(*this);
+        if (list == nullptr || !list->hidesTextFields())
+            drawEditText(state);
         return;
     }
     // No GPU render interface exists: geometry is always built for the

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/ios/app/CTAppDescriptor.h"
+#include "display/DisplayList.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/shell/CTAppController.h"
@@ -205,6 +206,8 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     CTPlayer* player = runtime != nullptr ? runtime->player() : nullptr;
     if (options.compiledBlocks != nullptr && runtime != nullptr && runtime->avmCore() != nullptr)
         runtime->avmCore()->setCompiledBlocks(options.compiledBlocks);
+    if (options.hideTextFields && player != nullptr && player->displayList() != nullptr)
+        player->displayList()->setHideTextFields(true);
     std::unique_ptr<RunnerWindowInput> input;
     if (player != nullptr)
         input = std::make_unique<RunnerWindowInput>(*window, player, &root->stageView(),

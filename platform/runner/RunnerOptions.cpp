@@ -15,7 +15,8 @@ bool parseNumber(const std::string& text, Number& value) {
 
 const char* runnerUsage() {
     return "usage: tilerunner BUNDLE [--headless] [--frames N] [--png FRAME:FILE]... "
-           "[--window-scale S] [--storage DIR] [--input FILE] [--seed N] [--open-url URL] [-- ARGUMENT...]";
+           "[--window-scale S] [--storage DIR] [--input FILE] [--seed N] [--open-url URL] [--hide-text-fields]"
+           " [-- ARGUMENT...]";
 }
 
 std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& arguments,
@@ -30,6 +31,8 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
         }
         if (argument == "--headless") {
             options.forceHeadless = true;
+        } else if (argument == "--hide-text-fields") {
+            options.hideTextFields = true;
         } else if (argument == "--frames") {
             if (!hasValue || !parseNumber(arguments[++i], options.frameLimit) || options.frameLimit == 0) {
                 error = "--frames needs a positive number";

@@ -2,7 +2,8 @@
 //
 //   tilerunner BUNDLE [--headless] [--frames N] [--png FRAME:FILE]...
 //              [--window-scale S] [--storage DIR] [--input FILE]
-//              [--seed N] [--open-url URL] [-- ARGUMENT...]
+//              [--seed N] [--open-url URL] [--hide-text-fields]
+//              [-- ARGUMENT...]
 //
 // BUNDLE is the application's bundle folder. Without a display (or with
 // --headless) the run is headless on a clock that runs as fast as it can;
@@ -11,8 +12,9 @@
 // (InputScript.h) into the window; --seed starts the script random
 // generators from N instead of the clock, for repeatable runs; --open-url
 // hands the application a URL before it starts (its first invoke carries
-// it). The arguments after "--" reach the application after the program's
-// path.
+// it); --hide-text-fields draws no text field, so that screens of renderers
+// that do not all draw text compare. The arguments after "--" reach the
+// application after the program's path.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +48,9 @@ struct RunnerOptions {
     uint32_t randomSeed = 0;
     // Empty: no URL handed over at the start.
     std::string openUrl;
+    // Text fields draw nothing (screens compared across renderers that do
+    // not all draw text).
+    bool hideTextFields = false;
     std::vector<std::string> applicationArguments;
     // The compiled-in blocks the content's stubs may select (not on the
     // command line: the program that links them sets them).

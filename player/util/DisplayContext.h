@@ -77,6 +77,8 @@ private:
     DisplayGPULock* m_lock;
 };
 
+class GLRenderInterface;
+
 class DisplayContext {
 public:
     explicit DisplayContext(DisplayContextView* view);
@@ -102,6 +104,9 @@ public:
     // Whether the screen keeps what was presented, so that only the dirty
     // areas need drawing.
     virtual bool retainsContents() const { return true; }
+    // The GPU renderer the display list draws through (gpu mode), or null:
+    // the display list rasterises into the stage canvas.
+    virtual GLRenderInterface* renderInterface() const { return nullptr; }
 
     // forceResize makes the next needsResize answer 1.
     void setFlags(bool forceResize, bool secondFlag);

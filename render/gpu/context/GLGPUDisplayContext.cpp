@@ -2,6 +2,8 @@
 
 #include "render/gpu/context/GLPlatformContext.h"
 #include "render/gpu/context/GLRenderTextureCanvas.h"
+#include "render/gpu/context/GLScreenTarget.h"
+#include "render/gpu/interface/GLRenderInterface.h"
 #include "render/software/SubCanvas.h"
 
 namespace {
@@ -17,20 +19,40 @@ GLGPUDisplayContext::GLGPUDisplayContext(const GLDisplayTarget& target, int32_t 
 
 GLGPUDisplayContext::~GLGPUDisplayContext() {
     releaseGL();
+    m_renderInterface.reset();
     m_stageCanvas.reset();
+}
+
+bool GLGPUDisplayContext::initialize() {
+    if (!GLDisplayContext::initialize())
+        return false;
+    if (m_renderInterface != nullptr)
+        return true;
+    m_screenTarget = std::make_unique<GLScreenTarget>(*this);
+    auto renderInterface = std::make_unique<GLRenderInterface>(*this);
+    if (!renderInterface->setupTextureFormats())
+        return false;
+    renderInterface->setStageProvider(m_screenTarget.get());
+    m_renderInterface = std::move(renderInterface);
+    return true;
 }
 
 std::unique_ptr<GLRenderTextureCanvas> GLGPUDisplayContext::makeStageCanvas(int32_t width, int32_t height,
                                                                             uint32_t flags) const {
     auto canvas = std::make_unique<GLRenderTextureCanvas>(const_cast<GLGPUDisplayContext&>(*this), width,
                                                           height, flags);
-    // Nothing draws into the stage canvas on the GPU until the render
-    // interface does.
+    // The render interface draws the stage into the screen's target; the
+    // canvas is only the software side's.
     canvas->setNoBacking(true);
     return canvas;
 }
 
 void GLGPUDisplayContext::releaseGL() {
+    // Its programs, ramps and cached geometry go with the GL objects; the
+    // interface stays for the rebuilt drawable (a new antialias level
+    // rebuilds without initialising again).
+    if (m_renderInterface != nullptr)
+        m_renderInterface->releaseGpuResources();
     if (m_stageCanvas != nullptr) {
         const DisplayGPULockHolder hold(&gpuLock(), DisplayGPULock::kTagContext, this);
         m_stageCanvas->releaseTexture();

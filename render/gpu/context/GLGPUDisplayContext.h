@@ -1,9 +1,8 @@
 // GLGPUDisplayContext: the display context of the gpu render mode. The
-// display list is to be drawn with OpenGL ES 2 through a render interface
-// into its render-texture stage canvas, and present resolves the frame
-// into the layer's renderbuffer. The render interface is not built yet:
-// the context answers none, its stage canvas answers no GPU backing, and
-// each frame starts from the stage colour, which is all the screen shows.
+// display list is drawn with OpenGL ES 2 through the context's render
+// interface straight into the screen's render target, and present
+// resolves the frame into the layer's renderbuffer. The stage canvas
+// answers no GPU backing: nothing samples the stage as a texture yet.
 #pragma once
 
 #include <memory>
@@ -12,6 +11,7 @@
 
 class GLRenderInterface;
 class GLRenderTextureCanvas;
+class GLScreenTarget;
 
 class GLGPUDisplayContext final : public GLDisplayContext {
 public:
@@ -20,6 +20,8 @@ public:
     GLGPUDisplayContext(const GLDisplayTarget& target, int32_t width, int32_t height);
     ~GLGPUDisplayContext() override;
 
+    // Makes the render interface once GL is set up.
+    bool initialize() override;
     void releaseGL() override;
 
     int renderKind() const override { return kRenderKind; }
@@ -29,9 +31,9 @@ public:
     // the render interface.
     std::unique_ptr<Canvas> createBitmapSurface(int32_t width, int32_t height, int32_t format,
                                                 uint32_t flags) const override;
-    // The GPU renderer that draws the display list: none until it is
-    // built, so the display list is rasterised in software and not shown.
-    GLRenderInterface* renderInterface() const { return nullptr; }
+    // The GPU renderer that draws the display list; null until the
+    // context is first initialised.
+    GLRenderInterface* renderInterface() const override { return m_renderInterface.get(); }
     // The frame starts from the stage colour on the render target.
     bool beginFrame(int32_t antialiasFactor) override;
 
@@ -44,4 +46,6 @@ private:
                                                            uint32_t flags) const;
 
     std::unique_ptr<GLRenderTextureCanvas> m_stageCanvas;
+    std::unique_ptr<GLScreenTarget> m_screenTarget;
+    std::unique_ptr<GLRenderInterface> m_renderInterface;
 };

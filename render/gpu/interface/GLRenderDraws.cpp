@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "render/3d/GLShaderProgram.h"
+#include "render/bitmap/SBitmapCore.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/interface/ShaderText.h"
 #include "render/gpu/vector/GpuMatrices.h"
@@ -53,8 +54,18 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
     } else if (fill.kind() == GpuFill::kGradient) {
         key.shape |= uint8_t(static_cast<const GradientFill&>(fill).gradientType() & 0xF);
     } else {
-        std::fprintf(stderr, "GPU renderer: bitmap fills are not built yet\n");
-        return false;
+        const auto& bitmap = static_cast<const BitmapFill&>(fill);
+        const SBitmapCore* core = bitmap.bitmap();
+        const int32_t code = core != nullptr ? SBitmapCore::textureFormatCode(core->format()) : -1;
+        if (code < 0 || core->width() <= 0 || core->height() <= 0)
+            return false;
+        if (bitmap.repeat)
+            key.features |= ProgramKey::kRepeat;
+        if (formatNeedsSwap(code))
+            key.features |= ProgramKey::kSwapRedBlue;
+        if (transformed && !m_drawingMask)
+            key.features |= ct.scalesAlphaOnly() ? ProgramKey::kColourTransform | ProgramKey::kAlphaOnlyTransform
+                                                  : ProgramKey::kColourTransform;
     }
 
     GLShaderProgram* program = this->program(key);
@@ -119,6 +130,14 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
         applyBlendMode(blend);
         return true;
     }
+    if (fill.kind() == GpuFill::kBitmap) {
+        if (!setupBitmap(static_cast<const BitmapFill&>(fill), state, grid != nullptr || strokeKind >= 2))
+            return false;
+        if ((key.features & ProgramKey::kColourTransform) != 0)
+            setColorTransformUniforms(ct);
+        applyBlendMode(blend);
+        return true;
+    }
     // Premultiplied, each channel a fraction of 255.
     const float alpha = float(colour >> 24);
     const float solid[4] = {float((colour >> 16) & 0xFF) * alpha / 65025.0f,
@@ -126,6 +145,31 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
                             alpha * 255.0f / 65025.0f};
     program->setUniform4fv("u_solidColor", solid, 1);
     applyBlendMode(blend);
+    return true;
+}
+
+bool GLRenderInterface::setupBitmap(const BitmapFill& bitmap, const GpuDrawState& state, bool worldSpace) {
+    SBitmapCore& core = *bitmap.bitmap();
+    if (!core.uploadTexture(*this, 0, 0, bitmap.smooth ? 2 : 0))
+        return false;
+    // Repeating is the shader's: the texture itself clamps.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const float* g = bitmap.matrix();
+    GpuFloatMatrix texture{g[0], g[1], g[2], g[3], g[4], g[5]};
+    if (worldSpace) {
+        const GpuFloatMatrix m = floatMatrixFromMATRIX(state.matrix);
+        texture = GpuFloatMatrix{m.a * g[0] + m.c * g[1],        m.b * g[0] + m.d * g[1],
+                                 m.a * g[2] + m.c * g[3],        m.b * g[2] + m.d * g[3],
+                                 m.a * g[4] + m.c * g[5] + m.tx, m.b * g[4] + m.d * g[5] + m.ty};
+    }
+    // Shape space to bitmap pixels, then to the unit square of the texture.
+    texture.invert();
+    const float sx = 1.0f / float(core.width());
+    const float sy = 1.0f / float(core.height());
+    const float matrix[16] = {texture.a * sx,  texture.b * sy,  0, 0, texture.c * sx, texture.d * sy, 0, 0, 0, 0, 1,
+                              0,               texture.tx * sx, texture.ty * sy, 0, 1};
+    m_currentProgram->setUniformMatrix4fv("u_textureMatrix", matrix, 1);
     return true;
 }
 
@@ -158,7 +202,7 @@ bool GLRenderInterface::setupGradient(const GradientFill& gradient, const GpuDra
                 d = 0.000001f;
         }
     }
-    FloatMatrix texture{a, b, c, d, tx, ty};
+    GpuFloatMatrix texture{a, b, c, d, tx, ty};
     texture.invert();
     const float inverse[16] = {texture.a, texture.b, 0, 0, texture.c, texture.d, 0, 0,
                                0,         0,         1, 0, texture.tx, texture.ty, 0, 1};
@@ -212,4 +256,38 @@ void GLRenderInterface::fillSolidRect(const SRECT& rect, uint32_t argb) {
         return;
     const float s = float(m_antialiasScale);
     fillRect(float(rect.xmin) * s, float(rect.ymin) * s, float(rect.xmax) * s, float(rect.ymax) * s);
+}
+
+void GLRenderInterface::drawTriangles(const float* positions, const float* normals, const uint16_t* indices,
+                                      uint32_t indexCount) {
+    if (m_drawingSuppressed || indexCount == 0)
+        return;
+    applyPendingClears();
+    setAttribute(0, 2, GL_FLOAT, false, 0, positions);
+    if (normals != nullptr) {
+        setAttribute(1, 2, GL_FLOAT, false, 0, normals);
+    } else {
+        disableNormals();
+    }
+    glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT, indices);
+    // The arrays are the caller's and may move before the next draw.
+    m_attributes[0].pointer = nullptr;
+    m_attributes[1].pointer = nullptr;
+}
+
+void GLRenderInterface::drawLines(const float* positions, const uint16_t* indices, uint32_t indexCount) {
+    if (m_drawingSuppressed || indexCount == 0)
+        return;
+    applyPendingClears();
+    setAttribute(0, 2, GL_FLOAT, false, 0, positions);
+    disableNormals();
+    glDrawElements(GL_LINES, GLsizei(indexCount), GL_UNSIGNED_SHORT, indices);
+    m_attributes[0].pointer = nullptr;
+}
+
+void GLRenderInterface::disableNormals() {
+    // Unconditionally: a state reset forgets what GL still has enabled, and
+    // an enabled array left pointing at freed client memory may be read.
+    glDisableVertexAttribArray(1);
+    m_attributes[1] = AttributeRecord{};
 }

@@ -7,8 +7,11 @@
 #include "render/bitmap/SBitmapCore.h"
 #include "render/gpu/interface/GLTexture.h"
 #include "render/gpu/interface/GLTextureHolder.h"
+#include "render/gpu/shape/GPUShapeLists.h"
 
-GLRenderInterface::GLRenderInterface(GLDisplayContext& context) : m_context(context) {
+GLRenderInterface::GLRenderInterface(GLDisplayContext& context)
+    : m_context(context), m_morphShapeBuilder(m_shapeBuilder) {
+    m_geometryCache.setBudget(kGeometryBudget);
     if (const GLPlatformContext* platform = m_context.platformContext()) {
         const GLCapabilities& caps = platform->caps();
         m_hasFramebufferFetch = caps.extensions.shaderFramebufferFetch != 0;

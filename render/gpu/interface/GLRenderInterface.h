@@ -4,8 +4,8 @@
 // of masks and shape fills, depth layers, the blend state and the
 // anti-alias scale; and the textures: the device's texture format table,
 // the maximum texture size and the texture holders of the bitmap cores it
-// draws. Programs, fills and the draw operations are not built yet: a pass
-// that needs them (two or three dirty rectangles) fails and says so.
+// draws; the programs, the fill setup and the draw calls; and the shape
+// builders and the geometry cache of the shapes it draws.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,9 @@
 #include "render/gpu/vector/GpuFill.h"
 #include "render/gpu/interface/GradientRamps.h"
 #include "render/gpu/interface/GpuDrawRecords.h"
+#include "render/gpu/interface/GpuResourceCache.h"
+#include "render/gpu/shape/GPUMorphShape.h"
+#include "render/gpu/shape/GPUShapeBuilder.h"
 #include "render/gpu/interface/ProgramCache.h"
 #include "render/gpu/interface/TextureFormats.h"
 
@@ -60,6 +63,13 @@ public:
 
     GLDisplayContext& displayContext() const { return m_context; }
 
+    // ---- Shapes: the builders every shape is read with, and the geometry
+    // cache that holds them ----
+    static constexpr size_t kGeometryBudget = 0x1400000;
+    GPUShapeBuilder& shapeBuilder() { return m_shapeBuilder; }
+    GPUMorphShapeBuilder& morphShapeBuilder() { return m_morphShapeBuilder; }
+    GpuResourceCache& cacheList() { return m_geometryCache; }
+
     // ---- Passes (rectangles in target pixels, y down) ----
     // Opens a pass on the provider's target for the non-empty rectangles
     // (at most three), holding the display context's GPU lock until
@@ -69,6 +79,10 @@ public:
     bool beginTargetPass(GLRenderTargetProvider& provider, const SRECT& rect, bool keepDepthStencil);
     void endPass();
     bool isInPass() const { return m_inPass; }
+    // The display context's screen, which the frame's stage pass draws
+    // into; null for an interface of offscreen targets only.
+    void setStageProvider(GLRenderTargetProvider* provider) { m_stageProvider = provider; }
+    GLRenderTargetProvider* stageProvider() const { return m_stageProvider; }
     // The pass's rectangles in GL orientation.
     uint32_t dirtyRectCount() const { return m_dirtyCount; }
     const SRECT* dirtyRects() const { return m_dirtyRects; }
@@ -137,19 +151,22 @@ public:
     // Uniforms of the current program.
     void setColorTransformUniforms(const GpuColorTransform& transform);
     void setScale9Uniforms(const Scale9Grid& grid, const MATRIX* mapping);
-    // Deletes every program and gradient ramp.
+    // Deletes every program, gradient ramp and cached geometry.
     void releaseGpuResources();
     const GradientRampCache& gradientRamps() const { return m_ramps; }
 
     // ---- Fill setup and draws (coordinates in anti-alias units) ----
     // Makes the fill's program current with its uniforms and the blend
     // state; false when nothing is to be drawn (no program, an invisible
-    // colour, a thick stroke inside a mask). Stroke kinds: 0, 1 area fills,
-    // 2 hairlines, 3..6 thick strokes. Bitmap fills are not built yet:
-    // they fail and say so.
+    // colour, a thick stroke inside a mask, a bitmap without pixels).
+    // Stroke kinds: 0, 1 area fills, 2 hairlines, 3..6 thick strokes.
     bool setupFill(const GpuDrawState& state, const Scale9Grid* grid, uint32_t strokeKind, const GpuFill& fill,
                    const GpuLineStyle* lineStyle, int32_t defaultBlend, const MATRIX* scale9Mapping);
     void fillRect(float x0, float y0, float x1, float y1);
+    // Indexed draws from client memory: x, y float pairs, and with normals
+    // the stroke direction of each vertex.
+    void drawTriangles(const float* positions, const float* normals, const uint16_t* indices, uint32_t indexCount);
+    void drawLines(const float* positions, const uint16_t* indices, uint32_t indexCount);
     // A device-pixel rectangle in one colour.
     void fillSolidRect(const SRECT& rect, uint32_t argb);
 
@@ -168,9 +185,13 @@ private:
     // The gradient's matrix, inverse and ramp (after its program is
     // current); false when the ramp cannot be bound.
     bool setupGradient(const GradientFill& gradient, const GpuDrawState& state, bool worldSpace);
+    // The bitmap's texture on unit 0 and its matrix to the texture's unit
+    // square; false when the pixels cannot be uploaded.
+    bool setupBitmap(const BitmapFill& bitmap, const GpuDrawState& state, bool worldSpace);
     // Points the attribute at client memory unless it already is.
     void setAttribute(uint32_t index, int32_t components, uint32_t type, bool normalized, int32_t stride,
                       const void* pointer);
+    void disableNormals();
 
     struct AttributeRecord {
         const void* pointer = nullptr;
@@ -188,6 +209,10 @@ private:
     bool m_unpackSubimage = false;
     std::unordered_set<SBitmapCore*> m_cores;
 
+    GPUShapeBuilder m_shapeBuilder;
+    GPUMorphShapeBuilder m_morphShapeBuilder;
+    GpuResourceCache m_geometryCache;
+
     AttributeRecord m_attributes[6]{};
     // The fill of mask content and stencil passes.
     SolidColorFill m_stencilMaskFill;
@@ -198,6 +223,7 @@ private:
     std::vector<ProgramKey> m_refusedKeys;
     bool m_projectiveLookup = true;
 
+    GLRenderTargetProvider* m_stageProvider = nullptr;
     std::vector<GLRenderTarget*> m_targets;
     SRECT m_dirtyRects[3]{};
     uint32_t m_dirtyCount = 0;

@@ -106,6 +106,7 @@ void GLRenderInterface::setScale9Uniforms(const Scale9Grid& grid, const MATRIX* 
 
 void GLRenderInterface::releaseGpuResources() {
     beginFrame();
+    m_geometryCache.clear();
     m_programs.clear();
     m_currentProgram = nullptr;
     m_ramps.clear(*this);

@@ -24,11 +24,25 @@ void GpuResourceCache::add(GpuResource* resource) {
     linkNewest(resource);
 }
 
+void GpuResourceCache::insert(GpuResource* resource) {
+    add(resource);
+    while (m_newest != m_oldest && m_usedBytes > m_budget)
+        evict(m_oldest);
+}
+
+void GpuResourceCache::clear() {
+    while (m_newest != nullptr)
+        evict(m_newest);
+}
+
 void GpuResourceCache::touch(GpuResource* resource) {
-    if (resource->m_cache != this || resource == m_newest)
+    if (resource->m_cache != this)
         return;
-    unlink(resource);
-    linkNewest(resource);
+    if (resource != m_newest) {
+        unlink(resource);
+        linkNewest(resource);
+    }
+    resource->m_lastUse = m_useCounter++;
 }
 
 void GpuResourceCache::remove(GpuResource* resource) {
@@ -41,12 +55,16 @@ void GpuResourceCache::remove(GpuResource* resource) {
 }
 
 void GpuResourceCache::evictTo(size_t budgetBytes) {
-    while (m_usedBytes > budgetBytes && m_oldest != nullptr) {
-        GpuResource* victim = m_oldest;
-        remove(victim);
-        if (victim->m_evict != nullptr)
-            victim->m_evict(victim->m_evictContext, victim);
-    }
+    while (m_usedBytes > budgetBytes && m_oldest != nullptr)
+        evict(m_oldest);
+}
+
+void GpuResourceCache::evict(GpuResource* resource) {
+    remove(resource);
+    if (resource->m_evict != nullptr)
+        resource->m_evict(resource->m_evictContext, resource);
+    else
+        delete resource;
 }
 
 void GpuResourceCache::unlink(GpuResource* resource) {

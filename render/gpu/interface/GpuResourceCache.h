@@ -1,10 +1,13 @@
-// GpuResourceCache: the GPU renderer's list of the resources it may drop
-// under memory pressure, least recently used first. A resource knows its
-// size and, once registered, whom to tell when it is evicted: that owner
-// forgets and destroys it. A destroyed resource leaves the cache itself.
+// GpuResourceCache: the GPU renderer's list of the geometry and other
+// resources it may drop, least recently used first, within a byte budget.
+// A resource knows its size and, once registered, whom to tell when it is
+// evicted: that owner forgets and destroys it; a resource without such an
+// owner belongs to the cache, which destroys it. A destroyed resource
+// leaves the cache itself.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 class GpuResourceCache;
 
@@ -27,6 +30,8 @@ public:
     bool isCached() const { return m_cache != nullptr; }
     // Marks the resource used in its cache (none: nothing).
     void touch();
+    // The cache's use counter at the last touch.
+    uint32_t lastUse() const { return m_lastUse; }
 
 private:
     friend class GpuResourceCache;
@@ -37,6 +42,7 @@ private:
     GpuResourceCache* m_cache = nullptr;
     GpuResource* m_newer = nullptr;
     GpuResource* m_older = nullptr;
+    uint32_t m_lastUse = 0;
 };
 
 class GpuResourceCache {
@@ -47,8 +53,17 @@ public:
     GpuResourceCache(const GpuResourceCache&) = delete;
     GpuResourceCache& operator=(const GpuResourceCache&) = delete;
 
+    static constexpr size_t kDefaultBudget = 1000000;
+
     // Registers the resource as the most recently used.
     void add(GpuResource* resource);
+    // Registers it, then evicts the least recently used others while more
+    // than the budget is held: the resource just inserted always stays.
+    void insert(GpuResource* resource);
+    // Evicts every resource.
+    void clear();
+    void setBudget(size_t bytes) { m_budget = bytes; }
+    size_t budget() const { return m_budget; }
     // The resource becomes the most recently used.
     void touch(GpuResource* resource);
     void remove(GpuResource* resource);
@@ -62,9 +77,13 @@ public:
 private:
     void unlink(GpuResource* resource);
     void linkNewest(GpuResource* resource);
+    // Out of the cache, then to its owner or destroyed.
+    void evict(GpuResource* resource);
 
     GpuResource* m_newest = nullptr;
     GpuResource* m_oldest = nullptr;
     size_t m_usedBytes = 0;
     size_t m_count = 0;
+    size_t m_budget = kDefaultBudget;
+    uint32_t m_useCounter = 0;
 };

@@ -64,9 +64,9 @@ void GPUStrokePath::addJoin(int32_t px, int32_t py, int32_t cx, int32_t cy, int3
     m_joins.insert(m_joins.end(), {px, py, cx, cy, nx, ny});
 }
 
-void GPUStrokePath::closeRun() {
-    for (auto at = m_edgeList.rbegin(); at != m_edgeList.rend(); ++at) {
-        GPUEdge& e = m_edges[*at];
+void GPUStrokePath::closeRun(size_t firstOfRun) {
+    for (size_t at = m_edgeList.size(); at > firstOfRun; --at) {
+        GPUEdge& e = m_edges[m_edgeList[at - 1]];
         if ((e.flags & GPUEdge::kCapAtStart) != 0) {
             e.flags &= uint16_t(~GPUEdge::kCapAtStart);
             return;
@@ -178,7 +178,7 @@ void GPUStrokePath::addJoins(int32_t join, float hw, float tolerance, StrokeVert
     }
 }
 
-void addSquareCap(float hw, float x, float y, float nx, float ny, const FloatMatrix& m, const FloatMatrix& n,
+void addSquareCap(float hw, float x, float y, float nx, float ny, const GpuFloatMatrix& m, const GpuFloatMatrix& n,
                   StrokeVertices& scratch) {
     float tx = m.a * -ny + m.c * nx;
     float ty = m.b * -ny + m.d * nx;
@@ -193,8 +193,8 @@ void addSquareCap(float hw, float x, float y, float nx, float ny, const FloatMat
                                                    uint16_t(first + 1), uint16_t(first + 2), uint16_t(first + 3)});
 }
 
-void GPUStrokePath::addDeviceExtras(const GpuStrokeParameters& stroke, float scale, const FloatMatrix& m,
-                                    const FloatMatrix& n, StrokeVertices& scratch) const {
+void GPUStrokePath::addDeviceExtras(const GpuStrokeParameters& stroke, float scale, const GpuFloatMatrix& m,
+                                    const GpuFloatMatrix& n, StrokeVertices& scratch) const {
     const float hw = std::max(0.5f, stroke.width * 0.5f * scale);
     if ((stroke.startCap == GpuStrokeParameters::kCapSquare || stroke.endCap == GpuStrokeParameters::kCapSquare) &&
         !m_edgeList.empty()) {
@@ -211,7 +211,7 @@ void GPUStrokePath::addDeviceExtras(const GpuStrokeParameters& stroke, float sca
         addMiters(hw, stroke.miterLimit, n, scratch);
 }
 
-void GPUStrokePath::addMiters(float hw, float miterLimit, const FloatMatrix& n, StrokeVertices& scratch) const {
+void GPUStrokePath::addMiters(float hw, float miterLimit, const GpuFloatMatrix& n, StrokeVertices& scratch) const {
     for (size_t at = 0; at + 6 <= m_joins.size(); at += 6) {
         const float px = float(m_joins[at]), py = float(m_joins[at + 1]);
         const float cx = float(m_joins[at + 2]), cy = float(m_joins[at + 3]);

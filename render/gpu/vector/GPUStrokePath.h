@@ -46,8 +46,10 @@ public:
     void addEdge(uint16_t index) { m_edgeList.push_back(index); }
     // Where two edges of a run meet, and where a run closes.
     void addJoin(int32_t px, int32_t py, int32_t cx, int32_t cy, int32_t nx, int32_t ny);
-    // The run being closed has no start cap.
-    void closeRun();
+    // The run being closed, whose edges are those from `firstOfRun` in the
+    // edge list, has no start cap. A run closed by its only edge (still
+    // to be added) finds none, and an earlier run keeps its cap.
+    void closeRun(size_t firstOfRun = 0);
 
     // The cached lists over the shape's vertices (whose flattened runs are
     // numbered already); extra cap and join vertices are added to them.
@@ -56,7 +58,7 @@ public:
     // Square caps and miters for one draw, in the scratch arrays. M maps
     // shape to device (linear part), N is its inverse; scale the draw's
     // device scale of the width.
-    void addDeviceExtras(const GpuStrokeParameters& stroke, float scale, const FloatMatrix& m, const FloatMatrix& n,
+    void addDeviceExtras(const GpuStrokeParameters& stroke, float scale, const GpuFloatMatrix& m, const GpuFloatMatrix& n,
                          StrokeVertices& scratch) const;
 
     // Of the edges' end points; false without edges.
@@ -74,7 +76,7 @@ private:
     void subdivideArc(uint16_t a, uint16_t b, float x, float y, float dax, float day, float dbx, float dby,
                       int depth, StrokeVertices& shape);
     void triangle(uint16_t a, uint16_t b, uint16_t c) { m_triangles.insert(m_triangles.end(), {a, b, c}); }
-    void addMiters(float hw, float miterLimit, const FloatMatrix& n, StrokeVertices& scratch) const;
+    void addMiters(float hw, float miterLimit, const GpuFloatMatrix& n, StrokeVertices& scratch) const;
 
     std::vector<GPUEdge>& m_edges;
     int32_t m_lineStyle;
@@ -85,5 +87,5 @@ private:
 };
 
 // A square cap at the point: the stroke lengthened by hw device units.
-void addSquareCap(float hw, float x, float y, float nx, float ny, const FloatMatrix& m, const FloatMatrix& n,
+void addSquareCap(float hw, float x, float y, float nx, float ny, const GpuFloatMatrix& m, const GpuFloatMatrix& n,
                   StrokeVertices& scratch);

@@ -64,3 +64,16 @@ void GradientFill::updateHash() {
     h ^= (h >> 8) & 0xFF;
     m_rampHash = h;
 }
+
+void BitmapFill::setMatrixFixed(const MATRIX& m) {
+    m_matrix[0] = float(m.a.fixed) / 65536.0f;
+    m_matrix[1] = float(m.b.fixed) / 65536.0f;
+    m_matrix[2] = float(m.c.fixed) / 65536.0f;
+    m_matrix[3] = float(m.d.fixed) / 65536.0f;
+    m_matrix[4] = float(m.tx);
+    m_matrix[5] = float(m.ty);
+}
+
+void BitmapFill::setMatrix(const float values[6]) {
+    std::copy(values, values + 6, m_matrix);
+}

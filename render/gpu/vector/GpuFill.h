@@ -1,9 +1,14 @@
-// The GPU fills a draw is set up with, and the line style of strokes. So
-// far the solid colour and gradient fills; bitmap fills come with their
-// texture sources.
+// The GPU fills a draw is set up with (solid colour, bitmap, gradient),
+// and the line style of strokes, which owns its fill. Morph shapes hold
+// variants that compute their state at a ratio (GpuMorphStyles.h).
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "render/gpu/vector/GPUStrokePath.h"
+
+class SBitmapCore;
 
 class GpuFill {
 public:
@@ -12,6 +17,8 @@ public:
     static constexpr int32_t kGradient = 2;
 
     virtual ~GpuFill() = default;
+    // A morph variant's state at the ratio (0..1); static fills stay.
+    virtual void setRatio(float) {}
     int32_t kind() const { return m_kind; }
     // Drawing it may leave pixels partly covered.
     bool transparent() const { return m_transparent; }
@@ -25,7 +32,7 @@ private:
     bool m_transparent;
 };
 
-class SolidColorFill final : public GpuFill {
+class SolidColorFill : public GpuFill {
 public:
     SolidColorFill() : GpuFill(kSolid, false) {}
     // 0xAARRGGBB; any alpha below 255 makes the fill transparent.
@@ -41,7 +48,32 @@ private:
 
 struct MATRIX;
 
-class GradientFill final : public GpuFill {
+// A bitmap core's pixels through a texture matrix. The core is the
+// content's and is not owned.
+class BitmapFill : public GpuFill {
+public:
+    BitmapFill() : GpuFill(kBitmap, false) {}
+
+    void setBitmap(SBitmapCore* core, bool transparent) {
+        m_bitmap = core;
+        setTransparent(transparent);
+    }
+    // The SWF matrix (16.16, twips): texture space to shape space.
+    void setMatrixFixed(const MATRIX& matrix);
+    void setMatrix(const float values[6]);
+
+    SBitmapCore* bitmap() const { return m_bitmap; }
+    // a, b, c, d, tx, ty.
+    const float* matrix() const { return m_matrix; }
+    bool repeat = false;
+    bool smooth = false;
+
+private:
+    SBitmapCore* m_bitmap = nullptr;
+    float m_matrix[6] = {};
+};
+
+class GradientFill : public GpuFill {
 public:
     static constexpr int32_t kMaxColours = 16;
     // Focal points stay within ±125/128.
@@ -90,13 +122,38 @@ private:
     float m_matrix[6] = {};
 };
 
+// A stroke: width in twips, scaling, caps, join and miter limit over its
+// fill.
 struct GpuLineStyle {
     // Scale modes: 2 horizontal only, 4 vertical only, 6 none.
     static constexpr int32_t kScaleHorizontal = 2;
     static constexpr int32_t kScaleVertical = 4;
     static constexpr int32_t kScaleNone = 6;
 
+    GpuLineStyle() = default;
+    virtual ~GpuLineStyle() = default;
+    GpuLineStyle(const GpuLineStyle&) = delete;
+    GpuLineStyle& operator=(const GpuLineStyle&) = delete;
+
+    // A morph variant's width and fill at the ratio.
+    virtual void setRatio(float) {}
+    // 8.8 fixed; anything below 1.0 is 1.0.
+    void setMiterLimit(uint16_t factor) { miterLimit = factor < 256 ? 1.0f : float(factor) / 256.0f; }
+    GpuStrokeParameters strokeParameters() const {
+        GpuStrokeParameters p;
+        p.width = width;
+        p.miterLimit = miterLimit;
+        p.startCap = startCap;
+        p.endCap = endCap;
+        p.join = join;
+        return p;
+    }
+
+    std::unique_ptr<GpuFill> fill;
     float width = 0;
     int32_t scaleMode = 0;
-    float miterLimit = 3;
+    float miterLimit = 4;
+    int32_t startCap = GpuStrokeParameters::kCapRound;
+    int32_t endCap = GpuStrokeParameters::kCapRound;
+    int32_t join = GpuStrokeParameters::kJoinRound;
 };

@@ -2,15 +2,15 @@
 
 #include "display/geometry/Matrix.h"
 
-void FloatMatrix::invert() {
+void GpuFloatMatrix::invert() {
     if (b != 0 || c != 0) {
         const float determinant = a * d - b * c;
         if (determinant == 0) {
-            *this = FloatMatrix{};
+            *this = GpuFloatMatrix{};
             return;
         }
         const float e = 1.0f / determinant;
-        const FloatMatrix m = *this;
+        const GpuFloatMatrix m = *this;
         a = m.d * e;
         b = -m.b * e;
         c = -m.c * e;
@@ -26,7 +26,7 @@ void FloatMatrix::invert() {
         d = 1.0f / d;
         return;
     }
-    *this = FloatMatrix{};
+    *this = GpuFloatMatrix{};
 }
 
 FixedMatrix fixedMatrixFromMATRIX(const MATRIX& m) {
@@ -36,7 +36,7 @@ FixedMatrix fixedMatrixFromMATRIX(const MATRIX& m) {
     return {m.a.fixed, m.b.fixed, m.c.fixed, m.d.fixed, m.tx, m.ty};
 }
 
-FloatMatrix floatMatrixFromMATRIX(const MATRIX& m) {
+GpuFloatMatrix floatMatrixFromMATRIX(const MATRIX& m) {
     if (m.isFloat)
         return {m.a.real, m.b.real, m.c.real, m.d.real, float(m.tx), float(m.ty)};
     constexpr float kUnit = 1.52587890625e-05f;

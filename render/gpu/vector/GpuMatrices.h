@@ -12,7 +12,7 @@ struct FixedMatrix {
     int32_t tx, ty;
 };
 
-struct FloatMatrix {
+struct GpuFloatMatrix {
     float a = 1, b = 0, c = 0, d = 1;
     float tx = 0, ty = 0;
 
@@ -23,4 +23,4 @@ struct FloatMatrix {
 // Float elements are scaled by 65536 and truncated toward zero.
 FixedMatrix fixedMatrixFromMATRIX(const MATRIX& matrix);
 // Fixed elements are scaled by 2^-16.
-FloatMatrix floatMatrixFromMATRIX(const MATRIX& matrix);
+GpuFloatMatrix floatMatrixFromMATRIX(const MATRIX& matrix);

@@ -1,5 +1,5 @@
-// The gpu mode's display context on Mesa before its render interface:
-// the screen shows the stage colour, the stage canvas answers no GPU
+// The gpu mode's display context on Mesa: it makes its render interface,
+// a frame with nothing drawn shows the stage colour, the stage canvas answers no GPU
 // backing, bitmaps are drawn in software; render-texture canvases read
 // their pixels back and share the context's framebuffer pool.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "render/gpu/context/GLGPUDisplayContext.h"
 #include "render/gpu/context/GLPlatformContext.h"
 #include "render/gpu/context/GLRenderTextureCanvas.h"
+#include "render/gpu/interface/GLRenderInterface.h"
 #include "render/software/SubCanvas.h"
 #include "tests/render/gpu/support/GLContextFixture.h"
 #include "tests/render/software/support/PixelCanvas.h"
@@ -40,7 +41,8 @@ protected:
 TEST_F(GLGPUDisplayContextTest, TheScreenShowsTheStageColour) {
     makeContext(40, 30);
     EXPECT_EQ(context->renderKind(), 2);
-    EXPECT_EQ(context->renderInterface(), nullptr);
+    ASSERT_NE(context->renderInterface(), nullptr);
+    EXPECT_EQ(context->renderInterface()->stageProvider()->renderTarget()->width(), 40);
     ASSERT_TRUE(context->beginFrame(1));
     context->present();
     ASSERT_EQ(layer->presentCount(), 1);
@@ -48,6 +50,19 @@ TEST_F(GLGPUDisplayContextTest, TheScreenShowsTheStageColour) {
     for (int32_t pixel = 0; pixel < 40 * 30; pixel++)
         expected.insert(expected.end(), {0x33, 0x66, 0x99, 0xff});
     EXPECT_TRUE(layer->presentedFrame() == expected);
+}
+
+TEST_F(GLGPUDisplayContextTest, TheRenderInterfaceOutlivesARebuiltDrawable) {
+    makeContext(32, 32);
+    GLRenderInterface* ri = context->renderInterface();
+    ASSERT_NE(ri, nullptr);
+    ASSERT_TRUE(context->setAntialiasLevel(3, true));
+    EXPECT_EQ(context->renderInterface(), ri);
+    const SRECT whole{0, 32, 0, 32};
+    ASSERT_TRUE(ri->beginStagePass(*ri->stageProvider(), &whole, 1, 0xFF336699));
+    ri->fillSolidRect(SRECT{0, 16, 0, 32}, 0xFFFF0000);
+    ri->endPass();
+    EXPECT_EQ(ri->programCache().size(), 1u);
 }
 
 TEST_F(GLGPUDisplayContextTest, TheStageCanvasHasNoGPUBackingSoASnapshotViewsIt) {

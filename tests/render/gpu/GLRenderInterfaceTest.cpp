@@ -16,41 +16,11 @@
 #include "render/gpu/interface/BlendModes.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "tests/render/gpu/support/GLContextFixture.h"
+#include "tests/render/gpu/support/OffscreenTestTarget.h"
 
 namespace {
 
 constexpr int32_t kTargetSize = 16;
-
-// An offscreen target that counts its begins and ends; also its own
-// provider.
-class OffscreenTestTarget final : public GLRenderTarget, public GLRenderTargetProvider {
-public:
-    explicit OffscreenTestTarget(GLDisplayContext& context)
-        : framebuffer(context.acquireFramebuffer(false, kTargetSize, kTargetSize)) {
-        framebuffer->setOffscreenSize(kTargetSize, kTargetSize);
-        framebuffer->setDepthAndStencil(true);
-        framebuffer->setLevel(0);
-    }
-    bool begin(GLRenderInterface& ri, int32_t, int32_t) override {
-        begins++;
-        resetForBegin();
-        return bind(ri);
-    }
-    void end(GLRenderInterface&) override { ends++; }
-    bool bind(GLRenderInterface&) override { return framebuffer->bind(nullptr, true); }
-    int32_t width() const override { return kTargetSize; }
-    int32_t height() const override { return kTargetSize; }
-    bool isStageSurface() const override { return false; }
-    GLRenderTarget* renderTarget() override {
-        asked++;
-        return this;
-    }
-
-    std::unique_ptr<GLFramebuffer> framebuffer;
-    int begins = 0;
-    int ends = 0;
-    int asked = 0;
-};
 
 class GLRenderInterfaceTest : public GLContextFixture<GLGPUDisplayContext> {
 protected:
@@ -61,7 +31,7 @@ protected:
         makeContext(kTargetSize, kTargetSize);
         ri = std::make_unique<GLRenderInterface>(*context);
         ASSERT_TRUE(ri->setupTextureFormats());
-        target = std::make_unique<OffscreenTestTarget>(*context);
+        target = std::make_unique<OffscreenTestTarget>(*context, kTargetSize);
     }
     void TearDown() override {
         target.reset();

@@ -169,7 +169,7 @@ TEST(GpuMatrices, ConversionsAndInversion) {
     fixed.a.fixed = 0x18000;
     fixed.d.fixed = -0x8000;
     fixed.tx = 7;
-    const FloatMatrix converted = floatMatrixFromMATRIX(fixed);
+    const GpuFloatMatrix converted = floatMatrixFromMATRIX(fixed);
     EXPECT_EQ(converted.a, 1.5f);
     EXPECT_EQ(converted.d, -0.5f);
     EXPECT_EQ(converted.tx, 7.0f);
@@ -179,8 +179,8 @@ TEST(GpuMatrices, ConversionsAndInversion) {
     EXPECT_EQ(fixedMatrixFromMATRIX(real).d, -0x4000);
 
     const struct {
-        FloatMatrix in;
-        FloatMatrix out;
+        GpuFloatMatrix in;
+        GpuFloatMatrix out;
     } cases[] = {
         {{2, 0, 0, 4, 6, 8}, {0.5f, 0, 0, 0.25f, -3, -2}},
         {{0, 1, 1, 0, 3, 5}, {0, 1, 1, 0, -5, -3}},
@@ -188,7 +188,7 @@ TEST(GpuMatrices, ConversionsAndInversion) {
         {{0, 0, 0, 4, 3, 5}, {}},
     };
     for (const auto& each : cases) {
-        FloatMatrix m = each.in;
+        GpuFloatMatrix m = each.in;
         m.invert();
         EXPECT_FLOAT_EQ(m.a, each.out.a);
         EXPECT_FLOAT_EQ(m.b, each.out.b);

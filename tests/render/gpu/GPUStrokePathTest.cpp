@@ -71,7 +71,7 @@ TEST(GPUStrokePath, AUTurnGetsARoundCapOnlyWithRoundJoins) {
         path.buildGeometry(parameters, 1.0f, true, false, stroke.shape);
         EXPECT_EQ(path.triangles().size(), 3u * (4 + each.triangles)) << each.join;
         StrokeVertices scratch;
-        path.addDeviceExtras(parameters, 1.0f, FloatMatrix{}, FloatMatrix{}, scratch);
+        path.addDeviceExtras(parameters, 1.0f, GpuFloatMatrix{}, GpuFloatMatrix{}, scratch);
         EXPECT_TRUE(scratch.indices.empty());
     }
 }
@@ -92,7 +92,7 @@ TEST(GPUStrokePath, ARightAngleMiterIsOneTipWithinItsLimitAndCutBeyond) {
         parameters.join = GpuStrokeParameters::kJoinMiter;
         parameters.miterLimit = each.limit;
         StrokeVertices scratch;
-        path.addDeviceExtras(parameters, 1.0f, FloatMatrix{}, FloatMatrix{}, scratch);
+        path.addDeviceExtras(parameters, 1.0f, GpuFloatMatrix{}, GpuFloatMatrix{}, scratch);
         EXPECT_EQ(scratch.count(), each.vertices) << each.limit;
         EXPECT_EQ(scratch.indices.size(), 3 * each.triangles) << each.limit;
         if (each.vertices == 3) {
@@ -106,12 +106,12 @@ TEST(GPUStrokePath, ARightAngleMiterIsOneTipWithinItsLimitAndCutBeyond) {
 }
 
 TEST(GPUStrokePath, SquareCapsAddHalfTheWidthInDeviceUnitsUnderAnyMatrix) {
-    const FloatMatrix matrices[] = {{1, 0, 0, 1, 0, 0}, {3, 0, 0, 0.5f, 0, 0}, {2, 1, 0.5f, 1.5f, 0, 0}};
-    for (const FloatMatrix& m : matrices) {
+    const GpuFloatMatrix matrices[] = {{1, 0, 0, 1, 0, 0}, {3, 0, 0, 0.5f, 0, 0}, {2, 1, 0.5f, 1.5f, 0, 0}};
+    for (const GpuFloatMatrix& m : matrices) {
         StrokeFixture stroke;
         GPUStrokePath path(stroke.edges, 0);
         path.addEdge(stroke.line(0, 0, 100, 0, GPUEdge::kCapAtEnd));
-        FloatMatrix n = m;
+        GpuFloatMatrix n = m;
         n.invert();
         GpuStrokeParameters parameters;
         parameters.width = 8;

@@ -1,0 +1,31 @@
+// The gpu mode's frame: the render interface opens the stage pass on the
+// display context's screen, cleared to the stage colour, and the tree is
+// drawn through it. The screen is cleared at every frame's start, so the
+// pass always draws the whole stage.
+#include "display/DisplayList.h"
+#include "display/SObject.h"
+#include "player/CorePlayer.h"
+#include "render/gpu/interface/GLRenderInterface.h"
+#include "render/software/TransformRecord.h"
+
+namespace {
+
+// The stage behind content that set no colour.
+constexpr uint32_t kGpuDefaultBackground = 0xFFFFFF;
+
+}  // namespace
+
+bool DisplayList::updateScreenGpu(GLRenderInterface& ri, const SRECT& stage) {
+    GLRenderTargetProvider* provider = ri.stageProvider();
+    if (provider == nullptr)
+        return false;
+    ri.setAntialiasScale(antialiasFactor());
+    const uint32_t background = m_backgroundColor < 0 ? kGpuDefaultBackground : uint32_t(m_backgroundColor);
+    if (!ri.beginStagePass(*provider, &stage, 1, 0xFF000000u | background))
+        return false;
+    TransformRecord root(m_displayMatrix.form());
+    root.matrix = m_displayMatrix;
+    m_root->renderChildGpu(ri, root, BlendModeStack{});
+    ri.endPass();
+    return true;
+}

@@ -1,0 +1,208 @@
+// The render pass through the GPU render interface (gpu mode): each
+// visible node's transform, its shape or morph shape read once into GPU
+// geometry that the character keeps (charged to the interface's geometry
+// cache, which may drop it), then its children; script masks and clip
+// brackets draw their outlines into the stencil, and blend modes reach
+// the draws through a stack of the nodes' modes (each shape blends on its
+// own: no group is composited). Text, bitmaps, cached surfaces and
+// filters do not draw through the GPU yet.
+#include <memory>
+
+#include "content/SCharacter.h"
+#include "content/ScriptPlayer.h"
+#include "display/CharacterShapeContent.h"
+#include "display/NodeRenderCache.h"
+#include "display/SObject.h"
+#include "display/SObjectAuxiliaryData.h"
+#include "display/edges/DrawingCommandBuffer.h"
+#include "display/edges/DrawingGpuGeometry.h"
+#include "render/gpu/interface/GLRenderInterface.h"
+#include "render/gpu/shape/GPUShapeLists.h"
+#include "render/gpu/shape/GpuShapeRecords.h"
+#include "render/software/TransformRecord.h"
+
+namespace {
+
+// The character's own geometry in its GPU geometry table, beside its
+// glyphs (whose keys are offsets, never negative).
+constexpr int32_t kGpuShapeKey = -1;
+constexpr int32_t kGpuMorphShapeKey = -2;
+// Past the 16-bit range curve splits need the wide arithmetic.
+constexpr int32_t kNarrowMin = -32767;
+constexpr int32_t kNarrowLimit = 32768;
+// Normal and the unset mode draw with the default blend.
+constexpr uint8_t kGpuNormalBlend = 1;
+
+GpuColorTransform gpuColorTransform(const ColorTransform& c) {
+    GpuColorTransform t;
+    t.flags = c.kind;
+    t.alpha = {c.alphaMultiplier, c.alphaOffset};
+    t.red = {c.redMultiplier, c.redOffset};
+    t.green = {c.greenMultiplier, c.greenOffset};
+    t.blue = {c.blueMultiplier, c.blueOffset};
+    return t;
+}
+
+uint8_t splitModeFor(const SRECT& bounds) {
+    const bool wide = bounds.xmin < kNarrowMin || bounds.ymin < kNarrowMin || bounds.xmax >= kNarrowLimit ||
+                      bounds.ymax >= kNarrowLimit;
+    return wide ? 1 : 0;
+}
+
+// Reads the character's body into GPU geometry: a shape list or a morph
+// list; null when its styles cannot be read.
+GpuGeometry* readGpuGeometry(GLRenderInterface& ri, SCharacter& character, ScriptPlayer& movie, bool morph) {
+    const SwfStreamParser& source = movie.parser();
+    const int64_t end =
+        std::min<int64_t>(int64_t(character.dataPosition()) + character.dataLength(), source.bufferLength());
+    SwfStreamParser stream;
+    stream.attachShared(source, character.dataPosition(), int32_t(end));
+    CharacterShapeContent content(movie, character.id());
+    ShapeParseContext context(stream, content);
+    const uint16_t tag = character.tagCode();
+    context.withAlpha = morph || tag == kTagDefineShape3 || tag == kTagDefineShape4;
+    context.nonZeroWinding =
+        !morph && movie.getSwfVersion() >= 10 && (character.shapeFlags & kShapeFlagWinding);
+    const uint8_t splitMode = splitModeFor(character.bounds);
+    std::unique_ptr<GpuGeometry> geometry;
+    if (morph)
+        geometry =
+            parseGpuMorphShape(ri.morphShapeBuilder(), context, tag == kTagDefineMorphShape2, splitMode);
+    else
+        geometry = parseGpuShape(ri.shapeBuilder(), context, tag == kTagDefineShape4, splitMode);
+    if (geometry == nullptr || stream.overrun)
+        content.setContentError();
+    if (geometry == nullptr)
+        return nullptr;
+    GpuGeometry* kept = geometry.get();
+    return character.addGlyphGeometry(ri.cacheList(), morph ? kGpuMorphShapeKey : kGpuShapeKey,
+                                      geometry.release())
+               ? kept
+               : nullptr;
+}
+
+// The geometry cache gave the drawing's geometry up: the render cache
+// forgets and destroys it.
+void forgetGpuDrawing(void* cache, GpuResource*) {
+    static_cast<NodeRenderCache*>(cache)->gpuDrawing.reset();
+}
+
+}  // namespace
+
+void SObject::renderChildGpu(GLRenderInterface& ri, const TransformRecord& parent,
+                             const BlendModeStack& parentBlends) {
+    if ((m_flags & (kVisible | kIsMask)) != kVisible)
+        return;
+    TransformRecord state(parent.matrix.form());
+    state.copyFrom(parent, nullptr);
+    state.concatInPlace(m_matrix, &aux().colorTransform);
+    BlendModeStack blends = parentBlends;
+    if (aux().blendMode > kGpuNormalBlend && blends.depth < BlendModeStack::kMaxDepth) {
+        blends.depth++;
+        blends.layerIds[blends.depth] = 0;
+        blends.modes[blends.depth] = aux().blendMode;
+    }
+    SObject* mask = maskPartner();
+    GLRenderTarget* target = ri.currentTarget();
+    if (mask != nullptr && target != nullptr) {
+        TransformRecord base(m_matrix.form());
+        if (!mask->parentTransform(base, false)) {
+            const DisplayList* list = getDisplayList();
+            if (list != nullptr)
+                base.matrix = list->getDisplayMatrix();
+        }
+        ri.beginMask(target->bounds);
+        mask->setFlag(kDrawn, true);
+        mask->drawGpu(ri, base, nullptr);
+        ri.endMaskContent();
+    }
+    const ColorTransform& colour = state.colorTransform;
+    if (colour.alphaMultiplier != 0 || colour.alphaOffset != 0)
+        drawGpu(ri, state, blends.depth > 0 ? &blends : nullptr);
+    setFlag(kDrawn, true);
+    for (SObject* child = m_firstChild; child != nullptr;) {
+        if (child->aux().clipDepth != 0) {
+            child = child->renderClipBracketGpu(ri, state, blends);
+            continue;
+        }
+        child->renderChildGpu(ri, state, blends);
+        child = child->m_nextSibling;
+    }
+    if (mask != nullptr && target != nullptr)
+        ri.popMask();
+}
+
+SObject* SObject::renderClipBracketGpu(GLRenderInterface& ri, const TransformRecord& parent,
+                                       const BlendModeStack& blends) {
+    const int32_t clipDepth = aux().clipDepth;
+    GLRenderTarget* target = ri.currentTarget();
+    if (target == nullptr)
+        return m_nextSibling;
+    TransformRecord state(parent.matrix.form());
+    state.copyFrom(parent, nullptr);
+    state.concatInPlace(m_matrix, &aux().colorTransform);
+    ri.beginMask(target->bounds);
+    setFlag(kDrawn, true);
+    drawGpu(ri, state, nullptr);
+    ri.endMaskContent();
+    SObject* sibling = m_nextSibling;
+    while (sibling != nullptr && sibling->depth() <= clipDepth) {
+        if (sibling->aux().clipDepth != 0) {
+            sibling = sibling->renderClipBracketGpu(ri, parent, blends);
+            continue;
+        }
+        sibling->renderChildGpu(ri, parent, blends);
+        sibling = sibling->m_nextSibling;
+    }
+    ri.popMask();
+    return sibling;
+}
+
+void SObject::drawGpu(GLRenderInterface& ri, const TransformRecord& state, const BlendModeStack* blends) {
+    SCharacter* character = m_character;
+    ScriptPlayer* movie = character ? character->movie() : nullptr;
+    if (movie == nullptr || movie->status() != 0)
+        return;
+    const uint8_t kind = character->kind();
+    const bool morph = kind == SCharacter::kMorphShape;
+    GpuDrawState draw{};
+    draw.matrix = state.matrix;
+    draw.colorTransform = gpuColorTransform(state.colorTransform);
+    draw.blendStack = blends;
+    if ((kind == SCharacter::kShape || morph) && character->dataLength() > 0 &&
+        movie->parser().data() != nullptr) {
+        const int32_t key = morph ? kGpuMorphShapeKey : kGpuShapeKey;
+        GpuGeometry* geometry = character->findGlyphGeometry(key);
+        if (geometry == nullptr)
+            geometry = readGpuGeometry(ri, *character, *movie, morph);
+        if (geometry != nullptr && morph)
+            static_cast<GPUMorphShapeList*>(geometry)->draw(ri, draw, nullptr, float(aux().ratio) / 65536.0f);
+        else if (geometry != nullptr)
+            static_cast<GPUShapeList*>(geometry)->draw(ri, draw, nullptr);
+    }
+    // What script drew, over the shape's own records.
+    const bool drawing = m_graphics != nullptr && m_graphics->count() != 0 &&
+                         (kind == SCharacter::kShape || SCharacter::isSpriteKind(kind));
+    if (drawing) {
+        if (NodeRenderCache* cache = ensureRenderCache()) {
+            if (cache->gpuDrawing == nullptr) {
+                cache->gpuDrawing =
+                    std::make_unique<GpuDrawingEntry>(buildGpuDrawing(*m_graphics, ri.shapeBuilder()));
+                cache->gpuDrawing->setEvictCallback(forgetGpuDrawing, cache);
+                ri.cacheList().insert(cache->gpuDrawing.get());
+            } else {
+                cache->gpuDrawing->touch();
+            }
+            cache->gpuDrawing->list().draw(ri, draw, nullptr);
+        }
+    }
+    // A mask's descendants draw into the same stencil level.
+    if (ri.isDrawingMask()) {
+        for (SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling) {
+            TransformRecord childState(state.matrix.form());
+            childState.copyFrom(state, nullptr);
+            childState.concatInPlace(child->m_matrix, &child->aux().colorTransform);
+            child->drawGpu(ri, childState, nullptr);
+        }
+    }
+}
