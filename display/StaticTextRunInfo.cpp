@@ -51,7 +51,7 @@ bool describeGlyph(CorePlayer& player, const StaticText::GlyphVisit& visit, Scri
 }  // namespace
 
 bool StaticText::getTextRunInfo(SObject& node, int32_t first, int32_t last, ScriptObject* array) {
-    CorePlayer* player = array != nullptr ? array->player() : nullptr;
+    CorePlayer* player = array != nullptr ? CorePlayer::ofObject(array) : nullptr;
     if (player == nullptr || array->kind() != kObjectKindArray)
         return false;
     return forEachGlyph(node, nullptr, [&](const GlyphVisit& visit) {
