@@ -11,6 +11,7 @@
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "display/CharacterShapeContent.h"
+#include "display/DisplayList.h"
 #include "display/NodeRenderCache.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"

@@ -3,10 +3,13 @@
 // VerifyError that halts script work.
 #include "PlayerCoreTestsConstants.h"
 #include "PlayerCoreTestsGlue.h"
+#include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
 #include "player/script/UncaughtErrors.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
+#include "vm/abc/PoolObject.h"
 #include "vm/errors/Exception.h"
+#include "vm/exec/MethodEnv.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"

@@ -16,6 +16,7 @@
 #include "display/PlaceInfo.h"
 #include "display/SObject.h"
 #include "player/view/View.h"
+#include "player/script/PlayerCodeContext.h"
 #include "render/software/ColorTransform.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
@@ -25,6 +26,7 @@
 #include "tools/swfgen/SwfFileWriter.h"
 #include "tools/swfgen/SwfTimelineWriter.h"
 #include "vm/abc/AotAbcStub.h"
+#include "vm/exec/CallFrameRecord.h"
 #include "vm/objects/ClassClosure.h"
 
 namespace {
