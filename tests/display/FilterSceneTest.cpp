@@ -5,8 +5,8 @@
 // RENDER_UPDATE_REFERENCES=1 rewrites the image.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,18 +162,7 @@ TEST_F(FilterSceneTest, EveryFilterKindWithACachedMaskAndAScrollRectangleMatches
     EXPECT_EQ(images[1].pixels, images[0].pixels);
 
     const std::string reference = std::string(TILERUNNER_DRAWING_REFERENCES) + "/filters-aa4.png";
-    if (std::getenv("RENDER_UPDATE_REFERENCES")) {
-        ASSERT_TRUE(writePng(reference, images[0]));
-    }
-    RgbaImage expected;
-    ASSERT_TRUE(readPng(reference, expected)) << reference;
-    ASSERT_EQ(expected.width, images[0].width);
-    ASSERT_EQ(expected.pixels.size(), images[0].pixels.size());
-    size_t off = 0;
-    for (size_t i = 0; i < expected.pixels.size(); i++)
-        if (std::abs(int(expected.pixels[i]) - int(images[0].pixels[i])) > 1)
-            off++;
-    EXPECT_EQ(off, 0u);
+    EXPECT_EQ(bytesOffReference(images[0], reference, 1), std::optional<size_t>(0)) << reference;
 }
 
 }  // namespace

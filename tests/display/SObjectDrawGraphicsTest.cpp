@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -373,20 +373,10 @@ TEST_F(SObjectDrawGraphicsTest, TheDrawingSceneMatchesItsReferenceImage) {
         d.endFill();
         scene.paint();
 
-        RgbaImage image = imageOfCanvas(scene.canvas);
         const std::string reference = std::string(TILERUNNER_DRAWING_REFERENCES) + "/drawing-aa4.png";
-        if (std::getenv("RENDER_UPDATE_REFERENCES")) {
-            ASSERT_TRUE(writePng(reference, image));
-        }
-        RgbaImage expected;
-        ASSERT_TRUE(readPng(reference, expected)) << reference;
-        ASSERT_EQ(expected.width, image.width);
-        ASSERT_EQ(expected.pixels.size(), image.pixels.size());
         // Gradients and cubic pieces go through libm: one unit either way.
-        size_t differing = 0;
-        for (size_t i = 0; i < image.pixels.size(); i++)
-            differing += std::abs(int(image.pixels[i]) - int(expected.pixels[i])) > 1;
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(bytesOffReference(imageOfCanvas(scene.canvas), reference, 1), std::optional<size_t>(0))
+            << reference;
     });
 }
 

@@ -3,7 +3,7 @@
 // and Shift-JIS text drawn with the platform's fonts.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "display/StaticText.h"
@@ -65,20 +65,9 @@ TEST_F(StaticTextSceneTest, TheSceneMatchesItsReference) {
 
         const PixelCanvas& pixels = frame.render();
         EXPECT_FALSE(player.contentError());
-        RgbaImage image = imageOfCanvas(pixels);
         const std::string reference = std::string(TILERUNNER_TEXT_REFERENCES) + "/static-text.png";
-        if (std::getenv("RENDER_UPDATE_REFERENCES")) {
-            ASSERT_TRUE(writePng(reference, image));
-        }
-        RgbaImage expected;
-        ASSERT_TRUE(readPng(reference, expected)) << reference;
-        ASSERT_EQ(expected.width, image.width);
-        ASSERT_EQ(expected.pixels.size(), image.pixels.size());
         // Outlines are exact; FreeType's glyphs may differ by one unit.
-        size_t differing = 0;
-        for (size_t i = 0; i < image.pixels.size(); i++)
-            differing += std::abs(int(image.pixels[i]) - int(expected.pixels[i])) > 1;
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(bytesOffReference(imageOfCanvas(pixels), reference, 1), std::optional<size_t>(0)) << reference;
     });
 }
 

@@ -5,7 +5,7 @@
 // tolerance is 0. RENDER_UPDATE_REFERENCES=1 rewrites the image.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,15 +51,8 @@ TEST(StrokeSceneTest, StrokedShapesMatchTheirReferenceImage) {
     rasterizer.finish();
     canvas.unlock(0);
 
-    RgbaImage image = imageOfCanvas(canvas);
     const std::string reference = std::string(TILERUNNER_STROKE_REFERENCES) + "/strokes-aa4.png";
-    if (std::getenv("RENDER_UPDATE_REFERENCES")) {
-        ASSERT_TRUE(writePng(reference, image));
-    }
-    RgbaImage expected;
-    ASSERT_TRUE(readPng(reference, expected)) << reference;
-    ASSERT_EQ(expected.width, image.width);
-    EXPECT_EQ(expected.pixels, image.pixels);
+    EXPECT_EQ(bytesOffReference(imageOfCanvas(canvas), reference, 0), std::optional<size_t>(0)) << reference;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The drawing API end to end: a Sprite and a script-made Shape on the
 // stage, drawn through Graphics as content draws, shown in a headless
 // frame and compared with the scene's reference image.
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "PlayerLibraryConstants.h"
@@ -115,21 +115,12 @@ TEST_F(ScriptDrawingSceneTest, TheSceneMatchesItsReferenceImage) {
         drawShape(scene, shape);
         list.render();
 
-        RgbaImage image = imageOfCanvas(client.lastContext->pixels());
         const std::string reference = std::string(TILERUNNER_SCRIPT_DRAWING_REFERENCES) + "/script-drawing.png";
-        if (std::getenv("RENDER_UPDATE_REFERENCES")) {
-            ASSERT_TRUE(writePng(reference, image));
-        }
-        RgbaImage expected;
-        ASSERT_TRUE(readPng(reference, expected)) << reference;
-        ASSERT_EQ(expected.width, image.width);
-        ASSERT_EQ(expected.pixels.size(), image.pixels.size());
         // Gradients, circles and round joins go through libm: one unit
         // either way.
-        size_t differing = 0;
-        for (size_t i = 0; i < image.pixels.size(); i++)
-            differing += std::abs(int(image.pixels[i]) - int(expected.pixels[i])) > 1;
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(bytesOffReference(imageOfCanvas(client.lastContext->pixels()), reference, 1),
+                  std::optional<size_t>(0))
+            << reference;
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -115,4 +116,17 @@ RgbaImage imageOfCanvas(const PixelCanvas& canvas) {
         }
     }
     return image;
+}
+
+std::optional<size_t> bytesOffReference(const RgbaImage& image, const std::string& path, int tolerance) {
+    if (std::getenv("RENDER_UPDATE_REFERENCES") != nullptr && !writePng(path, image))
+        return std::nullopt;
+    RgbaImage expected;
+    if (!readPng(path, expected) || expected.width != image.width || expected.height != image.height ||
+        expected.pixels.size() != image.pixels.size())
+        return std::nullopt;
+    size_t off = 0;
+    for (size_t i = 0; i < image.pixels.size(); i++)
+        off += std::abs(int(image.pixels[i]) - int(expected.pixels[i])) > tolerance;
+    return off;
 }

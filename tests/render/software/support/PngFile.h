@@ -3,7 +3,9 @@
 // writer makes are read back: non-interlaced, filter 0 on every row.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,12 @@ struct RgbaImage {
 
 bool writePng(const std::string& path, const RgbaImage& image);
 bool readPng(const std::string& path, RgbaImage& image);
+
+// A pixel test's image against its reference PNG at `path` (written there
+// first when RENDER_UPDATE_REFERENCES is set): how many bytes differ by more
+// than `tolerance`; nothing when the reference cannot be read or is of
+// another size.
+std::optional<size_t> bytesOffReference(const RgbaImage& image, const std::string& path, int tolerance);
 
 class PixelCanvas;
 // A 32-bit premultiplied canvas as a straight-alpha image.
