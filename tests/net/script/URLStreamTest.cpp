@@ -254,13 +254,19 @@ TEST_F(URLStreamClassTest, ASoundPostingAFileToAHostThatGrantsNothingGetsSecurit
             LoadsBlock::aotAbcDescriptor, [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
                 PlayerToplevel* toplevel = loaded.toplevel;
                 Nerith::ScriptInstance* sound = make(toplevel, Abc::Sound::kClassId);
-                Nerith::ScriptInstance* log = logOf(core, loaded, sound, {"open", "ioError", "securityError"});
+                Nerith::ScriptInstance* log =
+                    logOf(core, loaded, sound, {"open", "complete", "ioError", "securityError"});
                 const Nerith::TaggedValue request = requestFor(core, toplevel, server.url(c.host, "/up.mp3"));
                 set(toplevel, request, "method", textValue(core, "POST"));
                 set(toplevel, request, "contentType", textValue(core, "multipart/form-data; boundary=XB"));
                 set(toplevel, request, "data", textValue(core, c.body->c_str()));
                 call(toplevel, sound->toValue(), "load", {request});
-                for (int round = 0; round < 200000 && joined(core, toplevel, log, "types").empty(); round++) {
+                // Until the load has ended, so that no transfer outlives the
+                // player.
+                for (int round = 0; round < 200000; round++) {
+                    const std::string events = joined(core, toplevel, log, "types");
+                    if (events.ends_with("complete") || events.ends_with("Error"))
+                        break;
                     player.startQueuedUrlStreams();
                     player.policyFiles().poll();
                     player.messageQueue().processASyncMessages(100);
