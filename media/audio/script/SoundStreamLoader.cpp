@@ -1,10 +1,10 @@
 #include "media/audio/script/SoundStreamLoader.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "media/audio/script/SoundObject.h"
 #include "net/UrlAccessCheck.h"
+#include "net/url/HttpHeaders.h"
 #include "net/url/provider/CocoaURLStreamProvider.h"
 #include "net/url/UrlStreamSecurity.h"
 #include "player/CorePlayer.h"
@@ -55,15 +55,8 @@ void SoundStreamLoader::startSoon(bool checkPolicyFile) {
 void SoundStreamLoader::checkHeadersThenPolicy() {
     const UrlStreamSecurity* requester = provider()->requester();
     // The names of the lines after the content type.
-    const std::string& headerText = provider()->headerText();
     std::vector<std::string> names;
-    for (size_t line = headerText.find("\r\n"); line != std::string::npos;) {
-        const size_t start = line + 2;
-        line = headerText.find("\r\n", start);
-        const size_t colon = headerText.find(':', start);
-        if (colon != std::string::npos && colon < std::min(line, headerText.size()))
-            names.push_back(headerText.substr(start, colon - start));
-    }
+    HttpHeaders(provider()->headerText().c_str(), HttpHeaders::kRequestText).getHeaderNames(names);
     if (names.empty() || requester == nullptr || requester->context() == nullptr) {
         checkPolicyThenStart();
         return;
