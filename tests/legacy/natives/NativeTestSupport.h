@@ -8,6 +8,7 @@
 #include <string>
 
 #include "legacy/ActionScriptStack.h"
+#include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
