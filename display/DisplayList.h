@@ -266,7 +266,7 @@ public:
     // keeps the focus frame around it.
     void setFocusState(SObject* node, bool pressed, int32_t reason);
     // Makes the node the focus node: "focusOut" to the old one's object,
-    // "focusIn" to the new one's.
+    // "focusIn" (with `value` as its key code) to the new one's.
     void setStageFocus(SObject* node, int32_t value);
     // kFocusRectOverField while the pointer was inside the focused input
     // field when it took the focus, else 0.

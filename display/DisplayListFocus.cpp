@@ -484,7 +484,6 @@ void DisplayList::setFocusState(SObject* node, bool pressed, int32_t reason) {
 }
 
 void DisplayList::setStageFocus(SObject* node, int32_t value) {
-    (void)value;
     SObject* old = m_focusNode;
     if (node == old)
         return;
@@ -505,5 +504,5 @@ void DisplayList::setStageFocus(SObject* node, int32_t value) {
                                          true, false, newObject, 0, nullptr);
     if (PlayerScript::EventDispatcherObject* object = objectOf(node))
         PlayerScript::dispatchFocusEvent(object, core->playerString(PlayerScript::kPlayerStringFocusIn), true,
-                                         false, oldObject, 0, nullptr);
+                                         false, oldObject, uint32_t(value), nullptr);
 }

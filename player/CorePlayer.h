@@ -840,6 +840,11 @@ public:
     // `withSelection` the node first becomes the stage focus. Whether an
     // input field lost or gained it.
     bool changeFocus(DisplayList* list, SObject* field, bool withSelection);
+    // Moves the Selection focus (the display list's focus node) to the node
+    // or none: "onKillFocus" and "onSetFocus" to the legacy clips, the
+    // "Selection" listeners' "onSetFocus", then the script focus events,
+    // `keyCode` going to "focusIn".
+    void setSelectionFocus(DisplayList* list, SObject* node, int32_t keyCode);
     // The application became active or inactive: "activate" or
     // "deactivate", and leaving saves the tab focus and clears the focus.
     // Inside the entry guard.

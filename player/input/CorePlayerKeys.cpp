@@ -105,7 +105,7 @@ bool CorePlayer::changeFocus(DisplayList* list, SObject* field, bool withSelecti
     if (list == nullptr || field == list->textFocus())
         return false;
     if (withSelection)
-        list->setStageFocus(field, 0);
+        setSelectionFocus(list, field, 0);
     const bool changed = DisplayList::isInputText(list->textFocus()) || DisplayList::isInputText(field);
     list->setTextFocus(field);
     if (field == nullptr)

@@ -10,6 +10,7 @@
 #include "legacy/ScriptMember.h"
 #include "legacy/ScriptObject.h"
 #include "memory/SystemMalloc.h"
+#include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
 #include "player/util/StringRep16.h"
 
@@ -137,15 +138,14 @@ bool CorePlayer::broadcastLegacyEvent(const char* className, const char* method,
         return false;
     const ScriptAtom methodName = internText(method);
     bool queued = false;
-    for (int32_t index = 0; index < kLegacyGlobalCount; index++) {
-        ScriptObject* global = m_legacyGlobals[index].atom().objectValue();
+    auto broadcastIn = [&](ScriptObject* global) {
         if (global == nullptr)
-            continue;
+            return;
         CurrentSecurityContextScope scope(this, global->securityContext());
         ScriptObject* classObject = findClassObject(global, className);
         ScriptObject* listeners = objectMember(classObject, "_listeners");
         if (listeners == nullptr)
-            continue;
+            return;
         // The listeners of the moment: a call may change the list.
         const int32_t length = listeners->getArrayLength();
         ScriptAtom frameListeners[kFrameListeners];
@@ -163,7 +163,13 @@ bool CorePlayer::broadcastLegacyEvent(const char* className, const char* method,
                 queued = true;
             stack.pop();
         }
-    }
+    };
+    for (int32_t index = 0; index < kLegacyGlobalCount; index++)
+        broadcastIn(m_legacyGlobals[index].atom().objectValue());
+    // Each security context's own global object too.
+    for (SecurityContext* context = m_securityContexts.firstContext(); context != nullptr;
+         context = context->nextInTable())
+        broadcastIn(context->globalObject());
     return queued;
 }
 
