@@ -529,8 +529,6 @@ public:
     void setQualityByName(const char* name);
     // "LOW", "MEDIUM", "HIGH", "BEST", "8X8", "16X16", or null.
     const char* getQualityName() const;
-    // A stage point (twips) in the node's coordinates.
-    void globalToLocalFloat(SObject* node, float* x, float* y, bool withStageMatrix);
     // The sound buffer time in seconds.
     int32_t soundBufferTime() const { return m_soundBufferTime; }
     // The numeric setters of "_highquality", "_focusrect" and
