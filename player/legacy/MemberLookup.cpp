@@ -129,11 +129,11 @@ private:
 
     void readValue(ScriptObject* owner, ScriptMember* member, ScriptAtom name, ScriptObject* start, ScriptAtom* out) {
         const uint32_t memberFlags = member->getFlags();
-        PropertyRecord* record = nullptr;
-        if ((memberFlags & kMemberHasPropertyRecord) != 0 || !m_twin)
-            record = owner->findPropertyRecord(name);
+        // Accessors and watches mark their member; others need no search.
+        PropertyRecord* record =
+            (memberFlags & kMemberHasPropertyRecord) != 0 ? owner->findPropertyRecord(name) : nullptr;
         ScriptObject* getter = record != nullptr ? record->getter.atom().objectValue() : nullptr;
-        const bool allowed = m_twin ? (memberFlags & kMemberHasPropertyRecord) != 0 : !m_player.gettersSuppressed();
+        const bool allowed = m_twin || !m_player.gettersSuppressed();
         if (getter == nullptr || !allowed || record->depth >= kMaxGetterDepth || (!m_twin && m_version <= 6 && record->busy)) {
             *out = member->value.atom();
             return;
