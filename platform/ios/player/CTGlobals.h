@@ -46,6 +46,9 @@ public:
     std::unique_ptr<PlayerInstanceManager> instanceManager;
     // The players of the process, under playerListLock().
     SafePointerList players;
+    // The RemoteNotifier objects with a listener for one of their events
+    // (weak: an object leaves the list when it goes).
+    SafePointerList remoteNotifiers;
     TRandomFast random;
     // A debugger may connect (the player then runs its legacy actions on
     // the debugger's halt thread).

@@ -196,3 +196,29 @@ void CTPlayer::listSupportedGestures(std::vector<std::string>& names) {
     // The stage view recognizes no press-and-tap.
     names = {"gestureZoom", "gesturePan", "gestureRotate", "gestureTwoFingerTap", "gestureSwipe"};
 }
+
+void CTPlayer::listSupportedNotificationStyles(std::vector<std::string>& names) {
+    names = {"alert", "sound", "badge"};
+}
+
+void CTPlayer::registerRemoteNotifications(const std::vector<std::string>* styles) {
+    uint32_t mask = 7;
+    if (styles != nullptr) {
+        mask = 0;
+        for (const std::string& style : *styles) {
+            if (style == "alert")
+                mask += 4;
+            else if (style == "sound")
+                mask += 2;
+            else if (style == "badge")
+                mask += 1;
+            else
+                return;
+        }
+    }
+    ioskit::registerForRemoteNotificationTypes(mask);
+}
+
+void CTPlayer::unregisterRemoteNotifications() {
+    ioskit::registerForRemoteNotificationTypes(0);
+}
