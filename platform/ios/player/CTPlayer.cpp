@@ -7,6 +7,7 @@
 #include "media/audio/SoundMix.h"
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/app/RootContent.h"
+#include "platform/ios/input/VirtualGlobals.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayerTimerGlue.h"
 #include "platform/ios/player/CTStageView.h"
@@ -42,7 +43,9 @@ CTPlayer::CTPlayer(CTGlobals* globals, TXgc::GC* gc)
 CTPlayer::~CTPlayer() {
     // A player deleted without its stop still leaves the process's mixer,
     // which outlives it: nothing may reach this player through a channel.
+    // Likewise the sensor sources, which outlive it too.
     releaseSounds();
+    releaseSensors();
 }
 
 void CTPlayer::createEAGLContext() {
@@ -83,8 +86,14 @@ void CTPlayer::stop() {
     m_contentParameters.reset();
     m_fontCache.clear();
     releaseSounds();
+    releaseSensors();
     stopPlatformTimer();
     CorePlayer::stop();
+}
+
+void CTPlayer::releaseSensors() {
+    if (VirtualGlobals* services = globals()->deviceServicesIfMade())
+        services->releasePlayerSensors(this);
 }
 
 void CTPlayer::traceLine(const char* utf8, int32_t) {

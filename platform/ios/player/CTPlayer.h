@@ -138,6 +138,8 @@ private:
     void createEAGLContext();
     // Stops the player's channels and drops its pending completions.
     void releaseSounds();
+    // Takes the player's sensor objects out of the shared sensor sources.
+    void releaseSensors();
 
     std::unique_ptr<CTPlayerTimerGlue> m_timerGlue;
     std::unique_ptr<ioskit::GLContext> m_glContext;
