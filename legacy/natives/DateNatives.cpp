@@ -59,7 +59,7 @@ struct DateArguments {
     int32_t count = 0;
     double values[7] = {};
 
-    DateArguments(NativeCallInfo* call) {
+    explicit DateArguments(NativeCallInfo* call) {
         for (int32_t i = 0; i < call->argc && i < 7 && !call->argv[i].isUndefined(); i++)
             values[count++] = call->player->atomToNumber(call->argv[i], 0);
     }
@@ -139,6 +139,11 @@ void constructDate(NativeCallInfo* call) {
     } else {
         time = utcFromLocalTime(timeFromComponents(args));
     }
+    // Times past the valid range are no date: reading the calendar fields
+    // of a time far beyond it would never end. Inside it the time is kept
+    // as it is, its fraction too.
+    if (!(std::fabs(time) <= 8.64e15))
+        time = kDateNaN;
     if (!adoptDateTime(self, time))
         call->thisAtom.setUndefined();
 }

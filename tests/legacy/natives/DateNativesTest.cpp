@@ -112,6 +112,9 @@ TEST_F(DateNativesTest, ComponentsYearsAndTimeClip) {
         EXPECT_EQ(dateText(player, date), "Invalid Date");
         EXPECT_EQ(callDate(player, date, 17, {numberOf(player, 8.64e15)}), 8.64e15);
 
+        EXPECT_EQ(dateText(player, newDate(player, {1e300})), "Invalid Date") << "no calendar far past the range";
+        EXPECT_TRUE(std::isnan(callDate(player, newDate(player, {-8.64e15 - 1}), 16, {})));
+
         ScriptObject* almost = newDate(player, {3599999.5});
         EXPECT_EQ(callDate(player, almost, kUtcForm + 5, {}), 1) << "hours round at the half millisecond";
         EXPECT_EQ(callDate(player, almost, kUtcForm + 8, {}), 999.5);
