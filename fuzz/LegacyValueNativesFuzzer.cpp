@@ -18,7 +18,7 @@
 #include "legacy/DateObject.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
-#include "legacy/natives/ValueNatives.h"
+#include "legacy/natives/NativeDispatchers.h"
 #include "player/CorePlayer.h"
 #include "player/util/StringRep16.h"
 

@@ -9,7 +9,7 @@
 #include "legacy/natives/ArraySort.h"
 #include "legacy/natives/SliceRange.h"
 #include "legacy/natives/ValueNativeSupport.h"
-#include "legacy/natives/ValueNatives.h"
+#include "legacy/natives/NativeDispatchers.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
 
@@ -39,7 +39,7 @@ ScriptObject* newArrayFor(CorePlayer* player, int64_t elements) {
     return player->newArray(int32_t(std::clamp<int64_t>(elements, 0, kArrayReserveLimit)));
 }
 
-ScriptAtom elementAt(ScriptObject* array, int64_t index) {
+ScriptAtom arrayElementAt(ScriptObject* array, int64_t index) {
     ScriptAtom value = ScriptAtom::undefined();
     array->getElement(int32_t(index), &value);
     return value;
@@ -73,7 +73,7 @@ void concatArrays(NativeCallInfo* call, ScriptObject* array) {
     const int32_t length = array->getArrayLength();
     ScriptObject* joined = newArrayFor(call->player, int64_t(length) + call->argc);
     for (int32_t i = 0; i < length; i++)
-        joined->pushElement(elementAt(array, i), 0);
+        joined->pushElement(arrayElementAt(array, i), 0);
     for (int32_t i = 0; i < call->argc; i++) {
         const ScriptAtom argument = call->argv[i];
         ScriptObject* other = argument.isObject() ? argument.objectValue() : nullptr;
@@ -83,7 +83,7 @@ void concatArrays(NativeCallInfo* call, ScriptObject* array) {
         }
         const int32_t otherLength = other->getArrayLength();
         for (int32_t j = 0; j < otherLength; j++)
-            joined->pushElement(elementAt(other, j), 0);
+            joined->pushElement(arrayElementAt(other, j), 0);
     }
     joined->setArrayLength(joined->getArrayLength(), true);
     call->result.setObject(joined);
@@ -99,7 +99,7 @@ void unshiftElements(NativeCallInfo* call, ScriptObject* array) {
 }
 
 // The integer value of the argument when it is present and not undefined.
-int64_t boundArgument(NativeCallInfo* call, int32_t index, int64_t absent) {
+int64_t sliceArgument(NativeCallInfo* call, int32_t index, int64_t absent) {
     if (index >= call->argc || call->argv[index].isUndefined())
         return absent;
     return call->player->atomToInt(call->argv[index]);
@@ -107,10 +107,10 @@ int64_t boundArgument(NativeCallInfo* call, int32_t index, int64_t absent) {
 
 void sliceArray(NativeCallInfo* call, ScriptObject* array) {
     const int64_t length = array->getArrayLength();
-    const SliceRange range = sliceRange(boundArgument(call, 0, 0), boundArgument(call, 1, length), length);
+    const SliceRange range = sliceRange(sliceArgument(call, 0, 0), sliceArgument(call, 1, length), length);
     ScriptObject* slice = newArrayFor(call->player, range.end - range.start);
     for (int64_t j = 0; j < range.end - range.start; j++)
-        slice->setElement(int32_t(j), elementAt(array, range.start + j));
+        slice->setElement(int32_t(j), arrayElementAt(array, range.start + j));
     slice->setArrayLength(int32_t(range.end - range.start), true);
     call->result.setObject(slice);
 }
@@ -128,11 +128,11 @@ void joinElements(NativeCallInfo* call, ScriptObject* array, bool withSeparatorA
     for (int32_t i = 0; i < length; i++) {
         if (i > 0)
             joined += separator;
-        char* text = player->atomToCString(elementAt(array, i));
+        char* text = player->atomToCString(arrayElementAt(array, i));
         joined += text;
         TXgc::systemFree(text);
     }
-    valuenatives::setResultText(call, joined.c_str());
+    setResultText(call, joined.c_str());
 }
 
 void spliceArray(NativeCallInfo* call, ScriptObject* array) {
@@ -156,28 +156,28 @@ void spliceArray(NativeCallInfo* call, ScriptObject* array) {
     ScriptObject* removed = newArrayFor(player, deleteCount);
     ScriptObject* kept = newArrayFor(player, length - deleteCount + inserted);
     for (int64_t i = 0; i < start; i++)
-        kept->pushElement(elementAt(array, i), 0);
+        kept->pushElement(arrayElementAt(array, i), 0);
     for (int64_t i = start; i < start + deleteCount; i++)
-        removed->pushElement(elementAt(array, i), 0);
+        removed->pushElement(arrayElementAt(array, i), 0);
     for (int32_t i = 0; i < inserted; i++)
         kept->pushElement(call->argv[2 + i], 0);
     for (int64_t i = start + deleteCount; i < length; i++)
-        kept->pushElement(elementAt(array, i), 0);
+        kept->pushElement(arrayElementAt(array, i), 0);
     removed->setArrayLength(int32_t(deleteCount), true);
     kept->setArrayLength(kept->getArrayLength(), true);
 
     array->setArrayLength(0, true);
     const int32_t keptLength = kept->getArrayLength();
     for (int32_t i = 0; i < keptLength; i++)
-        array->pushElement(elementAt(kept, i), 0);
+        array->pushElement(arrayElementAt(kept, i), 0);
     call->result.setObject(removed);
 }
 
 void reverseElements(NativeCallInfo* call, ScriptObject* array) {
     const int32_t length = array->getArrayLength();
     for (int32_t j = 0; j < length / 2; j++) {
-        const ScriptAtom front = elementAt(array, j);
-        const ScriptAtom back = elementAt(array, length - 1 - j);
+        const ScriptAtom front = arrayElementAt(array, j);
+        const ScriptAtom back = arrayElementAt(array, length - 1 - j);
         array->setElement(j, back);
         array->setElement(length - 1 - j, front);
     }
@@ -210,7 +210,7 @@ void ArrayNatives::dispatch(NativeCallInfo* call) {
             break;
         case kArrayShift:
             if (array->getArrayLength() > 0) {
-                call->result = elementAt(array, 0);
+                call->result = arrayElementAt(array, 0);
                 array->shiftElements(-1);
             }
             break;

@@ -28,7 +28,7 @@ struct ArraySortContext {
 
 // The first differing code units' difference; a text that ends first
 // compares as if a 0 unit followed it.
-int32_t compareUnits(StringRep16* a, StringRep16* b) {
+int32_t compareSortUnits(StringRep16* a, StringRep16* b) {
     const char16_t* left = a->getUTF16();
     const char16_t* right = b->getUTF16();
     const int32_t length = std::min(a->length(), b->length());
@@ -55,7 +55,7 @@ double compareElements(ArraySortContext& context, ScriptAtom a, ScriptAtom b) {
             left = left.toUpperCase();
             right = right.toUpperCase();
         }
-        result = compareUnits(left.record(), right.record());
+        result = compareSortUnits(left.record(), right.record());
     }
     return (flags & kSortDescending) != 0 ? -result : result;
 }

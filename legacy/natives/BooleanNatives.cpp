@@ -5,11 +5,11 @@
 #include "legacy/AuxiliaryData.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
+#include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/ValueNativeSupport.h"
-#include "legacy/natives/ValueNatives.h"
+#include "legacy/natives/NativeDispatchers.h"
 #include "player/CorePlayer.h"
 
-using namespace valuenatives;
 
 namespace {
 
@@ -29,11 +29,11 @@ void BooleanNatives::dispatch(NativeCallInfo* call) {
         if (self == nullptr)
             return;
         const bool value = call->argc > 0 && player->atomToBool(call->argv[0]);
-        self->setKind(kBooleanObjectKind);
+        self->setKind(kNativeKindBoolean);
         self->setNativeData(reinterpret_cast<void*>(uintptr_t(value ? 1 : 0)));
         return;
     }
-    ScriptObject* self = thisObjectOfKind(call, kBooleanObjectKind);
+    ScriptObject* self = nativeThis(call, kNativeKindBoolean);
     if (self == nullptr)
         return;
     const bool value = self->auxiliaryData()->nativeData() != nullptr;

@@ -3,11 +3,10 @@
 #include "legacy/NativeCallInfo.h"
 #include "legacy/natives/RadixText.h"
 #include "legacy/natives/ValueNativeSupport.h"
-#include "legacy/natives/ValueNatives.h"
+#include "legacy/natives/NativeDispatchers.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
 
-using namespace valuenatives;
 
 namespace {
 
@@ -46,6 +45,9 @@ void ConversionNatives::dispatch(NativeCallInfo* call) {
             break;
         case kConvertToBoolean:
             call->result.setBool(player->atomToBool(value));
+            break;
+        case kConvertToObject:
+            call->result = player->toObjectValue(value);
             break;
         default:
             break;

@@ -13,8 +13,9 @@
 #include "legacy/DateObject.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
+#include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/ValueNativeSupport.h"
-#include "legacy/natives/ValueNatives.h"
+#include "legacy/natives/NativeDispatchers.h"
 #include "platform/ios/system/PlatformClock.h"
 #include "player/CorePlayer.h"
 #include "player/util/ZarvoString.h"
@@ -111,13 +112,13 @@ double timeFromComponents(const DateArguments& args) {
 int dateContentVersion(NativeCallInfo* call) {
     if (call->timeline != nullptr && call->timeline->scriptPlayer() != nullptr)
         return call->timeline->scriptPlayer()->getSwfVersion();
-    return call->player->getContentVersion();
+    return contentVersion(call);
 }
 
 void setDateText(NativeCallInfo* call, double time) {
     ZarvoString text;
     formatDateText(time, text);
-    valuenatives::setResultText(call, text.text());
+    setResultText(call, text.text());
 }
 
 void constructDate(NativeCallInfo* call) {
@@ -125,7 +126,7 @@ void constructDate(NativeCallInfo* call) {
         setDateText(call, getUtcMilliseconds());
         return;
     }
-    ScriptObject* self = valuenatives::thisObject(call);
+    ScriptObject* self = thisObject(call);
     if (self == nullptr)
         return;
     const DateArguments args(call);

@@ -12,7 +12,7 @@ bool isEscapeKept(uint8_t byte) {
 }
 
 // The value of a hexadecimal digit, or -1.
-int hexDigitOf(char c) {
+int escapeHexDigitOf(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -45,8 +45,8 @@ std::string unescapeText(const char* text, bool wholeUtf8Sequences) {
     const size_t length = std::strlen(text);
     for (size_t i = 0; i < length;) {
         const char c = text[i];
-        if (c == '%' && i + 2 < length && hexDigitOf(text[i + 1]) >= 0 && hexDigitOf(text[i + 2]) >= 0) {
-            out += char(hexDigitOf(text[i + 1]) * 16 + hexDigitOf(text[i + 2]));
+        if (c == '%' && i + 2 < length && escapeHexDigitOf(text[i + 1]) >= 0 && escapeHexDigitOf(text[i + 2]) >= 0) {
+            out += char(escapeHexDigitOf(text[i + 1]) * 16 + escapeHexDigitOf(text[i + 2]));
             i += 3;
             continue;
         }

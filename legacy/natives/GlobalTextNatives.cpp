@@ -10,14 +10,13 @@
 #include "legacy/natives/EscapeText.h"
 #include "legacy/natives/ParseIntegerText.h"
 #include "legacy/natives/ValueNativeSupport.h"
-#include "legacy/natives/ValueNatives.h"
+#include "legacy/natives/NativeDispatchers.h"
 #include "memory/SystemMalloc.h"
 #include "platform/ios/system/SystemTextEncoding.h"
 #include "player/CorePlayer.h"
 #include "player/util/StringRep16.h"
 #include "player/util/TextEncoding.h"
 
-using namespace valuenatives;
 
 namespace {
 

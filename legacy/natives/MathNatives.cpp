@@ -6,7 +6,7 @@
 
 #include "legacy/NativeCallInfo.h"
 #include "legacy/natives/MathFunctions.h"
-#include "legacy/natives/ValueNatives.h"
+#include "legacy/natives/NativeDispatchers.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
 

@@ -3,13 +3,13 @@
 #include "legacy/AuxiliaryData.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
+#include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/RadixText.h"
 #include "legacy/natives/ValueNativeSupport.h"
-#include "legacy/natives/ValueNatives.h"
+#include "legacy/natives/NativeDispatchers.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
 
-using namespace valuenatives;
 
 namespace {
 
@@ -23,16 +23,14 @@ double firstArgumentNumber(NativeCallInfo* call) {
     return call->argc > 0 ? call->player->atomToNumber(call->argv[0], 0) : 0;
 }
 
-void constructNumber(NativeCallInfo* call, ScriptObject* self) {
+void constructNumber(NativeCallInfo* call) {
     auto* value = static_cast<double*>(TXgc::systemMalloc(sizeof(double)));
     if (value == nullptr) {
-        call->thisAtom.setUndefined();
+        failConstruction(call);
         return;
     }
     *value = firstArgumentNumber(call);
-    self->setKind(kNumberObjectKind);
-    self->setNativeData(value);
-    self->setNativeDataDestructor(freeNumberValue);
+    adoptNativeRecord(call, kNativeKindNumber, value, freeNumberValue);
 }
 
 }  // namespace
@@ -45,10 +43,10 @@ void NumberNatives::dispatch(NativeCallInfo* call) {
     }
     if (call->methodIndex == kNumberConstruct) {
         if (call->thisAtom.isObject() && thisObject(call) != nullptr)
-            constructNumber(call, thisObject(call));
+            constructNumber(call);
         return;
     }
-    ScriptObject* self = thisObjectOfKind(call, kNumberObjectKind);
+    ScriptObject* self = nativeThis(call, kNativeKindNumber);
     if (self == nullptr || self->auxiliaryData()->nativeData() == nullptr)
         return;
     const double value = *static_cast<const double*>(self->auxiliaryData()->nativeData());

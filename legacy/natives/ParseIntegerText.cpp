@@ -33,7 +33,7 @@ bool isOctalText(const char* digits) {
 
 // Digits accumulate in a double, so that long texts give large numbers
 // rather than wrapping.
-double readDigits(const char* text, int32_t radix) {
+double readIntegerDigits(const char* text, int32_t radix) {
     if (radix < 2 || radix > 36)
         return std::numeric_limits<double>::quiet_NaN();
     while (isParseBlank(*text))
@@ -62,9 +62,9 @@ double parseIntegerText(const char* text, const int32_t* radix) {
     if (afterSign[0] == '0' && (afterSign[1] == 'x' || afterSign[1] == 'X')) {
         // The prefix goes; the sign stays in front of what followed it.
         const std::string unprefixed = std::string(text, signLength) + (afterSign + 2);
-        return readDigits(unprefixed.c_str(), radix != nullptr ? *radix : 16);
+        return readIntegerDigits(unprefixed.c_str(), radix != nullptr ? *radix : 16);
     }
     if (radix != nullptr)
-        return readDigits(text, *radix);
-    return readDigits(text, isOctalText(afterSign) ? 8 : 10);
+        return readIntegerDigits(text, *radix);
+    return readIntegerDigits(text, isOctalText(afterSign) ? 8 : 10);
 }

@@ -16,12 +16,12 @@ constexpr int kSortRecordFlags =
     TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize | TXgc::gcFlagExactTrace;
 
 // The entries [first, end) of a record's step.
-struct TraceStep {
+struct SortTraceStep {
     size_t first;
     size_t end;
 };
 
-TraceStep sortTraceStep(size_t cursor, int32_t count) {
+SortTraceStep sortTraceStep(size_t cursor, int32_t count) {
     const size_t first = cursor * kSortTraceChunk;
     return {first, std::min<size_t>(first + kSortTraceChunk, size_t(count))};
 }
@@ -64,7 +64,7 @@ void ScriptAtomList::clear() {
 }
 
 bool ScriptAtomList::traceExact(TXgc::GCBase* gc, size_t cursor) {
-    const TraceStep step = sortTraceStep(cursor, m_count);
+    const SortTraceStep step = sortTraceStep(cursor, m_count);
     const RCScriptAtom* tail = atoms();
     for (size_t i = step.first; i < step.end; i++)
         gc->markConservativePointer(tail[i].word(), false);
@@ -108,7 +108,7 @@ void SortFieldList::clear() {
 }
 
 bool SortFieldList::traceExact(TXgc::GCBase* gc, size_t cursor) {
-    const TraceStep step = sortTraceStep(cursor, m_count);
+    const SortTraceStep step = sortTraceStep(cursor, m_count);
     const Entry* tail = entries();
     for (size_t i = step.first; i < step.end; i++)
         gc->markConservativePointer(tail[i].name.word(), false);

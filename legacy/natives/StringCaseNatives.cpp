@@ -3,7 +3,7 @@
 #include "legacy/NativeCallInfo.h"
 #include "legacy/natives/AsciiCaseText.h"
 #include "legacy/natives/ValueNativeSupport.h"
-#include "legacy/natives/ValueNatives.h"
+#include "legacy/natives/NativeDispatchers.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
 
@@ -14,6 +14,6 @@ void StringCaseNatives::dispatch(NativeCallInfo* call) {
         return;
     const int version = player->getContentVersion();
     changeAsciiCase(text, call->methodIndex == 0, version >= 6);
-    valuenatives::setResultText(call, text);
+    setResultText(call, text);
     TXgc::systemFree(text);
 }

@@ -8,7 +8,7 @@
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/SliceRange.h"
-#include "legacy/natives/ValueNatives.h"
+#include "legacy/natives/NativeDispatchers.h"
 #include "player/CorePlayer.h"
 #include "player/util/StringRep16.h"
 #include "player/util/ZarvoString16.h"
@@ -36,11 +36,11 @@ enum StringMethod : intptr_t {
 // The member "length" of a String object: not enumerated, not deleted.
 constexpr uint32_t kStringLengthFlags = kMemberDontEnum | kMemberDontDelete;
 
-bool isPresent(NativeCallInfo* call, int32_t index) {
+bool isStringArgumentPresent(NativeCallInfo* call, int32_t index) {
     return index < call->argc && !call->argv[index].isUndefined();
 }
 
-StringRep16* unitsOf(NativeCallInfo* call, int64_t start, int64_t end, StringRep16* text) {
+StringRep16* stringUnitsOf(NativeCallInfo* call, int64_t start, int64_t end, StringRep16* text) {
     return ZarvoString16(text).substring(call->player->recordHost(), int32_t(start), int32_t(end)).record();
 }
 
@@ -81,13 +81,13 @@ void findText(NativeCallInfo* call, StringRep16* text, bool last) {
     const int64_t finalPosition = int64_t(text->length()) - search->length();
     int64_t found = -1;
     if (!last) {
-        const int64_t start = isPresent(call, 1) ? call->player->atomToInt(call->argv[1]) : 0;
+        const int64_t start = isStringArgumentPresent(call, 1) ? call->player->atomToInt(call->argv[1]) : 0;
         for (int64_t j = start < 0 ? 0 : start; j <= finalPosition && found < 0; j++) {
             if (unitsMatchAt(text, j, search))
                 found = j;
         }
     } else {
-        const int64_t start = isPresent(call, 1) ? call->player->atomToInt(call->argv[1]) : finalPosition;
+        const int64_t start = isStringArgumentPresent(call, 1) ? call->player->atomToInt(call->argv[1]) : finalPosition;
         for (int64_t j = start < finalPosition ? start : finalPosition; j >= 0 && found < 0; j--) {
             if (unitsMatchAt(text, j, search))
                 found = j;
@@ -101,11 +101,11 @@ void extractRange(NativeCallInfo* call, StringRep16* text, intptr_t method) {
         return;
     const int64_t length = text->length();
     const int64_t start = call->player->atomToInt(call->argv[0]);
-    const int64_t second = isPresent(call, 1) ? call->player->atomToInt(call->argv[1]) : length;
+    const int64_t second = isStringArgumentPresent(call, 1) ? call->player->atomToInt(call->argv[1]) : length;
     const SliceRange range = method == kStringSlice       ? sliceRange(start, second, length)
                              : method == kStringSubstring ? substringRange(start, second, length)
                                                           : substrRange(start, second, length);
-    call->result.setStringRep(unitsOf(call, range.start, range.end, text));
+    call->result.setStringRep(stringUnitsOf(call, range.start, range.end, text));
 }
 
 // The pieces of split, appended while the limit allows.
@@ -113,7 +113,7 @@ class SplitPieces {
 public:
     SplitPieces(NativeCallInfo* call, ScriptObject* array, StringRep16* text)
         : m_call(call), m_array(array), m_text(text) {
-        if (isPresent(call, 1)) {
+        if (isStringArgumentPresent(call, 1)) {
             m_limited = true;
             m_limit = call->player->atomToInt(call->argv[1]);
         }
@@ -122,7 +122,7 @@ public:
     bool add(int64_t start, int64_t end) {
         if (m_limited && m_array->getArrayLength() >= m_limit)
             return false;
-        m_array->pushElement(ScriptAtom::ofString(unitsOf(m_call, start, end, m_text)), 0);
+        m_array->pushElement(ScriptAtom::ofString(stringUnitsOf(m_call, start, end, m_text)), 0);
         return true;
     }
 
@@ -144,7 +144,7 @@ void splitText(NativeCallInfo* call, StringRep16* text) {
     // Content before SWF 6 splits on single units only.
     const bool oldMode = call->timeline != nullptr && call->timeline->scriptPlayer() != nullptr &&
                          player->getContentVersion() < 6;
-    const bool separatorGiven = isPresent(call, 0);
+    const bool separatorGiven = isStringArgumentPresent(call, 0);
     StringRep16* separator = separatorGiven ? player->atomToStringRep(call->argv[0]) : nullptr;
     const int64_t length = text->length();
     SplitPieces pieces(call, array, text);
@@ -242,7 +242,7 @@ void StringNatives::dispatch(NativeCallInfo* call) {
         case kStringCharAt: {
             const int64_t index = call->argc > 0 ? player->atomToInt(call->argv[0]) : 0;
             const bool inside = index >= 0 && index < text->length();
-            call->result.setStringRep(inside ? unitsOf(call, index, index + 1, text) : player->emptyString());
+            call->result.setStringRep(inside ? stringUnitsOf(call, index, index + 1, text) : player->emptyString());
             break;
         }
         case kStringCharCodeAt:

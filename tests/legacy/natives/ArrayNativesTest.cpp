@@ -13,7 +13,7 @@
 
 #include "legacy/natives/ArraySort.h"
 #include "legacy/natives/IndexQuicksort.h"
-#include "legacy/natives/ValueNatives.h"
+#include "legacy/natives/NativeDispatchers.h"
 #include "tests/legacy/natives/NativeCallTestSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "legacy/DateObject.h"
-#include "legacy/natives/ValueNatives.h"
+#include "legacy/natives/NativeDispatchers.h"
 #include "platform/ios/system/PlatformClock.h"
 #include "platform/ioskit/VirtualClock.h"
 #include "tests/legacy/natives/NativeCallTestSupport.h"

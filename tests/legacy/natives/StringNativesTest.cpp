@@ -7,7 +7,7 @@
 #include <string>
 
 #include "content/ScriptPlayer.h"
-#include "legacy/natives/ValueNatives.h"
+#include "legacy/natives/NativeDispatchers.h"
 #include "tests/legacy/natives/NativeCallTestSupport.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "diagnostics/PlayerDebugger.h"
-#include "legacy/natives/ValueNatives.h"
+#include "legacy/natives/NativeDispatchers.h"
 #include "tests/legacy/natives/NativeCallTestSupport.h"
 
 namespace {
