@@ -7,18 +7,20 @@
 // texts, specials, arrays of pool values and Date objects. Anything the
 // natives do (a crash, a sanitizer report, an abort, a hang) with such calls
 // is a finding; calls on arrays and texts beyond a size the input could
-// build by design (Array(n) with a large n) are skipped.
+// build by design (Array(n) with a large n) are skipped. One player serves
+// every input: the pool of one input is dropped when the next starts.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 
-#include "PlayerFuzzEnvironment.h"
+#include "SharedScriptPlayer.h"
 #include "content/ScriptPlayer.h"
 #include "legacy/DateObject.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/NativeDispatchers.h"
+#include "platform/ios/player/CTPlayer.h"
 #include "player/CorePlayer.h"
 #include "player/util/StringRep16.h"
 
@@ -157,14 +159,20 @@ void callValueNatives(CorePlayer& player, const uint8_t* data, int32_t size) {
     }
 }
 
+scriptfuzz::SharedScriptPlayer* g_valueNativesPlayer = nullptr;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    playerfuzz::initPlayerEnvironment();
+    g_valueNativesPlayer = &scriptfuzz::openSharedScriptPlayer();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    playerfuzz::runOnPlayer(data, size, callValueNatives);
+    if (size > size_t(INT32_MAX))
+        return 0;
+    scriptfuzz::runOnSharedScriptPlayer(*g_valueNativesPlayer, [&](scriptfuzz::SharedScriptPlayer& shared) {
+        callValueNatives(*shared.player, data, int32_t(size));
+    });
     return 0;
 }
