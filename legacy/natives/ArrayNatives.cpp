@@ -7,9 +7,9 @@
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/ArraySort.h"
+#include "legacy/natives/NativeDispatchers.h"
 #include "legacy/natives/SliceRange.h"
 #include "legacy/natives/ValueNativeSupport.h"
-#include "legacy/natives/NativeDispatchers.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
 

@@ -6,8 +6,8 @@
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/NativeConventions.h"
-#include "legacy/natives/ValueNativeSupport.h"
 #include "legacy/natives/NativeDispatchers.h"
+#include "legacy/natives/ValueNativeSupport.h"
 #include "player/CorePlayer.h"
 
 

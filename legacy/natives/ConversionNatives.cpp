@@ -1,9 +1,9 @@
 // The conversion functions (class 3): String, Number, Boolean and Object of
 // one value, and the this value's number written in a radix.
 #include "legacy/NativeCallInfo.h"
+#include "legacy/natives/NativeDispatchers.h"
 #include "legacy/natives/RadixText.h"
 #include "legacy/natives/ValueNativeSupport.h"
-#include "legacy/natives/NativeDispatchers.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
 

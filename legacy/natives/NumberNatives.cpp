@@ -4,9 +4,9 @@
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/NativeConventions.h"
+#include "legacy/natives/NativeDispatchers.h"
 #include "legacy/natives/RadixText.h"
 #include "legacy/natives/ValueNativeSupport.h"
-#include "legacy/natives/NativeDispatchers.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
 

@@ -2,8 +2,8 @@
 // case; every other byte, and every byte of a multi-byte character, stays.
 #include "legacy/NativeCallInfo.h"
 #include "legacy/natives/AsciiCaseText.h"
-#include "legacy/natives/ValueNativeSupport.h"
 #include "legacy/natives/NativeDispatchers.h"
+#include "legacy/natives/ValueNativeSupport.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
 
