@@ -24,6 +24,9 @@ struct ActionContext {
     // How the running function was invoked.
     enum CallKind : uint8_t { kNoCall = 0, kPlainCall = 1, kConstructCall = 2 };
     uint8_t callKind = kNoCall;
+    // The objects in scope, innermost first.
+    ScriptObject* const* scopeChain = nullptr;
+    int32_t scopeDepth = 0;
     // The running function object and its arguments, first argument first.
     ScriptObject* function = nullptr;
     int32_t argumentCount = 0;

@@ -497,6 +497,10 @@ public:
     // The content of a level a path names: null when missing, reserved
     // (above kMaxLevelNumber, unless the running code is privileged).
     ScriptPlayer* levelContentForPath(int32_t level);
+    // The objects variables are looked for in, innermost first (at most
+    // 16): the context's scope chain, else the clip's object and the global
+    // object; their count.
+    int32_t buildScopeList(ScriptThread* clip, ScriptObject** out);
     // Variables through the scope list and path names.
     int getVariable(ScriptThread* clip, const char* name, ScriptAtom* out, ScriptAtom* outOwner, int flags);
     char* getVariableText(ScriptThread* clip, const char* name);

@@ -1,6 +1,7 @@
 // Scaffolding for tests of the legacy natives: a player whose root movie
 // has the SWF version a test asks for and whose application context is the
-// running one (so a global object can be made), and a call of a table
+// running one and the root timeline's (so a global object can be made and
+// the clips are the running code's own), and a call of a table
 // function (class id, method index) as script would make it.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "legacy/ActionScriptStack.h"
+#include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
@@ -20,7 +22,10 @@ protected:
     template <class Body>
     void withNatives(int swfVersion, Body&& body) {
         withContent(swfVersion, [&](CorePlayer& player) {
-            player.setCurrentSecurityContext(player.securityContexts().getApplicationContext(player.gc()));
+            SecurityContext* context = player.securityContexts().getApplicationContext(player.gc());
+            if (ScriptObject* root = player.rootPlayer()->legacyObject())
+                root->setSecurityContext(context);
+            player.setCurrentSecurityContext(context);
             body(player);
         });
     }
