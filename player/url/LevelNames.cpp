@@ -76,13 +76,13 @@ int32_t levelNumberOfText16(const char16_t* text, bool noValidation, CorePlayer*
     return leadingLevelValue(rest);
 }
 
-int32_t levelNumberOfCString(const char* text, CorePlayer* player) {
+int32_t parseLevelNumber(const char* text, bool lenient, CorePlayer* player) {
     if (text == nullptr)
         return -1;
     std::u16string units;
     for (const char* p = text; *p != 0; p++)
         units.push_back(char16_t(uint8_t(*p)));
-    return levelNumberOfText16(units.c_str(), false, player);
+    return levelNumberOfText16(units.c_str(), lenient, player);
 }
 
 int32_t levelNumberOfAtom(ScriptAtom value, bool noValidation, CorePlayer* player) {

@@ -14,7 +14,12 @@ class CorePlayer;
 // movie is case-sensitive, else ignoring ASCII case. A number beyond the
 // int32 range answers -1.
 int32_t levelNumberOfText16(const char16_t* text, bool noValidation, CorePlayer* player);
-// The same for 8-bit text (each byte one unit); -1 for null.
-int32_t levelNumberOfCString(const char* text, CorePlayer* player);
+// The same for 8-bit text (each byte one unit); -1 for null. Lenient
+// (noValidation) reads the number at the start of the rest and ignores
+// what follows it.
+int32_t parseLevelNumber(const char* text, bool lenient, CorePlayer* player);
+inline int32_t levelNumberOfCString(const char* text, CorePlayer* player) {
+    return parseLevelNumber(text, false, player);
+}
 // The same for the text of a legacy string value; -1 for any other value.
 int32_t levelNumberOfAtom(ScriptAtom value, bool noValidation, CorePlayer* player);
