@@ -36,12 +36,19 @@ double positiveModulo(double value, double divisor) {
 
 ScriptObject* newDateObject(LegacyHost* host, double time) {
     ScriptObject* object = host->newPlainObject(0);
+    adoptDateTime(object, timeClip(time));
+    return object;
+}
+
+bool adoptDateTime(ScriptObject* object, double time) {
     auto* buffer = static_cast<double*>(TXgc::systemMalloc(sizeof(double)));
-    *buffer = timeClip(time);
+    if (buffer == nullptr)
+        return false;
+    *buffer = time;
     object->setKind(kObjectKindDate);
     object->setNativeData(buffer);
     object->setNativeDataDestructor(freeDateBuffer);
-    return object;
+    return true;
 }
 
 bool isDateObject(const ScriptObject* object) {

@@ -16,6 +16,10 @@ constexpr uint8_t kObjectKindDate = 8;
 
 // A new Date object holding TimeClip(time).
 ScriptObject* newDateObject(LegacyHost* host, double time);
+// Makes an existing object a Date holding the time as it is (the
+// constructor keeps a fractional millisecond); false when the buffer cannot
+// be allocated.
+bool adoptDateTime(ScriptObject* object, double time);
 bool isDateObject(const ScriptObject* object);
 // The stored time; NaN for an object that is no Date.
 double dateTimeValue(const ScriptObject* object);

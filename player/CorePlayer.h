@@ -190,6 +190,13 @@ public:
     // Fills `names` with the gesture event types the platform recognizes,
     // once, when it delivers gestures; none in the base.
     virtual void listSupportedGestures(std::vector<std::string>& names);
+    // Fills `names` with the remote-notification styles the platform
+    // shows, once; none in the base.
+    virtual void listSupportedNotificationStyles(std::vector<std::string>& names);
+    // Registers the application for remote notifications in the given
+    // styles (every style without a list); nothing in the base.
+    virtual void registerRemoteNotifications(const std::vector<std::string>* styles);
+    virtual void unregisterRemoteNotifications();
     // The application is active (frames run only then, or in a background
     // mode).
     virtual bool isApplicationActive();
@@ -884,6 +891,8 @@ public:
     // Vector.<String> made in `toplevel` (a copy, so script changes leave
     // the player's list alone), or null when there are none.
     Nerith::ScriptInstance* getSupportedGestures(Nerith::Toplevel* toplevel);
+    // The remote-notification styles, the same way.
+    Nerith::ScriptInstance* getSupportedNotificationStyles(Nerith::Toplevel* toplevel);
     PointerState& pointerState() { return m_pointerState; }
     uint8_t inputMode() const { return m_inputMode; }
     void setInputMode(uint8_t mode) { m_inputMode = mode; }
@@ -1445,6 +1454,8 @@ private:
     DragState m_drag;
     std::vector<std::string> m_supportedGestures;
     bool m_supportedGesturesListed = false;
+    std::vector<std::string> m_supportedNotificationStyles;
+    bool m_supportedNotificationStylesListed = false;
     SPOINT m_mousePosition = {0, 0};
     TXgc::GCMember<TXgc::GCWeakRef> m_focusRef;
     int32_t m_lastKeyCode = 0;

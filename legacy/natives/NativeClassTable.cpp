@@ -24,15 +24,15 @@ const NativeClassEntry kNativeClasses[] = {
     // 110: TextFormat
     {110, &notBuilt<110>},
     // 106: Number
-    {106, &notBuilt<106>},
+    {106, &NumberNatives::dispatch},
     // 107: Boolean
-    {107, &notBuilt<107>},
+    {107, &BooleanNatives::dispatch},
     // 250: interval timers
     {250, &notBuilt<250>},
     // 251: String
-    {251, &notBuilt<251>},
+    {251, &StringNatives::dispatch},
     // 252: Array
-    {252, &notBuilt<252>},
+    {252, &ArrayNatives::dispatch},
     // 253: XML and XMLNode
     {253, &notBuilt<253>},
     // 1999: view-client test
@@ -98,7 +98,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 2198: host-page query
     {2198, &notBuilt<2198>},
     // 100: global text functions
-    {100, &notBuilt<100>},
+    {100, &GlobalTextNatives::dispatch},
     // 1021: HTTP header helper
     {1021, &notBuilt<1021>},
     // 1066: privileged text action
@@ -106,15 +106,15 @@ const NativeClassEntry kNativeClasses[] = {
     // 1067: TextSnapshot
     {1067, &notBuilt<1067>},
     // 103: Date
-    {103, &notBuilt<103>},
+    {103, &DateNatives::dispatch},
     // 200: Math
-    {200, &notBuilt<200>},
+    {200, &MathNatives::dispatch},
     // 102: string case
-    {102, &notBuilt<102>},
+    {102, &StringCaseNatives::dispatch},
     // 2: construction test
     {2, &ConstructorTestNative::dispatch},
     // 3: value conversions
-    {3, &notBuilt<3>},
+    {3, &ConversionNatives::dispatch},
     // 1: member-flag setter
     {1, &SetPropFlagsNative::dispatch},
     // 4: native binder

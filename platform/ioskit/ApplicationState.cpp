@@ -9,6 +9,7 @@ namespace ioskit {
 namespace {
 
 std::atomic<int32_t> g_badgeNumber{0};
+std::atomic<uint32_t> g_remoteNotificationTypes{0};
 std::atomic<bool> g_idleTimerDisabled{false};
 std::atomic<bool> g_statusBarHidden{false};
 // Main thread only.
@@ -22,6 +23,14 @@ int32_t applicationIconBadgeNumber() {
 
 void setApplicationIconBadgeNumber(int32_t number) {
     g_badgeNumber.store(number);
+}
+
+uint32_t registeredRemoteNotificationTypes() {
+    return g_remoteNotificationTypes.load();
+}
+
+void registerForRemoteNotificationTypes(uint32_t mask) {
+    g_remoteNotificationTypes.store(mask);
 }
 
 bool isIdleTimerDisabled() {

@@ -1,8 +1,9 @@
 // The application's state that the system shows: the icon's badge number
-// (the count on the home screen's icon), whether the idle timer, which
+// (the count on the home screen's icon), the remote-notification types it
+// registered for, whether the idle timer, which
 // dims and locks the screen, is disabled, and whether the status bar is
 // hidden (the application is full screen) and how it is turned. The desktop shows none of them:
-// the first two are only kept, and a change of the status bar is posted for
+// the first three are only kept, and a change of the status bar is posted for
 // the window to follow.
 #pragma once
 
@@ -12,6 +13,10 @@ namespace ioskit {
 
 int32_t applicationIconBadgeNumber();
 void setApplicationIconBadgeNumber(int32_t number);
+// The mask of remote-notification types (4 alert, 2 sound, 1 badge); 0
+// unregisters.
+uint32_t registeredRemoteNotificationTypes();
+void registerForRemoteNotificationTypes(uint32_t mask);
 bool isIdleTimerDisabled();
 void setIdleTimerDisabled(bool disabled);
 

@@ -11,6 +11,12 @@ NotificationCenter& NotificationCenter::defaultCenter() {
 }
 
 uint64_t NotificationCenter::addObserver(std::string_view name, Observer observer) {
+    return addObserver(name, [observer = std::move(observer)](const void* object, const PropertyListValue*) {
+        observer(object);
+    });
+}
+
+uint64_t NotificationCenter::addObserver(std::string_view name, InfoObserver observer) {
     const uint64_t token = m_nextToken++;
     m_entries.push_back(Entry{token, std::string(name), std::move(observer)});
     return token;
@@ -20,11 +26,11 @@ void NotificationCenter::removeObserver(uint64_t token) {
     std::erase_if(m_entries, [token](const Entry& entry) { return entry.token == token; });
 }
 
-void NotificationCenter::post(std::string_view name, const void* object) {
+void NotificationCenter::post(std::string_view name, const void* object, const PropertyListValue* userInfo) {
     const std::vector<Entry> observers = m_entries;
     for (const Entry& entry : observers) {
         if (entry.name == name)
-            entry.observer(object);
+            entry.observer(object, userInfo);
     }
 }
 

@@ -1,7 +1,7 @@
 // The process's notification center: code on the main thread posts a named
-// notification with the object it is about; the observers of that name run
-// at once, in the order they were added. Observers must not hold collected
-// pointers.
+// notification with the object it is about and, for some, a dictionary of
+// details (user info); the observers of that name run at once, in the order
+// they were added. Observers must not hold collected pointers.
 #pragma once
 
 #include <cstdint>
@@ -10,26 +10,31 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ioskit/PropertyList.h"
+
 namespace ioskit {
 
 class NotificationCenter {
 public:
     using Observer = std::function<void(const void* object)>;
+    // An observer that reads the user info too (null when none was posted).
+    using InfoObserver = std::function<void(const void* object, const PropertyListValue* userInfo)>;
 
     static NotificationCenter& defaultCenter();
 
     // Answers a token for removeObserver.
     uint64_t addObserver(std::string_view name, Observer observer);
+    uint64_t addObserver(std::string_view name, InfoObserver observer);
     void removeObserver(uint64_t token);
     // Observers added or removed by an observer take effect from the next
     // post.
-    void post(std::string_view name, const void* object);
+    void post(std::string_view name, const void* object, const PropertyListValue* userInfo = nullptr);
 
 private:
     struct Entry {
         uint64_t token;
         std::string name;
-        Observer observer;
+        InfoObserver observer;
     };
     std::vector<Entry> m_entries;
     uint64_t m_nextToken = 1;

@@ -1,6 +1,7 @@
 // What the player asks the platform of its input: the input modes, the key
 // states, the gestures it recognizes, and the device's idle timer that
-// input resets.
+// input resets; and the remote-notification styles it shows and
+// subscribes to.
 #include "player/CorePlayer.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
@@ -10,6 +11,18 @@
 namespace {
 
 constexpr uint32_t kGestureInputMode = 2;
+
+// A new Vector.<String> of the names, or null for none.
+Nerith::ScriptInstance* newStringVector(Nerith::Toplevel* toplevel, const std::vector<std::string>& names) {
+    if (names.empty())
+        return nullptr;
+    Nerith::AvmCore* core = toplevel->core();
+    Nerith::ScriptInstance* vector = Nerith::VectorClass::newVector(
+        toplevel, toplevel->builtinClasses()->getClass(Nerith::kBuiltinClassString), uint32_t(names.size()));
+    for (uint32_t i = 0; i < names.size(); i++)
+        vector->setIndexedProperty(i, Nerith::stringValue(core->internCString(names[i].c_str())));
+    return vector;
+}
 
 }  // namespace
 
@@ -36,14 +49,19 @@ Nerith::ScriptInstance* CorePlayer::getSupportedGestures(Nerith::Toplevel* tople
         listSupportedGestures(m_supportedGestures);
         m_supportedGesturesListed = true;
     }
-    if (m_supportedGestures.empty())
-        return nullptr;
-    Nerith::AvmCore* core = toplevel->core();
-    Nerith::ScriptInstance* vector = Nerith::VectorClass::newVector(
-        toplevel, toplevel->builtinClasses()->getClass(Nerith::kBuiltinClassString),
-        uint32_t(m_supportedGestures.size()));
-    for (uint32_t i = 0; i < m_supportedGestures.size(); i++)
-        vector->setIndexedProperty(i,
-                                   Nerith::stringValue(core->internCString(m_supportedGestures[i].c_str())));
-    return vector;
+    return newStringVector(toplevel, m_supportedGestures);
+}
+
+void CorePlayer::listSupportedNotificationStyles(std::vector<std::string>&) {}
+
+void CorePlayer::registerRemoteNotifications(const std::vector<std::string>*) {}
+
+void CorePlayer::unregisterRemoteNotifications() {}
+
+Nerith::ScriptInstance* CorePlayer::getSupportedNotificationStyles(Nerith::Toplevel* toplevel) {
+    if (!m_supportedNotificationStylesListed) {
+        listSupportedNotificationStyles(m_supportedNotificationStyles);
+        m_supportedNotificationStylesListed = true;
+    }
+    return newStringVector(toplevel, m_supportedNotificationStyles);
 }

@@ -1,6 +1,7 @@
 #include "platform/ios/player/CTGlobals.h"
 
 #include "media/audio/AudioQueueSoundDevice.h"
+#include "platform/ios/input/VirtualGlobals.h"
 #include "platform/ios/player/PlayerInstanceManager.h"
 #include "player/util/CharsetTable.h"
 
@@ -15,6 +16,12 @@ CTGlobals::~CTGlobals() {
     asyncManager.reap(nullptr);
     if (m_charsetTable != nullptr)
         CharsetTable::destroy(m_charsetTable);
+}
+
+VirtualGlobals& CTGlobals::deviceServices() {
+    if (m_deviceServices == nullptr)
+        m_deviceServices = std::make_unique<VirtualGlobals>(this);
+    return *m_deviceServices;
 }
 
 CharsetTable* CTGlobals::getCharsetTable() {

@@ -9,6 +9,7 @@
 // and the debugger is off.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,7 @@ class CharsetTable;
 class ExtensionTable;
 class PlayerInstanceManager;
 class SoundMix;
+class VirtualGlobals;
 
 class CTGlobals {
 public:
@@ -35,6 +37,10 @@ public:
 
     // The table of character-set names, made on first use.
     CharsetTable* getCharsetTable();
+    // The device services (sensors and their event sources), made on first
+    // use.
+    VirtualGlobals& deviceServices();
+    VirtualGlobals* deviceServicesIfMade() const { return m_deviceServices.get(); }
     // The process's mixer (the audio output device), made and initialised
     // on first use.
     SoundMix* getSoundMix();
@@ -46,6 +52,9 @@ public:
     std::unique_ptr<PlayerInstanceManager> instanceManager;
     // The players of the process, under playerListLock().
     SafePointerList players;
+    // The RemoteNotifier objects with a listener for one of their events
+    // (weak: an object leaves the list when it goes).
+    SafePointerList remoteNotifiers;
     TRandomFast random;
     // A debugger may connect (the player then runs its legacy actions on
     // the debugger's halt thread).
@@ -57,6 +66,10 @@ public:
     PlatformCriticalSection soundLock;
     // The values of the configuration file.
     ConfigSettings config;
+    // Overrides every sensor's mute state: 0 unmuted, 1 muted, or
+    // kSensorMuteUnset to let each source decide.
+    static constexpr uint8_t kSensorMuteUnset = 255;
+    uint8_t sensorMute = kSensorMuteUnset;
     // The administrator's settings.
     AdministratorSettings admin;
     // The folder that holds the application's files (documents, application
@@ -72,4 +85,5 @@ private:
     CharsetTable* m_charsetTable = nullptr;
     PlatformCriticalSection m_soundMixLock;  // the mixer's creation
     SoundMix* m_soundMix = nullptr;
+    std::unique_ptr<VirtualGlobals> m_deviceServices;
 };

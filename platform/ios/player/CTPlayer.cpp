@@ -7,6 +7,7 @@
 #include "media/audio/SoundMix.h"
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/app/RootContent.h"
+#include "platform/ios/input/VirtualGlobals.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayerTimerGlue.h"
 #include "platform/ios/player/CTStageView.h"
@@ -42,7 +43,9 @@ CTPlayer::CTPlayer(CTGlobals* globals, TXgc::GC* gc)
 CTPlayer::~CTPlayer() {
     // A player deleted without its stop still leaves the process's mixer,
     // which outlives it: nothing may reach this player through a channel.
+    // Likewise the sensor sources, which outlive it too.
     releaseSounds();
+    releaseSensors();
 }
 
 void CTPlayer::createEAGLContext() {
@@ -83,8 +86,14 @@ void CTPlayer::stop() {
     m_contentParameters.reset();
     m_fontCache.clear();
     releaseSounds();
+    releaseSensors();
     stopPlatformTimer();
     CorePlayer::stop();
+}
+
+void CTPlayer::releaseSensors() {
+    if (VirtualGlobals* services = globals()->deviceServicesIfMade())
+        services->releasePlayerSensors(this);
 }
 
 void CTPlayer::traceLine(const char* utf8, int32_t) {
@@ -195,4 +204,30 @@ void CTPlayer::serviceSounds() {
 void CTPlayer::listSupportedGestures(std::vector<std::string>& names) {
     // The stage view recognizes no press-and-tap.
     names = {"gestureZoom", "gesturePan", "gestureRotate", "gestureTwoFingerTap", "gestureSwipe"};
+}
+
+void CTPlayer::listSupportedNotificationStyles(std::vector<std::string>& names) {
+    names = {"alert", "sound", "badge"};
+}
+
+void CTPlayer::registerRemoteNotifications(const std::vector<std::string>* styles) {
+    uint32_t mask = 7;
+    if (styles != nullptr) {
+        mask = 0;
+        for (const std::string& style : *styles) {
+            if (style == "alert")
+                mask += 4;
+            else if (style == "sound")
+                mask += 2;
+            else if (style == "badge")
+                mask += 1;
+            else
+                return;
+        }
+    }
+    ioskit::registerForRemoteNotificationTypes(mask);
+}
+
+void CTPlayer::unregisterRemoteNotifications() {
+    ioskit::registerForRemoteNotificationTypes(0);
 }

@@ -63,6 +63,12 @@ public:
     uint32_t supportedInputModes() override { return 3; }
     // The gestures the phone's recognizers deliver.
     void listSupportedGestures(std::vector<std::string>& names) override;
+    // Alert, sound and badge.
+    void listSupportedNotificationStyles(std::vector<std::string>& names) override;
+    // Registers the mask of the styles (7 without a list); a style the
+    // phone does not know registers nothing.
+    void registerRemoteNotifications(const std::vector<std::string>* styles) override;
+    void unregisterRemoteNotifications() override;
     void serviceSounds() override;
     bool isApplicationActive() override { return m_applicationActive; }
     // The bundle's "UIBackgroundModes" list "audio" or "location" (read
@@ -132,6 +138,8 @@ private:
     void createEAGLContext();
     // Stops the player's channels and drops its pending completions.
     void releaseSounds();
+    // Takes the player's sensor objects out of the shared sensor sources.
+    void releaseSensors();
 
     std::unique_ptr<CTPlayerTimerGlue> m_timerGlue;
     std::unique_ptr<ioskit::GLContext> m_glContext;

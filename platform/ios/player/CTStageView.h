@@ -81,6 +81,9 @@ class CTStageView {
 public:
     // The name of the notification that the stage's content has loaded.
     static constexpr const char* kDidLoadNotification = "CTStageViewDidLoadNotification";
+    // The name of the notification that the root view controller turned
+    // the view (the sensors follow the interface orientation).
+    static constexpr const char* kViewDidRotateNotification = "CTViewDidRotateNotification";
     // The system version from which a display link drives the frames.
     static constexpr const char* kDisplayLinkSystemVersion = "3.1";
 

@@ -68,6 +68,12 @@ public:
     bool openURL(const std::string& url, const std::optional<std::string>& sourceApplication,
                  const std::optional<std::string>& annotation);
     bool handleOpenURL(const std::string& url) { return openURL(url, std::nullopt, std::nullopt); }
+    // A local notification reached the running application: posted as
+    // kDidReceiveLocalNotification with the controller as object and the
+    // notification under "notification" in the user info, for native
+    // extensions to observe. Nothing in the shell reacts to it.
+    static constexpr const char* kDidReceiveLocalNotification = "application:didReceiveLocalNotification:";
+    void didReceiveLocalNotification(const ioskit::PropertyListValue& notification);
 
     // ---- Timers and the message drain ----
     // A repeating timer of one player step each period, in place of the

@@ -1,4 +1,5 @@
-// What the system hands the running application: memory warnings and URLs.
+// What the system hands the running application: memory warnings, URLs and
+// local notifications.
 #include <vector>
 
 #include "memory/GCHeap.h"
@@ -7,6 +8,7 @@
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/shell/CTAppController.h"
 #include "platform/ioskit/Application.h"
+#include "platform/ioskit/NotificationCenter.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/runtime/QORRuntime.h"
 #include "player/script/NativeApplicationObject.h"
@@ -49,4 +51,10 @@ bool CTAppController::openURL(const std::string& url, const std::optional<std::s
                                          invoke.reason.empty() ? nullptr : invoke.reason.c_str());
     });
     return true;
+}
+
+void CTAppController::didReceiveLocalNotification(const ioskit::PropertyListValue& notification) {
+    ioskit::PropertyListValue userInfo = ioskit::PropertyListValue::dictionary();
+    userInfo.set("notification", notification);
+    ioskit::NotificationCenter::defaultCenter().post(kDidReceiveLocalNotification, this, &userInfo);
 }

@@ -38,7 +38,7 @@ class PlayerAvmCore;
 class CTStandaloneViewController final : public CTFullScreenChaining, public CTOrientationChaining {
 public:
     static constexpr const char* kWillRotateNotification = "CTViewWillRotateNotification";
-    static constexpr const char* kDidRotateNotification = "CTViewDidRotateNotification";
+    static constexpr const char* kDidRotateNotification = CTStageView::kViewDidRotateNotification;
 
     // The view of the frame (the screen's application frame), its stage
     // view driving frames at once; the orientation rules from the

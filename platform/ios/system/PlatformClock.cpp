@@ -13,7 +13,10 @@ constexpr double kClockWrap = 2147483648.0;  // 2^31 ms
 constexpr double kDaylightSavingMilliseconds = 3600000.0;
 
 bool localTime(double utcMilliseconds, tm& local) {
-    if (!std::isfinite(utcMilliseconds))
+    // Past this no valid time value needs an offset, and its seconds fit
+    // time_t (a larger double would not convert).
+    constexpr double kLimit = 8.64e15 + 86400000.0;
+    if (!(utcMilliseconds >= -kLimit && utcMilliseconds <= kLimit))
         return false;
     const time_t seconds = time_t(std::floor(utcMilliseconds / 1000.0));
     return localtime_r(&seconds, &local) != nullptr;

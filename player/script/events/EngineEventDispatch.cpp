@@ -1,5 +1,6 @@
 #include "player/script/events/EngineEventDispatch.h"
 
+#include <cstdlib>
 #include <initializer_list>
 
 #include "PlayerLibraryConstants.h"
@@ -35,8 +36,13 @@ EventObject* newEvent(EventDispatcherObject* dispatcher, uint32_t classId, Strin
                       bool cancelable, std::initializer_list<TaggedValue> extra = {}) {
     auto* toplevel = static_cast<PlayerToplevel*>(dispatcher->toplevel());
     Nerith::ClassClosure* cls = toplevel->playerClass(classId);
-    TaggedValue argv[8] = {cls->toValue(), valueOf(type), Nerith::booleanValue(bubbles),
-                           Nerith::booleanValue(cancelable)};
+    // The receiver, type, bubbles and cancelable, then at most eight more
+    // (a GeolocationEvent's Numbers).
+    constexpr size_t kMaxExtra = 8;
+    if (extra.size() > kMaxExtra)
+        std::abort();  // an engine caller's mistake, never content's
+    TaggedValue argv[4 + kMaxExtra] = {cls->toValue(), valueOf(type), Nerith::booleanValue(bubbles),
+                                       Nerith::booleanValue(cancelable)};
     uint32_t argc = 3;
     for (TaggedValue value : extra)
         argv[++argc] = value;

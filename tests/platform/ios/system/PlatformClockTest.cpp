@@ -72,6 +72,12 @@ TEST_F(PlatformTimeZoneTest, DaylightSavingOffsetFollowsTheZone) {
     EXPECT_EQ(getDaylightSavingOffset(winter), 0.0);
     EXPECT_EQ(getTimeZoneOffset(summer), 3600000.0);
     EXPECT_EQ(getTimeZoneOffset(winter), 3600000.0);
+    // Instants no time value reaches have no offsets (their seconds would
+    // not fit time_t).
+    for (const double far : {-7.5518e19, 1e300, 8.64e15 + 2 * 86400000.0}) {
+        EXPECT_EQ(getDaylightSavingOffset(far), 0.0) << far;
+        EXPECT_EQ(getTimeZoneOffset(far), 0.0) << far;
+    }
 }
 
 TEST(PlatformMachineInfoTest, MachineValues) {

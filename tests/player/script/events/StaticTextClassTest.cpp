@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "PlayerLibraryConstants.h"
+#include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "content/parsing/SwfStreamParser.h"
 #include "display/SObject.h"
+#include "display/StageObject.h"
 #include "memory/SystemMalloc.h"
 #include "player/script/ContentScripts.h"
 #include "tests/player/script/events/EventTestSupport.h"

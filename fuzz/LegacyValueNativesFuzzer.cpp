@@ -1,0 +1,178 @@
+// libFuzzer target: random calls of the legacy value natives (Number,
+// Boolean, the conversions, string case, the global text functions, Math,
+// Array, String and Date). The first byte picks the content's SWF version;
+// then each call reads a class, a method index, a this value and up to
+// four arguments from a small pool of values, and its result joins the
+// pool. Values are integers, numbers (NaN, infinities and -0 among them),
+// texts, specials, arrays of pool values and Date objects. Anything the
+// natives do (a crash, a sanitizer report, an abort, a hang) with such calls
+// is a finding; calls on arrays and texts beyond a size the input could
+// build by design (Array(n) with a large n) are skipped. One player serves
+// every input: the pool of one input is dropped when the next starts.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include "SharedScriptPlayer.h"
+#include "content/ScriptPlayer.h"
+#include "legacy/DateObject.h"
+#include "legacy/NativeCallInfo.h"
+#include "legacy/ScriptObject.h"
+#include "legacy/natives/NativeDispatchers.h"
+#include "platform/ios/player/CTPlayer.h"
+#include "player/CorePlayer.h"
+#include "player/util/StringRep16.h"
+
+namespace {
+
+constexpr int kCallsPerInput = 64;
+constexpr int kPoolSize = 16;
+// Larger arrays and texts are skipped: their loops are the script's to pay.
+constexpr int32_t kLargestArray = 2048;
+constexpr int32_t kLargestText = 1 << 16;
+
+const NativeFunction kValueDispatchers[] = {
+    &NumberNatives::dispatch, &BooleanNatives::dispatch, &ConversionNatives::dispatch,
+    &StringCaseNatives::dispatch, &GlobalTextNatives::dispatch, &MathNatives::dispatch,
+    &ArrayNatives::dispatch, &StringNatives::dispatch, &DateNatives::dispatch,
+};
+
+class FuzzInput {
+public:
+    FuzzInput(const uint8_t* data, int32_t size) : m_data(data), m_size(size) {}
+    bool atEnd() const { return m_position >= m_size; }
+    uint8_t byte() { return atEnd() ? 0 : m_data[m_position++]; }
+    double number() {
+        uint64_t bits = 0;
+        for (int i = 0; i < 8; i++)
+            bits = bits << 8 | byte();
+        double value;
+        static_assert(sizeof value == sizeof bits);
+        __builtin_memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+
+private:
+    const uint8_t* m_data;
+    int32_t m_size;
+    int32_t m_position = 0;
+};
+
+bool isTooLarge(ScriptAtom value) {
+    if (value.isString())
+        return value.stringRecord()->length() > kLargestText;
+    if (value.isObject())
+        return value.objectValue()->getArrayLength() > kLargestArray;
+    return false;
+}
+
+ScriptAtom makeValue(CorePlayer& player, FuzzInput& input, const ScriptAtom* pool) {
+    static const double kSpecial[] = {std::numeric_limits<double>::quiet_NaN(), INFINITY, -INFINITY, -0.0,
+                                      2147483648.0, -2147483649.0, 8.64e15, 0.5};
+    ScriptAtom value = ScriptAtom::undefined();
+    switch (input.byte() % 9) {
+        case 0:
+            value.setInt(&player, int8_t(input.byte()));
+            break;
+        case 1:
+            value.setDouble(&player, input.number());
+            break;
+        case 2:
+            value.setDouble(&player, kSpecial[input.byte() % 8]);
+            break;
+        case 3: {
+            char text[17] = {};
+            const int length = input.byte() % 17;
+            for (int i = 0; i < length; i++)
+                text[i] = char(input.byte());
+            value.setCString(&player, text, player.getContentVersion());
+            break;
+        }
+        case 4:
+            value = (input.byte() & 1) != 0 ? ScriptAtom::null() : ScriptAtom::boolean(true);
+            break;
+        case 5: {
+            ScriptObject* array = player.newArray(0);
+            const int count = input.byte() % 5;
+            for (int i = 0; i < count; i++)
+                array->pushElement(pool[input.byte() % kPoolSize], 0);
+            array->setArrayLength(count, true);
+            value = ScriptAtom::ofObject(array);
+            break;
+        }
+        case 6:
+            value = ScriptAtom::ofObject(newDateObject(&player, input.number()));
+            break;
+        case 7:
+            value = ScriptAtom::ofObject(player.newScriptObject(0));
+            break;
+        default:
+            break;
+    }
+    return value;
+}
+
+void callValueNatives(CorePlayer& player, const uint8_t* data, int32_t size) {
+    FuzzInput input(data, size);
+    player.rootPlayer()->setSwfVersion(5 + input.byte() % 6);
+    // The pool lives in an array the global object holds, so that what the
+    // calls make stays alive between them.
+    ScriptObject* holder = player.newArray(kPoolSize);
+    player.legacyGlobal(0).objectValue()->setMemberByName("pool", ScriptAtom::ofObject(holder), 0);
+    ScriptAtom pool[kPoolSize];
+    for (int i = 0; i < kPoolSize && !input.atEnd(); i++) {
+        pool[i] = makeValue(player, input, pool);
+        holder->setElement(i, pool[i]);
+    }
+    for (int call = 0; call < kCallsPerInput && !input.atEnd(); call++) {
+        const NativeFunction dispatcher = kValueDispatchers[input.byte() % std::size(kValueDispatchers)];
+        const uint8_t methodByte = input.byte();
+        // Low indices for every class, and Date's UTC forms (128 + n), its
+        // constructor (256) and Date.UTC (257).
+        const intptr_t method = methodByte < 160 ? methodByte % 32 : methodByte < 224 ? 128 + methodByte % 32
+                                                                                      : 256 + methodByte % 2;
+        ScriptAtom argv[4];
+        const int32_t argc = input.byte() % 5;
+        const ScriptAtom self = pool[input.byte() % kPoolSize];
+        bool skip = isTooLarge(self);
+        for (int32_t i = 0; i < argc; i++) {
+            argv[i] = pool[input.byte() % kPoolSize];
+            skip = skip || isTooLarge(argv[i]);
+        }
+        const uint8_t flags = input.byte();
+        if (skip)
+            continue;
+        NativeCallInfo info{};
+        info.player = &player;
+        info.timeline = (flags & 1) != 0 ? player.rootPlayer() : nullptr;
+        info.argc = argc;
+        info.argv = argv;
+        info.construct = (flags & 2) != 0;
+        info.result = ScriptAtom::undefined();
+        info.thisAtom = (flags & 2) != 0 ? ScriptAtom::ofObject(player.newScriptObject(0)) : self;
+        info.methodIndex = method;
+        dispatcher(&info);
+        const int slot = flags >> 4;
+        pool[slot] = info.result;
+        holder->setElement(slot, info.result);
+    }
+}
+
+scriptfuzz::SharedScriptPlayer* g_valueNativesPlayer = nullptr;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    g_valueNativesPlayer = &scriptfuzz::openSharedScriptPlayer();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > size_t(INT32_MAX))
+        return 0;
+    scriptfuzz::runOnSharedScriptPlayer(*g_valueNativesPlayer, [&](scriptfuzz::SharedScriptPlayer& shared) {
+        callValueNatives(*shared.player, data, int32_t(size));
+    });
+    return 0;
+}

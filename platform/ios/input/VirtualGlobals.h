@@ -1,0 +1,41 @@
+// VirtualGlobals: the platform's device services, held by the platform
+// globals: which sensors the device has, its screen density, and the one
+// event source of each sensor kind, made on first request. The
+// accelerometer source goes when its last object leaves; the geolocation
+// source stays for reuse until the process ends.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class CTGlobals;
+class CorePlayer;
+class SensorEventSource;
+
+class VirtualGlobals {
+public:
+    explicit VirtualGlobals(CTGlobals* globals);
+    ~VirtualGlobals();
+    VirtualGlobals(const VirtualGlobals&) = delete;
+    VirtualGlobals& operator=(const VirtualGlobals&) = delete;
+
+    bool accelerometerSupported() const { return true; }
+    bool geolocationSupported() const { return true; }
+    // Dots per inch of the main screen.
+    int32_t screenDensity() const;
+
+    SensorEventSource* accelerometerSource();
+    SensorEventSource* geolocationSource();
+    // The geolocation source when it was made, else null.
+    SensorEventSource* geolocationSourceIfMade() const { return m_geolocation.get(); }
+    // A source whose last object left: the accelerometer source is deleted,
+    // any other stays.
+    void releaseSource(SensorEventSource* source);
+    // Takes every sensor object of a stopping player out of the sources.
+    void releasePlayerSensors(CorePlayer* player);
+
+private:
+    CTGlobals* m_globals;
+    std::unique_ptr<SensorEventSource> m_accelerometer;
+    std::unique_ptr<SensorEventSource> m_geolocation;
+};

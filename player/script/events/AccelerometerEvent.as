@@ -1,0 +1,27 @@
+// AccelerometerEvent: a sample of the device's acceleration along its three
+// axes, with its time in the getTimer base.
+
+package zarvo.events {
+    public class AccelerometerEvent extends Event {
+        public static const UPDATE:String = "update";
+
+        private var m_timestamp:Number;
+        private var m_accelerationX:Number;
+        private var m_accelerationY:Number;
+        private var m_accelerationZ:Number;
+
+        public function AccelerometerEvent(type:String, bubbles:Boolean = false, cancelable:Boolean = false,
+                                           timestamp:Number = 0, accelerationX:Number = 0,
+                                           accelerationY:Number = 0, accelerationZ:Number = 0);
+        override public function clone():Event;
+        override public function toString():String;
+        public function get timestamp():Number;
+        public function set timestamp(value:Number):void;
+        public function get accelerationX():Number;
+        public function set accelerationX(value:Number):void;
+        public function get accelerationY():Number;
+        public function set accelerationY(value:Number):void;
+        public function get accelerationZ():Number;
+        public function set accelerationZ(value:Number):void;
+    }
+}
