@@ -22,6 +22,8 @@ enum PlayerErrorId : int32_t {
     kErrorInvalidSound = 2068,
     kErrorStageAccessDenied = 2070,
     kErrorEventDispatchRecursion = 2094,
+    kErrorXmlNotAChild = 2102,
+    kErrorXmlRecursion = 2103,
     kErrorSceneNotFound = 2108,
     kErrorInvalidSwf = 2136,
     kErrorRichTextUnreadable = 2138,
