@@ -8,7 +8,7 @@
 namespace {
 
 // The item area's byte size must fit the 32-bit design's counts.
-constexpr uint32_t kStackMaxCapacity = (1u << 31) / sizeof(void*);
+constexpr uint32_t kStackMaxCapacity = ActionScriptStack::kMaximumCapacity;
 
 }  // namespace
 

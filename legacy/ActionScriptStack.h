@@ -19,6 +19,8 @@ class GC;
 class ActionScriptStack {
 public:
     static constexpr uint32_t kMinimumCapacity = 128;
+    // The most items a stack holds.
+    static constexpr uint32_t kMaximumCapacity = (1u << 31) / sizeof(void*);
 
     // An empty stack with no item area yet.
     explicit ActionScriptStack(TXgc::GC* gc);
@@ -38,6 +40,8 @@ public:
     void popTo(uint32_t top);
 
     uint32_t top() const { return m_top; }
+    // How many more items fit.
+    uint32_t room() const { return kMaximumCapacity - m_top; }
     uint32_t capacity() const { return m_capacity; }
     bool isEmpty() const { return m_top == 0; }
     // The cell at `index` (below the top); the player's reap hooks pin them.

@@ -15,6 +15,8 @@ enum DisplayPropertyIndex : int32_t {
     kPropertyWidth = 8,
     kPropertyHeight = 9,
     kPropertyRotation = 10,
+    kPropertyHighQuality = 16,
+    kPropertyFocusRect = 17,
     kPropertySoundBufferTime = 18,
     kPropertyXMouse = 20,
     kPropertyYMouse = 21,

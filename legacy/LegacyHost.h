@@ -42,7 +42,8 @@ public:
     // code's security contexts.
     virtual ScriptObject* newPlainObject(uint32_t capacity) = 0;
     virtual ScriptObject* newArrayObject(int32_t length) = 0;
-    // A quit was asked for: objects made now get no member index.
+    // A quit was asked for, or the content-error flag is set: objects made
+    // now get no member index.
     virtual bool quitRequested() const = 0;
     virtual bool beingTornDown() const = 0;
 

@@ -2,6 +2,8 @@
 
 #include "memory/GCBase.h"
 #include "memory/GCWeakRef.h"
+#include "legacy/ScriptObject.h"
+#include "legacy/ScriptNameTable.h"
 #include "net/SandboxDomain.h"
 #include "player/CorePlayer.h"
 
@@ -30,6 +32,8 @@ SecurityContext::SecurityContext(SandboxDomain* exactDomain, SandboxDomain* supe
 }
 
 SecurityContext::~SecurityContext() = default;
+
+void SecurityContext::setGlobalObject(ScriptObject* global) { m_globalObject.set(this, global); }
 
 void SecurityContext::setSwfVersion(int32_t version) {
     m_swfVersion = version;

@@ -10,11 +10,14 @@
 
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
+#include "memory/RCMember.h"
 #include "net/AllowList.h"
 #include "net/url/UrlResolution.h"
 
 class CorePlayer;
+class HeapScriptNameHashTable;
 class SandboxDomain;
+class ScriptObject;
 class ScriptPlayer;
 
 namespace TXgc {
@@ -127,6 +130,13 @@ public:
     bool isExactSettingsLocked() const;
     void lockExactSettings();
 
+    // The legacy global object of the context's code (made on first
+    // request) and its registry of exported symbol names to classes.
+    ScriptObject* globalObject() const { return m_globalObject.value(); }
+    void setGlobalObject(ScriptObject* global);
+    HeapScriptNameHashTable* classRegistry() const { return m_classRegistry; }
+    void setClassRegistry(HeapScriptNameHashTable* registry) { m_classRegistry = registry; }
+
     // The next context of the player's table.
     SecurityContext* nextInTable() const { return m_next; }
     void setNextInTable(SecurityContext* next) { m_next = next; }
@@ -139,6 +149,8 @@ private:
     TXgc::GCMember<TXgc::GCWeakRef> m_content;
     TXgc::GCMember<SecurityContext> m_next;
     TXgc::GCMember<SecurityContext> m_parent;
+    TXgc::RCMember<ScriptObject> m_globalObject;
+    TXgc::GCMember<HeapScriptNameHashTable> m_classRegistry;
     UrlResolution m_url;
     UrlResolution m_identityUrl;
     AllowList m_allowList;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class ScriptAtom;
+class ScriptObject;
 class ScriptThread;
 
 struct ActionContext {
@@ -19,4 +21,11 @@ struct ActionContext {
     uint8_t slashSyntax = 0;
     // Numbers default to 0 and booleans print as "1" and "0".
     bool earlyContent = false;
+    // How the running function was invoked.
+    enum CallKind : uint8_t { kNoCall = 0, kPlainCall = 1, kConstructCall = 2 };
+    uint8_t callKind = kNoCall;
+    // The running function object and its arguments, first argument first.
+    ScriptObject* function = nullptr;
+    int32_t argumentCount = 0;
+    const ScriptAtom* arguments = nullptr;
 };

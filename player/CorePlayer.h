@@ -42,6 +42,7 @@
 #include "player/legacy/InternedNames.h"
 #include "player/legacy/NameTable.h"
 #include "player/legacy/NumberStringCache.h"
+#include "player/util/HashTable.h"
 #include "player/util/MessageQueue.h"
 #include "player/util/MessageQueueOwner.h"
 #include "player/RunningAverage.h"
@@ -123,6 +124,7 @@ public:
     };
     using DispatcherList = TXgc::WeakRefList<PlayerScript::EventDispatcherObject>;
     static constexpr int kLegacyStackCount = 4;
+    static constexpr int32_t kNativeClassCacheBuckets = 16;
     // The version text of the root movie's "$version".
     static constexpr const char* kVersionText = "IOS 12,0,0,62";
 
@@ -393,6 +395,145 @@ public:
     // Sets the member `name` of `object` to a new function object that calls
     // `callback` with `data` as its native data.
     void defineNativeFunction(ScriptObject* object, const char* name, NativeFunction callback, intptr_t data);
+
+    // ---- Legacy native classes and global objects (player/legacy/NativeFunctions.cpp,
+    // player/legacy/GlobalObject.cpp) ----
+    // A function object of the table's class `classId` whose native data is
+    // the method index; as a constructor it also gets a prototype object.
+    // An id absent from the table leaves *out untouched.
+    void makeNativeFunction(int32_t classId, int32_t methodIndex, bool asConstructor, ScriptAtom* out);
+    // How often the table was scanned for an id the cache did not know.
+    uint32_t nativeClassScans() const { return m_nativeClassScans; }
+    // A class: a constructor carrying the dispatcher and native data, and
+    // its prototype (linked both ways, prototype of "Object").
+    void makeNativeClass(NativeFunction dispatcher, intptr_t nativeData, ScriptAtom* constructor,
+                         ScriptAtom* prototype);
+    // Makes the object an instance of the global class of that name under
+    // the object's security context; functionForm hides the prototype link
+    // from SWF 5 code.
+    void setPrototypeByClassName(ScriptObject* object, ScriptAtom className, bool functionForm);
+    void setClassByName(ScriptObject* object, const char* className, bool functionForm);
+    // The global object of the current security context, made on request;
+    // null without a current security context.
+    ScriptObject* getGlobalObject(bool create);
+    // Makes the current security context's global object; false when its
+    // hidden content cannot be made.
+    bool createGlobalObject();
+    // The classes a new global object gets from the player itself.
+    void addGlobalClasses(ScriptObject* global);
+    // The native function of "ASnative" (method 0) and "ASconstructor" (1):
+    // with two arguments, the table's function (class id, method index).
+    static void asNativeDispatcher(NativeCallInfo* call);
+    // The class 11 dispatcher: 0 fills the capabilities object (this), 1
+    // answers a memory figure.
+    static void queryCapabilities(NativeCallInfo* call);
+    // The current security context's registry of exported symbol names.
+    HeapScriptNameHashTable* getClassRegistry();
+    // Registers (or, with a null constructor, removes) the class of an
+    // exported symbol; 0 without a registry.
+    int registerClass(const char* symbolName, ScriptObject* constructor);
+    // A display object was placed: its clip object becomes an instance of
+    // its class (the registered one, else its kind's), whose constructor
+    // runs.
+    void initClipObject(ScriptThread* timeline);
+    // The arguments object of a running function: an array with "callee"
+    // and "caller".
+    void makeArgumentsArray(const ActionContext* context, ScriptAtom* out);
+    // While set, objects made with a capacity above 7 get no member index.
+    void setContentErrorFlag(bool on) { m_contentErrorFlag = on; }
+    bool contentErrorFlag() const { return m_contentErrorFlag; }
+    // The loaded content of that layer (level) number, or null.
+    ScriptPlayer* findContentByLayer(int32_t layer);
+    // The layer number of the hidden content that holds a global object.
+    static constexpr int32_t kGlobalLayer = 15999;
+
+    // ---- Object conversions of legacy values ----
+    // Objects give themselves, movie clips their timeline's object, other
+    // values a new wrapper (toObjectValue); null for undefined and null.
+    ScriptObject* atomToObject(ScriptAtom value);
+    // Objects and movie clips unchanged; numbers, booleans and strings
+    // wrapped in a new object of their class; undefined and null stay.
+    ScriptAtom toObjectValue(ScriptAtom value);
+    // The innermost running code context; the scope pushes one for its
+    // life (natives that run code of their own, tests).
+    void pushActionContext(ActionContext* context);
+    void popActionContext(ActionContext* context);
+
+    // ---- Member access by name and target path (player/legacy/MemberLookup.cpp,
+    // ClipNames.cpp, TargetPathWalk.cpp, Variables.cpp) ----
+    // The version member lookup tests: the running code's, else 7 or the
+    // root movie's when later.
+    int lookupVersion() const;
+    // Reads a member with the legacy rules (scope values, version flags,
+    // getters, prototypes, clip names; flags bit 0 asks for "__resolve",
+    // bit 1 for the owning object in *outOwner). 1 when found, else 0 with
+    // *out undefined.
+    int getMember(ScriptObject* object, ScriptAtom name, ScriptAtom* out, int flags, ScriptAtom* outOwner);
+    // The same comparing names by identity, through prototype caches.
+    int getMemberCaseSensitive(ScriptObject* object, ScriptAtom name, ScriptAtom* out, int flags,
+                               ScriptAtom* outOwner);
+    int getMemberByName(ScriptObject* object, const char* text, ScriptAtom* out, int flags, ScriptAtom* outOwner);
+    // callFunction, then the queued actions when it asks for them.
+    int callFunctionAndRun(ScriptObject* target, ScriptThread* timeline, ScriptAtom name, int argc, bool construct,
+                           ScriptObject* function, int flags, bool registerTimeline);
+    // Calls the member `text` of the object with argc arguments already on
+    // legacy stack 0; the result is left there.
+    int callMethodByName(ScriptObject* object, ScriptThread* timeline, const char* text, int argc);
+    // While set, member reads return stored values without running getters.
+    bool gettersSuppressed() const { return m_suppressGetters; }
+    void setGettersSuppressed(bool on) { m_suppressGetters = on; }
+    // While set, lock-root clips do not stop "_root" and "/" climbs.
+    bool ignoresLockRoot() const { return m_ignoreLockRoot; }
+    void setIgnoreLockRoot(bool on) { m_ignoreLockRoot = on; }
+    // The object a target path leads to from `start` (flags bit 0: ":"
+    // does not end a component; bit 1: the walk may not enter objects), or
+    // null.
+    ScriptObject* resolveTargetPath(ScriptObject* start, const char* path, int flags, SecurityContext* context);
+    // The root display node of the context's content (mode 1: else level
+    // 0's) and the node above it.
+    void findRootNodes(DisplayList* list, SecurityContext* context, int mode, SObject** root, SObject** above);
+    // findClipForTarget, null unless the running code may access the clip.
+    ScriptThread* findAccessibleClip(SObject* start, const char* path, int mode, SecurityContext* context);
+    // The content of a level a path names: null when missing, reserved
+    // (above kMaxLevelNumber, unless the running code is privileged).
+    ScriptPlayer* levelContentForPath(int32_t level);
+    // Variables through the scope list and path names.
+    int getVariable(ScriptThread* clip, const char* name, ScriptAtom* out, ScriptAtom* outOwner, int flags);
+    char* getVariableText(ScriptThread* clip, const char* name);
+    void setVariable(ScriptThread* clip, const char* name, ScriptAtom value);
+    void setVariableText(ScriptThread* clip, const char* name, const char* text);
+    // A frame number or label, optionally after a target path: its timeline
+    // and 0-based frame, or null.
+    ScriptThread* resolveFrameReference(const char* text, ScriptThread* clip, int32_t* frame);
+    // The path part of a variable name resolved to a clip (the clip itself
+    // without a path), the name part in *name; null when the path fails.
+    ScriptThread* splitVariablePath(const char* text, ScriptThread* clip, std::string* name);
+    // The interned name of a UTF-16 text; of an array index.
+    ScriptAtom makeNameAtom(const char16_t* text);
+    ScriptAtom indexToName(int32_t index);
+    // The display property index 0..21 a name ("_x" .. "_ymouse") gives
+    // under the root content's case rule, else -1.
+    int32_t propertyIndexOfName(ScriptAtom name) const;
+
+    // ---- Clip properties by index (player/legacy/ClipProperties.cpp,
+    // DisplayNodeProperties.cpp) ----
+    // The property's value as script reads it; false when it has none.
+    bool getClipProperty(ScriptThread* timeline, int32_t index, ScriptAtom* out);
+    // Ignores NaN; else setNodeProperty on the timeline's node.
+    void setClipProperty(ScriptThread* timeline, int32_t index, double value);
+    void setClipPropertyValue(ScriptThread* timeline, int32_t index, ScriptAtom value);
+    void setQualityByName(const char* name);
+    // "LOW", "MEDIUM", "HIGH", "BEST", "8X8", "16X16", or null.
+    const char* getQualityName() const;
+    // A stage point (twips) in the node's coordinates.
+    void globalToLocalFloat(SObject* node, float* x, float* y, bool withStageMatrix);
+    // The sound buffer time in seconds.
+    int32_t soundBufferTime() const { return m_soundBufferTime; }
+    // The numeric setters of "_highquality", "_focusrect" and
+    // "_soundbuftime".
+    void setHighQuality(double value);
+    void setShowFocusRect(SObject* node, double value);
+    void setSoundBufferTime(double value);
 
     // ---- Debugger halting and the calls it defers ----
     void setHalted(bool halted);
@@ -1236,6 +1377,14 @@ private:
     ScriptAtom m_clipEventNames[kClipEventNameCount];
     HeapScriptNameHashTable* m_propertyNames = nullptr;
     const ActionContext* m_actionContext = nullptr;
+    // Native class id -> table position (-1: absent).
+    IntHashTable m_nativeClassPositions{kNativeClassCacheBuckets};
+    uint32_t m_nativeClassScans = 0;
+    bool m_contentErrorFlag = false;
+    bool m_buildingGlobalObject = false;
+    bool m_suppressGetters = false;
+    bool m_ignoreLockRoot = false;
+    int32_t m_soundBufferTime = 5;
     bool m_actionDepthExceeded = false;
     bool m_debuggerHalted = false;
     bool m_debuggerHold = false;

@@ -50,7 +50,7 @@ ScriptObject* CorePlayer::newArrayObject(int32_t length) {
 }
 
 bool CorePlayer::quitRequested() const {
-    return isQuitRequested();
+    return isQuitRequested() || m_contentErrorFlag;
 }
 
 bool CorePlayer::beingTornDown() const {

@@ -11,7 +11,6 @@
 #include "legacy/DisplayPropertyIndex.h"
 #include "player/CorePlayer.h"
 #include "render/software/ColorTransform.h"
-#include "vm/core/NotBuiltYet.h"
 
 namespace {
 
@@ -136,10 +135,15 @@ void CorePlayer::setNodeProperty(SObject* node, int32_t index, double value) {
             if (std::isfinite(value) && value != node->rotation())
                 node->setTransformProperty(index, value);
             break;
-        case 16:
-        case 17:
+        case kPropertyHighQuality:
+            setHighQuality(value);
+            return;
+        case kPropertyFocusRect:
+            setShowFocusRect(node, value);
+            return;
         case kPropertySoundBufferTime:
-            Nerith::notBuiltYet("the quality, focus-rectangle and sound-buffer properties");
+            setSoundBufferTime(value);
+            return;
         default:
             // The read-only properties.
             return;

@@ -1,0 +1,173 @@
+// The table of legacy native classes, in the order it is searched. Each
+// entry keeps a comment line of its own above it (see NativeClassTable.h).
+#include "legacy/natives/NativeClassTable.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "legacy/natives/NativeDispatchers.h"
+#include "player/CorePlayer.h"
+
+namespace {
+
+const NativeClassEntry kNativeClasses[] = {
+    // 101: Object and Function
+    {101, &ObjectNatives::dispatch},
+    // 105: Button
+    {105, &notBuilt<105>},
+    // 667: Video
+    {667, &notBuilt<667>},
+    // 104: TextField
+    {104, &notBuilt<104>},
+    // 113: TextField.StyleSheet
+    {113, &notBuilt<113>},
+    // 110: TextFormat
+    {110, &notBuilt<110>},
+    // 106: Number
+    {106, &notBuilt<106>},
+    // 107: Boolean
+    {107, &notBuilt<107>},
+    // 250: interval timers
+    {250, &notBuilt<250>},
+    // 251: String
+    {251, &notBuilt<251>},
+    // 252: Array
+    {252, &notBuilt<252>},
+    // 253: XML and XMLNode
+    {253, &XMLNatives::dispatch},
+    // 1999: view-client test
+    {1999, &notBuilt<1999>},
+    // 2100: NetConnection
+    {2100, &notBuilt<2100>},
+    // 2101: NetStream
+    {2101, &notBuilt<2101>},
+    // 2108: NetGroup
+    {2108, &notBuilt<2108>},
+    // 2102: Camera
+    {2102, &notBuilt<2102>},
+    // 2104: Microphone
+    {2104, &notBuilt<2104>},
+    // 2106: SharedObject
+    {2106, &notBuilt<2106>},
+    // 2107: player-core helper
+    {2107, &notBuilt<2107>},
+    // 2150: font rendering settings
+    {2150, &notBuilt<2150>},
+    // 2151: font rendering settings
+    {2151, &notBuilt<2151>},
+    // 2200: LocalConnection
+    {2200, &notBuilt<2200>},
+    // 2204: FileReference
+    {2204, &notBuilt<2204>},
+    // 2205: FileReferenceList
+    {2205, &notBuilt<2205>},
+    // 13: input-method client
+    {13, &notBuilt<13>},
+    // 12: security settings
+    {12, &notBuilt<12>},
+    // 666: Stage
+    {666, &notBuilt<666>},
+    // 901: movie-clip drawing
+    {901, &notBuilt<901>},
+    // 1100: BitmapData
+    {1100, &notBuilt<1100>},
+    // 1101: DropShadowFilter
+    {1101, &notBuilt<1101>},
+    // 1102: BlurFilter
+    {1102, &notBuilt<1102>},
+    // 1103: GlowFilter
+    {1103, &notBuilt<1103>},
+    // 1105: ColorTransform
+    {1105, &notBuilt<1105>},
+    // 1106: Transform
+    {1106, &notBuilt<1106>},
+    // 1107: BevelFilter
+    {1107, &notBuilt<1107>},
+    // 1108: GradientGlowFilter and GradientBevelFilter
+    {1108, &notBuilt<1108>},
+    // 1109: ConvolutionFilter
+    {1109, &notBuilt<1109>},
+    // 1110: ColorMatrixFilter
+    {1110, &notBuilt<1110>},
+    // 1111: DisplacementMapFilter
+    {1111, &notBuilt<1111>},
+    // 1112: filter clone
+    {1112, &notBuilt<1112>},
+    // 2401: signed-library cache
+    {2401, &notBuilt<2401>},
+    // 2198: host-page query
+    {2198, &notBuilt<2198>},
+    // 100: global text functions
+    {100, &notBuilt<100>},
+    // 1021: HTTP header helper
+    {1021, &notBuilt<1021>},
+    // 1066: privileged text action
+    {1066, &notBuilt<1066>},
+    // 1067: TextSnapshot
+    {1067, &notBuilt<1067>},
+    // 103: Date
+    {103, &notBuilt<103>},
+    // 200: Math
+    {200, &notBuilt<200>},
+    // 102: string case
+    {102, &notBuilt<102>},
+    // 2: construction test
+    {2, &ConstructorTestNative::dispatch},
+    // 3: value conversions
+    {3, &notBuilt<3>},
+    // 1: member-flag setter
+    {1, &SetPropFlagsNative::dispatch},
+    // 4: native binder
+    {4, &SetNativeNative::dispatch},
+    // 9: update request
+    {9, &notBuilt<9>},
+    // 700: Color
+    {700, &notBuilt<700>},
+    // 800: Key
+    {800, &notBuilt<800>},
+    // 900: MovieClip
+    {900, &notBuilt<900>},
+    // 5: Mouse
+    {5, &notBuilt<5>},
+    // 11: System.capabilities query
+    {11, &CorePlayer::queryCapabilities},
+    // 500: Sound
+    {500, &notBuilt<500>},
+    // 300: XML tokens to an array
+    {300, &XMLParseNatives::dispatch},
+    // 301: loading and sending
+    {301, &notBuilt<301>},
+    // 400: XMLSocket
+    {400, &notBuilt<400>},
+    // 600: Selection
+    {600, &notBuilt<600>},
+    // 112: MovieClipLoader
+    {112, &notBuilt<112>},
+    // 14: external-interface helpers
+    {14, &notBuilt<14>},
+    // 15: URL resolution
+    {15, &notBuilt<15>},
+};
+
+constexpr size_t kNativeClassCount = sizeof(kNativeClasses) / sizeof(kNativeClasses[0]);
+
+// One flag per entry: a stand-in says so once per class and process.
+std::atomic<bool> g_notBuiltReported[kNativeClassCount];
+
+}  // namespace
+
+const NativeClassEntry* nativeClassEntries() { return kNativeClasses; }
+
+size_t nativeClassCount() { return kNativeClassCount; }
+
+void reportNativeClassNotBuilt(int32_t classId) {
+    for (size_t position = 0; position < kNativeClassCount; position++) {
+        if (kNativeClasses[position].classId != classId)
+            continue;
+        if (!g_notBuiltReported[position].exchange(true)) {
+            std::fprintf(stderr, "not built yet: legacy native class %d\n", int(classId));
+            std::fflush(stderr);
+        }
+        return;
+    }
+}

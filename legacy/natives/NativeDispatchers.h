@@ -1,0 +1,61 @@
+// The dispatchers of the legacy native classes, one per class id, as the
+// table (NativeClassTable.cpp) names them. Each is defined in the natives
+// file of its class; a class whose dispatcher is added later appends its
+// declaration at the end of this header.
+#pragma once
+
+struct NativeCallInfo;
+
+// ---- The object model (ObjectNatives.cpp, ObjectModelNatives.cpp) ----
+namespace ObjectNatives {  // 101: Object and Function
+void dispatch(NativeCallInfo* call);
+}
+namespace SetPropFlagsNative {  // 1: the member-flag setter
+void dispatch(NativeCallInfo* call);
+}
+namespace SetNativeNative {  // 4: the native binder
+void dispatch(NativeCallInfo* call);
+}
+namespace ConstructorTestNative {  // 2: the construction test
+void dispatch(NativeCallInfo* call);
+}
+
+// ---- Values (one natives file each) ----
+namespace NumberNatives {  // 106: Number
+void dispatch(NativeCallInfo* call);
+}
+namespace BooleanNatives {  // 107: Boolean
+void dispatch(NativeCallInfo* call);
+}
+namespace ConversionNatives {  // 3: value conversions
+void dispatch(NativeCallInfo* call);
+}
+namespace GlobalTextNatives {  // 100: escape, unescape, parseInt, parseFloat, trace
+void dispatch(NativeCallInfo* call);
+}
+namespace StringCaseNatives {  // 102: string case
+void dispatch(NativeCallInfo* call);
+}
+namespace MathNatives {  // 200: Math
+void dispatch(NativeCallInfo* call);
+}
+namespace StringNatives {  // 251: String
+void dispatch(NativeCallInfo* call);
+}
+namespace ArrayNatives {  // 252: Array
+void dispatch(NativeCallInfo* call);
+}
+namespace DateNatives {  // 103: Date
+void dispatch(NativeCallInfo* call);
+}
+
+// ---- XML (one natives file each) ----
+namespace XMLNatives {  // 253: XML and XMLNode
+void dispatch(NativeCallInfo* call);
+}
+namespace XMLParseNatives {  // 300: XML text to a token array
+void dispatch(NativeCallInfo* call);
+}
+namespace XMLSocketNatives {  // 400: XMLSocket
+void dispatch(NativeCallInfo* call);
+}
