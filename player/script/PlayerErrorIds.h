@@ -11,6 +11,7 @@ namespace PlayerScript {
 
 enum PlayerErrorId : int32_t {
     kErrorNoActiveSecurityContext = 2000,
+    kErrorInvalidSocket = 2002,
     kErrorTooFewArguments = 2001,
     kErrorParameterOfWrongType = 2005,
     kErrorFieldHasStyleSheet = 2009,
