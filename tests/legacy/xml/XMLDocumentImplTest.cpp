@@ -9,6 +9,7 @@
 #include <string>
 
 #include "legacy/ScriptObject.h"
+#include "memory/CollectorSettings.h"
 #include "memory/SystemMalloc.h"
 #include "player/util/StringRep16.h"
 #include "player/util/Utf8Conversion.h"
@@ -19,7 +20,26 @@ namespace {
 using legacy_testing::LegacyHostTest;
 using legacy_testing::TestLegacyHost;
 
-class XMLDocumentImplTest : public LegacyHostTest {};
+class XMLDocumentImplTest : public LegacyHostTest {
+protected:
+    // body(host) for content of version 7 on a collector whose stress mode,
+    // when on, collects at most once in 20,000 allocations: a tree of
+    // 100,000 levels makes hundreds of thousands of records, and a full
+    // collection before each would take hours.
+    template <class Body>
+    void withSparseStress(Body&& body) {
+        TXgc::CollectorSettings settings;
+        if (settings.stress && settings.stressInterval < 20000)
+            settings.stressInterval = 20000;
+        const bool completed = TXgc::testing::runWithGC(settings, [&](TXgc::GC& gc) {
+            auto* host = new TestLegacyHost(&gc);
+            host->setSwfVersion(7);
+            body(*host);
+            delete host;
+        });
+        ASSERT_TRUE(completed) << "the test body was aborted";
+    }
+};
 
 StringRep16* recordOfText(TestLegacyHost& host, const char* utf8) {
     return StringRep16::fromCString(host, utf8, 7);
@@ -204,7 +224,7 @@ TEST_F(XMLDocumentImplTest, DeepTreesPrintAndCloneWithoutRecursion) {
     text += "x";
     for (int i = 0; i < kDepth; i++)
         text += "</a>";
-    withContent(7, [&](TestLegacyHost& host) {
+    withSparseStress([&](TestLegacyHost& host) {
         XMLDocumentImpl* document = parsedDocument(host, text.c_str());
         ASSERT_EQ(document->getStatus(), 0);
         EXPECT_EQ(textOfRecord(document->toString(&host)), text);
