@@ -24,11 +24,11 @@ constexpr char kXMLNodePropertyNames[] =
 constexpr char kXMLDocumentPropertyNames[] = "contentType\0docTypeDecl\0ignoreWhite\0loaded\0status\0xmlDecl\0";
 
 // An argument exists and is not undefined.
-bool hasArgument(const NativeCallInfo* call, int32_t index) {
+bool xmlArgumentPresent(const NativeCallInfo* call, int32_t index) {
     return !call->argument(index).isUndefined();
 }
 
-void answerNode(NativeCallInfo* call, XMLNodeImpl* node) {
+void answerXmlNode(NativeCallInfo* call, XMLNodeImpl* node) {
     ScriptObject* face = node != nullptr ? node->getScriptObject(call->player) : nullptr;
     if (face != nullptr)
         call->result.setObject(face);
@@ -36,14 +36,14 @@ void answerNode(NativeCallInfo* call, XMLNodeImpl* node) {
         call->result.setNull();
 }
 
-void answerText(NativeCallInfo* call, StringRep16* text) {
+void answerXmlText(NativeCallInfo* call, StringRep16* text) {
     if (text != nullptr)
         call->result.setStringRep(text);
     else
         call->result.setNull();
 }
 
-void answerTextOrUndefined(NativeCallInfo* call, StringRep16* text) {
+void answerXmlTextOrUndefined(NativeCallInfo* call, StringRep16* text) {
     if (text != nullptr)
         call->result.setStringRep(text);
 }
@@ -57,9 +57,9 @@ void registerAccessorList(ScriptObject* prototype, const char* names, NativeFunc
         prototype->addPropertyNamed(name, dispatcher, index, index + 1, 0);
 }
 
-void constructNode(NativeCallInfo* call, ScriptObject* self) {
+void constructXmlNode(NativeCallInfo* call, ScriptObject* self) {
     CorePlayer* player = call->player;
-    if (!call->construct || self == nullptr || !hasArgument(call, 0) || !hasArgument(call, 1))
+    if (!call->construct || self == nullptr || !xmlArgumentPresent(call, 0) || !xmlArgumentPresent(call, 1))
         return;
     const uint8_t type = uint8_t(player->atomToInt(call->argument(0)));
     StringRep16* text = player->atomToStringRep(call->argument(1));
@@ -69,20 +69,20 @@ void constructNode(NativeCallInfo* call, ScriptObject* self) {
     XMLNatives::registerAccessors(self, false);
 }
 
-void constructDocument(NativeCallInfo* call, ScriptObject* self) {
+void constructXmlDocument(NativeCallInfo* call, ScriptObject* self) {
     CorePlayer* player = call->player;
     if (!call->construct || self == nullptr)
         return;
     XMLDocumentImpl* document = XMLDocumentImpl::create(player, nullptr, self);
     XMLNatives::registerAccessors(self, true);
-    if (!hasArgument(call, 0))
+    if (!xmlArgumentPresent(call, 0))
         return;
     StringRep16* text = player->atomToStringRep(call->argument(0));
     if (!text->isEmpty())
         document->parseXML(player, text);
 }
 
-void insertChild(NativeCallInfo* call, XMLNodeImpl* node) {
+void insertXmlChild(NativeCallInfo* call, XMLNodeImpl* node) {
     if (call->argc < 2)
         return;
     XMLNodeImpl* child = xmlNodeImplOf(call->argument(0));
@@ -115,10 +115,10 @@ void XMLNatives::dispatch(NativeCallInfo* call) {
     XMLDocumentImpl* document = xmlDocumentImplOf(call->thisAtom);
     switch (call->methodIndex) {
         case 0:
-            constructNode(call, self);
+            constructXmlNode(call, self);
             return;
         case 9:
-            constructDocument(call, self);
+            constructXmlDocument(call, self);
             return;
         case 13:
             if (call->construct && self != nullptr)
@@ -131,14 +131,14 @@ void XMLNatives::dispatch(NativeCallInfo* call) {
         return;
     switch (call->methodIndex) {
         case 1:
-            answerNode(call, node->cloneNode(player, call->argc > 0 && player->atomToBool(call->argument(0))));
+            answerXmlNode(call, node->cloneNode(player, call->argc > 0 && player->atomToBool(call->argument(0))));
             break;
         case 2:
             if (XMLNodeImpl* parent = node->parentNode())
                 parent->removeChild(player, node);
             break;
         case 3:
-            insertChild(call, node);
+            insertXmlChild(call, node);
             break;
         case 4:
             if (XMLNodeImpl* child = xmlNodeImplOf(call->argument(0)))
@@ -151,14 +151,14 @@ void XMLNatives::dispatch(NativeCallInfo* call) {
             call->result.setStringRep(node->toString(player));
             break;
         case 7: {
-            StringRep16* uri = hasArgument(call, 0)
+            StringRep16* uri = xmlArgumentPresent(call, 0)
                                    ? node->getNamespaceForPrefix(player, player->atomToStringRep(call->argument(0)))
                                    : nullptr;
-            answerText(call, uri != nullptr && !uri->isEmpty() ? uri : nullptr);
+            answerXmlText(call, uri != nullptr && !uri->isEmpty() ? uri : nullptr);
             break;
         }
         case 8:
-            answerText(call, hasArgument(call, 0) ? node->getPrefixForNamespace(
+            answerXmlText(call, xmlArgumentPresent(call, 0) ? node->getPrefixForNamespace(
                                                         player, player->atomToStringRep(call->argument(0)))
                                                   : nullptr);
             break;
@@ -166,7 +166,7 @@ void XMLNatives::dispatch(NativeCallInfo* call) {
         case 11:
             if (document != nullptr) {
                 const bool element = call->methodIndex == 10;
-                answerNode(call, XMLNodeImpl::create(
+                answerXmlNode(call, XMLNodeImpl::create(
                                      player, element ? XMLNodeImpl::kElementNode : XMLNodeImpl::kTextNode,
                                      player->atomToStringRep(call->argument(0)),
                                      element ? XMLNodeImpl::kStateName : XMLNodeImpl::kStateValue));
@@ -205,37 +205,37 @@ void XMLNodeNatives::property(NativeCallInfo* call) {
             call->result.setObject(node->childNodesArray(player));
             break;
         case 2:
-            answerNode(call, node->firstChild());
+            answerXmlNode(call, node->firstChild());
             break;
         case 3:
-            answerNode(call, node->lastChild());
+            answerXmlNode(call, node->lastChild());
             break;
         case 4:
-            answerNode(call, node->nextSibling());
+            answerXmlNode(call, node->nextSibling());
             break;
         case 5:
-            answerText(call, node->nodeName(player));
+            answerXmlText(call, node->nodeName(player));
             break;
         case 6:
             call->result.setInt(player, node->nodeType());
             break;
         case 7:
-            answerText(call, node->nodeValue(player));
+            answerXmlText(call, node->nodeValue(player));
             break;
         case 8:
-            answerNode(call, node->parentNode());
+            answerXmlNode(call, node->parentNode());
             break;
         case 9:
-            answerNode(call, node->previousSibling());
+            answerXmlNode(call, node->previousSibling());
             break;
         case 10:
-            answerText(call, node->prefix(player));
+            answerXmlText(call, node->prefix(player));
             break;
         case 11:
-            answerText(call, node->localName(player));
+            answerXmlText(call, node->localName(player));
             break;
         case 12:
-            answerText(call, node->namespaceURI(player));
+            answerXmlText(call, node->namespaceURI(player));
             break;
         default:
             break;
@@ -284,7 +284,7 @@ void XMLDocumentNatives::property(NativeCallInfo* call) {
             call->result.setStringRep(document->getContentType(player));
             break;
         case 1:
-            answerTextOrUndefined(call, document->docTypeDecl());
+            answerXmlTextOrUndefined(call, document->docTypeDecl());
             break;
         case 2:
             call->result.setBool(document->getIgnoreWhite(player));
@@ -297,7 +297,7 @@ void XMLDocumentNatives::property(NativeCallInfo* call) {
             call->result.setInt(player, document->getStatus());
             break;
         case 5:
-            answerTextOrUndefined(call, document->xmlDecl());
+            answerXmlTextOrUndefined(call, document->xmlDecl());
             break;
         default:
             break;
