@@ -18,6 +18,7 @@ class AuxiliaryData;
 class ScriptObject;
 class ScriptThread;
 class SecurityContext;
+class StringRep16;
 class StringRep16Host;
 
 namespace TXgc {
@@ -93,6 +94,18 @@ public:
     virtual char* targetPathCopy(ScriptThread* timeline) = 0;
     // The timeline belongs to the global object's own content.
     virtual bool isGlobalContent(ScriptThread* timeline) const = 0;
+
+    // ---- Values and classes the XML records need ----
+    // System.useCodePage: character references of XML text go through the
+    // system code page.
+    virtual bool usesSystemCodePage() const = 0;
+    // The value as text and as a boolean, as the player converts them for
+    // the content version.
+    virtual StringRep16* stringRecordOf(ScriptAtom value) = 0;
+    virtual bool booleanOf(ScriptAtom value) = 0;
+    // Gives a new face of an XML record its class ("XML" for a document,
+    // else "XMLNode") and its prototype the accessor properties.
+    virtual void bindXMLFace(ScriptObject* face, bool document) = 0;
 
 protected:
     LegacyHost() = default;

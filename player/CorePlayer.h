@@ -658,6 +658,10 @@ public:
     ScriptThread* timelineAtPath(const char* path) override;
     char* targetPathCopy(ScriptThread* timeline) override;
     bool isGlobalContent(ScriptThread* timeline) const override;
+    bool usesSystemCodePage() const override;
+    StringRep16* stringRecordOf(ScriptAtom value) override;
+    bool booleanOf(ScriptAtom value) override;
+    void bindXMLFace(ScriptObject* face, bool document) override;
 
     // ---- Display-node properties by legacy index (DisplayPropertyIndex) ----
     double getNodeProperty(SObject* node, int32_t index);

@@ -34,7 +34,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 252: Array
     {252, &ArrayNatives::dispatch},
     // 253: XML and XMLNode
-    {253, &notBuilt<253>},
+    {253, &XMLNatives::dispatch},
     // 1999: view-client test
     {1999, &notBuilt<1999>},
     // 2100: NetConnection
@@ -134,7 +134,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 500: Sound
     {500, &notBuilt<500>},
     // 300: XML tokens to an array
-    {300, &notBuilt<300>},
+    {300, &XMLParseNatives::dispatch},
     // 301: loading and sending
     {301, &notBuilt<301>},
     // 400: XMLSocket

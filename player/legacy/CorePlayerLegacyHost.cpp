@@ -4,6 +4,7 @@
 
 #include "content/ScriptPlayer.h"
 #include "content/ScriptThread.h"
+#include "legacy/natives/XMLNatives.h"
 #include "player/ActionContext.h"
 #include "player/CorePlayer.h"
 #include "player/legacy/ClipScriptObject.h"
@@ -153,4 +154,21 @@ char* CorePlayer::targetPathCopy(ScriptThread* timeline) {
 
 bool CorePlayer::isGlobalContent(ScriptThread* timeline) const {
     return timeline->scriptPlayer()->levelNumber() == kGlobalContentLevel;
+}
+
+bool CorePlayer::usesSystemCodePage() const {
+    return useCodePage();
+}
+
+StringRep16* CorePlayer::stringRecordOf(ScriptAtom value) {
+    return atomToStringRep(value);
+}
+
+bool CorePlayer::booleanOf(ScriptAtom value) {
+    return atomToBool(value);
+}
+
+void CorePlayer::bindXMLFace(ScriptObject* face, bool document) {
+    initAsInstanceOf(face, document ? "XML" : "XMLNode");
+    XMLNatives::registerAccessors(face, document);
 }

@@ -11,6 +11,7 @@ namespace PlayerScript {
 
 enum PlayerErrorId : int32_t {
     kErrorNoActiveSecurityContext = 2000,
+    kErrorInvalidSocket = 2002,
     kErrorTooFewArguments = 2001,
     kErrorParameterOfWrongType = 2005,
     kErrorFieldHasStyleSheet = 2009,
@@ -22,6 +23,8 @@ enum PlayerErrorId : int32_t {
     kErrorInvalidSound = 2068,
     kErrorStageAccessDenied = 2070,
     kErrorEventDispatchRecursion = 2094,
+    kErrorXmlNotAChild = 2102,
+    kErrorXmlRecursion = 2103,
     kErrorSceneNotFound = 2108,
     kErrorInvalidSwf = 2136,
     kErrorRichTextUnreadable = 2138,

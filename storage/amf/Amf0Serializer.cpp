@@ -3,7 +3,10 @@
 #include "legacy/AuxiliaryData.h"
 #include "legacy/ScriptAtom.h"
 #include "legacy/ScriptObject.h"
+#include "legacy/xml/XMLDocumentImpl.h"
+#include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
+#include "player/util/StringRep16.h"
 
 namespace {
 
@@ -36,6 +39,29 @@ void Amf0Serializer::addReference(ScriptObject* object) {
 }
 
 void Amf0Serializer::serializeAmf3Value(ScriptAtom*) {}
+
+void Amf0Serializer::serializeXml(ScriptAtom* value) {
+    if (isWriting()) {
+        ScriptObject* object = value->objectValue();
+        addReference(object);
+        char* text = m_player->atomToCString(ScriptAtom::ofString(xmlNodeImplOf(*value)->toString(m_player)));
+        if (m_buffer.writeString(text != nullptr ? text : "", TagRecordWriter::kLongString) == 0)
+            m_outputError = true;
+        TXgc::systemFree(text);
+        return;
+    }
+    // An "XML" object is made without running its constructor; the text is
+    // parsed into it.
+    ScriptObject* object = m_player->newScriptObject(0);
+    *value = ScriptAtom::ofObject(object);
+    XMLDocumentImpl* document = XMLDocumentImpl::create(m_player, nullptr, object);
+    m_player->bindXMLFace(object, true);
+    addReference(object);
+    char* text = m_buffer.readString(TagRecordWriter::kLongString);
+    document->parseXML(m_player, StringRep16::fromCString(m_player->stringRecords(), text,
+                                                          m_player->getContentVersion()));
+    TXgc::systemFree(text);
+}
 
 int Amf0Serializer::serializeTypedObject(ScriptAtom* value, int depth) {
     if (isWriting())

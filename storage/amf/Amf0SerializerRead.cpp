@@ -46,17 +46,6 @@ int Amf0Serializer::readMember(char** name, ScriptAtom* out) {
     return marker;
 }
 
-void Amf0Serializer::serializeXml(ScriptAtom*) {
-    // Legacy XML documents are not built yet: the value cannot be read, so
-    // the rest of the input cannot be trusted either.
-    static bool told = false;
-    if (!told) {
-        told = true;
-        fprintf(stderr, "AMF0: legacy XML documents are not built yet; the input is refused\n");
-    }
-    m_inputError = true;
-}
-
 int Amf0Serializer::readAny(ScriptAtom* out, int depth) {
     // An input error reads as marker 0 (and a zero number).
     const int marker = int(m_buffer.readU8());

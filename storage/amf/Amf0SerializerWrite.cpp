@@ -6,6 +6,7 @@
 #include "legacy/ScriptAtom.h"
 #include "legacy/ScriptMember.h"
 #include "legacy/ScriptObject.h"
+#include "legacy/xml/XMLNodeImpl.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
 #include "player/legacy/InternedNames.h"
@@ -102,6 +103,8 @@ int Amf0Serializer::markerOfObject(ScriptObject* object) const {
             return m_strictArrays && hasOnlyIndexNames(m_player, object) ? kAmf0StrictArray : kAmf0EcmaArray;
         case kObjectKindDate:
             return kAmf0Date;
+        case kObjectKindXMLDocument:
+            return kAmf0XmlDocument;
         case kObjectKindVmValue:
             return kAmf0SwitchToAmf3;
         default:

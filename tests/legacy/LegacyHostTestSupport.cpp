@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "legacy/AuxiliaryData.h"
 #include "legacy/NativeCallInfo.h"
@@ -165,6 +166,45 @@ std::string takeText(char* text) {
 ScriptAtom memberValue(ScriptObject* object, TestLegacyHost& host, const char* name) {
     ScriptMember* slot = object->findMember(nameOf(host, name), host.isCaseSensitive());
     return slot != nullptr ? slot->value.atom() : ScriptAtom::undefined();
+}
+
+
+StringRep16* TestLegacyHost::stringRecordOf(ScriptAtom value) {
+    const ScriptAtom atom = value.unwrapped();
+    if (atom.isString())
+        return atom.stringRecord();
+    std::string text;
+    switch (atom.kind()) {
+        case ScriptAtom::kKindInteger:
+        case ScriptAtom::kKindNumber: {
+            char number[32];
+            std::snprintf(number, sizeof number, "%.15g", atom.getNumber());
+            text = number;
+            break;
+        }
+        case ScriptAtom::kKindBoolean:
+            text = atom.booleanValue() ? "true" : "false";
+            break;
+        case ScriptAtom::kKindNull:
+            text = "null";
+            break;
+        case ScriptAtom::kKindObject:
+            text = "[object Object]";
+            break;
+        default:
+            text = "undefined";
+            break;
+    }
+    return StringRep16::fromCString(*this, text.c_str(), m_version);
+}
+
+bool TestLegacyHost::booleanOf(ScriptAtom value) {
+    const ScriptAtom atom = value.unwrapped();
+    if (atom.isNumber())
+        return atom.getNumber() != 0 && !std::isnan(atom.getNumber());
+    if (atom.isString())
+        return !atom.stringRecord()->isEmpty();
+    return atom.isBoolean() ? atom.booleanValue() : atom.isObject();
 }
 
 }  // namespace legacy_testing

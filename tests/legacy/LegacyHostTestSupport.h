@@ -80,6 +80,15 @@ public:
     ScriptThread* timelineAtPath(const char* path) override;
     char* targetPathCopy(ScriptThread* timeline) override;
     bool isGlobalContent(ScriptThread* timeline) const override;
+    bool usesSystemCodePage() const override { return m_useCodePage; }
+    // Strings as they are, numbers in the shortest form, other values by
+    // their kind's name: what the model's tests store.
+    StringRep16* stringRecordOf(ScriptAtom value) override;
+    bool booleanOf(ScriptAtom value) override;
+    // No classes: faces stay plain objects; the count tells they were made.
+    void bindXMLFace(ScriptObject*, bool) override { m_xmlFaces++; }
+    void setUseCodePage(bool on) { m_useCodePage = on; }
+    int xmlFacesMade() const { return m_xmlFaces; }
 
     // ---- StringRep16Host ----
     TXgc::GC* recordCollector() const override { return gc(); }
@@ -88,6 +97,8 @@ public:
 
 private:
     int m_version = 7;
+    bool m_useCodePage = false;
+    int m_xmlFaces = 0;
     bool m_scriptsStopped = false;
     bool m_inheritedHandlers = false;
     SecurityContext* m_runningContext = nullptr;

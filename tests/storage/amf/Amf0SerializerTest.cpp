@@ -10,6 +10,9 @@
 
 #include "legacy/AuxiliaryData.h"
 #include "legacy/DateObject.h"
+#include "legacy/ScriptObject.h"
+#include "legacy/xml/XMLDocumentImpl.h"
+#include "player/util/StringRep16.h"
 #include "player/util/ZarvoString.h"
 #include "tests/legacy/LegacyTestSupport.h"
 
@@ -256,7 +259,43 @@ TEST_F(Amf0SerializerTest, ReadingOddMarkers) {
         Amf0Serializer xmlReader(xml, sizeof xml, &player, false);
         ScriptAtom value;
         xmlReader.readValue(&value, false);
-        EXPECT_TRUE(xmlReader.inputError());
+        EXPECT_FALSE(xmlReader.inputError());
+        ASSERT_NE(xmlDocumentImplOf(value), nullptr);
+        EXPECT_EQ(xmlDocumentImplOf(value)->firstChild()->nodeType(), XMLNodeImpl::kTextNode);
+    });
+}
+
+TEST_F(Amf0SerializerTest, XmlDocumentsRoundTripAsTheirText) {
+    withContent(10, [](CorePlayer& player) {
+        const char* text = "<?xml version=\"1.0\"?><a b=\"&lt;\">\xC3\xA9<c/></a>";
+        ScriptObject* object = player.newScriptObject(0);
+        XMLDocumentImpl::create(&player, StringRep16::fromCString(player.stringRecords(), text, 10), object);
+        ScriptObject* pair = player.newArray(0);
+        pair->pushElement(ScriptAtom::ofObject(object), 0);
+        pair->pushElement(ScriptAtom::ofObject(object), 0);
+        Amf0Serializer writer(&player, false);
+        writer.writeValue(ScriptAtom::ofObject(pair), true);
+        const std::vector<uint8_t> bytes = amf0BytesOf(writer);
+        const std::string written = "<?xml version=\"1.0\"?><a b=\"&lt;\">\xC3\xA9<c /></a>";
+        const std::string wire(bytes.begin(), bytes.end());
+        const std::string expectedXml =
+            std::string("\x0F\0\0\0", 4) + char(written.size()) + written;
+        EXPECT_NE(wire.find(expectedXml), std::string::npos) << "marker 15, a u32 length, the text";
+        EXPECT_NE(wire.find(std::string("\x07\0\x01", 3)), std::string::npos) << "the second is a reference";
+
+        Amf0Serializer reader(bytes.data(), int32_t(bytes.size()), &player, false);
+        ScriptAtom copy;
+        reader.readValue(&copy, true);
+        ASSERT_FALSE(reader.inputError());
+        ScriptAtom first;
+        ScriptAtom second;
+        copy.objectValue()->getElement(0, &first);
+        copy.objectValue()->getElement(1, &second);
+        XMLDocumentImpl* document = xmlDocumentImplOf(first);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(second.objectValue(), first.objectValue());
+        EXPECT_EQ(document->getStatus(), 0);
+        EXPECT_EQ(takeText(player.atomToCString(ScriptAtom::ofString(document->toString(&player)))), written);
     });
 }
 

@@ -1,0 +1,205 @@
+// XMLNodeImpl: the native record behind a legacy "XMLNode" (and, through
+// XMLDocumentImpl, "XML") object. The records form the tree; the script
+// objects are faces made on demand, and the attributes object and the
+// childNodes array too.
+//
+// A parsed tree keeps its source text once: a node's name or value is a
+// slice (offset, length) of the record `value`, and a value that holds
+// entity references is decoded on its first read.
+//
+// The children are an intrusive list (every child, hidden ones included);
+// the script-visible links (firstChild, the siblings) skip the hidden
+// declaration nodes that version 5 content keeps. Walks over the tree
+// (serialization, deep clones) are loops, never recursion, so a tree of any
+// depth is safe.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "legacy/ScriptAtom.h"
+#include "memory/GCMember.h"
+#include "memory/GCObject.h"
+#include "memory/RCMember.h"
+
+class LegacyHost;
+class ScriptObject;
+class StringRep16;
+
+// The kinds of legacy objects whose native data is an XML record.
+constexpr uint8_t kObjectKindXMLDocument = 10;
+constexpr uint8_t kObjectKindXMLNode = 11;
+
+class XMLNodeImpl : public TXgc::GCObject {
+public:
+    // Zeroed, scanned for pointers, finalized (its counted members).
+    static constexpr int kAllocFlags = TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize;
+
+    enum NodeType : uint8_t {
+        kElementNode = 1,
+        kTextNode = 3,
+        // Kept only by version 5 content, for its declarations.
+        kXmlDeclarationNode = 4,
+        kDoctypeNode = 5,
+    };
+    enum State : uint8_t {
+        kStateNone = 0,
+        kStateName = 1,
+        kStateValue = 2,
+        // A value whose entity references are not decoded yet.
+        kStateEncodedValue = 3,
+    };
+
+    // A parentless node whose text is `text` (a name for state 1, a value
+    // for 2 and 3; null: none).
+    static XMLNodeImpl* create(LegacyHost* host, uint8_t nodeType, StringRep16* text, State state);
+
+    // ---- Identity ----
+    virtual bool isDocument() const { return false; }
+    uint8_t nodeType() const { return m_nodeType; }
+    State state() const { return m_state; }
+
+    // ---- The visible links ----
+    XMLNodeImpl* parentNode() const { return m_parentNode; }
+    XMLNodeImpl* firstChild() const { return m_firstChild; }
+    // Walked from firstChild along nextSibling.
+    XMLNodeImpl* lastChild() const;
+    XMLNodeImpl* nextSibling() const { return m_nextSibling; }
+    XMLNodeImpl* previousSibling() const { return m_previousSibling; }
+    bool hasChildNodes() const { return m_childCount != 0; }
+    // Every child in order, hidden ones included.
+    uint32_t childCount() const { return m_childCount; }
+    XMLNodeImpl* firstInList() const { return m_listFirst; }
+    XMLNodeImpl* nextInList() const { return m_listNext; }
+
+    // ---- Texts ----
+    // The name of an element (state 1), else null.
+    StringRep16* nodeName(LegacyHost* host);
+    // The value (states 2 and 3: decoded on first read, then kept decoded),
+    // else null.
+    StringRep16* nodeValue(LegacyHost* host);
+    // The text becomes the node's name (state 1) or value (state 2); the
+    // slice and the cached names go.
+    void setNodeName(StringRep16* text);
+    void setNodeValue(StringRep16* text);
+    // The part of the name before its first ":" (a ":" ending the name does
+    // not count), empty without one; the rest, or the whole name; the URI
+    // declared for the prefix, empty when none is. Null without a name;
+    // cached until the name is set again.
+    StringRep16* prefix(LegacyHost* host);
+    StringRep16* localName(LegacyHost* host);
+    StringRep16* namespaceURI(LegacyHost* host);
+
+    // ---- Attributes and namespaces ----
+    // The attributes object, made empty on first use.
+    ScriptObject* attributes(LegacyHost* host);
+    // A new attributes object holding copies of `source`'s members in their
+    // order.
+    void copyAttributesFrom(LegacyHost* host, ScriptObject* source);
+    // The value declared for the prefix here or in an ancestor ("xmlns"
+    // alone or with no ":" as its sixth character declares the default, the
+    // empty prefix), or null.
+    StringRep16* getNamespaceForPrefix(LegacyHost* host, StringRep16* prefix);
+    // The prefix of the first declaration of `uri` (empty for a default
+    // declaration), or null.
+    StringRep16* getPrefixForNamespace(LegacyHost* host, StringRep16* uri);
+
+    // ---- Tree edits (each keeps the links and the childNodes array) ----
+    // Nothing when child is this node, an ancestor, or already a child.
+    void appendChild(LegacyHost* host, XMLNodeImpl* child);
+    // Without ref as appendChild; nothing when ref is not a child, child
+    // already is one, or child is this node or an ancestor.
+    void insertBefore(LegacyHost* host, XMLNodeImpl* child, XMLNodeImpl* ref);
+    // Nothing unless child is a child of this node.
+    void removeChild(LegacyHost* host, XMLNodeImpl* child);
+    // No links, no script object; when deep, every descendant too.
+    XMLNodeImpl* cloneNode(LegacyHost* host, bool deep);
+    bool isSelfOrAncestorOf(const XMLNodeImpl* node) const;
+
+    // ---- Faces ----
+    // The object becomes the record's face (a constructed "XMLNode" or
+    // "XML" object).
+    void adoptScriptObject(ScriptObject* object);
+    // Made on first use (class "XMLNode" or "XML" through the host); null
+    // for the declaration nodes outside version 5 content.
+    ScriptObject* getScriptObject(LegacyHost* host);
+    // The childNodes array, made on first use and kept up to date.
+    ScriptObject* childNodesArray(LegacyHost* host);
+
+    // ---- Text form ----
+    // The node and its descendants as text; a document with its
+    // declarations first.
+    StringRep16* toString(LegacyHost* host);
+
+    ~XMLNodeImpl() override;
+
+protected:
+    XMLNodeImpl() = default;
+    // Empties the node for a new parse: no text, links, attributes or
+    // children (which lose their own links).
+    void resetForParse(LegacyHost* host);
+    // The text as a slice of `source`; state 3 when `encoded`.
+    void setSlice(StringRep16* source, int32_t offset, int32_t length, State state);
+    // Adds the child at the end of the list and links it, without the
+    // checks of appendChild (the parse builds its tree with it).
+    void addChildAtEnd(LegacyHost* host, XMLNodeImpl* child);
+    // The serialization of this node (and the document's declarations).
+    virtual void writeDeclarations(LegacyHost*, std::u16string&) {}
+
+    uint8_t m_nodeType = kElementNode;
+
+private:
+    friend class XMLDocumentImpl;
+
+    // The node's text as units (the slice, the empty text or the whole
+    // value); false without any.
+    bool textUnits(const char16_t** units, int32_t* count);
+    // The node's text as a record (a new record of a slice).
+    StringRep16* textRecord(LegacyHost* host);
+    void clearNameCaches();
+    // The child goes into the list before `before` (null: at the end),
+    // takes this node as parent and gets its visible links.
+    void linkIn(LegacyHost* host, XMLNodeImpl* child, XMLNodeImpl* before);
+    // The child leaves the list and its visible neighbours are joined.
+    void unlink(XMLNodeImpl* child);
+    void updateChildNodesArray(LegacyHost* host);
+    // The node's own part of the text: the start tag (or the whole node
+    // when it has no children) and its end tag.
+    void writeStart(LegacyHost* host, std::u16string& out);
+    void writeEnd(LegacyHost* host, std::u16string& out);
+
+    TXgc::GCMember<XMLNodeImpl> m_nextSibling;
+    TXgc::GCMember<XMLNodeImpl> m_previousSibling;
+    TXgc::GCMember<XMLNodeImpl> m_parentNode;
+    TXgc::GCMember<XMLNodeImpl> m_firstChild;
+    // The list of every child.
+    TXgc::GCMember<XMLNodeImpl> m_listFirst;
+    TXgc::GCMember<XMLNodeImpl> m_listLast;
+    TXgc::GCMember<XMLNodeImpl> m_listNext;
+    TXgc::GCMember<XMLNodeImpl> m_listPrevious;
+    uint32_t m_childCount = 0;
+    TXgc::RCMember<ScriptObject> m_attributes;
+    TXgc::RCMember<ScriptObject> m_childNodes;
+    TXgc::RCMember<ScriptObject> m_scriptObject;
+    // The text, or the source text of which the node uses a slice.
+    TXgc::GCMember<StringRep16> m_value;
+    int32_t m_offset = 0;
+    // 0: no slice (an offset other than 0 then means the empty text).
+    int32_t m_length = 0;
+    State m_state = kStateNone;
+    TXgc::GCMember<StringRep16> m_prefix;
+    TXgc::GCMember<StringRep16> m_localName;
+    TXgc::GCMember<StringRep16> m_namespaceURI;
+};
+
+// The record of an XML or XMLNode object (kinds 10 and 11), else null.
+XMLNodeImpl* xmlNodeImplOf(ScriptAtom value);
+// Binds the record as the object's native data with kind 11 (10 for a
+// document).
+void attachXMLNodeImpl(ScriptObject* object, XMLNodeImpl* node);
+
+// The text with the five characters " & ' < > written as entities; the
+// same record when it holds none of them.
+StringRep16* escapeXMLText(LegacyHost* host, StringRep16* text);
+// The same, appended to `out`.
+void appendEscapedXMLText(const char16_t* units, int32_t count, std::u16string& out);

@@ -1,0 +1,123 @@
+// XMLTokenizer16: the UTF-16 form of the player's lenient tokenizer, with the
+// grammar, the version rules and the status codes of the 8-bit XMLTokenizer.
+// The legacy XML document reads through it.
+//
+// It hands out spans (offset and length in code units from the start of the
+// text) instead of copies, so that a document keeps its names and texts as
+// slices of the one source string. Only attribute names and values are
+// copied and decoded; the decoding of a text is left to its first reader,
+// who is told whether the text holds an "&".
+//
+// The text is NUL-terminated, neither copied nor owned: spans stay valid as
+// long as the caller keeps it.
+#pragma once
+
+#include <cstdint>
+
+// One attribute of an element token, from systemMalloc with its two
+// NUL-terminated copies.
+struct XMLTokenAttribute16 {
+    XMLTokenAttribute16* next;
+    char16_t* name;
+    char16_t* value;
+};
+
+class XMLToken16 {
+public:
+    // The kinds of the 8-bit token.
+    enum Kind : int32_t {
+        kNone = 0,
+        kElement = 1,
+        kText = 3,
+        kXmlDeclaration = 4,
+        kDoctype = 5,
+        kCdata = 6,
+    };
+
+    XMLToken16() = default;
+    ~XMLToken16() { clear(); }
+    XMLToken16(const XMLToken16&) = delete;
+    XMLToken16& operator=(const XMLToken16&) = delete;
+
+    // Frees the attributes; kind, flags and span become 0.
+    void clear();
+
+    Kind kind() const { return m_kind; }
+    // The element tag ended with "/>".
+    bool isEmpty() const { return m_empty != 0; }
+    // Texts only: the text holds "&".
+    bool hasEntities() const { return m_hasEntities != 0; }
+    // Element tags only: the name begins with "/".
+    bool isEndTag() const { return m_isEndTag != 0; }
+    // Newest first: the reverse of the order in the tag.
+    const XMLTokenAttribute16* attributes() const { return m_attributes; }
+    int32_t offset() const { return m_offset; }
+    int32_t length() const { return m_length; }
+
+private:
+    friend class XMLTokenizer16;
+
+    Kind m_kind = kNone;
+    uint16_t m_empty = 0;
+    uint8_t m_hasEntities = 0;
+    uint8_t m_isEndTag = 0;
+    XMLTokenAttribute16* m_attributes = nullptr;
+    int32_t m_offset = 0;
+    int32_t m_length = 0;
+};
+
+class XMLTokenizer16 {
+public:
+    // The statuses of the 8-bit tokenizer.
+    enum Status : int {
+        kNoError = 0,
+        kEndOfDocument = -1,
+        kUnterminatedCdata = -2,
+        kUnterminatedXmlDeclaration = -3,
+        kUnterminatedDoctypeDeclaration = -4,
+        kUnterminatedComment = -5,
+        kMalformedElement = -6,
+        kOutOfMemory = -7,
+        kUnterminatedAttributeValue = -8,
+    };
+
+    XMLTokenizer16() = default;
+    XMLTokenizer16(const XMLTokenizer16&) = delete;
+    XMLTokenizer16& operator=(const XMLTokenizer16&) = delete;
+
+    // The code page flag is kept for version 6 and later only.
+    void setInput(const char16_t* text, int version, bool useCodepage, bool ignoreWhite);
+
+    // Clears the token, then reads the next one (a Status).
+    int nextToken(XMLToken16& token);
+
+    // Decodes the entities of a NUL-terminated text in place (the text
+    // never grows): the six names amp, apos, gt, lt, nbsp and quot, lower
+    // case only, and decimal and hexadecimal character references; anything
+    // else stays as written.
+    void decodeEntities(char16_t* text) const;
+    // The same over `length` units (a NUL among them is an ordinary unit);
+    // returns the decoded length.
+    int32_t decodeEntities(char16_t* text, int32_t length) const;
+
+private:
+    int readElement(XMLToken16& token);
+    int readAttribute(XMLToken16& token);
+    int readXmlDeclaration(XMLToken16& token);
+    int readDoctype(XMLToken16& token);
+    int readCdata(XMLToken16& token);
+    int skipComment();
+    int readText(XMLToken16& token);
+    // The token of kind spans begin to end; reading goes on at next.
+    int takeSpan(XMLToken16& token, XMLToken16::Kind kind, const char16_t* begin, const char16_t* end,
+                 const char16_t* next);
+    // The code units of a character reference's value, as the version and
+    // code page rules write them; returns the count (at most 4).
+    int encodeReference(int32_t value, char16_t out[4]) const;
+
+    const char16_t* m_text = nullptr;
+    const char16_t* m_cursor = nullptr;
+    int m_version = 0;
+    bool m_ignoreWhite = false;
+    bool m_useCodepage = false;
+};
