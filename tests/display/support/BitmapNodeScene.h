@@ -19,6 +19,7 @@
 #include "display/PlaceInfo.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "display/bitmapdraw/BitmapDirect.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "render/software/RenderSurface.h"
 #include "render/software/TransformRecord.h"
@@ -110,6 +111,13 @@ public:
         node.draw(state, nullptr, false, false);
         NodeEdges& e = node.renderCache()->edges;
         surface->rasterizer.addShape(e.edges, e.colours);
+    }
+    // Copies the node straight into the canvas when it can; false when it
+    // must be queued.
+    bool drawDirect(SObject& node) {
+        TransformRecord state(MatrixForm::Float);
+        stateOf(node, state);
+        return drawBitmapDirect(node, surface->rasterizer, state, nullptr);
     }
     // Paints what is queued and unlocks.
     void end() {
