@@ -6,7 +6,13 @@
 #include <cstring>
 #include <vector>
 
+#include "render/bitmap/SBitmapCore.h"
+#include "render/software/RColor.h"
+#include "render/software/RenderHost.h"
 #include "render/software/kernels/PerspectiveSpans.h"
+#include "tests/render/software/support/EdgeList.h"
+#include "tests/render/software/support/PixelCanvas.h"
+#include "tests/render/software/support/RenderScene.h"
 
 namespace {
 
@@ -131,6 +137,39 @@ TEST(PerspectiveSpans, ATrianglesMappingHitsItsCornersTextureCoordinates) {
     ASSERT_TRUE(setupPerspectiveMapping(positions, uvt, 9000, 2, true, mapping));
     EXPECT_EQ(mapping.limitU, 0);
     EXPECT_EQ(mapping.limitV, 1);
+}
+
+// A textured triangle painted through the rasterizer: its far side twice
+// as deep, so that the middle of the bitmap lies right of the middle of the
+// triangle.
+TEST(PerspectiveSpans, ATexturedTriangleShowsItsBitmapInPerspective) {
+    SBitmapCore core;
+    ASSERT_TRUE(core.setup(bm32Bit, 2, 2, nullptr, false, false));
+    const uint32_t texels[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+    for (int32_t i = 0; i < 4; i++) {
+        std::memcpy(core.bits() + (i / 2) * core.rowBytes() + (i % 2) * 4, &texels[i], 4);
+    }
+    core.setAlphaPresent(false);
+    const float positions[3][2] = {{0, 0}, {16, 0}, {0, 16}};
+    const float uvt[3][3] = {{0, 0, 1}, {1, 0, 0.5f}, {0, 1, 1}};
+    PerspectiveMapping mapping;
+    ASSERT_TRUE(setupPerspectiveMapping(positions, uvt, 2, 2, false, mapping));
+    RColor fill;
+    fill.setPerspectiveBitmap(nullptr, &core, mapping, false);
+    EXPECT_TRUE(fill.isOpaque());
+    EdgeList edges;
+    edges.addPolygon({{0, 0}, {16, 0}, {0, 16}}, &fill, kRuleWinding);
+    RenderHost host;
+    PixelCanvas canvas(16, 16, kCanvasFormat8888);
+    renderScene(host, canvas, {{edges.head(), &fill}}, {.aa = 1});
+    fill.freeFillData();
+    // u = x / (32 - x) at the pixel centres of row 0: past a half from
+    // column 11 on, where an affine map would switch at column 8.
+    for (int32_t x = 0; x < 14; x++) {
+        EXPECT_EQ(canvas.pixel32(x, 0), x < 11 ? texels[0] : texels[1]) << x;
+    }
+    // Outside the triangle: the background.
+    EXPECT_EQ(canvas.pixel32(15, 15), 0xFFFFFFFFu);
 }
 
 }  // namespace
