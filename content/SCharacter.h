@@ -135,6 +135,13 @@ public:
     // where an image is placed) shows, or null.
     SCharacter* shownBitmap() const { return m_shownBitmap; }
     void setShownBitmap(SCharacter* bitmap) { m_shownBitmap = bitmap; }
+    // How a bitmap shape shows its bitmap: pixelSnapping 1 always, 2 auto,
+    // any other value never; smoothing when drawn at another scale.
+    struct BitmapSettings {
+        uint32_t pixelSnapping = 2;
+        bool smoothing = false;
+    };
+    BitmapSettings bitmapSettings;
 
     // A sound character's record as its event sounds play it, read on
     // first use (CharacterSound::of); the record owns it.

@@ -62,6 +62,10 @@ bool BitmapDataObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     return more;
 }
 
+SBitmapCore* BitmapDataObject::core() const {
+    return m_character != nullptr ? m_character->bitmapCore() : nullptr;
+}
+
 int32_t BitmapDataObject::get_width() {
     SBitmapCore* core = m_character != nullptr ? m_character->bitmapCore() : nullptr;
     return core != nullptr ? core->width() : 0;

@@ -12,6 +12,7 @@
 #include "memory/GCMember.h"
 #include "memory/RCMember.h"
 
+class SBitmapCore;
 class SCharacter;
 
 namespace PlayerScript {
@@ -57,6 +58,8 @@ public:
     int32_t get_height();
     bool get_transparent();
 
+    // The pixel store the data holds, or null: what bitmap fills draw.
+    SBitmapCore* core() const;
     SCharacter* character() const { return m_character; }
     void setCharacter(SCharacter* bitmap) { m_character = bitmap; }
 

@@ -87,7 +87,8 @@ private:
                   Nerith::ScriptInstance* alphas, Nerith::ScriptInstance* ratios,
                   Nerith::ScriptInstance* matrix, Nerith::String* spreadMethod,
                   Nerith::String* interpolationMethod, double focalPointRatio);
-    void bitmapFill(Nerith::ScriptInstance* bitmap);
+    void bitmapFill(Nerith::ScriptInstance* bitmap, Nerith::ScriptInstance* matrix, bool repeat, bool smooth,
+                    bool lineStyle);
     [[noreturn]] void throwInvalidParameter();
 
     TXgc::GCMember<DisplayObject> m_owner;

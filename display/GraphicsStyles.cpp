@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "display/BitmapObject.h"
 #include "display/GraphicsObject.h"
 #include "display/SObject.h"
 #include "display/edges/DrawingCommandBuffer.h"
@@ -132,20 +133,30 @@ void GraphicsObject::gradient(bool lineStyle, Nerith::String* type, Nerith::Scri
                            lineStyle);
 }
 
-void GraphicsObject::beginBitmapFill(Nerith::ScriptInstance* bitmap, Nerith::ScriptInstance*, bool, bool) {
-    bitmapFill(bitmap);
+void GraphicsObject::beginBitmapFill(Nerith::ScriptInstance* bitmap, Nerith::ScriptInstance* matrix, bool repeat,
+                                     bool smooth) {
+    bitmapFill(bitmap, matrix, repeat, smooth, false);
 }
 
-void GraphicsObject::lineBitmapStyle(Nerith::ScriptInstance* bitmap, Nerith::ScriptInstance*, bool, bool) {
-    bitmapFill(bitmap);
+void GraphicsObject::lineBitmapStyle(Nerith::ScriptInstance* bitmap, Nerith::ScriptInstance* matrix, bool repeat,
+                                     bool smooth) {
+    bitmapFill(bitmap, matrix, repeat, smooth, true);
 }
 
-void GraphicsObject::bitmapFill(Nerith::ScriptInstance* bitmap) {
+void GraphicsObject::bitmapFill(Nerith::ScriptInstance* bitmap, Nerith::ScriptInstance* matrix, bool repeat,
+                                bool smooth, bool lineStyle) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     if (bitmap == nullptr)
         toplevel->throwNullParameterError("bitmap");
-    toplevel->throwError(Nerith::kErrorNotImplemented,
-                         toplevel->errorArg("zarvo.display.Graphics bitmap fills"));
+    // The parameter is typed BitmapData: the call has checked the class.
+    SBitmapCore* core = static_cast<BitmapDataObject*>(bitmap)->core();
+    DrawingCommandBuffer* drawing = ensureDrawing();
+    if (drawing == nullptr || core == nullptr)
+        return;
+    MATRIX record;
+    if (matrix != nullptr)
+        scriptMatrixToRecord(matrix, record, ownerNode()->matrix().isFloat != 0);
+    drawing->beginBitmap(*core, matrix != nullptr ? &record : nullptr, repeat, smooth, lineStyle);
 }
 
 }  // namespace PlayerScript

@@ -20,12 +20,14 @@
 #include "display/edges/StrokeBuilder.h"
 #include "display/geometry/CubicCurve.h"
 #include "display/geometry/FixedPoint.h"
+#include "render/bitmap/SBitmapCore.h"
 #include "render/software/GradientRamp.h"
 #include "render/software/RColor.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
 #include "render/software/Scale9Transform.h"
 #include "render/software/TransformRecord.h"
+#include "render/software/kernels/PerspectiveSpans.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ private:
 // record of the drawing.
 struct PaintSource {
     const DrawGradientRecord* gradient = nullptr;
+    const DrawBitmapFillRecord* bitmap = nullptr;
     uint32_t argb = 0;
     bool present = false;
 };
@@ -150,6 +153,14 @@ private:
                 source.present = true;
                 source.gradient = &gradient;
                 takeFill(source, gradient.header.lineFlag != 0);
+                return;
+            }
+            case kDrawBitmapFill: {
+                const auto& bitmap = *reinterpret_cast<const DrawBitmapFillRecord*>(record);
+                PaintSource source;
+                source.present = bitmap.bitmap() != nullptr;
+                source.bitmap = &bitmap;
+                takeFill(source, bitmap.header.lineFlag != 0);
                 return;
             }
             case kDrawPath:
@@ -306,6 +317,8 @@ private:
             return nullptr;
         if (m_mask)
             return clipColour(m_edges);
+        if (source.bitmap != nullptr)
+            return makeBitmapColour(*source.bitmap);
         if (source.gradient == nullptr)
             return addSolidColour(m_edges, source.argb, &m_state.colorTransform,
                                   m_forHitTest ? nullptr : m_edges.renderTarget, m_order++);
@@ -323,15 +336,58 @@ private:
         if (focal & 0x100)
             focal -= 0x200;
         focal = roundToInt32(focal * 256.0 / 255.0);
-        auto* colour = new RColor();
-        colour->orderKey = m_order++;
-        colour->chainNext = m_edges.colours;
-        m_edges.colours = colour;
+        RColor* colour = newColour();
         colour->setGradient(&m_state.colorTransform, source.gradient->type == 0, mode, focal, matrix,
                             source.gradient->stops());
         m_fillMatrices.buildFillMatrix(*colour, !m_forHitTest, nullptr, ShapeParser::kExtraBeforeFill);
         return colour;
     }
+
+    // A new fill of the node on the ring.
+    RColor* newColour() {
+        auto* colour = new RColor();
+        colour->orderKey = m_order++;
+        colour->chainNext = m_edges.colours;
+        m_edges.colours = colour;
+        return colour;
+    }
+
+    RColor* makeBitmapColour(const DrawBitmapFillRecord& record) {
+        RColor* colour = newColour();
+        const bool repeat = (record.header.flag & kDrawBitmapRepeat) != 0;
+        const bool smooth = (record.header.flag & kDrawBitmapSmooth) != 0;
+        colour->setBitmap(&m_state.colorTransform, record.bitmap(), record.fillMatrix(), !repeat, smooth);
+        m_fillMatrices.buildFillMatrix(*colour, !m_forHitTest, nullptr, ShapeParser::kExtraBeforeFill);
+        return colour;
+    }
+
+    // Each textured triangle of a bitmap fill maps its bitmap in
+    // perspective.
+    class TriangleFills final : public TexturedTriangleFills {
+    public:
+        explicit TriangleFills(GraphicsReplay& replay) : m_replay(replay) {}
+        RColor* fillFor(const float corners[3][2], const float uvt[3][3]) override {
+            const DrawBitmapFillRecord* record = m_replay.m_fillSource.bitmap;
+            SBitmapCore* bitmap = record != nullptr ? record->bitmap() : nullptr;
+            if (bitmap == nullptr)
+                return nullptr;
+            if (m_replay.m_mask)
+                return clipColour(m_replay.m_edges);
+            const bool repeat = (record->header.flag & kDrawBitmapRepeat) != 0;
+            PerspectiveMapping mapping;
+            if (!setupPerspectiveMapping(corners, uvt, bitmap->width(), bitmap->height(), repeat, mapping))
+                return nullptr;
+            RColor* colour = m_replay.newColour();
+            colour->setPerspectiveBitmap(&m_replay.m_state.colorTransform, bitmap, mapping,
+                                         (record->header.flag & kDrawBitmapSmooth) != 0);
+            if (!m_replay.m_forHitTest && m_replay.m_edges.renderTarget != nullptr)
+                colour->buildCache(m_replay.m_edges.renderTarget);
+            return colour;
+        }
+
+    private:
+        GraphicsReplay& m_replay;
+    };
 
     PathSpace space() const {
         PathSpace out;
@@ -384,6 +440,8 @@ private:
         if (drawing.pathData() == nullptr || (m_fillColour == nullptr && !m_lineActive))
             return;
         PathBuilders builders = pathBuilders(false);
+        TriangleFills textured(*this);
+        builders.texturedFills = &textured;
         drawing.pathData()->buildTriangleEdges(triangles.range, space(), builders);
         afterPath();
     }

@@ -9,6 +9,7 @@
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/StaticText.h"
+#include "display/bitmapdraw/BitmapDirect.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/Scale9Transform.h"
 #include "render/software/TransformRecord.h"
@@ -95,9 +96,13 @@ void SObject::update(Rasterizer& rasterizer, const TransformRecord& placed, RCol
         // pass allows them and no clip layer is open.
         const bool deviceText = kind == SCharacter::kStaticText && textScope != nullptr && clip == nullptr &&
                                 StaticText::drawWithDeviceFonts(*this, state, rasterizer);
+        const bool leavesAlpha = colour.alphaMultiplier != 0 || colour.alphaOffset != 0;
         if (kind == SCharacter::kEditText) {
             renderEditText(rasterizer, state, clip);
-        } else if (deviceText || colour.alphaMultiplier != 0 || colour.alphaOffset != 0) {
+        } else if (kind == SCharacter::kBitmapShape && leavesAlpha &&
+                   drawBitmapDirect(*this, rasterizer, state, clip)) {
+            // Copied straight into the canvas.
+        } else if (deviceText || leavesAlpha) {
             if (!deviceText)
                 draw(state, scale9, false, false);
             if (m_renderCache != nullptr && m_renderCache->edges.edges != nullptr)

@@ -11,6 +11,7 @@
 #include "display/geometry/CubicCurve.h"
 #include "display/geometry/Curve.h"
 #include "display/geometry/FixedPoint.h"
+#include "render/bitmap/SBitmapCore.h"
 #include "render/software/GradientRamp.h"
 
 // Records are written into 4-byte words: their layouts must fill whole
@@ -19,6 +20,7 @@ static_assert(sizeof(DrawSolidFillRecord) == 3 * 4 && sizeof(DrawPointRecord) ==
 static_assert(sizeof(DrawCurveRecord) == 5 * 4 && sizeof(DrawCubicRecord) == 7 * 4);
 static_assert(sizeof(DrawLineStyleRecord) == 4 * 4 && sizeof(DrawGradientRecord) == 7 * 4);
 static_assert(sizeof(DrawPathRecord) == 5 * 4 && sizeof(DrawTrianglesRecord) == 8 * 4);
+static_assert(sizeof(DrawBitmapFillRecord) == 5 * 4 && alignof(DrawBitmapFillRecord) == 4);
 static_assert(alignof(DrawGradientRecord) == 4 && alignof(DrawTrianglesRecord) == 4);
 
 namespace {
@@ -315,6 +317,34 @@ void DrawingCommandBuffer::beginGradient(uint16_t type, uint32_t count, const ui
     finishAppend();
 }
 
+SBitmapCore* DrawBitmapFillRecord::bitmap() const {
+    auto* handle = static_cast<SBitmapCoreHandle*>(pixels.get());
+    return handle != nullptr ? handle->core : nullptr;
+}
+
+void DrawingCommandBuffer::beginBitmap(SBitmapCore& bitmap, const MATRIX* matrix, bool repeat, bool smooth,
+                                       bool lineStyle) {
+    // One bitmap pixel is 20 twips.
+    auto fillMatrix = std::make_unique<MATRIX>();
+    MATRIX pixelsToTwips;
+    pixelsToTwips.setFixedScale(20 << 16, 20 << 16);
+    if (matrix != nullptr) {
+        MATRIX placed = *matrix;
+        MATRIX::concat(pixelsToTwips, placed, *fillMatrix);
+    } else {
+        *fillMatrix = pixelsToTwips;
+    }
+    auto* record = reinterpret_cast<DrawBitmapFillRecord*>(reserveRecord(kDrawBitmapFill, 5));
+    if (record == nullptr) {
+        return;
+    }
+    record->header.flag = uint8_t((repeat ? kDrawBitmapRepeat : 0) | (smooth ? kDrawBitmapSmooth : 0));
+    record->header.lineFlag = lineStyle ? 1 : 0;
+    record->matrix.set(fillMatrix.release());
+    record->pixels.set(bitmap.acquireHandle());
+    finishAppend();
+}
+
 void DrawingCommandBuffer::drawPath(const uint32_t* commands, uint32_t commandCount, const double* data,
                                     uint32_t dataCount, uint8_t winding) {
     if (commandCount < 1 || dataCount < 2) {
@@ -385,6 +415,14 @@ void DrawingCommandBuffer::releaseOwned(DrawingRecordHeader* record) {
         delete static_cast<GradientDescription*>(gradient->ramp.get());
         gradient->matrix.set(nullptr);
         gradient->ramp.set(nullptr);
+    } else if (record->kind == kDrawBitmapFill) {
+        auto* bitmap = reinterpret_cast<DrawBitmapFillRecord*>(record);
+        delete static_cast<MATRIX*>(bitmap->matrix.get());
+        if (auto* handle = static_cast<SBitmapCoreHandle*>(bitmap->pixels.get())) {
+            SBitmapCoreHandle::release(handle, false);
+        }
+        bitmap->matrix.set(nullptr);
+        bitmap->pixels.set(nullptr);
     }
 }
 
@@ -498,6 +536,15 @@ void DrawingCommandBuffer::appendCopy(const DrawingRecordHeader* record) {
             auto* gradient = reinterpret_cast<DrawGradientRecord*>(out);
             gradient->matrix.set(new MATRIX(gradient->fillMatrix()));
             gradient->ramp.set(new GradientDescription(gradient->stops()));
+            break;
+        }
+        case kDrawBitmapFill: {
+            auto* bitmap = reinterpret_cast<DrawBitmapFillRecord*>(out);
+            bitmap->matrix.set(new MATRIX(bitmap->fillMatrix()));
+            auto* handle = static_cast<SBitmapCoreHandle*>(bitmap->pixels.get());
+            if (handle != nullptr) {
+                handle->count++;
+            }
             break;
         }
         case kDrawLineStyle: {

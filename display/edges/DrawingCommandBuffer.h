@@ -16,6 +16,7 @@
 #include "render/gpu/interface/GpuGeometry.h"
 
 class SObject;
+class SBitmapCore;
 struct GradientDescription;
 namespace TXgc {
 class GC;
@@ -31,6 +32,7 @@ enum DrawingRecordKind : uint8_t {
     kDrawCubic = 5,
     kDrawLineStyle = 6,
     kDrawEndFill = 7,
+    kDrawBitmapFill = 8,
     kDrawPath = 10,
     kDrawTriangles = 11,
 };
@@ -108,6 +110,19 @@ struct DrawGradientRecord {  // 7 words
     const MATRIX& fillMatrix() const { return *static_cast<const MATRIX*>(matrix.get()); }
     const GradientDescription& stops() const { return *static_cast<const GradientDescription*>(ramp.get()); }
 };
+// Flag bits of a bitmap fill record.
+enum DrawingBitmapFlag : uint8_t {
+    kDrawBitmapRepeat = 1,
+    kDrawBitmapSmooth = 2,
+};
+struct DrawBitmapFillRecord {    // 5 words
+    DrawingRecordHeader header;  // flag: DrawingBitmapFlag
+    DrawRecordPointer matrix;    // owned MATRIX: bitmap pixels to twips
+    DrawRecordPointer pixels;    // a counted SBitmapCoreHandle of the bitmap
+
+    const MATRIX& fillMatrix() const { return *static_cast<const MATRIX*>(matrix.get()); }
+    SBitmapCore* bitmap() const;
+};
 struct DrawPathRecord {          // 5 words
     DrawingRecordHeader header;  // flag: winding (0 even-odd, 1 non-zero); lineFlag: merged
     PathRange range;
@@ -149,6 +164,10 @@ public:
     void beginGradient(uint16_t type, uint32_t count, const uint32_t* ratios, const double* alphas,
                        const uint32_t* colours, const MATRIX* matrix, uint32_t spreadAndInterpolation,
                        double focalRatio, bool lineStyle);
+    // A bitmap fill (or a line style's, with lineStyle): the record holds
+    // the bitmap's pixels while it lives. matrix (bitmap pixels to pixels
+    // of the node, translation in twips) may be null: the identity.
+    void beginBitmap(SBitmapCore& bitmap, const MATRIX* matrix, bool repeat, bool smooth, bool lineStyle);
     // Coordinates in pixels; winding 0 even-odd, 1 non-zero.
     void drawPath(const uint32_t* commands, uint32_t commandCount, const double* data, uint32_t dataCount,
                   uint8_t winding);

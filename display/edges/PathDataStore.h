@@ -63,7 +63,19 @@ struct PathSpace {
 
 // The builders path data goes to; each may be absent. The second pair takes
 // the scale-9 copy of the geometry.
+// Makes the fill of one textured triangle of a bitmap fill: its corners in
+// target pixels and their texture coordinates (u, v, t); null for none.
+class TexturedTriangleFills {
+public:
+    virtual RColor* fillFor(const float corners[3][2], const float uvt[3][3]) = 0;
+
+protected:
+    ~TexturedTriangleFills() = default;
+};
+
 struct PathBuilders {
+    // Textured triangles of a bitmap fill take their fills from here.
+    TexturedTriangleFills* texturedFills = nullptr;
     EdgeBuilder* fill1 = nullptr;
     StrokeBuilder* stroke1 = nullptr;
     EdgeBuilder* fill2 = nullptr;

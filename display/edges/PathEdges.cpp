@@ -1,7 +1,6 @@
 #include "display/edges/PathEdges.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "display/edges/EdgeBuilder.h"
@@ -266,17 +265,15 @@ void PathDataStore::buildTriangleEdges(const TriangleRange& range, const PathSpa
     RColor* colour = fill ? fill->fill0 : nullptr;
     bool textured = colour && uvtLength > 0 &&
                     (uint64_t(uvtLength) == 3ull * vertices || uint64_t(uvtLength) == 2ull * vertices);
-    if (textured) {
-        // Texture coordinates on a solid or gradient fill draw nothing; on a
-        // bitmap fill each triangle needs a fill of its own that maps its
-        // pixels to the texture, which is not built yet.
-        static bool told = false;
-        if (colour->fillType() == FillType::Bitmap && !told) {
-            told = true;
-            std::fprintf(stderr, "drawTriangles: textured triangles are not drawn yet\n");
-        }
+    // Texture coordinates on a solid or gradient fill draw nothing; on a
+    // bitmap fill each triangle takes a fill of its own that maps its pixels
+    // to the texture (not under a scale-9 grid, which does not map them).
+    const bool perTriangleFills = textured && colour->fillType() == FillType::Bitmap &&
+                                  builders.texturedFills != nullptr && fill == builders.fill1;
+    if (textured && !perTriangleFills) {
         return;
     }
+    const uint32_t uvtPerVertex = textured ? uvtLength / vertices : 0;
     // Every triangle bounds the fill once: wound the same way under the
     // non-zero rule, overlapping triangles cover rather than cancel.
     TriangleRules rules(builders);
@@ -314,10 +311,31 @@ void PathDataStore::buildTriangleEdges(const TriangleRange& range, const PathSpa
                 mappedCorner[k] = mapped[index[k]];
             }
         }
+        if (perTriangleFills) {
+            float pixels[3][2], uvt[3][3];
+            for (int k = 0; k < 3; k++) {
+                const uint32_t v = index[k];
+                FloatPoint p = apply(toTarget, {m_data.elements[range.firstData + 2 * v],
+                                                m_data.elements[range.firstData + 2 * v + 1]});
+                pixels[k][0] = p.x / float(space.aaScale);
+                pixels[k][1] = p.y / float(space.aaScale);
+                const float* at = &m_uvtData.elements[range.firstUvt + uvtPerVertex * v];
+                uvt[k][0] = at[0];
+                uvt[k][1] = at[1];
+                uvt[k][2] = uvtPerVertex == 3 ? at[2] : 1.0f;
+            }
+            fill->fill0 = builders.texturedFills->fillFor(pixels, uvt);
+            if (fill->fill0 == nullptr) {
+                continue;
+            }
+        }
         if (winding > 0) {
             std::swap(corner[1], corner[2]);
             std::swap(mappedCorner[1], mappedCorner[2]);
         }
         drawTriangleOutline(corner, space.scale9 ? mappedCorner : nullptr, builders);
+    }
+    if (perTriangleFills) {
+        fill->fill0 = colour;
     }
 }

@@ -55,6 +55,7 @@ public:
         kConvolution = 5,
         kColorMatrix = 6,
         kGradientBevel = 7,
+        kDisplacementMap = 8,  // made by script only: no SWF record
     };
 
     virtual ~DisplayFilter();

@@ -1,4 +1,5 @@
-// The record of a bitmap fill (RColor of type Bitmap): the fill's bitmap and
+// The record of a bitmap fill (RColor of type Bitmap or PerspectiveBitmap):
+// the fill's bitmap and
 // matrix as the shape gives them, and, once the fill is prepared for a
 // canvas, the level sampled, the routines chosen for it and the colour
 // transform table. Paint threads share one record and only read it.
@@ -9,6 +10,7 @@
 #include "display/geometry/Matrix.h"
 #include "render/software/ColorTransform.h"
 #include "render/software/kernels/BitmapSampler.h"
+#include "render/software/kernels/PerspectiveSpans.h"
 
 class SBitmapCore;
 struct ColorTransformTable;
@@ -32,4 +34,6 @@ struct RBitmapFill {
     BitmapSampler sampler;
     int32_t offsetX = 0;  // 16.16 sampling offsets of each run's first pixel
     int32_t offsetY = 0;
+    // A perspective fill's map from destination pixels to the bitmap.
+    PerspectiveMapping perspective{};
 };

@@ -14,6 +14,7 @@
 #include "render/software/GlyphRunList.h"
 #include "render/software/GradRampHashTable.h"
 #include "render/software/GradientRamp.h"
+#include "render/software/PerspectivePainters.h"
 #include "render/software/RBitmapFill.h"
 #include "render/software/RasterAllocators.h"
 #include "render/software/Rasterizer.h"
@@ -121,7 +122,7 @@ void RColor::destroyRecord() {
 
 void RColor::setFillType(FillType type) {
     if (type == m_fillType && (type != FillType::Gradient || m_gradient) &&
-        (type != FillType::Bitmap || m_bitmap) && !(isGlyphFill(type) && !m_glyphRuns)) {
+        (!usesBitmapRecord(type) || m_bitmap) && !(isGlyphFill(type) && !m_glyphRuns)) {
         return;
     }
     freeFillData();
@@ -134,7 +135,7 @@ void RColor::setFillType(FillType type) {
     destroyRecord();
     if (type == FillType::Gradient) {
         m_gradient = new RGradient{};
-    } else if (type == FillType::Bitmap) {
+    } else if (usesBitmapRecord(type)) {
         m_bitmap = new RBitmapFill{};
     } else if (isGlyphFill(type)) {
         m_glyphRuns = new GlyphRunList();
@@ -236,6 +237,29 @@ void RColor::setBitmap(const ColorTransform* transform, SBitmapCore* bitmap, con
     blendMode = opaqueBitmap && !lowersAlpha ? kFillOpaque : kFillTransparent;
 }
 
+void RColor::setPerspectiveBitmap(const ColorTransform* transform, SBitmapCore* bitmap,
+                                  const PerspectiveMapping& mapping, bool smooth) {
+    colour = {{0, 0, 0, 0}};
+    blendMode = kFillTransparent;
+    if (!bitmap || bitmap->width() < 1 || bitmap->height() < 1) {
+        setFillType(FillType::Solid);
+        return;
+    }
+    setFillType(FillType::PerspectiveBitmap);
+    RBitmapFill& b = *m_bitmap;
+    b = RBitmapFill{};
+    b.bitmap = bitmap;
+    b.perspective = mapping;
+    if (transform) {
+        b.colourTransform = *transform;
+    }
+    b.sampler.sampleFlags = smooth ? kSampleSmooth : 0;
+    const ColorTransform& t = b.colourTransform;
+    bool lowersAlpha = t.hasTerms() && (t.alphaMultiplier < 256 || t.alphaOffset < 0);
+    bool opaqueBitmap = bitmap->format() == bm16Bit || !bitmap->alphaPresent();
+    blendMode = opaqueBitmap && !lowersAlpha ? kFillOpaque : kFillTransparent;
+}
+
 MATRIX& RColor::bitmapInverse() {
     return m_bitmap->inverse;
 }
@@ -318,6 +342,35 @@ bool RColor::prepareBitmap() {
     return true;
 }
 
+bool RColor::preparePerspective() {
+    RBitmapFill& b = *m_bitmap;
+    SBitmapCore* bitmap = b.bitmap;
+    if (!bitmap || (bitmap->format() != bm32Bit && bitmap->format() != bm16Bit)) {
+        return false;  // the spans read 32-bit and 16-bit pixels only
+    }
+    bitmap->lockBits(false);
+    if (!bitmap->buildBitsIfNeeded()) {
+        bitmap->unlockBits();
+        return false;
+    }
+    b.pixelsHolder = bitmap->acquireHandle();
+    const int32_t version = rasterizer->contentVersion();
+    b.ctTable = nullptr;
+    if (ColorTransformTable::isNeeded(b.colourTransform, version)) {
+        b.ctTable = static_cast<ColorTransformTable*>(TXgc::systemMalloc(sizeof(ColorTransformTable)));
+        b.ctTable->build(b.colourTransform, version, blendMode != kFillOpaque);
+    }
+    b.sampler.fill = this;
+    b.sampler.source = bitmap;
+    if ((rasterizer->qualityFlags & 1) == 0) {
+        b.sampler.sampleFlags &= uint8_t(~kSampleSmooth);
+    }
+    paintRun = perspectiveRun;
+    compositeSpan = blendMode != kFillOpaque ? perspectiveCompositeSpan : perspectiveWriteSpan;
+    evaluatePixel = perspectivePixel;
+    return true;
+}
+
 void RColor::releaseBitmap() {
     RBitmapFill& b = *m_bitmap;
     if (b.pixelsHolder) {
@@ -357,6 +410,15 @@ void RColor::buildCache(Rasterizer* target) {
             if (!prepareBitmap()) {
                 // A bitmap without pixels paints nothing: a transparent
                 // solid from now on.
+                setFillType(FillType::Solid);
+                rasterizer = target;
+                colour = {{0, 0, 0, 0}};
+                blendMode = kFillTransparent;
+                prepareAsSolid(target);
+            }
+            break;
+        case FillType::PerspectiveBitmap:
+            if (!preparePerspective()) {
                 setFillType(FillType::Solid);
                 rasterizer = target;
                 colour = {{0, 0, 0, 0}};
@@ -409,7 +471,7 @@ void RColor::freeFillData() {
             m_gradient->rampTable = nullptr;
             delete[] m_gradient->floatRamp;
             m_gradient->floatRamp = nullptr;
-        } else if (m_fillType == FillType::Bitmap && m_bitmap) {
+        } else if (usesBitmapRecord(m_fillType) && m_bitmap) {
             releaseBitmap();
         }
     }

@@ -7,9 +7,9 @@
 //
 // Built fill types: solid colours, bitmaps, gradients, glyph runs (text
 // composited from pre-rendered coverage, always over what lies below),
-// erasers and clip colours (the coverage of a mask layer, which gates the
-// fills linked to it and is never painted itself); perspective-bitmap and
-// shader fills come later.
+// erasers, clip colours (the coverage of a mask layer, which gates the
+// fills linked to it and is never painted itself) and bitmaps mapped onto
+// triangles in perspective; shader fills come later.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,7 @@ struct ColorTransform;
 struct RGradient;
 struct GradientDescription;
 struct MATRIX;
+struct PerspectiveMapping;
 
 enum class FillType : uint8_t {
     Solid = 0,
@@ -34,12 +35,18 @@ enum class FillType : uint8_t {
     Gradient = 2,
     SubpixelGlyphs = 3,  // glyph runs of sub-pixel coverage
     GreyGlyphs = 4,      // glyph runs of one coverage value per pixel
-    Clip = 5,    // the coverage of a mask layer
-    Eraser = 8,  // makes the pixels it covers transparent
+    Clip = 5,                // the coverage of a mask layer
+    PerspectiveBitmap = 6,   // a bitmap on a triangle with perspective texture coordinates
+    Eraser = 8,              // makes the pixels it covers transparent
 };
 
 inline bool isGlyphFill(FillType type) {
     return type == FillType::SubpixelGlyphs || type == FillType::GreyGlyphs;
+}
+
+// The fill types whose record is an RBitmapFill.
+inline bool usesBitmapRecord(FillType type) {
+    return type == FillType::Bitmap || type == FillType::PerspectiveBitmap;
 }
 
 // blendMode values of a fill.
@@ -86,6 +93,10 @@ public:
     // matrix (bitmapInverse) afterwards.
     void setBitmap(const ColorTransform* transform, SBitmapCore* bitmap, const MATRIX& matrix, bool clamp,
                    bool smooth);
+    // A 32-bit or 16-bit bitmap mapped onto a triangle through a
+    // projective mapping (PerspectiveSpans.h), smoothed when asked.
+    void setPerspectiveBitmap(const ColorTransform* transform, SBitmapCore* bitmap,
+                              const PerspectiveMapping& mapping, bool smooth);
     // Gives the fill its own copy of the blend groups that enclose it (none
     // when source is null or empty); a fill in groups is composited, never
     // painted as an opaque top.
@@ -198,6 +209,7 @@ private:
     void setDefaultPainters();
     void prepareSolid();
     bool prepareGradient();
+    bool preparePerspective();
     bool prepareBitmap();
     void releaseBitmap();
     void prepareAsSolid(Rasterizer* target);

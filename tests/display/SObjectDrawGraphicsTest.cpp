@@ -17,6 +17,7 @@
 #include "display/edges/DrawingCommandBuffer.h"
 #include "display/edges/ShapeEdges.h"
 #include "player/view/View.h"
+#include "render/bitmap/SBitmapCore.h"
 #include "render/software/RColor.h"
 #include "render/software/RenderHost.h"
 #include "render/software/Scale9Transform.h"
@@ -413,6 +414,71 @@ TEST_F(SObjectDrawGraphicsTest, MovingADrawingRepaintsItsOldAndNewPlaceOnly) {
         EXPECT_LE(all.ymax, 420 + 4);
         EXPECT_EQ(client.lastContext->pixels().pixel32(370, 410), 0xFF000000u);
         EXPECT_NE(client.lastContext->pixels().pixel32(310, 410), 0xFF000000u);
+    });
+}
+
+// A 2 × 2 bitmap of four colours for the bitmap fills of the drawing.
+constexpr uint32_t kReplayTexels[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+
+std::unique_ptr<SBitmapCore> replayTexture() {
+    auto core = std::make_unique<SBitmapCore>();
+    EXPECT_TRUE(core->setup(bm32Bit, 2, 2, nullptr, false, false));
+    for (int32_t i = 0; i < 4; i++) {
+        reinterpret_cast<uint32_t*>(core->bits() + (i / 2) * core->rowBytes())[i % 2] = kReplayTexels[i];
+    }
+    return core;
+}
+
+TEST_F(SObjectDrawGraphicsTest, ABitmapFillPaintsItsBitmapThroughItsMatrix) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        ReplayScene scene(player, list);
+        auto texture = replayTexture();
+        DrawingCommandBuffer& d = scene.drawing();
+        // Each bitmap pixel 8 pixels wide, the bitmap moved 4 pixels right.
+        MATRIX placed;
+        placed.setIdentity(MatrixForm::Float);
+        placed.setA(8);
+        placed.setD(8);
+        placed.tx = 4 * 20;
+        d.beginBitmap(*texture, &placed, false, false, false);
+        sceneSquare(d, 4, 0, 16);
+        d.endFill();
+        scene.paint();
+        EXPECT_EQ(scene.at(6, 2), kReplayTexels[0]);
+        EXPECT_EQ(scene.at(13, 2), kReplayTexels[1]);
+        EXPECT_EQ(scene.at(6, 13), kReplayTexels[2]);
+        EXPECT_EQ(scene.at(18, 13), kReplayTexels[3]);
+        EXPECT_EQ(scene.at(22, 2), kReplayWhite);
+        d.clear(nullptr);
+    });
+}
+
+// Triangles with texture coordinates: each maps the bitmap in perspective,
+// its right side twice as deep, so that the bitmap's middle column lies at
+// two thirds of the triangle's width.
+TEST_F(SObjectDrawGraphicsTest, TexturedTrianglesMapTheirBitmapInPerspective) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        ReplayScene scene(player, list);
+        auto texture = replayTexture();
+        DrawingCommandBuffer& d = scene.drawing();
+        d.beginBitmap(*texture, nullptr, false, false, false);
+        const double vertices[] = {0, 0, 32, 0, 0, 32};
+        const double uvt[] = {0, 0, 1, 1, 0, 0.5, 0, 1, 1};
+        d.drawTriangles(vertices, 6, nullptr, 0, uvt, 9, 0);
+        d.endFill();
+        scene.paint();
+        // u = x / (64 - x) at the centres of row 0 passes a half at 21.33.
+        EXPECT_EQ(scene.at(0, 0), kReplayTexels[0]);
+        EXPECT_EQ(scene.at(20, 0), kReplayTexels[0]);
+        EXPECT_EQ(scene.at(21, 0), kReplayTexels[1]);
+        EXPECT_EQ(scene.at(30, 0), kReplayTexels[1]);
+        EXPECT_EQ(scene.at(0, 28), kReplayTexels[2]);
+        EXPECT_EQ(scene.at(30, 30), kReplayWhite);
+        size_t perspective = 0;
+        for (const RColor* c : scene.colours())
+            perspective += c->fillType() == FillType::PerspectiveBitmap ? 1 : 0;
+        EXPECT_EQ(perspective, 1u);
+        d.clear(nullptr);
     });
 }
 

@@ -24,7 +24,7 @@ const std::pair<uint32_t, uint64_t> kRandomSceneHashes[] = {
     {24, 0xd3a2322868c2fecdull}, {25, 0xebf75a91060ffa65ull}, {26, 0x1814a4f36bc2d51aull},
     {27, 0xe1438ed2ac7ca259ull}, {28, 0x76da0452c1a514b1ull}, {29, 0x4566f3febd57989aull},
     {30, 0x87f6ae010fa43a43ull}, {31, 0xd5693f6b040e5e82ull}, {32, 0xa06d1001170cda89ull},
-    {33, 0xa16269f99a0dad1bull}, {34, 0x0f7b8f7d266ebd9cull}, {35, 0x32ecb95e28ba2433ull},
+    {33, 0xa16269f99a0dad1bull}, {34, 0x0f7b8f7d266ebd9cull}, {35, 0xdc643e7c4e5f36f8ull},
     {36, 0x52d17f427afeaaffull}, {37, 0x8439d3b8fe0f1a58ull}, {38, 0x557112cfdab95e66ull},
     {39, 0xd7accba6198dfeabull}, {40, 0xb002f41c85c1cbcbull}, {41, 0x0a3c05b26fd1dce0ull},
     {42, 0x24e0ebe8e3ef4711ull}, {43, 0x4afb7449566b5544ull}, {44, 0x6b82750ab9804eb9ull},

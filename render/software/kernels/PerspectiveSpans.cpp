@@ -1,0 +1,186 @@
+#include "render/software/kernels/PerspectiveSpans.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "display/geometry/FixedPoint.h"
+#include "render/software/kernels/ArmEstimates.h"
+
+namespace {
+
+// A sample's source pixel and, for bilinear sampling, its 16-bit fractions.
+struct TexelAddress {
+    int32_t column, row;
+    uint32_t fx, fy;
+};
+
+TexelAddress addressOf(int32_t s, int32_t t, const PerspectiveSpanState& state, bool smooth, bool repeat) {
+    if (repeat) {
+        // The coordinates wrap; the size - 1 scaling keeps every position,
+        // and its bilinear neighbours, inside the bitmap.
+        const uint32_t cu = (uint32_t(s) & 0xFFFF) * uint32_t(state.limitU);
+        const uint32_t cv = (uint32_t(t) & 0xFFFF) * uint32_t(state.limitV);
+        if (!smooth) {
+            return {int32_t((cu + 0x7FFF) >> 16), int32_t((cv + 0x7FFF) >> 16), 0, 0};
+        }
+        return {int32_t(cu >> 16), int32_t(cv >> 16), cu & 0xFFFF, cv & 0xFFFF};
+    }
+    s = std::clamp(s, 0, state.limitU);
+    t = std::clamp(t, 0, state.limitV);
+    if (!smooth) {
+        return {int32_t((uint32_t(s) + 0x7FFF) >> 16), int32_t((uint32_t(t) + 0x7FFF) >> 16), 0, 0};
+    }
+    return {s >> 16, t >> 16, uint32_t(s) & 0xFFFF, uint32_t(t) & 0xFFFF};
+}
+
+uint32_t load32(const uint8_t* pixels, int32_t rowBytes, int32_t column, int32_t row) {
+    uint32_t p;
+    std::memcpy(&p, pixels + int64_t(row) * rowBytes + int64_t(column) * 4, 4);
+    return p;
+}
+
+// a + floor((b - a) · (f & 0xFFFE) / 65536): the saturating doubling
+// multiply-high of the difference by f / 2.
+int32_t towards(int32_t a, int32_t b, uint32_t f) {
+    return a + ((b - a) * int32_t(f & 0xFFFE) >> 16);
+}
+
+SpanPixel bilinear(const uint8_t* pixels, int32_t rowBytes, const TexelAddress& at) {
+    // A neighbour that weighs nothing is not read: a bitmap one pixel wide
+    // or high has none.
+    const int32_t right = at.fx > 1 ? at.column + 1 : at.column;
+    const int32_t below = at.fy > 1 ? at.row + 1 : at.row;
+    const uint32_t p00 = load32(pixels, rowBytes, at.column, at.row);
+    const uint32_t p10 = load32(pixels, rowBytes, right, at.row);
+    const uint32_t p01 = load32(pixels, rowBytes, at.column, below);
+    const uint32_t p11 = load32(pixels, rowBytes, right, below);
+    SpanPixel out;
+    for (int k = 0; k < 4; k++) {
+        auto channel = [k](uint32_t p) { return int32_t((p >> (8 * k)) & 255); };
+        const int32_t left = towards(channel(p00), channel(p01), at.fy);
+        const int32_t right = towards(channel(p10), channel(p11), at.fy);
+        out.lane[k] = uint16_t(towards(left, right, at.fx));
+    }
+    return out;
+}
+
+SpanPixel expand16(uint16_t p) {
+    auto widen = [](uint32_t c) { return uint16_t((c << 3) | (c >> 2)); };
+    return {{widen(p & 31), widen((p >> 5) & 31), widen((p >> 10) & 31), 255}};
+}
+
+// Walks the span four pixels a step, as the vector unit does, and hands
+// each sample's 16.16 position to `sample`.
+template <class Sample>
+void walkSpan(PerspectiveSpanState& state, int32_t count, Sample&& sample) {
+    float u[4], v[4], w[4];
+    for (int k = 0; k < 4; k++) {
+        u[k] = state.u + float(k) * state.du;
+        v[k] = state.v + float(k) * state.dv;
+        w[k] = state.w + float(k) * state.dw;
+    }
+    const float du4 = 4.0f * state.du, dv4 = 4.0f * state.dv, dw4 = 4.0f * state.dw;
+    for (int32_t i = 0; i < count; i += 4) {
+        const int32_t lanes = std::min(4, count - i);
+        for (int k = 0; k < lanes; k++) {
+            const float e = armReciprocalEstimate(w[k]);
+            const float reciprocal = e * (2.0f - w[k] * e);
+            sample(i + k, truncateToInt32(double(u[k] * reciprocal)), truncateToInt32(double(v[k] * reciprocal)));
+        }
+        for (int k = 0; k < 4; k++) {
+            u[k] += du4;
+            v[k] += dv4;
+            w[k] += dw4;
+        }
+    }
+    state.u += float(count) * state.du;
+    state.v += float(count) * state.dv;
+    state.w += float(count) * state.dw;
+}
+
+// Rows of a triangle's plane: the values at the three corners mapped to
+// coefficients (a, b, c) of a·x + b·y + c.
+void planeThrough(const double x[3], const double y[3], const double value[3], double det, float row[4]) {
+    const double a = (value[0] * (y[1] - y[2]) + value[1] * (y[2] - y[0]) + value[2] * (y[0] - y[1])) / det;
+    const double b = (value[0] * (x[2] - x[1]) + value[1] * (x[0] - x[2]) + value[2] * (x[1] - x[0])) / det;
+    const double c = value[0] - a * x[0] - b * y[0];
+    row[0] = float(a);
+    row[1] = float(b);
+    row[2] = float(c);
+    row[3] = 0.0f;
+}
+
+}  // namespace
+
+bool setupPerspectiveMapping(const float positions[3][2], const float uvt[3][3], int32_t width, int32_t height,
+                             bool repeat, PerspectiveMapping& mapping) {
+    double x[3], y[3], us[3], vs[3], ws[3];
+    double scaleU, scaleV;
+    int32_t limitU = 0, limitV = 0;
+    if (repeat) {
+        limitU = width >= 2 && width <= 8191 ? width - 1 : 0;
+        limitV = height >= 2 && height <= 8191 ? height - 1 : 0;
+        scaleU = scaleV = 65536.0;
+    } else {
+        limitU = width >= 2 && width <= 32767 ? (width - 1) * 65536 - 1 : 0;
+        limitV = height >= 2 && height <= 32767 ? (height - 1) * 65536 - 1 : 0;
+        scaleU = double(std::max(width - 1, 0)) * 65536.0;
+        scaleV = double(std::max(height - 1, 0)) * 65536.0;
+    }
+    for (int i = 0; i < 3; i++) {
+        x[i] = positions[i][0];
+        y[i] = positions[i][1];
+        // U / W and V / W interpolate the texture coordinates in
+        // perspective: U, V and W are linear in the destination.
+        ws[i] = uvt[i][2];
+        us[i] = uvt[i][0] * ws[i] * scaleU;
+        vs[i] = uvt[i][1] * ws[i] * scaleV;
+    }
+    const double det = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    if (det == 0.0) {
+        return false;
+    }
+    planeThrough(x, y, us, det, mapping.rows[0]);
+    planeThrough(x, y, vs, det, mapping.rows[1]);
+    planeThrough(x, y, ws, det, mapping.rows[2]);
+    mapping.limitU = limitU;
+    mapping.limitV = limitV;
+    // Pixels are sampled at their centres.
+    mapping.pixelOffsetX = 0.5f;
+    mapping.pixelOffsetY = 0.5f;
+    return true;
+}
+
+void perspectiveSetup(const PerspectiveMapping& mapping, float y, float x, PerspectiveSpanState& state) {
+    const float px = x + mapping.pixelOffsetX, py = y + mapping.pixelOffsetY;
+    const auto& m = mapping.rows;
+    state.u = m[0][0] * px + m[0][1] * py + m[0][2];
+    state.v = m[1][0] * px + m[1][1] * py + m[1][2];
+    state.w = m[2][0] * px + m[2][1] * py + m[2][2];
+    state.zero = 0.0f;
+    state.du = m[0][0];
+    state.dv = m[1][0];
+    state.dw = m[2][0];
+    state.zeroStep = 0.0f;
+    state.limitU = mapping.limitU;
+    state.limitV = mapping.limitV;
+}
+
+void perspectiveSpan32(PerspectiveSpanState& state, const uint8_t* pixels, int32_t rowBytes, int32_t count,
+                       SpanPixel* out, bool smooth, bool repeat) {
+    walkSpan(state, count, [&](int32_t i, int32_t s, int32_t t) {
+        const TexelAddress at = addressOf(s, t, state, smooth, repeat);
+        out[i] = smooth ? bilinear(pixels, rowBytes, at)
+                        : SpanPixel::fromArgb(load32(pixels, rowBytes, at.column, at.row));
+    });
+}
+
+void perspectiveSpan16(PerspectiveSpanState& state, const uint8_t* pixels, int32_t rowBytes, int32_t count,
+                       SpanPixel* out, bool repeat) {
+    walkSpan(state, count, [&](int32_t i, int32_t s, int32_t t) {
+        const TexelAddress at = addressOf(s, t, state, false, repeat);
+        uint16_t p;
+        std::memcpy(&p, pixels + int64_t(at.row) * rowBytes + int64_t(at.column) * 2, 2);
+        out[i] = expand16(p);
+    });
+}
