@@ -164,6 +164,13 @@ struct PerlinNoiseArguments {
 };
 constexpr uint32_t kPerlinMaxOctaves = 255;
 void fillPerlinNoise(const BitmapPixels& bitmap, const PerlinNoiseArguments& arguments);
+// Stitching: the frequency nearest (by ratio) to a non-zero `frequency` that
+// fits a whole number of periods into `length` pixels, and that number.
+struct PerlinStitch {
+    double frequency;
+    int32_t period;
+};
+PerlinStitch stitchPerlinFrequency(double frequency, int32_t length);
 
 // pixelDissolve: writes the first numPixels positions (and always the
 // top-left one) of the clipped rectangle in the order of a maximal-length

@@ -73,14 +73,6 @@ struct StitchState {
     }
 };
 
-// The frequency nearest (by ratio) to f that fits a whole number of periods
-// in `length` pixels.
-double stitchFrequency(double f, int32_t length) {
-    const double lo = std::floor(f * length) / length;
-    const double hi = std::ceil(f * length) / length;
-    return lo > 0 && hi / f > f / lo ? lo : hi;
-}
-
 double baseFrequency(double base) {
     return base == 0 ? 0 : 1 / std::fabs(base);
 }
@@ -114,6 +106,13 @@ double smoothStep(double r) {
 
 }  // namespace
 
+PerlinStitch stitchPerlinFrequency(double frequency, int32_t length) {
+    const double lo = std::floor(frequency * length) / length;
+    const double hi = std::ceil(frequency * length) / length;
+    const double stitched = lo > 0 && hi / frequency > frequency / lo ? lo : hi;
+    return {stitched, roundToInt32(length * stitched)};
+}
+
 void fillPerlinNoise(const BitmapPixels& bitmap, const PerlinNoiseArguments& arguments) {
     if (!bitmap.hasPixels()) {
         return;
@@ -126,13 +125,15 @@ void fillPerlinNoise(const BitmapPixels& bitmap, const PerlinNoiseArguments& arg
     StitchState baseStitch;
     if (arguments.stitch) {
         if (baseFx != 0) {
-            baseFx = stitchFrequency(baseFx, bitmap.width);
+            const PerlinStitch x = stitchPerlinFrequency(baseFx, bitmap.width);
+            baseFx = x.frequency;
+            baseStitch.width = x.period;
         }
         if (baseFy != 0) {
-            baseFy = stitchFrequency(baseFy, bitmap.height);
+            const PerlinStitch y = stitchPerlinFrequency(baseFy, bitmap.height);
+            baseFy = y.frequency;
+            baseStitch.height = y.period;
         }
-        baseStitch.width = roundToInt32(bitmap.width * baseFx);
-        baseStitch.height = roundToInt32(bitmap.height * baseFy);
         baseStitch.wrapX = int32_t(uint32_t(baseStitch.width) + 4096);
         baseStitch.wrapY = int32_t(uint32_t(baseStitch.height) + 4096);
     }
