@@ -1,7 +1,23 @@
 #include "content/images/BitmapEncode.h"
 
+#include <algorithm>
+
 #include "content/images/JpegEncoder.h"
 #include "content/images/PngEncoder.h"
+
+bool EncodedBytes::write(const uint8_t* data, size_t length) {
+    if (m_at + length > m_bytes.size()) {
+        m_bytes.resize(m_at + length);
+    }
+    std::copy(data, data + length, m_bytes.begin() + ptrdiff_t(m_at));
+    m_at += length;
+    return true;
+}
+
+bool EncodedBytes::append(const uint8_t* data, size_t length) {
+    m_at = m_bytes.size();
+    return write(data, length);
+}
 
 SRECT encodeArea(const SRECT& rect, int32_t width, int32_t height) {
     SRECT area;

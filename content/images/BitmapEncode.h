@@ -4,13 +4,32 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "content/images/EncoderPixels.h"
 #include "content/images/JxrEncoder.h"
+#include "content/images/PngEncoder.h"
 #include "display/geometry/Rect.h"
 #include "render/bitmap/ops/BitmapPixels.h"
 
-class PngOutputStream;
+// The encoded file in memory, for either kind of encoder output: the
+// caller hands the whole file on at once, so that nothing outside the
+// encoders (a script byte array's errors) runs inside a codec's frames.
+class EncodedBytes final : public PngOutputStream, public EncodedByteSink {
+public:
+    bool begin() override { return true; }
+    bool write(const uint8_t* data, size_t length) override;
+    int64_t position() const override { return int64_t(m_at); }
+    void seek(int64_t offset) override { m_at = size_t(offset); }
+    bool finish() override { return true; }
+    bool append(const uint8_t* data, size_t length) override;
+
+    const std::vector<uint8_t>& bytes() const { return m_bytes; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    size_t m_at = 0;
+};
 
 // The part of a (rounded) rectangle that lies in a width × height bitmap;
 // empty (isEmpty, or no pixel inside) when none does.

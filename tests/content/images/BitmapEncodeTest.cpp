@@ -12,7 +12,8 @@
 
 namespace {
 
-// Bytes in memory, seekable (the PNG encoder writes its IDAT length last).
+// Bytes in memory that can refuse an append and remember each one's
+// length.
 class EncodeTestOutput final : public PngOutputStream, public EncodedByteSink {
 public:
     bool begin() override { return true; }
@@ -98,10 +99,10 @@ TEST(BitmapEncode, OpaquePngDecodesToTheSamePixels) {
         for (bool fast : {false, true}) {
             EncodeTestBitmap bitmap(13, 7, false, bottomUp);
             const SRECT area{2, 11, 1, 7};
-            EncodeTestOutput out;
+            EncodedBytes out;
             ASSERT_TRUE(encodeBitmapAsPng(bitmap.view, area, fast, out));
             SBitmapCore core;
-            decodeInto(out.bytes, core);
+            decodeInto(out.bytes(), core);
             ASSERT_EQ(core.width(), 9);
             ASSERT_EQ(core.height(), 6);
             for (int32_t y = 0; y < 6; y++) {
