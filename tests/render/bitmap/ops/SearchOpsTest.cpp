@@ -268,4 +268,33 @@ TEST(BitmapFloodFill, MatchesABreadthFirstFillOnRandomMazes) {
     }
 }
 
+TEST(BitmapFloodFill, AFullSegmentStackLeavesTheRegionPartlyFilled) {
+    // A comb: a top row joining 20,000 teeth one pixel wide. The run below
+    // the top row pushes a segment per tooth, more than the stack holds.
+    const int32_t width = 40000, height = 3;
+    OpsTestBitmap comb(width, height, false, 0xFF000000);
+    for (int32_t x = 0; x < width; x++) {
+        comb.at(x, 0) = 0xFFFFFFFF;
+        for (int32_t y = 1; y < height; y++) {
+            comb.at(x, y) = x % 2 == 0 ? 0xFFFFFFFF : 0xFF000000;
+        }
+    }
+    const int64_t region = width + int64_t(width / 2) * (height - 1);
+    SRECT changed = floodFill(comb.view, 0, 0, 0x00FF0000);
+    const int64_t filled = comb.count(0xFFFF0000);
+    EXPECT_GT(filled, width);
+    EXPECT_LT(filled, region);
+    EXPECT_FALSE(changed.isEmpty());
+    // A smaller comb fits and fills whole.
+    OpsTestBitmap small(2000, height, false, 0xFF000000);
+    for (int32_t x = 0; x < 2000; x++) {
+        small.at(x, 0) = 0xFFFFFFFF;
+        for (int32_t y = 1; y < height; y++) {
+            small.at(x, y) = x % 2 == 0 ? 0xFFFFFFFF : 0xFF000000;
+        }
+    }
+    floodFill(small.view, 0, 0, 0x00FF0000);
+    EXPECT_EQ(small.count(0xFFFF0000), 2000 + 1000 * (height - 1));
+}
+
 }  // namespace
