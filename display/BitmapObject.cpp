@@ -37,44 +37,4 @@ Nerith::ScriptInstance* BitmapObject::get_bitmapData() {
     return m_bitmapData.value();
 }
 
-BitmapDataClass::BitmapDataClass(Nerith::DispatchTable* classTable)
-    : ClassClosure(classTable, Nerith::createNativeInstance<BitmapDataObject>) {}
-
-Nerith::ClassClosure* BitmapDataClass::createClassClosure(Nerith::DispatchTable* classTable) {
-    return Nerith::createNativeClassObject<BitmapDataClass>(classTable);
-}
-
-BitmapDataObject* BitmapDataClass::createForCharacter(SCharacter* bitmap) {
-    // Made without running the script constructor, which builds new
-    // pixels (not built yet).
-    auto* data = static_cast<BitmapDataObject*>(instanceCreator()(this));
-    data->setCharacter(bitmap);
-    return data;
-}
-
-BitmapDataObject::BitmapDataObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
-    : ScriptInstance(vtable, delegate) {}
-
-bool BitmapDataObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
-    const bool more = ScriptInstance::traceExact(gc, cursor);
-    if (cursor == 0)
-        gc->markReachable(m_character.get());
-    return more;
-}
-
-int32_t BitmapDataObject::get_width() {
-    SBitmapCore* core = m_character != nullptr ? m_character->bitmapCore() : nullptr;
-    return core != nullptr ? core->width() : 0;
-}
-
-int32_t BitmapDataObject::get_height() {
-    SBitmapCore* core = m_character != nullptr ? m_character->bitmapCore() : nullptr;
-    return core != nullptr ? core->height() : 0;
-}
-
-bool BitmapDataObject::get_transparent() {
-    SBitmapCore* core = m_character != nullptr ? m_character->bitmapCore() : nullptr;
-    return core != nullptr && core->alphaPresent();
-}
-
 }  // namespace PlayerScript
