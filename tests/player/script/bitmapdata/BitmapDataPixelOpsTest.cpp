@@ -161,6 +161,27 @@ TEST_F(BitmapDataPixelOpsTest, SearchResults) {
                 hit, "hitTest", {s.point(10, 20)->toValue(), s.uint(1), s.point(14, 20)->toValue()});
             EXPECT_EQ(scene.core.valueToBoolean(answer), !transparent);
         }
+        // Against a rectangle and another bitmap, placed by their points.
+        PlayerScript::BitmapDataObject* clear = s.bitmap(4, 4, true, 0);
+        s.call(clear, "setPixel32", {s.integer(2), s.integer(2), s.uint(0x80000000)});
+        PlayerScript::BitmapDataObject* solid = s.bitmap(2, 2, false, 0);
+        struct Hit {
+            Nerith::TaggedValue second;
+            Nerith::TaggedValue secondAt;
+            bool hit;
+        };
+        const Hit hits[] = {
+            {s.rect(2, 2, 1, 1)->toValue(), Nerith::kNullObjectValue, true},
+            {s.rect(0, 0, 2, 2)->toValue(), Nerith::kNullObjectValue, false},
+            {solid->toValue(), s.point(1, 1)->toValue(), true},
+            {solid->toValue(), s.point(3, 3)->toValue(), false},
+            {clear->toValue(), s.point(0, 0)->toValue(), true},
+        };
+        for (const Hit& h : hits) {
+            const Nerith::TaggedValue answer =
+                s.call(clear, "hitTest", {s.point(0, 0)->toValue(), s.uint(0x80), h.second, h.secondAt});
+            EXPECT_EQ(scene.core.valueToBoolean(answer), h.hit);
+        }
     });
 }
 
