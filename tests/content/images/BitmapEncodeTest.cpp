@@ -68,7 +68,7 @@ struct EncodeTestBitmap {
 
 
 // Decodes through the loader's decoders.
-void decodeInto(const Bytes& file, SBitmapCore& core) {
+void decodeEncodedFile(const Bytes& file, SBitmapCore& core) {
     ASSERT_EQ(decodeImageBytes(file.data(), file.size(), ImageDecodeOptions{}, core), ImageDecodeError::none);
 }
 
@@ -102,7 +102,7 @@ TEST(BitmapEncode, OpaquePngDecodesToTheSamePixels) {
             EncodedBytes out;
             ASSERT_TRUE(encodeBitmapAsPng(bitmap.view, area, fast, out));
             SBitmapCore core;
-            decodeInto(out.bytes(), core);
+            decodeEncodedFile(out.bytes(), core);
             ASSERT_EQ(core.width(), 9);
             ASSERT_EQ(core.height(), 6);
             for (int32_t y = 0; y < 6; y++) {
@@ -116,7 +116,7 @@ TEST(BitmapEncode, OpaquePngDecodesToTheSamePixels) {
 }
 
 // The largest channel difference between two words.
-int channelDistance(uint32_t a, uint32_t b) {
+int largestChannelDifference(uint32_t a, uint32_t b) {
     int most = 0;
     for (int shift = 0; shift < 32; shift += 8) {
         most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
@@ -138,12 +138,12 @@ TEST(BitmapEncode, JpegQualityAndBlocks) {
             EXPECT_EQ(out.appends[i], JpegEncoder::kBlockBytes);
         }
         SBitmapCore core;
-        decodeInto(out.bytes, core);
+        decodeEncodedFile(out.bytes, core);
         ASSERT_EQ(core.width(), 64);
         int worst = 0;
         for (int32_t y = 0; y < 48; y++) {
             for (int32_t x = 0; x < 64; x++) {
-                worst = std::max(worst, channelDistance(coreWordAt(core, x, y), bitmap.view.at(x, y)));
+                worst = std::max(worst, largestChannelDifference(coreWordAt(core, x, y), bitmap.view.at(x, y)));
             }
         }
         EXPECT_LE(worst, c.tolerance) << "quality " << c.quality;
@@ -201,14 +201,14 @@ TEST(BitmapEncode, JpegXrDecodesThroughTheLoader) {
         EncodeTestOutput out;
         ASSERT_TRUE(encodeBitmapAsJpegXr(bitmap.view, {0, 37, 0, 21}, {c.quantization, c.colorFormat, 0}, out));
         SBitmapCore core;
-        decodeInto(out.bytes, core);
+        decodeEncodedFile(out.bytes, core);
         ASSERT_EQ(core.width(), 37);
         ASSERT_EQ(core.height(), 21);
         EXPECT_FALSE(core.alphaPresent());
         int worst = 0;
         for (int32_t y = 0; y < 21; y++) {
             for (int32_t x = 0; x < 37; x++) {
-                worst = std::max(worst, channelDistance(coreWordAt(core, x, y), bitmap.view.at(x, y)));
+                worst = std::max(worst, largestChannelDifference(coreWordAt(core, x, y), bitmap.view.at(x, y)));
             }
         }
         EXPECT_LE(worst, c.tolerance) << c.colorFormat << " q " << c.quantization;
@@ -218,7 +218,7 @@ TEST(BitmapEncode, JpegXrDecodesThroughTheLoader) {
     EncodeTestOutput out;
     ASSERT_TRUE(encodeBitmapAsJpegXr(transparent.view, {0, 20, 0, 18}, {0, 3, 9}, out));
     SBitmapCore core;
-    decodeInto(out.bytes, core);
+    decodeEncodedFile(out.bytes, core);
     ASSERT_TRUE(core.alphaPresent());
     for (int32_t y = 0; y < 18; y++) {
         for (int32_t x = 0; x < 20; x++) {

@@ -7,6 +7,7 @@
 
 #include "content/ScriptPlayer.h"
 #include "content/images/ImageDecode.h"
+#include "display/DisplayObject.h"
 #include "display/SObject.h"
 #include "display/bitmapdata/BitmapDataImpl.h"
 #include "render/bitmap/SBitmapCore.h"
@@ -20,11 +21,11 @@ namespace {
 class BitmapDataPixelOpsTest : public EventTest {};
 
 // A new plain Object.
-Nerith::ScriptInstance* plainObject(EventScene& scene) {
+Nerith::ScriptInstance* newPlainObject(EventScene& scene) {
     return scene.toplevel->builtinClass(Nerith::CoreLibraryAbc::Object::kClassId)->constructNoArguments();
 }
 
-Nerith::ByteArray& bytesOf(Nerith::TaggedValue value) {
+Nerith::ByteArray& byteArrayStoreOf(Nerith::TaggedValue value) {
     return static_cast<Nerith::ByteArrayObject*>(Nerith::scriptObjectOf(value))->store();
 }
 
@@ -81,7 +82,7 @@ TEST_F(BitmapDataPixelOpsTest, ArgumentErrors) {
                                     {s.uint(20), scene.string("4:2:0"), s.uint(256)})
                         ->toValue()},
              "RangeError", 2006, ""},
-            {"encode", {rect, plainObject(scene)->toValue()}, "ArgumentError", 2004, ""},
+            {"encode", {rect, newPlainObject(scene)->toValue()}, "ArgumentError", 2004, ""},
         };
         for (const Case& c : cases) {
             const Raised error = raised(scene.core, [&] {
@@ -271,7 +272,7 @@ TEST_F(BitmapDataPixelOpsTest, EncodeWritesAtThePositionAndDecodesBack) {
         }
         Nerith::ScriptInstance* target =
             scene.toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId)->constructNoArguments();
-        Nerith::ByteArray& store = bytesOf(target->toValue());
+        Nerith::ByteArray& store = byteArrayStoreOf(target->toValue());
         const uint8_t head[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
         store.write(head, 10);
         const Nerith::TaggedValue returned =
@@ -298,7 +299,7 @@ TEST_F(BitmapDataPixelOpsTest, EncodeWritesAtThePositionAndDecodesBack) {
         for (uint32_t classId : {BitmapAbc::JPEGEncoderOptions::kClassId, BitmapAbc::JPEGXREncoderOptions::kClassId}) {
             const Nerith::TaggedValue fresh =
                 s.call(bitmap, "encode", {s.rect(0, 0, 7, 5)->toValue(), scene.construct(classId, {})->toValue()});
-            EXPECT_GT(bytesOf(fresh).length(), 100u) << classId;
+            EXPECT_GT(byteArrayStoreOf(fresh).length(), 100u) << classId;
         }
         // 70,000 × 1 is a bitmap for SWF 13 content, but not a JPEG.
         scene.player.rootPlayer()->setSwfVersion(13);

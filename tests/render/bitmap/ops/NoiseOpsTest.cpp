@@ -77,7 +77,7 @@ TEST(BitmapNoise, SeedsRangesAndChannels) {
     EXPECT_TRUE(someTranslucent);
 }
 
-PerlinNoiseArguments perlin(double base, uint32_t octaves, bool stitch, bool fractal, uint32_t channels,
+PerlinNoiseArguments perlinArguments(double base, uint32_t octaves, bool stitch, bool fractal, uint32_t channels,
                             bool gray = false) {
     return {base, base, octaves, 7, stitch, fractal, channels, gray};
 }
@@ -97,7 +97,7 @@ TEST(BitmapPerlinNoise, NoOctavesGiveTheMiddleOrNothing) {
     };
     for (const Case& c : cases) {
         OpsTestBitmap bitmap(5, 3, c.transparent, 0x12345678);
-        fillPerlinNoise(bitmap.view, perlin(20, 0, false, c.fractal, c.channels));
+        fillPerlinNoise(bitmap.view, perlinArguments(20, 0, false, c.fractal, c.channels));
         EXPECT_EQ(bitmap.count(c.expected), 15) << std::hex << c.expected;
     }
 }
@@ -128,8 +128,8 @@ TEST(BitmapPerlinNoise, StitchedNoiseTilesAndIsRepeatable) {
     const double half[3] = {16, 16, 16};
     for (bool stitch : {true, false}) {
         OpsTestBitmap plain(32, 8, false, 0), moved(32, 8, false, 0);
-        fillPerlinNoise(plain.view, perlin(8, 3, stitch, true, 7));
-        PerlinNoiseArguments arguments = perlin(8, 3, stitch, true, 7);
+        fillPerlinNoise(plain.view, perlinArguments(8, 3, stitch, true, 7));
+        PerlinNoiseArguments arguments = perlinArguments(8, 3, stitch, true, 7);
         arguments.offsetX = half;
         fillPerlinNoise(moved.view, arguments);
         bool wraps = true;
@@ -149,12 +149,12 @@ TEST(BitmapPerlinNoise, StitchedNoiseTilesAndIsRepeatable) {
         EXPECT_GT(high, 145u);
     }
     OpsTestBitmap again(32, 8, false, 0), twice(32, 8, false, 0);
-    fillPerlinNoise(again.view, perlin(5, 4, false, false, 7));
-    fillPerlinNoise(twice.view, perlin(5, 4, false, false, 7));
+    fillPerlinNoise(again.view, perlinArguments(5, 4, false, false, 7));
+    fillPerlinNoise(twice.view, perlinArguments(5, 4, false, false, 7));
     EXPECT_EQ(again.words, twice.words);
     // Gray noise is one channel in all three colours, each within alpha.
     OpsTestBitmap gray(16, 16, true, 0);
-    fillPerlinNoise(gray.view, perlin(6, 2, false, false, 15, true));
+    fillPerlinNoise(gray.view, perlinArguments(6, 2, false, false, 15, true));
     for (uint32_t w : gray.words) {
         const uint32_t v = w & 0xFF;
         ASSERT_TRUE(v == ((w >> 8) & 0xFF) && v == ((w >> 16) & 0xFF) && v <= (w >> 24)) << std::hex << w;
