@@ -49,8 +49,9 @@ void setPixelCount(benchmark::State& state) {
 void BM_Threshold(benchmark::State& state) {
     BenchBitmap source(false), destination(false);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(threshold(source.view, kAll, {0, 0}, destination.view,
-                                           {ThresholdTest::greater, 0x00808080, 0xFF00FF00, 0x00FFFFFF, true}));
+        benchmark::DoNotOptimize(
+            threshold(source.view, kAll, {0, 0}, destination.view,
+                      {ThresholdTest::greater, 0x00808080, 0xFF00FF00, 0x00FFFFFF, true}));
     }
     setPixelCount(state);
 }

@@ -48,8 +48,18 @@ public:
     }
     SPOINT point() { return {coordinate(), coordinate()}; }
     double number() {
-        static const double kNumbers[] = {0,    1,     -1, 0.5, 3,   17.25, -40, 1e-300, 1e300,
-                                          1e9, -1e12, std::numeric_limits<double>::quiet_NaN(),
+        static const double kNumbers[] = {0,
+                                          1,
+                                          -1,
+                                          0.5,
+                                          3,
+                                          17.25,
+                                          -40,
+                                          1e-300,
+                                          1e300,
+                                          1e9,
+                                          -1e12,
+                                          std::numeric_limits<double>::quiet_NaN(),
                                           std::numeric_limits<double>::infinity()};
         return kNumbers[byte() % std::size(kNumbers)];
     }
@@ -142,8 +152,8 @@ void runOperation(FuzzBytes& in, FuzzBitmap& a, FuzzBitmap& b) {
             }
             const uint8_t use = in.byte();
             paletteMap(source.view, in.rect(), in.point(), destination.view,
-                       {use & 1 ? tables[0] : nullptr, use & 2 ? tables[1] : nullptr, use & 4 ? tables[2] : nullptr,
-                        use & 8 ? tables[3] : nullptr});
+                       {use & 1 ? tables[0] : nullptr, use & 2 ? tables[1] : nullptr,
+                        use & 4 ? tables[2] : nullptr, use & 8 ? tables[3] : nullptr});
             break;
         }
         case 3:
@@ -177,9 +187,9 @@ void runOperation(FuzzBytes& in, FuzzBitmap& a, FuzzBitmap& b) {
             for (double& o : offsets) {
                 o = in.number();
             }
-            PerlinNoiseArguments arguments{in.number(),           in.number(), in.byte() % 6u, int32_t(in.word()),
-                                           (in.byte() & 1) != 0, (in.byte() & 1) != 0, in.byte(),
-                                           (in.byte() & 1) != 0};
+            PerlinNoiseArguments arguments{in.number(),        in.number(),          in.byte() % 6u,
+                                           int32_t(in.word()), (in.byte() & 1) != 0, (in.byte() & 1) != 0,
+                                           in.byte(),          (in.byte() & 1) != 0};
             if (in.byte() & 1) {
                 arguments.offsetX = offsets;
                 arguments.offsetY = offsets + 2;
@@ -209,7 +219,8 @@ void runOperation(FuzzBytes& in, FuzzBitmap& a, FuzzBitmap& b) {
             FuzzOutput out;
             const SRECT area = encodeArea(in.rect(), source.view.width, source.view.height);
             if (isEncodableArea(area)) {
-                encodeBitmapAsJpegXr(source.view, area, {in.byte() % 101u, 1 + in.byte() % 3, in.byte()}, out);
+                encodeBitmapAsJpegXr(source.view, area, {in.byte() % 101u, 1 + in.byte() % 3, in.byte()},
+                                     out);
             }
             break;
         }

@@ -42,11 +42,13 @@ EncoderPixels encoderPixelsOf(const BitmapPixels& bitmap, const SRECT& area) {
     return pixels;
 }
 
-bool encodeBitmapAsPng(const BitmapPixels& bitmap, const SRECT& area, bool fastCompression, PngOutputStream& out) {
+bool encodeBitmapAsPng(const BitmapPixels& bitmap, const SRECT& area, bool fastCompression,
+                       PngOutputStream& out) {
     return PngEncoder::encode(encoderPixelsOf(bitmap, area), out, fastCompression);
 }
 
-bool encodeBitmapAsJpeg(const BitmapPixels& bitmap, const SRECT& area, int32_t quality, EncodedByteSink& out) {
+bool encodeBitmapAsJpeg(const BitmapPixels& bitmap, const SRECT& area, int32_t quality,
+                        EncodedByteSink& out) {
     if (bitmap.width > JpegEncoder::kMaxSide || bitmap.height > JpegEncoder::kMaxSide) {
         return false;
     }

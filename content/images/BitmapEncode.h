@@ -39,7 +39,8 @@ bool isEncodableArea(const SRECT& area);
 // The encoders' view of an area of the bitmap (which must lie inside it).
 EncoderPixels encoderPixelsOf(const BitmapPixels& bitmap, const SRECT& area);
 
-bool encodeBitmapAsPng(const BitmapPixels& bitmap, const SRECT& area, bool fastCompression, PngOutputStream& out);
+bool encodeBitmapAsPng(const BitmapPixels& bitmap, const SRECT& area, bool fastCompression,
+                       PngOutputStream& out);
 // Fails for a bitmap with a side above the JPEG library's limit, whatever
 // the area.
 bool encodeBitmapAsJpeg(const BitmapPixels& bitmap, const SRECT& area, int32_t quality, EncodedByteSink& out);

@@ -23,8 +23,8 @@ SinkDestination* destinationOf(j_compress_ptr info) {
 
 void startBlock(j_compress_ptr info) {
     SinkDestination* d = destinationOf(info);
-    d->block = static_cast<JOCTET*>(
-        (*info->mem->alloc_small)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE, JpegEncoder::kBlockBytes));
+    d->block = static_cast<JOCTET*>((*info->mem->alloc_small)(reinterpret_cast<j_common_ptr>(info),
+                                                              JPOOL_IMAGE, JpegEncoder::kBlockBytes));
     d->manager.next_output_byte = d->block;
     d->manager.free_in_buffer = JpegEncoder::kBlockBytes;
 }

@@ -35,7 +35,7 @@ struct PlaneOutput {
             if (cb > size_t(std::numeric_limits<int32_t>::max()))
                 return WMP_errFileIO;
             return of(me).read(static_cast<uint8_t*>(pv), int32_t(cb)) == int32_t(cb) ? WMP_errSuccess
-                                                                                       : WMP_errFileIO;
+                                                                                      : WMP_errFileIO;
         };
         stream.Write = [](WMPStream* me, const void* pv, size_t cb) -> ERR {
             if (cb > size_t(std::numeric_limits<int32_t>::max()))
@@ -120,13 +120,12 @@ bool appendPlane(JxrContainer& container, PlaneOutput& plane) {
 
 }  // namespace
 
+static_assert(YUV_420 == 1 && YUV_422 == 2 && YUV_444 == 3, "the settings name the codec's colour formats");
+
 int32_t JxrEncoder::internalColorFormatNamed(const char* name) {
-    if (std::strcmp(name, "4:4:4") == 0 || std::strcmp(name, "auto") == 0)
-        return YUV_444;
-    if (std::strcmp(name, "4:2:2") == 0)
-        return YUV_422;
-    if (std::strcmp(name, "4:2:0") == 0)
-        return YUV_420;
+    for (const JxrColorSpaceName& space : kJxrColorSpaceNames)
+        if (std::strcmp(name, space.name) == 0)
+            return space.internalColorFormat;
     return 0;
 }
 
@@ -138,7 +137,8 @@ uint32_t JxrEncoder::quantizationParameter(uint32_t quantization) {
     return quantization <= 48 ? quantization + 18 : quantization + 20;
 }
 
-bool JxrEncoder::encode(const EncoderPixels& pixels, const JxrEncoderSettings& settings, EncodedByteSink& out) {
+bool JxrEncoder::encode(const EncoderPixels& pixels, const JxrEncoderSettings& settings,
+                        EncodedByteSink& out) {
     if (!pixels.first || pixels.width <= 0 || pixels.height <= 0 || settings.quantization > 100 ||
         settings.internalColorFormat < YUV_420 || settings.internalColorFormat > YUV_444)
         return false;

@@ -17,10 +17,19 @@ struct JxrEncoderSettings {
     uint32_t trimFlexBits = 0;
 };
 
+// The colour-space names of the encoder's options and the internal colour
+// formats they choose.
+struct JxrColorSpaceName {
+    const char* name;
+    int32_t internalColorFormat;
+};
+inline constexpr JxrColorSpaceName kJxrColorSpaceNames[] = {
+    {"4:4:4", 3}, {"auto", 3}, {"4:2:2", 2}, {"4:2:0", 1}};
+
 class JxrEncoder {
 public:
-    // The internal colour formats by name: "4:4:4" and "auto" 3, "4:2:2" 2,
-    // "4:2:0" 1; 0 for any other name.
+    // The internal colour format of a colour-space name; 0 for any other
+    // name.
     static int32_t internalColorFormatNamed(const char* name);
     // The codec's quantization parameter: 1 (lossless) for 0, else twice
     // the value up to 15, the value + 18 up to 48, the value + 20 above.

@@ -15,7 +15,6 @@
 #include "display/bitmapdata/BitmapDataObject.h"
 #include "display/geom/ScriptGeometry.h"
 #include "display/geometry/ColorAlpha.h"
-#include "display/geometry/FixedPoint.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
@@ -68,16 +67,12 @@ struct SourceToDestination {
 
     // What the native reports as changed: the rectangle of the source's size
     // at the destination point, before clipping.
-    SRECT changedRect() const {
-        const int64_t width = int64_t(sourceRect.xmax) - sourceRect.xmin;
-        const int64_t height = int64_t(sourceRect.ymax) - sourceRect.ymin;
-        return {destinationPoint.x, saturateToInt32(destinationPoint.x + width), destinationPoint.y,
-                saturateToInt32(destinationPoint.y + height)};
-    }
+    SRECT changedRect() const { return placedCopyRect(sourceRect, destinationPoint); }
 };
 
 SourceToDestination readSourceToDestination(BitmapDataObject* self, Nerith::ScriptInstance* sourceBitmapData,
-                                            Nerith::ScriptInstance* sourceRect, Nerith::ScriptInstance* destPoint) {
+                                            Nerith::ScriptInstance* sourceRect,
+                                            Nerith::ScriptInstance* destPoint) {
     BitmapDataImpl& destination = self->checkValid(true);
     BitmapDataImpl& source = self->checkArgument(sourceBitmapData, "sourceBitmapData", true);
     if (sourceRect == nullptr) {
@@ -101,8 +96,9 @@ void readPaletteTable(Nerith::ScriptInstance* array, int32_t* table) {
 
 }  // namespace
 
-void BitmapDataObject::copyChannel(Nerith::ScriptInstance* sourceBitmapData, Nerith::ScriptInstance* sourceRect,
-                                   Nerith::ScriptInstance* destPoint, uint32_t sourceChannel, uint32_t destChannel) {
+void BitmapDataObject::copyChannel(Nerith::ScriptInstance* sourceBitmapData,
+                                   Nerith::ScriptInstance* sourceRect, Nerith::ScriptInstance* destPoint,
+                                   uint32_t sourceChannel, uint32_t destChannel) {
     SourceToDestination args = readSourceToDestination(this, sourceBitmapData, sourceRect, destPoint);
     ::copyChannel(pixelsOf(args.source), args.sourceRect, args.destinationPoint, pixelsOf(args.destination),
                   sourceChannel, destChannel);
@@ -110,18 +106,18 @@ void BitmapDataObject::copyChannel(Nerith::ScriptInstance* sourceBitmapData, Ner
 }
 
 void BitmapDataObject::merge(Nerith::ScriptInstance* sourceBitmapData, Nerith::ScriptInstance* sourceRect,
-                             Nerith::ScriptInstance* destPoint, uint32_t redMultiplier, uint32_t greenMultiplier,
-                             uint32_t blueMultiplier, uint32_t alphaMultiplier) {
+                             Nerith::ScriptInstance* destPoint, uint32_t redMultiplier,
+                             uint32_t greenMultiplier, uint32_t blueMultiplier, uint32_t alphaMultiplier) {
     SourceToDestination args = readSourceToDestination(this, sourceBitmapData, sourceRect, destPoint);
     mergeBitmaps(pixelsOf(args.source), args.sourceRect, args.destinationPoint, pixelsOf(args.destination),
                  {redMultiplier, greenMultiplier, blueMultiplier, alphaMultiplier});
     args.destination.markChanged(args.changedRect(), true);
 }
 
-void BitmapDataObject::paletteMap(Nerith::ScriptInstance* sourceBitmapData, Nerith::ScriptInstance* sourceRect,
-                                  Nerith::ScriptInstance* destPoint, Nerith::ScriptInstance* redArray,
-                                  Nerith::ScriptInstance* greenArray, Nerith::ScriptInstance* blueArray,
-                                  Nerith::ScriptInstance* alphaArray) {
+void BitmapDataObject::paletteMap(Nerith::ScriptInstance* sourceBitmapData,
+                                  Nerith::ScriptInstance* sourceRect, Nerith::ScriptInstance* destPoint,
+                                  Nerith::ScriptInstance* redArray, Nerith::ScriptInstance* greenArray,
+                                  Nerith::ScriptInstance* blueArray, Nerith::ScriptInstance* alphaArray) {
     SourceToDestination args = readSourceToDestination(this, sourceBitmapData, sourceRect, destPoint);
     int32_t tables[4][256];
     Nerith::ScriptInstance* arrays[4] = {redArray, greenArray, blueArray, alphaArray};
@@ -137,18 +133,18 @@ void BitmapDataObject::paletteMap(Nerith::ScriptInstance* sourceBitmapData, Neri
     args.destination.markChanged(args.changedRect(), true);
 }
 
-uint32_t BitmapDataObject::threshold(Nerith::ScriptInstance* sourceBitmapData, Nerith::ScriptInstance* sourceRect,
-                                     Nerith::ScriptInstance* destPoint, Nerith::String* operation,
-                                     uint32_t threshold, uint32_t color, uint32_t mask, bool copySource) {
+uint32_t BitmapDataObject::threshold(Nerith::ScriptInstance* sourceBitmapData,
+                                     Nerith::ScriptInstance* sourceRect, Nerith::ScriptInstance* destPoint,
+                                     Nerith::String* operation, uint32_t threshold, uint32_t color,
+                                     uint32_t mask, bool copySource) {
     SourceToDestination args = readSourceToDestination(this, sourceBitmapData, sourceRect, destPoint);
     if (operation == nullptr) {
         nullParameter(this, "operationStr");
     }
-    static const char* const kNames[] = {"<", ">", "==", "!=", "<=", ">="};
     ThresholdTest test = ThresholdTest::less;
     bool known = false;
-    for (size_t i = 0; i < std::size(kNames) && !known; i++) {
-        if (operation->equalsLatin1(kNames[i])) {
+    for (size_t i = 0; i < std::size(kThresholdTestNames) && !known; i++) {
+        if (operation->equalsLatin1(kThresholdTestNames[i].data(), int32_t(kThresholdTestNames[i].size()))) {
             test = ThresholdTest(i);
             known = true;
         }
@@ -156,8 +152,9 @@ uint32_t BitmapDataObject::threshold(Nerith::ScriptInstance* sourceBitmapData, N
     if (!known) {
         wrongType(this, "0", "Operation");
     }
-    const uint32_t count = ::threshold(pixelsOf(args.source), args.sourceRect, args.destinationPoint,
-                                       pixelsOf(args.destination), {test, threshold, color, mask, copySource});
+    const uint32_t count =
+        ::threshold(pixelsOf(args.source), args.sourceRect, args.destinationPoint, pixelsOf(args.destination),
+                    {test, threshold, color, mask, copySource});
     args.destination.markChanged(args.changedRect(), true);
     return count;
 }
@@ -169,8 +166,8 @@ Nerith::TaggedValue BitmapDataObject::compare(Nerith::ScriptInstance* otherBitma
     if (outcome != kCompareDifferent) {
         return core()->intToValue(outcome);
     }
-    auto* result = new BitmapDataImpl(PlayerAvmCore::getCorePlayerOfObject(this), a.width(), a.height(), true, 0,
-                                      false);
+    auto* result =
+        new BitmapDataImpl(PlayerAvmCore::getCorePlayerOfObject(this), a.width(), a.height(), true, 0, false);
     writeBitmapDifference(pixelsOf(a), pixelsOf(b), pixelsOf(*result));
     BitmapDataObject* object = BitmapDataClass::of(this)->wrapImpl(result);
     result->release(nullptr);
@@ -188,8 +185,8 @@ Nerith::ScriptInstance* BitmapDataObject::getColorBoundsRect(uint32_t mask, uint
 }
 
 bool BitmapDataObject::hitTest(Nerith::ScriptInstance* firstPoint, uint32_t firstAlphaThreshold,
-                               Nerith::TaggedValue secondObject, Nerith::ScriptInstance* secondBitmapDataPoint,
-                               uint32_t secondAlphaThreshold) {
+                               Nerith::TaggedValue secondObject,
+                               Nerith::ScriptInstance* secondBitmapDataPoint, uint32_t secondAlphaThreshold) {
     BitmapDataImpl& first = checkValid(true);
     if (firstPoint == nullptr) {
         nullParameter(this, "firstPoint");
@@ -256,17 +253,17 @@ void BitmapDataObject::perlinNoise(double baseX, double baseY, uint32_t numOctav
             }
         }
     }
-    PerlinNoiseArguments arguments{baseX, baseY, octaves, randomSeed, stitch, fractalNoise, channelOptions,
-                                   grayScale};
+    PerlinNoiseArguments arguments{baseX,  baseY,        octaves,        randomSeed,
+                                   stitch, fractalNoise, channelOptions, grayScale};
     arguments.offsetX = offsetX;
     arguments.offsetY = offsetY;
     fillPerlinNoise(pixelsOf(impl), arguments);
     impl.markChanged(impl.bounds(), true);
 }
 
-int32_t BitmapDataObject::pixelDissolve(Nerith::ScriptInstance* sourceBitmapData, Nerith::ScriptInstance* sourceRect,
-                                        Nerith::ScriptInstance* destPoint, int32_t randomSeed, int32_t numPixels,
-                                        uint32_t fillColor) {
+int32_t BitmapDataObject::pixelDissolve(Nerith::ScriptInstance* sourceBitmapData,
+                                        Nerith::ScriptInstance* sourceRect, Nerith::ScriptInstance* destPoint,
+                                        int32_t randomSeed, int32_t numPixels, uint32_t fillColor) {
     SourceToDestination args = readSourceToDestination(this, sourceBitmapData, sourceRect, destPoint);
     if (numPixels < 0) {
         negativeParameter(this, "numPixels", numPixels);
@@ -289,7 +286,8 @@ namespace {
 namespace PngSlots = Abc::PNGEncoderOptions::Instance;
 namespace JpegSlots = Abc::JPEGEncoderOptions::Instance;
 namespace JpegXrSlots = Abc::JPEGXREncoderOptions::Instance;
-constexpr auto kPngFastCompression = Nerith::slotField<bool>(PngSlots::kAnchor, PngSlots::Offset::fastCompression);
+constexpr auto kPngFastCompression =
+    Nerith::slotField<bool>(PngSlots::kAnchor, PngSlots::Offset::fastCompression);
 constexpr auto kJpegQuality = Nerith::slotField<uint32_t>(JpegSlots::kAnchor, JpegSlots::Offset::quality);
 constexpr auto kJpegXrQuantization =
     Nerith::slotField<uint32_t>(JpegXrSlots::kAnchor, JpegXrSlots::Offset::quantization);
@@ -306,13 +304,9 @@ bool isNoCompressor(Nerith::TaggedValue value) {
 
 // The internal colour format of a JPEG XR colour-space name; 0 when none.
 int32_t jpegXrColorFormatOf(Nerith::String* name) {
-    static const struct {
-        const char* name;
-        int32_t format;
-    } kSpaces[] = {{"4:4:4", 3}, {"auto", 3}, {"4:2:2", 2}, {"4:2:0", 1}};
-    for (const auto& space : kSpaces) {
+    for (const JxrColorSpaceName& space : kJxrColorSpaceNames) {
         if (name->equalsLatin1(space.name)) {
-            return space.format;
+            return space.internalColorFormat;
         }
     }
     return 0;
@@ -373,12 +367,15 @@ Nerith::ScriptInstance* BitmapDataObject::encode(Nerith::ScriptInstance* rect, N
     }
     Nerith::ScriptInstance* target = byteArray;
     if (target == nullptr) {
-        target = PlayerToplevel::of(this)->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId)->constructNoArguments();
+        target = PlayerToplevel::of(this)
+                     ->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId)
+                     ->constructNoArguments();
     }
     // What the encoder wrote before it failed stays, as the array would have
     // received it block by block.
     if (!out.bytes().empty()) {
-        static_cast<Nerith::ByteArrayObject*>(target)->store().write(out.bytes().data(), uint32_t(out.bytes().size()));
+        static_cast<Nerith::ByteArrayObject*>(target)->store().write(out.bytes().data(),
+                                                                     uint32_t(out.bytes().size()));
     }
     if (!encoded) {
         operationFailed(this);

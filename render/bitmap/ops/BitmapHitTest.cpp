@@ -19,7 +19,8 @@ PlacedArea placedArea(const BitmapPixels& bitmap, SPOINT at) {
 }
 
 PlacedArea intersect(const PlacedArea& a, const PlacedArea& b) {
-    return {std::max(a.xmin, b.xmin), std::min(a.xmax, b.xmax), std::max(a.ymin, b.ymin), std::min(a.ymax, b.ymax)};
+    return {std::max(a.xmin, b.xmin), std::min(a.xmax, b.xmax), std::max(a.ymin, b.ymin),
+            std::min(a.ymax, b.ymax)};
 }
 
 uint32_t alphaLimit(uint32_t threshold) {
@@ -72,8 +73,8 @@ bool hitTestPoint(const BitmapPixels& bitmap, SPOINT at, uint32_t alphaThreshold
     return alphaLimit(alphaThreshold) < pixel;
 }
 
-bool hitTestBitmaps(const BitmapPixels& first, SPOINT firstAt, uint32_t firstThreshold, const BitmapPixels& second,
-                    SPOINT secondAt, uint32_t secondThreshold) {
+bool hitTestBitmaps(const BitmapPixels& first, SPOINT firstAt, uint32_t firstThreshold,
+                    const BitmapPixels& second, SPOINT secondAt, uint32_t secondThreshold) {
     const PlacedArea firstArea = placedArea(first, firstAt), secondArea = placedArea(second, secondAt);
     if (first.transparent && second.transparent) {
         const PlacedArea area = intersect(firstArea, secondArea);

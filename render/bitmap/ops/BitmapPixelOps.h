@@ -64,9 +64,9 @@ void paletteMap(const BitmapPixels& source, SRECT sourceRect, SPOINT destination
 
 // ---- Search ----
 
-// threshold's tests, in the order of their names "<", ">", "==", "!=", "<=",
-// ">=".
+// threshold's tests, in the order of their names.
 enum class ThresholdTest { less, greater, equal, notEqual, lessOrEqual, greaterOrEqual };
+inline constexpr std::string_view kThresholdTestNames[] = {"<", ">", "==", "!=", "<=", ">="};
 // False for any other name.
 bool thresholdTestNamed(std::string_view name, ThresholdTest& test);
 
@@ -122,8 +122,8 @@ bool hitTestPoint(const BitmapPixels& bitmap, SPOINT at, uint32_t alphaThreshold
 // Two placed bitmaps: where both are transparent, a shared pixel reaching
 // both thresholds; a transparent one against an opaque one's rectangle; two
 // opaque ones overlapping or touching.
-bool hitTestBitmaps(const BitmapPixels& first, SPOINT firstAt, uint32_t firstThreshold, const BitmapPixels& second,
-                    SPOINT secondAt, uint32_t secondThreshold);
+bool hitTestBitmaps(const BitmapPixels& first, SPOINT firstAt, uint32_t firstThreshold,
+                    const BitmapPixels& second, SPOINT secondAt, uint32_t secondThreshold);
 
 // Fills the 4-connected region of the seed pixel's stored word with the
 // colour (straight, premultiplied or made opaque as the bitmap stores it),

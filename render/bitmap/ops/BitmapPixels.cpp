@@ -4,20 +4,6 @@
 
 #include "display/geometry/ColorAlpha.h"
 #include "display/geometry/FixedPoint.h"
-#include "render/bitmap/SBitmapCore.h"
-
-BitmapPixels BitmapPixels::ofLockedCore(SBitmapCore& core) {
-    BitmapPixels view;
-    if (core.format() != bm32Bit || core.lockedBits() == nullptr || core.rowBytes() % 4 != 0) {
-        return view;
-    }
-    view.first = reinterpret_cast<uint32_t*>(core.lockedBits());
-    view.stride = core.rowBytes() / 4;
-    view.width = core.width();
-    view.height = core.height();
-    view.transparent = core.alphaPresent();
-    return view;
-}
 
 uint32_t BitmapPixels::straight(uint32_t stored) const {
     return transparent ? unmultiplyColorByAlpha(stored) : stored;
@@ -28,8 +14,11 @@ uint32_t BitmapPixels::storedOf(uint32_t straightColour) const {
                        : straightColour | 0xFF000000u;
 }
 
-SRECT placedRect(SPOINT at, int32_t width, int32_t height) {
-    return {at.x, saturateToInt32(int64_t(at.x) + width), at.y, saturateToInt32(int64_t(at.y) + height)};
+SRECT placedCopyRect(const SRECT& sourceRect, SPOINT destinationPoint) {
+    const int64_t width = int64_t(sourceRect.xmax) - sourceRect.xmin;
+    const int64_t height = int64_t(sourceRect.ymax) - sourceRect.ymin;
+    return {destinationPoint.x, saturateToInt32(destinationPoint.x + width), destinationPoint.y,
+            saturateToInt32(destinationPoint.y + height)};
 }
 
 namespace {
@@ -41,8 +30,8 @@ struct WideRect {
 
 // Cuts r to {0, width, 0, height}; the amounts cut from each side go to cut.
 bool clipWideToSize(WideRect& r, int64_t width, int64_t height, WideRect& cut) {
-    WideRect clipped{std::max<int64_t>(r.xmin, 0), std::min<int64_t>(r.xmax, width), std::max<int64_t>(r.ymin, 0),
-                     std::min<int64_t>(r.ymax, height)};
+    WideRect clipped{std::max<int64_t>(r.xmin, 0), std::min<int64_t>(r.xmax, width),
+                     std::max<int64_t>(r.ymin, 0), std::min<int64_t>(r.ymax, height)};
     cut = {clipped.xmin - r.xmin, r.xmax - clipped.xmax, clipped.ymin - r.ymin, r.ymax - clipped.ymax};
     r = clipped;
     return r.xmin < r.xmax && r.ymin < r.ymax;
@@ -50,14 +39,15 @@ bool clipWideToSize(WideRect& r, int64_t width, int64_t height, WideRect& cut) {
 
 }  // namespace
 
-bool clipCopyRects(int32_t sourceWidth, int32_t sourceHeight, int32_t destinationWidth, int32_t destinationHeight,
-                   SRECT& sourceRect, SPOINT destinationPoint, SRECT& destinationRect) {
+bool clipCopyRects(int32_t sourceWidth, int32_t sourceHeight, int32_t destinationWidth,
+                   int32_t destinationHeight, SRECT& sourceRect, SPOINT destinationPoint,
+                   SRECT& destinationRect) {
     if (sourceRect.isEmpty() || sourceRect.xmin >= sourceRect.xmax || sourceRect.ymin >= sourceRect.ymax) {
         return false;
     }
     WideRect source{sourceRect.xmin, sourceRect.xmax, sourceRect.ymin, sourceRect.ymax};
-    WideRect target{destinationPoint.x, int64_t(destinationPoint.x) + (source.xmax - source.xmin), destinationPoint.y,
-                    int64_t(destinationPoint.y) + (source.ymax - source.ymin)};
+    WideRect target{destinationPoint.x, int64_t(destinationPoint.x) + (source.xmax - source.xmin),
+                    destinationPoint.y, int64_t(destinationPoint.y) + (source.ymax - source.ymin)};
     WideRect cut;
     if (!clipWideToSize(source, sourceWidth, sourceHeight, cut)) {
         return false;
@@ -69,6 +59,7 @@ bool clipCopyRects(int32_t sourceWidth, int32_t sourceHeight, int32_t destinatio
     source = {source.xmin + cut.xmin, source.xmax - cut.xmax, source.ymin + cut.ymin, source.ymax - cut.ymax};
     // Both now lie inside 32-bit sizes.
     sourceRect = {int32_t(source.xmin), int32_t(source.xmax), int32_t(source.ymin), int32_t(source.ymax)};
-    destinationRect = {int32_t(target.xmin), int32_t(target.xmax), int32_t(target.ymin), int32_t(target.ymax)};
+    destinationRect = {int32_t(target.xmin), int32_t(target.xmax), int32_t(target.ymin),
+                       int32_t(target.ymax)};
     return true;
 }

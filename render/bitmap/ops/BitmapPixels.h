@@ -1,26 +1,20 @@
 // BitmapPixels: the view the pixel operations work on: the 32-bit words
 // (0xAARRGGBB, premultiplied when the bitmap is transparent) of a locked
-// bitmap, addressed from the top row down whatever order memory holds the
-// rows in. A view borrows the pixels; it never locks or frees them.
+// bitmap (a BitmapData record's pixels), addressed from the top row down
+// whatever order memory holds the rows in. A view borrows the pixels; it
+// never locks or frees them.
 #pragma once
 
 #include <cstdint>
 
 #include "display/geometry/Rect.h"
 
-class SBitmapCore;
-
 struct BitmapPixels {
     uint32_t* first = nullptr;  // the top row
     int64_t stride = 0;         // pixels from a row to the one below; negative for bottom-up memory
     int32_t width = 0;
     int32_t height = 0;
-    bool transparent = false;   // colours premultiplied; else every alpha byte is 0xFF
-
-    // The view of a locked 32-bit core (a BitmapData's core views its
-    // canvas, and is transparent when the canvas keeps alpha); no pixels for
-    // any other core.
-    static BitmapPixels ofLockedCore(SBitmapCore& core);
+    bool transparent = false;  // colours premultiplied; else every alpha byte is 0xFF
 
     bool hasPixels() const { return first && width > 0 && height > 0; }
     uint32_t* row(int32_t y) const { return first + y * stride; }
@@ -35,15 +29,16 @@ struct BitmapPixels {
     uint32_t storedOf(uint32_t straightColour) const;
 };
 
-// The rectangle of a given size placed at a point, its far sides saturated
-// to the 32-bit range: what a source-to-destination operation reports as
-// changed (before clipping).
-SRECT placedRect(SPOINT at, int32_t width, int32_t height);
+// The rectangle of the source rectangle's size placed at the destination
+// point, its far sides saturated to the 32-bit range: what a
+// source-to-destination operation reports as changed (before clipping).
+SRECT placedCopyRect(const SRECT& sourceRect, SPOINT destinationPoint);
 
 // Clips a source rectangle to {0, sourceWidth, 0, sourceHeight} and the
 // destination rectangle of the same size at `destinationPoint` to {0,
 // destinationWidth, 0, destinationHeight}, each shrunk by what the other
 // lost so that both keep one size. Works in 64 bits, so a point near the
 // 32-bit bounds cannot wrap. False when nothing is left.
-bool clipCopyRects(int32_t sourceWidth, int32_t sourceHeight, int32_t destinationWidth, int32_t destinationHeight,
-                   SRECT& sourceRect, SPOINT destinationPoint, SRECT& destinationRect);
+bool clipCopyRects(int32_t sourceWidth, int32_t sourceHeight, int32_t destinationWidth,
+                   int32_t destinationHeight, SRECT& sourceRect, SPOINT destinationPoint,
+                   SRECT& destinationRect);

@@ -31,8 +31,8 @@ int32_t compareBitmaps(const BitmapPixels& a, const BitmapPixels& b) {
 }
 
 void writeBitmapDifference(const BitmapPixels& a, const BitmapPixels& b, const BitmapPixels& result) {
-    if (!a.hasPixels() || !b.hasPixels() || !result.hasPixels() || a.width != b.width || a.height != b.height ||
-        result.width != a.width || result.height != a.height) {
+    if (!a.hasPixels() || !b.hasPixels() || !result.hasPixels() || a.width != b.width ||
+        a.height != b.height || result.width != a.width || result.height != a.height) {
         return;
     }
     for (int32_t y = 0; y < a.height; y++) {

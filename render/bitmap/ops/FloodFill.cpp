@@ -19,7 +19,8 @@ struct FillSegment {
 
 class SegmentStack {
 public:
-    explicit SegmentStack(int32_t height) : m_segments(new FillSegment[kFloodFillSegments]), m_height(height) {}
+    explicit SegmentStack(int32_t height)
+        : m_segments(new FillSegment[kFloodFillSegments]), m_height(height) {}
 
     // Only segments whose next row lies in the bitmap are kept. A push past
     // the block's room marks the stack overflowed and is dropped.
@@ -60,7 +61,9 @@ SRECT floodFill(const BitmapPixels& bitmap, int32_t x, int32_t y, uint32_t color
     if (seed == fill) {
         return changed;
     }
-    auto fillable = [&](int32_t px, int32_t row) { return px >= 0 && px < bitmap.width && bitmap.at(px, row) == seed; };
+    auto fillable = [&](int32_t px, int32_t row) {
+        return px >= 0 && px < bitmap.width && bitmap.at(px, row) == seed;
+    };
     auto paint = [&](int32_t px, int32_t row) {
         bitmap.at(px, row) = fill;
         srectUnionPoint(changed, {px, row});

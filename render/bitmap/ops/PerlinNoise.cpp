@@ -162,10 +162,10 @@ void fillPerlinNoise(const BitmapPixels& bitmap, const PerlinNoiseArguments& arg
             for (uint32_t o = 0; o < octaves; o++) {
                 const double offsetX = arguments.offsetX ? arguments.offsetX[o] : 0;
                 const double offsetY = arguments.offsetY ? arguments.offsetY[o] : 0;
-                const LatticePoint lx =
-                    latticePoint(fx * (px + offsetX) + kLatticeOrigin, arguments.stitch, stitch.width, stitch.wrapX);
-                const LatticePoint ly =
-                    latticePoint(fy * (py + offsetY) + kLatticeOrigin, arguments.stitch, stitch.height, stitch.wrapY);
+                const LatticePoint lx = latticePoint(fx * (px + offsetX) + kLatticeOrigin, arguments.stitch,
+                                                     stitch.width, stitch.wrapX);
+                const LatticePoint ly = latticePoint(fy * (py + offsetY) + kLatticeOrigin, arguments.stitch,
+                                                     stitch.height, stitch.wrapY);
                 const int32_t* selector = tables->selector;
                 const int32_t i = selector[lx.cell0], j = selector[lx.cell1];
                 const int32_t b00 = selector[i + ly.cell0], b10 = selector[j + ly.cell0];
@@ -209,7 +209,8 @@ void fillPerlinNoise(const BitmapPixels& bitmap, const PerlinNoiseArguments& arg
             // Clamped so that the word is a valid premultiplied pixel.
             alphaValue = std::clamp(alphaValue, 0, 255);
             auto clampColour = [&](int32_t c) { return uint32_t(std::clamp(c, 0, alphaValue)); };
-            row[px] = uint32_t(alphaValue) << 24 | clampColour(red) << 16 | clampColour(green) << 8 | clampColour(blue);
+            row[px] = uint32_t(alphaValue) << 24 | clampColour(red) << 16 | clampColour(green) << 8 |
+                      clampColour(blue);
         }
     }
 }

@@ -13,9 +13,9 @@ namespace {
 
 // Tap masks by register length (0 .. 32 bits).
 constexpr uint32_t kDissolveTaps[33] = {
-    0,         0,         0x3,        0x6,        0xC,        0x14,       0x30,       0x60,      0xB8,
-    0x110,     0x240,     0x500,      0xCA0,      0x1B00,     0x3500,     0x6000,     0xB400,    0x12000,
-    0x20400,   0x72000,   0x90000,    0x140000,   0x300000,   0x420000,   0xD80000,   0x1200000, 0x3880000,
+    0,         0,         0x3,        0x6,        0xC,        0x14,       0x30,     0x60,      0xB8,
+    0x110,     0x240,     0x500,      0xCA0,      0x1B00,     0x3500,     0x6000,   0xB400,    0x12000,
+    0x20400,   0x72000,   0x90000,    0x140000,   0x300000,   0x420000,   0xD80000, 0x1200000, 0x3880000,
     0x7200000, 0x9000000, 0x14000000, 0x32800000, 0x48000000, 0xA3000000,
 };
 
@@ -67,7 +67,8 @@ int32_t pixelDissolve(const BitmapPixels& source, SRECT sourceRect, SPOINT desti
     }
     auto write = [&](uint32_t x, uint32_t y) {
         uint32_t& out = destination.at(to.xmin + int32_t(x), to.ymin + int32_t(y));
-        out = fills ? arguments.fillColor : from.at(sourceRect.xmin + int32_t(x), sourceRect.ymin + int32_t(y));
+        out =
+            fills ? arguments.fillColor : from.at(sourceRect.xmin + int32_t(x), sourceRect.ymin + int32_t(y));
     };
     write(0, 0);
     uint32_t s = arguments.seed == 0 ? taps : uint32_t(arguments.seed);

@@ -3,9 +3,8 @@
 #include "render/bitmap/ops/PixelPairWalk.h"
 
 bool thresholdTestNamed(std::string_view name, ThresholdTest& test) {
-    static constexpr std::string_view kNames[] = {"<", ">", "==", "!=", "<=", ">="};
-    for (size_t i = 0; i < std::size(kNames); i++) {
-        if (name == kNames[i]) {
+    for (size_t i = 0; i < std::size(kThresholdTestNames); i++) {
+        if (name == kThresholdTestNames[i]) {
             test = ThresholdTest(i);
             return true;
         }

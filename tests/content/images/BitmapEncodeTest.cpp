@@ -66,7 +66,6 @@ struct EncodeTestBitmap {
     }
 };
 
-
 // Decodes through the loader's decoders.
 void decodeEncodedFile(const Bytes& file, SBitmapCore& core) {
     ASSERT_EQ(decodeImageBytes(file.data(), file.size(), ImageDecodeOptions{}, core), ImageDecodeError::none);
@@ -78,11 +77,9 @@ TEST(BitmapEncode, AreaIsTheRectangleCutToTheBitmap) {
         bool encodable;
         SRECT area;
     } cases[] = {
-        {{2, 5, 1, 3}, true, {2, 5, 1, 3}},
-        {{-4, 50, -1, 2}, true, {0, 10, 0, 2}},
-        {{10, 20, 0, 4}, false, {}},   // entirely outside: touching only
-        {{-9, -2, 0, 4}, false, {}},
-        {{3, 3, 0, 4}, false, {}},
+        {{2, 5, 1, 3}, true, {2, 5, 1, 3}}, {{-4, 50, -1, 2}, true, {0, 10, 0, 2}},
+        {{10, 20, 0, 4}, false, {}},  // entirely outside: touching only
+        {{-9, -2, 0, 4}, false, {}},        {{3, 3, 0, 4}, false, {}},
     };
     for (const Case& c : cases) {
         const SRECT area = encodeArea(c.rect, 10, 4);
@@ -143,7 +140,8 @@ TEST(BitmapEncode, JpegQualityAndBlocks) {
         int worst = 0;
         for (int32_t y = 0; y < 48; y++) {
             for (int32_t x = 0; x < 64; x++) {
-                worst = std::max(worst, largestChannelDifference(coreWordAt(core, x, y), bitmap.view.at(x, y)));
+                worst =
+                    std::max(worst, largestChannelDifference(coreWordAt(core, x, y), bitmap.view.at(x, y)));
             }
         }
         EXPECT_LE(worst, c.tolerance) << "quality " << c.quality;
@@ -199,7 +197,8 @@ TEST(BitmapEncode, JpegXrDecodesThroughTheLoader) {
         // Not a whole number of macroblocks either way.
         EncodeTestBitmap bitmap(37, 21, false);
         EncodeTestOutput out;
-        ASSERT_TRUE(encodeBitmapAsJpegXr(bitmap.view, {0, 37, 0, 21}, {c.quantization, c.colorFormat, 0}, out));
+        ASSERT_TRUE(
+            encodeBitmapAsJpegXr(bitmap.view, {0, 37, 0, 21}, {c.quantization, c.colorFormat, 0}, out));
         SBitmapCore core;
         decodeEncodedFile(out.bytes, core);
         ASSERT_EQ(core.width(), 37);
@@ -208,7 +207,8 @@ TEST(BitmapEncode, JpegXrDecodesThroughTheLoader) {
         int worst = 0;
         for (int32_t y = 0; y < 21; y++) {
             for (int32_t x = 0; x < 37; x++) {
-                worst = std::max(worst, largestChannelDifference(coreWordAt(core, x, y), bitmap.view.at(x, y)));
+                worst =
+                    std::max(worst, largestChannelDifference(coreWordAt(core, x, y), bitmap.view.at(x, y)));
             }
         }
         EXPECT_LE(worst, c.tolerance) << c.colorFormat << " q " << c.quantization;

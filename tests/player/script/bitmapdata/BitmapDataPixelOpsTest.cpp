@@ -46,42 +46,73 @@ TEST_F(BitmapDataPixelOpsTest, ArgumentErrors) {
             const char* named;  // in the message
         };
         const Case cases[] = {
-            {"threshold", {self, rect, point, scene.string("="), s.uint(0)}, "ArgumentError", 2005, "Operation"},
+            {"threshold",
+             {self, rect, point, scene.string("="), s.uint(0)},
+             "ArgumentError",
+             2005,
+             "Operation"},
             {"threshold", {self, rect, point, none, s.uint(0)}, "TypeError", 2007, "operationStr"},
             {"copyChannel", {none, rect, point, s.uint(1), s.uint(1)}, "TypeError", 2007, "sourceBitmapData"},
-            {"merge", {self, none, point, s.uint(1), s.uint(1), s.uint(1), s.uint(1)}, "TypeError", 2007,
+            {"merge",
+             {self, none, point, s.uint(1), s.uint(1), s.uint(1), s.uint(1)},
+             "TypeError",
+             2007,
              "sourceRect"},
             {"paletteMap", {self, rect, none}, "TypeError", 2007, "destPoint"},
             {"compare", {none}, "TypeError", 2007, "otherBitmapData"},
             {"hitTest", {none, s.uint(1), point}, "TypeError", 2007, "firstPoint"},
             {"hitTest", {point, s.uint(1), s.number(3)}, "ArgumentError", 2005, "BitmapData"},
             {"hitTest", {point, s.uint(1), self, none}, "TypeError", 2007, "secondBitmapDataPoint"},
-            {"pixelDissolve", {self, rect, point, s.integer(0), s.integer(-1)}, "RangeError", 2027, "numPixels"},
+            {"pixelDissolve",
+             {self, rect, point, s.integer(0), s.integer(-1)},
+             "RangeError",
+             2027,
+             "numPixels"},
             // encode
-            {"encode", {s.rect(4, 0, 2, 2)->toValue(), scene.construct(BitmapAbc::PNGEncoderOptions::kClassId, {})
-                                                           ->toValue()},
-             "ArgumentError", 2006, ""},
-            {"encode", {none, scene.construct(BitmapAbc::PNGEncoderOptions::kClassId, {})->toValue()},
-             "TypeError", 2007, "rectangle"},
+            {"encode",
+             {s.rect(4, 0, 2, 2)->toValue(),
+              scene.construct(BitmapAbc::PNGEncoderOptions::kClassId, {})->toValue()},
+             "ArgumentError",
+             2006,
+             ""},
+            {"encode",
+             {none, scene.construct(BitmapAbc::PNGEncoderOptions::kClassId, {})->toValue()},
+             "TypeError",
+             2007,
+             "rectangle"},
             {"encode", {rect, Nerith::kFalseValue}, "TypeError", 2007, "compressor"},
             {"encode", {rect, s.integer(0)}, "TypeError", 2007, "compressor"},
-            {"encode", {rect, scene.construct(BitmapAbc::JPEGEncoderOptions::kClassId, {s.uint(101)})->toValue()},
-             "RangeError", 2006, ""},
+            {"encode",
+             {rect, scene.construct(BitmapAbc::JPEGEncoderOptions::kClassId, {s.uint(101)})->toValue()},
+             "RangeError",
+             2006,
+             ""},
             {"encode",
              {rect, scene.construct(BitmapAbc::JPEGXREncoderOptions::kClassId, {s.uint(101)})->toValue()},
-             "RangeError", 2006, ""},
+             "RangeError",
+             2006,
+             ""},
             {"encode",
-             {rect, scene.construct(BitmapAbc::JPEGXREncoderOptions::kClassId, {s.uint(20), scene.string("x")})
+             {rect,
+              scene.construct(BitmapAbc::JPEGXREncoderOptions::kClassId, {s.uint(20), scene.string("x")})
+                  ->toValue()},
+             "ArgumentError",
+             2004,
+             ""},
+            {"encode",
+             {rect,
+              scene.construct(BitmapAbc::JPEGXREncoderOptions::kClassId, {s.uint(20), none})->toValue()},
+             "TypeError",
+             2007,
+             "colorspace"},
+            {"encode",
+             {rect, scene
+                        .construct(BitmapAbc::JPEGXREncoderOptions::kClassId,
+                                   {s.uint(20), scene.string("4:2:0"), s.uint(256)})
                         ->toValue()},
-             "ArgumentError", 2004, ""},
-            {"encode",
-             {rect, scene.construct(BitmapAbc::JPEGXREncoderOptions::kClassId, {s.uint(20), none})->toValue()},
-             "TypeError", 2007, "colorspace"},
-            {"encode",
-             {rect, scene.construct(BitmapAbc::JPEGXREncoderOptions::kClassId,
-                                    {s.uint(20), scene.string("4:2:0"), s.uint(256)})
-                        ->toValue()},
-             "RangeError", 2006, ""},
+             "RangeError",
+             2006,
+             ""},
             {"encode", {rect, newPlainObject(scene)->toValue()}, "ArgumentError", 2004, ""},
         };
         for (const Case& c : cases) {
@@ -97,11 +128,12 @@ TEST_F(BitmapDataPixelOpsTest, ArgumentErrors) {
             EXPECT_NE(error.message.find(c.named), std::string::npos) << c.method << ": " << error.message;
         }
         // Quality 0 is accepted.
-        EXPECT_EQ(s.raisedByCall(bitmap, "encode",
-                                 {rect, scene.construct(BitmapAbc::JPEGEncoderOptions::kClassId, {s.uint(0)})
-                                            ->toValue()})
-                      .name,
-                  "");
+        EXPECT_EQ(
+            s.raisedByCall(
+                 bitmap, "encode",
+                 {rect, scene.construct(BitmapAbc::JPEGEncoderOptions::kClassId, {s.uint(0)})->toValue()})
+                .name,
+            "");
         s.call(bitmap, "dispose");
         EXPECT_EQ(s.raisedByCall(bitmap, "noise", {s.integer(1)}).id, 2015);
     });
@@ -113,16 +145,18 @@ TEST_F(BitmapDataPixelOpsTest, SearchResults) {
         // threshold "==" on the alpha of an opaque bitmap replaces all.
         PlayerScript::BitmapDataObject* opaque = s.bitmap(5, 3, false, 0x123456);
         const Nerith::TaggedValue count =
-            s.call(opaque, "threshold", {opaque->toValue(), s.rect(0, 0, 5, 3)->toValue(),
-                                         s.point(0, 0)->toValue(), scene.string("=="), s.uint(0xFF000000),
-                                         s.uint(0xFF00FF00), s.uint(0xFF000000)});
+            s.call(opaque, "threshold",
+                   {opaque->toValue(), s.rect(0, 0, 5, 3)->toValue(), s.point(0, 0)->toValue(),
+                    scene.string("=="), s.uint(0xFF000000), s.uint(0xFF00FF00), s.uint(0xFF000000)});
         EXPECT_EQ(s.uintOf(count), 15u);
         EXPECT_EQ(BitmapScript::stored(opaque, 4, 2), 0xFF00FF00u);
 
         // compare: sizes, then equal, then the difference bitmap.
         PlayerScript::BitmapDataObject* a = s.bitmap(10, 10, false, 0x112233);
-        EXPECT_EQ(s.uintOf(s.call(a, "compare", {s.bitmap(10, 11, false, 0x112233)->toValue()})), uint32_t(-4));
-        EXPECT_EQ(s.uintOf(s.call(a, "compare", {s.bitmap(11, 10, false, 0x112233)->toValue()})), uint32_t(-3));
+        EXPECT_EQ(s.uintOf(s.call(a, "compare", {s.bitmap(10, 11, false, 0x112233)->toValue()})),
+                  uint32_t(-4));
+        EXPECT_EQ(s.uintOf(s.call(a, "compare", {s.bitmap(11, 10, false, 0x112233)->toValue()})),
+                  uint32_t(-3));
         EXPECT_EQ(s.uintOf(s.call(a, "compare", {s.bitmap(10, 10, false, 0x112233)->toValue()})), 0u);
         const Nerith::TaggedValue difference =
             s.call(a, "compare", {s.bitmap(10, 10, false, 0x102030)->toValue()});
@@ -143,14 +177,15 @@ TEST_F(BitmapDataPixelOpsTest, SearchResults) {
 
         // copyChannel from channel 3 writes 0.
         PlayerScript::BitmapDataObject* channels = s.bitmap(2, 2, false, 0xFFFFFF);
-        s.call(channels, "copyChannel", {opaque->toValue(), s.rect(0, 0, 2, 2)->toValue(), s.point(0, 0)->toValue(),
-                                         s.uint(3), s.uint(1)});
+        s.call(channels, "copyChannel",
+               {opaque->toValue(), s.rect(0, 0, 2, 2)->toValue(), s.point(0, 0)->toValue(), s.uint(3),
+                s.uint(1)});
         EXPECT_EQ(BitmapScript::stored(channels, 1, 1), 0xFF00FFFFu);
 
         // getColorBoundsRect gives a new Rectangle.
         s.call(a, "setPixel", {s.integer(6), s.integer(2), s.uint(0xFF0000)});
-        Nerith::ScriptInstance* box = Nerith::scriptObjectOf(
-            s.call(a, "getColorBoundsRect", {s.uint(0xFFFFFFFF), s.uint(0xFFFF0000)}));
+        Nerith::ScriptInstance* box =
+            Nerith::scriptObjectOf(s.call(a, "getColorBoundsRect", {s.uint(0xFFFFFFFF), s.uint(0xFFFF0000)}));
         EXPECT_EQ(s.numberOf(scene.property(box, "x")), 6);
         EXPECT_EQ(s.numberOf(scene.property(box, "y")), 2);
         EXPECT_EQ(s.numberOf(scene.property(box, "width")), 1);
@@ -158,8 +193,8 @@ TEST_F(BitmapDataPixelOpsTest, SearchResults) {
         // hitTest with a Point on the far edge.
         for (const bool transparent : {false, true}) {
             PlayerScript::BitmapDataObject* hit = s.bitmap(4, 3, transparent, 0xFF000000);
-            const Nerith::TaggedValue answer = s.call(
-                hit, "hitTest", {s.point(10, 20)->toValue(), s.uint(1), s.point(14, 20)->toValue()});
+            const Nerith::TaggedValue answer =
+                s.call(hit, "hitTest", {s.point(10, 20)->toValue(), s.uint(1), s.point(14, 20)->toValue()});
             EXPECT_EQ(scene.core.valueToBoolean(answer), !transparent);
         }
         // Against a rectangle and another bitmap, placed by their points.
@@ -227,8 +262,9 @@ TEST_F(BitmapDataPixelOpsTest, NoiseAndDissolve) {
         } octaves[] = {{true, 0xFF7F7F7F}, {false, 0xFF000000}};
         for (const Octaves& o : octaves) {
             PlayerScript::BitmapDataObject* perlin = s.bitmap(3, 3, false);
-            s.call(perlin, "perlinNoise", {s.number(10), s.number(10), s.uint(0), s.integer(5), BitmapScript::boolean(false),
-                                           BitmapScript::boolean(o.fractal)});
+            s.call(perlin, "perlinNoise",
+                   {s.number(10), s.number(10), s.uint(0), s.integer(5), BitmapScript::boolean(false),
+                    BitmapScript::boolean(o.fractal)});
             EXPECT_EQ(BitmapScript::stored(perlin, 2, 2), o.stored);
         }
         // Offsets that are Points move their octave.
@@ -236,23 +272,25 @@ TEST_F(BitmapDataPixelOpsTest, NoiseAndDissolve) {
         PlayerScript::BitmapDataObject* moved = s.bitmap(8, 8, false);
         Nerith::ScriptInstance* offsets = scene.newLog();
         s.call(offsets, "push", {s.point(3, 0)->toValue()});
-        s.call(plain, "perlinNoise", {s.number(4), s.number(4), s.uint(1), s.integer(5), BitmapScript::boolean(false),
-                                      BitmapScript::boolean(true), s.uint(7), BitmapScript::boolean(false),
-                                      Nerith::kNullObjectValue});
-        s.call(moved, "perlinNoise", {s.number(4), s.number(4), s.uint(1), s.integer(5), BitmapScript::boolean(false),
-                                      BitmapScript::boolean(true), s.uint(7), BitmapScript::boolean(false),
-                                      offsets->toValue()});
+        s.call(
+            plain, "perlinNoise",
+            {s.number(4), s.number(4), s.uint(1), s.integer(5), BitmapScript::boolean(false),
+             BitmapScript::boolean(true), s.uint(7), BitmapScript::boolean(false), Nerith::kNullObjectValue});
+        s.call(moved, "perlinNoise",
+               {s.number(4), s.number(4), s.uint(1), s.integer(5), BitmapScript::boolean(false),
+                BitmapScript::boolean(true), s.uint(7), BitmapScript::boolean(false), offsets->toValue()});
         EXPECT_EQ(BitmapScript::stored(moved, 0, 5), BitmapScript::stored(plain, 3, 5));
 
         // pixelDissolve: a rectangle one pixel wide keeps its seed.
         PlayerScript::BitmapDataObject* column = s.bitmap(1, 10, false, 0);
-        const Nerith::TaggedValue seed =
-            s.call(column, "pixelDissolve", {column->toValue(), s.rect(0, 0, 1, 10)->toValue(),
-                                             s.point(0, 0)->toValue(), s.integer(1234), s.integer(5)});
+        const Nerith::TaggedValue seed = s.call(column, "pixelDissolve",
+                                                {column->toValue(), s.rect(0, 0, 1, 10)->toValue(),
+                                                 s.point(0, 0)->toValue(), s.integer(1234), s.integer(5)});
         EXPECT_EQ(scene.core.valueToInt32(seed), 1234);
         PlayerScript::BitmapDataObject* square = s.bitmap(2, 2, false, 0);
-        s.call(square, "pixelDissolve", {square->toValue(), s.rect(0, 0, 2, 2)->toValue(), s.point(0, 0)->toValue(),
-                                         s.integer(0), s.integer(3), s.uint(0xFF00FF00)});
+        s.call(square, "pixelDissolve",
+               {square->toValue(), s.rect(0, 0, 2, 2)->toValue(), s.point(0, 0)->toValue(), s.integer(0),
+                s.integer(3), s.uint(0xFF00FF00)});
         for (int32_t y = 0; y < 2; y++) {
             for (int32_t x = 0; x < 2; x++) {
                 EXPECT_EQ(BitmapScript::stored(square, x, y), 0xFF00FF00u) << x << "," << y;
@@ -267,7 +305,8 @@ TEST_F(BitmapDataPixelOpsTest, EncodeWritesAtThePositionAndDecodesBack) {
         PlayerScript::BitmapDataObject* bitmap = s.bitmap(7, 5, false, 0);
         for (int32_t y = 0; y < 5; y++) {
             for (int32_t x = 0; x < 7; x++) {
-                s.call(bitmap, "setPixel", {s.integer(x), s.integer(y), s.uint(uint32_t(x * 0x240000 + y * 0x3100 + 7))});
+                s.call(bitmap, "setPixel",
+                       {s.integer(x), s.integer(y), s.uint(uint32_t(x * 0x240000 + y * 0x3100 + 7))});
             }
         }
         Nerith::ScriptInstance* target =
@@ -275,14 +314,15 @@ TEST_F(BitmapDataPixelOpsTest, EncodeWritesAtThePositionAndDecodesBack) {
         Nerith::ByteArray& store = byteArrayStoreOf(target->toValue());
         const uint8_t head[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
         store.write(head, 10);
-        const Nerith::TaggedValue returned =
-            s.call(bitmap, "encode", {s.rect(-3, -3, 20, 20)->toValue(),
-                                      scene.construct(BitmapAbc::PNGEncoderOptions::kClassId, {})->toValue(),
-                                      target->toValue()});
+        const Nerith::TaggedValue returned = s.call(
+            bitmap, "encode",
+            {s.rect(-3, -3, 20, 20)->toValue(),
+             scene.construct(BitmapAbc::PNGEncoderOptions::kClassId, {})->toValue(), target->toValue()});
         EXPECT_EQ(Nerith::scriptObjectOf(returned), target);
         EXPECT_EQ(store.position(), store.length());
         ASSERT_GT(store.length(), 10u);
-        EXPECT_EQ(std::vector<uint8_t>(store.bytes(), store.bytes() + 10), std::vector<uint8_t>(head, head + 10));
+        EXPECT_EQ(std::vector<uint8_t>(store.bytes(), store.bytes() + 10),
+                  std::vector<uint8_t>(head, head + 10));
         SBitmapCore decoded;
         ASSERT_EQ(decodeImageBytes(store.bytes() + 10, store.length() - 10, ImageDecodeOptions{}, decoded),
                   ImageDecodeError::none);
@@ -296,17 +336,19 @@ TEST_F(BitmapDataPixelOpsTest, EncodeWritesAtThePositionAndDecodesBack) {
             }
         }
         // Without a byte array a new one comes back; JPEG XR and JPEG too.
-        for (uint32_t classId : {BitmapAbc::JPEGEncoderOptions::kClassId, BitmapAbc::JPEGXREncoderOptions::kClassId}) {
-            const Nerith::TaggedValue fresh =
-                s.call(bitmap, "encode", {s.rect(0, 0, 7, 5)->toValue(), scene.construct(classId, {})->toValue()});
+        for (uint32_t classId :
+             {BitmapAbc::JPEGEncoderOptions::kClassId, BitmapAbc::JPEGXREncoderOptions::kClassId}) {
+            const Nerith::TaggedValue fresh = s.call(
+                bitmap, "encode", {s.rect(0, 0, 7, 5)->toValue(), scene.construct(classId, {})->toValue()});
             EXPECT_GT(byteArrayStoreOf(fresh).length(), 100u) << classId;
         }
         // 70,000 × 1 is a bitmap for SWF 13 content, but not a JPEG.
         scene.player.rootPlayer()->setSwfVersion(13);
         PlayerScript::BitmapDataObject* wide = s.bitmap(70000, 1, false);
-        const Raised failed = s.raisedByCall(
-            wide, "encode",
-            {s.rect(0, 0, 10, 1)->toValue(), scene.construct(BitmapAbc::JPEGEncoderOptions::kClassId, {})->toValue()});
+        const Raised failed =
+            s.raisedByCall(wide, "encode",
+                           {s.rect(0, 0, 10, 1)->toValue(),
+                            scene.construct(BitmapAbc::JPEGEncoderOptions::kClassId, {})->toValue()});
         EXPECT_EQ(failed.name, "Error");
         EXPECT_EQ(failed.id, 3699);
     });

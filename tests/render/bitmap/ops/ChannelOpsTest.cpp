@@ -26,7 +26,8 @@ TEST(BitmapCopyRects, ClipBothRectanglesTogether) {
     };
     for (const Case& c : cases) {
         SRECT source = c.source, destination{};
-        ASSERT_EQ(clipCopyRects(10, 10, 10, 10, source, c.at, destination), c.left) << c.at.x << "," << c.at.y;
+        ASSERT_EQ(clipCopyRects(10, 10, 10, 10, source, c.at, destination), c.left)
+            << c.at.x << "," << c.at.y;
         if (c.left) {
             EXPECT_TRUE(source.xmin == c.clippedSource.xmin && source.xmax == c.clippedSource.xmax &&
                         source.ymin == c.clippedSource.ymin && source.ymax == c.clippedSource.ymax);
@@ -36,9 +37,12 @@ TEST(BitmapCopyRects, ClipBothRectanglesTogether) {
                         destination.ymax == c.clippedDestination.ymax);
         }
     }
-    SRECT placed = placedRect({INT_MAX - 1, 3}, 5, 4);
-    EXPECT_EQ(placed.xmax, INT_MAX);
-    EXPECT_EQ(placed.ymax, 7);
+    // The changed rectangle: the source's size at the point, saturated.
+    SRECT placed = placedCopyRect({0, 5, 2, 6}, {INT_MAX - 1, 3});
+    EXPECT_TRUE(placed.xmin == INT_MAX - 1 && placed.xmax == INT_MAX && placed.ymin == 3 && placed.ymax == 7);
+    placed = placedCopyRect({INT_MIN, INT_MAX, 0, 1}, {-5, INT_MIN});
+    EXPECT_TRUE(placed.xmin == -5 && placed.xmax == INT_MAX && placed.ymin == INT_MIN &&
+                placed.ymax == INT_MIN + 1);
 }
 
 TEST(BitmapCopyChannel, ChannelSelectorsOnEitherKindOfBitmap) {

@@ -38,19 +38,20 @@ TEST(BitmapNoise, SeedsRangesAndChannels) {
     // The first pixel from seed 1: the states 16807, 282475249, 1622650073.
     OpsTestBitmap first(1, 1, false, 0);
     fillNoise(first.view, {1, 0, 255, 7, false});
-    EXPECT_EQ(first.at(0, 0), 0xFF000000u | (16807 % 256) << 16 | (282475249 % 256) << 8 | (1622650073 % 256));
+    EXPECT_EQ(first.at(0, 0),
+              0xFF000000u | (16807 % 256) << 16 | (282475249 % 256) << 8 | (1622650073 % 256));
 
     struct Case {
         bool transparent;
         NoiseArguments arguments;
-        uint32_t mask;      // bits every pixel must hold as `expected`
+        uint32_t mask;  // bits every pixel must hold as `expected`
         uint32_t expected;
     } cases[] = {
         {false, {9, 200, 100, 7, false}, 0xFFFFFFFF, 0xFFC8C8C8},  // high below low
         {false, {9, 300, 900, 7, false}, 0xFFFFFFFF, 0xFFFFFFFF},  // both cut to 255
         {false, {9, 0, 255, kChannelGreen, false}, 0xFFFF00FF, 0xFF000000},
-        {true, {9, 0, 255, 7, false}, 0xFF000000, 0xFF000000},     // alpha not asked: 255
-        {false, {9, 0, 255, 15, false}, 0xFF000000, 0xFF000000},   // opaque ignores alpha
+        {true, {9, 0, 255, 7, false}, 0xFF000000, 0xFF000000},    // alpha not asked: 255
+        {false, {9, 0, 255, 15, false}, 0xFF000000, 0xFF000000},  // opaque ignores alpha
     };
     for (const Case& c : cases) {
         OpsTestBitmap bitmap(6, 4, c.transparent, 0x12345678);
@@ -77,8 +78,8 @@ TEST(BitmapNoise, SeedsRangesAndChannels) {
     EXPECT_TRUE(someTranslucent);
 }
 
-PerlinNoiseArguments perlinArguments(double base, uint32_t octaves, bool stitch, bool fractal, uint32_t channels,
-                            bool gray = false) {
+PerlinNoiseArguments perlinArguments(double base, uint32_t octaves, bool stitch, bool fractal,
+                                     uint32_t channels, bool gray = false) {
     return {base, base, octaves, 7, stitch, fractal, channels, gray};
 }
 

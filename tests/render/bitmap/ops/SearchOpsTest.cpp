@@ -118,7 +118,8 @@ TEST(BitmapColorBounds, BoxAroundMatchingPixels) {
             bitmap.at(p.x, p.y) = 0xFFFF0000;
         }
         PixelBox box = colorBoundsRect(bitmap.view, c.mask, c.color, c.findColor);
-        EXPECT_TRUE(box.x == c.box.x && box.y == c.box.y && box.width == c.box.width && box.height == c.box.height)
+        EXPECT_TRUE(box.x == c.box.x && box.y == c.box.y && box.width == c.box.width &&
+                    box.height == c.box.height)
             << box.x << "," << box.y << " " << box.width << "x" << box.height;
     }
     // A transparent bitmap looks for the colour as it stores it.
@@ -187,7 +188,8 @@ TEST(BitmapHitTest, RectanglesAndBitmaps) {
         {opaque, opaque, {5, 0}, 1, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(hitTestBitmaps(c.first.view, {0, 0}, 0x80, c.second.view, c.secondAt, c.secondThreshold), c.hit)
+        EXPECT_EQ(hitTestBitmaps(c.first.view, {0, 0}, 0x80, c.second.view, c.secondAt, c.secondThreshold),
+                  c.hit)
             << c.secondAt.x << "," << c.secondAt.y;
     }
 }
@@ -206,7 +208,8 @@ void referenceFill(std::vector<uint32_t>& words, int32_t width, int32_t height, 
         queue.pop_front();
         const SPOINT next[] = {{p.x - 1, p.y}, {p.x + 1, p.y}, {p.x, p.y - 1}, {p.x, p.y + 1}};
         for (SPOINT n : next) {
-            if (n.x >= 0 && n.y >= 0 && n.x < width && n.y < height && words[size_t(n.y) * width + n.x] == seed) {
+            if (n.x >= 0 && n.y >= 0 && n.x < width && n.y < height &&
+                words[size_t(n.y) * width + n.x] == seed) {
                 words[size_t(n.y) * width + n.x] = fill;
                 queue.push_back(n);
             }
