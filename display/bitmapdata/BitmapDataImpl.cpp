@@ -5,6 +5,7 @@
 
 #include "content/SCharacter.h"
 #include "content/images/BitmapSizeLimit.h"
+#include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "display/bitmapdata/BitmapDataCanvas.h"
 #include "display/bitmapdata/BitmapDataUse.h"
@@ -13,6 +14,7 @@
 #include "player/CorePlayer.h"
 #include "render/bitmap/MipChain.h"
 #include "render/software/Canvas.h"
+#include "render/software/RenderHost.h"
 #include "render/software/SurfacePixels.h"
 
 namespace {
@@ -294,4 +296,9 @@ void BitmapDataImpl::updateMemoryAccounting() {
     else
         m_gc->signalDependentDeallocation(m_reportedBytes - bytes, kBitmapDependentMemoryKind);
     m_reportedBytes = bytes;
+}
+
+RenderThreadPool* BitmapDataImpl::renderThreads() const {
+    DisplayList* list = m_player->displayList();
+    return list != nullptr ? list->renderHost().renderThreads() : nullptr;
 }

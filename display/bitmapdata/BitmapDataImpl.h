@@ -35,6 +35,7 @@
 class BitmapCacheItem;
 class Canvas;
 class CorePlayer;
+class RenderThreadPool;
 class SCharacter;
 class SObject;
 namespace TXgc {
@@ -125,6 +126,9 @@ public:
     uint32_t reportedBytes() const { return m_reportedBytes; }
 
     CorePlayer* player() const { return m_player; }
+    // The threads large pixel operations band their rows over (null: the
+    // calling thread alone).
+    RenderThreadPool* renderThreads() const;
 
 private:
     explicit BitmapDataImpl(CorePlayer* player);
