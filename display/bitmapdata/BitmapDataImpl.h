@@ -84,6 +84,9 @@ public:
     uint32_t* pixels() const { return m_pixels; }
     int32_t rowStride() const { return m_rowStride; }
     uint32_t* row(int32_t y) const { return m_pixels + int64_t(y) * m_rowStride; }
+    // The core that drawing the record reads: the record's own pixels, a
+    // pending source's, or none.
+    SBitmapCore* drawableCore();
     // The whole bitmap as a rectangle.
     SRECT bounds() const { return {0, width(), 0, height()}; }
     // The stored word of a straight colour, and back.
