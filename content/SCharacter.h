@@ -140,6 +140,13 @@ public:
     // owns it and releases the data when it goes.
     BitmapDataUse* bitmapUse() const { return m_bitmapUse.get(); }
     void setBitmapUse(std::unique_ptr<BitmapDataUse> use);
+    // How a bitmap shape shows its bitmap: pixelSnapping 1 always, 2 auto,
+    // any other value never; smoothing when drawn at another scale.
+    struct BitmapSettings {
+        uint32_t pixelSnapping = 2;
+        bool smoothing = false;
+    };
+    BitmapSettings bitmapSettings;
 
     // A sound character's record as its event sounds play it, read on
     // first use (CharacterSound::of); the record owns it.

@@ -17,9 +17,11 @@
 #include "display/PlaceInfo.h"
 #include "display/SObject.h"
 #include "display/filters/FilterList.h"
+#include "display/geometry/FixedPoint.h"
 #include "player/CorePlayer.h"
 #include "player/script/ContentScripts.h"
 #include "player/script/PlayerAvmCore.h"
+#include "render/bitmap/SBitmapCore.h"
 #include "render/software/ColorTransform.h"
 
 namespace {
@@ -72,16 +74,20 @@ SCharacter* characterOfId(ScriptPlayer* content, uint16_t id) {
     return content->findCharacter(id);
 }
 
-// A bitmap placed as an image needs a bitmap-data object of the bitmap
-// character; the display list cannot show one yet.
 // The engine record (kind 12) that shows a bitmap character where an image
-// is placed.
+// is placed: its rectangle is the bitmap's, 20 twips a pixel.
 SCharacter* wrapBitmap(ScriptPlayer* content, SCharacter* bitmap) {
     constexpr uint16_t kBitmapShapeId = 0xFFF4;
     constexpr uint16_t kEngineTagCode = 255;
+    constexpr int64_t kPixelTwips = 20;
     SCharacter* shape = SCharacter::create(content, kBitmapShapeId, SCharacter::kBitmapShape, kEngineTagCode);
     shape->setFlags(SCharacter::kEngineMade);
     shape->setShownBitmap(bitmap);
+    if (const SBitmapCore* core = bitmap->bitmapCore()) {
+        shape->bounds = {0, saturateToInt32(core->width() * kPixelTwips), 0,
+                         saturateToInt32(core->height() * kPixelTwips)};
+        shape->edgeBounds = shape->bounds;
+    }
     return shape;
 }
 

@@ -1,12 +1,9 @@
-// The compiled bodies of Bitmap and BitmapData: a Bitmap the engine
-// constructs for a placed image binds its node; one made by script raises
-// Error 1001 until the Bitmap display object is built. BitmapData's
-// constructor runs its native ctor; rect reads width and height through the
+// The compiled bodies of Bitmap and BitmapData: their constructors hand
+// their arguments to the engine; rect reads width and height through the
 // dispatch table, so a subclass's getters count.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "display/BitmapObject.h"
-#include "display/bitmapdata/BitmapDataErrors.h"
 #include "display/geom/GeometryBodies.h"
 #include "player/script/ClassBodies.h"
 #include "vm/exec/CompiledBody.h"
@@ -24,12 +21,10 @@ using Nerith::TaggedValue;
 
 }  // namespace
 
-// super(); a Bitmap made by script (no node bound) is not built yet.
-TaggedValue Bitmap::constructor(ScriptInstance* self, ScriptInstance*, Nerith::String*, bool,
-                                MethodEnv* env) {
+TaggedValue Bitmap::constructor(ScriptInstance* self, ScriptInstance* bitmapData,
+                                Nerith::String* pixelSnapping, bool smoothing, MethodEnv* env) {
     classbodies::constructBase(self, env);
-    if (static_cast<BitmapObject*>(self)->node() == nullptr)
-        bitmapdataerrors::notBuiltYet(self, "zarvo.display.Bitmap made by script");
+    static_cast<BitmapObject*>(self)->construct(bitmapData, pixelSnapping, smoothing);
     return kUndefinedValue;
 }
 

@@ -34,10 +34,12 @@ package zarvo.display {
                                           alphaBitmapData:BitmapData = null, alphaPoint:Point = null,
                                           mergeAlpha:Boolean = false):void;
         public native function dispose():void;
-        public native function draw(source:IBitmapDrawable, matrix:Matrix = null,
+        // source: an IBitmapDrawable; anything else is refused by the native
+        // (ArgumentError 2005), not by a type coercion.
+        public native function draw(source:Object, matrix:Matrix = null,
                                     colorTransform:ColorTransform = null, blendMode:String = null,
                                     clipRect:Rectangle = null, smoothing:Boolean = false):void;
-        public native function drawWithQuality(source:IBitmapDrawable, matrix:Matrix = null,
+        public native function drawWithQuality(source:Object, matrix:Matrix = null,
                                                colorTransform:ColorTransform = null, blendMode:String = null,
                                                clipRect:Rectangle = null, smoothing:Boolean = false,
                                                quality:String = null):void;

@@ -53,6 +53,7 @@ struct SObjectAuxiliaryData;
 struct TransformRecord;
 struct TouchCandidate;
 struct TouchSearch;
+struct VideoFrameSource;
 
 namespace Nerith {
 class ScriptInstance;
@@ -404,6 +405,9 @@ public:
     void setScale9Grid(const SRECT& grid);
     void setClipDepth(uint16_t depth);
     void setRatio(uint16_t ratio);
+    // A video node's pixels and decoder, and its last decoded frame.
+    void setVideoSource(VideoFrameSource* source);
+    void setLastVideoFrame(uint16_t frame);
     void setTabIndex(int32_t index);
     void clearTabIndex() { setTabIndex(-1); }
     // -1 unset (follows the stage), 0 off, 1 on.

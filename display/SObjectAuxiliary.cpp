@@ -43,6 +43,16 @@ void SObject::setRatio(uint16_t ratio) {
         ownAuxiliaryData().ratio = ratio;
 }
 
+void SObject::setVideoSource(VideoFrameSource* source) {
+    if (aux().videoSource != source)
+        ownAuxiliaryData().videoSource = source;
+}
+
+void SObject::setLastVideoFrame(uint16_t frame) {
+    if (aux().lastVideoFrame != frame)
+        ownAuxiliaryData().lastVideoFrame = frame;
+}
+
 void SObject::setTabIndex(int32_t index) {
     if (aux().tabIndex != index)
         ownAuxiliaryData().tabIndex = index;

@@ -12,6 +12,7 @@
 #include "render/software/ColorTransform.h"
 
 class SObject;
+struct VideoFrameSource;
 
 struct SObjectAuxiliaryData {
     // The values every node starts with. Its pointers stay null, so it
@@ -33,4 +34,10 @@ struct SObjectAuxiliaryData {
     uint16_t clipDepth = 0;
     uint16_t ratio = 0;
     uint8_t blendMode = 1;
+    // A video node: the pixels it shows and their decoder (not owned), and
+    // the number of the last embedded frame decoded into them (0xFFFF:
+    // none).
+    static constexpr uint16_t kNoVideoFrame = 0xFFFF;
+    VideoFrameSource* videoSource = nullptr;
+    uint16_t lastVideoFrame = kNoVideoFrame;
 };

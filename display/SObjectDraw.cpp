@@ -13,6 +13,8 @@
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/StaticText.h"
+#include "display/bitmapdraw/BitmapDraw.h"
+#include "display/bitmapdraw/VideoDraw.h"
 #include "display/edges/DrawingCommandBuffer.h"
 #include "player/CorePlayer.h"
 #include "render/software/RColor.h"
@@ -112,9 +114,9 @@ void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, 
     const bool morph = kind == SCharacter::kMorphShape;
     const bool drawn = m_graphics != nullptr && m_graphics->count() != 0 &&
                        (kind == SCharacter::kShape || SCharacter::isSpriteKind(kind));
-    // Sprites and roots draw only script drawing here; edit text, video
-    // and bitmap-data objects their pixels: none of these draw here yet.
-    if (kind != SCharacter::kShape && !morph && !drawn)
+    const bool pixels = kind == SCharacter::kBitmapShape || kind == SCharacter::kVideoStream;
+    // Sprites and roots draw only script drawing here.
+    if (kind != SCharacter::kShape && !morph && !drawn && !pixels)
         return;
     NodeRenderCache* cache = ensureRenderCache();
     if (cache == nullptr)
@@ -123,6 +125,14 @@ void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, 
     // A hit test needs the outline only: no fills are prepared for painting.
     edges.renderTarget = forHitTest ? nullptr : target;
     edges.clipDepth = clipDepth;
+    if (kind == SCharacter::kBitmapShape) {
+        BitmapDraw::draw(*this, state, forHitTest);
+        return;
+    }
+    if (kind == SCharacter::kVideoStream) {
+        VideoDraw::draw(*this, state, forHitTest);
+        return;
+    }
 
     // A shape's own records first, then what script drew over them.
     const SwfStreamParser& source = movie->parser();

@@ -5,6 +5,7 @@
 
 #include "content/SCharacter.h"
 #include "content/images/BitmapSizeLimit.h"
+#include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "display/bitmapdata/BitmapDataCanvas.h"
 #include "display/bitmapdata/BitmapDataUse.h"
@@ -13,6 +14,7 @@
 #include "player/CorePlayer.h"
 #include "render/bitmap/MipChain.h"
 #include "render/software/Canvas.h"
+#include "render/software/RenderHost.h"
 #include "render/software/SurfacePixels.h"
 
 namespace {
@@ -200,6 +202,12 @@ void BitmapDataImpl::dropPendingSource(bool purge, bool forcePurge) {
     m_pendingSource = nullptr;
 }
 
+SBitmapCore* BitmapDataImpl::drawableCore() {
+    if (m_canvas)
+        return this;
+    return m_pendingSource != nullptr ? m_pendingSource->core : nullptr;
+}
+
 uint32_t BitmapDataImpl::storedFromStraight(uint32_t straight) const {
     return m_transparentFormat ? multiplyColorByAlpha(straight | 0xFF000000, straight >> 24)
                                : straight | 0xFF000000;
@@ -251,12 +259,11 @@ void BitmapDataImpl::markChanged(const SRECT& rect, bool notify) {
         BitmapDataUse* use = character != nullptr && character->kind() == SCharacter::kBitmapShape
                                  ? character->bitmapUse()
                                  : nullptr;
-        if (use != nullptr) {
+        // The dirty pass repaints whole nodes: the changed area is kept in
+        // the use for a pass that repaints only that.
+        if (use != nullptr)
             use->addChangedRect(rect);
-            node->setDirty(BitmapDataUse::kPixelsChanged);
-        } else {
-            node->setDirty(SObject::kNeedsRedraw);
-        }
+        node->setDirty(SObject::kNeedsRedraw);
     }
 }
 
@@ -294,4 +301,9 @@ void BitmapDataImpl::updateMemoryAccounting() {
     else
         m_gc->signalDependentDeallocation(m_reportedBytes - bytes, kBitmapDependentMemoryKind);
     m_reportedBytes = bytes;
+}
+
+RenderThreadPool* BitmapDataImpl::renderThreads() const {
+    DisplayList* list = m_player->displayList();
+    return list != nullptr ? list->renderHost().renderThreads() : nullptr;
 }

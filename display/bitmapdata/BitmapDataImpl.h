@@ -35,6 +35,7 @@
 class BitmapCacheItem;
 class Canvas;
 class CorePlayer;
+class RenderThreadPool;
 class SCharacter;
 class SObject;
 namespace TXgc {
@@ -83,6 +84,9 @@ public:
     uint32_t* pixels() const { return m_pixels; }
     int32_t rowStride() const { return m_rowStride; }
     uint32_t* row(int32_t y) const { return m_pixels + int64_t(y) * m_rowStride; }
+    // The core that drawing the record reads: the record's own pixels, a
+    // pending source's, or none.
+    SBitmapCore* drawableCore();
     // The whole bitmap as a rectangle.
     SRECT bounds() const { return {0, width(), 0, height()}; }
     // The stored word of a straight colour, and back.
@@ -125,6 +129,9 @@ public:
     uint32_t reportedBytes() const { return m_reportedBytes; }
 
     CorePlayer* player() const { return m_player; }
+    // The threads large pixel operations band their rows over (null: the
+    // calling thread alone).
+    RenderThreadPool* renderThreads() const;
 
 private:
     explicit BitmapDataImpl(CorePlayer* player);

@@ -99,10 +99,10 @@ public:
     void colorTransform(Nerith::ScriptInstance* rect, Nerith::ScriptInstance* colorTransform);
 
     // ---- Natives: drawing and filters (BitmapDataDrawNatives.cpp) ----
-    void draw(Nerith::ScriptInstance* source, Nerith::ScriptInstance* matrix,
+    void draw(Nerith::TaggedValue source, Nerith::ScriptInstance* matrix,
               Nerith::ScriptInstance* colorTransform, Nerith::String* blendMode,
               Nerith::ScriptInstance* clipRect, bool smoothing);
-    void drawWithQuality(Nerith::ScriptInstance* source, Nerith::ScriptInstance* matrix,
+    void drawWithQuality(Nerith::TaggedValue source, Nerith::ScriptInstance* matrix,
                          Nerith::ScriptInstance* colorTransform, Nerith::String* blendMode,
                          Nerith::ScriptInstance* clipRect, bool smoothing, Nerith::String* quality);
     void applyFilter(Nerith::ScriptInstance* sourceBitmapData, Nerith::ScriptInstance* sourceRect,
@@ -141,6 +141,11 @@ public:
                                    Nerith::ScriptInstance* byteArray);
 
 private:
+    // draw and drawWithQuality; `api` names the method in security errors.
+    void drawWithQualityNamed(Nerith::TaggedValue source, Nerith::ScriptInstance* matrix,
+                              Nerith::ScriptInstance* colorTransform, Nerith::String* blendMode,
+                              Nerith::ScriptInstance* clipRect, bool smoothing, Nerith::String* quality,
+                              const char* api);
     // Gives up the record: detached from script, one reference released.
     void detachImpl();
 

@@ -13,9 +13,6 @@ class SObject;
 
 class BitmapDataUse {
 public:
-    // The change bit a node showing the record gets when only pixels
-    // changed (the changed area is in the use).
-    static constexpr uint32_t kPixelsChanged = 0x8000000;
     // Pixel snapping: never, always, auto.
     enum PixelSnapping : int32_t { kSnapNever = 0, kSnapAlways = 1, kSnapAuto = 2 };
 

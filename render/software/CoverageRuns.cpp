@@ -15,8 +15,18 @@
 #include "render/software/RasterAllocators.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/StackColourCache.h"
+#include "render/software/kernels/LinearLight.h"
 
 using namespace coverage;
+
+namespace {
+
+SpanPixel inLinearLight(SpanPixel pixel) {
+    srgbToLinear(pixel);
+    return pixel;
+}
+
+}  // namespace
 
 void Rasterizer::newRunList() {
     RRun* run = static_cast<RRun*>(m_allocators->runs.alloc());
@@ -157,19 +167,20 @@ SpanPixel Rasterizer::runColourAt(RRun* run, int32_t pixelX) {
     if (!run->stacksDiffer) {
         // Every sub-row's stack is the first one's.
         SpanPixel c = stackColour(run, 0, key);
-        addLanes(sum, linear ? SpanPixel::toLinear(c) : c, uint32_t(run->count));
+        addLanes(sum, linear ? inLinearLight(c) : c, uint32_t(run->count));
         return sum;
     }
     for (int32_t i = run->entries - 1; i >= 0; i--) {
         SpanPixel c = stackColour(run, i, key);
-        addLanes(sum, linear ? SpanPixel::toLinear(c) : c, run->weight[i]);
+        addLanes(sum, linear ? inLinearLight(c) : c, run->weight[i]);
     }
     return sum;
 }
 
 SpanPixel Rasterizer::averageOfSubRows(SpanPixel sum) const {
     if (linearLight && m_aa >= 8) {
-        return SpanPixel::fromLinear(sum, m_aaShift);
+        linearToSrgb(sum, m_aaShift);
+        return sum;
     }
     for (uint16_t& lane : sum.lane) {
         lane = uint16_t(lane >> m_aaShift);
@@ -248,7 +259,8 @@ void Rasterizer::flushPixel(Accumulator& acc) {
         if (linear) {
             SpanPixel sum{
                 {uint16_t(acc.sum[0]), uint16_t(acc.sum[1]), uint16_t(acc.sum[2]), uint16_t(acc.sum[3])}};
-            colour = SpanPixel::fromLinear(sum, shift);
+            linearToSrgb(sum, shift);
+            colour = sum;
         } else {
             for (int k = 0; k < 4; k++) {
                 colour.lane[k] = uint16_t(acc.sum[k] >> shift);

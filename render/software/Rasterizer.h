@@ -119,6 +119,9 @@ public:
     const SRECT& clip() const { return m_clip; }
     const SRECT& bounds() const { return m_bounds; }
     bool preserveDestination() const { return m_preserveDestination; }
+    // Whether what the canvas holds shows below the shapes (true) or they
+    // paint over opaque white; beginPaint and finish set it too.
+    void setPreserveDestination(bool preserve) { m_preserveDestination = preserve; }
     RasterizerAllocators* allocators() const { return m_allocators; }
     int workerCount() const;
 

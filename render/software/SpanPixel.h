@@ -20,13 +20,6 @@ struct alignas(8) SpanPixel {
         return uint32_t(uint8_t(lane[0])) | uint32_t(uint8_t(lane[1])) << 8 |
                uint32_t(uint8_t(lane[2])) << 16 | uint32_t(uint8_t(lane[3])) << 24;
     }
-
-    // A premultiplied pixel in linear light: each colour c / alpha through
-    // the sRGB decoding curve, times alpha, rounded.
-    static SpanPixel toLinear(SpanPixel pixel);
-    // The inverse for a sum of pixels: alpha = sum >> shift; each colour
-    // sum / (alpha · 2^shift) through the sRGB encoding curve, times alpha.
-    static SpanPixel fromLinear(SpanPixel sum, int shift);
 };
 
 constexpr int kMaxSpan = 256;

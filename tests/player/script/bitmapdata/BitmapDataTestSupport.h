@@ -10,6 +10,9 @@
 #include "display/bitmapdata/BitmapDataImpl.h"
 #include "display/bitmapdata/BitmapDataObject.h"
 #include "tests/player/script/events/EventTestSupport.h"
+#include "vm/errors/Exception.h"
+#include "vm/exec/TryFrame.h"
+#include "vm/objects/BuiltinClassTable.h"
 
 namespace player_script_testing {
 
@@ -56,6 +59,25 @@ struct BitmapScript {
     Raised raisedByCall(Nerith::ScriptInstance* target, const char* name,
                         std::initializer_list<Nerith::TaggedValue> args = {}) {
         return raised(scene.core, [&] { call(target, name, args); });
+    }
+    // The builtin error class of what the call raised, by its class id
+    // (kBuiltinClass...); -1 when nothing or something else was raised.
+    int64_t raisedClassOfCall(Nerith::ScriptInstance* target, const char* name,
+                              std::initializer_list<Nerith::TaggedValue> args,
+                              std::initializer_list<uint32_t> classIds) {
+        return Nerith::tryCatch(
+            &scene.core, 0,
+            [&]() -> int64_t {
+                call(target, name, args);
+                return -1;
+            },
+            [&](Nerith::Exception* exception) -> int64_t {
+                for (uint32_t id : classIds) {
+                    if (scene.toplevel->builtinClass(id)->isInstance(exception->value()))
+                        return id;
+                }
+                return -1;
+            });
     }
     uint32_t uintOf(Nerith::TaggedValue value) const { return uint32_t(scene.core.valueToInt32(value)); }
     double numberOf(Nerith::TaggedValue value) const { return scene.core.valueToNumber(value); }
