@@ -218,6 +218,17 @@ TEST_F(BitmapDataPixelOpsTest, SearchResults) {
                 s.call(clear, "hitTest", {s.point(0, 0)->toValue(), s.uint(0x80), h.second, h.secondAt});
             EXPECT_EQ(scene.core.valueToBoolean(answer), h.hit);
         }
+        // A Bitmap stands for the BitmapData it shows; one showing none is
+        // no BitmapData.
+        auto* shown = scene.newDisplayObject(BitmapAbc::Bitmap::kClassId);
+        const auto hitsShown = [&] {
+            return s.call(clear, "hitTest",
+                          {s.point(0, 0)->toValue(), s.uint(0x80), shown->toValue(), s.point(1, 1)->toValue()});
+        };
+        EXPECT_EQ(raised(scene.core, hitsShown).id, 2005);
+        scene.toplevel->setPublicProperty(shown->toValue(), scene.core.internCString("bitmapData"),
+                                          solid->toValue());
+        EXPECT_TRUE(scene.core.valueToBoolean(hitsShown()));
     });
 }
 
