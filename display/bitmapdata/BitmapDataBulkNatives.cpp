@@ -3,6 +3,9 @@
 // setVector, histogram and colorTransform. Script values are straight
 // colours; the record stores them premultiplied when transparent.
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 
 #include "display/bitmapdata/BitmapDataCanvas.h"
@@ -11,6 +14,7 @@
 #include "display/bitmapdata/BitmapDataImpl.h"
 #include "display/bitmapdata/BitmapDataObject.h"
 #include "display/geom/ScriptGeometry.h"
+#include "display/geometry/FixedPoint.h"
 #include "render/software/Canvas.h"
 #include "render/software/ColorTransform.h"
 #include "render/software/RenderThreadPool.h"
@@ -60,6 +64,55 @@ bool needsSourceCopy(const SRECT& source, SPOINT to, RenderThreadPool* threads) 
                             int32_t(int64_t(to.y) + (source.ymax - source.ymin))};
     return threads != nullptr && threads->processorCount() >= 2 && area > kBandedBlitPixels &&
            overlapsWithEdges(source, destination);
+}
+
+// The fast path of copyPixels between canvases of one format in replace
+// mode without an alpha bitmap: blitCanvasRect's kernel stores each source
+// word as it is then, so whole rows are copied (the same bytes). The
+// destination rectangle written goes to `changed`.
+void copyRowsOfOneFormat(Canvas& source, Canvas& destination, SRECT from, SPOINT to, SRECT& changed) {
+    SRECT into{to.x, saturateToInt32(int64_t(to.x) + (int64_t(from.xmax) - from.xmin)), to.y,
+               saturateToInt32(int64_t(to.y) + (int64_t(from.ymax) - from.ymin))};
+    if (!clipBlitRects(source.width(), source.height(), destination, from, into))
+        return;
+    const size_t rowBytes = size_t(from.xmax - from.xmin) * 4;
+    for (int32_t row = 0; row < from.ymax - from.ymin; row++) {
+        int32_t stride = 0;
+        const uint8_t* read = canvasPixelAddress(source, SPOINT{from.xmin, from.ymin + row}, stride);
+        uint8_t* write = canvasPixelAddress(destination, SPOINT{into.xmin, into.ymin + row}, stride);
+        std::memmove(write, read, rowBytes);
+    }
+    changed = into;
+}
+
+// One row of `count` words set to `word`, four at a time where SSE2 is
+// the baseline.
+void fillWords(uint32_t* out, int32_t count, uint32_t word) {
+    int32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(int32_t(word));
+    for (; x + 16 <= count; x += 16) {
+        auto* at = reinterpret_cast<__m128i*>(out + x);
+        _mm_storeu_si128(at, four);
+        _mm_storeu_si128(at + 1, four);
+        _mm_storeu_si128(at + 2, four);
+        _mm_storeu_si128(at + 3, four);
+    }
+    for (; x + 4 <= count; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), four);
+#endif
+    for (; x < count; x++)
+        out[x] = word;
+}
+
+// fillCanvasRect's result for a 32-bit canvas, a row at a time.
+void fillRows(BitmapDataImpl& impl, const SRECT& area, uint32_t stored) {
+    SRECT clipped;
+    srectIntersect(clipped, area, impl.bounds());
+    if (clipped.isEmpty() || clipped.xmin >= clipped.xmax || clipped.ymin >= clipped.ymax)
+        return;
+    for (int32_t y = clipped.ymin; y < clipped.ymax; y++)
+        fillWords(impl.row(y) + clipped.xmin, clipped.xmax - clipped.xmin, stored);
 }
 
 uint32_t byteSwapped(uint32_t word) {
@@ -114,10 +167,14 @@ void BitmapDataObject::copyPixels(Nerith::ScriptInstance* sourceBitmapData,
         from = SRECT{0, inside.xmax - inside.xmin, 0, inside.ymax - inside.ymin};
         sourceCanvas = temporary.get();
     }
-    BlitSource blit(*sourceCanvas);
     SRECT changed = SRECT::empty();
-    blitCanvasRect(blit, *impl.canvas(), from, to, mask, mask != nullptr ? &maskPoint : nullptr, !mergeAlpha,
-                   &changed, threads);
+    if (!mergeAlpha && mask == nullptr && sourceCanvas->pixelFormat() == impl.canvas()->pixelFormat()) {
+        copyRowsOfOneFormat(*sourceCanvas, *impl.canvas(), from, to, changed);
+    } else {
+        BlitSource blit(*sourceCanvas);
+        blitCanvasRect(blit, *impl.canvas(), from, to, mask, mask != nullptr ? &maskPoint : nullptr,
+                       !mergeAlpha, &changed, threads);
+    }
     if (temporary)
         temporary->unlock(0);
     if (!changed.isEmpty())
@@ -129,7 +186,7 @@ void BitmapDataObject::fillRect(Nerith::ScriptInstance* rect, uint32_t color) {
     if (rect == nullptr)
         errors::nullParameter(this, "rect");
     const SRECT area = roundRectangleToSRECT(rect);
-    fillCanvasRect(impl.canvas(), area, impl.storedFromStraight(color));
+    fillRows(impl, area, impl.storedFromStraight(color));
     impl.markChanged(area, true);
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "render/software/Canvas.h"
+#include "render/software/SurfacePixels.h"
 #include "tests/player/script/bitmapdata/BitmapDataTestSupport.h"
 #include "vm/library/collections/VectorClass.h"
 #include "vm/library/collections/VectorObject.h"
@@ -173,6 +175,43 @@ TEST_F(BitmapDataBulkTest, ShortInputsAndHugeCountsRaise) {
             2007);
         EXPECT_EQ(s.raisedByCall(bitmap, "fillRect", {Nerith::kNullObjectValue, s.uint(0)}).id, 2007);
         EXPECT_EQ(s.raisedByCall(bitmap, "setVector", {rect, Nerith::kNullObjectValue}).id, 2007);
+    });
+}
+
+// copyPixels between bitmaps of one format in replace mode copies rows and
+// fillRect fills rows itself: the bytes are those of the general blit and
+// fill of the canvases.
+TEST_F(BitmapDataBulkTest, RowCopiesAndFillsWriteTheBytesOfTheCanvasKernels) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        BitmapScript s{scene};
+        uint32_t seed = 12345;
+        const auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return seed >> 8;
+        };
+        for (const bool transparent : {true, false}) {
+            PlayerScript::BitmapDataObject* source = s.bitmap(37, 9, transparent, 0);
+            for (int32_t y = 0; y < 9; y++) {
+                for (int32_t x = 0; x < 37; x++)
+                    s.call(source, "setPixel32",
+                           {s.integer(x), s.integer(y), s.uint(next() | (next() << 24))});
+            }
+            PlayerScript::BitmapDataObject* fast = s.bitmap(23, 11, transparent, 0x80402010);
+            PlayerScript::BitmapDataObject* general = s.bitmap(23, 11, transparent, 0x80402010);
+            s.call(fast, "copyPixels",
+                   {source->toValue(), s.rect(-3, 2, 30, 9)->toValue(), s.point(-1, 4)->toValue()});
+            BlitSource blit(*source->impl()->canvas());
+            blitCanvasRect(blit, *general->impl()->canvas(), SRECT{-3, 27, 2, 11}, SPOINT{-1, 4}, nullptr,
+                           nullptr, true, nullptr, nullptr);
+            s.call(fast, "fillRect", {s.rect(3, -2, 17, 5)->toValue(), s.uint(0x9A123456)});
+            fillCanvasRect(general->impl()->canvas(), SRECT{3, 20, -2, 3},
+                           fast->impl()->storedFromStraight(0x9A123456));
+            for (int32_t y = 0; y < 11; y++) {
+                for (int32_t x = 0; x < 23; x++)
+                    ASSERT_EQ(BitmapScript::stored(fast, x, y), BitmapScript::stored(general, x, y))
+                        << transparent << " at " << x << ", " << y;
+            }
+        }
     });
 }
 
