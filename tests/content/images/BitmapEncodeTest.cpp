@@ -225,6 +225,23 @@ TEST(BitmapEncode, JpegXrDecodesThroughTheLoader) {
             ASSERT_EQ(coreWordAt(core, x, y) >> 24, transparent.view.at(x, y) >> 24) << x << "," << y;
         }
     }
+    // Premultiplied colours come back as they went (lossless), not
+    // multiplied by their alpha a second time.
+    std::vector<uint32_t> translucent(6 * 4);
+    for (size_t i = 0; i < translucent.size(); i++) {
+        const uint32_t a = 0x30 + uint32_t(i) * 8;
+        translucent[i] = a << 24 | (a / 2) << 16 | (a / 3) << 8 | a;
+    }
+    const BitmapPixels view{translucent.data(), 6, 6, 4, true};
+    EncodeTestOutput lossless;
+    ASSERT_TRUE(encodeBitmapAsJpegXr(view, {0, 6, 0, 4}, {0, 3, 0}, lossless));
+    SBitmapCore back;
+    decodeEncodedFile(lossless.bytes, back);
+    for (int32_t y = 0; y < 4; y++) {
+        for (int32_t x = 0; x < 6; x++) {
+            ASSERT_EQ(coreWordAt(back, x, y), view.at(x, y)) << x << "," << y;
+        }
+    }
 }
 
 }  // namespace
