@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "content/ScriptPlayer.h"
+#include "display/bitmapdata/BitmapDataUse.h"
 #include "media/audio/CharacterSound.h"
 #include "memory/GCBase.h"
 #include "memory/SystemMalloc.h"
@@ -18,6 +19,7 @@ SCharacter::SCharacter(ScriptPlayer* movie, uint16_t id, uint8_t kind, uint16_t 
     : m_movie(movie), m_id(id), m_kind(kind), m_tagCode(tagCode) {}
 
 SCharacter::~SCharacter() {
+    setBitmapUse(nullptr);
     clearGeometryCache();
     TXgc::systemFree(m_exportName);
     TXgc::systemFree(videoFrames);
@@ -25,6 +27,12 @@ SCharacter::~SCharacter() {
 
 void SCharacter::setBitmapCore(std::unique_ptr<SBitmapCore> core) {
     m_bitmapCore = std::move(core);
+}
+
+void SCharacter::setBitmapUse(std::unique_ptr<BitmapDataUse> use) {
+    if (m_bitmapUse)
+        m_bitmapUse->release();
+    m_bitmapUse = std::move(use);
 }
 
 void SCharacter::setSound(std::unique_ptr<CharacterSound> sound) {

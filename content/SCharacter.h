@@ -14,6 +14,7 @@
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 
+class BitmapDataUse;
 class CharacterSound;
 class GeometryCacheTable;
 class GpuGeometry;
@@ -135,6 +136,10 @@ public:
     // where an image is placed) shows, or null.
     SCharacter* shownBitmap() const { return m_shownBitmap; }
     void setShownBitmap(SCharacter* bitmap) { m_shownBitmap = bitmap; }
+    // A bitmap shape's use of the bitmap data it shows, or null; the record
+    // owns it and releases the data when it goes.
+    BitmapDataUse* bitmapUse() const { return m_bitmapUse.get(); }
+    void setBitmapUse(std::unique_ptr<BitmapDataUse> use);
     // How a bitmap shape shows its bitmap: pixelSnapping 1 always, 2 auto,
     // any other value never; smoothing when drawn at another scale.
     struct BitmapSettings {
@@ -170,6 +175,7 @@ private:
     char* m_exportName = nullptr;
     std::unique_ptr<SBitmapCore> m_bitmapCore;
     TXgc::GCMember<SCharacter> m_shownBitmap;
+    std::unique_ptr<BitmapDataUse> m_bitmapUse;
     std::unique_ptr<CharacterSound> m_sound;
     // The resource cache's eviction of one entry.
     static void evictGeometry(void* character, GpuResource* entry);

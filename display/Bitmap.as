@@ -1,13 +1,16 @@
-// Bitmap: an image shown in the display list. So far the Bitmap of a placed
-// image (a loaded image's content) and the bitmap data it shows; drawing and
-// the rest of its members come with the bitmap display classes.
+// Bitmap: a BitmapData shown in the display list, with its pixel snapping
+// and smoothing.
 
 package zarvo.display {
     [native(class = "BitmapClass", instance = "BitmapObject", gc = "exact")]
     public class Bitmap extends DisplayObject {
-        // Error 1001 for a Bitmap made by script (not built yet).
         public function Bitmap(bitmapData:BitmapData = null, pixelSnapping:String = "auto",
                                smoothing:Boolean = false);
         public native function get bitmapData():BitmapData;
+        public native function set bitmapData(value:BitmapData):void;
+        public native function get pixelSnapping():String;
+        public native function set pixelSnapping(value:String):void;
+        public native function get smoothing():Boolean;
+        public native function set smoothing(value:Boolean):void;
     }
 }

@@ -1,19 +1,16 @@
-// BitmapClass and BitmapObject, BitmapDataClass and BitmapDataObject: the
-// engine sides of zarvo.display.Bitmap and BitmapData as far as a placed
-// image needs them: the Bitmap of a node that shows a bitmap character (an
-// engine record of kind 12) and the data of that character, with its size
-// and alpha. Drawing and the other members come with the bitmap display
-// classes.
+// BitmapClass and BitmapObject: the engine side of zarvo.display.Bitmap.
+// The object holds the BitmapData it shows; its display node's character
+// (a bitmap shape, kind 12) holds the BitmapDataUse that links the node to
+// the shown pixel record and carries pixel snapping and smoothing.
 #pragma once
 
 #include <cstdint>
 
 #include "display/DisplayObject.h"
-#include "memory/GCMember.h"
+#include "display/bitmapdata/BitmapDataObject.h"
 #include "memory/RCMember.h"
 
-class SBitmapCore;
-class SCharacter;
+class BitmapDataUse;
 
 namespace PlayerScript {
 
@@ -23,48 +20,33 @@ public:
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
 };
 
-class BitmapDataObject;
-
 class BitmapObject final : public DisplayObject {
 public:
     using DisplayObject::DisplayObject;
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
+    // What the script constructor does: the instance's own setup (a node
+    // placed by the timeline shows its bitmap; a class bound to an
+    // embedded bitmap shows that bitmap), then the three arguments.
+    void construct(Nerith::ScriptInstance* bitmapData, Nerith::String* pixelSnapping, bool smoothing);
+
     // ---- Natives ----
-    // The data of the bitmap character the node shows, made on first use.
-    Nerith::ScriptInstance* get_bitmapData();
+    Nerith::ScriptInstance* get_bitmapData() { return m_bitmapData.value(); }
+    // ArgumentError 2015 for a BitmapData without pixel record; null shows
+    // an empty bitmap. A new BitmapData resets snapping and smoothing.
+    void set_bitmapData(Nerith::ScriptInstance* value);
+    // "never", "always" or "auto"; null without a node.
+    Nerith::String* get_pixelSnapping();
+    void set_pixelSnapping(Nerith::String* value);
+    bool get_smoothing();
+    void set_smoothing(bool value);
 
 private:
+    // The instance setup that precedes the script constructor's arguments.
+    void bindOwnBitmap();
+    BitmapDataUse* use() const;
+
     TXgc::RCMember<BitmapDataObject> m_bitmapData;
-};
-
-class BitmapDataClass final : public Nerith::ClassClosure {
-public:
-    explicit BitmapDataClass(Nerith::DispatchTable* classTable);
-    static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
-    // A new BitmapData of the character's pixels.
-    BitmapDataObject* createForCharacter(SCharacter* bitmap);
-};
-
-class BitmapDataObject final : public Nerith::ScriptInstance {
-public:
-    BitmapDataObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
-    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
-
-    // ---- Natives ----
-    // The pixel size and alpha of the character's core; 0 and false
-    // without one.
-    int32_t get_width();
-    int32_t get_height();
-    bool get_transparent();
-
-    // The pixel store the data holds, or null: what bitmap fills draw.
-    SBitmapCore* core() const;
-    SCharacter* character() const { return m_character; }
-    void setCharacter(SCharacter* bitmap) { m_character = bitmap; }
-
-private:
-    TXgc::GCMember<SCharacter> m_character;
 };
 
 }  // namespace PlayerScript

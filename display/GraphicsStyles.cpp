@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/BitmapObject.h"
+#include "display/bitmapdata/BitmapDataImpl.h"
+#include "display/bitmapdata/BitmapDataObject.h"
 #include "display/GraphicsObject.h"
 #include "display/SObject.h"
 #include "display/edges/DrawingCommandBuffer.h"
@@ -148,8 +149,10 @@ void GraphicsObject::bitmapFill(Nerith::ScriptInstance* bitmap, Nerith::ScriptIn
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     if (bitmap == nullptr)
         toplevel->throwNullParameterError("bitmap");
-    // The parameter is typed BitmapData: the call has checked the class.
-    SBitmapCore* core = static_cast<BitmapDataObject*>(bitmap)->core();
+    // The parameter is typed BitmapData: the call has checked the class. A
+    // disposed bitmap has no pixels to fill with.
+    BitmapDataImpl* impl = static_cast<BitmapDataObject*>(bitmap)->impl();
+    SBitmapCore* core = impl != nullptr ? impl->drawableCore() : nullptr;
     DrawingCommandBuffer* drawing = ensureDrawing();
     if (drawing == nullptr || core == nullptr)
         return;

@@ -376,6 +376,7 @@ int32_t JxrContainer::writeDirectory() {
     auto valueField = [&](int entry) { return directory + 2 + 12 * entry + 8; };
     m_byteCountPosition = valueField(4);
     m_alphaOffsetPosition = m_hasAlphaPlane ? valueField(5) : 0;
+    m_alphaByteCountPosition = m_hasAlphaPlane ? valueField(6) : 0;
     writeU16(uint16_t(entries));
     const struct {
         uint16_t tag;
@@ -411,5 +412,14 @@ int32_t JxrContainer::finishImage() {
         patchU32(m_alphaOffsetPosition, uint32_t(end));
     m_output.seek(end, 0);
     m_alphaStart = end;
+    return 0;
+}
+
+int32_t JxrContainer::finishAlphaPlane() {
+    if (m_error != 0)
+        return m_error;
+    if (!m_hasAlphaPlane || m_output.length() <= m_alphaStart)
+        return fail(kMalformed);
+    patchU32(m_alphaByteCountPosition, uint32_t(m_output.length() - m_alphaStart));
     return 0;
 }

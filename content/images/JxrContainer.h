@@ -70,6 +70,9 @@ public:
     // byte count (and the alpha plane's offset) patched, the stream at the
     // even end where an alpha plane would start.
     int32_t finishImage();
+    // After the codec wrote the alpha plane at alphaStart(): its byte count
+    // patched.
+    int32_t finishAlphaPlane();
     int32_t codedImageOffset() const { return m_codedImageOffset; }
     int32_t alphaStart() const { return m_alphaStart; }
     JxrMemoryStream& output() { return m_output; }
@@ -105,6 +108,7 @@ private:
     JxrMemoryStream m_output;
     int32_t m_byteCountPosition = 0;
     int32_t m_alphaOffsetPosition = 0;
+    int32_t m_alphaByteCountPosition = 0;
     int32_t m_codedImageOffset = 0;
     int32_t m_alphaStart = 0;
     bool m_hasAlphaPlane = false;

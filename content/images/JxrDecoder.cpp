@@ -69,6 +69,8 @@ struct JxrLayout {
     uint32_t imageLength = 0;
     const uint8_t* alpha = nullptr;
     uint32_t alphaLength = 0;
+    // The colours were coded premultiplied (32bppPBGRA).
+    bool premultiplied = false;
 };
 
 bool within(size_t size, uint32_t offset, uint32_t length) {
@@ -89,6 +91,7 @@ ImageDecodeError readLayout(const uint8_t* data, size_t size, JxrLayout& layout)
     layout.imageLength = container->imageByteCount(0);
     const uint32_t alphaOffset = container->alphaOffset(0);
     layout.alphaLength = container->alphaByteCount(0);
+    layout.premultiplied = container->pixelFormatIndex(0) == JxrContainer::kFormat32bppPbgra;
     if (container->lastError() != 0 || !within(size, offset, layout.imageLength))
         return ImageDecodeError::badHeader;
     layout.image = data + offset;
@@ -238,7 +241,12 @@ ImageDecodeError decodeJpegXr(const uint8_t* data, size_t size, const ImageDecod
             }
             if (alpha)
                 a = alpha[y * width + x];
-            if (a != 0xFF) {
+            if (layout.premultiplied) {
+                // Lossy coding may leave a colour above its alpha.
+                red = std::min(red, a);
+                green = std::min(green, a);
+                blue = std::min(blue, a);
+            } else if (a != 0xFF) {
                 red = red * a >> 8;
                 green = green * a >> 8;
                 blue = blue * a >> 8;

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "content/images/EncoderPixels.h"
+
 // Where the file goes. The IDAT length is written last, by seeking back.
 class PngOutputStream {
 public:
@@ -21,16 +23,8 @@ public:
     virtual bool finish() = 0;
 };
 
-// The rectangle to encode: its first pixel, the source's row bytes, its size,
-// and whether the pixels carry premultiplied alpha (else the fourth byte
-// has no meaning and the image is opaque).
-struct PngEncoderPixels {
-    const uint8_t* first = nullptr;
-    int64_t rowBytes = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    bool premultipliedAlpha = false;
-};
+// The rectangle to encode, as every encoder here takes it.
+using PngEncoderPixels = EncoderPixels;
 
 class PngEncoder {
 public:

@@ -3,6 +3,8 @@
 #include "content/SCharacter.h"
 #include "display/NodeRenderCache.h"
 #include "display/SObject.h"
+#include "display/bitmapdata/BitmapDataImpl.h"
+#include "display/bitmapdata/BitmapDataUse.h"
 #include "display/bitmapdraw/BitmapFillMatrix.h"
 #include "display/bitmapdraw/BitmapPlacement.h"
 #include "display/edges/RectEdges.h"
@@ -17,9 +19,19 @@ namespace {
 
 constexpr int32_t kPixelTwips = 20;
 
+// A node with a script object shows its bitmap data's pixels; one without
+// (legacy content) its bitmap character's.
 SBitmapCore* shownCore(const SCharacter& shape) {
+    if (const BitmapDataUse* use = shape.bitmapUse())
+        return use->impl->drawableCore();
     SCharacter* bitmap = shape.shownBitmap();
     return bitmap != nullptr ? bitmap->bitmapCore() : nullptr;
+}
+
+SCharacter::BitmapSettings shownSettings(const SCharacter& shape) {
+    if (const BitmapDataUse* use = shape.bitmapUse())
+        return {uint32_t(use->pixelSnapping), use->smoothing};
+    return shape.bitmapSettings;
 }
 
 // The fill's map from canvas pixels to bitmap pixels, with the matrix's
@@ -62,7 +74,7 @@ void BitmapDraw::draw(SObject& node, const TransformRecord& state, bool forHitTe
     }
     Rasterizer* target = edges.renderTarget;
     const int32_t aa = target != nullptr ? target->aa() : 1;
-    const SCharacter::BitmapSettings& settings = shape->bitmapSettings;
+    const SCharacter::BitmapSettings settings = shownSettings(*shape);
 
     RColor* fill = new RColor();
     *edges.colourRingEnd() = fill;

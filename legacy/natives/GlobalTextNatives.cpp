@@ -11,6 +11,7 @@
 #include "legacy/natives/NativeDispatchers.h"
 #include "legacy/natives/ParseIntegerText.h"
 #include "legacy/natives/ValueNativeSupport.h"
+#include "legacy/xml/XMLNodeImpl.h"
 #include "memory/SystemMalloc.h"
 #include "platform/ios/system/SystemTextEncoding.h"
 #include "player/CorePlayer.h"
@@ -62,29 +63,6 @@ void unescapeGlobalText(NativeCallInfo* call, const char* text) {
 
 // The five characters XML text may not hold as they are, as entity
 // references; the same record when it holds none.
-StringRep16* escapeXMLUnits(CorePlayer* player, StringRep16* text) {
-    const char16_t* units = text->getUTF16();
-    std::u16string out;
-    bool changed = false;
-    for (int32_t i = 0; i < text->length(); i++) {
-        const char16_t* entity = units[i] == u'"'    ? u"&quot;"
-                                 : units[i] == u'&'  ? u"&amp;"
-                                 : units[i] == u'\'' ? u"&apos;"
-                                 : units[i] == u'<'  ? u"&lt;"
-                                 : units[i] == u'>'  ? u"&gt;"
-                                                     : nullptr;
-        changed = changed || entity != nullptr;
-        if (entity != nullptr)
-            out += entity;
-        else
-            out += units[i];
-    }
-    if (!changed)
-        return text;
-    return StringRep16::fromUTF16N(player->recordHost(), out.c_str(), int32_t(out.size()),
-                                   text->isLegacy() ? 5 : 6);
-}
-
 double parseFloatText(const char* text) {
     double value = std::numeric_limits<double>::quiet_NaN();
     parseDecimalNumber(text, &value, false);
@@ -98,7 +76,7 @@ void GlobalTextNatives::dispatch(NativeCallInfo* call) {
     if (call->argc < 1)
         return;
     if (call->methodIndex == kGlobalEscapeXML) {
-        call->result.setStringRep(escapeXMLUnits(player, player->atomToStringRep(call->argv[0])));
+        call->result.setStringRep(escapeXMLText(player, player->atomToStringRep(call->argv[0])));
         return;
     }
     char* text = argumentText(call, 0);

@@ -69,6 +69,8 @@ Nerith::ScriptInstance* createScriptObjectForNode(PlayerAvmCore* core, SObject* 
 // root node placed without it (the player's own root content) gets it
 // here, with the content's root name ("root1", "root2", ...).
 SCharacter* rootMovieCharacter(PlayerAvmCore* core, ScriptPlayer* content);
+// The content whose code runs, else the toplevel's root content.
+ScriptPlayer* runningContent(PlayerToplevel* toplevel);
 // The display node of a display object made by script: of `character`, or
 // else the content's empty sprite (id 65530, made once); under `parent`
 // when given. `toplevel` none: the object's class's.

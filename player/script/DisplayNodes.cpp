@@ -33,11 +33,6 @@ constexpr uint16_t kScriptSpriteId = 65530;
 // The empty shape that shapes made by script show.
 constexpr uint16_t kScriptShapeId = 65528;
 
-// The content whose code runs, else the root content.
-ScriptPlayer* runningContent(PlayerToplevel* toplevel) {
-    PlayerCodeContext* running = toplevel->currentPlayerContext();
-    return running != nullptr && running->content() != nullptr ? running->content() : toplevel->getRootContent();
-}
 
 // The class of a placed node whose character no SymbolClass linked; null for
 // kinds without script objects. Video comes with its subsystem: Error 1001
@@ -152,6 +147,11 @@ Nerith::ScriptInstance* createScriptObjectForNode(PlayerAvmCore* core, SObject* 
     core->setNodeBeingBound(nullptr);
     core->setCurrentDispatchTarget(savedTarget);
     return object;
+}
+
+ScriptPlayer* runningContent(PlayerToplevel* toplevel) {
+    PlayerCodeContext* running = toplevel->currentPlayerContext();
+    return running != nullptr && running->content() != nullptr ? running->content() : toplevel->getRootContent();
 }
 
 SObject* createDisplayNode(PlayerAvmCore* core, Nerith::ScriptInstance* object, SCharacter* character,

@@ -15,12 +15,15 @@ enum PlayerErrorId : int32_t {
     kErrorTooFewArguments = 2001,
     kErrorParameterOfWrongType = 2005,
     kErrorFieldHasStyleSheet = 2009,
+    kErrorInvalidBitmapData = 2015,
     kErrorParameterNegative = 2027,
     kErrorStreamNotOpen = 2029,
     kErrorCalledInWrongSequence = 2037,
     kErrorUnhandledEvent = 2044,
     kErrorSandboxAccessDenied = 2047,
     kErrorInvalidSound = 2068,
+    kErrorFilterOperationRefused = 2077,
+    kErrorBitmapClassNotBitmapCharacter = 2079,
     kErrorStageAccessDenied = 2070,
     kErrorEventDispatchRecursion = 2094,
     kErrorXmlNotAChild = 2102,
@@ -29,7 +32,9 @@ enum PlayerErrorId : int32_t {
     kErrorInvalidSwf = 2136,
     kErrorRichTextUnreadable = 2138,
     kErrorExtensionContextDisposed = 3501,
+    kErrorOperationFailed = 3699,
     kErrorFrameLabelListener = 3722,
+    kErrorSharedByteArrayRefused = 3735,
 };
 
 }  // namespace PlayerScript

@@ -91,6 +91,8 @@ public:
     // Makes the core a permanently locked view of a canvas's pixels (none
     // without a canvas). Pixels and levels of the core's own are freed.
     void wrapCanvas(Canvas* canvas, int32_t width, int32_t height);
+    // Lets a view have half-size levels (bitmap data a display node shows).
+    void allowMips() { m_noMips = false; }
     // Takes over the pixels, palette, format, size and alpha of another core
     // (a decode done elsewhere, such as on a worker thread), which is left
     // without pixels. Pixels of the core's own are freed; the counts are

@@ -195,8 +195,13 @@ TEST_F(LoaderClassTest, APngFromBytesBecomesABitmapThenAnEmptyArrayUnloadsItAndR
         EXPECT_EQ(core.valueToNumber(get(toplevel, data, "width")), 3);
         EXPECT_EQ(core.valueToNumber(get(toplevel, data, "height")), 2);
         EXPECT_TRUE(get(toplevel, data, "transparent") == Nerith::kTrueValue);
-        EXPECT_EQ(raised(core, [&] { call(toplevel, data, "getPixel32", {core.intToValue(0), core.intToValue(0)}); }).id,
-                  1001);
+        // The loaded image's pixels, straight through the BitmapData (red 200
+        // comes back 199 from premultiplied storage).
+        for (const int32_t y : {0, 1}) {
+            const Nerith::TaggedValue pixel =
+                call(toplevel, data, "getPixel32", {core.intToValue(2), core.intToValue(y)});
+            EXPECT_EQ(uint32_t(core.valueToInt32(pixel)), 0x80C76432u) << y;
+        }
         EXPECT_EQ(textOf(core, get(toplevel, info, "contentType")), "image/png");
         EXPECT_EQ(core.valueToNumber(get(toplevel, info, "width")), 3);
         EXPECT_EQ(core.valueToNumber(get(toplevel, info, "height")), 2);

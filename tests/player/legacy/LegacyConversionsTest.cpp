@@ -1,5 +1,5 @@
 // The player's conversions of legacy values: to numbers, integers and
-// interned text, and the cache of number texts.
+// interned text, the cache of number texts, and arrays read as numbers.
 #include <cmath>
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "memory/SystemMalloc.h"
+#include "player/legacy/LegacyNumberArray.h"
 #include "player/util/StringRep16.h"
 #include "tests/player/PlayerTestSupport.h"
 
@@ -147,6 +148,36 @@ TEST_F(LegacyConversionsTest, SmallIntegerTextsAreCached) {
         EXPECT_EQ(player.intToStringAtom(1000000).tag(), ScriptAtom::kTagName);
         EXPECT_EQ(cache.count(), 125) << "1000000 is not cached";
         EXPECT_EQ(nameText(player.intToStringAtom(1000000)), "1000000");
+    }));
+}
+
+}  // namespace
+}  // namespace player_testing
+
+namespace player_testing {
+namespace {
+
+using LegacyNumberArrayTest = PlayerTest;
+
+TEST_F(LegacyNumberArrayTest, ElementsAsFloatsAndZerosPastTheLength) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        ScriptObject* array = player.newArray(3);
+        array->pushElement(ScriptAtom::integer(3), 0);
+        array->pushElement(player.newStringAtom("0.5"), 0);
+        ScriptAtom third;
+        third.setDouble(&player, -1.25);
+        array->pushElement(third, 0);
+        float out[5] = {9, 9, 9, 9, 9};
+        ASSERT_TRUE(readLegacyNumberArray(player, ScriptAtom::ofObject(array), out, 5));
+        EXPECT_EQ(out[0], 3.0f);
+        EXPECT_EQ(out[1], 0.5f);
+        EXPECT_EQ(out[2], -1.25f);
+        EXPECT_EQ(out[3], 0.0f);
+        EXPECT_EQ(out[4], 0.0f);
+        // Only objects are read.
+        EXPECT_FALSE(readLegacyNumberArray(player, ScriptAtom::integer(4), out, 5));
+        EXPECT_FALSE(readLegacyNumberArray(player, player.newStringAtom("1,2"), out, 5));
+        EXPECT_EQ(out[0], 3.0f) << "left alone";
     }));
 }
 
