@@ -24,6 +24,8 @@ FontCharacter* FontCharacter::create(ScriptPlayer* movie, uint16_t id, uint16_t 
 }
 
 FontCharacter::~FontCharacter() {
+    // The engine's objects read the font program in the buffer: they go first.
+    releaseFontEngineData();
     RefCountedBuffer::release(m_buffer);
     TXgc::systemFree(m_name);
     TXgc::systemFree(m_infoName);
