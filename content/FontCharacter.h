@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "content/OutlineSegmentReader.h"
 #include "content/SCharacter.h"
 #include "display/geometry/Rect.h"
 #include "memory/GCMember.h"
@@ -147,15 +148,10 @@ public:
     bool hasKerning() const { return m_kerning != nullptr; }
 
     // ---- Fonts of the font engine (FontCharacterEngine.cpp) ----
-    // A segment of a glyph outline in twips: a line's control point is the
-    // midpoint of its ends.
-    struct OutlineSegment {
-        int32_t startX, startY, controlX, controlY, endX, endY;
-        bool isLine;
-    };
-    static constexpr int kSegmentMove = 1;
-    static constexpr int kSegmentDrawn = 0;
-    static constexpr int kOutlineEnd = 128;
+    using OutlineSegment = OutlineSegmentReader::Segment;
+    static constexpr int kSegmentMove = OutlineSegmentReader::kMove;
+    static constexpr int kSegmentDrawn = OutlineSegmentReader::kDrawn;
+    static constexpr int kOutlineEnd = OutlineSegmentReader::kEnd;
 
     // Makes the record a font-engine font around an opened font that it
     // never releases: DefineFont4's tag code, wide codes, no data.
@@ -243,9 +239,6 @@ private:
     OutlineScaler* m_scaler = nullptr;
     bool m_ownsEngineFont = false;
     EngineOutlineBuffer m_engineOutline;
-    uint32_t m_outlineCursor = 0;
-    uint32_t m_outlineEnd = 0;
-    int32_t m_currentX = 0;
-    int32_t m_currentY = 0;
+    OutlineSegmentReader m_outlineReader;
     EngineBitmap m_engineBitmap;
 };

@@ -20,11 +20,6 @@
 
 namespace {
 
-// A 16.16 coordinate in twips: v × 20 / 65536, rounded to nearest.
-int32_t twipsOfFixed(int32_t value) {
-    return int32_t(uint32_t((value >> 8) * 20 + 128)) >> 8;
-}
-
 // The matrix in fixed form, then as the scaler's {a, −b, c, −d, 0, 0}:
 // outlines come out with y up.
 void scalerMatrixOf(MATRIX& matrix, int32_t out[6]) {
@@ -134,60 +129,13 @@ void FontCharacter::prepareOutline(uint16_t glyph, MATRIX& matrix) {
     TextEngineLock lock;
     int32_t values[6];
     scalerMatrixOf(matrix, values);
-    m_outlineCursor = 0;
-    m_outlineEnd = 0;
+    m_outlineReader.start(nullptr, 0);
     if (scaler->outline(glyph, values, &m_engineOutline) == kFontEngineOk)
-        m_outlineEnd = m_engineOutline.wordCount;
+        m_outlineReader.start(m_engineOutline.words, m_engineOutline.wordCount);
 }
 
 int FontCharacter::nextOutlineSegment(const MATRIX* matrix, OutlineSegment* segment) {
-    const int32_t* words = m_engineOutline.words;
-    if (words == nullptr || m_outlineCursor >= m_outlineEnd)
-        return kOutlineEnd;
-    const int32_t command = words[m_outlineCursor];
-    const uint32_t operands = command == 3 ? 4 : command == 1 || command == 2 ? 2 : 0;
-    // A command whose operands would run past the buffer ends the outline.
-    if (operands == 0 || m_outlineEnd - m_outlineCursor - 1 < operands) {
-        m_outlineCursor = m_outlineEnd;
-        return kOutlineEnd;
-    }
-    const int32_t* operand = words + m_outlineCursor + 1;
-    m_outlineCursor += 1 + operands;
-    auto point = [matrix](int32_t x, int32_t y) {
-        SPOINT p{twipsOfFixed(x), twipsOfFixed(y)};
-        if (matrix != nullptr)
-            matrix->transformPoint(p, p);
-        return p;
-    };
-    if (command == 1) {
-        const SPOINT to = point(operand[0], operand[1]);
-        m_currentX = to.x;
-        m_currentY = to.y;
-        segment->endX = to.x;
-        segment->endY = to.y;
-        return kSegmentMove;
-    }
-    segment->startX = m_currentX;
-    segment->startY = m_currentY;
-    if (command == 2) {
-        const SPOINT to = point(operand[0], operand[1]);
-        segment->controlX = int32_t(uint32_t(m_currentX + to.x)) >> 1;
-        segment->controlY = int32_t(uint32_t(m_currentY + to.y)) >> 1;
-        segment->isLine = true;
-        m_currentX = to.x;
-        m_currentY = to.y;
-    } else {
-        const SPOINT control = point(operand[0], operand[1]);
-        const SPOINT to = point(operand[2], operand[3]);
-        segment->controlX = control.x;
-        segment->controlY = control.y;
-        segment->isLine = false;
-        m_currentX = to.x;
-        m_currentY = to.y;
-    }
-    segment->endX = m_currentX;
-    segment->endY = m_currentY;
-    return kSegmentDrawn;
+    return m_outlineReader.next(matrix, segment);
 }
 
 bool FontCharacter::renderGlyph(uint16_t glyph, MATRIX& matrix, bool subpixel, bool hinted) {
@@ -214,7 +162,7 @@ void FontCharacter::releaseFontEngineData() {
         m_engineOutline.release(m_engineContext);
         m_engineBitmap.release(m_engineContext);
     }
-    m_outlineCursor = m_outlineEnd = 0;
+    m_outlineReader.start(nullptr, 0);
     if (m_scaler != nullptr)
         m_scaler->release();
     m_scaler = nullptr;
