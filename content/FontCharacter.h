@@ -183,6 +183,10 @@ public:
     int32_t fontEngineDataLength() const { return m_engineDataLength; }
     bool ownsFontEngineFont() const { return m_ownsEngineFont; }
 
+    // The glyph caches' identity of the font (fontHash); 0 until computed.
+    uint32_t fontHash() const { return m_fontHash; }
+    void setFontHash(uint32_t hash) { m_fontHash = hash; }
+
     // ---- The movie's font list ----
     FontCharacter* nextFont() const { return m_nextFont; }
     void setNextFont(FontCharacter* next) { m_nextFont = next; }
@@ -240,5 +244,6 @@ private:
     bool m_ownsEngineFont = false;
     EngineOutlineBuffer m_engineOutline;
     OutlineSegmentReader m_outlineReader;
+    uint32_t m_fontHash = 0;
     EngineBitmap m_engineBitmap;
 };
