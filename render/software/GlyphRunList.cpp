@@ -254,7 +254,7 @@ void GlyphRunList::selectRow(int32_t row) {
             // tested again under the lock.
             VmpiSpinLockHolder hold(m_glyphLock);
             if (run->image == nullptr)
-                m_glyphCache->renderGlyphRun(*run);
+                m_glyphCache->renderGlyphRun(*run, m_aaKeys[run->aaKey]);
         }
         if (run->image == nullptr)
             continue;  // an image that cannot be rendered leaves the run out

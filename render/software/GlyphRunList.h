@@ -56,12 +56,14 @@ struct GlyphRun {
     int16_t rowIndex = 0;
 };
 
+struct GlyphAaKey;
+
 // The glyph cache of the text renderer: it renders a run's missing image
 // (setting image, with a reference for the run, and the box) when the run
-// first meets a painted row.
+// first meets a painted row, with the anti-aliasing key the run names.
 class GlyphRunRenderer {
 public:
-    virtual void renderGlyphRun(GlyphRun& run) = 0;
+    virtual void renderGlyphRun(GlyphRun& run, const GlyphAaKey& key) = 0;
 
 protected:
     ~GlyphRunRenderer() = default;

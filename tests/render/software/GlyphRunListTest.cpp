@@ -193,7 +193,7 @@ GlyphImage* sceneGlyphImage(int32_t i) {
 struct LazySceneImages final : GlyphRunRenderer {
     vmpi_spin_lock_t lock;
     std::atomic<int32_t> rendered{0};
-    void renderGlyphRun(GlyphRun& run) override {
+    void renderGlyphRun(GlyphRun& run, const GlyphAaKey&) override {
         rendered++;
         run.image = sceneGlyphImage(run.charCode);
         run.image->refCount++;

@@ -10,13 +10,14 @@
 #include <memory>
 
 #include "player/PlayerGlyphEngine.h"
+#include "render/software/GlyphRunList.h"
 #include "text/field/device/DeviceFontCache.h"
 #include "text/field/glyph/CsmTables.h"
 
 class CorePlayer;
 class GlyphCache;
 
-class GlyphEngine final : public PlayerGlyphEngine {
+class GlyphEngine final : public PlayerGlyphEngine, public GlyphRunRenderer {
 public:
     static constexpr uint32_t kOutlineBudget = 3145728;
     static constexpr uint32_t kImageBudget = 10480000;
@@ -43,6 +44,10 @@ public:
     // The frame clock, then the purge of what is 30 seconds old; the
     // focused field's caret blinks on the same clock.
     void frameAdvanced(uint32_t frameMs) override;
+
+    // The image of a queued glyph run, built when painting meets it (under
+    // the player's glyph spin lock).
+    void renderGlyphRun(GlyphRun& run, const GlyphAaKey& key) override;
 
     // Made on first use; null when memory runs out.
     GlyphCache* outlineCache();
