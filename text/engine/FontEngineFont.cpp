@@ -102,6 +102,13 @@ uint32_t FontEngineFont::glyphCount() const {
     return uint32_t(m_file->face()->num_glyphs);
 }
 
+int32_t FontEngineFont::advance(uint16_t glyph) const {
+    FT_Face face = m_file->face();
+    if (glyph >= face->num_glyphs || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
+        return 0;
+    return int32_t(face->glyph->advance.x);
+}
+
 const std::vector<EngineOutlinePoint>* FontEngineFont::glyphOutline(uint16_t glyph, int* error) {
     auto found = m_outlines.find(glyph);
     if (found != m_outlines.end()) {

@@ -33,6 +33,8 @@ public:
     int glyphOfCode(uint32_t code, uint16_t* glyph) const;
     int32_t unitsPerEm() const;
     uint32_t glyphCount() const;
+    // The glyph's advance in font units, 0 when it cannot be loaded.
+    int32_t advance(uint16_t glyph) const;
     // The font is asked for italic but its face is upright: its users
     // shear it themselves.
     bool isOblique() const { return m_oblique; }
