@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "content/OutlineSegmentReader.h"
 #include "content/SCharacter.h"
@@ -23,6 +24,7 @@ class FontEngineFont;
 class OutlineScaler;
 struct MATRIX;
 class HashTable;
+struct FontAlignmentTable;
 class RefCountedBuffer;
 class SwfStreamParser;
 
@@ -187,6 +189,13 @@ public:
     uint32_t fontHash() const { return m_fontHash; }
     void setFontHash(uint32_t hash) { m_fontHash = hash; }
 
+    // The alignment values the font analysis measured (null before, and
+    // for fonts it left without values); the analysis runs once a font.
+    const FontAlignmentTable* alignmentTable() const { return m_alignment; }
+    void setAlignmentTable(std::unique_ptr<FontAlignmentTable> table);
+    bool alignmentAnalysed() const { return m_alignmentAnalysed; }
+    void setAlignmentAnalysed() { m_alignmentAnalysed = true; }
+
     // ---- The movie's font list ----
     FontCharacter* nextFont() const { return m_nextFont; }
     void setNextFont(FontCharacter* next) { m_nextFont = next; }
@@ -245,5 +254,7 @@ private:
     EngineOutlineBuffer m_engineOutline;
     OutlineSegmentReader m_outlineReader;
     uint32_t m_fontHash = 0;
+    FontAlignmentTable* m_alignment = nullptr;  // owned
+    bool m_alignmentAnalysed = false;
     EngineBitmap m_engineBitmap;
 };

@@ -66,7 +66,9 @@ public:
     const CsmTableList& builtinTables() const { return m_builtinTables; }
     int32_t displayMode() const { return m_displayMode; }
     int32_t defaultGridFit() const { return m_defaultGridFit; }
+    // The font-analysis switch: off from construction; only tests turn it on.
     bool fontAnalysis() const { return m_fontAnalysis != 0; }
+    void setFontAnalysis(bool on) { m_fontAnalysis = on ? 1 : 0; }
 
 private:
     GlyphEngine(CorePlayer* player, int32_t rootSwfVersion);

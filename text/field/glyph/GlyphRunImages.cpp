@@ -11,6 +11,7 @@
 #include "render/software/GlyphImage.h"
 #include "render/software/GlyphRunList.h"
 #include "text/field/glyph/CsmTables.h"
+#include "text/field/glyph/FontAlignment.h"
 #include "text/field/glyph/FontHash.h"
 #include "text/field/glyph/GlyphCache.h"
 #include "text/field/glyph/GlyphEngine.h"
@@ -53,6 +54,7 @@ NormalizedOutline* acquireOutline(GlyphEngine& engine, FontCharacter& font, uint
     const int built = isFontEngineFont(font) ? fetchFontEngineOutline(builder, outlineSize) : fetchSwfGlyphOutline(builder);
     if (built == 0 || builder.outline == nullptr || builder.outline->commandCount < 2)
         return nullptr;
+    analyzeFontAlignment(engine, font, *builder.outline);
     NormalizedOutline* outline = normalizeOutline(*builder.outline);
     if (outline == nullptr)
         return nullptr;
