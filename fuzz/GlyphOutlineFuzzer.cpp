@@ -128,6 +128,11 @@ void fuzzGlyphOutlines(CorePlayer& player, const uint8_t* data, int32_t inputSiz
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    playerfuzz::initPlayerEnvironment();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < kSetupBytes || size > (1u << 20))
         return 0;
