@@ -35,9 +35,9 @@ void ContentFonts::add(FontCharacter* font) {
     m_last = font;
 }
 
-FontCharacter* ContentFonts::findByName(const char* name, uint8_t style) const {
+FontCharacter* ContentFonts::findByName(const char* name, uint8_t style, bool fontEngineTable) const {
     for (FontCharacter* font = m_first; font != nullptr; font = font->nextFont()) {
-        if (font->isNamed(name, style))
+        if ((font->tagCode() == FontCharacter::kDefineFont4) == fontEngineTable && font->isNamed(name, style))
             return font;
     }
     return nullptr;

@@ -18,8 +18,9 @@ public:
     // Appends a font whose definition was read.
     void add(FontCharacter* font);
     // The first font of that name (byte for byte) whose style bits
-    // (FontCharacter::kStyleBits) are `style`, or null.
-    FontCharacter* findByName(const char* name, uint8_t style) const;
+    // (FontCharacter::kStyleBits) are `style`, or null. The fonts of the
+    // font engine (DefineFont4) form a table of their own.
+    FontCharacter* findByName(const char* name, uint8_t style, bool fontEngineTable = false) const;
     // The font the movie defined under the character id, or null.
     FontCharacter* findById(uint16_t id) const;
     // The first font defined; FontCharacter::nextFont walks the rest.

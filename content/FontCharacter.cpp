@@ -9,6 +9,7 @@
 #include "memory/GCBase.h"
 #include "memory/SystemMalloc.h"
 #include "player/util/HashTable.h"
+#include "text/field/glyph/FontAlignment.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ FontCharacter* FontCharacter::create(ScriptPlayer* movie, uint16_t id, uint16_t 
 }
 
 FontCharacter::~FontCharacter() {
+    // The engine's objects read the font program in the buffer: they go first.
+    releaseFontEngineData();
+    delete m_alignment;
     RefCountedBuffer::release(m_buffer);
     TXgc::systemFree(m_name);
     TXgc::systemFree(m_infoName);
@@ -31,6 +35,11 @@ FontCharacter::~FontCharacter() {
     TXgc::systemFree(m_bounds);
     TXgc::systemFree(m_lowGlyphs);
     delete m_kerning;
+}
+
+void FontCharacter::setAlignmentTable(std::unique_ptr<FontAlignmentTable> table) {
+    delete m_alignment;
+    m_alignment = table.release();
 }
 
 const uint8_t* FontCharacter::data() const {

@@ -10,12 +10,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "content/OutlineSegmentReader.h"
 #include "content/SCharacter.h"
 #include "display/geometry/Rect.h"
 #include "memory/GCMember.h"
+#include "text/engine/EngineBuffers.h"
 
+class FontEngineContext;
+class FontEngineFile;
+class FontEngineFont;
+class OutlineScaler;
+struct MATRIX;
 class HashTable;
+struct FontAlignmentTable;
 class RefCountedBuffer;
 class SwfStreamParser;
 
@@ -27,6 +36,11 @@ public:
     static constexpr uint16_t kDefineFontInfo2 = 62;
     static constexpr uint16_t kDefineFont2 = 48;
     static constexpr uint16_t kDefineFont3 = 75;
+    // A font of the font engine: a DefineFont4 tag's font program, or a
+    // font the text engine opened and wrapped (initForFont).
+    static constexpr uint16_t kDefineFont4 = 91;
+    // The DefineFont4 flags byte.
+    static constexpr uint8_t kHasFontData = 0x04;
 
     // The flags byte of DefineFont2 and DefineFont3.
     enum Flags : uint8_t {
@@ -63,6 +77,10 @@ public:
     // font id: the first information of a font is kept (a copy); every one
     // names the font. False when the name does not fit the tag.
     bool readInformation(SwfStreamParser& parser, uint16_t infoTagCode);
+    // DefineFont4: the flags, the NUL-terminated name and, with
+    // kHasFontData, the font program to the tag's end. False on an
+    // overrun (the content error).
+    bool readFontEngineDefinition(SwfStreamParser& parser);
     // The reading found data that does not fit (the content error).
     bool damaged() const { return m_damaged; }
 
@@ -131,6 +149,53 @@ public:
     bool kerning(uint16_t first, uint16_t second, int32_t* adjustment) const;
     bool hasKerning() const { return m_kerning != nullptr; }
 
+    // ---- Fonts of the font engine (FontCharacterEngine.cpp) ----
+    using OutlineSegment = OutlineSegmentReader::Segment;
+    static constexpr int kSegmentMove = OutlineSegmentReader::kMove;
+    static constexpr int kSegmentDrawn = OutlineSegmentReader::kDrawn;
+    static constexpr int kOutlineEnd = OutlineSegmentReader::kEnd;
+
+    // Makes the record a font-engine font around an opened font that it
+    // never releases: DefineFont4's tag code, wide codes, no data.
+    void initForFont(FontEngineContext* context, FontEngineFont* font);
+    // The engine's font: the stored one, or one opened (once) from the
+    // DefineFont4 font program; null without data or on an engine error.
+    FontEngineFont* fontEngineFont();
+    // The font's outline scaler, made on first use; null on an error.
+    OutlineScaler* outlineScaler();
+    // The glyph of a code; kNoGlyph when the font maps it to glyph 0 or the
+    // engine fails.
+    uint16_t glyphForChar(uint32_t code);
+    // Fetches the glyph's outline through the matrix (made fixed in place)
+    // into the record's outline buffer and starts the iteration over it.
+    void prepareOutline(uint16_t glyph, MATRIX& matrix);
+    // The next segment of the prepared outline, mapped by the matrix when
+    // one is given: kSegmentMove after a move, kSegmentDrawn after a line or
+    // curve, kOutlineEnd at the end, at an unknown command, or where a
+    // command's coordinates would run past the buffer.
+    int nextOutlineSegment(const MATRIX* matrix, OutlineSegment* segment);
+    // Renders the glyph through the matrix (made fixed in place) into the
+    // record's render buffer: sub-pixel coverage with `subpixel`, hinted
+    // with `hinted`. False without a scaler or on an engine error.
+    bool renderGlyph(uint16_t glyph, MATRIX& matrix, bool subpixel, bool hinted);
+    const EngineBitmap& renderedGlyph() const { return m_engineBitmap; }
+    const EngineOutlineBuffer& preparedOutline() const { return m_engineOutline; }
+    // The font program of a DefineFont4 tag (null without one).
+    const uint8_t* fontEngineData() const { return m_engineDataLength > 0 ? data() + m_engineDataOffset : nullptr; }
+    int32_t fontEngineDataLength() const { return m_engineDataLength; }
+    bool ownsFontEngineFont() const { return m_ownsEngineFont; }
+
+    // The glyph caches' identity of the font (fontHash); 0 until computed.
+    uint32_t fontHash() const { return m_fontHash; }
+    void setFontHash(uint32_t hash) { m_fontHash = hash; }
+
+    // The alignment values the font analysis measured (null before, and
+    // for fonts it left without values); the analysis runs once a font.
+    const FontAlignmentTable* alignmentTable() const { return m_alignment; }
+    void setAlignmentTable(std::unique_ptr<FontAlignmentTable> table);
+    bool alignmentAnalysed() const { return m_alignmentAnalysed; }
+    void setAlignmentAnalysed() { m_alignmentAnalysed = true; }
+
     // ---- The movie's font list ----
     FontCharacter* nextFont() const { return m_nextFont; }
     void setNextFont(FontCharacter* next) { m_nextFont = next; }
@@ -146,6 +211,9 @@ private:
     bool readLayout(SwfStreamParser& parser);
     uint16_t readU16(int32_t offset) const;
     uint16_t searchCodeTable(uint16_t code) const;
+
+    // Returns the engine's buffers and releases its objects.
+    void releaseFontEngineData();
 
     RefCountedBuffer* m_buffer = nullptr;
     int32_t m_dataStart = 0;
@@ -174,4 +242,19 @@ private:
     uint16_t m_infoTagCode = 0;
     bool m_damaged = false;
     TXgc::GCMember<FontCharacter> m_nextFont;
+
+    // The font engine's side (DefineFont4 and wrapped engine fonts).
+    int32_t m_engineDataOffset = 0;
+    int32_t m_engineDataLength = 0;
+    FontEngineContext* m_engineContext = nullptr;
+    FontEngineFile* m_engineFile = nullptr;
+    FontEngineFont* m_engineFont = nullptr;
+    OutlineScaler* m_scaler = nullptr;
+    bool m_ownsEngineFont = false;
+    EngineOutlineBuffer m_engineOutline;
+    OutlineSegmentReader m_outlineReader;
+    uint32_t m_fontHash = 0;
+    FontAlignmentTable* m_alignment = nullptr;  // owned
+    bool m_alignmentAnalysed = false;
+    EngineBitmap m_engineBitmap;
 };

@@ -270,8 +270,10 @@ public:
     ContentFonts& fonts() { return m_fonts; }
     // The font of that name and style bits (FontCharacter::kStyleBits). With
     // `fallback`, content of SWF 9 and later also tries the other styles of
-    // bold and italic, the nearest first.
-    FontCharacter* findFontCharacter(const char* name, uint8_t style, bool fallback) const;
+    // bold and italic, the nearest first. The DefineFont4 fonts are a table
+    // of their own (`fontEngineTable`).
+    FontCharacter* findFontCharacter(const char* name, uint8_t style, bool fallback,
+                                     bool fontEngineTable = false) const;
     // The character the content exports under the name, else (content of
     // SWF 6 and later) the one a content it imports from exports, or null.
     SCharacter* findExportedCharacter(const char* name) const;

@@ -16,6 +16,17 @@ void ScriptThread::defineFont2(SwfStreamParser& parser) {
         movie->fonts().add(font);
 }
 
+void ScriptThread::defineFont4(SwfStreamParser& parser) {
+    ScriptPlayer* movie = scriptPlayer();
+    const uint16_t id = parser.getUI16();
+    FontCharacter* font = FontCharacter::create(movie, id, parser.tagCode());
+    if (!font->readFontEngineDefinition(parser)) {
+        player()->setContentError();
+        return;
+    }
+    movie->fonts().add(font);
+}
+
 void ScriptThread::defineFont(SwfStreamParser& parser) {
     ScriptPlayer* movie = scriptPlayer();
     const uint16_t id = parser.getUI16();
@@ -37,7 +48,8 @@ void ScriptThread::defineFontInfo(SwfStreamParser& parser) {
         player()->setContentError();
 }
 
-FontCharacter* ScriptPlayer::findFontCharacter(const char* name, uint8_t style, bool fallback) const {
+FontCharacter* ScriptPlayer::findFontCharacter(const char* name, uint8_t style, bool fallback,
+                                               bool fontEngineTable) const {
     // Bold and italic in the order a missing style falls back to: the
     // requested one, then the nearest.
     static constexpr uint8_t kStyleOrder[4][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}, {2, 0, 3, 1}, {3, 0, 1, 2}};
@@ -45,7 +57,7 @@ FontCharacter* ScriptPlayer::findFontCharacter(const char* name, uint8_t style, 
     const uint8_t third = style & FontCharacter::kShiftJis;
     for (int i = 0; i < tries; i++) {
         const uint8_t key = kStyleOrder[style & 3][i] | third;
-        if (FontCharacter* font = m_fonts.findByName(name, key))
+        if (FontCharacter* font = m_fonts.findByName(name, key, fontEngineTable))
             return font;
     }
     return nullptr;

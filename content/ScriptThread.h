@@ -170,6 +170,9 @@ public:
     // DefineFont2 and DefineFont3: the font joins the movie's font tables;
     // damaged data is the player's content error.
     void defineFont2(SwfStreamParser& parser);
+    // DefineFont4: a font program the font engine reads, in the movie's
+    // table of font-engine fonts.
+    void defineFont4(SwfStreamParser& parser);
     // DefineFont: a font of glyph outlines alone, named by font information.
     void defineFont(SwfStreamParser& parser);
     // DefineFontInfo and DefineFontInfo2: the name, style and code table of

@@ -284,6 +284,9 @@ void ScriptThread::runDefinitionTag(int code) {
         case kDefineFont:
             defineFont(in);
             break;
+        case kDefineFont4:
+            defineFont4(in);
+            break;
         case kDefineFontInfo:
         case kDefineFontInfo2:
             defineFontInfo(in);
@@ -301,7 +304,7 @@ void ScriptThread::runDefinitionTag(int code) {
             placeBitmap();
             break;
         default:
-            // DefineFont4, alignment zones, imports, the debugger and telemetry
+            // Alignment zones, imports, the debugger and telemetry
             // tags and the reserved codes are consumed here; their
             // handlers come with fonts and imports.
             break;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "memory/GCHeap.h"
+#include "memory/VMPI.h"
 #include "render/software/GlyphGamma.h"
 #include "render/software/GlyphImage.h"
 #include "render/software/RasterAllocators.h"
@@ -94,7 +95,9 @@ GlyphRunList::GlyphRunList(const GlyphRunList& source, Rasterizer* worker)
       m_index(source.m_index),
       m_aaKeys(source.m_aaKeys),
       m_aaKeyCount(source.m_aaKeyCount),
-      m_aaKeyCapacity(source.m_aaKeyCapacity) {}
+      m_aaKeyCapacity(source.m_aaKeyCapacity),
+      m_glyphCache(source.m_glyphCache),
+      m_glyphLock(source.m_glyphLock) {}
 
 GlyphRunList::~GlyphRunList() {
     if (m_isView)
@@ -161,12 +164,16 @@ void GlyphRunList::addGlyph(const GlyphRun& run, const GlyphAaKey& key) {
 }
 
 void GlyphRunList::clear() {
+    if (m_glyphLock != nullptr && m_count > 0)
+        vmpiSpinLockAcquire(m_glyphLock);
     for (int32_t i = 0; i < m_count; i++) {
         GlyphImage::release(m_runs[i].image);
         m_runs[i].image = nullptr;
         m_runs[i].imageState = 0;
         m_index[i] = {m_runs[i].y0, &m_runs[i]};
     }
+    if (m_glyphLock != nullptr && m_count > 0)
+        vmpiSpinLockRelease(m_glyphLock);
     m_count = 0;
     m_activeLength = 0;
     m_sorted = false;
@@ -242,8 +249,15 @@ void GlyphRunList::selectRow(int32_t row) {
             m_validTo = run->y0;
             break;
         }
+        if (m_glyphCache != nullptr && m_glyphLock != nullptr && run->imageState != 1) {
+            // Another band may be rendering the same run: the image is
+            // tested again under the lock.
+            VmpiSpinLockHolder hold(m_glyphLock);
+            if (run->image == nullptr)
+                m_glyphCache->renderGlyphRun(*run, m_aaKeys[run->aaKey]);
+        }
         if (run->image == nullptr)
-            continue;  // nothing to composite until the glyph renderer makes it
+            continue;  // an image that cannot be rendered leaves the run out
         if (m_activeLength + 2 > m_activeCapacity && !growActive())
             break;
         m_active[m_activeLength++] = {activeKey(*run), run};

@@ -18,6 +18,7 @@
 
 class Rasterizer;
 struct GlyphImage;
+struct vmpi_spin_lock_t;
 
 struct GlyphRun {
     int32_t x0 = 0;  // first column
@@ -35,6 +36,37 @@ struct GlyphRun {
     uint8_t phase = 0;       // sub-pixel phase: 0, 1 or 2 thirds of a pixel
     uint8_t gammaBlend = 0;  // composite in gamma-corrected light
     uint8_t colourClass = 1; // textColourClass of the colour
+
+    // What the glyph cache renders a missing image from, which only the
+    // text renderer interprets: the font character (the node drawn keeps
+    // its content, and so the font, for the frame the list lives), the
+    // glyph, its snapped origin (y negated), size in quarter pixels, scales,
+    // rotation and grid fit, and the index of its anti-aliasing row.
+    const void* font = nullptr;
+    float rotation = 0;
+    float scaleX = 0;
+    float scaleY = 0;
+    uint8_t subpixel = 0;
+    uint8_t gridFit = 0;
+    uint16_t charCode = 0;
+    uint32_t fontKey = 0;
+    float originX = 0;
+    float originY = 0;
+    int16_t quarterSize = 0;
+    int16_t rowIndex = 0;
+};
+
+struct GlyphAaKey;
+
+// The glyph cache of the text renderer: it renders a run's missing image
+// (setting image, with a reference for the run, and the box) when the run
+// first meets a painted row, with the anti-aliasing key the run names.
+class GlyphRunRenderer {
+public:
+    virtual void renderGlyphRun(GlyphRun& run, const GlyphAaKey& key) = 0;
+
+protected:
+    ~GlyphRunRenderer() = default;
 };
 
 // The anti-aliasing parameters a glyph image was rendered with; the glyph
@@ -75,6 +107,12 @@ public:
     void addGlyph(const GlyphRun& run, const GlyphAaKey& key);
     // Drops every run and releases their images.
     void clear();
+    // Where missing images come from during painting, and the lock that
+    // guards the cache and the runs it writes (the player's glyph spin lock).
+    void setGlyphCache(GlyphRunRenderer* cache, vmpi_spin_lock_t* lock) {
+        m_glyphCache = cache;
+        m_glyphLock = lock;
+    }
 
     // Before the rows of a paint: sorts the index by top row the first time,
     // and forgets the active list.
@@ -121,4 +159,6 @@ private:
     GlyphAaKey* m_aaKeys = nullptr;
     uint16_t m_aaKeyCount = 0;
     int32_t m_aaKeyCapacity = 0;
+    GlyphRunRenderer* m_glyphCache = nullptr;
+    vmpi_spin_lock_t* m_glyphLock = nullptr;
 };

@@ -1,15 +1,18 @@
 // fontgen: writes an embedded-font tag (DefineFont2 or DefineFont3) from a
-// font file read with FreeType, for the test and game content. Outlines,
+// font file read with FreeType, for the test and game content; or a
+// DefineFont4 tag holding an OpenType font with CFF outlines whole, after
+// checking that it has a glyph for every code asked for. Outlines,
 // advances, bounds, metrics and kerning pairs are taken in the file's own
 // units and scaled to the tag's em square (1024 units for DefineFont2,
 // 20480 for DefineFont3), y pointing down; bold and italic come from the
 // face's style.
 //
-// Usage: fontgen <font file> <output> <2|3> <id> <name> <codes>
+// Usage: fontgen <font file> <output> <2|3|4> <id> <name> <codes>
 //   codes: comma-separated code points and ranges, such as 32-126,160, and
 //          @<file> for every character of a UTF-8 text file
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_FONT_FORMATS_H
 #include FT_OUTLINE_H
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -143,14 +147,48 @@ FontGlyph readGlyph(FT_Face face, uint16_t code, const Scale& scale) {
     return glyph;
 }
 
+void writeOutput(const char* path, const SwfBuffer& tagBytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(tagBytes.bytes().data()), std::streamsize(tagBytes.size()));
+    if (!out)
+        fail(std::string("cannot write ") + path);
+}
+
+// DefineFont4: the font file itself, which must hold CFF outlines.
+void writeFontProgram(FT_Face face, const char* fontPath, const char* outPath, uint16_t id, const char* name,
+                      const std::vector<uint16_t>& codes) {
+    if (std::string(FT_Get_Font_Format(face)) != "CFF")
+        fail(std::string(fontPath) + " is not an OpenType font with CFF outlines");
+    for (uint16_t code : codes) {
+        if (FT_Get_Char_Index(face, code) == 0)
+            fail("the font has no glyph for code " + std::to_string(code));
+    }
+    FontProgramDefinition font;
+    font.id = id;
+    font.name = name;
+    font.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    font.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    std::ifstream in(fontPath, std::ios::binary);
+    font.program.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (font.program.empty())
+        fail(std::string("cannot read the font file ") + fontPath);
+    SwfBuffer tagBytes;
+    try {
+        writeDefineFont4(tagBytes, font);
+    } catch (const std::exception& error) {
+        fail(error.what());
+    }
+    writeOutput(outPath, tagBytes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 7)
-        fail("usage: fontgen <font file> <output> <2|3> <id> <name> <codes>");
+        fail("usage: fontgen <font file> <output> <2|3|4> <id> <name> <codes>");
     const std::string tagArgument = argv[3];
-    if (tagArgument != "2" && tagArgument != "3")
-        fail("the tag is 2 (DefineFont2) or 3 (DefineFont3)");
+    if (tagArgument != "2" && tagArgument != "3" && tagArgument != "4")
+        fail("the tag is 2 (DefineFont2), 3 (DefineFont3) or 4 (DefineFont4)");
     const FontTag tag = tagArgument == "3" ? FontTag::DefineFont3 : FontTag::DefineFont2;
 
     FT_Library library;
@@ -161,6 +199,10 @@ int main(int argc, char** argv) {
         fail(std::string("cannot read the font file ") + argv[1]);
     if (!FT_IS_SCALABLE(face))
         fail("the font has no outlines");
+    if (tagArgument == "4") {
+        writeFontProgram(face, argv[1], argv[2], uint16_t(std::stoul(argv[4])), argv[5], parseCodes(argv[6]));
+        return 0;
+    }
 
     FontDefinition font;
     font.id = uint16_t(std::stoul(argv[4]));
@@ -194,9 +236,6 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         fail(error.what());
     }
-    std::ofstream out(argv[2], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(tagBytes.bytes().data()), std::streamsize(tagBytes.size()));
-    if (!out)
-        fail(std::string("cannot write ") + argv[2]);
+    writeOutput(argv[2], tagBytes);
     return 0;
 }

@@ -82,6 +82,19 @@ void writeDefineFontInfo(SwfBuffer& out, const FontInfoDefinition& info, FontInf
     writeTag(out, uint32_t(tag), body);
 }
 
+void writeDefineFont4(SwfBuffer& out, const FontProgramDefinition& font) {
+    if (font.name.find('\0') != std::string::npos)
+        throw SwfWriteError("a DefineFont4 name ends at its first NUL");
+    constexpr uint8_t kHasFontData = 0x04, kItalic = 0x02, kBold = 0x01;
+    SwfBuffer body;
+    body.ui16(font.id);
+    body.ui8((font.program.empty() ? 0 : kHasFontData) | (font.italic ? kItalic : 0) | (font.bold ? kBold : 0));
+    body.append(reinterpret_cast<const uint8_t*>(font.name.data()), font.name.size());
+    body.ui8(0);
+    body.append(font.program);
+    writeTag(out, 91, body);
+}
+
 void writeDefineFont(SwfBuffer& out, const FontDefinition& font, FontTag tag) {
     if (font.name.size() > 255)
         throw SwfWriteError("a font name holds at most 255 bytes");

@@ -98,4 +98,16 @@ struct FontInfoDefinition {
 
 void writeDefineFontInfo(SwfBuffer& out, const FontInfoDefinition& info, FontInfoTag tag);
 
+// DefineFont4: a font program (CFF or OpenType bytes) that the player's
+// font engine reads; without a program the tag only names the font.
+struct FontProgramDefinition {
+    uint16_t id = 1;
+    std::string name;
+    bool bold = false;
+    bool italic = false;
+    std::vector<uint8_t> program;
+};
+
+void writeDefineFont4(SwfBuffer& out, const FontProgramDefinition& font);
+
 }  // namespace SwfGen

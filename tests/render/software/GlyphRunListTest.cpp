@@ -3,6 +3,7 @@
 // rasterizer alone and in bands.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "render/software/GlyphGamma.h"
 #include "render/software/GlyphImage.h"
 #include "render/software/GlyphRunList.h"
+#include "memory/VMPI.h"
 #include "render/software/RenderHost.h"
 #include "tests/render/software/support/EdgeList.h"
 #include "tests/render/software/support/PixelCanvas.h"
@@ -173,27 +175,57 @@ TEST(GlyphRunListTest, ColourClassesAndContrastCurves) {
     }
 }
 
+// The image of the scene's glyph i.
+GlyphImage* sceneGlyphImage(int32_t i) {
+    GlyphImage* image = GlyphImage::create(i % 2 ? GlyphImage::kSubpixel : GlyphImage::kCoverage,
+                                           uint16_t(6 + i % 9), uint16_t(4 + i % 11), 0);
+    const int32_t bytes = image->width * image->height * image->bytesPerPixel();
+    for (int32_t b = 0; b < bytes; b++)
+        image->pixels[b] = uint8_t(b * 29 + i);
+    if (image->kind == GlyphImage::kSubpixel)
+        image->pixels[3] = 2;  // a run of three uncovered pixels
+    return image;
+}
+
+// A glyph cache that renders the scene's images when painting asks for
+// them (the glyph number rides in the run's character code), counting the
+// renders; every fourth glyph (the grey ones from 0) asks for no image.
+struct LazySceneImages final : GlyphRunRenderer {
+    vmpi_spin_lock_t lock;
+    std::atomic<int32_t> rendered{0};
+    void renderGlyphRun(GlyphRun& run, const GlyphAaKey&) override {
+        rendered++;
+        run.image = sceneGlyphImage(run.charCode);
+        run.image->refCount++;
+    }
+};
+
 // Glyph fills of both kinds painted by the rasterizer: runs over a
-// 200 × 150 canvas, under and over a translucent solid.
+// 200 × 150 canvas, under and over a translucent solid; with a glyph cache,
+// the images are rendered when painting meets them.
 struct GlyphScene {
     RColor grey{false}, subpixel{false}, veil{false};
     EdgeList greyEdges, subpixelEdges, veilEdges;
 
-    explicit GlyphScene(int aa) {
+    explicit GlyphScene(int aa, LazySceneImages* cache = nullptr) {
         grey.setFillType(FillType::GreyGlyphs);
         subpixel.setFillType(FillType::SubpixelGlyphs);
         veil.setSolid(nullptr, 30, 160, 90, 120);
+        if (cache != nullptr) {
+            grey.glyphRuns()->setGlyphCache(cache, &cache->lock);
+            subpixel.glyphRuns()->setGlyphCache(cache, &cache->lock);
+        }
         for (int32_t i = 0; i < 120; i++) {
             const int32_t x = (i * 37) % 190 - 3, y = (i * 53) % 145 - 2;
-            GlyphImage* image = GlyphImage::create(i % 2 ? GlyphImage::kSubpixel : GlyphImage::kCoverage,
-                                                   uint16_t(6 + i % 9), uint16_t(4 + i % 11), 0);
-            const int32_t bytes = image->width * image->height * image->bytesPerPixel();
-            for (int32_t b = 0; b < bytes; b++)
-                image->pixels[b] = uint8_t(b * 29 + i);
-            if (image->kind == GlyphImage::kSubpixel)
-                image->pixels[3] = 2;  // a run of three uncovered pixels
+            GlyphImage* image = sceneGlyphImage(i);
             GlyphRun run = runAt(x, y, image, 0xFF000000u | uint32_t(i * 2654435761u) >> 8, i % 3 != 0);
             run.phase = uint8_t(i % 3);
+            if (cache != nullptr) {
+                GlyphImage::release(image);
+                run.image = nullptr;
+                run.charCode = uint16_t(i);
+                run.imageState = i % 4 == 0 ? 1 : 0;
+            }
             (i % 2 ? subpixel : grey).glyphRuns()->append(run, 0);
         }
         greyEdges.addRect(0, 200 * aa, 0, 150 * aa, &grey, kRuleEvenOdd);
@@ -204,6 +236,30 @@ struct GlyphScene {
         return {{greyEdges.head(), &grey}, {veilEdges.head(), &veil}, {subpixelEdges.head(), &subpixel}};
     }
 };
+
+TEST(GlyphRunListTest, MissingImagesAreRenderedOnceWhenPaintingMeetsThem) {
+    BackgroundThreadManager manager{testCanvasLock(), 4};
+    BackgroundRenderThreads pool{manager};
+    GlyphScene eager(1);
+    const std::vector<uint8_t> reference =
+        paintedBytes(200, 150, eager.shapes(), {.aa = 1, .backgroundRgb = 0x808080}, {});
+    for (bool banded : {false, true}) {
+        LazySceneImages cache;
+        GlyphScene lazy(1, &cache);
+        const std::vector<uint8_t> painted = paintedBytes(200, 150, lazy.shapes(), {.aa = 1, .backgroundRgb = 0x808080},
+                                                          {.pool = banded ? &pool : nullptr});
+        EXPECT_EQ(cache.rendered.load(), 90) << "each run asking for an image once, banded " << banded;
+        int32_t differing = 0;
+        for (size_t b = 0; b < painted.size(); b++)
+            differing += painted[b] != reference[b];
+        EXPECT_GT(differing, 0) << "the runs without images stay out";
+        LazySceneImages again;
+        GlyphScene second(1, &again);
+        EXPECT_EQ(painted, paintedBytes(200, 150, second.shapes(), {.aa = 1, .backgroundRgb = 0x808080},
+                                        {.pool = banded ? nullptr : &pool}))
+            << "one and many threads render alike";
+    }
+}
 
 TEST(GlyphRunListTest, OneAndManyThreadsWriteTheSameBytes) {
     BackgroundThreadManager manager{testCanvasLock(), 4};

@@ -37,6 +37,12 @@ std::vector<uint8_t> dejaVuSansTag() {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+std::vector<uint8_t> nimbusSansTag() {
+    std::ifstream in(TEST_FONT_DIR "/NimbusSans.font4", std::ios::binary);
+    EXPECT_TRUE(in) << "the build writes " TEST_FONT_DIR "/NimbusSans.font4";
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
 FontCharacter* defineFont(ScriptPlayer* movie, const std::vector<uint8_t>& tag, const char* name,
                           uint8_t style) {
     // The movie's bytes belong to the buffer, as a loaded movie's do.
@@ -47,8 +53,12 @@ FontCharacter* defineFont(ScriptPlayer* movie, const std::vector<uint8_t>& tag, 
     parser.buffer()->owned = 1;
     if (parser.readTagHeader(int32_t(tag.size())) < 0)
         return nullptr;
-    movie->defineFont2(parser);
-    return movie->findFontCharacter(name, style, false);
+    const bool fontEngineFont = parser.tagCode() == FontCharacter::kDefineFont4;
+    if (fontEngineFont)
+        movie->defineFont4(parser);
+    else
+        movie->defineFont2(parser);
+    return movie->findFontCharacter(name, style, false, fontEngineFont);
 }
 
 RichEdit* makeField(CorePlayer& player, ScriptPlayer* movie, const FieldOptions& options) {

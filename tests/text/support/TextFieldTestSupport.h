@@ -43,9 +43,14 @@ std::vector<uint8_t> fontTag(const SwfGen::FontDefinition& font,
 // wrote.
 std::vector<uint8_t> dejaVuSansTag();
 constexpr const char* kDejaVuFace = "DejaVu Sans";
+// The DefineFont4 tag of URW's Nimbus Sans (CFF outlines) the build wrote;
+// its glyphs cover codes 32..126 at least.
+std::vector<uint8_t> nimbusSansTag();
+constexpr const char* kNimbusFace = "Nimbus Sans";
 
 // Reads the tag (header included) into the movie through its font handler;
-// the font under its name and style, or null.
+// the font under its name and style (in the DefineFont4 table for that
+// tag), or null.
 FontCharacter* defineFont(ScriptPlayer* movie, const std::vector<uint8_t>& tag, const char* name,
                           uint8_t style = 0);
 

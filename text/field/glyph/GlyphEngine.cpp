@@ -6,6 +6,7 @@
 #include "player/CorePlayer.h"
 #include "text/field/RichEdit.h"
 #include "text/field/glyph/GlyphCache.h"
+#include "text/field/glyph/GlyphRunImages.h"
 
 GlyphEngine::GlyphEngine(CorePlayer* player, int32_t rootSwfVersion)
     : m_player(player), m_rootSwfVersion(rootSwfVersion) {
@@ -31,6 +32,10 @@ bool GlyphEngine::hasEngine(const CorePlayer* player) {
 void GlyphEngine::destroy(CorePlayer* player) {
     CriticalSectionHolder hold(&player->mainLock());
     player->setGlyphEngine(nullptr);
+}
+
+void GlyphEngine::renderGlyphRun(GlyphRun& run, const GlyphAaKey& key) {
+    buildGlyphImage(*this, run, key);
 }
 
 GlyphCache* GlyphEngine::outlineCache() {

@@ -10,13 +10,14 @@
 #include <memory>
 
 #include "player/PlayerGlyphEngine.h"
+#include "render/software/GlyphRunList.h"
 #include "text/field/device/DeviceFontCache.h"
 #include "text/field/glyph/CsmTables.h"
 
 class CorePlayer;
 class GlyphCache;
 
-class GlyphEngine final : public PlayerGlyphEngine {
+class GlyphEngine final : public PlayerGlyphEngine, public GlyphRunRenderer {
 public:
     static constexpr uint32_t kOutlineBudget = 3145728;
     static constexpr uint32_t kImageBudget = 10480000;
@@ -44,6 +45,10 @@ public:
     // focused field's caret blinks on the same clock.
     void frameAdvanced(uint32_t frameMs) override;
 
+    // The image of a queued glyph run, built when painting meets it (under
+    // the player's glyph spin lock).
+    void renderGlyphRun(GlyphRun& run, const GlyphAaKey& key) override;
+
     // Made on first use; null when memory runs out.
     GlyphCache* outlineCache();
     GlyphCache* imageCache();
@@ -61,7 +66,9 @@ public:
     const CsmTableList& builtinTables() const { return m_builtinTables; }
     int32_t displayMode() const { return m_displayMode; }
     int32_t defaultGridFit() const { return m_defaultGridFit; }
+    // The font-analysis switch: off from construction; only tests turn it on.
     bool fontAnalysis() const { return m_fontAnalysis != 0; }
+    void setFontAnalysis(bool on) { m_fontAnalysis = on ? 1 : 0; }
 
 private:
     GlyphEngine(CorePlayer* player, int32_t rootSwfVersion);

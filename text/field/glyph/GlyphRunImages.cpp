@@ -1,0 +1,251 @@
+#include "text/field/glyph/GlyphRunImages.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "content/FontCharacter.h"
+#include "content/ScriptPlayer.h"
+#include "display/geometry/FixedPoint.h"
+#include "render/software/GlyphGamma.h"
+#include "render/software/GlyphImage.h"
+#include "render/software/GlyphRunList.h"
+#include "text/field/glyph/CsmTables.h"
+#include "text/field/glyph/FontAlignment.h"
+#include "text/field/glyph/FontHash.h"
+#include "text/field/glyph/GlyphCache.h"
+#include "text/field/glyph/GlyphEngine.h"
+#include "text/field/glyph/GlyphOutline.h"
+#include "text/field/glyph/GlyphPlacement.h"
+#include "text/field/glyph/GlyphRasterizer.h"
+#include "text/field/glyph/GlyphRenderSettings.h"
+
+namespace {
+
+// Boxes this large in either direction are not rasterized.
+constexpr int32_t kMaxGlyphBox = 1024;
+
+bool isFontEngineFont(const FontCharacter& font) {
+    return font.tagCode() == FontCharacter::kDefineFont4;
+}
+
+int32_t definingVersion(const FontCharacter& font) {
+    return font.movie() != nullptr ? font.movie()->getSwfVersion() : 0;
+}
+
+int32_t fixed16(double value) {
+    return roundToInt32(std::rint(value * 65536));
+}
+
+// The glyph's normalized outline from the outline cache, built and added
+// when missing. `owned` is set when the cache refused it (the caller frees
+// it).
+NormalizedOutline* acquireOutline(GlyphEngine& engine, FontCharacter& font, uint32_t fontKey, uint16_t code,
+                                  float outlineSize, bool* owned) {
+    *owned = false;
+    GlyphCache* cache = engine.outlineCache();
+    if (cache == nullptr)
+        return nullptr;
+    const uint32_t key[3] = {fontKey, code, uint32_t(fixed16(outlineSize))};
+    const GlyphCache::Slot slot = cache->lookup(key, true, engine.clock());
+    if (slot.found)
+        return static_cast<NormalizedOutline*>(slot.value);
+    GlyphOutlineBuilder builder(&font, code);
+    const int built = isFontEngineFont(font) ? fetchFontEngineOutline(builder, outlineSize) : fetchSwfGlyphOutline(builder);
+    if (built == 0 || builder.outline == nullptr || builder.outline->commandCount < 2)
+        return nullptr;
+    analyzeFontAlignment(engine, font, *builder.outline);
+    NormalizedOutline* outline = normalizeOutline(*builder.outline);
+    if (outline == nullptr)
+        return nullptr;
+    if (cache->insert(slot.link, key, outline, engine.clock()) != 0)
+        *owned = true;
+    return outline;
+}
+
+float outlineSizeFor(const FontCharacter& font, int32_t quarterSize, int32_t gridFit, float rotation, float scaleX,
+                     float scaleY) {
+    return isFontEngineFont(font) ? fontEngineOutlineSize(float(quarterSize), gridFit, rotation, scaleX, scaleY) : 0;
+}
+
+uint32_t premultiplied(uint32_t argb) {
+    const uint32_t a = argb >> 24;
+    auto channel = [a](uint32_t c) { return (c * a + 127) / 255; };
+    return a << 24 | channel(argb >> 16 & 0xFF) << 16 | channel(argb >> 8 & 0xFF) << 8 | channel(argb & 0xFF);
+}
+
+void settingsOf(const GlyphRun& run, const FontCharacter& font, int32_t rootVersion, float inside, float outside,
+                GlyphRenderSettings* settings) {
+    initCsmSettings(*settings, run.originX, run.originY, float(run.quarterSize) * 0.25f, run.scaleX, run.scaleY,
+                    run.rotation, run.subpixel, run.gridFit, inside, outside, rootVersion, definingVersion(font),
+                    run.charCode);
+}
+
+}  // namespace
+
+GlyphOrigin snapGlyphOrigin(bool fontEngineFont, int32_t gridFit, float rotation, double x, double y) {
+    const double degrees = double(rotation) / 3.141 * 180;
+    const long whole = std::isfinite(degrees) && std::fabs(degrees) < 1e9 ? std::lrint(degrees) : 1;
+    if (whole % 90 != 0)
+        return {x, y};
+    const double snappedY = gridFit != 0 ? std::rint(y) : std::rint(2 * y) / 2;
+    if (!fontEngineFont)
+        return {gridFit == 1 ? std::rint(8 * x + 4) / 8 : std::rint(2 * x) / 2, snappedY};
+    if (whole % 180 == 0)
+        return {gridFit == 1 ? std::rint(8 * x) / 8 : std::rint(2 * x) / 2, snappedY};
+    return {gridFit != 0 ? std::rint(x) : std::rint(2 * x) / 2, std::rint(2 * y) / 2};
+}
+
+int16_t glyphQuarterSize(int32_t heightTwips) {
+    return int16_t(std::clamp(roundToInt32(std::rint(double(heightTwips) / 5)), -32768, 32767));
+}
+
+float fittedRotation(int32_t gridFit, float rotation) {
+    return gridFit != 0 && std::fabs(rotation) < 0.001f ? 0.0f : rotation;
+}
+
+bool queueGlyphRun(GlyphEngine& engine, GlyphRunList& list, const GlyphRunRequest& request) {
+    FontCharacter& font = *request.font;
+    const int32_t gridFit = request.gridFit;
+    const float rotation = fittedRotation(gridFit, request.rotation);
+    if (!std::isfinite(request.x) || !std::isfinite(request.y))
+        return false;
+    const GlyphOrigin origin = snapGlyphOrigin(isFontEngineFont(font), gridFit, rotation, request.x, request.y);
+    GlyphRun run;
+    run.font = &font;
+    run.fontKey = fontHash(font);
+    run.charCode = request.code;
+    run.rotation = rotation;
+    run.scaleX = request.scaleX;
+    run.scaleY = request.scaleY;
+    run.subpixel = uint8_t(request.subpixel);
+    run.gridFit = uint8_t(gridFit);
+    run.originX = float(origin.x);
+    run.originY = float(origin.y);
+    run.quarterSize = glyphQuarterSize(request.heightTwips);
+    run.colour = premultiplied(request.colour);
+    run.colourClass = textColourClass(request.colour);
+    run.gammaBlend = 1;
+    GlyphRenderSettings settings;
+    settingsOf(run, font, engine.rootSwfVersion(), request.row->adjustedInside, request.row->adjustedOutside,
+               &settings);
+    bool owned = false;
+    NormalizedOutline* outline = acquireOutline(
+        engine, font, run.fontKey, request.code,
+        outlineSizeFor(font, run.quarterSize, settings.gridFit, rotation, run.scaleX, run.scaleY), &owned);
+    if (outline == nullptr)
+        return false;
+    GlyphTransform transform;
+    GlyphBox box;
+    GlyphShift shift;
+    const bool placed = placeGlyph(*outline, settings, definingVersion(font) > 8, &transform, &box, &shift, nullptr);
+    if (owned)
+        std::free(outline);
+    if (!placed)
+        return false;
+    run.x0 = box.x0;
+    run.x1 = box.x0 + box.width;
+    run.y0 = box.y0;
+    run.y1 = box.y0 + box.height;
+    run.phase = box.phase;
+    const CsmTableRow& row = *request.row;
+    GlyphAaKey key;
+    key.size = row.fontSize;
+    key.mode = row.colorType;
+    const float values[5] = {row.insideCutoff, row.outsideCutoff, row.weight, row.adjustedInside, row.adjustedOutside};
+    std::memcpy(key.values, values, sizeof values);
+    list.addGlyph(run, key);
+    return true;
+}
+
+void encodeSubpixelSkips(uint32_t* pixels, int32_t width, int32_t height) {
+    for (int32_t j = 0; j < height; j++) {
+        uint32_t* row = pixels + size_t(j) * size_t(width);
+        uint32_t counter = 255;
+        for (int32_t i = width - 1; i >= 0; i--) {
+            if ((row[i] >> 24) == 0) {
+                row[i] = (row[i] & 0x00FFFFFFu) | counter << 24;
+                counter = std::min<uint32_t>(counter + 1, 255);
+            } else {
+                row[i] &= 0x00FFFFFFu;
+                counter = 0;
+            }
+        }
+    }
+}
+
+void buildGlyphImage(GlyphEngine& engine, GlyphRun& run, const GlyphAaKey& key) {
+    if (run.font == nullptr)
+        return;
+    FontCharacter& font = *static_cast<FontCharacter*>(const_cast<void*>(run.font));
+    GlyphRenderSettings settings;
+    settingsOf(run, font, engine.rootSwfVersion(), key.values[3], key.values[4], &settings);
+    bool owned = false;
+    NormalizedOutline* outline = acquireOutline(
+        engine, font, run.fontKey, run.charCode,
+        outlineSizeFor(font, run.quarterSize, settings.gridFit, run.rotation, run.scaleX, run.scaleY), &owned);
+    if (outline == nullptr) {
+        run.imageState = 1;
+        return;
+    }
+    GlyphTransform transform;
+    GlyphBox box;
+    GlyphShift shift;
+    GlyphPlacementRecord record;
+    const bool placed = placeGlyph(*outline, settings, definingVersion(font) > 8, &transform, &box, &shift, &record);
+    if (!placed || box.width >= kMaxGlyphBox || box.height >= kMaxGlyphBox || box.width == 0 || box.height == 0) {
+        if (owned)
+            std::free(outline);
+        run.imageState = 1;
+        return;
+    }
+    // Rotated glyphs are rendered for their draw alone.
+    GlyphCache* cache = run.rotation == 0 ? engine.imageCache() : nullptr;
+    const double fractionX = settings.x - std::floor(settings.x);
+    const double fractionY = settings.y - std::floor(settings.y);
+    const uint32_t imageKey[GlyphEngine::kImageKeyWords] = {
+        uint32_t(settings.gridFit) | uint32_t(settings.subpixelLayout) << 8,
+        run.fontKey,
+        run.charCode,
+        uint32_t(fixed16(fractionX)) << 16 | (uint32_t(fixed16(fractionY)) & 0xFFFFu),
+        uint32_t(fixed16(settings.size)),
+        uint32_t(fixed16(settings.scaleX)),
+        uint32_t(fixed16(settings.scaleY)),
+        uint32_t(fixed16(settings.insideCutoff)),
+        uint32_t(fixed16(settings.outsideCutoff)),
+        uint32_t(definingVersion(font)) | uint32_t(engine.rootSwfVersion()) << 16,
+        uint32_t(fixed16(settings.rotation)),
+    };
+    GlyphImage* image = nullptr;
+    GlyphCache::Slot slot{nullptr, nullptr, false};
+    if (cache != nullptr) {
+        slot = cache->lookup(imageKey, true, engine.clock());
+        if (slot.found)
+            image = static_cast<GlyphImage*>(slot.value);
+    }
+    if (image == nullptr) {
+        const bool subpixel = settings.subpixelLayout != 0;
+        image = GlyphImage::create(subpixel ? GlyphImage::kSubpixel : GlyphImage::kCoverage, box.width, box.height,
+                                   GlyphPlacementRecord::kWords);
+        if (image == nullptr) {
+            if (owned)
+                std::free(outline);
+            return;
+        }
+        rasterizeGlyph(*outline, transform, *image);
+        if (subpixel)
+            encodeSubpixelSkips(reinterpret_cast<uint32_t*>(image->pixels), image->width, image->height);
+        std::memcpy(image->extraWords, record.words, sizeof record.words);
+        if (cache != nullptr && cache->insert(slot.link, imageKey, image, engine.clock()) == 0)
+            image->refCount++;
+    }
+    if (owned)
+        std::free(outline);
+    run.x0 = box.x0;
+    run.x1 = box.x0 + image->width;
+    run.y0 = box.y0;
+    run.y1 = box.y0 + image->height;
+    run.phase = box.phase;
+    run.image = image;
+    image->refCount++;
+}
