@@ -3,6 +3,7 @@
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
+#include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/exec/CompiledBodySlots.h"
 #include "vm/library/CoreLibraryBodies.h"
