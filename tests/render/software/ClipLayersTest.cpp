@@ -179,3 +179,46 @@ TEST(ClipLayersTest, CurvedMaskCutsAFillThatCoversIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClipLayersTest, WindingClipOpensOverAFillWhoseEdgesAllLieOutsideIt) {
+    // A large square under a smaller clip whose outline counts by winding:
+    // no edge of the square crosses the clip, so the clip colour is the only
+    // thing that changes inside it.
+    const ClipRect clipArea{60, 140, 40, 110}, square{10, 190, 5, 145};
+    ClipBandPool threads;
+    for (EdgeRule rule : {kRuleWinding, kRuleEvenOdd}) {
+        for (int aa : {1, 2, 4, 16}) {
+            for (bool shortcuts : {true, false}) {
+                for (RenderThreadPool* pool : {static_cast<RenderThreadPool*>(nullptr),
+                                               static_cast<RenderThreadPool*>(&threads.pool)}) {
+                    auto paint = [&](bool clipped) {
+                        RColor fill, mask;
+                        fill.setSolid(nullptr, 200, 40, 30, 255);
+                        auto at = [aa](int32_t v) { return v * aa + (v * 7 % aa); };
+                        EdgeList clipEdges, fillEdges;
+                        std::vector<SceneShape> shapes;
+                        if (clipped) {
+                            clipEdges.addRect(at(clipArea.xmin), at(clipArea.xmax), at(clipArea.ymin),
+                                              at(clipArea.ymax), asClipColour(mask), rule);
+                            fillEdges.addRect(at(square.xmin), at(square.xmax), at(square.ymin),
+                                              at(square.ymax), &fill, kRuleWinding);
+                            shapes = {{clipEdges.head(), &mask}, {fillEdges.head(), &fill, nullptr, &mask}};
+                        } else {
+                            addClipRect(fillEdges, intersectRects(clipArea, square), aa, &fill);
+                            shapes = {{fillEdges.head(), &fill}};
+                        }
+                        return paintedBytes(kClipSceneWidth, kClipSceneHeight, shapes, {.aa = aa},
+                                            {.shortcuts = shortcuts, .pool = pool});
+                    };
+                    EXPECT_EQ(paint(true), paint(false))
+                        << (rule == kRuleWinding ? "winding" : "even-odd") << ", aa " << aa
+                        << (shortcuts ? "" : ", no shortcuts") << (pool ? ", in bands" : "");
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
