@@ -384,3 +384,50 @@ TEST_F(NodeFilterDrawTest, MaskBoundsMeasureASubtreeUnlessItDrawsFromPixelsOfIts
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NodeFilterDrawTest, AScriptMaskOutsideACachedAncestorClipsWhereItStandsOnTheStage) {
+    // The blue square (26..34 pixels) inside the sprite is masked by a
+    // root-level outline over 24..30: drawn into the sprite's bitmap (placed
+    // at 12, 12, or through a cacheAsBitmapMatrix), the clip lands where it
+    // stands on the stage, as it does with the sprite drawn uncached.
+    const MATRIX doubleScale = [] {
+        MATRIX m;
+        m.setIdentity(MatrixForm::Float);
+        m.a.real = m.d.real = 2.0f;
+        return m;
+    }();
+    for (const MATRIX* cacheMatrix : {static_cast<const MATRIX*>(nullptr), &doubleScale}) {
+        std::vector<uint32_t> shown[2];
+        for (bool cached : {false, true}) {
+            SCOPED_TRACE(cached ? (cacheMatrix ? "cached through a matrix" : "cached") : "uncached");
+            withDisplayList([&](CTPlayer& player, DisplayList& list) {
+                FilteredSpriteScene scene(player, list);
+                SObject* mask =
+                    scene.content.place(list, list.root(), scene.content.sprite(11), 2, 24 * 20, 24 * 20);
+                scene.content.place(list, mask, scene.content.rect(3, 0, 0, 6 * 20, 6 * 20, 0xFF000000), 1);
+                scene.blue->setMask(mask);
+                scene.sprite->setCacheAsBitmap(cached);
+                if (cached)
+                    scene.sprite->setCacheAsBitmapMatrix(cacheMatrix);
+                scene.frame();
+                for (int32_t y = 0; y < kFilterStageSide; y++)
+                    for (int32_t x = 0; x < kFilterStageSide; x++)
+                        shown[cached].push_back(scene.at(x, y));
+                // Inside the mask and the blue square; the red below it
+                // outside the mask.
+                const uint32_t inside = scene.at(28, 28), outside = scene.at(31, 31);
+                EXPECT_GT(inside & 0xFF, 0xC0u);
+                EXPECT_LT(inside >> 16 & 0xFF, 0x40u);
+                EXPECT_GT(outside >> 16 & 0xFF, 0xC0u);
+                EXPECT_LT(outside & 0xFF, 0x40u);
+            });
+        }
+        if (cacheMatrix == nullptr) {
+            EXPECT_EQ(shown[1], shown[0]);
+        }
+    }
+}
+
+}  // namespace
