@@ -206,6 +206,16 @@ void NodeCacheSurface::noteChanges(SObject& node, const MATRIX& matrix, bool cha
         if (!own.isEmpty())
             m_stale = true;
     }
+    // A bitmap no longer wanted (caching and filters switched off) goes
+    // now, whether or not the node is drawn again, and all it covered on
+    // the stage is repainted: a filtered or transformed one reached beyond
+    // the subtree's bounds, which the pass repaints for the node.
+    if (!caches() && m_canvas) {
+        if (target != nullptr && !m_lastStageBounds.isEmpty())
+            target->addDirtyRect(m_lastStageBounds, true);
+        m_lastStageBounds.setEmpty();
+        releaseCanvas();
+    }
     // A bitmap placed through its matrix may reach beyond the subtree's
     // bounds by a part of its pixel: its old and new areas are repainted.
     if (target != nullptr && caches()) {

@@ -431,3 +431,35 @@ TEST_F(NodeFilterDrawTest, AScriptMaskOutsideACachedAncestorClipsWhereItStandsOn
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NodeFilterDrawTest, ABitmapNoLongerWantedRepaintsAllItCoveredAndGoesAtTheDirtyPass) {
+    // A drop shadow reaches past the red square (12..32 pixels) to the
+    // lower right. Taking the filters off (the node shown or hidden at the
+    // same time) repaints the whole shadow and drops both canvases before
+    // anything draws.
+    for (bool hide : {false, true}) {
+        SCOPED_TRACE(hide ? "hidden too" : "shown");
+        withDisplayList([&](CTPlayer& player, DisplayList& list) {
+            FilteredSpriteScene scene(player, list);
+            FilterList filters;
+            filters.append(new DropShadowFilter());
+            scene.sprite->setFilters(&filters);
+            scene.frame();
+            ASSERT_NE(scene.surface().filterCanvas(), nullptr);
+            ASSERT_NE(scene.at(34, 34), kFilterWhite);
+            scene.sprite->setFilters(nullptr);
+            if (hide)
+                scene.sprite->setFlag(SObject::kVisible, false);
+            list.calcDirty();
+            EXPECT_EQ(scene.surface().canvas(), nullptr);
+            EXPECT_EQ(scene.surface().filterCanvas(), nullptr);
+            scene.frame();
+            EXPECT_EQ(scene.at(34, 34), kFilterWhite);
+            EXPECT_EQ(scene.at(20, 20), hide ? kFilterWhite : 0xFFFF0000u);
+        });
+    }
+}
+
+}  // namespace
