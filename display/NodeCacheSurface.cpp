@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "content/SCharacter.h"
 #include "display/DisplayList.h"
@@ -363,8 +364,14 @@ bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const Tr
     const int32_t height = pixels.ymax - pixels.ymin;
     const SRECT& filterRect = place.filterRect;
     if (!fitsCanvasLimits(width, height) ||
-        !fitsCanvasLimits(filterRect.xmax - filterRect.xmin, filterRect.ymax - filterRect.ymin))
+        !fitsCanvasLimits(filterRect.xmax - filterRect.xmin, filterRect.ymax - filterRect.ymin)) {
+        // Drawn uncached: the bitmaps of an earlier size go.
+        warnTooLarge(node, filterRect);
+        if (m_canvas)
+            releaseCanvas();
         return false;
+    }
+    m_sizeWarned = false;
     if (!withinPixelCoordinates(pixels) ||
         !withinPixelCoordinates(srectMoved(filterRect, pixels.xmin, pixels.ymin)))
         return false;
@@ -453,6 +460,23 @@ bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const Tr
     if (m_item)
         m_item->touch();
     return true;
+}
+
+void NodeCacheSurface::warnTooLarge(SObject& node, const SRECT& filterRect) {
+    // Warning 98 is the one of a bitmap placed in 3D, which nothing here
+    // makes yet.
+    constexpr int32_t kFilteredBitmapTooLarge = 99;
+    if (m_sizeWarned || !hasFilters())
+        return;
+    const DisplayList* list = node.getDisplayList();
+    CorePlayer* player = list != nullptr ? list->player() : nullptr;
+    if (player == nullptr)
+        return;
+    m_sizeWarned = true;
+    const std::string width = std::to_string(int64_t(filterRect.xmax) - filterRect.xmin);
+    const std::string height = std::to_string(int64_t(filterRect.ymax) - filterRect.ymin);
+    // A warning is a console line of kind 3, as a notice is.
+    player->sendDebuggerNotice(kFilteredBitmapTooLarge, width.c_str(), height.c_str());
 }
 
 int32_t NodeCacheSurface::redrawInsideAreas(SObject& node, int32_t factor, const ColorTransform& colour,

@@ -169,6 +169,9 @@ private:
     bool bringUpToDate(SObject& node, Rasterizer& caller, const TransformRecord& state,
                        const Placement& place);
     bool ensureCanvas(SObject& node, int32_t width, int32_t height);
+    // A filtered bitmap too large to cache draws uncached; a connected
+    // debugger hears of it once until the size fits again.
+    void warnTooLarge(SObject& node, const SRECT& filterRect);
     // Draws the subtree into the canvas: within `area` (canvas pixels), or
     // all of it for null.
     void redraw(SObject& node, int32_t factor, const ColorTransform& colour, const MATRIX& surfaceMatrix,
@@ -201,6 +204,7 @@ private:
     uint32_t m_background = 0;
     bool m_stale = true;
     bool m_redrawing = false;
+    bool m_sizeWarned = false;
     uint32_t m_redrawCount = 0;
     int64_t m_lastRedrawPixels = 0;
     // The areas changed inside since the last redraw, in stage sub-pixels.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "display/NodeCacheSurface.h"
@@ -16,6 +17,7 @@
 #include "display/filters/FilterChain.h"
 #include "display/filters/FilterList.h"
 #include "display/filters/FilterSurfaces.h"
+#include "diagnostics/PlayerDebugger.h"
 #include "player/view/View.h"
 #include "render/software/Canvas.h"
 #include "render/software/ColorTransform.h"
@@ -460,6 +462,52 @@ TEST_F(NodeFilterDrawTest, ABitmapNoLongerWantedRepaintsAllItCoveredAndGoesAtThe
             EXPECT_EQ(scene.at(20, 20), hide ? kFilterWhite : 0xFFFF0000u);
         });
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NodeFilterDrawTest, AFilteredBitmapTooLargeDrawsUncachedAndWarnsTheDebuggerOnceUntilItFits) {
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        FilteredSpriteScene scene(player, list);
+        PlayerDebugger debugger;
+        debugger.setConnected(true);
+        player.setDebugger(&debugger);
+        FilterList filters;
+        filters.append(new BlurFilter());
+        scene.sprite->setFilters(&filters);
+        // A 90-pixel bar in the sprite, stretched to 9000 pixels: wider
+        // than any cached bitmap.
+        SObject* bar =
+            scene.content.place(list, scene.sprite, scene.content.rect(4, 0, 0, 90 * 20, 2 * 20, 0xFF00FF00), 3);
+        const SRECT tooWide = filterChainBounds(filters, {0, 9000, 0, 22}, {0, 9000, 0, 22}, 1, {});
+        const std::string warning = "Notice #99 " + std::to_string(tooWide.xmax - tooWide.xmin) + " " +
+                                    std::to_string(tooWide.ymax - tooWide.ymin);
+        MATRIX narrow;
+        narrow.setIdentity(MatrixForm::Float);
+        MATRIX wide = narrow;
+        wide.a.real = 100.0f;
+        struct Step {
+            const MATRIX* bar;
+            size_t warnings;  // in all, after the frame
+            bool cached;
+        };
+        const Step steps[] = {{&wide, 1, false}, {&wide, 1, false}, {&narrow, 1, true}, {&wide, 2, false}};
+        for (const Step& step : steps) {
+            bar->setMatrix(*step.bar);
+            bar->setDirty(SObject::kNeedsRedraw);
+            scene.frame();
+            ASSERT_EQ(debugger.notices().size(), step.warnings);
+            EXPECT_EQ(debugger.notices().back().kind, 3);
+            EXPECT_EQ(debugger.notices().back().id, 99);
+            EXPECT_EQ(debugger.notices().back().text, warning);
+            EXPECT_EQ(scene.surface().filterCanvas() != nullptr, step.cached);
+            // Drawn either way.
+            EXPECT_EQ(scene.at(20, 20), 0xFFFF0000u);
+        }
+        player.setDebugger(nullptr);
+    });
 }
 
 }  // namespace
