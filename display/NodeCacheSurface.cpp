@@ -143,8 +143,12 @@ void NodeCacheSurface::setScrollRect(const SRECT* rect) {
         setOption(kScrollRect, false);
         return;
     }
-    // A cached bitmap shows the scrolled content: any change draws it again.
-    if ((m_options & kScrollRect) == 0 || !samePlacement(*rect, m_scrollRect))
+    // A new size draws the bitmap again; a new position moves its pixels
+    // where it can (scrollPixels).
+    const bool sameSize = (m_options & kScrollRect) != 0 &&
+                          rect->xmax - rect->xmin == m_scrollRect.xmax - m_scrollRect.xmin &&
+                          rect->ymax - rect->ymin == m_scrollRect.ymax - m_scrollRect.ymin;
+    if (!sameSize)
         m_stale = true;
     m_options |= kScrollRect;
     m_scrollRect = *rect;
@@ -410,6 +414,22 @@ bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const Tr
             return false;
         redraw(node, factor, drawnColour, surfaceMatrix, nullptr);
         whole = true;
+    } else if ((m_options & kScrollRect) != 0 &&
+               (m_scrollRect.xmin != m_drawnScroll.x || m_scrollRect.ymin != m_drawnScroll.y)) {
+        // Areas noted inside were noted for the old position; a bitmap mask
+        // stays where the content moves from.
+        count = -1;
+        if (m_insideAreas.dirtyCount() == 0 && mask == nullptr && onStage && !place.transformed)
+            count = scrollPixels(node, factor, drawnColour, surfaceMatrix, areas);
+        if (count < 0) {
+            redraw(node, factor, drawnColour, surfaceMatrix, nullptr);
+            whole = true;
+            count = 0;
+        } else if (filtered) {
+            // The filters' output is not moved: it is made again.
+            areas[0] = {0, width, 0, height};
+            count = 1;
+        }
     } else if (m_insideAreas.dirtyCount() > 0) {
         // The areas were noted on the stage where the bitmap stood: a move
         // with them, a bitmap placed through its matrix or one drawn into
@@ -477,6 +497,57 @@ void NodeCacheSurface::warnTooLarge(SObject& node, const SRECT& filterRect) {
     const std::string height = std::to_string(int64_t(filterRect.ymax) - filterRect.ymin);
     // A warning is a console line of kind 3, as a notice is.
     player->sendDebuggerNotice(kFilteredBitmapTooLarge, width.c_str(), height.c_str());
+}
+
+int32_t NodeCacheSurface::scrollPixels(SObject& node, int32_t factor, const ColorTransform& colour,
+                                       const MATRIX& surfaceMatrix, SRECT* areas) {
+    // What the node draws itself is drawn again whole, as a child of the
+    // node would be were it not scrolled.
+    SRECT own;
+    node.localBounds(true, own);
+    if (!own.isEmpty())
+        return -1;
+    // The content's matrix in the bitmap at both positions, as the draw
+    // makes it: the move must be whole pixels, exactly.
+    const auto contentAt = [&surfaceMatrix](SPOINT scroll) {
+        MATRIX offset;
+        offset.setTranslation(-scroll.x, -scroll.y, surfaceMatrix.form());
+        MATRIX above = surfaceMatrix;
+        MATRIX out;
+        MATRIX::concat(offset, above, out);
+        return out;
+    };
+    const MATRIX before = contentAt(m_drawnScroll);
+    const MATRIX after = contentAt({m_scrollRect.xmin, m_scrollRect.ymin});
+    const int64_t moveX = int64_t(after.tx) - before.tx;
+    const int64_t moveY = int64_t(after.ty) - before.ty;
+    if (moveX % factor != 0 || moveY % factor != 0)
+        return -1;
+    const int32_t width = m_placement.xmax - m_placement.xmin;
+    const int32_t height = m_placement.ymax - m_placement.ymin;
+    const int64_t dx = moveX / factor, dy = moveY / factor;
+    if (std::abs(dx) >= width || std::abs(dy) >= height)
+        return -1;
+    scrollCanvasPixels(*m_canvas, int32_t(dx), int32_t(dy), height, width);
+    m_drawnScroll = {m_scrollRect.xmin, m_scrollRect.ymin};
+    // The strips the move uncovered, the second without the corner the
+    // first holds.
+    int32_t count = 0;
+    if (dx != 0)
+        areas[count++] = dx > 0 ? SRECT{0, int32_t(dx), 0, height} : SRECT{width + int32_t(dx), width, 0, height};
+    if (dy != 0) {
+        const int32_t left = dx > 0 ? int32_t(dx) : 0;
+        const int32_t right = dx < 0 ? width + int32_t(dx) : width;
+        areas[count++] =
+            dy > 0 ? SRECT{left, right, 0, int32_t(dy)} : SRECT{left, right, height + int32_t(dy), height};
+    }
+    int64_t pixels = 0;
+    for (int32_t i = 0; i < count; i++) {
+        redraw(node, factor, colour, surfaceMatrix, &areas[i]);
+        pixels += int64_t(areas[i].xmax - areas[i].xmin) * (areas[i].ymax - areas[i].ymin);
+    }
+    m_lastRedrawPixels = pixels;
+    return count;
 }
 
 int32_t NodeCacheSurface::redrawInsideAreas(SObject& node, int32_t factor, const ColorTransform& colour,
@@ -714,6 +785,8 @@ void NodeCacheSurface::redraw(SObject& node, int32_t factor, const ColorTransfor
     rasterizer.setup(nullptr, nullptr, 0);
     freeSubtreeCaches(node);
 
+    if (area == nullptr)
+        m_drawnScroll = {m_scrollRect.xmin, m_scrollRect.ymin};
     m_drawnMatrix = surfaceMatrix;
     m_drawnColour = colour;
     m_drawnFactor = factor;

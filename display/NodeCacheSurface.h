@@ -176,6 +176,12 @@ private:
     // all of it for null.
     void redraw(SObject& node, int32_t factor, const ColorTransform& colour, const MATRIX& surfaceMatrix,
                 const SRECT* area);
+    // The scroll position moved since the pixels were drawn: moves them by
+    // the whole pixels the content moved and redraws the strips that
+    // uncovers, answered in `areas`. Answers -1, having done nothing, where
+    // only a whole redraw gives the right pixels.
+    int32_t scrollPixels(SObject& node, int32_t factor, const ColorTransform& colour,
+                         const MATRIX& surfaceMatrix, SRECT* areas);
     // Redraws the areas noted inside (moved into the canvas by the
     // placement's corner) and answers them in `areas`.
     int32_t redrawInsideAreas(SObject& node, int32_t factor, const ColorTransform& colour,
@@ -224,6 +230,8 @@ private:
     MATRIX m_toStage{};                        // bitmap to stage sub-pixels, when so
     SRECT m_lastStageBounds = SRECT::empty();  // of the bitmap placed so, sub-pixels
     SRECT m_scrollRect{0, 0, 0, 0};
+    // The scroll position (twips) the pixels show.
+    SPOINT m_drawnScroll{0, 0};
     bool m_hasCacheMatrix = false;
     MATRIX m_cacheMatrix{};
     MATRIX m_drawnMatrix{};        // node to bitmap sub-pixels

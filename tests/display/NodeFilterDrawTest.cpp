@@ -511,3 +511,60 @@ TEST_F(NodeFilterDrawTest, AFilteredBitmapTooLargeDrawsUncachedAndWarnsTheDebugg
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NodeFilterDrawTest, ACachedScrollRectangleMovedByWholePixelsMovesItsPixelsAndRedrawsTheUncoveredStrips) {
+    // From kSceneScroll (10 × 10 pixels): the bitmap after the move has the
+    // bytes of one drawn at the new position at once, and only the strips
+    // the move uncovered were drawn again (all of it where the content moves
+    // by a part of a pixel, or further than the bitmap).
+    struct Case {
+        const char* name;
+        int32_t dx, dy;  // twips
+        int64_t redrawn;
+    };
+    const Case cases[] = {
+        {"right", 3 * 20, 0, 3 * 10},         {"down", 0, 4 * 20, 4 * 10},
+        {"up and left", -2 * 20, -3 * 20, 2 * 10 + 8 * 3}, {"half a pixel", 10, 0, 10 * 10},
+        {"past the bitmap", 12 * 20, 0, 10 * 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SRECT moved{kSceneScroll.xmin + c.dx, kSceneScroll.xmax + c.dx, kSceneScroll.ymin + c.dy,
+                          kSceneScroll.ymax + c.dy};
+        std::vector<uint32_t> stage[2], bitmap[2];
+        for (int scrolled = 0; scrolled < 2; scrolled++) {
+            withDisplayList([&](CTPlayer& player, DisplayList& list) {
+                FilteredSpriteScene scene(player, list);
+                // Edges between pixels, which a move by a part of a pixel
+                // would shift.
+                scene.content.place(list, scene.sprite,
+                                    scene.content.rect(5, 0, 0, 7 * 20 + 5, 5 * 20 + 15, 0xFF00C000), 3,
+                                    9 * 20 + 10, 11 * 20 + 7);
+                // A veil over all the scroll rectangle shows at every
+                // position, so that the bitmap keeps its size.
+                scene.content.place(list, scene.sprite,
+                                    scene.content.rect(6, 0, 0, 40 * 20, 40 * 20, 0x40FFFF00), 4);
+                scene.sprite->setCacheAsBitmap(true);
+                scene.sprite->setScrollRect(scrolled ? &kSceneScroll : &moved);
+                scene.frame();
+                if (scrolled) {
+                    const uint32_t drawn = scene.surface().redrawCount();
+                    scene.sprite->setScrollRect(&moved);
+                    scene.frame();
+                    EXPECT_GT(scene.surface().redrawCount(), drawn);
+                    EXPECT_EQ(scene.surface().lastRedrawPixels(), c.redrawn);
+                }
+                for (int32_t y = 0; y < kFilterStageSide; y++)
+                    for (int32_t x = 0; x < kFilterStageSide; x++)
+                        stage[scrolled].push_back(scene.at(x, y));
+                bitmap[scrolled] = canvasPixels(*scene.surface().canvas());
+            });
+        }
+        EXPECT_EQ(bitmap[1], bitmap[0]);
+        EXPECT_EQ(stage[1], stage[0]);
+    }
+}
+
+}  // namespace
