@@ -1,6 +1,7 @@
 #include "display/NodeCacheSurface.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -193,6 +194,31 @@ void NodeCacheSurface::releaseCanvas() {
     m_stale = true;
 }
 
+void NodeCacheSurface::purgeCanvas() {
+    const bool same = !m_stale;
+    releaseCanvas();
+    // Without a canvas the next draw redraws whole in any case.
+    m_stale = !same;
+}
+
+MATRIX NodeCacheSurface::lockedPhase(const MATRIX& stageMatrix, int32_t factor) const {
+    const MATRIX& drawn = m_drawnStage;
+    if (!m_phaseKnown || m_stale || m_drawnFactor != factor || factor <= 1 ||
+        stageMatrix.isFloat != drawn.isFloat || stageMatrix.a.fixed != drawn.a.fixed ||
+        stageMatrix.b.fixed != drawn.b.fixed || stageMatrix.c.fixed != drawn.c.fixed ||
+        stageMatrix.d.fixed != drawn.d.fixed)
+        return stageMatrix;
+    const auto nearest = [factor](int32_t to, int32_t from) {
+        const int64_t move = int64_t(to) - from;
+        const int64_t pixels = move >= 0 ? (move + factor / 2) / factor : -((-move + factor / 2 - 1) / factor);
+        return int32_t(std::clamp<int64_t>(int64_t(from) + pixels * factor, INT32_MIN, INT32_MAX));
+    };
+    MATRIX locked = stageMatrix;
+    locked.tx = nearest(stageMatrix.tx, drawn.tx);
+    locked.ty = nearest(stageMatrix.ty, drawn.ty);
+    return locked;
+}
+
 void NodeCacheSurface::noteChanges(SObject& node, const MATRIX& matrix, bool changed, bool ownChange,
                                    bool descendantChanged, bool visible, RasterTarget* target) {
     if (!changed && !descendantChanged)
@@ -233,7 +259,7 @@ void NodeCacheSurface::noteChanges(SObject& node, const MATRIX& matrix, bool cha
         // A filtered bitmap reaches beyond the subtree's bounds, and a change
         // anywhere inside may change all of what it spreads over.
         const bool reaches = m_hasCacheMatrix || hasFilters();
-        if (visible && reaches && place(node, matrix, factor, false, next) &&
+        if (visible && reaches && place(node, lockedPhase(matrix, factor), factor, false, next) &&
             (next.transformed || hasFilters())) {
             m_lastStageBounds = next.stageBounds;
             target->addDirtyRect(m_lastStageBounds, true);
@@ -274,11 +300,14 @@ bool NodeCacheSurface::draw(SObject& node, Rasterizer& caller, const TransformRe
     // A grid lays its shapes out in stage space: such a node draws uncached.
     const bool caching = caches() && scale9 == nullptr && node.aux().scale9Grid.isEmpty();
     const int32_t factor = std::max(caller.aa(), 1);
+    const MATRIX stage = caching ? lockedPhase(state.matrix, factor) : state.matrix;
     Placement placed;
-    if (!place(node, state.matrix, factor, !caching, placed) || !caller.intersectsDirty(placed.stageBounds))
+    if (!place(node, stage, factor, !caching, placed) || !caller.intersectsDirty(placed.stageBounds))
         return caches();
     if (caching) {
         if (bringUpToDate(node, caller, state, placed)) {
+            m_drawnStage = stage;
+            m_phaseKnown = true;
             addBitmap(caller, state, clip);
             node.setFlag(SObject::kDrawn, true);
             return true;

@@ -122,6 +122,9 @@ public:
 
     // Drops the canvas: the next draw makes it again.
     void releaseCanvas();
+    // Drops the canvas for the bitmap cache: the next draw makes the same
+    // picture again, at the sub-pixel phase it had.
+    void purgeCanvas();
     // Whether the bitmap cache may purge the canvas now: not while the
     // subtree is drawn into it, not while a frame paints it, never for text.
     bool mayPurge() const;
@@ -160,6 +163,11 @@ private:
     };
     // The scale the node's filters run at: the stage's display scale.
     static FilterScale filterScaleOf(const SObject& node, int32_t factor);
+    // The phase lock: while the picture stays what it was (no change of
+    // content, scale or turn), the node's matrix with its translation moved
+    // by whole pixels only, the nearest to where the node is, so that the
+    // bitmap is only moved, and whatever is redrawn of it matches the rest.
+    MATRIX lockedPhase(const MATRIX& stageMatrix, int32_t factor) const;
     bool place(SObject& node, const MATRIX& stageMatrix, int32_t factor, bool onStage, Placement& out) const;
     // Makes the bitmap current for the pixel rectangle; false when it
     // cannot be had.
@@ -235,6 +243,8 @@ private:
     bool m_hasCacheMatrix = false;
     MATRIX m_cacheMatrix{};
     MATRIX m_drawnMatrix{};        // node to bitmap sub-pixels
+    MATRIX m_drawnStage{};         // node to the target's sub-pixels, as placed
+    bool m_phaseKnown = false;     // m_drawnStage holds
     ColorTransform m_drawnColour;  // drawn into the bitmap, or after its filters
     ColorTransform m_paintColour;  // applied when it is painted (alpha only)
     int32_t m_drawnFactor = 0;
