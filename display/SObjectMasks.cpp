@@ -117,6 +117,8 @@ SObject* SObject::renderClipBracket(Rasterizer& rasterizer, const TransformRecor
             setFlag(kDrawn, true);
             // The whole ring: the clip colour nests in the parent clip.
             rasterizer.addShape(m_renderCache->edges.edges, m_renderCache->edges.colours, parentClip, nullptr);
+            rasterizer.passClipLayers().noteOutline(m_renderCache->edges.edges, m_renderCache->edges.colours,
+                                                    parentClip, clip);
         } else if (hasClipColour(m_renderCache)) {
             clip = parentClip;
             renderMaskObject(rasterizer, this, clip, &parent);
