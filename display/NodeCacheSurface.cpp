@@ -1,8 +1,10 @@
 #include "display/NodeCacheSurface.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "content/SCharacter.h"
 #include "display/DisplayList.h"
@@ -142,8 +144,12 @@ void NodeCacheSurface::setScrollRect(const SRECT* rect) {
         setOption(kScrollRect, false);
         return;
     }
-    // A cached bitmap shows the scrolled content: any change draws it again.
-    if ((m_options & kScrollRect) == 0 || !samePlacement(*rect, m_scrollRect))
+    // A new size draws the bitmap again; a new position moves its pixels
+    // where it can (scrollPixels).
+    const bool sameSize = (m_options & kScrollRect) != 0 &&
+                          rect->xmax - rect->xmin == m_scrollRect.xmax - m_scrollRect.xmin &&
+                          rect->ymax - rect->ymin == m_scrollRect.ymax - m_scrollRect.ymin;
+    if (!sameSize)
         m_stale = true;
     m_options |= kScrollRect;
     m_scrollRect = *rect;
@@ -188,6 +194,31 @@ void NodeCacheSurface::releaseCanvas() {
     m_stale = true;
 }
 
+void NodeCacheSurface::purgeCanvas() {
+    const bool same = !m_stale;
+    releaseCanvas();
+    // Without a canvas the next draw redraws whole in any case.
+    m_stale = !same;
+}
+
+MATRIX NodeCacheSurface::lockedPhase(const MATRIX& stageMatrix, int32_t factor) const {
+    const MATRIX& drawn = m_drawnStage;
+    if (!m_phaseKnown || m_stale || m_drawnFactor != factor || factor <= 1 ||
+        stageMatrix.isFloat != drawn.isFloat || stageMatrix.a.fixed != drawn.a.fixed ||
+        stageMatrix.b.fixed != drawn.b.fixed || stageMatrix.c.fixed != drawn.c.fixed ||
+        stageMatrix.d.fixed != drawn.d.fixed)
+        return stageMatrix;
+    const auto nearest = [factor](int32_t to, int32_t from) {
+        const int64_t move = int64_t(to) - from;
+        const int64_t pixels = move >= 0 ? (move + factor / 2) / factor : -((-move + factor / 2 - 1) / factor);
+        return int32_t(std::clamp<int64_t>(int64_t(from) + pixels * factor, INT32_MIN, INT32_MAX));
+    };
+    MATRIX locked = stageMatrix;
+    locked.tx = nearest(stageMatrix.tx, drawn.tx);
+    locked.ty = nearest(stageMatrix.ty, drawn.ty);
+    return locked;
+}
+
 void NodeCacheSurface::noteChanges(SObject& node, const MATRIX& matrix, bool changed, bool ownChange,
                                    bool descendantChanged, bool visible, RasterTarget* target) {
     if (!changed && !descendantChanged)
@@ -206,6 +237,16 @@ void NodeCacheSurface::noteChanges(SObject& node, const MATRIX& matrix, bool cha
         if (!own.isEmpty())
             m_stale = true;
     }
+    // A bitmap no longer wanted (caching and filters switched off) goes
+    // now, whether or not the node is drawn again, and all it covered on
+    // the stage is repainted: a filtered or transformed one reached beyond
+    // the subtree's bounds, which the pass repaints for the node.
+    if (!caches() && m_canvas) {
+        if (target != nullptr && !m_lastStageBounds.isEmpty())
+            target->addDirtyRect(m_lastStageBounds, true);
+        m_lastStageBounds.setEmpty();
+        releaseCanvas();
+    }
     // A bitmap placed through its matrix may reach beyond the subtree's
     // bounds by a part of its pixel: its old and new areas are repainted.
     if (target != nullptr && caches()) {
@@ -218,7 +259,7 @@ void NodeCacheSurface::noteChanges(SObject& node, const MATRIX& matrix, bool cha
         // A filtered bitmap reaches beyond the subtree's bounds, and a change
         // anywhere inside may change all of what it spreads over.
         const bool reaches = m_hasCacheMatrix || hasFilters();
-        if (visible && reaches && place(node, matrix, factor, false, next) &&
+        if (visible && reaches && place(node, lockedPhase(matrix, factor), factor, false, next) &&
             (next.transformed || hasFilters())) {
             m_lastStageBounds = next.stageBounds;
             target->addDirtyRect(m_lastStageBounds, true);
@@ -259,11 +300,14 @@ bool NodeCacheSurface::draw(SObject& node, Rasterizer& caller, const TransformRe
     // A grid lays its shapes out in stage space: such a node draws uncached.
     const bool caching = caches() && scale9 == nullptr && node.aux().scale9Grid.isEmpty();
     const int32_t factor = std::max(caller.aa(), 1);
+    const MATRIX stage = caching ? lockedPhase(state.matrix, factor) : state.matrix;
     Placement placed;
-    if (!place(node, state.matrix, factor, !caching, placed) || !caller.intersectsDirty(placed.stageBounds))
+    if (!place(node, stage, factor, !caching, placed) || !caller.intersectsDirty(placed.stageBounds))
         return caches();
     if (caching) {
         if (bringUpToDate(node, caller, state, placed)) {
+            m_drawnStage = stage;
+            m_phaseKnown = true;
             addBitmap(caller, state, clip);
             node.setFlag(SObject::kDrawn, true);
             return true;
@@ -353,8 +397,14 @@ bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const Tr
     const int32_t height = pixels.ymax - pixels.ymin;
     const SRECT& filterRect = place.filterRect;
     if (!fitsCanvasLimits(width, height) ||
-        !fitsCanvasLimits(filterRect.xmax - filterRect.xmin, filterRect.ymax - filterRect.ymin))
+        !fitsCanvasLimits(filterRect.xmax - filterRect.xmin, filterRect.ymax - filterRect.ymin)) {
+        // Drawn uncached: the bitmaps of an earlier size go.
+        warnTooLarge(node, filterRect);
+        if (m_canvas)
+            releaseCanvas();
         return false;
+    }
+    m_sizeWarned = false;
     if (!withinPixelCoordinates(pixels) ||
         !withinPixelCoordinates(srectMoved(filterRect, pixels.xmin, pixels.ymin)))
         return false;
@@ -393,6 +443,22 @@ bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const Tr
             return false;
         redraw(node, factor, drawnColour, surfaceMatrix, nullptr);
         whole = true;
+    } else if ((m_options & kScrollRect) != 0 &&
+               (m_scrollRect.xmin != m_drawnScroll.x || m_scrollRect.ymin != m_drawnScroll.y)) {
+        // Areas noted inside were noted for the old position; a bitmap mask
+        // stays where the content moves from.
+        count = -1;
+        if (m_insideAreas.dirtyCount() == 0 && mask == nullptr && onStage && !place.transformed)
+            count = scrollPixels(node, factor, drawnColour, surfaceMatrix, areas);
+        if (count < 0) {
+            redraw(node, factor, drawnColour, surfaceMatrix, nullptr);
+            whole = true;
+            count = 0;
+        } else if (filtered) {
+            // The filters' output is not moved: it is made again.
+            areas[0] = {0, width, 0, height};
+            count = 1;
+        }
     } else if (m_insideAreas.dirtyCount() > 0) {
         // The areas were noted on the stage where the bitmap stood: a move
         // with them, a bitmap placed through its matrix or one drawn into
@@ -443,6 +509,74 @@ bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const Tr
     if (m_item)
         m_item->touch();
     return true;
+}
+
+void NodeCacheSurface::warnTooLarge(SObject& node, const SRECT& filterRect) {
+    // Warning 98 is the one of a bitmap placed in 3D, which nothing here
+    // makes yet.
+    constexpr int32_t kFilteredBitmapTooLarge = 99;
+    if (m_sizeWarned || !hasFilters())
+        return;
+    const DisplayList* list = node.getDisplayList();
+    CorePlayer* player = list != nullptr ? list->player() : nullptr;
+    if (player == nullptr)
+        return;
+    m_sizeWarned = true;
+    const std::string width = std::to_string(int64_t(filterRect.xmax) - filterRect.xmin);
+    const std::string height = std::to_string(int64_t(filterRect.ymax) - filterRect.ymin);
+    // A warning is a console line of kind 3, as a notice is.
+    player->sendDebuggerNotice(kFilteredBitmapTooLarge, width.c_str(), height.c_str());
+}
+
+int32_t NodeCacheSurface::scrollPixels(SObject& node, int32_t factor, const ColorTransform& colour,
+                                       const MATRIX& surfaceMatrix, SRECT* areas) {
+    // What the node draws itself is drawn again whole, as a child of the
+    // node would be were it not scrolled.
+    SRECT own;
+    node.localBounds(true, own);
+    if (!own.isEmpty())
+        return -1;
+    // The content's matrix in the bitmap at both positions, as the draw
+    // makes it: the move must be whole pixels, exactly.
+    const auto contentAt = [&surfaceMatrix](SPOINT scroll) {
+        MATRIX offset;
+        offset.setTranslation(-scroll.x, -scroll.y, surfaceMatrix.form());
+        MATRIX above = surfaceMatrix;
+        MATRIX out;
+        MATRIX::concat(offset, above, out);
+        return out;
+    };
+    const MATRIX before = contentAt(m_drawnScroll);
+    const MATRIX after = contentAt({m_scrollRect.xmin, m_scrollRect.ymin});
+    const int64_t moveX = int64_t(after.tx) - before.tx;
+    const int64_t moveY = int64_t(after.ty) - before.ty;
+    if (moveX % factor != 0 || moveY % factor != 0)
+        return -1;
+    const int32_t width = m_placement.xmax - m_placement.xmin;
+    const int32_t height = m_placement.ymax - m_placement.ymin;
+    const int64_t dx = moveX / factor, dy = moveY / factor;
+    if (std::abs(dx) >= width || std::abs(dy) >= height)
+        return -1;
+    scrollCanvasPixels(*m_canvas, int32_t(dx), int32_t(dy), height, width);
+    m_drawnScroll = {m_scrollRect.xmin, m_scrollRect.ymin};
+    // The strips the move uncovered, the second without the corner the
+    // first holds.
+    int32_t count = 0;
+    if (dx != 0)
+        areas[count++] = dx > 0 ? SRECT{0, int32_t(dx), 0, height} : SRECT{width + int32_t(dx), width, 0, height};
+    if (dy != 0) {
+        const int32_t left = dx > 0 ? int32_t(dx) : 0;
+        const int32_t right = dx < 0 ? width + int32_t(dx) : width;
+        areas[count++] =
+            dy > 0 ? SRECT{left, right, 0, int32_t(dy)} : SRECT{left, right, height + int32_t(dy), height};
+    }
+    int64_t pixels = 0;
+    for (int32_t i = 0; i < count; i++) {
+        redraw(node, factor, colour, surfaceMatrix, &areas[i]);
+        pixels += int64_t(areas[i].xmax - areas[i].xmin) * (areas[i].ymax - areas[i].ymin);
+    }
+    m_lastRedrawPixels = pixels;
+    return count;
 }
 
 int32_t NodeCacheSurface::redrawInsideAreas(SObject& node, int32_t factor, const ColorTransform& colour,
@@ -680,6 +814,8 @@ void NodeCacheSurface::redraw(SObject& node, int32_t factor, const ColorTransfor
     rasterizer.setup(nullptr, nullptr, 0);
     freeSubtreeCaches(node);
 
+    if (area == nullptr)
+        m_drawnScroll = {m_scrollRect.xmin, m_scrollRect.ymin};
     m_drawnMatrix = surfaceMatrix;
     m_drawnColour = colour;
     m_drawnFactor = factor;

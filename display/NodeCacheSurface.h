@@ -122,6 +122,9 @@ public:
 
     // Drops the canvas: the next draw makes it again.
     void releaseCanvas();
+    // Drops the canvas for the bitmap cache: the next draw makes the same
+    // picture again, at the sub-pixel phase it had.
+    void purgeCanvas();
     // Whether the bitmap cache may purge the canvas now: not while the
     // subtree is drawn into it, not while a frame paints it, never for text.
     bool mayPurge() const;
@@ -160,6 +163,11 @@ private:
     };
     // The scale the node's filters run at: the stage's display scale.
     static FilterScale filterScaleOf(const SObject& node, int32_t factor);
+    // The phase lock: while the picture stays what it was (no change of
+    // content, scale or turn), the node's matrix with its translation moved
+    // by whole pixels only, the nearest to where the node is, so that the
+    // bitmap is only moved, and whatever is redrawn of it matches the rest.
+    MATRIX lockedPhase(const MATRIX& stageMatrix, int32_t factor) const;
     bool place(SObject& node, const MATRIX& stageMatrix, int32_t factor, bool onStage, Placement& out) const;
     // Makes the bitmap current for the pixel rectangle; false when it
     // cannot be had.
@@ -169,10 +177,19 @@ private:
     bool bringUpToDate(SObject& node, Rasterizer& caller, const TransformRecord& state,
                        const Placement& place);
     bool ensureCanvas(SObject& node, int32_t width, int32_t height);
+    // A filtered bitmap too large to cache draws uncached; a connected
+    // debugger hears of it once until the size fits again.
+    void warnTooLarge(SObject& node, const SRECT& filterRect);
     // Draws the subtree into the canvas: within `area` (canvas pixels), or
     // all of it for null.
     void redraw(SObject& node, int32_t factor, const ColorTransform& colour, const MATRIX& surfaceMatrix,
                 const SRECT* area);
+    // The scroll position moved since the pixels were drawn: moves them by
+    // the whole pixels the content moved and redraws the strips that
+    // uncovers, answered in `areas`. Answers -1, having done nothing, where
+    // only a whole redraw gives the right pixels.
+    int32_t scrollPixels(SObject& node, int32_t factor, const ColorTransform& colour,
+                         const MATRIX& surfaceMatrix, SRECT* areas);
     // Redraws the areas noted inside (moved into the canvas by the
     // placement's corner) and answers them in `areas`.
     int32_t redrawInsideAreas(SObject& node, int32_t factor, const ColorTransform& colour,
@@ -201,6 +218,7 @@ private:
     uint32_t m_background = 0;
     bool m_stale = true;
     bool m_redrawing = false;
+    bool m_sizeWarned = false;
     uint32_t m_redrawCount = 0;
     int64_t m_lastRedrawPixels = 0;
     // The areas changed inside since the last redraw, in stage sub-pixels.
@@ -220,9 +238,13 @@ private:
     MATRIX m_toStage{};                        // bitmap to stage sub-pixels, when so
     SRECT m_lastStageBounds = SRECT::empty();  // of the bitmap placed so, sub-pixels
     SRECT m_scrollRect{0, 0, 0, 0};
+    // The scroll position (twips) the pixels show.
+    SPOINT m_drawnScroll{0, 0};
     bool m_hasCacheMatrix = false;
     MATRIX m_cacheMatrix{};
     MATRIX m_drawnMatrix{};        // node to bitmap sub-pixels
+    MATRIX m_drawnStage{};         // node to the target's sub-pixels, as placed
+    bool m_phaseKnown = false;     // m_drawnStage holds
     ColorTransform m_drawnColour;  // drawn into the bitmap, or after its filters
     ColorTransform m_paintColour;  // applied when it is painted (alpha only)
     int32_t m_drawnFactor = 0;

@@ -20,5 +20,5 @@ bool NodeCacheSurfaceItem::purgeState() const {
 
 void NodeCacheSurfaceItem::purge() {
     // Deletes this item with the canvas.
-    m_owner.releaseCanvas();
+    m_owner.purgeCanvas();
 }

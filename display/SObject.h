@@ -350,9 +350,12 @@ public:
                                DeviceTextScope* textScope, RenderMode mode);
     // Draws the subtree of `mask` as a clip layer nested in `clip` and makes
     // the new layer's colour the caller's clip colour. The mask's transform
-    // is `transform`, or its parent chain's to the stage when null.
+    // is `transform`, or its parent chain's to the stage when null; then,
+    // with `drawnParent` (the matrix this node's parent is drawn with), it
+    // is moved from the stage into the bitmap of a caching ancestor that
+    // this node is being drawn into.
     void renderMaskObject(Rasterizer& rasterizer, SObject* mask, RColor*& clip,
-                          const TransformRecord* transform);
+                          const TransformRecord* transform, const MATRIX* drawnParent = nullptr);
     // Adds the outline of the node and its descendants, under the parent
     // transform, each shape as the edges of a new member of the clip colour
     // (which unites them).

@@ -4,6 +4,10 @@
 // of the rasterizer: the mask's outline bounds a clip colour, and every
 // fill added while that colour is the current clip draws only inside it.
 // Brackets nest: a clip layer opened inside another is gated by it too.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "display/DisplayList.h"
 #include "display/NodeCacheSurface.h"
 #include "display/NodeRenderCache.h"
@@ -42,6 +46,43 @@ bool hasClipColour(const NodeRenderCache* cache) {
     return false;
 }
 
+bool sameLinearPart(const MATRIX& x, const MATRIX& y) {
+    return x.isFloat == y.isFloat && x.a.fixed == y.a.fixed && x.b.fixed == y.b.fixed &&
+           x.c.fixed == y.c.fixed && x.d.fixed == y.d.fixed;
+}
+
+// A script mask's stage matrix, moved into the target `node` is drawn in.
+// Inside the redraw of a caching ancestor's bitmap, the node's parent is
+// drawn with `drawnParent` rather than its stage matrix: the mask moves the
+// same way, by the bitmap's corner (exactly, as a whole translation) or,
+// through a cacheAsBitmapMatrix, by the map from the stage into the bitmap.
+void moveIntoDrawnTarget(const SObject& node, const MATRIX& drawnParent, MATRIX& maskMatrix) {
+    const DisplayList* list = node.getDisplayList();
+    if (list == nullptr || list->cacheRasterizer() == nullptr)
+        return;  // drawn on the stage
+    TransformRecord stage(drawnParent.form());
+    if (!node.parentTransform(stage, false))
+        return;
+    const MATRIX& onStage = stage.matrix;
+    if (sameLinearPart(onStage, drawnParent)) {
+        const auto moved = [](int32_t value, int32_t to, int32_t from) {
+            const int64_t sum = int64_t(value) + int64_t(to) - int64_t(from);
+            return int32_t(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+        };
+        maskMatrix.tx = moved(maskMatrix.tx, drawnParent.tx, onStage.tx);
+        maskMatrix.ty = moved(maskMatrix.ty, drawnParent.ty, onStage.ty);
+        return;
+    }
+    MATRIX fromStage;
+    if (!onStage.invert(fromStage, MatrixForm::Float))
+        return;
+    MATRIX drawn = drawnParent;
+    MATRIX stageToTarget;
+    MATRIX::concat(fromStage, drawn, stageToTarget);
+    MATRIX mask = maskMatrix;
+    MATRIX::concat(mask, stageToTarget, maskMatrix);
+}
+
 }  // namespace
 
 SObject* SObject::renderClipBracket(Rasterizer& rasterizer, const TransformRecord& parent, RColor* parentClip,
@@ -76,6 +117,8 @@ SObject* SObject::renderClipBracket(Rasterizer& rasterizer, const TransformRecor
             setFlag(kDrawn, true);
             // The whole ring: the clip colour nests in the parent clip.
             rasterizer.addShape(m_renderCache->edges.edges, m_renderCache->edges.colours, parentClip, nullptr);
+            rasterizer.passClipLayers().noteOutline(m_renderCache->edges.edges, m_renderCache->edges.colours,
+                                                    parentClip, clip);
         } else if (hasClipColour(m_renderCache)) {
             clip = parentClip;
             renderMaskObject(rasterizer, this, clip, &parent);
@@ -96,7 +139,7 @@ SObject* SObject::renderClipBracket(Rasterizer& rasterizer, const TransformRecor
 }
 
 void SObject::renderMaskObject(Rasterizer& rasterizer, SObject* mask, RColor*& clip,
-                               const TransformRecord* transform) {
+                               const TransformRecord* transform, const MATRIX* drawnParent) {
     TransformRecord base(m_matrix.form());
     if (transform != nullptr) {
         base.copyFrom(*transform, nullptr);
@@ -107,6 +150,8 @@ void SObject::renderMaskObject(Rasterizer& rasterizer, SObject* mask, RColor*& c
             return;
         base.matrix = list->getDisplayMatrix();
     }
+    if (transform == nullptr && drawnParent != nullptr)
+        moveIntoDrawnTarget(*this, *drawnParent, base.matrix);
     RColor* layer = rasterizer.passClipLayers().newClipColour(rasterizer);
     mask->m_maskClipColour = layer;
     mask->addMaskOutline(rasterizer, base, layer);

@@ -33,7 +33,7 @@ void SObject::renderChild(Rasterizer& rasterizer, const TransformRecord& parent,
     // A cached mask of a cached node cuts the node's bitmap instead.
     if (SObject* mask = maskPartner();
         mask != nullptr && mode == kRenderDraw && !NodeCacheSurface::masksAsBitmap(*this, *mask))
-        renderMaskObject(rasterizer, mask, clip, nullptr);
+        renderMaskObject(rasterizer, mask, clip, nullptr, &parent.matrix);
     TransformRecord state(parent.matrix.form());
     state.copyFrom(parent, nullptr);
     const SObjectAuxiliaryData& data = aux();

@@ -82,10 +82,6 @@ RColor* SObject::openScrollClip(Rasterizer& rasterizer, const MATRIX& placed, RC
     RColor* member = store.newClipMember(rasterizer, layer);
     NodeEdges outline(list->renderHost());
     makeRectEdges(scrollClipArea(*scroll), placed, member, list->renderHost(), &outline.edges);
-    // One rectangle: even-odd is the same area, and it is the rule clip
-    // colours are counted by (a winding clip colour never opens).
-    for (REdge* edge = outline.edges; edge != nullptr; edge = edge->next)
-        edge->rule = kRuleEvenOdd;
     if (REdge* copy = store.copyOutline(outline.edges, member))
         rasterizer.addShape(copy, nullptr);
     rasterizer.addShape(nullptr, layer, clip, nullptr);

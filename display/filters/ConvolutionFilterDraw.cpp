@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "display/filters/ConvolutionFilter.h"
 #include "display/geometry/ColorAlpha.h"
@@ -120,22 +121,30 @@ bool ConvolutionFilter::applyFilterToCanvas(Canvas* source, const SRECT& srcBand
     const bool premultiplied = dest->pixelFormat() == kCanvasFormat8888;
     const int32_t columns = std::min(dstBand.xmax - dstBand.xmin, srcBand.xmax - srcBand.xmin);
     const int32_t rows = std::min(dstBand.ymax - dstBand.ymin, srcBand.ymax - srcBand.ymin);
+    // The weights that are not 0, in the matrix's order (the sums add them
+    // in it): a record cut short leaves most of a large matrix 0.
+    struct Tap {
+        int32_t dx, dy;
+        float w;
+    };
+    std::vector<Tap> taps;
+    for (int32_t k = 0; k < matrixY; k++) {
+        for (int32_t l = 0; l < matrixX; l++) {
+            const int32_t index = k * matrixX + l;
+            const float w = index < matrixCount ? matrix[size_t(index)] : 0.0f;
+            if (w != 0)
+                taps.push_back({l - matrixX / 2, k - matrixY / 2, w});
+        }
+    }
     for (int32_t j = 0; j < rows; j++) {
         int32_t stride;
         uint8_t* out = canvasPixelAddress(*dest, {dstBand.xmin, dstBand.ymin + j}, stride);
         for (int32_t i = 0; i < columns; i++) {
             float sums[4] = {0, 0, 0, 0};  // alpha, red, green, blue
-            for (int32_t k = 0; k < matrixY; k++) {
-                const int32_t y = srcBand.ymin + j + k - matrixY / 2;
-                for (int32_t l = 0; l < matrixX; l++) {
-                    const int32_t index = k * matrixX + l;
-                    const float w = index < matrixCount ? matrix[size_t(index)] : 0.0f;
-                    if (w == 0)
-                        continue;
-                    const uint32_t s = area.sample(srcBand.xmin + i + l - matrixX / 2, y);
-                    for (int32_t c = 0; c < 4; c++)
-                        sums[c] += w * float((s >> (24 - 8 * c)) & 255);
-                }
+            for (const Tap& tap : taps) {
+                const uint32_t s = area.sample(srcBand.xmin + i + tap.dx, srcBand.ymin + j + tap.dy);
+                for (int32_t c = 0; c < 4; c++)
+                    sums[c] += tap.w * float((s >> (24 - 8 * c)) & 255);
             }
             uint32_t pixel = 0xFF000000u | roundedChannel(k0, inverse, sums[1]) << 16 |
                              roundedChannel(k0, inverse, sums[2]) << 8 | roundedChannel(k0, inverse, sums[3]);

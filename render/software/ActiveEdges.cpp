@@ -649,10 +649,13 @@ void Rasterizer::toggle(RColor* fill, int32_t x) {
 
 void Rasterizer::applyRule(RColor* fill, int delta, int32_t x) {
     if (fill->insideCount) {
-        fill->insideCount = uint8_t(fill->insideCount + delta);
-        if (fill->insideCount == 0) {
+        // The span up to x is flushed while the fill is still counted in:
+        // a clip colour's count gates the fills painted in that span.
+        uint8_t count = uint8_t(fill->insideCount + delta);
+        if (count == 0) {
             removeFill(fill, x);
         }
+        fill->insideCount = count;
         return;
     }
     uint8_t count = uint8_t(delta);

@@ -29,10 +29,39 @@ REdge* PassClipLayers::copyOutline(const REdge* edges, RColor* clip) {
         *link = &copy;
         link = &copy.next;
     }
+    if (head != nullptr)
+        m_outlines.push_back({head, nullptr, nullptr, clip});
     return head;
+}
+
+void PassClipLayers::noteOutline(REdge* edges, RColor* fills, RColor* clip, RColor* bounds) {
+    if (edges != nullptr)
+        m_outlines.push_back({edges, fills, clip, bounds});
+}
+
+namespace {
+
+// Whether `colour` is the clip colour `layer` or one of its members.
+bool boundsLayer(const RColor* colour, const RColor* layer) {
+    if (colour == layer)
+        return true;
+    for (const RColor* member = layer->clipMembers; member != nullptr; member = member->nextClipMember)
+        if (member == colour)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void PassClipLayers::restoreClipLayers(Rasterizer& rasterizer, const RColor* innermost) const {
+    for (const RColor* layer = innermost; layer != nullptr; layer = layer->clipLink)
+        for (const Outline& outline : m_outlines)
+            if (boundsLayer(outline.bounds, layer))
+                rasterizer.addShape(outline.edges, outline.fills, outline.clip, nullptr);
 }
 
 void PassClipLayers::release() {
     m_colours.clear();
     m_edges.clear();
+    m_outlines.clear();
 }

@@ -6,9 +6,12 @@
 #pragma once
 
 #include <deque>
+#include <vector>
 
 #include "render/software/RColor.h"
 #include "render/software/REdge.h"
+
+class Rasterizer;
 
 class PassClipLayers {
 public:
@@ -22,11 +25,28 @@ public:
     // alone: each keeps its rule, and the two sides of a two-sided edge are
     // both the clip colour. Null for no edges.
     REdge* copyOutline(const REdge* edges, RColor* clip);
+    // An outline the pass queued itself for the clip colour `bounds`: its
+    // edges and fill chain (null: the edges' own fills), added with the
+    // enclosing clip colour `clip`.
+    void noteOutline(REdge* edges, RColor* fills, RColor* clip, RColor* bounds);
+    // Queues again the outlines of every clip layer in force at `innermost`
+    // (it, the clip colours that gate it, and their members), after a paint
+    // into a canvas with a GPU backing left the rasterizer empty: fills
+    // added later are clipped as before.
+    void restoreClipLayers(Rasterizer& rasterizer, const RColor* innermost) const;
     // Frees everything made since the last release.
     void release();
-    bool isEmpty() const { return m_colours.empty() && m_edges.empty(); }
+    bool isEmpty() const { return m_colours.empty() && m_edges.empty() && m_outlines.empty(); }
 
 private:
+    struct Outline {
+        REdge* edges;
+        RColor* fills;
+        RColor* clip;
+        RColor* bounds;
+    };
+
     std::deque<RColor> m_colours;
     std::deque<REdge> m_edges;
+    std::vector<Outline> m_outlines;
 };

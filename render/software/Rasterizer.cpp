@@ -16,6 +16,7 @@
 #include "render/software/BoxRows.h"
 #include "render/software/Canvas.h"
 #include "render/software/GlyphRunList.h"
+#include "render/software/IGPUCompositing.h"
 #include "render/software/PixelCells.h"
 #include "render/software/RActiveEdge.h"
 #include "render/software/RRun.h"
@@ -499,6 +500,31 @@ void Rasterizer::finish() {
         resetEdges();
         m_preserveDestination = true;
     }
+}
+
+void Rasterizer::paintToBackedCanvas() {
+    IGPUCompositing* backing = m_canvas != nullptr ? m_canvas->gpuBacking() : nullptr;
+    if (!m_hasEdges || backing == nullptr)
+        return;
+    if (!m_nothingToPaint) {
+        SRECT pixels{std::max(roundDown(m_edgeXMin, m_aa), m_clip.xmin), std::min(roundUp(m_edgeXMax, m_aa), m_clip.xmax),
+                     std::max(roundDown(m_edgeYMin, m_aa), m_clip.ymin), std::min(roundUp(m_edgeYMax, m_aa), m_clip.ymax)};
+        pixels = {pixels.xmin >> m_aaShift, pixels.xmax >> m_aaShift, pixels.ymin >> m_aaShift,
+                  pixels.ymax >> m_aaShift};
+        if (pixels.xmin < pixels.xmax && pixels.ymin < pixels.ymax && m_canvas->lock(&pixels, 0)) {
+            // Painted over what the canvas shows; the lock may have moved
+            // its pixels.
+            const bool preserve = m_preserveDestination;
+            m_preserveDestination = true;
+            m_bits = m_canvas->bits();
+            m_rowBytes = m_canvas->rowBytes();
+            paintBits();
+            m_preserveDestination = preserve;
+            m_canvas->unlock(0);
+            backing->upload(*m_canvas, pixels, pixels.xmin, pixels.ymin);
+        }
+    }
+    resetEdges();
 }
 
 void Rasterizer::copyRowAbove(int32_t pixelRow) {

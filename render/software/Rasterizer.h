@@ -93,6 +93,11 @@ public:
     void paintBits();
     // Paints what is queued and resets for the next batch.
     void finish();
+    // The same into a canvas with a GPU backing: the queued edges' pixel
+    // rectangle is painted over what the canvas holds and handed to the
+    // backing. Clip colours keep their state but lose their outlines
+    // (PassClipLayers::restoreClipLayers queues them again).
+    void paintToBackedCanvas();
 
     // Whether the point lies inside any fill of the shape.
     static bool hitTest(REdge* edges, RColor* fills, SPOINT point);

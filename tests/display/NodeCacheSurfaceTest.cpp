@@ -107,10 +107,27 @@ TEST_F(NodeCacheSurfaceTest, ACachedSpriteDrawsItsPixelsOnceAndPaintsThemAfterWh
         for (const Probe& p : moved)
             EXPECT_EQ(scene.at(p.x, p.y), p.argb) << p.x << "," << p.y;
 
-        // Half a pixel: the sub-pixel phase changed, so it is drawn again.
-        CachedSpriteScene::moveTo(scene.sprite, 13 * 20 + 10, 8 * 20);
+        // Parts of a pixel: the bitmap keeps the sub-pixel phase it was
+        // drawn at and is only moved, to the nearest whole pixel.
+        const struct {
+            int32_t x;  // twips
+            int32_t placedAt;
+        } fractions[] = {{13 * 20 + 5, 13}, {13 * 20 + 15, 14}, {13 * 20 - 5, 13}, {13 * 20 - 15, 12}};
+        for (const auto& f : fractions) {
+            CachedSpriteScene::moveTo(scene.sprite, f.x, 8 * 20);
+            scene.frame();
+            EXPECT_EQ(scene.redraws(), 1u) << f.x;
+            EXPECT_EQ(scene.sprite->cacheSurface()->placement().xmin, f.placedAt) << f.x;
+            EXPECT_EQ(scene.at(f.placedAt, 8), kCacheRed) << f.x;
+            EXPECT_EQ(scene.at(f.placedAt - 1, 8), kCacheStageWhite) << f.x;
+        }
+        // Its content changed: drawn again, at the phase of where it is.
+        scene.sprite->cacheSurface()->markStale();
+        scene.sprite->setDirty(SObject::kNeedsRedraw);
         scene.frame();
         EXPECT_EQ(scene.redraws(), 2u);
+        EXPECT_EQ(scene.sprite->cacheSurface()->placement().xmin, 12);
+        EXPECT_NE(scene.at(12, 8), kCacheRed);
     });
 }
 
@@ -518,6 +535,40 @@ TEST_F(NodeCacheSurfaceTest, TheBitmapOfATextNodeIsNeverPurged) {
             ASSERT_NE(node->cacheSurface()->canvas(), nullptr);
             player.bitmapCache().trimOlderThan(0xFFFFFFFFu);
             EXPECT_EQ(node->cacheSurface()->canvas() != nullptr, c.kept);
+        });
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NodeCacheSurfaceTest, ABitmapPurgedAfterAMoveByAPartOfAPixelComesBackAtTheSamePhase) {
+    // Drawn at 8 pixels, moved a quarter pixel right: the purged bitmap is
+    // drawn again as it was, not at the quarter pixel; one whose content
+    // changed takes the phase of where the node is.
+    for (bool contentChanged : {false, true}) {
+        withDisplayList([contentChanged](CTPlayer& player, DisplayList& list) {
+            CachedSpriteScene scene(player, list);
+            // An edge between pixels, which the phase shows in.
+            scene.content.place(list, scene.sprite, scene.content.rect(5, 0, 0, 3 * 20 + 7, 3 * 20, 0xFF00C000), 3,
+                                30 * 20, 2 * 20);
+            scene.sprite->setCacheAsBitmap(true);
+            scene.frame();
+            const std::vector<uint32_t> before = cachedPixelsOf(*scene.sprite->cacheSurface());
+            CachedSpriteScene::moveTo(scene.sprite, 8 * 20 + 5, 8 * 20);
+            scene.frame();
+            scene.sprite->cacheSurface()->purgeCanvas();
+            if (contentChanged)
+                scene.sprite->cacheSurface()->markStale();
+            scene.sprite->setDirty(SObject::kNeedsRedraw);
+            scene.frame();
+            EXPECT_EQ(scene.redraws(), 2u);
+            ASSERT_NE(scene.sprite->cacheSurface()->canvas(), nullptr);
+            if (contentChanged)
+                EXPECT_NE(cachedPixelsOf(*scene.sprite->cacheSurface()), before);
+            else
+                EXPECT_EQ(cachedPixelsOf(*scene.sprite->cacheSurface()), before);
         });
     }
 }

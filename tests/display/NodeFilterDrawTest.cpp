@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "display/NodeCacheSurface.h"
@@ -16,6 +17,7 @@
 #include "display/filters/FilterChain.h"
 #include "display/filters/FilterList.h"
 #include "display/filters/FilterSurfaces.h"
+#include "diagnostics/PlayerDebugger.h"
 #include "player/view/View.h"
 #include "render/software/Canvas.h"
 #include "render/software/ColorTransform.h"
@@ -381,6 +383,188 @@ TEST_F(NodeFilterDrawTest, MaskBoundsMeasureASubtreeUnlessItDrawsFromPixelsOfIts
         scene.blue->setCacheAsBitmap(true);
         EXPECT_FALSE(scene.sprite->maskBounds(stage, bounds));
     });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NodeFilterDrawTest, AScriptMaskOutsideACachedAncestorClipsWhereItStandsOnTheStage) {
+    // The blue square (26..34 pixels) inside the sprite is masked by a
+    // root-level outline over 24..30: drawn into the sprite's bitmap (placed
+    // at 12, 12, or through a cacheAsBitmapMatrix), the clip lands where it
+    // stands on the stage, as it does with the sprite drawn uncached.
+    const MATRIX doubleScale = [] {
+        MATRIX m;
+        m.setIdentity(MatrixForm::Float);
+        m.a.real = m.d.real = 2.0f;
+        return m;
+    }();
+    for (const MATRIX* cacheMatrix : {static_cast<const MATRIX*>(nullptr), &doubleScale}) {
+        std::vector<uint32_t> shown[2];
+        for (bool cached : {false, true}) {
+            SCOPED_TRACE(cached ? (cacheMatrix ? "cached through a matrix" : "cached") : "uncached");
+            withDisplayList([&](CTPlayer& player, DisplayList& list) {
+                FilteredSpriteScene scene(player, list);
+                SObject* mask =
+                    scene.content.place(list, list.root(), scene.content.sprite(11), 2, 24 * 20, 24 * 20);
+                scene.content.place(list, mask, scene.content.rect(3, 0, 0, 6 * 20, 6 * 20, 0xFF000000), 1);
+                scene.blue->setMask(mask);
+                scene.sprite->setCacheAsBitmap(cached);
+                if (cached)
+                    scene.sprite->setCacheAsBitmapMatrix(cacheMatrix);
+                scene.frame();
+                for (int32_t y = 0; y < kFilterStageSide; y++)
+                    for (int32_t x = 0; x < kFilterStageSide; x++)
+                        shown[cached].push_back(scene.at(x, y));
+                // Inside the mask and the blue square; the red below it
+                // outside the mask.
+                const uint32_t inside = scene.at(28, 28), outside = scene.at(31, 31);
+                EXPECT_GT(inside & 0xFF, 0xC0u);
+                EXPECT_LT(inside >> 16 & 0xFF, 0x40u);
+                EXPECT_GT(outside >> 16 & 0xFF, 0xC0u);
+                EXPECT_LT(outside & 0xFF, 0x40u);
+            });
+        }
+        if (cacheMatrix == nullptr) {
+            EXPECT_EQ(shown[1], shown[0]);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NodeFilterDrawTest, ABitmapNoLongerWantedRepaintsAllItCoveredAndGoesAtTheDirtyPass) {
+    // A drop shadow reaches past the red square (12..32 pixels) to the
+    // lower right. Taking the filters off (the node shown or hidden at the
+    // same time) repaints the whole shadow and drops both canvases before
+    // anything draws.
+    for (bool hide : {false, true}) {
+        SCOPED_TRACE(hide ? "hidden too" : "shown");
+        withDisplayList([&](CTPlayer& player, DisplayList& list) {
+            FilteredSpriteScene scene(player, list);
+            FilterList filters;
+            filters.append(new DropShadowFilter());
+            scene.sprite->setFilters(&filters);
+            scene.frame();
+            ASSERT_NE(scene.surface().filterCanvas(), nullptr);
+            ASSERT_NE(scene.at(34, 34), kFilterWhite);
+            scene.sprite->setFilters(nullptr);
+            if (hide)
+                scene.sprite->setFlag(SObject::kVisible, false);
+            list.calcDirty();
+            EXPECT_EQ(scene.surface().canvas(), nullptr);
+            EXPECT_EQ(scene.surface().filterCanvas(), nullptr);
+            scene.frame();
+            EXPECT_EQ(scene.at(34, 34), kFilterWhite);
+            EXPECT_EQ(scene.at(20, 20), hide ? kFilterWhite : 0xFFFF0000u);
+        });
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NodeFilterDrawTest, AFilteredBitmapTooLargeDrawsUncachedAndWarnsTheDebuggerOnceUntilItFits) {
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        FilteredSpriteScene scene(player, list);
+        PlayerDebugger debugger;
+        debugger.setConnected(true);
+        player.setDebugger(&debugger);
+        FilterList filters;
+        filters.append(new BlurFilter());
+        scene.sprite->setFilters(&filters);
+        // A 90-pixel bar in the sprite, stretched to 9000 pixels: wider
+        // than any cached bitmap.
+        SObject* bar =
+            scene.content.place(list, scene.sprite, scene.content.rect(4, 0, 0, 90 * 20, 2 * 20, 0xFF00FF00), 3);
+        const SRECT tooWide = filterChainBounds(filters, {0, 9000, 0, 22}, {0, 9000, 0, 22}, 1, {});
+        const std::string warning = "Notice #99 " + std::to_string(tooWide.xmax - tooWide.xmin) + " " +
+                                    std::to_string(tooWide.ymax - tooWide.ymin);
+        MATRIX narrow;
+        narrow.setIdentity(MatrixForm::Float);
+        MATRIX wide = narrow;
+        wide.a.real = 100.0f;
+        struct Step {
+            const MATRIX* bar;
+            size_t warnings;  // in all, after the frame
+            bool cached;
+        };
+        const Step steps[] = {{&wide, 1, false}, {&wide, 1, false}, {&narrow, 1, true}, {&wide, 2, false}};
+        for (const Step& step : steps) {
+            bar->setMatrix(*step.bar);
+            bar->setDirty(SObject::kNeedsRedraw);
+            scene.frame();
+            ASSERT_EQ(debugger.notices().size(), step.warnings);
+            EXPECT_EQ(debugger.notices().back().kind, 3);
+            EXPECT_EQ(debugger.notices().back().id, 99);
+            EXPECT_EQ(debugger.notices().back().text, warning);
+            EXPECT_EQ(scene.surface().filterCanvas() != nullptr, step.cached);
+            // Drawn either way.
+            EXPECT_EQ(scene.at(20, 20), 0xFFFF0000u);
+        }
+        player.setDebugger(nullptr);
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NodeFilterDrawTest, ACachedScrollRectangleMovedByWholePixelsMovesItsPixelsAndRedrawsTheUncoveredStrips) {
+    // From kSceneScroll (10 × 10 pixels): the bitmap after the move has the
+    // bytes of one drawn at the new position at once, and only the strips
+    // the move uncovered were drawn again (all of it where the content moves
+    // by a part of a pixel, or further than the bitmap).
+    struct Case {
+        const char* name;
+        int32_t dx, dy;  // twips
+        int64_t redrawn;
+    };
+    const Case cases[] = {
+        {"right", 3 * 20, 0, 3 * 10},         {"down", 0, 4 * 20, 4 * 10},
+        {"up and left", -2 * 20, -3 * 20, 2 * 10 + 8 * 3}, {"half a pixel", 10, 0, 10 * 10},
+        {"past the bitmap", 12 * 20, 0, 10 * 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SRECT moved{kSceneScroll.xmin + c.dx, kSceneScroll.xmax + c.dx, kSceneScroll.ymin + c.dy,
+                          kSceneScroll.ymax + c.dy};
+        std::vector<uint32_t> stage[2], bitmap[2];
+        for (int scrolled = 0; scrolled < 2; scrolled++) {
+            withDisplayList([&](CTPlayer& player, DisplayList& list) {
+                FilteredSpriteScene scene(player, list);
+                // Edges between pixels, which a move by a part of a pixel
+                // would shift.
+                scene.content.place(list, scene.sprite,
+                                    scene.content.rect(5, 0, 0, 7 * 20 + 5, 5 * 20 + 15, 0xFF00C000), 3,
+                                    9 * 20 + 10, 11 * 20 + 7);
+                // A veil over all the scroll rectangle shows at every
+                // position, so that the bitmap keeps its size.
+                scene.content.place(list, scene.sprite,
+                                    scene.content.rect(6, 0, 0, 40 * 20, 40 * 20, 0x40FFFF00), 4);
+                scene.sprite->setCacheAsBitmap(true);
+                scene.sprite->setScrollRect(scrolled ? &kSceneScroll : &moved);
+                scene.frame();
+                if (scrolled) {
+                    const uint32_t drawn = scene.surface().redrawCount();
+                    scene.sprite->setScrollRect(&moved);
+                    scene.frame();
+                    EXPECT_GT(scene.surface().redrawCount(), drawn);
+                    EXPECT_EQ(scene.surface().lastRedrawPixels(), c.redrawn);
+                }
+                for (int32_t y = 0; y < kFilterStageSide; y++)
+                    for (int32_t x = 0; x < kFilterStageSide; x++)
+                        stage[scrolled].push_back(scene.at(x, y));
+                bitmap[scrolled] = canvasPixels(*scene.surface().canvas());
+            });
+        }
+        EXPECT_EQ(bitmap[1], bitmap[0]);
+        EXPECT_EQ(stage[1], stage[0]);
+    }
 }
 
 }  // namespace

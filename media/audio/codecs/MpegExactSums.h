@@ -14,7 +14,10 @@
 
 namespace mpegsums {
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Not under ThreadSanitizer: a clone's resolver runs while the program is
+// relocated, before the sanitizer's run time has started, and its
+// instrumented entry crashes there.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define MPEG_FILTER_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define MPEG_FILTER_CLONES

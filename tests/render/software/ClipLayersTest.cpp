@@ -9,6 +9,8 @@
 #include "tests/render/software/support/EdgeList.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/RenderScene.h"
+#include "tests/render/software/support/TestBacking.h"
+#include "render/software/RenderHost.h"
 
 namespace {
 
@@ -175,6 +177,172 @@ TEST(ClipLayersTest, CurvedMaskCutsAFillThatCoversIt) {
             return paintedBytes(kClipSceneWidth, kClipSceneHeight, shapes, {.aa = aa}, {});
         };
         EXPECT_EQ(paint(true), paint(false)) << "aa " << aa;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClipLayersTest, WindingClipOpensOverAFillWhoseEdgesAllLieOutsideIt) {
+    // A large square under a smaller clip whose outline counts by winding:
+    // no edge of the square crosses the clip, so the clip colour is the only
+    // thing that changes inside it.
+    const ClipRect clipArea{60, 140, 40, 110}, square{10, 190, 5, 145};
+    ClipBandPool threads;
+    for (EdgeRule rule : {kRuleWinding, kRuleEvenOdd}) {
+        for (int aa : {1, 2, 4, 16}) {
+            for (bool shortcuts : {true, false}) {
+                for (RenderThreadPool* pool : {static_cast<RenderThreadPool*>(nullptr),
+                                               static_cast<RenderThreadPool*>(&threads.pool)}) {
+                    auto paint = [&](bool clipped) {
+                        RColor fill, mask;
+                        fill.setSolid(nullptr, 200, 40, 30, 255);
+                        auto at = [aa](int32_t v) { return v * aa + (v * 7 % aa); };
+                        EdgeList clipEdges, fillEdges;
+                        std::vector<SceneShape> shapes;
+                        if (clipped) {
+                            clipEdges.addRect(at(clipArea.xmin), at(clipArea.xmax), at(clipArea.ymin),
+                                              at(clipArea.ymax), asClipColour(mask), rule);
+                            fillEdges.addRect(at(square.xmin), at(square.xmax), at(square.ymin),
+                                              at(square.ymax), &fill, kRuleWinding);
+                            shapes = {{clipEdges.head(), &mask}, {fillEdges.head(), &fill, nullptr, &mask}};
+                        } else {
+                            addClipRect(fillEdges, intersectRects(clipArea, square), aa, &fill);
+                            shapes = {{fillEdges.head(), &fill}};
+                        }
+                        return paintedBytes(kClipSceneWidth, kClipSceneHeight, shapes, {.aa = aa},
+                                            {.shortcuts = shortcuts, .pool = pool});
+                    };
+                    EXPECT_EQ(paint(true), paint(false))
+                        << (rule == kRuleWinding ? "winding" : "even-odd") << ", aa " << aa
+                        << (shortcuts ? "" : ", no shortcuts") << (pool ? ", in bands" : "");
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A canvas with pixels and a GPU backing that notes the rectangles it was
+// handed.
+class UploadingBackedCanvas final : public Canvas, public TestBacking {
+public:
+    UploadingBackedCanvas(int32_t width, int32_t height)
+        : Canvas(testCanvasLock(), width, height, kCanvasFormat8888, 0) {
+        allocatePixels();
+    }
+    bool hasPixels() const override { return m_first != nullptr; }
+    bool allocatePixels() override {
+        CanvasStorage storage;
+        if (!computeStorage(width(), height(), pixelFormat(), storage))
+            return false;
+        m_memory.assign(size_t(storage.allocationBytes) + 16, 0);
+        const uintptr_t address = reinterpret_cast<uintptr_t>(m_memory.data());
+        m_first = m_memory.data() + ((16 - (address & 15)) & 15);
+        m_stride = storage.rowBytes;
+        setPixels(m_first, m_stride);
+        return true;
+    }
+    void upload(Canvas&, const SRECT& rect, int32_t, int32_t) override { uploads.push_back(rect); }
+    std::vector<uint8_t> bytes() const {
+        std::vector<uint8_t> out;
+        for (int32_t y = 0; y < height(); y++)
+            out.insert(out.end(), m_first + int64_t(y) * m_stride, m_first + int64_t(y) * m_stride + width() * 4);
+        return out;
+    }
+
+    std::vector<SRECT> uploads;
+
+protected:
+    IGPUCompositing* ownBacking() const override {
+        return const_cast<IGPUCompositing*>(static_cast<const IGPUCompositing*>(this));
+    }
+
+private:
+    std::vector<uint8_t> m_memory;
+    uint8_t* m_first = nullptr;
+    int32_t m_stride = 0;
+};
+
+TEST(ClipLayersTest, PaintsIntoABackedCanvasKeepClippingOnceTheClipLayersAreRestored) {
+    // A mask drawn as a subtree (an outline copy bounding a member of its
+    // clip colour) and a leaf mask inside it (its own ring), fills clipped
+    // by each, painted into a backed canvas in three batches with the clip
+    // layers restored after each: the bytes of the same batches of the
+    // fills cut to their masks. Without the restore the later fills would
+    // show nowhere.
+    const ClipRect outerArea{20, 160, 15, 130}, innerArea{60, 190, 40, 100};
+    const ClipRect fillAreas[4] = {{0, 120, 0, 80}, {90, 200, 30, 150}, {40, 140, 50, 140}, {100, 200, 0, 70}};
+    const uint8_t shades[4][4] = {{200, 40, 30, 255}, {40, 60, 220, 150}, {20, 160, 60, 255}, {250, 250, 20, 90}};
+    for (int aa : {1, 4, 16}) {
+        RenderHost host;
+        auto paint = [&](bool clipped, std::vector<SRECT>* uploads) {
+            UploadingBackedCanvas canvas(kClipSceneWidth, kClipSceneHeight);
+            canvas.suspendCount = clipped ? 0 : 1;  // the cut fills paint plainly
+            Rasterizer rasterizer(host);
+            EXPECT_TRUE(canvas.lock(nullptr, 0));
+            rasterizer.setup(&canvas, nullptr, aa);
+            rasterizer.resetEdges();
+            rasterizer.beginPaint(0x808080, Rasterizer::kBackgroundSolid, nullptr, 0);
+            RColor fills[4];
+            EdgeList outerEdges, innerEdges, fillEdges[4];
+            PassClipLayers& store = rasterizer.passClipLayers();
+            RColor inner;
+            RColor* layer = nullptr;
+            if (clipped) {
+                layer = store.newClipColour(rasterizer);
+                addClipRect(outerEdges, outerArea, aa, store.newClipMember(rasterizer, layer));
+                rasterizer.addShape(store.copyOutline(outerEdges.head(), layer->clipMembers), nullptr);
+                rasterizer.addShape(nullptr, layer, nullptr, nullptr);
+                asClipColour(inner);
+                addClipRect(innerEdges, innerArea, aa, &inner);
+            }
+            for (int i = 0; i < 4; i++) {
+                fills[i].setSolid(nullptr, shades[i][0], shades[i][1], shades[i][2], shades[i][3]);
+                ClipRect area = intersectRects(fillAreas[i], outerArea);
+                if (i >= 2)
+                    area = intersectRects(area, innerArea);
+                addClipRect(fillEdges[i], clipped ? fillAreas[i] : area, aa, &fills[i]);
+            }
+            auto batchEnds = [&](RColor* clip) {
+                if (!clipped) {
+                    rasterizer.finish();
+                    return;
+                }
+                rasterizer.paintToBackedCanvas();
+                if (clip != nullptr)
+                    store.restoreClipLayers(rasterizer, clip);
+            };
+            rasterizer.addShape(fillEdges[0].head(), &fills[0], layer, nullptr);
+            batchEnds(layer);
+            rasterizer.addShape(fillEdges[1].head(), &fills[1], layer, nullptr);
+            if (clipped) {
+                rasterizer.addShape(innerEdges.head(), &inner, layer, nullptr);
+                store.noteOutline(innerEdges.head(), &inner, layer, &inner);
+            }
+            rasterizer.addShape(fillEdges[2].head(), &fills[2], clipped ? &inner : nullptr, nullptr);
+            batchEnds(clipped ? &inner : nullptr);
+            rasterizer.addShape(fillEdges[3].head(), &fills[3], clipped ? &inner : nullptr, nullptr);
+            batchEnds(nullptr);
+            rasterizer.releaseFills();
+            for (RColor& fill : fills)
+                fill.freeFillData();
+            canvas.unlock(0);
+            if (uploads != nullptr)
+                *uploads = canvas.uploads;
+            return canvas.bytes();
+        };
+        std::vector<SRECT> uploads;
+        EXPECT_EQ(paint(true, &uploads), paint(false, nullptr)) << "aa " << aa;
+        ASSERT_EQ(uploads.size(), 3u) << "aa " << aa;
+        // The first batch holds the background: the whole canvas.
+        EXPECT_EQ(uploads[0].xmin, 0);
+        EXPECT_EQ(uploads[0].xmax, kClipSceneWidth);
+        EXPECT_EQ(uploads[0].ymax, kClipSceneHeight);
     }
 }
 
