@@ -24,7 +24,7 @@ using Nerith::TaggedValue;
 TaggedValue Bitmap::constructor(ScriptInstance* self, ScriptInstance* bitmapData,
                                 Nerith::String* pixelSnapping, bool smoothing, MethodEnv* env) {
     classbodies::constructBase(self, env);
-    static_cast<BitmapObject*>(self)->construct(bitmapData, pixelSnapping, smoothing);
+    static_cast<BitmapObject*>(self)->initialize(bitmapData, pixelSnapping, smoothing);
     return kUndefinedValue;
 }
 

@@ -73,8 +73,8 @@ BitmapDataUse* BitmapObject::use() const {
     return shape != nullptr && shape->kind() == SCharacter::kBitmapShape ? shape->bitmapUse() : nullptr;
 }
 
-void BitmapObject::construct(Nerith::ScriptInstance* bitmapData, Nerith::String* pixelSnapping,
-                             bool smoothing) {
+void BitmapObject::initialize(Nerith::ScriptInstance* bitmapData, Nerith::String* pixelSnapping,
+                              bool smoothing) {
     bindOwnBitmap();
     if (bitmapData != nullptr || m_bitmapData == nullptr)
         set_bitmapData(bitmapData);

@@ -28,7 +28,7 @@ public:
     // What the script constructor does: the instance's own setup (a node
     // placed by the timeline shows its bitmap; a class bound to an
     // embedded bitmap shows that bitmap), then the three arguments.
-    void construct(Nerith::ScriptInstance* bitmapData, Nerith::String* pixelSnapping, bool smoothing);
+    void initialize(Nerith::ScriptInstance* bitmapData, Nerith::String* pixelSnapping, bool smoothing);
 
     // ---- Natives ----
     Nerith::ScriptInstance* get_bitmapData() { return m_bitmapData.value(); }

@@ -259,18 +259,15 @@ void BitmapDataObject::setPixels(Nerith::ScriptInstance* rect, Nerith::ScriptIns
         uint32_t* row = impl.row(y) + area.xmin;
         if (store.available() >= 4 * width) {
             store.read(row, 4 * width);
-            if (big) {
-                for (uint32_t x = 0; x < width; x++)
-                    row[x] = byteSwapped(row[x]);
-            }
+            for (uint32_t x = 0; x < width; x++)
+                row[x] = impl.storedFromStraight(big ? byteSwapped(row[x]) : row[x]);
         } else {
             // Short of a whole row: pixel by pixel, so that running out
-            // raises the stream's EOFError.
+            // raises the stream's EOFError; what was read is stored
+            // converted, the rest of the row keeps its pixels.
             for (uint32_t x = 0; x < width; x++)
-                row[x] = store.readUnsignedInt();
+                row[x] = impl.storedFromStraight(store.readUnsignedInt());
         }
-        for (uint32_t x = 0; x < width; x++)
-            row[x] = impl.storedFromStraight(row[x]);
     }
     impl.markChanged(area, true);
 }
@@ -356,6 +353,7 @@ void BitmapDataObject::colorTransform(Nerith::ScriptInstance* rect, Nerith::Scri
     if (transform.hasTerms() && !clipped.isEmpty() && clipped.xmin < clipped.xmax &&
         clipped.ymin < clipped.ymax)
         applyColorTransformToCanvas(impl.canvas(), clipped, transform, impl.renderThreads());
+    impl.keepOpaque(area);
     impl.markChanged(area, true);
 }
 

@@ -263,6 +263,7 @@ void drawBitmapData(BitmapDataImpl& impl, BitmapDataImpl& source, DrawRequest& r
         drawBitmapCoreToCanvas(host, *impl.canvas(), source, request.description, clip, request.smoothing,
                                factor);
     }
+    impl.keepOpaque(clip);
     if (nonEmpty(changed))
         impl.markChanged(changed, true);
 }
@@ -314,6 +315,7 @@ void drawDisplayObject(BitmapDataImpl& impl, SObject& node, DrawRequest& request
         rasterizer.setup(nullptr, nullptr, 0);
         freeDrawnSubtreeCaches(node);
 
+        impl.keepOpaque(clip);
         SRECT changed;
         stage.transformRect(bounds, changed);
         srectDivideByScale(changed, factor);
@@ -408,6 +410,7 @@ void BitmapDataObject::applyFilter(Nerith::ScriptInstance* sourceBitmapData,
     if (!displayFilter->applyFilter(source.canvas(), from, impl.canvas(), handed, sourceBounds, scale,
                                     context))
         errors::filterRefused(this);
+    impl.keepOpaque(marked);
     impl.markChanged(marked, true);
 }
 

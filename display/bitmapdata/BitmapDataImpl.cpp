@@ -217,6 +217,20 @@ uint32_t BitmapDataImpl::straightFromStored(uint32_t stored) const {
     return m_transparentFormat ? unmultiplyColorByAlpha(stored) : stored;
 }
 
+void BitmapDataImpl::keepOpaque(const SRECT& rect) {
+    if (m_transparentFormat || m_pixels == nullptr)
+        return;
+    SRECT clipped;
+    srectIntersect(clipped, rect, bounds());
+    if (clipped.isEmpty() || clipped.xmin >= clipped.xmax || clipped.ymin >= clipped.ymax)
+        return;
+    for (int32_t y = clipped.ymin; y < clipped.ymax; y++) {
+        uint32_t* pixels = row(y);
+        for (int32_t x = clipped.xmin; x < clipped.xmax; x++)
+            pixels[x] |= 0xFF000000;
+    }
+}
+
 uint32_t BitmapDataImpl::getPixel32(int32_t x, int32_t y) const {
     return inside(x, y) ? straightFromStored(row(y)[x]) : 0;
 }

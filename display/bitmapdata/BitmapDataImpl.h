@@ -93,6 +93,11 @@ public:
     uint32_t storedFromStraight(uint32_t straight) const;
     uint32_t straightFromStored(uint32_t stored) const;
 
+    // An opaque record's pixels keep alpha 0xFF whatever a renderer kernel
+    // wrote (filters, colour transforms and draws compute alpha); nothing
+    // for a transparent one.
+    void keepOpaque(const SRECT& rect);
+
     // Single pixels, straight colours; 0 and no effect outside the bitmap or
     // without a canvas. The setters mark the pixel changed.
     uint32_t getPixel32(int32_t x, int32_t y) const;

@@ -130,6 +130,12 @@ TEST_F(BitmapDataBulkTest, ShortInputsAndHugeCountsRaise) {
             s.raisedByCall(bitmap, "setPixels", {s.rect(0, 0, 2, 1)->toValue(), six->toValue()});
         EXPECT_EQ(eof.id, 2030);
         EXPECT_EQ(BitmapScript::stored(bitmap, 0, 0), 0xFF010203u) << "the first pixel was read";
+        // What was read before the data ran out is stored premultiplied.
+        PlayerScript::BitmapDataObject* clear = s.bitmap(2, 1, true, 0);
+        Nerith::ByteArrayObject* half = newBytes(scene, {0x80, 0xFF, 0, 0, 4, 5});
+        EXPECT_EQ(s.raisedByCall(clear, "setPixels", {s.rect(0, 0, 2, 1)->toValue(), half->toValue()}).id,
+                  2030);
+        EXPECT_EQ(BitmapScript::stored(clear, 0, 0), 0x80800000u);
         six->store().setPosition(0);
         EXPECT_EQ(s.raisedClassOfCall(bitmap, "setPixels", {s.rect(0, 0, 2, 1)->toValue(), six->toValue()},
                                       {Nerith::kBuiltinClassEOFError}),

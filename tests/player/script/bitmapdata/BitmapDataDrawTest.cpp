@@ -107,6 +107,12 @@ TEST_F(BitmapDataDrawTest, AFilterMarksTheAreaItsOutputCovers) {
         EXPECT_EQ(use->changedRect.xmax, 19);
         EXPECT_NE(BitmapScript::stored(target, 7, 7), 0u) << "the blur reaches past the source";
         EXPECT_EQ(BitmapScript::stored(target, 5, 5), 0u);
+        // An opaque bitmap stays opaque where the blur's edges fade.
+        PlayerScript::BitmapDataObject* opaque = s.bitmap(12, 12, false, 0);
+        s.call(opaque, "applyFilter",
+               {source->toValue(), s.rect(0, 0, 4, 4)->toValue(), s.point(4, 4)->toValue(), blur->toValue()});
+        for (int32_t x = 0; x < 12; x++)
+            EXPECT_EQ(BitmapScript::stored(opaque, x, 5) >> 24, 0xFFu) << x;
     });
 }
 
