@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "legacy/xml/XMLNodeImpl.h"
 #include "memory/GCBase.h"
 #include "memory/GCObject.h"
 #include "vm/core/AvmCore.h"
@@ -9,6 +10,7 @@
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/library/e4x/xml/XMLScanner.h"
+#include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
 
 namespace PlayerScript {
@@ -22,27 +24,6 @@ public:
 
     Nerith::XMLScanner scanner;
 };
-
-namespace {
-
-const char16_t* entityOfUnit(char16_t unit) {
-    switch (unit) {
-        case '"':
-            return u"&quot;";
-        case '&':
-            return u"&amp;";
-        case '\'':
-            return u"&apos;";
-        case '<':
-            return u"&lt;";
-        case '>':
-            return u"&gt;";
-        default:
-            return nullptr;
-    }
-}
-
-}  // namespace
 
 // ---- XMLNode ----
 
@@ -61,20 +42,12 @@ Nerith::String* XMLNodeClass::escapeXML(Nerith::String* value) {
 Nerith::String* escapeXMLString(Nerith::AvmCore* avm, Nerith::String* value) {
     if (value == nullptr)
         return avm->emptyString();
-    const int32_t length = value->length();
-    int32_t first = 0;
-    while (first < length && entityOfUnit(value->charAt(first)) == nullptr)
-        first++;
-    if (first == length)
-        return value;
+    // One escaping serves both object models: the legacy XML records'.
+    const Nerith::UTF16Text text(value);
     std::u16string out;
-    for (int32_t i = 0; i < length; i++) {
-        const char16_t unit = value->charAt(i);
-        if (const char16_t* entity = entityOfUnit(unit))
-            out += entity;
-        else
-            out += unit;
-    }
+    appendEscapedXMLText(text.units(), text.length(), out);
+    if (int32_t(out.size()) == text.length())
+        return value;
     return avm->newStringUTF16(out.data(), int32_t(out.size()));
 }
 
