@@ -178,6 +178,7 @@ void View::updateLayout(int32_t reason) {
     m_displayList->setCamera(zoomed ? zoom : root->stageRect(), bounds, player->quality(), flags);
     if (reason == kLayoutRenderNow)
         renderNow();
+    player->telemetry()->sendRectMetric(".player.view.resize", 0, bounds.xmax, 0, bounds.ymax);
 }
 
 void View::renderNow() {

@@ -1,8 +1,10 @@
-// The stage's layout: the script-visible size and the resize events it
-// sends, and the zoom operations over the root content's frame (the
+// The stage's layout: the script-visible size, the resize events and the
+// ".player.view.resize" metric it sends, and the zoom operations over the root content's frame (the
 // default 1440 by 1440 twips).
+#include <string>
 #include <vector>
 
+#include "diagnostics/Telemetry.h"
 #include "display/DisplayList.h"
 #include "display/StageCamera.h"
 #include "legacy/NativeCallInfo.h"
@@ -47,6 +49,7 @@ TEST_F(StageLayoutTest, UnscaledStagesFollowTheViewAndSendOneResizePerNewSize) {
         list->setLayoutFlags(StageCamera::kNoScale);
         display_testing::HeadlessViewClient client(400, 300);
         coreplayer::View view(list, &client);
+        player.telemetry()->setActive(true);
         const struct {
             int32_t width, height;
             int expectedResizes;  // after this layout, in all
@@ -58,6 +61,12 @@ TEST_F(StageLayoutTest, UnscaledStagesFollowTheViewAndSendOneResizePerNewSize) {
             EXPECT_EQ(list->stageWidth(), step.width);
             EXPECT_EQ(list->stageHeight(), step.height);
             EXPECT_EQ(g_stageLayoutResizes, step.expectedResizes) << step.width << "x" << step.height;
+            const std::vector<Telemetry::Metric> metrics = player.telemetry()->metrics();
+            ASSERT_FALSE(metrics.empty());
+            const Telemetry::Metric& resize = metrics.back();
+            EXPECT_EQ(std::string(resize.name), ".player.view.resize");
+            EXPECT_EQ(std::vector<int32_t>(resize.rect, resize.rect + 4),
+                      (std::vector<int32_t>{0, step.width, 0, step.height}));
         }
 
         // Scaled content of a recent API keeps its own size and sends nothing.
