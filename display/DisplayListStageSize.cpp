@@ -35,7 +35,8 @@ void DisplayList::updateStageSize() {
         return;
     const int32_t width = bounds.xmax - bounds.xmin;
     const int32_t height = bounds.ymax - bounds.ymin;
-    const bool unchanged = m_stageWidth != 0 && m_stageHeight != 0 && m_stageWidth == width && m_stageHeight == height;
+    const bool unchanged =
+        m_stageWidth != 0 && m_stageHeight != 0 && m_stageWidth == width && m_stageHeight == height;
     m_stageWidth = width;
     m_stageHeight = height;
     followFocusOwner();

@@ -53,8 +53,8 @@ void DisplayList::zoomBy(int32_t factor, const SPOINT* viewPoint) {
     SPOINT centre{(visible.xmin / 2) + (visible.xmax / 2), (visible.ymin / 2) + (visible.ymax / 2)};
     if (viewPoint != nullptr)
         inverse.transformPoint(SPOINT{viewPoint->x * subPixels, viewPoint->y * subPixels}, centre);
-    zoomToRect(scaleByFixed(visible.xmax - visible.xmin, factor), scaleByFixed(visible.ymax - visible.ymin, factor),
-               centre);
+    zoomToRect(scaleByFixed(visible.xmax - visible.xmin, factor),
+               scaleByFixed(visible.ymax - visible.ymin, factor), centre);
 }
 
 void DisplayList::zoomToRect(int32_t width, int32_t height, SPOINT centre) {

@@ -58,8 +58,9 @@ void startTimer(NativeCallInfo* call, bool repeat) {
     SecurityContext* current = player->currentSecurityContext();
     if (!mayReach(current, target->securityContext()))
         return;
-    ScriptPlayer* owner = current != nullptr && current->getScriptPlayer() != nullptr ? current->getScriptPlayer()
-                                                                                     : player->rootPlayer();
+    ScriptPlayer* owner = current != nullptr && current->getScriptPlayer() != nullptr
+                              ? current->getScriptPlayer()
+                              : player->rootPlayer();
     SecurityContext* timerContext =
         current != nullptr && current->swfVersion() >= kContextBoundVersion ? current : nullptr;
     const int32_t first = intervalIndex + 1;

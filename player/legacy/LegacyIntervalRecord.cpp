@@ -8,7 +8,8 @@
 #include "memory/GCBase.h"
 #include "player/CorePlayer.h"
 
-LegacyIntervalRecord::Values::Values(TXgc::GC* gc, int32_t count) : Values(gc, new RCScriptAtom[size_t(count)], count) {}
+LegacyIntervalRecord::Values::Values(TXgc::GC* gc, int32_t count)
+    : Values(gc, new RCScriptAtom[size_t(count)], count) {}
 
 LegacyIntervalRecord::Values::Values(TXgc::GC* gc, RCScriptAtom* values, int32_t count)
     : GCRoot(gc, values, sizeof(RCScriptAtom) * size_t(count)), slots(values) {}
@@ -17,8 +18,8 @@ LegacyIntervalRecord::Values::~Values() {
     delete[] slots;
 }
 
-LegacyIntervalRecord::LegacyIntervalRecord(double intervalMs, bool repeat, CorePlayer* player, ScriptPlayer* owner,
-                                           SecurityContext* context, int32_t argc)
+LegacyIntervalRecord::LegacyIntervalRecord(double intervalMs, bool repeat, CorePlayer* player,
+                                           ScriptPlayer* owner, SecurityContext* context, int32_t argc)
     : TimerRecord(intervalMs, repeat, player, owner, context),
       m_argc(argc),
       m_values(std::make_unique<Values>(player->gc(), argc + 1)) {}
@@ -30,8 +31,8 @@ LegacyIntervalRecord* LegacyIntervalRecord::create(CorePlayer* player, double in
                                                    ScriptObject* target, ScriptAtom methodName,
                                                    const ScriptAtom* argv, int32_t argc) {
     const int32_t count = argc > 0 ? argc : 0;
-    auto* record =
-        new (player->gc(), kAllocFlags) LegacyIntervalRecord(intervalMs, repeat, player, owner, context, count);
+    auto* record = new (player->gc(), kAllocFlags)
+        LegacyIntervalRecord(intervalMs, repeat, player, owner, context, count);
     record->m_values->slots[0].assign(methodName);
     for (int32_t i = 0; i < count; i++)
         record->m_values->slots[i + 1].assign(argv[i]);
@@ -54,8 +55,8 @@ void LegacyIntervalRecord::fire() {
     CorePlayer* p = player();
     // The timer's code runs as the code that made it; a timer of older
     // content (no context) runs as whatever runs now.
-    CurrentSecurityContextScope scope(p, securityContext() != nullptr ? securityContext()
-                                                                      : p->currentSecurityContext());
+    CurrentSecurityContextScope scope(
+        p, securityContext() != nullptr ? securityContext() : p->currentSecurityContext());
     ActionScriptStack& stack = p->legacyStack(0);
     const uint32_t top = stack.top();
     for (int32_t i = m_argc; i >= 1; i--)
@@ -67,8 +68,9 @@ void LegacyIntervalRecord::fire() {
         // A call while the debugger holds the player is recorded by the
         // call itself and made on resume; its stand-in result is dropped
         // here like any other.
-        queued = name.isUndefined() ? p->callFunction(nullptr, nullptr, name, m_argc, false, target, 0, false)
-                                    : p->callFunction(target, nullptr, name, m_argc, false, nullptr, 0, false);
+        queued = name.isUndefined()
+                     ? p->callFunction(nullptr, nullptr, name, m_argc, false, target, 0, false)
+                     : p->callFunction(target, nullptr, name, m_argc, false, nullptr, 0, false);
         if (queued == 1)
             p->processActionQueues(1);
     }

@@ -22,9 +22,9 @@ public:
     // A record calling `target` itself (methodName undefined) or its method
     // `methodName` with the `argc` values of `argv`, in the player's
     // collector.
-    static LegacyIntervalRecord* create(CorePlayer* player, double intervalMs, bool repeat, ScriptPlayer* owner,
-                                        SecurityContext* context, ScriptObject* target, ScriptAtom methodName,
-                                        const ScriptAtom* argv, int32_t argc);
+    static LegacyIntervalRecord* create(CorePlayer* player, double intervalMs, bool repeat,
+                                        ScriptPlayer* owner, SecurityContext* context, ScriptObject* target,
+                                        ScriptAtom methodName, const ScriptAtom* argv, int32_t argc);
     ~LegacyIntervalRecord() override;
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 

@@ -95,9 +95,7 @@ TEST_F(StageLayoutTest, ZoomingInStopsAtOneTwipPerViewPixelAndHomeShowsAll) {
         // Each step halves the visible part about its centre (the letterboxed
         // view first shows 1920 by 1440 twips) until the shown width is the
         // view's width in pixels: twenty times the content's own size.
-        const struct {
-            int32_t width, height;
-        } zoomed[] = {{960, 720}, {480, 360}, {400, 300}, {400, 300}};
+        const struct { int32_t width, height; } zoomed[] = {{960, 720}, {480, 360}, {400, 300}, {400, 300}};
         for (const auto& expected : zoomed) {
             list->zoomBy(0x8000, nullptr);
             const SRECT& zoom = list->zoomRect();

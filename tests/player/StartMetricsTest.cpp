@@ -14,7 +14,8 @@ namespace {
 
 using StartMetricsTest = PlayerTest;
 
-const Telemetry::Metric* findStartMetric(const std::vector<Telemetry::Metric>& metrics, const std::string& name) {
+const Telemetry::Metric* findStartMetric(const std::vector<Telemetry::Metric>& metrics,
+                                         const std::string& name) {
     for (const Telemetry::Metric& metric : metrics) {
         if (name == metric.name)
             return &metric;
@@ -51,7 +52,8 @@ TEST_F(StartMetricsTest, TheStartSendsTheRootMoviesMetricsInOrder) {
             EXPECT_EQ(findStartMetric(metrics, ".swf.name")->text, c.name) << c.url;
             EXPECT_EQ(findStartMetric(metrics, ".swf.rate")->number, c.rate) << c.periodMs;
             EXPECT_EQ(findStartMetric(metrics, ".swf.rate")->kind, Telemetry::MetricKind::kUnsigned);
-            EXPECT_EQ(findStartMetric(metrics, ".swf.width")->number, 0) << "no header read: the size is unknown";
+            EXPECT_EQ(findStartMetric(metrics, ".swf.width")->number, 0)
+                << "no header read: the size is unknown";
             EXPECT_EQ(findStartMetric(metrics, ".swf.playerversion")->number, player.getContentVersion());
         }));
     }

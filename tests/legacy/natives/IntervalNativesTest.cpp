@@ -61,7 +61,8 @@ protected:
     }
 
     ScriptAtom call(CorePlayer& player, intptr_t method, std::initializer_list<ScriptAtom> arguments) {
-        return callNative(player, &IntervalNatives::dispatch, method, ScriptAtom::undefined(), arguments).result;
+        return callNative(player, &IntervalNatives::dispatch, method, ScriptAtom::undefined(), arguments)
+            .result;
     }
 
     ioskit::VirtualClock clock{getStartupTimestamp()};
@@ -81,9 +82,10 @@ TEST_F(IntervalNativesTest, AMethodTimerCallsItsMethodWithTheExtraArgumentsEachI
     withTimers([&](CorePlayer& player, std::vector<std::vector<int32_t>>& calls) {
         ScriptObject* target = newKeptObject(player);
         player.defineNativeFunction(target, "m", &recordIntervalCall, 0);
-        const ScriptAtom id = call(player, kSetIntervalMethod,
-                                   {ScriptAtom::ofObject(target), stringOf(player, "m"), ScriptAtom::integer(100),
-                                    ScriptAtom::integer(1), ScriptAtom::integer(2)});
+        const ScriptAtom id =
+            call(player, kSetIntervalMethod,
+                 {ScriptAtom::ofObject(target), stringOf(player, "m"), ScriptAtom::integer(100),
+                  ScriptAtom::integer(1), ScriptAtom::integer(2)});
         ASSERT_EQ(numberValueOf(id), 1);
         const uint32_t stackTop = player.legacyStack(0).top();
         player.intervalMgr()->runTimers();
@@ -98,7 +100,8 @@ TEST_F(IntervalNativesTest, AMethodTimerCallsItsMethodWithTheExtraArgumentsEachI
         ScriptObject* function = newKeptObject(player);
         player.defineNativeFunction(function, "f", &recordIntervalCall, 0);
         ScriptObject* f = memberValue(function, player, "f").objectValue();
-        call(player, kSetTimeoutMethod, {ScriptAtom::ofObject(f), ScriptAtom::integer(50), ScriptAtom::integer(7)});
+        call(player, kSetTimeoutMethod,
+             {ScriptAtom::ofObject(f), ScriptAtom::integer(50), ScriptAtom::integer(7)});
         calls.clear();
         pass(player, 100);
         pass(player, 100);
@@ -118,11 +121,11 @@ TEST_F(IntervalNativesTest, CallsThatDoNotNameATimerStartNothing) {
         ScriptObject* target = newKeptObject(player);
         const ScriptAtom object = ScriptAtom::ofObject(target);
         const std::vector<std::vector<ScriptAtom>> refused = {
-            {object},                                                     // too few
+            {object},                                                    // too few
             {object, ScriptAtom::undefined(), ScriptAtom::integer(10)},  // second undefined
-            {object, stringOf(player, "m")},                              // no interval
-            {object, stringOf(player, "m"), ScriptAtom::undefined()},     // interval undefined
-            {ScriptAtom::integer(3), ScriptAtom::integer(10)},            // not an object
+            {object, stringOf(player, "m")},                             // no interval
+            {object, stringOf(player, "m"), ScriptAtom::undefined()},    // interval undefined
+            {ScriptAtom::integer(3), ScriptAtom::integer(10)},           // not an object
         };
         for (const auto& arguments : refused) {
             NativeCallInfo info{};
@@ -170,4 +173,3 @@ TEST_F(IntervalNativesTest, AnotherContextsTimerIsLeftRunningButTheClearAnswersO
 }
 
 }  // namespace
-
