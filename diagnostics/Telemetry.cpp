@@ -1,5 +1,7 @@
 #include "diagnostics/Telemetry.h"
 
+#include <utility>
+
 #include "platform/ioskit/Clock.h"
 
 void Telemetry::writeSpan(const char* name, uint64_t startMicroseconds, uint64_t endMicroseconds) {
@@ -13,6 +15,34 @@ void Telemetry::writeSpan(const char* name, uint64_t startMicroseconds, uint64_t
 std::vector<Telemetry::Span> Telemetry::spans() const {
     std::lock_guard<std::mutex> hold(m_lock);
     return m_spans;
+}
+
+void Telemetry::writeMetric(Metric metric) {
+    if (!m_active)
+        return;
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_metrics.push_back(std::move(metric));
+}
+
+void Telemetry::sendMarker(const char* name) {
+    writeMetric({name, MetricKind::kMarker, 0, {}, {}});
+}
+
+void Telemetry::sendMetric(const char* name, int64_t value, MetricKind kind) {
+    writeMetric({name, kind, value, {}, {}});
+}
+
+void Telemetry::sendStringMetric(const char* name, const char* text) {
+    writeMetric({name, MetricKind::kText, 0, text != nullptr ? text : "", {}});
+}
+
+void Telemetry::sendRectMetric(const char* name, int32_t xmin, int32_t xmax, int32_t ymin, int32_t ymax) {
+    writeMetric({name, MetricKind::kRect, 0, {}, {xmin, xmax, ymin, ymax}});
+}
+
+std::vector<Telemetry::Metric> Telemetry::metrics() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_metrics;
 }
 
 TelemetrySpan::TelemetrySpan(Telemetry* telemetry, const char* name)

@@ -1,11 +1,13 @@
-// Telemetry: the timed spans the player reports to a connected profiler,
-// by metric name (".rend.paintbits" and the like). Off unless turned on;
-// while off nothing is timed or kept. The spans written are kept in order
-// for whoever reads them (the profiler's connection, tests).
+// Telemetry: the timed spans and the metric values the player reports to a
+// connected profiler, by metric name (".rend.paintbits", ".swf.rate" and
+// the like). Off unless turned on; while off nothing is timed or kept. What
+// is written is kept in order for whoever reads it (the profiler's
+// connection, tests).
 #pragma once
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class Telemetry {
@@ -16,6 +18,17 @@ public:
         uint64_t endMicroseconds;
     };
 
+    // A metric value: a marker carries none, a rectangle its four sides
+    // (xmin, xmax, ymin, ymax) in `rect`.
+    enum class MetricKind { kMarker, kInteger, kUnsigned, kText, kRect };
+    struct Metric {
+        const char* name;  // of static storage
+        MetricKind kind;
+        int64_t number;
+        std::string text;
+        int32_t rect[4];
+    };
+
     bool isActive() const { return m_active; }
     void setActive(bool active) { m_active = active; }
 
@@ -24,10 +37,21 @@ public:
     // The spans written so far, oldest first.
     std::vector<Span> spans() const;
 
+    // Each writes one metric when telemetry is active.
+    void sendMarker(const char* name);
+    void sendMetric(const char* name, int64_t value, MetricKind kind = MetricKind::kInteger);
+    void sendStringMetric(const char* name, const char* text);
+    void sendRectMetric(const char* name, int32_t xmin, int32_t xmax, int32_t ymin, int32_t ymax);
+    // The metrics written so far, oldest first.
+    std::vector<Metric> metrics() const;
+
 private:
     bool m_active = false;
     mutable std::mutex m_lock;
     std::vector<Span> m_spans;
+    std::vector<Metric> m_metrics;
+
+    void writeMetric(Metric metric);
 };
 
 // A span over a scope: started at construction when telemetry is active,

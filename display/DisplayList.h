@@ -353,6 +353,27 @@ public:
     StageCamera& camera() { return m_camera; }
     const StageCamera& camera() const { return m_camera; }
 
+    // ---- Stage size and zoom (DisplayListStageSize.cpp, DisplayListZoom.cpp) ----
+    // The script-visible stage size in pixels; 0 until first laid out.
+    int32_t stageWidth() const { return m_stageWidth; }
+    int32_t stageHeight() const { return m_stageHeight; }
+    // Keeps the stage size: the content's for scaled content of a recent
+    // API, else the view's. A new size sends the Stage "resize" event and
+    // the legacy "onResize" broadcast, except during the content reset.
+    void updateStageSize();
+    // The part of the content shown (twips); empty when not zoomed.
+    const SRECT& zoomRect() const { return m_zoomRect; }
+    // Zooms the visible part by a 16.16 factor about a view point (pixels),
+    // or about its centre without one.
+    void zoomBy(int32_t factor, const SPOINT* viewPoint);
+    // Shows a rectangle of the given size (twips) centred on a content
+    // point, never closer than one view pixel per twenty twips.
+    void zoomToRect(int32_t width, int32_t height, SPOINT centre);
+    // Shows the whole content (noScale becomes showAll).
+    void zoomHome();
+    // Shows the content at its own size (noScale).
+    void zoom100();
+
     // ---- The platform view ----
     // The view that shows this stage (not owned; it unlinks itself), or null.
     coreplayer::View* view() const { return m_view; }
@@ -517,6 +538,9 @@ private:
     MATRIX m_displayMatrix;
     StageCamera m_camera;
     uint32_t m_layoutFlags = StageCamera::kShowAll;
+    int32_t m_stageWidth = 0;
+    int32_t m_stageHeight = 0;
+    SRECT m_zoomRect = SRECT::empty();
     bool m_showMenu = true;
     int32_t m_scaleMode = 0;
     coreplayer::View* m_view = nullptr;

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "diagnostics/Telemetry.h"
 #include "display/DisplayListManager.h"
 #include "display/geometry/Rect.h"
 #include "legacy/ActionScriptStack.h"
@@ -1032,13 +1033,19 @@ public:
     void startStreamEventSounds();
 
     // ---- Statistics and frame timing (CorePlayerStatistics.cpp) ----
-    // Starts frame timing once; nothing while the content is not ready.
+    // The player's telemetry stream, off until a profiler turns it on.
+    Telemetry* telemetry() { return &m_telemetry; }
+    // Starts frame timing once; nothing while the content is not ready. The
+    // start sends the root movie's ".swf.*" metrics.
     void startFrameTiming();
     // Writes the final statistics line (when logging) and zeroes the
     // statistics; frame timing may start again afterwards.
     void stopFrameTiming();
     void recordStatistics();
     void writeStatsLine();
+    // The root movie's name, frame period (microseconds), script version,
+    // stage size and the content version, to the telemetry stream.
+    void sendStartMetrics();
     // The root movie's URL after its last "/"; "Unknown" without one.
     const char* movieFileName() const;
 
@@ -1477,6 +1484,7 @@ private:
     bool m_paused = false;
     bool m_contentReady = false;
     bool m_started = false;
+    Telemetry m_telemetry;
     bool m_invisibleThrottled = false;
     bool m_throttled = false;
     ThreadList m_threadList;

@@ -36,6 +36,26 @@ void CorePlayer::startFrameTiming() {
     m_framesDue = 1;
     scheduleNextFrame();
     m_framesDue = 0;
+    sendStartMetrics();
+}
+
+void CorePlayer::sendStartMetrics() {
+    using Kind = Telemetry::MetricKind;
+    Telemetry& telemetry = m_telemetry;
+    if (!telemetry.isActive())
+        return;
+    ScriptPlayer* root = m_rootPlayer;
+    int32_t width = 0;
+    int32_t height = 0;
+    if (root == nullptr || !root->getStageSizePixels(&width, &height))
+        width = height = 0;
+    telemetry.sendMarker(".swf.start");
+    telemetry.sendStringMetric(".swf.name", movieFileName());
+    telemetry.sendMetric(".swf.rate", int64_t(std::lrint(framePeriodMs() * 1000.0)), Kind::kUnsigned);
+    telemetry.sendMetric(".swf.vm", root != nullptr && root->isScriptVersion3() ? 3 : 2);
+    telemetry.sendMetric(".swf.width", width);
+    telemetry.sendMetric(".swf.height", height);
+    telemetry.sendMetric(".swf.playerversion", getContentVersion());
 }
 
 void CorePlayer::stopFrameTiming() {

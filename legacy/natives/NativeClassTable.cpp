@@ -28,7 +28,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 107: Boolean
     {107, &BooleanNatives::dispatch},
     // 250: interval timers
-    {250, &notBuilt<250>},
+    {250, &IntervalNatives::dispatch},
     // 251: String
     {251, &StringNatives::dispatch},
     // 252: Array

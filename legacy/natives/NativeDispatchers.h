@@ -59,3 +59,8 @@ void dispatch(NativeCallInfo* call);
 namespace XMLSocketNatives {  // 400: XMLSocket
 void dispatch(NativeCallInfo* call);
 }
+
+// ---- Timers (IntervalNatives.cpp) ----
+namespace IntervalNatives {  // 250: setInterval, clearInterval, setTimeout
+void dispatch(NativeCallInfo* call);
+}

@@ -163,15 +163,22 @@ void View::finish(bool drewSomething) {
 }
 
 void View::updateLayout(int32_t reason) {
+    m_displayList->updateStageSize();
     CorePlayer* player = m_displayList->player();
     ScriptPlayer* root = player != nullptr ? player->rootPlayer() : nullptr;
     if (root == nullptr || root->stageRect().isEmpty())
         return;
     SRECT bounds;
     getViewBounds(bounds);
-    m_displayList->setCamera(root->stageRect(), bounds, player->quality(), m_displayList->layoutFlags());
+    // A zoomed stage shows its zoom rectangle, except when it shows the
+    // content at its own size.
+    const uint32_t flags = m_displayList->layoutFlags();
+    const SRECT& zoom = m_displayList->zoomRect();
+    const bool zoomed = !zoom.isEmpty() && (flags & StageCamera::kScaleModeMask) != StageCamera::kNoScale;
+    m_displayList->setCamera(zoomed ? zoom : root->stageRect(), bounds, player->quality(), flags);
     if (reason == kLayoutRenderNow)
         renderNow();
+    player->telemetry()->sendRectMetric(".player.view.resize", 0, bounds.xmax, 0, bounds.ymax);
 }
 
 void View::renderNow() {

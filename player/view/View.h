@@ -109,10 +109,11 @@ public:
     ViewLayerManager& layerManager() { return m_layerManager; }
 
     // ---- Layout and drawing on demand ----
-    // Maps the root content's frame rectangle into the view's bounds for the
-    // display list's layout flags, at the player's quality as anti-aliasing
-    // shift; then, for reason kLayoutRenderNow, draws at once. Without a
-    // loaded root content there is nothing to lay out yet.
+    // Keeps the stage size (DisplayList::updateStageSize), then maps the
+    // root content's frame rectangle (or the zoom rectangle) into the view's
+    // bounds for the display list's layout flags, at the player's quality
+    // as anti-aliasing shift; then, for reason kLayoutRenderNow, draws at
+    // once. Without a loaded root content there is nothing to lay out yet.
     static constexpr int32_t kLayoutRenderNow = 1;
     void updateLayout(int32_t reason);
     // The display list's frame update through this view.

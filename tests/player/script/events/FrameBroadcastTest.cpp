@@ -1,5 +1,6 @@
 // The player's broadcasts: "enterFrame" from the frame step, "frameLabel",
-// "activate" and "deactivate", "throttle" and the stage's "resize". A broadcast reaches the
+// "activate" and "deactivate", "throttle" and the stage's "resize" (also
+// from a layout at a new view size). A broadcast reaches the
 // dispatchers listed for it at the target phase, never their ancestors.
 #include <string>
 #include <vector>
@@ -8,10 +9,13 @@
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
 #include "display/DisplayObject.h"
+#include "display/StageCamera.h"
 #include "display/FrameLabelObject.h"
 #include "display/StageObject.h"
 #include "player/CorePlayer.h"
 #include "player/script/ContentScripts.h"
+#include "player/view/View.h"
+#include "tests/display/support/HeadlessViewClient.h"
 #include "tools/swfgen/SwfFileWriter.h"
 #include "tools/swfgen/SwfTimelineWriter.h"
 #include "tests/player/script/events/EventTestSupport.h"
@@ -128,6 +132,26 @@ TEST_F(FrameBroadcastTest, AResizeGoesToTheStage) {
         scene.core.onStageResize(scene.stage());
         scene.core.onStageResize(nullptr);
         EXPECT_EQ(scene.entries(log), (Strings{"stage@2"}));
+    });
+}
+
+// An unscaled stage follows its view: the first layout and each new size
+// send one "resize"; a layout at the same size sends none.
+TEST_F(FrameBroadcastTest, ALayoutToANewViewSizeResizesTheStageOnce) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        Nerith::ScriptInstance* log = scene.newLog();
+        scene.listen(scene.stage(), "resize", scene.method(scene.newRecorder("stage", log), "record"));
+        DisplayList* list = scene.player.displayList();
+        ASSERT_EQ(list->stageObject(), scene.stage());
+        list->setLayoutFlags(StageCamera::kNoScale);
+        display_testing::HeadlessViewClient client(320, 240);
+        coreplayer::View view(list, &client);
+        view.updateLayout(0);
+        view.updateLayout(0);
+        client.width = 480;
+        view.updateLayout(0);
+        EXPECT_EQ(scene.entries(log), (Strings{"stage@2", "stage@2"}));
+        EXPECT_EQ(list->stageWidth(), 480);
     });
 }
 
