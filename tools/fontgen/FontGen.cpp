@@ -201,6 +201,8 @@ int main(int argc, char** argv) {
         fail("the font has no outlines");
     if (tagArgument == "4") {
         writeFontProgram(face, argv[1], argv[2], uint16_t(std::stoul(argv[4])), argv[5], parseCodes(argv[6]));
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
         return 0;
     }
 

@@ -16,7 +16,7 @@ using namespace eventnames;
 
 namespace AccelerometerSlots = Abc::AccelerometerEvent::Instance;
 template <uint32_t Offset>
-constexpr auto accelerometerField() {
+consteval auto accelerometerField() {
     return Nerith::slotField<double, EventObject>(AccelerometerSlots::kAnchor, Offset);
 }
 constexpr auto kAccelerometerTimestamp = accelerometerField<AccelerometerSlots::Offset::m_timestamp>();
@@ -26,7 +26,7 @@ constexpr auto kAccelerationZ = accelerometerField<AccelerometerSlots::Offset::m
 
 namespace GeolocationSlots = Abc::GeolocationEvent::Instance;
 template <uint32_t Offset>
-constexpr auto geolocationField() {
+consteval auto geolocationField() {
     return Nerith::slotField<double, EventObject>(GeolocationSlots::kAnchor, Offset);
 }
 constexpr auto kLatitude = geolocationField<GeolocationSlots::Offset::m_latitude>();
