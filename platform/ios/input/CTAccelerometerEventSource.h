@@ -23,7 +23,6 @@ public:
     void adoptSample(const SensorEventInfo& other) override;
     // The interface orientation of the first player's stage view, else 1.
     void refreshOrientation();
-    uint32_t orientation() const { return m_orientation; }
 
 protected:
     void start() override;

@@ -1,16 +1,11 @@
 #include "platform/ios/input/VirtualGlobals.h"
 
-#include "platform/ios/app/PlatformCapabilities.h"
 #include "platform/ios/input/CTAccelerometerEventSource.h"
 #include "platform/ios/input/CTGeolocationEventSource.h"
 
 VirtualGlobals::VirtualGlobals(CTGlobals* globals) : m_globals(globals) {}
 
 VirtualGlobals::~VirtualGlobals() = default;
-
-int32_t VirtualGlobals::screenDensity() const {
-    return getScreenDPI();
-}
 
 SensorEventSource* VirtualGlobals::accelerometerSource() {
     if (m_accelerometer == nullptr)

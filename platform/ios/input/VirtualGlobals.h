@@ -1,11 +1,10 @@
 // VirtualGlobals: the platform's device services, held by the platform
-// globals: which sensors the device has, its screen density, and the one
+// globals: which sensors the device has, and the one
 // event source of each sensor kind, made on first request. The
 // accelerometer source goes when its last object leaves; the geolocation
 // source stays for reuse until the process ends.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
 class CTGlobals;
@@ -21,13 +20,9 @@ public:
 
     bool accelerometerSupported() const { return true; }
     bool geolocationSupported() const { return true; }
-    // Dots per inch of the main screen.
-    int32_t screenDensity() const;
 
     SensorEventSource* accelerometerSource();
     SensorEventSource* geolocationSource();
-    // The geolocation source when it was made, else null.
-    SensorEventSource* geolocationSourceIfMade() const { return m_geolocation.get(); }
     // A source whose last object left: the accelerometer source is deleted,
     // any other stays.
     void releaseSource(SensorEventSource* source);
