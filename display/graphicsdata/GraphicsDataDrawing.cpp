@@ -12,6 +12,7 @@
 #include "display/GraphicsObject.h"
 #include "display/OutlineCapture.h"
 #include "display/SObject.h"
+#include "display/bitmapdata/BitmapDataObject.h"
 #include "display/geom/ScriptGeometry.h"
 #include "display/graphicsdata/GraphicsDataFields.h"
 #include "player/script/PlayerToplevel.h"
@@ -108,6 +109,23 @@ ScriptInstance* gradientFillOf(PlayerToplevel* toplevel, const CapturedFill& fil
                           core->doubleToValue(focal)});
 }
 
+// A bitmap paint reads back with its pixels and its map from bitmap pixels
+// to the node's pixels; repeat and smooth keep their defaults.
+ScriptInstance* bitmapFillOf(PlayerToplevel* toplevel, const CapturedFill& fill) {
+    Nerith::AvmCore* core = toplevel->core();
+    auto* bitmapClass = static_cast<BitmapDataClass*>(toplevel->playerClass(Abc::BitmapData::kClassId));
+    BitmapDataObject* bitmap = bitmapClass->createForCore(*fill.bitmap);
+    // The captured map ends in twips: every element is a twentieth in
+    // pixels, the translation as well.
+    const MATRIX& m = fill.matrix;
+    ScriptInstance* matrix = constructData(
+        toplevel, Abc::Matrix::kClassId,
+        {core->doubleToValue(m.getA() / 20.0), core->doubleToValue(m.getB() / 20.0),
+         core->doubleToValue(m.getC() / 20.0), core->doubleToValue(m.getD() / 20.0),
+         core->doubleToValue(m.tx / 20.0), core->doubleToValue(m.ty / 20.0)});
+    return constructData(toplevel, Abc::GraphicsBitmapFill::kClassId, {bitmap->toValue(), matrix->toValue()});
+}
+
 // The fill a captured paint reads back as; null for paints script cannot
 // name.
 ScriptInstance* fillOf(PlayerToplevel* toplevel, const CapturedFill& fill) {
@@ -119,6 +137,8 @@ ScriptInstance* fillOf(PlayerToplevel* toplevel, const CapturedFill& fill) {
                                   core->doubleToValue((fill.argb >> 24) / 255.0)});
         case CapturedFill::kGradient:
             return gradientFillOf(toplevel, fill);
+        case CapturedFill::kBitmap:
+            return fill.bitmap != nullptr ? bitmapFillOf(toplevel, fill) : nullptr;
         default:
             return nullptr;
     }
