@@ -241,6 +241,8 @@ TaggedValue Graphics::beginFillObject(ScriptInstance* self, ScriptInstance* fill
         gradientStyle(graphics, fill, false);
     else if (isA(self, Abc::GraphicsBitmapFill::kClassId, fill))
         bitmapStyle(graphics, fill, false);
+    else if (isA(self, Abc::GraphicsShaderFill::kClassId, fill))
+        graphics->beginShaderFill(kShaderFillShader.get(fill), kShaderFillMatrix.get(fill));
     return kUndefinedValue;
 }
 
@@ -260,8 +262,9 @@ TaggedValue Graphics::beginStrokeObject(ScriptInstance* self, ScriptInstance* st
     const bool solid = isA(self, Abc::GraphicsSolidFill::kClassId, fill);
     const bool gradient = isA(self, Abc::GraphicsGradientFill::kClassId, fill);
     const bool bitmap = isA(self, Abc::GraphicsBitmapFill::kClassId, fill);
+    const bool shader = isA(self, Abc::GraphicsShaderFill::kClassId, fill);
     // Any other fill, an end fill among them, leaves the line style as it is.
-    if (!solid && !gradient && !bitmap)
+    if (!solid && !gradient && !bitmap && !shader)
         return kUndefinedValue;
     const uint32_t colour = solid ? kSolidColor.get(fill) : 0;
     const double alpha = solid ? kSolidAlpha.get(fill) : 1.0;
@@ -272,6 +275,8 @@ TaggedValue Graphics::beginStrokeObject(ScriptInstance* self, ScriptInstance* st
         gradientStyle(graphics, fill, true);
     else if (bitmap)
         bitmapStyle(graphics, fill, true);
+    else if (shader)
+        graphics->lineShaderStyle(kShaderFillShader.get(fill), kShaderFillMatrix.get(fill));
     return kUndefinedValue;
 }
 

@@ -458,6 +458,25 @@ TEST_F(GraphicsNativesTest, BitmapFillsAndBitmapLinesReadBackWithTheirPixelsAndP
                   "end\n");
         const Raised refused = g.raisedBy("lineBitmapStyle", {Nerith::kNullObjectValue});
         EXPECT_EQ(refused.id, 2007);
+
+        // Shader fills and shader strokes leave the drawing and its styles
+        // as they were.
+        const size_t before = g.records().size();
+        g.call("beginShaderFill", {Nerith::kNullObjectValue});
+        g.call("lineShaderStyle", {Nerith::kNullObjectValue});
+        Nerith::ScriptInstance* shaderFill = scene.construct(GraphicsAbc::GraphicsShaderFill::kClassId, {});
+        Nerith::ScriptInstance* list = Nerith::VectorClass::newVector(
+            scene.toplevel, scene.toplevel->playerClass(GraphicsAbc::IGraphicsData::kClassId), 0);
+        scene.keep(list);
+        list->setIndexedProperty(0, shaderFill->toValue());
+        list->setIndexedProperty(
+            1, scene.construct(GraphicsAbc::GraphicsStroke::kClassId,
+                               {g.number(4), Nerith::kFalseValue, g.string("normal"), g.string("none"),
+                                g.string("round"), g.number(3), shaderFill->toValue()})
+                   ->toValue());
+        g.call("drawGraphicsData", {list->toValue()});
+        ASSERT_EQ(g.records().size(), before + 1) << "only the stroke's line style";
+        EXPECT_EQ(g.records().back()->kind, kDrawLineStyle);
     });
 }
 
