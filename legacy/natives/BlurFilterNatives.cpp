@@ -31,14 +31,19 @@ void readBlurField(NativeCallInfo* call, const DisplayFilter& record, int32_t fi
         call->result.setInt(call->player, filter.quality);
 }
 
-DisplayFilter* makeBlurRecord() { return new (std::nothrow) BlurFilter(); }
+DisplayFilter* makeBlurRecord() {
+    return new (std::nothrow) BlurFilter();
+}
 
 constexpr int32_t kBlurFields[] = {kBlurFieldX, kBlurFieldY, kBlurFieldQuality};
 
 constexpr LegacyFilterClass kBlurClass = {
-    kNativeKindBlurFilter, kBlurFields, 3, kBlurFields, 3, &makeBlurRecord, &writeBlurField, &readBlurField, nullptr,
+    kNativeKindBlurFilter, kBlurFields,    3,       kBlurFields, 3, &makeBlurRecord,
+    &writeBlurField,       &readBlurField, nullptr,
 };
 
 }  // namespace
 
-void BlurFilterNatives::dispatch(NativeCallInfo* call) { dispatchLegacyFilter(call, kBlurClass); }
+void BlurFilterNatives::dispatch(NativeCallInfo* call) {
+    dispatchLegacyFilter(call, kBlurClass);
+}

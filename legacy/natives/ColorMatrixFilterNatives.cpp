@@ -41,15 +41,26 @@ void readColorMatrix(NativeCallInfo* call, const DisplayFilter& record, int32_t)
     }
 }
 
-DisplayFilter* makeColorMatrixRecord() { return new (std::nothrow) ColorMatrixFilter(); }
+DisplayFilter* makeColorMatrixRecord() {
+    return new (std::nothrow) ColorMatrixFilter();
+}
 
 constexpr int32_t kColorMatrixFields[] = {kColorMatrixField};
 
 constexpr LegacyFilterClass kColorMatrixClass = {
-    kNativeKindColorMatrixFilter, kColorMatrixFields, 1,       kColorMatrixFields, 1, &makeColorMatrixRecord,
-    &writeColorMatrix,            &readColorMatrix,   nullptr,
+    kNativeKindColorMatrixFilter,
+    kColorMatrixFields,
+    1,
+    kColorMatrixFields,
+    1,
+    &makeColorMatrixRecord,
+    &writeColorMatrix,
+    &readColorMatrix,
+    nullptr,
 };
 
 }  // namespace
 
-void ColorMatrixFilterNatives::dispatch(NativeCallInfo* call) { dispatchLegacyFilter(call, kColorMatrixClass); }
+void ColorMatrixFilterNatives::dispatch(NativeCallInfo* call) {
+    dispatchLegacyFilter(call, kColorMatrixClass);
+}

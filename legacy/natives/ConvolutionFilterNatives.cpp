@@ -30,7 +30,9 @@ enum ConvolutionField : int32_t {
 constexpr int32_t kMaxMatrixSide = 15;
 constexpr int32_t kMaxMatrixEntries = kMaxMatrixSide * kMaxMatrixSide;
 
-ScriptObject* matrixArrayOf(ScriptAtom value) { return value.isObject() ? value.objectValue() : nullptr; }
+ScriptObject* matrixArrayOf(ScriptAtom value) {
+    return value.isObject() ? value.objectValue() : nullptr;
+}
 
 float entryOf(CorePlayer* player, ScriptObject* array, int32_t index) {
     ScriptAtom element = ScriptAtom::undefined();
@@ -81,17 +83,29 @@ void writeConvolutionField(NativeCallInfo* call, DisplayFilter& record, int32_t 
             else
                 replaceMatrix(player, filter, value);
             break;
-        case kConvolutionDivisor: filter.divisor = float(player->atomToNumber(value, 0)); break;
-        case kConvolutionBias: filter.bias = float(player->atomToNumber(value, 0)); break;
-        case kConvolutionPreserveAlpha: filter.preserveAlpha = player->atomToBool(value) ? 1 : 0; break;
-        case kConvolutionClamp: filter.clamp = player->atomToBool(value) ? 1 : 0; break;
+        case kConvolutionDivisor:
+            filter.divisor = float(player->atomToNumber(value, 0));
+            break;
+        case kConvolutionBias:
+            filter.bias = float(player->atomToNumber(value, 0));
+            break;
+        case kConvolutionPreserveAlpha:
+            filter.preserveAlpha = player->atomToBool(value) ? 1 : 0;
+            break;
+        case kConvolutionClamp:
+            filter.clamp = player->atomToBool(value) ? 1 : 0;
+            break;
         case kConvolutionColor:
             // A constructed colour is opaque until an alpha argument says
             // otherwise.
-            filter.color = withColorBits(call->construct ? 0xFF000000u : filter.color, player->atomToInt(value));
+            filter.color =
+                withColorBits(call->construct ? 0xFF000000u : filter.color, player->atomToInt(value));
             break;
-        case kConvolutionAlpha: filter.color = withAlphaFraction(filter.color, player->atomToNumber(value, 0)); break;
-        default: break;
+        case kConvolutionAlpha:
+            filter.color = withAlphaFraction(filter.color, player->atomToNumber(value, 0));
+            break;
+        default:
+            break;
     }
 }
 
@@ -99,8 +113,12 @@ void readConvolutionField(NativeCallInfo* call, const DisplayFilter& record, int
     CorePlayer* player = call->player;
     const auto& filter = static_cast<const ConvolutionFilter&>(record);
     switch (field) {
-        case kConvolutionMatrixX: call->result.setInt(player, filter.matrixX); break;
-        case kConvolutionMatrixY: call->result.setInt(player, filter.matrixY); break;
+        case kConvolutionMatrixX:
+            call->result.setInt(player, filter.matrixX);
+            break;
+        case kConvolutionMatrixY:
+            call->result.setInt(player, filter.matrixY);
+            break;
         case kConvolutionMatrix: {
             call->result.setNewArray(player);
             ScriptObject* array = call->result.objectValue();
@@ -112,13 +130,26 @@ void readConvolutionField(NativeCallInfo* call, const DisplayFilter& record, int
             }
             break;
         }
-        case kConvolutionDivisor: setResultNumber(call, filter.divisor); break;
-        case kConvolutionBias: setResultNumber(call, filter.bias); break;
-        case kConvolutionPreserveAlpha: call->result.setBool(filter.preserveAlpha != 0); break;
-        case kConvolutionClamp: call->result.setBool(filter.clamp != 0); break;
-        case kConvolutionColor: setResultColor(call, filter.color); break;
-        case kConvolutionAlpha: setResultAlpha(call, filter.color); break;
-        default: break;
+        case kConvolutionDivisor:
+            setResultNumber(call, filter.divisor);
+            break;
+        case kConvolutionBias:
+            setResultNumber(call, filter.bias);
+            break;
+        case kConvolutionPreserveAlpha:
+            call->result.setBool(filter.preserveAlpha != 0);
+            break;
+        case kConvolutionClamp:
+            call->result.setBool(filter.clamp != 0);
+            break;
+        case kConvolutionColor:
+            setResultColor(call, filter.color);
+            break;
+        case kConvolutionAlpha:
+            setResultAlpha(call, filter.color);
+            break;
+        default:
+            break;
     }
 }
 
@@ -141,15 +172,24 @@ DisplayFilter* makeConvolutionRecord() {
 }
 
 constexpr int32_t kConvolutionFields[] = {
-    kConvolutionMatrixX, kConvolutionMatrixY,       kConvolutionMatrix, kConvolutionDivisor, kConvolutionBias,
-    kConvolutionPreserveAlpha, kConvolutionClamp, kConvolutionColor,  kConvolutionAlpha,
+    kConvolutionMatrixX,       kConvolutionMatrixY, kConvolutionMatrix, kConvolutionDivisor, kConvolutionBias,
+    kConvolutionPreserveAlpha, kConvolutionClamp,   kConvolutionColor,  kConvolutionAlpha,
 };
 
 constexpr LegacyFilterClass kConvolutionClass = {
-    kNativeKindConvolutionFilter, kConvolutionFields,   9, kConvolutionFields, 9, &makeConvolutionRecord,
-    &writeConvolutionField,       &readConvolutionField, &finishConvolution,
+    kNativeKindConvolutionFilter,
+    kConvolutionFields,
+    9,
+    kConvolutionFields,
+    9,
+    &makeConvolutionRecord,
+    &writeConvolutionField,
+    &readConvolutionField,
+    &finishConvolution,
 };
 
 }  // namespace
 
-void ConvolutionFilterNatives::dispatch(NativeCallInfo* call) { dispatchLegacyFilter(call, kConvolutionClass); }
+void ConvolutionFilterNatives::dispatch(NativeCallInfo* call) {
+    dispatchLegacyFilter(call, kConvolutionClass);
+}

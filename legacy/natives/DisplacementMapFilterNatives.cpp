@@ -30,7 +30,9 @@ enum DisplacementField : int32_t {
 
 constexpr double kMaxDisplacementScale = 65535;
 
-float clampScale(double value) { return float(std::clamp(value, -kMaxDisplacementScale, kMaxDisplacementScale)); }
+float clampScale(double value) {
+    return float(std::clamp(value, -kMaxDisplacementScale, kMaxDisplacementScale));
+}
 
 // The stored mode codes; the filter's own mode parsing folds capitals,
 // which the legacy classes never did.
@@ -65,17 +67,26 @@ void writeDisplacementField(NativeCallInfo* call, DisplayFilter& record, int32_t
             filter.componentY = player->atomToInt(value);
             filter.markMaximaStale();
             break;
-        case kDisplacementScaleX: filter.scaleX = clampScale(player->atomToNumber(value, 0)); break;
-        case kDisplacementScaleY: filter.scaleY = clampScale(player->atomToNumber(value, 0)); break;
+        case kDisplacementScaleX:
+            filter.scaleX = clampScale(player->atomToNumber(value, 0));
+            break;
+        case kDisplacementScaleY:
+            filter.scaleY = clampScale(player->atomToNumber(value, 0));
+            break;
         case kDisplacementMode: {
             char* text = player->atomToCString(value);
             filter.mode = legacyModeFromText(text);
             TXgc::systemFree(text);
             break;
         }
-        case kDisplacementColor: filter.color = withColorBits(filter.color, player->atomToInt(value)); break;
-        case kDisplacementAlpha: filter.color = withAlphaFraction(filter.color, player->atomToNumber(value, 0)); break;
-        default: break;
+        case kDisplacementColor:
+            filter.color = withColorBits(filter.color, player->atomToInt(value));
+            break;
+        case kDisplacementAlpha:
+            filter.color = withAlphaFraction(filter.color, player->atomToNumber(value, 0));
+            break;
+        default:
+            break;
     }
 }
 
@@ -87,33 +98,60 @@ void readDisplacementField(NativeCallInfo* call, const DisplayFilter& record, in
             if (auto* map = dynamic_cast<BitmapDataImpl*>(filter.map()))
                 call->result = newLegacyBitmapDataObject(call, map);
             break;
-        case kDisplacementMapPoint: call->result = newLegacyPoint(call, filter.mapPointX, filter.mapPointY); break;
-        case kDisplacementComponentX: call->result.setInt(player, filter.componentX); break;
-        case kDisplacementComponentY: call->result.setInt(player, filter.componentY); break;
-        case kDisplacementScaleX: setResultNumber(call, filter.scaleX); break;
-        case kDisplacementScaleY: setResultNumber(call, filter.scaleY); break;
-        case kDisplacementMode:
-            call->result.setCString(player, DisplacementMapFilter::modeName(filter.mode), contentVersion(call));
+        case kDisplacementMapPoint:
+            call->result = newLegacyPoint(call, filter.mapPointX, filter.mapPointY);
             break;
-        case kDisplacementColor: setResultColor(call, filter.color); break;
-        case kDisplacementAlpha: setResultAlpha(call, filter.color); break;
-        default: break;
+        case kDisplacementComponentX:
+            call->result.setInt(player, filter.componentX);
+            break;
+        case kDisplacementComponentY:
+            call->result.setInt(player, filter.componentY);
+            break;
+        case kDisplacementScaleX:
+            setResultNumber(call, filter.scaleX);
+            break;
+        case kDisplacementScaleY:
+            setResultNumber(call, filter.scaleY);
+            break;
+        case kDisplacementMode:
+            call->result.setCString(player, DisplacementMapFilter::modeName(filter.mode),
+                                    contentVersion(call));
+            break;
+        case kDisplacementColor:
+            setResultColor(call, filter.color);
+            break;
+        case kDisplacementAlpha:
+            setResultAlpha(call, filter.color);
+            break;
+        default:
+            break;
     }
 }
 
-DisplayFilter* makeDisplacementRecord() { return new (std::nothrow) DisplacementMapFilter(); }
+DisplayFilter* makeDisplacementRecord() {
+    return new (std::nothrow) DisplacementMapFilter();
+}
 
 constexpr int32_t kDisplacementFields[] = {
-    kDisplacementMapBitmap, kDisplacementMapPoint, kDisplacementComponentX,
-    kDisplacementComponentY, kDisplacementScaleX,  kDisplacementScaleY,
-    kDisplacementMode,       kDisplacementColor,   kDisplacementAlpha,
+    kDisplacementMapBitmap,  kDisplacementMapPoint, kDisplacementComponentX,
+    kDisplacementComponentY, kDisplacementScaleX,   kDisplacementScaleY,
+    kDisplacementMode,       kDisplacementColor,    kDisplacementAlpha,
 };
 
 constexpr LegacyFilterClass kDisplacementClass = {
-    kNativeKindDisplacementMapFilter, kDisplacementFields,    9,      kDisplacementFields, 9,
-    &makeDisplacementRecord,          &writeDisplacementField, &readDisplacementField, nullptr,
+    kNativeKindDisplacementMapFilter,
+    kDisplacementFields,
+    9,
+    kDisplacementFields,
+    9,
+    &makeDisplacementRecord,
+    &writeDisplacementField,
+    &readDisplacementField,
+    nullptr,
 };
 
 }  // namespace
 
-void DisplacementMapFilterNatives::dispatch(NativeCallInfo* call) { dispatchLegacyFilter(call, kDisplacementClass); }
+void DisplacementMapFilterNatives::dispatch(NativeCallInfo* call) {
+    dispatchLegacyFilter(call, kDisplacementClass);
+}

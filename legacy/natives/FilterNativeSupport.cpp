@@ -14,9 +14,9 @@ namespace {
 
 // Legacy kinds by DisplayFilter::Kind (drop shadow 0 .. displacement map 8).
 constexpr uint8_t kLegacyKindOfType[] = {
-    kNativeKindDropShadowFilter,   kNativeKindBlurFilter,          kNativeKindGlowFilter,
-    kNativeKindBevelFilter,        kNativeKindGradientGlowFilter,  kNativeKindConvolutionFilter,
-    kNativeKindColorMatrixFilter,  kNativeKindGradientBevelFilter, kNativeKindDisplacementMapFilter,
+    kNativeKindDropShadowFilter,  kNativeKindBlurFilter,          kNativeKindGlowFilter,
+    kNativeKindBevelFilter,       kNativeKindGradientGlowFilter,  kNativeKindConvolutionFilter,
+    kNativeKindColorMatrixFilter, kNativeKindGradientBevelFilter, kNativeKindDisplacementMapFilter,
 };
 
 }  // namespace
@@ -37,7 +37,9 @@ DisplayFilter* legacyFilterOf(ScriptAtom value) {
     return static_cast<DisplayFilter*>(object->auxiliaryData()->nativeData());
 }
 
-void destroyLegacyFilterRecord(ScriptObject*, void* record) { delete static_cast<DisplayFilter*>(record); }
+void destroyLegacyFilterRecord(ScriptObject*, void* record) {
+    delete static_cast<DisplayFilter*>(record);
+}
 
 void attachLegacyFilter(ScriptObject* object, DisplayFilter* filter) {
     object->setKind(legacyKindOfFilter(*filter));
@@ -45,7 +47,9 @@ void attachLegacyFilter(ScriptObject* object, DisplayFilter* filter) {
     object->setNativeDataDestructor(&destroyLegacyFilterRecord);
 }
 
-uint32_t withColorBits(uint32_t word, int32_t color) { return (word & 0xFF000000u) | (uint32_t(color) & 0xFFFFFFu); }
+uint32_t withColorBits(uint32_t word, int32_t color) {
+    return (word & 0xFF000000u) | (uint32_t(color) & 0xFFFFFFu);
+}
 
 uint32_t withAlphaFraction(uint32_t word, double alpha) {
     uint32_t byte = 0;
@@ -56,7 +60,9 @@ uint32_t withAlphaFraction(uint32_t word, double alpha) {
     return (word & 0xFFFFFFu) | (byte << 24);
 }
 
-double clampBlurSize(double value) { return std::isnan(value) ? value : std::clamp(value, 0.0, 255.0); }
+double clampBlurSize(double value) {
+    return std::isnan(value) ? value : std::clamp(value, 0.0, 255.0);
+}
 
 int32_t strengthFixed(double value) {
     const double scaled = value * 256;
@@ -65,15 +71,24 @@ int32_t strengthFixed(double value) {
     return scaled >= 65280 ? 65280 : int32_t(scaled);
 }
 
-int32_t clampQuality(int32_t value) { return std::clamp(value, 0, 15); }
+int32_t clampQuality(int32_t value) {
+    return std::clamp(value, 0, 15);
+}
 
-void setResultColor(NativeCallInfo* call, uint32_t word) { call->result.setInt(call->player, int32_t(word & 0xFFFFFFu)); }
+void setResultColor(NativeCallInfo* call, uint32_t word) {
+    call->result.setInt(call->player, int32_t(word & 0xFFFFFFu));
+}
 
-void setResultAlpha(NativeCallInfo* call, uint32_t word) { call->result.setDouble(call->player, (word >> 24) / 255.0); }
+void setResultAlpha(NativeCallInfo* call, uint32_t word) {
+    call->result.setDouble(call->player, (word >> 24) / 255.0);
+}
 
-void setResultNumber(NativeCallInfo* call, double value) { call->result.setDouble(call->player, value); }
+void setResultNumber(NativeCallInfo* call, double value) {
+    call->result.setDouble(call->player, value);
+}
 
-void constructLegacyFilter(NativeCallInfo* call, const LegacyFilterClass& filterClass, DisplayFilter* record) {
+void constructLegacyFilter(NativeCallInfo* call, const LegacyFilterClass& filterClass,
+                           DisplayFilter* record) {
     ScriptObject* self = call->thisAtom.objectValue();
     if (record == nullptr || self == nullptr) {
         delete record;

@@ -23,7 +23,8 @@ bool readNumberMember(CorePlayer* player, ScriptObject* object, const char* name
 bool readLegacyPoint(CorePlayer* player, ScriptAtom value, int32_t& x, int32_t& y) {
     ScriptObject* object = value.isObject() ? value.objectValue() : nullptr;
     double px = 0, py = 0;
-    if (object == nullptr || !readNumberMember(player, object, "x", px) || !readNumberMember(player, object, "y", py))
+    if (object == nullptr || !readNumberMember(player, object, "x", px) ||
+        !readNumberMember(player, object, "y", py))
         return false;
     x = truncateToInt32(px);
     y = truncateToInt32(py);
@@ -33,8 +34,9 @@ bool readLegacyPoint(CorePlayer* player, ScriptAtom value, int32_t& x, int32_t& 
 bool readLegacyRectangle(CorePlayer* player, ScriptAtom value, SRECT& rect) {
     ScriptObject* object = value.isObject() ? value.objectValue() : nullptr;
     double x = 0, y = 0, width = 0, height = 0;
-    if (object == nullptr || !readNumberMember(player, object, "x", x) || !readNumberMember(player, object, "y", y) ||
-        !readNumberMember(player, object, "width", width) || !readNumberMember(player, object, "height", height))
+    if (object == nullptr || !readNumberMember(player, object, "x", x) ||
+        !readNumberMember(player, object, "y", y) || !readNumberMember(player, object, "width", width) ||
+        !readNumberMember(player, object, "height", height))
         return false;
     rect.xmin = truncateToInt32(x);
     rect.ymin = truncateToInt32(y);
@@ -54,7 +56,8 @@ ScriptAtom constructByClassPath(CorePlayer* player, ScriptThread* timeline, cons
     const uint32_t top = stack.top();
     for (int32_t index = count - 1; index >= 0; index--)
         stack.push(arguments[index]);
-    player->callFunctionAndRun(nullptr, timeline, ScriptAtom::undefined(), count, true, constructor, 0, false);
+    player->callFunctionAndRun(nullptr, timeline, ScriptAtom::undefined(), count, true, constructor, 0,
+                               false);
     const ScriptAtom result = stack.top() > top ? stack.pop() : ScriptAtom::undefined();
     stack.popTo(top);
     return result;

@@ -39,7 +39,8 @@ void adoptLegacyBitmap(ScriptObject* object, BitmapDataImpl* impl) {
 
 ScriptAtom newLegacyBitmapDataObject(NativeCallInfo* call, BitmapDataImpl* impl) {
     ScriptAtom size[2] = {ScriptAtom::integer(1), ScriptAtom::integer(1)};
-    const ScriptAtom made = constructByClassPath(call->player, call->timeline, "zarvo.display.BitmapData", size, 2);
+    const ScriptAtom made =
+        constructByClassPath(call->player, call->timeline, "zarvo.display.BitmapData", size, 2);
     ScriptObject* object = made.isObject() ? made.objectValue() : nullptr;
     if (object == nullptr || object->kind() != kNativeKindBitmapData)
         return made;

@@ -54,7 +54,9 @@ const char* bevelTypeName(const DropShadowFilter& filter) {
 // Writes of the stop arrays need an object; an alpha the array does not
 // hold makes its stop opaque.
 
-ScriptObject* stopArrayOf(ScriptAtom value) { return value.isObject() ? value.objectValue() : nullptr; }
+ScriptObject* stopArrayOf(ScriptAtom value) {
+    return value.isObject() ? value.objectValue() : nullptr;
+}
 
 ScriptAtom elementOf(ScriptObject* array, int32_t index) {
     ScriptAtom element = ScriptAtom::undefined();
@@ -111,11 +113,16 @@ void setResultStopArray(NativeCallInfo* call, const GradientFilter& filter, Valu
 void readStops(NativeCallInfo* call, const GradientFilter& filter, int32_t field) {
     CorePlayer* player = call->player;
     if (field == kShadowColors)
-        setResultStopArray(call, filter, [&](ScriptAtom& out, int32_t i) { out.setInt(player, int32_t(filter.colors[i] & 0xFFFFFFu)); });
+        setResultStopArray(call, filter, [&](ScriptAtom& out, int32_t i) {
+            out.setInt(player, int32_t(filter.colors[i] & 0xFFFFFFu));
+        });
     else if (field == kShadowAlphas)
-        setResultStopArray(call, filter, [&](ScriptAtom& out, int32_t i) { out.setDouble(player, (filter.colors[i] >> 24) / 255.0); });
+        setResultStopArray(call, filter, [&](ScriptAtom& out, int32_t i) {
+            out.setDouble(player, (filter.colors[i] >> 24) / 255.0);
+        });
     else
-        setResultStopArray(call, filter, [&](ScriptAtom& out, int32_t i) { out.setInt(player, filter.ratios[i]); });
+        setResultStopArray(call, filter,
+                           [&](ScriptAtom& out, int32_t i) { out.setInt(player, filter.ratios[i]); });
 }
 
 // ---- Fields ----
@@ -124,22 +131,48 @@ void writeShadowField(NativeCallInfo* call, DisplayFilter& record, int32_t field
     CorePlayer* player = call->player;
     auto& filter = static_cast<DropShadowFilter&>(record);
     switch (field) {
-        case kShadowDistance: filter.distance = player->atomToNumber(value, 0); break;
-        case kShadowAngle: filter.angle = degreesToRadians(player->atomToNumber(value, 0)); break;
-        case kShadowColor: filter.color = withColorBits(filter.color, player->atomToInt(value)); break;
-        case kShadowAlpha: filter.color = withAlphaFraction(filter.color, player->atomToNumber(value, 0)); break;
-        case kShadowSecondColor: filter.shadowColor = withColorBits(filter.shadowColor, player->atomToInt(value)); break;
+        case kShadowDistance:
+            filter.distance = player->atomToNumber(value, 0);
+            break;
+        case kShadowAngle:
+            filter.angle = degreesToRadians(player->atomToNumber(value, 0));
+            break;
+        case kShadowColor:
+            filter.color = withColorBits(filter.color, player->atomToInt(value));
+            break;
+        case kShadowAlpha:
+            filter.color = withAlphaFraction(filter.color, player->atomToNumber(value, 0));
+            break;
+        case kShadowSecondColor:
+            filter.shadowColor = withColorBits(filter.shadowColor, player->atomToInt(value));
+            break;
         case kShadowSecondAlpha:
             filter.shadowColor = withAlphaFraction(filter.shadowColor, player->atomToNumber(value, 0));
             break;
-        case kShadowBlurX: filter.blurX = clampBlurSize(player->atomToNumber(value, 0)); break;
-        case kShadowBlurY: filter.blurY = clampBlurSize(player->atomToNumber(value, 0)); break;
-        case kShadowStrength: filter.strength = strengthFixed(player->atomToNumber(value, 0)); break;
-        case kShadowQuality: filter.quality = clampQuality(player->atomToInt(value)); break;
-        case kShadowInner: filter.inner = player->atomToBool(value) ? 1 : 0; break;
-        case kShadowKnockout: filter.knockout = player->atomToBool(value) ? 1 : 0; break;
-        case kShadowHideObject: filter.compositeSource = player->atomToBool(value) ? 0 : 1; break;
-        case kShadowType: writeBevelType(call, filter, value); break;
+        case kShadowBlurX:
+            filter.blurX = clampBlurSize(player->atomToNumber(value, 0));
+            break;
+        case kShadowBlurY:
+            filter.blurY = clampBlurSize(player->atomToNumber(value, 0));
+            break;
+        case kShadowStrength:
+            filter.strength = strengthFixed(player->atomToNumber(value, 0));
+            break;
+        case kShadowQuality:
+            filter.quality = clampQuality(player->atomToInt(value));
+            break;
+        case kShadowInner:
+            filter.inner = player->atomToBool(value) ? 1 : 0;
+            break;
+        case kShadowKnockout:
+            filter.knockout = player->atomToBool(value) ? 1 : 0;
+            break;
+        case kShadowHideObject:
+            filter.compositeSource = player->atomToBool(value) ? 0 : 1;
+            break;
+        case kShadowType:
+            writeBevelType(call, filter, value);
+            break;
         case kShadowColors:
         case kShadowAlphas:
         case kShadowRatios: {
@@ -155,66 +188,102 @@ void writeShadowField(NativeCallInfo* call, DisplayFilter& record, int32_t field
                 gradient.rebuildRamp();
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
 void readShadowField(NativeCallInfo* call, const DisplayFilter& record, int32_t field) {
     const auto& filter = static_cast<const DropShadowFilter&>(record);
     switch (field) {
-        case kShadowDistance: setResultNumber(call, filter.distance); break;
-        case kShadowAngle: setResultNumber(call, filter.angle * 180 / M_PI); break;
-        case kShadowColor: setResultColor(call, filter.color); break;
-        case kShadowAlpha: setResultAlpha(call, filter.color); break;
-        case kShadowSecondColor: setResultColor(call, filter.shadowColor); break;
-        case kShadowSecondAlpha: setResultAlpha(call, filter.shadowColor); break;
-        case kShadowBlurX: setResultNumber(call, filter.blurX); break;
-        case kShadowBlurY: setResultNumber(call, filter.blurY); break;
-        case kShadowStrength: setResultNumber(call, filter.strength / 256.0); break;
-        case kShadowQuality: call->result.setInt(call->player, filter.quality); break;
-        case kShadowInner: call->result.setBool(filter.inner != 0); break;
-        case kShadowKnockout: call->result.setBool(filter.knockout != 0); break;
-        case kShadowHideObject: call->result.setBool(filter.compositeSource == 0); break;
-        case kShadowType: call->result.setCString(call->player, bevelTypeName(filter), contentVersion(call)); break;
+        case kShadowDistance:
+            setResultNumber(call, filter.distance);
+            break;
+        case kShadowAngle:
+            setResultNumber(call, filter.angle * 180 / M_PI);
+            break;
+        case kShadowColor:
+            setResultColor(call, filter.color);
+            break;
+        case kShadowAlpha:
+            setResultAlpha(call, filter.color);
+            break;
+        case kShadowSecondColor:
+            setResultColor(call, filter.shadowColor);
+            break;
+        case kShadowSecondAlpha:
+            setResultAlpha(call, filter.shadowColor);
+            break;
+        case kShadowBlurX:
+            setResultNumber(call, filter.blurX);
+            break;
+        case kShadowBlurY:
+            setResultNumber(call, filter.blurY);
+            break;
+        case kShadowStrength:
+            setResultNumber(call, filter.strength / 256.0);
+            break;
+        case kShadowQuality:
+            call->result.setInt(call->player, filter.quality);
+            break;
+        case kShadowInner:
+            call->result.setBool(filter.inner != 0);
+            break;
+        case kShadowKnockout:
+            call->result.setBool(filter.knockout != 0);
+            break;
+        case kShadowHideObject:
+            call->result.setBool(filter.compositeSource == 0);
+            break;
+        case kShadowType:
+            call->result.setCString(call->player, bevelTypeName(filter), contentVersion(call));
+            break;
         case kShadowColors:
         case kShadowAlphas:
-        case kShadowRatios: readStops(call, static_cast<const GradientFilter&>(record), field); break;
-        default: break;
+        case kShadowRatios:
+            readStops(call, static_cast<const GradientFilter&>(record), field);
+            break;
+        default:
+            break;
     }
 }
 
-void finishGradient(NativeCallInfo*, DisplayFilter& record) { static_cast<GradientFilter&>(record).rebuildRamp(); }
+void finishGradient(NativeCallInfo*, DisplayFilter& record) {
+    static_cast<GradientFilter&>(record).rebuildRamp();
+}
 
 // ---- The classes ----
 
 constexpr int32_t kDropShadowAccessors[] = {
-    kShadowDistance, kShadowAngle, kShadowColor, kShadowAlpha, kShadowQuality,  kShadowInner,
+    kShadowDistance, kShadowAngle, kShadowColor, kShadowAlpha,    kShadowQuality,    kShadowInner,
     kShadowKnockout, kShadowBlurX, kShadowBlurY, kShadowStrength, kShadowHideObject,
 };
 constexpr int32_t kDropShadowArguments[] = {
-    kShadowDistance, kShadowAngle,    kShadowColor, kShadowAlpha,    kShadowBlurX,     kShadowBlurY,
+    kShadowDistance, kShadowAngle,   kShadowColor, kShadowAlpha,    kShadowBlurX,      kShadowBlurY,
     kShadowStrength, kShadowQuality, kShadowInner, kShadowKnockout, kShadowHideObject,
 };
 constexpr int32_t kGlowAccessors[] = {
-    kShadowColor, kShadowAlpha, kShadowQuality, kShadowInner, kShadowKnockout, kShadowBlurX, kShadowBlurY, kShadowStrength,
+    kShadowColor,    kShadowAlpha, kShadowQuality, kShadowInner,
+    kShadowKnockout, kShadowBlurX, kShadowBlurY,   kShadowStrength,
 };
 constexpr int32_t kGlowArguments[] = {
-    kShadowColor, kShadowAlpha, kShadowBlurX, kShadowBlurY, kShadowStrength, kShadowQuality, kShadowInner, kShadowKnockout,
+    kShadowColor,    kShadowAlpha,   kShadowBlurX, kShadowBlurY,
+    kShadowStrength, kShadowQuality, kShadowInner, kShadowKnockout,
 };
 constexpr int32_t kBevelAccessors[] = {
-    kShadowDistance,   kShadowAngle,   kShadowColor,    kShadowAlpha,    kShadowSecondColor, kShadowSecondAlpha,
-    kShadowQuality,    kShadowStrength, kShadowKnockout, kShadowBlurX,    kShadowBlurY,       kShadowType,
+    kShadowDistance, kShadowAngle,    kShadowColor,    kShadowAlpha, kShadowSecondColor, kShadowSecondAlpha,
+    kShadowQuality,  kShadowStrength, kShadowKnockout, kShadowBlurX, kShadowBlurY,       kShadowType,
 };
 constexpr int32_t kBevelArguments[] = {
-    kShadowDistance, kShadowAngle,    kShadowColor,   kShadowAlpha, kShadowSecondColor, kShadowSecondAlpha,
-    kShadowBlurX,    kShadowBlurY,    kShadowStrength, kShadowQuality, kShadowType,      kShadowKnockout,
+    kShadowDistance, kShadowAngle, kShadowColor,    kShadowAlpha,   kShadowSecondColor, kShadowSecondAlpha,
+    kShadowBlurX,    kShadowBlurY, kShadowStrength, kShadowQuality, kShadowType,        kShadowKnockout,
 };
 constexpr int32_t kGradientAccessors[] = {
     kShadowDistance, kShadowAngle,   kShadowColors,   kShadowAlphas,   kShadowRatios, kShadowBlurX,
     kShadowBlurY,    kShadowQuality, kShadowStrength, kShadowKnockout, kShadowType,
 };
 constexpr int32_t kGradientArguments[] = {
-    kShadowDistance, kShadowAngle,   kShadowColors,   kShadowAlphas, kShadowRatios,   kShadowBlurX,
+    kShadowDistance, kShadowAngle,    kShadowColors,  kShadowAlphas, kShadowRatios,   kShadowBlurX,
     kShadowBlurY,    kShadowStrength, kShadowQuality, kShadowType,   kShadowKnockout,
 };
 
@@ -223,35 +292,46 @@ DisplayFilter* makeShadowRecord() {
     return new (std::nothrow) Filter();
 }
 
-DisplayFilter* makeGradientGlow() { return new (std::nothrow) GradientFilter(false); }
+DisplayFilter* makeGradientGlow() {
+    return new (std::nothrow) GradientFilter(false);
+}
 
 template <size_t Accessors, size_t Arguments>
 constexpr LegacyFilterClass shadowClass(uint8_t kind, const int32_t (&accessors)[Accessors],
-                                        const int32_t (&arguments)[Arguments], DisplayFilter* (*makeDefault)(),
+                                        const int32_t (&arguments)[Arguments],
+                                        DisplayFilter* (*makeDefault)(),
                                         void (*finish)(NativeCallInfo*, DisplayFilter&)) {
-    return {kind,        accessors,          int32_t(Accessors), arguments, int32_t(Arguments),
+    return {kind,        accessors,         int32_t(Accessors), arguments, int32_t(Arguments),
             makeDefault, &writeShadowField, &readShadowField,   finish};
 }
 
-constexpr LegacyFilterClass kDropShadowClass = shadowClass(
-    kNativeKindDropShadowFilter, kDropShadowAccessors, kDropShadowArguments, &makeShadowRecord<DropShadowFilter>, nullptr);
-constexpr LegacyFilterClass kGlowClass =
-    shadowClass(kNativeKindGlowFilter, kGlowAccessors, kGlowArguments, &makeShadowRecord<GlowFilter>, nullptr);
-constexpr LegacyFilterClass kBevelClass =
-    shadowClass(kNativeKindBevelFilter, kBevelAccessors, kBevelArguments, &makeShadowRecord<BevelFilter>, nullptr);
-constexpr LegacyFilterClass kGradientClass = shadowClass(kNativeKindGradientGlowFilter, kGradientAccessors,
-                                                         kGradientArguments, &makeGradientGlow, &finishGradient);
+constexpr LegacyFilterClass kDropShadowClass =
+    shadowClass(kNativeKindDropShadowFilter, kDropShadowAccessors, kDropShadowArguments,
+                &makeShadowRecord<DropShadowFilter>, nullptr);
+constexpr LegacyFilterClass kGlowClass = shadowClass(kNativeKindGlowFilter, kGlowAccessors, kGlowArguments,
+                                                     &makeShadowRecord<GlowFilter>, nullptr);
+constexpr LegacyFilterClass kBevelClass = shadowClass(
+    kNativeKindBevelFilter, kBevelAccessors, kBevelArguments, &makeShadowRecord<BevelFilter>, nullptr);
+constexpr LegacyFilterClass kGradientClass =
+    shadowClass(kNativeKindGradientGlowFilter, kGradientAccessors, kGradientArguments, &makeGradientGlow,
+                &finishGradient);
 
 // The gradient class's second constructor makes the bevel form.
 constexpr intptr_t kGradientBevelConstruct = 1000;
 
 }  // namespace
 
-void DropShadowFilterNatives::dispatch(NativeCallInfo* call) { dispatchLegacyFilter(call, kDropShadowClass); }
+void DropShadowFilterNatives::dispatch(NativeCallInfo* call) {
+    dispatchLegacyFilter(call, kDropShadowClass);
+}
 
-void GlowFilterNatives::dispatch(NativeCallInfo* call) { dispatchLegacyFilter(call, kGlowClass); }
+void GlowFilterNatives::dispatch(NativeCallInfo* call) {
+    dispatchLegacyFilter(call, kGlowClass);
+}
 
-void BevelFilterNatives::dispatch(NativeCallInfo* call) { dispatchLegacyFilter(call, kBevelClass); }
+void BevelFilterNatives::dispatch(NativeCallInfo* call) {
+    dispatchLegacyFilter(call, kBevelClass);
+}
 
 void GradientFilterNatives::dispatch(NativeCallInfo* call) {
     if (!call->thisAtom.isObject() || thisObject(call) == nullptr)

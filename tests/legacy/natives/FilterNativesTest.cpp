@@ -31,16 +31,18 @@ double readNumber(CorePlayer& player, NativeFunction dispatcher, ScriptObject* f
 TEST_F(FilterNativesTest, DropShadowArgumentsAreClampedAsStored) {
     withContent(8, [](CorePlayer& player) {
         auto n = [&](double value) { return numberOf(player, value); };
-        ScriptObject* shadow = constructWith(player, &DropShadowFilterNatives::dispatch,
-                                             {n(4), n(405), n(0x123456), n(1.5), n(300), n(-2), n(300), n(20)});
+        ScriptObject* shadow =
+            constructWith(player, &DropShadowFilterNatives::dispatch,
+                          {n(4), n(405), n(0x123456), n(1.5), n(300), n(-2), n(300), n(20)});
         ASSERT_NE(shadow, nullptr);
         struct Read {
             intptr_t index;
             double expected;
         };
-        for (const Read& read : {Read{3, 45}, Read{5, 0x123456}, Read{7, 1}, Read{9, 15}, Read{15, 255}, Read{17, 0},
-                                 Read{19, 255}}) {
-            EXPECT_NEAR(readNumber(player, &DropShadowFilterNatives::dispatch, shadow, read.index), read.expected, 1e-9)
+        for (const Read& read : {Read{3, 45}, Read{5, 0x123456}, Read{7, 1}, Read{9, 15}, Read{15, 255},
+                                 Read{17, 0}, Read{19, 255}}) {
+            EXPECT_NEAR(readNumber(player, &DropShadowFilterNatives::dispatch, shadow, read.index),
+                        read.expected, 1e-9)
                 << "accessor " << read.index;
         }
         // Arguments end at the first absent one: inner and the rest keep
@@ -48,7 +50,8 @@ TEST_F(FilterNativesTest, DropShadowArgumentsAreClampedAsStored) {
         EXPECT_FALSE(callOn(player, &DropShadowFilterNatives::dispatch, shadow, 21).booleanValue());
         callOn(player, &DropShadowFilterNatives::dispatch, shadow, 22, {ScriptAtom::boolean(true)});
         EXPECT_TRUE(callOn(player, &DropShadowFilterNatives::dispatch, shadow, 21).booleanValue());
-        EXPECT_EQ(static_cast<DropShadowFilter*>(legacyFilterOf(ScriptAtom::ofObject(shadow)))->compositeSource, 0);
+        EXPECT_EQ(
+            static_cast<DropShadowFilter*>(legacyFilterOf(ScriptAtom::ofObject(shadow)))->compositeSource, 0);
         // Alphas: below 0 is 0, the integer part of alpha × 255 otherwise.
         callOn(player, &DropShadowFilterNatives::dispatch, shadow, 8, {n(-0.5)});
         EXPECT_EQ(readNumber(player, &DropShadowFilterNatives::dispatch, shadow, 7), 0);
@@ -96,7 +99,8 @@ TEST_F(FilterNativesTest, GradientStopsKeepSixteenAndRatiosShortenTheCount) {
         for (int i = 0; i < 20; i++)
             twenty->pushElement(numberOf(player, 0x010101 * i), 0);
         callOn(player, &GradientFilterNatives::dispatch, bevel, 6, {ScriptAtom::ofObject(twenty)});
-        EXPECT_EQ(numbersInArray(player, callOn(player, &GradientFilterNatives::dispatch, bevel, 5)).size(), 16u);
+        EXPECT_EQ(numbersInArray(player, callOn(player, &GradientFilterNatives::dispatch, bevel, 5)).size(),
+                  16u);
         callOn(player, &GradientFilterNatives::dispatch, bevel, 8, {numberArrayOf(player, {0.5, 2})});
         EXPECT_EQ(numbersInArray(player, callOn(player, &GradientFilterNatives::dispatch, bevel, 7)),
                   (std::vector<double>{128 / 255.0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
@@ -110,8 +114,8 @@ TEST_F(FilterNativesTest, GradientStopsKeepSixteenAndRatiosShortenTheCount) {
 
 TEST_F(FilterNativesTest, ConvolutionMatrixFollowsItsSizeAndStaysBounded) {
     withContent(8, [](CorePlayer& player) {
-        ScriptObject* convolution =
-            constructWith(player, &ConvolutionFilterNatives::dispatch, {numberOf(player, 3), numberOf(player, 3)});
+        ScriptObject* convolution = constructWith(player, &ConvolutionFilterNatives::dispatch,
+                                                  {numberOf(player, 3), numberOf(player, 3)});
         ASSERT_NE(convolution, nullptr);
         EXPECT_EQ(numbersInArray(player, callOn(player, &ConvolutionFilterNatives::dispatch, convolution, 5)),
                   std::vector<double>(9, 0));
@@ -133,8 +137,9 @@ TEST_F(FilterNativesTest, ConvolutionMatrixFollowsItsSizeAndStaysBounded) {
         EXPECT_LE(filter->matrixCount, 225);
 
         // A constructed matrix sums into the divisor; its colour is opaque.
-        ScriptObject* summed = constructWith(player, &ConvolutionFilterNatives::dispatch,
-                                             {numberOf(player, 2), numberOf(player, 1), numberArrayOf(player, {1.5, 2})});
+        ScriptObject* summed =
+            constructWith(player, &ConvolutionFilterNatives::dispatch,
+                          {numberOf(player, 2), numberOf(player, 1), numberArrayOf(player, {1.5, 2})});
         EXPECT_EQ(readNumber(player, &ConvolutionFilterNatives::dispatch, summed, 7), 3.5);
     });
 }
@@ -149,7 +154,8 @@ TEST_F(FilterNativesTest, DisplacementMapModesAndPoint) {
         };
         for (const Mode& mode : {Mode{"clamp", "clamp"}, Mode{"ignore", "ignore"}, Mode{"color", "color"},
                                  Mode{"CLAMP", "wrap"}}) {
-            callOn(player, &DisplacementMapFilterNatives::dispatch, map, 14, {stringOf(player, mode.written)});
+            callOn(player, &DisplacementMapFilterNatives::dispatch, map, 14,
+                   {stringOf(player, mode.written)});
             EXPECT_EQ(textOf(callOn(player, &DisplacementMapFilterNatives::dispatch, map, 13)), mode.read)
                 << mode.written;
         }

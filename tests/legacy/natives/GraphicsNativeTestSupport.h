@@ -21,13 +21,15 @@ namespace graphics_testing {
 inline ScriptObject* constructWith(CorePlayer& player, NativeFunction dispatcher,
                                    std::initializer_list<ScriptAtom> arguments, intptr_t index = 0) {
     ScriptObject* self = legacy_testing::newKeptObject(player);
-    const auto made = legacy_testing::callNative(player, dispatcher, index, ScriptAtom::ofObject(self), arguments, true);
+    const auto made =
+        legacy_testing::callNative(player, dispatcher, index, ScriptAtom::ofObject(self), arguments, true);
     return made.thisAtom.isObject() ? made.thisAtom.objectValue() : nullptr;
 }
 
 inline ScriptAtom callOn(CorePlayer& player, NativeFunction dispatcher, ScriptObject* self, intptr_t index,
                          std::initializer_list<ScriptAtom> arguments = {}) {
-    return legacy_testing::callNative(player, dispatcher, index, ScriptAtom::ofObject(self), arguments).result;
+    return legacy_testing::callNative(player, dispatcher, index, ScriptAtom::ofObject(self), arguments)
+        .result;
 }
 
 // Sets `value` at the dotted path under the global object, making the
@@ -35,7 +37,8 @@ inline ScriptAtom callOn(CorePlayer& player, NativeFunction dispatcher, ScriptOb
 inline void setAtGlobalPath(CorePlayer& player, const std::string& path, ScriptAtom value) {
     ScriptObject* holder = player.getGlobalObject(true);
     size_t start = 0;
-    for (size_t dot = path.find('.'); dot != std::string::npos; start = dot + 1, dot = path.find('.', start)) {
+    for (size_t dot = path.find('.'); dot != std::string::npos;
+         start = dot + 1, dot = path.find('.', start)) {
         const std::string part = path.substr(start, dot - start);
         ScriptAtom next = legacy_testing::memberValue(holder, player, part.c_str());
         if (!next.isObject()) {
