@@ -70,7 +70,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 901: movie-clip drawing
     {901, &notBuilt<901>},
     // 1100: BitmapData
-    {1100, &notBuilt<1100>},
+    {1100, &BitmapDataNatives::dispatch},
     // 1101: DropShadowFilter
     {1101, &DropShadowFilterNatives::dispatch},
     // 1102: BlurFilter

@@ -93,3 +93,9 @@ void dispatch(NativeCallInfo* call);
 namespace FilterCloneNative {  // 1112: filter clone
 void dispatch(NativeCallInfo* call);
 }
+
+// ---- Bitmap data (BitmapDataNatives.cpp, BitmapDataCopyNatives.cpp) ----
+namespace BitmapDataNatives {  // 1100: BitmapData
+void dispatch(NativeCallInfo* call);
+}
+
