@@ -68,7 +68,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 666: Stage
     {666, &notBuilt<666>},
     // 901: movie-clip drawing
-    {901, &notBuilt<901>},
+    {901, &DrawingNatives::dispatch},
     // 1100: BitmapData
     {1100, &BitmapDataNatives::dispatch},
     // 1101: DropShadowFilter

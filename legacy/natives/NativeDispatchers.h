@@ -99,3 +99,7 @@ namespace BitmapDataNatives {  // 1100: BitmapData
 void dispatch(NativeCallInfo* call);
 }
 
+// ---- Drawing (DrawingNatives.cpp) ----
+namespace DrawingNatives {  // 901: movie-clip drawing
+void dispatch(NativeCallInfo* call);
+}
