@@ -66,3 +66,5 @@ int32_t readBitmapSourceTriple(NativeCallInfo* call, BitmapSourceTriple& out);
 // read a source triple or a filter. Answers false for an index it does not
 // serve.
 bool dispatchBitmapCopyMethod(NativeCallInfo* call, BitmapDataImpl& impl);
+// Draw (BitmapDataDrawNative.cpp): a bitmap or a clip into the bitmap.
+void drawIntoBitmap(NativeCallInfo* call, BitmapDataImpl& impl);

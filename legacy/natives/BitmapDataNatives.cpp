@@ -1,7 +1,8 @@
 // BitmapData (class 1100): the constructor, the library loader, pixels,
 // fills, noise, searches, clone, dispose and the size readers. The copying
-// operations live in BitmapDataCopyNatives.cpp. Operations answer a status
-// (-1 unless the operation says otherwise) or a value.
+// operations live in BitmapDataCopyNatives.cpp, draw in
+// BitmapDataDrawNative.cpp. Operations answer a status (-1 unless the
+// operation says otherwise) or a value.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -204,14 +205,13 @@ void compare(NativeCallInfo* call, BitmapDataImpl& impl) {
     difference->release(nullptr);
 }
 
-// Draw and colour transform read matrix and colour transform objects, which
-// the legacy geometry classes own: until those readers are shared here they
-// say so and leave -1.
-void reportBitmapMethodNotBuilt(intptr_t index) {
-    static std::atomic<bool> reported[2];
-    const int slot = index == kBitmapDraw ? 0 : 1;
-    if (!reported[slot].exchange(true)) {
-        std::fprintf(stderr, "not built yet: legacy BitmapData %s\n", slot == 0 ? "draw" : "colorTransform");
+// The colour transform operation reads colour transform objects, which the
+// geometry classes own: until their reader is shared here it says so and
+// leaves -1.
+void reportColorTransformNotBuilt() {
+    static std::atomic<bool> reported{false};
+    if (!reported.exchange(true)) {
+        std::fprintf(stderr, "not built yet: legacy BitmapData colorTransform\n");
         std::fflush(stderr);
     }
 }
@@ -294,8 +294,10 @@ void runBitmapMethod(NativeCallInfo* call, BitmapDataImpl& impl) {
             call->result.setBool(impl.transparent());
             break;
         case kBitmapDraw:
+            drawIntoBitmap(call, impl);
+            break;
         case kBitmapColorTransform:
-            reportBitmapMethodNotBuilt(call->methodIndex);
+            reportColorTransformNotBuilt();
             break;
         default:
             dispatchBitmapCopyMethod(call, impl);

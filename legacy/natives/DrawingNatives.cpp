@@ -88,27 +88,11 @@ MatrixForm matrixFormOf(CorePlayer* player) {
     return player->isSwf8OrLater() ? MatrixForm::Float : MatrixForm::Fixed;
 }
 
-// A geometry matrix object (a, b, c, d, tx, ty; the translation in pixels).
-bool readGeometryMatrix(CorePlayer* player, ScriptAtom value, MATRIX& out) {
-    ScriptObject* object = value.isObject() ? value.objectValue() : nullptr;
-    double m[6];
-    const char* names[] = {"a", "b", "c", "d", "tx", "ty"};
-    if (object == nullptr)
-        return false;
-    for (int i = 0; i < 6; i++) {
-        if (!numberMember(player, object, names[i], m[i]))
-            return false;
-    }
-    out.setIdentity(matrixFormOf(player));
-    out.setValues(m[0], m[1], m[2], m[3], truncateToInt32(m[4] * 20), truncateToInt32(m[5] * 20));
-    return true;
-}
-
 // The gradient matrix of the older object forms: a box (x, y, w, h and a
 // rotation r in radians) or the members a, b, d, e, g, h of a 3 × 3 matrix
 // over the gradient square.
 bool readGradientMatrix(CorePlayer* player, ScriptObject* object, MATRIX& out) {
-    if (readGeometryMatrix(player, ScriptAtom::ofObject(object), out))
+    if (readLegacyMatrix(player, ScriptAtom::ofObject(object), matrixFormOf(player), out))
         return true;
     const MatrixForm form = matrixFormOf(player);
     ScriptAtom type = ScriptAtom::undefined();
@@ -271,7 +255,8 @@ void beginBitmapFill(NativeCallInfo* call, DrawingCommandBuffer& drawing) {
     if (core == nullptr)
         return;
     MATRIX matrix;
-    const bool hasMatrix = call->argc > 1 && readGeometryMatrix(call->player, call->argv[1], matrix);
+    const bool hasMatrix =
+        call->argc > 1 && readLegacyMatrix(call->player, call->argv[1], matrixFormOf(call->player), matrix);
     const bool repeat = call->argc < 3 || call->player->atomToBool(call->argv[2]);
     const bool smooth = call->argc > 3 && call->player->atomToBool(call->argv[3]);
     drawing.beginBitmap(*core, hasMatrix ? &matrix : nullptr, repeat, smooth, false);

@@ -45,6 +45,21 @@ bool readLegacyRectangle(CorePlayer* player, ScriptAtom value, SRECT& rect) {
     return true;
 }
 
+bool readLegacyMatrix(CorePlayer* player, ScriptAtom value, MatrixForm form, MATRIX& out) {
+    ScriptObject* object = value.isObject() ? value.objectValue() : nullptr;
+    const char* const names[] = {"a", "b", "c", "d", "tx", "ty"};
+    double m[6];
+    if (object == nullptr)
+        return false;
+    for (int i = 0; i < 6; i++) {
+        if (!readNumberMember(player, object, names[i], m[i]))
+            return false;
+    }
+    out.setIdentity(form);
+    out.setValues(m[0], m[1], m[2], m[3], truncateToInt32(m[4] * 20), truncateToInt32(m[5] * 20));
+    return true;
+}
+
 ScriptAtom constructByClassPath(CorePlayer* player, ScriptThread* timeline, const char* path,
                                 const ScriptAtom* arguments, int32_t count) {
     ScriptAtom classValue = ScriptAtom::undefined();

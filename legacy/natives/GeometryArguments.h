@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "display/geometry/Matrix.h"
 #include "display/geometry/Rect.h"
 #include "legacy/ScriptAtom.h"
 
@@ -21,6 +22,11 @@ bool readLegacyPoint(CorePlayer* player, ScriptAtom value, int32_t& x, int32_t& 
 // truncated, right = left + width and bottom = top + height truncated;
 // false when the value is no object or a member is missing.
 bool readLegacyRectangle(CorePlayer* player, ScriptAtom value, SRECT& rect);
+
+// "a", "b", "c", "d", "tx" and "ty" of an object into a matrix of that
+// form, the translation from pixels to twips (truncated); false when the
+// value is no object or a member is missing.
+bool readLegacyMatrix(CorePlayer* player, ScriptAtom value, MatrixForm form, MATRIX& out);
 
 // Constructs the class at `path` (read as a variable from `timeline`, or
 // from the global scope without one) with the arguments; answers the

@@ -200,4 +200,27 @@ TEST_F(BitmapDataNativesTest, ResultObjectsNeedTheirClasses) {
     });
 }
 
+TEST_F(BitmapDataNativesTest, DrawTakesABitmapThroughAMatrix) {
+    withNatives(8, [](CorePlayer& player) {
+        auto n = [&](double value) { return numberOf(player, value); };
+        ScriptObject* target = newBitmap(player, {4, 4, 0, 0xFF000000});
+        ScriptObject* source = newBitmap(player, {1, 1, 0, 0xFF00FF00});
+        ASSERT_NE(target, nullptr);
+        ASSERT_NE(source, nullptr);
+        ScriptObject* matrix = legacy_testing::newKeptObject(player);
+        for (const char* name : {"a", "b", "c", "d", "tx", "ty"})
+            matrix->setMemberByName(name,
+                                    n(name[0] == 'a' || name[0] == 'd' ? 1
+                                      : name[0] == 't'                 ? 2
+                                                                       : 0),
+                                    0);
+        EXPECT_EQ(bitmapCall(player, target, 8, {ScriptAtom::ofObject(source), ScriptAtom::ofObject(matrix)}),
+                  0);
+        EXPECT_EQ(pixel32(player, target, 2, 2), 0xFF00FF00u);
+        EXPECT_EQ(pixel32(player, target, 1, 1), 0xFF000000u);
+        EXPECT_EQ(bitmapCall(player, target, 8, {ScriptAtom::ofObject(source), n(1)}), -4);
+        EXPECT_EQ(bitmapCall(player, target, 8, {n(1)}), -2);
+    });
+}
+
 }  // namespace
