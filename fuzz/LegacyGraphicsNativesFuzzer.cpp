@@ -17,6 +17,8 @@
 
 #include "SharedScriptPlayer.h"
 #include "content/ScriptPlayer.h"
+#include "display/SObject.h"
+#include "display/edges/DrawingCommandBuffer.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/NativeDispatchers.h"
@@ -172,6 +174,13 @@ void callGraphicsNatives(CorePlayer& player, const uint8_t* data, int32_t size) 
         const int slot = flags >> 4;
         pool[slot] = construct ? info.thisAtom : info.result;
         holder->setElement(slot, pool[slot]);
+    }
+    // The root clip outlives the input: its drawing goes with the input.
+    // (Records keep what they own behind 4-byte aligned words, which the
+    // leak checker does not read as pointers.)
+    if (SObject* root = player.rootPlayer()->rootNode()) {
+        if (DrawingCommandBuffer* drawing = root->graphics())
+            drawing->clear(root);
     }
 }
 
