@@ -11,6 +11,7 @@
 #include "display/filters/DropShadowFilter.h"
 #include "display/filters/FilterList.h"
 #include "legacy/natives/FilterNativeSupport.h"
+#include "legacy/natives/LegacyBitmaps.h"
 #include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "tests/legacy/natives/GraphicsNativeTestSupport.h"
@@ -215,6 +216,47 @@ TEST_F(FilterNativesTest, FilterListsTravelAsArraysOfCopies) {
         EXPECT_EQ(back.count(), 2);
         EXPECT_TRUE(back.equals(list));
         EXPECT_NE(back.head(), legacyFilterOf(element));
+    });
+}
+
+TEST_F(FilterNativesTest, FiltersMeetBitmaps) {
+    withNatives(8, [](CorePlayer& player) {
+        auto n = [&](double value) { return numberOf(player, value); };
+        defineGeometryClasses(player);
+        defineTableClass(player, "zarvo.display.BitmapData", 1100);
+        ScriptObject* bitmap = constructWith(player, &BitmapDataNatives::dispatch,
+                                             {n(8), n(8), ScriptAtom::boolean(true), n(0)});
+        ScriptObject* map = constructWith(player, &DisplacementMapFilterNatives::dispatch, {});
+        ASSERT_NE(bitmap, nullptr);
+        ASSERT_NE(map, nullptr);
+        EXPECT_TRUE(callOn(player, &DisplacementMapFilterNatives::dispatch, map, 1).isUndefined());
+        callOn(player, &DisplacementMapFilterNatives::dispatch, map, 2, {ScriptAtom::ofObject(bitmap)});
+        const ScriptAtom read = callOn(player, &DisplacementMapFilterNatives::dispatch, map, 1);
+        ASSERT_TRUE(read.isObject());
+        EXPECT_EQ(legacyBitmapOf(nullptr, read, false),
+                  legacyBitmapOf(nullptr, ScriptAtom::ofObject(bitmap), false));
+
+        // A blur grows the filter rectangle and applies into the bitmap.
+        ScriptObject* blur = constructWith(player, &BlurFilterNatives::dispatch, {n(4), n(4), n(1)});
+        ScriptObject* rect = legacy_testing::newKeptObject(player);
+        for (const char* name : {"x", "y"})
+            rect->setMemberByName(name, n(2), 0);
+        for (const char* name : {"width", "height"})
+            rect->setMemberByName(name, n(4), 0);
+        const ScriptAtom grown = callOn(player, &BitmapDataNatives::dispatch, bitmap, 23,
+                                        {ScriptAtom::ofObject(rect), ScriptAtom::ofObject(blur)});
+        ASSERT_TRUE(grown.isObject());
+        EXPECT_LT(player.atomToNumber(legacy_testing::memberValue(grown.objectValue(), player, "x"), 1), 2);
+        EXPECT_GT(player.atomToNumber(legacy_testing::memberValue(grown.objectValue(), player, "width"), 1),
+                  4);
+        ScriptObject* origin = legacy_testing::newKeptObject(player);
+        origin->setMemberByName("x", n(0), 0);
+        origin->setMemberByName("y", n(0), 0);
+        EXPECT_EQ(player.atomToNumber(callOn(player, &BitmapDataNatives::dispatch, bitmap, 5,
+                                             {ScriptAtom::ofObject(bitmap), ScriptAtom::ofObject(rect),
+                                              ScriptAtom::ofObject(origin), ScriptAtom::ofObject(blur)}),
+                                      1),
+                  0);
     });
 }
 
