@@ -132,21 +132,21 @@ const NativeClassEntry kNativeClasses[] = {
     // 11: System.capabilities query
     {11, &CorePlayer::queryCapabilities},
     // 500: Sound
-    {500, &notBuilt<500>},
+    {500, &SoundNatives::dispatch},
     // 300: XML tokens to an array
     {300, &XMLParseNatives::dispatch},
     // 301: loading and sending
-    {301, &notBuilt<301>},
+    {301, &LoadVarsNatives::dispatch},
     // 400: XMLSocket
     {400, &notBuilt<400>},
     // 600: Selection
     {600, &notBuilt<600>},
     // 112: MovieClipLoader
-    {112, &notBuilt<112>},
+    {112, &MovieClipLoaderNatives::dispatch},
     // 14: external-interface helpers
     {14, &notBuilt<14>},
     // 15: URL resolution
-    {15, &notBuilt<15>},
+    {15, &ResolveNatives::dispatch},
 };
 
 constexpr size_t kNativeClassCount = sizeof(kNativeClasses) / sizeof(kNativeClasses[0]);

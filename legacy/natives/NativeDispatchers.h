@@ -64,3 +64,19 @@ void dispatch(NativeCallInfo* call);
 namespace IntervalNatives {  // 250: setInterval, clearInterval, setTimeout
 void dispatch(NativeCallInfo* call);
 }
+
+// ---- Loading and sending (one natives file each) ----
+namespace LoadVarsNatives {  // 301: load, send, sendAndLoad, decode
+void dispatch(NativeCallInfo* call);
+}
+namespace MovieClipLoaderNatives {  // 112: MovieClipLoader
+void dispatch(NativeCallInfo* call);
+}
+namespace ResolveNatives {  // 15: URL resolution
+void dispatch(NativeCallInfo* call);
+}
+
+// ---- Sound (SoundNatives.cpp) ----
+namespace SoundNatives {  // 500: Sound
+void dispatch(NativeCallInfo* call);
+}
