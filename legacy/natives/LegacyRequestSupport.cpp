@@ -43,7 +43,9 @@ void resetLoadProgressMembers(CorePlayer* player, ScriptObject* target) {
 LegacyRequestCheck::LegacyRequestCheck(CorePlayer* player, URLRequest* request, Completion completion)
     : UrlAccessCheck(player, request->context, request->url, completion, nullptr), m_request(request) {}
 
-LegacyRequestCheck::~LegacyRequestCheck() { delete m_request; }
+LegacyRequestCheck::~LegacyRequestCheck() {
+    delete m_request;
+}
 
 URLRequest* LegacyRequestCheck::takeRequest() {
     URLRequest* request = m_request;

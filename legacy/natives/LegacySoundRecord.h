@@ -51,7 +51,8 @@ constexpr uint32_t kStreamingSoundLoadFlag = 0x800;
 
 // Opens the URL stream that loads a sound file into the movie of level
 // `loadId`, with the load flags, for `context`, and starts it.
-void loadSoundFile(CorePlayer* player, const char* url, int32_t loadId, uint32_t flags, SecurityContext* context);
+void loadSoundFile(CorePlayer* player, const char* url, int32_t loadId, uint32_t flags,
+                   SecurityContext* context);
 // Checks the policy file of the sound file's URL first: the file loads
 // (into the record's load id at that time) once the check allows it.
 void loadSoundFileAfterPolicyCheck(CorePlayer* player, const char* url, ScriptObject* sound, uint32_t flags,

@@ -23,7 +23,12 @@
 
 namespace {
 
-enum LoadVarsMethod : intptr_t { kLoadVarsLoad = 0, kLoadVarsSend = 1, kLoadVarsSendAndLoad = 2, kLoadVarsDecode = 3 };
+enum LoadVarsMethod : intptr_t {
+    kLoadVarsLoad = 0,
+    kLoadVarsSend = 1,
+    kLoadVarsSendAndLoad = 2,
+    kLoadVarsDecode = 3
+};
 
 // A response loaded into the target object rather than a window.
 constexpr uint32_t kObjectTargetFlags = 0xC0;
@@ -40,8 +45,8 @@ void decodeVariables(NativeCallInfo* call) {
         return;
     CorePlayer* player = call->player;
     const std::string text = eightBitText(player, call->argv[0]);
-    decodeQueryVariables(self, text.c_str(), player->useCodePage(), contentVersion(call), false, false, nullptr,
-                         false);
+    decodeQueryVariables(self, text.c_str(), player->useCodePage(), contentVersion(call), false, false,
+                         nullptr, false);
 }
 
 // This object's text as the request sends it.
@@ -92,8 +97,8 @@ void onSendCheckComplete(UrlAccessCheck& check, int32_t verdict) {
     }
     if (ScriptObject* target = request->targetObject()) {
         const ScriptAtom argument = ScriptAtom::undefined();
-        callScript(player, target, nullptr, player->cStringToStringAtom("onData", player->getContentVersion()),
-                   &argument, 1);
+        callScript(player, target, nullptr,
+                   player->cStringToStringAtom("onData", player->getContentVersion()), &argument, 1);
     }
     delete request;
 }
@@ -101,7 +106,8 @@ void onSendCheckComplete(UrlAccessCheck& check, int32_t verdict) {
 void sendRequest(NativeCallInfo* call, intptr_t method) {
     CorePlayer* player = call->player;
     call->result.setBool(false);
-    if (!hasArguments(call, 1) || (method == kLoadVarsSendAndLoad && (call->argc < 2 || !call->argv[1].isObject())))
+    if (!hasArguments(call, 1) ||
+        (method == kLoadVarsSendAndLoad && (call->argc < 2 || !call->argv[1].isObject())))
         return;
     const std::string url = eightBitText(player, call->argv[0]);
     if (isAsFunctionUrl(url.c_str()))
@@ -128,8 +134,9 @@ void sendRequest(NativeCallInfo* call, intptr_t method) {
                                typeValue.isString();
             if (typed) {
                 contentType = eightBitText(player, typeValue);
-                multipartNeedsCheck = (checkMultipartBody(contentType.c_str(), request->postData,
-                                                          request->postDataLength) & 1) != 0;
+                multipartNeedsCheck =
+                    (checkMultipartBody(contentType.c_str(), request->postData, request->postDataLength) &
+                     1) != 0;
             }
             // Names or values that could end a header line (CR, LF) or
             // name a header only the runtime sends are dropped here.

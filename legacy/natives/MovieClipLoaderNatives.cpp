@@ -41,10 +41,13 @@ constexpr int32_t kImageContentKinds = contentsniffing::kKindJpeg | contentsniff
 bool mayLoadIntoLevel(CorePlayer* player, int32_t level) {
     if (level < 0)
         return false;
-    return level <= CorePlayer::kMaxLevelNumber || player->isPrivilegedContext(player->currentSecurityContext());
+    return level <= CorePlayer::kMaxLevelNumber ||
+           player->isPrivilegedContext(player->currentSecurityContext());
 }
 
-std::string levelTargetName(int32_t level) { return "_level" + std::to_string(level); }
+std::string levelTargetName(int32_t level) {
+    return "_level" + std::to_string(level);
+}
 
 std::string pathOf(CorePlayer* player, ScriptThread* timeline, char separator) {
     ZarvoString path;
@@ -67,7 +70,8 @@ void constructLoader(NativeCallInfo* call) {
     // The version of the content the object belongs to; a context that
     // knows none leaves it to the running content's.
     const SecurityContext* context = self->securityContext();
-    const int version = context != nullptr && context->swfVersion() > 0 ? context->swfVersion() : contentVersion(call);
+    const int version =
+        context != nullptr && context->swfVersion() > 0 ? context->swfVersion() : contentVersion(call);
     if (version >= kPolicyFileMemberVersion)
         self->setBoolMember("checkPolicyFile", false);
 }

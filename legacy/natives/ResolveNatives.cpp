@@ -29,7 +29,8 @@ void onResolveComplete(UrlAccessCheck& check, int32_t verdict) {
     ScriptAtom url;
     url.setCString(player, check.targetText().c_str(), player->getContentVersion());
     const char* method = verdict == 1 ? "onResolveSuccess" : "onResolveFailure";
-    callScript(player, object, nullptr, player->cStringToStringAtom(method, player->getContentVersion()), &url, 1);
+    callScript(player, object, nullptr, player->cStringToStringAtom(method, player->getContentVersion()),
+               &url, 1);
 }
 
 void resolve(NativeCallInfo* call) {
@@ -39,9 +40,8 @@ void resolve(NativeCallInfo* call) {
         return;
     CorePlayer* player = call->player;
     const std::string url = eightBitText(player, call->argv[0]);
-    call->player->checkUrlStreamSecurity(
-        new UrlAccessCheck(player, self->securityContext(), url.c_str(), onResolveComplete,
-                           self->getScriptObjectHandle()));
+    call->player->checkUrlStreamSecurity(new UrlAccessCheck(
+        player, self->securityContext(), url.c_str(), onResolveComplete, self->getScriptObjectHandle()));
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ void onSoundLoadCheckComplete(UrlAccessCheck& check, int32_t verdict) {
 ScriptPlayer* LegacySoundRecord::loadedMovie() const {
     if (loadId < 0 || player->rootPlayer() == nullptr)
         return nullptr;
-    for (ScriptPlayer* movie = player->rootPlayer()->nextLevel(); movie != nullptr; movie = movie->nextLevel()) {
+    for (ScriptPlayer* movie = player->rootPlayer()->nextLevel(); movie != nullptr;
+         movie = movie->nextLevel()) {
         if (movie->levelNumber() == loadId)
             return movie;
     }
@@ -64,11 +65,16 @@ void LegacySoundRecord::dropLoadedMovie() {
     player->unloadLevel(loadId);
 }
 
-LegacySoundRecord::~LegacySoundRecord() { dropLoadedMovie(); }
+LegacySoundRecord::~LegacySoundRecord() {
+    dropLoadedMovie();
+}
 
-void deleteLegacySoundRecord(ScriptObject*, void* record) { delete static_cast<LegacySoundRecord*>(record); }
+void deleteLegacySoundRecord(ScriptObject*, void* record) {
+    delete static_cast<LegacySoundRecord*>(record);
+}
 
-void loadSoundFile(CorePlayer* player, const char* url, int32_t loadId, uint32_t flags, SecurityContext* context) {
+void loadSoundFile(CorePlayer* player, const char* url, int32_t loadId, uint32_t flags,
+                   SecurityContext* context) {
     URLStreamProvider::Request streamRequest;
     streamRequest.url = player->resolveURL(url, context);
     streamRequest.flags = flags;
@@ -77,8 +83,8 @@ void loadSoundFile(CorePlayer* player, const char* url, int32_t loadId, uint32_t
     ScriptAtom level;
     level.setInt(player, loadId);
     loader->setTargetValue(level);
-    loader->setRequest(streamRequest,
-                       std::make_unique<UrlStreamSecurity>(player->gc(), context, UrlStreamSecurity::kCheckedLoad));
+    loader->setRequest(streamRequest, std::make_unique<UrlStreamSecurity>(player->gc(), context,
+                                                                          UrlStreamSecurity::kCheckedLoad));
     if (!loader->start())
         loader->closeEndpoint();
 }

@@ -27,20 +27,22 @@ constexpr struct {
     const char* frame;
     const char* member;
 } kFrameMembers[] = {
-    {"TALB", "album"}, {"TCON", "genre"}, {"TPE1", "artist"}, {"TIT2", "songname"}, {"TYER", "year"},
-    {"TRCK", "track"},
+    {"TALB", "album"},    {"TCON", "genre"}, {"TPE1", "artist"},
+    {"TIT2", "songname"}, {"TYER", "year"},  {"TRCK", "track"},
 };
 
 // The library sound's MP3 bytes, or null.
 const SoundRecord* mp3Of(SCharacter* character) {
     const SoundRecord* sound = character != nullptr ? CharacterSound::of(character) : nullptr;
-    if (sound == nullptr || sound->data == nullptr || soundformat::codec(uint32_t(sound->format)) != soundformat::kMp3 ||
+    if (sound == nullptr || sound->data == nullptr ||
+        soundformat::codec(uint32_t(sound->format)) != soundformat::kMp3 ||
         sound->dataLength < kTrailingTagBytes)
         return nullptr;
     return sound;
 }
 
-void setTextMember(CorePlayer* player, ScriptObject* object, const std::string& name, const std::string& text) {
+void setTextMember(CorePlayer* player, ScriptObject* object, const std::string& name,
+                   const std::string& text) {
     ScriptAtom value;
     value.setCString(player, text.c_str(), player->getContentVersion());
     object->setMember(player->cStringToStringAtom(name.c_str(), player->getContentVersion()), value, 0);
@@ -96,7 +98,8 @@ void answerId3(NativeCallInfo* call, const LegacySoundRecord* record, SCharacter
     std::vector<Id3Member> frames;
     if (mp3 != nullptr && id3::leadingTagSize(mp3->data, mp3->dataLength) > 0)
         frames = id3v2Members(mp3->data, mp3->dataLength);
-    else if (!record->id3v2.empty() && id3::leadingTagSize(record->id3v2.data(), int32_t(record->id3v2.size())) > 0)
+    else if (!record->id3v2.empty() &&
+             id3::leadingTagSize(record->id3v2.data(), int32_t(record->id3v2.size())) > 0)
         frames = id3v2Members(record->id3v2.data(), int32_t(record->id3v2.size()));
     if (members.empty() && frames.empty())
         return;

@@ -171,7 +171,9 @@ SCharacter* soundCharacter(const SoundTarget& target) {
 }
 
 // Milliseconds of `samples` at 44100 Hz, rounded.
-int64_t millisecondsOf(int64_t samples) { return int64_t(double(samples) * 1000.0 / double(kMixRate) + 0.5); }
+int64_t millisecondsOf(int64_t samples) {
+    return int64_t(double(samples) * 1000.0 / double(kMixRate) + 0.5);
+}
 
 // A loaded file plays one frame per block: its length is its frames' time.
 int64_t loadedDuration(const ScriptPlayer* movie) {
@@ -197,7 +199,8 @@ void soundPosition(NativeCallInfo* call, ScriptObject* self, const SoundTarget& 
     const int64_t milliseconds = millisecondsOf(self->auxiliaryData()->soundValue());
     if (target.loaded != nullptr) {
         const int64_t length = loadedDuration(target.loaded);
-        call->result.setDouble(call->player, double(length != 0 ? std::min(milliseconds, length) : milliseconds));
+        call->result.setDouble(call->player,
+                               double(length != 0 ? std::min(milliseconds, length) : milliseconds));
     } else if (soundCharacter(target) != nullptr) {
         call->result.setDouble(call->player, double(milliseconds));
     }
@@ -247,7 +250,8 @@ void soundAttach(NativeCallInfo* call, ScriptObject* self, const SoundTarget& ta
     addSoundMembers(call->player, self);
 }
 
-void soundStart(NativeCallInfo* call, ScriptObject* self, const SoundTarget& target, double offset, int32_t loops) {
+void soundStart(NativeCallInfo* call, ScriptObject* self, const SoundTarget& target, double offset,
+                int32_t loops) {
     if (target.record->soundId < 0)
         return;
     ScriptPlayer* loaded = target.loaded;
@@ -262,7 +266,9 @@ void soundStart(NativeCallInfo* call, ScriptObject* self, const SoundTarget& tar
         loaded->play(false);
         return;
     }
-    ScriptThread* timeline = loaded != nullptr ? loaded : target.clip != nullptr ? target.clip : call->player->rootPlayer();
+    ScriptThread* timeline = loaded != nullptr        ? loaded
+                             : target.clip != nullptr ? target.clip
+                                                      : call->player->rootPlayer();
     SCharacter* character = soundCharacter(target);
     if (timeline == nullptr || character == nullptr)
         return;
@@ -284,7 +290,8 @@ void soundLoad(NativeCallInfo* call, ScriptObject* self, LegacySoundRecord* reco
     record->loadId = player->soundState().nextSoundLoadNumber();
     addSoundMembers(player, self);
     SecurityContext* context = player->currentSecurityContext();
-    if (player->checkUrlScheme(url.c_str(), context, CorePlayer::kRequestStream, false) != CorePlayer::kUrlCheckAllowed) {
+    if (player->checkUrlScheme(url.c_str(), context, CorePlayer::kRequestStream, false) !=
+        CorePlayer::kUrlCheckAllowed) {
         ScriptAtom refused;
         refused.setBool(false);
         callScript(player, self, nullptr, player->cStringToStringAtom("onLoad", player->getContentVersion()),
@@ -347,7 +354,8 @@ void dispatch(NativeCallInfo* call) {
         return;
     }
     ScriptObject* self = nativeThis(call, kNativeKindSound);
-    auto* record = self != nullptr ? static_cast<LegacySoundRecord*>(self->auxiliaryData()->nativeData()) : nullptr;
+    auto* record =
+        self != nullptr ? static_cast<LegacySoundRecord*>(self->auxiliaryData()->nativeData()) : nullptr;
     if (record == nullptr)
         return;
     CorePlayer* player = call->player;
@@ -403,7 +411,8 @@ void dispatch(NativeCallInfo* call) {
             break;
         case kSoundInaccessible: {
             SoundMix* mix = player->globals()->soundMixIfMade();
-            call->result.setBool(mix != nullptr && mix->hasInaccessibleChannel(player->currentSecurityContext()));
+            call->result.setBool(mix != nullptr &&
+                                 mix->hasInaccessibleChannel(player->currentSecurityContext()));
             break;
         }
         case kSoundGetCheckPolicyFile:

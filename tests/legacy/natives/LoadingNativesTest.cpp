@@ -28,7 +28,9 @@ std::vector<URLRequest*> queuedRequests(CorePlayer& player) {
     return requests;
 }
 
-std::string textOrNull(const char* text) { return text != nullptr ? text : "<null>"; }
+std::string textOrNull(const char* text) {
+    return text != nullptr ? text : "<null>";
+}
 
 SecurityContext* remoteLoadingContext(CorePlayer& player) {
     UrlResolution url;
@@ -64,8 +66,8 @@ protected:
 
     ScriptObject* newMovieClipLoader(CorePlayer& player) {
         ScriptObject* loader = newKeptObject(player);
-        callNative(player, &MovieClipLoaderNatives::dispatch, kLoaderConstruct, ScriptAtom::ofObject(loader), {},
-                   true);
+        callNative(player, &MovieClipLoaderNatives::dispatch, kLoaderConstruct, ScriptAtom::ofObject(loader),
+                   {}, true);
         return loader;
     }
 };
@@ -103,7 +105,8 @@ TEST_F(LoadingNativesTest, SendWithGetAppendsTheVariablesAfterAQuestionMark) {
     withStage(8, [&](CorePlayer& player, std::vector<std::string>&) {
         const ScriptAtom answer =
             callNative(player, &LoadVarsNatives::dispatch, kLoadVarsSend, stringOf(player, "a=1&b=2"),
-                       {stringOf(player, "http://a.example/s?x=0"), ScriptAtom::undefined(), stringOf(player, "get")})
+                       {stringOf(player, "http://a.example/s?x=0"), ScriptAtom::undefined(),
+                        stringOf(player, "get")})
                 .result;
         EXPECT_TRUE(answer.isBoolean() && answer.booleanValue());
         const auto requests = queuedRequests(player);
@@ -121,14 +124,15 @@ TEST_F(LoadingNativesTest, SendAndLoadPostsWithFilteredCustomHeadersAndResetsThe
         self->setStringMember("contentType", "text/plain");
         ScriptAtom headers;
         headers.setNewArray(&player);
-        for (const char* text : {"X-Good", "1", "X-Bad\r\nHost", "2", "X-Split", "a\r\nInjected: b", "Host", "h"})
+        for (const char* text :
+             {"X-Good", "1", "X-Bad\r\nHost", "2", "X-Split", "a\r\nInjected: b", "Host", "h"})
             headers.objectValue()->pushElement(stringOf(player, text), 0);
         self->setMemberByName("_customHeaders", headers, 0);
 
-        const ScriptAtom answer = callNative(player, &LoadVarsNatives::dispatch, kLoadVarsSendAndLoad,
-                                             ScriptAtom::ofObject(self),
-                                             {stringOf(player, "http://a.example/p"), ScriptAtom::ofObject(target)})
-                                      .result;
+        const ScriptAtom answer =
+            callNative(player, &LoadVarsNatives::dispatch, kLoadVarsSendAndLoad, ScriptAtom::ofObject(self),
+                       {stringOf(player, "http://a.example/p"), ScriptAtom::ofObject(target)})
+                .result;
         EXPECT_TRUE(answer.isBoolean() && answer.booleanValue());
         const auto requests = queuedRequests(player);
         ASSERT_EQ(requests.size(), 1u) << "the application's check allows it at once";
@@ -147,7 +151,8 @@ TEST_F(LoadingNativesTest, DecodeSetsTheVariablesAndWantsAnArgument) {
     withStage(8, [&](CorePlayer& player, std::vector<std::string>&) {
         ScriptObject* self = newKeptObject(player);
         const ScriptAtom none =
-            callNative(player, &LoadVarsNatives::dispatch, kLoadVarsDecode, ScriptAtom::ofObject(self), {}).result;
+            callNative(player, &LoadVarsNatives::dispatch, kLoadVarsDecode, ScriptAtom::ofObject(self), {})
+                .result;
         EXPECT_TRUE(none.isBoolean() && !none.booleanValue());
         callNative(player, &LoadVarsNatives::dispatch, kLoadVarsDecode, ScriptAtom::ofObject(self),
                    {stringOf(player, "name=Ann+Lee&n=%41")});
@@ -185,15 +190,15 @@ TEST_F(LoadingNativesTest, LoadClipQueuesALevelLoadAndRefusesOtherTargets) {
         ScriptAtom yes;
         yes.setBool(true);
         for (ScriptAtom target : {yes, refused[0], refused[1]}) {
-            const ScriptAtom answer = callNative(player, &MovieClipLoaderNatives::dispatch, kLoadClip, self,
-                                                 {url, target}).result;
+            const ScriptAtom answer =
+                callNative(player, &MovieClipLoaderNatives::dispatch, kLoadClip, self, {url, target}).result;
             EXPECT_TRUE(answer.isBoolean() && !answer.booleanValue());
         }
         EXPECT_TRUE(queuedRequests(player).empty());
 
-        const ScriptAtom answer =
-            callNative(player, &MovieClipLoaderNatives::dispatch, kLoadClip, self, {url, ScriptAtom::integer(5)})
-                .result;
+        const ScriptAtom answer = callNative(player, &MovieClipLoaderNatives::dispatch, kLoadClip, self,
+                                             {url, ScriptAtom::integer(5)})
+                                      .result;
         EXPECT_TRUE(answer.isBoolean() && answer.booleanValue());
         auto requests = queuedRequests(player);
         ASSERT_EQ(requests.size(), 1u);
@@ -203,7 +208,8 @@ TEST_F(LoadingNativesTest, LoadClipQueuesALevelLoadAndRefusesOtherTargets) {
         EXPECT_EQ(requests[0]->loadRef->listener(), loader);
 
         const ScriptAtom unloaded =
-            callNative(player, &MovieClipLoaderNatives::dispatch, kUnloadClip, self, {ScriptAtom::integer(7)}).result;
+            callNative(player, &MovieClipLoaderNatives::dispatch, kUnloadClip, self, {ScriptAtom::integer(7)})
+                .result;
         EXPECT_TRUE(unloaded.isBoolean() && unloaded.booleanValue());
         requests = queuedRequests(player);
         ASSERT_EQ(requests.size(), 2u);
@@ -211,9 +217,10 @@ TEST_F(LoadingNativesTest, LoadClipQueuesALevelLoadAndRefusesOtherTargets) {
         EXPECT_EQ(textOrNull(requests[1]->target), "_level7");
 
         // Without the loader kind the methods do nothing.
-        const ScriptAtom plain = callNative(player, &MovieClipLoaderNatives::dispatch, kLoadClip,
-                                            ScriptAtom::ofObject(newKeptObject(player)), {url, ScriptAtom::integer(5)})
-                                     .result;
+        const ScriptAtom plain =
+            callNative(player, &MovieClipLoaderNatives::dispatch, kLoadClip,
+                       ScriptAtom::ofObject(newKeptObject(player)), {url, ScriptAtom::integer(5)})
+                .result;
         EXPECT_TRUE(plain.isUndefined());
     });
 }
@@ -226,13 +233,14 @@ TEST_F(LoadingNativesTest, APolicyCheckedLoadClipIsQueuedOnlyWhenTheCheckAllowsI
         // Remote content may not reach a local file: the check refuses it.
         const ScriptAtom local = stringOf(player, "file:///x.swf");
         loader->setBoolMember("checkPolicyFile", true);
-        const ScriptAtom checked =
-            callNative(player, &MovieClipLoaderNatives::dispatch, kLoadClip, self, {local, ScriptAtom::integer(5)})
-                .result;
+        const ScriptAtom checked = callNative(player, &MovieClipLoaderNatives::dispatch, kLoadClip, self,
+                                              {local, ScriptAtom::integer(5)})
+                                       .result;
         EXPECT_TRUE(checked.isBoolean() && checked.booleanValue());
         EXPECT_TRUE(queuedRequests(player).empty());
         loader->setBoolMember("checkPolicyFile", false);
-        callNative(player, &MovieClipLoaderNatives::dispatch, kLoadClip, self, {local, ScriptAtom::integer(5)});
+        callNative(player, &MovieClipLoaderNatives::dispatch, kLoadClip, self,
+                   {local, ScriptAtom::integer(5)});
         EXPECT_EQ(queuedRequests(player).size(), 1u) << "unchecked, the request waits in the queue";
     });
 }
@@ -241,11 +249,13 @@ TEST_F(LoadingNativesTest, GetProgressOfATargetThatDoesNotResolveHasNoMembers) {
     withStage(8, [&](CorePlayer& player, std::vector<std::string>&) {
         const ScriptAtom self = ScriptAtom::ofObject(newMovieClipLoader(player));
         const ScriptAtom missing = callNative(player, &MovieClipLoaderNatives::dispatch, kGetProgress, self,
-                                              {stringOf(player, "_level40")}).result;
+                                              {stringOf(player, "_level40")})
+                                       .result;
         ASSERT_TRUE(missing.isObject());
         EXPECT_EQ(missing.objectValue()->memberCount(), 0u);
         const ScriptAtom root = callNative(player, &MovieClipLoaderNatives::dispatch, kGetProgress, self,
-                                           {ScriptAtom::integer(0)}).result;
+                                           {ScriptAtom::integer(0)})
+                                    .result;
         ASSERT_TRUE(root.isObject());
         EXPECT_TRUE(memberValue(root.objectValue(), player, "bytesLoaded").isNumber());
         EXPECT_TRUE(memberValue(root.objectValue(), player, "bytesTotal").isNumber());
