@@ -895,6 +895,13 @@ public:
     // -1 after a focus change, else whether the pointer is pressed.
     int32_t mouseButtonState() const { return m_mouseButtonState; }
     void setMouseButtonState(int32_t state) { m_mouseButtonState = state; }
+    // Shows or hides the pointer cursor; the previous visibility (1 shown,
+    // 0 hidden). While the cursor is locked a hide is only recorded.
+    // (player/input/CorePlayerCursor.cpp)
+    int32_t setCursorVisible(bool visible);
+    bool isCursorHidden() const { return m_cursorHidden; }
+    bool isCursorHideRequested() const { return m_cursorHideRequested; }
+    void setCursorLocked(bool locked) { m_cursorLocked = locked; }
 
     // The frame step's roll-over refresh: content that moved under a
     // pointer held still gets its roll-over events.
@@ -1549,6 +1556,9 @@ private:
     // ---- Keyboard ----
     uint32_t m_textInputMode = 0;
     std::optional<ZarvoKey> m_lastKey;
+    bool m_cursorHidden = false;
+    bool m_cursorHideRequested = false;
+    bool m_cursorLocked = false;
     SecurityContext* m_keyboardContext = nullptr;
 
     // ---- Render mode ----

@@ -128,7 +128,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 900: MovieClip
     {900, &notBuilt<900>},
     // 5: Mouse
-    {5, &notBuilt<5>},
+    {5, &MouseNatives::dispatch},
     // 11: System.capabilities query
     {11, &CorePlayer::queryCapabilities},
     // 500: Sound

@@ -88,6 +88,9 @@ void dispatch(NativeCallInfo* call);
 namespace KeyNatives {  // 800: Key (KeyNatives.cpp)
 void dispatch(NativeCallInfo* call);
 }
+namespace MouseNatives {  // 5: Mouse (MouseNatives.cpp)
+void dispatch(NativeCallInfo* call);
+}
 // The single-purpose ones (PlatformQueryNatives.cpp).
 namespace InputMethodNatives {  // 13: input-method client
 void dispatch(NativeCallInfo* call);

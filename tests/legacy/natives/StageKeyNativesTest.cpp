@@ -1,7 +1,8 @@
-// The legacy stage, keyboard and platform natives (classes 666, 800, 13, 9,
-// 1999, 2198, 2401) on a small stage with a headless view: the layout flags,
-// the full-screen rectangle and size, the last key, and the answers of a
-// platform without an input-method client, host page or library cache.
+// The legacy stage, keyboard, mouse and platform natives (classes 666, 800,
+// 5, 13, 9, 1999, 2198, 2401) on a small stage with a headless view: the
+// layout flags, the full-screen rectangle and size, the last key, the
+// cursor, and the answers of a platform without an input-method client,
+// host page or library cache.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -174,6 +175,19 @@ TEST_F(StageKeyNativesTest, TheLastKeyGivesItsCharacterToItsOwnContextOnly) {
         player.setCurrentSecurityContext(remoteContext(player));
         EXPECT_EQ(numberValueOf(call(player, &KeyNatives::dispatch, 0)), 0);
         EXPECT_FALSE(call(player, &KeyNatives::dispatch, 4).booleanValue());
+    });
+}
+
+TEST_F(StageKeyNativesTest, HidingTheMouseAnswersThePreviousVisibility) {
+    withStage([&](CorePlayer& player, DisplayList&) {
+        EXPECT_EQ(numberValueOf(call(player, &MouseNatives::dispatch, 1)), 1);
+        EXPECT_EQ(numberValueOf(call(player, &MouseNatives::dispatch, 1)), 0);
+        EXPECT_EQ(numberValueOf(call(player, &MouseNatives::dispatch, 0)), 0);
+        EXPECT_FALSE(player.isCursorHidden());
+        player.setCursorLocked(true);
+        EXPECT_EQ(numberValueOf(call(player, &MouseNatives::dispatch, 1)), 1);
+        EXPECT_FALSE(player.isCursorHidden()) << "a locked cursor only records the hide";
+        EXPECT_TRUE(player.isCursorHideRequested());
     });
 }
 
