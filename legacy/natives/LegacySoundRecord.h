@@ -44,6 +44,8 @@ struct LegacySoundRecord {
 
 // The native-data destructor of sound objects.
 void deleteLegacySoundRecord(ScriptObject* object, void* record);
+// The record of a sound object, or null for any other object.
+LegacySoundRecord* legacySoundRecordOf(ScriptObject* sound);
 
 // The load flags of a sound file, and the bit of a streaming one.
 constexpr uint32_t kSoundFileLoadFlags = 0x1100;

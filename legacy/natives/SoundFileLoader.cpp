@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "content/ScriptPlayer.h"
+#include "legacy/AuxiliaryData.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/LegacyRequestSupport.h"
 #include "media/audio/SoundMix.h"
@@ -22,18 +23,11 @@ namespace {
 // The loaded movie's flag that marks it as a sound object's file.
 constexpr uint32_t kSoundFileMovieFlag = 0x4;
 
-LegacySoundRecord* soundRecordOf(ScriptObject* sound) {
-    AuxiliaryData* data = sound != nullptr ? sound->auxiliaryData() : nullptr;
-    return data != nullptr && data->nativeDataDestructor() == &deleteLegacySoundRecord
-               ? static_cast<LegacySoundRecord*>(data->nativeData())
-               : nullptr;
-}
-
 void onSoundLoadCheckComplete(UrlAccessCheck& check, int32_t verdict) {
     std::unique_ptr<URLRequest> request(LegacyRequestCheck::takeRequestOf(check));
     if (verdict != 1)
         return;
-    LegacySoundRecord* record = soundRecordOf(request->targetObject());
+    LegacySoundRecord* record = legacySoundRecordOf(request->targetObject());
     if (record == nullptr || record->loadId < 0)
         return;
     loadSoundFile(check.player(), request->url, record->loadId, request->flags, request->context);
@@ -42,7 +36,8 @@ void onSoundLoadCheckComplete(UrlAccessCheck& check, int32_t verdict) {
 }  // namespace
 
 ScriptPlayer* LegacySoundRecord::loadedMovie() const {
-    if (loadId < 0 || player->rootPlayer() == nullptr)
+    // A player that closes unloads its movies itself.
+    if (loadId < 0 || player->isClosing() || player->isTearingDown() || player->rootPlayer() == nullptr)
         return nullptr;
     for (ScriptPlayer* movie = player->rootPlayer()->nextLevel(); movie != nullptr;
          movie = movie->nextLevel()) {
@@ -71,6 +66,13 @@ LegacySoundRecord::~LegacySoundRecord() {
 
 void deleteLegacySoundRecord(ScriptObject*, void* record) {
     delete static_cast<LegacySoundRecord*>(record);
+}
+
+LegacySoundRecord* legacySoundRecordOf(ScriptObject* sound) {
+    AuxiliaryData* data = sound != nullptr ? sound->auxiliaryData() : nullptr;
+    return data != nullptr && data->nativeDataDestructor() == &deleteLegacySoundRecord
+               ? static_cast<LegacySoundRecord*>(data->nativeData())
+               : nullptr;
 }
 
 void loadSoundFile(CorePlayer* player, const char* url, int32_t loadId, uint32_t flags,

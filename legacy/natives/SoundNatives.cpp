@@ -259,8 +259,10 @@ void soundStart(NativeCallInfo* call, ScriptObject* self, const SoundTarget& tar
         const int64_t frameTime = loaded->frameRate() > 0 ? int64_t(1000.0 / loaded->frameRate()) : 0;
         if (frameTime == 0)
             return;
-        const int64_t wanted = int64_t(offset * 1000.0 / double(frameTime)) - 1;
-        const int32_t frame = int32_t(std::clamp<int64_t>(wanted, 0, std::max(loaded->frameCount() - 1, 0)));
+        // Clamped before the conversion: an offset may be any number.
+        const int32_t last = std::max(loaded->frameCount() - 1, 0);
+        const double wanted = std::trunc(offset * 1000.0 / double(frameTime)) - 1;
+        const int32_t frame = std::isnan(wanted) ? 0 : int32_t(std::clamp(wanted, 0.0, double(last)));
         self->setSoundValue(frame == 0 ? 0 : frameTime * (frame + 1) * kMixRate / 1000);
         loaded->gotoFrame(frame);
         loaded->play(false);
@@ -321,13 +323,20 @@ void byteCount(NativeCallInfo* call, const SoundTarget& target, bool total) {
 }
 
 void soundConstruct(NativeCallInfo* call) {
-    auto* record = new LegacySoundRecord(call->player);
+    ScriptObject* self = call->thisAtom.objectValue();
+    if (self == nullptr)
+        return;
     const ScriptAtom target = call->argument(0);
-    if (call->argc > 0 && !target.isUndefined() && !target.isNull())
-        record->targetPath = eightBitText(call->player, target);
+    // Read first: the conversion may run script.
+    const std::string path = call->argc > 0 && !target.isUndefined() && !target.isNull()
+                                 ? eightBitText(call->player, target)
+                                 : std::string();
+    // Constructed again: the record it had goes, with its loaded file.
+    LegacySoundRecord* previous = legacySoundRecordOf(self);
+    auto* record = new LegacySoundRecord(call->player);
+    record->targetPath = path;
     adoptNativeRecord(call, kNativeKindSound, record, &deleteLegacySoundRecord);
-    if (thisObject(call) == nullptr)
-        delete record;
+    delete previous;
 }
 
 // Indices 3 to 6 change what the target plays: content that may not reach
@@ -354,8 +363,7 @@ void dispatch(NativeCallInfo* call) {
         return;
     }
     ScriptObject* self = nativeThis(call, kNativeKindSound);
-    auto* record =
-        self != nullptr ? static_cast<LegacySoundRecord*>(self->auxiliaryData()->nativeData()) : nullptr;
+    LegacySoundRecord* record = legacySoundRecordOf(self);
     if (record == nullptr)
         return;
     CorePlayer* player = call->player;
@@ -376,7 +384,7 @@ void dispatch(NativeCallInfo* call) {
             call->result.setInt(player, xform.volume);
             break;
         case kSoundSetPan:
-            setPan(xform, int32_t(first));
+            setPan(xform, player->atomToInt(call->argument(0)));
             writeTransform(player, target, xform);
             break;
         case kSoundSetTransform:

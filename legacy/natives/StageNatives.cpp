@@ -202,7 +202,8 @@ void fullScreenSize(NativeCallInfo* call, DisplayList* list, bool width) {
     int32_t pixelWidth = 0;
     int32_t pixelHeight = 0;
     view->getStageViewPixelSize(&pixelWidth, &pixelHeight);
-    const float scale = list->camera().stageScale;
+    const float stageScale = list->camera().stageScale;
+    const float scale = stageScale > 0 ? stageScale : 1.0f;
     // Single precision, ties to even (the current rounding mode).
     const int32_t w = int32_t(std::nearbyint(float(pixelWidth) / scale));
     const int32_t h = int32_t(std::nearbyint(float(pixelHeight) / scale));
