@@ -14,6 +14,7 @@
 #include "content/ScriptThread.h"
 #include "content/StreamSound.h"
 #include "content/parsing/SwfRecords.h"
+#include "legacy/AuxiliaryData.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/LegacyRequestSupport.h"
