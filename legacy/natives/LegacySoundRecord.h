@@ -1,8 +1,9 @@
 // LegacySoundRecord: the native record of a legacy sound object (kind 9):
 // what it plays (a clip's sounds by target path, a library sound by id, or
 // a sound file loaded for it as a movie at its load id) and the ID3 data
-// of a loaded file. The object's destructor deletes the record, which
-// stops and unloads that file's movie.
+// of a loaded file. The object's native-data destructor deletes the
+// record, stopping and unloading that file's movie while the object's
+// player lives.
 #pragma once
 
 #include <cstdint>
@@ -15,17 +16,15 @@ class ScriptPlayer;
 class SecurityContext;
 
 struct LegacySoundRecord {
-    explicit LegacySoundRecord(CorePlayer* owner) : player(owner) {}
-    ~LegacySoundRecord();
+    LegacySoundRecord() = default;
     LegacySoundRecord(const LegacySoundRecord&) = delete;
     LegacySoundRecord& operator=(const LegacySoundRecord&) = delete;
 
     // The movie loaded for the record, or null.
-    ScriptPlayer* loadedMovie() const;
+    ScriptPlayer* loadedMovie(CorePlayer* player) const;
     // Stops and unloads the loaded movie and forgets its ID3 data.
-    void dropLoadedMovie();
+    void dropLoadedMovie(CorePlayer* player);
 
-    CorePlayer* player;
     // The clip whose sounds the object controls; empty: the player's.
     std::string targetPath;
     // The attached library sound; -1 none; kLoadingSoundId while a file
@@ -42,7 +41,8 @@ struct LegacySoundRecord {
     static constexpr int32_t kLoadingSoundId = 1;
 };
 
-// The native-data destructor of sound objects.
+// The native-data destructor of sound objects (the player is the object's
+// host, while there is one).
 void deleteLegacySoundRecord(ScriptObject* object, void* record);
 // The record of a sound object, or null for any other object.
 LegacySoundRecord* legacySoundRecordOf(ScriptObject* sound);

@@ -35,7 +35,7 @@ void onSoundLoadCheckComplete(UrlAccessCheck& check, int32_t verdict) {
 
 }  // namespace
 
-ScriptPlayer* LegacySoundRecord::loadedMovie() const {
+ScriptPlayer* LegacySoundRecord::loadedMovie(CorePlayer* player) const {
     // A player that closes unloads its movies itself.
     if (loadId < 0 || player->isClosing() || player->isTearingDown() || player->rootPlayer() == nullptr)
         return nullptr;
@@ -47,10 +47,10 @@ ScriptPlayer* LegacySoundRecord::loadedMovie() const {
     return nullptr;
 }
 
-void LegacySoundRecord::dropLoadedMovie() {
+void LegacySoundRecord::dropLoadedMovie(CorePlayer* player) {
     id3v1.clear();
     id3v2.clear();
-    ScriptPlayer* movie = loadedMovie();
+    ScriptPlayer* movie = loadedMovie(player);
     if (movie == nullptr)
         return;
     movie->setLoadFlags(movie->loadFlags() & ~kSoundFileMovieFlag);
@@ -60,12 +60,11 @@ void LegacySoundRecord::dropLoadedMovie() {
     player->unloadLevel(loadId);
 }
 
-LegacySoundRecord::~LegacySoundRecord() {
-    dropLoadedMovie();
-}
-
-void deleteLegacySoundRecord(ScriptObject*, void* record) {
-    delete static_cast<LegacySoundRecord*>(record);
+void deleteLegacySoundRecord(ScriptObject* object, void* data) {
+    auto* record = static_cast<LegacySoundRecord*>(data);
+    if (object != nullptr && object->host() != nullptr)
+        record->dropLoadedMovie(CorePlayer::ofObject(object));
+    delete record;
 }
 
 LegacySoundRecord* legacySoundRecordOf(ScriptObject* sound) {

@@ -77,7 +77,7 @@ struct SoundTarget {
 bool chooseTarget(NativeCallInfo* call, LegacySoundRecord* record, SoundTarget* target) {
     CorePlayer* player = call->player;
     target->record = record;
-    target->loaded = record->loadedMovie();
+    target->loaded = record->loadedMovie(call->player);
     if (target->loaded != nullptr) {
         target->movie = target->loaded;
         target->clipTransform = &target->loaded->getStreamSound()->transform;
@@ -289,7 +289,7 @@ void soundLoad(NativeCallInfo* call, ScriptObject* self, LegacySoundRecord* reco
     record->soundId = LegacySoundRecord::kLoadingSoundId;
     const bool streaming = call->argc == 2 && call->argv[1].isBoolean() && call->argv[1].booleanValue();
     const uint32_t flags = kSoundFileLoadFlags | (streaming ? kStreamingSoundLoadFlag : 0);
-    record->dropLoadedMovie();
+    record->dropLoadedMovie(player);
     record->loadId = player->soundState().nextSoundLoadNumber();
     addSoundMembers(player, self);
     SecurityContext* context = player->currentSecurityContext();
@@ -334,10 +334,13 @@ void soundConstruct(NativeCallInfo* call) {
                                  : std::string();
     // Constructed again: the record it had goes, with its loaded file.
     LegacySoundRecord* previous = legacySoundRecordOf(self);
-    auto* record = new LegacySoundRecord(call->player);
+    auto* record = new LegacySoundRecord();
     record->targetPath = path;
     adoptNativeRecord(call, kNativeKindSound, record, &deleteLegacySoundRecord);
-    delete previous;
+    if (previous != nullptr) {
+        previous->dropLoadedMovie(call->player);
+        delete previous;
+    }
 }
 
 // Indices 3 to 6 change what the target plays: content that may not reach
