@@ -122,3 +122,37 @@ void projectToPoint3(const MATRIX3D& matrix, const float in[3], int32_t out[3],
     out[1] = projectedCoordinate(f.m[13] + x * f.m[1] + y * f.m[5] + z * f.m[9], w);
     out[2] = projectedCoordinate(f.m[14] + x * f.m[2] + y * f.m[6] + z * f.m[10], w);
 }
+
+void stagePointToPlane(const MATRIX3D& matrix, const PerspectiveProjectionRecord* projection, float x, float y,
+                       float out[4]) {
+    float ray[3] = {0, 0, 1};
+    if (projection != nullptr) {
+        ray[0] = projection->scale * x - projection->scaledCenterX;
+        ray[1] = projection->scale * y - projection->scaledCenterY;
+        ray[2] = projection->focalLength;
+    }
+    float origin[4], a[4], b[4];
+    matrix.transformPoint(0, 0, 0, origin);
+    matrix.transformPoint(20, 0, 0, a);
+    matrix.transformPoint(0, 20, 0, b);
+    for (int i = 0; i < 4; i++) {
+        a[i] -= origin[i];
+        b[i] -= origin[i];
+    }
+    float normal[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    normalize3(normal);
+    normalize3(ray);
+    const float along = ray[0] * normal[0] + ray[1] * normal[1] + ray[2] * normal[2];
+    MATRIX3D inverse = matrix;
+    if (along == 0 || !inverse.invert()) {
+        out[0] = out[1] = out[2] = out[3] = NAN;
+        return;
+    }
+    const float t = (origin[0] * normal[0] + origin[1] * normal[1] + origin[2] * normal[2]) / along;
+    float local[4];
+    inverse.transformPoint(t * ray[0], t * ray[1], t * ray[2], local);
+    out[0] = local[0] / 20;
+    out[1] = local[1] / 20;
+    out[2] = local[2] / 20;
+    out[3] = local[3];
+}

@@ -60,3 +60,11 @@ void projectToPoint(const MATRIX3D& matrix, const SPOINT& in, SPOINT& out,
                     const PerspectiveProjectionRecord* projection);
 void projectToPoint3(const MATRIX3D& matrix, const float in[3], int32_t out[3],
                      const PerspectiveProjectionRecord* projection);
+
+// A stage point (pixels) on the plane z = 0 of an object whose full 3D
+// matrix (twips) is `matrix`, in the object's own pixels (x, y, z, w): the
+// camera's view ray through the point meets the plane and the hit goes back
+// through the inverse matrix. A singular matrix or a ray parallel to the
+// plane answers NaN coordinates.
+void stagePointToPlane(const MATRIX3D& matrix, const PerspectiveProjectionRecord* projection, float x, float y,
+                       float out[4]);

@@ -26,16 +26,21 @@ void intersection(float threshold, int axis, const float* o, const float* i, flo
 template <class Inside>
 uint32_t clipPolygon(float threshold, int axis, const ProjectedVertex* in, uint32_t count, ProjectedVertex* out,
                      Inside inside) {
+    // A convex polygon gains at most one vertex a pass; rounding (or NaN
+    // coordinates) can make a projected one slightly concave, so the output
+    // stops at the buffer's size.
     uint32_t written = 0;
+    auto room = [&written] { return written < kProjectedPolygonMax; };
     for (uint32_t n = 0; n < count; n++) {
         const float* q = in[n];
         const float* r = in[(n + 1) % count];
         const bool qIn = inside(q[axis]), rIn = inside(r[axis]);
         if (qIn) {
-            std::memcpy(out[written++], q, sizeof(ProjectedVertex));
-            if (!rIn)
+            if (room())
+                std::memcpy(out[written++], q, sizeof(ProjectedVertex));
+            if (!rIn && room())
                 intersection(threshold, axis, r, q, out[written++]);
-        } else if (rIn) {
+        } else if (rIn && room()) {
             intersection(threshold, axis, q, r, out[written++]);
         }
     }

@@ -16,7 +16,8 @@ constexpr uint32_t kProjectedPolygonMax = 10;
 using ProjectedVertex = float[4];
 
 // One Sutherland–Hodgman pass keeping coordinate `axis` (0, 1, 2) at or
-// above (Min) or at or below (Max) the threshold; answers the output count.
+// above (Min) or at or below (Max) the threshold; answers the output count,
+// at most kProjectedPolygonMax.
 uint32_t clipPolygonMin(float threshold, int axis, const ProjectedVertex* in, uint32_t count, ProjectedVertex* out);
 uint32_t clipPolygonMax(float threshold, int axis, const ProjectedVertex* in, uint32_t count, ProjectedVertex* out);
 
