@@ -105,8 +105,7 @@ public:
     double get_mouseX() { return getNumericProperty(20); }
     double get_mouseY() { return getNumericProperty(21); }
     // The 3D properties: a 2D object reads z and the rotations as 0 and
-    // scaleZ as 1; writing one would make it 3D, which is not built yet
-    // (Error 1001).
+    // scaleZ as 1; writing z or an axis rotation makes it 3D.
     double get_z() { return getNumericProperty(22); }
     void set_z(double value) { setNumericProperty(22, value); }
     double get_rotationX() { return getNumericProperty(23); }

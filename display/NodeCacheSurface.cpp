@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "display/filters/FilterList.h"
 #include "display/filters/FilterSurfaces.h"
 #include "display/geometry/FixedPoint.h"
+#include "display/geometry/Transform3DRecord.h"
 #include "player/CorePlayer.h"
 #include "player/view/View.h"
 #include "render/software/Canvas.h"
@@ -292,6 +294,16 @@ bool NodeCacheSurface::bindHost(SObject& node) {
 
 bool NodeCacheSurface::draw(SObject& node, Rasterizer& caller, const TransformRecord& state, RColor* clip,
                             const Scale9Transform* scale9) {
+    // Projecting a 3D node's bitmap is not built: it draws nothing rather
+    // than draw flat where its 2D matrix (identity) would put it.
+    if (m_transform3D) {
+        static bool warned = false;
+        if (!warned) {
+            warned = true;
+            std::fprintf(stderr, "tilerunner: 3D display objects are not drawn yet (their projection is not built)\n");
+        }
+        return true;
+    }
     // Caching switched off: the bitmaps go.
     if (!m_redrawing && !caches() && m_canvas)
         releaseCanvas();
@@ -897,6 +909,11 @@ void SObject::markEnclosingCachesStale() {
     for (SObject* node = this; node != nullptr; node = node->m_parent)
         if (node->m_cacheSurface != nullptr && node->m_cacheSurface->caches())
             node->m_cacheSurface->markStale();
+}
+
+void NodeCacheSurface::setTransform3D(std::unique_ptr<Transform3DRecord> record) {
+    m_transform3D = std::move(record);
+    m_stale = true;
 }
 
 NodeCacheSurface& SObject::ensureCacheSurface() {

@@ -37,6 +37,7 @@ class Rasterizer;
 class RColor;
 class RenderHost;
 class SObject;
+class Transform3DRecord;
 struct Scale9Transform;
 struct TransformRecord;
 
@@ -143,6 +144,10 @@ public:
     int64_t lastRedrawPixels() const { return m_lastRedrawPixels; }
     Canvas* canvas() const { return m_canvas.get(); }
     const NodeCacheSurfaceItem* cacheItem() const { return m_item.get(); }
+
+    // The 3D record of a 3D node, or null; the surface owns it.
+    Transform3DRecord* transform3D() const { return m_transform3D.get(); }
+    void setTransform3D(std::unique_ptr<Transform3DRecord> record);
 
 private:
     // Where a bitmap of the subtree goes for the node's stage matrix: its
@@ -253,4 +258,5 @@ private:
     std::unique_ptr<NodeCacheSurfaceItem> m_item;  // while the canvas lives
     SBitmapCore m_view;
     RColor m_bitmapFill;
+    std::unique_ptr<Transform3DRecord> m_transform3D;
 };

@@ -3,7 +3,11 @@
 #include <cmath>
 
 #include "PlayerLibraryConstants.h"
+#include "display/NodeCacheSurface.h"
+#include "display/SObject.h"
 #include "display/geom/Geometry3DValues.h"
+#include "display/geometry/Transform3DRecord.h"
+#include "memory/GCBase.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
@@ -96,6 +100,48 @@ Nerith::ScriptInstance* Matrix3DClass::interpolate(Nerith::ScriptInstance* thisM
 
 // ---- Matrix3DObject ----
 
+bool Matrix3DObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
+    const bool more = ScriptInstance::traceExact(gc, cursor);
+    if (cursor == 0)
+        gc->markReachable(m_owner.get());
+    return more;
+}
+
+void Matrix3DObject::setOwner(SObject* node) {
+    SObject* current = m_owner.get();
+    if (node == current)
+        return;
+    if (node == nullptr && current->transform3D() != nullptr)
+        pullFromDisplayObject();
+    m_owner.set(TXgc::GCBase::of(this), this, node);
+}
+
+void Matrix3DObject::pushToDisplayObject() {
+    SObject* node = m_owner.get();
+    if (node == nullptr || node->cacheSurface() == nullptr)
+        return;
+    Transform3DRecord* record = node->transform3D();
+    if (record == nullptr) {
+        m_owner.set(TXgc::GCBase::of(this), this, nullptr);
+        return;
+    }
+    record->matrix = m_matrix;
+    for (int i = 12; i < 15; i++)
+        record->matrix.m[i] *= 20;
+    record->invalidateEulerCache();
+    node->cacheSurface()->markStale();
+    node->setDirty(SObject::kNeedsRedraw);
+}
+
+void Matrix3DObject::pullFromDisplayObject() {
+    SObject* node = m_owner.get();
+    if (node == nullptr || node->transform3D() == nullptr)
+        return;
+    m_matrix = node->transform3D()->matrix;
+    for (int i = 12; i < 15; i++)
+        m_matrix.m[i] *= 0.05f;
+}
+
 void Matrix3DObject::ctor(Nerith::ScriptInstance* v) {
     m_matrix.setIdentity();
     if (v == nullptr || numbers(v)->getLength() != 16)
@@ -109,11 +155,14 @@ Nerith::ScriptInstance* Matrix3DObject::clone() {
 }
 
 void Matrix3DObject::copyToMatrix3D(Nerith::ScriptInstance* dest) {
-    matrixArgument(this, dest, "dest")->m_matrix = m_matrix;
+    Matrix3DObject* target = matrixArgument(this, dest, "dest");
+    target->m_matrix = m_matrix;
+    target->pushToDisplayObject();
 }
 
 void Matrix3DObject::copyFrom(Nerith::ScriptInstance* source) {
     m_matrix = matrixArgument(this, source, "source")->m_matrix;
+    pushToDisplayObject();
 }
 
 void Matrix3DObject::copyRawDataFrom(Nerith::ScriptInstance* vector, uint32_t index, bool transpose) {
@@ -127,6 +176,7 @@ void Matrix3DObject::copyRawDataFrom(Nerith::ScriptInstance* vector, uint32_t in
             m_matrix.m[k] = float(numbers(vector)->elementAt(index + (transpose ? 4 * r + c : k)));
         }
     }
+    pushToDisplayObject();
 }
 
 void Matrix3DObject::copyRawDataTo(Nerith::ScriptInstance* vector, uint32_t index, bool transpose) {
@@ -166,6 +216,7 @@ void Matrix3DObject::copyRowFrom(uint32_t row, Nerith::ScriptInstance* vector3D)
     floatValues(vector3D, values);
     for (uint32_t i = 0; i < 4; i++)
         m_matrix.m[row + 4 * i] = values[i];
+    pushToDisplayObject();
 }
 
 void Matrix3DObject::copyColumnFrom(uint32_t column, Nerith::ScriptInstance* vector3D) {
@@ -173,6 +224,7 @@ void Matrix3DObject::copyColumnFrom(uint32_t column, Nerith::ScriptInstance* vec
     if (column > 3)
         argumentError(this, Nerith::kErrorInvalidParameter);
     floatValues(vector3D, &m_matrix.m[4 * column]);
+    pushToDisplayObject();
 }
 
 Nerith::ScriptInstance* Matrix3DObject::get_rawData() {
@@ -187,24 +239,38 @@ Nerith::ScriptInstance* Matrix3DObject::get_rawData() {
 void Matrix3DObject::set_rawData(Nerith::ScriptInstance* v) {
     if (v == nullptr || numbers(v)->getLength() != 16)
         return;
+    const MATRIX3D kept = m_matrix;
     for (uint32_t i = 0; i < 16; i++)
         m_matrix.m[i] = float(numbers(v)->elementAt(i));
+    if (m_owner.get() == nullptr)
+        return;
+    if (m_matrix.determinant() == 0) {
+        m_matrix = kept;
+        argumentError(this, kErrorSingularRawMatrix);
+    }
+    pushToDisplayObject();
 }
 
 void Matrix3DObject::append(Nerith::ScriptInstance* lhs) {
     MATRIX3D::multiply(m_matrix, m_matrix, matrixArgument(this, lhs, "lhs")->m_matrix);
+    pushToDisplayObject();
 }
 
 void Matrix3DObject::prepend(Nerith::ScriptInstance* rhs) {
     MATRIX3D::multiply(m_matrix, matrixArgument(this, rhs, "rhs")->m_matrix, m_matrix);
+    pushToDisplayObject();
 }
 
 bool Matrix3DObject::invert() {
-    return m_matrix.invert();
+    if (!m_matrix.invert())
+        return false;
+    pushToDisplayObject();
+    return true;
 }
 
 void Matrix3DObject::identity() {
     m_matrix.setIdentity();
+    pushToDisplayObject();
 }
 
 Nerith::ScriptInstance* Matrix3DObject::decompose(Nerith::String* orientationStyle) {
@@ -285,6 +351,7 @@ bool Matrix3DObject::recompose(Nerith::ScriptInstance* components, Nerith::Strin
     m_matrix.setScale(s[0], s[1], s[2], Matrix3DMode::Replace);
     m_matrix.set(rotation.m, Matrix3DMode::Append);
     m_matrix.setTranslation(t[0], t[1], t[2], Matrix3DMode::Append);
+    pushToDisplayObject();
     return true;
 }
 
@@ -298,18 +365,21 @@ void Matrix3DObject::set_position(Nerith::ScriptInstance* pos) {
     float values[4];
     floatValues(pos, values);
     m_matrix.m[12] = values[0], m_matrix.m[13] = values[1], m_matrix.m[14] = values[2];
+    pushToDisplayObject();
 }
 
 void Matrix3DObject::appendTranslation(double x, double y, double z) {
     m_matrix.m[12] += float(x);
     m_matrix.m[13] += float(y);
     m_matrix.m[14] += float(z);
+    pushToDisplayObject();
 }
 
 void Matrix3DObject::prependTranslation(double x, double y, double z) {
     MATRIX3D t;
     t.setTranslation(float(x), float(y), float(z), Matrix3DMode::Replace);
     MATRIX3D::multiply(m_matrix, t, m_matrix);
+    pushToDisplayObject();
 }
 
 MATRIX3D Matrix3DObject::rotation(double degrees, Nerith::ScriptInstance* axis, Nerith::ScriptInstance* pivotPoint,
@@ -336,12 +406,14 @@ MATRIX3D Matrix3DObject::rotation(double degrees, Nerith::ScriptInstance* axis, 
 void Matrix3DObject::appendRotation(double degrees, Nerith::ScriptInstance* axis, Nerith::ScriptInstance* pivotPoint) {
     const MATRIX3D r = rotation(degrees, axis, pivotPoint, true);
     MATRIX3D::multiply(m_matrix, m_matrix, r);
+    pushToDisplayObject();
 }
 
 void Matrix3DObject::prependRotation(double degrees, Nerith::ScriptInstance* axis,
                                      Nerith::ScriptInstance* pivotPoint) {
     const MATRIX3D r = rotation(degrees, axis, pivotPoint, false);
     MATRIX3D::multiply(m_matrix, r, m_matrix);
+    pushToDisplayObject();
 }
 
 void Matrix3DObject::checkScale(double xScale, double yScale, double zScale) {
@@ -352,6 +424,7 @@ void Matrix3DObject::checkScale(double xScale, double yScale, double zScale) {
 void Matrix3DObject::appendScale(double xScale, double yScale, double zScale) {
     checkScale(xScale, yScale, zScale);
     m_matrix.setScale(float(xScale), float(yScale), float(zScale), Matrix3DMode::Append);
+    pushToDisplayObject();
 }
 
 void Matrix3DObject::prependScale(double xScale, double yScale, double zScale) {
@@ -359,6 +432,7 @@ void Matrix3DObject::prependScale(double xScale, double yScale, double zScale) {
     MATRIX3D s;
     s.setScale(float(xScale), float(yScale), float(zScale), Matrix3DMode::Replace);
     MATRIX3D::multiply(m_matrix, s, m_matrix);
+    pushToDisplayObject();
 }
 
 Nerith::ScriptInstance* Matrix3DObject::transformVector(Nerith::ScriptInstance* v) {
@@ -403,6 +477,7 @@ double Matrix3DObject::get_determinant() {
 
 void Matrix3DObject::transpose() {
     m_matrix.transpose();
+    pushToDisplayObject();
 }
 
 void Matrix3DObject::pointAt(Nerith::ScriptInstance* pos, Nerith::ScriptInstance* at, Nerith::ScriptInstance* up) {
@@ -426,10 +501,12 @@ void Matrix3DObject::pointAt(Nerith::ScriptInstance* pos, Nerith::ScriptInstance
         return;
     a.transpose();
     MATRIX3D::multiply(m_matrix, a, aimed);
+    pushToDisplayObject();
 }
 
 void Matrix3DObject::interpolateTo(Nerith::ScriptInstance* toMat, double percent) {
     m_matrix.interpolate(matrixArgument(this, toMat, "toMat")->m_matrix, clampedPercent(percent));
+    pushToDisplayObject();
 }
 
 }  // namespace PlayerScript

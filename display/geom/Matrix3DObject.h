@@ -6,8 +6,11 @@
 #pragma once
 
 #include "display/geometry/Matrix3D.h"
+#include "memory/GCMember.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
+
+class SObject;
 
 namespace PlayerScript {
 
@@ -32,8 +35,20 @@ public:
 class Matrix3DObject final : public Nerith::ScriptInstance {
 public:
     using Nerith::ScriptInstance::ScriptInstance;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     const MATRIX3D& matrix() const { return m_matrix; }
+
+    // ---- The owner link ----
+    SObject* owner() const { return m_owner.get(); }
+    // Detaching from an owner that is still 3D keeps a snapshot of its
+    // matrix first.
+    void setOwner(SObject* node);
+    // The matrix (pixels) into the owner's 3D record (twips), which then
+    // redraws and decomposes again; an owner no longer 3D is let go.
+    void pushToDisplayObject();
+    // The owner's 3D matrix back into this one.
+    void pullFromDisplayObject();
 
     // ---- Natives ----
     // Sixteen values from a vector of exactly that length, else the identity.
@@ -52,7 +67,8 @@ public:
     void copyRowFrom(uint32_t row, Nerith::ScriptInstance* vector3D);
     void copyColumnFrom(uint32_t column, Nerith::ScriptInstance* vector3D);
     Nerith::ScriptInstance* get_rawData();
-    // Null or a length other than 16 changes nothing.
+    // Null or a length other than 16 changes nothing; ArgumentError 2188
+    // when the matrix of an owner would become singular.
     void set_rawData(Nerith::ScriptInstance* v);
     void append(Nerith::ScriptInstance* lhs);
     void prepend(Nerith::ScriptInstance* rhs);
@@ -92,6 +108,7 @@ private:
     void checkScale(double xScale, double yScale, double zScale);
 
     MATRIX3D m_matrix;
+    TXgc::GCMember<SObject> m_owner;
 };
 
 }  // namespace PlayerScript

@@ -2,11 +2,15 @@
 
 #include <cmath>
 
+#include "content/SCharacter.h"
+#include "content/ScriptPlayer.h"
+#include "display/SObject.h"
 #include "display/geom/Geometry3DValues.h"
 #include "display/geom/Matrix3DObject.h"
 #include "display/geom/ScriptGeometry.h"
 #include "display/geometry/Matrix.h"
 #include "player/script/PlayerToplevel.h"
+#include "memory/GCBase.h"
 #include "vm/library/NativeClassCreation.h"
 
 namespace PlayerScript {
@@ -35,12 +39,47 @@ void PerspectiveProjectionObject::ctor() {
     recompute();
 }
 
+bool PerspectiveProjectionObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
+    const bool more = ScriptInstance::traceExact(gc, cursor);
+    if (cursor == 0)
+        gc->markReachable(m_owner.get());
+    return more;
+}
+
+PerspectiveProjectionRecord& PerspectiveProjectionObject::record(bool mark) {
+    SObject* owner = m_owner.get();
+    if (owner == nullptr || owner->perspectiveProjection() == nullptr)
+        return m_embedded;
+    if (mark)
+        owner->setDirty(SObject::kNeedsRedraw);
+    return *owner->perspectiveProjection();
+}
+
+void PerspectiveProjectionObject::attach(SObject* node) {
+    m_owner.set(TXgc::GCBase::of(this), this, node);
+    recompute();
+}
+
 void PerspectiveProjectionObject::recompute() {
-    MATRIX identity;
-    identity.setIdentity(MatrixForm::Float);
+    // An owner's camera fits its movie's stage. The display matrix of the
+    // stage's pixels is the identity until the bounds pass of 3D objects
+    // (which draws through it) is built.
+    MATRIX display;
+    display.setIdentity(MatrixForm::Float);
+    int32_t width = kFreeStageTwips, height = kFreeStageTwips;
+    SObject* owner = m_owner.get();
+    if (owner != nullptr && owner->character() != nullptr && owner->character()->movie() != nullptr) {
+        const SRECT& stage = owner->character()->movie()->stageRect();
+        width = stage.xmax - stage.xmin;
+        height = stage.ymax - stage.ymin;
+    }
+    const int32_t factor =
+        owner != nullptr && owner->renderSurface() != nullptr ? owner->renderSurface()->antialiasFactor() : kFreeFactor;
     PerspectiveProjectionRecord& p = record();
     p.valid = false;
-    computePerspectiveProjection(p, kFreeStageTwips, kFreeStageTwips, kFreeFactor, identity);
+    computePerspectiveProjection(p, width, height, factor, display);
+    if (&p != &m_embedded)
+        m_embedded = p;
 }
 
 double PerspectiveProjectionObject::get_fieldOfView() {
@@ -50,7 +89,7 @@ double PerspectiveProjectionObject::get_fieldOfView() {
 void PerspectiveProjectionObject::set_fieldOfView(double degrees) {
     if (std::isnan(degrees) || degrees <= 0 || degrees >= 180)
         argumentError(this, kErrorInvalidFieldOfView);
-    record().fieldOfView = degrees * M_PI / 180;
+    record(true).fieldOfView = degrees * M_PI / 180;
     recompute();
 }
 
@@ -59,6 +98,7 @@ double PerspectiveProjectionObject::get_focalLength() {
 }
 
 void PerspectiveProjectionObject::set_focalLength(double value) {
+    record(true);
     if (!(value > 0) || std::isinf(value))
         argumentError(this, kErrorInvalidFocalLength, core()->valueToString(core()->doubleToValue(value)));
     const float f = float(value);
@@ -75,7 +115,7 @@ void PerspectiveProjectionObject::set_projectionCenter(Nerith::ScriptInstance* p
     requireNonNull(this, point, "point");
     double x = 0, y = 0;
     scriptPointValues(point, x, y);
-    PerspectiveProjectionRecord& p = record();
+    PerspectiveProjectionRecord& p = record(true);
     p.centerX = float(x);
     p.centerY = float(y);
     p.scaledCenterX = p.scale * p.centerX;

@@ -1,11 +1,16 @@
 // PerspectiveProjectionClass and PerspectiveProjectionObject: the class
 // object and instances of zarvo.geom.PerspectiveProjection, each instance
-// embedding the camera record its members read and write.
+// embedding a camera record. One a display object's Transform gave works on
+// that node's own record instead, copying each result into its embedded
+// one, which so keeps the last values when the node drops its camera.
 #pragma once
 
 #include "display/geometry/PerspectiveProjectionRecord.h"
+#include "memory/GCMember.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
+
+class SObject;
 
 namespace PlayerScript {
 
@@ -18,9 +23,13 @@ public:
 class PerspectiveProjectionObject final : public Nerith::ScriptInstance {
 public:
     using Nerith::ScriptInstance::ScriptInstance;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
-    // The record the members work on.
-    PerspectiveProjectionRecord& record() { return m_embedded; }
+    // The record the members work on: the owner's own, else the embedded
+    // one; with `mark` an owner's record marks the owner changed.
+    PerspectiveProjectionRecord& record(bool mark = false);
+    // Works on the node's own record from now on, refitted at once.
+    void attach(SObject* node);
 
     // ---- Natives ----
     // The default camera fitted to a 500 × 500 pixel stage.
@@ -42,6 +51,7 @@ private:
     void recompute();
 
     PerspectiveProjectionRecord m_embedded;
+    TXgc::GCMember<SObject> m_owner;
 };
 
 }  // namespace PlayerScript
