@@ -53,6 +53,19 @@ public:
     // The rectangle (twips) through renderMatrix and the camera; with
     // `store` the polygon is kept for drawing. True for a non-empty result.
     bool projectRect(PerspectiveProjectionRecord& projection, const SRECT& rect, SRECT& out, bool store);
+    // The mapping from target positions back to texels of the object's
+    // bitmap (w × h): O the bitmap's origin and U, V its edges in camera
+    // space, the screen terms (kx, cx, ky, cy) turning a target position
+    // (X, Y) into the view ray (kx·(X + cx), ky·(Y + cy), 1). In software
+    // mode u/q and v/q are 16.16 texels, clamped to the bitmap; with a GPU
+    // they are 0..1 across it.
+    void setupMapping(const float origin[3], const float u[3], const float v[3], int32_t width, int32_t height,
+                      const float screen[4], bool gpu);
+    // Rows (A, B, C, 0) of u, v and q for (X, Y): u = A·X + B·Y + C.
+    const float (&mapping() const)[3][4] { return m_mapping; }
+    int32_t texelLimitU() const { return m_texelLimitU; }
+    int32_t texelLimitV() const { return m_texelLimitV; }
+
     uint32_t vertexCount() const { return m_vertexCount; }
     const ProjectedVertex* polygon() const { return m_polygon; }
     const PerspectiveProjectionRecord* lastProjection() const { return m_lastProjection; }
@@ -68,6 +81,10 @@ private:
     double m_rotation[3] = {0, 0, 0};  // degrees
     double m_scale[3] = {1, 1, 1};
     bool m_eulerValid = true;
+
+    float m_mapping[3][4] = {};
+    int32_t m_texelLimitU = 0;
+    int32_t m_texelLimitV = 0;
 
     ProjectedVertex m_polygon[kProjectedPolygonMax] = {};
     uint32_t m_vertexCount = 0;

@@ -88,3 +88,49 @@ TEST(Transform3DRecordTest, StagePointsMeetTheObjectsPlane) {
 }
 
 }  // namespace
+
+namespace {
+
+// u/q and v/q of the record's mapping at target position (x, y).
+void mappedTexel(const Transform3DRecord& record, float x, float y, float& s, float& t) {
+    const auto& m = record.mapping();
+    const float q = m[2][0] * x + m[2][1] * y + m[2][2];
+    s = (m[0][0] * x + m[0][1] * y + m[0][2]) / q;
+    t = (m[1][0] * x + m[1][1] * y + m[1][2]) / q;
+}
+
+TEST(Transform3DRecordTest, TheMappingFindsTexelsAlongTheViewRay) {
+    // A 100 × 40 bitmap facing the camera at depth 500, origin (−50, −20).
+    const float origin[3] = {-50, -20, 500}, u[3] = {100, 0, 0}, v[3] = {0, 40, 0};
+    const float screen[4] = {1.0f / 500, 0, 1.0f / 500, 0};  // the ray (X / f, Y / f, 1)
+    struct Case {
+        int32_t width;
+        float pu;
+        int32_t limit;
+    };
+    const Case cases[] = {{100, 6488064, 6488063}, {1, 1, 0}, {40000, 1, 0}};
+    for (const Case& c : cases) {
+        Transform3DRecord record;
+        record.setupMapping(origin, u, v, c.width, 40, screen, false);
+        EXPECT_EQ(record.texelLimitU(), c.limit) << c.width;
+        float s = 0, t = 0;
+        // The target position of O + U (the bitmap's far corner on the u
+        // axis): (50, −20) at depth 500 is (50, −20) on the target.
+        mappedTexel(record, 50, -20, s, t);
+        EXPECT_NEAR(s / c.pu, 1, 1e-5) << c.width;
+        EXPECT_NEAR(t, 0, 1e-2);
+        mappedTexel(record, -50, 20, s, t);
+        EXPECT_NEAR(s, 0, 1e-2);
+        EXPECT_NEAR(t / (39 * 65536.0f), 1, 1e-5);
+    }
+    // A GPU mapping runs 0..1 across the bitmap.
+    Transform3DRecord gpu;
+    gpu.setupMapping(origin, u, v, 100, 40, screen, true);
+    float s = 0, t = 0;
+    mappedTexel(gpu, 0, 0, s, t);
+    EXPECT_NEAR(s, 0.5f, 1e-6);
+    EXPECT_NEAR(t, 0.5f, 1e-6);
+    EXPECT_EQ(gpu.texelLimitU(), 0);
+}
+
+}  // namespace
