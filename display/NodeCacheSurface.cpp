@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -19,6 +18,7 @@
 #include "display/filters/FilterList.h"
 #include "display/filters/FilterSurfaces.h"
 #include "display/geometry/FixedPoint.h"
+#include "display/geometry/PerspectiveProjectionRecord.h"
 #include "display/geometry/Transform3DRecord.h"
 #include "player/CorePlayer.h"
 #include "player/view/View.h"
@@ -294,33 +294,31 @@ bool NodeCacheSurface::bindHost(SObject& node) {
 
 bool NodeCacheSurface::draw(SObject& node, Rasterizer& caller, const TransformRecord& state, RColor* clip,
                             const Scale9Transform* scale9) {
-    // Projecting a 3D node's bitmap is not built: it draws nothing rather
-    // than draw flat where its 2D matrix (identity) would put it.
-    if (m_transform3D) {
-        static bool warned = false;
-        if (!warned) {
-            warned = true;
-            std::fprintf(stderr, "tilerunner: 3D display objects are not drawn yet (their projection is not built)\n");
-        }
-        return true;
-    }
     // Caching switched off: the bitmaps go.
     if (!m_redrawing && !caches() && m_canvas)
         releaseCanvas();
-    if (m_redrawing || (m_options == 0 && !hasFilters()) || !bindHost(node))
+    if (m_redrawing || (m_options == 0 && !caches()) || !bindHost(node))
         return false;
     // A grid lays its shapes out in stage space: such a node draws uncached.
     const bool caching = caches() && scale9 == nullptr && node.aux().scale9Grid.isEmpty();
     const int32_t factor = std::max(caller.aa(), 1);
     const MATRIX stage = caching ? lockedPhase(state.matrix, factor) : state.matrix;
     Placement placed;
-    if (!place(node, stage, factor, !caching, placed) || !caller.intersectsDirty(placed.stageBounds))
+    if (!place(node, stage, factor, !caching, placed))
+        return caches();
+    // A 3D node shows nothing of itself without its projection.
+    if (m_transform3D && (!caching || !project3D(node, factor, state.matrix, placed)))
+        return true;
+    if (!caller.intersectsDirty(placed.stageBounds))
         return caches();
     if (caching) {
         if (bringUpToDate(node, caller, state, placed)) {
             m_drawnStage = stage;
             m_phaseKnown = true;
-            addBitmap(caller, state, clip);
+            if (m_transform3D)
+                add3DBitmap(caller, state, clip);
+            else
+                addBitmap(caller, state, clip);
             node.setFlag(SObject::kDrawn, true);
             return true;
         }
@@ -332,7 +330,7 @@ bool NodeCacheSurface::draw(SObject& node, Rasterizer& caller, const TransformRe
 
 bool NodeCacheSurface::place(SObject& node, const MATRIX& stageMatrix, int32_t factor, bool onStage,
                              Placement& out) const {
-    out.transformed = !onStage && m_hasCacheMatrix && caches() && !node.hasFlag(SObject::kIsMask);
+    out.transformed = !onStage && (m_hasCacheMatrix || m_transform3D) && caches() && !node.hasFlag(SObject::kIsMask);
     MATRIX drawn = stageMatrix;
     if (out.transformed) {
         // The cacheAsBitmapMatrix at the stage's scale: twips of the node
@@ -342,7 +340,10 @@ bool NodeCacheSurface::place(SObject& node, const MATRIX& stageMatrix, int32_t f
             return false;
         MATRIX scale = list->getDisplayMatrix();
         scale.tx = scale.ty = 0;
+        // A 3D node is drawn flat in its own orientation.
         MATRIX cache = m_cacheMatrix;
+        if (m_transform3D)
+            cache.setIdentity(MatrixForm::Float);
         MATRIX::concat(cache, scale, drawn);
     }
     SRECT bounds;

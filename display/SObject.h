@@ -494,8 +494,12 @@ public:
     // The node's own camera, or null; replacing deletes the old one.
     PerspectiveProjectionRecord* perspectiveProjection() const { return m_perspective; }
     void setPerspectiveProjection(PerspectiveProjectionRecord* projection);
-    // A root's default camera: 55° over its movie's stage.
+    // A root's default camera: 55° over the stage it is shown on (else its
+    // movie's).
     PerspectiveProjectionRecord& createPerspectiveProjection();
+    // The camera the node is seen by: its own, its nearest ancestor's, or
+    // its root's (made when missing).
+    PerspectiveProjectionRecord& findPerspectiveProjection();
     // Cache option 0x02, marking the node changed when it changes.
     bool getCacheAsBitmap() const;
     void setCacheAsBitmap(bool on);

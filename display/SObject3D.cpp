@@ -2,6 +2,7 @@
 // Matrix3D attached as its live transform, and its own camera.
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
+#include "display/DisplayList.h"
 #include "display/NodeCacheSurface.h"
 #include "display/SObject.h"
 #include "display/geom/Matrix3DObject.h"
@@ -64,15 +65,29 @@ PerspectiveProjectionRecord& SObject::createPerspectiveProjection() {
         constexpr double kDefaultFieldOfView = 55;
         constexpr int32_t kDefaultStageTwips = 10000;
         constexpr int32_t kDefaultFactor = 4;
+        // The stage the node is shown on, else its movie's.
         int32_t width = kDefaultStageTwips, height = kDefaultStageTwips;
-        if (m_character != nullptr && m_character->movie() != nullptr) {
-            const SRECT& stage = m_character->movie()->stageRect();
-            width = stage.xmax - stage.xmin;
-            height = stage.ymax - stage.ymin;
+        const DisplayList* list = getDisplayList();
+        const SRECT* stage = list != nullptr && !list->stageRect().isEmpty() ? &list->stageRect() : nullptr;
+        if (stage == nullptr && m_character != nullptr && m_character->movie() != nullptr)
+            stage = &m_character->movie()->stageRect();
+        if (stage != nullptr) {
+            width = stage->xmax - stage->xmin;
+            height = stage->ymax - stage->ymin;
         }
         MATRIX identity;
         identity.setIdentity(MatrixForm::Float);
         m_perspective = new PerspectiveProjectionRecord(kDefaultFieldOfView, identity, kDefaultFactor, width, height);
     }
     return *m_perspective;
+}
+
+PerspectiveProjectionRecord& SObject::findPerspectiveProjection() {
+    SObject* node = this;
+    for (;; node = node->m_parent) {
+        if (node->m_perspective != nullptr)
+            return *node->m_perspective;
+        if (node->m_parent == nullptr)
+            return node->createPerspectiveProjection();
+    }
 }
