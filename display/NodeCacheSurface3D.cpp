@@ -1,16 +1,11 @@
 // The drawing of a 3D node: its subtree is cached flat in its own
 // orientation (at the stage's scale, like a cacheAsBitmapMatrix of
 // identity), and that bitmap is drawn as the polygon the node's 3D record
-// projects through its camera, filled by the perspective bitmap fill.
-//
-// Camera space, in the stage's sub-pixels: the parent's stage matrix acts
-// on x and y, depth scales like them (F / 20 a twip), the projection
-// centre sits on the axis and the plane z = 0 lies one focal length away,
-// so that an unturned object at z = 0 shows where and as large as its 2D
-// self would.
+// projects through its camera (Camera3DSpace.h), filled by the perspective
+// bitmap fill.
 #include <memory>
 
-#include "display/DisplayList.h"
+#include "display/Camera3DSpace.h"
 #include "display/NodeCacheSurface.h"
 #include "display/SObject.h"
 #include "display/edges/EdgeBuilder.h"
@@ -24,44 +19,13 @@
 #include "render/software/TransformRecord.h"
 #include "render/software/kernels/PerspectiveSpans.h"
 
-namespace {
-
-constexpr int32_t kDefaultStageTwips = 10000;
-
-// The camera fitted to the stage the node is drawn on at factor F (its
-// centre in sub-pixels), the display matrix left as the identity.
-void fitCamera(SObject& node, int32_t factor, PerspectiveProjectionRecord& camera) {
-    camera = node.findPerspectiveProjection();
-    int32_t width = kDefaultStageTwips, height = kDefaultStageTwips;
-    const DisplayList* list = node.getDisplayList();
-    if (list != nullptr && !list->stageRect().isEmpty()) {
-        const SRECT& stage = list->stageRect();
-        width = stage.xmax - stage.xmin;
-        height = stage.ymax - stage.ymin;
-    }
-    camera.scale = float(factor);
-    camera.scaledCenterX = camera.scale * camera.centerX;
-    camera.scaledCenterY = camera.scale * camera.centerY;
-    camera.valid = false;
-    MATRIX identity;
-    identity.setIdentity(MatrixForm::Float);
-    computePerspectiveProjection(camera, width, height, factor, identity);
-}
-
-}  // namespace
-
 bool NodeCacheSurface::project3D(SObject& node, int32_t factor, const MATRIX& stageMatrix, Placement& placed) {
     if (!m_camera)
         m_camera = std::make_unique<PerspectiveProjectionRecord>();
     PerspectiveProjectionRecord& camera = *m_camera;
-    fitCamera(node, factor, camera);
-
-    // Node twips into camera space.
+    fitCamera3D(node, factor, camera);
     MATRIX3D toCamera;
-    toCamera.setFrom2D(stageMatrix, float(factor) / 20);
-    toCamera.m[12] -= camera.scaledCenterX;
-    toCamera.m[13] -= camera.scaledCenterY;
-    toCamera.m[14] += camera.focalLength;
+    cameraSpace3D(stageMatrix, factor, camera, toCamera);
     // The bitmap's sub-pixels back to the node's twips.
     MATRIX toNode;
     if (!placed.surfaceMatrix.invert(toNode, MatrixForm::Float))
