@@ -18,3 +18,7 @@ void fitCamera3D(SObject& node, int32_t factor, PerspectiveProjectionRecord& cam
 // Twips under `stageMatrix` (twips to stage sub-pixels) into camera space.
 void cameraSpace3D(const MATRIX& stageMatrix, int32_t factor, const PerspectiveProjectionRecord& camera,
                    MATRIX3D& out);
+// A stage point (pixels) on the plane of a 3D node, in the node's pixels
+// (x, y, z, w); false, with NaN coordinates, when the plane is seen edge on
+// or the node's matrix is singular.
+bool stagePointOnPlane3D(SObject& node, float x, float y, float out[4]);

@@ -184,8 +184,8 @@ public:
     // the object test (the two stage bounds overlap, edges included;
     // TypeError 2007 for a null object).
     bool _hitTest(bool usePoint, double x, double y, bool useShape, Nerith::ScriptInstance* object);
-    // ArgumentError 2004: no object is three-dimensional yet.
-    Nerith::TaggedValue globalToLocal3D(Nerith::ScriptInstance* point);
+    // The point on a 3D object's plane; ArgumentError 2004 for a 2D one.
+    Nerith::ScriptInstance* globalToLocal3D(Nerith::ScriptInstance* point);
 
 private:
     // The node of the content's root timeline at or above the object's

@@ -12,7 +12,6 @@
 #include "display/SObject.h"
 #include "display/geom/Matrix3DObject.h"
 #include "display/geometry/FixedPoint.h"
-#include "display/geometry/PerspectiveProjectionRecord.h"
 #include "display/geometry/Transform3DRecord.h"
 #include "player/CorePlayer.h"
 #include "player/input/TouchPointState.h"
@@ -33,29 +32,12 @@ void parentToStage(const SObject* node, const DisplayList& list, MATRIX& out) {
     }
 }
 
-// The pointer (stage twips) on the 3D node's plane, in the node's pixels;
-// false when the plane is seen edge on or its matrix is singular.
-bool pointerOnPlane(SObject* node, const DisplayList& list, SPOINT point, float out[4]) {
-    MATRIX parent;
-    parentToStage(node, list, parent);
-    const int32_t factor = list.antialiasFactor();
-    MATRIX toSubPixels, stage;
-    toSubPixels.setFloatScale(float(factor) / 20, float(factor) / 20);
-    MATRIX::concat(parent, toSubPixels, stage);
-    PerspectiveProjectionRecord camera;
-    fitCamera3D(*node, factor, camera);
-    MATRIX3D toCamera, full;
-    cameraSpace3D(stage, factor, camera, toCamera);
-    MATRIX3D::multiply(full, node->transform3D()->matrix, toCamera);
-    stagePointToPlane(full, &camera, float(point.x) / 20, float(point.y) / 20, out);
-    return !std::isnan(out[0]) && !std::isnan(out[1]);
-}
-
 // The projected step of a drag: the node's translation follows the pointer
 // across its plane.
 void dragInPlane(DragState& drag, SObject* node, DisplayList& list, SPOINT& point) {
     float local[4], last[4];
-    if (!pointerOnPlane(node, list, point, local) || !pointerOnPlane(node, list, drag.lastPoint, last))
+    if (!stagePointOnPlane3D(*node, float(point.x) / 20, float(point.y) / 20, local) ||
+        !stagePointOnPlane3D(*node, float(drag.lastPoint.x) / 20, float(drag.lastPoint.y) / 20, last))
         return;
     float x = local[0], y = local[1];
     if (!drag.lockCenter) {

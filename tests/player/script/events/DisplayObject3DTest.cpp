@@ -178,5 +178,22 @@ TEST_F(DisplayObject3DTest, CamerasAreCopiedNotShared) {
     });
 }
 
+TEST_F(DisplayObject3DTest, StagePointsMeetA3DObjectsPlane) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Space3DScript s{scene};
+        DisplayObject* board = spriteIn3DScene(scene, 10, 20);
+        const Nerith::TaggedValue point = scene.construct(Display3DAbc::Point::kClassId, {s.number(30), s.number(25)})->toValue();
+        const Raised flat = scene.raisedBy(Display3DGlobals::invoke1, {board->toValue(), scene.string("globalToLocal3D"), point});
+        EXPECT_EQ(flat.id, 2004);
+        // At z = 0 and unturned, the plane point is the 2D local point.
+        s.assign(board->toValue(), "z", s.number(0));
+        const Nerith::TaggedValue local =
+            scene.block.call(Display3DGlobals::invoke1, {board->toValue(), scene.string("globalToLocal3D"), point});
+        EXPECT_NEAR(s.numberOf(local, "x"), 20, 1e-3);
+        EXPECT_NEAR(s.numberOf(local, "y"), 5, 1e-3);
+        EXPECT_NEAR(s.numberOf(local, "z"), 0, 1e-3);
+    });
+}
+
 }  // namespace
 }  // namespace player_script_testing
