@@ -202,15 +202,16 @@ TEST_F(DisplayOptionsTest, TransformReadsAndWritesTheNode) {
         EXPECT_EQ(tile->node()->matrix().tx, 0);
         EXPECT_FALSE(tile->node()->aux().colorTransform.hasTerms());
 
-        // A null matrix: TypeError 2007 from SWF 9 code; later code would make
-        // the object three-dimensional, not built yet.
+        // A null matrix: TypeError 2007 from SWF 9 code; later code makes
+        // the object three-dimensional.
         SecurityContext* context = scene.block.content->securityContext();
         context->setSwfVersion(9);
         const Raised old = s.assignRaises(transform, "matrix", Nerith::kNullObjectValue);
         EXPECT_EQ(old.name, "TypeError");
         EXPECT_EQ(old.id, 2007);
         context->setSwfVersion(10);
-        EXPECT_EQ(s.assignRaises(transform, "matrix", Nerith::kNullObjectValue).id, 1001);
+        EXPECT_EQ(s.assignRaises(transform, "matrix", Nerith::kNullObjectValue).name, "");
+        EXPECT_NE(tile->node()->transform3D(), nullptr);
         const Raised nullTransform =
             scene.raisedBy(OptionsGlobals::writeAndRead,
                            {tile->toValue(), scene.string("transform"), Nerith::kNullObjectValue});
