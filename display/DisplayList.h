@@ -108,6 +108,12 @@ public:
     bool removeAtDepth(SObject* node);
     // Puts the node back into the parent at depth ~depth, in depth order.
     static void parkForUnload(SObject* parent, SObject* node);
+    // Legacy script exchanges depths (DisplayListDepths.cpp): the nodes at
+    // exactly `a` in `parentA` and `b` in `parentB` trade depths and list
+    // places; when only `a` is taken its node moves to `b` in `parentB`.
+    // Either way the moved nodes become script-controlled, so the timeline
+    // no longer moves them. Nothing when a parent is null or a = b.
+    static void swapDepths(SObject* parentA, int32_t a, SObject* parentB, int32_t b);
 
     // ---- A timeline going back (DisplayListRewind.cpp) ----
     // The timeline of `parent` replays its frames from the first: its
