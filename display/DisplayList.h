@@ -531,6 +531,8 @@ private:
     void noteFieldUnderPointer(SObject* field);
     // Whether a button tracker holds the node.
     bool isTracked(const SObject* node) const;
+    // A button tracker holding `from` (tracker A first) holds `to` instead.
+    void repointTracker(SObject* from, SObject* to);
     TXgc::GCMember<SObject> m_tabFocus;
     SRECT m_tabFocusBounds = {0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF};
     TXgc::GCMember<SObject> m_savedTabFocus;
