@@ -42,7 +42,8 @@ void setAncestorsBusy(SObject* node, bool busy) {
 void DisplayList::initClip(SObject* node) {
     const SCharacter* character = node->character();
     const ScriptPlayer* content = character != nullptr ? character->movie() : nullptr;
-    if (content == nullptr || content->isScriptVersion3() || content->getSwfVersion() < kFirstInitialisedVersion)
+    if (content == nullptr || content->isScriptVersion3() ||
+        content->getSwfVersion() < kFirstInitialisedVersion)
         return;
     if (!node->hasFlag(SObject::kInitialised)) {
         node->setFlag(SObject::kInitialised, true);

@@ -22,6 +22,10 @@ package zarvo.display {
         public native function get softKeyboardInputAreaOfInterest():Rectangle;
         public native function set softKeyboardInputAreaOfInterest(value:Rectangle):void;
         public native function requestSoftKeyboard():Boolean;
+        // The menu is kept as given; every assignment adds the context-menu
+        // listener once more.
+        public function get contextMenu():NativeMenu;
+        public function set contextMenu(value:NativeMenu):void;
         private function onContextMenuEvent(event:Event):void;
     }
 }

@@ -63,8 +63,13 @@ public:
     bool buttonTrackAsMenu();
     void setButtonTrackAsMenu(bool value);
 
+    // The menu script gave the object (a NativeMenu), kept as given.
+    Nerith::ScriptInstance* contextMenu() const { return m_contextMenu; }
+    void setContextMenu(Nerith::ScriptInstance* menu) { m_contextMenu.set(this, menu); }
+
 private:
     TXgc::RCMember<Nerith::ScriptInstance> m_softKeyboardArea;
+    TXgc::RCMember<Nerith::ScriptInstance> m_contextMenu;
 };
 
 }  // namespace PlayerScript
