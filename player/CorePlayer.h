@@ -188,6 +188,8 @@ public:
     // The platform's key-state query by script key code (16 shift, 17
     // control, 18 alt, 15 command): every key reads as up on this platform.
     virtual bool isKeyDown(int32_t keyCode);
+    // Whether the platform has a pointer cursor: none on this platform.
+    virtual bool hasMouseCursor();
     // Fills `names` with the gesture event types the platform recognizes,
     // once, when it delivers gestures; none in the base.
     virtual void listSupportedGestures(std::vector<std::string>& names);
@@ -268,6 +270,13 @@ public:
     ScriptPlayer* versionPlayer() const { return m_versionPlayer; }
     DisplayList* displayList() const { return m_displayList; }
     DisplayListManager& displayLists() { return m_displayLists; }
+    // The pointer cursor's kind (0 auto, 1 arrow, 2 button, 3 hand, 4
+    // ibeam), chosen by zarvo.ui.Mouse, and whether script hid the cursor
+    // (the platform has none to show or hide here).
+    int32_t cursorCode() const { return m_cursorCode; }
+    void setCursorCode(int32_t code) { m_cursorCode = code; }
+    bool isMouseHidden() const { return m_mouseHidden; }
+    void setMouseVisible(bool visible) { m_mouseHidden = !visible; }
     // Sets the movie's legacy "$version" to kVersionText, as the system
     // (no security context is current meanwhile).
     void setVersionVariable(ScriptPlayer* movie);
@@ -1382,6 +1391,8 @@ private:
     SRECT m_stageRect = SRECT::empty();
     int32_t m_rootCounter = 0;
     int32_t m_instanceCounter = 0;
+    int32_t m_cursorCode = 0;
+    bool m_mouseHidden = false;
     bool m_contentError = false;
     std::string m_contentErrorUrl;
     std::string m_contentErrorReason;
