@@ -28,6 +28,7 @@ bool InteractiveObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     if (cursor == 0) {
         gc->markReachable(m_softKeyboardArea.value());
         gc->markReachable(m_contextMenu.value());
+        gc->markReachable(m_accessibilityImplementation.value());
     }
     return more;
 }
