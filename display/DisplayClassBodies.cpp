@@ -86,13 +86,49 @@ TaggedValue InteractiveObject::constructor(ScriptInstance* self, MethodEnv* env)
     return kUndefinedValue;
 }
 
-// if (event == null) throw null reference; if (event.isDefaultPrevented()) return;
-// if (contextMenu == null) return;  (no menu is ever set on this platform)
-TaggedValue InteractiveObject::onContextMenuEvent(ScriptInstance*, ScriptInstance* event, MethodEnv* env) {
+// return m_contextMenu;  (the engine object keeps it)
+// A rich text editor's default edit menu is not built: its text natives
+// come with the editable text's context menu.
+ScriptInstance* InteractiveObject::get_contextMenu(ScriptInstance* self, MethodEnv*) {
+    return static_cast<PlayerScript::InteractiveObject*>(self)->contextMenu();
+}
+
+// addEventListener(MouseEvent.CONTEXT_MENU, onContextMenuEvent, false, -1, true);
+// m_contextMenu = value;
+TaggedValue InteractiveObject::set_contextMenu(ScriptInstance* self, ScriptInstance* value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* object = static_cast<PlayerScript::InteractiveObject*>(self);
+    const TaggedValue listener =
+        frame.getProperty(Abc::InteractiveObject::Instance::Name::onContextMenuEvent, self);
+    object->addEventListener(object->playerCore()->playerString(kPlayerStringContextMenu),
+                             Nerith::scriptObjectOf(listener), false, -1, true);
+    object->setContextMenu(value);
+    return kUndefinedValue;
+}
+
+// if (event == null) throw null reference;
+// if (event.isDefaultPrevented() || contextMenu == null) return;
+// contextMenu.dispatchContextMenuSelect(event);
+// contextMenu.display(stage, event.stageX, event.stageY);
+// event.stopPropagation();
+// No context-menu event arrives on this platform; the menu classes are
+// inert, so the owner of the menu shown is not recorded.
+TaggedValue InteractiveObject::onContextMenuEvent(ScriptInstance* self, ScriptInstance* event,
+                                                  MethodEnv* env) {
     CompiledFrame frame(env);
     if (event == nullptr)
         Nerith::aotThrowNullReference(env);
-    frame.callProperty(Abc::Event::Instance::Name::isDefaultPrevented, event->toValue());
+    const TaggedValue prevented =
+        frame.callProperty(Abc::Event::Instance::Name::isDefaultPrevented, event->toValue());
+    const TaggedValue menu = frame.getProperty(Abc::InteractiveObject::Instance::Name::contextMenu, self);
+    if (prevented == Nerith::kTrueValue || Nerith::scriptObjectOf(menu) == nullptr)
+        return kUndefinedValue;
+    frame.callProperty(Abc::NativeMenu::Instance::Name::dispatchContextMenuSelect, menu, event);
+    frame.callProperty(Abc::NativeMenu::Instance::Name::display, menu,
+                       frame.getProperty(Abc::DisplayObject::Instance::Name::stage, self),
+                       frame.getProperty(Abc::MouseEvent::Instance::Name::stageX, event),
+                       frame.getProperty(Abc::MouseEvent::Instance::Name::stageY, event));
+    frame.callProperty(Abc::Event::Instance::Name::stopPropagation, event->toValue());
     return kUndefinedValue;
 }
 

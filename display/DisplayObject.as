@@ -95,6 +95,10 @@ package zarvo.display {
         // the rectangle's size (whole pixels), or null.
         public native function get scrollRect():Rectangle;
         public native function set scrollRect(value:Rectangle):void;
+        // Whole pixels when read; a grid that does not fit the content
+        // raises ArgumentError 2004 and stays stored.
+        public native function get scale9Grid():Rectangle;
+        public native function set scale9Grid(innerRectangle:Rectangle):void;
 
         // ---- Coordinates, bounds and hit tests ----
         public native function globalToLocal(point:Point):Point;

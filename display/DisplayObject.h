@@ -171,6 +171,13 @@ public:
     Nerith::ScriptInstance* get_scrollRect();
     // Rounded to whole pixels, a negative size taken as 0; null removes it.
     void set_scrollRect(Nerith::ScriptInstance* rect);
+    // The node's scale-9 grid in whole pixels (each side truncated), or null
+    // without one.
+    Nerith::ScriptInstance* get_scale9Grid();
+    // Stores the grid (twips, rounded to nearest; null: none), takes the node
+    // from the timeline, then raises ArgumentError 2004 when the grid cannot
+    // be laid over the node's content.
+    void set_scale9Grid(Nerith::ScriptInstance* grid);
 
     // ---- Coordinates, bounds and hit tests (DisplayObjectBounds.cpp) ----
     // TypeError 2007 for a null point; pixels truncated to twips.

@@ -6,6 +6,7 @@
 #include "PlayerLibraryConstants.h"
 #include "display/DisplayObject.h"
 #include "display/NodeCacheSurface.h"
+#include "display/NodeScale9.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/filters/DisplayFilter.h"
@@ -17,6 +18,8 @@
 #include "player/script/PlayerStrings.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/PlayerClassCheck.h"
+#include "render/software/Scale9Transform.h"
+#include "vm/numbers/MathUtils.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/objects/BuiltinClassTable.h"
@@ -197,6 +200,44 @@ void DisplayObject::set_scrollRect(Nerith::ScriptInstance* rect) {
     const int64_t right = std::max(pixels(x + width), left), bottom = std::max(pixels(y + height), top);
     const SRECT twips{int32_t(left * 20), int32_t(right * 20), int32_t(top * 20), int32_t(bottom * 20)};
     node->setScrollRect(&twips);
+}
+
+Nerith::ScriptInstance* DisplayObject::get_scale9Grid() {
+    SObject* node = m_node;
+    if (node == nullptr || node->aux().scale9Grid.isEmpty())
+        return nullptr;
+    const SRECT& grid = node->aux().scale9Grid;
+    return newScriptRectangle(PlayerToplevel::of(this), grid.xmin / 20, grid.ymin / 20,
+                              (grid.xmax - grid.xmin) / 20, (grid.ymax - grid.ymin) / 20);
+}
+
+void DisplayObject::set_scale9Grid(Nerith::ScriptInstance* grid) {
+    SObject* node = m_node;
+    if (node == nullptr)
+        return;
+    if (grid == nullptr) {
+        node->setScale9Grid(SRECT::empty());
+        node->setDirty(SObject::kNeedsRedraw);
+        node->setFlag(SObject::kScriptControlled, true);
+        return;
+    }
+    double x, y, width, height;
+    scriptRectangleValues(grid, x, y, width, height);
+    const auto twips = [](double pixels) {
+        return Nerith::saturatingDoubleToInt32(std::nearbyint(pixels * 20));
+    };
+    const SRECT stored{twips(x), twips(x + width), twips(y), twips(y + height)};
+    node->setScale9Grid(stored);
+    node->setDirty(SObject::kNeedsRedraw);
+    node->setFlag(SObject::kScriptControlled, true);
+    // The grid must fit the content as the node would draw it at the root.
+    Scale9Transform test;
+    MATRIX identity;
+    identity.setIdentity(MatrixForm::Float);
+    Scale9Transform::init(test, MatrixForm::Float, identity);
+    if (!Scale9Transform::build(test, node->matrix(), stored, scale9ContentBounds(*node)))
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
+                                                          Nerith::kErrorInvalidParameter);
 }
 
 }  // namespace PlayerScript

@@ -2,6 +2,7 @@
 // input.
 
 package zarvo.display {
+    import zarvo.accessibility.AccessibilityImplementation;
     import zarvo.events.Event;
     import zarvo.geom.Rectangle;
     [native(class = "InteractiveObjectClass", instance = "InteractiveObject", gc = "exact", construct = "abstract-restricted")]
@@ -22,6 +23,12 @@ package zarvo.display {
         public native function get softKeyboardInputAreaOfInterest():Rectangle;
         public native function set softKeyboardInputAreaOfInterest(value:Rectangle):void;
         public native function requestSoftKeyboard():Boolean;
+        // The menu is kept as given; every assignment adds the context-menu
+        // listener once more.
+        public native function get accessibilityImplementation():AccessibilityImplementation;
+        public native function set accessibilityImplementation(value:AccessibilityImplementation):void;
+        public function get contextMenu():NativeMenu;
+        public function set contextMenu(value:NativeMenu):void;
         private function onContextMenuEvent(event:Event):void;
     }
 }

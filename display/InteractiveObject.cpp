@@ -25,8 +25,11 @@ Nerith::ClassClosure* InteractiveObjectClass::createClassClosure(Nerith::Dispatc
 
 bool InteractiveObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = DisplayObject::traceExact(gc, cursor);
-    if (cursor == 0)
+    if (cursor == 0) {
         gc->markReachable(m_softKeyboardArea.value());
+        gc->markReachable(m_contextMenu.value());
+        gc->markReachable(m_accessibilityImplementation.value());
+    }
     return more;
 }
 

@@ -63,8 +63,20 @@ public:
     bool buttonTrackAsMenu();
     void setButtonTrackAsMenu(bool value);
 
+    // Kept as given for assistive technology, which this platform has not.
+    Nerith::ScriptInstance* get_accessibilityImplementation() { return m_accessibilityImplementation; }
+    void set_accessibilityImplementation(Nerith::ScriptInstance* value) {
+        m_accessibilityImplementation.set(this, value);
+    }
+
+    // The menu script gave the object (a NativeMenu), kept as given.
+    Nerith::ScriptInstance* contextMenu() const { return m_contextMenu; }
+    void setContextMenu(Nerith::ScriptInstance* menu) { m_contextMenu.set(this, menu); }
+
 private:
     TXgc::RCMember<Nerith::ScriptInstance> m_softKeyboardArea;
+    TXgc::RCMember<Nerith::ScriptInstance> m_contextMenu;
+    TXgc::RCMember<Nerith::ScriptInstance> m_accessibilityImplementation;
 };
 
 }  // namespace PlayerScript

@@ -4,6 +4,7 @@
 // a stage cannot have raise IllegalOperationError 2071.
 
 package zarvo.display {
+    import zarvo.accessibility.AccessibilityImplementation;
     import zarvo.events.Event;
     import zarvo.geom.Rectangle;
     import zarvo.geom.Transform;
@@ -122,5 +123,21 @@ package zarvo.display {
         override public function set tabIndex(value:int):void;
         override public function set focusRect(value:Object):void;
         override public function set mouseEnabled(value:Boolean):void;
+        override public function set contextMenu(value:NativeMenu):void;
+        override public function set scale9Grid(value:Rectangle):void;
+        override public function set accessibilityImplementation(value:AccessibilityImplementation):void;
+
+        // The player's context menu shows its full list; a change is also
+        // sent to the platform as "FSCommand:showmenu".
+        public native function get showDefaultContextMenu():Boolean;
+        public native function set showDefaultContextMenu(value:Boolean):void;
+        // The area the platform's soft keyboard covers (empty while none
+        // shows).
+        public native function get softKeyboardRect():Rectangle;
+        // Null unless the root content is the runtime maker's own.
+        public native function get displayContextInfo():String;
+        // This platform has no native windows: null.
+        public function get nativeWindow():NativeWindow;
+        private native function get _nativeWindow():NativeWindow;
     }
 }

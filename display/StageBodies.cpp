@@ -294,5 +294,19 @@ TaggedValue Stage::set_focusRect(ScriptInstance* self, TaggedValue, MethodEnv* e
 TaggedValue Stage::set_mouseEnabled(ScriptInstance* self, bool, MethodEnv* env) {
     refuse(self, env);
 }
+TaggedValue Stage::set_contextMenu(ScriptInstance* self, ScriptInstance*, MethodEnv* env) {
+    refuse(self, env);
+}
+TaggedValue Stage::set_scale9Grid(ScriptInstance* self, ScriptInstance*, MethodEnv* env) {
+    refuse(self, env);
+}
+TaggedValue Stage::set_accessibilityImplementation(ScriptInstance* self, ScriptInstance*, MethodEnv* env) {
+    refuse(self, env);
+}
+
+// return _nativeWindow;
+ScriptInstance* Stage::get_nativeWindow(ScriptInstance* self, MethodEnv*) {
+    return stageOf(self)->get__nativeWindow();
+}
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -16,8 +16,10 @@ Nerith::ClassClosure* StageClass::createClassClosure(Nerith::DispatchTable* clas
 
 bool StageObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = ContainerObject::traceExact(gc, cursor);
-    if (cursor == 0)
+    if (cursor == 0) {
         gc->markReachable(m_displayList.get());
+        gc->markReachable(m_softKeyboardRect.value());
+    }
     return more;
 }
 

@@ -10,6 +10,7 @@
 
 #include "display/DisplayObjectContainer.h"
 #include "memory/GCMember.h"
+#include "memory/RCMember.h"
 
 class DisplayList;
 
@@ -113,6 +114,20 @@ public:
     void setAutoOrients(bool on);
     void set__orientation(Nerith::String* orientation);
     void set__aspectRatio(Nerith::String* aspectRatio);
+    // The owner's check, then the display list's flag; a change goes to
+    // the platform as the command "FSCommand:showmenu" "true" or "false".
+    bool get_showDefaultContextMenu();
+    void set_showDefaultContextMenu(bool show);
+    // What the platform's soft keyboard covers: a new empty Rectangle while
+    // it has reported nothing.
+    Nerith::ScriptInstance* get_softKeyboardRect();
+    void setSoftKeyboardRect(Nerith::ScriptInstance* rect) { m_softKeyboardRect.set(this, rect); }
+    // Null unless the root content comes from the runtime maker's domain;
+    // then the view's display context's own description (Error 2099 without
+    // a display context, 3699 when it cannot describe itself).
+    Nerith::String* get_displayContextInfo();
+    // The platform has no native windows: null, and no check.
+    Nerith::ScriptInstance* get__nativeWindow() { return nullptr; }
 
 private:
     coreplayer::View* view() const;
@@ -123,6 +138,7 @@ private:
     bool mayReach(const DisplayObject* object);
 
     TXgc::GCMember<DisplayList> m_displayList;
+    TXgc::RCMember<Nerith::ScriptInstance> m_softKeyboardRect;
 };
 
 }  // namespace PlayerScript

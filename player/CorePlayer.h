@@ -190,6 +190,8 @@ public:
     // The platform's key-state query by script key code (16 shift, 17
     // control, 18 alt, 15 command): every key reads as up on this platform.
     virtual bool isKeyDown(int32_t keyCode);
+    // Whether the platform has a pointer cursor: none on this platform.
+    virtual bool hasMouseCursor();
     // Fills `names` with the gesture event types the platform recognizes,
     // once, when it delivers gestures; none in the base.
     virtual void listSupportedGestures(std::vector<std::string>& names);
@@ -270,6 +272,11 @@ public:
     ScriptPlayer* versionPlayer() const { return m_versionPlayer; }
     DisplayList* displayList() const { return m_displayList; }
     DisplayListManager& displayLists() { return m_displayLists; }
+    // The pointer cursor's kind (0 auto, 1 arrow, 2 button, 3 hand, 4
+    // ibeam), chosen by zarvo.ui.Mouse (the platform has none to show
+    // here); its visibility is setCursorVisible's.
+    int32_t cursorCode() const { return m_cursorCode; }
+    void setCursorCode(int32_t code) { m_cursorCode = code; }
     // Sets the movie's legacy "$version" to kVersionText, as the system
     // (no security context is current meanwhile).
     void setVersionVariable(ScriptPlayer* movie);
@@ -1400,6 +1407,7 @@ private:
     SRECT m_stageRect = SRECT::empty();
     int32_t m_rootCounter = 0;
     int32_t m_instanceCounter = 0;
+    int32_t m_cursorCode = 0;
     bool m_contentError = false;
     std::string m_contentErrorUrl;
     std::string m_contentErrorReason;

@@ -42,6 +42,10 @@ bool CorePlayer::isKeyDown(int32_t) {
     return false;
 }
 
+bool CorePlayer::hasMouseCursor() {
+    return false;
+}
+
 void CorePlayer::listSupportedGestures(std::vector<std::string>&) {}
 
 Nerith::ScriptInstance* CorePlayer::getSupportedGestures(Nerith::Toplevel* toplevel) {

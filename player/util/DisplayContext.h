@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "display/geometry/Rect.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
@@ -107,6 +108,9 @@ public:
     // The GPU renderer the display list draws through (gpu mode), or null:
     // the display list rasterises into the stage canvas.
     virtual GLRenderInterface* renderInterface() const { return nullptr; }
+    // A text that names the context and its driver for diagnostics; false
+    // when the context cannot tell (a software context has no driver).
+    virtual bool describe(std::string& /*out*/) { return false; }
 
     // forceResize makes the next needsResize answer 1.
     void setFlags(bool forceResize, bool secondFlag);

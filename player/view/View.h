@@ -119,6 +119,12 @@ public:
     // The display list's frame update through this view.
     void renderNow();
 
+    // ---- The pointer cursor ----
+    // The player chose another cursor kind: the view shows it from now on
+    // (a platform without a pointer cursor draws none).
+    void updateCursor(int32_t kind) { m_cursorKind = kind; }
+    int32_t cursorKind() const { return m_cursorKind; }
+
 private:
     DisplayList* m_displayList;
     ViewClient* m_client;
@@ -128,6 +134,7 @@ private:
     bool m_canvasIsNew = false;
     bool m_fullScreenInteractive = false;
     bool m_leftInteractiveFullScreen = false;
+    int32_t m_cursorKind = 0;
 };
 
 }  // namespace coreplayer

@@ -69,6 +69,7 @@ public:
     // "OpenGLES2," with the renderer and version when the context can be
     // made current.
     bool driverInfo(std::string& out);
+    bool describe(std::string& out) override { return driverInfo(out); }
 
     // A spare framebuffer of the pool configured for the size (the best
     // fit of those with the same flat setting), or a new one.
