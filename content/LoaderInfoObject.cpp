@@ -231,9 +231,7 @@ void LoaderInfoObject::dispatchInit() {
 }
 
 void LoaderInfoObject::dispatchProgress(uint32_t loaded, uint32_t total) {
-    dispatchEventOfClass(this, PlayerLibraryAbc::ProgressEvent::kClassId,
-                         playerCore()->playerString(kPlayerStringProgress), false, false,
-                         {core()->doubleToValue(loaded), core()->doubleToValue(total)});
+    dispatchProgressEvent(this, playerCore()->playerString(kPlayerStringProgress), false, false, loaded, total);
 }
 
 void LoaderInfoObject::dispatchComplete() {
