@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 #include "vm/values/TaggedValue.h"
@@ -30,6 +31,7 @@ class String;
 namespace PlayerScript {
 
 class EventDispatcherObject;
+class EventObject;
 
 // zarvo.events.Event.
 bool dispatchSimpleEvent(EventDispatcherObject* dispatcher, Nerith::String* type, bool bubbles,
@@ -38,6 +40,11 @@ bool dispatchSimpleEvent(EventDispatcherObject* dispatcher, Nerith::String* type
 // cancelable, extra...).
 bool dispatchEventOfClass(EventDispatcherObject* dispatcher, uint32_t classId, Nerith::String* type, bool bubbles,
                           bool cancelable, std::initializer_list<Nerith::TaggedValue> extra = {});
+// The same, `prepare` run on the event once it is made: the fields that
+// only the engine sets (a stage video availability's reason).
+bool dispatchEventOfClass(EventDispatcherObject* dispatcher, uint32_t classId, Nerith::String* type, bool bubbles,
+                          bool cancelable, std::initializer_list<Nerith::TaggedValue> extra,
+                          const std::function<void(EventObject*)>& prepare);
 // The same on the dispatcher, then on the script object of each node below
 // `node` (depth first, parents before children).
 bool dispatchSimpleEventToSubtree(EventDispatcherObject* dispatcher, Nerith::String* type, bool bubbles,
