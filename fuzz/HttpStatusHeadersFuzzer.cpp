@@ -50,7 +50,8 @@ bool isBlank(char16_t unit) {
 }
 
 Nerith::String* textOf(PlayerToplevel* toplevel, Nerith::TaggedValue object, const char* name) {
-    const Nerith::TaggedValue value = toplevel->getPublicProperty(object, toplevel->core()->internCString(name));
+    const Nerith::TaggedValue value =
+        toplevel->getPublicProperty(object, toplevel->core()->internCString(name));
     if (!Nerith::isStringValue(value))
         std::abort();
     return Nerith::stringOf(value);
@@ -66,14 +67,16 @@ void checkHeaders(PlayerToplevel* toplevel, const uint8_t* data, size_t size) {
     Nerith::tryCatch(
         core, Nerith::TryFrame::kCatchAll,
         [&] {
-            Nerith::TaggedValue argv[] = {dispatcher->toValue(), Nerith::stringValue(type),
-                                          toplevel->getPublicProperty(heard->toValue(), core->internCString("push"))};
-            toplevel->callValue(toplevel->getPublicProperty(dispatcher->toValue(),
-                                                            core->internCString("addEventListener")),
-                                2, argv);
+            Nerith::TaggedValue argv[] = {
+                dispatcher->toValue(), Nerith::stringValue(type),
+                toplevel->getPublicProperty(heard->toValue(), core->internCString("push"))};
+            toplevel->callValue(
+                toplevel->getPublicProperty(dispatcher->toValue(), core->internCString("addEventListener")),
+                2, argv);
         },
         [&](Nerith::Exception*) { std::abort(); });
-    PlayerScript::dispatchHttpResponseStatus(dispatcher, 200, false, core->internCString("http://h/"), headers);
+    PlayerScript::dispatchHttpResponseStatus(dispatcher, 200, false, core->internCString("http://h/"),
+                                             headers);
     if (heard->getLength() != 1)
         std::abort();
     const Nerith::TaggedValue event = heard->getIndexedProperty(0);
@@ -90,7 +93,8 @@ void checkHeaders(PlayerToplevel* toplevel, const uint8_t* data, size_t size) {
             if (name->charAt(at) == u':')
                 std::abort();
         }
-        if (value->length() != 0 && (isBlank(value->charAt(0)) || isBlank(value->charAt(value->length() - 1))))
+        if (value->length() != 0 &&
+            (isBlank(value->charAt(0)) || isBlank(value->charAt(value->length() - 1))))
             std::abort();
     }
 }

@@ -25,7 +25,8 @@ constexpr auto kShaderVector =
     Nerith::slotField<ScriptInstance*, EventObject>(ShaderSlots::kAnchor, ShaderSlots::Offset::m_vector);
 
 namespace MediaSlots = Abc::MediaEvent::Instance;
-constexpr auto kMediaData = Nerith::slotField<ScriptInstance*, EventObject>(MediaSlots::kAnchor, MediaSlots::Offset::m_data);
+constexpr auto kMediaData =
+    Nerith::slotField<ScriptInstance*, EventObject>(MediaSlots::kAnchor, MediaSlots::Offset::m_data);
 
 namespace StageVideoSlots = Abc::StageVideoEvent::Instance;
 constexpr auto kStageVideoStatus =
@@ -34,19 +35,20 @@ constexpr auto kStageVideoColorSpace =
     Nerith::slotField<String*, EventObject>(StageVideoSlots::kAnchor, StageVideoSlots::Offset::m_colorSpace);
 
 namespace VideoSlots = Abc::VideoEvent::Instance;
-constexpr auto kVideoStatus = Nerith::slotField<String*, EventObject>(VideoSlots::kAnchor, VideoSlots::Offset::m_status);
+constexpr auto kVideoStatus =
+    Nerith::slotField<String*, EventObject>(VideoSlots::kAnchor, VideoSlots::Offset::m_status);
 
 namespace AvailabilitySlots = Abc::StageVideoAvailabilityEvent::Instance;
-constexpr auto kAvailability =
-    Nerith::slotField<String*, EventObject>(AvailabilitySlots::kAnchor, AvailabilitySlots::Offset::m_availability);
+constexpr auto kAvailability = Nerith::slotField<String*, EventObject>(
+    AvailabilitySlots::kAnchor, AvailabilitySlots::Offset::m_availability);
 
 }  // namespace
 
 // ---- ShaderEvent ----
 
 TaggedValue ShaderEvent::constructor(ScriptInstance* self, String* type, bool bubbles, bool cancelable,
-                                     ScriptInstance* bitmapData, ScriptInstance* byteArray, ScriptInstance* vector,
-                                     MethodEnv* env) {
+                                     ScriptInstance* bitmapData, ScriptInstance* byteArray,
+                                     ScriptInstance* vector, MethodEnv* env) {
     CompiledFrame frame(env);
     frame.constructSuper(self, type, bubbles, cancelable);
     kShaderBitmapData.set(self, bitmapData);
@@ -64,9 +66,10 @@ TaggedValue ShaderEvent::classInitializer(ScriptInstance* self, MethodEnv* env) 
 ScriptInstance* ShaderEvent::clone(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Name = Abc::ShaderEvent::Instance::Name;
-    return eventbodies::cloneEvent(frame, self, Abc::ShaderEvent::kName,
-                                   {frame.getProperty(Name::bitmapData, self), frame.getProperty(Name::byteArray, self),
-                                    frame.getProperty(Name::vector, self)});
+    return eventbodies::cloneEvent(
+        frame, self, Abc::ShaderEvent::kName,
+        {frame.getProperty(Name::bitmapData, self), frame.getProperty(Name::byteArray, self),
+         frame.getProperty(Name::vector, self)});
 }
 
 String* ShaderEvent::toString(ScriptInstance* self, MethodEnv* env) {
@@ -96,8 +99,9 @@ TaggedValue MediaEvent::constructor(ScriptInstance* self, String* type, bool bub
 
 TaggedValue MediaEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
     namespace Static = Abc::MediaEvent::Static;
-    return eventbodies::storeConstants(self, env, Nerith::slotField<String*>(Static::kAnchor, 0),
-                                       {{Static::Offset::COMPLETE, "complete"}, {Static::Offset::SELECT, "select"}});
+    return eventbodies::storeConstants(
+        self, env, Nerith::slotField<String*>(Static::kAnchor, 0),
+        {{Static::Offset::COMPLETE, "complete"}, {Static::Offset::SELECT, "select"}});
 }
 
 ScriptInstance* MediaEvent::clone(ScriptInstance* self, MethodEnv* env) {
@@ -182,8 +186,9 @@ TaggedValue StageVideoAvailabilityEvent::constructor(ScriptInstance* self, Strin
 
 TaggedValue StageVideoAvailabilityEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
     namespace Static = Abc::StageVideoAvailabilityEvent::Static;
-    return eventbodies::storeConstants(self, env, Nerith::slotField<String*>(Static::kAnchor, 0),
-                                       {{Static::Offset::STAGE_VIDEO_AVAILABILITY, "stageVideoAvailability"}});
+    return eventbodies::storeConstants(
+        self, env, Nerith::slotField<String*>(Static::kAnchor, 0),
+        {{Static::Offset::STAGE_VIDEO_AVAILABILITY, "stageVideoAvailability"}});
 }
 
 EVENT_FIELD_GETTER(StageVideoAvailabilityEvent, availability, String*, kAvailability)

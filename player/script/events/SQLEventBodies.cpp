@@ -19,12 +19,14 @@ using namespace eventnames;
 using Nerith::String;
 
 namespace UpdateSlots = Abc::SQLUpdateEvent::Instance;
-constexpr auto kTable = Nerith::slotField<String*, EventObject>(UpdateSlots::kAnchor, UpdateSlots::Offset::_table);
-constexpr auto kRowID = Nerith::slotField<double, EventObject>(UpdateSlots::kAnchor, UpdateSlots::Offset::_rowID);
+constexpr auto kTable =
+    Nerith::slotField<String*, EventObject>(UpdateSlots::kAnchor, UpdateSlots::Offset::_table);
+constexpr auto kRowID =
+    Nerith::slotField<double, EventObject>(UpdateSlots::kAnchor, UpdateSlots::Offset::_rowID);
 
 namespace ErrorEventSlots = Abc::SQLErrorEvent::Instance;
-constexpr auto kSQLError =
-    Nerith::slotField<ScriptInstance*, TextEventObject>(ErrorEventSlots::kAnchor, ErrorEventSlots::Offset::_error);
+constexpr auto kSQLError = Nerith::slotField<ScriptInstance*, TextEventObject>(
+    ErrorEventSlots::kAnchor, ErrorEventSlots::Offset::_error);
 
 }  // namespace
 
@@ -65,8 +67,8 @@ ScriptInstance* SQLEvent::clone(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_SQLEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return eventbodies::defineEventClass(global, Abc::SQLEvent::kClassId, Abc::Script_SQLEvent::Global::Name::SQLEvent,
-                                         env);
+    return eventbodies::defineEventClass(global, Abc::SQLEvent::kClassId,
+                                         Abc::Script_SQLEvent::Global::Name::SQLEvent, env);
 }
 
 // ---- SQLUpdateEvent ----
@@ -82,16 +84,18 @@ TaggedValue SQLUpdateEvent::constructor(ScriptInstance* self, String* type, bool
 
 TaggedValue SQLUpdateEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
     namespace Static = Abc::SQLUpdateEvent::Static;
-    return eventbodies::storeConstants(
-        self, env, Nerith::slotField<String*>(Static::kAnchor, 0),
-        {{Static::Offset::UPDATE, "update"}, {Static::Offset::INSERT, "insert"}, {Static::Offset::DELETE, "delete"}});
+    return eventbodies::storeConstants(self, env, Nerith::slotField<String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::UPDATE, "update"},
+                                        {Static::Offset::INSERT, "insert"},
+                                        {Static::Offset::DELETE, "delete"}});
 }
 
 ScriptInstance* SQLUpdateEvent::clone(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Name = Abc::SQLUpdateEvent::Instance::Name;
-    return eventbodies::cloneEvent(frame, self, Abc::SQLUpdateEvent::kName,
-                                   {frame.getProperty(Name::table, self), frame.getProperty(Name::rowID, self)});
+    return eventbodies::cloneEvent(
+        frame, self, Abc::SQLUpdateEvent::kName,
+        {frame.getProperty(Name::table, self), frame.getProperty(Name::rowID, self)});
 }
 
 EVENT_FIELD_GETTER(SQLUpdateEvent, table, String*, kTable)

@@ -12,7 +12,8 @@ Nerith::TaggedValue MediaPromise::classInitializer(Nerith::ScriptInstance*, Neri
     return classbodies::initializeNothing(env);
 }
 
-Nerith::TaggedValue Script_MediaPromise::scriptInitializer(Nerith::ScriptInstance* global, Nerith::MethodEnv* env) {
+Nerith::TaggedValue Script_MediaPromise::scriptInitializer(Nerith::ScriptInstance* global,
+                                                           Nerith::MethodEnv* env) {
     namespace Abc = PlayerScript::PlayerLibraryAbc;
     return classbodies::defineOneClass(global, Abc::MediaPromise::kClassId,
                                        Abc::Script_MediaPromise::Global::Name::MediaPromise,

@@ -26,14 +26,14 @@ using Nerith::String;
 using Nerith::TaggedValue;
 
 namespace SQLErrorSlots = Abc::SQLError::Instance;
-constexpr auto kOperation =
-    Nerith::slotField<String*, Nerith::ErrorObject>(SQLErrorSlots::kAnchor, SQLErrorSlots::Offset::_operation);
+constexpr auto kOperation = Nerith::slotField<String*, Nerith::ErrorObject>(
+    SQLErrorSlots::kAnchor, SQLErrorSlots::Offset::_operation);
 constexpr auto kDetails =
     Nerith::slotField<String*, Nerith::ErrorObject>(SQLErrorSlots::kAnchor, SQLErrorSlots::Offset::_details);
 constexpr auto kDetailID =
     Nerith::slotField<int32_t, Nerith::ErrorObject>(SQLErrorSlots::kAnchor, SQLErrorSlots::Offset::_detailID);
-constexpr auto kDetailArgs =
-    Nerith::slotField<ScriptInstance*, Nerith::ErrorObject>(SQLErrorSlots::kAnchor, SQLErrorSlots::Offset::_detailArgs);
+constexpr auto kDetailArgs = Nerith::slotField<ScriptInstance*, Nerith::ErrorObject>(
+    SQLErrorSlots::kAnchor, SQLErrorSlots::Offset::_detailArgs);
 
 // -1: the database gave no detail id.
 constexpr int32_t kNoDetailID = -1;
@@ -49,7 +49,9 @@ TaggedValue SQLError::constructor(ScriptInstance* self, String* operation, Strin
     frame.constructSuper(self, message, id);
     kDetails.set(self, details == nullptr || details->length() == 0 ? frame.text("") : details);
     kDetailID.set(self, detailID);
-    kDetailArgs.set(self, detailArgs != nullptr ? detailArgs : Nerith::ArrayClass::ofToplevel(frame.toplevel())->newArray());
+    kDetailArgs.set(self, detailArgs != nullptr
+                              ? detailArgs
+                              : Nerith::ArrayClass::ofToplevel(frame.toplevel())->newArray());
     kOperation.set(self, operation);
     return Nerith::kUndefinedValue;
 }
@@ -58,9 +60,8 @@ TaggedValue SQLError::classInitializer(ScriptInstance*, MethodEnv* env) {
     return classbodies::initializeNothing(env);
 }
 
-// var text = String("SQLError: '" + message + "', details:'" + _details + "', operation:'" + _operation + "'");
-// if (_detailID != -1) text += ", detailID:'" + _detailID + "'";
-// return text;
+// var text = String("SQLError: '" + message + "', details:'" + _details + "', operation:'" + _operation +
+// "'"); if (_detailID != -1) text += ", detailID:'" + _detailID + "'"; return text;
 String* SQLError::toString(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     auto join = [&](String* left, TaggedValue right) {
@@ -103,16 +104,19 @@ ScriptInstance* SQLError::get_detailArguments(ScriptInstance* self, MethodEnv* e
 
 // class SQLError extends Error {}
 TaggedValue Script_SQLError::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::SQLError::kClassId, Abc::Script_SQLError::Global::Name::SQLError,
+    return classbodies::defineOneClass(global, Abc::SQLError::kClassId,
+                                       Abc::Script_SQLError::Global::Name::SQLError,
                                        {Abc::Referenced::Object, Abc::Referenced::Error}, env);
 }
 
-ENUMERATION_CLASS_BODIES(SQLErrorOperation, StringConstant, {Offset::ANALYZE, "analyze"}, {Offset::ATTACH, "attach"},
-                         {Offset::BEGIN, "begin"}, {Offset::COMPACT, "compact"}, {Offset::COMMIT, "commit"},
-                         {Offset::CLOSE, "close"}, {Offset::DEANALYZE, "deanalyze"}, {Offset::DETACH, "detach"},
-                         {Offset::EXECUTE, "execute"}, {Offset::OPEN, "open"}, {Offset::REENCRYPT, "reencrypt"},
-                         {Offset::ROLLBACK, "rollback"}, {Offset::SCHEMA, "schema"},
-                         {Offset::SET_SAVEPOINT, "setSavepoint"}, {Offset::RELEASE_SAVEPOINT, "releaseSavepoint"},
+ENUMERATION_CLASS_BODIES(SQLErrorOperation, StringConstant, {Offset::ANALYZE, "analyze"},
+                         {Offset::ATTACH, "attach"}, {Offset::BEGIN, "begin"}, {Offset::COMPACT, "compact"},
+                         {Offset::COMMIT, "commit"}, {Offset::CLOSE, "close"},
+                         {Offset::DEANALYZE, "deanalyze"}, {Offset::DETACH, "detach"},
+                         {Offset::EXECUTE, "execute"}, {Offset::OPEN, "open"},
+                         {Offset::REENCRYPT, "reencrypt"}, {Offset::ROLLBACK, "rollback"},
+                         {Offset::SCHEMA, "schema"}, {Offset::SET_SAVEPOINT, "setSavepoint"},
+                         {Offset::RELEASE_SAVEPOINT, "releaseSavepoint"},
                          {Offset::ROLLBACK_TO_SAVEPOINT, "rollbackToSavepoint"})
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

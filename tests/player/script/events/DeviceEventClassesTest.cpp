@@ -46,8 +46,10 @@ TEST_F(DeviceEventClassesTest, EachClassPrintsItsDefaultsInItsOwnOrder) {
              "[FullScreenEvent type=\"t\" bubbles=false cancelable=false eventPhase=2 fullScreen=false "
              "interactive=false]"},
             {DeviceAbc::ThrottleEvent::kClassId,
-             "[ThrottleEvent type=\"t\" bubbles=false cancelable=false eventPhase=2 state=null targetFrameRate=0]"},
-            {DeviceAbc::GameInputEvent::kClassId, "[Event type=\"t\" bubbles=false cancelable=false eventPhase=2]"},
+             "[ThrottleEvent type=\"t\" bubbles=false cancelable=false eventPhase=2 state=null "
+             "targetFrameRate=0]"},
+            {DeviceAbc::GameInputEvent::kClassId,
+             "[Event type=\"t\" bubbles=false cancelable=false eventPhase=2]"},
         };
         for (const auto& c : cases) {
             ScriptInstance* event = scene.construct(c.classId, {scene.string("t")});
@@ -60,7 +62,8 @@ TEST_F(DeviceEventClassesTest, EachClassPrintsItsDefaultsInItsOwnOrder) {
 TEST_F(DeviceEventClassesTest, ClonesKeepTheValuesTheConstructorTook) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         auto numbers = [&](std::initializer_list<double> values) {
-            std::vector<TaggedValue> args = {scene.string("update"), Nerith::kFalseValue, Nerith::kFalseValue};
+            std::vector<TaggedValue> args = {scene.string("update"), Nerith::kFalseValue,
+                                             Nerith::kFalseValue};
             for (double value : values)
                 args.push_back(scene.core.doubleToValue(value));
             return args;
@@ -75,8 +78,9 @@ TEST_F(DeviceEventClassesTest, ClonesKeepTheValuesTheConstructorTook) {
         EXPECT_EQ(number(scene, cloneOf(scene, accelerometer), "accelerationZ"), 3);
 
         std::vector<TaggedValue> g = numbers({1, 2, NAN, 4, 5, 6, 7, 8});
-        ScriptInstance* geolocation = scene.construct(
-            DeviceAbc::GeolocationEvent::kClassId, {g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8], g[9], g[10]});
+        ScriptInstance* geolocation =
+            scene.construct(DeviceAbc::GeolocationEvent::kClassId,
+                            {g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8], g[9], g[10]});
         ScriptInstance* geolocationCopy = cloneOf(scene, geolocation);
         EXPECT_TRUE(std::isnan(number(scene, geolocationCopy, "altitude")));
         EXPECT_EQ(number(scene, geolocationCopy, "heading"), 7);

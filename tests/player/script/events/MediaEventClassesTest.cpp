@@ -34,11 +34,12 @@ TEST_F(MediaEventClassesTest, EachClassPrintsItsDefaultsAndRenderStateCopiesAreP
              "[SampleDataEvent type=\"t\" bubbles=false cancelable=false eventPhase=2 position=0 data=null]",
              nullptr},
             {MediaAbc::ShaderEvent::kClassId,
-             "[ShaderEvent type=\"t\" bubbles=false cancelable=false eventPhase=2 bitmapData=null byteArray=null "
+             "[ShaderEvent type=\"t\" bubbles=false cancelable=false eventPhase=2 bitmapData=null "
+             "byteArray=null "
              "vector=null]",
              nullptr},
-            {MediaAbc::MediaEvent::kClassId, "[MediaEvent type=\"t\" bubbles=false cancelable=false data=null]",
-             nullptr},
+            {MediaAbc::MediaEvent::kClassId,
+             "[MediaEvent type=\"t\" bubbles=false cancelable=false data=null]", nullptr},
             {MediaAbc::StageVideoEvent::kClassId, kPlain, kPlain},
             {MediaAbc::StageVideoAvailabilityEvent::kClassId, kPlain, kPlain},
             {MediaAbc::VideoEvent::kClassId, kPlain, kPlain},
@@ -75,12 +76,13 @@ TEST_F(MediaEventClassesTest, EngineOnlyFieldsReadNullAndRefuseWrites) {
             EXPECT_EQ(write.id, 1074) << c.name;
         }
         ScriptInstance* video = scene.construct(MediaAbc::StageVideoEvent::kClassId,
-                                                {scene.string("renderState"), Nerith::kFalseValue, Nerith::kFalseValue,
-                                                 scene.string("accelerated")});
+                                                {scene.string("renderState"), Nerith::kFalseValue,
+                                                 Nerith::kFalseValue, scene.string("accelerated")});
         EXPECT_EQ(text(scene.core.valueToString(scene.property(video, "status"))), "accelerated");
         EXPECT_TRUE(Nerith::isNull(scene.property(video, "colorSpace")));
         // The camera's media are not built: a promise cannot be made.
-        EXPECT_EQ(raised(scene.core, [&] { scene.construct(MediaAbc::MediaPromise::kClassId, {}); }).id, 1001);
+        EXPECT_EQ(raised(scene.core, [&] { scene.construct(MediaAbc::MediaPromise::kClassId, {}); }).id,
+                  1001);
     });
 }
 
@@ -89,18 +91,18 @@ TEST_F(MediaEventClassesTest, CopiesShareTheObjectsTheyCarry) {
         ScriptInstance* bytes =
             scene.toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId)->constructNoArguments();
         scene.keep(bytes);
-        ScriptInstance* samples = scene.construct(
-            MediaAbc::SampleDataEvent::kClassId,
-            {scene.string("sampleData"), Nerith::kFalseValue, Nerith::kFalseValue, scene.core.doubleToValue(-2.5),
-             bytes->toValue()});
+        ScriptInstance* samples =
+            scene.construct(MediaAbc::SampleDataEvent::kClassId,
+                            {scene.string("sampleData"), Nerith::kFalseValue, Nerith::kFalseValue,
+                             scene.core.doubleToValue(-2.5), bytes->toValue()});
         ScriptInstance* samplesCopy = copyOf(scene, samples);
         EXPECT_EQ(scene.property(samplesCopy, "data"), bytes->toValue());
         EXPECT_EQ(scene.core.valueToNumber(scene.property(samplesCopy, "position")), -2.5);
 
-        ScriptInstance* shader = scene.construct(
-            MediaAbc::ShaderEvent::kClassId,
-            {scene.string("complete"), Nerith::kFalseValue, Nerith::kFalseValue, Nerith::kNullObjectValue,
-             bytes->toValue()});
+        ScriptInstance* shader =
+            scene.construct(MediaAbc::ShaderEvent::kClassId,
+                            {scene.string("complete"), Nerith::kFalseValue, Nerith::kFalseValue,
+                             Nerith::kNullObjectValue, bytes->toValue()});
         EXPECT_EQ(scene.property(copyOf(scene, shader), "byteArray"), bytes->toValue());
     });
 }

@@ -38,10 +38,9 @@ TEST_F(SQLEventClassesTest, AnErrorPrintsItsMessageDetailsOperationAndAnyDetailI
             {2037, "SQLError: 'm', details:'d', operation:'execute', detailID:'2037'"},
         };
         for (const auto& c : cases) {
-            ScriptInstance* error =
-                scene.construct(SQLAbc::SQLError::kClassId, {scene.string("execute"), scene.string("d"),
-                                                             scene.string("m"), scene.core.intToValue(3115),
-                                                             scene.core.intToValue(c.detailID)});
+            ScriptInstance* error = scene.construct(
+                SQLAbc::SQLError::kClassId, {scene.string("execute"), scene.string("d"), scene.string("m"),
+                                             scene.core.intToValue(3115), scene.core.intToValue(c.detailID)});
             EXPECT_EQ(printed(scene, error), c.printed);
         }
 
@@ -53,9 +52,10 @@ TEST_F(SQLEventClassesTest, AnErrorPrintsItsMessageDetailsOperationAndAnyDetailI
         EXPECT_EQ(textOf(scene, scene.property(plain, "errorID")), "0");
         const TaggedValue arguments = scene.property(plain, "detailArguments");
         EXPECT_EQ(textOf(scene, scene.property(Nerith::scriptObjectOf(arguments), "length")), "0");
-        ScriptInstance* other = scene.construct(SQLAbc::SQLError::kClassId,
-                                                {Nerith::kNullObjectValue, Nerith::kNullObjectValue});
-        EXPECT_NE(scene.property(other, "detailArguments"), arguments) << "each error gets an Array of its own";
+        ScriptInstance* other =
+            scene.construct(SQLAbc::SQLError::kClassId, {Nerith::kNullObjectValue, Nerith::kNullObjectValue});
+        EXPECT_NE(scene.property(other, "detailArguments"), arguments)
+            << "each error gets an Array of its own";
         EXPECT_EQ(textOf(scene, scene.property(other, "details")), "");
         EXPECT_EQ(printed(scene, other), "SQLError: '', details:'', operation:'null'");
     });
@@ -69,8 +69,8 @@ TEST_F(SQLEventClassesTest, AnErrorEventTakesTheTextAndIdOfItsError) {
         EXPECT_EQ(textOf(scene, scene.property(plain, "errorID")), "0");
 
         ScriptInstance* error = scene.construct(
-            SQLAbc::SQLError::kClassId,
-            {scene.string("open"), scene.string(""), scene.string("cannot open"), scene.core.intToValue(3115)});
+            SQLAbc::SQLError::kClassId, {scene.string("open"), scene.string(""), scene.string("cannot open"),
+                                         scene.core.intToValue(3115)});
         ScriptInstance* event = scene.construct(
             SQLAbc::SQLErrorEvent::kClassId,
             {scene.string("error"), Nerith::kFalseValue, Nerith::kFalseValue, error->toValue()});
@@ -78,31 +78,35 @@ TEST_F(SQLEventClassesTest, AnErrorEventTakesTheTextAndIdOfItsError) {
         EXPECT_EQ(textOf(scene, scene.property(event, "text")), "cannot open");
         ScriptInstance* copy = copyOf(scene, event);
         EXPECT_EQ(scene.property(copy, "error"), error->toValue());
-        EXPECT_EQ(scene.describe(copy),
-                  "[SQLErrorEvent type=\"error\" bubbles=false cancelable=false error=SQLError: 'cannot open', "
-                  "details:'', operation:'open']");
+        EXPECT_EQ(
+            scene.describe(copy),
+            "[SQLErrorEvent type=\"error\" bubbles=false cancelable=false error=SQLError: 'cannot open', "
+            "details:'', operation:'open']");
     });
 }
 
 TEST_F(SQLEventClassesTest, ResultAndUpdateEventsKeepEventsTextAndCloneTheirValues) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         ScriptInstance* update =
-            scene.construct(SQLAbc::SQLUpdateEvent::kClassId, {scene.string("insert"), Nerith::kFalseValue,
-                                                               Nerith::kFalseValue, scene.string("scores"),
-                                                               scene.core.doubleToValue(4294967296.0)});
+            scene.construct(SQLAbc::SQLUpdateEvent::kClassId,
+                            {scene.string("insert"), Nerith::kFalseValue, Nerith::kFalseValue,
+                             scene.string("scores"), scene.core.doubleToValue(4294967296.0)});
         ScriptInstance* updateCopy = copyOf(scene, update);
         EXPECT_EQ(textOf(scene, scene.property(updateCopy, "table")), "scores");
         EXPECT_EQ(scene.core.valueToNumber(scene.property(updateCopy, "rowID")), 4294967296.0);
-        EXPECT_EQ(scene.describe(updateCopy), "[Event type=\"insert\" bubbles=false cancelable=false eventPhase=2]");
+        EXPECT_EQ(scene.describe(updateCopy),
+                  "[Event type=\"insert\" bubbles=false cancelable=false eventPhase=2]");
 
-        ScriptInstance* plainUpdate = scene.construct(SQLAbc::SQLUpdateEvent::kClassId, {scene.string("update")});
+        ScriptInstance* plainUpdate =
+            scene.construct(SQLAbc::SQLUpdateEvent::kClassId, {scene.string("update")});
         EXPECT_TRUE(Nerith::isNull(scene.property(plainUpdate, "table")));
         EXPECT_EQ(scene.core.valueToNumber(scene.property(plainUpdate, "rowID")), 0);
 
         ScriptInstance* result = scene.construct(SQLAbc::SQLEvent::kClassId, {scene.string("result")});
         ScriptInstance* resultCopy = copyOf(scene, result);
         EXPECT_EQ(resultCopy->traits(), result->traits());
-        EXPECT_EQ(scene.describe(resultCopy), "[Event type=\"result\" bubbles=false cancelable=false eventPhase=2]");
+        EXPECT_EQ(scene.describe(resultCopy),
+                  "[Event type=\"result\" bubbles=false cancelable=false eventPhase=2]");
     });
 }
 
