@@ -53,10 +53,11 @@ protected:
 
     static constexpr int32_t kRemoteSandbox = 0;
 
-private:
     // Links a frame of the content's code context around `work`.
     template <class Work>
     static void runAsContent(SystemCaller& caller, Work&& work);
+
+private:
     static Nerith::CodeContext* contextOf(SystemCaller& caller);
 };
 
