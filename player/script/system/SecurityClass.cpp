@@ -113,7 +113,7 @@ void SecurityClass::allowInsecureDomain(Nerith::TaggedValue* domains, uint32_t c
 void SecurityClass::allowDomains(Nerith::TaggedValue* domains, uint32_t count, bool insecure) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     SecurityContext* caller = toplevel->getCurrentSecurityContext();
-    if (caller->isApplicationContext())
+    if (caller->getSandboxType() == SecurityContext::kApplication)
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassSecurityError, kErrorApplicationSandboxRefused);
     CurrentSecurityContextScope entered(playerOf(this), caller);
     toplevel->checkArgumentCount(int32_t(count), 1);

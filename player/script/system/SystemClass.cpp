@@ -116,11 +116,9 @@ void SystemClass::exit(uint32_t code) {
 }
 
 void SystemClass::gc() {
-    if (!core()->debuggerAttached()) {
-        const SecurityContext* caller = PlayerToplevel::of(this)->getCurrentSecurityContext();
-        if (!caller->isApplicationContext() && !PlayerToplevel::of(this)->isPrivilegedCode())
-            return;
-    }
+    // Application code counts among the privileged.
+    if (!core()->debuggerAttached() && !PlayerToplevel::of(this)->isPrivilegedCode())
+        return;
     core()->gc()->policy().queueFullCollection();
 }
 
