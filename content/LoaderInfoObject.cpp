@@ -15,6 +15,8 @@
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerStrings.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/script/system/SandboxBridgeObjects.h"
+#include "vm/core/DomainEnv.h"
 #include "player/script/events/EngineEventDispatch.h"
 #include "player/script/system/ApplicationDomainObject.h"
 #include "vm/errors/ErrorIds.h"
@@ -231,9 +233,7 @@ void LoaderInfoObject::dispatchInit() {
 }
 
 void LoaderInfoObject::dispatchProgress(uint32_t loaded, uint32_t total) {
-    dispatchEventOfClass(this, PlayerLibraryAbc::ProgressEvent::kClassId,
-                         playerCore()->playerString(kPlayerStringProgress), false, false,
-                         {core()->doubleToValue(loaded), core()->doubleToValue(total)});
+    dispatchProgressEvent(this, playerCore()->playerString(kPlayerStringProgress), false, false, loaded, total);
 }
 
 void LoaderInfoObject::dispatchComplete() {
@@ -489,8 +489,10 @@ Nerith::TaggedValue LoaderInfoObject::bridgeFor(Nerith::ScriptInstance* bridge, 
         return Nerith::kNullObjectValue;
     if (callerContext() == setter)
         return bridge->toValue();
-    PlayerToplevel::of(this)->throwError(Nerith::kErrorNotImplemented,
-                                         core()->newStringFromCString("sandbox bridge proxies"));
+    // Another sandbox reads the bridge through an object of its own world.
+    auto* caller = static_cast<PlayerToplevel*>(
+        PlayerToplevel::of(this)->getCurrentDomainEnv()->toplevel());
+    return SandboxBridgeObject::create(caller, bridge)->toValue();
 }
 
 void LoaderInfoObject::setBridge(Nerith::TaggedValue value, bool parent) {

@@ -415,9 +415,8 @@ void LoaderObject::dispatchOpen() {
 }
 
 void LoaderObject::dispatchProgress() {
-    dispatchEventOfClass(m_contentLoaderInfo.value(), PlayerLibraryAbc::ProgressEvent::kClassId,
-                         core()->internCString("progress"), false, false,
-                         {core()->doubleToValue(m_bytesLoaded), core()->doubleToValue(m_bytesTotal)});
+    dispatchProgressEvent(m_contentLoaderInfo.value(), core()->internCString("progress"), false, false,
+                          m_bytesLoaded, m_bytesTotal);
 }
 
 void LoaderObject::onBytesTotal(uint32_t total) {

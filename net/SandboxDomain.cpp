@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "memory/GCBase.h"
+#include "memory/GCWeakRef.h"
 #include "net/DomainPolicy.h"
 #include "net/SecurityContextTable.h"
 #include "net/UrlAccessCheck.h"
@@ -43,6 +44,15 @@ Nerith::Toplevel* SandboxDomain::getToplevel() {
 void SandboxDomain::clearScriptCaches() {
     m_toplevel = nullptr;
     m_domainEnv = nullptr;
+    m_scriptObject = nullptr;
+}
+
+Nerith::ScriptInstance* SandboxDomain::scriptObject() const {
+    return m_scriptObject != nullptr ? m_scriptObject->getAs<Nerith::ScriptInstance>() : nullptr;
+}
+
+void SandboxDomain::setScriptObject(Nerith::ScriptInstance* object) {
+    m_scriptObject = object != nullptr ? TXgc::GCBase::of(this)->getWeakRef(object) : nullptr;
 }
 
 const char* SandboxDomain::sandboxTypeName(int32_t type) {

@@ -26,11 +26,13 @@ class UrlAccessCheck;
 
 namespace Nerith {
 class DomainEnv;
+class ScriptInstance;
 class Toplevel;
 }  // namespace Nerith
 
 namespace TXgc {
 class GC;
+class GCWeakRef;
 }
 
 class SandboxDomain : public TXgc::GCObject {
@@ -126,6 +128,13 @@ public:
     void setDomainEnv(Nerith::DomainEnv* env) { m_domainEnv = env; }
     // Forgets both (the script core ends).
     void clearScriptCaches();
+    // The domain's SecurityDomain object while it lives (held weakly, so a
+    // new one is made once it is collected).
+    Nerith::ScriptInstance* scriptObject() const;
+    void setScriptObject(Nerith::ScriptInstance* object);
+    // Set while the engine makes that object: script code cannot.
+    bool isConstructingScriptObject() const { return m_constructingScriptObject; }
+    void setConstructingScriptObject(bool on) { m_constructingScriptObject = on; }
 
     // The next record of the player's table.
     SandboxDomain* nextInTable() const { return m_next; }
@@ -138,6 +147,7 @@ private:
     TXgc::GCMember<SandboxDomain> m_enclosing;
     TXgc::GCMember<Nerith::Toplevel> m_toplevel;
     TXgc::GCMember<Nerith::DomainEnv> m_domainEnv;
+    TXgc::GCMember<TXgc::GCWeakRef> m_scriptObject;
     TXgc::GCMember<SandboxDomain> m_next;
     UrlResolution m_url;
     AllowList m_allowList;
@@ -151,4 +161,5 @@ private:
     bool m_isApplicationDomain = false;
     bool m_exactSettings = true;
     bool m_exactSettingsLocked = false;
+    bool m_constructingScriptObject = false;
 };

@@ -324,6 +324,9 @@ public:
     // code page rather than as UTF-8.
     bool useCodePage() const { return m_useCodePage; }
     void setUseCodePage(bool on) { m_useCodePage = on; }
+    // Security.disableAVM1Loading: loads of legacy content are refused.
+    bool disableAVM1Loading() const { return m_disableAVM1Loading; }
+    void setDisableAVM1Loading(bool on) { m_disableAVM1Loading = on; }
     // Content data was found invalid: the player quits.
     void setContentError() {
         m_contentError = true;
@@ -1603,6 +1606,7 @@ private:
     int32_t m_privilegedCallDepth = 0;
     PlayerDebugger* m_debugger = nullptr;
     bool m_useCodePage = false;
+    bool m_disableAVM1Loading = false;
     bool m_stopped = false;
     bool m_closing = false;
     bool m_closeRequested = false;

@@ -23,4 +23,7 @@ struct AdministratorSettings {
     // "ScriptStuckTimeout": when 1 or more, the script time-out in ms
     // whatever content asks.
     int32_t scriptStuckTimeout = 0;
+    // "DisableAVM1Loading": when configured (not -1), 1 refuses loads of
+    // legacy content whatever content asks.
+    int32_t disableAVM1Loading = -1;
 };

@@ -74,7 +74,10 @@ bool URLStreamDataLoader::checkResponseUrl(const char* url) {
         return false;
     }
     // Where a redirect ended is checked again before any byte arrives.
-    return checkResponseUrlAccess(m_securityContext, url);
+    const bool goesOn = checkResponseUrlAccess(m_securityContext, url);
+    if (URLStreamObject* stream = m_stream.value())
+        stream->dispatchResponseStatus();
+    return goesOn && !isEndpointClosed();
 }
 
 void URLStreamDataLoader::onSecurityFailure() {

@@ -13,6 +13,7 @@
 #include "net/script/URLRequestObject.h"
 #include "net/script/URLStreamDataLoader.h"
 #include "net/script/URLStreamReader.h"
+#include "net/url/HttpHeaders.h"
 #include "net/url/provider/CocoaURLStreamProvider.h"
 #include "net/url/UrlResolution.h"
 #include "player/CorePlayer.h"
@@ -193,9 +194,7 @@ void URLStreamObject::dispatchOpen() {
 }
 
 void URLStreamObject::dispatchProgress() {
-    dispatchEventOfClass(this, PlayerLibraryAbc::ProgressEvent::kClassId, core()->internCString("progress"),
-                         false, false,
-                         {core()->doubleToValue(m_bytesLoaded), core()->doubleToValue(m_bytesTotal)});
+    dispatchProgressEvent(this, core()->internCString("progress"), false, false, m_bytesLoaded, m_bytesTotal);
 }
 
 void URLStreamObject::setBytesTotal(int64_t length) {
@@ -224,6 +223,21 @@ void URLStreamObject::dispatchStatus() {
     dispatchEventOfClass(this, PlayerLibraryAbc::HTTPStatusEvent::kClassId, core->internCString("httpStatus"),
                          false, false,
                          {core->intToValue(provider.httpStatus()), Nerith::booleanValue(redirected)});
+}
+
+void URLStreamObject::dispatchResponseStatus() {
+    if (m_loader == nullptr || m_request == nullptr || !m_request->isPrivileged())
+        return;
+    const URLStreamProvider& provider = *m_loader->provider();
+    if (provider.httpStatus() <= 0)
+        return;
+    Nerith::AvmCore* core = this->core();
+    const bool redirected = withoutQuery(m_loader->requestUrl()) != withoutQuery(provider.responseUrl());
+    const HttpHeaders* headers = provider.responseHeaders();
+    const char* headerText = headers != nullptr && headers->text() != nullptr ? headers->text() : "";
+    dispatchHttpResponseStatus(this, uint32_t(provider.httpStatus()), redirected,
+                               core->newStringUTF8(provider.responseUrl().c_str()),
+                               core->newStringUTF8(headerText));
 }
 
 void URLStreamObject::finish() {

@@ -61,6 +61,9 @@ public:
     void dispatchOpen();
     void setBytesTotal(int64_t length);
     void receive(const uint8_t* bytes, int32_t length);
+    // A privileged request's response passed its URL check:
+    // "httpResponseStatus" with the status, the final URL and the headers.
+    void dispatchResponseStatus();
     void finish();
     void fail();
     // The requester may not load the URL: "securityError" 2048.

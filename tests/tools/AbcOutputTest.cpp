@@ -429,4 +429,22 @@ TEST(AbcOutput, TheHeaderNamesTheTypesOfOtherBlocksByTheirReferences) {
         << "the block's own types are not referenced";
 }
 
+// The C library's headers define some names as macros (<endian.h> defines
+// BIG_ENDIAN): a script name that spells one gets the keyword escape.
+TEST(AbcOutput, NamesThatSpellLibraryMacrosAreEscaped) {
+    TestRun run = AbcTest::runDeclarations(R"(package {
+    public class Order {
+        public static const BIG_ENDIAN:String = "bigEndian";
+        public static const LITTLE_ENDIAN:String = "littleEndian";
+        public static const other:String = "other";
+    }
+})");
+    ASSERT_TRUE(run.block.has_value()) << run.errors;
+    const std::string& header = run.block->constantsHeader;
+    for (const char* name : {"BIG_ENDIAN_ =", "LITTLE_ENDIAN_ =", "other ="})
+        EXPECT_NE(header.find(name), std::string::npos) << name << "\n" << header;
+    for (const char* name : {" BIG_ENDIAN =", " LITTLE_ENDIAN ="})
+        EXPECT_EQ(header.find(name), std::string::npos) << name;
+}
+
 }  // namespace

@@ -25,6 +25,17 @@ constexpr std::string_view kCppKeywords[] = {
     "xor_eq",
 };
 
+// Names the C library's headers define as macros: a name that spells one
+// would be replaced before the compiler sees it.
+constexpr std::string_view kLibraryMacros[] = {
+    "BIG_ENDIAN", "LITTLE_ENDIAN", "PDP_ENDIAN", "BYTE_ORDER", "EOF", "NULL",
+};
+
+bool needsEscape(const std::string& name) {
+    return std::find(std::begin(kCppKeywords), std::end(kCppKeywords), name) != std::end(kCppKeywords) ||
+           std::find(std::begin(kLibraryMacros), std::end(kLibraryMacros), name) != std::end(kLibraryMacros);
+}
+
 }  // namespace
 
 std::string cppIdentifier(const std::string& name) {
@@ -36,7 +47,7 @@ std::string cppIdentifier(const std::string& name) {
     if (out.empty() || (out[0] >= '0' && out[0] <= '9')) {
         out.insert(out.begin(), '_');
     }
-    if (std::find(std::begin(kCppKeywords), std::end(kCppKeywords), out) != std::end(kCppKeywords)) {
+    if (needsEscape(out)) {
         out += '_';
     }
     return out;
@@ -44,7 +55,7 @@ std::string cppIdentifier(const std::string& name) {
 
 std::string cppIdentifier(const std::string& prefix, const std::string& name) {
     std::string out = prefix + cppIdentifier(name);
-    if (std::find(std::begin(kCppKeywords), std::end(kCppKeywords), out) != std::end(kCppKeywords)) {
+    if (needsEscape(out)) {
         out += '_';
     }
     return out;

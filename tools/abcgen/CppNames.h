@@ -11,7 +11,8 @@ namespace AbcGen {
 
 // A script name as a C++ identifier: characters outside [A-Za-z0-9_] become
 // '_' ("Vector$object" -> "Vector_object", "a.b" -> "a_b"), and a C++ keyword
-// gets a trailing '_' ("delete" -> "delete_").
+// or a macro of the C library's headers gets a trailing '_' ("delete" ->
+// "delete_", "BIG_ENDIAN" -> "BIG_ENDIAN_").
 std::string cppIdentifier(const std::string& name);
 // The same for a prefix of identifier characters and a script name: the
 // whole may be a keyword where the name alone is none ("static_" and

@@ -542,8 +542,7 @@ bool SoundObject::onLoadData(const uint8_t* bytes, int32_t count) {
 
 void SoundObject::dispatchLoadProgress() {
     PlayerScript::PlayerAvmCore* core = playerCore();
-    dispatchEventOfClass(this, PlayerLibraryAbc::ProgressEvent::kClassId, core->internCString("progress"), false,
-                         false, {core->doubleToValue(m_bytesLoaded), core->doubleToValue(m_bytesTotal)});
+    dispatchProgressEvent(this, core->internCString("progress"), false, false, m_bytesLoaded, m_bytesTotal);
 }
 
 bool SoundObject::onLoadFinalUrl(const char* url, const UrlResolution& requested) {

@@ -20,6 +20,9 @@ struct CapabilityValues {
     bool supports32BitProcesses = true;
     bool supports64BitProcesses = false;
     int32_t screenDPI = 0;
+    // The touch screen's kind: 1 fingers, 2 a stylus, 0 none; the phone's
+    // screen takes fingers.
+    int32_t touchscreenKind = 1;
 };
 
 // 326 (264 on a pad) where the system is 4 or later and both the screen and

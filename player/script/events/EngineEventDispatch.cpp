@@ -126,6 +126,19 @@ bool dispatchEventOfClass(EventDispatcherObject* dispatcher, uint32_t classId, S
                       [&] { return newEvent(dispatcher, classId, type, bubbles, cancelable, extra); });
 }
 
+bool dispatchEventOfClass(EventDispatcherObject* dispatcher, uint32_t classId, String* type, bool bubbles,
+                          bool cancelable, std::initializer_list<TaggedValue> extra,
+                          const std::function<void(EventObject*)>& prepare) {
+    PropagationPath path(TXgc::GCBase::gcOf(dispatcher), 0);
+    if (!dispatcher->canDispatch() || !heard(dispatcher, type, path))
+        return false;
+    return sendOnPath(dispatcher, path, [&] {
+        EventObject* event = newEvent(dispatcher, classId, type, bubbles, cancelable, extra);
+        prepare(event);
+        return event;
+    });
+}
+
 bool dispatchSimpleEventToSubtree(EventDispatcherObject* dispatcher, String* type, bool bubbles,
                                   bool cancelable, SObject* node) {
     const bool prevented = dispatchSimpleEvent(dispatcher, type, bubbles, cancelable);

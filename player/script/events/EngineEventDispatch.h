@@ -10,11 +10,12 @@
 // prevented the event's default (false when nothing was dispatched). What a
 // constructor or listener throws is reported, never raised to the caller.
 //
-// The helpers of event classes that do not exist yet (progress, HTTP
-// status, media and device events...) come with their classes.
+// The helpers of event classes that do not exist yet (media and device
+// events...) come with their classes.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 #include "vm/values/TaggedValue.h"
@@ -30,6 +31,7 @@ class String;
 namespace PlayerScript {
 
 class EventDispatcherObject;
+class EventObject;
 
 // zarvo.events.Event.
 bool dispatchSimpleEvent(EventDispatcherObject* dispatcher, Nerith::String* type, bool bubbles,
@@ -38,6 +40,11 @@ bool dispatchSimpleEvent(EventDispatcherObject* dispatcher, Nerith::String* type
 // cancelable, extra...).
 bool dispatchEventOfClass(EventDispatcherObject* dispatcher, uint32_t classId, Nerith::String* type, bool bubbles,
                           bool cancelable, std::initializer_list<Nerith::TaggedValue> extra = {});
+// The same, `prepare` run on the event once it is made: the fields that
+// only the engine sets (a stage video availability's reason).
+bool dispatchEventOfClass(EventDispatcherObject* dispatcher, uint32_t classId, Nerith::String* type, bool bubbles,
+                          bool cancelable, std::initializer_list<Nerith::TaggedValue> extra,
+                          const std::function<void(EventObject*)>& prepare);
 // The same on the dispatcher, then on the script object of each node below
 // `node` (depth first, parents before children).
 bool dispatchSimpleEventToSubtree(EventDispatcherObject* dispatcher, Nerith::String* type, bool bubbles,
@@ -52,6 +59,18 @@ void dispatchBroadcastEvent(EventDispatcherObject* dispatcher, Nerith::String* t
 void dispatchBroadcastEventOfClass(EventDispatcherObject* dispatcher, uint32_t classId, Nerith::String* type,
                                    Nerith::ScriptInstance* target,
                                    std::initializer_list<Nerith::TaggedValue> extra = {});
+
+// A transfer's progress: zarvo.events.OutputProgressEvent for
+// "outputProgress" (bytes pending, bytes total), zarvo.events.ProgressEvent
+// for every other type (bytes loaded, bytes total).
+bool dispatchProgressEvent(EventDispatcherObject* dispatcher, Nerith::String* type, bool bubbles,
+                           bool cancelable, uint64_t bytes, uint64_t bytesTotal);
+// An HTTP response arrived: the dispatcher's script method
+// dispatchHttpStatusEvent makes the "httpResponseStatus" event from the
+// header text ("Name: value" lines ended by "\r\n") and dispatches it.
+// Called whether or not anyone listens: a subclass's dispatchEvent hears it.
+void dispatchHttpResponseStatus(EventDispatcherObject* dispatcher, uint32_t status, bool redirected,
+                                Nerith::String* responseUrl, Nerith::String* headers);
 
 // zarvo.events.StatusEvent; unheard, a level of "error" is reported.
 bool dispatchStatusEvent(EventDispatcherObject* dispatcher, Nerith::String* type, bool bubbles,

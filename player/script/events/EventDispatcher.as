@@ -21,5 +21,18 @@ package zarvo.events {
         public native function hasEventListener(type:String):Boolean;
         public native function willTrigger(type:String):Boolean;
         private native function dispatchEventFunction(event:Event):Boolean;
+        // The engine's HTTP loaders report a response: an "httpResponseStatus"
+        // HTTPStatusEvent whose headers are parsed from `headers` ("Name:
+        // value" lines ended by "\r\n"). Whatever the parse or the dispatch
+        // throws is dropped.
+        private function dispatchHttpStatusEvent(status:uint, redirected:Boolean, responseLocation:String,
+                                                 headers:String):void {
+            activation {
+                var event:HTTPStatusEvent;
+            }
+            function (line:*, index:*, array:*):void;
+        }
+        // `value` without its leading and trailing spaces and tabs.
+        private static function trimHeaderValue(value:String):String;
     }
 }

@@ -46,7 +46,7 @@ Nerith::String* StageOrientationEvent::toString(ScriptInstance* self, MethodEnv*
     CompiledFrame frame(env);
     return eventbodies::formatEvent(
         frame, self, "StageOrientationEvent",
-        {"type", "bubbles", "cancelable", "eventPhase", "beforeOrientation", "afterOrientation"});
+        {"type", "bubbles", "cancelable", "beforeOrientation", "afterOrientation"});
 }
 
 EVENT_FIELD_GETTER(StageOrientationEvent, beforeOrientation, Nerith::String*, kBefore)

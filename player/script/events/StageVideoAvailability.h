@@ -7,7 +7,8 @@ namespace PlayerScript {
 class PlayerAvmCore;
 
 // "available" with the reason "noError", or "unavailable" with `reason`, to
-// the main stage's script object (nothing without one).
+// the main stage's script object (nothing without one). The reason reaches
+// only content of SWF version 20 and later.
 void dispatchStageVideoAvailability(PlayerAvmCore* core, bool available, const char* reason);
 
 }  // namespace PlayerScript

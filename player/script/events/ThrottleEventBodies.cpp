@@ -1,7 +1,9 @@
 // The compiled bodies of ThrottleEvent: its state and target frame rate are
-// stored by the constructor and read through getters.
+// stored by the constructor and read through getters; and of ThrottleType,
+// the names of the states.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
+#include "player/script/EnumerationClasses.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/EventObject.h"
 #include "vm/exec/CompiledBody.h"
@@ -56,5 +58,8 @@ TaggedValue Script_ThrottleEvent::scriptInitializer(ScriptInstance* global, Meth
     return eventbodies::defineEventClass(global, Abc::ThrottleEvent::kClassId,
                                          Abc::Script_ThrottleEvent::Global::Name::ThrottleEvent, env);
 }
+
+ENUMERATION_CLASS_BODIES(ThrottleType, StringConstant, {Offset::THROTTLE, "throttle"}, {Offset::PAUSE, "pause"},
+                         {Offset::RESUME, "resume"})
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -1,6 +1,6 @@
-// The compiled bodies of the transfer events: ProgressEvent and
-// HTTPStatusEvent. Each stores its values in private fields behind
-// properties.
+// The compiled bodies of the transfer events: ProgressEvent,
+// OutputProgressEvent and HTTPStatusEvent. Each stores its values in
+// private fields behind properties.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/events/EventBodySupport.h"
@@ -20,6 +20,11 @@ constexpr auto kBytesLoaded =
     Nerith::slotField<double, EventObject>(ProgressSlots::kAnchor, ProgressSlots::Offset::m_bytesLoaded);
 constexpr auto kBytesTotal =
     Nerith::slotField<double, EventObject>(ProgressSlots::kAnchor, ProgressSlots::Offset::m_bytesTotal);
+namespace OutputProgressSlots = Abc::OutputProgressEvent::Instance;
+constexpr auto kBytesPending = Nerith::slotField<double, EventObject>(
+    OutputProgressSlots::kAnchor, OutputProgressSlots::Offset::m_bytesPending);
+constexpr auto kOutputBytesTotal = Nerith::slotField<double, EventObject>(
+    OutputProgressSlots::kAnchor, OutputProgressSlots::Offset::m_bytesTotal);
 namespace HttpStatusSlots = Abc::HTTPStatusEvent::Instance;
 constexpr auto kStatus =
     Nerith::slotField<int32_t, EventObject>(HttpStatusSlots::kAnchor, HttpStatusSlots::Offset::m_status);
@@ -71,6 +76,45 @@ EVENT_FIELD_PROPERTY(ProgressEvent, bytesTotal, double, kBytesTotal)
 TaggedValue Script_ProgressEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::ProgressEvent::kClassId,
                                          Abc::Script_ProgressEvent::Global::Name::ProgressEvent, env);
+}
+
+// ---- OutputProgressEvent ----
+
+TaggedValue OutputProgressEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles,
+                                             bool cancelable, double bytesPending, double bytesTotal,
+                                             MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, type, bubbles, cancelable);
+    kBytesPending.set(self, bytesPending);
+    kOutputBytesTotal.set(self, bytesTotal);
+    return kUndefinedValue;
+}
+
+TaggedValue OutputProgressEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    namespace Static = Abc::OutputProgressEvent::Static;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::OUTPUT_PROGRESS, "outputProgress"}});
+}
+
+ScriptInstance* OutputProgressEvent::clone(ScriptInstance* self, MethodEnv* env) {
+    return eventbodies::cloneFields(self, env, Abc::OutputProgressEvent::kName, kBytesPending,
+                                    kOutputBytesTotal);
+}
+
+Nerith::String* OutputProgressEvent::toString(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return formatEvent(frame, self, "OutputProgressEvent",
+                       {"type", "bubbles", "cancelable", "eventPhase", "bytesPending", "bytesTotal"});
+}
+
+EVENT_FIELD_PROPERTY(OutputProgressEvent, bytesPending, double, kBytesPending)
+
+EVENT_FIELD_PROPERTY(OutputProgressEvent, bytesTotal, double, kOutputBytesTotal)
+
+TaggedValue Script_OutputProgressEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return eventbodies::defineEventClass(global, Abc::OutputProgressEvent::kClassId,
+                                         Abc::Script_OutputProgressEvent::Global::Name::OutputProgressEvent,
+                                         env);
 }
 
 // ---- HTTPStatusEvent ----

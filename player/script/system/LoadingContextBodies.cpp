@@ -1,5 +1,6 @@
 // The compiled bodies of the classes that shape a load: ApplicationDomain
-// (its constructor hands the parent to the native ctor), ImageDecodingPolicy's
+// and SecurityDomain (their constructors call their native parts),
+// ImageDecodingPolicy's
 // constants, and LoaderContext and JPEGLoaderContext, whose constructors
 // store the defaults and arguments.
 #include "PlayerLibraryConstants.h"
@@ -7,6 +8,7 @@
 #include "player/script/ClassBodies.h"
 #include "player/script/EnumerationClasses.h"
 #include "player/script/system/ApplicationDomainObject.h"
+#include "player/script/system/SecurityDomainObjects.h"
 #include "vm/exec/CompiledBody.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
@@ -47,7 +49,15 @@ TaggedValue Script_ApplicationDomain::scriptInitializer(ScriptInstance* global, 
                                        {Abc::Referenced::Object}, env);
 }
 
-// ---- SecurityDomain (its members raise Error 1001 until it is built) ----
+// ---- SecurityDomain ----
+
+// super(); ctor_impl();
+TaggedValue SecurityDomain::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    static_cast<SecurityDomainObject*>(self)->ctor_impl();
+    return kUndefinedValue;
+}
 
 TaggedValue SecurityDomain::classInitializer(ScriptInstance*, MethodEnv* env) {
     return classbodies::initializeNothing(env);

@@ -356,6 +356,40 @@ TEST_F(URLStreamClassTest, ALoaderMadeWithARequestLoadsAndClosesOnce) {
         });
 }
 
+TEST_F(URLStreamClassTest, AnApplicationsLoadHearsTheResponseStatusWithItsHeaders) {
+    net_testing::LoopbackHttpServer server;
+    server.serve("/data.txt", "text/plain", "data", "X-Note:  kept \r\n");
+    withStreamContent(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                        ContentBlock& loaded) {
+        Nerith::ScriptInstance* stream = make(toplevel, Abc::URLStream::kClassId);
+        Nerith::ScriptInstance* log =
+            logOf(core, loaded, stream, {"httpResponseStatus", "httpStatus", "complete", "ioError"});
+        call(toplevel, stream->toValue(), "load",
+             {requestFor(core, toplevel, server.url("127.0.0.1", "/data.txt"))});
+        player.startQueuedUrlStreams();
+        for (int round = 0; round < 200000; round++) {
+            const std::string events = joined(core, toplevel, log, "types");
+            if (events.ends_with("complete") || events.ends_with("ioError"))
+                break;
+            player.messageQueue().processASyncMessages(100);
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(joined(core, toplevel, log, "types"), "httpResponseStatus,httpStatus,complete");
+        const Nerith::TaggedValue response = get(toplevel, get(toplevel, log->toValue(), "events"), "0");
+        EXPECT_EQ(textOf(core, get(toplevel, response, "status")), "200");
+        EXPECT_EQ(textOf(core, get(toplevel, response, "responseURL")), server.url("127.0.0.1", "/data.txt"));
+        const Nerith::TaggedValue headers = get(toplevel, response, "responseHeaders");
+        std::string note;
+        const uint32_t count = uint32_t(core.valueToNumber(get(toplevel, headers, "length")));
+        for (uint32_t i = 0; i < count; i++) {
+            const Nerith::TaggedValue header = get(toplevel, headers, std::to_string(i).c_str());
+            if (textOf(core, get(toplevel, header, "name")) == "X-Note")
+                note = textOf(core, get(toplevel, header, "value"));
+        }
+        EXPECT_EQ(note, "kept");
+    });
+}
+
 TEST_F(URLStreamClassTest, ARequestSendsCookiesAndStoredCredentialsUnlessItSaysNot) {
     struct Case {
         const char* name;
@@ -384,8 +418,8 @@ TEST_F(URLStreamClassTest, ARequestSendsCookiesAndStoredCredentialsUnlessItSaysN
                  {textValue(core, host.c_str()), textValue(core, "ann"), textValue(core, "pw1")});
             for (const char* path : {"/set", "/secret"}) {
                 Nerith::ScriptInstance* stream = make(toplevel, Abc::URLStream::kClassId);
-                Nerith::ScriptInstance* log = logOf(core, loaded, stream,
-                                                    {"open", "progress", "httpStatus", "complete", "ioError"});
+                Nerith::ScriptInstance* log =
+                    logOf(core, loaded, stream, {"open", "progress", "httpStatus", "complete", "ioError"});
                 const Nerith::TaggedValue request = requestFor(core, toplevel, server.url("127.0.0.1", path));
                 set(toplevel, request, "manageCookies", Nerith::booleanValue(c.manageCookies));
                 set(toplevel, request, "authenticate", Nerith::booleanValue(c.authenticate));

@@ -8,7 +8,10 @@
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ioskit/ApplicationState.h"
 #include "player/IntervalMgr.h"
+#include "content/ScriptPlayer.h"
 #include "player/script/NativeApplicationObject.h"
+#include "player/script/PlayerCodeContext.h"
+#include "vm/exec/CallFrameRecord.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "tests/player/script/events/EventTestSupport.h"
 
@@ -63,6 +66,11 @@ TEST_F(NativeApplicationTest, TheApplicationObjectIsTheCoresOne) {
 // iPhone of 320 x 568 points at the shell's scale).
 TEST_F(NativeApplicationTest, CapabilitiesAnswerTheDeviceProfile) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
+        // The getters answer for the content whose code reads them.
+        ScriptPlayer* content = scene.block.content;
+        Nerith::CallFrameScope contentCode(
+            &scene.core, PlayerScript::PlayerCodeContext::create(&scene.core, content->domainEnv(), kTestContentLevel,
+                                                                 content, content->securityContext()));
         Nerith::ClassClosure* cls = scene.toplevel->playerClass(AppAbc::Capabilities::kClassId);
         const auto get = [&](const char* name) {
             return text(scene.core.valueToString(

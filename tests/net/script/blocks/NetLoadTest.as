@@ -2,14 +2,16 @@ package nettest.loads {
     import zarvo.events.Event;
     import zarvo.events.EventDispatcher;
 
-    // Writes down the events it hears: their types, and their text forms.
+    // Writes down the events it hears: the events, their types, and their
+    // text forms.
     public class EventLog {
+        public var events:Array;
         public var types:Array;
         public var texts:Array;
 
-        // types = []; texts = [];
+        // events = []; types = []; texts = [];
         public function EventLog();
-        // types.push(event.type); texts.push(String(event));
+        // events.push(event); types.push(event.type); texts.push(String(event));
         public function heard(event:Event):void;
         // target.addEventListener(type, heard);
         public function listenFor(target:EventDispatcher, type:String):void;

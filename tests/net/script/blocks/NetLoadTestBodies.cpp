@@ -21,6 +21,7 @@ using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
 namespace LogSlots = Block::EventLog::Instance;
+constexpr auto kEvents = Nerith::slotField<ScriptInstance*>(LogSlots::kAnchor, LogSlots::Offset::events);
 constexpr auto kTypes = Nerith::slotField<ScriptInstance*>(LogSlots::kAnchor, LogSlots::Offset::types);
 constexpr auto kTexts = Nerith::slotField<ScriptInstance*>(LogSlots::kAnchor, LogSlots::Offset::texts);
 
@@ -33,6 +34,7 @@ void push(ScriptInstance* array, TaggedValue value) {
 TaggedValue EventLog::constructor(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     frame.constructSuper(self);
+    kEvents.set(self, Nerith::aotNewArrayForEnv(env, nullptr, 0));
     kTypes.set(self, Nerith::aotNewArrayForEnv(env, nullptr, 0));
     kTexts.set(self, Nerith::aotNewArrayForEnv(env, nullptr, 0));
     return kUndefinedValue;
@@ -44,6 +46,7 @@ TaggedValue EventLog::classInitializer(ScriptInstance*, MethodEnv* env) {
 
 TaggedValue EventLog::heard(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
     CompiledFrame frame(env);
+    push(kEvents.get(self), frame.value(event));
     push(kTypes.get(self), frame.toplevel()->getPublicProperty(frame.value(event), frame.text("type")));
     push(kTexts.get(self), frame.value(Nerith::aotValueToString(frame.rec(), frame.value(event))));
     return kUndefinedValue;

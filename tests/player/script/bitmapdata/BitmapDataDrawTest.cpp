@@ -2,6 +2,7 @@
 // puts it and keeps its own place, colour and blend; bitmaps draw through
 // the matrix; wrong arguments raise before anything is drawn; a filter
 // applied to a bitmap marks the area its output covers.
+#include "content/SCharacter.h"
 #include "display/BitmapObject.h"
 #include "display/DisplayObject.h"
 #include "display/SObject.h"

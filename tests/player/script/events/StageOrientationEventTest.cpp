@@ -29,7 +29,7 @@ TEST_F(StageOrientationEventTest, ScriptMayCancelATurnButOnlyHearsItsEnd) {
         EXPECT_TRUE(PlayerScript::dispatchOrientationChanging(&scene.core, "default", "rotatedLeft"));
         auto* changing = static_cast<EventObject*>(Nerith::scriptObjectOf(scene.property(keeper, "last")));
         EXPECT_EQ(scene.describe(changing),
-                  "[StageOrientationEvent type=\"orientationChanging\" bubbles=false cancelable=true eventPhase=2 "
+                  "[StageOrientationEvent type=\"orientationChanging\" bubbles=false cancelable=true "
                   "beforeOrientation=\"default\" afterOrientation=\"rotatedLeft\"]");
 
         EXPECT_FALSE(PlayerScript::dispatchOrientationChange(&scene.core, "rotatedLeft", "upsideDown"))

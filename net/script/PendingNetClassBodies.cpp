@@ -1,0 +1,36 @@
+// The class and script initializers of NetStream and Socket, which events
+// name before media streams and sockets are built: the classes exist, and
+// every member (the constructor too) raises Error 1001.
+#include "PlayerLibraryConstants.h"
+#include "PlayerLibraryGlue.h"
+#include "player/script/ClassBodies.h"
+#include "vm/exec/CompiledBody.h"
+
+namespace PlayerScript::PlayerLibraryAbc::Compiled {
+
+namespace {
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+}  // namespace
+
+Nerith::TaggedValue NetStream::classInitializer(Nerith::ScriptInstance*, Nerith::MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+Nerith::TaggedValue Script_NetStream::scriptInitializer(Nerith::ScriptInstance* global,
+                                                        Nerith::MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::NetStream::kClassId,
+                                       Abc::Script_NetStream::Global::Name::NetStream,
+                                       {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
+}
+
+Nerith::TaggedValue Socket::classInitializer(Nerith::ScriptInstance*, Nerith::MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+Nerith::TaggedValue Script_Socket::scriptInitializer(Nerith::ScriptInstance* global, Nerith::MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::Socket::kClassId,
+                                       Abc::Script_Socket::Global::Name::Socket,
+                                       {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
+}
+
+}  // namespace PlayerScript::PlayerLibraryAbc::Compiled
