@@ -1,6 +1,7 @@
 // The compiled bodies of the application's classes: NativeApplication's
 // constructor passes to EventDispatcher's, its listener and dispatch
-// overrides keep invoke events for later listeners, Clipboard's and
+// overrides keep invoke events for later listeners, its network changes
+// come together into one event, Clipboard's and
 // NativeDragOptions' wait for the native extensions (pending), and each
 // script defines its class.
 #include "PlayerLibraryConstants.h"
@@ -9,6 +10,7 @@
 #include "player/script/InvokeReplayRecord.h"
 #include "player/script/NativeApplicationObject.h"
 #include "player/script/events/EventObject.h"
+#include "vm/exec/CompiledBody.h"
 #include "vm/library/collections/ArrayObject.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
@@ -16,6 +18,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 namespace {
 
 namespace Abc = PlayerScript::PlayerLibraryAbc;
+namespace ApplicationNames = Abc::NativeApplication::Instance::Name;
 using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
@@ -64,6 +67,42 @@ bool NativeApplication::dispatchEvent(ScriptInstance* self, ScriptInstance* even
         application->queuedEvents()->push(&value, 1);
     }
     return EventDispatcher::dispatchEvent(self, event, env);
+}
+
+// const DELAY:int = 2000;
+// if (networkChangeTimer) { networkChangeTimer.delay = DELAY; return; }
+// networkChangeTimer = new Timer(DELAY, 1);
+// networkChangeTimer.addEventListener(TimerEvent.TIMER, function (event:Event):void {
+//     networkChangeTimer = null;
+//     dispatchEvent(new Event(Event.NETWORK_CHANGE, false, false));
+// });
+// networkChangeTimer.start();
+TaggedValue NativeApplication::onNetworkChange(ScriptInstance* self, MethodEnv* env) {
+    Nerith::CompiledFrame frame(env);
+    constexpr int32_t kDelay = 2000;
+    const TaggedValue running = frame.getProperty(ApplicationNames::networkChangeTimer, self);
+    if (Nerith::isObjectValue(running) && !Nerith::isNull(running)) {
+        frame.setProperty(Abc::Timer::Instance::Name::delay, running, kDelay);
+        return Nerith::kUndefinedValue;
+    }
+    const TaggedValue timer = frame.construct(frame.getDefinition(Abc::Timer::kName), kDelay, 1);
+    frame.setProperty(ApplicationNames::networkChangeTimer, self, timer);
+    Nerith::ScopeStack<1> scopes;
+    scopes.push(self);
+    ScriptInstance* listener = Nerith::newFunction(frame, Abc::NativeApplication::Method::onNetworkChange_function1, scopes);
+    frame.callProperty(Abc::EventDispatcher::Instance::Name::addEventListener, timer, frame.text("timer"), listener);
+    frame.callProperty(Abc::Timer::Instance::Name::start, timer);
+    return Nerith::kUndefinedValue;
+}
+
+TaggedValue NativeApplication::onNetworkChange_function1(TaggedValue, ScriptInstance*, MethodEnv* env) {
+    Nerith::CompiledFrame frame(env);
+    ScriptInstance* application = Nerith::scriptObjectOf(frame.capturedScope(0));
+    frame.setProperty(ApplicationNames::networkChangeTimer, application, Nerith::kNullObjectValue);
+    const TaggedValue event =
+        frame.construct(frame.getDefinition(Abc::Event::kName), frame.text("networkChange"), false, false);
+    frame.callProperty(Abc::EventDispatcher::Instance::Name::dispatchEvent, application->toValue(), event);
+    return Nerith::kUndefinedValue;
 }
 
 TaggedValue NativeApplication::classInitializer(ScriptInstance*, MethodEnv* env) {

@@ -6,6 +6,7 @@
 package zarvo.desktop {
     import zarvo.events.Event;
     import zarvo.events.EventDispatcher;
+    import zarvo.utils.Timer;
 
     [native(class = "NativeApplicationClass", instance = "NativeApplicationObject", gc = "exact", construct = "native")]
     public final class NativeApplication extends EventDispatcher {
@@ -47,5 +48,13 @@ package zarvo.desktop {
         override public function addEventListener(type:String, listener:Function, useCapture:Boolean = false,
                                                   priority:int = 0, useWeakReference:Boolean = false):void;
         override public function dispatchEvent(event:Event):Boolean;
+
+        // Running while network changes come in close together.
+        private var networkChangeTimer:Timer;
+        // A burst of network changes gives one "networkChange", 2 seconds
+        // after the last of them.
+        private function onNetworkChange():void {
+            function (event:Event):void;
+        }
     }
 }

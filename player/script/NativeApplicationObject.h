@@ -37,6 +37,10 @@ class PlayerAvmCore;
 
 class NativeApplicationObject final : public EventDispatcherObject {
 public:
+    // Where the script slots of the class begin (its private timer of
+    // network changes): right after this structure.
+    static const uint32_t kScriptSlotOffset;
+
     using EventDispatcherObject::EventDispatcherObject;
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
@@ -107,5 +111,6 @@ private:
     int32_t m_idleThreshold = 300;
     bool m_hostFlag = false;
 };
+inline const uint32_t NativeApplicationObject::kScriptSlotOffset = sizeof(NativeApplicationObject);
 
 }  // namespace PlayerScript

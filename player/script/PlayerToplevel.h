@@ -18,6 +18,7 @@
 //   PlayerToplevelAmf.cpp        AMF values
 //   PlayerToplevelDefinitions.cpp definitions by name, symbol classes
 //   system/SamplerFunctions.cpp  the sampler package's natives
+//   system/ReflectionFunctions.cpp the class alias of a value
 //
 // Not built yet: the component factory and its forwarders, the builders of
 // geometry objects and the bitmap checks (their classes come later), the
@@ -227,6 +228,12 @@ public:
     Nerith::ScriptInstance* getLexicalScopes(Nerith::ScriptInstance* function);
     Nerith::TaggedValue getSavedThis(Nerith::ScriptInstance* function);
     Nerith::String* getMasterString(Nerith::String* text);
+
+    // ---- Reflection (system/ReflectionFunctions.cpp) ----
+    // zarvo.utils.getAliasName: the alias registered for the value's class
+    // (for a class object without one, its instances' class); null when
+    // none, and for null; TypeError 1010 for undefined.
+    Nerith::String* getAliasName(Nerith::TaggedValue value);
 
     // ---- Errors ----
     // Raises player message `id` through builtin error class `classId` with

@@ -9,9 +9,19 @@ package zarvo.filesystem {
 
     [native(class = "FileClass", instance = "FileObject", gc = "exact")]
     public class File extends FileReference {
+        static initializer {
+            function ():String;
+        }
         // A URL of one of the three schemes sets `url`, any other text
         // `nativePath`.
+        // The path separator of this platform, and the line ending of its
+        // text files, which follows from it.
+        private static const _separator:String;
+        private static const _lineEnding:String;
+
         public function File(path:String = null);
+        public static function get separator():String;
+        public static function get lineEnding():String;
         // ArgumentError 2007 for null, 2004 for a relative path.
         public native function set nativePath(value:String):void;
         public native function get nativePath():String;

@@ -1,13 +1,16 @@
-// The compiled bodies of FileReference, File and FileStream: their constructors and
-// the script initializers that define them.
+// The compiled bodies of FileReference, File and FileStream: their constructors,
+// File's separator and line ending, and the script initializers that define
+// them.
 #include <string>
 
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
+#include "storage/files/FileObject.h"
 #include "storage/files/FilePaths.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/strings/StringText.h"
+#include "vm/strings/VmString.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
@@ -19,6 +22,12 @@ using Nerith::kUndefinedValue;
 using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
+namespace FileStatic = Abc::File::Static;
+
+constexpr auto kFileSeparator =
+    Nerith::slotField<Nerith::String*, FileClass>(FileStatic::kAnchor, FileStatic::Offset::_separator);
+constexpr auto kFileLineEnding =
+    Nerith::slotField<Nerith::String*, FileClass>(FileStatic::kAnchor, FileStatic::Offset::_lineEnding);
 
 }  // namespace
 
@@ -50,8 +59,34 @@ TaggedValue File::constructor(ScriptInstance* self, Nerith::String* path, Method
     return kUndefinedValue;
 }
 
-TaggedValue File::classInitializer(ScriptInstance*, MethodEnv* env) {
-    return classbodies::initializeNothing(env);
+// _separator = initSeparator();
+// _lineEnding = (function ():String { return separator == "\\" ? "\r\n" : "\n"; })();
+TaggedValue File::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    // This platform's separator is the slash.
+    kFileSeparator.set(self, frame.text("/"));
+    Nerith::ScopeStack<1> scopes;
+    scopes.push(self);
+    ScriptInstance* lineEnding = Nerith::newFunction(frame, Abc::File::Method::classInitializer_function1, scopes);
+    kFileLineEnding.set(self, Nerith::stringOf(frame.call(lineEnding->toValue(), Nerith::kNullObjectValue)));
+    return kUndefinedValue;
+}
+
+Nerith::String* File::classInitializer_function1(TaggedValue, MethodEnv* env) {
+    CompiledFrame frame(env);
+    ScriptInstance* file = Nerith::scriptObjectOf(frame.capturedScope(0));
+    Nerith::String* separator = kFileSeparator.get(file);
+    return frame.text(separator != nullptr && separator->equalsLatin1("\\") ? "\r\n" : "\n");
+}
+
+Nerith::String* File::static_get_separator(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kFileSeparator.get(self);
+}
+
+Nerith::String* File::static_get_lineEnding(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kFileLineEnding.get(self);
 }
 
 TaggedValue Script_File::scriptInitializer(ScriptInstance* global, MethodEnv* env) {

@@ -12,7 +12,10 @@ class FileClass final : public FileReferenceClass {
 public:
     explicit FileClass(Nerith::DispatchTable* classTable);
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+    // Where the class's script slots (its separator and line ending) begin.
+    static const uint32_t kScriptSlotOffset;
 };
+inline const uint32_t FileClass::kScriptSlotOffset = sizeof(FileClass);
 
 class FileObject final : public FileReferenceObject {
 public:

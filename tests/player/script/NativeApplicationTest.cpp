@@ -11,6 +11,8 @@
 #include "content/ScriptPlayer.h"
 #include "player/script/NativeApplicationObject.h"
 #include "player/script/PlayerCodeContext.h"
+#include "vm/abc/PoolNameTable.h"
+#include "vm/abc/PoolObject.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "tests/player/script/events/EventTestSupport.h"
@@ -161,6 +163,49 @@ TEST_F(NativeApplicationTest, ALateInvokeListenerHearsEveryEarlierInvokeInOrderO
         scene.player.intervalMgr()->runTimers();
         EXPECT_EQ(scene.entries(log).size(), 6u);
         EXPECT_EQ(app->queuedEvents()->getLength(), 3u);
+    });
+}
+
+// Network changes that come within 2 seconds of one another give one
+// "networkChange", 2 seconds after the last of them.
+TEST_F(NativeApplicationTest, ABurstOfNetworkChangesGivesOneEventTwoSecondsAfterTheLast) {
+    withEvents(Debugger::kNone, [this](EventScene& scene) {
+        scene.core.createNativeApplication(scene.toplevel, "4.0.0.1619", 1619, true);
+        auto* app = static_cast<PlayerScript::NativeApplicationObject*>(scene.core.getApplicationObject());
+        Nerith::ScriptInstance* log = scene.newLog();
+        scene.listen(app, "networkChange", scene.method(scene.newRecorder("change", log), "record"));
+        const Nerith::Multiname* onNetworkChange = &scene.core.playerLibraryPool()->buildNameTable()->at(
+            AppAbc::NativeApplication::Instance::Name::onNetworkChange);
+        // The engine tells the application on behalf of its content.
+        ScriptPlayer* content = scene.block.content;
+        PlayerScript::PlayerCodeContext* contentContext = PlayerScript::PlayerCodeContext::create(
+            &scene.core, content->domainEnv(), kTestContentLevel, content, content->securityContext());
+        const auto networkChanged = [&] {
+            Nerith::CallFrameScope contentCode(&scene.core, contentContext);
+            Nerith::TaggedValue argv[] = {app->toValue()};
+            scene.toplevel->callPropertyWithBinding(app->toValue(), onNetworkChange, 0, argv,
+                                                    scene.toplevel->dispatchTableOfValue(app->toValue()));
+        };
+        int32_t elapsed = 0;
+        int32_t heardAt = -1;
+        const auto runFor = [&](int32_t milliseconds) {
+            for (int32_t step = 0; step < milliseconds; step += 100) {
+                clock.advanceMilliseconds(100);
+                elapsed += 100;
+                scene.player.intervalMgr()->runTimers();
+                if (heardAt < 0 && !scene.entries(log).empty())
+                    heardAt = elapsed;
+            }
+        };
+        networkChanged();
+        runFor(900);
+        networkChanged();
+        runFor(900);
+        networkChanged();
+        runFor(5000);
+        EXPECT_EQ(scene.entries(log), (std::vector<std::string>{"change@2"}));
+        EXPECT_GE(heardAt, 1800 + 2000);
+        EXPECT_LE(heardAt, 1800 + 2100);
     });
 }
 

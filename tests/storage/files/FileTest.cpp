@@ -82,5 +82,15 @@ TEST_F(FileClassTest, BadPathsRaiseArgumentErrors) {
     });
 }
 
+// The separator is the slash here, so text files end their lines with a
+// line feed alone.
+TEST_F(FileClassTest, TheSeparatorIsTheSlashAndLinesEndWithALineFeed) {
+    withToplevel(Debugger::kNone, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        const Nerith::TaggedValue cls = toplevel->playerClass(Abc::File::kClassId)->toValue();
+        EXPECT_EQ(text(core.valueToString(toplevel->getPublicProperty(cls, core.internCString("separator")))), "/");
+        EXPECT_EQ(text(core.valueToString(toplevel->getPublicProperty(cls, core.internCString("lineEnding")))), "\n");
+    });
+}
+
 }  // namespace
 }  // namespace player_script_testing

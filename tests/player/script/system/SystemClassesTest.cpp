@@ -253,5 +253,40 @@ TEST_F(SystemClassesTest, TheConstantClassesHoldTheirTexts) {
     });
 }
 
+// describeType marks the alias a class was registered under, and only
+// then; the names come from the VM's reflection.
+TEST_F(SystemClassesTest, DescribeTypeCarriesTheClassAlias) {
+    asContentOf(kApplicationSandbox, [](SystemCaller& caller) {
+        Nerith::ClassClosure* aliased = caller.toplevel->playerClass(Abc::SecurityPanel::kClassId);
+        Nerith::ClassClosure* plain = caller.toplevel->playerClass(Abc::TouchscreenType::kClassId);
+        caller.toplevel->registerClassAlias(caller.core.internCString("panel.alias"), aliased);
+        const auto call = [&](const char* function, TaggedValue value) {
+            TaggedValue argv[] = {Nerith::kNullObjectValue, value};
+            return caller.toplevel->callValue(caller.definition(function), 1, argv);
+        };
+        const struct {
+            Nerith::ClassClosure* cls;
+            const char* alias;
+            const char* name;
+        } cases[] = {{aliased, "panel.alias", "zarvo.system::SecurityPanel"},
+                     {plain, "", "zarvo.system::TouchscreenType"}};
+        for (const auto& c : cases) {
+            const TaggedValue instance = c.cls->constructNoArguments()->toValue();
+            const TaggedValue description = call("zarvo.utils::describeType", instance);
+            EXPECT_EQ(caller.textOf(caller.toplevel->getPublicProperty(description, caller.core.internCString("@alias"))),
+                      c.alias)
+                << c.name;
+            EXPECT_EQ(caller.textOf(caller.toplevel->getPublicProperty(description, caller.core.internCString("@name"))),
+                      c.name);
+            EXPECT_EQ(caller.textOf(call("zarvo.utils::getQualifiedClassName", instance)), c.name);
+            EXPECT_EQ(caller.textOf(call("zarvo.utils::getQualifiedSuperclassName", instance)), "Object");
+        }
+        EXPECT_EQ(caller.toplevel->getAliasName(Nerith::kNullObjectValue), nullptr);
+        EXPECT_EQ(text(caller.toplevel->getAliasName(aliased->toValue())), "panel.alias")
+            << "a class object names its instances' alias";
+        EXPECT_EQ(raised(caller.core, [&] { caller.toplevel->getAliasName(Nerith::kUndefinedValue); }).id, 1010);
+    });
+}
+
 }  // namespace
 }  // namespace player_script_testing
