@@ -18,11 +18,11 @@ const NativeClassEntry kNativeClasses[] = {
     // 667: Video
     {667, &notBuilt<667>},
     // 104: TextField
-    {104, &notBuilt<104>},
+    {104, &TextFieldNatives::dispatch},
     // 113: TextField.StyleSheet
-    {113, &notBuilt<113>},
+    {113, &StyleSheetNatives::dispatch},
     // 110: TextFormat
-    {110, &notBuilt<110>},
+    {110, &TextFormatNatives::dispatch},
     // 106: Number
     {106, &NumberNatives::dispatch},
     // 107: Boolean

@@ -64,3 +64,14 @@ void dispatch(NativeCallInfo* call);
 namespace IntervalNatives {  // 250: setInterval, clearInterval, setTimeout
 void dispatch(NativeCallInfo* call);
 }
+
+// ---- Text (one natives file each) ----
+namespace TextFieldNatives {  // 104: TextField
+void dispatch(NativeCallInfo* call);
+}
+namespace TextFormatNatives {  // 110: TextFormat
+void dispatch(NativeCallInfo* call);
+}
+namespace StyleSheetNatives {  // 113: TextField.StyleSheet
+void dispatch(NativeCallInfo* call);
+}
