@@ -9,6 +9,7 @@
 #include "content/ScriptPlayer.h"
 #include "content/ScriptThread.h"
 #include "display/SObject.h"
+#include "legacy/NativeCallInfo.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "tests/legacy/natives/NativeCallTestSupport.h"
 #include "tests/legacy/natives/NativeTestSupport.h"
@@ -117,6 +118,85 @@ TEST_F(TextFieldNativesTest, RemoveTextFieldOnlyFromScriptDepths) {
         EXPECT_NE(timelineNode->parent(), nullptr);
         callField(player, kRemoveTextField, scripted, {});
         EXPECT_EQ(scriptedNode->parent(), nullptr);
+    });
+}
+
+}  // namespace
+}  // namespace natives_testing
+
+namespace natives_testing {
+namespace {
+
+constexpr intptr_t kGetTextFormat = 101;
+constexpr intptr_t kSetTextFormat = 102;
+constexpr intptr_t kTextSetter = 2 * 7 + 2;
+constexpr intptr_t kFormatFontGetter = 1;
+constexpr intptr_t kFormatSizeGetter = 3;
+constexpr intptr_t kFormatBoldGetter = 11;
+constexpr intptr_t kGetTextExtent = 43;
+
+// new TextFormat(font, size, color, bold) on an object with a prototype of
+// its own.
+ScriptObject* newFormat(CorePlayer& player, std::initializer_list<ScriptAtom> arguments) {
+    ScriptObject* prototype = legacy_testing::newKeptObject(player);
+    ScriptObject* format = legacy_testing::newKeptObject(player);
+    format->setProto(ScriptAtom::ofObject(prototype), 0);
+    legacy_testing::callNative(player, &TextFormatNatives::dispatch, 0, ScriptAtom::ofObject(format), arguments, true);
+    return format;
+}
+
+ScriptAtom readFormatOf(CorePlayer& player, ScriptAtom format, intptr_t getter) {
+    return legacy_testing::callNative(player, &TextFormatNatives::dispatch, getter, format, {}).result;
+}
+
+TEST_F(TextFieldNativesTest, FormatsOfRangesKeepOnlyWhatTheRangeAgreesOn) {
+    withNatives(8, [](CorePlayer& player) {
+        defineTextFieldClass(player);
+        const ScriptAtom field = createField(player, "formatted", 2);
+        callField(player, kTextSetter, field, {stringOf(player, "abcdef")});
+        ScriptObject* big = newFormat(player, {stringOf(player, "Serif"), numberOf(player, 30), ScriptAtom::undefined(),
+                                               ScriptAtom::boolean(true)});
+        ScriptObject* sans = newFormat(player, {stringOf(player, "Sans")});
+        callField(player, kSetTextFormat, field, {ScriptAtom::ofObject(big)});
+        callField(player, kSetTextFormat, field,
+                  {numberOf(player, 3), numberOf(player, 6), ScriptAtom::ofObject(sans)});
+
+        const ScriptAtom first = callField(player, kGetTextFormat, field, {numberOf(player, 0)});
+        EXPECT_EQ(textOf(readFormatOf(player, first, kFormatFontGetter)), "Serif");
+        EXPECT_EQ(numberValueOf(readFormatOf(player, first, kFormatSizeGetter)), 30);
+        const ScriptAtom whole = callField(player, kGetTextFormat, field, {});
+        EXPECT_TRUE(readFormatOf(player, whole, kFormatFontGetter).isNull());
+        EXPECT_EQ(numberValueOf(readFormatOf(player, whole, kFormatSizeGetter)), 30);
+        EXPECT_EQ(readFormatOf(player, whole, kFormatBoldGetter), ScriptAtom::boolean(true));
+    });
+}
+
+TEST_F(TextFieldNativesTest, TextExtentMeasuresInAFieldThatDoesNotStay) {
+    withNatives(8, [](CorePlayer& player) {
+        ScriptObject* format = newFormat(player, {ScriptAtom::undefined(), numberOf(player, 20)});
+        ScriptAtom arguments[] = {stringOf(player, "wide text"), numberOf(player, 0)};
+        NativeCallInfo call{};
+        call.player = &player;
+        call.timeline = player.rootPlayer();
+        call.argc = 2;
+        call.argv = arguments;
+        call.result = ScriptAtom::undefined();
+        call.thisAtom = ScriptAtom::ofObject(format);
+        call.methodIndex = kGetTextExtent;
+        TextFormatNatives::dispatch(&call);
+        ASSERT_TRUE(call.result.isObject());
+        ScriptObject* extent = call.result.objectValue();
+        const auto measure = [&](const char* name) {
+            return numberValueOf(legacy_testing::memberValue(extent, player, name));
+        };
+        EXPECT_GT(measure("width"), 0);
+        EXPECT_GT(measure("height"), 0);
+        EXPECT_EQ(measure("textFieldWidth"), measure("width") + 4);
+        EXPECT_EQ(measure("textFieldHeight"), measure("height") + 4);
+        EXPECT_GT(measure("ascent"), 0);
+        for (SObject* child = player.rootPlayer()->rootNode()->firstChild(); child != nullptr;
+             child = child->nextSibling())
+            EXPECT_NE(child->name(), "tempMetrics");
     });
 }
 
