@@ -78,9 +78,9 @@ const NativeClassEntry kNativeClasses[] = {
     // 1103: GlowFilter
     {1103, &notBuilt<1103>},
     // 1105: ColorTransform
-    {1105, &notBuilt<1105>},
+    {1105, &ColorTransformNatives::dispatch},
     // 1106: Transform
-    {1106, &notBuilt<1106>},
+    {1106, &TransformNatives::dispatch},
     // 1107: BevelFilter
     {1107, &notBuilt<1107>},
     // 1108: GradientGlowFilter and GradientBevelFilter
@@ -122,7 +122,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 9: update request
     {9, &notBuilt<9>},
     // 700: Color
-    {700, &notBuilt<700>},
+    {700, &ColorNatives::dispatch},
     // 800: Key
     {800, &notBuilt<800>},
     // 900: MovieClip

@@ -75,3 +75,14 @@ void dispatch(NativeCallInfo* call);
 namespace StyleSheetNatives {  // 113: TextField.StyleSheet
 void dispatch(NativeCallInfo* call);
 }
+
+// ---- Colour and transform (one natives file each) ----
+namespace ColorTransformNatives {  // 1105: ColorTransform
+void dispatch(NativeCallInfo* call);
+}
+namespace TransformNatives {  // 1106: Transform
+void dispatch(NativeCallInfo* call);
+}
+namespace ColorNatives {  // 700: Color
+void dispatch(NativeCallInfo* call);
+}
