@@ -108,6 +108,22 @@ public:
     bool removeAtDepth(SObject* node);
     // Puts the node back into the parent at depth ~depth, in depth order.
     static void parkForUnload(SObject* parent, SObject* node);
+    // Legacy script exchanges depths (DisplayListDepths.cpp): the nodes at
+    // exactly `a` in `parentA` and `b` in `parentB` trade depths and list
+    // places; when only `a` is taken its node moves to `b` in `parentB`.
+    // Either way the moved nodes become script-controlled, so the timeline
+    // no longer moves them. Nothing when a parent is null or a = b.
+    static void swapDepths(SObject* parentA, int32_t a, SObject* parentB, int32_t b);
+
+    // ---- A placed node's first initialisation (DisplayListInitClip.cpp) ----
+    // Once per node of legacy content of SWF 6 and later, then down its
+    // subtree: a button, text field or video is busy while its initialise
+    // clip actions are queued (on the construct queue); a sprite's load
+    // clip actions are queued on the normal queue. No legacy byte code
+    // runs here, so the queued records are dropped when the queues are
+    // processed. Script content's nodes are queued for construction by
+    // their timeline's placement instead.
+    void initClip(SObject* node);
 
     // ---- A timeline going back (DisplayListRewind.cpp) ----
     // The timeline of `parent` replays its frames from the first: its
@@ -463,8 +479,9 @@ public:
     void setScaleMode(int32_t mode) { m_scaleMode = mode; }
 
     // Queues the actions of the sprite's clip action records that handle
-    // the event.
+    // the event, on the button action queue or on the player's queue named.
     void queueClipEventActions(SObject* node, uint32_t event);
+    void queueClipEventActions(SObject* node, uint32_t event, uint32_t queue);
 
 private:
     // Takes a node a rewind placed, and its descendants, off the script
@@ -514,6 +531,8 @@ private:
     void noteFieldUnderPointer(SObject* field);
     // Whether a button tracker holds the node.
     bool isTracked(const SObject* node) const;
+    // A button tracker holding `from` (tracker A first) holds `to` instead.
+    void repointTracker(SObject* from, SObject* to);
     TXgc::GCMember<SObject> m_tabFocus;
     SRECT m_tabFocusBounds = {0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF};
     TXgc::GCMember<SObject> m_savedTabFocus;

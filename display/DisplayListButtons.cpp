@@ -159,6 +159,10 @@ void DisplayList::queueButtonActions(SObject* node, const ButtonActionList& acti
 }
 
 void DisplayList::queueClipEventActions(SObject* node, uint32_t event) {
+    queueClipEventActions(node, event, CorePlayer::kButtonActionQueue);
+}
+
+void DisplayList::queueClipEventActions(SObject* node, uint32_t event, uint32_t queue) {
     ScriptThread* timeline = node->thread();
     ScriptPlayer* content = timeline != nullptr ? timeline->scriptPlayer() : nullptr;
     if (content == nullptr || (node->clipEvents() & event) == 0)
@@ -170,10 +174,9 @@ void DisplayList::queueClipEventActions(SObject* node, uint32_t event) {
     ButtonActionList actions;
     while (reader.next(events, actions)) {
         if ((events & event) != 0)
-            m_player->actionQueue(CorePlayer::kButtonActionQueue)
-                ->queueActions(m_player, content->parser().data(), actions.position, timeline,
-                               ActionRecord::kPlainActions, content, node->character(), actions.length,
-                               nullptr);
+            m_player->actionQueue(queue)->queueActions(m_player, content->parser().data(), actions.position,
+                                                       timeline, ActionRecord::kPlainActions, content,
+                                                       node->character(), actions.length, nullptr);
     }
 }
 

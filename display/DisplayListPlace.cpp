@@ -206,6 +206,8 @@ SObject* DisplayList::placeObject(SObject* parent, const PlaceInfo& info) {
             removeAtDepth(node);
             return nullptr;
         }
+    } else if (kind == SCharacter::kEditText || kind == SCharacter::kVideoStream) {
+        initClip(node);
     }
     return node;
 }

@@ -8,6 +8,8 @@
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "memory/GCBase.h"
+#include "memory/GCWeakRef.h"
 #include "render/software/ColorTransform.h"
 
 namespace {
@@ -83,6 +85,16 @@ bool DisplayList::placementEqual(const MATRIX& a, const MATRIX& b, const ColorTr
            sameElement(a, a.d, b, b.d) && a.tx == b.tx && a.ty == b.ty && sameColorTerms(ca, cb);
 }
 
+void DisplayList::repointTracker(SObject* from, SObject* to) {
+    for (ButtonTracker& tracker : m_trackers) {
+        const TXgc::GCWeakRef* held = tracker.object;
+        if (held != nullptr && held->getAs<SObject>() == from) {
+            tracker.object = TXgc::GCBase::of(this)->getWeakRef(to);
+            return;
+        }
+    }
+}
+
 SObject* DisplayList::beginRewind(SObject* parent) {
     return parent != nullptr ? parent->detachChildList() : nullptr;
 }
@@ -118,11 +130,13 @@ void DisplayList::endRewind(SObject* parent, SObject* held) {
             }
         } else if (placed->depth() < node->depth()) {
             // New in this frame.
+            initClip(placed);
             previous = placed;
             atStart = false;
         } else if (keepsHeldNode(node, placed)) {
             held = node->nextSibling();
             takePlacement(node, placed);
+            repointTracker(placed, node);
             m_rewinding = true;
             removeAtDepth(placed);
             m_rewinding = false;
@@ -130,11 +144,15 @@ void DisplayList::endRewind(SObject* parent, SObject* held) {
             atStart = false;
         } else {
             held = node->nextSibling();
+            initClip(placed);
             previous = placed;
             atStart = false;
             removeHeld(node);
         }
     }
+    for (SObject* placed = previous != nullptr ? previous->nextSibling() : parent->firstChild(); placed != nullptr;
+         placed = placed->nextSibling())
+        initClip(placed);
     parent->setFlag(SObject::kChildIndexStale, true);
     parent->setChildCount(0);
     m_mergeDepth--;
