@@ -126,7 +126,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 800: Key
     {800, &notBuilt<800>},
     // 900: MovieClip
-    {900, &notBuilt<900>},
+    {900, &MovieClipNatives::dispatch},
     // 5: Mouse
     {5, &notBuilt<5>},
     // 11: System.capabilities query

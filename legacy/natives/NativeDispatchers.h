@@ -86,3 +86,8 @@ void dispatch(NativeCallInfo* call);
 namespace ColorNatives {  // 700: Color
 void dispatch(NativeCallInfo* call);
 }
+
+// ---- Display objects (one natives file each) ----
+namespace MovieClipNatives {  // 900: MovieClip
+void dispatch(NativeCallInfo* call);
+}

@@ -58,3 +58,14 @@ int32_t roundHalfEven(double value) {
         return INT32_MAX;
     return int32_t(rounded);
 }
+
+int32_t roundTowardZeroInt(double value) {
+    if (std::isnan(value))
+        return 0;
+    const double truncated = std::trunc(value);
+    if (truncated <= double(INT32_MIN))
+        return INT32_MIN;
+    if (truncated >= double(INT32_MAX))
+        return INT32_MAX;
+    return int32_t(truncated);
+}

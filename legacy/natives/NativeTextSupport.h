@@ -23,3 +23,5 @@ ScriptAtom unitsValue(const NativeCallInfo* call, const std::u16string& units);
 ScriptAtom nameValue(const NativeCallInfo* call, const char* name);
 // The number rounded half to even, held to the int32 range (NaN is 0).
 int32_t roundHalfEven(double value);
+// The number's integer part, held to the int32 range (NaN is 0).
+int32_t roundTowardZeroInt(double value);
