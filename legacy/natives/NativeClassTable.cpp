@@ -14,9 +14,9 @@ const NativeClassEntry kNativeClasses[] = {
     // 101: Object and Function
     {101, &ObjectNatives::dispatch},
     // 105: Button
-    {105, &notBuilt<105>},
+    {105, &ButtonNatives::dispatch},
     // 667: Video
-    {667, &notBuilt<667>},
+    {667, &VideoNatives::dispatch},
     // 104: TextField
     {104, &TextFieldNatives::dispatch},
     // 113: TextField.StyleSheet
@@ -104,7 +104,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 1066: privileged text action
     {1066, &notBuilt<1066>},
     // 1067: TextSnapshot
-    {1067, &notBuilt<1067>},
+    {1067, &TextSnapshotNatives::dispatch},
     // 103: Date
     {103, &DateNatives::dispatch},
     // 200: Math

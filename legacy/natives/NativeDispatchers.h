@@ -91,3 +91,12 @@ void dispatch(NativeCallInfo* call);
 namespace MovieClipNatives {  // 900: MovieClip
 void dispatch(NativeCallInfo* call);
 }
+namespace ButtonNatives {  // 105: Button
+void dispatch(NativeCallInfo* call);
+}
+namespace VideoNatives {  // 667: Video
+void dispatch(NativeCallInfo* call);
+}
+namespace TextSnapshotNatives {  // 1067: TextSnapshot
+void dispatch(NativeCallInfo* call);
+}

@@ -20,9 +20,9 @@
 #include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "legacy/natives/NativeTextSupport.h"
+#include "legacy/natives/PlacedConstruction.h"
 #include "legacy/natives/ScriptTextFields.h"
 #include "legacy/natives/TextFormatNatives.h"
-#include "player/ActionContext.h"
 #include "player/CorePlayer.h"
 #include "player/util/StringRep16.h"
 #include "text/field/RichEdit.h"
@@ -613,18 +613,8 @@ void createTextField(NativeCallInfo* call) {
         call->result.setMovieClip(own);
 }
 
-// A placed field's object is constructed by a call of its class without
-// the construct flag, under an action context that names the class.
-bool constructsField(const NativeCallInfo* call) {
-    if (call->construct)
-        return true;
-    const ActionContext* context = call->player->actionContext();
-    return context != nullptr && context->callKind == ActionContext::kConstructCall &&
-           context->function == call->callee;
-}
-
 void constructField(NativeCallInfo* call) {
-    ScriptObject* self = constructsField(call) ? thisObject(call) : nullptr;
+    ScriptObject* self = isConstruction(call) ? thisObject(call) : nullptr;
     if (self == nullptr)
         return;
     self->addNativeProperties(kTextFieldProperties, &TextFieldNatives::dispatch, 1);
