@@ -140,7 +140,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 400: XMLSocket
     {400, &notBuilt<400>},
     // 600: Selection
-    {600, &notBuilt<600>},
+    {600, &SelectionNatives::dispatch},
     // 112: MovieClipLoader
     {112, &notBuilt<112>},
     // 14: external-interface helpers

@@ -100,3 +100,8 @@ void dispatch(NativeCallInfo* call);
 namespace TextSnapshotNatives {  // 1067: TextSnapshot
 void dispatch(NativeCallInfo* call);
 }
+
+// ---- Focus (SelectionNatives.cpp) ----
+namespace SelectionNatives {  // 600: Selection
+void dispatch(NativeCallInfo* call);
+}
