@@ -23,7 +23,8 @@ void checkRules(const std::string& text, bool commentsBetweenDeclarations) {
         return;
     std::set<std::string> seen;
     for (const auto& style : *rules) {
-        if (!seen.insert(style.selector).second || style.selector.find_first_of("\t\n\r ,{") != std::string::npos)
+        if (!seen.insert(style.selector).second ||
+            style.selector.find_first_of("\t\n\r ,{") != std::string::npos)
             std::abort();
         for (const auto& property : style.properties) {
             if (property.second.find_first_of(";}\r\n") != std::string::npos)

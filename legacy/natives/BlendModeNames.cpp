@@ -10,9 +10,9 @@
 
 namespace {
 
-const char* const kBlendModeNames[] = {"normal",     "layer", "multiply", "screen", "lighten",
-                                       "darken",     "difference", "add", "subtract", "invert",
-                                       "alpha",      "erase", "overlay", "hardlight", "shader"};
+const char* const kBlendModeNames[] = {"normal", "layer",      "multiply", "screen",    "lighten",
+                                       "darken", "difference", "add",      "subtract",  "invert",
+                                       "alpha",  "erase",      "overlay",  "hardlight", "shader"};
 
 }  // namespace
 

@@ -37,9 +37,9 @@ void readGrid(NativeCallInfo* call, SObject* node) {
     const SRECT& grid = node->aux().scale9Grid;
     if (node->swfVersion() < kGridVersion || grid.isEmpty())
         return;
-    call->result = newRectangleObject(call, grid.xmin / kButtonTwipsPerPixel, grid.ymin / kButtonTwipsPerPixel,
-                                      (grid.xmax - grid.xmin) / kButtonTwipsPerPixel,
-                                      (grid.ymax - grid.ymin) / kButtonTwipsPerPixel);
+    call->result = newRectangleObject(
+        call, grid.xmin / kButtonTwipsPerPixel, grid.ymin / kButtonTwipsPerPixel,
+        (grid.xmax - grid.xmin) / kButtonTwipsPerPixel, (grid.ymax - grid.ymin) / kButtonTwipsPerPixel);
 }
 
 }  // namespace

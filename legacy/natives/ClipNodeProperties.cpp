@@ -42,7 +42,9 @@ void writeTabIndex(NativeCallInfo* call, SObject* node) {
                           : roundTowardZeroInt(call->player->atomToNumber(value, 0)));
 }
 
-void readCacheAsBitmap(NativeCallInfo* call, SObject* node) { call->result.setBool(node->getCacheAsBitmap()); }
+void readCacheAsBitmap(NativeCallInfo* call, SObject* node) {
+    call->result.setBool(node->getCacheAsBitmap());
+}
 
 void writeCacheAsBitmap(NativeCallInfo* call, SObject* node) {
     if (!hasArguments(call, 1))
@@ -68,9 +70,13 @@ void writeBlendMode(NativeCallInfo* call, SObject* node) {
         node->setFlag(SObject::kScriptControlled, true);
 }
 
-void readFilters(NativeCallInfo*, SObject*) { reportFiltersNotBuilt(); }
+void readFilters(NativeCallInfo*, SObject*) {
+    reportFiltersNotBuilt();
+}
 
-void writeFilters(NativeCallInfo*, SObject*) { reportFiltersNotBuilt(); }
+void writeFilters(NativeCallInfo*, SObject*) {
+    reportFiltersNotBuilt();
+}
 
 void markScriptWrite(SObject* node) {
     node->setDirty(SObject::kNeedsRedraw);

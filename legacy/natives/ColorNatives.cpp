@@ -17,7 +17,12 @@
 
 namespace {
 
-enum ColorMethod : intptr_t { kColorSetRgb = 0, kColorSetTransform = 1, kColorGetRgb = 2, kColorGetTransform = 3 };
+enum ColorMethod : intptr_t {
+    kColorSetRgb = 0,
+    kColorSetTransform = 1,
+    kColorGetRgb = 2,
+    kColorGetTransform = 3
+};
 
 constexpr double kPercent = 100;
 constexpr double kFixedUnit = 256;

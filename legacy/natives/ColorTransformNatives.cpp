@@ -19,7 +19,9 @@ enum ColorTransformMethod : intptr_t {
     kTransformSetRgb = 118,
 };
 
-void deleteColorValues(ScriptObject*, void* record) { delete static_cast<LegacyColorValues*>(record); }
+void deleteColorValues(ScriptObject*, void* record) {
+    delete static_cast<LegacyColorValues*>(record);
+}
 
 LegacyColorValues* colorValuesOf(ScriptObject* object) {
     const AuxiliaryData* data = object->auxiliaryData();
@@ -29,8 +31,9 @@ LegacyColorValues* colorValuesOf(ScriptObject* object) {
 // Reads and writes 101..116 in pairs: alpha, red, green, blue multipliers,
 // then alpha, red, green, blue offsets.
 double LegacyColorValues::*const kValueSlots[] = {
-    &LegacyColorValues::alphaMultiplier, &LegacyColorValues::redMultiplier,  &LegacyColorValues::greenMultiplier,
-    &LegacyColorValues::blueMultiplier,  &LegacyColorValues::alphaOffset,    &LegacyColorValues::redOffset,
+    &LegacyColorValues::alphaMultiplier, &LegacyColorValues::redMultiplier,
+    &LegacyColorValues::greenMultiplier, &LegacyColorValues::blueMultiplier,
+    &LegacyColorValues::alphaOffset,     &LegacyColorValues::redOffset,
     &LegacyColorValues::greenOffset,     &LegacyColorValues::blueOffset,
 };
 
@@ -64,7 +67,8 @@ void constructColorTransform(NativeCallInfo* call) {
 }
 
 void concat(LegacyColorValues& values, const LegacyColorValues& second) {
-    const auto channel = [](double& multiplier, double& offset, double secondMultiplier, double secondOffset) {
+    const auto channel = [](double& multiplier, double& offset, double secondMultiplier,
+                            double secondOffset) {
         offset += multiplier * secondOffset;
         multiplier *= secondMultiplier;
     };

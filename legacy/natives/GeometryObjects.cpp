@@ -20,7 +20,8 @@ constexpr double kColorFixedOne = 256;
 
 // Constructs the class found under `className` with the numbers; undefined
 // when no constructor is there.
-ScriptAtom constructNamed(NativeCallInfo* call, const char* className, std::initializer_list<double> numbers) {
+ScriptAtom constructNamed(NativeCallInfo* call, const char* className,
+                          std::initializer_list<double> numbers) {
     CorePlayer* player = call->player;
     ScriptThread* timeline = call->timeline != nullptr ? call->timeline : player->rootPlayer();
     ScriptAtom classValue;
@@ -35,8 +36,8 @@ ScriptAtom constructNamed(NativeCallInfo* call, const char* className, std::init
         number.setDouble(player, *--it);
         stack.push(number);
     }
-    player->callFunctionAndRun(nullptr, timeline, ScriptAtom::undefined(), int(numbers.size()), true, constructor, 0,
-                               false);
+    player->callFunctionAndRun(nullptr, timeline, ScriptAtom::undefined(), int(numbers.size()), true,
+                               constructor, 0, false);
     const ScriptAtom made = stack.top() > top ? stack.pop() : ScriptAtom::undefined();
     stack.popTo(top);
     return made;
@@ -70,11 +71,12 @@ ScriptAtom newMatrixObject(NativeCallInfo* call, const MATRIX& matrix) {
 }
 
 ScriptAtom newColorTransformObject(NativeCallInfo* call, const ColorTransform& transform) {
-    return constructNamed(call, "zarvo.geom.ColorTransform",
-                          {transform.redMultiplier / kColorFixedOne, transform.greenMultiplier / kColorFixedOne,
-                           transform.blueMultiplier / kColorFixedOne, transform.alphaMultiplier / kColorFixedOne,
-                           double(transform.redOffset), double(transform.greenOffset),
-                           double(transform.blueOffset), double(transform.alphaOffset)});
+    return constructNamed(
+        call, "zarvo.geom.ColorTransform",
+        {transform.redMultiplier / kColorFixedOne, transform.greenMultiplier / kColorFixedOne,
+         transform.blueMultiplier / kColorFixedOne, transform.alphaMultiplier / kColorFixedOne,
+         double(transform.redOffset), double(transform.greenOffset), double(transform.blueOffset),
+         double(transform.alphaOffset)});
 }
 
 ScriptAtom newNumberArray(CorePlayer* player, const float* numbers, int32_t count) {
@@ -97,8 +99,9 @@ bool readPointObject(CorePlayer* player, ScriptAtom value, double& x, double& y)
 bool readRectangleObject(CorePlayer* player, ScriptAtom value, double& x, double& y, double& width,
                          double& height) {
     ScriptObject* object = value.objectValue();
-    return object != nullptr && numberMember(player, object, "x", x) && numberMember(player, object, "y", y) &&
-           numberMember(player, object, "width", width) && numberMember(player, object, "height", height);
+    return object != nullptr && numberMember(player, object, "x", x) &&
+           numberMember(player, object, "y", y) && numberMember(player, object, "width", width) &&
+           numberMember(player, object, "height", height);
 }
 
 bool readMatrixObjectInto(CorePlayer* player, ScriptAtom value, MATRIX& out) {
@@ -122,7 +125,8 @@ bool readColorTransformObject(ScriptAtom value, LegacyColorValues& out) {
     if (object == nullptr || object->kind() != kLegacyColorTransformKind)
         return false;
     const AuxiliaryData* data = object->auxiliaryData();
-    const auto* values = data != nullptr ? static_cast<const LegacyColorValues*>(data->nativeData()) : nullptr;
+    const auto* values =
+        data != nullptr ? static_cast<const LegacyColorValues*>(data->nativeData()) : nullptr;
     if (values == nullptr)
         return false;
     out = *values;

@@ -76,8 +76,8 @@ ScriptThread* timelineOfNew(CorePlayer* player, ScriptThread* parent, SObject* n
     ScriptThread* own = node->thread();
     if (own != nullptr && own->rootNode() == node)
         return own;
-    own = ScriptThread::create(player, node->character() != nullptr ? node->character()->movie()
-                                                                    : parent->scriptPlayer());
+    own = ScriptThread::create(
+        player, node->character() != nullptr ? node->character()->movie() : parent->scriptPlayer());
     player->timelineTable().add(own);
     own->setParentThread(parent);
     own->setRootNode(node);
@@ -186,7 +186,8 @@ void getBounds(NativeCallInfo* call, BoundsMode mode) {
     ScriptThread* target = clip;
     if (hasArguments(call, 1)) {
         const std::string path = eightBitText(call, call->argv[0]);
-        target = player->findAccessibleClip(clip->rootNode(), path.c_str(), 0, player->currentSecurityContext());
+        target =
+            player->findAccessibleClip(clip->rootNode(), path.c_str(), 0, player->currentSecurityContext());
         if (target == nullptr || target->rootNode() == nullptr)
             return;
     }
@@ -196,7 +197,8 @@ void getBounds(NativeCallInfo* call, BoundsMode mode) {
     if (target != clip && !bounds.isEmpty()) {
         SRECT mapped = SRECT::empty();
         for (int corner = 0; corner < 4; corner++) {
-            const SPOINT local = stageToLocal(target->rootNode(), node->localToGlobal(bounds.getCorner(corner)));
+            const SPOINT local =
+                stageToLocal(target->rootNode(), node->localToGlobal(bounds.getCorner(corner)));
             if (mapped.isEmpty()) {
                 mapped = SRECT{local.x, local.x, local.y, local.y};
             } else {
@@ -245,7 +247,8 @@ void setScale9GridFromObject(SObject* node, NativeCallInfo* call) {
     if (call->argc == 1 && readRectangleObject(player, call->argv[0], x, y, width, height)) {
         const auto twips = [](double pixels) {
             const double scaled = std::trunc(pixels * kClipTwipsPerPixel);
-            return std::isnan(scaled) ? 0 : int32_t(std::clamp(scaled, double(-0x7FFFFFE), double(0x7FFFFFE)));
+            return std::isnan(scaled) ? 0
+                                      : int32_t(std::clamp(scaled, double(-0x7FFFFFE), double(0x7FFFFFE)));
         };
         grid = SRECT{twips(x), twips(x + width), twips(y), twips(y + height)};
         if (grid.xmax < grid.xmin || grid.ymax < grid.ymin)

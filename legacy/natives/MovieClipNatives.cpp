@@ -109,8 +109,8 @@ ScriptThread* clipByPath(NativeCallInfo* call, ScriptAtom value) {
     CorePlayer* player = call->player;
     const std::string path = eightBitText(call, value);
     ScriptThread* from = callingTimeline(call);
-    ScriptThread* clip = player->findAccessibleClip(from != nullptr ? from->rootNode() : nullptr, path.c_str(), 0,
-                                                    player->currentSecurityContext());
+    ScriptThread* clip = player->findAccessibleClip(from != nullptr ? from->rootNode() : nullptr,
+                                                    path.c_str(), 0, player->currentSecurityContext());
     return clip != nullptr && clip->rootNode() != nullptr ? clip : nullptr;
 }
 
@@ -189,8 +189,8 @@ void hitTest(NativeCallInfo* call) {
     SRECT own, theirs;
     stageBoundsOf(clip->rootNode(), own);
     stageBoundsOf(other->rootNode(), theirs);
-    call->result.setBool(!own.isEmpty() && !theirs.isEmpty() && theirs.xmax >= own.xmin && own.xmax >= theirs.xmin &&
-                         theirs.ymax >= own.ymin && own.ymax >= theirs.ymin);
+    call->result.setBool(!own.isEmpty() && !theirs.isEmpty() && theirs.xmax >= own.xmin &&
+                         own.xmax >= theirs.xmin && theirs.ymax >= own.ymin && own.ymax >= theirs.ymin);
 }
 
 void byteCounts(NativeCallInfo* call, ScriptThread* timeline, bool total) {
@@ -198,13 +198,14 @@ void byteCounts(NativeCallInfo* call, ScriptThread* timeline, bool total) {
     if (movie == nullptr)
         return;
     const int32_t kind = movie->contentKind();
-    const bool buffered = std::find(std::begin(kBufferedKinds), std::end(kBufferedKinds), kind) !=
-                          std::end(kBufferedKinds);
+    const bool buffered =
+        std::find(std::begin(kBufferedKinds), std::end(kBufferedKinds), kind) != std::end(kBufferedKinds);
     double count = 0;
     if (buffered) {
         count = total ? double(std::max<int64_t>(movie->expectedTotal(), 0)) : double(movie->totalReceived());
     } else if (timeline == movie) {
-        count = total ? double(std::max(movie->declaredLength(), 0)) : double(std::max(movie->loadedLength(), 0));
+        count =
+            total ? double(std::max(movie->declaredLength(), 0)) : double(std::max(movie->loadedLength(), 0));
     } else {
         SObject* node = timeline->rootNode();
         const SCharacter* character = node != nullptr ? node->character() : nullptr;
@@ -228,7 +229,8 @@ void gotoReference(NativeCallInfo* call, ScriptThread* timeline, bool play) {
 
 void removeClip(NativeCallInfo* call, SObject* node) {
     const int32_t depth = node->depth();
-    const int32_t end = contentVersion(call) >= kWideDepthsVersion ? kRemovableEndFrom9 : kRemovableEndBefore9;
+    const int32_t end =
+        contentVersion(call) >= kWideDepthsVersion ? kRemovableEndFrom9 : kRemovableEndBefore9;
     if (depth < kClipDepthOffset || depth >= end || node->parent() == nullptr)
         return;
     if (DisplayList* list = call->player->displayList())
@@ -278,8 +280,9 @@ void instanceAtDepth(NativeCallInfo* call, SObject* node) {
 
 void swfVersionOf(NativeCallInfo* call, ScriptThread* timeline) {
     ScriptPlayer* movie = timeline->scriptPlayer();
-    call->result.setInt(call->player,
-                        movie != nullptr && movie->contentKind() == kSwfContentKind ? movie->getSwfVersion() : -1);
+    call->result.setInt(call->player, movie != nullptr && movie->contentKind() == kSwfContentKind
+                                          ? movie->getSwfVersion()
+                                          : -1);
 }
 
 void setMask(NativeCallInfo* call, SObject* node) {
@@ -293,7 +296,8 @@ void setMask(NativeCallInfo* call, SObject* node) {
     CorePlayer* player = call->player;
     const std::string path = eightBitText(call, value);
     ScriptThread* from = callingTimeline(call);
-    ScriptThread* mask = player->findClipForTarget(from != nullptr ? from->rootNode() : nullptr, path.c_str(), nullptr);
+    ScriptThread* mask =
+        player->findClipForTarget(from != nullptr ? from->rootNode() : nullptr, path.c_str(), nullptr);
     call->result.setBool(mask != nullptr && mask->rootNode() != nullptr && node->setMask(mask->rootNode()));
 }
 
@@ -317,9 +321,10 @@ void scrollRect(NativeCallInfo* call, SObject* node, bool write) {
     node->ensureCacheSurface();
     if (!write) {
         if (const SRECT* rect = node->scrollRect())
-            call->result = newRectangleObject(call, rect->xmin / kMovieTwipsPerPixel, rect->ymin / kMovieTwipsPerPixel,
-                                              (double(rect->xmax) - rect->xmin) / kMovieTwipsPerPixel,
-                                              (double(rect->ymax) - rect->ymin) / kMovieTwipsPerPixel);
+            call->result =
+                newRectangleObject(call, rect->xmin / kMovieTwipsPerPixel, rect->ymin / kMovieTwipsPerPixel,
+                                   (double(rect->xmax) - rect->xmin) / kMovieTwipsPerPixel,
+                                   (double(rect->ymax) - rect->ymin) / kMovieTwipsPerPixel);
         return;
     }
     if (!hasArguments(call, 1))
@@ -350,16 +355,17 @@ void constructTransform(NativeCallInfo* call, ScriptThread* timeline) {
     ActionScriptStack& stack = player->legacyStack(0);
     const uint32_t top = stack.top();
     stack.push(clip);
-    player->callFunctionAndRun(nullptr, callingTimeline(call), ScriptAtom::undefined(), 1, true, constructor, 0,
-                               false);
+    player->callFunctionAndRun(nullptr, callingTimeline(call), ScriptAtom::undefined(), 1, true, constructor,
+                               0, false);
     call->result = stack.top() > top ? stack.pop() : ScriptAtom::undefined();
     stack.popTo(top);
 }
 
 void takeTransform(NativeCallInfo* call, SObject* node) {
     ScriptObject* transform = hasArguments(call, 1) ? call->argv[0].objectValue() : nullptr;
-    const AuxiliaryData* data =
-        transform != nullptr && transform->kind() == kNativeKindTransform ? transform->auxiliaryData() : nullptr;
+    const AuxiliaryData* data = transform != nullptr && transform->kind() == kNativeKindTransform
+                                    ? transform->auxiliaryData()
+                                    : nullptr;
     auto* handle = data != nullptr ? static_cast<ScriptObjectHandle*>(data->nativeData()) : nullptr;
     ScriptObject* clip = handle != nullptr ? handle->getScriptObject(true) : nullptr;
     ScriptThread* timeline = clip != nullptr ? clip->getScriptThread() : nullptr;
@@ -445,7 +451,8 @@ void nodeMethod(NativeCallInfo* call, ScriptThread* timeline, SObject* node) {
             ClipNodeProperties::writeBlendMode(call, node);
             break;
         case kSetOptionBit:
-            reportClipFeatureNotBuilt("option bit 0x8 (no setter of the node's option word)", g_optionBitTold);
+            reportClipFeatureNotBuilt("option bit 0x8 (no setter of the node's option word)",
+                                      g_optionBitTold);
             break;
         default:
             break;
@@ -504,7 +511,8 @@ void MovieClipNatives::dispatch(NativeCallInfo* call) {
             return;
         case kNextFrame:
         case kPrevFrame:
-            timeline->gotoFrame(std::max(timeline->currentFrame() + (call->methodIndex == kNextFrame ? 1 : -1), 0));
+            timeline->gotoFrame(
+                std::max(timeline->currentFrame() + (call->methodIndex == kNextFrame ? 1 : -1), 0));
             return;
         case kGotoAndPlay:
         case kGotoAndStop:

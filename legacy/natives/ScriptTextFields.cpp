@@ -47,7 +47,8 @@ SCharacter* scriptFieldCharacter(ScriptPlayer* content) {
 
 }  // namespace
 
-SObject* placeScriptTextField(CorePlayer* player, ScriptThread* timeline, const ScriptFieldPlacement& placement) {
+SObject* placeScriptTextField(CorePlayer* player, ScriptThread* timeline,
+                              const ScriptFieldPlacement& placement) {
     SObject* parent = timeline != nullptr ? timeline->rootNode() : nullptr;
     DisplayList* list = player->displayList();
     ScriptPlayer* content = parent != nullptr ? scriptFieldContentOf(player, timeline) : nullptr;
@@ -83,7 +84,8 @@ TextFormatContext textFormatContextOf(const NativeCallInfo* call) {
     TextFormatContext context;
     context.swfVersion = contentVersion(call);
     const Nerith::AvmCore* core = call->player->avmCore();
-    context.capLargeSizes = core != nullptr ? (core->currentCompatibilityFlags() & kLargeTextCompatibility) == 0
-                                            : context.swfVersion <= kLastCappedVersion;
+    context.capLargeSizes = core != nullptr
+                                ? (core->currentCompatibilityFlags() & kLargeTextCompatibility) == 0
+                                : context.swfVersion <= kLastCappedVersion;
     return context;
 }

@@ -31,7 +31,8 @@ struct ScriptFieldPlacement {
 // and (withTimeline) gives it a timeline of its own whose object becomes a
 // TextField.
 // Null when the timeline has no node or the placement fails.
-SObject* placeScriptTextField(CorePlayer* player, ScriptThread* timeline, const ScriptFieldPlacement& placement);
+SObject* placeScriptTextField(CorePlayer* player, ScriptThread* timeline,
+                              const ScriptFieldPlacement& placement);
 
 // The content whose script-field character (and fonts) a field made in
 // the timeline uses.

@@ -30,7 +30,9 @@ enum SelectionMethod : intptr_t {
 // want the focus to take it.
 constexpr int kNamedFocusVersion = 6;
 
-bool isClipKind(int32_t kind) { return kind == SCharacter::kSprite || kind == SCharacter::kEngineSprite; }
+bool isClipKind(int32_t kind) {
+    return kind == SCharacter::kSprite || kind == SCharacter::kEngineSprite;
+}
 
 RichEdit* focusedField(CorePlayer* player) {
     DisplayList* list = player->displayList();
@@ -59,7 +61,8 @@ ScriptThread* ownTimeline(SObject* node) {
 void answerDotPath(NativeCallInfo* call, SObject* node) {
     ScriptThread* timeline = ownTimeline(node);
     ZarvoString path;
-    if (timeline == nullptr || !call->player->getTargetPath(&path, timeline, '.', 0) || path.c_str() == nullptr)
+    if (timeline == nullptr || !call->player->getTargetPath(&path, timeline, '.', 0) ||
+        path.c_str() == nullptr)
         return;
     call->result.setCString(call->player, path.c_str(), node->swfVersion());
 }
@@ -140,11 +143,12 @@ void setFocus(NativeCallInfo* call) {
     call->result.setBool(false);
     ScriptThread* from = call->timeline != nullptr ? call->timeline : player->rootPlayer();
     const std::string path = eightBitText(call, target);
-    ScriptThread* clip = player->findAccessibleClip(from != nullptr ? from->rootNode() : nullptr, path.c_str(), 0,
-                                                    player->currentSecurityContext());
+    ScriptThread* clip = player->findAccessibleClip(from != nullptr ? from->rootNode() : nullptr,
+                                                    path.c_str(), 0, player->currentSecurityContext());
     // A path that names no clip would name a variable whose bound field
     // takes the focus; no field is bound to a variable yet.
-    SObject* chosen = clip != nullptr && clip->rootNode() != nullptr ? focusCandidate(call, clip->rootNode()) : nullptr;
+    SObject* chosen =
+        clip != nullptr && clip->rootNode() != nullptr ? focusCandidate(call, clip->rootNode()) : nullptr;
     if (chosen == nullptr || list == nullptr)
         return;
     player->setFocusTarget(list, chosen, DisplayList::kFocusByRequest, 0);
@@ -169,8 +173,8 @@ void SelectionNatives::dispatch(NativeCallInfo* call) {
             break;
         case kSetSelection:
             if (RichEdit* field = call->argc == 2 ? focusedField(call->player) : nullptr)
-                field->setSelection(call->player->atomToInt(call->argv[0]), call->player->atomToInt(call->argv[1]),
-                                    false, false, false, false);
+                field->setSelection(call->player->atomToInt(call->argv[0]),
+                                    call->player->atomToInt(call->argv[1]), false, false, false, false);
             break;
         default:
             break;

@@ -50,7 +50,8 @@ void refreshFieldsOf(CorePlayer* player, ScriptObject* sheet) {
         return;
     visitNodes(list->root(), [sheet](SObject* node) {
         RichEdit* field = node->editText();
-        auto* attached = field != nullptr ? dynamic_cast<LegacyStyleSheetImpl*>(field->getStyleSheet()) : nullptr;
+        auto* attached =
+            field != nullptr ? dynamic_cast<LegacyStyleSheetImpl*>(field->getStyleSheet()) : nullptr;
         if (attached == nullptr || attached->scriptObject() != sheet)
             return;
         field->refreshStyles();
@@ -67,7 +68,8 @@ void parseRules(NativeCallInfo* call) {
     csstext::RuleOptions options;
     options.lowerCaseSelectors = false;
     options.commentsBetweenDeclarations = contentVersion(call) >= kCommentsBetweenDeclarationsVersion;
-    const std::optional<csstext::CssRules> rules = csstext::parseRules(eightBitText(call, call->argv[0]), options);
+    const std::optional<csstext::CssRules> rules =
+        csstext::parseRules(eightBitText(call, call->argv[0]), options);
     ScriptObject* result = rules ? player->newScriptObject(0) : nullptr;
     if (result == nullptr) {
         call->result.setNull();

@@ -41,7 +41,9 @@ struct Extent {
 
 // The measuring field's matrix is the identity: a metric in twips maps to
 // pixels by the twips per pixel alone.
-double metricToPixels(int32_t twips) { return double(twips) / kExtentTwipsPerPixel; }
+double metricToPixels(int32_t twips) {
+    return double(twips) / kExtentTwipsPerPixel;
+}
 
 Extent measureDetached(NativeCallInfo* call, const TextFormatData& record, const std::string& text) {
     CorePlayer* player = call->player;
@@ -60,13 +62,15 @@ bool knowsFont(ScriptPlayer* content, const TextFormatData& record, const TextFo
         return false;
     ECharFormat format;
     applyToCharFormat(record, format, context);
-    const uint8_t style = uint8_t((record.bold ? FontCharacter::kBold : 0) | (record.italic ? FontCharacter::kItalic : 0));
+    const uint8_t style =
+        uint8_t((record.bold ? FontCharacter::kBold : 0) | (record.italic ? FontCharacter::kItalic : 0));
     const FontCharacter* font =
         content->findFontCharacter(format.font().nameForVersion(context.swfVersion), style, false);
     return font != nullptr && font->glyphCount() > 0;
 }
 
-Extent measurePlaced(NativeCallInfo* call, const TextFormatData& record, const std::string& text, int32_t width) {
+Extent measurePlaced(NativeCallInfo* call, const TextFormatData& record, const std::string& text,
+                     int32_t width) {
     CorePlayer* player = call->player;
     ScriptThread* timeline = call->timeline;
     if (timeline == nullptr || timeline->rootNode() == nullptr)
@@ -80,8 +84,9 @@ Extent measurePlaced(NativeCallInfo* call, const TextFormatData& record, const s
     if (field == nullptr)
         return {};
     const TextFormatContext context = textFormatContextOf(call);
-    const int32_t right = width > 0 ? int32_t(std::min<int64_t>(int64_t(width) * kExtentTwipsPerPixel, INT32_MAX))
-                                    : kExtentTwipsPerPixel;
+    const int32_t right = width > 0
+                              ? int32_t(std::min<int64_t>(int64_t(width) * kExtentTwipsPerPixel, INT32_MAX))
+                              : kExtentTwipsPerPixel;
     field->setBounds(SRECT{0, right, 0, kMeasuringHeight});
     uint32_t flags = field->flags();
     if (knowsFont(scriptFieldContentOf(player, timeline), record, context))
@@ -129,10 +134,10 @@ void measureTextExtent(NativeCallInfo* call, const TextFormatData& record) {
     if (version < kPlacedFieldVersion)
         return;
     // An empty text measures nothing, whatever width was asked for.
-    const double fieldWidth = text.empty()     ? 0
-                              : width != 0     ? double(width)
+    const double fieldWidth = text.empty()        ? 0
+                              : width != 0        ? double(width)
                               : extent.width == 0 ? 0
-                                               : extent.width + kFieldGutter;
+                                                  : extent.width + kFieldGutter;
     const double fieldHeight = extent.height == 0 ? 0 : extent.height + kFieldGutter;
     result->setNumberMember("textFieldWidth", fieldWidth);
     result->setNumberMember("textFieldHeight", fieldHeight);

@@ -114,6 +114,8 @@ constexpr int32_t kLowestScriptDepth = 0x4000;
 constexpr int32_t kScriptDepthEndBefore9 = 0x104000;
 constexpr int32_t kScriptDepthEndFrom9 = 0x7EFFFFF0;
 constexpr int kWideScriptDepthsVersion = 9;
+// From this version hscroll is in pixels of the field's space.
+constexpr int kPixelScrollVersion = 9;
 // From this version createTextField answers the new field.
 constexpr int kAnswersFieldVersion = 8;
 // Render settings clamp from this version on.
@@ -220,8 +222,8 @@ void readFieldProperty(const FieldCall& f, intptr_t property) {
         case kHScroll:
         case kMaxHScroll: {
             const int32_t value = property == kHScroll ? field->scrollH() : field->maxScrollH();
-            result.setInt(player, contentVersion(call) < kWideScriptDepthsVersion ? value
-                                                                                 : mappedPixels(f.node, value, 0));
+            result.setInt(
+                player, contentVersion(call) < kPixelScrollVersion ? value : mappedPixels(f.node, value, 0));
             break;
         }
         case kMaxChars:
@@ -356,12 +358,15 @@ void writeFieldProperty(const FieldCall& f, intptr_t property) {
             else if (isNamed(f, "input"))
                 f.setFlag(RichEdit::kReadOnly, false);
             return;
-        case kHScroll:
+        case kHScroll: {
+            // From SWF 9 script gives pixels; the field keeps twips.
+            const int64_t distance = contentVersion(f.call) < kPixelScrollVersion
+                                         ? int64_t(f.integer)
+                                         : int64_t(f.integer) * kFieldTwipsPerPixel;
             field->setFlags(field->flags() | RichEdit::kHorizontalScroll);
-            field->setScrollH(contentVersion(f.call) < kWideScriptDepthsVersion
-                                  ? f.integer
-                                  : mappedPixels(f.node, double(f.integer) * kFieldTwipsPerPixel * kFieldTwipsPerPixel, 0));
+            field->setScrollH(int32_t(std::clamp<int64_t>(distance, INT32_MIN, INT32_MAX)));
             break;
+        }
         case kMaxChars:
             field->setMaxChars(given ? f.integer : 0);
             break;
@@ -419,7 +424,8 @@ void answerTextFormat(NativeCallInfo* call, TextFormatData* record) {
         return;
     }
     call->result.setObject(format);
-    player->setPrototypeByClassName(format, player->cStringToStringAtom("TextFormat", contentVersion(call)), false);
+    player->setPrototypeByClassName(format, player->cStringToStringAtom("TextFormat", contentVersion(call)),
+                                    false);
     initTextFormatObject(call, format);
     giveTextFormatRecord(format, record);
 }

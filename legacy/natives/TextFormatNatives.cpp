@@ -29,10 +29,12 @@ constexpr int kRoundingVersion = 8;
 
 // The property names by position k: getter 2k + 1, setter 2k + 2.
 const char kPropertiesFrom8[] =
-    "font\0size\0color\0url\0target\0bold\0italic\0underline\0align\0leftMargin\0rightMargin\0indent\0leading\0"
+    "font\0size\0color\0url\0target\0bold\0italic\0underline\0align\0leftMargin\0rightMargin\0indent\0leading"
+    "\0"
     "blockIndent\0tabStops\0bullet\0display\0kerning\0letterSpacing\0";
 const char kPropertiesBefore8[] =
-    "font\0size\0color\0url\0target\0bold\0italic\0underline\0align\0leftMargin\0rightMargin\0indent\0leading\0"
+    "font\0size\0color\0url\0target\0bold\0italic\0underline\0align\0leftMargin\0rightMargin\0indent\0leading"
+    "\0"
     "blockIndent\0tabStops\0bullet\0display\0";
 
 enum Property : intptr_t {
@@ -60,9 +62,13 @@ enum Property : intptr_t {
 
 const char* const kDisplayNames[] = {"block", "inline", "none"};
 
-void deleteRecord(ScriptObject*, void* record) { delete static_cast<TextFormatData*>(record); }
+void deleteRecord(ScriptObject*, void* record) {
+    delete static_cast<TextFormatData*>(record);
+}
 
-bool givenValue(ScriptAtom value) { return !value.isUndefined() && !value.isNull(); }
+bool givenValue(ScriptAtom value) {
+    return !value.isUndefined() && !value.isNull();
+}
 
 // Where each property keeps its value, and its set-flag.
 struct PropertySlots {
@@ -119,7 +125,8 @@ PropertySlots slotsOf(intptr_t property) {
 void readProperty(NativeCallInfo* call, const TextFormatData& record, intptr_t property) {
     CorePlayer* player = call->player;
     if (property == kDisplayProperty) {
-        const int32_t display = record.display >= 0 && record.display <= TextFormatData::kNone ? record.display : 0;
+        const int32_t display =
+            record.display >= 0 && record.display <= TextFormatData::kNone ? record.display : 0;
         call->result = nameValue(call, kDisplayNames[display]);
         return;
     }
@@ -303,8 +310,9 @@ void constructFormat(NativeCallInfo* call) {
 
 void initTextFormatObject(const NativeCallInfo* call, ScriptObject* object) {
     object->setKind(kTextFormatKind);
-    object->addNativeProperties(contentVersion(call) >= kRoundingVersion ? kPropertiesFrom8 : kPropertiesBefore8,
-                                &TextFormatNatives::dispatch, 1);
+    object->addNativeProperties(
+        contentVersion(call) >= kRoundingVersion ? kPropertiesFrom8 : kPropertiesBefore8,
+        &TextFormatNatives::dispatch, 1);
     call->player->defineNativeFunction(object, "getTextExtent", &TextFormatNatives::dispatch, kGetTextExtent);
 }
 

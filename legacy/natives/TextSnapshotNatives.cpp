@@ -40,7 +40,8 @@ void constructSnapshot(NativeCallInfo* call) {
     ScriptThread* clip = call->argc == 1 ? call->argv[0].getScriptThread() : nullptr;
     ScriptThread* calling = call->timeline;
     if (!call->construct || clip == nullptr || !call->argv[0].isMovieClip() || clip->rootNode() == nullptr ||
-        calling == nullptr || calling->scriptPlayer() == nullptr || calling->scriptPlayer()->legacyObject() == nullptr)
+        calling == nullptr || calling->scriptPlayer() == nullptr ||
+        calling->scriptPlayer()->legacyObject() == nullptr)
         return;
     std::unique_ptr<TextSnapshot> snapshot = TextSnapshot::create(*call->player, *clip->rootNode(), false);
     if (snapshot == nullptr)
@@ -85,8 +86,8 @@ void TextSnapshotNatives::dispatch(NativeCallInfo* call) {
             break;
         case kGetText:
             if (argc == 2 || argc == 3)
-                call->result = unitsValue(call, snapshot->getText(*player, integer(0), integer(1) - 1,
-                                                                  argc == 3 && boolean(2)));
+                call->result = unitsValue(
+                    call, snapshot->getText(*player, integer(0), integer(1) - 1, argc == 3 && boolean(2)));
             break;
         case kGetSelectedText:
             if (argc <= 1)
@@ -101,8 +102,8 @@ void TextSnapshotNatives::dispatch(NativeCallInfo* call) {
             break;
         case kFindText:
             if (argc == 3)
-                call->result.setInt(player,
-                                    snapshot->findText(integer(0), unitsOfValue(player, call->argv[1]), boolean(2)));
+                call->result.setInt(
+                    player, snapshot->findText(integer(0), unitsOfValue(player, call->argv[1]), boolean(2)));
             break;
         case kSetSelectColor:
             if (argc == 1)

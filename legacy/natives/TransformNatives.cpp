@@ -109,8 +109,9 @@ void TransformNatives::dispatch(NativeCallInfo* call) {
         case kPixelBounds: {
             SRECT bounds;
             node->pixelBounds(bounds);
-            call->result = newRectangleObject(call, bounds.xmin, bounds.ymin, double(bounds.xmax) - bounds.xmin,
-                                              double(bounds.ymax) - bounds.ymin);
+            call->result =
+                newRectangleObject(call, bounds.xmin, bounds.ymin, double(bounds.xmax) - bounds.xmin,
+                                   double(bounds.ymax) - bounds.ymin);
             break;
         }
         default:

@@ -60,7 +60,8 @@ void videoOption(NativeCallInfo* call, SObject* node, intptr_t method) {
             // A true write sets the bit, so a script can turn smoothing back
             // on after turning it off.
             if (hasArguments(call, 1))
-                flags = call->player->atomToBool(call->argv[0]) ? flags | kSmoothingBit : flags & ~kSmoothingBit;
+                flags =
+                    call->player->atomToBool(call->argv[0]) ? flags | kSmoothingBit : flags & ~kSmoothingBit;
             break;
         case kGetDeblocking:
             call->result.setInt(call->player, (flags >> kDeblockingShift) & kDeblockingMask);
@@ -69,7 +70,8 @@ void videoOption(NativeCallInfo* call, SObject* node, intptr_t method) {
             if (!hasArguments(call, 1))
                 break;
             const double number = std::trunc(call->player->atomToNumber(call->argv[0], 0));
-            const int32_t level = std::isnan(number) || number < 0 ? 0 : int32_t(std::min<double>(number, kDeblockingMask));
+            const int32_t level =
+                std::isnan(number) || number < 0 ? 0 : int32_t(std::min<double>(number, kDeblockingMask));
             flags = uint8_t((flags & ~(kDeblockingMask << kDeblockingShift)) | (level << kDeblockingShift));
             break;
         }
@@ -87,7 +89,8 @@ void VideoNatives::dispatch(NativeCallInfo* call) {
     if (call->methodIndex == kVideoConstruct) {
         if (isConstruction(call)) {
             self->setKind(kNativeKindVideo);
-            self->addNativeProperties("width\0height\0smoothing\0deblocking\0", &VideoNatives::dispatch, kVideoWidth);
+            self->addNativeProperties("width\0height\0smoothing\0deblocking\0", &VideoNatives::dispatch,
+                                      kVideoWidth);
         }
         return;
     }
@@ -102,7 +105,9 @@ void VideoNatives::dispatch(NativeCallInfo* call) {
             break;
         case kClearVideo:
             if (!g_clearTold.exchange(true)) {
-                std::fprintf(stderr, "not built yet: legacy Video clear (the node's video record has no clear request)\n");
+                std::fprintf(
+                    stderr,
+                    "not built yet: legacy Video clear (the node's video record has no clear request)\n");
                 std::fflush(stderr);
             }
             break;

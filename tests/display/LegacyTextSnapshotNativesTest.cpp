@@ -81,7 +81,8 @@ TEST_F(LegacyTextSnapshotNativesTest, RangesEndOnePastTheirLastCharacter) {
         SnapshotCall(player, frame.content, snapshot, 0, {clip}, true);
         ASSERT_EQ(snapshot->kind(), 26);
         const auto number = [&](intptr_t method, std::initializer_list<ScriptAtom> arguments) {
-            const ScriptAtom result = SnapshotCall(player, frame.content, snapshot, method, arguments).info.result;
+            const ScriptAtom result =
+                SnapshotCall(player, frame.content, snapshot, method, arguments).info.result;
             return result.isNumber() ? player.atomToNumber(result, 0) : -12345;
         };
         const auto atom = [&](double value) {
@@ -91,8 +92,9 @@ TEST_F(LegacyTextSnapshotNativesTest, RangesEndOnePastTheirLastCharacter) {
         };
         EXPECT_EQ(number(1, {}), 6);
         EXPECT_EQ(number(1, {atom(1)}), -12345) << "counts are exact";
-        EXPECT_EQ(snapshotText(SnapshotCall(player, frame.content, snapshot, 4, {atom(2), atom(5)}).info.result),
-                  "CDA");
+        EXPECT_EQ(
+            snapshotText(SnapshotCall(player, frame.content, snapshot, 4, {atom(2), atom(5)}).info.result),
+            "CDA");
         SnapshotCall(player, frame.content, snapshot, 2, {atom(1), atom(3), ScriptAtom::boolean(true)});
         EXPECT_EQ(SnapshotCall(player, frame.content, snapshot, 3, {atom(3), atom(4)}).info.result,
                   ScriptAtom::boolean(false));

@@ -22,7 +22,8 @@ using ButtonVideoNativesTest = NativeTest;
 
 // A node of the character kind at the list depth under the root, with its
 // own timeline, constructed by `dispatcher` (method 0, construct flag).
-ScriptAtom placedObject(CorePlayer& player, uint8_t kind, uint16_t id, int32_t depth, NativeFunction dispatcher) {
+ScriptAtom placedObject(CorePlayer& player, uint8_t kind, uint16_t id, int32_t depth,
+                        NativeFunction dispatcher) {
     ScriptPlayer* root = player.rootPlayer();
     SObject* node = SObject::create(player.gc());
     node->setCharacter(SCharacter::create(root, id, kind, 0));
@@ -43,7 +44,8 @@ TEST_F(ButtonVideoNativesTest, ButtonTabIndexDepthAndGridByVersion) {
             const ScriptAtom button =
                 placedObject(player, SCharacter::kButton, 60, 0x4003, &ButtonNatives::dispatch);
             const auto call = [&](intptr_t method, std::initializer_list<ScriptAtom> arguments) {
-                return legacy_testing::callNative(player, &ButtonNatives::dispatch, method, button, arguments).result;
+                return legacy_testing::callNative(player, &ButtonNatives::dispatch, method, button, arguments)
+                    .result;
             };
             EXPECT_TRUE(call(1, {}).isUndefined());
             call(2, {numberOf(player, 4)});
@@ -65,11 +67,13 @@ TEST_F(ButtonVideoNativesTest, ButtonTabIndexDepthAndGridByVersion) {
 
 TEST_F(ButtonVideoNativesTest, VideoSmoothingAndDeblockingShareTheFlagByte) {
     withNatives(8, [](CorePlayer& player) {
-        const ScriptAtom video = placedObject(player, SCharacter::kVideoStream, 61, 1, &VideoNatives::dispatch);
+        const ScriptAtom video =
+            placedObject(player, SCharacter::kVideoStream, 61, 1, &VideoNatives::dispatch);
         SCharacter* character = video.objectValue()->getScriptThread()->rootNode()->character();
         character->videoDeblocking = 0x1;
         const auto call = [&](intptr_t method, std::initializer_list<ScriptAtom> arguments) {
-            return legacy_testing::callNative(player, &VideoNatives::dispatch, method, video, arguments).result;
+            return legacy_testing::callNative(player, &VideoNatives::dispatch, method, video, arguments)
+                .result;
         };
         EXPECT_EQ(call(36, {}), ScriptAtom::boolean(true));
         call(37, {ScriptAtom::boolean(false)});

@@ -45,9 +45,9 @@ ScriptObject* newColorTransform(CorePlayer& player, std::initializer_list<double
 }
 
 double colorValue(CorePlayer& player, ScriptObject* transform, intptr_t read) {
-    return numberValueOf(
-        legacy_testing::callNative(player, &ColorTransformNatives::dispatch, read, ScriptAtom::ofObject(transform), {})
-            .result);
+    return numberValueOf(legacy_testing::callNative(player, &ColorTransformNatives::dispatch, read,
+                                                    ScriptAtom::ofObject(transform), {})
+                             .result);
 }
 
 TEST_F(ColorNativesTest, ColorTransformValuesConcatenationAndRgb) {
@@ -90,8 +90,10 @@ TintedClip newTintedClip(CorePlayer& player, const char* name) {
     return {create.result.getScriptThread()->rootNode(), color};
 }
 
-ScriptAtom callColor(CorePlayer& player, ScriptObject* color, intptr_t method, std::initializer_list<ScriptAtom> arguments) {
-    return legacy_testing::callNative(player, &ColorNatives::dispatch, method, ScriptAtom::ofObject(color), arguments)
+ScriptAtom callColor(CorePlayer& player, ScriptObject* color, intptr_t method,
+                     std::initializer_list<ScriptAtom> arguments) {
+    return legacy_testing::callNative(player, &ColorNatives::dispatch, method, ScriptAtom::ofObject(color),
+                                      arguments)
         .result;
 }
 
@@ -122,7 +124,8 @@ TEST_F(ColorNativesTest, ARemovedClipsColorAndTransformDoNothing) {
         ScriptObject* transform = newKeptObject(player);
         ScriptAtom clip;
         clip.setMovieClip(tinted.node->thread());
-        legacy_testing::callNative(player, &TransformNatives::dispatch, 0, ScriptAtom::ofObject(transform), {clip}, true);
+        legacy_testing::callNative(player, &TransformNatives::dispatch, 0, ScriptAtom::ofObject(transform),
+                                   {clip}, true);
         ScriptObject* matrix = newKeptObject(player);
         for (const char* name : {"a", "b", "c", "d", "tx", "ty"})
             matrix->setMemberByName(name, numberOf(player, name[0] == 'a' || name[0] == 'd' ? 1 : 3), 0);

@@ -45,7 +45,8 @@ struct HelperCall {
     }
 };
 
-ScriptAtom newClip(CorePlayer& player, helpers::CreateMode mode, std::initializer_list<ScriptAtom> arguments) {
+ScriptAtom newClip(CorePlayer& player, helpers::CreateMode mode,
+                   std::initializer_list<ScriptAtom> arguments) {
     HelperCall call(player, ScriptAtom::undefined(), arguments);
     helpers::createClip(&call.info, mode, player.rootPlayer());
     return call.info.result;
@@ -79,8 +80,9 @@ TEST_F(LegacyClipHelpersTest, NewClipsLandAboveTheScriptDepthWithinTheInt32Depth
             const ScriptAtom clip =
                 c.mode == helpers::kEmptyClip
                     ? newClip(player, c.mode, {stringOf(player, "made"), numberOf(player, c.depth)})
-                    : newClip(player, c.mode,
-                              {stringOf(player, "ball"), stringOf(player, "made"), numberOf(player, c.depth)});
+                    : newClip(
+                          player, c.mode,
+                          {stringOf(player, "ball"), stringOf(player, "made"), numberOf(player, c.depth)});
             SObject* node = nodeOf(clip);
             if (c.landed == INT32_MIN) {
                 EXPECT_EQ(node, nullptr) << "mode " << c.mode << " depth " << c.depth;
@@ -103,7 +105,8 @@ TEST_F(LegacyClipHelpersTest, OnlySwf5AttachesBelowTheScriptDepths) {
         // SWF 5 answers nothing, but the clip is there.
         EXPECT_TRUE(call.info.result.isUndefined());
         SObject* low = nullptr;
-        for (SObject* child = player.rootPlayer()->rootNode()->firstChild(); child; child = child->nextSibling())
+        for (SObject* child = player.rootPlayer()->rootNode()->firstChild(); child;
+             child = child->nextSibling())
             low = child->name() == "low" ? child : low;
         ASSERT_NE(low, nullptr);
         EXPECT_EQ(low->depth(), -1);
@@ -112,7 +115,8 @@ TEST_F(LegacyClipHelpersTest, OnlySwf5AttachesBelowTheScriptDepths) {
 
 TEST_F(LegacyClipHelpersTest, BoundsAgainstItselfIgnoreTheClipsOwnTransform) {
     withNatives(8, [](CorePlayer& player) {
-        const ScriptAtom clip = newClip(player, helpers::kEmptyClip, {stringOf(player, "box"), numberOf(player, 1)});
+        const ScriptAtom clip =
+            newClip(player, helpers::kEmptyClip, {stringOf(player, "box"), numberOf(player, 1)});
         SObject* node = nodeOf(clip);
         SCharacter* shape = SCharacter::create(player.rootPlayer(), 41, SCharacter::kShape, 2);
         shape->bounds = SRECT{200, 600, -100, 300};
@@ -144,7 +148,8 @@ TEST_F(LegacyClipHelpersTest, BoundsAgainstItselfIgnoreTheClipsOwnTransform) {
 
 TEST_F(LegacyClipHelpersTest, PointsThatDoNotReadStayAsTheyAre) {
     withNatives(8, [](CorePlayer& player) {
-        const ScriptAtom clip = newClip(player, helpers::kEmptyClip, {stringOf(player, "dot"), numberOf(player, 2)});
+        const ScriptAtom clip =
+            newClip(player, helpers::kEmptyClip, {stringOf(player, "dot"), numberOf(player, 2)});
         MATRIX moved;
         moved.setIdentity(MatrixForm::Float);
         moved.setValues(1, 0, 0, 1, 200, 400);
@@ -166,7 +171,8 @@ TEST_F(LegacyClipHelpersTest, PointsThatDoNotReadStayAsTheyAre) {
 
 TEST_F(LegacyClipHelpersTest, NineSliceGridsAnswerWhetherTheyApply) {
     withNatives(9, [](CorePlayer& player) {
-        const ScriptAtom clip = newClip(player, helpers::kEmptyClip, {stringOf(player, "grid"), numberOf(player, 3)});
+        const ScriptAtom clip =
+            newClip(player, helpers::kEmptyClip, {stringOf(player, "grid"), numberOf(player, 3)});
         SObject* node = nodeOf(clip);
         ScriptObject* rectangle = newKeptObject(player);
         const auto setRectangle = [&](double width) {

@@ -44,7 +44,8 @@ ScriptAtom clipOf(ScriptThread* timeline) {
     return clip;
 }
 
-ScriptAtom callClip(CorePlayer& player, ScriptAtom clip, intptr_t method, std::initializer_list<ScriptAtom> arguments) {
+ScriptAtom callClip(CorePlayer& player, ScriptAtom clip, intptr_t method,
+                    std::initializer_list<ScriptAtom> arguments) {
     return legacy_testing::callNative(player, &MovieClipNatives::dispatch, method, clip, arguments).result;
 }
 
@@ -57,20 +58,22 @@ ScriptAtom rootWithSymbol(CorePlayer& player) {
     return clipOf(root);
 }
 
-SObject* nodeOfClip(ScriptAtom clip) { return clip.getScriptThread()->rootNode(); }
+SObject* nodeOfClip(ScriptAtom clip) {
+    return clip.getScriptThread()->rootNode();
+}
 
 TEST_F(MovieClipNativesTest, DepthsAsScriptSeesThem) {
     withNatives(8, [](CorePlayer& player) {
         SCharacter* sprite = SCharacter::create(player.rootPlayer(), 51, SCharacter::kSprite, 39);
         player.rootPlayer()->fonts().addExport("holder", sprite);
         const ScriptAtom root = rootWithSymbol(player);
-        const ScriptAtom holder =
-            callClip(player, root, 0, {stringOf(player, "holder"), stringOf(player, "holder"), numberOf(player, 1)});
+        const ScriptAtom holder = callClip(
+            player, root, 0, {stringOf(player, "holder"), stringOf(player, "holder"), numberOf(player, 1)});
         ASSERT_TRUE(holder.isMovieClip());
         EXPECT_EQ(numberValueOf(callClip(player, holder, kClipNextHighestDepth, {})), 0);
         callClip(player, holder, 0, {stringOf(player, "holder"), stringOf(player, "a"), numberOf(player, 0)});
-        const ScriptAtom five =
-            callClip(player, holder, 0, {stringOf(player, "holder"), stringOf(player, "b"), numberOf(player, 5)});
+        const ScriptAtom five = callClip(
+            player, holder, 0, {stringOf(player, "holder"), stringOf(player, "b"), numberOf(player, 5)});
         EXPECT_EQ(numberValueOf(callClip(player, holder, kClipNextHighestDepth, {})), 6);
         EXPECT_EQ(numberValueOf(callClip(player, five, kClipGetDepth, {})), 5);
         EXPECT_EQ(callClip(player, holder, kClipInstanceAtDepth, {numberOf(player, 5)}), five);
@@ -98,10 +101,12 @@ TEST_F(MovieClipNativesTest, RemovalKeepsClipsBelowTheScriptDepths) {
         SCharacter* sprite = SCharacter::create(player.rootPlayer(), 51, SCharacter::kSprite, 39);
         player.rootPlayer()->fonts().addExport("holder", sprite);
         // Script depth -1 is list depth 0x3FFF, among the timeline's own.
-        legacy_testing::callNative(player, &MovieClipNatives::dispatch, 0, clipOf(player.rootPlayer()),
-                                   {stringOf(player, "holder"), stringOf(player, "low"), numberOf(player, -1)});
+        legacy_testing::callNative(
+            player, &MovieClipNatives::dispatch, 0, clipOf(player.rootPlayer()),
+            {stringOf(player, "holder"), stringOf(player, "low"), numberOf(player, -1)});
         SObject* low = nullptr;
-        for (SObject* child = player.rootPlayer()->rootNode()->firstChild(); child; child = child->nextSibling())
+        for (SObject* child = player.rootPlayer()->rootNode()->firstChild(); child;
+             child = child->nextSibling())
             low = child->name() == "low" ? child : low;
         ASSERT_NE(low, nullptr);
         ASSERT_EQ(low->depth(), 0x3FFF);
@@ -115,8 +120,8 @@ TEST_F(MovieClipNativesTest, HitTestsAgainstStageBoundsEdgesIncluded) {
         const ScriptAtom root = rootWithSymbol(player);
         SCharacter* sprite = SCharacter::create(player.rootPlayer(), 51, SCharacter::kSprite, 39);
         player.rootPlayer()->fonts().addExport("holder", sprite);
-        const ScriptAtom clip =
-            callClip(player, root, 0, {stringOf(player, "holder"), stringOf(player, "target"), numberOf(player, 1)});
+        const ScriptAtom clip = callClip(
+            player, root, 0, {stringOf(player, "holder"), stringOf(player, "target"), numberOf(player, 1)});
         SObject* shape = SObject::create(player.gc());
         SCharacter* square = SCharacter::create(player.rootPlayer(), 52, SCharacter::kShape, 2);
         square->bounds = SRECT{0, 2000, 0, 2000};
@@ -126,14 +131,15 @@ TEST_F(MovieClipNativesTest, HitTestsAgainstStageBoundsEdgesIncluded) {
             double x, y;
             bool hit;
         };
-        for (const Case& c : {Case{100, 100, true}, Case{0, 0, true}, Case{100.05, 50, false}, Case{-1, 5, false}}) {
+        for (const Case& c :
+             {Case{100, 100, true}, Case{0, 0, true}, Case{100.05, 50, false}, Case{-1, 5, false}}) {
             EXPECT_EQ(callClip(player, clip, kClipHitTest,
                                {numberOf(player, c.x), numberOf(player, c.y), ScriptAtom::boolean(false)}),
                       ScriptAtom::boolean(c.hit))
                 << c.x << ", " << c.y;
         }
-        const ScriptAtom other =
-            callClip(player, root, 0, {stringOf(player, "holder"), stringOf(player, "other"), numberOf(player, 2)});
+        const ScriptAtom other = callClip(
+            player, root, 0, {stringOf(player, "holder"), stringOf(player, "other"), numberOf(player, 2)});
         EXPECT_EQ(callClip(player, clip, kClipHitTest, {other}), ScriptAtom::boolean(false));
     });
 }
@@ -142,8 +148,9 @@ TEST_F(MovieClipNativesTest, OpaqueBackgroundDragAndBlendMode) {
     withNatives(8, [](CorePlayer& player) {
         SCharacter* sprite = SCharacter::create(player.rootPlayer(), 51, SCharacter::kSprite, 39);
         player.rootPlayer()->fonts().addExport("holder", sprite);
-        const ScriptAtom clip = callClip(player, clipOf(player.rootPlayer()), 0,
-                                         {stringOf(player, "holder"), stringOf(player, "c"), numberOf(player, 1)});
+        const ScriptAtom clip =
+            callClip(player, clipOf(player.rootPlayer()), 0,
+                     {stringOf(player, "holder"), stringOf(player, "c"), numberOf(player, 1)});
         EXPECT_TRUE(callClip(player, clip, kClipGetOpaqueBackground, {}).isUndefined());
         callClip(player, clip, kClipSetOpaqueBackground, {numberOf(player, 0x123456)});
         EXPECT_EQ(numberValueOf(callClip(player, clip, kClipGetOpaqueBackground, {})), 0x123456);
@@ -152,8 +159,9 @@ TEST_F(MovieClipNativesTest, OpaqueBackgroundDragAndBlendMode) {
 
         callClip(player, clip, kClipStartDrag, {ScriptAtom::boolean(true), numberOf(player, 10)});
         EXPECT_EQ(player.dragState().rect.xmin, DragState::kUnconstrained);
-        callClip(player, clip, kClipStartDrag,
-                 {ScriptAtom::boolean(false), numberOf(player, 10), numberOf(player, 20), numberOf(player, 5)});
+        callClip(
+            player, clip, kClipStartDrag,
+            {ScriptAtom::boolean(false), numberOf(player, 10), numberOf(player, 20), numberOf(player, 5)});
         EXPECT_EQ(player.dragState().rect.xmin, 100);
         EXPECT_EQ(player.dragState().rect.xmax, 200);
 

@@ -24,7 +24,8 @@ using SelectionNativesTest = NativeTest;
 enum SelectionCall : intptr_t { kBegin = 0, kEnd = 1, kCaret = 2, kSetFocusTo = 4, kSelect = 5 };
 
 ScriptAtom callSelection(CorePlayer& player, intptr_t method, std::initializer_list<ScriptAtom> arguments) {
-    return legacy_testing::callNative(player, &SelectionNatives::dispatch, method, ScriptAtom::undefined(), arguments)
+    return legacy_testing::callNative(player, &SelectionNatives::dispatch, method, ScriptAtom::undefined(),
+                                      arguments)
         .result;
 }
 
@@ -47,7 +48,8 @@ TEST_F(SelectionNativesTest, TheFocusedFieldsSelectionEnds) {
             EXPECT_EQ(numberValueOf(callSelection(player, method, {})), -1);
         callSelection(player, kSelect, {numberOf(player, 1), numberOf(player, 2)});
 
-        SObject* node = namedNode(player, player.rootPlayer()->rootNode(), SCharacter::kEditText, 70, "field");
+        SObject* node =
+            namedNode(player, player.rootPlayer()->rootNode(), SCharacter::kEditText, 70, "field");
         RichEdit* field = RichEdit::forNode(node);
         field->setText("abcdefgh", false);
         player.displayList()->setTextFocus(node);
@@ -65,17 +67,22 @@ TEST_F(SelectionNativesTest, SetFocusByVersion) {
         bool answer;
         const char* focused;  // the node's name, "" for none
     };
-    for (const Case& c : {Case{6, false, false, ""}, Case{6, true, true, "clip"}, Case{5, false, true, "inner"}}) {
+    for (const Case& c :
+         {Case{6, false, false, ""}, Case{6, true, true, "clip"}, Case{5, false, true, "inner"}}) {
         withNatives(c.version, [&](CorePlayer& player) {
-            SObject* clip = namedNode(player, player.rootPlayer()->rootNode(), SCharacter::kSprite, 71, "clip");
+            SObject* clip =
+                namedNode(player, player.rootPlayer()->rootNode(), SCharacter::kSprite, 71, "clip");
             namedNode(player, clip, SCharacter::kEditText, 72, "inner");
             if (c.focusEnabled) {
-                player.clipObjectOf(clip->thread())->setMemberByName("focusEnabled", ScriptAtom::boolean(true), 0);
+                player.clipObjectOf(clip->thread())
+                    ->setMemberByName("focusEnabled", ScriptAtom::boolean(true), 0);
             }
-            EXPECT_EQ(callSelection(player, kSetFocusTo, {stringOf(player, "clip")}), ScriptAtom::boolean(c.answer))
+            EXPECT_EQ(callSelection(player, kSetFocusTo, {stringOf(player, "clip")}),
+                      ScriptAtom::boolean(c.answer))
                 << "SWF " << c.version;
             SObject* focus = player.displayList()->focusNode();
-            EXPECT_EQ(focus != nullptr ? std::string(focus->name()) : std::string(), c.focused) << "SWF " << c.version;
+            EXPECT_EQ(focus != nullptr ? std::string(focus->name()) : std::string(), c.focused)
+                << "SWF " << c.version;
 
             EXPECT_EQ(callSelection(player, kSetFocusTo, {ScriptAtom::null()}), ScriptAtom::boolean(true));
             EXPECT_EQ(player.displayList()->focusNode(), nullptr);

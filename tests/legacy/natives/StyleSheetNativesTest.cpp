@@ -33,7 +33,8 @@ std::string declared(CorePlayer& player, ScriptAtom rules, const char* selector,
 
 TEST_F(StyleSheetNativesTest, RulesBecomeObjectsPerSelector) {
     withContent(8, [&](CorePlayer& player) {
-        const ScriptAtom rules = callSheet(player, kParseRules, "h1,h2{font-family:serif}\r\nP { color: #FF0000 }");
+        const ScriptAtom rules =
+            callSheet(player, kParseRules, "h1,h2{font-family:serif}\r\nP { color: #FF0000 }");
         EXPECT_EQ(declared(player, rules, "h1", "fontFamily"), "serif");
         EXPECT_EQ(declared(player, rules, "h2", "fontFamily"), "serif");
         EXPECT_EQ(declared(player, rules, "P", "color"), "#FF0000 ");
@@ -53,7 +54,8 @@ TEST_F(StyleSheetNativesTest, CommentsBetweenDeclarationsFromSwf8) {
     for (const int version : {7, 8}) {
         withContent(version, [&](CorePlayer& player) {
             const ScriptAtom rules = callSheet(player, kParseRules, "p /*a*/ { color:red; /*b*/ size:3 }");
-            EXPECT_EQ(declared(player, rules, "p", "size"), version >= 8 ? "3 " : "<none>") << "SWF " << version;
+            EXPECT_EQ(declared(player, rules, "p", "size"), version >= 8 ? "3 " : "<none>")
+                << "SWF " << version;
         });
     }
 }

@@ -42,14 +42,15 @@ ScriptAtom rootClip(CorePlayer& player) {
     return clip;
 }
 
-ScriptAtom callField(CorePlayer& player, intptr_t method, ScriptAtom field, std::initializer_list<ScriptAtom> arguments) {
+ScriptAtom callField(CorePlayer& player, intptr_t method, ScriptAtom field,
+                     std::initializer_list<ScriptAtom> arguments) {
     return legacy_testing::callNative(player, &TextFieldNatives::dispatch, method, field, arguments).result;
 }
 
 ScriptAtom createField(CorePlayer& player, const char* name, double depth) {
     return callField(player, kCreateTextField, rootClip(player),
-                     {stringOf(player, name), numberOf(player, depth), numberOf(player, 10), numberOf(player, 20),
-                      numberOf(player, 100), numberOf(player, 50)});
+                     {stringOf(player, name), numberOf(player, depth), numberOf(player, 10),
+                      numberOf(player, 20), numberOf(player, 100), numberOf(player, 50)});
 }
 
 TEST_F(TextFieldNativesTest, CreateTextFieldPlacesAboveTheScriptDepthAndAnswersTheField) {
@@ -88,8 +89,9 @@ TEST_F(TextFieldNativesTest, FlagPropertiesAndTheirNames) {
             ScriptAtom written;
             const char* read;
         };
-        for (const Case& c : {Case{ScriptAtom::boolean(true), "left"}, Case{stringOf(player, "CENTER"), "center"},
-                              Case{stringOf(player, "sideways"), "none"}}) {
+        for (const Case& c :
+             {Case{ScriptAtom::boolean(true), "left"}, Case{stringOf(player, "CENTER"), "center"},
+              Case{stringOf(player, "sideways"), "none"}}) {
             write(kAutoSize, c.written);
             EXPECT_EQ(textOf(read(kAutoSize)), c.read);
         }
@@ -141,7 +143,8 @@ ScriptObject* newFormat(CorePlayer& player, std::initializer_list<ScriptAtom> ar
     ScriptObject* prototype = legacy_testing::newKeptObject(player);
     ScriptObject* format = legacy_testing::newKeptObject(player);
     format->setProto(ScriptAtom::ofObject(prototype), 0);
-    legacy_testing::callNative(player, &TextFormatNatives::dispatch, 0, ScriptAtom::ofObject(format), arguments, true);
+    legacy_testing::callNative(player, &TextFormatNatives::dispatch, 0, ScriptAtom::ofObject(format),
+                               arguments, true);
     return format;
 }
 
@@ -154,8 +157,8 @@ TEST_F(TextFieldNativesTest, FormatsOfRangesKeepOnlyWhatTheRangeAgreesOn) {
         defineTextFieldClass(player);
         const ScriptAtom field = createField(player, "formatted", 2);
         callField(player, kTextSetter, field, {stringOf(player, "abcdef")});
-        ScriptObject* big = newFormat(player, {stringOf(player, "Serif"), numberOf(player, 30), ScriptAtom::undefined(),
-                                               ScriptAtom::boolean(true)});
+        ScriptObject* big = newFormat(player, {stringOf(player, "Serif"), numberOf(player, 30),
+                                               ScriptAtom::undefined(), ScriptAtom::boolean(true)});
         ScriptObject* sans = newFormat(player, {stringOf(player, "Sans")});
         callField(player, kSetTextFormat, field, {ScriptAtom::ofObject(big)});
         callField(player, kSetTextFormat, field,

@@ -17,8 +17,12 @@ using TextFormatNativesTest = LegacyTest;
 
 // Getter 2k + 1 and setter 2k + 2 of the property at position k.
 enum FormatProperty : intptr_t { kFont = 0, kSize = 1, kBold = 5, kAlign = 8, kLeftMargin = 9, kIndent = 11 };
-constexpr intptr_t getterOf(intptr_t property) { return 2 * property + 1; }
-constexpr intptr_t setterOf(intptr_t property) { return 2 * property + 2; }
+constexpr intptr_t getterOf(intptr_t property) {
+    return 2 * property + 1;
+}
+constexpr intptr_t setterOf(intptr_t property) {
+    return 2 * property + 2;
+}
 
 // new TextFormat(arguments...) on an object with a prototype of its own.
 ScriptObject* newTextFormat(CorePlayer& player, std::initializer_list<ScriptAtom> arguments) {
@@ -30,12 +34,14 @@ ScriptObject* newTextFormat(CorePlayer& player, std::initializer_list<ScriptAtom
 }
 
 ScriptAtom readFormat(CorePlayer& player, ScriptObject* format, intptr_t property) {
-    return callNative(player, &TextFormatNatives::dispatch, getterOf(property), ScriptAtom::ofObject(format), {})
+    return callNative(player, &TextFormatNatives::dispatch, getterOf(property), ScriptAtom::ofObject(format),
+                      {})
         .result;
 }
 
 void writeFormat(CorePlayer& player, ScriptObject* format, intptr_t property, ScriptAtom value) {
-    callNative(player, &TextFormatNatives::dispatch, setterOf(property), ScriptAtom::ofObject(format), {value});
+    callNative(player, &TextFormatNatives::dispatch, setterOf(property), ScriptAtom::ofObject(format),
+               {value});
 }
 
 TEST_F(TextFormatNativesTest, SettersStoreByVersion) {
@@ -46,9 +52,8 @@ TEST_F(TextFormatNativesTest, SettersStoreByVersion) {
         double read;
     };
     const Case cases[] = {
-        {8, kSize, 12.5, 12},       {8, kSize, 13.5, 14},   {7, kSize, 13.5, 13},
-        {8, kLeftMargin, -5, 0},    {8, kIndent, -5, -5},   {7, kIndent, -5, 0},
-        {8, kLeftMargin, 2.5, 2},   {6, kLeftMargin, 3.9, 3},
+        {8, kSize, 12.5, 12}, {8, kSize, 13.5, 14}, {7, kSize, 13.5, 13},     {8, kLeftMargin, -5, 0},
+        {8, kIndent, -5, -5}, {7, kIndent, -5, 0},  {8, kLeftMargin, 2.5, 2}, {6, kLeftMargin, 3.9, 3},
     };
     for (const Case& c : cases) {
         withContent(c.version, [&](CorePlayer& player) {
@@ -101,9 +106,10 @@ TEST_F(TextFormatNativesTest, PropertyNamesReachTheirGettersAndTheListEndsByVers
 TEST_F(TextFormatNativesTest, EmptyTextExtentIsAllZero) {
     withContent(8, [&](CorePlayer& player) {
         ScriptObject* format = newTextFormat(player, {});
-        const ScriptAtom extent = callNative(player, &TextFormatNatives::dispatch, 43, ScriptAtom::ofObject(format),
-                                             {stringOf(player, ""), numberOf(player, 100)})
-                                      .result;
+        const ScriptAtom extent =
+            callNative(player, &TextFormatNatives::dispatch, 43, ScriptAtom::ofObject(format),
+                       {stringOf(player, ""), numberOf(player, 100)})
+                .result;
         ASSERT_TRUE(extent.isObject());
         for (const char* name : {"width", "height", "textFieldWidth", "textFieldHeight", "ascent", "descent"})
             EXPECT_EQ(numberValueOf(memberValue(extent.objectValue(), player, name)), 0) << name;

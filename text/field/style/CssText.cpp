@@ -92,7 +92,8 @@ private:
             if (atEnd() || int(styles.size()) == kMaxSelectorsPerRule)
                 return false;
             std::string selector = m_text.substr(start, m_pos - start);
-            styles.push_back(freshStyle(m_options.lowerCaseSelectors ? lowerAscii(std::move(selector)) : selector));
+            styles.push_back(
+                freshStyle(m_options.lowerCaseSelectors ? lowerAscii(std::move(selector)) : selector));
             skipSpaceAndComments();
             if (atEnd())
                 return false;
