@@ -26,6 +26,7 @@
 #include "player/CorePlayer.h"
 #include "player/util/StringRep16.h"
 #include "text/field/RichEdit.h"
+#include "text/field/device/DeviceFont.h"
 #include "text/field/device/ECharFormat.h"
 #include "text/field/glyph/NodeTextSettings.h"
 #include "text/field/style/LegacyStyleSheetImpl.h"
@@ -133,7 +134,6 @@ void reportFieldFeatureNotBuilt(const char* feature, std::atomic<bool>& told) {
 }
 std::atomic<bool> g_variableTold{false};
 std::atomic<bool> g_filtersTold{false};
-std::atomic<bool> g_fontListTold{false};
 
 struct FieldCall {
     NativeCallInfo* call;
@@ -619,6 +619,22 @@ void createTextField(NativeCallInfo* call) {
         call->result.setMovieClip(own);
 }
 
+// The platform's font families (names beginning with "." are its own),
+// unless the running code may not list device fonts.
+void answerFontList(NativeCallInfo* call) {
+    CorePlayer* player = call->player;
+    ScriptObject* families = player->newArray(0);
+    if (families == nullptr)
+        return;
+    call->result.setObject(families);
+    if (player->isDeviceFontEnumerationDisabled(player->currentSecurityContext()))
+        return;
+    for (const std::string& family : DeviceFont::familyNames()) {
+        if (!family.empty() && family[0] != '.')
+            families->pushElement(nameValue(call, family.c_str()), 0);
+    }
+}
+
 void constructField(NativeCallInfo* call) {
     ScriptObject* self = isConstruction(call) ? thisObject(call) : nullptr;
     if (self == nullptr)
@@ -643,7 +659,7 @@ void TextFieldNatives::dispatch(NativeCallInfo* call) {
             createTextField(call);
             return;
         case kGetFontList:
-            reportFieldFeatureNotBuilt("getFontList", g_fontListTold);
+            answerFontList(call);
             return;
         default:
             break;

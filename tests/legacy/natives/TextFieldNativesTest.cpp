@@ -14,6 +14,7 @@
 #include "tests/legacy/natives/NativeCallTestSupport.h"
 #include "tests/legacy/natives/NativeTestSupport.h"
 #include "text/field/RichEdit.h"
+#include "text/field/device/DeviceFont.h"
 
 namespace natives_testing {
 namespace {
@@ -200,6 +201,31 @@ TEST_F(TextFieldNativesTest, TextExtentMeasuresInAFieldThatDoesNotStay) {
         for (SObject* child = player.rootPlayer()->rootNode()->firstChild(); child != nullptr;
              child = child->nextSibling())
             EXPECT_NE(child->name(), "tempMetrics");
+    });
+}
+
+}  // namespace
+}  // namespace natives_testing
+
+namespace natives_testing {
+namespace {
+
+TEST_F(TextFieldNativesTest, FontListHoldsThePlatformsFamiliesButItsOwn) {
+    withNatives(8, [](CorePlayer& player) {
+        const ScriptAtom list = legacy_testing::callNative(player, &TextFieldNatives::dispatch, 201,
+                                                           ScriptAtom::undefined(), {})
+                                    .result;
+        ASSERT_TRUE(list.isObject());
+        int32_t expected = 0;
+        for (const std::string& family : DeviceFont::familyNames())
+            expected += !family.empty() && family[0] != '.' ? 1 : 0;
+        ScriptObject* families = list.objectValue();
+        ASSERT_EQ(families->getArrayLength(), expected);
+        for (int32_t index = 0; index < expected; index++) {
+            ScriptAtom family;
+            families->getElement(index, &family);
+            EXPECT_NE(textOf(family).rfind('.', 0), 0u) << textOf(family);
+        }
     });
 }
 
