@@ -178,6 +178,45 @@ void createClip(NativeCallInfo* call, CreateMode mode, ScriptThread* parent) {
         call->result.setMovieClip(timeline);
 }
 
+ScriptThread* duplicateClip(NativeCallInfo* call, ScriptThread* clip, const char* name, int64_t depth,
+                            ScriptObject* initObject) {
+    CorePlayer* player = call->player;
+    SObject* node = clip != nullptr ? clip->rootNode() : nullptr;
+    DisplayList* list = player->displayList();
+    if (node == nullptr || node->parent() == nullptr || clip == clip->scriptPlayer() ||
+        depth > kHighestAttachDepth || depth < INT32_MIN || list == nullptr || node->character() == nullptr)
+        return nullptr;
+    PlaceInfo info;
+    info.flags = PlaceInfo::kHasCharacter | PlaceInfo::kHasMatrix | PlaceInfo::kHasColorTransform |
+                 PlaceInfo::kHasRatio | PlaceInfo::kHasName | PlaceInfo::kEngineInit;
+    info.character = node->character();
+    info.depth = int32_t(depth);
+    info.name = name;
+    info.matrix = node->matrix();
+    info.colorTransform = node->aux().colorTransform;
+    info.ratio = node->aux().ratio;
+    info.blendMode = node->aux().blendMode;
+    if (const uint16_t clipDepth = node->aux().clipDepth) {
+        info.flags |= PlaceInfo::kHasClipDepth;
+        info.clipDepth = clipDepth;
+    }
+    info.clipEvents = node->clipEvents();
+    info.clipActionsStart = node->clipActionsStart();
+    info.clipActionsEnd = node->clipActionsEnd();
+    SObject* parentNode = node->parent();
+    ScriptThread* parent = parentNode->thread();
+    list->findChildAtDepth(parentNode, info.depth);
+    SObject* copy = list->placeObject(parentNode, info);
+    if (copy == nullptr)
+        return nullptr;
+    ScriptThread* timeline = timelineOfNew(player, parent != nullptr ? parent : clip, copy);
+    ScriptObject* object = player->clipObjectOf(timeline);
+    player->setClassByName(object, "MovieClip", false);
+    if (initObject != nullptr)
+        copyMembers(initObject, object);
+    return timeline;
+}
+
 void getBounds(NativeCallInfo* call, BoundsMode mode) {
     CorePlayer* player = call->player;
     ScriptThread* clip = thisClip(call);

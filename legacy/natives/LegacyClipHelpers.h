@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class ScriptObject;
 class ScriptThread;
 class SObject;
 struct NativeCallInfo;
@@ -24,6 +25,11 @@ enum PointMode { kLocalToGlobal = 0, kGlobalToLocal = 1 };
 // The offset depth is computed in 64 bits: one outside the int32 depths
 // places nothing.
 void createClip(NativeCallInfo* call, CreateMode mode, ScriptThread* parent);
+// A copy of the clip beside it: its character, placement and colour at
+// the list depth, named `name`, with the init object's members; null for
+// a level's root, a clip without a node or a depth past the clip depths.
+ScriptThread* duplicateClip(NativeCallInfo* call, ScriptThread* clip, const char* name, int64_t depth,
+                            ScriptObject* initObject);
 // ([target clip]): an object of xMin, xMax, yMin, yMax in pixels.
 void getBounds(NativeCallInfo* call, BoundsMode mode);
 // (point object): its x and y converted in place.

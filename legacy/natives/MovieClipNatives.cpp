@@ -24,6 +24,7 @@
 #include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "legacy/natives/NativeTextSupport.h"
+#include "player/ActionContext.h"
 #include "player/CorePlayer.h"
 
 namespace {
@@ -82,6 +83,8 @@ constexpr int32_t kRemovableEndBefore9 = 0x104000;
 constexpr int32_t kRemovableEndFrom9 = 0x7EFFFFF0;
 constexpr int kWideDepthsVersion = 9;
 constexpr double kMovieTwipsPerPixel = 20;
+// Code of this version and later gets the duplicate as the answer.
+constexpr int kDuplicateAnswerVersion = 6;
 // Content kinds whose bytes gather in a receive buffer (images and other
 // sniffed formats).
 constexpr int32_t kBufferedKinds[] = {2, 16, 32, 64, 256};
@@ -95,7 +98,6 @@ void reportClipFeatureNotBuilt(const char* feature, std::atomic<bool>& told) {
         std::fflush(stderr);
     }
 }
-std::atomic<bool> g_duplicateTold{false};
 std::atomic<bool> g_attachBitmapTold{false};
 std::atomic<bool> g_optionBitTold{false};
 
@@ -235,6 +237,24 @@ void removeClip(NativeCallInfo* call, SObject* node) {
         return;
     if (DisplayList* list = call->player->displayList())
         list->findChildAtDepth(node->parent(), depth);
+}
+
+// duplicateMovieClip(name[, depth[, init object]]).
+void duplicate(NativeCallInfo* call, ScriptThread* timeline) {
+    CorePlayer* player = call->player;
+    if (!hasArguments(call, 1))
+        return;
+    const ScriptAtom name = player->toStringAtom(call->argv[0]);
+    if (!name.isString())
+        return;
+    const int64_t depth =
+        (hasArguments(call, 2) ? int64_t(player->atomToInt(call->argv[1])) : int64_t(0)) + kClipDepthOffset;
+    ScriptObject* initObject = hasArguments(call, 3) ? player->atomToObject(call->argv[2]) : nullptr;
+    const std::string text = eightBitText(call, name);
+    ScriptThread* copy = LegacyClipHelpers::duplicateClip(call, timeline, text.c_str(), depth, initObject);
+    const ActionContext* context = player->actionContext();
+    if (copy != nullptr && (context == nullptr || context->swfVersion >= kDuplicateAnswerVersion))
+        call->result.setMovieClip(copy);
 }
 
 // startDrag(lockCenter, left, top, right, bottom). A call with exactly two
@@ -388,7 +408,7 @@ void nodeMethod(NativeCallInfo* call, ScriptThread* timeline, SObject* node) {
             setMask(call, node);
             break;
         case kDuplicate:
-            reportClipFeatureNotBuilt("duplicateMovieClip (the player's clip duplication)", g_duplicateTold);
+            duplicate(call, timeline);
             break;
         case kRemove:
             removeClip(call, node);

@@ -176,3 +176,53 @@ TEST_F(MovieClipNativesTest, OpaqueBackgroundDragAndBlendMode) {
 
 }  // namespace
 }  // namespace natives_testing
+
+namespace natives_testing {
+namespace {
+
+constexpr intptr_t kClipDuplicate = 18;
+
+TEST_F(MovieClipNativesTest, DuplicatesKeepPlacementAndTakeTheInitObject) {
+    withNatives(8, [](CorePlayer& player) {
+        SCharacter* sprite = SCharacter::create(player.rootPlayer(), 51, SCharacter::kSprite, 39);
+        player.rootPlayer()->fonts().addExport("holder", sprite);
+        const ScriptAtom clip =
+            callClip(player, clipOf(player.rootPlayer()), 0,
+                     {stringOf(player, "holder"), stringOf(player, "first"), numberOf(player, 1)});
+        SObject* node = nodeOfClip(clip);
+        MATRIX moved;
+        moved.setIdentity(MatrixForm::Float);
+        moved.setValues(1, 0, 0, 1, 300, 500);
+        node->setMatrix(moved);
+        ColorTransform tint;
+        tint.redOffset = 40;
+        tint.classify();
+        node->setColorTransform(tint);
+        ScriptObject* init = legacy_testing::newKeptObject(player);
+        init->setMemberByName("speed", numberOf(player, 3), 0);
+
+        const ScriptAtom copy =
+            callClip(player, clip, kClipDuplicate,
+                     {stringOf(player, "second"), numberOf(player, 7), ScriptAtom::ofObject(init)});
+        ASSERT_TRUE(copy.isMovieClip());
+        SObject* copied = nodeOfClip(copy);
+        EXPECT_EQ(copied->depth(), 0x4007);
+        EXPECT_EQ(copied->name(), "second");
+        EXPECT_EQ(copied->character(), sprite);
+        EXPECT_EQ(copied->matrix().tx, 300);
+        EXPECT_EQ(copied->aux().colorTransform.redOffset, 40);
+        EXPECT_EQ(numberValueOf(legacy_testing::memberValue(player.clipObjectOf(copy.getScriptThread()),
+                                                            player, "speed")),
+                  3);
+
+        EXPECT_TRUE(callClip(player, clipOf(player.rootPlayer()), kClipDuplicate,
+                             {stringOf(player, "root"), numberOf(player, 8)})
+                        .isUndefined());
+        EXPECT_TRUE(
+            callClip(player, clip, kClipDuplicate, {stringOf(player, "far"), numberOf(player, 0x7EFFFFFC)})
+                .isUndefined());
+    });
+}
+
+}  // namespace
+}  // namespace natives_testing

@@ -212,9 +212,9 @@ namespace {
 
 TEST_F(TextFieldNativesTest, FontListHoldsThePlatformsFamiliesButItsOwn) {
     withNatives(8, [](CorePlayer& player) {
-        const ScriptAtom list = legacy_testing::callNative(player, &TextFieldNatives::dispatch, 201,
-                                                           ScriptAtom::undefined(), {})
-                                    .result;
+        const ScriptAtom list =
+            legacy_testing::callNative(player, &TextFieldNatives::dispatch, 201, ScriptAtom::undefined(), {})
+                .result;
         ASSERT_TRUE(list.isObject());
         int32_t expected = 0;
         for (const std::string& family : DeviceFont::familyNames())
