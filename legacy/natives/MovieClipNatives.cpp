@@ -39,7 +39,7 @@ enum MovieClipMethod : intptr_t {
     kGetBytesTotal = 6,
     kGetBytesLoaded = 7,
     kAttachAudio = 8,
-    kGetDepth = 10,
+    kClipGetDepth = 10,
     kSetMask = 11,
     kPlay = 12,
     kStop = 13,
@@ -66,8 +66,8 @@ enum MovieClipMethod : intptr_t {
     kSetOpaqueBackground = 404,
     kGetScrollRect = 405,
     kSetScrollRect = 406,
-    kGetFilters = 417,
-    kSetFilters = 418,
+    kClipGetFilters = 417,
+    kClipSetFilters = 418,
     kGetTransform = 419,
     kSetTransform = 420,
     kGetBlendMode = 500,
@@ -363,7 +363,7 @@ void scrollRect(NativeCallInfo* call, SObject* node, bool write) {
 
 // A new "zarvo.geom.Transform" of the clip, made as the geometry builders
 // make theirs; undefined when no constructor is there.
-void constructTransform(NativeCallInfo* call, ScriptThread* timeline) {
+void newTransformOfClip(NativeCallInfo* call, ScriptThread* timeline) {
     CorePlayer* player = call->player;
     ScriptAtom classValue;
     player->getVariable(callingTimeline(call), "zarvo.geom.Transform", &classValue, nullptr, 0);
@@ -401,7 +401,7 @@ void takeTransform(NativeCallInfo* call, SObject* node) {
 void nodeMethod(NativeCallInfo* call, ScriptThread* timeline, SObject* node) {
     CorePlayer* player = call->player;
     switch (call->methodIndex) {
-        case kGetDepth:
+        case kClipGetDepth:
             call->result.setInt(player, node->depth() - kClipDepthOffset);
             break;
         case kSetMask:
@@ -452,14 +452,14 @@ void nodeMethod(NativeCallInfo* call, ScriptThread* timeline, SObject* node) {
         case kSetScrollRect:
             scrollRect(call, node, call->methodIndex == kSetScrollRect);
             break;
-        case kGetFilters:
+        case kClipGetFilters:
             ClipNodeProperties::readFilters(call, node);
             break;
-        case kSetFilters:
+        case kClipSetFilters:
             ClipNodeProperties::writeFilters(call, node);
             break;
         case kGetTransform:
-            constructTransform(call, timeline);
+            newTransformOfClip(call, timeline);
             break;
         case kSetTransform:
             takeTransform(call, node);

@@ -26,7 +26,7 @@ enum TransformMethod : intptr_t {
 };
 
 // From this version a script write puts the node under script control.
-constexpr int kScriptControlVersion = 9;
+constexpr int kTransformScriptControlVersion = 9;
 
 void constructTransform(NativeCallInfo* call) {
     ScriptObject* self = call->thisAtom.objectValue();
@@ -54,7 +54,7 @@ SObject* transformedNode(ScriptObject* self) {
 
 void markWritten(SObject* node) {
     node->setDirty(SObject::kNeedsRedraw);
-    if (node->swfVersion() >= kScriptControlVersion)
+    if (node->swfVersion() >= kTransformScriptControlVersion)
         node->setFlag(SObject::kScriptControlled, true);
 }
 
