@@ -68,31 +68,31 @@ const NativeClassEntry kNativeClasses[] = {
     // 666: Stage
     {666, &notBuilt<666>},
     // 901: movie-clip drawing
-    {901, &notBuilt<901>},
+    {901, &DrawingNatives::dispatch},
     // 1100: BitmapData
-    {1100, &notBuilt<1100>},
+    {1100, &BitmapDataNatives::dispatch},
     // 1101: DropShadowFilter
-    {1101, &notBuilt<1101>},
+    {1101, &DropShadowFilterNatives::dispatch},
     // 1102: BlurFilter
-    {1102, &notBuilt<1102>},
+    {1102, &BlurFilterNatives::dispatch},
     // 1103: GlowFilter
-    {1103, &notBuilt<1103>},
+    {1103, &GlowFilterNatives::dispatch},
     // 1105: ColorTransform
     {1105, &ColorTransformNatives::dispatch},
     // 1106: Transform
     {1106, &TransformNatives::dispatch},
     // 1107: BevelFilter
-    {1107, &notBuilt<1107>},
+    {1107, &BevelFilterNatives::dispatch},
     // 1108: GradientGlowFilter and GradientBevelFilter
-    {1108, &notBuilt<1108>},
+    {1108, &GradientFilterNatives::dispatch},
     // 1109: ConvolutionFilter
-    {1109, &notBuilt<1109>},
+    {1109, &ConvolutionFilterNatives::dispatch},
     // 1110: ColorMatrixFilter
-    {1110, &notBuilt<1110>},
+    {1110, &ColorMatrixFilterNatives::dispatch},
     // 1111: DisplacementMapFilter
-    {1111, &notBuilt<1111>},
+    {1111, &DisplacementMapFilterNatives::dispatch},
     // 1112: filter clone
-    {1112, &notBuilt<1112>},
+    {1112, &FilterCloneNative::dispatch},
     // 2401: signed-library cache
     {2401, &notBuilt<2401>},
     // 2198: host-page query

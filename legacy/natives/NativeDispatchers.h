@@ -105,3 +105,42 @@ void dispatch(NativeCallInfo* call);
 namespace SelectionNatives {  // 600: Selection
 void dispatch(NativeCallInfo* call);
 }
+
+// ---- Filters (one natives file per record layout) ----
+namespace DropShadowFilterNatives {  // 1101: DropShadowFilter
+void dispatch(NativeCallInfo* call);
+}
+namespace BlurFilterNatives {  // 1102: BlurFilter
+void dispatch(NativeCallInfo* call);
+}
+namespace GlowFilterNatives {  // 1103: GlowFilter
+void dispatch(NativeCallInfo* call);
+}
+namespace BevelFilterNatives {  // 1107: BevelFilter
+void dispatch(NativeCallInfo* call);
+}
+namespace GradientFilterNatives {  // 1108: GradientGlowFilter and GradientBevelFilter
+void dispatch(NativeCallInfo* call);
+}
+namespace ConvolutionFilterNatives {  // 1109: ConvolutionFilter
+void dispatch(NativeCallInfo* call);
+}
+namespace ColorMatrixFilterNatives {  // 1110: ColorMatrixFilter
+void dispatch(NativeCallInfo* call);
+}
+namespace DisplacementMapFilterNatives {  // 1111: DisplacementMapFilter
+void dispatch(NativeCallInfo* call);
+}
+namespace FilterCloneNative {  // 1112: filter clone
+void dispatch(NativeCallInfo* call);
+}
+
+// ---- Bitmap data (BitmapDataNatives.cpp, BitmapDataCopyNatives.cpp) ----
+namespace BitmapDataNatives {  // 1100: BitmapData
+void dispatch(NativeCallInfo* call);
+}
+
+// ---- Drawing (DrawingNatives.cpp) ----
+namespace DrawingNatives {  // 901: movie-clip drawing
+void dispatch(NativeCallInfo* call);
+}
