@@ -1,10 +1,10 @@
 #include "legacy/natives/ClipNodeProperties.h"
 
-#include <atomic>
-#include <cstdio>
-
+#include "content/ScriptPlayer.h"
+#include "display/NodeCacheSurface.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "display/filters/FilterList.h"
 #include "legacy/natives/BlendModeNames.h"
 #include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/NativeTextSupport.h"
@@ -14,16 +14,7 @@ namespace ClipNodeProperties {
 
 namespace {
 
-constexpr int kScriptControlVersion = 9;
-
-std::atomic<bool> g_filtersTold{false};
-
-void reportFiltersNotBuilt() {
-    if (!g_filtersTold.exchange(true)) {
-        std::fprintf(stderr, "not built yet: legacy clip filters (the filter classes' array conversions)\n");
-        std::fflush(stderr);
-    }
-}
+constexpr int kNodeScriptControlVersion = 9;
 
 }  // namespace
 
@@ -66,21 +57,32 @@ void writeBlendMode(NativeCallInfo* call, SObject* node) {
         node->setBlendMode(code);
         node->setDirty(SObject::kNeedsRedraw);
     }
-    if (node->swfVersion() >= kScriptControlVersion)
+    if (node->swfVersion() >= kNodeScriptControlVersion)
         node->setFlag(SObject::kScriptControlled, true);
 }
 
-void readFilters(NativeCallInfo*, SObject*) {
-    reportFiltersNotBuilt();
+void readFilters(NativeCallInfo* call, SObject* node) {
+    ScriptThread* timeline = call->timeline != nullptr ? call->timeline : call->player->rootPlayer();
+    if (const FilterList* filters = node->filters()) {
+        call->result = filters->toScriptArray(call->player, timeline);
+        return;
+    }
+    call->result = FilterList().toScriptArray(call->player, timeline);
 }
 
-void writeFilters(NativeCallInfo*, SObject*) {
-    reportFiltersNotBuilt();
+void writeFilters(NativeCallInfo* call, SObject* node) {
+    if (!hasArguments(call, 1))
+        return;
+    FilterList& filters = node->ensureFilters();
+    filters.clear();
+    filters.fromScriptArray(call->argv[0]);
+    node->ensureCacheSurface().filtersChanged();
+    markScriptWrite(node);
 }
 
 void markScriptWrite(SObject* node) {
     node->setDirty(SObject::kNeedsRedraw);
-    if (node->swfVersion() >= kScriptControlVersion)
+    if (node->swfVersion() >= kNodeScriptControlVersion)
         node->setFlag(SObject::kScriptControlled, true);
 }
 

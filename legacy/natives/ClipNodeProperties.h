@@ -18,8 +18,8 @@ void writeCacheAsBitmap(NativeCallInfo* call, SObject* node);
 void readBlendMode(NativeCallInfo* call, SObject* node);
 // A name or number; a changed mode redraws the node.
 void writeBlendMode(NativeCallInfo* call, SObject* node);
-// The filter list as legacy filter objects and back: the filter classes'
-// conversions are not built yet, so both say so and change nothing.
+// The filter list as a new array of legacy filter objects, and a new list
+// from the filter objects of an array.
 void readFilters(NativeCallInfo* call, SObject* node);
 void writeFilters(NativeCallInfo* call, SObject* node);
 

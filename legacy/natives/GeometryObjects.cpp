@@ -44,7 +44,7 @@ ScriptAtom constructNamed(NativeCallInfo* call, const char* className,
 }
 
 // The member's number; false when it is missing or not a number.
-bool numberMember(CorePlayer* player, ScriptObject* object, const char* name, double& out) {
+bool geometryNumberMember(CorePlayer* player, ScriptObject* object, const char* name, double& out) {
     ScriptAtom value;
     if (player->getMemberByName(object, name, &value, 0, nullptr) == 0 || !value.isNumber())
         return false;
@@ -93,23 +93,23 @@ ScriptAtom newNumberArray(CorePlayer* player, const float* numbers, int32_t coun
 
 bool readPointObject(CorePlayer* player, ScriptAtom value, double& x, double& y) {
     ScriptObject* object = value.objectValue();
-    return object != nullptr && numberMember(player, object, "x", x) && numberMember(player, object, "y", y);
+    return object != nullptr && geometryNumberMember(player, object, "x", x) && geometryNumberMember(player, object, "y", y);
 }
 
 bool readRectangleObject(CorePlayer* player, ScriptAtom value, double& x, double& y, double& width,
                          double& height) {
     ScriptObject* object = value.objectValue();
-    return object != nullptr && numberMember(player, object, "x", x) &&
-           numberMember(player, object, "y", y) && numberMember(player, object, "width", width) &&
-           numberMember(player, object, "height", height);
+    return object != nullptr && geometryNumberMember(player, object, "x", x) &&
+           geometryNumberMember(player, object, "y", y) && geometryNumberMember(player, object, "width", width) &&
+           geometryNumberMember(player, object, "height", height);
 }
 
 bool readMatrixObjectInto(CorePlayer* player, ScriptAtom value, MATRIX& out) {
     ScriptObject* object = value.objectValue();
     double a, b, c, d, tx, ty;
-    if (object == nullptr || !numberMember(player, object, "a", a) || !numberMember(player, object, "b", b) ||
-        !numberMember(player, object, "c", c) || !numberMember(player, object, "d", d) ||
-        !numberMember(player, object, "tx", tx) || !numberMember(player, object, "ty", ty))
+    if (object == nullptr || !geometryNumberMember(player, object, "a", a) || !geometryNumberMember(player, object, "b", b) ||
+        !geometryNumberMember(player, object, "c", c) || !geometryNumberMember(player, object, "d", d) ||
+        !geometryNumberMember(player, object, "tx", tx) || !geometryNumberMember(player, object, "ty", ty))
         return false;
     const auto twips = [](double pixels) {
         const double scaled = std::trunc(pixels * kGeometryTwipsPerPixel);

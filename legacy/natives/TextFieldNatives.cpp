@@ -17,6 +17,7 @@
 #include "legacy/ScriptMember.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/TextFormatData.h"
+#include "legacy/natives/ClipNodeProperties.h"
 #include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "legacy/natives/NativeTextSupport.h"
@@ -133,7 +134,6 @@ void reportFieldFeatureNotBuilt(const char* feature, std::atomic<bool>& told) {
     }
 }
 std::atomic<bool> g_variableTold{false};
-std::atomic<bool> g_filtersTold{false};
 
 struct FieldCall {
     NativeCallInfo* call;
@@ -570,8 +570,10 @@ void fieldMethod(const FieldCall& f, intptr_t method) {
             break;
         }
         case kGetFilters:
+            ClipNodeProperties::readFilters(call, f.node);
+            break;
         case kSetFilters:
-            reportFieldFeatureNotBuilt("filters", g_filtersTold);
+            ClipNodeProperties::writeFilters(call, f.node);
             break;
         default:
             if (method >= kGetGridFitType && method <= kSetSharpness)

@@ -10,6 +10,7 @@
 #include "content/ScriptThread.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "display/filters/FilterList.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "player/input/DragState.h"
@@ -221,6 +222,37 @@ TEST_F(MovieClipNativesTest, DuplicatesKeepPlacementAndTakeTheInitObject) {
         EXPECT_TRUE(
             callClip(player, clip, kClipDuplicate, {stringOf(player, "far"), numberOf(player, 0x7EFFFFFC)})
                 .isUndefined());
+    });
+}
+
+}  // namespace
+}  // namespace natives_testing
+
+namespace natives_testing {
+namespace {
+
+constexpr intptr_t kClipGetFiltersRead = 417;
+constexpr intptr_t kClipSetFiltersWrite = 418;
+
+TEST_F(MovieClipNativesTest, FiltersGoThroughTheNodesFilterList) {
+    withNatives(8, [](CorePlayer& player) {
+        SCharacter* sprite = SCharacter::create(player.rootPlayer(), 51, SCharacter::kSprite, 39);
+        player.rootPlayer()->fonts().addExport("holder", sprite);
+        const ScriptAtom clip =
+            callClip(player, clipOf(player.rootPlayer()), 0,
+                     {stringOf(player, "holder"), stringOf(player, "f"), numberOf(player, 1)});
+        ScriptObject* blur = legacy_testing::newKeptObject(player);
+        legacy_testing::callNative(player, &BlurFilterNatives::dispatch, 0, ScriptAtom::ofObject(blur),
+                                   {numberOf(player, 4), numberOf(player, 4), numberOf(player, 1)}, true);
+        ScriptObject* array = player.newArray(0);
+        array->pushElement(ScriptAtom::ofObject(blur), 0);
+        array->pushElement(numberOf(player, 3), 0);
+        callClip(player, clip, kClipSetFiltersWrite, {ScriptAtom::ofObject(array)});
+        ASSERT_NE(nodeOfClip(clip)->filters(), nullptr);
+        EXPECT_EQ(nodeOfClip(clip)->filters()->count(), 1);
+        const ScriptAtom read = callClip(player, clip, kClipGetFiltersRead, {});
+        ASSERT_TRUE(read.isObject());
+        EXPECT_EQ(read.objectValue()->getArrayLength(), 1);
     });
 }
 
