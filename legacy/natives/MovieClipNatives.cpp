@@ -116,7 +116,7 @@ ScriptThread* clipByPath(NativeCallInfo* call, ScriptAtom value) {
     return clip != nullptr && clip->rootNode() != nullptr ? clip : nullptr;
 }
 
-int32_t twipsOf(double pixels) {
+int32_t clipTwipsOf(double pixels) {
     const double scaled = std::trunc(pixels * kMovieTwipsPerPixel);
     return std::isnan(scaled) ? 0 : int32_t(std::clamp(scaled, double(INT32_MIN), double(INT32_MAX)));
 }
@@ -147,7 +147,7 @@ void swapDepths(NativeCallInfo* call) {
     DisplayList::swapDepths(node->parent(), node->depth(), node->parent(), int32_t(other));
 }
 
-void hitTest(NativeCallInfo* call) {
+void hitTestClip(NativeCallInfo* call) {
     CorePlayer* player = call->player;
     call->result.setBool(false);
     if (call->argc >= 2) {
@@ -156,8 +156,8 @@ void hitTest(NativeCallInfo* call) {
         if (clip == nullptr || root == nullptr || root->rootNode() == nullptr)
             return;
         SObject* node = clip->rootNode();
-        const SPOINT inRoot{twipsOf(player->atomToNumber(call->argv[0], 0)),
-                            twipsOf(player->atomToNumber(call->argv[1], 0))};
+        const SPOINT inRoot{clipTwipsOf(player->atomToNumber(call->argv[0], 0)),
+                            clipTwipsOf(player->atomToNumber(call->argv[1], 0))};
         const SPOINT stage = root->rootNode()->localToGlobal(inRoot);
         const bool shapes = call->argc >= 3 && player->atomToBool(call->argv[2]);
         if (!shapes) {
@@ -358,7 +358,7 @@ void scrollRect(NativeCallInfo* call, SObject* node, bool write) {
         double x, y, width, height;
         if (!readRectangleObject(call->player, call->argv[0], x, y, width, height))
             return;
-        const SRECT rect{twipsOf(x), twipsOf(x + width), twipsOf(y), twipsOf(y + height)};
+        const SRECT rect{clipTwipsOf(x), clipTwipsOf(x + width), clipTwipsOf(y), clipTwipsOf(y + height)};
         node->setScrollRect(&rect);
     } else {
         node->setScrollRect(nullptr);
@@ -502,7 +502,7 @@ void MovieClipNatives::dispatch(NativeCallInfo* call) {
             LegacyClipHelpers::convertPoint(call, LegacyClipHelpers::kGlobalToLocal);
             return;
         case kHitTest:
-            hitTest(call);
+            hitTestClip(call);
             return;
         case kGetBounds:
             LegacyClipHelpers::getBounds(call, LegacyClipHelpers::kWithStrokes);
