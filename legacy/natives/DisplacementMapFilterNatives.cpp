@@ -52,8 +52,9 @@ void writeDisplacementField(NativeCallInfo* call, DisplayFilter& record, int32_t
     auto& filter = static_cast<DisplacementMapFilter&>(record);
     switch (field) {
         case kDisplacementMapBitmap:
+            // The filter references the record: the map outlives the object.
             if (BitmapDataImpl* map = legacyBitmapOf(call, value, true))
-                filter.setMap(map);
+                filter.setMapRecord(map);
             break;
         case kDisplacementMapPoint:
             if (!readLegacyPoint(player, value, filter.mapPointX, filter.mapPointY))
@@ -95,7 +96,7 @@ void readDisplacementField(NativeCallInfo* call, const DisplayFilter& record, in
     const auto& filter = static_cast<const DisplacementMapFilter&>(record);
     switch (field) {
         case kDisplacementMapBitmap:
-            if (auto* map = dynamic_cast<BitmapDataImpl*>(filter.map()))
+            if (BitmapDataImpl* map = filter.mapRecord())
                 call->result = newLegacyBitmapDataObject(call, map);
             break;
         case kDisplacementMapPoint:
