@@ -85,7 +85,7 @@ void setTransform(NativeCallInfo* call, ColorTransform& transform, ScriptObject*
     }
 }
 
-void answerTransform(NativeCallInfo* call, const ColorTransform& transform) {
+void answerColorTerms(NativeCallInfo* call, const ColorTransform& transform) {
     CorePlayer* player = call->player;
     ScriptObject* result = player->newScriptObject(0);
     if (result == nullptr)
@@ -128,7 +128,7 @@ void ColorNatives::dispatch(NativeCallInfo* call) {
                                                       uint32_t(uint16_t(transform.blueOffset))));
             return;
         case kColorGetTransform:
-            answerTransform(call, transform);
+            answerColorTerms(call, transform);
             return;
         default:
             return;
