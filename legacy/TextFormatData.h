@@ -42,6 +42,11 @@ struct TextFormatData {
     // after kFontNameLimit units; sets kFont.
     void setFont(const char16_t* units, size_t length);
     void setTabStops(std::vector<int32_t> stops);
+    // "left", "right", "center" or "justify" (ASCII case ignored) sets align
+    // and kAlign; any other text leaves both as they were.
+    void setAlign(const char* name);
+    // The name of align ("left" for a value out of range).
+    const char* alignName() const;
 
     uint32_t flags = 0;
     std::u16string font;

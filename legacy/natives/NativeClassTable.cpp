@@ -14,15 +14,15 @@ const NativeClassEntry kNativeClasses[] = {
     // 101: Object and Function
     {101, &ObjectNatives::dispatch},
     // 105: Button
-    {105, &notBuilt<105>},
+    {105, &ButtonNatives::dispatch},
     // 667: Video
-    {667, &notBuilt<667>},
+    {667, &VideoNatives::dispatch},
     // 104: TextField
-    {104, &notBuilt<104>},
+    {104, &TextFieldNatives::dispatch},
     // 113: TextField.StyleSheet
-    {113, &notBuilt<113>},
+    {113, &StyleSheetNatives::dispatch},
     // 110: TextFormat
-    {110, &notBuilt<110>},
+    {110, &TextFormatNatives::dispatch},
     // 106: Number
     {106, &NumberNatives::dispatch},
     // 107: Boolean
@@ -78,9 +78,9 @@ const NativeClassEntry kNativeClasses[] = {
     // 1103: GlowFilter
     {1103, &GlowFilterNatives::dispatch},
     // 1105: ColorTransform
-    {1105, &notBuilt<1105>},
+    {1105, &ColorTransformNatives::dispatch},
     // 1106: Transform
-    {1106, &notBuilt<1106>},
+    {1106, &TransformNatives::dispatch},
     // 1107: BevelFilter
     {1107, &BevelFilterNatives::dispatch},
     // 1108: GradientGlowFilter and GradientBevelFilter
@@ -104,7 +104,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 1066: privileged text action
     {1066, &PrivilegedTextNative::dispatch},
     // 1067: TextSnapshot
-    {1067, &notBuilt<1067>},
+    {1067, &TextSnapshotNatives::dispatch},
     // 103: Date
     {103, &DateNatives::dispatch},
     // 200: Math
@@ -122,11 +122,11 @@ const NativeClassEntry kNativeClasses[] = {
     // 9: update request
     {9, &UpdateRequestNative::dispatch},
     // 700: Color
-    {700, &notBuilt<700>},
+    {700, &ColorNatives::dispatch},
     // 800: Key
     {800, &KeyNatives::dispatch},
     // 900: MovieClip
-    {900, &notBuilt<900>},
+    {900, &MovieClipNatives::dispatch},
     // 5: Mouse
     {5, &MouseNatives::dispatch},
     // 11: System.capabilities query
@@ -140,7 +140,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 400: XMLSocket
     {400, &notBuilt<400>},
     // 600: Selection
-    {600, &notBuilt<600>},
+    {600, &SelectionNatives::dispatch},
     // 112: MovieClipLoader
     {112, &MovieClipLoaderNatives::dispatch},
     // 14: external-interface helpers

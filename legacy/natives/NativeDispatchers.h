@@ -65,6 +65,47 @@ namespace IntervalNatives {  // 250: setInterval, clearInterval, setTimeout
 void dispatch(NativeCallInfo* call);
 }
 
+// ---- Text (one natives file each) ----
+namespace TextFieldNatives {  // 104: TextField
+void dispatch(NativeCallInfo* call);
+}
+namespace TextFormatNatives {  // 110: TextFormat
+void dispatch(NativeCallInfo* call);
+}
+namespace StyleSheetNatives {  // 113: TextField.StyleSheet
+void dispatch(NativeCallInfo* call);
+}
+
+// ---- Colour and transform (one natives file each) ----
+namespace ColorTransformNatives {  // 1105: ColorTransform
+void dispatch(NativeCallInfo* call);
+}
+namespace TransformNatives {  // 1106: Transform
+void dispatch(NativeCallInfo* call);
+}
+namespace ColorNatives {  // 700: Color
+void dispatch(NativeCallInfo* call);
+}
+
+// ---- Display objects (one natives file each) ----
+namespace MovieClipNatives {  // 900: MovieClip
+void dispatch(NativeCallInfo* call);
+}
+namespace ButtonNatives {  // 105: Button
+void dispatch(NativeCallInfo* call);
+}
+namespace VideoNatives {  // 667: Video
+void dispatch(NativeCallInfo* call);
+}
+namespace TextSnapshotNatives {  // 1067: TextSnapshot
+void dispatch(NativeCallInfo* call);
+}
+
+// ---- Focus (SelectionNatives.cpp) ----
+namespace SelectionNatives {  // 600: Selection
+void dispatch(NativeCallInfo* call);
+}
+
 // ---- Filters (one natives file per record layout) ----
 namespace DropShadowFilterNatives {  // 1101: DropShadowFilter
 void dispatch(NativeCallInfo* call);

@@ -1,6 +1,7 @@
 #include "text/field/style/CssText.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace csstext {
 
@@ -39,7 +40,7 @@ std::string scriptPropertyName(const std::string& name) {
 
 class RuleReader {
 public:
-    explicit RuleReader(const std::string& text) : m_text(text) {}
+    RuleReader(const std::string& text, const RuleOptions& options) : m_text(text), m_options(options) {}
 
     std::optional<CssRules> read() {
         for (;;) {
@@ -90,7 +91,9 @@ private:
                 ++m_pos;
             if (atEnd() || int(styles.size()) == kMaxSelectorsPerRule)
                 return false;
-            styles.push_back(freshStyle(lowerAscii(m_text.substr(start, m_pos - start))));
+            std::string selector = m_text.substr(start, m_pos - start);
+            styles.push_back(
+                freshStyle(m_options.lowerCaseSelectors ? lowerAscii(std::move(selector)) : selector));
             skipSpaceAndComments();
             if (atEnd())
                 return false;
@@ -145,7 +148,8 @@ private:
                 ++m_pos;
             for (const size_t style : styles)
                 setProperty(m_rules[style], name, value);
-            skipSpaceAndComments();
+            if (m_options.commentsBetweenDeclarations)
+                skipSpaceAndComments();
         }
     }
 
@@ -160,6 +164,7 @@ private:
     }
 
     const std::string& m_text;
+    const RuleOptions& m_options;
     size_t m_pos = 0;
     CssRules m_rules;
 };
@@ -190,8 +195,8 @@ int hexDigitValue(char c) {
 
 }  // namespace
 
-std::optional<CssRules> parseRules(const std::string& text) {
-    return RuleReader(text).read();
+std::optional<CssRules> parseRules(const std::string& text, const RuleOptions& options) {
+    return RuleReader(text, options).read();
 }
 
 std::optional<std::string> parseFontFamily(const std::string& text) {
@@ -246,6 +251,20 @@ uint32_t parseColor(const std::string& text) {
     for (; pos < text.size(); ++pos) {
         if (!isCssSpace(text[pos]))
             return 0;
+    }
+    return value;
+}
+
+std::optional<uint32_t> parseExactColor(const std::string& text) {
+    constexpr size_t kDigits = 6;
+    if (text.size() != kDigits + 1 || text[0] != '#')
+        return std::nullopt;
+    uint32_t value = 0;
+    for (size_t pos = 1; pos < text.size(); ++pos) {
+        const int digit = hexDigitValue(text[pos]);
+        if (digit < 0)
+            return std::nullopt;
+        value = value << 4 | uint32_t(digit);
     }
     return value;
 }

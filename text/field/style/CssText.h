@@ -27,9 +27,17 @@ using CssRules = std::vector<CssStyle>;
 // A rule may list at most this many selectors.
 constexpr int kMaxSelectorsPerRule = 16;
 
+// How the two script models read rules: selectors lower-cased (and so
+// merged regardless of case) or kept as written; comments skipped between
+// declarations or read as part of the next property name.
+struct RuleOptions {
+    bool lowerCaseSelectors = true;
+    bool commentsBetweenDeclarations = true;
+};
+
 // Property names come back in script form ("font-size" as "fontSize");
 // values keep their trailing whitespace.
-std::optional<CssRules> parseRules(const std::string& text);
+std::optional<CssRules> parseRules(const std::string& text, const RuleOptions& options = RuleOptions());
 
 // Items joined by "," with the generic families given the player's device
 // font names ("sans-serif" is "_sans"); nothing for an empty list.
@@ -37,5 +45,7 @@ std::optional<std::string> parseFontFamily(const std::string& text);
 
 // "#" and up to six hex digits, then only whitespace; anything else is 0.
 uint32_t parseColor(const std::string& text);
+// "#" and exactly six hex digits with nothing after them; nothing else.
+std::optional<uint32_t> parseExactColor(const std::string& text);
 
 }  // namespace csstext

@@ -1,0 +1,229 @@
+// libFuzzer target: random calls of the legacy text, clip, colour,
+// movie-clip and selection natives (TextField, TextFormat, StyleSheet,
+// ColorTransform, Transform, Color, MovieClip, Button, Video, TextSnapshot
+// and Selection) on a small stage. The first byte picks the content's SWF
+// version; a few clips and a text field are made under the root, then each
+// call reads a class, a method index, a this value and up to six arguments
+// from a pool of values, and its result joins the pool. Values are
+// integers, numbers (NaN, infinities, large depths), texts (paths, names,
+// style-sheet rules), specials, objects with geometry members, and the
+// clips. Anything the natives do (a crash, a sanitizer report, an abort, a
+// hang) with such calls is a finding. One player serves every input: the
+// clips one input placed are taken off the stage when the next starts.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+
+#include "SharedScriptPlayer.h"
+#include "content/ScriptPlayer.h"
+#include "display/DisplayList.h"
+#include "display/SObject.h"
+#include "legacy/NativeCallInfo.h"
+#include "legacy/ScriptObject.h"
+#include "legacy/natives/NativeDispatchers.h"
+#include "platform/ios/player/CTPlayer.h"
+#include "player/CorePlayer.h"
+
+namespace {
+
+constexpr int kClipCallsPerInput = 48;
+constexpr int kClipPoolSize = 16;
+constexpr intptr_t kFontListMethod = 201;
+
+const NativeFunction kClipDispatchers[] = {
+    &TextFieldNatives::dispatch,      &TextFormatNatives::dispatch, &StyleSheetNatives::dispatch,
+    &ColorTransformNatives::dispatch, &TransformNatives::dispatch,  &ColorNatives::dispatch,
+    &MovieClipNatives::dispatch,      &ButtonNatives::dispatch,     &VideoNatives::dispatch,
+    &TextSnapshotNatives::dispatch,   &SelectionNatives::dispatch,
+};
+
+// Method indices the classes use: low ones, and the property and method
+// ranges from 100 to 503.
+const intptr_t kMethodBases[] = {0, 100, 200, 300, 400, 500};
+
+const char* const kClipTexts[] = {"",
+                                  "a",
+                                  "_level0.a",
+                                  "_root",
+                                  "b",
+                                  "p{color:#FF0000}",
+                                  "h1,h2{font-family:serif}",
+                                  "#ff0000",
+                                  "serif, mono",
+                                  "CENTER",
+                                  "multiply",
+                                  "ALWAYS",
+                                  "dynamic",
+                                  "_level0"};
+
+class ClipFuzzInput {
+public:
+    ClipFuzzInput(const uint8_t* data, int32_t size) : m_data(data), m_size(size) {}
+    bool atEnd() const { return m_position >= m_size; }
+    uint8_t byte() { return atEnd() ? 0 : m_data[m_position++]; }
+    double number() {
+        uint64_t bits = 0;
+        for (int i = 0; i < 8; i++)
+            bits = bits << 8 | byte();
+        double value;
+        static_assert(sizeof value == sizeof bits);
+        __builtin_memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+
+private:
+    const uint8_t* m_data;
+    int32_t m_size;
+    int32_t m_position = 0;
+};
+
+ScriptObject* geometryObject(CorePlayer& player, ClipFuzzInput& input) {
+    ScriptObject* object = player.newScriptObject(0);
+    for (const char* name : {"x", "y", "width", "height", "a", "b", "c", "d", "tx", "ty", "ra", "rb"}) {
+        ScriptAtom value;
+        value.setDouble(&player, double(int8_t(input.byte())));
+        object->setMemberByName(name, value, 0);
+    }
+    return object;
+}
+
+ScriptAtom makeClipValue(CorePlayer& player, ClipFuzzInput& input, const ScriptAtom* pool) {
+    static const double kSpecial[] = {std::numeric_limits<double>::quiet_NaN(),
+                                      INFINITY,
+                                      -INFINITY,
+                                      -0.0,
+                                      2147483647.0,
+                                      -16385.0,
+                                      2130706428.0,
+                                      12.5};
+    ScriptAtom value = ScriptAtom::undefined();
+    switch (input.byte() % 9) {
+        case 0:
+            value.setInt(&player, int8_t(input.byte()));
+            break;
+        case 1:
+            value.setDouble(&player, input.number());
+            break;
+        case 2:
+            value.setDouble(&player, kSpecial[input.byte() % std::size(kSpecial)]);
+            break;
+        case 3:
+            value.setCString(&player, kClipTexts[input.byte() % std::size(kClipTexts)],
+                             player.getContentVersion());
+            break;
+        case 4:
+            value = (input.byte() & 1) != 0 ? ScriptAtom::null() : ScriptAtom::boolean(input.byte() & 1);
+            break;
+        case 5:
+            value = ScriptAtom::ofObject(geometryObject(player, input));
+            break;
+        case 6: {
+            ScriptObject* array = player.newArray(0);
+            const int count = input.byte() % 4;
+            for (int i = 0; i < count; i++)
+                array->pushElement(pool[input.byte() % kClipPoolSize], 0);
+            value = ScriptAtom::ofObject(array);
+            break;
+        }
+        case 7:
+            value = pool[input.byte() % kClipPoolSize];
+            break;
+        default:
+            break;
+    }
+    return value;
+}
+
+void clearStage(CorePlayer& player) {
+    SObject* root = player.rootPlayer() != nullptr ? player.rootPlayer()->rootNode() : nullptr;
+    DisplayList* list = player.displayList();
+    if (root == nullptr || list == nullptr)
+        return;
+    while (SObject* child = root->firstChild()) {
+        if (list->findChildAtDepth(root, child->depth()) == nullptr)
+            break;
+    }
+}
+
+ScriptAtom callClipNative(CorePlayer& player, NativeFunction dispatcher, intptr_t method, ScriptAtom self,
+                          const ScriptAtom* arguments, int32_t count, bool construct, bool withTimeline) {
+    ScriptAtom argv[6];
+    for (int32_t i = 0; i < count; i++)
+        argv[i] = arguments[i];
+    NativeCallInfo info{};
+    info.player = &player;
+    info.timeline = withTimeline ? player.rootPlayer() : nullptr;
+    info.argc = count;
+    info.argv = argv;
+    info.construct = construct;
+    info.result = ScriptAtom::undefined();
+    info.thisAtom = self;
+    info.methodIndex = method;
+    dispatcher(&info);
+    return info.thisAtom.isObject() && construct ? info.thisAtom : info.result;
+}
+
+void callClipNatives(CorePlayer& player, const uint8_t* data, int32_t size) {
+    ClipFuzzInput input(data, size);
+    player.rootPlayer()->setSwfVersion(5 + input.byte() % 6);
+    clearStage(player);
+    ScriptObject* holder = player.newArray(kClipPoolSize);
+    player.legacyGlobal(0).objectValue()->setMemberByName("clipPool", ScriptAtom::ofObject(holder), 0);
+    ScriptAtom pool[kClipPoolSize];
+    ScriptAtom root;
+    root.setMovieClip(player.rootPlayer());
+    pool[0] = root;
+    // A text field under the root to work on, beside the root itself.
+    ScriptAtom fieldArguments[6];
+    fieldArguments[0].setCString(&player, "a", player.getContentVersion());
+    for (int i = 1; i < 6; i++)
+        fieldArguments[i].setInt(&player, 10 * i);
+    pool[1] = callClipNative(player, &TextFieldNatives::dispatch, 200, root, fieldArguments, 6, false, true);
+    holder->setElement(0, pool[0]);
+    holder->setElement(1, pool[1]);
+    for (int i = 2; i < kClipPoolSize && !input.atEnd(); i++) {
+        pool[i] = makeClipValue(player, input, pool);
+        holder->setElement(i, pool[i]);
+    }
+    for (int call = 0; call < kClipCallsPerInput && !input.atEnd(); call++) {
+        const NativeFunction dispatcher = kClipDispatchers[input.byte() % std::size(kClipDispatchers)];
+        const intptr_t method = kMethodBases[input.byte() % std::size(kMethodBases)] + input.byte() % 64;
+        const int32_t argc = input.byte() % 7;
+        ScriptAtom argv[6];
+        const ScriptAtom self = pool[input.byte() % kClipPoolSize];
+        for (int32_t i = 0; i < argc; i++)
+            argv[i] = pool[input.byte() % kClipPoolSize];
+        const uint8_t flags = input.byte();
+        // The font library's listing (getFontList) leaves an allocation of
+        // its own behind on every call; it is not fuzzed here.
+        if (dispatcher == &TextFieldNatives::dispatch && method == kFontListMethod)
+            continue;
+        const bool construct = (flags & 2) != 0;
+        const ScriptAtom thisValue = construct ? ScriptAtom::ofObject(player.newScriptObject(0)) : self;
+        const ScriptAtom result = callClipNative(player, dispatcher, construct ? 0 : method, thisValue, argv,
+                                                 argc, construct, flags & 1);
+        const int slot = 2 + (flags >> 4) % (kClipPoolSize - 2);
+        pool[slot] = result;
+        holder->setElement(slot, result);
+    }
+}
+
+scriptfuzz::SharedScriptPlayer* g_clipNativesPlayer = nullptr;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    g_clipNativesPlayer = &scriptfuzz::openSharedScriptPlayer();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > size_t(INT32_MAX))
+        return 0;
+    scriptfuzz::runOnSharedScriptPlayer(*g_clipNativesPlayer, [&](scriptfuzz::SharedScriptPlayer& shared) {
+        callClipNatives(*shared.player, data, int32_t(size));
+    });
+    return 0;
+}

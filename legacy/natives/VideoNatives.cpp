@@ -1,0 +1,122 @@
+// Video (class 667): a placed video's source, size and decoding options.
+// No video streams or cameras exist yet: a source can never be attached,
+// so the size comes from the pictures an embedded stream decoded into the
+// node, and the options from the video character's flag byte.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+
+#include "content/SCharacter.h"
+#include "content/ScriptThread.h"
+#include "display/SObject.h"
+#include "display/SObjectAuxiliaryData.h"
+#include "legacy/natives/NativeConventions.h"
+#include "legacy/natives/NativeDispatchers.h"
+#include "legacy/natives/PlacedConstruction.h"
+#include "media/video/VideoDecoder.h"
+#include "player/CorePlayer.h"
+#include "render/bitmap/SBitmapCore.h"
+
+namespace {
+
+enum VideoMethod : intptr_t {
+    kVideoConstruct = 0,
+    kAttachVideo = 1,
+    kClearVideo = 2,
+    kVideoWidth = 32,
+    kVideoHeight = 34,
+    kGetSmoothing = 36,
+    kSetSmoothing = 37,
+    kGetDeblocking = 38,
+    kSetDeblocking = 39,
+};
+
+// The video character's flag byte: smoothing in bit 0, deblocking in bits
+// 1 to 3.
+constexpr uint8_t kSmoothingBit = 0x1;
+constexpr int kDeblockingShift = 1;
+constexpr uint8_t kDeblockingMask = 0x7;
+
+std::atomic<bool> g_clearTold{false};
+
+void videoSize(NativeCallInfo* call, SObject* node, bool width) {
+    const VideoFrameSource* source = node->aux().videoSource;
+    const SBitmapCore* pixels = source != nullptr ? source->pixels : nullptr;
+    if (pixels != nullptr)
+        call->result.setInt(call->player, width ? pixels->width() : pixels->height());
+}
+
+void videoOption(NativeCallInfo* call, SObject* node, intptr_t method) {
+    SCharacter* character = node->character();
+    if (character == nullptr || character->kind() != SCharacter::kVideoStream)
+        return;
+    uint8_t& flags = character->videoDeblocking;
+    switch (method) {
+        case kGetSmoothing:
+            call->result.setBool((flags & kSmoothingBit) != 0);
+            break;
+        case kSetSmoothing:
+            // A true write sets the bit, so a script can turn smoothing back
+            // on after turning it off.
+            if (hasArguments(call, 1))
+                flags =
+                    call->player->atomToBool(call->argv[0]) ? flags | kSmoothingBit : flags & ~kSmoothingBit;
+            break;
+        case kGetDeblocking:
+            call->result.setInt(call->player, (flags >> kDeblockingShift) & kDeblockingMask);
+            break;
+        case kSetDeblocking: {
+            if (!hasArguments(call, 1))
+                break;
+            const double number = std::trunc(call->player->atomToNumber(call->argv[0], 0));
+            const int32_t level =
+                std::isnan(number) || number < 0 ? 0 : int32_t(std::min<double>(number, kDeblockingMask));
+            flags = uint8_t((flags & ~(kDeblockingMask << kDeblockingShift)) | (level << kDeblockingShift));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void VideoNatives::dispatch(NativeCallInfo* call) {
+    ScriptObject* self = thisObject(call);
+    if (self == nullptr)
+        return;
+    if (call->methodIndex == kVideoConstruct) {
+        if (isConstruction(call)) {
+            self->setKind(kNativeKindVideo);
+            self->addNativeProperties("width\0height\0smoothing\0deblocking\0", &VideoNatives::dispatch,
+                                      kVideoWidth);
+        }
+        return;
+    }
+    ScriptThread* timeline = self->kind() == kNativeKindVideo ? self->getScriptThread() : nullptr;
+    SObject* node = timeline != nullptr ? timeline->rootNode() : nullptr;
+    if (node == nullptr)
+        return;
+    switch (call->methodIndex) {
+        case kAttachVideo:
+            // Streams and cameras are not there to attach (an empty camera
+            // list), and no source was ever attached to take off.
+            break;
+        case kClearVideo:
+            if (!g_clearTold.exchange(true)) {
+                std::fprintf(
+                    stderr,
+                    "not built yet: legacy Video clear (the node's video record has no clear request)\n");
+                std::fflush(stderr);
+            }
+            break;
+        case kVideoWidth:
+        case kVideoHeight:
+            videoSize(call, node, call->methodIndex == kVideoWidth);
+            break;
+        default:
+            videoOption(call, node, call->methodIndex);
+            break;
+    }
+}

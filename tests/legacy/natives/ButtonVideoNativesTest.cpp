@@ -1,0 +1,98 @@
+// The button and video natives over placed nodes: a button's tab index,
+// depth and nine-slice grid by version; a video's smoothing and
+// deblocking bits in its character's flag byte.
+#include <gtest/gtest.h>
+
+#include "content/SCharacter.h"
+#include "content/ScriptPlayer.h"
+#include "content/ScriptThread.h"
+#include "display/SObject.h"
+#include "display/SObjectAuxiliaryData.h"
+#include "legacy/natives/NativeDispatchers.h"
+#include "tests/legacy/natives/NativeCallTestSupport.h"
+#include "tests/legacy/natives/NativeTestSupport.h"
+
+namespace natives_testing {
+namespace {
+
+using legacy_testing::newKeptObject;
+using legacy_testing::numberOf;
+using legacy_testing::numberValueOf;
+using ButtonVideoNativesTest = NativeTest;
+
+// A node of the character kind at the list depth under the root, with its
+// own timeline, constructed by `dispatcher` (method 0, construct flag).
+ScriptAtom placedObject(CorePlayer& player, uint8_t kind, uint16_t id, int32_t depth,
+                        NativeFunction dispatcher) {
+    ScriptPlayer* root = player.rootPlayer();
+    SObject* node = SObject::create(player.gc());
+    node->setCharacter(SCharacter::create(root, id, kind, 0));
+    node->setDepth(depth);
+    root->rootNode()->addChild(node);
+    ScriptThread* timeline = ScriptThread::create(&player, root);
+    timeline->setRootNode(node);
+    node->setThread(timeline);
+    ScriptObject* object = player.clipObjectOf(timeline);
+    object->setProto(ScriptAtom::ofObject(newKeptObject(player)), 0);
+    legacy_testing::callNative(player, dispatcher, 0, ScriptAtom::ofObject(object), {}, true);
+    return ScriptAtom::ofObject(object);
+}
+
+TEST_F(ButtonVideoNativesTest, ButtonTabIndexDepthAndGridByVersion) {
+    for (const int version : {7, 8}) {
+        withNatives(version, [&](CorePlayer& player) {
+            const ScriptAtom button =
+                placedObject(player, SCharacter::kButton, 60, 0x4003, &ButtonNatives::dispatch);
+            const auto call = [&](intptr_t method, std::initializer_list<ScriptAtom> arguments) {
+                return legacy_testing::callNative(player, &ButtonNatives::dispatch, method, button, arguments)
+                    .result;
+            };
+            EXPECT_TRUE(call(1, {}).isUndefined());
+            call(2, {numberOf(player, 4)});
+            EXPECT_EQ(numberValueOf(call(1, {})), 4);
+            call(2, {ScriptAtom::null()});
+            EXPECT_TRUE(call(1, {}).isUndefined());
+            EXPECT_EQ(numberValueOf(call(3, {})), 3);
+
+            ScriptObject* grid = newKeptObject(player);
+            for (const char* name : {"x", "y", "width", "height"})
+                grid->setMemberByName(name, numberOf(player, 10), 0);
+            const ScriptAtom answer = call(5, {ScriptAtom::ofObject(grid)});
+            SObject* node = button.objectValue()->getScriptThread()->rootNode();
+            EXPECT_EQ(node->aux().scale9Grid.isEmpty(), version < 8) << "SWF " << version;
+            EXPECT_EQ(answer.isUndefined(), version < 8) << "SWF " << version;
+        });
+    }
+}
+
+TEST_F(ButtonVideoNativesTest, VideoSmoothingAndDeblockingShareTheFlagByte) {
+    withNatives(8, [](CorePlayer& player) {
+        const ScriptAtom video =
+            placedObject(player, SCharacter::kVideoStream, 61, 1, &VideoNatives::dispatch);
+        SCharacter* character = video.objectValue()->getScriptThread()->rootNode()->character();
+        character->videoDeblocking = 0x1;
+        const auto call = [&](intptr_t method, std::initializer_list<ScriptAtom> arguments) {
+            return legacy_testing::callNative(player, &VideoNatives::dispatch, method, video, arguments)
+                .result;
+        };
+        EXPECT_EQ(call(36, {}), ScriptAtom::boolean(true));
+        call(37, {ScriptAtom::boolean(false)});
+        EXPECT_EQ(character->videoDeblocking, 0);
+        call(37, {ScriptAtom::boolean(true)});
+        EXPECT_EQ(character->videoDeblocking, 1);
+        struct Case {
+            double written;
+            double read;
+        };
+        for (const Case& c : {Case{3.9, 3}, Case{-2, 0}, Case{40, 7}}) {
+            call(39, {numberOf(player, c.written)});
+            EXPECT_EQ(numberValueOf(call(38, {})), c.read) << c.written;
+            EXPECT_EQ(character->videoDeblocking & 1, 1) << "smoothing kept";
+        }
+        // No decoded pictures yet: no size to answer.
+        EXPECT_TRUE(call(32, {}).isUndefined());
+    });
+}
+
+}  // namespace
+}  // namespace natives_testing
