@@ -73,26 +73,13 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
         return false;
     useProgram(program);
 
-    // View: anti-alias units of the target to GL's clip space.
     const float s = float(m_antialiasScale);
-    const float width = float(target->bounds.xmax - target->bounds.xmin);
-    const float height = float(target->bounds.ymax - target->bounds.ymin);
-    const float xmin = float(target->bounds.xmin);
-    const float ymin = m_flipY ? float(target->bounds.ymin) - height : float(target->bounds.ymin);
-    const float view[4] = {2.0f / (width * s), (m_flipY ? -2.0f : 2.0f) / (height * s), -2.0f * xmin / width - 1.0f,
-                           -2.0f * ymin / height - 1.0f};
-    program->setUniform4fv("u_viewTransform", view, 1);
     const float a = float(state.matrix.getA());
     const float b = float(state.matrix.getB());
     const float c = float(state.matrix.getC());
     const float d = float(state.matrix.getD());
-    if (grid == nullptr) {
-        const float model[4] = {a, b, c, d};
-        const float offset[4] = {float(state.matrix.tx), float(state.matrix.ty), 0.0f, 1.0f};
-        program->setUniform4fv("u_modelTransform", model, 1);
-        program->setUniform4fv("u_modelOffset", offset, 1);
-    }
-    program->setUniform1f("u_screenDepth", target->depthValue);
+    // Scale-9 programs place their vertices through the grid's matrices.
+    setViewAndModelUniforms(*target, grid == nullptr ? &state.matrix : nullptr);
     if (grid != nullptr)
         setScale9Uniforms(*grid, scale9Mapping);
 
@@ -146,6 +133,27 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
     program->setUniform4fv("u_solidColor", solid, 1);
     applyBlendMode(blend);
     return true;
+}
+
+void GLRenderInterface::setViewAndModelUniforms(const GLRenderTarget& target, const MATRIX* matrix) {
+    GLShaderProgram* program = m_currentProgram;
+    // View: anti-alias units of the target to GL's clip space.
+    const float s = float(m_antialiasScale);
+    const float width = float(target.bounds.xmax - target.bounds.xmin);
+    const float height = float(target.bounds.ymax - target.bounds.ymin);
+    const float xmin = float(target.bounds.xmin);
+    const float ymin = m_flipY ? float(target.bounds.ymin) - height : float(target.bounds.ymin);
+    const float view[4] = {2.0f / (width * s), (m_flipY ? -2.0f : 2.0f) / (height * s), -2.0f * xmin / width - 1.0f,
+                           -2.0f * ymin / height - 1.0f};
+    program->setUniform4fv("u_viewTransform", view, 1);
+    if (matrix != nullptr) {
+        const float model[4] = {float(matrix->getA()), float(matrix->getB()), float(matrix->getC()),
+                                float(matrix->getD())};
+        const float offset[4] = {float(matrix->tx), float(matrix->ty), 0.0f, 1.0f};
+        program->setUniform4fv("u_modelTransform", model, 1);
+        program->setUniform4fv("u_modelOffset", offset, 1);
+    }
+    program->setUniform1f("u_screenDepth", target.depthValue);
 }
 
 bool GLRenderInterface::setupBitmap(const BitmapFill& bitmap, const GpuDrawState& state, bool worldSpace) {

@@ -8,6 +8,7 @@
 #include "render/gpu/interface/GLTexture.h"
 #include "render/gpu/interface/GLTextureHolder.h"
 #include "render/gpu/shape/GPUShapeLists.h"
+#include "render/gpu/text/GlyphAtlas.h"
 
 GLRenderInterface::GLRenderInterface(GLDisplayContext& context)
     : m_context(context), m_morphShapeBuilder(m_shapeBuilder) {

@@ -28,6 +28,7 @@
 class GLDisplayContext;
 class GLShaderProgram;
 class GLTexture;
+class GlyphAtlas;
 
 class GLRenderInterface final : public CoreTextureInterface {
 public:
@@ -170,6 +171,21 @@ public:
     // A device-pixel rectangle in one colour.
     void fillSolidRect(const SRECT& rect, uint32_t argb);
 
+    // ---- Glyphs: coverage textures drawn in per-vertex colours ----
+    // The blend mode glyph draws take from the stack (default 1).
+    void setGlyphBlend(const BlendModeStack* stack, int32_t defaultMode);
+    int32_t glyphBlendMode() const { return m_glyphBlendMode; }
+    // The coloured-glyph program with the state's matrix and the texture on
+    // unit 0; texture coordinates are texels of a texture of the given
+    // size. False when nothing is to be drawn.
+    bool setupGlyphProgram(const GpuDrawState& state, GLTexture& texture, int32_t textureWidth,
+                           int32_t textureHeight);
+    // Colours are 0xAARRGGBB words, straight alpha; null draws them white.
+    void drawGlyphTriangles(const float* positions, const float* texCoords, const uint32_t* colours,
+                            uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount);
+    // The glyph atlas, made on first request and kept.
+    GlyphAtlas& glyphAtlas();
+
 private:
     enum class PassKind { kStage, kTarget };
     bool beginPass(GLRenderTargetProvider& provider, const SRECT* rects, int32_t count, PassKind kind,
@@ -192,6 +208,9 @@ private:
     void setAttribute(uint32_t index, int32_t components, uint32_t type, bool normalized, int32_t stride,
                       const void* pointer);
     void disableNormals();
+    // The view and depth uniforms of the current program, and the model
+    // uniforms of the matrix unless it is null.
+    void setViewAndModelUniforms(const GLRenderTarget& target, const MATRIX* matrix);
 
     struct AttributeRecord {
         const void* pointer = nullptr;
@@ -248,4 +267,6 @@ private:
     int32_t m_antialiasScale = 1;
     int32_t m_sampleLevel = 0;
     int32_t m_antialiasShift = 0;
+    int32_t m_glyphBlendMode = 1;
+    std::unique_ptr<GlyphAtlas> m_glyphAtlas;
 };

@@ -9,6 +9,7 @@
 #include "render/3d/GLShaderProgram.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/interface/ShaderText.h"
+#include "render/gpu/text/GlyphAtlas.h"
 
 namespace {
 
@@ -106,6 +107,8 @@ void GLRenderInterface::setScale9Uniforms(const Scale9Grid& grid, const MATRIX* 
 
 void GLRenderInterface::releaseGpuResources() {
     beginFrame();
+    if (m_glyphAtlas != nullptr)
+        m_glyphAtlas->releaseAll();
     m_geometryCache.clear();
     m_programs.clear();
     m_currentProgram = nullptr;
