@@ -61,6 +61,8 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
             return false;
         if (bitmap.repeat)
             key.features |= ProgramKey::kRepeat;
+        if (bitmap.vertexCoordinates())
+            key.features |= ProgramKey::kProjective | ProgramKey::kPerVertexUVT;
         if (formatNeedsSwap(code))
             key.features |= ProgramKey::kSwapRedBlue;
         if (transformed && !m_drawingMask)
@@ -163,6 +165,11 @@ bool GLRenderInterface::setupBitmap(const BitmapFill& bitmap, const GpuDrawState
     // Repeating is the shader's: the texture itself clamps.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (bitmap.vertexCoordinates()) {
+        static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        m_currentProgram->setUniformMatrix4fv("u_textureMatrix", kIdentity, 1);
+        return true;
+    }
     const float* g = bitmap.matrix();
     GpuFloatMatrix texture{g[0], g[1], g[2], g[3], g[4], g[5]};
     if (worldSpace) {
@@ -291,6 +298,33 @@ void GLRenderInterface::drawLines(const float* positions, const uint16_t* indice
     disableNormals();
     glDrawElements(GL_LINES, GLsizei(indexCount), GL_UNSIGNED_SHORT, indices);
     m_attributes[0].pointer = nullptr;
+}
+
+bool GLRenderInterface::drawTrianglesUVT(const float* vertices, uint32_t vertexCount, const uint16_t* indices,
+                                         uint32_t indexCount, int32_t culling) {
+    if (m_drawingSuppressed)
+        return true;
+    if (vertexCount == 0)
+        return true;
+    applyPendingClears();
+    setAttribute(0, 2, GL_FLOAT, false, 20, vertices);
+    disableNormals();
+    setAttribute(2, 3, GL_FLOAT, false, 20, vertices + 2);
+    if (culling != 0) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(culling > 0 ? GL_BACK : GL_FRONT);
+    }
+    if (indices != nullptr)
+        glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT, indices);
+    else
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertexCount));
+    if (culling != 0)
+        glDisable(GL_CULL_FACE);
+    // The mesh's arrays are its own and may move before the next draw.
+    m_attributes[0].pointer = nullptr;
+    glDisableVertexAttribArray(2);
+    m_attributes[2] = AttributeRecord{};
+    return true;
 }
 
 void GLRenderInterface::disableNormals() {

@@ -168,6 +168,10 @@ public:
     // the stroke direction of each vertex.
     void drawTriangles(const float* positions, const float* normals, const uint16_t* indices, uint32_t indexCount);
     void drawLines(const float* positions, const uint16_t* indices, uint32_t indexCount);
+    // Interleaved x, y, u, v, t vertices (20 bytes each), indexed or, with
+    // null indices, in order; culling > 0 drops back faces, < 0 front faces.
+    bool drawTrianglesUVT(const float* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                          int32_t culling);
     // A device-pixel rectangle in one colour.
     void fillSolidRect(const SRECT& rect, uint32_t argb);
 
