@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -26,9 +27,11 @@
 #include "render/gpu/interface/TextureFormats.h"
 
 class GLDisplayContext;
+class GLSLProgramBuilder;
 class GLShaderProgram;
 class GLTexture;
 class GlyphAtlas;
+class GpuFilterTargets;
 
 class GLRenderInterface final : public CoreTextureInterface {
 public:
@@ -145,6 +148,10 @@ public:
     // null when its text does not build (reported once per key on standard
     // error), and the next request tries again.
     GLShaderProgram* program(const ProgramKey& key);
+    // The same for programs whose text the caller writes (the GPU filters'
+    // passes); the writer answers false when it has no text for the key.
+    using ProgramTextWriter = std::function<bool(GLSLProgramBuilder&, const ProgramKey&)>;
+    GLShaderProgram* program(const ProgramKey& key, const ProgramTextWriter& write);
     // Makes the program current unless it is already.
     void useProgram(GLShaderProgram* program);
     GLShaderProgram* currentProgram() const { return m_currentProgram; }
@@ -155,6 +162,8 @@ public:
     // Deletes every program, gradient ramp and cached geometry.
     void releaseGpuResources();
     const GradientRampCache& gradientRamps() const { return m_ramps; }
+    // The gradient's ramp texture from the cache, bound on the unit.
+    bool bindGradientRamp(const GradientFill& gradient, int32_t unit);
 
     // ---- Fill setup and draws (coordinates in anti-alias units) ----
     // Makes the fill's program current with its uniforms and the blend
@@ -189,6 +198,10 @@ public:
                             uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount);
     // The glyph atlas, made on first request and kept.
     GlyphAtlas& glyphAtlas();
+
+    // ---- Filters: the targets their passes draw into, made on first
+    // request and kept ----
+    GpuFilterTargets& filterTargets();
 
 private:
     enum class PassKind { kStage, kTarget };
@@ -273,4 +286,5 @@ private:
     int32_t m_antialiasShift = 0;
     int32_t m_glyphBlendMode = 1;
     std::unique_ptr<GlyphAtlas> m_glyphAtlas;
+    std::unique_ptr<GpuFilterTargets> m_filterTargets;
 };
