@@ -161,4 +161,16 @@ TEST_F(GpuFilterCompareTest, EverySceneFilterOnTheGpuStaysNearItsCpuOutput) {
     }
 }
 
+TEST_F(GpuFilterCompareTest, AGradientWithoutEntriesGetsTransparentBlackAtItsEndAndKeepsIt) {
+    makeContext(32, 32);
+    PixelCanvas source(kObjectWidth, kObjectHeight, kCanvasFormat8888);
+    paintCompareObject(source);
+    GradientFilter glow(false);
+    ASSERT_EQ(glow.colorCount, 0);
+    gpuFiltered(glow, source);
+    ASSERT_EQ(glow.colorCount, 1);
+    EXPECT_EQ(glow.ratios[0], 255);
+    EXPECT_EQ(glow.colors[0], 0u);
+}
+
 }  // namespace
