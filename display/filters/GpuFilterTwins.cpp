@@ -5,10 +5,13 @@
 #include "display/filters/BlurFilter.h"
 #include "display/filters/ColorMatrixFilter.h"
 #include "display/filters/ConvolutionFilter.h"
+#include "display/filters/DisplacementMapFilter.h"
 #include "display/filters/DropShadowFilter.h"
+#include "display/geometry/ColorAlpha.h"
 #include "render/gpu/filters/GPUBlurFilter.h"
 #include "render/gpu/filters/GPUColorMatrixFilter.h"
 #include "render/gpu/filters/GPUConvolutionFilter.h"
+#include "render/gpu/filters/GPUDisplacementMapFilter.h"
 #include "render/gpu/filters/GPUShadowFilter.h"
 
 namespace {
@@ -87,9 +90,25 @@ std::unique_ptr<GPUFilter> createGpuFilter(GLRenderInterface& ri, DisplayFilter&
                 return s;
             });
         }
+        case DisplayFilter::kDisplacementMap: {
+            auto& displacement = static_cast<DisplacementMapFilter&>(filter);
+            return std::make_unique<GPUDisplacementMapFilter>(ri, [&displacement] {
+                GpuDisplacementSettings s;
+                s.map = displacement.map();
+                s.mapPointX = displacement.mapPointX;
+                s.mapPointY = displacement.mapPointY;
+                s.componentX = displacement.componentX;
+                s.componentY = displacement.componentY;
+                s.scaleX = displacement.scaleX;
+                s.scaleY = displacement.scaleY;
+                s.mode = displacement.mode;
+                s.premultipliedColour = multiplyColorByAlpha(displacement.color | 0xFF000000u, displacement.color >> 24);
+                if (s.map != nullptr)
+                    displacement.largestDisplacements(s.largestX, s.largestY);
+                return s;
+            });
+        }
         default:
-            // The displacement map's twin is not built: its filter draws
-            // on the CPU.
             return nullptr;
     }
 }

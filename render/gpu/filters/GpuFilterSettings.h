@@ -56,5 +56,24 @@ struct GpuShadowSettings {
     uint32_t gradientColours[16] = {};
 };
 
+struct GpuDisplacementSettings {
+    // Null: the filter copies.
+    SBitmapCore* map = nullptr;
+    int32_t mapPointX = 0;
+    int32_t mapPointY = 0;
+    // 1 red, 2 green, 4 blue, 8 alpha; anything else moves nothing.
+    int32_t componentX = 0;
+    int32_t componentY = 0;
+    // Pixels for a channel difference of 256.
+    float scaleX = 0;
+    float scaleY = 0;
+    // 0 wrap, 1 clamp, 2 ignore, 3 colour.
+    int32_t mode = 0;
+    uint32_t premultipliedColour = 0;  // ARGB
+    // The largest |channel - 128| of each component over the map.
+    int32_t largestX = 0;
+    int32_t largestY = 0;
+};
+
 template <typename Settings>
 using GpuSettingsReader = std::function<Settings()>;

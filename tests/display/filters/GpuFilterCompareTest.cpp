@@ -17,11 +17,13 @@
 #include <memory>
 #include <vector>
 
+#include "display/filters/DisplacementMapFilter.h"
 #include "display/filters/FilterChain.h"
 #include "display/filters/GpuFilterTwins.h"
 #include "render/gpu/context/GLGPUDisplayContext.h"
 #include "render/gpu/filters/GPUFilter.h"
 #include "render/gpu/filters/GpuFilterTargets.h"
+#include "render/bitmap/SBitmapCore.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "tests/display/support/FilterSceneFilters.h"
 #include "tests/render/gpu/support/GLContextFixture.h"
@@ -171,6 +173,50 @@ TEST_F(GpuFilterCompareTest, AGradientWithoutEntriesGetsTransparentBlackAtItsEnd
     ASSERT_EQ(glow.colorCount, 1);
     EXPECT_EQ(glow.ratios[0], 255);
     EXPECT_EQ(glow.colors[0], 0u);
+}
+
+TEST_F(GpuFilterCompareTest, DisplacementMapsInEveryModeStayNearTheirCpuOutput) {
+    makeContext(32, 32);
+    PixelCanvas source(kObjectWidth, kObjectHeight, kCanvasFormat8888);
+    paintCompareObject(source);
+    // Red moves up to 3 pixels left or right across the map, green up to
+    // 2 up or down; the map starts 2 pixels into the object.
+    SBitmapCore map;
+    ASSERT_TRUE(map.setup(bm32Bit, 16, 12, nullptr, false, false));
+    map.lockBits(true);
+    for (int32_t y = 0; y < 12; y++) {
+        auto* row = reinterpret_cast<uint32_t*>(map.bits() + y * map.rowBytes());
+        for (int32_t x = 0; x < 16; x++)
+            row[x] = 0xFF000080u | uint32_t(128 + (x * 13 % 7 - 3) * 32) << 16 | uint32_t(128 + (y % 5 - 2) * 48) << 8;
+    }
+    map.unlockBits();
+    for (int32_t mode = 0; mode <= DisplacementMapFilter::kColor; mode++) {
+        DisplacementMapFilter filter;
+        filter.setMap(&map);
+        filter.componentX = DisplacementMapFilter::kRed;
+        filter.componentY = DisplacementMapFilter::kGreen;
+        filter.scaleX = filter.scaleY = 8;
+        filter.mapPointX = filter.mapPointY = 2;
+        filter.mode = mode;
+        filter.color = 0x8000FF00;
+        const PlacedImage cpu = cpuFiltered(filter, source);
+        const PlacedImage gpu = gpuFiltered(filter, source);
+        int32_t compared = 0;
+        const double share = shareBeyond16(cpu, gpu, compared);
+        std::printf("displacement mode %d: %.2f%% of %d pixels differ by more than 16\n", mode, share * 100.0,
+                    compared);
+        EXPECT_LT(share, 0.01) << "mode " << mode;
+        // Not a copy: the map moves a good part of the object.
+        PlacedImage unmoved{0, 0, kObjectWidth, kObjectHeight, {}};
+        for (int32_t y = 0; y < kObjectHeight; y++)
+            for (int32_t x = 0; x < kObjectWidth; x++)
+                unmoved.pixels.push_back(source.pixel32(x, y));
+        EXPECT_GT(shareBeyond16(unmoved, gpu, compared), 0.05) << "mode " << mode;
+        // Without a map the pass copies.
+        filter.setMap(nullptr);
+        EXPECT_EQ(shareBeyond16(unmoved, gpuFiltered(filter, source), compared), 0.0) << "mode " << mode;
+    }
+    map.releaseTextureBacking();
 }
 
 }  // namespace
