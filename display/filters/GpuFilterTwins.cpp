@@ -13,6 +13,7 @@
 #include "render/gpu/filters/GPUConvolutionFilter.h"
 #include "render/gpu/filters/GPUDisplacementMapFilter.h"
 #include "render/gpu/filters/GPUShadowFilter.h"
+#include "render/gpu/filters/GpuFilterTwin.h"
 
 namespace {
 
@@ -111,4 +112,19 @@ std::unique_ptr<GPUFilter> createGpuFilter(GLRenderInterface& ri, DisplayFilter&
         default:
             return nullptr;
     }
+}
+
+GPUFilter* DisplayFilter::gpuFilterObject(GLRenderInterface& ri) {
+    if (m_gpuTwin == nullptr || m_gpuTwin->filter() == nullptr || !m_gpuTwin->belongsTo(ri)) {
+        m_gpuTwin.reset();
+        std::unique_ptr<GPUFilter> filter = createGpuFilter(ri, *this);
+        if (filter == nullptr)
+            return nullptr;
+        m_gpuTwin = std::make_unique<GpuFilterTwin>(ri, std::move(filter));
+    }
+    return m_gpuTwin->filter();
+}
+
+void DisplayFilter::releaseGpuResources() {
+    m_gpuTwin.reset();
 }

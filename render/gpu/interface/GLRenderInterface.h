@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "display/geometry/Rect.h"
+#include "player/util/ListenerLink.h"
 #include "render/bitmap/CoreTextureInterface.h"
 #include "render/gpu/interface/GLRenderTarget.h"
 #include "render/gpu/vector/GpuFill.h"
@@ -202,6 +203,9 @@ public:
     // ---- Filters: the targets their passes draw into, made on first
     // request and kept ----
     GpuFilterTargets& filterTargets();
+    // What holds GPU objects of the interface outside it (the display
+    // filters' GPU twins): told when the interface releases its resources.
+    ListenerOwner& resourceListeners() { return m_resourceListeners; }
 
 private:
     enum class PassKind { kStage, kTarget };
@@ -287,4 +291,5 @@ private:
     int32_t m_glyphBlendMode = 1;
     std::unique_ptr<GlyphAtlas> m_glyphAtlas;
     std::unique_ptr<GpuFilterTargets> m_filterTargets;
+    ListenerOwner m_resourceListeners;
 };

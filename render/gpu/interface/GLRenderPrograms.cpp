@@ -115,6 +115,8 @@ void GLRenderInterface::setScale9Uniforms(const Scale9Grid& grid, const MATRIX* 
 
 void GLRenderInterface::releaseGpuResources() {
     beginFrame();
+    // Each listener unlinks itself when told.
+    m_resourceListeners.notifyAll();
     if (m_glyphAtlas != nullptr)
         m_glyphAtlas->releaseAll();
     if (m_filterTargets != nullptr)

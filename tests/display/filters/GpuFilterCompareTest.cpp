@@ -219,4 +219,24 @@ TEST_F(GpuFilterCompareTest, DisplacementMapsInEveryModeStayNearTheirCpuOutput) 
     map.releaseTextureBacking();
 }
 
+TEST_F(GpuFilterCompareTest, ADisplayFilterKeepsItsTwinUntilTheInterfaceReleasesItsResources) {
+    makeContext(32, 32);
+    BlurFilter blur;
+    auto first = std::make_unique<GLRenderInterface>(*context);
+    GPUFilter* twin = blur.gpuFilterObject(*first);
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(blur.gpuFilterObject(*first), twin);
+    EXPECT_EQ(first->resourceListeners().head(), first->resourceListeners().tail());
+    first->releaseGpuResources();
+    EXPECT_EQ(first->resourceListeners().head(), nullptr);
+    GPUFilter* again = blur.gpuFilterObject(*first);
+    ASSERT_NE(again, nullptr);
+    // An interface that goes releases the twin; the filter outlives it.
+    first.reset();
+    GLRenderInterface second(*context);
+    EXPECT_NE(blur.gpuFilterObject(second), nullptr);
+    blur.releaseGpuResources();
+    EXPECT_EQ(second.resourceListeners().head(), nullptr);
+}
+
 }  // namespace
