@@ -8,6 +8,7 @@ package zarvo.display {
     import zarvo.geom.Point;
     import zarvo.geom.Rectangle;
     import zarvo.geom.Transform;
+    import zarvo.geom.Vector3D;
 
     [native(class = "DisplayObjectClass", instance = "DisplayObject", gc = "exact", construct = "abstract-restricted")]
     public class DisplayObject extends EventDispatcher implements IBitmapDrawable {
@@ -105,8 +106,9 @@ package zarvo.display {
         public function hitTestObject(obj:DisplayObject):Boolean;
         private native function _hitTest(usePoint:Boolean, x:Number, y:Number, useShape:Boolean,
                                          hitTestObject:DisplayObject):Boolean;
-        // Three-dimensional objects are not built yet: every object is
-        // two-dimensional, which ArgumentError 2004 refuses.
-        public native function globalToLocal3D(point:Point):Object;
+        // The stage point on a 3D object's plane, in its own pixels (NaN
+        // coordinates when the plane is seen edge on); ArgumentError 2004
+        // for a 2D object.
+        public native function globalToLocal3D(point:Point):Vector3D;
     }
 }

@@ -105,8 +105,7 @@ public:
     double get_mouseX() { return getNumericProperty(20); }
     double get_mouseY() { return getNumericProperty(21); }
     // The 3D properties: a 2D object reads z and the rotations as 0 and
-    // scaleZ as 1; writing one would make it 3D, which is not built yet
-    // (Error 1001).
+    // scaleZ as 1; writing z or an axis rotation makes it 3D.
     double get_z() { return getNumericProperty(22); }
     void set_z(double value) { setNumericProperty(22, value); }
     double get_rotationX() { return getNumericProperty(23); }
@@ -185,8 +184,8 @@ public:
     // the object test (the two stage bounds overlap, edges included;
     // TypeError 2007 for a null object).
     bool _hitTest(bool usePoint, double x, double y, bool useShape, Nerith::ScriptInstance* object);
-    // ArgumentError 2004: no object is three-dimensional yet.
-    Nerith::TaggedValue globalToLocal3D(Nerith::ScriptInstance* point);
+    // The point on a 3D object's plane; ArgumentError 2004 for a 2D one.
+    Nerith::ScriptInstance* globalToLocal3D(Nerith::ScriptInstance* point);
 
 private:
     // The node of the content's root timeline at or above the object's

@@ -5,9 +5,11 @@
 // built yet.
 #include <cmath>
 
+#include "display/Camera3DSpace.h"
 #include "display/DisplayList.h"
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
+#include "display/geom/Geometry3DValues.h"
 #include "display/geom/ScriptGeometry.h"
 #include "display/geometry/FixedPoint.h"
 #include "display/geometry/Matrix.h"
@@ -139,12 +141,19 @@ bool DisplayObject::_hitTest(bool usePoint, double x, double y, bool useShape,
     return node->hitTestSubtree(hit, parent, device, nullptr, true) && hit != nullptr;
 }
 
-Nerith::TaggedValue DisplayObject::globalToLocal3D(Nerith::ScriptInstance* point) {
+Nerith::ScriptInstance* DisplayObject::globalToLocal3D(Nerith::ScriptInstance* point) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     toplevel->checkNullParameter(point, "point");
     if (m_node == nullptr)
-        return Nerith::kNullObjectValue;
-    toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, Nerith::kErrorInvalidParameter);
+        return nullptr;
+    // Only a 3D object has a plane to take the point onto.
+    if (m_node->transform3D() == nullptr)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, Nerith::kErrorInvalidParameter);
+    double x = 0, y = 0;
+    scriptPointValues(point, x, y);
+    float local[4];
+    stagePointOnPlane3D(*m_node, float(x), float(y), local);
+    return geometry3d::newVector3D(this, local[0], local[1], local[2], 0);
 }
 
 }  // namespace PlayerScript

@@ -1,11 +1,14 @@
 // DisplayObject's numeric, scale, flag and name properties over its node.
-// A 2D object goes through the player's legacy node properties; the 3D
-// branch (z, the axis rotations, scaleZ once written) is not built yet.
+// A 2D object goes through the player's legacy node properties; a 3D one
+// (made so by writing z or an axis rotation) reads and writes its 3D
+// record, and an attached Matrix3D follows every change.
 #include <cmath>
 #include <string>
 
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
+#include "display/geom/Matrix3DObject.h"
+#include "display/geometry/Transform3DRecord.h"
 #include "legacy/DisplayPropertyIndex.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
@@ -21,8 +24,52 @@ namespace {
 
 constexpr int32_t kErrorTimelineName = 2078;
 
+// Writing z or an axis rotation makes an object 3D.
 bool makesThreeDimensional(int32_t id) {
-    return id >= kPropertyZ && id <= kPropertyZScale;
+    return id >= kPropertyZ && id <= kPropertyRotationZ;
+}
+
+// The translation axis (0, 1, 2) of x, y and z, else -1.
+int translationAxis(int32_t id) {
+    return id == kPropertyX ? 0 : id == kPropertyY ? 1 : id == kPropertyZ ? 2 : -1;
+}
+
+// The rotation axis of rotationX, rotationY, rotationZ and rotation (about
+// z), else -1.
+int rotationAxis(int32_t id) {
+    switch (id) {
+        case kPropertyRotationX:
+            return 0;
+        case kPropertyRotationY:
+            return 1;
+        case kPropertyRotationZ:
+        case kPropertyRotation:
+            return 2;
+        default:
+            return -1;
+    }
+}
+
+// The scale axis of scaleX, scaleY and scaleZ, else -1.
+int scaleAxis(int32_t id) {
+    return id == kPropertyXScale ? 0 : id == kPropertyYScale ? 1 : id == kPropertyZScale ? 2 : -1;
+}
+
+// The node's 3D record, the node made 3D first when asked; marks it
+// changed and script-placed.
+Transform3DRecord* threeDimensional(SObject* node, bool create) {
+    if (node->transform3D() == nullptr && !create)
+        return nullptr;
+    Transform3DRecord& record = node->ensure3DSurface();
+    node->setDirty(SObject::kNeedsRedraw);
+    node->setFlag(SObject::kScriptControlled, true);
+    return &record;
+}
+
+// An attached Matrix3D takes the record's new matrix.
+void refreshAttachedMatrix(SObject* node) {
+    if (Nerith::ScriptInstance* matrix = node->matrix3D())
+        static_cast<Matrix3DObject*>(matrix)->pullFromDisplayObject();
 }
 
 }  // namespace
@@ -31,6 +78,12 @@ double DisplayObject::getNumericProperty(int32_t id) {
     SObject* node = m_node;
     if (node == nullptr)
         return 0;
+    if (Transform3DRecord* record = node->transform3D()) {
+        if (translationAxis(id) >= 0)
+            return record->translation(translationAxis(id));
+        if (rotationAxis(id) >= 0)
+            return record->rotation(rotationAxis(id));
+    }
     return playerCore()->player()->getNodeProperty(node, id);
 }
 
@@ -38,22 +91,48 @@ void DisplayObject::setNumericProperty(int32_t id, double value) {
     SObject* node = m_node;
     if (node == nullptr)
         return;
-    if (makesThreeDimensional(id))
+    Transform3DRecord* record = threeDimensional(node, makesThreeDimensional(id));
+    if (record == nullptr) {
+        playerCore()->player()->setNodeProperty(node, id, value);
+        return;
+    }
+    if (std::isnan(value) && (translationAxis(id) >= 0 || rotationAxis(id) >= 0 || id == kPropertyWidth ||
+                              id == kPropertyHeight))
+        value = 0;
+    if (translationAxis(id) >= 0) {
+        record->setTranslation(translationAxis(id), value);
+    } else if (rotationAxis(id) >= 0) {
+        record->setRotation(rotationAxis(id), value);
+    } else if (id == kPropertyWidth || id == kPropertyHeight) {
+        // Sizing measures the projected bounds, which the bounds pass of
+        // 3D objects gives; it is not built.
         PlayerToplevel::of(this)->throwError(Nerith::kErrorNotImplemented,
-                                             PlayerToplevel::of(this)->errorArg("3D display objects"));
-    playerCore()->player()->setNodeProperty(node, id, value);
+                                             PlayerToplevel::of(this)->errorArg("the size of 3D display objects"));
+    } else {
+        playerCore()->player()->setNodeProperty(node, id, value);
+        return;
+    }
+    refreshAttachedMatrix(node);
 }
 
 double DisplayObject::getScaleOrAlpha(int32_t id) {
     SObject* node = m_node;
     if (node == nullptr)
         return 0;
+    if (Transform3DRecord* record = node->transform3D(); record != nullptr && scaleAxis(id) >= 0)
+        return record->scale(scaleAxis(id));
     if (id == kPropertyZScale)
         return 1.0;
     return playerCore()->player()->getNodeProperty(node, id) / 100.0;
 }
 
 void DisplayObject::setScaleOrAlpha(int32_t id, double value) {
+    SObject* node = m_node;
+    if (node != nullptr && node->transform3D() != nullptr && scaleAxis(id) >= 0) {
+        threeDimensional(node, true)->setScale(scaleAxis(id), value);
+        refreshAttachedMatrix(node);
+        return;
+    }
     setNumericProperty(id, value * 100.0);
 }
 

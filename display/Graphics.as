@@ -26,6 +26,10 @@ package zarvo.display {
                                                  focalPointRatio:Number = 0):void;
         public native function lineBitmapStyle(bitmap:BitmapData, matrix:Matrix = null, repeat:Boolean = true,
                                                smooth:Boolean = false):void;
+        // Shaders do not run in this player: shader fills and shader line
+        // styles draw nothing and leave the current styles as they are.
+        public native function beginShaderFill(shader:Shader, matrix:Matrix = null):void;
+        public native function lineShaderStyle(shader:Shader, matrix:Matrix = null):void;
         public native function moveTo(x:Number, y:Number):void;
         public native function lineTo(x:Number, y:Number):void;
         public native function curveTo(controlX:Number, controlY:Number, anchorX:Number, anchorY:Number):void;

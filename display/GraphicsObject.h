@@ -59,11 +59,15 @@ public:
                            Nerith::ScriptInstance* alphas, Nerith::ScriptInstance* ratios,
                            Nerith::ScriptInstance* matrix, Nerith::String* spreadMethod,
                            Nerith::String* interpolationMethod, double focalPointRatio);
-    // Bitmap fills need the bitmap data classes: Error 1001 for any bitmap.
+    // TypeError 2007 for a null bitmap; a disposed one draws nothing.
     void beginBitmapFill(Nerith::ScriptInstance* bitmap, Nerith::ScriptInstance* matrix, bool repeat,
                          bool smooth);
     void lineBitmapStyle(Nerith::ScriptInstance* bitmap, Nerith::ScriptInstance* matrix, bool repeat,
                          bool smooth);
+
+    // Shaders do not run here: both do nothing.
+    void beginShaderFill(Nerith::ScriptInstance*, Nerith::ScriptInstance*) {}
+    void lineShaderStyle(Nerith::ScriptInstance*, Nerith::ScriptInstance*) {}
 
     // ---- Natives: rectangles (GraphicsRectangles.cpp) ----
     // ArgumentError 2004 for a NaN size (or radius).

@@ -18,6 +18,8 @@
 #include "display/filters/FilterList.h"
 #include "display/filters/FilterSurfaces.h"
 #include "display/geometry/FixedPoint.h"
+#include "display/geometry/PerspectiveProjectionRecord.h"
+#include "display/geometry/Transform3DRecord.h"
 #include "player/CorePlayer.h"
 #include "player/view/View.h"
 #include "render/software/Canvas.h"
@@ -295,20 +297,28 @@ bool NodeCacheSurface::draw(SObject& node, Rasterizer& caller, const TransformRe
     // Caching switched off: the bitmaps go.
     if (!m_redrawing && !caches() && m_canvas)
         releaseCanvas();
-    if (m_redrawing || (m_options == 0 && !hasFilters()) || !bindHost(node))
+    if (m_redrawing || (m_options == 0 && !caches()) || !bindHost(node))
         return false;
     // A grid lays its shapes out in stage space: such a node draws uncached.
     const bool caching = caches() && scale9 == nullptr && node.aux().scale9Grid.isEmpty();
     const int32_t factor = std::max(caller.aa(), 1);
     const MATRIX stage = caching ? lockedPhase(state.matrix, factor) : state.matrix;
     Placement placed;
-    if (!place(node, stage, factor, !caching, placed) || !caller.intersectsDirty(placed.stageBounds))
+    if (!place(node, stage, factor, !caching, placed))
+        return caches();
+    // A 3D node shows nothing of itself without its projection.
+    if (m_transform3D && (!caching || !project3D(node, factor, state.matrix, placed)))
+        return true;
+    if (!caller.intersectsDirty(placed.stageBounds))
         return caches();
     if (caching) {
         if (bringUpToDate(node, caller, state, placed)) {
             m_drawnStage = stage;
             m_phaseKnown = true;
-            addBitmap(caller, state, clip);
+            if (m_transform3D)
+                add3DBitmap(caller, state, clip);
+            else
+                addBitmap(caller, state, clip);
             node.setFlag(SObject::kDrawn, true);
             return true;
         }
@@ -320,7 +330,7 @@ bool NodeCacheSurface::draw(SObject& node, Rasterizer& caller, const TransformRe
 
 bool NodeCacheSurface::place(SObject& node, const MATRIX& stageMatrix, int32_t factor, bool onStage,
                              Placement& out) const {
-    out.transformed = !onStage && m_hasCacheMatrix && caches() && !node.hasFlag(SObject::kIsMask);
+    out.transformed = !onStage && (m_hasCacheMatrix || m_transform3D) && caches() && !node.hasFlag(SObject::kIsMask);
     MATRIX drawn = stageMatrix;
     if (out.transformed) {
         // The cacheAsBitmapMatrix at the stage's scale: twips of the node
@@ -330,7 +340,10 @@ bool NodeCacheSurface::place(SObject& node, const MATRIX& stageMatrix, int32_t f
             return false;
         MATRIX scale = list->getDisplayMatrix();
         scale.tx = scale.ty = 0;
+        // A 3D node is drawn flat in its own orientation.
         MATRIX cache = m_cacheMatrix;
+        if (m_transform3D)
+            cache.setIdentity(MatrixForm::Float);
         MATRIX::concat(cache, scale, drawn);
     }
     SRECT bounds;
@@ -897,6 +910,11 @@ void SObject::markEnclosingCachesStale() {
     for (SObject* node = this; node != nullptr; node = node->m_parent)
         if (node->m_cacheSurface != nullptr && node->m_cacheSurface->caches())
             node->m_cacheSurface->markStale();
+}
+
+void NodeCacheSurface::setTransform3D(std::unique_ptr<Transform3DRecord> record) {
+    m_transform3D = std::move(record);
+    m_stale = true;
 }
 
 NodeCacheSurface& SObject::ensureCacheSurface() {

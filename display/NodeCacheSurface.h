@@ -37,6 +37,8 @@ class Rasterizer;
 class RColor;
 class RenderHost;
 class SObject;
+class Transform3DRecord;
+struct PerspectiveProjectionRecord;
 struct Scale9Transform;
 struct TransformRecord;
 
@@ -109,7 +111,7 @@ public:
     void markStale() { m_stale = true; }
     // Whether the bitmap draws its subtree: cacheAsBitmap is on or the
     // node has filters.
-    bool caches() const { return (m_options & kCacheAsBitmap) != 0 || hasFilters(); }
+    bool caches() const { return (m_options & kCacheAsBitmap) != 0 || hasFilters() || m_transform3D; }
     bool hasFilters() const;
     // The node's filters changed: the next draw redraws the bitmap.
     void filtersChanged() { m_stale = true; }
@@ -143,6 +145,12 @@ public:
     int64_t lastRedrawPixels() const { return m_lastRedrawPixels; }
     Canvas* canvas() const { return m_canvas.get(); }
     const NodeCacheSurfaceItem* cacheItem() const { return m_item.get(); }
+
+    // The 3D record of a 3D node, or null; the surface owns it. A 3D node
+    // is cached flat in its own orientation and its bitmap drawn as the
+    // projected polygon, mapped in perspective (NodeCacheSurface3D.cpp).
+    Transform3DRecord* transform3D() const { return m_transform3D.get(); }
+    void setTransform3D(std::unique_ptr<Transform3DRecord> record);
 
 private:
     // Where a bitmap of the subtree goes for the node's stage matrix: its
@@ -208,6 +216,11 @@ private:
     void releaseFilterCanvas();
     void addBitmap(Rasterizer& caller, const TransformRecord& state, RColor* clip);
     void addBackground(SObject& node, Rasterizer& caller, const TransformRecord& state, RColor* clip);
+    // A 3D node's bitmap through its 3D record and its camera: the polygon
+    // and the mapping stored in the record, the stage bounds the polygon's.
+    // False when nothing of it lies before the camera.
+    bool project3D(SObject& node, int32_t factor, const MATRIX& stageMatrix, Placement& placed);
+    void add3DBitmap(Rasterizer& caller, const TransformRecord& state, RColor* clip);
 
     SObject& m_node;
     std::shared_ptr<RenderHost> m_host;  // declared first: it goes after the edges
@@ -253,4 +266,6 @@ private:
     std::unique_ptr<NodeCacheSurfaceItem> m_item;  // while the canvas lives
     SBitmapCore m_view;
     RColor m_bitmapFill;
+    std::unique_ptr<Transform3DRecord> m_transform3D;
+    std::unique_ptr<PerspectiveProjectionRecord> m_camera;  // the last projection of the 3D record
 };

@@ -6,6 +6,7 @@
 #include "display/edges/ContourTracer.h"
 #include "display/edges/EdgeBuilder.h"
 #include "display/geometry/ColorAlpha.h"
+#include "render/software/RBitmapFill.h"
 #include "render/software/RColor.h"
 #include "render/software/RenderHost.h"
 #include "render/software/TransformRecord.h"
@@ -29,6 +30,15 @@ void describePaint(const RColor& colour, const TransformRecord& state, CapturedF
     if (colour.fillType() == FillType::Solid) {
         fill.paint = CapturedFill::kSolid;
         fill.argb = unmultiplyColorByAlpha(colour.colour.toArgb());
+        return;
+    }
+    if (colour.fillType() == FillType::Bitmap) {
+        const RBitmapFill& bitmap = *colour.bitmapFill();
+        fill.paint = CapturedFill::kBitmap;
+        fill.bitmap = bitmap.bitmap;
+        MATRIX pixels = bitmap.matrix;
+        MATRIX placed = state.matrix;
+        MATRIX::concat(pixels, placed, fill.matrix);
         return;
     }
     const RGradient* gradient = colour.fillType() == FillType::Gradient ? colour.gradient() : nullptr;

@@ -14,20 +14,24 @@
 #include "display/geometry/Matrix.h"
 #include "render/software/GradientRamp.h"
 
+class SBitmapCore;
 class SObject;
 
 struct CapturedFill {
-    enum Paint : uint8_t { kOther, kSolid, kGradient };
+    enum Paint : uint8_t { kOther, kSolid, kGradient, kBitmap };
 
     Paint paint = kOther;
     uint32_t argb = 0;  // solid: the straight colour
     // Gradient: its stops (straight ARGB), its square to the capturing
-    // node's twips, its mode bits and focal ratio (256 is 1.0).
+    // node's twips (`matrix`), its mode bits and focal ratio (256 is 1.0).
     bool linear = false;
     GradientDescription stops{};
     MATRIX matrix{};
     uint8_t mode = 0;
     int16_t focal = 0;
+    // Bitmap: the pixels, held by the node's drawing (valid while it keeps
+    // it), and, in `matrix`, its pixels to the capturing node's twips.
+    SBitmapCore* bitmap = nullptr;
 
     bool evenOdd = true;
     bool stroked = false;     // the fill paints a stroke of this width

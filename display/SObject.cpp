@@ -12,6 +12,7 @@
 #include "display/edges/DrawingCommandBuffer.h"
 #include "display/filters/FilterList.h"
 #include "display/geometry/FloatGeometry.h"
+#include "display/geometry/PerspectiveProjectionRecord.h"
 #include "memory/GCBase.h"
 #include "player/CorePlayer.h"
 #include "vm/objects/ScriptInstance.h"
@@ -32,6 +33,7 @@ SObject::~SObject() {
     delete m_filters;
     delete m_cacheSurface;
     delete m_graphics;
+    delete m_perspective;
 }
 
 FilterList& SObject::ensureFilters() {

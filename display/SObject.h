@@ -36,6 +36,8 @@ class NodeEdges;
 class RenderHost;
 class ScriptPlayer;
 class NodeCacheSurface;
+class Transform3DRecord;
+struct PerspectiveProjectionRecord;
 struct DirtyCacheChain;
 class Rasterizer;
 class IGPUCompositing;
@@ -473,6 +475,31 @@ public:
     // transform, or null; setting it (null clears) marks the node changed.
     const MATRIX* cacheAsBitmapMatrix() const;
     void setCacheAsBitmapMatrix(const MATRIX* matrix);
+
+    // ---- 3D (SObject3D.cpp) ----
+    // The node is 3D while its cache surface carries a 3D record.
+    Transform3DRecord* transform3D() const;
+    // Makes the node 3D: its 2D matrix moves into a new 3D record (depth
+    // 1) and becomes identity. The record, made or found.
+    Transform3DRecord& ensure3DSurface();
+    // Back to 2D: the attached Matrix3D keeps a snapshot and the record
+    // goes; the 2D matrix stays as it is.
+    void leave3D();
+    // The nearest ancestor that is 3D, or null.
+    SObject* find3DAncestor() const;
+    // The Matrix3D attached as the node's live 3D transform, or null;
+    // attaching another detaches the previous one.
+    Nerith::ScriptInstance* matrix3D() const { return m_matrix3D.get(); }
+    void setMatrix3D(Nerith::ScriptInstance* matrix);
+    // The node's own camera, or null; replacing deletes the old one.
+    PerspectiveProjectionRecord* perspectiveProjection() const { return m_perspective; }
+    void setPerspectiveProjection(PerspectiveProjectionRecord* projection);
+    // A root's default camera: 55° over the stage it is shown on (else its
+    // movie's).
+    PerspectiveProjectionRecord& createPerspectiveProjection();
+    // The camera the node is seen by: its own, its nearest ancestor's, or
+    // its root's (made when missing).
+    PerspectiveProjectionRecord& findPerspectiveProjection();
     // Cache option 0x02, marking the node changed when it changes.
     bool getCacheAsBitmap() const;
     void setCacheAsBitmap(bool on);
@@ -607,6 +634,8 @@ private:
     FilterList* m_filters = nullptr;           // owned
     DrawingCommandBuffer* m_graphics = nullptr;  // owned
     NodeCacheSurface* m_cacheSurface = nullptr;  // owned
+    PerspectiveProjectionRecord* m_perspective = nullptr;  // owned
+    TXgc::GCMember<Nerith::ScriptInstance> m_matrix3D;
     TXgc::GCMember<RichEdit> m_editText;
 
     // Builds an edit-text node's glyphs (EditTextDraw.cpp).

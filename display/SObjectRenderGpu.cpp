@@ -7,6 +7,7 @@
 // own: no group is composited). Static text draws its glyph outlines;
 // text fields, bitmaps, cached surfaces and filters do not draw through
 // the GPU yet.
+#include <cstdio>
 #include <memory>
 
 #include "content/SCharacter.h"
@@ -96,6 +97,16 @@ void SObject::renderChildGpu(GLRenderInterface& ri, const TransformRecord& paren
                              const BlendModeStack& parentBlends) {
     if ((m_flags & (kVisible | kIsMask)) != kVisible)
         return;
+    // The textured polygon of a 3D node is not built for the GPU pass: it
+    // draws nothing rather than draw flat where its 2D matrix would put it.
+    if (transform3D() != nullptr) {
+        static bool warned = false;
+        if (!warned) {
+            warned = true;
+            std::fprintf(stderr, "tilerunner: 3D display objects are not drawn in gpu mode yet\n");
+        }
+        return;
+    }
     TransformRecord state(parent.matrix.form());
     state.copyFrom(parent, nullptr);
     state.concatInPlace(m_matrix, &aux().colorTransform);

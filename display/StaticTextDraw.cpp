@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "content/FontCharacter.h"
@@ -15,6 +16,8 @@
 #include "display/edges/ShapeEdges.h"
 #include "player/CorePlayer.h"
 #include "render/software/RColor.h"
+#include "render/software/Rasterizer.h"
+#include "text/field/device/GlyphImageFill.h"
 #include "render/software/TransformRecord.h"
 
 namespace {
@@ -52,11 +55,15 @@ private:
     // False when drawing must stop.
     bool drawGlyph(const StaticTextRecords& records, bool selected);
 
+    // False when the glyph must be filled from its outline.
+    bool drawGlyphImage(FontCharacter& font, uint16_t glyph, int64_t start, const MATRIX& glyphMatrix);
+
     SObject& m_node;
     const TransformRecord& m_state;
     const Scale9Transform* m_scale9;
     NodeEdges& m_edges;
     TextGlyphContent& m_content;
+    uint32_t m_colour = 0;  // the current record's, as written
     RColor* m_fill = nullptr;
     RColor* m_clip = nullptr;
     RColor* m_highlight = nullptr;
@@ -83,7 +90,8 @@ void TextRecordDrawer::run(StaticTextRecords& records) {
             case StaticTextRecords::Step::kRecord:
                 // Masks draw every glyph with the clip colour.
                 if (records.recordHasColour() && m_clip == nullptr) {
-                    m_fill = makeSolidColour(m_node, records.colour(), &m_state, m_colourCounter);
+                    m_colour = records.colour();
+                    m_fill = makeSolidColour(m_node, m_colour, &m_state, m_colourCounter);
                     if (m_fill == nullptr)
                         return;
                 }
@@ -124,6 +132,8 @@ bool TextRecordDrawer::drawGlyph(const StaticTextRecords& records, bool selected
         m_content.fail("a glyph offset lies outside its font");
         return false;
     }
+    if (m_clip == nullptr && m_scale9 == nullptr && drawGlyphImage(*font, uint16_t(records.glyphIndex()), start, glyphMatrix))
+        return true;
     ShapeParser parser(m_content, font->data(), int32_t(start), font->dataLength(), glyphMatrix);
     parser.setScale9(m_scale9);
     parser.useGlyphFill(fill);
@@ -132,6 +142,28 @@ bool TextRecordDrawer::drawGlyph(const StaticTextRecords& records, bool selected
         return false;
     }
     return true;
+}
+
+// Filling every outline again each frame is what static text costs most:
+// small upright glyphs are drawn from the glyph image cache, as text
+// fields draw theirs. Masks and scale-9 grids keep the outlines.
+bool TextRecordDrawer::drawGlyphImage(FontCharacter& font, uint16_t glyph, int64_t start, const MATRIX& glyphMatrix) {
+    CorePlayer* player = m_node.character()->movie()->player();
+    const Rasterizer* target = m_edges.renderTarget;
+    if (player == nullptr || target == nullptr)
+        return false;
+    const bool drawn = GlyphImageFill::drawOutlineGlyph(
+        *player, m_edges, target->aa(), font, start, glyph, glyphMatrix, m_fill->colour.toArgb(),
+        [&](NodeEdges& outline, const MATRIX& atPhase) {
+            RColor* outlineFill = addSolidColour(outline, m_colour, &m_state.colorTransform, nullptr, 0);
+            ShapeParser parser(m_content, font.data(), int32_t(start), font.dataLength(), atPhase);
+            parser.useGlyphFill(outlineFill);
+            return buildShapeEdges(outline, parser, false, true);
+        });
+    // Later fills stack above the image.
+    if (drawn)
+        m_colourCounter = std::max(m_colourCounter, m_edges.colours->orderKey + 1);
+    return drawn;
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ public:
     void* nativeData() const { return m_nativeData; }
     uintptr_t nativeVmValue() const { return m_nativeVmValue; }
     int32_t serialIndex() const { return m_serialIndex; }
-    int32_t soundValue() const { return m_soundValue; }
+    int64_t soundValue() const { return m_soundValue; }
     const char* linkageName() const { return m_linkageName; }
     NativeFunction nativeFunction() const { return m_nativeFunction; }
     NativeDataDestructor nativeDataDestructor() const { return m_nativeDataDestructor; }
@@ -55,7 +55,7 @@ private:
     // Kind 39: a script-VM value, counted with the VM's barrier.
     uintptr_t m_nativeVmValue = 0;
     int32_t m_serialIndex = -1;
-    int32_t m_soundValue = 0;
+    int64_t m_soundValue = 0;
     // systemMalloc; freed when replaced and by the object's destructor.
     char* m_linkageName = nullptr;
     NativeFunction m_nativeFunction = nullptr;

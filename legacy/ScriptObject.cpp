@@ -251,7 +251,7 @@ void ScriptObject::setSerialIndex(int32_t index) {
         writableAuxiliaryData()->m_serialIndex = index;
 }
 
-void ScriptObject::setSoundValue(int32_t value) {
+void ScriptObject::setSoundValue(int64_t value) {
     if (m_kind == kObjectKindSound && auxiliaryData()->m_soundValue != value)
         writableAuxiliaryData()->m_soundValue = value;
 }

@@ -162,7 +162,7 @@ public:
     void setNativeFunction(NativeFunction function);
     AuxiliaryData* setNativeDataDestructor(NativeDataDestructor destructor);
     void setSerialIndex(int32_t index);
-    void setSoundValue(int32_t value);
+    void setSoundValue(int64_t value);
     void setBoundName(ScriptAtom name);
     void setLinkageName(const char* name);
     void setPropertyTable(HeapScriptNameHashTable* table);

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,7 @@
 #include "player/util/HashTable.h"
 #include "player/util/MessageQueue.h"
 #include "player/util/MessageQueueOwner.h"
+#include "player/util/ZarvoKey.h"
 #include "player/RunningAverage.h"
 #include "player/ThreadList.h"
 #include "player/TimelineTable.h"
@@ -812,6 +814,15 @@ public:
     uint32_t textInputMode() const { return m_textInputMode; }
     void setTextInputMode(uint32_t mode) { m_textInputMode = mode; }
     bool keyboardInsertState() const { return (m_textInputMode & 1) == 0; }
+    // The last key pressed (null before the first), as the legacy Key
+    // class reads it, and the security context of the content that heard
+    // it: code of other contexts may not read the keyboard.
+    ZarvoKey* lastKey() { return m_lastKey ? &*m_lastKey : nullptr; }
+    SecurityContext* keyboardSecurityContext() const { return m_keyboardContext; }
+    void noteKeyPress(const ZarvoKey& key, SecurityContext* receiver) {
+        m_lastKey = key;
+        m_keyboardContext = receiver;
+    }
 
     // ---- Pointer input (player/input/) ----
     // The mouse kinds of dispatchMouse.
@@ -884,6 +895,13 @@ public:
     // -1 after a focus change, else whether the pointer is pressed.
     int32_t mouseButtonState() const { return m_mouseButtonState; }
     void setMouseButtonState(int32_t state) { m_mouseButtonState = state; }
+    // Shows or hides the pointer cursor; the previous visibility (1 shown,
+    // 0 hidden). While the cursor is locked a hide is only recorded.
+    // (player/input/CorePlayerCursor.cpp)
+    int32_t setCursorVisible(bool visible);
+    bool isCursorHidden() const { return m_cursorHidden; }
+    bool isCursorHideRequested() const { return m_cursorHideRequested; }
+    void setCursorLocked(bool locked) { m_cursorLocked = locked; }
 
     // The frame step's roll-over refresh: content that moved under a
     // pointer held still gets its roll-over events.
@@ -1537,6 +1555,11 @@ private:
 
     // ---- Keyboard ----
     uint32_t m_textInputMode = 0;
+    std::optional<ZarvoKey> m_lastKey;
+    bool m_cursorHidden = false;
+    bool m_cursorHideRequested = false;
+    bool m_cursorLocked = false;
+    SecurityContext* m_keyboardContext = nullptr;
 
     // ---- Render mode ----
     const ApplicationDescriptor* m_applicationDescriptor = nullptr;

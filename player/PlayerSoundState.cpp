@@ -23,3 +23,9 @@ std::vector<CSoundChannel*> PlayerSoundState::takeCompletions() {
     CriticalSectionHolder hold(&m_completionLock);
     return std::exchange(m_completions, {});
 }
+
+int32_t PlayerSoundState::nextSoundLoadNumber() {
+    const int32_t number = m_nextSoundLoad;
+    m_nextSoundLoad = number == INT32_MAX ? kFirstSoundLoadLevel : number + 1;
+    return number;
+}

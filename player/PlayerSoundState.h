@@ -42,6 +42,12 @@ public:
     bool isActive() const { return m_activeCount > 0; }
     int32_t activeCount() const { return m_activeCount; }
 
+    // The level of the next sound file a legacy sound object loads: levels
+    // above the ones script may name, so that no load lands on content
+    // (the root movie's level 0 above all); after the last it starts over.
+    int32_t nextSoundLoadNumber();
+    static constexpr int32_t kFirstSoundLoadLevel = 0x7F000000;
+
     // A completed channel, with the reference the mixer's list held.
     void queueCompletion(CSoundChannel* channel);
     // Takes the whole list; the taker raises the completion events and
@@ -55,6 +61,7 @@ private:
     std::atomic<bool> m_muted{false};
     std::atomic<bool> m_suspended{false};
     int32_t m_activeCount = 0;
+    int32_t m_nextSoundLoad = kFirstSoundLoadLevel;
     PlatformCriticalSection m_completionLock;
     std::vector<CSoundChannel*> m_completions;
 };

@@ -10,6 +10,8 @@ const std::map<std::string, std::string>& defaults() {
     static const std::map<std::string, std::string> values = {
         {"gain", "50"},          {"echosuppression", "false"}, {"defaultmicrophone", ""},
         {"defaultcamera", ""},   {"defaultklimit", "100"},     {"defaultalways", "false"},
+        // Kilobytes; 0: the signed-library cache's own default.
+        {"secureCrossDomainCacheSize", "0"},
     };
     return values;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "display/bitmapdata/BitmapDataCanvas.h"
+#include "display/bitmapdata/BitmapDataCopy.h"
 #include "display/bitmapdata/BitmapDataErrors.h"
 #include "display/bitmapdata/BitmapDataGeometry.h"
 #include "display/bitmapdata/BitmapDataImpl.h"
@@ -121,6 +122,46 @@ uint32_t byteSwapped(uint32_t word) {
 
 }  // namespace
 
+SRECT copyBitmapDataPixels(BitmapDataImpl& impl, BitmapDataImpl& source, SRECT from, SPOINT to, Canvas* mask,
+                           SPOINT maskPoint, bool mergeAlpha) {
+    if (from.isEmpty() || from.xmin >= from.xmax || from.ymin >= from.ymax)
+        return SRECT::empty();
+    RenderThreadPool* threads = impl.renderThreads();
+    Canvas* sourceCanvas = source.canvas();
+    std::unique_ptr<Canvas> temporary;
+    if (&source == &impl && needsSourceCopy(from, to, threads)) {
+        // Only the part inside the bitmap is copied, at its offset.
+        SRECT inside;
+        srectIntersect(inside, from, source.bounds());
+        if (inside.isEmpty() || inside.xmin >= inside.xmax || inside.ymin >= inside.ymax)
+            return SRECT::empty();
+        temporary = requestBitmapDataCanvas(inside.xmax - inside.xmin, inside.ymax - inside.ymin,
+                                            source.canvas()->pixelFormat(), BitmapDataImpl::kCopyCanvasFlags);
+        if (!temporary || !temporary->hasPixels() || !temporary->lock(nullptr, 0))
+            return SRECT::empty();
+        BlitSource whole(*source.canvas());
+        blitCanvasRect(whole, *temporary, inside, SPOINT{0, 0}, nullptr, nullptr, true, nullptr, threads);
+        to = SPOINT{int32_t(int64_t(to.x) + (inside.xmin - from.xmin)),
+                    int32_t(int64_t(to.y) + (inside.ymin - from.ymin))};
+        if (mask != nullptr)
+            maskPoint = SPOINT{int32_t(int64_t(maskPoint.x) + (inside.xmin - from.xmin)),
+                               int32_t(int64_t(maskPoint.y) + (inside.ymin - from.ymin))};
+        from = SRECT{0, inside.xmax - inside.xmin, 0, inside.ymax - inside.ymin};
+        sourceCanvas = temporary.get();
+    }
+    SRECT changed = SRECT::empty();
+    if (!mergeAlpha && mask == nullptr && sourceCanvas->pixelFormat() == impl.canvas()->pixelFormat()) {
+        copyRowsOfOneFormat(*sourceCanvas, *impl.canvas(), from, to, changed);
+    } else {
+        BlitSource blit(*sourceCanvas);
+        blitCanvasRect(blit, *impl.canvas(), from, to, mask, mask != nullptr ? &maskPoint : nullptr,
+                       !mergeAlpha, &changed, threads);
+    }
+    if (temporary)
+        temporary->unlock(0);
+    return changed;
+}
+
 void BitmapDataObject::copyPixels(Nerith::ScriptInstance* sourceBitmapData,
                                   Nerith::ScriptInstance* sourceRect, Nerith::ScriptInstance* destPoint,
                                   Nerith::ScriptInstance* alphaBitmapData, Nerith::ScriptInstance* alphaPoint,
@@ -142,41 +183,7 @@ void BitmapDataObject::copyPixels(Nerith::ScriptInstance* sourceBitmapData,
         if (alphaPoint != nullptr)
             maskPoint = truncatePointToSPOINT(alphaPoint);
     }
-    if (from.isEmpty() || from.xmin >= from.xmax || from.ymin >= from.ymax)
-        return;
-    RenderThreadPool* threads = impl.renderThreads();
-    Canvas* sourceCanvas = source.canvas();
-    std::unique_ptr<Canvas> temporary;
-    if (&source == &impl && needsSourceCopy(from, to, threads)) {
-        // Only the part inside the bitmap is copied, at its offset.
-        SRECT inside;
-        srectIntersect(inside, from, source.bounds());
-        if (inside.isEmpty() || inside.xmin >= inside.xmax || inside.ymin >= inside.ymax)
-            return;
-        temporary = requestBitmapDataCanvas(inside.xmax - inside.xmin, inside.ymax - inside.ymin,
-                                            source.canvas()->pixelFormat(), BitmapDataImpl::kCopyCanvasFlags);
-        if (!temporary || !temporary->hasPixels() || !temporary->lock(nullptr, 0))
-            return;
-        BlitSource whole(*source.canvas());
-        blitCanvasRect(whole, *temporary, inside, SPOINT{0, 0}, nullptr, nullptr, true, nullptr, threads);
-        to = SPOINT{int32_t(int64_t(to.x) + (inside.xmin - from.xmin)),
-                    int32_t(int64_t(to.y) + (inside.ymin - from.ymin))};
-        if (mask != nullptr)
-            maskPoint = SPOINT{int32_t(int64_t(maskPoint.x) + (inside.xmin - from.xmin)),
-                               int32_t(int64_t(maskPoint.y) + (inside.ymin - from.ymin))};
-        from = SRECT{0, inside.xmax - inside.xmin, 0, inside.ymax - inside.ymin};
-        sourceCanvas = temporary.get();
-    }
-    SRECT changed = SRECT::empty();
-    if (!mergeAlpha && mask == nullptr && sourceCanvas->pixelFormat() == impl.canvas()->pixelFormat()) {
-        copyRowsOfOneFormat(*sourceCanvas, *impl.canvas(), from, to, changed);
-    } else {
-        BlitSource blit(*sourceCanvas);
-        blitCanvasRect(blit, *impl.canvas(), from, to, mask, mask != nullptr ? &maskPoint : nullptr,
-                       !mergeAlpha, &changed, threads);
-    }
-    if (temporary)
-        temporary->unlock(0);
+    const SRECT changed = copyBitmapDataPixels(impl, source, from, to, mask, maskPoint, mergeAlpha);
     if (!changed.isEmpty())
         impl.markChanged(changed, true);
 }

@@ -4,6 +4,7 @@
 // of a stage whose transform is the draw matrix), applyFilter and
 // generateFilterRect.
 #include <cstring>
+#include <string_view>
 
 #include "PlayerLibraryConstants.h"
 #include "content/SCharacter.h"
@@ -13,6 +14,7 @@
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "display/bitmapdata/BitmapDataDraw.h"
 #include "display/bitmapdata/BitmapDataErrors.h"
 #include "display/bitmapdata/BitmapDataGeometry.h"
 #include "display/bitmapdata/BitmapDataImpl.h"
@@ -78,19 +80,6 @@ constexpr DrawQuality kDrawQualities[] = {
     {"8x8linear", 8, false, true}, {"16x16linear", 16, false, true},
 };
 
-// What the arguments of draw and drawWithQuality come to.
-struct DrawRequest {
-    BitmapDataImpl* bitmapSource = nullptr;
-    SObject* nodeSource = nullptr;
-    BitmapDrawDescription description;
-    SRECT clip;
-    bool smoothing = false;
-    // -1: the display list's own.
-    int32_t factor = -1;
-    bool best = false;
-    bool linear = false;
-};
-
 // The display list's render passes read node caches built for the stage:
 // a draw builds and frees its own.
 void freeDrawnSubtreeCaches(SObject& node) {
@@ -108,33 +97,6 @@ SecurityContext* owningContext(SObject& node) {
     }
     ScriptPlayer* content = node.character() != nullptr ? node.character()->movie() : nullptr;
     return content != nullptr ? content->securityContext() : nullptr;
-}
-
-struct DrawDenial {
-    int32_t level = 0;
-    const char* url = "";
-};
-
-// The subtree's node count, or -1 with the first node the caller may not
-// read.
-int64_t checkDrawAccess(SecurityContext* caller, SObject& node, CorePlayer* player, DrawDenial& denial) {
-    SecurityContext* owner = owningContext(node);
-    if (owner != nullptr && caller != nullptr && owner != caller) {
-        const int32_t level = caller->getAccessLevel(owner, player);
-        if (level != 1) {
-            denial.level = level;
-            denial.url = owner->getUrl();
-            return -1;
-        }
-    }
-    int64_t count = 1;
-    for (SObject* child = node.firstChild(); child != nullptr; child = child->nextSibling()) {
-        const int64_t below = checkDrawAccess(caller, *child, player, denial);
-        if (below < 0)
-            return -1;
-        count += below;
-    }
-    return count;
 }
 
 [[noreturn]] void throwDrawAccessError(Nerith::ScriptInstance* self, const DrawDenial& denial,
@@ -169,6 +131,38 @@ MATRIX subPixelMatrix(const MATRIX& matrix, int32_t factor) {
 }
 
 }  // namespace
+
+// The subtree's node count, or -1 with the first node the caller may not
+// read.
+int64_t checkDrawAccess(SecurityContext* caller, SObject& node, CorePlayer* player, DrawDenial& denial) {
+    SecurityContext* owner = owningContext(node);
+    if (owner != nullptr && caller != nullptr && owner != caller) {
+        const int32_t level = caller->getAccessLevel(owner, player);
+        if (level != 1) {
+            denial.level = level;
+            denial.url = owner->getUrl();
+            return -1;
+        }
+    }
+    int64_t count = 1;
+    for (SObject* child = node.firstChild(); child != nullptr; child = child->nextSibling()) {
+        const int64_t below = checkDrawAccess(caller, *child, player, denial);
+        if (below < 0)
+            return -1;
+        count += below;
+    }
+    return count;
+}
+
+bool drawBlendModeNamed(std::string_view name, uint8_t& mode) {
+    for (const NamedValue& entry : kDrawBlendModes) {
+        if (name == entry.name) {
+            mode = uint8_t(entry.value);
+            return true;
+        }
+    }
+    return false;
+}
 
 namespace {
 
@@ -238,6 +232,8 @@ DrawRequest readDrawArguments(BitmapDataObject* self, BitmapDataImpl& impl, Neri
     }
     return request;
 }
+
+}  // namespace
 
 void drawBitmapData(BitmapDataImpl& impl, BitmapDataImpl& source, DrawRequest& request) {
     RenderHost& host = impl.player()->displayList()->renderHost();
@@ -330,8 +326,6 @@ void drawDisplayObject(BitmapDataImpl& impl, SObject& node, DrawRequest& request
     node.setFlag(SObject::kVisible, wasVisible);
     node.setDirty(SObject::kNeedsRedraw);
 }
-
-}  // namespace
 
 void BitmapDataObject::draw(Nerith::TaggedValue source, Nerith::ScriptInstance* matrix,
                             Nerith::ScriptInstance* colorTransform, Nerith::String* blendMode,

@@ -55,13 +55,15 @@ BitmapDataImpl* BitmapDataImpl::createEmpty(CorePlayer* player) {
 }
 
 BitmapDataImpl* BitmapDataImpl::fromCharacter(CorePlayer* player, SCharacter* bitmap) {
-    auto* impl = new BitmapDataImpl(player);
     SBitmapCore* core = bitmap != nullptr ? bitmap->bitmapCore() : nullptr;
-    if (core != nullptr) {
-        decodeNow(*core);
-        impl->m_pendingSource = core->acquireHandle();
-        core->addUse();
-    }
+    return core != nullptr ? sharingCore(player, *core) : new BitmapDataImpl(player);
+}
+
+BitmapDataImpl* BitmapDataImpl::sharingCore(CorePlayer* player, SBitmapCore& core) {
+    auto* impl = new BitmapDataImpl(player);
+    decodeNow(core);
+    impl->m_pendingSource = core.acquireHandle();
+    core.addUse();
     return impl;
 }
 

@@ -61,6 +61,9 @@ public:
     // A record sharing the character's decoded core as its pending source;
     // without a core, an invalid record. Reference count 1.
     static BitmapDataImpl* fromCharacter(CorePlayer* player, SCharacter* bitmap);
+    // A record sharing a core's pixels as its pending source (decoded
+    // first). Reference count 1.
+    static BitmapDataImpl* sharingCore(CorePlayer* player, SBitmapCore& core);
     // An independent record of the same pixels (or the same pending
     // source); invalid when the source is. Reference count 1.
     static BitmapDataImpl* copyOf(CorePlayer* player, BitmapDataImpl& source, bool scriptRequest);

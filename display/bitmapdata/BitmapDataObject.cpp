@@ -41,6 +41,14 @@ BitmapDataObject* BitmapDataClass::createForCharacter(SCharacter* bitmap) {
     return object;
 }
 
+BitmapDataObject* BitmapDataClass::createForCore(SBitmapCore& core) {
+    if (auto* impl = dynamic_cast<BitmapDataImpl*>(&core))
+        return wrapImpl(impl);
+    auto* object = static_cast<BitmapDataObject*>(instanceCreator()(this));
+    object->setImpl(BitmapDataImpl::sharingCore(PlayerAvmCore::getCorePlayerOfClass(this), core));
+    return object;
+}
+
 // ---- The object and its record ----
 
 BitmapDataObject::BitmapDataObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)

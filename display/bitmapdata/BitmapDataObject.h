@@ -24,6 +24,7 @@
 #include "vm/objects/ScriptInstance.h"
 
 class BitmapDataImpl;
+class SBitmapCore;
 class SCharacter;
 struct SRECT;
 
@@ -42,6 +43,9 @@ public:
     // A new BitmapData of a bitmap character's pixels (shared until first
     // written).
     BitmapDataObject* createForCharacter(SCharacter* bitmap);
+    // A new BitmapData of the pixels a drawing fills with: the record itself
+    // when the core is one, else a record sharing the core's pixels.
+    BitmapDataObject* createForCore(SBitmapCore& core);
     // The BitmapData class of the object's toplevel.
     static BitmapDataClass* of(Nerith::ScriptInstance* object);
 };

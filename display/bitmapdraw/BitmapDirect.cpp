@@ -3,6 +3,7 @@
 #include "content/SCharacter.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "display/bitmapdraw/BitmapDraw.h"
 #include "display/bitmapdraw/BitmapPlacement.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "render/software/Canvas.h"
@@ -31,8 +32,9 @@ bool drawBitmapDirect(SObject& node, Rasterizer& rasterizer, const TransformReco
     if (shape == nullptr || shape->kind() != SCharacter::kBitmapShape) {
         return true;
     }
-    SCharacter* bitmap = shape->shownBitmap();
-    SBitmapCore* core = bitmap != nullptr ? bitmap->bitmapCore() : nullptr;
+    // The same pixels the general path would draw: a script object's bitmap
+    // data, else the bitmap character.
+    SBitmapCore* core = BitmapDraw::shownCore(*shape);
     if (core == nullptr || core->width() < 1 || core->height() < 1) {
         return true;
     }
@@ -45,7 +47,7 @@ bool drawBitmapDirect(SObject& node, Rasterizer& rasterizer, const TransformReco
     const int32_t aa = rasterizer.aa();
     MATRIX matrix = state.matrix;
     const bool oneToOne = mapsOneToOne(matrix, aa);
-    snapToWholePixels(matrix, aa, shape->bitmapSettings.pixelSnapping, oneToOne);
+    snapToWholePixels(matrix, aa, BitmapDraw::shownSettings(*shape).pixelSnapping, oneToOne);
     if (!oneToOne || matrix.tx % aa != 0 || matrix.ty % aa != 0 || clip != nullptr ||
         state.colorTransform.hasTerms() || state.layerStack.count > 0 || node.aux().clipDepth != 0 ||
         node.hasFlag(SObject::kIsMask)) {

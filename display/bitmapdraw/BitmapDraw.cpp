@@ -19,21 +19,6 @@ namespace {
 
 constexpr int32_t kPixelTwips = 20;
 
-// A node with a script object shows its bitmap data's pixels; one without
-// (legacy content) its bitmap character's.
-SBitmapCore* shownCore(const SCharacter& shape) {
-    if (const BitmapDataUse* use = shape.bitmapUse())
-        return use->impl->drawableCore();
-    SCharacter* bitmap = shape.shownBitmap();
-    return bitmap != nullptr ? bitmap->bitmapCore() : nullptr;
-}
-
-SCharacter::BitmapSettings shownSettings(const SCharacter& shape) {
-    if (const BitmapDataUse* use = shape.bitmapUse())
-        return {uint32_t(use->pixelSnapping), use->smoothing};
-    return shape.bitmapSettings;
-}
-
 // The fill's map from canvas pixels to bitmap pixels, with the matrix's
 // translation snapped as the settings ask.
 void prepareInverse(RColor& fill, MATRIX& matrix, int32_t aa, uint32_t pixelSnapping, int32_t contentVersion) {
@@ -53,6 +38,19 @@ void prepareInverse(RColor& fill, MATRIX& matrix, int32_t aa, uint32_t pixelSnap
 }
 
 }  // namespace
+
+SBitmapCore* BitmapDraw::shownCore(const SCharacter& shape) {
+    if (const BitmapDataUse* use = shape.bitmapUse())
+        return use->impl->drawableCore();
+    SCharacter* bitmap = shape.shownBitmap();
+    return bitmap != nullptr ? bitmap->bitmapCore() : nullptr;
+}
+
+SCharacter::BitmapSettings BitmapDraw::shownSettings(const SCharacter& shape) {
+    if (const BitmapDataUse* use = shape.bitmapUse())
+        return {uint32_t(use->pixelSnapping), use->smoothing};
+    return shape.bitmapSettings;
+}
 
 void BitmapDraw::draw(SObject& node, const TransformRecord& state, bool forHitTest) {
     SCharacter* shape = node.character();

@@ -5,10 +5,19 @@
 // pixel snapping moves it onto whole pixels first.
 #pragma once
 
+#include "content/SCharacter.h"
+
+class SBitmapCore;
 class SObject;
 struct TransformRecord;
 
 struct BitmapDraw {
+    // What a bitmap shape shows: a node with a script object its bitmap
+    // data's pixels and settings; one without (legacy content) its bitmap
+    // character's.
+    static SBitmapCore* shownCore(const SCharacter& shape);
+    static SCharacter::BitmapSettings shownSettings(const SCharacter& shape);
+
     // The node's edges and its one fill (a clip colour when the node is a
     // mask); a hit test builds the outline without preparing the fill.
     static void draw(SObject& node, const TransformRecord& state, bool forHitTest);

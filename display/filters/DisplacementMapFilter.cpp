@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display/bitmapdata/BitmapDataImpl.h"
 #include "display/geometry/ColorAlpha.h"
 #include "display/geometry/FixedPoint.h"
 #include "render/bitmap/SBitmapCore.h"
@@ -13,7 +14,7 @@ DisplacementMapFilter::~DisplacementMapFilter() {
     setMap(nullptr);
 }
 
-void DisplacementMapFilter::setMap(SBitmapCore* bitmap) {
+void DisplacementMapFilter::holdMap(SBitmapCore* bitmap) {
     if (m_map != nullptr) {
         SBitmapCoreHandle::release(m_map, false);
     }
@@ -21,12 +22,37 @@ void DisplacementMapFilter::setMap(SBitmapCore* bitmap) {
     m_maxValid = false;
 }
 
+void DisplacementMapFilter::setMap(SBitmapCore* bitmap) {
+    holdMap(bitmap);
+    if (m_record != nullptr) {
+        m_record->release(nullptr);
+        m_record = nullptr;
+    }
+}
+
+void DisplacementMapFilter::setMapRecord(BitmapDataImpl* record) {
+    // The new reference comes first: the record may be the one held.
+    if (record != nullptr) {
+        record->addRef(nullptr);
+    }
+    holdMap(record);
+    BitmapDataImpl* old = m_record;
+    m_record = record;
+    if (old != nullptr) {
+        old->release(nullptr);
+    }
+}
+
 SBitmapCore* DisplacementMapFilter::map() const {
     return m_map != nullptr ? m_map->core : nullptr;
 }
 
 void DisplacementMapFilter::assign(const DisplacementMapFilter& other) {
-    setMap(other.map());
+    if (other.m_record != nullptr) {
+        setMapRecord(other.m_record);
+    } else {
+        setMap(other.map());
+    }
     mapPointX = other.mapPointX;
     mapPointY = other.mapPointY;
     componentX = other.componentX;

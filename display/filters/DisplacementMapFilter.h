@@ -9,6 +9,7 @@
 
 #include "display/filters/DisplayFilter.h"
 
+class BitmapDataImpl;
 class SBitmapCore;
 struct SBitmapCoreHandle;
 
@@ -38,8 +39,13 @@ public:
     // go stale.
     void setMap(SBitmapCore* bitmap);
     SBitmapCore* map() const;
-    // Copies the parameters and takes a use of the other's map; the maxima
-    // are measured again.
+    // The map as a BitmapData's record, which the filter references while
+    // it keeps it (the record's own pixels are then the map).
+    void setMapRecord(BitmapDataImpl* record);
+    // The record set with setMapRecord; null when the map is a bare core.
+    BitmapDataImpl* mapRecord() const { return m_record; }
+    // Copies the parameters and takes a use of the other's map (and a
+    // reference on its record); the maxima are measured again.
     void assign(const DisplacementMapFilter& other);
     // Measures the largest |channel - 128| of each component over the map.
     void computeMaxima() const;
@@ -65,7 +71,11 @@ private:
     // The growth of the colour mode, in pixels.
     void growthOf(FilterScale scale, int32_t& gx, int32_t& gy) const;
 
+    // Takes a use of the core's pixels in place of the old map's.
+    void holdMap(SBitmapCore* bitmap);
+
     SBitmapCoreHandle* m_map = nullptr;
+    BitmapDataImpl* m_record = nullptr;  // referenced
     mutable uint32_t m_premultipliedColor = 0;
     mutable int32_t m_maxDisplacementX = 0;
     mutable int32_t m_maxDisplacementY = 0;

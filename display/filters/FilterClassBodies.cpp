@@ -287,9 +287,43 @@ ScriptInstance* ConvolutionFilter::clone(ScriptInstance* self, MethodEnv* env) {
 
 FILTER_CLASS_INITIALIZERS(ConvolutionFilter)
 
-// ---- The filters declared so far: their constructors raise Error 1001 ----
+// ---- DisplacementMapFilter ----
+
+TaggedValue DisplacementMapFilter::constructor(ScriptInstance* self, ScriptInstance* mapBitmap,
+                                               ScriptInstance* mapPoint, std::uint32_t componentX,
+                                               std::uint32_t componentY, double scaleX, double scaleY,
+                                               Nerith::String* mode, std::uint32_t color, double alpha,
+                                               MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    auto* filter = static_cast<DisplacementMapFilterObject*>(self);
+    if (mapBitmap != nullptr)
+        filter->set_mapBitmap(mapBitmap);
+    if (mapPoint != nullptr)
+        filter->set_mapPoint(mapPoint);
+    filter->set_componentX(componentX);
+    filter->set_componentY(componentY);
+    filter->set_scaleX(scaleX);
+    filter->set_scaleY(scaleY);
+    filter->set_mode(mode);
+    filter->set_color(color);
+    filter->set_alpha(alpha);
+    return kUndefinedValue;
+}
+
+ScriptInstance* DisplacementMapFilter::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* f = static_cast<DisplacementMapFilterObject*>(self);
+    return newFilter(frame, Abc::DisplacementMapFilter::kName, frame.value(f->get_mapBitmap()),
+                     frame.value(f->get_mapPoint()), frame.value(f->get_componentX()),
+                     frame.value(f->get_componentY()), frame.value(f->get_scaleX()),
+                     frame.value(f->get_scaleY()), frame.value(f->get_mode()), frame.value(f->get_color()),
+                     frame.value(f->get_alpha()));
+}
 
 FILTER_CLASS_INITIALIZERS(DisplacementMapFilter)
+
+// ---- The filters declared so far: their constructors raise Error 1001 ----
 
 FILTER_CLASS_INITIALIZERS(ShaderFilter)
 

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+class CorePlayer;
 class DisplayFilter;
+class ScriptAtom;
+class ScriptThread;
 class SwfStreamParser;
 
 class FilterList {
@@ -30,6 +33,14 @@ public:
     // The same count and, position by position, equal filters.
     bool equals(const FilterList& other) const;
     void clear();
+
+    // The legacy script form (FilterListScriptArrays.cpp, with the legacy
+    // filter natives): a new legacy array of new filter objects, each
+    // constructed by its class path from `timeline` and carrying a copy of
+    // its filter (null where none could be made); and back, the filters of
+    // the filter objects an array holds copied in (other elements skipped).
+    ScriptAtom toScriptArray(CorePlayer* player, ScriptThread* timeline) const;
+    void fromScriptArray(ScriptAtom value);
 
 private:
     DisplayFilter* m_head = nullptr;

@@ -4,12 +4,17 @@
 #include <cmath>
 #include <numbers>
 #include <string_view>
+#include <utility>
 
 #include "PlayerLibraryConstants.h"
+#include "display/bitmapdata/BitmapDataObject.h"
 #include "display/filters/BlurFilter.h"
 #include "display/filters/ColorMatrixFilter.h"
 #include "display/filters/ConvolutionFilter.h"
+#include "display/filters/DisplacementMapFilter.h"
 #include "display/filters/DropShadowFilter.h"
+#include "display/geom/ScriptGeometry.h"
+#include "display/geometry/FixedPoint.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
@@ -76,6 +81,8 @@ uint32_t scriptClassOf(int32_t kind) {
             return Abc::GradientBevelFilter::kClassId;
         case DisplayFilter::kConvolution:
             return Abc::ConvolutionFilter::kClassId;
+        case DisplayFilter::kDisplacementMap:
+            return Abc::DisplacementMapFilter::kClassId;
         default:
             return 0;
     }
@@ -459,6 +466,135 @@ double ConvolutionFilterObject::get_alpha() {
 }
 
 void ConvolutionFilterObject::set_alpha(double value) {
+    filter().color = withAlpha(filter().color, value);
+}
+
+// ---- DisplacementMapFilter ----
+
+DisplacementMapFilterObject::DisplacementMapFilterObject(Nerith::DispatchTable* vtable,
+                                                         Nerith::ScriptInstance* delegate)
+    : BitmapFilterObject(vtable, delegate, new DisplacementMapFilter()) {}
+
+DisplacementMapFilter& DisplacementMapFilterObject::filter() const {
+    return *static_cast<DisplacementMapFilter*>(displayFilter());
+}
+
+Nerith::ScriptInstance* DisplacementMapFilterObject::get_mapBitmap() {
+    const DisplacementMapFilter& f = filter();
+    BitmapDataClass* bitmapClass = BitmapDataClass::of(this);
+    if (BitmapDataImpl* record = f.mapRecord())
+        return bitmapClass->wrapImpl(record);
+    SBitmapCore* core = f.map();
+    return core != nullptr ? bitmapClass->createForCore(*core) : nullptr;
+}
+
+void DisplacementMapFilterObject::set_mapBitmap(Nerith::ScriptInstance* value) {
+    PlayerToplevel::of(this)->checkNullParameter(value, "mapBitmap");
+    BitmapDataImpl& record = static_cast<BitmapDataObject*>(value)->checkValid(true);
+    filter().setMapRecord(&record);
+}
+
+Nerith::ScriptInstance* DisplacementMapFilterObject::get_mapPoint() {
+    return newScriptPoint(PlayerToplevel::of(this), filter().mapPointX, filter().mapPointY);
+}
+
+void DisplacementMapFilterObject::set_mapPoint(Nerith::ScriptInstance* value) {
+    PlayerToplevel::of(this)->checkNullParameter(value, "mapPoint");
+    double x = 0;
+    double y = 0;
+    scriptPointValues(value, x, y);
+    filter().mapPointX = truncateToInt32(x);
+    filter().mapPointY = truncateToInt32(y);
+}
+
+uint32_t DisplacementMapFilterObject::get_componentX() {
+    return uint32_t(filter().componentX);
+}
+
+void DisplacementMapFilterObject::set_componentX(uint32_t value) {
+    filter().componentX = int32_t(value);
+    filter().markMaximaStale();
+}
+
+uint32_t DisplacementMapFilterObject::get_componentY() {
+    return uint32_t(filter().componentY);
+}
+
+void DisplacementMapFilterObject::set_componentY(uint32_t value) {
+    filter().componentY = int32_t(value);
+    filter().markMaximaStale();
+}
+
+namespace {
+
+constexpr double kMaxDisplacementScale = 65535;
+
+// NaN passes as it is, as the comparisons let it.
+float displacementScale(double value) {
+    if (value < -kMaxDisplacementScale)
+        return float(-kMaxDisplacementScale);
+    if (value > kMaxDisplacementScale)
+        return float(kMaxDisplacementScale);
+    return float(value);
+}
+
+}  // namespace
+
+double DisplacementMapFilterObject::get_scaleX() {
+    return filter().scaleX;
+}
+
+void DisplacementMapFilterObject::set_scaleX(double value) {
+    filter().scaleX = displacementScale(value);
+}
+
+double DisplacementMapFilterObject::get_scaleY() {
+    return filter().scaleY;
+}
+
+void DisplacementMapFilterObject::set_scaleY(double value) {
+    filter().scaleY = displacementScale(value);
+}
+
+Nerith::String* DisplacementMapFilterObject::get_mode() {
+    const int32_t mode = filter().mode;
+    const bool named = mode >= DisplacementMapFilter::kClamp && mode <= DisplacementMapFilter::kColor;
+    return PlayerToplevel::of(this)->core()->internCString(
+        DisplacementMapFilter::modeName(named ? mode : DisplacementMapFilter::kWrap));
+}
+
+void DisplacementMapFilterObject::set_mode(Nerith::String* value) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    toplevel->checkNullParameter(value, "mode");
+    const Nerith::UTF8Text text(value);
+    const std::string_view name(text.c_str());
+    static constexpr std::pair<std::string_view, int32_t> kModes[] = {
+        {"wrap", DisplacementMapFilter::kWrap},
+        {"clamp", DisplacementMapFilter::kClamp},
+        {"ignore", DisplacementMapFilter::kIgnore},
+        {"color", DisplacementMapFilter::kColor}};
+    for (const auto& [modeName, mode] : kModes) {
+        if (name == modeName) {
+            filter().mode = mode;
+            return;
+        }
+    }
+    toplevel->throwArgumentErrorName(Nerith::kErrorParameterNotAcceptedValue, "mode");
+}
+
+uint32_t DisplacementMapFilterObject::get_color() {
+    return filter().color & 0xFFFFFFu;
+}
+
+void DisplacementMapFilterObject::set_color(uint32_t value) {
+    filter().color = withColor(filter().color, value);
+}
+
+double DisplacementMapFilterObject::get_alpha() {
+    return (filter().color >> 24) / 255.0;
+}
+
+void DisplacementMapFilterObject::set_alpha(double value) {
     filter().color = withAlpha(filter().color, value);
 }
 

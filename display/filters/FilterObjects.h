@@ -12,9 +12,14 @@
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
 
+namespace Nerith {
+class String;
+}
+
 class BlurFilter;
 class ColorMatrixFilter;
 class ConvolutionFilter;
+class DisplacementMapFilter;
 class DisplayFilter;
 class DropShadowFilter;
 class GradientFilter;
@@ -206,6 +211,41 @@ private:
     ConvolutionFilter& filter() const;
 };
 using ConvolutionFilterClass = FilterClass<ConvolutionFilterObject>;
+
+class DisplacementMapFilterObject final : public BitmapFilterObject {
+public:
+    DisplacementMapFilterObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
+
+    // ---- Natives ----
+    // A new BitmapData over the map's record at every read, null without a
+    // map. Set: TypeError 2007 for null, ArgumentError 2015 for a disposed
+    // bitmap.
+    Nerith::ScriptInstance* get_mapBitmap();
+    void set_mapBitmap(Nerith::ScriptInstance* value);
+    // A new Point; set truncates to whole pixels (TypeError 2007 for null).
+    Nerith::ScriptInstance* get_mapPoint();
+    void set_mapPoint(Nerith::ScriptInstance* value);
+    uint32_t get_componentX();
+    void set_componentX(uint32_t value);
+    uint32_t get_componentY();
+    void set_componentY(uint32_t value);
+    // Clamped to -65535..65535.
+    double get_scaleX();
+    void set_scaleX(double value);
+    double get_scaleY();
+    void set_scaleY(double value);
+    // One of the four mode names exactly, else ArgumentError 2008.
+    Nerith::String* get_mode();
+    void set_mode(Nerith::String* value);
+    uint32_t get_color();
+    void set_color(uint32_t value);
+    double get_alpha();
+    void set_alpha(double value);
+
+private:
+    DisplacementMapFilter& filter() const;
+};
+using DisplacementMapFilterClass = FilterClass<DisplacementMapFilterObject>;
 
 class ColorMatrixFilterObject final : public BitmapFilterObject {
 public:

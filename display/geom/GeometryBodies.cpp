@@ -45,6 +45,10 @@ Nerith::ScriptInstance* newRectangle(Nerith::CompiledFrame& frame, double x, dou
         frame.construct(baseClass(frame, Abc::Rectangle::kClassId), x, y, width, height));
 }
 
+Nerith::ScriptInstance* newVector3D(Nerith::CompiledFrame& frame, double x, double y, double z, double w) {
+    return Nerith::scriptObjectOf(frame.construct(baseClass(frame, Abc::Vector3D::kClassId), x, y, z, w));
+}
+
 Nerith::String* fieldsText(Nerith::CompiledFrame& frame,
                            std::initializer_list<std::pair<const char*, double>> fields) {
     std::string text = "(";

@@ -1,4 +1,4 @@
-// What the compiled bodies of Point, Rectangle and Matrix share: their
+// What the compiled bodies of Point, Rectangle, Matrix and Vector3D share: their
 // Number slots, the null check of an object argument, the script's
 // Math.min and Math.max, new instances of the base classes and the
 // Number text of toString.
@@ -34,6 +34,12 @@ inline constexpr auto kMatrixD = Nerith::slotField<double>(MatrixSlots::kAnchor,
 inline constexpr auto kMatrixTx = Nerith::slotField<double>(MatrixSlots::kAnchor, MatrixSlots::Offset::tx);
 inline constexpr auto kMatrixTy = Nerith::slotField<double>(MatrixSlots::kAnchor, MatrixSlots::Offset::ty);
 
+namespace Vector3DSlots = Abc::Vector3D::Instance;
+inline constexpr auto kVector3DX = Nerith::slotField<double>(Vector3DSlots::kAnchor, Vector3DSlots::Offset::x);
+inline constexpr auto kVector3DY = Nerith::slotField<double>(Vector3DSlots::kAnchor, Vector3DSlots::Offset::y);
+inline constexpr auto kVector3DZ = Nerith::slotField<double>(Vector3DSlots::kAnchor, Vector3DSlots::Offset::z);
+inline constexpr auto kVector3DW = Nerith::slotField<double>(Vector3DSlots::kAnchor, Vector3DSlots::Offset::w);
+
 // The object argument, or TypeError 1009 at this first access to null.
 Nerith::ScriptInstance* used(Nerith::ScriptInstance* object, Nerith::MethodEnv* env);
 // Math.min and Math.max of two: NaN when either is; −0 below +0.
@@ -44,6 +50,8 @@ double scriptMax(double x, double y);
 Nerith::ScriptInstance* newPoint(Nerith::CompiledFrame& frame, double x, double y);
 Nerith::ScriptInstance* newRectangle(Nerith::CompiledFrame& frame, double x, double y, double width,
                                      double height);
+// new Vector3D(x, y, z, w), always of the base class.
+Nerith::ScriptInstance* newVector3D(Nerith::CompiledFrame& frame, double x, double y, double z, double w);
 // "(" name=value, ... ")" with the VM's Number-to-String of each value.
 Nerith::String* fieldsText(Nerith::CompiledFrame& frame,
                            std::initializer_list<std::pair<const char*, double>> fields);

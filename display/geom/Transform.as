@@ -15,8 +15,14 @@ package zarvo.geom {
         public native function get concatenatedMatrix():Matrix;
         public native function get concatenatedColorTransform():ColorTransform;
         public native function get pixelBounds():Rectangle;
-        // Null for a two-dimensional object; three-dimensional objects are
-        // not built yet.
-        public native function get matrix3D():Object;
+        // Null for a two-dimensional object; the object's live 3D transform
+        // otherwise, the same object on every read. Assigning one makes the
+        // object 3D, null makes it 2D again.
+        public native function get matrix3D():Matrix3D;
+        public native function set matrix3D(m:Matrix3D):void;
+        // The object's own camera (a new object on every read; the root
+        // gets one), or null.
+        public native function get perspectiveProjection():PerspectiveProjection;
+        public native function set perspectiveProjection(pm:PerspectiveProjection):void;
     }
 }

@@ -3,7 +3,12 @@
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "display/geom/Matrix3DObject.h"
+#include "display/geom/PerspectiveProjectionObject.h"
 #include "display/geom/ScriptGeometry.h"
+#include "display/geometry/PerspectiveProjectionRecord.h"
+#include "display/geometry/Transform3DRecord.h"
+#include "display/NodeCacheSurface.h"
 #include "display/geometry/Matrix.h"
 #include "memory/GCBase.h"
 #include "net/SecurityContext.h"
@@ -19,6 +24,27 @@ namespace {
 
 // SWF versions up to this one refuse a null matrix.
 constexpr int32_t kLastVersionWithoutNullMatrix = 9;
+constexpr int32_t kErrorSingularMatrix3D = 2188;
+constexpr int32_t kErrorMatrix3DOwned = 2189;
+
+// After the 3D transform changed: the node redraws and decomposes again,
+// and script places it from now on.
+void finish3DChange(SObject* node) {
+    node->setDirty(SObject::kNeedsRedraw);
+    if (Transform3DRecord* record = node->transform3D()) {
+        record->invalidateEulerCache();
+        node->cacheSurface()->markStale();
+    }
+    node->setFlag(SObject::kScriptControlled, true);
+}
+
+// A new PerspectiveProjection (its constructor run).
+PerspectiveProjectionObject* newPerspectiveProjection(PlayerToplevel* toplevel) {
+    Nerith::ClassClosure* cls = toplevel->playerClass(PlayerLibraryAbc::PerspectiveProjection::kClassId);
+    Nerith::TaggedValue argv[] = {cls->toValue()};
+    return static_cast<PerspectiveProjectionObject*>(Nerith::scriptObjectOf(cls->construct(0, argv)));
+}
+
 }  // namespace
 
 TransformClass::TransformClass(Nerith::DispatchTable* classTable)
@@ -55,6 +81,8 @@ void TransformObject::ctor(Nerith::ScriptInstance* displayObject) {
 
 Nerith::ScriptInstance* TransformObject::get_matrix() {
     SObject* n = node();
+    if (n != nullptr && n->transform3D() != nullptr)
+        return nullptr;
     MATRIX matrix;
     if (n != nullptr)
         matrix = n->matrix();
@@ -70,15 +98,92 @@ void TransformObject::set_matrix(Nerith::ScriptInstance* matrix) {
         if (caller == nullptr || caller->swfVersion() <= kLastVersionWithoutNullMatrix)
             toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassTypeError, Nerith::kErrorNullParameter,
                                               {toplevel->errorArg("matrix")});
-        toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg("3D display objects"));
+        if (SObject* n = node()) {
+            n->ensure3DSurface();
+            markChanged(n);
+        }
+        return;
     }
     SObject* n = node();
     if (n == nullptr)
         return;
+    n->leave3D();
     MATRIX record;
     scriptMatrixToRecord(matrix, record, n->matrix().isFloat != 0);
     n->setMatrix(record);
     markChanged(n);
+}
+
+Nerith::ScriptInstance* TransformObject::get_matrix3D() {
+    SObject* n = node();
+    if (n == nullptr)
+        return nullptr;
+    if (Nerith::ScriptInstance* attached = n->matrix3D())
+        return attached;
+    if (n->transform3D() == nullptr)
+        return nullptr;
+    Matrix3DObject* matrix = Matrix3DClass::of(this)->create(MATRIX3D());
+    matrix->setOwner(n);
+    n->setMatrix3D(matrix);
+    matrix->pullFromDisplayObject();
+    return matrix;
+}
+
+void TransformObject::set_matrix3D(Nerith::ScriptInstance* value) {
+    SObject* n = node();
+    if (n == nullptr)
+        return;
+    auto* matrix = static_cast<Matrix3DObject*>(value);
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    if (matrix != nullptr) {
+        if (matrix->owner() == n)
+            return;
+        if (matrix->owner() != nullptr)
+            toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorMatrix3DOwned);
+        if (matrix->matrix().determinant() == 0)
+            toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorSingularMatrix3D);
+        n->ensure3DSurface();
+        matrix->setOwner(n);
+        n->setMatrix3D(matrix);
+        matrix->pushToDisplayObject();
+    } else if (n->transform3D() != nullptr) {
+        n->leave3D();
+    }
+    finish3DChange(n);
+}
+
+Nerith::ScriptInstance* TransformObject::get_perspectiveProjection() {
+    SObject* n = node();
+    if (n == nullptr)
+        return nullptr;
+    if (n->perspectiveProjection() == nullptr) {
+        DisplayObject* object = m_displayObject.value();
+        if (object->get_root() != object)
+            return nullptr;
+        n->createPerspectiveProjection();
+    }
+    PerspectiveProjectionObject* projection = newPerspectiveProjection(PlayerToplevel::of(this));
+    projection->attach(n);
+    return projection;
+}
+
+void TransformObject::set_perspectiveProjection(Nerith::ScriptInstance* value) {
+    SObject* n = node();
+    if (n == nullptr)
+        return;
+    const PerspectiveProjectionRecord* source =
+        value != nullptr ? &static_cast<PerspectiveProjectionObject*>(value)->record() : nullptr;
+    if (PerspectiveProjectionRecord* own = n->perspectiveProjection()) {
+        if (source != nullptr) {
+            *own = *source;
+            own->valid = false;
+        } else {
+            n->setPerspectiveProjection(nullptr);
+        }
+    } else if (source != nullptr) {
+        n->setPerspectiveProjection(new PerspectiveProjectionRecord(*source));
+    }
+    n->setDirty(SObject::kNeedsRedraw);
 }
 
 Nerith::ScriptInstance* TransformObject::get_colorTransform() {

@@ -126,6 +126,7 @@ GRAPHICS_DATA_CLASS_BODIES(GraphicsSolidFill)
 GRAPHICS_DATA_CLASS_BODIES(GraphicsEndFill)
 GRAPHICS_DATA_CLASS_BODIES(GraphicsGradientFill)
 GRAPHICS_DATA_CLASS_BODIES(GraphicsBitmapFill)
+GRAPHICS_DATA_CLASS_BODIES(GraphicsShaderFill)
 GRAPHICS_DATA_CLASS_BODIES(GraphicsPath)
 GRAPHICS_DATA_CLASS_BODIES(GraphicsTrianglePath)
 GRAPHICS_DATA_CLASS_BODIES(GraphicsStroke)
@@ -201,6 +202,14 @@ TaggedValue GraphicsBitmapFill::constructor(ScriptInstance* self, ScriptInstance
     kBitmapMatrix.set(self, matrix);
     kBitmapRepeat.set(self, repeat);
     kBitmapSmooth.set(self, smooth);
+    return kUndefinedValue;
+}
+
+TaggedValue GraphicsShaderFill::constructor(ScriptInstance* self, ScriptInstance* shader, ScriptInstance* matrix,
+                                            MethodEnv* env) {
+    constructObject(self, env);
+    kShaderFillShader.set(self, shader);
+    kShaderFillMatrix.set(self, matrix);
     return kUndefinedValue;
 }
 

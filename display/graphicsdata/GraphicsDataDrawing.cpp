@@ -12,6 +12,7 @@
 #include "display/GraphicsObject.h"
 #include "display/OutlineCapture.h"
 #include "display/SObject.h"
+#include "display/bitmapdata/BitmapDataObject.h"
 #include "display/geom/ScriptGeometry.h"
 #include "display/graphicsdata/GraphicsDataFields.h"
 #include "player/script/PlayerToplevel.h"
@@ -108,6 +109,23 @@ ScriptInstance* gradientFillOf(PlayerToplevel* toplevel, const CapturedFill& fil
                           core->doubleToValue(focal)});
 }
 
+// A bitmap paint reads back with its pixels and its map from bitmap pixels
+// to the node's pixels; repeat and smooth keep their defaults.
+ScriptInstance* bitmapFillOf(PlayerToplevel* toplevel, const CapturedFill& fill) {
+    Nerith::AvmCore* core = toplevel->core();
+    auto* bitmapClass = static_cast<BitmapDataClass*>(toplevel->playerClass(Abc::BitmapData::kClassId));
+    BitmapDataObject* bitmap = bitmapClass->createForCore(*fill.bitmap);
+    // The captured map ends in twips: every element is a twentieth in
+    // pixels, the translation as well.
+    const MATRIX& m = fill.matrix;
+    ScriptInstance* matrix = constructData(
+        toplevel, Abc::Matrix::kClassId,
+        {core->doubleToValue(m.getA() / 20.0), core->doubleToValue(m.getB() / 20.0),
+         core->doubleToValue(m.getC() / 20.0), core->doubleToValue(m.getD() / 20.0),
+         core->doubleToValue(m.tx / 20.0), core->doubleToValue(m.ty / 20.0)});
+    return constructData(toplevel, Abc::GraphicsBitmapFill::kClassId, {bitmap->toValue(), matrix->toValue()});
+}
+
 // The fill a captured paint reads back as; null for paints script cannot
 // name.
 ScriptInstance* fillOf(PlayerToplevel* toplevel, const CapturedFill& fill) {
@@ -119,6 +137,8 @@ ScriptInstance* fillOf(PlayerToplevel* toplevel, const CapturedFill& fill) {
                                   core->doubleToValue((fill.argb >> 24) / 255.0)});
         case CapturedFill::kGradient:
             return gradientFillOf(toplevel, fill);
+        case CapturedFill::kBitmap:
+            return fill.bitmap != nullptr ? bitmapFillOf(toplevel, fill) : nullptr;
         default:
             return nullptr;
     }
@@ -221,6 +241,8 @@ TaggedValue Graphics::beginFillObject(ScriptInstance* self, ScriptInstance* fill
         gradientStyle(graphics, fill, false);
     else if (isA(self, Abc::GraphicsBitmapFill::kClassId, fill))
         bitmapStyle(graphics, fill, false);
+    else if (isA(self, Abc::GraphicsShaderFill::kClassId, fill))
+        graphics->beginShaderFill(kShaderFillShader.get(fill), kShaderFillMatrix.get(fill));
     return kUndefinedValue;
 }
 
@@ -240,8 +262,9 @@ TaggedValue Graphics::beginStrokeObject(ScriptInstance* self, ScriptInstance* st
     const bool solid = isA(self, Abc::GraphicsSolidFill::kClassId, fill);
     const bool gradient = isA(self, Abc::GraphicsGradientFill::kClassId, fill);
     const bool bitmap = isA(self, Abc::GraphicsBitmapFill::kClassId, fill);
+    const bool shader = isA(self, Abc::GraphicsShaderFill::kClassId, fill);
     // Any other fill, an end fill among them, leaves the line style as it is.
-    if (!solid && !gradient && !bitmap)
+    if (!solid && !gradient && !bitmap && !shader)
         return kUndefinedValue;
     const uint32_t colour = solid ? kSolidColor.get(fill) : 0;
     const double alpha = solid ? kSolidAlpha.get(fill) : 1.0;
@@ -252,6 +275,8 @@ TaggedValue Graphics::beginStrokeObject(ScriptInstance* self, ScriptInstance* st
         gradientStyle(graphics, fill, true);
     else if (bitmap)
         bitmapStyle(graphics, fill, true);
+    else if (shader)
+        graphics->lineShaderStyle(kShaderFillShader.get(fill), kShaderFillMatrix.get(fill));
     return kUndefinedValue;
 }
 

@@ -43,6 +43,12 @@ inline constexpr auto kBitmapRepeat =
 inline constexpr auto kBitmapSmooth =
     Nerith::slotField<bool>(BitmapSlots::kAnchor, BitmapSlots::Offset::smooth);
 
+namespace ShaderSlots = PlayerLibraryAbc::GraphicsShaderFill::Instance;
+inline constexpr auto kShaderFillShader =
+    Nerith::slotField<ScriptInstance*>(ShaderSlots::kAnchor, ShaderSlots::Offset::shader);
+inline constexpr auto kShaderFillMatrix =
+    Nerith::slotField<ScriptInstance*>(ShaderSlots::kAnchor, ShaderSlots::Offset::matrix);
+
 namespace PathSlots = PlayerLibraryAbc::GraphicsPath::Instance;
 inline constexpr auto kPathCommands =
     Nerith::slotField<ScriptInstance*>(PathSlots::kAnchor, PathSlots::Offset::commands);

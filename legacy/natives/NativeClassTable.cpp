@@ -36,7 +36,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 253: XML and XMLNode
     {253, &XMLNatives::dispatch},
     // 1999: view-client test
-    {1999, &notBuilt<1999>},
+    {1999, &ViewClientTestNative::dispatch},
     // 2100: NetConnection
     {2100, &notBuilt<2100>},
     // 2101: NetStream
@@ -62,47 +62,47 @@ const NativeClassEntry kNativeClasses[] = {
     // 2205: FileReferenceList
     {2205, &notBuilt<2205>},
     // 13: input-method client
-    {13, &notBuilt<13>},
+    {13, &InputMethodNatives::dispatch},
     // 12: security settings
     {12, &notBuilt<12>},
     // 666: Stage
-    {666, &notBuilt<666>},
+    {666, &StageNatives::dispatch},
     // 901: movie-clip drawing
-    {901, &notBuilt<901>},
+    {901, &DrawingNatives::dispatch},
     // 1100: BitmapData
-    {1100, &notBuilt<1100>},
+    {1100, &BitmapDataNatives::dispatch},
     // 1101: DropShadowFilter
-    {1101, &notBuilt<1101>},
+    {1101, &DropShadowFilterNatives::dispatch},
     // 1102: BlurFilter
-    {1102, &notBuilt<1102>},
+    {1102, &BlurFilterNatives::dispatch},
     // 1103: GlowFilter
-    {1103, &notBuilt<1103>},
+    {1103, &GlowFilterNatives::dispatch},
     // 1105: ColorTransform
     {1105, &notBuilt<1105>},
     // 1106: Transform
     {1106, &notBuilt<1106>},
     // 1107: BevelFilter
-    {1107, &notBuilt<1107>},
+    {1107, &BevelFilterNatives::dispatch},
     // 1108: GradientGlowFilter and GradientBevelFilter
-    {1108, &notBuilt<1108>},
+    {1108, &GradientFilterNatives::dispatch},
     // 1109: ConvolutionFilter
-    {1109, &notBuilt<1109>},
+    {1109, &ConvolutionFilterNatives::dispatch},
     // 1110: ColorMatrixFilter
-    {1110, &notBuilt<1110>},
+    {1110, &ColorMatrixFilterNatives::dispatch},
     // 1111: DisplacementMapFilter
-    {1111, &notBuilt<1111>},
+    {1111, &DisplacementMapFilterNatives::dispatch},
     // 1112: filter clone
-    {1112, &notBuilt<1112>},
+    {1112, &FilterCloneNative::dispatch},
     // 2401: signed-library cache
-    {2401, &notBuilt<2401>},
+    {2401, &LibraryCacheNatives::dispatch},
     // 2198: host-page query
-    {2198, &notBuilt<2198>},
+    {2198, &HostPageQueryNative::dispatch},
     // 100: global text functions
     {100, &GlobalTextNatives::dispatch},
     // 1021: HTTP header helper
     {1021, &notBuilt<1021>},
     // 1066: privileged text action
-    {1066, &notBuilt<1066>},
+    {1066, &PrivilegedTextNative::dispatch},
     // 1067: TextSnapshot
     {1067, &notBuilt<1067>},
     // 103: Date
@@ -120,33 +120,33 @@ const NativeClassEntry kNativeClasses[] = {
     // 4: native binder
     {4, &SetNativeNative::dispatch},
     // 9: update request
-    {9, &notBuilt<9>},
+    {9, &UpdateRequestNative::dispatch},
     // 700: Color
     {700, &notBuilt<700>},
     // 800: Key
-    {800, &notBuilt<800>},
+    {800, &KeyNatives::dispatch},
     // 900: MovieClip
     {900, &notBuilt<900>},
     // 5: Mouse
-    {5, &notBuilt<5>},
+    {5, &MouseNatives::dispatch},
     // 11: System.capabilities query
     {11, &CorePlayer::queryCapabilities},
     // 500: Sound
-    {500, &notBuilt<500>},
+    {500, &SoundNatives::dispatch},
     // 300: XML tokens to an array
     {300, &XMLParseNatives::dispatch},
     // 301: loading and sending
-    {301, &notBuilt<301>},
+    {301, &LoadVarsNatives::dispatch},
     // 400: XMLSocket
     {400, &notBuilt<400>},
     // 600: Selection
     {600, &notBuilt<600>},
     // 112: MovieClipLoader
-    {112, &notBuilt<112>},
+    {112, &MovieClipLoaderNatives::dispatch},
     // 14: external-interface helpers
     {14, &notBuilt<14>},
     // 15: URL resolution
-    {15, &notBuilt<15>},
+    {15, &ResolveNatives::dispatch},
 };
 
 constexpr size_t kNativeClassCount = sizeof(kNativeClasses) / sizeof(kNativeClasses[0]);

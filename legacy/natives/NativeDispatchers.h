@@ -64,3 +64,88 @@ void dispatch(NativeCallInfo* call);
 namespace IntervalNatives {  // 250: setInterval, clearInterval, setTimeout
 void dispatch(NativeCallInfo* call);
 }
+
+// ---- Filters (one natives file per record layout) ----
+namespace DropShadowFilterNatives {  // 1101: DropShadowFilter
+void dispatch(NativeCallInfo* call);
+}
+namespace BlurFilterNatives {  // 1102: BlurFilter
+void dispatch(NativeCallInfo* call);
+}
+namespace GlowFilterNatives {  // 1103: GlowFilter
+void dispatch(NativeCallInfo* call);
+}
+namespace BevelFilterNatives {  // 1107: BevelFilter
+void dispatch(NativeCallInfo* call);
+}
+namespace GradientFilterNatives {  // 1108: GradientGlowFilter and GradientBevelFilter
+void dispatch(NativeCallInfo* call);
+}
+namespace ConvolutionFilterNatives {  // 1109: ConvolutionFilter
+void dispatch(NativeCallInfo* call);
+}
+namespace ColorMatrixFilterNatives {  // 1110: ColorMatrixFilter
+void dispatch(NativeCallInfo* call);
+}
+namespace DisplacementMapFilterNatives {  // 1111: DisplacementMapFilter
+void dispatch(NativeCallInfo* call);
+}
+namespace FilterCloneNative {  // 1112: filter clone
+void dispatch(NativeCallInfo* call);
+}
+
+// ---- Bitmap data (BitmapDataNatives.cpp, BitmapDataCopyNatives.cpp) ----
+namespace BitmapDataNatives {  // 1100: BitmapData
+void dispatch(NativeCallInfo* call);
+}
+
+// ---- Drawing (DrawingNatives.cpp) ----
+namespace DrawingNatives {  // 901: movie-clip drawing
+void dispatch(NativeCallInfo* call);
+}
+
+// ---- Loading and sending (one natives file each) ----
+namespace LoadVarsNatives {  // 301: load, send, sendAndLoad, decode
+void dispatch(NativeCallInfo* call);
+}
+namespace MovieClipLoaderNatives {  // 112: MovieClipLoader
+void dispatch(NativeCallInfo* call);
+}
+namespace ResolveNatives {  // 15: URL resolution
+void dispatch(NativeCallInfo* call);
+}
+
+// ---- Sound (SoundNatives.cpp) ----
+namespace SoundNatives {  // 500: Sound
+void dispatch(NativeCallInfo* call);
+}
+
+// ---- The stage, the keyboard and the platform ----
+namespace StageNatives {  // 666: Stage (StageNatives.cpp)
+void dispatch(NativeCallInfo* call);
+}
+namespace KeyNatives {  // 800: Key (KeyNatives.cpp)
+void dispatch(NativeCallInfo* call);
+}
+namespace MouseNatives {  // 5: Mouse (MouseNatives.cpp)
+void dispatch(NativeCallInfo* call);
+}
+// The single-purpose ones (PlatformQueryNatives.cpp).
+namespace InputMethodNatives {  // 13: input-method client
+void dispatch(NativeCallInfo* call);
+}
+namespace UpdateRequestNative {  // 9: update request
+void dispatch(NativeCallInfo* call);
+}
+namespace PrivilegedTextNative {  // 1066: privileged text action
+void dispatch(NativeCallInfo* call);
+}
+namespace ViewClientTestNative {  // 1999: view-client test
+void dispatch(NativeCallInfo* call);
+}
+namespace HostPageQueryNative {  // 2198: host-page query
+void dispatch(NativeCallInfo* call);
+}
+namespace LibraryCacheNatives {  // 2401: signed-library cache
+void dispatch(NativeCallInfo* call);
+}

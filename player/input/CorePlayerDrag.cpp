@@ -1,11 +1,18 @@
 // CorePlayer's drags: a node follows the mouse pointer or one touch point,
 // keeping its offset from it (or its origin on it), inside the drag
 // rectangle, and the node under it is its drop target. Each touch point
-// keeps its own drag, which runs through the mouse drag's steps.
+// keeps its own drag, which runs through the mouse drag's steps. A 3D node
+// moves in its own plane, where the pointer is projected; a node that lies
+// in a 3D ancestor without being 3D itself does not move.
 #include <algorithm>
+#include <cmath>
 
+#include "display/Camera3DSpace.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
+#include "display/geom/Matrix3DObject.h"
+#include "display/geometry/FixedPoint.h"
+#include "display/geometry/Transform3DRecord.h"
 #include "player/CorePlayer.h"
 #include "player/input/TouchPointState.h"
 
@@ -23,6 +30,44 @@ void parentToStage(const SObject* node, const DisplayList& list, MATRIX& out) {
         MATRIX upper = up->matrix();
         MATRIX::concat(out, upper, out);
     }
+}
+
+// The projected step of a drag: the node's translation follows the pointer
+// across its plane.
+void dragInPlane(DragState& drag, SObject* node, DisplayList& list, SPOINT& point) {
+    float local[4], last[4];
+    if (!stagePointOnPlane3D(*node, float(point.x) / 20, float(point.y) / 20, local) ||
+        !stagePointOnPlane3D(*node, float(drag.lastPoint.x) / 20, float(drag.lastPoint.y) / 20, last))
+        return;
+    float x = local[0], y = local[1];
+    if (!drag.lockCenter) {
+        x -= last[0];
+        y -= last[1];
+    }
+    Transform3DRecord& record = *node->transform3D();
+    float moved[4];
+    record.matrix.transformPoint(x * 20, y * 20, 0, moved);
+    int32_t nx = truncateToInt32(double(moved[0])), ny = truncateToInt32(double(moved[1]));
+    bool clampedX = false, clampedY = false;
+    if (drag.constrained()) {
+        const int32_t cx = clampInto(nx, drag.rect.xmin, drag.rect.xmax);
+        const int32_t cy = clampInto(ny, drag.rect.ymin, drag.rect.ymax);
+        clampedX = cx != nx;
+        clampedY = cy != ny;
+        nx = cx;
+        ny = cy;
+    }
+    record.matrix.m[12] = float(nx);
+    record.matrix.m[13] = float(ny);
+    record.matrix.m[14] = moved[2];
+    if (Nerith::ScriptInstance* matrix = node->matrix3D())
+        static_cast<PlayerScript::Matrix3DObject*>(matrix)->pullFromDisplayObject();
+    node->setDirty(SObject::kNeedsRedraw);
+    list.invalidateHitCache();
+    if (drag.lockCenter || !clampedX)
+        drag.lastPoint.x = point.x;
+    if (drag.lockCenter || !clampedY)
+        drag.lastPoint.y = point.y;
 }
 
 }  // namespace
@@ -76,6 +121,13 @@ void CorePlayer::updateDrag(SPOINT& point) {
         m_drag.target = nullptr;
         return;
     }
+    if (node->transform3D() != nullptr) {
+        dragInPlane(m_drag, node, *list, point);
+        updateDropTarget();
+        return;
+    }
+    if (node->find3DAncestor() != nullptr)
+        return;
     MATRIX m;
     parentToStage(node, *list, m);
     MATRIX inverse;

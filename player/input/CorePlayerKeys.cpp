@@ -5,6 +5,8 @@
 // listeners, and last the text field holding the caret.
 #include "PlayerLibraryConstants.h"
 #include "content/SCharacter.h"
+#include "content/ScriptPlayer.h"
+#include "content/ScriptThread.h"
 #include "display/DisplayList.h"
 #include "display/InteractiveObject.h"
 #include "display/SObject.h"
@@ -73,6 +75,12 @@ bool CorePlayer::dispatchKey(DisplayList* list, ZarvoKey& key, bool down, bool* 
 bool CorePlayer::dispatchKeyPress(DisplayList* list, ZarvoKey& key) {
     if (list == nullptr || m_paused)
         return false;
+    // The content that hears the key: the focused node's, else the root's.
+    SObject* focus = list->focusNode();
+    ScriptThread* receiver = focus != nullptr && focus->thread() != nullptr ? focus->thread() : m_rootPlayer;
+    noteKeyPress(key, receiver != nullptr && receiver->scriptPlayer() != nullptr
+                          ? receiver->scriptPlayer()->securityContext()
+                          : nullptr);
     if (list->runButtonKeyPress(key.key)) {
         processActionQueues(0);
         return true;

@@ -112,6 +112,9 @@ public:
     int64_t startTime() const { return m_startTime; }
     // zarvo.utils.getTimer: the milliseconds since then (system/GetTimer.cpp).
     int32_t getTimer();
+    // zarvo.utils.watson: whether the numbered fix is in effect for the
+    // running code (system/Watson.cpp).
+    bool watson(int32_t code);
 
     // ---- The running code (PlayerToplevelContext.cpp) ----
     // Each raises SecurityError 2000 when no player code context runs.

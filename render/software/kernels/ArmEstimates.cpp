@@ -1,5 +1,6 @@
 #include "render/software/kernels/ArmEstimates.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -13,7 +14,7 @@ constexpr uint32_t kFractionMask = 0x007FFFFFu;
 
 // The architecture's estimate of 1/a for a in [0.5, 1): a multiple of 1/256
 // in [1, 2).
-double reciprocalEstimateScaled(double a) {
+constexpr double reciprocalEstimateScaled(double a) {
     int q = int(a * 512.0);
     double r = 1.0 / ((double(q) + 0.5) / 512.0);
     int s = int(256.0 * r + 0.5);
@@ -35,14 +36,25 @@ double reciprocalSqrtEstimateScaled(double a) {
 }
 
 // The double with the single's fraction bits and the given biased exponent.
-double scaledOperand(uint32_t bits, uint64_t exponent) {
+constexpr double scaledOperand(uint32_t bits, uint64_t exponent) {
     return std::bit_cast<double>(exponent << 52 | uint64_t(bits & kFractionMask) << 29);
 }
 
 // The top 23 fraction bits of an estimate in [1, 2).
-uint32_t estimateFraction(double estimate) {
+constexpr uint32_t estimateFraction(double estimate) {
     return uint32_t((std::bit_cast<uint64_t>(estimate) >> 29) & kFractionMask);
 }
+
+// The reciprocal estimate reads only the top 8 fraction bits of its
+// operand: its 256 results, worked out once at compile time, spare the
+// per-pixel division of the perspective spans.
+constexpr int kReciprocalIndexShift = 15;
+constexpr auto kReciprocalFractions = [] {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t index = 0; index < 256; index++)
+        table[index] = estimateFraction(reciprocalEstimateScaled(scaledOperand(index << kReciprocalIndexShift, 1022)));
+    return table;
+}();
 
 }  // namespace
 
@@ -62,9 +74,9 @@ float armReciprocalEstimate(float value) {
     if (exponent >= 253) {  // the result would be denormal: flushed to zero
         return std::bit_cast<float>(sign);
     }
-    double estimate = reciprocalEstimateScaled(scaledOperand(bits, 1022));
+    const uint32_t fraction = kReciprocalFractions[(bits & kFractionMask) >> kReciprocalIndexShift];
     uint32_t resultExponent = 253 - exponent;
-    return std::bit_cast<float>(sign | resultExponent << 23 | estimateFraction(estimate));
+    return std::bit_cast<float>(sign | resultExponent << 23 | fraction);
 }
 
 float armReciprocalSqrtEstimate(float value) {

@@ -69,10 +69,20 @@ SpanPixel expand16(uint16_t p) {
     return {{widen(p & 31), widen((p >> 5) & 31), widen((p >> 10) & 31), 255}};
 }
 
+// A position of a clamped fill: the saturating truncation followed by the
+// clamp to [0, limit], in one step (NaN and everything below 1 give 0).
+inline int32_t clampedPosition(float position, int32_t limit) {
+    double value = double(position);
+    value = value > 0 ? value : 0;
+    value = value < double(limit) ? value : double(limit);
+    return int32_t(value);
+}
+
 // Walks the span four pixels a step, as the vector unit does, and hands
-// each sample's 16.16 position to `sample`.
+// each sample's 16.16 position to `sample`: saturated, or for a clamped
+// fill (`clamp`) already clamped to the state's limits.
 template <class Sample>
-void walkSpan(PerspectiveSpanState& state, int32_t count, Sample&& sample) {
+void walkSpan(PerspectiveSpanState& state, int32_t count, bool clamp, Sample&& sample) {
     float u[4], v[4], w[4];
     for (int k = 0; k < 4; k++) {
         u[k] = state.u + float(k) * state.du;
@@ -85,7 +95,11 @@ void walkSpan(PerspectiveSpanState& state, int32_t count, Sample&& sample) {
         for (int k = 0; k < lanes; k++) {
             const float e = armReciprocalEstimate(w[k]);
             const float reciprocal = e * (2.0f - w[k] * e);
-            sample(i + k, truncateToInt32(double(u[k] * reciprocal)), truncateToInt32(double(v[k] * reciprocal)));
+            if (clamp)
+                sample(i + k, clampedPosition(u[k] * reciprocal, state.limitU),
+                       clampedPosition(v[k] * reciprocal, state.limitV));
+            else
+                sample(i + k, truncateToInt32(double(u[k] * reciprocal)), truncateToInt32(double(v[k] * reciprocal)));
         }
         for (int k = 0; k < 4; k++) {
             u[k] += du4;
@@ -168,7 +182,7 @@ void perspectiveSetup(const PerspectiveMapping& mapping, float y, float x, Persp
 
 void perspectiveSpan32(PerspectiveSpanState& state, const uint8_t* pixels, int32_t rowBytes, int32_t count,
                        SpanPixel* out, bool smooth, bool repeat) {
-    walkSpan(state, count, [&](int32_t i, int32_t s, int32_t t) {
+    walkSpan(state, count, !repeat, [&](int32_t i, int32_t s, int32_t t) {
         const TexelAddress at = addressOf(s, t, state, smooth, repeat);
         out[i] = smooth ? bilinear(pixels, rowBytes, at)
                         : SpanPixel::fromArgb(load32(pixels, rowBytes, at.column, at.row));
@@ -177,7 +191,7 @@ void perspectiveSpan32(PerspectiveSpanState& state, const uint8_t* pixels, int32
 
 void perspectiveSpan16(PerspectiveSpanState& state, const uint8_t* pixels, int32_t rowBytes, int32_t count,
                        SpanPixel* out, bool repeat) {
-    walkSpan(state, count, [&](int32_t i, int32_t s, int32_t t) {
+    walkSpan(state, count, !repeat, [&](int32_t i, int32_t s, int32_t t) {
         const TexelAddress at = addressOf(s, t, state, false, repeat);
         uint16_t p;
         std::memcpy(&p, pixels + int64_t(at.row) * rowBytes + int64_t(at.column) * 2, 2);

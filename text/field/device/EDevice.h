@@ -17,7 +17,6 @@
 
 class DeviceFont;
 struct EChar;
-struct GlyphImage;
 struct MATRIX;
 class FontCharacter;
 class NodeEdges;
@@ -130,29 +129,6 @@ private:
     // fill; false when its data is damaged.
     bool buildGlyphEdges(NodeEdges& into, FontCharacter& font, int64_t shapeStart, const MATRIX& matrix,
                          RColor* fill);
-    enum GlyphImageResult { kDrawn, kUseOutline };
-    // Renders a glyph image that the cache lacks.
-    struct ImageSource {
-        virtual GlyphImageResult render(GlyphImage** out) = 0;
-
-    protected:
-        ~ImageSource() = default;
-    };
-    // A canvas target whose glyph list can take one more image fill.
-    bool canDrawImages() const;
-    // The image cached under the key (rendered by the source and cached on
-    // a miss) filled with its placement relative to the pixel.
-    GlyphImageResult drawCachedImage(const uint32_t* key, int64_t pixelX, int64_t pixelY, ImageSource& source);
-    // A small upright glyph drawn into a canvas target as one rectangle
-    // filled with its image from the player's glyph image cache, rendered
-    // and cached on first use; kUseOutline for a glyph that must be filled
-    // from its outline (turned, large, damaged, no canvas or no memory).
-    GlyphImageResult drawGlyphImage(FontCharacter& font, int64_t shapeStart, uint16_t glyph, const MATRIX& matrix,
-                                    uint32_t color);
-    // The glyph rendered at the matrix's sub-pixel phase into a new image
-    // (none for a glyph without outline) by the software rasterizer.
-    GlyphImageResult renderGlyphImage(FontCharacter& font, int64_t shapeStart, const MATRIX& atPhase,
-                                      uint32_t color, GlyphImage** out);
     // The quadrilateral between the field-space segment and the same
     // segment moved by (stepX, stepY) pixels of the target, in the glyphs'
     // edges; in device pixels with device fonts.

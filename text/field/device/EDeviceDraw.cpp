@@ -15,6 +15,7 @@
 #include "text/field/RichEdit.h"
 #include "text/field/device/EDevice.h"
 #include "text/field/device/EDrawTarget.h"
+#include "text/field/device/GlyphImageFill.h"
 #include "text/field/device/TwipSnapping.h"
 
 using namespace text_twips;
@@ -124,7 +125,13 @@ bool EDevice::drawGlyph(FontCharacter& font, uint16_t glyph, int64_t penX, int64
         matrix.tx = snapToFactor(matrix.tx, aa);
         matrix.ty = snapToFactor(matrix.ty, aa);
     }
-    if (drawGlyphImage(font, start, glyph, matrix, color) == kDrawn)
+    const bool drawnAsImage = GlyphImageFill::drawOutlineGlyph(
+        *m_owner->player(), *m_target->glyphs, aa, font, start, glyph, matrix, transformedColour(color),
+        [&](NodeEdges& outline, const MATRIX& atPhase) {
+            RColor* outlineFill = findColorRecord(color, outline);
+            return outlineFill != nullptr && buildGlyphEdges(outline, font, start, atPhase, outlineFill);
+        });
+    if (drawnAsImage)
         return true;
     if (fill == nullptr && (fill = findColorRecord(color, *m_target->glyphs)) == nullptr)
         return false;

@@ -1,5 +1,5 @@
-// Small upright glyphs are drawn from the player's glyph image cache: the
-// glyph is rendered once, at its size, sub-pixel phase, anti-aliasing and
+// Small upright glyphs of embedded fonts (in text fields and static text)
+// are drawn from the player's glyph image cache: the glyph is rendered once, at its size, sub-pixel phase, anti-aliasing and
 // colour, into a premultiplied image by the software rasterizer itself, and
 // every later draw of it is one rectangle filled with that image at whole
 // pixels. Filling the outline again every frame is what text costs most.
@@ -14,9 +14,6 @@
 #include "render/bitmap/SBitmapCore.h"
 #include "render/software/RColor.h"
 #include "render/software/Rasterizer.h"
-#include "text/field/RichEdit.h"
-#include "text/field/device/EDevice.h"
-#include "text/field/device/EDrawTarget.h"
 #include "text/field/device/GlyphImageFill.h"
 #include "text/field/glyph/GlyphCache.h"
 #include "text/field/glyph/GlyphEngine.h"
@@ -91,89 +88,40 @@ void translateEdges(REdge* edges, int32_t dx, int32_t dy) {
 
 }  // namespace
 
-bool EDevice::canDrawImages() const {
-    const NodeEdges& glyphs = *m_target->glyphs;
+bool GlyphImageFill::canDrawImages(const NodeEdges& glyphs, int32_t aa) {
     const Rasterizer* target = glyphs.renderTarget;
     // Fills are stacked by their order keys' lower half.
-    return target != nullptr && target->canvas() != nullptr && m_target->antialiasFactor >= 1 &&
+    return target != nullptr && target->canvas() != nullptr && aa >= 1 &&
            !(glyphs.colours != nullptr && glyphs.colours->orderKey >= 0xFFFFu);
 }
 
-EDevice::GlyphImageResult EDevice::drawGlyphImage(FontCharacter& font, int64_t shapeStart, uint16_t glyph,
-                                                  const MATRIX& matrix, uint32_t color) {
-    const int32_t aa = m_target->antialiasFactor;
-    if (!canDrawImages() || !isUpright(matrix))
-        return kUseOutline;
-    const int64_t pixelX = floorDiv(matrix.tx, aa);
-    const int64_t pixelY = floorDiv(matrix.ty, aa);
-    const int32_t phaseX = int32_t(matrix.tx - pixelX * aa);
-    const int32_t phaseY = int32_t(matrix.ty - pixelY * aa);
-    // The font is known by where its data lies; the glyph's first shape
-    // bytes keep a font whose data later lands at the same place from
-    // taking its images.
-    const uint32_t key[GlyphEngine::kImageKeyWords] = {low32(font.data()),
-                                                       high32(font.data()),
-                                                       uint32_t(font.dataLength()),
-                                                       uint32_t(shapeStart),
-                                                       shapeWord(font, shapeStart),
-                                                       uint32_t(glyph) | uint32_t(aa) << 16,
-                                                       elementBits(matrix.a),
-                                                       elementBits(matrix.d),
-                                                       matrix.isFloat | uint32_t(m_target->glyphs->renderTarget->linearLight) << 1,
-                                                       uint32_t(phaseX) | uint32_t(phaseY) << 16,
-                                                       transformedColour(color)};
-    struct OutlineImage final : ImageSource {
-        EDevice& device;
-        FontCharacter& font;
-        int64_t shapeStart;
-        MATRIX atPhase;
-        uint32_t color;
-        OutlineImage(EDevice& d, FontCharacter& f, int64_t s, const MATRIX& m, uint32_t c)
-            : device(d), font(f), shapeStart(s), atPhase(m), color(c) {}
-        GlyphImageResult render(GlyphImage** out) override {
-            return device.renderGlyphImage(font, shapeStart, atPhase, color, out);
-        }
-    };
-    MATRIX atPhase = matrix;
-    atPhase.tx = phaseX;
-    atPhase.ty = phaseY;
-    OutlineImage source(*this, font, shapeStart, atPhase, color);
-    return drawCachedImage(key, pixelX, pixelY, source);
-}
+namespace {
 
-EDevice::GlyphImageResult EDevice::drawCachedImage(const uint32_t* key, int64_t pixelX, int64_t pixelY,
-                                                   ImageSource& source) {
-    const bool drawn = GlyphImageFill::drawCached(*m_owner->player(), *m_target->glyphs, m_target->antialiasFactor,
-                                                  key, pixelX, pixelY,
-                                                  [&](GlyphImage** out) { return source.render(out) == kDrawn; });
-    return drawn ? kDrawn : kUseOutline;
-}
-
-EDevice::GlyphImageResult EDevice::renderGlyphImage(FontCharacter& font, int64_t shapeStart,
-                                                    const MATRIX& atPhase, uint32_t color, GlyphImage** out) {
+// The glyph rendered at the matrix's sub-pixel phase into a new image (none
+// for a glyph without outline) by the software rasterizer; false when it
+// must be filled from its outline instead.
+bool renderOutlineImage(NodeEdges& glyphs, int32_t aa, const MATRIX& atPhase,
+                        const GlyphImageFill::OutlineBuilder& build, GlyphImage** out) {
     *out = nullptr;
-    NodeEdges& glyphs = *m_target->glyphs;
     NodeEdges outline(glyphs.player());
-    RColor* fill = findColorRecord(color, outline);
     // Damaged data is reported by the outline path.
-    if (fill == nullptr || !buildGlyphEdges(outline, font, shapeStart, atPhase, fill))
-        return kUseOutline;
+    if (!build(outline, atPhase))
+        return false;
     SRECT bounds;
     if (!edgeBounds(outline.edges, bounds))
-        return kDrawn;  // a glyph without outline, such as a space
-    const int32_t aa = m_target->antialiasFactor;
+        return true;  // a glyph without outline, such as a space
     const int64_t left = floorDiv(bounds.xmin, aa);
     const int64_t top = floorDiv(bounds.ymin, aa);
     const int64_t width = floorDiv(int64_t(bounds.xmax) + aa - 1, aa) - left;
     const int64_t height = floorDiv(int64_t(bounds.ymax) + aa - 1, aa) - top;
     if (width > kMaxImageSide || height > kMaxImageSide)
-        return kUseOutline;
+        return false;
     if (width <= 0 || height <= 0)
-        return kDrawn;
+        return true;
     GlyphImage* image =
         GlyphImage::create(GlyphImage::kSubpixel, uint16_t(width), uint16_t(height), kImageExtraWords);
     if (image == nullptr)
-        return kUseOutline;
+        return false;
     image->extraWords[0] = uint32_t(int32_t(left));
     image->extraWords[1] = uint32_t(int32_t(top));
     std::memset(image->pixels, 0, size_t(width) * size_t(height) * 4);
@@ -190,5 +138,37 @@ EDevice::GlyphImageResult EDevice::renderGlyphImage(FontCharacter& font, int64_t
     rasterizer.finish();
     canvas.unlock(0);
     *out = image;
-    return kDrawn;
+    return true;
+}
+
+}  // namespace
+
+bool GlyphImageFill::drawOutlineGlyph(CorePlayer& player, NodeEdges& glyphs, int32_t aa, FontCharacter& font,
+                                      int64_t shapeStart, uint16_t glyph, const MATRIX& matrix, uint32_t shade,
+                                      const OutlineBuilder& build) {
+    if (!canDrawImages(glyphs, aa) || !isUpright(matrix))
+        return false;
+    const int64_t pixelX = floorDiv(matrix.tx, aa);
+    const int64_t pixelY = floorDiv(matrix.ty, aa);
+    const int32_t phaseX = int32_t(matrix.tx - pixelX * aa);
+    const int32_t phaseY = int32_t(matrix.ty - pixelY * aa);
+    // The font is known by where its data lies; the glyph's first shape
+    // bytes keep a font whose data later lands at the same place from
+    // taking its images.
+    const uint32_t key[GlyphEngine::kImageKeyWords] = {low32(font.data()),
+                                                       high32(font.data()),
+                                                       uint32_t(font.dataLength()),
+                                                       uint32_t(shapeStart),
+                                                       shapeWord(font, shapeStart),
+                                                       uint32_t(glyph) | uint32_t(aa) << 16,
+                                                       elementBits(matrix.a),
+                                                       elementBits(matrix.d),
+                                                       matrix.isFloat | uint32_t(glyphs.renderTarget->linearLight) << 1,
+                                                       uint32_t(phaseX) | uint32_t(phaseY) << 16,
+                                                       shade};
+    MATRIX atPhase = matrix;
+    atPhase.tx = phaseX;
+    atPhase.ty = phaseY;
+    return drawCached(player, glyphs, aa, key, pixelX, pixelY,
+                      [&](GlyphImage** out) { return renderOutlineImage(glyphs, aa, atPhase, build, out); });
 }

@@ -1,8 +1,8 @@
 // Glyph images in a node's glyph list: an image of the player's glyph image
 // cache, rendered and cached on a miss, filled as one rectangle at whole
-// pixels. Text fields draw their small upright glyphs this way, and text
-// drawn with the platform's fonts (fields and static text) draws every
-// glyph this way.
+// pixels. Text fields and static text draw their small upright glyphs this
+// way, and text drawn with the platform's fonts (fields and static text)
+// draws every glyph this way.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,10 @@
 #include "text/field/device/DeviceFont.h"
 
 class CorePlayer;
+class FontCharacter;
 class NodeEdges;
 struct GlyphImage;
+struct MATRIX;
 
 namespace GlyphImageFill {
 
@@ -26,6 +28,22 @@ using Render = std::function<bool(GlyphImage** out)>;
 // the glyph another way.
 bool drawCached(CorePlayer& player, NodeEdges& glyphs, int32_t aa, const uint32_t* key, int64_t pixelX,
                 int64_t pixelY, const Render& render);
+// Whether the glyph list can take one more image fill: it draws into a
+// canvas, and its fills' order keys have room.
+bool canDrawImages(const NodeEdges& glyphs, int32_t aa);
+
+// Adds a glyph's outline at the matrix to the list, with the fill it is
+// painted with; false when the glyph's data is damaged.
+using OutlineBuilder = std::function<bool(NodeEdges& outline, const MATRIX& atPhase)>;
+// A small upright glyph of an embedded font (its shape records at
+// `shapeStart`) at the matrix, in sub-pixels, drawn as one rectangle filled
+// with its image: rendered from the outline `build` adds at the pen's
+// sub-pixel phase, cached under the font, glyph, scale, phase and `shade`
+// (the fill's premultiplied ARGB). False when the glyph must be filled from
+// its outline: turned, larger than an image may be, damaged, no canvas or
+// no memory.
+bool drawOutlineGlyph(CorePlayer& player, NodeEdges& glyphs, int32_t aa, FontCharacter& font, int64_t shapeStart,
+                      uint16_t glyph, const MATRIX& matrix, uint32_t shade, const OutlineBuilder& build);
 // One rectangle of the glyph list filled with the image at whole pixels,
 // its top-left pixel (placement words 0 and 1) relative to the pixel.
 bool fill(NodeEdges& glyphs, int32_t aa, GlyphImage& image, int64_t pixelX, int64_t pixelY);

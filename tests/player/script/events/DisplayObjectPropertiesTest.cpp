@@ -74,13 +74,14 @@ TEST_F(DisplayObjectPropertiesTest, NumericPropertiesReadBackAsStored) {
     });
 }
 
-TEST_F(DisplayObjectPropertiesTest, WritingA3DPropertyIsNotBuiltYet) {
+TEST_F(DisplayObjectPropertiesTest, WritingZMakesTheObject3D) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         DisplayObject* sprite = spriteWithShape(scene);
         EXPECT_DOUBLE_EQ(scene.core.valueToNumber(scene.property(sprite, "z")), 0);
-        const Raised raised = scene.raisedBy(DisplayGlobals::writeAndRead,
-                                             {sprite->toValue(), scene.string("z"), Nerith::integerValue(1)});
-        EXPECT_EQ(raised.id, 1001);
+        const Nerith::TaggedValue z = scene.block.call(
+            DisplayGlobals::writeAndRead, {sprite->toValue(), scene.string("z"), Nerith::integerValue(1)});
+        EXPECT_EQ(scene.core.valueToNumber(z), 1);
+        EXPECT_NE(sprite->node()->transform3D(), nullptr);
     });
 }
 

@@ -11,6 +11,7 @@
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "display/bitmapdata/BitmapDataObject.h"
 #include "display/filters/BlurFilter.h"
 #include "display/filters/DropShadowFilter.h"
 #include "display/filters/FilterList.h"
@@ -201,15 +202,16 @@ TEST_F(DisplayOptionsTest, TransformReadsAndWritesTheNode) {
         EXPECT_EQ(tile->node()->matrix().tx, 0);
         EXPECT_FALSE(tile->node()->aux().colorTransform.hasTerms());
 
-        // A null matrix: TypeError 2007 from SWF 9 code; later code would make
-        // the object three-dimensional, not built yet.
+        // A null matrix: TypeError 2007 from SWF 9 code; later code makes
+        // the object three-dimensional.
         SecurityContext* context = scene.block.content->securityContext();
         context->setSwfVersion(9);
         const Raised old = s.assignRaises(transform, "matrix", Nerith::kNullObjectValue);
         EXPECT_EQ(old.name, "TypeError");
         EXPECT_EQ(old.id, 2007);
         context->setSwfVersion(10);
-        EXPECT_EQ(s.assignRaises(transform, "matrix", Nerith::kNullObjectValue).id, 1001);
+        EXPECT_EQ(s.assignRaises(transform, "matrix", Nerith::kNullObjectValue).name, "");
+        EXPECT_NE(tile->node()->transform3D(), nullptr);
         const Raised nullTransform =
             scene.raisedBy(OptionsGlobals::writeAndRead,
                            {tile->toValue(), scene.string("transform"), Nerith::kNullObjectValue});
@@ -370,7 +372,7 @@ TEST_F(DisplayOptionsTest, FilterPropertiesConvertAndClamp) {
         EXPECT_EQ(s.numberOf(copy, "highlightColor"), 0xFFFFFF);
 
         EXPECT_EQ(raised(scene.core, [&] { s.make(OptionsAbc::BitmapFilter::kClassId); }).id, 2012);
-        EXPECT_EQ(raised(scene.core, [&] { s.make(OptionsAbc::DisplacementMapFilter::kClassId); }).id, 1001);
+        EXPECT_EQ(raised(scene.core, [&] { s.make(OptionsAbc::ShaderFilter::kClassId); }).id, 1001);
         const Nerith::TaggedValue matrix = s.make(OptionsAbc::ColorMatrixFilter::kClassId);
         EXPECT_EQ(s.textOf(s.get(matrix, "matrix")), "1,0,0,0,0,0,1,0,0,0,0,0,1,0,0,0,0,0,1,0");
     });
@@ -439,6 +441,66 @@ TEST_F(DisplayOptionsTest, GradientConvolutionAndMatrixFiltersKeepTheirValues) {
         const Nerith::TaggedValue matrix = s.make(OptionsAbc::ColorMatrixFilter::kClassId);
         s.assign(matrix, "matrix", numberArray(scene, {1, 2, 3, 4, 5}));
         EXPECT_EQ(s.textOf(s.get(matrix, "matrix")), "1,2,3,4,5,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
+    });
+}
+
+TEST_F(DisplayOptionsTest, DisplacementMapFiltersHoldTheirMapRecordAndCheckTheirValues) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        OptionsScript s{scene};
+        const Nerith::TaggedValue map =
+            s.make(OptionsAbc::BitmapData::kClassId, {s.number(2), s.number(2), Nerith::kFalseValue,
+                                                      s.number(0x808080)});
+        const Nerith::TaggedValue point = s.make(OptionsAbc::Point::kClassId, {s.number(3.9), s.number(-2.5)});
+        const Nerith::TaggedValue filter =
+            s.make(OptionsAbc::DisplacementMapFilter::kClassId,
+                   {map, point, s.number(1), s.number(2), s.number(-100000), s.number(10.5)});
+        EXPECT_EQ(s.textOf(s.get(filter, "mapPoint")), "(x=3, y=-2)");
+        EXPECT_EQ(s.numberOf(filter, "scaleX"), -65535);
+        EXPECT_EQ(s.numberOf(filter, "scaleY"), 10.5);
+        EXPECT_EQ(s.textOf(s.get(filter, "mode")), "wrap");
+
+        // Two reads, two objects, one record.
+        const Nerith::TaggedValue first = s.get(filter, "mapBitmap");
+        const Nerith::TaggedValue second = s.get(filter, "mapBitmap");
+        EXPECT_NE(first, second);
+        auto recordOf = [](Nerith::TaggedValue bitmap) {
+            return static_cast<PlayerScript::BitmapDataObject*>(Nerith::scriptObjectOf(bitmap))->impl();
+        };
+        EXPECT_EQ(recordOf(first), recordOf(map));
+        EXPECT_EQ(recordOf(second), recordOf(map));
+
+        const struct {
+            const char* property;
+            Nerith::TaggedValue value;
+            int32_t error;
+        } refusals[] = {
+            {"mode", scene.string("Wrap"), 2008},
+            {"mode", Nerith::kNullObjectValue, 2007},
+            {"mapBitmap", Nerith::kNullObjectValue, 2007},
+            {"mapPoint", Nerith::kNullObjectValue, 2007},
+        };
+        for (const auto& refusal : refusals)
+            EXPECT_EQ(s.assignRaises(filter, refusal.property, refusal.value).id, refusal.error)
+                << refusal.property;
+        EXPECT_EQ(s.textOf(s.get(filter, "mode")), "wrap") << "a refused mode leaves the mode";
+        s.assign(filter, "mode", scene.string("color"));
+        s.assign(filter, "alpha", s.number(0.5));
+
+        // The clone and a display object's list keep the record and the
+        // values; a disposed map is refused.
+        const Nerith::TaggedValue copy = s.call(filter, "clone");
+        EXPECT_EQ(recordOf(s.get(copy, "mapBitmap")), recordOf(map));
+        EXPECT_EQ(s.textOf(s.get(copy, "mode")), "color");
+        DisplayObject* tile = boxedSprite(scene, 0, 0, 4, 4);
+        Nerith::ScriptInstance* list = scene.newLog();
+        list->setIndexedProperty(0, filter);
+        s.assign(tile->toValue(), "filters", list->toValue());
+        const Nerith::TaggedValue back = s.get(s.get(tile->toValue(), "filters"), "0");
+        EXPECT_EQ(recordOf(s.get(back, "mapBitmap")), recordOf(map));
+        EXPECT_EQ(s.numberOf(back, "alpha"), 127 / 255.0);
+        s.call(map, "dispose");
+        EXPECT_EQ(s.assignRaises(filter, "mapBitmap", map).id, 2015);
+        EXPECT_EQ(recordOf(s.get(filter, "mapBitmap")), recordOf(map)) << "the old map stays";
     });
 }
 

@@ -338,6 +338,7 @@ std::string describeGraphicsData(EventScene& scene, TaggedValue list) {
          "gradient",
          {"type", "colors", "alphas", "ratios", "matrix", "spreadMethod", "interpolationMethod",
           "focalPointRatio"}},
+        {GraphicsAbc::GraphicsBitmapFill::kClassId, "bitmap", {"matrix", "repeat", "smooth"}},
         {GraphicsAbc::GraphicsStroke::kClassId, "stroke", {"thickness", "fill"}},
         {GraphicsAbc::GraphicsPath::kClassId, "path", {"winding", "commands", "data"}},
         {GraphicsAbc::GraphicsEndFill::kClassId, "end", {}},
@@ -352,7 +353,12 @@ std::string describeGraphicsData(EventScene& scene, TaggedValue list) {
             out += kind.name;
             for (const char* field : kind.fields) {
                 const TaggedValue value = scene.property(item, field);
-                if (std::string(field) == "fill" && Nerith::isObjectValue(value))
+                const bool bitmapFill =
+                    Nerith::isObjectValue(value) &&
+                    scene.toplevel->playerClass(GraphicsAbc::GraphicsBitmapFill::kClassId)->isInstance(value);
+                if (std::string(field) == "fill" && bitmapFill)
+                    out += " [bitmap " + text(scene.property(Nerith::scriptObjectOf(value), "matrix")) + "]";
+                else if (std::string(field) == "fill" && Nerith::isObjectValue(value))
                     out += " [" + text(scene.property(Nerith::scriptObjectOf(value), "color")) + "]";
                 else
                     out += " " + text(value);
@@ -400,6 +406,77 @@ TEST_F(GraphicsNativesTest, ReadGraphicsDataTracesEachFillAndStrokeIntoPaths) {
                   "path evenOdd 1,3,2,2 0,0,20,0,20,20,0,20,0,0\n"
                   "end\n")
             << "an open fill closes back to its start; a gradient keeps its stops, square and modes";
+    });
+}
+
+TEST_F(GraphicsNativesTest, BitmapFillsAndBitmapLinesReadBackWithTheirPixelsAndPixelMatrices) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        DrawingSurface g(scene);
+        Nerith::ScriptInstance* pixels =
+            scene.construct(GraphicsAbc::BitmapData::kClassId, {g.number(4), g.number(4), Nerith::kFalseValue,
+                                                                g.number(0x336699)});
+        scene.keep(pixels);
+        TaggedValue matrix = scene.construct(GraphicsAbc::Matrix::kClassId,
+                                             {g.number(2), g.number(0), g.number(0), g.number(0.5),
+                                              g.number(10), g.number(-20)})
+                                 ->toValue();
+        g.call("beginBitmapFill", {pixels->toValue(), matrix, Nerith::kFalseValue, Nerith::kTrueValue});
+        g.numbers("drawRect", {0, 0, 8, 2});
+        g.call("endFill");
+        const TaggedValue fillRead = g.call("readGraphicsData");
+        EXPECT_EQ(describeGraphicsData(scene, fillRead),
+                  "bitmap (a=2, b=0, c=0, d=0.5, tx=10, ty=-20) true false\n"
+                  "path evenOdd 1,2,2,2,2 0,0,8,0,8,2,0,2,0,0\n"
+                  "end\n")
+            << "the pixel matrix reads back exactly; repeat and smooth read their defaults";
+        Nerith::ScriptInstance* readBack = Nerith::scriptObjectOf(
+            scene.property(Nerith::scriptObjectOf(Nerith::scriptObjectOf(fillRead)->getIndexedProperty(0)),
+                           "bitmapData"));
+        EXPECT_NE(readBack, pixels) << "a new BitmapData";
+        EXPECT_EQ(Nerith::testing::text(
+                      scene.core.valueToString(scene.callMethod(readBack, "getPixel", {g.number(3), g.number(3)}))),
+                  "3368601")
+            << "of the same pixels";
+
+        g.call("clear");
+        g.call("lineStyle", {g.number(2)});
+        g.call("lineBitmapStyle", {pixels->toValue()});
+        g.numbers("moveTo", {0, 0});
+        g.numbers("lineTo", {10, 0});
+        const std::vector<const DrawingRecordHeader*> records = g.records();
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ(records.back()->kind, kDrawLine);
+        std::vector<std::pair<uint8_t, uint8_t>> kinds;
+        for (const DrawingRecordHeader* r : records)
+            kinds.emplace_back(r->kind, r->lineFlag);
+        EXPECT_EQ(kinds[1], (std::pair<uint8_t, uint8_t>{kDrawBitmapFill, 1}))
+            << "the bitmap line style follows its line style";
+        EXPECT_EQ(describeGraphicsData(scene, g.call("readGraphicsData")),
+                  "stroke 2 [bitmap (a=1, b=0, c=0, d=1, tx=0, ty=0)]\n"
+                  "path evenOdd 1,2 0,0,10,0\n"
+                  "stroke NaN null\n"
+                  "end\n");
+        const Raised refused = g.raisedBy("lineBitmapStyle", {Nerith::kNullObjectValue});
+        EXPECT_EQ(refused.id, 2007);
+
+        // Shader fills and shader strokes leave the drawing and its styles
+        // as they were.
+        const size_t before = g.records().size();
+        g.call("beginShaderFill", {Nerith::kNullObjectValue});
+        g.call("lineShaderStyle", {Nerith::kNullObjectValue});
+        Nerith::ScriptInstance* shaderFill = scene.construct(GraphicsAbc::GraphicsShaderFill::kClassId, {});
+        Nerith::ScriptInstance* list = Nerith::VectorClass::newVector(
+            scene.toplevel, scene.toplevel->playerClass(GraphicsAbc::IGraphicsData::kClassId), 0);
+        scene.keep(list);
+        list->setIndexedProperty(0, shaderFill->toValue());
+        list->setIndexedProperty(
+            1, scene.construct(GraphicsAbc::GraphicsStroke::kClassId,
+                               {g.number(4), Nerith::kFalseValue, g.string("normal"), g.string("none"),
+                                g.string("round"), g.number(3), shaderFill->toValue()})
+                   ->toValue());
+        g.call("drawGraphicsData", {list->toValue()});
+        ASSERT_EQ(g.records().size(), before + 1) << "only the stroke's line style";
+        EXPECT_EQ(g.records().back()->kind, kDrawLineStyle);
     });
 }
 

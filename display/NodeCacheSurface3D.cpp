@@ -1,0 +1,107 @@
+// The drawing of a 3D node: its subtree is cached flat in its own
+// orientation (at the stage's scale, like a cacheAsBitmapMatrix of
+// identity), and that bitmap is drawn as the polygon the node's 3D record
+// projects through its camera (Camera3DSpace.h), filled by the perspective
+// bitmap fill.
+#include <memory>
+
+#include "display/Camera3DSpace.h"
+#include "display/NodeCacheSurface.h"
+#include "display/SObject.h"
+#include "display/edges/EdgeBuilder.h"
+#include "display/edges/ShapeEdges.h"
+#include "display/geometry/Curve.h"
+#include "display/geometry/FixedPoint.h"
+#include "display/geometry/PerspectiveProjectionRecord.h"
+#include "display/geometry/Transform3DRecord.h"
+#include "render/software/Canvas.h"
+#include "render/software/Rasterizer.h"
+#include "render/software/TransformRecord.h"
+#include "render/software/kernels/PerspectiveSpans.h"
+
+bool NodeCacheSurface::project3D(SObject& node, int32_t factor, const MATRIX& stageMatrix, Placement& placed) {
+    if (!m_camera)
+        m_camera = std::make_unique<PerspectiveProjectionRecord>();
+    PerspectiveProjectionRecord& camera = *m_camera;
+    fitCamera3D(node, factor, camera);
+    MATRIX3D toCamera;
+    cameraSpace3D(stageMatrix, factor, camera, toCamera);
+    // The bitmap's sub-pixels back to the node's twips.
+    MATRIX toNode;
+    if (!placed.surfaceMatrix.invert(toNode, MatrixForm::Float))
+        return false;
+    MATRIX3D bitmapToNode;
+    bitmapToNode.setFrom2D(toNode, 1);
+    Transform3DRecord& record = *m_transform3D;
+    MATRIX3D::multiply(record.renderMatrix, bitmapToNode, record.matrix);
+    MATRIX3D::multiply(record.renderMatrix, record.renderMatrix, toCamera);
+
+    const SRECT& f = placed.filterRect;
+    const SRECT area{f.xmin * factor, f.xmax * factor, f.ymin * factor, f.ymax * factor};
+    SRECT bounds;
+    if (!record.projectRect(camera, area, bounds, true) || record.vertexCount() < 3)
+        return false;
+
+    // The mapping from target pixels back to the bitmap's texels: O its
+    // corner, U and V its edges, in camera space.
+    float origin[4], alongU[4], alongV[4];
+    record.renderMatrix.transformPoint(float(area.xmin), float(area.ymin), 0, origin);
+    record.renderMatrix.transformPoint(float(area.xmax), float(area.ymin), 0, alongU);
+    record.renderMatrix.transformPoint(float(area.xmin), float(area.ymax), 0, alongV);
+    for (int i = 0; i < 3; i++) {
+        alongU[i] -= origin[i];
+        alongV[i] -= origin[i];
+    }
+    const float* p = camera.projection.m;
+    const float screen[4] = {camera.scale / p[0], -p[8] / camera.scale, camera.scale / p[5], -p[9] / camera.scale};
+    record.setupMapping(origin, alongU, alongV, f.xmax - f.xmin, f.ymax - f.ymin, screen, false);
+    placed.stageBounds = bounds;
+    return true;
+}
+
+void NodeCacheSurface::add3DBitmap(Rasterizer& caller, const TransformRecord& state, RColor* clip) {
+    const Transform3DRecord& record = *m_transform3D;
+    Canvas* source = m_filterCanvas ? m_filterCanvas.get() : m_canvas.get();
+    const SRECT own{0, m_placement.xmax - m_placement.xmin, 0, m_placement.ymax - m_placement.ymin};
+    const SRECT reach = m_filterCanvas ? m_filterRect : own;
+    m_bitmapFill.freeFillData();
+    m_bitmapEdges->clear();
+    m_view.wrapCanvas(source, reach.xmax - reach.xmin, reach.ymax - reach.ymin);
+
+    PerspectiveMapping mapping{};
+    for (int row = 0; row < 3; row++) {
+        for (int k = 0; k < 4; k++)
+            mapping.rows[row][k] = record.mapping()[row][k];
+    }
+    mapping.limitU = record.texelLimitU();
+    mapping.limitV = record.texelLimitV();
+    // Pixels are sampled at their centres.
+    mapping.pixelOffsetX = 0.5f;
+    mapping.pixelOffsetY = 0.5f;
+    const ColorTransform* paintColour = m_paintColour.hasTerms() ? &m_paintColour : nullptr;
+    m_bitmapFill.setPerspectiveBitmap(paintColour, &m_view, mapping, true);
+
+    EdgeBuilder builder(*m_host, &m_bitmapEdges->edges);
+    builder.fill0 = &m_bitmapFill;
+    builder.fillRule = kRuleWinding;
+    const uint32_t count = record.vertexCount();
+    bool added = false;
+    for (uint32_t i = 0; i < count; i++) {
+        const float* from = record.polygon()[i];
+        const float* to = record.polygon()[(i + 1) % count];
+        const SPOINT a{roundToInt32(from[0]), roundToInt32(from[1])};
+        const SPOINT b{roundToInt32(to[0]), roundToInt32(to[1])};
+        // An edge along one row bounds nothing.
+        if (a.y == b.y)
+            continue;
+        SCURVE side;
+        side.setLine(a, b);
+        builder.addCurve(side);
+        added = true;
+    }
+    if (!added)
+        return;
+    m_bitmapFill.orderKey = 0;
+    m_bitmapFill.chainNext = nullptr;
+    caller.addShape(m_bitmapEdges->edges, &m_bitmapFill, clip, state.layerStack.count > 0 ? &state.layerStack : nullptr);
+}

@@ -1,0 +1,93 @@
+// A display node's 3D state: the 3D record on its cache surface, the
+// Matrix3D attached as its live transform, and its own camera.
+#include "content/SCharacter.h"
+#include "content/ScriptPlayer.h"
+#include "display/DisplayList.h"
+#include "display/NodeCacheSurface.h"
+#include "display/SObject.h"
+#include "display/geom/Matrix3DObject.h"
+#include "display/geometry/PerspectiveProjectionRecord.h"
+#include "display/geometry/Transform3DRecord.h"
+
+Transform3DRecord* SObject::transform3D() const {
+    return m_cacheSurface != nullptr ? m_cacheSurface->transform3D() : nullptr;
+}
+
+Transform3DRecord& SObject::ensure3DSurface() {
+    if (Transform3DRecord* record = transform3D())
+        return *record;
+    auto record = std::make_unique<Transform3DRecord>();
+    record->matrix.setFrom2D(m_matrix, 1);
+    record->invalidateEulerCache();
+    Transform3DRecord& made = *record;
+    ensureCacheSurface().setTransform3D(std::move(record));
+    MATRIX identity;
+    identity.setIdentity(m_matrix.form());
+    setMatrix(identity);
+    setDirty(kNeedsRedraw);
+    return made;
+}
+
+void SObject::leave3D() {
+    if (transform3D() == nullptr)
+        return;
+    setMatrix3D(nullptr);
+    m_cacheSurface->setTransform3D(nullptr);
+    setDirty(kNeedsRedraw);
+}
+
+SObject* SObject::find3DAncestor() const {
+    for (SObject* node = m_parent; node != nullptr; node = node->m_parent) {
+        if (node->transform3D() != nullptr)
+            return node;
+    }
+    return nullptr;
+}
+
+void SObject::setMatrix3D(Nerith::ScriptInstance* matrix) {
+    Nerith::ScriptInstance* old = m_matrix3D.get();
+    if (old == matrix)
+        return;
+    if (old != nullptr)
+        static_cast<PlayerScript::Matrix3DObject*>(old)->setOwner(nullptr);
+    m_matrix3D = matrix;
+}
+
+void SObject::setPerspectiveProjection(PerspectiveProjectionRecord* projection) {
+    if (projection == m_perspective)
+        return;
+    delete m_perspective;
+    m_perspective = projection;
+}
+
+PerspectiveProjectionRecord& SObject::createPerspectiveProjection() {
+    if (m_perspective == nullptr) {
+        constexpr double kDefaultFieldOfView = 55;
+        constexpr int32_t kDefaultStageTwips = 10000;
+        constexpr int32_t kDefaultFactor = 4;
+        // The stage the node is shown on, else its movie's.
+        int32_t width = kDefaultStageTwips, height = kDefaultStageTwips;
+        const DisplayList* list = getDisplayList();
+        const SRECT* stage = list != nullptr && !list->stageRect().isEmpty() ? &list->stageRect() : nullptr;
+        if (stage == nullptr && m_character != nullptr && m_character->movie() != nullptr)
+            stage = &m_character->movie()->stageRect();
+        if (stage != nullptr) {
+            width = stage->xmax - stage->xmin;
+            height = stage->ymax - stage->ymin;
+        }
+        MATRIX identity;
+        identity.setIdentity(MatrixForm::Float);
+        m_perspective = new PerspectiveProjectionRecord(kDefaultFieldOfView, identity, kDefaultFactor, width, height);
+    }
+    return *m_perspective;
+}
+
+PerspectiveProjectionRecord& SObject::findPerspectiveProjection() {
+    SObject* node = this;
+    for (;; node = node->m_parent) {
+        if (node->m_perspective != nullptr)
+            return *node->m_perspective;
+        if (node->m_parent == nullptr)
+            return node->createPerspectiveProjection();
+    }
+}

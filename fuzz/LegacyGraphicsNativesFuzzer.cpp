@@ -1,0 +1,204 @@
+// libFuzzer target: random calls of the legacy graphics natives (the
+// filter classes and their clone, BitmapData, movie-clip drawing) on a
+// small stage. The first byte picks the content's SWF version; then each
+// call reads an entry of the dispatcher table, a method index, a this value
+// and up to eight arguments from a pool of values, and its result (or, for
+// a construction, the constructed object) joins the pool. Values are
+// integers, numbers, texts the natives compare with, specials, arrays of
+// pool values, objects with point and rectangle members, and the root clip.
+// Bitmaps larger than 64 x 64 are not constructed: their pixel loops are
+// the script's to pay. One player serves every input.
+//
+// The table is meant to grow: a class that takes part appends its entry
+// (class id, dispatcher and the largest method index to try).
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include "SharedScriptPlayer.h"
+#include "content/ScriptPlayer.h"
+#include "display/SObject.h"
+#include "display/edges/DrawingCommandBuffer.h"
+#include "legacy/NativeCallInfo.h"
+#include "legacy/ScriptObject.h"
+#include "legacy/natives/NativeDispatchers.h"
+#include "platform/ios/player/CTPlayer.h"
+#include "player/CorePlayer.h"
+
+namespace {
+
+struct FuzzedNativeClass {
+    int32_t classId;
+    NativeFunction dispatcher;
+    // Indices 0 to this are tried (and, for every class, 1000).
+    intptr_t largestMethod;
+};
+
+const FuzzedNativeClass kFuzzedNativeClasses[] = {
+    {1100, &BitmapDataNatives::dispatch, 106},
+    {1101, &DropShadowFilterNatives::dispatch, 22},
+    {1102, &BlurFilterNatives::dispatch, 6},
+    {1103, &GlowFilterNatives::dispatch, 16},
+    {1107, &BevelFilterNatives::dispatch, 24},
+    {1108, &GradientFilterNatives::dispatch, 22},
+    {1109, &ConvolutionFilterNatives::dispatch, 18},
+    {1110, &ColorMatrixFilterNatives::dispatch, 2},
+    {1111, &DisplacementMapFilterNatives::dispatch, 18},
+    {1112, &FilterCloneNative::dispatch, 1},
+    {901, &DrawingNatives::dispatch, 13},
+};
+
+constexpr int kGraphicsCallsPerInput = 48;
+constexpr int kGraphicsPoolSize = 16;
+constexpr int32_t kLargestFuzzedBitmap = 64;
+
+const char* const kGraphicsWords[] = {"inner",   "outer",    "full",      "clamp", "ignore", "color",
+                                      "wrap",    "<",        ">=",        "!=",    "linear", "radial",
+                                      "reflect", "repeat",   "linearRGB", "none",  "square", "miter",
+                                      "bevel",   "vertical", "box"};
+
+class GraphicsFuzzInput {
+public:
+    GraphicsFuzzInput(const uint8_t* data, int32_t size) : m_data(data), m_size(size) {}
+    bool atEnd() const { return m_position >= m_size; }
+    uint8_t byte() { return atEnd() ? 0 : m_data[m_position++]; }
+    double number() {
+        uint64_t bits = 0;
+        for (int i = 0; i < 8; i++)
+            bits = bits << 8 | byte();
+        double value;
+        __builtin_memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+
+private:
+    const uint8_t* m_data;
+    int32_t m_size;
+    int32_t m_position = 0;
+};
+
+ScriptAtom memberObject(CorePlayer& player, GraphicsFuzzInput& input, const ScriptAtom* pool) {
+    static const char* const kNames[] = {"x",  "y",          "width", "height", "a", "b", "c", "d",     "tx",
+                                         "ty", "matrixType", "w",     "h",      "r", "e", "g", "length"};
+    ScriptObject* object = player.newScriptObject(0);
+    const int count = input.byte() % 8;
+    for (int i = 0; i < count; i++)
+        object->setMemberByName(kNames[input.byte() % std::size(kNames)],
+                                pool[input.byte() % kGraphicsPoolSize], 0);
+    return ScriptAtom::ofObject(object);
+}
+
+ScriptAtom makeGraphicsValue(CorePlayer& player, GraphicsFuzzInput& input, const ScriptAtom* pool) {
+    ScriptAtom value = ScriptAtom::undefined();
+    switch (input.byte() % 9) {
+        case 0:
+            value.setInt(&player, int8_t(input.byte()));
+            break;
+        case 1:
+            value.setDouble(&player, input.number());
+            break;
+        case 2:
+            value.setInt(&player, int32_t(input.byte()) << (input.byte() % 25));
+            break;
+        case 3:
+            value.setCString(&player, kGraphicsWords[input.byte() % std::size(kGraphicsWords)],
+                             player.getContentVersion());
+            break;
+        case 4:
+            value = (input.byte() & 1) != 0 ? ScriptAtom::null() : ScriptAtom::boolean(true);
+            break;
+        case 5: {
+            ScriptObject* array = player.newArray(0);
+            const int count = input.byte() % 24;
+            for (int i = 0; i < count; i++)
+                array->pushElement(pool[input.byte() % kGraphicsPoolSize], 0);
+            // Some arrays claim far more elements than they hold.
+            array->setArrayLength((input.byte() & 7) == 0 ? 1 << 30 : count, true);
+            value = ScriptAtom::ofObject(array);
+            break;
+        }
+        case 6:
+            value = memberObject(player, input, pool);
+            break;
+        case 7:
+            value.setMovieClip(player.rootPlayer());
+            break;
+        default:
+            break;
+    }
+    return value;
+}
+
+// A bitmap construction beyond the fuzzed size is skipped.
+bool isLargeBitmap(CorePlayer& player, const FuzzedNativeClass& entry, intptr_t method,
+                   const ScriptAtom* argv, int32_t argc) {
+    if (entry.classId != 1100 || method != 0 || argc < 2)
+        return false;
+    return player.atomToInt(argv[0]) > kLargestFuzzedBitmap ||
+           player.atomToInt(argv[1]) > kLargestFuzzedBitmap;
+}
+
+void callGraphicsNatives(CorePlayer& player, const uint8_t* data, int32_t size) {
+    GraphicsFuzzInput input(data, size);
+    player.rootPlayer()->setSwfVersion(6 + input.byte() % 5);
+    ScriptObject* holder = player.newArray(kGraphicsPoolSize);
+    player.legacyGlobal(0).objectValue()->setMemberByName("pool", ScriptAtom::ofObject(holder), 0);
+    ScriptAtom pool[kGraphicsPoolSize];
+    for (int i = 0; i < kGraphicsPoolSize && !input.atEnd(); i++) {
+        pool[i] = makeGraphicsValue(player, input, pool);
+        holder->setElement(i, pool[i]);
+    }
+    for (int call = 0; call < kGraphicsCallsPerInput && !input.atEnd(); call++) {
+        const FuzzedNativeClass& entry = kFuzzedNativeClasses[input.byte() % std::size(kFuzzedNativeClasses)];
+        const uint8_t methodByte = input.byte();
+        const intptr_t method = methodByte == 255 ? 1000 : methodByte % (entry.largestMethod + 1);
+        ScriptAtom argv[8];
+        const int32_t argc = input.byte() % 9;
+        const ScriptAtom self = pool[input.byte() % kGraphicsPoolSize];
+        for (int32_t i = 0; i < argc; i++)
+            argv[i] = pool[input.byte() % kGraphicsPoolSize];
+        const uint8_t flags = input.byte();
+        if (isLargeBitmap(player, entry, method, argv, argc))
+            continue;
+        const bool construct = (flags & 2) != 0;
+        NativeCallInfo info{};
+        info.player = &player;
+        info.timeline = (flags & 1) != 0 ? player.rootPlayer() : nullptr;
+        info.argc = argc;
+        info.argv = argv;
+        info.construct = construct;
+        info.result = ScriptAtom::undefined();
+        info.thisAtom = construct ? ScriptAtom::ofObject(player.newScriptObject(0)) : self;
+        info.methodIndex = method;
+        entry.dispatcher(&info);
+        const int slot = flags >> 4;
+        pool[slot] = construct ? info.thisAtom : info.result;
+        holder->setElement(slot, pool[slot]);
+    }
+    // The root clip outlives the input: its drawing goes with the input.
+    // (Records keep what they own behind 4-byte aligned words, which the
+    // leak checker does not read as pointers.)
+    if (SObject* root = player.rootPlayer()->rootNode()) {
+        if (DrawingCommandBuffer* drawing = root->graphics())
+            drawing->clear(root);
+    }
+}
+
+scriptfuzz::SharedScriptPlayer* g_graphicsNativesPlayer = nullptr;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    g_graphicsNativesPlayer = &scriptfuzz::openSharedScriptPlayer();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > size_t(INT32_MAX))
+        return 0;
+    scriptfuzz::runOnSharedScriptPlayer(*g_graphicsNativesPlayer,
+                                        [&](scriptfuzz::SharedScriptPlayer& shared) {
+                                            callGraphicsNatives(*shared.player, data, int32_t(size));
+                                        });
+    return 0;
+}

@@ -1,0 +1,113 @@
+// BitmapData's draw (class 1100, index 8): a bitmap, or a movie clip and
+// its children, drawn into the bitmap through a matrix, a blend mode and a
+// clip rectangle, under the running code's access to the clip's content.
+#include <atomic>
+#include <cstdio>
+
+#include "content/ScriptThread.h"
+#include "display/DisplayList.h"
+#include "display/SObject.h"
+#include "display/bitmapdata/BitmapDataDraw.h"
+#include "display/bitmapdata/BitmapDataImpl.h"
+#include "legacy/ScriptObject.h"
+#include "legacy/natives/BitmapDataNativeSupport.h"
+#include "legacy/natives/GeometryArguments.h"
+#include "legacy/natives/LegacyBitmaps.h"
+#include "legacy/natives/NativeConventions.h"
+#include "memory/SystemMalloc.h"
+#include "net/SecurityContext.h"
+#include "player/CorePlayer.h"
+#include "render/software/RenderHost.h"
+
+namespace {
+
+// The status of a clip whose content the running code may not read.
+constexpr int32_t kDrawNotAccessible = -5;
+
+// A movie clip, or a target path from the calling timeline: its display
+// node, else null.
+SObject* drawnNodeOf(NativeCallInfo* call, ScriptAtom value) {
+    CorePlayer* player = call->player;
+    ScriptThread* clip = nullptr;
+    if (value.isMovieClip()) {
+        clip = value.getScriptThread();
+    } else if (value.isString()) {
+        char* path = player->atomToCString(value);
+        SObject* start = call->timeline != nullptr ? call->timeline->rootNode() : nullptr;
+        clip = path != nullptr ? player->findAccessibleClip(start, path, 0, player->currentSecurityContext())
+                               : nullptr;
+        TXgc::systemFree(path);
+    }
+    return clip != nullptr ? clip->rootNode() : nullptr;
+}
+
+// Colour transform objects belong to the geometry classes: until their
+// reader is shared here a draw through one says so and draws nothing.
+void reportColorTransformDrawNotBuilt() {
+    static std::atomic<bool> reported{false};
+    if (!reported.exchange(true)) {
+        std::fprintf(stderr, "not built yet: legacy BitmapData draw through a colour transform\n");
+        std::fflush(stderr);
+    }
+}
+
+}  // namespace
+
+void drawIntoBitmap(NativeCallInfo* call, BitmapDataImpl& impl) {
+    if (call->argc < 1)
+        return;
+    CorePlayer* player = call->player;
+    DisplayList* list = player->displayList();
+    if (list == nullptr)
+        return;
+    call->result.setInt(player, 0);
+    PlayerScript::DrawRequest request;
+    const MatrixForm form = list->renderHost().matrixForm();
+    request.description.matrix.setIdentity(form);
+    if (call->argc >= 2 && !readLegacyMatrix(player, call->argv[1], form, request.description.matrix)) {
+        call->result.setInt(player, -4);
+        return;
+    }
+    if (call->argc >= 3 && call->argv[2].isObject() &&
+        call->argv[2].objectValue()->kind() == kNativeKindColorTransform) {
+        reportColorTransformDrawNotBuilt();
+        call->result.setInt(player, -1);
+        return;
+    }
+    if (call->argc >= 4) {
+        char* name = player->atomToCString(call->argv[3]);
+        uint8_t mode = 1;
+        if (name != nullptr && PlayerScript::drawBlendModeNamed(name, mode) && mode != 1) {
+            request.description.hasBlend = true;
+            request.description.blendMode = mode;
+        }
+        TXgc::systemFree(name);
+    }
+    request.clip = impl.bounds();
+    if (call->argc >= 5)
+        readLegacyRectangle(player, call->argv[4], request.clip);
+    request.smoothing = call->argc >= 6 && player->atomToBool(call->argv[5]);
+
+    if (BitmapDataImpl* source = legacyBitmapOf(call, call->argv[0], false)) {
+        if (source->pixels() == nullptr && !source->hasPendingSource()) {
+            call->result.setInt(player, -3);
+            return;
+        }
+        request.factor = list->antialiasFactor();
+        PlayerScript::drawBitmapData(impl, *source, request);
+        return;
+    }
+    SObject* node = drawnNodeOf(call, call->argv[0]);
+    if (node == nullptr) {
+        call->result.setInt(player, -2);
+        return;
+    }
+    SecurityContext* caller = player->currentSecurityContext();
+    PlayerScript::DrawDenial denial;
+    if (PlayerScript::checkDrawAccess(caller, *node, player, denial) < 0) {
+        call->result.setInt(player, kDrawNotAccessible);
+        player->notifyDebuggerSecurityError(denial.url, caller != nullptr ? caller->getUrl() : "", 0);
+        return;
+    }
+    PlayerScript::drawDisplayObject(impl, *node, request);
+}

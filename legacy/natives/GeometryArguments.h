@@ -1,0 +1,39 @@
+// Geometry values of the graphics natives (filters, bitmap data, drawing):
+// point and rectangle objects read from arguments (members in pixels,
+// truncated), and result objects built by constructing the class a dotted
+// path names in the script variables (no legacy byte code defines the
+// geometry classes, so a path that names no constructor answers undefined).
+#pragma once
+
+#include <cstdint>
+
+#include "display/geometry/Matrix.h"
+#include "display/geometry/Rect.h"
+#include "legacy/ScriptAtom.h"
+
+class CorePlayer;
+class ScriptThread;
+struct NativeCallInfo;
+
+// "x" and "y" of an object, truncated; false when the value is no object or
+// a member is missing.
+bool readLegacyPoint(CorePlayer* player, ScriptAtom value, int32_t& x, int32_t& y);
+// "x", "y", "width" and "height" of an object as pixels: left and top
+// truncated, right = left + width and bottom = top + height truncated;
+// false when the value is no object or a member is missing.
+bool readLegacyRectangle(CorePlayer* player, ScriptAtom value, SRECT& rect);
+
+// "a", "b", "c", "d", "tx" and "ty" of an object into a matrix of that
+// form, the translation from pixels to twips (truncated); false when the
+// value is no object or a member is missing.
+bool readLegacyMatrix(CorePlayer* player, ScriptAtom value, MatrixForm form, MATRIX& out);
+
+// Constructs the class at `path` (read as a variable from `timeline`, or
+// from the global scope without one) with the arguments; answers the
+// constructed value, undefined when the path holds no object.
+ScriptAtom constructByClassPath(CorePlayer* player, ScriptThread* timeline, const char* path,
+                                const ScriptAtom* arguments, int32_t count);
+// "zarvo.geom.Point" (x, y) and "zarvo.geom.Rectangle" (x, y, width,
+// height) objects.
+ScriptAtom newLegacyPoint(NativeCallInfo* call, double x, double y);
+ScriptAtom newLegacyRectangle(NativeCallInfo* call, double x, double y, double width, double height);

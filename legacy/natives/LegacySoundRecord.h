@@ -1,0 +1,61 @@
+// LegacySoundRecord: the native record of a legacy sound object (kind 9):
+// what it plays (a clip's sounds by target path, a library sound by id, or
+// a sound file loaded for it as a movie at its load id) and the ID3 data
+// of a loaded file. The object's native-data destructor deletes the
+// record, stopping and unloading that file's movie while the object's
+// player lives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CorePlayer;
+class ScriptObject;
+class ScriptPlayer;
+class SecurityContext;
+
+struct LegacySoundRecord {
+    LegacySoundRecord() = default;
+    LegacySoundRecord(const LegacySoundRecord&) = delete;
+    LegacySoundRecord& operator=(const LegacySoundRecord&) = delete;
+
+    // The movie loaded for the record, or null.
+    ScriptPlayer* loadedMovie(CorePlayer* player) const;
+    // Stops and unloads the loaded movie and forgets its ID3 data.
+    void dropLoadedMovie(CorePlayer* player);
+
+    // The clip whose sounds the object controls; empty: the player's.
+    std::string targetPath;
+    // The attached library sound; -1 none; kLoadingSoundId while a file
+    // loads.
+    int32_t soundId = -1;
+    // The level of the movie that holds the loaded file; -1 none.
+    int32_t loadId = -1;
+    // A loaded file's ID3 version 2 tag, as far as it arrived, and its
+    // trailing 128-byte version 1 block ("TAG..."); empty when none.
+    std::vector<uint8_t> id3v2;
+    std::vector<uint8_t> id3v1;
+    bool checkPolicyFile = false;
+
+    static constexpr int32_t kLoadingSoundId = 1;
+};
+
+// The native-data destructor of sound objects (the player is the object's
+// host, while there is one).
+void deleteLegacySoundRecord(ScriptObject* object, void* record);
+// The record of a sound object, or null for any other object.
+LegacySoundRecord* legacySoundRecordOf(ScriptObject* sound);
+
+// The load flags of a sound file, and the bit of a streaming one.
+constexpr uint32_t kSoundFileLoadFlags = 0x1100;
+constexpr uint32_t kStreamingSoundLoadFlag = 0x800;
+
+// Opens the URL stream that loads a sound file into the movie of level
+// `loadId`, with the load flags, for `context`, and starts it.
+void loadSoundFile(CorePlayer* player, const char* url, int32_t loadId, uint32_t flags,
+                   SecurityContext* context);
+// Checks the policy file of the sound file's URL first: the file loads
+// (into the record's load id at that time) once the check allows it.
+void loadSoundFileAfterPolicyCheck(CorePlayer* player, const char* url, ScriptObject* sound, uint32_t flags,
+                                   SecurityContext* context);

@@ -1,0 +1,199 @@
+// Display objects in 3D as content code sees them: the properties that make
+// an object 3D, its live Matrix3D and its camera.
+#include <limits>
+#include <string>
+
+#include "PlayerLibraryConstants.h"
+#include "content/SCharacter.h"
+#include "content/ScriptPlayer.h"
+#include "display/DisplayObject.h"
+#include "display/SObject.h"
+#include "display/geometry/Transform3DRecord.h"
+#include "tests/player/script/events/EventTestSupport.h"
+#include "vm/library/collections/VectorClass.h"
+#include "vm/library/collections/VectorObject.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/objects/ClassClosure.h"
+
+namespace player_script_testing {
+namespace {
+
+namespace Display3DAbc = PlayerScript::PlayerLibraryAbc;
+namespace Display3DGlobals = EventsBlock::Script_DisplayPropertiesTest::Global::Name;
+using PlayerScript::DisplayObject;
+
+class DisplayObject3DTest : public EventTest {};
+
+// Content code's reads, writes and calls on the 3D members.
+struct Space3DScript {
+    EventScene& scene;
+
+    Nerith::TaggedValue number(double value) const { return scene.core.doubleToValue(value); }
+    Nerith::TaggedValue get(Nerith::TaggedValue target, const char* name) const {
+        return scene.toplevel->getPublicProperty(target, scene.core.internCString(name));
+    }
+    double numberOf(Nerith::TaggedValue target, const char* name) const {
+        return scene.core.valueToNumber(get(target, name));
+    }
+    std::string textOf(Nerith::TaggedValue value) const { return text(scene.core.valueToString(value)); }
+    Nerith::TaggedValue assign(Nerith::TaggedValue target, const char* name, Nerith::TaggedValue value) const {
+        return scene.block.call(Display3DGlobals::assign, {target, scene.string(name), value});
+    }
+    Raised assignRaises(Nerith::TaggedValue target, const char* name, Nerith::TaggedValue value) const {
+        return scene.raisedBy(Display3DGlobals::assign, {target, scene.string(name), value});
+    }
+    Nerith::TaggedValue make(uint32_t classId) const { return scene.construct(classId, {})->toValue(); }
+    Nerith::TaggedValue numbers(std::initializer_list<double> values) const {
+        auto* list = static_cast<Nerith::DoubleVectorObject*>(Nerith::VectorClass::newVector(
+            scene.toplevel, scene.toplevel->builtinClass(Nerith::kBuiltinClassNumber), uint32_t(values.size())));
+        uint32_t i = 0;
+        for (double value : values)
+            list->storeElement(i++, value);
+        return list->toValue();
+    }
+};
+
+// A script-made sprite at (x, y) holding a 100 × 50 pixel shape.
+DisplayObject* spriteIn3DScene(EventScene& scene, double x, double y) {
+    const Nerith::TaggedValue cls = scene.toplevel->playerClass(Display3DAbc::Sprite::kClassId)->toValue();
+    auto* sprite = static_cast<DisplayObject*>(
+        Nerith::scriptObjectOf(scene.block.call(Display3DGlobals::newDisplayObject, {cls})));
+    scene.keep(sprite);
+    SCharacter* shape = SCharacter::create(scene.block.content, 1, SCharacter::kShape, 2);
+    shape->bounds = {0, 2000, 0, 1000};
+    shape->edgeBounds = shape->bounds;
+    SObject* inside = SObject::create(scene.core.gc());
+    inside->setCharacter(shape);
+    sprite->node()->addChild(inside);
+    scene.block.call(Display3DGlobals::writeAndRead, {sprite->toValue(), scene.string("x"), scene.core.doubleToValue(x)});
+    scene.block.call(Display3DGlobals::writeAndRead, {sprite->toValue(), scene.string("y"), scene.core.doubleToValue(y)});
+    return sprite;
+}
+
+TEST_F(DisplayObject3DTest, PropertiesMakeObjects3DAndReadTheirRecord) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Space3DScript s{scene};
+        DisplayObject* flat = spriteIn3DScene(scene, 10, 20);
+        EXPECT_EQ(s.numberOf(flat->toValue(), "scaleZ"), 1);
+        EXPECT_EQ(s.numberOf(flat->toValue(), "z"), 0);
+        EXPECT_EQ(flat->node()->transform3D(), nullptr);
+
+        DisplayObject* deep = spriteIn3DScene(scene, 10, 20);
+        s.assign(deep->toValue(), "z", s.number(0));
+        Transform3DRecord* record = deep->node()->transform3D();
+        ASSERT_NE(record, nullptr);
+        // The 2D matrix moved into the record and became identity.
+        EXPECT_EQ(record->matrix.m[12], 200);
+        EXPECT_EQ(record->matrix.m[13], 400);
+        EXPECT_EQ(deep->node()->matrix().tx, 0);
+        EXPECT_EQ(s.numberOf(deep->toValue(), "x"), 10);
+
+        struct Case {
+            const char* name;
+            double written;
+            double reads;
+        };
+        const Case cases[] = {
+            {"z", 120.5, 120.5},
+            {"rotationY", 30, 30},
+            {"rotation", 45, 45},
+            {"scaleX", 0, 1.175494351e-36},
+            {"scaleZ", 2, 2},
+            {"x", std::numeric_limits<double>::quiet_NaN(), 0},
+        };
+        for (const Case& c : cases) {
+            s.assign(deep->toValue(), c.name, s.number(c.written));
+            EXPECT_EQ(s.numberOf(deep->toValue(), c.name), c.reads) << c.name;
+        }
+        EXPECT_EQ(s.numberOf(deep->toValue(), "rotationZ"), 45);
+        EXPECT_EQ(s.numberOf(deep->toValue(), "rotationY"), 30);
+    });
+}
+
+TEST_F(DisplayObject3DTest, TransformSwitchesBetween2DAnd3D) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Space3DScript s{scene};
+        DisplayObject* tile = spriteIn3DScene(scene, 10, 20);
+        const Nerith::TaggedValue transform = s.get(tile->toValue(), "transform");
+        EXPECT_TRUE(Nerith::isNull(s.get(transform, "matrix3D")));
+
+        scene.block.content->securityContext()->setSwfVersion(10);
+        s.assign(transform, "matrix", Nerith::kNullObjectValue);
+        ASSERT_NE(tile->node()->transform3D(), nullptr);
+        EXPECT_TRUE(Nerith::isNull(s.get(transform, "matrix")));
+
+        // One live Matrix3D; its rawData moves the object.
+        const Nerith::TaggedValue live = s.get(transform, "matrix3D");
+        EXPECT_EQ(live, s.get(s.get(tile->toValue(), "transform"), "matrix3D"));
+        EXPECT_EQ(s.textOf(s.get(live, "rawData")), "1,0,0,0,0,1,0,0,0,0,1,0,10,20,0,1");
+        s.assign(live, "rawData", s.numbers({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 30, 40, 50, 1}));
+        EXPECT_EQ(s.numberOf(tile->toValue(), "x"), 30);
+        EXPECT_EQ(s.numberOf(tile->toValue(), "z"), 50);
+        // A singular rawData is refused and the old matrix stays.
+        EXPECT_EQ(s.assignRaises(live, "rawData", s.numbers({0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})).id,
+                  2188);
+        EXPECT_EQ(s.numberOf(tile->toValue(), "x"), 30);
+        // Moving the object moves its Matrix3D.
+        s.assign(tile->toValue(), "y", s.number(-5));
+        EXPECT_EQ(s.textOf(s.get(live, "position")), "Vector3D(30, -5, 50)");
+
+        // One Matrix3D cannot serve two objects.
+        DisplayObject* other = spriteIn3DScene(scene, 0, 0);
+        const Nerith::TaggedValue otherTransform = s.get(other->toValue(), "transform");
+        EXPECT_EQ(s.assignRaises(otherTransform, "matrix3D", live).id, 2189);
+        EXPECT_EQ(other->node()->transform3D(), nullptr);
+        s.assign(transform, "matrix3D", live);  // its own again: nothing happens
+
+        // A 2D matrix brings the object back and detaches its Matrix3D,
+        // which keeps the last 3D matrix.
+        s.assign(transform, "matrix", scene.construct(Display3DAbc::Matrix::kClassId, {})->toValue());
+        EXPECT_EQ(tile->node()->transform3D(), nullptr);
+        EXPECT_TRUE(Nerith::isNull(s.get(transform, "matrix3D")));
+        EXPECT_EQ(s.textOf(s.get(live, "position")), "Vector3D(30, -5, 50)");
+        s.assign(otherTransform, "matrix3D", live);
+        EXPECT_EQ(s.numberOf(other->toValue(), "z"), 50);
+        s.assign(otherTransform, "matrix3D", Nerith::kNullObjectValue);
+        EXPECT_EQ(other->node()->transform3D(), nullptr);
+    });
+}
+
+TEST_F(DisplayObject3DTest, CamerasAreCopiedNotShared) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Space3DScript s{scene};
+        DisplayObject* tile = spriteIn3DScene(scene, 0, 0);
+        const Nerith::TaggedValue transform = s.get(tile->toValue(), "transform");
+        EXPECT_TRUE(Nerith::isNull(s.get(transform, "perspectiveProjection")));
+        const Nerith::TaggedValue camera = s.make(Display3DAbc::PerspectiveProjection::kClassId);
+        s.assign(camera, "fieldOfView", s.number(90));
+        s.assign(transform, "perspectiveProjection", camera);
+        s.assign(camera, "fieldOfView", s.number(30));
+        const Nerith::TaggedValue own = s.get(transform, "perspectiveProjection");
+        EXPECT_EQ(s.numberOf(own, "fieldOfView"), 90);
+        // The node's camera changes through the object the Transform gave.
+        s.assign(own, "fieldOfView", s.number(60));
+        EXPECT_NEAR(s.numberOf(s.get(transform, "perspectiveProjection"), "fieldOfView"), 60, 1e-9);
+        s.assign(transform, "perspectiveProjection", Nerith::kNullObjectValue);
+        EXPECT_TRUE(Nerith::isNull(s.get(transform, "perspectiveProjection")));
+        EXPECT_NEAR(s.numberOf(own, "fieldOfView"), 60, 1e-9);  // it keeps the last values
+    });
+}
+
+TEST_F(DisplayObject3DTest, StagePointsMeetA3DObjectsPlane) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Space3DScript s{scene};
+        DisplayObject* board = spriteIn3DScene(scene, 10, 20);
+        const Nerith::TaggedValue point = scene.construct(Display3DAbc::Point::kClassId, {s.number(30), s.number(25)})->toValue();
+        const Raised flat = scene.raisedBy(Display3DGlobals::invoke1, {board->toValue(), scene.string("globalToLocal3D"), point});
+        EXPECT_EQ(flat.id, 2004);
+        // At z = 0 and unturned, the plane point is the 2D local point.
+        s.assign(board->toValue(), "z", s.number(0));
+        const Nerith::TaggedValue local =
+            scene.block.call(Display3DGlobals::invoke1, {board->toValue(), scene.string("globalToLocal3D"), point});
+        EXPECT_NEAR(s.numberOf(local, "x"), 20, 1e-3);
+        EXPECT_NEAR(s.numberOf(local, "y"), 5, 1e-3);
+        EXPECT_NEAR(s.numberOf(local, "z"), 0, 1e-3);
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
