@@ -1,11 +1,13 @@
 // The gpu mode's frame: the render interface opens the stage pass on the
 // display context's screen, cleared to the stage colour, and the tree is
-// drawn through it. The screen is cleared at every frame's start, so the
+// drawn through it; glyphs still queued in the atlas go out before the
+// pass ends, and the atlas closes its frame after it. The screen is cleared at every frame's start, so the
 // pass always draws the whole stage.
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "player/CorePlayer.h"
 #include "render/gpu/interface/GLRenderInterface.h"
+#include "render/gpu/text/GlyphAtlas.h"
 #include "render/software/TransformRecord.h"
 
 namespace {
@@ -26,6 +28,9 @@ bool DisplayList::updateScreenGpu(GLRenderInterface& ri, const SRECT& stage) {
     TransformRecord root(m_displayMatrix.form());
     root.matrix = m_displayMatrix;
     m_root->renderChildGpu(ri, root, BlendModeStack{});
+    GlyphAtlas& atlas = ri.glyphAtlas();
+    atlas.flush(ri);
     ri.endPass();
+    atlas.endFrame();
     return true;
 }

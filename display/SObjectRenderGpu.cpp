@@ -4,8 +4,9 @@
 // cache, which may drop it), then its children; script masks and clip
 // brackets draw their outlines into the stencil, and blend modes reach
 // the draws through a stack of the nodes' modes (each shape blends on its
-// own: no group is composited). Text, bitmaps, cached surfaces and
-// filters do not draw through the GPU yet.
+// own: no group is composited). Static text draws its glyph outlines;
+// text fields, bitmaps, cached surfaces and filters do not draw through
+// the GPU yet.
 #include <cstdio>
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "display/NodeRenderCache.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "display/StaticTextGpu.h"
 #include "display/edges/DrawingCommandBuffer.h"
 #include "display/edges/DrawingGpuGeometry.h"
 #include "render/gpu/interface/GLRenderInterface.h"
@@ -181,6 +183,10 @@ void SObject::drawGpu(GLRenderInterface& ri, const TransformRecord& state, const
     draw.matrix = state.matrix;
     draw.colorTransform = gpuColorTransform(state.colorTransform);
     draw.blendStack = blends;
+    if (kind == SCharacter::kStaticText) {
+        StaticText::drawGpu(*this, ri, draw);
+        return;
+    }
     if ((kind == SCharacter::kShape || morph) && character->dataLength() > 0 &&
         movie->parser().data() != nullptr) {
         const int32_t key = morph ? kGpuMorphShapeKey : kGpuShapeKey;

@@ -160,6 +160,13 @@ void DisplacementMapFilter::computeMaxima() const {
     m_maxValid = true;
 }
 
+void DisplacementMapFilter::largestDisplacements(int32_t& x, int32_t& y) const {
+    if (!m_maxValid)
+        computeMaxima();
+    x = m_maxDisplacementX;
+    y = m_maxDisplacementY;
+}
+
 void DisplacementMapFilter::growthOf(FilterScale scale, int32_t& gx, int32_t& gy) const {
     gx = truncateToInt32(std::fabs(double(scaleX) * scale.x * m_maxDisplacementX / 256));
     gy = truncateToInt32(std::fabs(double(scaleY) * scale.y * m_maxDisplacementY / 256));

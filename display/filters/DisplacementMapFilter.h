@@ -50,6 +50,8 @@ public:
     // Measures the largest |channel - 128| of each component over the map.
     void computeMaxima() const;
     void markMaximaStale() { m_maxValid = false; }
+    // The largest |channel - 128| of each component, measured when stale.
+    void largestDisplacements(int32_t& x, int32_t& y) const;
 
     // The channel shift of a component code; -1 for a code that names no
     // single channel.

@@ -7,6 +7,9 @@
 #include "display/filters/ColorMatrixFilter.h"
 #include "display/filters/ConvolutionFilter.h"
 #include "display/filters/DropShadowFilter.h"
+#include "render/gpu/filters/GpuFilterTwin.h"
+
+DisplayFilter::DisplayFilter() = default;
 
 DisplayFilter::~DisplayFilter() = default;
 

@@ -8,11 +8,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "display/filters/FilterGeometry.h"
 #include "display/geometry/Rect.h"
 
 class Canvas;
+class GLRenderInterface;
+class GPUFilter;
+class GpuFilterTwin;
 class RenderThreadPool;
 class Telemetry;
 class SwfStreamParser;
@@ -104,11 +108,19 @@ public:
     // position, or null for an id no SWF record has.
     static DisplayFilter* readRecord(int32_t filterId, SwfStreamParser& in);
 
+    // The GPU twin for the interface (GpuFilterTwins.cpp), made on first
+    // use and kept until the interface releases its GPU resources or
+    // another interface asks; null for kinds without one.
+    GPUFilter* gpuFilterObject(GLRenderInterface& ri);
+    // Drops the GPU twin.
+    void releaseGpuResources();
+
     DisplayFilter* nextFilter() const { return m_next; }
     DisplayFilter* prevFilter() const { return m_prev; }
 
 protected:
-    DisplayFilter() = default;
+    // Out of line: the GPU twin is an incomplete type here.
+    DisplayFilter();
 
     // Field readers of the records: a value past the data reads 0 and sets
     // the parser's overrun flag.
@@ -131,4 +143,5 @@ private:
 
     DisplayFilter* m_next = nullptr;
     DisplayFilter* m_prev = nullptr;
+    std::unique_ptr<GpuFilterTwin> m_gpuTwin;
 };

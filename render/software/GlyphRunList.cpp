@@ -8,6 +8,7 @@
 #include "memory/GCHeap.h"
 #include "memory/VMPI.h"
 #include "render/software/GlyphGamma.h"
+#include "render/software/GlyphImageDrawer.h"
 #include "render/software/GlyphImage.h"
 #include "render/software/RasterAllocators.h"
 #include "render/software/Rasterizer.h"
@@ -41,6 +42,16 @@ int32_t keyEnd(int32_t key) {
 // overlapping glyphs alike.
 bool pairBefore(const GlyphRunList::Pair& a, const GlyphRunList::Pair& b) {
     return a.key != b.key ? a.key < b.key : a.run < b.run;
+}
+
+// A premultiplied 0xAARRGGBB colour with straight channels, as a glyph
+// drawer multiplies them by coverage and alpha itself.
+uint32_t straightColour(uint32_t argb) {
+    const uint32_t alpha = argb >> 24;
+    if (alpha == 0 || alpha == 255)
+        return argb;
+    const auto channel = [alpha](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + alpha / 2) / alpha); };
+    return alpha << 24 | channel((argb >> 16) & 0xFF) << 16 | channel((argb >> 8) & 0xFF) << 8 | channel(argb & 0xFF);
 }
 
 uint16_t clampLane(int32_t value) {
@@ -177,6 +188,19 @@ void GlyphRunList::clear() {
     m_count = 0;
     m_activeLength = 0;
     m_sorted = false;
+}
+
+void GlyphRunList::drawGpu(GlyphImageDrawer& drawer) {
+    for (int32_t i = 0; i < m_count; i++) {
+        GlyphRun& run = *m_index[i].run;
+        // Drawing is the main thread's: no paint thread shares the runs.
+        if (run.image == nullptr && run.imageState != 1 && m_glyphCache != nullptr)
+            m_glyphCache->renderGlyphRun(run, m_aaKeys[run.aaKey]);
+        const GlyphImage* image = run.image;
+        if (image == nullptr || image->width == 0 || image->height == 0)
+            continue;
+        drawer.drawGlyph(run.image, run.x0, run.x1, run.y0, run.y1, straightColour(run.colour));
+    }
 }
 
 void GlyphRunList::prepareForPaint() {

@@ -16,6 +16,7 @@
 
 #include "render/software/SpanPixel.h"
 
+class GlyphImageDrawer;
 class Rasterizer;
 struct GlyphImage;
 struct vmpi_spin_lock_t;
@@ -122,6 +123,11 @@ public:
     // (fill type 3).
     void compositeGreySpan(int32_t row, int32_t x0, int32_t x1, SpanPixel* pixels);
     void compositeSubpixelSpan(int32_t row, int32_t x0, int32_t x1, SpanPixel* pixels);
+
+    // Where no rasterizer composites the list (the GPU renderer): renders
+    // missing images through the glyph cache and hands each image with its
+    // rectangle and colour to the drawer, in index order.
+    void drawGpu(GlyphImageDrawer& drawer);
 
     int32_t count() const { return m_count; }
     const GlyphRun& run(int32_t i) const { return m_runs[i]; }

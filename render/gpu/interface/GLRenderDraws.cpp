@@ -61,6 +61,8 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
             return false;
         if (bitmap.repeat)
             key.features |= ProgramKey::kRepeat;
+        if (bitmap.vertexCoordinates())
+            key.features |= ProgramKey::kProjective | ProgramKey::kPerVertexUVT;
         if (formatNeedsSwap(code))
             key.features |= ProgramKey::kSwapRedBlue;
         if (transformed && !m_drawingMask)
@@ -73,26 +75,13 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
         return false;
     useProgram(program);
 
-    // View: anti-alias units of the target to GL's clip space.
     const float s = float(m_antialiasScale);
-    const float width = float(target->bounds.xmax - target->bounds.xmin);
-    const float height = float(target->bounds.ymax - target->bounds.ymin);
-    const float xmin = float(target->bounds.xmin);
-    const float ymin = m_flipY ? float(target->bounds.ymin) - height : float(target->bounds.ymin);
-    const float view[4] = {2.0f / (width * s), (m_flipY ? -2.0f : 2.0f) / (height * s), -2.0f * xmin / width - 1.0f,
-                           -2.0f * ymin / height - 1.0f};
-    program->setUniform4fv("u_viewTransform", view, 1);
     const float a = float(state.matrix.getA());
     const float b = float(state.matrix.getB());
     const float c = float(state.matrix.getC());
     const float d = float(state.matrix.getD());
-    if (grid == nullptr) {
-        const float model[4] = {a, b, c, d};
-        const float offset[4] = {float(state.matrix.tx), float(state.matrix.ty), 0.0f, 1.0f};
-        program->setUniform4fv("u_modelTransform", model, 1);
-        program->setUniform4fv("u_modelOffset", offset, 1);
-    }
-    program->setUniform1f("u_screenDepth", target->depthValue);
+    // Scale-9 programs place their vertices through the grid's matrices.
+    setViewAndModelUniforms(*target, grid == nullptr ? &state.matrix : nullptr);
     if (grid != nullptr)
         setScale9Uniforms(*grid, scale9Mapping);
 
@@ -148,6 +137,27 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
     return true;
 }
 
+void GLRenderInterface::setViewAndModelUniforms(const GLRenderTarget& target, const MATRIX* matrix) {
+    GLShaderProgram* program = m_currentProgram;
+    // View: anti-alias units of the target to GL's clip space.
+    const float s = float(m_antialiasScale);
+    const float width = float(target.bounds.xmax - target.bounds.xmin);
+    const float height = float(target.bounds.ymax - target.bounds.ymin);
+    const float xmin = float(target.bounds.xmin);
+    const float ymin = m_flipY ? float(target.bounds.ymin) - height : float(target.bounds.ymin);
+    const float view[4] = {2.0f / (width * s), (m_flipY ? -2.0f : 2.0f) / (height * s), -2.0f * xmin / width - 1.0f,
+                           -2.0f * ymin / height - 1.0f};
+    program->setUniform4fv("u_viewTransform", view, 1);
+    if (matrix != nullptr) {
+        const float model[4] = {float(matrix->getA()), float(matrix->getB()), float(matrix->getC()),
+                                float(matrix->getD())};
+        const float offset[4] = {float(matrix->tx), float(matrix->ty), 0.0f, 1.0f};
+        program->setUniform4fv("u_modelTransform", model, 1);
+        program->setUniform4fv("u_modelOffset", offset, 1);
+    }
+    program->setUniform1f("u_screenDepth", target.depthValue);
+}
+
 bool GLRenderInterface::setupBitmap(const BitmapFill& bitmap, const GpuDrawState& state, bool worldSpace) {
     SBitmapCore& core = *bitmap.bitmap();
     if (!core.uploadTexture(*this, 0, 0, bitmap.smooth ? 2 : 0))
@@ -155,6 +165,11 @@ bool GLRenderInterface::setupBitmap(const BitmapFill& bitmap, const GpuDrawState
     // Repeating is the shader's: the texture itself clamps.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (bitmap.vertexCoordinates()) {
+        static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        m_currentProgram->setUniformMatrix4fv("u_textureMatrix", kIdentity, 1);
+        return true;
+    }
     const float* g = bitmap.matrix();
     GpuFloatMatrix texture{g[0], g[1], g[2], g[3], g[4], g[5]};
     if (worldSpace) {
@@ -283,6 +298,33 @@ void GLRenderInterface::drawLines(const float* positions, const uint16_t* indice
     disableNormals();
     glDrawElements(GL_LINES, GLsizei(indexCount), GL_UNSIGNED_SHORT, indices);
     m_attributes[0].pointer = nullptr;
+}
+
+bool GLRenderInterface::drawTrianglesUVT(const float* vertices, uint32_t vertexCount, const uint16_t* indices,
+                                         uint32_t indexCount, int32_t culling) {
+    if (m_drawingSuppressed)
+        return true;
+    if (vertexCount == 0)
+        return true;
+    applyPendingClears();
+    setAttribute(0, 2, GL_FLOAT, false, 20, vertices);
+    disableNormals();
+    setAttribute(2, 3, GL_FLOAT, false, 20, vertices + 2);
+    if (culling != 0) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(culling > 0 ? GL_BACK : GL_FRONT);
+    }
+    if (indices != nullptr)
+        glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT, indices);
+    else
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertexCount));
+    if (culling != 0)
+        glDisable(GL_CULL_FACE);
+    // The mesh's arrays are its own and may move before the next draw.
+    m_attributes[0].pointer = nullptr;
+    glDisableVertexAttribArray(2);
+    m_attributes[2] = AttributeRecord{};
+    return true;
 }
 
 void GLRenderInterface::disableNormals() {

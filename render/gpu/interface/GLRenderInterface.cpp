@@ -8,6 +8,8 @@
 #include "render/gpu/interface/GLTexture.h"
 #include "render/gpu/interface/GLTextureHolder.h"
 #include "render/gpu/shape/GPUShapeLists.h"
+#include "render/gpu/filters/GpuFilterTargets.h"
+#include "render/gpu/text/GlyphAtlas.h"
 
 GLRenderInterface::GLRenderInterface(GLDisplayContext& context)
     : m_context(context), m_morphShapeBuilder(m_shapeBuilder) {
@@ -59,4 +61,14 @@ bool GLRenderInterface::beginFrame() {
 
 bool GLRenderInterface::drainErrors() {
     return m_context.checkGLErrors() == 0;
+}
+
+GpuFilterTargets& GLRenderInterface::filterTargets() {
+    if (m_filterTargets == nullptr)
+        m_filterTargets = std::make_unique<GpuFilterTargets>();
+    return *m_filterTargets;
+}
+
+bool GLRenderInterface::bindGradientRamp(const GradientFill& gradient, int32_t unit) {
+    return m_ramps.find(gradient, nullptr).bind(*this, unit);
 }

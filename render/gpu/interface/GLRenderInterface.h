@@ -9,11 +9,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
 
 #include "display/geometry/Rect.h"
+#include "player/util/ListenerLink.h"
 #include "render/bitmap/CoreTextureInterface.h"
 #include "render/gpu/interface/GLRenderTarget.h"
 #include "render/gpu/vector/GpuFill.h"
@@ -26,8 +28,11 @@
 #include "render/gpu/interface/TextureFormats.h"
 
 class GLDisplayContext;
+class GLSLProgramBuilder;
 class GLShaderProgram;
 class GLTexture;
+class GlyphAtlas;
+class GpuFilterTargets;
 
 class GLRenderInterface final : public CoreTextureInterface {
 public:
@@ -144,6 +149,10 @@ public:
     // null when its text does not build (reported once per key on standard
     // error), and the next request tries again.
     GLShaderProgram* program(const ProgramKey& key);
+    // The same for programs whose text the caller writes (the GPU filters'
+    // passes); the writer answers false when it has no text for the key.
+    using ProgramTextWriter = std::function<bool(GLSLProgramBuilder&, const ProgramKey&)>;
+    GLShaderProgram* program(const ProgramKey& key, const ProgramTextWriter& write);
     // Makes the program current unless it is already.
     void useProgram(GLShaderProgram* program);
     GLShaderProgram* currentProgram() const { return m_currentProgram; }
@@ -154,6 +163,8 @@ public:
     // Deletes every program, gradient ramp and cached geometry.
     void releaseGpuResources();
     const GradientRampCache& gradientRamps() const { return m_ramps; }
+    // The gradient's ramp texture from the cache, bound on the unit.
+    bool bindGradientRamp(const GradientFill& gradient, int32_t unit);
 
     // ---- Fill setup and draws (coordinates in anti-alias units) ----
     // Makes the fill's program current with its uniforms and the blend
@@ -167,8 +178,34 @@ public:
     // the stroke direction of each vertex.
     void drawTriangles(const float* positions, const float* normals, const uint16_t* indices, uint32_t indexCount);
     void drawLines(const float* positions, const uint16_t* indices, uint32_t indexCount);
+    // Interleaved x, y, u, v, t vertices (20 bytes each), indexed or, with
+    // null indices, in order; culling > 0 drops back faces, < 0 front faces.
+    bool drawTrianglesUVT(const float* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                          int32_t culling);
     // A device-pixel rectangle in one colour.
     void fillSolidRect(const SRECT& rect, uint32_t argb);
+
+    // ---- Glyphs: coverage textures drawn in per-vertex colours ----
+    // The blend mode glyph draws take from the stack (default 1).
+    void setGlyphBlend(const BlendModeStack* stack, int32_t defaultMode);
+    int32_t glyphBlendMode() const { return m_glyphBlendMode; }
+    // The coloured-glyph program with the state's matrix and the texture on
+    // unit 0; texture coordinates are texels of a texture of the given
+    // size. False when nothing is to be drawn.
+    bool setupGlyphProgram(const GpuDrawState& state, GLTexture& texture, int32_t textureWidth,
+                           int32_t textureHeight);
+    // Colours are 0xAARRGGBB words, straight alpha; null draws them white.
+    void drawGlyphTriangles(const float* positions, const float* texCoords, const uint32_t* colours,
+                            uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount);
+    // The glyph atlas, made on first request and kept.
+    GlyphAtlas& glyphAtlas();
+
+    // ---- Filters: the targets their passes draw into, made on first
+    // request and kept ----
+    GpuFilterTargets& filterTargets();
+    // What holds GPU objects of the interface outside it (the display
+    // filters' GPU twins): told when the interface releases its resources.
+    ListenerOwner& resourceListeners() { return m_resourceListeners; }
 
 private:
     enum class PassKind { kStage, kTarget };
@@ -192,6 +229,9 @@ private:
     void setAttribute(uint32_t index, int32_t components, uint32_t type, bool normalized, int32_t stride,
                       const void* pointer);
     void disableNormals();
+    // The view and depth uniforms of the current program, and the model
+    // uniforms of the matrix unless it is null.
+    void setViewAndModelUniforms(const GLRenderTarget& target, const MATRIX* matrix);
 
     struct AttributeRecord {
         const void* pointer = nullptr;
@@ -248,4 +288,8 @@ private:
     int32_t m_antialiasScale = 1;
     int32_t m_sampleLevel = 0;
     int32_t m_antialiasShift = 0;
+    int32_t m_glyphBlendMode = 1;
+    std::unique_ptr<GlyphAtlas> m_glyphAtlas;
+    std::unique_ptr<GpuFilterTargets> m_filterTargets;
+    ListenerOwner m_resourceListeners;
 };

@@ -9,6 +9,8 @@
 #include "render/3d/GLShaderProgram.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/interface/ShaderText.h"
+#include "render/gpu/filters/GpuFilterTargets.h"
+#include "render/gpu/text/GlyphAtlas.h"
 
 namespace {
 
@@ -22,17 +24,24 @@ void matrixToMat4(const MATRIX& m, float* out) {
 }  // namespace
 
 GLShaderProgram* GLRenderInterface::program(const ProgramKey& probe) {
+    const ShaderTextOptions options{m_hasFramebufferFetch, m_projectiveLookup};
+    return program(probe, [&options](GLSLProgramBuilder& builder, const ProgramKey& key) {
+        if (writeProgramText(builder, key, options))
+            return true;
+        std::fprintf(stderr, "GPU renderer: no program text for kind 0x%08x\n", key.kind);
+        return false;
+    });
+}
+
+GLShaderProgram* GLRenderInterface::program(const ProgramKey& probe, const ProgramTextWriter& write) {
     ProgramKey key = probe;
     key.owner = this;
     if (GLShaderProgram* cached = m_programs.lookup(key))
         return cached;
     beginFrame();
     GLSLProgramBuilder builder;
-    const ShaderTextOptions options{m_hasFramebufferFetch, m_projectiveLookup};
-    if (!writeProgramText(builder, key, options)) {
-        std::fprintf(stderr, "GPU renderer: no program text for kind 0x%08x\n", key.kind);
+    if (!write(builder, key))
         return nullptr;
-    }
     std::unique_ptr<GLShaderProgram> built = builder.build();
     if (built == nullptr) {
         const bool reported = std::any_of(m_refusedKeys.begin(), m_refusedKeys.end(),
@@ -106,6 +115,12 @@ void GLRenderInterface::setScale9Uniforms(const Scale9Grid& grid, const MATRIX* 
 
 void GLRenderInterface::releaseGpuResources() {
     beginFrame();
+    // Each listener unlinks itself when told.
+    m_resourceListeners.notifyAll();
+    if (m_glyphAtlas != nullptr)
+        m_glyphAtlas->releaseAll();
+    if (m_filterTargets != nullptr)
+        m_filterTargets->release();
     m_geometryCache.clear();
     m_programs.clear();
     m_currentProgram = nullptr;

@@ -62,6 +62,11 @@ public:
     void setMatrixFixed(const MATRIX& matrix);
     void setMatrix(const float values[6]);
 
+    // The vertices carry texture coordinates (u, v, t) that address the
+    // texture's unit square as given; the matrix is then not used.
+    void useVertexCoordinates() { m_vertexCoordinates = true; }
+    bool vertexCoordinates() const { return m_vertexCoordinates; }
+
     SBitmapCore* bitmap() const { return m_bitmap; }
     // a, b, c, d, tx, ty.
     const float* matrix() const { return m_matrix; }
@@ -71,6 +76,7 @@ public:
 private:
     SBitmapCore* m_bitmap = nullptr;
     float m_matrix[6] = {};
+    bool m_vertexCoordinates = false;
 };
 
 class GradientFill : public GpuFill {

@@ -1,0 +1,199 @@
+// The glyph atlas on Mesa: glyph images packed into pages, their quads
+// drawn in one call per page, pages closed once drawn in a frame and small
+// pages merged at the frame's end; and a glyph run list drawn through it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "render/gpu/context/GLGPUDisplayContext.h"
+#include "render/gpu/interface/GLRenderInterface.h"
+#include "render/gpu/text/AtlasPacker.h"
+#include "render/gpu/text/GlyphAtlas.h"
+#include "render/software/GlyphImage.h"
+#include "render/software/GlyphRunList.h"
+#include "tests/render/gpu/support/GLContextFixture.h"
+#include "tests/render/gpu/support/OffscreenTestTarget.h"
+
+namespace {
+
+constexpr int32_t kAtlasTargetSize = 32;
+
+// Releases the test's references at the end.
+struct AtlasGlyphs {
+    ~AtlasGlyphs() {
+        for (GlyphImage* image : images)
+            GlyphImage::release(image);
+    }
+    // A coverage image whose top `coveredRows` rows are fully covered.
+    GlyphImage* make(uint16_t width, uint16_t height, uint16_t coveredRows = 0xFFFF) {
+        GlyphImage* image = GlyphImage::create(GlyphImage::kCoverage, width, height, 0);
+        image->refCount = 1;
+        for (uint16_t row = 0; row < height; row++)
+            std::memset(image->pixels + size_t(row) * width, row < coveredRows ? 255 : 0, width);
+        images.push_back(image);
+        return image;
+    }
+    std::vector<GlyphImage*> images;
+};
+
+class GlyphAtlasTest : public GLContextFixture<GLGPUDisplayContext> {
+protected:
+    void SetUp() override {
+        GLContextFixture::SetUp();
+        if (IsSkipped())
+            return;
+        makeContext(kAtlasTargetSize, kAtlasTargetSize);
+        ri = std::make_unique<GLRenderInterface>(*context);
+        ASSERT_TRUE(ri->setupTextureFormats());
+        target = std::make_unique<OffscreenTestTarget>(*context, kAtlasTargetSize);
+        const SRECT whole{0, kAtlasTargetSize, 0, kAtlasTargetSize};
+        ASSERT_TRUE(ri->beginStagePass(*target, &whole, 1, 0xFF000000));
+    }
+    void TearDown() override {
+        if (ri != nullptr && ri->isInPass())
+            ri->endPass();
+        target.reset();
+        ri.reset();
+        GLContextFixture::TearDown();
+    }
+    std::array<uint8_t, 4> pixelAt(int32_t x, int32_t y) {
+        if (ri->isInPass())
+            ri->endPass();
+        return target->pixelAt(x, y);
+    }
+    void addAt(GlyphImage* glyph, int32_t x, int32_t y, uint32_t argb = 0xFFFFFFFF) {
+        atlas().addGlyph(glyph, SRECT{x, x + glyph->width, y, y + glyph->height}, argb);
+    }
+    GlyphAtlas& atlas() { return ri->glyphAtlas(); }
+
+    AtlasGlyphs glyphs;
+    std::unique_ptr<GLRenderInterface> ri;
+    std::unique_ptr<OffscreenTestTarget> target;
+};
+
+TEST_F(GlyphAtlasTest, OneGlyphTwiceIsOneEntryDrawnAsTwoQuadsTopRowUp) {
+    GlyphImage* glyph = glyphs.make(4, 6, 3);
+    addAt(glyph, 2, 2, 0xFFFF0000);
+    addAt(glyph, 20, 10, 0xFF0000FF);
+    EXPECT_EQ(atlas().entryCount(), 1u);
+    EXPECT_EQ(atlas().pendingCount(), 2u);
+    EXPECT_EQ(glyph->refCount, 2);
+    atlas().flush(*ri);
+    ASSERT_EQ(atlas().pages().size(), 1u);
+    EXPECT_FALSE(atlas().entryFor(glyph)->dirty);
+    EXPECT_EQ(pixelAt(3, 2), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(3, 6), (std::array<uint8_t, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(21, 12), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(pixelAt(21, 13), (std::array<uint8_t, 4>{0, 0, 0, 255}));
+    atlas().releaseAll();
+    EXPECT_EQ(glyph->refCount, 1);
+}
+
+TEST_F(GlyphAtlasTest, GlyphsUpToAPageWideAreTakenAndWiderOnesIgnored) {
+    addAt(glyphs.make(513, 2), 0, 0);
+    EXPECT_EQ(atlas().entryCount(), 0u);
+    addAt(glyphs.make(512, 2), 0, 0);
+    atlas().flush(*ri);
+    ASSERT_EQ(atlas().pages().size(), 1u);
+    EXPECT_EQ(atlas().pages().front()->textureWidth(), 512);
+}
+
+TEST_F(GlyphAtlasTest, APageNeverTakesAGlyphOutsideTheTextureItWasMadeWith) {
+    addAt(glyphs.make(100, 40), 0, 0);
+    atlas().flush(*ri);
+    const GlyphAtlasPage* first = atlas().pages().front().get();
+    EXPECT_EQ(first->textureWidth(), 100);
+    EXPECT_EQ(first->textureHeight(), 40);
+    for (int frame = 0; frame < 3; frame++) {
+        atlas().endFrame();
+        for (uint16_t side = 4; side < 40; side += 3)
+            addAt(glyphs.make(side, uint16_t(side / 2 + 1)), 0, 0);
+        atlas().flush(*ri);
+    }
+    for (const auto& page : atlas().pages()) {
+        if (!page->hasTexture())
+            continue;
+        for (const GlyphAtlasEntry* entry : page->entries()) {
+            EXPECT_LE(entry->rect.xmax, page->textureWidth());
+            EXPECT_LE(entry->rect.ymax, page->textureHeight());
+        }
+    }
+}
+
+TEST_F(GlyphAtlasTest, TextAfterAFlushGoesToANewPageAndSmallPagesMergeAtTheFrameEnd) {
+    struct Case {
+        uint16_t firstWidth, secondWidth;
+        size_t pagesAfterFrame;
+    };
+    for (const Case c : {Case{30, 40, 1}, Case{300, 250, 2}}) {
+        atlas().releaseAll();
+        GlyphImage* first = glyphs.make(c.firstWidth, 20);
+        GlyphImage* second = glyphs.make(c.secondWidth, 20);
+        addAt(first, 0, 0);
+        atlas().flush(*ri);
+        addAt(second, 0, 0);
+        atlas().flush(*ri);
+        EXPECT_EQ(atlas().pages().size(), 2u);
+        atlas().endFrame();
+        ASSERT_EQ(atlas().pages().size(), c.pagesAfterFrame) << c.firstWidth << " and " << c.secondWidth;
+        EXPECT_EQ(atlas().entryCount(), 2u);
+        if (c.pagesAfterFrame == 1) {
+            // The merged page uploads both glyphs again at its next draw.
+            EXPECT_FALSE(atlas().pages().front()->hasTexture());
+            EXPECT_TRUE(atlas().entryFor(first)->dirty && atlas().entryFor(second)->dirty);
+        }
+    }
+}
+
+TEST(AtlasPackerTest, AFullWidthRectangleWithRowsToSpareIsCutAcross) {
+    using Rects = std::vector<std::array<int32_t, 4>>;
+    struct Case {
+        int32_t height;
+        Rects expectedFree;
+    };
+    // 12 rows to spare: cut across first, though the column beside is
+    // larger; 7 rows: the column is cut off and the rows dropped as a
+    // sliver.
+    for (const Case& c : {Case{500, Rects{{10, 0, 502, 500}, {0, 500, 512, 12}}},
+                          Case{505, Rects{{10, 0, 502, 512}}}}) {
+        AtlasPacker packer;
+        packer.reset(512, 512);
+        SRECT placed;
+        ASSERT_TRUE(packer.allocate(10, c.height, placed));
+        EXPECT_EQ((std::array<int32_t, 4>{placed.xmin, placed.xmax, placed.ymin, placed.ymax}),
+                  (std::array<int32_t, 4>{0, 10, 0, c.height}));
+        Rects free;
+        for (const AtlasPacker::FreeRect& r : packer.freeRects())
+            free.push_back({r.x, r.y, r.width, r.height});
+        EXPECT_EQ(free, c.expectedFree) << c.height;
+    }
+}
+
+TEST_F(GlyphAtlasTest, ARunListHandsItsImagesToTheAtlasInStraightColour) {
+    GlyphImage* glyph = glyphs.make(4, 4);
+    GlyphRunList list;
+    GlyphRun run;
+    run.image = glyph;
+    // Premultiplied half-alpha grey: straight 0x80808080 draws 64 over black.
+    run.colour = 0x80404040;
+    for (const int32_t x : {0, 8}) {
+        run.x0 = x, run.x1 = x + 4, run.y0 = 0, run.y1 = 4;
+        list.addGlyph(run, GlyphAaKey{});
+    }
+    GlyphRun empty;
+    empty.x1 = empty.y1 = 4;
+    list.addGlyph(empty, GlyphAaKey{});
+    list.drawGpu(atlas());
+    EXPECT_EQ(atlas().pendingCount(), 2u);
+    atlas().flush(*ri);
+    for (const int32_t x : {1, 9}) {
+        const std::array<uint8_t, 4> drawn = pixelAt(x, 1);
+        EXPECT_NEAR(drawn[0], 64, 1) << x;
+        EXPECT_NEAR(drawn[1], 64, 1) << x;
+    }
+}
+
+}  // namespace
