@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "content/ScriptPlayer.h"
 #include "content/ScriptThread.h"
 #include "display/geometry/Matrix.h"
 #include "legacy/ActionScriptStack.h"
