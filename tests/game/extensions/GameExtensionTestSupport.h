@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "content/ScriptPlayer.h"
 #include "extensions/ExtensionInterface.h"
+#include "player/script/PlayerCodeContext.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
+#include "vm/exec/CallFrameRecord.h"
 
 namespace game_extension_testing {
 
@@ -73,6 +76,12 @@ protected:
                              const Raised error = loadBeside(core, loaded, tests);
                              ASSERT_EQ(error.name, "") << "loading the tests raised " << error.message;
                              LibraryScene scene(player, core, loaded, tests);
+                             // The test calls the library as the content's own
+                             // code does.
+                             PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
+                                 &core, loaded.content->domainEnv(), kTestContentLevel, loaded.content,
+                                 loaded.content->securityContext());
+                             Nerith::CallFrameScope scope(&core, context);
                              const Raised escaped = raised(core, [&] { body(scene); });
                              EXPECT_EQ(escaped.name, "")
                                  << "the test raised " << escaped.id << " " << escaped.message;
