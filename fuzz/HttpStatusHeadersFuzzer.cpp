@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "CoreLibraryConstants.h"
 #include "PlayerLibraryConstants.h"
 #include "SharedScriptPlayer.h"
 #include "content/ScriptPlayer.h"
@@ -21,6 +22,8 @@
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EngineEventDispatch.h"
 #include "player/script/events/EventDispatcherObject.h"
+#include "vm/abc/PoolNameTable.h"
+#include "vm/abc/PoolObject.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/library/collections/ArrayClass.h"
@@ -53,6 +56,16 @@ uint32_t linesWithColon(Nerith::String* text) {
     return count + (colon ? 1 : 0);
 }
 
+// heard.push bound to heard (the builtin-namespace method; the prototype's
+// push would run on whatever `this` the dispatch gives).
+Nerith::TaggedValue boundPush(PlayerToplevel* toplevel, Nerith::ArrayObject* heard) {
+    Nerith::PoolObject* pool = toplevel->core()->builtinPool();
+    Nerith::PoolNameTable* names = pool->nameTable() != nullptr ? pool->nameTable() : pool->buildNameTable();
+    return toplevel->getProperty(heard->toValue(),
+                                 &names->at(Nerith::CoreLibraryAbc::Array::Instance::Name::AS3_push),
+                                 heard->dispatchTable());
+}
+
 bool isBlank(char16_t unit) {
     return unit == u' ' || unit == u'\t';
 }
@@ -78,9 +91,8 @@ void checkHeaders(PlayerToplevel* toplevel, const uint8_t* data, size_t size) {
     Nerith::tryCatch(
         core, Nerith::TryFrame::kCatchAll,
         [&] {
-            Nerith::TaggedValue argv[] = {
-                dispatcher->toValue(), Nerith::stringValue(type),
-                toplevel->getPublicProperty(heard->toValue(), core->internCString("push"))};
+            Nerith::TaggedValue argv[] = {dispatcher->toValue(), Nerith::stringValue(type),
+                                          boundPush(toplevel, heard)};
             toplevel->callValue(
                 toplevel->getPublicProperty(dispatcher->toValue(), core->internCString("addEventListener")),
                 2, argv);
