@@ -5,17 +5,26 @@
 // one header for each "\r\n"-separated line that holds a colon, each name
 // free of colons and each value free of leading and trailing blanks. A
 // crash, a sanitizer report, an abort or a hang is a finding. One player
-// serves every input (SharedScriptPlayer.h).
+// serves every input (SharedScriptPlayer.h), its code running as
+// application content (listeners need a security context).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "CoreLibraryConstants.h"
 #include "PlayerLibraryConstants.h"
 #include "SharedScriptPlayer.h"
+#include "content/ScriptPlayer.h"
+#include "net/SecurityContextTable.h"
+#include "platform/ios/player/CTPlayer.h"
 #include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EngineEventDispatch.h"
 #include "player/script/events/EventDispatcherObject.h"
+#include "vm/abc/PoolNameTable.h"
+#include "vm/abc/PoolObject.h"
+#include "vm/exec/CallFrameRecord.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -28,6 +37,8 @@ using PlayerScript::PlayerToplevel;
 namespace Abc = PlayerScript::PlayerLibraryAbc;
 
 scriptfuzz::SharedScriptPlayer* g_shared = nullptr;
+// The content whose code listens: application content of its own toplevel.
+ScriptPlayer* g_listening = nullptr;
 
 // The lines of `text` split at each "\r\n" that hold a ":".
 uint32_t linesWithColon(Nerith::String* text) {
@@ -45,6 +56,16 @@ uint32_t linesWithColon(Nerith::String* text) {
     return count + (colon ? 1 : 0);
 }
 
+// heard.push bound to heard (the builtin-namespace method; the prototype's
+// push would run on whatever `this` the dispatch gives).
+Nerith::TaggedValue boundPush(PlayerToplevel* toplevel, Nerith::ArrayObject* heard) {
+    Nerith::PoolObject* pool = toplevel->core()->builtinPool();
+    Nerith::PoolNameTable* names = pool->nameTable() != nullptr ? pool->nameTable() : pool->buildNameTable();
+    return toplevel->getProperty(heard->toValue(),
+                                 &names->at(Nerith::CoreLibraryAbc::Array::Instance::Name::AS3_push),
+                                 heard->dispatchTable());
+}
+
 bool isBlank(char16_t unit) {
     return unit == u' ' || unit == u'\t';
 }
@@ -59,6 +80,9 @@ Nerith::String* textOf(PlayerToplevel* toplevel, Nerith::TaggedValue object, con
 
 void checkHeaders(PlayerToplevel* toplevel, const uint8_t* data, size_t size) {
     PlayerScript::PlayerAvmCore* core = toplevel->playerCore();
+    PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
+        core, g_listening->domainEnv(), 14, g_listening, g_listening->securityContext());
+    Nerith::CallFrameScope scope(core, context);
     Nerith::String* headers = core->newStringUTF8(reinterpret_cast<const char*>(data), int32_t(size));
     auto* dispatcher = static_cast<PlayerScript::EventDispatcherObject*>(
         toplevel->playerClass(Abc::EventDispatcher::kClassId)->constructNoArguments());
@@ -67,9 +91,8 @@ void checkHeaders(PlayerToplevel* toplevel, const uint8_t* data, size_t size) {
     Nerith::tryCatch(
         core, Nerith::TryFrame::kCatchAll,
         [&] {
-            Nerith::TaggedValue argv[] = {
-                dispatcher->toValue(), Nerith::stringValue(type),
-                toplevel->getPublicProperty(heard->toValue(), core->internCString("push"))};
+            Nerith::TaggedValue argv[] = {dispatcher->toValue(), Nerith::stringValue(type),
+                                          boundPush(toplevel, heard)};
             toplevel->callValue(
                 toplevel->getPublicProperty(dispatcher->toValue(), core->internCString("addEventListener")),
                 2, argv);
@@ -103,11 +126,24 @@ void checkHeaders(PlayerToplevel* toplevel, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_shared = &scriptfuzz::openSharedScriptPlayer();
+    scriptfuzz::runOnSharedScriptPlayer(*g_shared, [&](scriptfuzz::SharedScriptPlayer& shared) {
+        CTPlayer* player = shared.player;
+        g_listening = ScriptPlayer::create(player);
+        g_listening->setSecurityContext(player->securityContexts().getApplicationContext(player->gc()));
+        PlayerToplevel* toplevel = nullptr;
+        Nerith::tryCatch(
+            shared.core, Nerith::TryFrame::kCatchAll,
+            [&] { toplevel = shared.core->getToplevelForScriptPlayer(g_listening); },
+            [&](Nerith::Exception*) {});
+        // Both stay alive with the shared toplevel's root: the content is
+        // registered with its toplevel.
+        shared.toplevel = toplevel;
+    });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > (1 << 16))
+    if (size > (1 << 16) || g_shared->toplevel == nullptr)
         return 0;
     scriptfuzz::runOnSharedScriptPlayer(*g_shared, [&](scriptfuzz::SharedScriptPlayer& shared) {
         checkHeaders(shared.toplevel, data, size);
