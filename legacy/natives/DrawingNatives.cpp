@@ -4,9 +4,7 @@
 // and below: integer alphas, at most 8 gradient stops, no extended line
 // styles).
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "content/ScriptThread.h"
@@ -19,6 +17,7 @@
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/GeometryArguments.h"
 #include "legacy/natives/LegacyBitmaps.h"
+#include "legacy/natives/LegacyClipHelpers.h"
 #include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "memory/SystemMalloc.h"
@@ -270,18 +269,6 @@ void readScale9Grid(NativeCallInfo* call, SObject& node) {
                                       (grid.ymax - grid.ymin) / 20);
 }
 
-// Empty-clip creation and the nine-slice grid setter are the clip natives'
-// operations; until they are shared here the calls say so and do nothing.
-void reportDrawingMethodNotBuilt(intptr_t index) {
-    static std::atomic<bool> reported[2];
-    const int slot = index == kDrawingCreateEmptyClip ? 0 : 1;
-    if (!reported[slot].exchange(true)) {
-        std::fprintf(stderr, "not built yet: legacy drawing %s\n",
-                     slot == 0 ? "createEmptyMovieClip" : "scale9Grid setter");
-        std::fflush(stderr);
-    }
-}
-
 }  // namespace
 
 void DrawingNatives::dispatch(NativeCallInfo* call) {
@@ -294,8 +281,10 @@ void DrawingNatives::dispatch(NativeCallInfo* call) {
     CorePlayer* player = call->player;
     switch (call->methodIndex) {
         case kDrawingCreateEmptyClip:
+            LegacyClipHelpers::createClip(call, LegacyClipHelpers::kEmptyClip, timeline);
+            return;
         case kDrawingSetScale9Grid:
-            reportDrawingMethodNotBuilt(call->methodIndex);
+            LegacyClipHelpers::setScale9GridFromObject(node, call);
             return;
         case kDrawingGetScale9Grid:
             readScale9Grid(call, *node);

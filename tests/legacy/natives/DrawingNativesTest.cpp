@@ -164,3 +164,21 @@ TEST_F(DrawingNativesTest, FocalRatiosAreCutToNineBits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawingNativesTest, EmptyClipsLandAtScriptDepthsAndGridsApplyToTheClip) {
+    withNatives(8, [](CorePlayer& player) {
+        RootDrawing d{player};
+        d.call(0, {stringOf(player, "holder"), d.n(5)});
+        SObject* made = player.rootPlayer()->rootNode()->firstChild();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->depth(), 5 + 0x4000);
+        d.call(0, {stringOf(player, "nowhere"), d.n(0x7FFFFFFF)});
+        EXPECT_EQ(made->nextSibling(), nullptr) << "a depth past the int32 depths places nothing";
+        d.call(13, {ScriptAtom::null()});
+        EXPECT_EQ(player.rootPlayer()->rootNode()->aux().scale9Grid.xmin, SRECT::kEmpty);
+    });
+}
+
+}  // namespace
