@@ -6,11 +6,11 @@
 // The commands are recorded through the drawing's own calls, the ones the
 // Graphics natives make after converting their arguments.
 #include <benchmark/benchmark.h>
-#include <cairo.h>
 
 #include <cmath>
 #include <vector>
 
+#include "StarSceneSupport.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
@@ -30,38 +30,8 @@ namespace {
 
 using display_testing::HeadlessViewClient;
 
-constexpr int32_t kSide = 512;
-
-// One command of the scene, in pixels.
-struct SceneCommand {
-    enum Kind { kFill, kMove, kLine, kCurve, kEnd } kind;
-    double x = 0, y = 0, cx = 0, cy = 0;
-    uint32_t rgb = 0;
-};
-
-// 100 stars of 4 lines and 4 curves each, each filled: 1,000 commands with
-// their fills, moves and ends.
-std::vector<SceneCommand> sceneCommands() {
-    std::vector<SceneCommand> out;
-    for (int i = 0; i < 100; i++) {
-        const double cx = 40 + (i % 10) * 48, cy = 40 + (i / 10) * 48, r = 22;
-        out.push_back({SceneCommand::kFill, 0, 0, 0, 0, 0x204060u + uint32_t(i) * 0x020305u});
-        out.push_back({SceneCommand::kMove, cx + r, cy});
-        for (int k = 1; k <= 8; k++) {
-            const double angle = k * M_PI / 4;
-            const double x = cx + r * std::cos(angle), y = cy + r * std::sin(angle);
-            if (k % 2 == 0) {
-                out.push_back({SceneCommand::kLine, x, y});
-            } else {
-                const double mid = angle - M_PI / 8;
-                out.push_back(
-                    {SceneCommand::kCurve, x, y, cx + r * 0.4 * std::cos(mid), cy + r * 0.4 * std::sin(mid)});
-            }
-        }
-        out.push_back({SceneCommand::kEnd});
-    }
-    return out;
-}
+constexpr int32_t kSide = benchsupport::kStarSceneSide;
+using benchsupport::SceneCommand;
 
 int32_t twips(double pixels) {
     return int32_t(std::lrint(pixels * 20));
@@ -86,7 +56,7 @@ void withDrawingPlayer(Body&& body) {
 }
 
 void BM_DrawnSpriteFrame(benchmark::State& state) {
-    const std::vector<SceneCommand> commands = sceneCommands();
+    const std::vector<SceneCommand> commands = benchsupport::starSceneCommands();
     withDrawingPlayer([&](CTPlayer& player) {
         DisplayList& list = *player.displayList();
         list.setBackgroundColor(0xFFFFFF, -1);
@@ -137,44 +107,7 @@ void BM_DrawnSpriteFrame(benchmark::State& state) {
 BENCHMARK(BM_DrawnSpriteFrame)->Unit(benchmark::kMillisecond);
 
 void BM_CairoSamePaths(benchmark::State& state) {
-    const std::vector<SceneCommand> commands = sceneCommands();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide);
-    cairo_t* cr = cairo_create(surface);
-    for (auto _ : state) {
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        double penX = 0, penY = 0;
-        for (const SceneCommand& c : commands) {
-            switch (c.kind) {
-                case SceneCommand::kFill:
-                    cairo_set_source_rgb(cr, ((c.rgb >> 16) & 255) / 255.0, ((c.rgb >> 8) & 255) / 255.0,
-                                         (c.rgb & 255) / 255.0);
-                    break;
-                case SceneCommand::kMove:
-                    cairo_move_to(cr, c.x, c.y);
-                    break;
-                case SceneCommand::kLine:
-                    cairo_line_to(cr, c.x, c.y);
-                    break;
-                case SceneCommand::kCurve:
-                    // The quadratic as the cubic with the same curve.
-                    cairo_curve_to(cr, penX + 2.0 / 3 * (c.cx - penX), penY + 2.0 / 3 * (c.cy - penY),
-                                   c.x + 2.0 / 3 * (c.cx - c.x), c.y + 2.0 / 3 * (c.cy - c.y), c.x, c.y);
-                    break;
-                case SceneCommand::kEnd:
-                    cairo_fill(cr);
-                    break;
-            }
-            if (c.kind == SceneCommand::kMove || c.kind == SceneCommand::kLine ||
-                c.kind == SceneCommand::kCurve) {
-                penX = c.x;
-                penY = c.y;
-            }
-        }
-        cairo_surface_flush(surface);
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    benchsupport::paintStarSceneWithCairo(state);
 }
 BENCHMARK(BM_CairoSamePaths)->Unit(benchmark::kMillisecond);
 
