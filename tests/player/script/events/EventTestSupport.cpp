@@ -1,5 +1,7 @@
 #include "tests/player/script/events/EventTestSupport.h"
 
+#include <iterator>
+
 #include "PlayerLibraryConstants.h"
 #include "display/DisplayList.h"
 #include "display/InteractiveObject.h"
@@ -130,7 +132,10 @@ Raised EventScene::raisedBy(uint32_t name, std::initializer_list<Nerith::TaggedV
 Nerith::TaggedValue EventScene::callMethod(Nerith::ScriptInstance* target, const char* name,
                                            std::initializer_list<Nerith::TaggedValue> args) {
     const Nerith::TaggedValue method = property(target, name);
-    Nerith::TaggedValue argv[4] = {target->toValue()};
+    Nerith::TaggedValue argv[9] = {target->toValue()};
+    EXPECT_LT(args.size(), std::size(argv)) << "callMethod takes up to eight arguments";
+    if (args.size() >= std::size(argv))
+        return Nerith::kUndefinedValue;
     uint32_t count = 0;
     for (Nerith::TaggedValue arg : args)
         argv[++count] = arg;

@@ -61,7 +61,7 @@ public:
     std::string describe(Nerith::ScriptInstance* event);
     // What a call of the block's function raised ("" when nothing).
     Raised raisedBy(uint32_t name, std::initializer_list<Nerith::TaggedValue> args = {});
-    // target.name(args...) through the public method's closure (at most 3
+    // target.name(args...) through the public method's closure (at most 8
     // arguments).
     Nerith::TaggedValue callMethod(Nerith::ScriptInstance* target, const char* name,
                                    std::initializer_list<Nerith::TaggedValue> args = {});

@@ -14,6 +14,10 @@
 #include "tests/player/script/system/SystemCallerSupport.h"
 #include "vm/objects/ClassClosure.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace player_script_testing {
 namespace {
 
@@ -93,6 +97,11 @@ TEST_F(SystemClassesTest, ExitWithTheSwitchSetEmptyEndsTheProcessWithItsCode) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+#if defined(__SANITIZE_ADDRESS__)
+            // The process ends with the test's player still up: what the
+            // child makes from here on is no leak.
+            __lsan_disable();
+#endif
             setenv(PlayerScript::SystemClass::kEnableExitVariable, "", 1);
             asContentOf(kApplicationSandbox, [](SystemCaller& caller) {
                 caller.call(Abc::System::kClassId, "exit", {caller.core.intToValue(3)});
