@@ -140,6 +140,8 @@ TEST_F(LegacyDrawingExactnessTest, LegacyDrawingRecordsWhatGraphicsRecords) {
                          {scene.stage()->toValue(), scene.string("addChild"), legacyShape.shape->toValue()});
         ScriptThread* timeline = ScriptThread::create(&scene.player, scene.player.rootPlayer());
         timeline->setRootNode(legacyShape.shape->node());
+        // The node keeps its timeline: collections between the calls leave it.
+        legacyShape.shape->node()->setThread(timeline);
         LegacyClip legacy{scene.player, ScriptAtom::undefined()};
         legacy.clip.setMovieClip(timeline);
         ASSERT_GE(scene.player.getContentVersion(), 8);
