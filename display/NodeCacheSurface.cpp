@@ -21,6 +21,7 @@
 #include "display/geometry/PerspectiveProjectionRecord.h"
 #include "display/geometry/Transform3DRecord.h"
 #include "player/CorePlayer.h"
+#include "player/util/IntegerClamps.h"
 #include "player/view/View.h"
 #include "render/software/Canvas.h"
 #include "render/software/RasterTarget.h"
@@ -87,12 +88,11 @@ bool drawsChangingContent(const SCharacter* character) {
 }
 
 int32_t floorDiv(int32_t value, int32_t divisor) {
-    int32_t q = value / divisor;
-    return (value % divisor != 0 && value < 0) ? q - 1 : q;
+    return int32_t(floorDivide(value, divisor));
 }
 
 int32_t ceilDiv(int32_t value, int32_t divisor) {
-    return -floorDiv(-value, divisor);
+    return int32_t(-floorDivide(-int64_t(value), divisor));
 }
 
 bool sameMatrix(const MATRIX& x, const MATRIX& y) {
@@ -212,7 +212,8 @@ MATRIX NodeCacheSurface::lockedPhase(const MATRIX& stageMatrix, int32_t factor) 
         return stageMatrix;
     const auto nearest = [factor](int32_t to, int32_t from) {
         const int64_t move = int64_t(to) - from;
-        const int64_t pixels = move >= 0 ? (move + factor / 2) / factor : -((-move + factor / 2 - 1) / factor);
+        const int64_t pixels =
+            move >= 0 ? (move + factor / 2) / factor : -((-move + factor / 2 - 1) / factor);
         return int32_t(std::clamp<int64_t>(int64_t(from) + pixels * factor, INT32_MIN, INT32_MAX));
     };
     MATRIX locked = stageMatrix;
@@ -330,7 +331,8 @@ bool NodeCacheSurface::draw(SObject& node, Rasterizer& caller, const TransformRe
 
 bool NodeCacheSurface::place(SObject& node, const MATRIX& stageMatrix, int32_t factor, bool onStage,
                              Placement& out) const {
-    out.transformed = !onStage && (m_hasCacheMatrix || m_transform3D) && caches() && !node.hasFlag(SObject::kIsMask);
+    out.transformed =
+        !onStage && (m_hasCacheMatrix || m_transform3D) && caches() && !node.hasFlag(SObject::kIsMask);
     MATRIX drawn = stageMatrix;
     if (out.transformed) {
         // The cacheAsBitmapMatrix at the stage's scale: twips of the node
@@ -576,7 +578,8 @@ int32_t NodeCacheSurface::scrollPixels(SObject& node, int32_t factor, const Colo
     // first holds.
     int32_t count = 0;
     if (dx != 0)
-        areas[count++] = dx > 0 ? SRECT{0, int32_t(dx), 0, height} : SRECT{width + int32_t(dx), width, 0, height};
+        areas[count++] =
+            dx > 0 ? SRECT{0, int32_t(dx), 0, height} : SRECT{width + int32_t(dx), width, 0, height};
     if (dy != 0) {
         const int32_t left = dx > 0 ? int32_t(dx) : 0;
         const int32_t right = dx < 0 ? width + int32_t(dx) : width;

@@ -1,8 +1,8 @@
 // Small upright glyphs of embedded fonts (in text fields and static text)
-// are drawn from the player's glyph image cache: the glyph is rendered once, at its size, sub-pixel phase, anti-aliasing and
-// colour, into a premultiplied image by the software rasterizer itself, and
-// every later draw of it is one rectangle filled with that image at whole
-// pixels. Filling the outline again every frame is what text costs most.
+// are drawn from the player's glyph image cache: the glyph is rendered once, at its size, sub-pixel phase,
+// anti-aliasing and colour, into a premultiplied image by the software rasterizer itself, and every later
+// draw of it is one rectangle filled with that image at whole pixels. Filling the outline again every frame
+// is what text costs most.
 #include <algorithm>
 #include <cstring>
 
@@ -11,13 +11,14 @@
 #include "display/edges/ShapeEdges.h"
 #include "display/geometry/FixedPoint.h"
 #include "player/CorePlayer.h"
+#include "player/util/IntegerClamps.h"
 #include "render/bitmap/SBitmapCore.h"
+#include "render/software/GlyphImage.h"
 #include "render/software/RColor.h"
 #include "render/software/Rasterizer.h"
 #include "text/field/device/GlyphImageFill.h"
 #include "text/field/glyph/GlyphCache.h"
 #include "text/field/glyph/GlyphEngine.h"
-#include "render/software/GlyphImage.h"
 #include "text/field/glyph/GlyphImageCanvas.h"
 
 namespace {
@@ -25,13 +26,6 @@ namespace {
 // Glyphs whose image would be larger a side are filled from their outlines:
 // large text gains little from an image and would crowd the cache.
 constexpr int64_t kMaxImageSide = 256;
-// The image's extra words: its top-left pixel relative to the pen's pixel.
-constexpr uint16_t kImageExtraWords = 2;
-
-int64_t floorDiv(int64_t value, int64_t divisor) {
-    const int64_t q = value / divisor;
-    return q * divisor > value ? q - 1 : q;
-}
 
 uint32_t elementBits(const MATRIX::Element& element) {
     uint32_t bits;
@@ -110,16 +104,16 @@ bool renderOutlineImage(NodeEdges& glyphs, int32_t aa, const MATRIX& atPhase,
     SRECT bounds;
     if (!edgeBounds(outline.edges, bounds))
         return true;  // a glyph without outline, such as a space
-    const int64_t left = floorDiv(bounds.xmin, aa);
-    const int64_t top = floorDiv(bounds.ymin, aa);
-    const int64_t width = floorDiv(int64_t(bounds.xmax) + aa - 1, aa) - left;
-    const int64_t height = floorDiv(int64_t(bounds.ymax) + aa - 1, aa) - top;
+    const int64_t left = floorDivide(bounds.xmin, aa);
+    const int64_t top = floorDivide(bounds.ymin, aa);
+    const int64_t width = floorDivide(int64_t(bounds.xmax) + aa - 1, aa) - left;
+    const int64_t height = floorDivide(int64_t(bounds.ymax) + aa - 1, aa) - top;
     if (width > kMaxImageSide || height > kMaxImageSide)
         return false;
     if (width <= 0 || height <= 0)
         return true;
-    GlyphImage* image =
-        GlyphImage::create(GlyphImage::kSubpixel, uint16_t(width), uint16_t(height), kImageExtraWords);
+    GlyphImage* image = GlyphImage::create(GlyphImage::kSubpixel, uint16_t(width), uint16_t(height),
+                                           GlyphImageFill::kPlacementWordCount);
     if (image == nullptr)
         return false;
     image->extraWords[0] = uint32_t(int32_t(left));
@@ -144,28 +138,29 @@ bool renderOutlineImage(NodeEdges& glyphs, int32_t aa, const MATRIX& atPhase,
 }  // namespace
 
 bool GlyphImageFill::drawOutlineGlyph(CorePlayer& player, NodeEdges& glyphs, int32_t aa, FontCharacter& font,
-                                      int64_t shapeStart, uint16_t glyph, const MATRIX& matrix, uint32_t shade,
-                                      const OutlineBuilder& build) {
+                                      int64_t shapeStart, uint16_t glyph, const MATRIX& matrix,
+                                      uint32_t shade, const OutlineBuilder& build) {
     if (!canDrawImages(glyphs, aa) || !isUpright(matrix))
         return false;
-    const int64_t pixelX = floorDiv(matrix.tx, aa);
-    const int64_t pixelY = floorDiv(matrix.ty, aa);
+    const int64_t pixelX = floorDivide(matrix.tx, aa);
+    const int64_t pixelY = floorDivide(matrix.ty, aa);
     const int32_t phaseX = int32_t(matrix.tx - pixelX * aa);
     const int32_t phaseY = int32_t(matrix.ty - pixelY * aa);
     // The font is known by where its data lies; the glyph's first shape
     // bytes keep a font whose data later lands at the same place from
     // taking its images.
-    const uint32_t key[GlyphEngine::kImageKeyWords] = {low32(font.data()),
-                                                       high32(font.data()),
-                                                       uint32_t(font.dataLength()),
-                                                       uint32_t(shapeStart),
-                                                       shapeWord(font, shapeStart),
-                                                       uint32_t(glyph) | uint32_t(aa) << 16,
-                                                       elementBits(matrix.a),
-                                                       elementBits(matrix.d),
-                                                       matrix.isFloat | uint32_t(glyphs.renderTarget->linearLight) << 1,
-                                                       uint32_t(phaseX) | uint32_t(phaseY) << 16,
-                                                       shade};
+    const uint32_t key[GlyphEngine::kImageKeyWords] = {
+        low32(font.data()),
+        high32(font.data()),
+        uint32_t(font.dataLength()),
+        uint32_t(shapeStart),
+        shapeWord(font, shapeStart),
+        uint32_t(glyph) | uint32_t(aa) << 16,
+        elementBits(matrix.a),
+        elementBits(matrix.d),
+        matrix.isFloat | uint32_t(glyphs.renderTarget->linearLight) << 1,
+        uint32_t(phaseX) | uint32_t(phaseY) << 16,
+        shade};
     MATRIX atPhase = matrix;
     atPhase.tx = phaseX;
     atPhase.ty = phaseY;

@@ -6,6 +6,7 @@
 #include "display/edges/ShapeEdges.h"
 #include "display/geometry/FixedPoint.h"
 #include "player/CorePlayer.h"
+#include "player/util/IntegerClamps.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "render/software/GlyphImage.h"
 #include "render/software/RColor.h"
@@ -16,13 +17,6 @@ namespace {
 
 // Marks device glyphs' keys apart from outline images.
 constexpr uint32_t kDeviceImageKeyMark = 0xDEu << 24;
-// An image's extra words: its top-left pixel relative to the pen's pixel.
-constexpr uint16_t kPlacementWordCount = 2;
-
-int64_t floorToMultiple(int64_t value, int64_t divisor) {
-    const int64_t q = value / divisor;
-    return q * divisor > value ? q - 1 : q;
-}
 
 uint32_t bitsOfFloat(float value) {
     uint32_t bits;
@@ -55,7 +49,7 @@ SBitmapCore* imageBitmap(GlyphImage& image) {
 // The premultiplied shade times each pixel's coverage.
 GlyphImage* imageOfCoverage(const DeviceFont::Coverage& coverage, uint32_t shade) {
     GlyphImage* image = GlyphImage::create(GlyphImage::kSubpixel, uint16_t(coverage.width),
-                                           uint16_t(coverage.height), kPlacementWordCount);
+                                           uint16_t(coverage.height), GlyphImageFill::kPlacementWordCount);
     if (image == nullptr)
         return nullptr;
     image->extraWords[0] = uint32_t(coverage.left);
@@ -126,10 +120,10 @@ bool GlyphImageFill::fill(NodeEdges& glyphs, int32_t aa, GlyphImage& image, int6
 }
 
 bool GlyphImageFill::drawDeviceGlyph(CorePlayer& player, NodeEdges& glyphs, int32_t aa, DeviceFont& font,
-                                     uint32_t glyph, float size, const float linear[4], int64_t atX, int64_t atY,
-                                     uint32_t shade) {
-    const int64_t pixelX = floorToMultiple(atX, aa);
-    const int64_t pixelY = floorToMultiple(atY, aa);
+                                     uint32_t glyph, float size, const float linear[4], int64_t atX,
+                                     int64_t atY, uint32_t shade) {
+    const int64_t pixelX = floorDivide(atX, aa);
+    const int64_t pixelY = floorDivide(atY, aa);
     const int32_t phaseX = int32_t(atX - pixelX * aa);
     const int32_t phaseY = int32_t(atY - pixelY * aa);
     const uint64_t where = reinterpret_cast<uintptr_t>(&font);

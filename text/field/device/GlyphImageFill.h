@@ -18,6 +18,9 @@ struct MATRIX;
 
 namespace GlyphImageFill {
 
+// A glyph image's extra words: its top-left pixel relative to the pen's pixel.
+constexpr uint16_t kPlacementWordCount = 2;
+
 // Renders the image the cache lacks: false when the glyph cannot be made an
 // image (the caller draws it another way); true with *out null for a glyph
 // that shows nothing, such as a space.
@@ -42,8 +45,9 @@ using OutlineBuilder = std::function<bool(NodeEdges& outline, const MATRIX& atPh
 // (the fill's premultiplied ARGB). False when the glyph must be filled from
 // its outline: turned, larger than an image may be, damaged, no canvas or
 // no memory.
-bool drawOutlineGlyph(CorePlayer& player, NodeEdges& glyphs, int32_t aa, FontCharacter& font, int64_t shapeStart,
-                      uint16_t glyph, const MATRIX& matrix, uint32_t shade, const OutlineBuilder& build);
+bool drawOutlineGlyph(CorePlayer& player, NodeEdges& glyphs, int32_t aa, FontCharacter& font,
+                      int64_t shapeStart, uint16_t glyph, const MATRIX& matrix, uint32_t shade,
+                      const OutlineBuilder& build);
 // One rectangle of the glyph list filled with the image at whole pixels,
 // its top-left pixel (placement words 0 and 1) relative to the pixel.
 bool fill(NodeEdges& glyphs, int32_t aa, GlyphImage& image, int64_t pixelX, int64_t pixelY);
