@@ -16,17 +16,19 @@
 #include <iterator>
 #include <limits>
 
+#include "LegacyNativeCalls.h"
 #include "SharedScriptPlayer.h"
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
-#include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/CorePlayer.h"
 
 namespace {
+
+using legacyfuzz::FuzzBytes;
 
 constexpr int kClipCallsPerInput = 48;
 constexpr int kClipPoolSize = 16;
@@ -58,28 +60,7 @@ const char* const kClipTexts[] = {"",
                                   "dynamic",
                                   "_level0"};
 
-class ClipFuzzInput {
-public:
-    ClipFuzzInput(const uint8_t* data, int32_t size) : m_data(data), m_size(size) {}
-    bool atEnd() const { return m_position >= m_size; }
-    uint8_t byte() { return atEnd() ? 0 : m_data[m_position++]; }
-    double number() {
-        uint64_t bits = 0;
-        for (int i = 0; i < 8; i++)
-            bits = bits << 8 | byte();
-        double value;
-        static_assert(sizeof value == sizeof bits);
-        __builtin_memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-
-private:
-    const uint8_t* m_data;
-    int32_t m_size;
-    int32_t m_position = 0;
-};
-
-ScriptObject* geometryObject(CorePlayer& player, ClipFuzzInput& input) {
+ScriptObject* geometryObject(CorePlayer& player, FuzzBytes& input) {
     ScriptObject* object = player.newScriptObject(0);
     for (const char* name : {"x", "y", "width", "height", "a", "b", "c", "d", "tx", "ty", "ra", "rb"}) {
         ScriptAtom value;
@@ -89,7 +70,7 @@ ScriptObject* geometryObject(CorePlayer& player, ClipFuzzInput& input) {
     return object;
 }
 
-ScriptAtom makeClipValue(CorePlayer& player, ClipFuzzInput& input, const ScriptAtom* pool) {
+ScriptAtom makeClipValue(CorePlayer& player, FuzzBytes& input, const ScriptAtom* pool) {
     static const double kSpecial[] = {std::numeric_limits<double>::quiet_NaN(),
                                       INFINITY,
                                       -INFINITY,
@@ -147,66 +128,40 @@ void clearStage(CorePlayer& player) {
     }
 }
 
-ScriptAtom callClipNative(CorePlayer& player, NativeFunction dispatcher, intptr_t method, ScriptAtom self,
-                          const ScriptAtom* arguments, int32_t count, bool construct, bool withTimeline) {
-    ScriptAtom argv[6];
-    for (int32_t i = 0; i < count; i++)
-        argv[i] = arguments[i];
-    NativeCallInfo info{};
-    info.player = &player;
-    info.timeline = withTimeline ? player.rootPlayer() : nullptr;
-    info.argc = count;
-    info.argv = argv;
-    info.construct = construct;
-    info.result = ScriptAtom::undefined();
-    info.thisAtom = self;
-    info.methodIndex = method;
-    dispatcher(&info);
-    return info.thisAtom.isObject() && construct ? info.thisAtom : info.result;
-}
-
 void callClipNatives(CorePlayer& player, const uint8_t* data, int32_t size) {
-    ClipFuzzInput input(data, size);
+    FuzzBytes input(data, size);
     player.rootPlayer()->setSwfVersion(5 + input.byte() % 6);
     clearStage(player);
-    ScriptObject* holder = player.newArray(kClipPoolSize);
-    player.legacyGlobal(0).objectValue()->setMemberByName("clipPool", ScriptAtom::ofObject(holder), 0);
-    ScriptAtom pool[kClipPoolSize];
+    legacyfuzz::ValuePool pool(player, kClipPoolSize);
     ScriptAtom root;
     root.setMovieClip(player.rootPlayer());
-    pool[0] = root;
+    pool.set(0, root);
     // A text field under the root to work on, beside the root itself.
     ScriptAtom fieldArguments[6];
     fieldArguments[0].setCString(&player, "a", player.getContentVersion());
     for (int i = 1; i < 6; i++)
         fieldArguments[i].setInt(&player, 10 * i);
-    pool[1] = callClipNative(player, &TextFieldNatives::dispatch, 200, root, fieldArguments, 6, false, true);
-    holder->setElement(0, pool[0]);
-    holder->setElement(1, pool[1]);
-    for (int i = 2; i < kClipPoolSize && !input.atEnd(); i++) {
-        pool[i] = makeClipValue(player, input, pool);
-        holder->setElement(i, pool[i]);
-    }
+    pool.set(1, legacyfuzz::callNative(player, &TextFieldNatives::dispatch, 200, root, fieldArguments, 6,
+                                       false, true));
+    for (int i = 2; i < kClipPoolSize && !input.atEnd(); i++)
+        pool.set(i, makeClipValue(player, input, pool.atoms()));
     for (int call = 0; call < kClipCallsPerInput && !input.atEnd(); call++) {
         const NativeFunction dispatcher = kClipDispatchers[input.byte() % std::size(kClipDispatchers)];
         const intptr_t method = kMethodBases[input.byte() % std::size(kMethodBases)] + input.byte() % 64;
         const int32_t argc = input.byte() % 7;
         ScriptAtom argv[6];
-        const ScriptAtom self = pool[input.byte() % kClipPoolSize];
+        const ScriptAtom self = pool.pick(input);
         for (int32_t i = 0; i < argc; i++)
-            argv[i] = pool[input.byte() % kClipPoolSize];
+            argv[i] = pool.pick(input);
         const uint8_t flags = input.byte();
         // The font library's listing (getFontList) leaves an allocation of
         // its own behind on every call; it is not fuzzed here.
         if (dispatcher == &TextFieldNatives::dispatch && method == kFontListMethod)
             continue;
         const bool construct = (flags & 2) != 0;
-        const ScriptAtom thisValue = construct ? ScriptAtom::ofObject(player.newScriptObject(0)) : self;
-        const ScriptAtom result = callClipNative(player, dispatcher, construct ? 0 : method, thisValue, argv,
-                                                 argc, construct, flags & 1);
-        const int slot = 2 + (flags >> 4) % (kClipPoolSize - 2);
-        pool[slot] = result;
-        holder->setElement(slot, result);
+        pool.set(2 + (flags >> 4) % (kClipPoolSize - 2),
+                 legacyfuzz::callNative(player, dispatcher, construct ? 0 : method, self, argv, argc,
+                                        construct, (flags & 1) != 0));
     }
 }
 

@@ -15,17 +15,19 @@
 #include <cstdint>
 #include <limits>
 
+#include "LegacyNativeCalls.h"
 #include "SharedScriptPlayer.h"
 #include "content/ScriptPlayer.h"
 #include "display/SObject.h"
 #include "display/edges/DrawingCommandBuffer.h"
-#include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/CorePlayer.h"
 
 namespace {
+
+using legacyfuzz::FuzzBytes;
 
 struct FuzzedNativeClass {
     int32_t classId;
@@ -57,27 +59,7 @@ const char* const kGraphicsWords[] = {"inner",   "outer",    "full",      "clamp
                                       "reflect", "repeat",   "linearRGB", "none",  "square", "miter",
                                       "bevel",   "vertical", "box"};
 
-class GraphicsFuzzInput {
-public:
-    GraphicsFuzzInput(const uint8_t* data, int32_t size) : m_data(data), m_size(size) {}
-    bool atEnd() const { return m_position >= m_size; }
-    uint8_t byte() { return atEnd() ? 0 : m_data[m_position++]; }
-    double number() {
-        uint64_t bits = 0;
-        for (int i = 0; i < 8; i++)
-            bits = bits << 8 | byte();
-        double value;
-        __builtin_memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-
-private:
-    const uint8_t* m_data;
-    int32_t m_size;
-    int32_t m_position = 0;
-};
-
-ScriptAtom memberObject(CorePlayer& player, GraphicsFuzzInput& input, const ScriptAtom* pool) {
+ScriptAtom memberObject(CorePlayer& player, FuzzBytes& input, const ScriptAtom* pool) {
     static const char* const kNames[] = {"x",  "y",          "width", "height", "a", "b", "c", "d",     "tx",
                                          "ty", "matrixType", "w",     "h",      "r", "e", "g", "length"};
     ScriptObject* object = player.newScriptObject(0);
@@ -88,7 +70,7 @@ ScriptAtom memberObject(CorePlayer& player, GraphicsFuzzInput& input, const Scri
     return ScriptAtom::ofObject(object);
 }
 
-ScriptAtom makeGraphicsValue(CorePlayer& player, GraphicsFuzzInput& input, const ScriptAtom* pool) {
+ScriptAtom makeGraphicsValue(CorePlayer& player, FuzzBytes& input, const ScriptAtom* pool) {
     ScriptAtom value = ScriptAtom::undefined();
     switch (input.byte() % 9) {
         case 0:
@@ -139,41 +121,25 @@ bool isLargeBitmap(CorePlayer& player, const FuzzedNativeClass& entry, intptr_t 
 }
 
 void callGraphicsNatives(CorePlayer& player, const uint8_t* data, int32_t size) {
-    GraphicsFuzzInput input(data, size);
+    FuzzBytes input(data, size);
     player.rootPlayer()->setSwfVersion(6 + input.byte() % 5);
-    ScriptObject* holder = player.newArray(kGraphicsPoolSize);
-    player.legacyGlobal(0).objectValue()->setMemberByName("pool", ScriptAtom::ofObject(holder), 0);
-    ScriptAtom pool[kGraphicsPoolSize];
-    for (int i = 0; i < kGraphicsPoolSize && !input.atEnd(); i++) {
-        pool[i] = makeGraphicsValue(player, input, pool);
-        holder->setElement(i, pool[i]);
-    }
+    legacyfuzz::ValuePool pool(player, kGraphicsPoolSize);
+    for (int i = 0; i < kGraphicsPoolSize && !input.atEnd(); i++)
+        pool.set(i, makeGraphicsValue(player, input, pool.atoms()));
     for (int call = 0; call < kGraphicsCallsPerInput && !input.atEnd(); call++) {
         const FuzzedNativeClass& entry = kFuzzedNativeClasses[input.byte() % std::size(kFuzzedNativeClasses)];
         const uint8_t methodByte = input.byte();
         const intptr_t method = methodByte == 255 ? 1000 : methodByte % (entry.largestMethod + 1);
         ScriptAtom argv[8];
         const int32_t argc = input.byte() % 9;
-        const ScriptAtom self = pool[input.byte() % kGraphicsPoolSize];
+        const ScriptAtom self = pool.pick(input);
         for (int32_t i = 0; i < argc; i++)
-            argv[i] = pool[input.byte() % kGraphicsPoolSize];
+            argv[i] = pool.pick(input);
         const uint8_t flags = input.byte();
         if (isLargeBitmap(player, entry, method, argv, argc))
             continue;
-        const bool construct = (flags & 2) != 0;
-        NativeCallInfo info{};
-        info.player = &player;
-        info.timeline = (flags & 1) != 0 ? player.rootPlayer() : nullptr;
-        info.argc = argc;
-        info.argv = argv;
-        info.construct = construct;
-        info.result = ScriptAtom::undefined();
-        info.thisAtom = construct ? ScriptAtom::ofObject(player.newScriptObject(0)) : self;
-        info.methodIndex = method;
-        entry.dispatcher(&info);
-        const int slot = flags >> 4;
-        pool[slot] = construct ? info.thisAtom : info.result;
-        holder->setElement(slot, pool[slot]);
+        pool.set(flags >> 4, legacyfuzz::callNative(player, entry.dispatcher, method, self, argv, argc,
+                                                    (flags & 2) != 0, (flags & 1) != 0));
     }
     // The root clip outlives the input: its drawing goes with the input.
     // (Records keep what they own behind 4-byte aligned words, which the

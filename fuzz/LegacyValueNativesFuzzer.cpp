@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "LegacyNativeCalls.h"
 #include "SharedScriptPlayer.h"
 #include "content/ScriptPlayer.h"
 #include "legacy/DateObject.h"
-#include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "platform/ios/player/CTPlayer.h"
@@ -26,6 +26,8 @@
 
 namespace {
 
+using legacyfuzz::FuzzBytes;
+
 constexpr int kCallsPerInput = 64;
 constexpr int kPoolSize = 16;
 // Larger arrays and texts are skipped: their loops are the script's to pay.
@@ -33,30 +35,9 @@ constexpr int32_t kLargestArray = 2048;
 constexpr int32_t kLargestText = 1 << 16;
 
 const NativeFunction kValueDispatchers[] = {
-    &NumberNatives::dispatch, &BooleanNatives::dispatch, &ConversionNatives::dispatch,
+    &NumberNatives::dispatch,     &BooleanNatives::dispatch,    &ConversionNatives::dispatch,
     &StringCaseNatives::dispatch, &GlobalTextNatives::dispatch, &MathNatives::dispatch,
-    &ArrayNatives::dispatch, &StringNatives::dispatch, &DateNatives::dispatch,
-};
-
-class FuzzInput {
-public:
-    FuzzInput(const uint8_t* data, int32_t size) : m_data(data), m_size(size) {}
-    bool atEnd() const { return m_position >= m_size; }
-    uint8_t byte() { return atEnd() ? 0 : m_data[m_position++]; }
-    double number() {
-        uint64_t bits = 0;
-        for (int i = 0; i < 8; i++)
-            bits = bits << 8 | byte();
-        double value;
-        static_assert(sizeof value == sizeof bits);
-        __builtin_memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-
-private:
-    const uint8_t* m_data;
-    int32_t m_size;
-    int32_t m_position = 0;
+    &ArrayNatives::dispatch,      &StringNatives::dispatch,     &DateNatives::dispatch,
 };
 
 bool isTooLarge(ScriptAtom value) {
@@ -67,9 +48,15 @@ bool isTooLarge(ScriptAtom value) {
     return false;
 }
 
-ScriptAtom makeValue(CorePlayer& player, FuzzInput& input, const ScriptAtom* pool) {
-    static const double kSpecial[] = {std::numeric_limits<double>::quiet_NaN(), INFINITY, -INFINITY, -0.0,
-                                      2147483648.0, -2147483649.0, 8.64e15, 0.5};
+ScriptAtom makeValue(CorePlayer& player, FuzzBytes& input, const ScriptAtom* pool) {
+    static const double kSpecial[] = {std::numeric_limits<double>::quiet_NaN(),
+                                      INFINITY,
+                                      -INFINITY,
+                                      -0.0,
+                                      2147483648.0,
+                                      -2147483649.0,
+                                      8.64e15,
+                                      0.5};
     ScriptAtom value = ScriptAtom::undefined();
     switch (input.byte() % 9) {
         case 0:
@@ -114,48 +101,32 @@ ScriptAtom makeValue(CorePlayer& player, FuzzInput& input, const ScriptAtom* poo
 }
 
 void callValueNatives(CorePlayer& player, const uint8_t* data, int32_t size) {
-    FuzzInput input(data, size);
+    FuzzBytes input(data, size);
     player.rootPlayer()->setSwfVersion(5 + input.byte() % 6);
-    // The pool lives in an array the global object holds, so that what the
-    // calls make stays alive between them.
-    ScriptObject* holder = player.newArray(kPoolSize);
-    player.legacyGlobal(0).objectValue()->setMemberByName("pool", ScriptAtom::ofObject(holder), 0);
-    ScriptAtom pool[kPoolSize];
-    for (int i = 0; i < kPoolSize && !input.atEnd(); i++) {
-        pool[i] = makeValue(player, input, pool);
-        holder->setElement(i, pool[i]);
-    }
+    legacyfuzz::ValuePool pool(player, kPoolSize);
+    for (int i = 0; i < kPoolSize && !input.atEnd(); i++)
+        pool.set(i, makeValue(player, input, pool.atoms()));
     for (int call = 0; call < kCallsPerInput && !input.atEnd(); call++) {
         const NativeFunction dispatcher = kValueDispatchers[input.byte() % std::size(kValueDispatchers)];
         const uint8_t methodByte = input.byte();
         // Low indices for every class, and Date's UTC forms (128 + n), its
         // constructor (256) and Date.UTC (257).
-        const intptr_t method = methodByte < 160 ? methodByte % 32 : methodByte < 224 ? 128 + methodByte % 32
-                                                                                      : 256 + methodByte % 2;
+        const intptr_t method = methodByte < 160   ? methodByte % 32
+                                : methodByte < 224 ? 128 + methodByte % 32
+                                                   : 256 + methodByte % 2;
         ScriptAtom argv[4];
         const int32_t argc = input.byte() % 5;
-        const ScriptAtom self = pool[input.byte() % kPoolSize];
+        const ScriptAtom self = pool.pick(input);
         bool skip = isTooLarge(self);
         for (int32_t i = 0; i < argc; i++) {
-            argv[i] = pool[input.byte() % kPoolSize];
+            argv[i] = pool.pick(input);
             skip = skip || isTooLarge(argv[i]);
         }
         const uint8_t flags = input.byte();
         if (skip)
             continue;
-        NativeCallInfo info{};
-        info.player = &player;
-        info.timeline = (flags & 1) != 0 ? player.rootPlayer() : nullptr;
-        info.argc = argc;
-        info.argv = argv;
-        info.construct = (flags & 2) != 0;
-        info.result = ScriptAtom::undefined();
-        info.thisAtom = (flags & 2) != 0 ? ScriptAtom::ofObject(player.newScriptObject(0)) : self;
-        info.methodIndex = method;
-        dispatcher(&info);
-        const int slot = flags >> 4;
-        pool[slot] = info.result;
-        holder->setElement(slot, info.result);
+        pool.set(flags >> 4, legacyfuzz::callNative(player, dispatcher, method, self, argv, argc,
+                                                    (flags & 2) != 0, (flags & 1) != 0));
     }
 }
 

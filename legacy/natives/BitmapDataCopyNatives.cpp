@@ -15,6 +15,7 @@
 #include "legacy/natives/BitmapDataNativeSupport.h"
 #include "legacy/natives/FilterNativeSupport.h"
 #include "legacy/natives/GeometryArguments.h"
+#include "legacy/natives/GeometryObjects.h"
 #include "legacy/natives/LegacyBitmaps.h"
 #include "legacy/natives/NativeConventions.h"
 #include "memory/SystemMalloc.h"
@@ -214,7 +215,7 @@ void filterRect(NativeCallInfo* call, BitmapDataImpl& impl) {
         filter->calcBounds(impl.bounds(), from, covered, 1, FilterScale());
     if (covered.isEmpty())
         covered = SRECT{0, 0, 0, 0};
-    call->result = newLegacyRectangle(call, covered.xmin, covered.ymin, double(covered.xmax) - covered.xmin,
+    call->result = newRectangleObject(call, covered.xmin, covered.ymin, double(covered.xmax) - covered.xmin,
                                       double(covered.ymax) - covered.ymin);
 }
 

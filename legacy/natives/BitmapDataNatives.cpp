@@ -15,6 +15,7 @@
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/BitmapDataNativeSupport.h"
 #include "legacy/natives/GeometryArguments.h"
+#include "legacy/natives/GeometryObjects.h"
 #include "legacy/natives/LegacyBitmaps.h"
 #include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/NativeDispatchers.h"
@@ -118,7 +119,7 @@ void colorBounds(NativeCallInfo* call, BitmapDataImpl& impl) {
     const bool find = call->argc < 3 || call->player->atomToBool(call->argv[2]);
     const PixelBox box = colorBoundsRect(bitmapPixelsOf(impl), uint32_t(intArgument(call, 0)),
                                          uint32_t(intArgument(call, 1)), find);
-    call->result = newLegacyRectangle(call, box.x, box.y, box.width, box.height);
+    call->result = newRectangleObject(call, box.x, box.y, box.width, box.height);
 }
 
 // The offsets argument: one point for every octave, or an array of points
@@ -288,7 +289,7 @@ void runBitmapMethod(NativeCallInfo* call, BitmapDataImpl& impl) {
             call->result.setInt(player, impl.height());
             break;
         case kBitmapRectangle:
-            call->result = newLegacyRectangle(call, 0, 0, impl.width(), impl.height());
+            call->result = newRectangleObject(call, 0, 0, impl.width(), impl.height());
             break;
         case kBitmapTransparent:
             call->result.setBool(impl.transparent());

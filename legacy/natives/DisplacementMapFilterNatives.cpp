@@ -8,6 +8,7 @@
 #include "display/filters/DisplacementMapFilter.h"
 #include "legacy/natives/FilterNativeSupport.h"
 #include "legacy/natives/GeometryArguments.h"
+#include "legacy/natives/GeometryObjects.h"
 #include "legacy/natives/LegacyBitmaps.h"
 #include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/NativeDispatchers.h"
@@ -100,7 +101,7 @@ void readDisplacementField(NativeCallInfo* call, const DisplayFilter& record, in
                 call->result = newLegacyBitmapDataObject(call, map);
             break;
         case kDisplacementMapPoint:
-            call->result = newLegacyPoint(call, filter.mapPointX, filter.mapPointY);
+            call->result = newPointObject(call, filter.mapPointX, filter.mapPointY);
             break;
         case kDisplacementComponentX:
             call->result.setInt(player, filter.componentX);

@@ -16,6 +16,7 @@
 #include "display/geometry/Matrix.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/GeometryArguments.h"
+#include "legacy/natives/GeometryObjects.h"
 #include "legacy/natives/LegacyBitmaps.h"
 #include "legacy/natives/LegacyClipHelpers.h"
 #include "legacy/natives/NativeConventions.h"
@@ -265,7 +266,7 @@ void readScale9Grid(NativeCallInfo* call, SObject& node) {
     const SRECT& grid = node.aux().scale9Grid;
     if (grid.xmin == SRECT::kEmpty)
         return;
-    call->result = newLegacyRectangle(call, grid.xmin / 20, grid.ymin / 20, (grid.xmax - grid.xmin) / 20,
+    call->result = newRectangleObject(call, grid.xmin / 20, grid.ymin / 20, (grid.xmax - grid.xmin) / 20,
                                       (grid.ymax - grid.ymin) / 20);
 }
 

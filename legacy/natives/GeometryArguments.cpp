@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/ScriptPlayer.h"
 #include "display/geometry/FixedPoint.h"
 #include "legacy/ActionScriptStack.h"
 #include "legacy/NativeCallInfo.h"
@@ -62,10 +63,12 @@ bool readLegacyMatrix(CorePlayer* player, ScriptAtom value, MatrixForm form, MAT
 
 ScriptAtom constructByClassPath(CorePlayer* player, ScriptThread* timeline, const char* path,
                                 const ScriptAtom* arguments, int32_t count) {
+    if (timeline == nullptr)
+        timeline = player->rootPlayer();
     ScriptAtom classValue = ScriptAtom::undefined();
     player->getVariable(timeline, path, &classValue, nullptr, 0);
-    ScriptObject* constructor = classValue.isObject() ? classValue.objectValue() : nullptr;
-    if (constructor == nullptr)
+    ScriptObject* constructor = classValue.objectValue();
+    if (constructor == nullptr || !constructor->isFunction())
         return ScriptAtom::undefined();
     ActionScriptStack& stack = player->legacyStack(0);
     const uint32_t top = stack.top();
@@ -76,20 +79,4 @@ ScriptAtom constructByClassPath(CorePlayer* player, ScriptThread* timeline, cons
     const ScriptAtom result = stack.top() > top ? stack.pop() : ScriptAtom::undefined();
     stack.popTo(top);
     return result;
-}
-
-ScriptAtom newLegacyPoint(NativeCallInfo* call, double x, double y) {
-    ScriptAtom arguments[2];
-    arguments[0].setDouble(call->player, x);
-    arguments[1].setDouble(call->player, y);
-    return constructByClassPath(call->player, call->timeline, "zarvo.geom.Point", arguments, 2);
-}
-
-ScriptAtom newLegacyRectangle(NativeCallInfo* call, double x, double y, double width, double height) {
-    ScriptAtom arguments[4];
-    arguments[0].setDouble(call->player, x);
-    arguments[1].setDouble(call->player, y);
-    arguments[2].setDouble(call->player, width);
-    arguments[3].setDouble(call->player, height);
-    return constructByClassPath(call->player, call->timeline, "zarvo.geom.Rectangle", arguments, 4);
 }

@@ -1,8 +1,9 @@
 // Geometry values of the graphics natives (filters, bitmap data, drawing):
 // point and rectangle objects read from arguments (members in pixels,
-// truncated), and result objects built by constructing the class a dotted
-// path names in the script variables (no legacy byte code defines the
-// geometry classes, so a path that names no constructor answers undefined).
+// truncated), and the construction of the class a dotted path names in the
+// script variables, which the result objects are built with (no legacy byte
+// code defines the geometry classes, so a path that names no constructor
+// answers undefined).
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,6 @@
 
 class CorePlayer;
 class ScriptThread;
-struct NativeCallInfo;
 
 // "x" and "y" of an object, truncated; false when the value is no object or
 // a member is missing.
@@ -29,11 +29,7 @@ bool readLegacyRectangle(CorePlayer* player, ScriptAtom value, SRECT& rect);
 bool readLegacyMatrix(CorePlayer* player, ScriptAtom value, MatrixForm form, MATRIX& out);
 
 // Constructs the class at `path` (read as a variable from `timeline`, or
-// from the global scope without one) with the arguments; answers the
-// constructed value, undefined when the path holds no object.
+// from the root timeline without one) with the arguments; answers the
+// constructed value, undefined when the path holds no constructor.
 ScriptAtom constructByClassPath(CorePlayer* player, ScriptThread* timeline, const char* path,
                                 const ScriptAtom* arguments, int32_t count);
-// "zarvo.geom.Point" (x, y) and "zarvo.geom.Rectangle" (x, y, width,
-// height) objects.
-ScriptAtom newLegacyPoint(NativeCallInfo* call, double x, double y);
-ScriptAtom newLegacyRectangle(NativeCallInfo* call, double x, double y, double width, double height);

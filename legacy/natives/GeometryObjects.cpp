@@ -7,10 +7,10 @@
 #include "content/ScriptPlayer.h"
 #include "content/ScriptThread.h"
 #include "display/geometry/Matrix.h"
-#include "legacy/ActionScriptStack.h"
 #include "legacy/AuxiliaryData.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
+#include "legacy/natives/GeometryArguments.h"
 #include "player/CorePlayer.h"
 #include "render/software/ColorTransform.h"
 
@@ -23,25 +23,11 @@ constexpr double kColorFixedOne = 256;
 // when no constructor is there.
 ScriptAtom constructNamed(NativeCallInfo* call, const char* className,
                           std::initializer_list<double> numbers) {
-    CorePlayer* player = call->player;
-    ScriptThread* timeline = call->timeline != nullptr ? call->timeline : player->rootPlayer();
-    ScriptAtom classValue;
-    player->getVariable(timeline, className, &classValue, nullptr, 0);
-    ScriptObject* constructor = classValue.objectValue();
-    if (constructor == nullptr || !constructor->isFunction())
-        return ScriptAtom::undefined();
-    ActionScriptStack& stack = player->legacyStack(0);
-    const uint32_t top = stack.top();
-    for (auto it = numbers.end(); it != numbers.begin();) {
-        ScriptAtom number;
-        number.setDouble(player, *--it);
-        stack.push(number);
-    }
-    player->callFunctionAndRun(nullptr, timeline, ScriptAtom::undefined(), int(numbers.size()), true,
-                               constructor, 0, false);
-    const ScriptAtom made = stack.top() > top ? stack.pop() : ScriptAtom::undefined();
-    stack.popTo(top);
-    return made;
+    ScriptAtom arguments[8];
+    int32_t count = 0;
+    for (double number : numbers)
+        arguments[count++].setDouble(call->player, number);
+    return constructByClassPath(call->player, call->timeline, className, arguments, count);
 }
 
 // The member's number; false when it is missing or not a number.
@@ -60,6 +46,10 @@ int16_t toColorTerm(double value) {
 }
 
 }  // namespace
+
+ScriptAtom newPointObject(NativeCallInfo* call, double x, double y) {
+    return constructNamed(call, "zarvo.geom.Point", {x, y});
+}
 
 ScriptAtom newRectangleObject(NativeCallInfo* call, double x, double y, double width, double height) {
     return constructNamed(call, "zarvo.geom.Rectangle", {x, y, width, height});
@@ -94,23 +84,26 @@ ScriptAtom newNumberArray(CorePlayer* player, const float* numbers, int32_t coun
 
 bool readPointObject(CorePlayer* player, ScriptAtom value, double& x, double& y) {
     ScriptObject* object = value.objectValue();
-    return object != nullptr && geometryNumberMember(player, object, "x", x) && geometryNumberMember(player, object, "y", y);
+    return object != nullptr && geometryNumberMember(player, object, "x", x) &&
+           geometryNumberMember(player, object, "y", y);
 }
 
 bool readRectangleObject(CorePlayer* player, ScriptAtom value, double& x, double& y, double& width,
                          double& height) {
     ScriptObject* object = value.objectValue();
     return object != nullptr && geometryNumberMember(player, object, "x", x) &&
-           geometryNumberMember(player, object, "y", y) && geometryNumberMember(player, object, "width", width) &&
+           geometryNumberMember(player, object, "y", y) &&
+           geometryNumberMember(player, object, "width", width) &&
            geometryNumberMember(player, object, "height", height);
 }
 
 bool readMatrixObjectInto(CorePlayer* player, ScriptAtom value, MATRIX& out) {
     ScriptObject* object = value.objectValue();
     double a, b, c, d, tx, ty;
-    if (object == nullptr || !geometryNumberMember(player, object, "a", a) || !geometryNumberMember(player, object, "b", b) ||
-        !geometryNumberMember(player, object, "c", c) || !geometryNumberMember(player, object, "d", d) ||
-        !geometryNumberMember(player, object, "tx", tx) || !geometryNumberMember(player, object, "ty", ty))
+    if (object == nullptr || !geometryNumberMember(player, object, "a", a) ||
+        !geometryNumberMember(player, object, "b", b) || !geometryNumberMember(player, object, "c", c) ||
+        !geometryNumberMember(player, object, "d", d) || !geometryNumberMember(player, object, "tx", tx) ||
+        !geometryNumberMember(player, object, "ty", ty))
         return false;
     const auto twips = [](double pixels) {
         const double scaled = std::trunc(pixels * kGeometryTwipsPerPixel);

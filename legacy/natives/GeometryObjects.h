@@ -34,6 +34,7 @@ struct LegacyColorValues {
 };
 
 // ---- Builders (undefined when the class is not a constructor) ----
+ScriptAtom newPointObject(NativeCallInfo* call, double x, double y);
 ScriptAtom newRectangleObject(NativeCallInfo* call, double x, double y, double width, double height);
 // a, b, c, d as they are, the translation in pixels.
 ScriptAtom newMatrixObject(NativeCallInfo* call, const MATRIX& matrix);
