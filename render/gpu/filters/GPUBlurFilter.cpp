@@ -23,8 +23,8 @@ int32_t GPUBlurFilter::passCount(const SRECT& source, const PassRect& outBounds)
         m_passCount = 1;
         return 1;
     }
-    computeBlurRadius(m_quality, blurQualityFactor(m_quality), settings.blurX, settings.blurY, scaleX(), scaleY(),
-                      m_radiusX, m_radiusY);
+    computeBlurRadius(m_quality, blurQualityFactor(m_quality), settings.blurX, settings.blurY, scaleX(),
+                      scaleY(), m_radiusX, m_radiusY);
     m_fullWidth = outBounds.width();
     m_fullHeight = outBounds.height();
     m_pyramid = planBlurPyramid(m_radiusX, m_radiusY, float(source.xmax - source.xmin),
@@ -42,7 +42,6 @@ uint32_t GPUBlurFilter::setupPass(int32_t index, const SRECT& source, FilterPass
         pass.commonSetup(source);
         return kBlurCopyPass;
     }
-    const int32_t w = source.xmax - source.xmin, h = source.ymax - source.ymin;
     if (index == 0) {
         pass.commonSetup(source);
         if (m_levelsLeftX == 0 && m_levelsLeftY == 0)
@@ -51,19 +50,7 @@ uint32_t GPUBlurFilter::setupPass(int32_t index, const SRECT& source, FilterPass
     }
     pass.filtering = 1;
     if (index < m_passCount - 3) {
-        pass.texture1 = PassRect::of(source);
-        float dw = float(w), dh = float(h);
-        if (m_levelsLeftX > 0) {
-            dw = std::ceil(float(w) * 0.5f);
-            m_levelsLeftX--;
-        }
-        if (m_levelsLeftY > 0) {
-            dh = std::ceil(float(h) * 0.5f);
-            m_levelsLeftY--;
-        }
-        pass.destination = {0, 0, dw, dh};
-        pass.roundBounds();
-        if (m_levelsLeftX == 0 && m_levelsLeftY == 0)
+        if (setupHalvingPass(source, m_levelsLeftX, m_levelsLeftY, pass))
             pass.pad();
         return kBlurHalvingPass;
     }
@@ -78,7 +65,7 @@ uint32_t GPUBlurFilter::setupPass(int32_t index, const SRECT& source, FilterPass
     }
     const float cx = std::ceil(m_radiusX), cy = std::ceil(m_radiusY);
     const PassRect inner{float(source.xmin + kBlurBorder), float(source.ymin + kBlurBorder),
-                          float(source.xmax - kBlurBorder), float(source.ymax - kBlurBorder)};
+                         float(source.xmax - kBlurBorder), float(source.ymax - kBlurBorder)};
     const float growX = m_fullWidth > 0 ? cx * inner.width() / m_fullWidth : 0;
     const float growY = m_fullHeight > 0 ? cy * inner.height() / m_fullHeight : 0;
     pass.texture1 = {inner.x0 - growX, inner.y0 - growY, inner.x1 + growX, inner.y1 + growY};

@@ -20,7 +20,6 @@ constexpr uint32_t kShadowCompositePass = 0x10F;
 constexpr int32_t kRampUnit = 2;
 constexpr int kShadowFragment = GLSLProgramBuilder::kFragment;
 
-
 int32_t ceilOf(float v) {
     return int32_t(std::ceil(v));
 }
@@ -122,19 +121,7 @@ uint32_t GPUShadowFilter::setupPass(int32_t index, const SRECT& source, FilterPa
     }
     pass.filtering = 1;
     if (index < m_passCount - 3) {
-        pass.texture1 = PassRect::of(source);
-        float dw = float(w), dh = float(h);
-        if (m_levelsLeftX > 0) {
-            dw = std::ceil(float(w) * 0.5f);
-            m_levelsLeftX--;
-        }
-        if (m_levelsLeftY > 0) {
-            dh = std::ceil(float(h) * 0.5f);
-            m_levelsLeftY--;
-        }
-        pass.destination = {0, 0, dw, dh};
-        pass.roundBounds();
-        if (m_levelsLeftX == 0 && m_levelsLeftY == 0) {
+        if (setupHalvingPass(source, m_levelsLeftX, m_levelsLeftY, pass)) {
             pass.pad();
             maskClear(pass);
         }
@@ -143,7 +130,7 @@ uint32_t GPUShadowFilter::setupPass(int32_t index, const SRECT& source, FilterPa
     if (index < m_passCount - 1) {
         const bool horizontal = index == m_passCount - 3;
         pass.texture1 = horizontal ? PassRect{float(source.xmin + 8), float(source.ymin + 8),
-                                               float(source.xmax - 8), float(source.ymax - 8)}
+                                              float(source.xmax - 8), float(source.ymax - 8)}
                                    : PassRect::of(source);
         pass.destination = pass.texture1;
         pass.roundBounds();
@@ -156,7 +143,8 @@ uint32_t GPUShadowFilter::setupPass(int32_t index, const SRECT& source, FilterPa
     }
     pass.flags |= FilterPass::kTwoSources;
     const SRECT& o = m_objectBounds;
-    pass.destination = {0, 0, float(o.xmax - o.xmin) + m_left + m_right, float(o.ymax - o.ymin) + m_top + m_bottom};
+    pass.destination = {0, 0, float(o.xmax - o.xmin) + m_left + m_right,
+                        float(o.ymax - o.ymin) + m_top + m_bottom};
     pass.roundBounds();
     pass.texture0 = {float(o.xmin) - m_left, float(o.ymin) - m_top, float(o.xmax) + m_right,
                      float(o.ymax) + m_bottom};
@@ -185,10 +173,12 @@ void GPUShadowFilter::emitShader(int32_t index, GLSLProgramBuilder& b) {
 }
 
 void GPUShadowFilter::emitComposite(GLSLProgramBuilder& b) const {
-    b.appendDeclarations(kShadowFragment, "uniform float strength;\nuniform vec2 dropShadowOffset;\nuniform vec2 "
-                                          "minDropShadowBounds;\nuniform vec2 maxDropShadowBounds;\n");
-    b.appendBody(kShadowFragment, "vec2 clampedPos =  v_texCoord1+dropShadowOffset;\nclampedPos = "
-                                  "clamp(clampedPos,minDropShadowBounds,maxDropShadowBounds);\n");
+    b.appendDeclarations(kShadowFragment,
+                         "uniform float strength;\nuniform vec2 dropShadowOffset;\nuniform vec2 "
+                         "minDropShadowBounds;\nuniform vec2 maxDropShadowBounds;\n");
+    b.appendBody(kShadowFragment,
+                 "vec2 clampedPos =  v_texCoord1+dropShadowOffset;\nclampedPos = "
+                 "clamp(clampedPos,minDropShadowBounds,maxDropShadowBounds);\n");
     const auto rampSampler = [&b] {
         b.appendDeclarations(kShadowFragment, "uniform sampler2D u_ramp;\n");
         b.bindSampler(kRampUnit, "u_ramp");
@@ -203,14 +193,16 @@ void GPUShadowFilter::emitComposite(GLSLProgramBuilder& b) const {
             rampSampler();
             b.appendBody(kShadowFragment, m_plan.inner ? "vec2 UV = vec2(( dropShadow.x)*0.5 + 0.5,0.5);\n"
                                                        : "vec2 UV = vec2((-dropShadow.x)*0.5 + 0.5,0.5);\n");
-            b.appendBody(kShadowFragment, "UV.x = clamp(UV.x,0.0,1.0);\ndropShadow = texture2D(u_ramp,UV);\n");
+            b.appendBody(kShadowFragment,
+                         "UV.x = clamp(UV.x,0.0,1.0);\ndropShadow = texture2D(u_ramp,UV);\n");
         } else {
             if (!m_plan.inner)
                 b.appendBody(kShadowFragment, "dropShadow = -dropShadow;\n");
             b.appendDeclarations(kShadowFragment, "uniform vec4 constColor0;\nuniform vec4 constColor1;\n");
-            b.appendBody(kShadowFragment, "if( dropShadow.r > 0.0 )\n\tdropShadow = "
-                                          "constColor0*min(1.0,dropShadow.r);\nelse\n\tdropShadow = "
-                                          "constColor1*min(1.0,-dropShadow.r);\n");
+            b.appendBody(kShadowFragment,
+                         "if( dropShadow.r > 0.0 )\n\tdropShadow = "
+                         "constColor0*min(1.0,dropShadow.r);\nelse\n\tdropShadow = "
+                         "constColor1*min(1.0,-dropShadow.r);\n");
         }
     } else {
         b.appendBody(kShadowFragment,
@@ -228,7 +220,8 @@ void GPUShadowFilter::emitComposite(GLSLProgramBuilder& b) const {
     if (m_plan.knockout && m_plan.inner)
         line = "cur_color = dropShadow * vec4(cur_color.a);\n";
     else if (m_plan.knockout)
-        line = g && m_plan.full ? "cur_color = dropShadow;\n" : "cur_color = dropShadow * vec4(1.0-cur_color.a);\n";
+        line = g && m_plan.full ? "cur_color = dropShadow;\n"
+                                : "cur_color = dropShadow * vec4(1.0-cur_color.a);\n";
     else if (m_plan.inner)
         line = m_plan.compositeSource
                    ? "cur_color.rgb = cur_color.rgb * vec3(1.0/cur_color.a);\nif( cur_color.a == 0.0 ) "
@@ -244,8 +237,8 @@ void GPUShadowFilter::emitComposite(GLSLProgramBuilder& b) const {
     b.appendBody(kShadowFragment, line);
 }
 
-void GPUShadowFilter::setUniforms(int32_t index, float, float, float texel1X, float texel1Y, const FilterPass&,
-                                  GLShaderProgram& program) {
+void GPUShadowFilter::setUniforms(int32_t index, float, float, float texel1X, float texel1Y,
+                                  const FilterPass&, GLShaderProgram& program) {
     const bool box = m_plan.quality == 1;
     if (index == m_passCount - 3) {
         setBlurTapUniforms(program, m_tapsX, m_radiusX, m_pyramid.scaleX, texel1X, true, box);

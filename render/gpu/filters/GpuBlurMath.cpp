@@ -6,6 +6,7 @@
 
 #include "render/3d/GLSLProgramBuilder.h"
 #include "render/3d/GLShaderProgram.h"
+#include "render/gpu/filters/GPUFilter.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ void halveAxis(float radius, float size, int32_t& levels, float& scale) {
     }
 }
 
-void appendFormatted(GLSLProgramBuilder& b, int stage, bool declaration, const char* pattern, int a, int c = 0,
-                     int d = 0, int e = 0) {
+void appendFormatted(GLSLProgramBuilder& b, int stage, bool declaration, const char* pattern, int a,
+                     int c = 0, int d = 0, int e = 0) {
     char text[256];
     std::snprintf(text, sizeof text, pattern, a, c, d, e);
     if (declaration)
@@ -123,13 +124,15 @@ void emitBlurTapShader(int32_t taps, GLSLProgramBuilder& b) {
     }
     b.appendBody(kFragment, "cur_color *= weight[0];\n");
     for (int k = 0; k < taps / 2; k++) {
-        appendFormatted(b, kFragment, false,
-                        "  cur_color += (texture2D(u_texture, v_tapCoord%d)+\n\t\t\t\t   texture2D(u_texture, "
-                        "v_tapCoord%d))*weight[%d];\n",
-                        2 * k, 2 * k + 1, k + 1);
-        appendFormatted(b, kVertex, false,
-                        "  v_tapCoord%d = v_texCoord + offset[%d];\n  v_tapCoord%d = v_texCoord - offset[%d];\n",
-                        2 * k, k, 2 * k + 1, k);
+        appendFormatted(
+            b, kFragment, false,
+            "  cur_color += (texture2D(u_texture, v_tapCoord%d)+\n\t\t\t\t   texture2D(u_texture, "
+            "v_tapCoord%d))*weight[%d];\n",
+            2 * k, 2 * k + 1, k + 1);
+        appendFormatted(
+            b, kVertex, false,
+            "  v_tapCoord%d = v_texCoord + offset[%d];\n  v_tapCoord%d = v_texCoord - offset[%d];\n", 2 * k,
+            k, 2 * k + 1, k);
     }
 }
 
@@ -143,4 +146,21 @@ void setBlurTapUniforms(GLShaderProgram& program, int32_t taps, float radius, fl
     pairBlurTaps(taps, texel, weights, horizontal, paired, offsets);
     program.setUniform1fv("weight", paired, taps / 2 + 1);
     program.setUniform2fv("offset", offsets, taps / 2);
+}
+
+bool setupHalvingPass(const SRECT& source, int32_t& levelsLeftX, int32_t& levelsLeftY, FilterPass& pass) {
+    const int32_t w = source.xmax - source.xmin, h = source.ymax - source.ymin;
+    pass.texture1 = PassRect::of(source);
+    float dw = float(w), dh = float(h);
+    if (levelsLeftX > 0) {
+        dw = std::ceil(float(w) * 0.5f);
+        levelsLeftX--;
+    }
+    if (levelsLeftY > 0) {
+        dh = std::ceil(float(h) * 0.5f);
+        levelsLeftY--;
+    }
+    pass.destination = {0, 0, dw, dh};
+    pass.roundBounds();
+    return levelsLeftX == 0 && levelsLeftY == 0;
 }

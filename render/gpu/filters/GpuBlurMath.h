@@ -3,13 +3,15 @@
 // down to at most 4 texels, the tap count and weights of the remaining
 // separable kernel (Gaussian, or box at quality 1), and the pairing of
 // neighbouring taps into single bilinear fetches, with the shader text and
-// uniforms of one blur pass.
+// uniforms of one blur pass and the set-up of one halving pass.
 #pragma once
 
 #include <cstdint>
 
 class GLSLProgramBuilder;
 class GLShaderProgram;
+struct FilterPass;
+struct SRECT;
 
 constexpr int32_t kMaxBlurTaps = 9;
 
@@ -28,6 +30,10 @@ struct BlurPyramid {
     float scaleY = 1;
 };
 BlurPyramid planBlurPyramid(float radiusX, float radiusY, float width, float height);
+// One step down the pyramid: the source, filtered, into a destination
+// halved along each axis that has levels left (counted down here). True when
+// it was the last step, whose level the caller pads.
+bool setupHalvingPass(const SRECT& source, int32_t& levelsLeftX, int32_t& levelsLeftY, FilterPass& pass);
 
 // 0, 3, 5, 7 or 9 taps for the radius left at the pyramid's resolution.
 int32_t blurTapCount(float radius, float pyramidScale);
