@@ -352,16 +352,9 @@ void BitmapDataObject::colorTransform(Nerith::ScriptInstance* rect, Nerith::Scri
         errors::nullParameter(this, "rect");
     if (colorTransform == nullptr)
         errors::nullParameter(this, "colorTransform");
-    const SRECT area = roundRectangleToSRECT(rect);
     ColorTransform transform;
     scriptColorTransformToRecord(colorTransform, transform);
-    SRECT clipped;
-    srectIntersect(clipped, area, impl.bounds());
-    if (transform.hasTerms() && !clipped.isEmpty() && clipped.xmin < clipped.xmax &&
-        clipped.ymin < clipped.ymax)
-        applyColorTransformToCanvas(impl.canvas(), clipped, transform, impl.renderThreads());
-    impl.keepOpaque(area);
-    impl.markChanged(area, true);
+    impl.colorTransform(roundRectangleToSRECT(rect), transform);
 }
 
 }  // namespace PlayerScript

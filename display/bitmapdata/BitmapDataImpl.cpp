@@ -14,6 +14,7 @@
 #include "player/CorePlayer.h"
 #include "render/bitmap/MipChain.h"
 #include "render/software/Canvas.h"
+#include "render/software/ColorTransform.h"
 #include "render/software/RenderHost.h"
 #include "render/software/SurfacePixels.h"
 
@@ -250,6 +251,16 @@ void BitmapDataImpl::setPixel(int32_t x, int32_t y, uint32_t color) {
     uint32_t& pixel = row(y)[x];
     pixel = m_transparentFormat ? multiplyColorByAlpha(color | 0xFF000000, pixel >> 24) : color | 0xFF000000;
     markChanged(SRECT{x, x + 1, y, y + 1}, true);
+}
+
+void BitmapDataImpl::colorTransform(const SRECT& area, const ColorTransform& transform) {
+    SRECT clipped;
+    srectIntersect(clipped, area, bounds());
+    if (transform.hasTerms() && !clipped.isEmpty() && clipped.xmin < clipped.xmax &&
+        clipped.ymin < clipped.ymax)
+        applyColorTransformToCanvas(canvas(), clipped, transform, renderThreads());
+    keepOpaque(area);
+    markChanged(area, true);
 }
 
 void BitmapDataImpl::scroll(int32_t dx, int32_t dy) {

@@ -34,6 +34,7 @@
 
 class BitmapCacheItem;
 class Canvas;
+struct ColorTransform;
 class CorePlayer;
 class RenderThreadPool;
 class SCharacter;
@@ -109,6 +110,9 @@ public:
     void setPixel(int32_t x, int32_t y, uint32_t color);
     // Shifts the pixels in place; the uncovered band keeps its old pixels.
     void scroll(int32_t dx, int32_t dy);
+    // The transform applied to the pixels of the area within the bitmap; the
+    // area is marked changed (an opaque record stays opaque).
+    void colorTransform(const SRECT& area, const ColorTransform& transform);
 
     // ---- Changes ----
     // Tells the texture owners (with notify), then, unless locked,

@@ -1,9 +1,6 @@
 // BitmapData's draw (class 1100, index 8): a bitmap, or a movie clip and
 // its children, drawn into the bitmap through a matrix, a blend mode and a
 // clip rectangle, under the running code's access to the clip's content.
-#include <atomic>
-#include <cstdio>
-
 #include "content/ScriptThread.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
@@ -12,11 +9,13 @@
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/BitmapDataNativeSupport.h"
 #include "legacy/natives/GeometryArguments.h"
+#include "legacy/natives/GeometryObjects.h"
 #include "legacy/natives/LegacyBitmaps.h"
 #include "legacy/natives/NativeConventions.h"
 #include "memory/SystemMalloc.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
+#include "render/software/ColorTransform.h"
 #include "render/software/RenderHost.h"
 
 namespace {
@@ -41,16 +40,6 @@ SObject* drawnNodeOf(NativeCallInfo* call, ScriptAtom value) {
     return clip != nullptr ? clip->rootNode() : nullptr;
 }
 
-// Colour transform objects belong to the geometry classes: until their
-// reader is shared here a draw through one says so and draws nothing.
-void reportColorTransformDrawNotBuilt() {
-    static std::atomic<bool> reported{false};
-    if (!reported.exchange(true)) {
-        std::fprintf(stderr, "not built yet: legacy BitmapData draw through a colour transform\n");
-        std::fflush(stderr);
-    }
-}
-
 }  // namespace
 
 void drawIntoBitmap(NativeCallInfo* call, BitmapDataImpl& impl) {
@@ -68,12 +57,9 @@ void drawIntoBitmap(NativeCallInfo* call, BitmapDataImpl& impl) {
         call->result.setInt(player, -4);
         return;
     }
-    if (call->argc >= 3 && call->argv[2].isObject() &&
-        call->argv[2].objectValue()->kind() == kNativeKindColorTransform) {
-        reportColorTransformDrawNotBuilt();
-        call->result.setInt(player, -1);
-        return;
-    }
+    LegacyColorValues colour;
+    if (call->argc >= 3 && readColorTransformObject(call->argv[2], colour))
+        request.description.colorTransform = colorTransformFromValues(colour);
     if (call->argc >= 4) {
         char* name = player->atomToCString(call->argv[3]);
         uint8_t mode = 1;

@@ -4,8 +4,6 @@
 // BitmapDataDrawNative.cpp. Operations answer a status (-1 unless the
 // operation says otherwise) or a value.
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
 
 #include "content/ScriptPlayer.h"
 #include "content/ScriptThread.h"
@@ -22,6 +20,7 @@
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
 #include "render/bitmap/ops/BitmapPixelOps.h"
+#include "render/software/ColorTransform.h"
 #include "render/software/SurfacePixels.h"
 
 namespace {
@@ -206,15 +205,22 @@ void compare(NativeCallInfo* call, BitmapDataImpl& impl) {
     difference->release(nullptr);
 }
 
-// The colour transform operation reads colour transform objects, which the
-// geometry classes own: until their reader is shared here it says so and
-// leaves -1.
-void reportColorTransformNotBuilt() {
-    static std::atomic<bool> reported{false};
-    if (!reported.exchange(true)) {
-        std::fprintf(stderr, "not built yet: legacy BitmapData colorTransform\n");
-        std::fflush(stderr);
+// Colour transform: the rectangle must read (else -2) and the second
+// argument be a colour transform object (else -3); the result stays -1.
+void colorTransformBitmap(NativeCallInfo* call, BitmapDataImpl& impl) {
+    if (call->argc < 2)
+        return;
+    SRECT area;
+    if (!readLegacyRectangle(call->player, call->argv[0], area)) {
+        call->result.setInt(call->player, -2);
+        return;
     }
+    LegacyColorValues values;
+    if (!readColorTransformObject(call->argv[1], values)) {
+        call->result.setInt(call->player, -3);
+        return;
+    }
+    impl.colorTransform(area, colorTransformFromValues(values));
 }
 
 // Indices that read the size or drop the pixels leave a pending source as
@@ -298,7 +304,7 @@ void runBitmapMethod(NativeCallInfo* call, BitmapDataImpl& impl) {
             drawIntoBitmap(call, impl);
             break;
         case kBitmapColorTransform:
-            reportColorTransformNotBuilt();
+            colorTransformBitmap(call, impl);
             break;
         default:
             dispatchBitmapCopyMethod(call, impl);

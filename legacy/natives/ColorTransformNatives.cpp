@@ -63,7 +63,7 @@ void constructColorTransform(NativeCallInfo* call) {
     } else if (call->argc == 1) {
         readColorTransformObject(call->argv[0], *values);
     }
-    adoptNativeRecord(call, kLegacyColorTransformKind, values, &deleteColorValues);
+    adoptNativeRecord(call, kNativeKindColorTransform, values, &deleteColorValues);
 }
 
 void concat(LegacyColorValues& values, const LegacyColorValues& second) {
@@ -87,7 +87,7 @@ void ColorTransformNatives::dispatch(NativeCallInfo* call) {
         constructColorTransform(call);
         return;
     }
-    ScriptObject* self = nativeThis(call, kLegacyColorTransformKind);
+    ScriptObject* self = nativeThis(call, kNativeKindColorTransform);
     LegacyColorValues* values = self != nullptr ? colorValuesOf(self) : nullptr;
     if (values == nullptr)
         return;

@@ -11,6 +11,7 @@
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/GeometryArguments.h"
+#include "legacy/natives/NativeConventions.h"
 #include "player/CorePlayer.h"
 #include "render/software/ColorTransform.h"
 
@@ -116,7 +117,7 @@ bool readMatrixObjectInto(CorePlayer* player, ScriptAtom value, MATRIX& out) {
 
 bool readColorTransformObject(ScriptAtom value, LegacyColorValues& out) {
     ScriptObject* object = value.objectValue();
-    if (object == nullptr || object->kind() != kLegacyColorTransformKind)
+    if (object == nullptr || object->kind() != kNativeKindColorTransform)
         return false;
     const AuxiliaryData* data = object->auxiliaryData();
     const auto* values =

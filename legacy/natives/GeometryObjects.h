@@ -16,12 +16,9 @@ struct ColorTransform;
 struct MATRIX;
 struct NativeCallInfo;
 
-// The object kind of legacy colour transforms, whose native data is their
-// eight values (LegacyColorValues).
-constexpr uint8_t kLegacyColorTransformKind = 37;
-
 // Red, green, blue and alpha multipliers and offsets, in the order the
-// native record keeps them.
+// native record keeps them: the native data of a colour transform object
+// (kNativeKindColorTransform).
 struct LegacyColorValues {
     double redMultiplier = 1;
     double redOffset = 0;

@@ -1,6 +1,7 @@
 // The legacy BitmapData through its dispatcher: construction and the size
 // rule, pixel reads, the argument defaults and clamps of threshold, noise
-// and hit tests, statuses, comparison and a copy of a bitmap onto itself.
+// and hit tests, statuses, comparison, a copy of a bitmap onto itself, and
+// draws and colour transforms through colour transform objects.
 #include <gtest/gtest.h>
 
 #include "display/bitmapdata/BitmapDataImpl.h"
@@ -57,6 +58,23 @@ ScriptAtom rectangleAt(CorePlayer& player, double x, double y, double width, dou
     rect->setMemberByName("width", numberOf(player, width), 0);
     rect->setMemberByName("height", numberOf(player, height), 0);
     return ScriptAtom::ofObject(rect);
+}
+
+// A legacy ColorTransform of the eight numbers (multipliers, then offsets).
+ScriptAtom colorTransformOf(CorePlayer& player, std::initializer_list<double> numbers) {
+    ScriptAtom argv[8];
+    int32_t argc = 0;
+    for (double number : numbers)
+        argv[argc++] = numberOf(player, number);
+    ScriptObject* self = legacy_testing::newKeptObject(player);
+    NativeCallInfo call{};
+    call.player = &player;
+    call.argc = argc;
+    call.argv = argv;
+    call.construct = true;
+    call.thisAtom = ScriptAtom::ofObject(self);
+    ColorTransformNatives::dispatch(&call);
+    return ScriptAtom::ofObject(self);
 }
 
 TEST_F(BitmapDataNativesTest, ConstructionFollowsTheSizeRuleAndDefaults) {
@@ -220,6 +238,35 @@ TEST_F(BitmapDataNativesTest, DrawTakesABitmapThroughAMatrix) {
         EXPECT_EQ(pixel32(player, target, 1, 1), 0xFF000000u);
         EXPECT_EQ(bitmapCall(player, target, 8, {ScriptAtom::ofObject(source), n(1)}), -4);
         EXPECT_EQ(bitmapCall(player, target, 8, {n(1)}), -2);
+    });
+}
+
+TEST_F(BitmapDataNativesTest, ColorTransformsChangeTheRectangleAndDrawsThroughThem) {
+    withNatives(8, [](CorePlayer& player) {
+        auto n = [&](double value) { return numberOf(player, value); };
+        // Blue offset 255 and red halved.
+        const ScriptAtom blue = colorTransformOf(player, {0.5, 1, 1, 1, 0, 0, 255, 0});
+        ScriptObject* target = newBitmap(player, {4, 4, 0, 0xFF800000});
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(bitmapCall(player, target, 15, {rectangleAt(player, 0, 0, 2, 2), blue}), -1);
+        EXPECT_EQ(pixel32(player, target, 1, 1), 0xFF4000FFu);
+        EXPECT_EQ(pixel32(player, target, 2, 2), 0xFF800000u);
+        // A rectangle that does not read, then a transform that is no
+        // colour transform object.
+        EXPECT_EQ(bitmapCall(player, target, 15, {n(1), blue}), -2);
+        EXPECT_EQ(bitmapCall(player, target, 15, {rectangleAt(player, 0, 0, 4, 4), pointAt(player, 0, 0)}),
+                  -3);
+        EXPECT_EQ(pixel32(player, target, 3, 3), 0xFF800000u);
+
+        ScriptObject* source = newBitmap(player, {1, 1, 0, 0xFF00FF00});
+        ASSERT_NE(source, nullptr);
+        ScriptObject* identity = legacy_testing::newKeptObject(player);
+        for (const char* name : {"a", "b", "c", "d", "tx", "ty"})
+            identity->setMemberByName(name, n(name[0] == 'a' || name[0] == 'd' ? 1 : 0), 0);
+        EXPECT_EQ(bitmapCall(player, target, 8,
+                             {ScriptAtom::ofObject(source), ScriptAtom::ofObject(identity), blue}),
+                  0);
+        EXPECT_EQ(pixel32(player, target, 0, 0), 0xFF00FFFFu);
     });
 }
 
