@@ -160,7 +160,8 @@ struct QueryDecodeTables {
 };
 constexpr QueryDecodeTables kQueryDecodeTables;
 
-// Decoded bytes gathered on the stack and appended in blocks.
+// Decoded bytes gathered on the stack and appended in blocks. They hold no
+// NUL: the text ends at one, and an escaped NUL is urlDecodeChar's.
 class DecodedBytes {
 public:
     explicit DecodedBytes(ZarvoString& out) : m_out(out) {}
@@ -170,18 +171,9 @@ public:
             flush();
         m_bytes[m_used++] = byte;
     }
-    void putRun(const char* bytes, int32_t count) {
-        if (m_used + count > int32_t(sizeof m_bytes)) {
-            flush();
-            m_out.appendBytes(bytes, count);
-            return;
-        }
-        memcpy(m_bytes + m_used, bytes, size_t(count));
-        m_used += count;
-    }
     void flush() {
         if (m_used > 0)
-            m_out.appendBytes(m_bytes, m_used);
+            m_out.appendKnownBytes(m_bytes, m_used);
         m_used = 0;
     }
 
@@ -195,14 +187,17 @@ private:
 
 const char* urlDecodeUntil(const char* position, const char* stops, ZarvoString& out, int32_t swfVersion,
                            bool useCodepage, bool decodeCodepageRuns) {
+    // Which of "&", "=" and "#" end the text here, as bits 0, 1 and 2.
+    unsigned stopBits = 0;
+    for (const char* stop = stops; *stop != 0; stop++)
+        stopBits |= *stop == '&' ? 1u : *stop == '=' ? 2u : *stop == '#' ? 4u : 0u;
     DecodedBytes decoded(out);
     const char* p = position;
     for (;;) {
-        const char* run = p;
+        // Plain bytes are copied one by one: runs between escapes are a few
+        // bytes long, shorter than a block copy pays for.
         while (!kQueryDecodeTables.special[uint8_t(*p)])
-            p++;
-        if (p > run)
-            decoded.putRun(run, int32_t(p - run));
+            decoded.put(*p++);
         const uint8_t c = uint8_t(*p);
         // A plain escape of a byte other than NUL; anything else is
         // urlDecodeChar's.
@@ -223,7 +218,7 @@ const char* urlDecodeUntil(const char* position, const char* stops, ZarvoString&
         if (c == 0)
             return p;
         if (c == '&' || c == '=' || c == '#') {
-            if (strchr(stops, c) != nullptr)
+            if ((stopBits & (c == '&' ? 1u : c == '=' ? 2u : 4u)) != 0)
                 return p;
             decoded.put(char(c));
             p++;

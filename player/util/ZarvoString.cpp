@@ -170,20 +170,23 @@ void ZarvoString::append(const char* text) {
 int32_t ZarvoString::appendBytes(const char* text, int32_t count) {
     if (text == nullptr || count <= 0)
         return m_length;
-    const int64_t bytes = int64_t(strnlen(text, size_t(count)));
-    if (bytes == 0)
+    return appendKnownBytes(text, int32_t(strnlen(text, size_t(count))));
+}
+
+int32_t ZarvoString::appendKnownBytes(const char* bytes, int32_t count) {
+    if (count <= 0)
         return m_length;
-    if (m_length + bytes + 1 >= m_capacity) {
-        // The text may lie in the old buffer: its offset survives the move.
-        const bool inside = m_buffer != nullptr && text >= m_buffer && text < m_buffer + m_length;
-        const ptrdiff_t offset = inside ? text - m_buffer : 0;
-        growTo(m_capacity < kSmallCapacity ? m_length + bytes + kSmallGrowth
-                                           : m_length + bytes + m_capacity / 2 + 1);
+    if (m_length + int64_t(count) + 1 >= m_capacity) {
+        // The bytes may lie in the old buffer: their offset survives the move.
+        const bool inside = m_buffer != nullptr && bytes >= m_buffer && bytes < m_buffer + m_length;
+        const ptrdiff_t offset = inside ? bytes - m_buffer : 0;
+        growTo(m_capacity < kSmallCapacity ? m_length + int64_t(count) + kSmallGrowth
+                                           : m_length + int64_t(count) + m_capacity / 2 + 1);
         if (inside)
-            text = m_buffer + offset;
+            bytes = m_buffer + offset;
     }
-    memmove(m_buffer + m_length, text, size_t(bytes));
-    m_length += int32_t(bytes);
+    memmove(m_buffer + m_length, bytes, size_t(count));
+    m_length += count;
     m_buffer[m_length] = 0;
     return m_length;
 }

@@ -64,6 +64,8 @@ public:
     void append(const char* text);
     // The bytes before the first NUL, at most count; null appends nothing.
     int32_t appendBytes(const char* text, int32_t count);
+    // Exactly `count` bytes, which the caller knows hold no NUL.
+    int32_t appendKnownBytes(const char* bytes, int32_t count);
     // Radix 2..36 (others append nothing), lower-case digits. A negative
     // value has a "-" in radix 10 and is read as unsigned in every other.
     void appendInt(int32_t value, int radix);
