@@ -16,7 +16,7 @@ struct DitheredSpan16 {
     const uint32_t* source;  // 0xAARRGGBB, colour premultiplied by alpha
     int32_t count;           // at least 1
     int32_t y;
-    int32_t x;               // column of the first pixel
+    int32_t x;  // column of the first pixel
 };
 
 using SpanConverter = void (*)(const DitheredSpan16& span);

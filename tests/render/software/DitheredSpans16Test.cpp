@@ -41,11 +41,11 @@ TEST(DitheredSpans16Test, TheDitherEntryRunsAlongDiagonalsOfTheTableReadAsOneLis
         std::vector<uint16_t> expected;  // levels of four pixels
     };
     const Case cases[] = {
-        {0, 0, {1, 0, 1, 0}},  // entries 0..3: 7 0 5 1
-        {1, 0, {0, 1, 0, 0}},  // entries 1..4: 0 5 1 2
-        {3, 0, {0, 0, 1, 1}},  // entries 3..6: 1 2 6 4
-        {5, 2, {0, 0, 0, 1}},  // row 1 from column 2: entries 3 4 1 2, values 1 2 0 5
-        {-1, 0, {0, 0, 1, 1}}, // rows wrap as their low two bits
+        {0, 0, {1, 0, 1, 0}},   // entries 0..3: 7 0 5 1
+        {1, 0, {0, 1, 0, 0}},   // entries 1..4: 0 5 1 2
+        {3, 0, {0, 0, 1, 1}},   // entries 3..6: 1 2 6 4
+        {5, 2, {0, 0, 0, 1}},   // row 1 from column 2: entries 3 4 1 2, values 1 2 0 5
+        {-1, 0, {0, 0, 1, 1}},  // rows wrap as their low two bits
     };
     const std::vector<uint32_t> source(4, greyPixel(255, 4));
     for (const Case& c : cases) {

@@ -31,10 +31,10 @@ struct GrowthCase {
 
 TEST(GrowableBufferTest, GrowsOnlyWhenFullToTheAddedSizePlusTwiceTheLengthAndSlack) {
     const GrowthCase cases[] = {
-        {0, 1024, 1024},                    // exactly fits: no growth
-        {1024, 1, 1 + 2048 + 8192},         // one byte onto a full buffer
-        {1000, 100, 100 + 2000 + 8192},     // bytes that straddle the end
-        {0, 5000, 5000 + 0 + 8192},         // an empty buffer asked for more than it has
+        {0, 1024, 1024},                 // exactly fits: no growth
+        {1024, 1, 1 + 2048 + 8192},      // one byte onto a full buffer
+        {1000, 100, 100 + 2000 + 8192},  // bytes that straddle the end
+        {0, 5000, 5000 + 0 + 8192},      // an empty buffer asked for more than it has
     };
     for (const GrowthCase& c : cases) {
         GrowableBuffer buffer;
@@ -69,7 +69,7 @@ TEST(GrowableBufferTest, ErasingFromTheFrontKeepsTheRestInOrder) {
         {0, {0, 1, 2, 3, 4}},
         {2, {2, 3, 4}},
         {5, {}},
-        {6, {}},            // past the length: empty, never a negative length
+        {6, {}},  // past the length: empty, never a negative length
         {size_t(-1), {}},
     };
     for (const EraseCase& c : cases) {
