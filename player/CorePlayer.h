@@ -60,6 +60,7 @@ class ActionList;
 class ApplicationDescriptor;
 class AuxiliaryData;
 class CameraInstanceManager;
+class ExternalInterfaceHost;
 class CharsetTable;
 class CrossDomainCache;
 class CTFileManager;
@@ -1273,6 +1274,9 @@ public:
     CameraInstanceManager* cameraManager() const { return m_cameraManager; }
     MicrophoneInstanceManager* microphoneManager() const { return m_microphoneManager; }
     SharedObjectList* sharedObjects() const { return m_sharedObjects; }
+    // The host of the scripting container around the player, made on first
+    // use (extensions/ExternalInterfaceHost.cpp).
+    ExternalInterfaceHost* externalInterfaceHost();
     // ---- URL loads that script started (player/url/CorePlayerUrlStreams.cpp) ----
     // Started at the next frame step, in the order queued. The queue keeps
     // endpoint ids: a loader whose endpoint closed meanwhile (and which may
@@ -1465,6 +1469,7 @@ private:
     CameraInstanceManager* m_cameraManager = nullptr;
     MicrophoneInstanceManager* m_microphoneManager = nullptr;
     SharedObjectList* m_sharedObjects = nullptr;
+    ExternalInterfaceHost* m_externalInterfaceHost = nullptr;
     std::vector<int32_t> m_queuedUrlStreams;
     CTFileManager* m_fileManager = nullptr;
     CTFileManager* m_appFileManager = nullptr;

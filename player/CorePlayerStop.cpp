@@ -5,6 +5,7 @@
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "display/ScriptThreadListIterator.h"
+#include "extensions/ExternalInterfaceHost.h"
 #include "legacy/ScriptObject.h"
 #include "media/audio/MicrophoneInstanceManager.h"
 #include "media/video/CameraInstanceManager.h"
@@ -82,6 +83,9 @@ void CorePlayer::stop() {
         m_sharedObjects->flushAllSharedObjects();
         m_sharedObjects->destroyAllSharedObjects();
     }
+    // Container callbacks hold script closures: released while script lives.
+    delete m_externalInterfaceHost;
+    m_externalInterfaceHost = nullptr;
     // Then script ends: the core's destruction still reads the security
     // contexts and movies released below.
     delete m_avmCore;

@@ -1,0 +1,30 @@
+// ExternalInterface: talking to a scripting container that embeds the
+// player. The phone has none: it is never available, evaluations answer
+// null, and callbacks are only registered. The request encoding and the
+// public calls are not built yet.
+
+package zarvo.external {
+    [native(class = "ExternalInterfaceClass", construct = "none")]
+    public final class ExternalInterface {
+        public static var marshallExceptions:Boolean;
+
+        public function ExternalInterface();
+        public static native function get available():Boolean;
+        public static native function get objectID():String;
+        public static function addCallback(functionName:String, closure:Function):void;
+        public static function call(functionName:String, ...args):*;
+
+        private static native function get activeX():Boolean;
+        private static native function _initJS():void;
+        // The names of obj's public variables, readable accessors and
+        // dynamic properties that are not functions.
+        private static native function _getPropNames(obj:Object):Array;
+        // TypeError 2007 for a null name; SecurityError 2059 when the name
+        // is another content's that the caller may not access.
+        private static native function _addCallback(functionName:String, closure:Function, keep:Boolean):void;
+        // TypeError 2007 for null; SecurityError 2060 when the caller may not
+        // script the host page.
+        private static native function _evalJS(expression:String):String;
+        private static native function _callOut(request:String):String;
+    }
+}

@@ -1,0 +1,100 @@
+// ExternalInterfaceHost: the player's side of the scripting container that
+// may embed it (a host page): evaluations, call-outs and the callbacks the
+// container may call in. This platform has no container: it is never
+// available, has no id, and every evaluation answers none once the access
+// check has passed. The callback registry still keeps its rules, since
+// content observes them (a name registered again is replaced or refused).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "memory/GCRoot.h"
+#include "vm/values/TaggedValue.h"
+
+class CorePlayer;
+class SecurityContext;
+class ExternalInterfaceHost;
+
+namespace Nerith {
+class ScriptInstance;
+}
+namespace PlayerScript {
+class PlayerToplevel;
+}
+
+// One callback the container may call, by name. A collector root while it
+// lives: it keeps its registrant's context and a counted reference to its
+// closure, both released when the record is deleted.
+class ExternalInterfaceCallbackRecord : public TXgc::GCRoot {
+public:
+    ExternalInterfaceCallbackRecord(ExternalInterfaceHost* host, const char* name, SecurityContext* context,
+                                    Nerith::ScriptInstance* closure);
+    ~ExternalInterfaceCallbackRecord() override;
+
+    // The container called the function: its request text (or null) and
+    // arguments value; the answer text, or none.
+    virtual std::optional<std::string> invoke(const char* request, Nerith::TaggedValue arguments) = 0;
+    // 0 for the host's own records; kinds made elsewhere answer their own.
+    virtual int32_t kind() const { return 0; }
+
+    ExternalInterfaceHost* host() const { return m_host; }
+    const std::string& name() const { return m_name; }
+    SecurityContext* context() const { return m_context; }
+    Nerith::ScriptInstance* closure() const { return m_closure; }
+
+private:
+    ExternalInterfaceHost* m_host;
+    std::string m_name;
+    SecurityContext* m_context;
+    Nerith::ScriptInstance* m_closure;
+};
+
+class ExternalInterfaceHost {
+public:
+    // Lets an evaluation go on, or raises the caller's script error.
+    class AccessCheck {
+    public:
+        virtual void check(CorePlayer* player, SecurityContext* caller) = 0;
+
+    protected:
+        ~AccessCheck() = default;
+    };
+
+    explicit ExternalInterfaceHost(CorePlayer* player);
+    // Deletes every registered record.
+    ~ExternalInterfaceHost();
+    ExternalInterfaceHost(const ExternalInterfaceHost&) = delete;
+    ExternalInterfaceHost& operator=(const ExternalInterfaceHost&) = delete;
+
+    bool available() const { return false; }
+    // The container's id of the player: none here.
+    const char* objectID() const { return nullptr; }
+
+    // Evaluates the support functions once per player.
+    void initJS(SecurityContext* caller, AccessCheck& check);
+    bool isInitialised() const { return m_initialised; }
+    // Null or empty text gives none without a check; else the check runs
+    // (it may raise) and the container answers, which here is never.
+    std::optional<std::string> evalJS(SecurityContext* caller, const char* utf8, AccessCheck& check);
+    // The same with the plain access test: a refused call answers none.
+    std::optional<std::string> callOut(SecurityContext* caller, const char* utf8);
+    // May the caller script the host page; never raises.
+    bool plainAccessCheck(SecurityContext* caller);
+
+    // Takes the record. A name registered again is replaced when the new
+    // registrant may access the old one's context; otherwise the new
+    // record is deleted and SecurityError 2059 raised through `toplevel`.
+    void addCallback(PlayerScript::PlayerToplevel* toplevel, ExternalInterfaceCallbackRecord* record);
+    ExternalInterfaceCallbackRecord* findCallback(const char* name) const;
+    size_t callbackCount() const { return m_callbacks.size(); }
+
+private:
+    CorePlayer* m_player;
+    bool m_initialised = false;
+    // Records are roots outside the collected heap: their addresses may
+    // live in a standard container.
+    std::vector<ExternalInterfaceCallbackRecord*> m_callbacks;
+};

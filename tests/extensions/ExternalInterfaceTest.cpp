@@ -1,0 +1,231 @@
+// ExternalInterface on a player without a scripting container: the
+// container queries, evaluations behind their access check, the callback
+// registry's replacement rule, invoking a callback, and the property names
+// a request would carry.
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CoreLibraryConstants.h"
+#include "PlayerLibraryConstants.h"
+#include "content/ScriptPlayer.h"
+#include "extensions/ExternalInterfaceClass.h"
+#include "net/SecurityContext.h"
+#include "player/CorePlayer.h"
+#include "player/script/PlayerCodeContext.h"
+#include "tests/player/script/PlayerScriptTestSupport.h"
+#include "vm/core/Toplevel.h"
+#include "vm/exec/CallFrameRecord.h"
+#include "vm/library/collections/ArrayObject.h"
+
+namespace player_script_testing {
+namespace {
+
+namespace EiAbc = PlayerScript::PlayerLibraryAbc;
+using PlayerScript::ExternalInterfaceClass;
+
+class ExternalInterfaceTest : public PlayerScriptTest {
+protected:
+    static constexpr int32_t kRemoteSandbox = 0;
+
+    // body(core, toplevel, cls) run as code of a content of `sandbox`
+    // loaded from `url`.
+    template <class Body>
+    void asContent(int32_t sandbox, const char* url, Body&& body) {
+        withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
+            runAsEi(player, core, sandbox, url, [&](PlayerToplevel* toplevel) {
+                auto* cls = static_cast<ExternalInterfaceClass*>(
+                    toplevel->playerClass(EiAbc::ExternalInterface::kClassId));
+                body(core, toplevel, cls);
+            });
+        });
+    }
+
+    // body(toplevel) with the code of a new content of `sandbox` at `url`
+    // running.
+    template <class Body>
+    static void runAsEi(CTPlayer& player, PlayerAvmCore& core, int32_t sandbox, const char* url,
+                        Body&& body) {
+        ScriptPlayer* content = newContent(player, newSandboxDomain(player, sandbox));
+        content->securityContext()->setUrl(url);
+        PlayerToplevel* toplevel = nullptr;
+        const Raised making = raised(core, [&] { toplevel = core.getToplevelForScriptPlayer(content); });
+        ASSERT_EQ(making.name, "") << making.id << " " << making.message;
+        PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
+            &core, content->domainEnv(), kTestContentLevel, content, content->securityContext());
+        Nerith::CallFrameScope scope(&core, context);
+        body(toplevel);
+    }
+
+    static std::vector<std::string> namesOf(PlayerAvmCore& core, Nerith::ScriptInstance* array) {
+        std::vector<std::string> names;
+        const uint32_t count = array->getLengthValue();
+        for (uint32_t i = 0; i < count; i++)
+            names.push_back(text(core.valueToString(array->getIndexedProperty(i))));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // A function of the core library, as a closure script would pass.
+    static Nerith::ScriptInstance* mathFunction(PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                                const char* name) {
+        Nerith::ClassClosure* math = toplevel->builtinClass(Nerith::CoreLibraryAbc::Math::kClassId);
+        return Nerith::scriptObjectOf(toplevel->getPublicProperty(math->toValue(), core.internCString(name)));
+    }
+    static Nerith::ScriptInstance* objectFunction(PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                                  const char* name) {
+        return Nerith::scriptObjectOf(
+            toplevel->getPublicProperty(newPlainObject(toplevel)->toValue(), core.internCString(name)));
+    }
+    static Nerith::ScriptInstance* newPlainObject(PlayerToplevel* toplevel) {
+        Nerith::TaggedValue argv[1] = {Nerith::kUndefinedValue};
+        return Nerith::scriptObjectOf(toplevel->objectClass()->construct(0, argv));
+    }
+
+    static Nerith::ScriptInstance* newInstance(PlayerToplevel* toplevel, uint32_t classId) {
+        Nerith::TaggedValue argv[1] = {Nerith::kUndefinedValue};
+        return Nerith::scriptObjectOf(toplevel->playerClass(classId)->construct(0, argv));
+    }
+};
+
+TEST_F(ExternalInterfaceTest, WithoutAContainerNothingIsAvailableAndEveryEvaluationIsNull) {
+    asContent(kApplicationSandbox, "app:/Game.swf",
+              [&](PlayerAvmCore& core, PlayerToplevel*, ExternalInterfaceClass* cls) {
+                  EXPECT_FALSE(cls->get_available());
+                  EXPECT_FALSE(cls->get_activeX());
+                  EXPECT_EQ(cls->get_objectID(), nullptr);
+                  EXPECT_EQ(raised(core, [&] { cls->_initJS(); }).name, "");
+                  EXPECT_TRUE(core.player()->externalInterfaceHost()->isInitialised());
+                  EXPECT_EQ(cls->_evalJS(core.internCString("1 + 1")), nullptr);
+                  EXPECT_EQ(cls->_callOut(core.internCString("<invoke name=\"f\"/>")), nullptr);
+              });
+}
+
+TEST_F(ExternalInterfaceTest, NullArgumentsRaise2007NamingThem) {
+    asContent(kApplicationSandbox, "app:/Game.swf",
+              [&](PlayerAvmCore& core, PlayerToplevel*, ExternalInterfaceClass* cls) {
+                  struct Case {
+                      const char* argument;
+                      std::function<void()> call;
+                  };
+                  const Case cases[] = {
+                      {"name", [&] { cls->_addCallback(nullptr, nullptr, false); }},
+                      {"expression", [&] { cls->_evalJS(nullptr); }},
+                      {"request", [&] { cls->_callOut(nullptr); }},
+                  };
+                  for (const Case& c : cases) {
+                      const Raised error = raised(core, c.call);
+                      EXPECT_EQ(error.name, "TypeError") << c.argument;
+                      EXPECT_EQ(error.id, 2007) << c.argument;
+                      EXPECT_NE(error.message.find(c.argument), std::string::npos) << error.message;
+                  }
+              });
+}
+
+TEST_F(ExternalInterfaceTest, ARefusedCallerRaises2060ForEvaluationsButCallsOutToNull) {
+    asContent(kRemoteSandbox, "http://a.example/movie.swf",
+              [&](PlayerAvmCore& core, PlayerToplevel*, ExternalInterfaceClass* cls) {
+                  core.player()->setAllowNetworking(1);
+                  for (auto call : {std::function<void()>([&] { cls->_initJS(); }),
+                                    std::function<void()>([&] { cls->_evalJS(core.internCString("x")); })}) {
+                      const Raised error = raised(core, call);
+                      EXPECT_EQ(error.name, "SecurityError");
+                      EXPECT_EQ(error.id, 2060);
+                      EXPECT_NE(error.message.find("http://a.example/movie.swf"), std::string::npos)
+                          << error.message;
+                      EXPECT_NE(error.message.find("<unknown>"), std::string::npos) << error.message;
+                  }
+                  EXPECT_FALSE(core.player()->externalInterfaceHost()->isInitialised());
+                  Nerith::String* answer = nullptr;
+                  EXPECT_EQ(raised(core, [&] { answer = cls->_callOut(core.internCString("r")); }).name, "");
+                  EXPECT_EQ(answer, nullptr);
+              });
+}
+
+TEST_F(ExternalInterfaceTest, ANameIsReplacedByItsOwnContentAndRefusedToAnother) {
+    withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
+        ExternalInterfaceHost* host = core.player()->externalInterfaceHost();
+        Nerith::ScriptInstance* pow = nullptr;
+        Nerith::ScriptInstance* max = nullptr;
+        runAsEi(player, core, kRemoteSandbox, "http://a.example/a.swf", [&](PlayerToplevel* toplevel) {
+            auto* cls = static_cast<ExternalInterfaceClass*>(
+                toplevel->playerClass(EiAbc::ExternalInterface::kClassId));
+            pow = mathFunction(core, toplevel, "pow");
+            max = mathFunction(core, toplevel, "max");
+            cls->_addCallback(core.internCString("f"), pow, false);
+            cls->_addCallback(core.internCString("f"), max, true);
+            ASSERT_EQ(host->callbackCount(), 1u);
+            EXPECT_EQ(host->findCallback("f")->closure(), max) << "the same content replaces its callback";
+            EXPECT_EQ(host->findCallback("f")->kind(), 1);
+        });
+        runAsEi(player, core, kRemoteSandbox, "http://b.example/b.swf", [&](PlayerToplevel* toplevel) {
+            auto* cls = static_cast<ExternalInterfaceClass*>(
+                toplevel->playerClass(EiAbc::ExternalInterface::kClassId));
+            const Raised refused =
+                raised(core, [&] { cls->_addCallback(core.internCString("f"), pow, false); });
+            EXPECT_EQ(refused.name, "SecurityError");
+            EXPECT_EQ(refused.id, 2059);
+            EXPECT_NE(refused.message.find("http://b.example/b.swf"), std::string::npos) << refused.message;
+            EXPECT_NE(refused.message.find("http://a.example/a.swf"), std::string::npos) << refused.message;
+            EXPECT_EQ(host->findCallback("f")->closure(), max) << "the refused record is dropped";
+            cls->_addCallback(core.internCString("g"), pow, false);
+            EXPECT_EQ(host->callbackCount(), 2u);
+        });
+    });
+}
+
+TEST_F(ExternalInterfaceTest, InvokingACallbackPassesTheRequestAndArgumentsAndAnswersText) {
+    asContent(
+        kApplicationSandbox, "app:/Game.swf",
+        [&](PlayerAvmCore& core, PlayerToplevel* toplevel, ExternalInterfaceClass* cls) {
+            cls->_addCallback(core.internCString("power"), mathFunction(core, toplevel, "pow"), false);
+            ExternalInterfaceCallbackRecord* record =
+                core.player()->externalInterfaceHost()->findCallback("power");
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->invoke("2", core.intToValue(10)), std::optional<std::string>("1024"));
+            // JSON.parse(request, reviver): the request's value is the answer.
+            Nerith::ClassClosure* json = toplevel->builtinClass(Nerith::kBuiltinClassJSON);
+            cls->_addCallback(core.internCString("parse"),
+                              Nerith::scriptObjectOf(
+                                  toplevel->getPublicProperty(json->toValue(), core.internCString("parse"))),
+                              false);
+            ExternalInterfaceCallbackRecord* parse =
+                core.player()->externalInterfaceHost()->findCallback("parse");
+            EXPECT_EQ(parse->invoke("\"x\"", Nerith::kNullObjectValue), std::optional<std::string>("x"));
+            EXPECT_EQ(parse->invoke("null", Nerith::kNullObjectValue), std::nullopt)
+                << "a null answer is none";
+        });
+}
+
+TEST_F(ExternalInterfaceTest, PropertyNamesAreVariablesGettersAndDynamicNonFunctions) {
+    asContent(kApplicationSandbox, "app:/Game.swf",
+              [&](PlayerAvmCore& core, PlayerToplevel* toplevel, ExternalInterfaceClass* cls) {
+                  // Point: variables x and y, the read-only accessor length, methods.
+                  Nerith::ScriptInstance* point = newInstance(toplevel, EiAbc::Point::kClassId);
+                  EXPECT_EQ(namesOf(core, cls->_getPropNames(point->toValue())),
+                            (std::vector<std::string>{"length", "x", "y"}));
+                  // VideoEvent: the constant codecInfo and a private variable are left
+                  // out; its getter status is in.
+                  Nerith::TaggedValue argv[2] = {Nerith::kUndefinedValue,
+                                                 Nerith::stringValue(core.internCString("t"))};
+                  Nerith::ScriptInstance* event = Nerith::scriptObjectOf(
+                      toplevel->playerClass(EiAbc::VideoEvent::kClassId)->construct(1, argv));
+                  EXPECT_EQ(namesOf(core, cls->_getPropNames(event->toValue())),
+                            (std::vector<std::string>{"status"}));
+                  // A plain object: its dynamic values that are not functions.
+                  Nerith::ScriptInstance* plain = newPlainObject(toplevel);
+                  toplevel->setPublicProperty(plain->toValue(), core.internCString("v"), core.intToValue(1));
+                  toplevel->setPublicProperty(plain->toValue(), core.internCString("f"),
+                                              objectFunction(core, toplevel, "toString")->toValue());
+                  EXPECT_EQ(namesOf(core, cls->_getPropNames(plain->toValue())),
+                            (std::vector<std::string>{"v"}));
+                  for (Nerith::TaggedValue value :
+                       {Nerith::kNullObjectValue, Nerith::kUndefinedValue, core.intToValue(3)})
+                      EXPECT_EQ(cls->_getPropNames(value)->getLengthValue(), 0u);
+              });
+}
+
+}  // namespace
+}  // namespace player_script_testing
