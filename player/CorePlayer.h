@@ -73,6 +73,7 @@ class PlayerDebugger;
 class PlayerScriptHooks;
 class Runtime;
 class MicrophoneInstanceManager;
+class ShaderJobManager;
 class NetMonitor;
 class NetworkASync;
 class PlayerGCHooks;
@@ -1272,6 +1273,9 @@ public:
     SettingsManager* settingsManager() const { return m_settingsManager; }
     CameraInstanceManager* cameraManager() const { return m_cameraManager; }
     MicrophoneInstanceManager* microphoneManager() const { return m_microphoneManager; }
+    // The shader jobs' queue and workers, made by the first start
+    // (display/shader/ShaderJobManager.cpp).
+    ShaderJobManager* shaderJobManager();
     SharedObjectList* sharedObjects() const { return m_sharedObjects; }
     // ---- URL loads that script started (player/url/CorePlayerUrlStreams.cpp) ----
     // Started at the next frame step, in the order queued. The queue keeps
@@ -1464,6 +1468,7 @@ private:
     SettingsManager* m_settingsManager = nullptr;
     CameraInstanceManager* m_cameraManager = nullptr;
     MicrophoneInstanceManager* m_microphoneManager = nullptr;
+    ShaderJobManager* m_shaderJobManager = nullptr;
     SharedObjectList* m_sharedObjects = nullptr;
     std::vector<int32_t> m_queuedUrlStreams;
     CTFileManager* m_fileManager = nullptr;
