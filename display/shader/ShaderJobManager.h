@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "display/shader/ShaderJobWorkers.h"
+#include "render/shader/ShaderJobWorkers.h"
 #include "memory/GCRoot.h"
 
 class CorePlayer;

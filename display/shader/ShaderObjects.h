@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "display/shader/ShaderDataKind.h"
-#include "display/shader/ShaderJobWork.h"
+#include "render/shader/ShaderJobWork.h"
 #include "memory/RCMember.h"
 #include "memory/TaggedSlot.h"
 #include "player/script/events/EventDispatcherObject.h"

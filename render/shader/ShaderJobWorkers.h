@@ -9,7 +9,7 @@
 #include <deque>
 #include <memory>
 
-#include "display/shader/ShaderJobWork.h"
+#include "render/shader/ShaderJobWork.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
 #include "platform/ios/system/TSafeThread.h"
 #include "platform/ios/system/ThreadEvent.h"

@@ -1,4 +1,4 @@
-#include "display/shader/ShaderJobWorkers.h"
+#include "render/shader/ShaderJobWorkers.h"
 
 #include <algorithm>
 

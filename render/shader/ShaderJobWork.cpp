@@ -1,4 +1,4 @@
-#include "display/shader/ShaderJobWork.h"
+#include "render/shader/ShaderJobWork.h"
 
 #include "render/shader/ShaderInterpreter.h"
 
