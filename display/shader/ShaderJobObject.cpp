@@ -88,7 +88,7 @@ void ShaderJobObject::start(bool waitForCompletion) {
     if (data == nullptr)
         argumentError(this, kErrorNoByteCode);
     const Nerith::TaggedValue target = m_target.value();
-    if (!Nerith::isObjectValue(target) || Nerith::isNull(target))
+    if (Nerith::isNullOrUndefined(target))
         bitmapdataerrors::nullParameter(this, "target");
     const ShaderDataKind kind = shaderDataKind(target);
     auto work = std::make_shared<ShaderJobWork>();
