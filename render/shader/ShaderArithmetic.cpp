@@ -109,6 +109,11 @@ bool isShaderArithmetic(uint8_t op) {
     return op <= kShaderFtoi || (op >= kShaderIadd && op <= kShaderClrz);
 }
 
+bool shaderArithmeticReadsLhs(uint8_t op) {
+    return isShaderArithmetic(op) && op != kShaderMov && !(op >= kShaderAbs && op <= kShaderFract) &&
+           op != kShaderFtoi && op != kShaderNot && op != kShaderItof && op != kShaderClrz;
+}
+
 bool runShaderArithmetic(uint8_t op, ShaderLanes& dst, const ShaderLanes& lhs, const ShaderLanes& rhs,
                          ShaderLaneRange lanes) {
     if (!isShaderArithmetic(op))

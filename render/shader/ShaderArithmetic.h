@@ -5,6 +5,8 @@
 #include "render/shader/ShaderLanes.h"
 
 bool isShaderArithmetic(uint8_t op);
+// Whether the register operation reads its lhs register (else rhs only).
+bool shaderArithmeticReadsLhs(uint8_t op);
 
 // dst = lhs OP rhs (or OP rhs) over the range. False for an opcode that is
 // not a register operation. dst may alias lhs or rhs.

@@ -298,9 +298,13 @@ ShaderInterpreter::Pass ShaderInterpreter::execute(uint32_t& pc) {
             return Pass::Continue;
         }
         default:
-            // Only register operations had their fields checked.
-            if (isShaderArithmetic(in.op))
-                runShaderArithmetic(in.op, m_registers[in.dst], m_registers[in.lhs], m_registers[in.rhs], lanes());
+            // Only the fields an operation uses were checked: a one-operand
+            // operation's lhs is never read.
+            if (isShaderArithmetic(in.op)) {
+                const ShaderLanes& rhs = m_registers[in.rhs];
+                const ShaderLanes& lhs = shaderArithmeticReadsLhs(in.op) ? m_registers[in.lhs] : rhs;
+                runShaderArithmetic(in.op, m_registers[in.dst], lhs, rhs, lanes());
+            }
             return Pass::Continue;
     }
 }

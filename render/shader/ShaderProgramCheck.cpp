@@ -1,5 +1,7 @@
 #include "render/shader/ShaderProgramCheck.h"
 
+#include "render/shader/ShaderArithmetic.h"
+
 namespace {
 
 // How an instruction uses its register fields.
@@ -13,14 +15,10 @@ struct OperandUse {
 };
 
 OperandUse operandUse(uint8_t op) {
-    if (op == kShaderMov || (op >= kShaderAbs && op <= kShaderFract) || op == kShaderFtoi || op == kShaderNot ||
-        op == kShaderItof)
-        return {.writesDst = true, .readsRhs = true};
     if (op == kShaderClrz)
         return {.writesDst = true, .readsDst = true, .readsRhs = true};
-    if ((op >= kShaderAdd && op <= kShaderAtan2) || (op >= kShaderFeq && op <= kShaderFle) ||
-        (op >= kShaderIadd && op <= kShaderIdiv) || (op >= kShaderOr && op <= kShaderIle))
-        return {.writesDst = true, .readsRhs = true, .readsLhs = true};
+    if (isShaderArithmetic(op))
+        return {.writesDst = true, .readsRhs = true, .readsLhs = shaderArithmeticReadsLhs(op)};
     switch (op) {
         case kShaderConst:
         case kShaderCoordX:

@@ -385,6 +385,20 @@ TEST(ShaderInterpreterCheck, UnsafeProgramsAreNoProgram) {
     EXPECT_TRUE(checkShaderProgram(program).has_value());
 }
 
+// A one-operand operation never reads its lhs field, so any value there is
+// safe and the program runs.
+TEST(ShaderInterpreterCheck, OneOperandOperationsIgnoreTheirLhsField) {
+    for (uint8_t op : {kShaderMov, kShaderAbs, kShaderSqrt, kShaderFtoi, kShaderNot, kShaderItof, kShaderClrz}) {
+        ShaderProgramBuilder b;
+        b.constant(1, 4.0f).raw({.op = op, .dst = 4, .rhs = 1, .lhs = 1000000}).constant(7, 1.0f).store(4).endGroup();
+        WordImage out(4, 1);
+        auto interpreter = createShaderInterpreters(compiled(b, {out.descriptor()}), false);
+        EXPECT_TRUE(interpreter->hasProgram()) << int(op);
+        interpreter->runSpan(4, 1, 4);
+        EXPECT_EQ(out.words[0] >> 24, 0xFFu) << int(op);
+    }
+}
+
 TEST(ShaderInterpreterSet, OtherInstancesTakeTheFirstOnesImagesAndIndex16IsNone) {
     ShaderProgramBuilder b;
     b.coordX(4, 0).constant(7, 1.0f).store(4).endGroup();
