@@ -8,10 +8,6 @@
 #include "display/filters/DisplayFilter.h"
 #include "render/shader/ShaderProgram.h"
 
-namespace Nerith {
-class ScriptInstance;
-}
-
 class ShaderFilter final : public DisplayFilter {
 public:
     static constexpr int32_t kShaderKind = 10;
@@ -34,13 +30,15 @@ public:
                              const SRECT& objectRect, FilterScale scale, Canvas* extra,
                              const SRECT& pointRect) const override;
 
-    void setShader(Nerith::ScriptInstance* shader, CompiledShaderRef program) {
+    // `shader` names the script Shader the program came from; it is kept
+    // as an identity only, never followed.
+    void setShader(const void* shader, CompiledShaderRef program) {
         m_shader = shader;
         m_program = std::move(program);
     }
     // Takes the other's shader and extensions; the program is dropped.
     void assign(const ShaderFilter& other);
-    Nerith::ScriptInstance* shader() const { return m_shader; }
+    const void* shader() const { return m_shader; }
     bool hasProgram() const { return m_program != nullptr && !m_program->program.empty(); }
 
     int32_t leftExtension = 0;
@@ -49,8 +47,8 @@ public:
     int32_t bottomExtension = 0;
 
 private:
-    // Identity only: the script filter that sets it keeps the Shader alive,
-    // and copies in filter lists compare by it.
-    Nerith::ScriptInstance* m_shader = nullptr;
+    // Identity only (copies in filter lists compare by it): not a reference
+    // the collector knows, so never dereferenced.
+    const void* m_shader = nullptr;
     CompiledShaderRef m_program;
 };

@@ -116,8 +116,8 @@ TEST(ShaderFilterDraw, WithoutAProgramNothingIsDrawnAndCopiesLoseTheirProgram) {
     b.constant(7, 1.0f).store(4).endGroup();
     ShaderFilter filter;
     filter.leftExtension = 3;
-    auto* shaderIdentity = reinterpret_cast<Nerith::ScriptInstance*>(&filter);
-    filter.setShader(shaderIdentity, programOf(b));
+    const int shaderIdentity = 0;
+    filter.setShader(&shaderIdentity, programOf(b));
     std::unique_ptr<DisplayFilter> copy(filter.clone());
     auto& copied = static_cast<ShaderFilter&>(*copy);
     EXPECT_TRUE(copied.equals(filter));
