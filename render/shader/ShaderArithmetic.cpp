@@ -33,74 +33,24 @@ int32_t wrap(int64_t value) {
     return int32_t(uint32_t(uint64_t(value)));
 }
 
-bool floatUnary(uint8_t op, float r, float& out) {
-    switch (op) {
-        case kShaderAbs: out = std::fabs(r); return true;
-        case kShaderRcp: out = 1.0f / r; return true;
-        case kShaderSin: out = float(std::sin(double(r))); return true;
-        case kShaderCos: out = float(std::cos(double(r))); return true;
-        case kShaderTan: out = float(std::tan(double(r))); return true;
-        case kShaderAsin: out = float(std::asin(double(r))); return true;
-        case kShaderAcos: out = float(std::acos(double(r))); return true;
-        case kShaderAtan: out = float(std::atan(double(r))); return true;
-        case kShaderSign: out = r < 0.0f ? -1.0f : (r > 0.0f ? 1.0f : 0.0f); return true;
-        case kShaderSqrt: out = std::sqrt(r); return true;
-        case kShaderRsqrt: out = 1.0f / std::sqrt(r); return true;
-        case kShaderExp: out = float(std::exp(double(r))); return true;
-        case kShaderExp2: out = float(Nerith::mathPow(2.0, double(r))); return true;
-        case kShaderLog: out = float(std::log(double(r))); return true;
-        case kShaderLog2: out = std::log(r) / 0.6931472f; return true;
-        case kShaderFloor: out = std::floor(r); return true;
-        case kShaderCeil: out = std::ceil(r); return true;
-        case kShaderFract: out = r - std::floor(r); return true;
-        default: return false;
-    }
+// The operation picked once, then run over the lanes: one dispatch per
+// instruction, not per lane.
+template <class Op>
+void floatLanes(ShaderLanes& dst, const ShaderLanes& lhs, const ShaderLanes& rhs, ShaderLaneRange lanes, Op op) {
+    for (int lane = lanes.start; lane < lanes.end; lane++)
+        dst.setF(lane, op(lhs.f(lane), rhs.f(lane)));
 }
 
-bool floatBinary(uint8_t op, float l, float r, float& out) {
-    switch (op) {
-        case kShaderAdd: out = l + r; return true;
-        case kShaderSub: out = l - r; return true;
-        case kShaderMul: out = l * r; return true;
-        case kShaderDiv: out = l / r; return true;
-        case kShaderMin: out = l < r ? l : r; return true;
-        case kShaderMax: out = l > r ? l : r; return true;
-        case kShaderMod: out = l - r * std::floor(l / r); return true;
-        case kShaderPow: out = float(Nerith::mathPow(double(l), double(r))); return true;
-        case kShaderStep: out = r > l ? 0.0f : 1.0f; return true;
-        case kShaderAtan2: out = float(std::atan2(double(l), double(r))); return true;
-        default: return false;
-    }
+template <class Op>
+void compareLanes(ShaderLanes& dst, const ShaderLanes& lhs, const ShaderLanes& rhs, ShaderLaneRange lanes, Op op) {
+    for (int lane = lanes.start; lane < lanes.end; lane++)
+        dst.setI(lane, op(lhs.f(lane), rhs.f(lane)) ? 1 : 0);
 }
 
-bool comparison(uint8_t op, const ShaderLanes& lhs, const ShaderLanes& rhs, int lane, int32_t& out) {
-    const float lf = lhs.f(lane), rf = rhs.f(lane);
-    const int32_t li = lhs.i(lane), ri = rhs.i(lane);
-    switch (op) {
-        case kShaderFeq: out = lf == rf; return true;
-        case kShaderFne: out = !(lf == rf); return true;
-        case kShaderFlt: out = lf < rf; return true;
-        case kShaderFle: out = lf <= rf; return true;
-        case kShaderIeq: out = li == ri; return true;
-        case kShaderIne: out = li != ri; return true;
-        case kShaderIlt: out = li < ri; return true;
-        case kShaderIle: out = li <= ri; return true;
-        default: return false;
-    }
-}
-
-bool integerOp(uint8_t op, int32_t l, int32_t r, int32_t& out) {
-    switch (op) {
-        case kShaderIadd: out = wrap(int64_t(l) + r); return true;
-        case kShaderIsub: out = wrap(int64_t(l) - r); return true;
-        case kShaderImul: out = wrap(int64_t(l) * r); return true;
-        case kShaderIdiv: out = divideIntegers(l, r); return true;
-        case kShaderNot: out = ~r; return true;
-        case kShaderOr: out = l | r; return true;
-        case kShaderAnd: out = l & r; return true;
-        case kShaderXor: out = l ^ r; return true;
-        default: return false;
-    }
+template <class Op>
+void integerLanes(ShaderLanes& dst, const ShaderLanes& lhs, const ShaderLanes& rhs, ShaderLaneRange lanes, Op op) {
+    for (int lane = lanes.start; lane < lanes.end; lane++)
+        dst.setI(lane, op(lhs.i(lane), rhs.i(lane)));
 }
 
 }  // namespace
@@ -116,25 +66,87 @@ bool shaderArithmeticReadsLhs(uint8_t op) {
 
 bool runShaderArithmetic(uint8_t op, ShaderLanes& dst, const ShaderLanes& lhs, const ShaderLanes& rhs,
                          ShaderLaneRange lanes) {
-    if (!isShaderArithmetic(op))
-        return false;
-    for (int lane = lanes.start; lane < lanes.end; lane++) {
-        float f = 0.0f;
-        int32_t i = 0;
-        if (op == kShaderMov) {
-            dst.word[lane] = rhs.word[lane];
-        } else if (op == kShaderFtoi) {
-            dst.setI(lane, floatToIntSaturated(rhs.f(lane)));
-        } else if (op == kShaderItof) {
-            dst.setF(lane, float(rhs.i(lane)));
-        } else if (op == kShaderClrz) {
-            if (rhs.word[lane] == 0)
-                dst.word[lane] = 0;
-        } else if (floatUnary(op, rhs.f(lane), f) || floatBinary(op, lhs.f(lane), rhs.f(lane), f)) {
-            dst.setF(lane, f);
-        } else if (comparison(op, lhs, rhs, lane, i) || integerOp(op, lhs.i(lane), rhs.i(lane), i)) {
-            dst.setI(lane, i);
-        }
+    using F = float;
+    using I = int32_t;
+    switch (op) {
+        case kShaderMov:
+            for (int lane = lanes.start; lane < lanes.end; lane++)
+                dst.word[lane] = rhs.word[lane];
+            return true;
+        case kShaderAdd: floatLanes(dst, lhs, rhs, lanes, [](F l, F r) { return l + r; }); return true;
+        case kShaderSub: floatLanes(dst, lhs, rhs, lanes, [](F l, F r) { return l - r; }); return true;
+        case kShaderMul: floatLanes(dst, lhs, rhs, lanes, [](F l, F r) { return l * r; }); return true;
+        case kShaderDiv: floatLanes(dst, lhs, rhs, lanes, [](F l, F r) { return l / r; }); return true;
+        case kShaderMin: floatLanes(dst, lhs, rhs, lanes, [](F l, F r) { return l < r ? l : r; }); return true;
+        case kShaderMax: floatLanes(dst, lhs, rhs, lanes, [](F l, F r) { return l > r ? l : r; }); return true;
+        case kShaderMod:
+            floatLanes(dst, lhs, rhs, lanes, [](F l, F r) { return l - r * std::floor(l / r); });
+            return true;
+        case kShaderPow:
+            floatLanes(dst, lhs, rhs, lanes, [](F l, F r) { return F(Nerith::mathPow(double(l), double(r))); });
+            return true;
+        case kShaderStep: floatLanes(dst, lhs, rhs, lanes, [](F l, F r) { return r > l ? 0.0f : 1.0f; }); return true;
+        case kShaderAtan2:
+            floatLanes(dst, lhs, rhs, lanes, [](F l, F r) { return F(std::atan2(double(l), double(r))); });
+            return true;
+        case kShaderAbs: floatLanes(dst, rhs, rhs, lanes, [](F, F r) { return std::fabs(r); }); return true;
+        case kShaderRcp: floatLanes(dst, rhs, rhs, lanes, [](F, F r) { return 1.0f / r; }); return true;
+        case kShaderSin: floatLanes(dst, rhs, rhs, lanes, [](F, F r) { return F(std::sin(double(r))); }); return true;
+        case kShaderCos: floatLanes(dst, rhs, rhs, lanes, [](F, F r) { return F(std::cos(double(r))); }); return true;
+        case kShaderTan: floatLanes(dst, rhs, rhs, lanes, [](F, F r) { return F(std::tan(double(r))); }); return true;
+        case kShaderAsin:
+            floatLanes(dst, rhs, rhs, lanes, [](F, F r) { return F(std::asin(double(r))); });
+            return true;
+        case kShaderAcos:
+            floatLanes(dst, rhs, rhs, lanes, [](F, F r) { return F(std::acos(double(r))); });
+            return true;
+        case kShaderAtan:
+            floatLanes(dst, rhs, rhs, lanes, [](F, F r) { return F(std::atan(double(r))); });
+            return true;
+        case kShaderSign:
+            floatLanes(dst, rhs, rhs, lanes, [](F, F r) { return r < 0.0f ? -1.0f : (r > 0.0f ? 1.0f : 0.0f); });
+            return true;
+        case kShaderSqrt: floatLanes(dst, rhs, rhs, lanes, [](F, F r) { return std::sqrt(r); }); return true;
+        case kShaderRsqrt: floatLanes(dst, rhs, rhs, lanes, [](F, F r) { return 1.0f / std::sqrt(r); }); return true;
+        case kShaderExp: floatLanes(dst, rhs, rhs, lanes, [](F, F r) { return F(std::exp(double(r))); }); return true;
+        case kShaderExp2:
+            floatLanes(dst, rhs, rhs, lanes, [](F, F r) { return F(Nerith::mathPow(2.0, double(r))); });
+            return true;
+        case kShaderLog: floatLanes(dst, rhs, rhs, lanes, [](F, F r) { return F(std::log(double(r))); }); return true;
+        case kShaderLog2: floatLanes(dst, rhs, rhs, lanes, [](F, F r) { return std::log(r) / 0.6931472f; }); return true;
+        case kShaderFloor: floatLanes(dst, rhs, rhs, lanes, [](F, F r) { return std::floor(r); }); return true;
+        case kShaderCeil: floatLanes(dst, rhs, rhs, lanes, [](F, F r) { return std::ceil(r); }); return true;
+        case kShaderFract: floatLanes(dst, rhs, rhs, lanes, [](F, F r) { return r - std::floor(r); }); return true;
+        case kShaderFeq: compareLanes(dst, lhs, rhs, lanes, [](F l, F r) { return l == r; }); return true;
+        case kShaderFne: compareLanes(dst, lhs, rhs, lanes, [](F l, F r) { return !(l == r); }); return true;
+        case kShaderFlt: compareLanes(dst, lhs, rhs, lanes, [](F l, F r) { return l < r; }); return true;
+        case kShaderFle: compareLanes(dst, lhs, rhs, lanes, [](F l, F r) { return l <= r; }); return true;
+        case kShaderFtoi:
+            for (int lane = lanes.start; lane < lanes.end; lane++)
+                dst.setI(lane, floatToIntSaturated(rhs.f(lane)));
+            return true;
+        case kShaderIadd: integerLanes(dst, lhs, rhs, lanes, [](I l, I r) { return wrap(int64_t(l) + r); }); return true;
+        case kShaderIsub: integerLanes(dst, lhs, rhs, lanes, [](I l, I r) { return wrap(int64_t(l) - r); }); return true;
+        case kShaderImul: integerLanes(dst, lhs, rhs, lanes, [](I l, I r) { return wrap(int64_t(l) * r); }); return true;
+        case kShaderIdiv: integerLanes(dst, lhs, rhs, lanes, divideIntegers); return true;
+        case kShaderNot: integerLanes(dst, rhs, rhs, lanes, [](I, I r) { return ~r; }); return true;
+        case kShaderOr: integerLanes(dst, lhs, rhs, lanes, [](I l, I r) { return l | r; }); return true;
+        case kShaderAnd: integerLanes(dst, lhs, rhs, lanes, [](I l, I r) { return l & r; }); return true;
+        case kShaderXor: integerLanes(dst, lhs, rhs, lanes, [](I l, I r) { return l ^ r; }); return true;
+        case kShaderIeq: integerLanes(dst, lhs, rhs, lanes, [](I l, I r) { return I(l == r); }); return true;
+        case kShaderIne: integerLanes(dst, lhs, rhs, lanes, [](I l, I r) { return I(l != r); }); return true;
+        case kShaderIlt: integerLanes(dst, lhs, rhs, lanes, [](I l, I r) { return I(l < r); }); return true;
+        case kShaderIle: integerLanes(dst, lhs, rhs, lanes, [](I l, I r) { return I(l <= r); }); return true;
+        case kShaderItof:
+            for (int lane = lanes.start; lane < lanes.end; lane++)
+                dst.setF(lane, float(rhs.i(lane)));
+            return true;
+        case kShaderClrz:
+            for (int lane = lanes.start; lane < lanes.end; lane++)
+                if (rhs.word[lane] == 0)
+                    dst.word[lane] = 0;
+            return true;
+        default:
+            return false;
     }
-    return true;
 }
