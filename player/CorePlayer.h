@@ -74,6 +74,7 @@ class PlayerDebugger;
 class PlayerScriptHooks;
 class Runtime;
 class MicrophoneInstanceManager;
+class ShaderJobManager;
 class NetMonitor;
 class NetworkASync;
 class PlayerGCHooks;
@@ -1273,6 +1274,9 @@ public:
     SettingsManager* settingsManager() const { return m_settingsManager; }
     CameraInstanceManager* cameraManager() const { return m_cameraManager; }
     MicrophoneInstanceManager* microphoneManager() const { return m_microphoneManager; }
+    // The shader jobs' queue and workers, made by the first start
+    // (display/shader/ShaderJobManager.cpp).
+    ShaderJobManager* shaderJobManager();
     SharedObjectList* sharedObjects() const { return m_sharedObjects; }
     // The host of the scripting container around the player, made on first
     // use (extensions/ExternalInterfaceHost.cpp).
@@ -1468,6 +1472,7 @@ private:
     SettingsManager* m_settingsManager = nullptr;
     CameraInstanceManager* m_cameraManager = nullptr;
     MicrophoneInstanceManager* m_microphoneManager = nullptr;
+    ShaderJobManager* m_shaderJobManager = nullptr;
     SharedObjectList* m_sharedObjects = nullptr;
     ExternalInterfaceHost* m_externalInterfaceHost = nullptr;
     std::vector<int32_t> m_queuedUrlStreams;

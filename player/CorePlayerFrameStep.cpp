@@ -7,6 +7,7 @@
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
 #include "display/ScriptThreadListIterator.h"
+#include "display/shader/ShaderJobManager.h"
 #include "media/audio/MicrophoneInstanceManager.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
@@ -127,6 +128,9 @@ int CorePlayer::idle(int checkDue) {
     // reaches script here.
     if (m_microphoneManager != nullptr)
         m_microphoneManager->idle();
+    // Shader jobs the workers completed are copied out and announced.
+    if (m_shaderJobManager != nullptr)
+        m_shaderJobManager->poll();
     startStreamEventSounds();
     refreshClipSoundTransforms();
     const int pacedBySound = syncToStreamSound();

@@ -5,6 +5,7 @@
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "display/ScriptThreadListIterator.h"
+#include "display/shader/ShaderJobManager.h"
 #include "extensions/ExternalInterfaceHost.h"
 #include "legacy/ScriptObject.h"
 #include "media/audio/MicrophoneInstanceManager.h"
@@ -77,6 +78,12 @@ void CorePlayer::stop() {
     m_frameTimerCount = 0;
     delete m_intervalMgr;
     m_intervalMgr = nullptr;
+    // Running shader jobs stop at their next row, and the workers end before
+    // the jobs they write into can go.
+    if (m_shaderJobManager != nullptr)
+        m_shaderJobManager->stopWorkers();
+    delete m_shaderJobManager;
+    m_shaderJobManager = nullptr;
 
     // Shared objects are written while their data still lives.
     if (m_sharedObjects != nullptr) {

@@ -1,7 +1,7 @@
 // The shader classes: a shader's byte code and the data, inputs and
 // parameters read from it, and the job that runs a shader over pixels.
-// Running shaders is not built yet: ShaderJob.start and cancel raise Error
-// 1001, and ShaderData reads nothing from the byte code.
+// ShaderData keeps the byte code unread: a job runs only the program a
+// compiler makes of it, and the player carries none.
 
 package zarvo.display {
     import zarvo.events.EventDispatcher;

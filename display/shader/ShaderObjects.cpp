@@ -1,15 +1,24 @@
 #include "display/shader/ShaderObjects.h"
 
 #include "display/bitmapdata/BitmapDataErrors.h"
+#include "display/shader/ShaderDataKind.h"
 #include "memory/GCBase.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/strings/StringText.h"
 
 namespace PlayerScript {
 
+bool ShaderDataObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
+    const bool more = ScriptInstance::traceExact(gc, cursor);
+    if (cursor == 0)
+        gc->markReachable(m_byteCode.value());
+    return more;
+}
+
 void ShaderDataObject::_setByteCode(Nerith::ScriptInstance* byteCode) {
     if (byteCode == nullptr)
         bitmapdataerrors::nullParameter(this, "byteCode");
+    m_byteCode.set(this, byteCode);
 }
 
 bool ShaderObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
@@ -39,6 +48,12 @@ bool ShaderInputObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     return more;
 }
 
+void ShaderInputObject::set_input(Nerith::TaggedValue input) {
+    if (shaderDataKind(input) == ShaderDataKind::None)
+        bitmapdataerrors::invalidParameter(this);
+    m_input.set(this, input);
+}
+
 bool ShaderParameterObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = ScriptInstance::traceExact(gc, cursor);
     if (cursor == 0) {
@@ -46,23 +61,6 @@ bool ShaderParameterObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
         gc->markReachable(m_type.value());
     }
     return more;
-}
-
-bool ShaderJobObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
-    const bool more = EventDispatcherObject::traceExact(gc, cursor);
-    if (cursor == 0) {
-        gc->markReachable(m_shader.value());
-        gc->markTaggedValue(m_target.value());
-    }
-    return more;
-}
-
-void ShaderJobObject::start(bool) {
-    bitmapdataerrors::notBuiltYet(this, "zarvo.display.ShaderJob.start (running shaders is not built yet)");
-}
-
-void ShaderJobObject::cancel() {
-    bitmapdataerrors::notBuiltYet(this, "zarvo.display.ShaderJob.cancel (running shaders is not built yet)");
 }
 
 }  // namespace PlayerScript

@@ -192,7 +192,8 @@ TEST_F(BitmapDataObjectTest, EncoderOptionsKeepTheirDefaultsAndShadersTheirData)
         EXPECT_NE(nullCode.message.find("byteCode"), std::string::npos) << nullCode.message;
         Nerith::ScriptInstance* job = scene.construct(BitmapAbc::ShaderJob::kClassId, {});
         EXPECT_EQ(text(scene.core.valueToString(scene.property(job, "width"))), "0");
-        EXPECT_EQ(s.raisedByCall(job, "start").id, 1001);
+        // Without a shader: TypeError 2007.
+        EXPECT_EQ(s.raisedByCall(job, "start").id, 2007);
     });
 }
 

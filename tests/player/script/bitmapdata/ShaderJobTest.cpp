@@ -1,0 +1,250 @@
+// The shader classes run: ShaderJob's checks, and jobs, with a test
+// compiler that reads the byte code as instruction records, computed by the
+// workers and copied into bitmaps, byte arrays and number vectors.
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "display/shader/ShaderCompiler.h"
+#include "display/shader/ShaderJobManager.h"
+#include "player/CorePlayer.h"
+#include "tests/player/script/bitmapdata/BitmapDataTestSupport.h"
+#include "tests/render/shader/support/ShaderProgramBuilder.h"
+#include "vm/library/collections/VectorObject.h"
+#include "vm/library/data/ByteArrayClass.h"
+#include "vm/strings/StringText.h"
+
+namespace player_script_testing {
+namespace {
+
+// Byte code read as 20-byte instruction records.
+CompiledShaderRef compileRecords(const uint8_t* bytes, size_t length, bool, int32_t) {
+    if (length < sizeof(ShaderInstruction))
+        return nullptr;
+    auto shader = std::make_shared<CompiledShader>();
+    shader->program.resize(length / sizeof(ShaderInstruction));
+    std::memcpy(shader->program.data(), bytes, shader->program.size() * sizeof(ShaderInstruction));
+    return shader;
+}
+
+// Installs the record compiler for one test and 16 workers for its players.
+class ShaderJobTest : public EventTest {
+protected:
+    void SetUp() override {
+        EventTest::SetUp();
+        PlayerScript::installShaderCompilerForTests(compileRecords);
+        ShaderJobManager::setThreadCountForTests(16);
+    }
+    void TearDown() override {
+        PlayerScript::installShaderCompilerForTests(nullptr);
+        ShaderJobManager::setThreadCountForTests(0);
+        EventTest::TearDown();
+    }
+};
+
+// Script objects of shaders and jobs in one scene.
+struct ShaderScript : BitmapScript {
+    void set(Nerith::ScriptInstance* target, const char* name, Nerith::TaggedValue value) {
+        scene.toplevel->setPublicProperty(target->toValue(), scene.core.internCString(name), value);
+    }
+    Nerith::ScriptInstance* byteArray(const std::vector<uint8_t>& bytes) {
+        auto* array = static_cast<Nerith::ByteArrayObject*>(
+            scene.toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId)->constructNoArguments());
+        if (!bytes.empty())
+            array->store().write(bytes.data(), uint32_t(bytes.size()));
+        scene.keep(array);
+        return array;
+    }
+    // A Shader of the program's records (header channel count `channels`).
+    Nerith::ScriptInstance* shader(const ShaderProgramBuilder& builder, uint32_t channels = 4) {
+        std::vector<ShaderInstruction> program = builder.build();
+        program[0].rhs = channels;
+        std::vector<uint8_t> bytes(program.size() * sizeof(ShaderInstruction));
+        std::memcpy(bytes.data(), program.data(), bytes.size());
+        Nerith::ScriptInstance* made = scene.construct(BitmapAbc::Shader::kClassId, {byteArray(bytes)->toValue()});
+        return made;
+    }
+    Nerith::ScriptInstance* job(Nerith::ScriptInstance* shader, Nerith::TaggedValue target, int32_t width = 0,
+                                int32_t height = 0) {
+        return scene.construct(BitmapAbc::ShaderJob::kClassId,
+                               {shader != nullptr ? shader->toValue() : Nerith::kNullObjectValue, target,
+                                integer(width), integer(height)});
+    }
+    // Idle passes until the queue is empty (at most a few seconds).
+    void pollUntilFinished() {
+        ShaderJobManager* manager = scene.core.player()->shaderJobManager();
+        for (int i = 0; i < 5000 && !manager->workers().empty(); i++) {
+            manager->poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(manager->workers().empty());
+    }
+};
+
+// red, green, blue, alpha = 0.2, 0.4, 0.6, 1.0 everywhere.
+ShaderProgramBuilder constantColour() {
+    ShaderProgramBuilder b;
+    b.constant(4, 0.2f).constant(5, 0.4f).constant(6, 0.6f).constant(7, 1.0f).store(4).endGroup();
+    return b;
+}
+
+TEST_F(ShaderJobTest, ScriptSettersCheckTheirValues) {
+    withEvents(Debugger::kAttached, [](EventScene& scene) {
+        ShaderScript s{{scene}};
+        Nerith::ScriptInstance* shader = scene.construct(BitmapAbc::Shader::kClassId, {});
+        Nerith::ScriptInstance* input = scene.construct(BitmapAbc::ShaderInput::kClassId, {});
+        struct {
+            const char* what;
+            Nerith::TaggedValue value;
+            int32_t raised;
+        } inputs[] = {
+            {"a Point", s.point(1, 2)->toValue(), 2004},
+            {"null", Nerith::kNullObjectValue, 2004},
+            {"a BitmapData", s.bitmap(1, 1)->toValue(), -1},
+            {"a ByteArray", s.byteArray({})->toValue(), -1},
+        };
+        for (const auto& c : inputs) {
+            const Raised r = raised(scene.core, [&] { s.set(input, "input", c.value); });
+            EXPECT_EQ(r.id, c.raised) << c.what;
+        }
+        EXPECT_EQ(Nerith::scriptObjectOf(scene.property(input, "input"))->toValue(), inputs[3].value);
+        struct {
+            const char* hint;
+            int32_t raised;
+            const char* reads;
+        } hints[] = {{"fast", -1, "fast"}, {"FAST", 2004, "fast"}, {"full", -1, "full"}, {"", 2004, "full"}};
+        for (const auto& c : hints) {
+            const Raised r = raised(scene.core, [&] { s.set(shader, "precisionHint", scene.string(c.hint)); });
+            EXPECT_EQ(r.id, c.raised) << c.hint;
+            EXPECT_EQ(text(scene.core.valueToString(scene.property(shader, "precisionHint"))), c.reads) << c.hint;
+        }
+    });
+}
+
+TEST_F(ShaderJobTest, StartChecksTheJobInOrder) {
+    withEvents(Debugger::kAttached, [](EventScene& scene) {
+        ShaderScript s{{scene}};
+        Nerith::ScriptInstance* good = s.shader(constantColour());
+        Nerith::ScriptInstance* noData = scene.construct(BitmapAbc::Shader::kClassId, {});
+        Nerith::ScriptInstance* noProgram =
+            scene.construct(BitmapAbc::Shader::kClassId, {s.byteArray({1, 2, 3})->toValue()});
+        Nerith::ScriptInstance* numbers =
+            scene.toplevel->builtinClass(Nerith::kBuiltinClassVectorDouble)->constructNoArguments();
+        scene.keep(numbers);
+        struct {
+            const char* what;
+            Nerith::ScriptInstance* shader;
+            Nerith::TaggedValue target;
+            int32_t width, height;
+            int32_t raised;
+            const char* named;
+        } cases[] = {
+            {"no shader", nullptr, s.bitmap(2, 2)->toValue(), 0, 0, 2007, "shader"},
+            {"no data", noData, s.bitmap(2, 2)->toValue(), 0, 0, 2171, ""},
+            {"null target", good, Nerith::kNullObjectValue, 4, 4, 2007, "target"},
+            {"a String target", good, scene.string("pixels"), 4, 4, 2004, ""},
+            {"a byte array of width 0", good, s.byteArray({})->toValue(), 0, 4, 2004, ""},
+            {"no program", noProgram, s.bitmap(2, 2)->toValue(), 0, 0, 2004, ""},
+            {"longer than a vector can be", good, numbers->toValue(), 8191, 8191, 1000, ""},
+            {"above 8191", good, s.byteArray({})->toValue(), 8192, 1, 1000, ""},
+        };
+        for (const auto& c : cases) {
+            Nerith::ScriptInstance* job = s.job(c.shader, c.target, c.width, c.height);
+            const Raised r = s.raisedByCall(job, "start");
+            EXPECT_EQ(r.id, c.raised) << c.what;
+            EXPECT_NE(r.message.find(c.named), std::string::npos) << c.what << ": " << r.message;
+        }
+        // A job that failed stays startable; a started one is not.
+        Nerith::ScriptInstance* bitmap = s.bitmap(3, 2, true, 0);
+        Nerith::ScriptInstance* job = s.job(noProgram, bitmap->toValue());
+        EXPECT_EQ(s.raisedByCall(job, "start").id, 2004);
+        s.set(job, "shader", good->toValue());
+        EXPECT_EQ(s.raisedByCall(job, "start", {BitmapScript::boolean(true)}).id, -1);
+        EXPECT_TRUE(Nerith::isNull(scene.property(job, "target")));
+        EXPECT_EQ(s.raisedByCall(job, "start").id, 2172);
+        EXPECT_EQ(BitmapScript::stored(static_cast<PlayerScript::BitmapDataObject*>(bitmap), 2, 1), 0xFF336699u);
+        EXPECT_EQ(s.numberOf(scene.property(job, "progress")), 1.0);
+    });
+}
+
+TEST_F(ShaderJobTest, AsynchronousJobsCompleteWithTheirTargetAndCancelledOnesStaySilent) {
+    withEvents(Debugger::kAttached, [](EventScene& scene) {
+        ShaderScript s{{scene}};
+        Nerith::ScriptInstance* shader = s.shader(constantColour());
+        auto* bitmap = s.bitmap(512, 512, true, 0);
+        Nerith::ScriptInstance* job = s.job(shader, bitmap->toValue());
+        Nerith::ScriptInstance* log = scene.newLog();
+        Nerith::ScriptInstance* recorder = scene.newRecorder("job", log);
+        scene.listen(job, "complete", scene.method(recorder, "recordAndKeep"));
+        auto* untouched = s.bitmap(8, 8, true, 0);
+        Nerith::ScriptInstance* cancelled = s.job(shader, untouched->toValue());
+        scene.listen(cancelled, "complete", scene.method(recorder, "recordAndKeep"));
+        s.call(job, "start");
+        s.call(cancelled, "start");
+        s.call(cancelled, "cancel");
+        s.pollUntilFinished();
+        EXPECT_EQ(scene.entries(log), (std::vector<std::string>{"job@2"}));
+        Nerith::ScriptInstance* event = Nerith::scriptObjectOf(scene.property(recorder, "last"));
+        EXPECT_EQ(scene.property(event, "bitmapData"), bitmap->toValue());
+        EXPECT_TRUE(Nerith::isNull(scene.property(event, "byteArray")));
+        EXPECT_TRUE(Nerith::isNull(scene.property(event, "vector")));
+        for (auto [x, y] : {std::pair{0, 0}, {511, 0}, {0, 511}, {511, 511}, {250, 300}})
+            EXPECT_EQ(BitmapScript::stored(bitmap, x, y), 0xFF336699u) << x << "," << y;
+        EXPECT_EQ(BitmapScript::stored(untouched, 0, 0), 0u);
+    });
+}
+
+TEST_F(ShaderJobTest, ASynchronousStartFinishesEarlierJobsWithoutEvents) {
+    withEvents(Debugger::kAttached, [](EventScene& scene) {
+        ShaderScript s{{scene}};
+        Nerith::ScriptInstance* shader = s.shader(constantColour());
+        auto* first = s.bitmap(64, 3, true, 0);
+        auto* second = s.bitmap(5, 70, true, 0);
+        Nerith::ScriptInstance* log = scene.newLog();
+        Nerith::ScriptInstance* early = s.job(shader, first->toValue());
+        scene.listen(early, "complete", scene.newLogger(log));
+        Nerith::ScriptInstance* late = s.job(shader, second->toValue());
+        scene.listen(late, "complete", scene.newLogger(log));
+        s.call(early, "start");
+        s.call(late, "start", {BitmapScript::boolean(true)});
+        EXPECT_EQ(BitmapScript::stored(first, 63, 2), 0xFF336699u);
+        EXPECT_EQ(BitmapScript::stored(second, 4, 69), 0xFF336699u);
+        s.pollUntilFinished();
+        EXPECT_TRUE(scene.entries(log).empty());
+    });
+}
+
+TEST_F(ShaderJobTest, ByteArrayAndVectorTargetsTakeFloatsOfTheOutputChannels) {
+    withEvents(Debugger::kAttached, [](EventScene& scene) {
+        ShaderScript s{{scene}};
+        // Three channels: x and y of the pixel centre, and 7.
+        ShaderProgramBuilder b;
+        b.coordX(4, 0).coordY(5, 0).constant(6, 7.0f).store(4).endGroup();
+        Nerith::ScriptInstance* shader = s.shader(b, 3);
+        Nerith::ScriptInstance* bytes = s.byteArray({});
+        Nerith::ScriptInstance* vector = scene.toplevel->builtinClass(Nerith::kBuiltinClassVectorDouble)->constructNoArguments();
+        scene.keep(vector);
+        for (Nerith::ScriptInstance* target : {bytes, vector})
+            s.call(s.job(shader, target->toValue(), 5, 2), "start", {BitmapScript::boolean(true)});
+        Nerith::ByteArray& store = static_cast<Nerith::ByteArrayObject*>(bytes)->store();
+        ASSERT_EQ(store.length(), 4u * 3 * 5 * 2);
+        EXPECT_EQ(store.position(), 0u);
+        auto* numbers = static_cast<Nerith::DoubleVectorObject*>(vector);
+        ASSERT_EQ(numbers->getLength(), 3u * 5 * 2);
+        for (uint32_t y = 0; y < 2; y++)
+            for (uint32_t x = 0; x < 5; x++) {
+                const uint32_t at = (y * 5 + x) * 3;
+                const double expected[3] = {x + 0.5, y + 0.5, 7.0};
+                for (uint32_t c = 0; c < 3; c++) {
+                    uint32_t bits;  // big-endian, the byte array's default
+                    std::memcpy(&bits, store.bytes() + 4 * (at + c), 4);
+                    EXPECT_EQ(std::bit_cast<float>(__builtin_bswap32(bits)), expected[c]) << x << "," << y;
+                    EXPECT_EQ(numbers->elementAt(at + c), expected[c]) << x << "," << y;
+                }
+            }
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
