@@ -99,7 +99,8 @@ void drawWithFont(CorePlayer& player, ScriptPlayer* movie, RichEdit* field, uint
 }
 
 // A tag with a long header: the code, then the id and the body.
-bool readFontTag(ScriptPlayer* movie, uint16_t code, const uint8_t* id, const uint8_t* body, size_t bodySize) {
+bool readFontTag(ScriptPlayer* movie, uint16_t code, const uint8_t* id, const uint8_t* body,
+                 size_t bodySize) {
     const size_t tagBody = bodySize + (id != nullptr ? 2 : 0);
     auto* tag = static_cast<uint8_t*>(TXgc::systemMalloc(tagBody + 6));
     const uint16_t header = uint16_t(code << 6 | 0x3F);
@@ -135,7 +136,8 @@ void fuzzFontTag(CorePlayer& player, const uint8_t* data, int32_t inputSize) {
     const uint16_t code = setup & 1 ? FontCharacter::kDefineFont3 : FontCharacter::kDefineFont2;
     if (!readFontTag(movie, code, nullptr, data + 1, size - 1))
         return;
-    if ((setup & 0x20) && size >= 3 && !readFontTag(movie, kAlignZonesTagCode, data + 1, data + size, zonesSize))
+    if ((setup & 0x20) && size >= 3 &&
+        !readFontTag(movie, kAlignZonesTagCode, data + 1, data + size, zonesSize))
         return;
     // The font is found through the movie's tables under its own name: the
     // setup byte, the id, flags and language come before its length byte.

@@ -19,5 +19,6 @@ bool SecurityContextTable::refusesFinalUrl(SecurityContext* requester, const Url
         return false;
     const char* asked = requested.url.c_str();
     const char* reached = final.url.c_str();
-    return requested.kind != kUrlLocalFile || std::strcmp(asked != nullptr ? asked : "", reached != nullptr ? reached : "") != 0;
+    return requested.kind != kUrlLocalFile ||
+           std::strcmp(asked != nullptr ? asked : "", reached != nullptr ? reached : "") != 0;
 }

@@ -17,8 +17,9 @@ void strokeBounds(const SRECT& edge, const SRECT& outer, const MATRIX& matrix, u
     matrix.transformRect(edge, out);
     if (out.isEmpty())
         return;
-    const int64_t w = std::max({int64_t(edge.xmin) - outer.xmin, int64_t(outer.xmax) - edge.xmax,
-                          int64_t(edge.ymin) - outer.ymin, int64_t(outer.ymax) - edge.ymax, int64_t(0)});
+    const int64_t w =
+        std::max({int64_t(edge.xmin) - outer.xmin, int64_t(outer.xmax) - edge.xmax,
+                  int64_t(edge.ymin) - outer.ymin, int64_t(outer.ymax) - edge.ymax, int64_t(0)});
     const int32_t width = saturate(2 * w);
     int64_t grow = 0;
     const int64_t scaled = (int64_t(matrix.transformDistance(width)) + 1) / 2;

@@ -61,8 +61,8 @@ std::vector<uint8_t> alignZonesTagOf(uint16_t fontId, uint8_t hint, const std::v
     std::vector<uint8_t> body = {uint8_t(fontId), uint8_t(fontId >> 8), hint};
     body.insert(body.end(), records.begin(), records.end());
     const uint16_t header = uint16_t(kAlignZonesTagCode << 6 | 0x3F);
-    std::vector<uint8_t> tag = {uint8_t(header), uint8_t(header >> 8), uint8_t(body.size()),
-                                uint8_t(body.size() >> 8), 0, 0};
+    std::vector<uint8_t> tag = {
+        uint8_t(header), uint8_t(header >> 8), uint8_t(body.size()), uint8_t(body.size() >> 8), 0, 0};
     tag.insert(tag.end(), body.begin(), body.end());
     return tag;
 }
@@ -333,10 +333,9 @@ TEST_F(FontTagTest, AlignZonesFollowTheCodeTable) {
             FontCharacter* font = movie->fonts().findById(1);
             ASSERT_NE(font, nullptr);
             // Two zones; none; three, the third skipped.
-            readTag(movie, alignZonesTagOf(1, 0x40,
-                                           {2, 1, 0, 0, 0, 2, 0, 0, 0, 3,  //
-                                            0, 1,                          //
-                                            3, 4, 0, 0, 0, 5, 0, 0, 0, 9, 9, 9, 9, 2}));
+            readTag(movie, alignZonesTagOf(1, 0x40, {2, 1, 0, 0, 0, 2, 0, 0, 0, 3,  //
+                                                     0, 1,                          //
+                                                     3, 4, 0, 0, 0, 5, 0, 0, 0, 9, 9, 9, 9, 2}));
             EXPECT_FALSE(player.isQuitRequested()) << f.second;
             EXPECT_EQ(font->csmHint(), 1);
             const struct {

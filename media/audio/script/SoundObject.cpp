@@ -547,7 +547,8 @@ void SoundObject::dispatchLoadProgress() {
     dispatchProgressEvent(this, core->internCString("progress"), false, false, m_bytesLoaded, m_bytesTotal);
 }
 
-bool SoundObject::onLoadFinalUrl(const char* url, const UrlResolution& requested, SecurityContext* requester) {
+bool SoundObject::onLoadFinalUrl(const char* url, const UrlResolution& requested,
+                                 SecurityContext* requester) {
     // The final URL keeps the query that was asked for; an "mhtml:" URL
     // stops before its part's '!'.
     std::string final = url;

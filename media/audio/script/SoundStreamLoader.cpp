@@ -161,7 +161,8 @@ bool SoundStreamLoader::checkResponseUrl(const char* url) {
     if (!isLive())
         return true;
     const UrlStreamSecurity* requester = provider()->requester();
-    if (m_sound->onLoadFinalUrl(url, provider()->firstUrl(), requester != nullptr ? requester->context() : nullptr))
+    if (m_sound->onLoadFinalUrl(url, provider()->firstUrl(),
+                                requester != nullptr ? requester->context() : nullptr))
         return true;
     onError();
     return false;

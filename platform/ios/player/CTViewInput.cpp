@@ -5,8 +5,8 @@
 #include "player/CorePlayer.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/input/InputRecords.h"
-#include "player/view/View.h"
 #include "player/util/ZarvoKey.h"
+#include "player/view/View.h"
 
 namespace {
 

@@ -14,10 +14,9 @@ TEST(BitmapSizeLimitTest, SizesAllowedByVersion) {
         int64_t height;
         bool allowed;
     } cases[] = {
-        {9, 2880, 2880, true},     {9, 2881, 1, false},     {9, 8191, 2048, false},
-        {10, 8191, 2048, true},    {10, 8192, 1, false},    {10, 4097, 4096, false},
-        {12, 8192, 1, false},      {13, 8192, 1, true},     {13, 107374183, 1, false},
-        {13, 16384, 16384, true},  {10, -1, 10, false},     {13, 10, -1, false},
+        {9, 2880, 2880, true},     {9, 2881, 1, false},      {9, 8191, 2048, false}, {10, 8191, 2048, true},
+        {10, 8192, 1, false},      {10, 4097, 4096, false},  {12, 8192, 1, false},   {13, 8192, 1, true},
+        {13, 107374183, 1, false}, {13, 16384, 16384, true}, {10, -1, 10, false},    {13, 10, -1, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isBitmapSizeAllowed(c.version, c.width, c.height), c.allowed)
