@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "content/OutlineSegmentReader.h"
 #include "content/SCharacter.h"
@@ -149,6 +150,28 @@ public:
     bool kerning(uint16_t first, uint16_t second, int32_t* adjustment) const;
     bool hasKerning() const { return m_kerning != nullptr; }
 
+    // ---- Alignment zones (DefineFontAlignZones, FontAlignZones.cpp) ----
+    // A glyph's zone record: two zone data (each two 16-bit floats) and the
+    // zone mask.
+    struct AlignZone {
+        uint32_t first = 0;
+        uint32_t second = 0;
+        uint8_t mask = 0;
+    };
+    // Which advanced anti-aliasing table the font asks for: 1 from the font
+    // tags, the zones tag's value when one came.
+    uint8_t csmHint() const { return m_csmHint; }
+    // The zones tag's body after the font id: the hint, then one record per
+    // glyph in code-table order. A font that already has zones, or has no
+    // glyphs, takes the hint alone. False (the content error) when the code
+    // table starts outside the data, and when a record or a code does not
+    // fit: the font then loses its zones and its glyphs rather than keep
+    // half of them.
+    bool readAlignZones(SwfStreamParser& parser);
+    bool hasAlignZones() const { return m_alignZones != nullptr; }
+    // The zone record of a character code, or null.
+    const AlignZone* alignZone(uint16_t code) const;
+
     // ---- Fonts of the font engine (FontCharacterEngine.cpp) ----
     using OutlineSegment = OutlineSegmentReader::Segment;
     static constexpr int kSegmentMove = OutlineSegmentReader::kMove;
@@ -211,6 +234,8 @@ private:
     bool readLayout(SwfStreamParser& parser);
     uint16_t readU16(int32_t offset) const;
     uint16_t searchCodeTable(uint16_t code) const;
+    // What is left of a font whose zone records failed: no glyphs, no data.
+    void dropGlyphs();
 
     // Returns the engine's buffers and releases its objects.
     void releaseFontEngineData();
@@ -241,6 +266,8 @@ private:
     uint8_t m_infoFlags = 0;
     uint16_t m_infoTagCode = 0;
     bool m_damaged = false;
+    uint8_t m_csmHint = 1;
+    std::unique_ptr<std::unordered_map<uint16_t, AlignZone>> m_alignZones;
     TXgc::GCMember<FontCharacter> m_nextFont;
 
     // The font engine's side (DefineFont4 and wrapped engine fonts).

@@ -202,6 +202,10 @@ public:
     void wrapAsSwf(const uint8_t* data, size_t length, int32_t imageType);
     // The load was refused before its content could run.
     bool isRefused() const { return m_refused; }
+    // A content whose sounds are disabled starts none from its tags (event
+    // and stream sounds); off unless the embedding turns it on.
+    bool soundsDisabled() const { return m_soundsDisabled; }
+    void setSoundsDisabled(bool disabled) { m_soundsDisabled = disabled; }
     int32_t loadKind() const { return m_loadKind; }
     void setLoadKind(int32_t kind) { m_loadKind = kind; }
 
@@ -396,6 +400,7 @@ private:
     bool m_streamOpened = false;
     bool m_bufferingFailed = false;
     bool m_refused = false;
+    bool m_soundsDisabled = false;
     bool m_loadCompleted = false;
     bool m_streamEnded = false;
     int32_t m_deferMode = 0;

@@ -178,6 +178,10 @@ public:
     // DefineFontInfo and DefineFontInfo2: the name, style and code table of
     // a font defined before.
     void defineFontInfo(SwfStreamParser& parser);
+    // DefineFontAlignZones: the anti-aliasing table hint and the glyphs'
+    // alignment zones of a font defined before; records that do not fit
+    // leave the font without glyphs and are the content error.
+    void defineFontAlignZones(SwfStreamParser& parser);
 
     // ---- Display-list control tags (the parser stands at the tag's body) ----
     // PlaceObject.

@@ -60,7 +60,7 @@ void ScriptThread::startSound2() {
 
 bool ScriptThread::startEventSound(SCharacter* character, const SoundInfo& info) {
     SoundRecord* sound = CharacterSound::of(character);
-    if (sound == nullptr)
+    if (sound == nullptr || m_scriptPlayer->soundsDisabled())
         return false;
     CSoundChannel* channel = new CSoundChannel(m_player, m_scriptPlayer->securityContext());
     channel->addRef();
@@ -119,6 +119,7 @@ SoundXform ScriptThread::clipSoundTransform() const {
 void ScriptThread::soundStreamBlock() {
     StreamSound* stream = m_streamSound;
     if (stream == nullptr || !stream->declared || !isPlaying() || isSeeking() ||
+        m_scriptPlayer->soundsDisabled() || m_player->soundState().isOutputOff() ||
         soundformat::codec(uint32_t(stream->record.format)) > soundformat::kLastStreamCodec)
         return;
     refreshStreamLoading();

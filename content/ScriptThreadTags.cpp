@@ -291,6 +291,9 @@ void ScriptThread::runDefinitionTag(int code) {
         case kDefineFontInfo2:
             defineFontInfo(in);
             break;
+        case kDefineFontAlignZones:
+            defineFontAlignZones(in);
+            break;
         case kExportAssets:
             exportAssets();
             break;

@@ -251,6 +251,14 @@ public:
     // The script drawing's bounds united into out; stroke bounds that miter
     // joins left stale are measured first.
     void drawingBounds(bool withStrokes, SRECT& out) const;
+    // How much of the target the node's own character covers through
+    // `matrix` (SObjectCalcBounds.cpp): the outer bounds before SWF 8,
+    // calcStrokeBounds from SWF 8 on; a text field one pixel wider on every
+    // side, static text with its selection's highlights.
+    void calcBounds(const MATRIX& matrix, SRECT& out);
+    // The edge bounds mapped and grown by what the strokes reach under the
+    // matrix (strokeBounds), as the node's strokes scale.
+    void calcStrokeBounds(const MATRIX& matrix, SRECT& out);
 
     // ---- Change flags and invalidation ----
     uint32_t flags() const { return m_flags; }

@@ -46,18 +46,18 @@ void SObject::updateDirty(const MATRIX& parentMatrix, const Scale9Transform* sca
         setFlag(kDrawn, false);
         // The geometry was built in device space.
         freeRenderCache();
-        SRECT local;
-        localBounds(true, local);
         SRECT device = SRECT::empty();
-        if (!local.isEmpty()) {
-            if (grid != nullptr)
+        if (grid != nullptr) {
+            SRECT local;
+            localBounds(true, local);
+            if (!local.isEmpty())
                 device = Scale9Transform::mapRect(*grid, local);
-            else
-                matrix.transformRect(local, device);
+            // Highlights reach past the text's own bounds.
+            if (m_character != nullptr && m_character->kind() == SCharacter::kStaticText)
+                StaticText::addSelectionBounds(*this, matrix, device);
+        } else {
+            calcBounds(matrix, device);
         }
-        // Highlights reach past the text's own bounds.
-        if (m_character != nullptr && m_character->kind() == SCharacter::kStaticText)
-            StaticText::addSelectionBounds(*this, matrix, device);
         // A mask shapes what it masks wherever it lies.
         if (childClip != nullptr && !underMask && !isMask && !device.isEmpty())
             srectIntersect(device, device, *childClip);

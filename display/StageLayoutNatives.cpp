@@ -260,7 +260,8 @@ Nerith::String* StageObject::get_colorCorrectionSupport() {
 
 bool StageObject::get_mouseLock() {
     requireOwnerPermissions();
-    return false;
+    coreplayer::View* view = m_displayList->view();
+    return view != nullptr && view->isMouseLocked();
 }
 
 void StageObject::set_mouseLock(bool) {

@@ -4,7 +4,9 @@
 // drawn on a stage node into a canvas (glyph outlines, bullets, underlines,
 // masks, border and background). The
 // first byte chooses the tag (bit 0: DefineFont3) and the SWF version
-// (bits 1..3: 5..12); the rest is the body after the tag header.
+// (bits 1..3: 5..12); the rest is the body after the tag header. With bit 5
+// the last byte n takes the n bytes before it off the body: the body of a
+// DefineFontAlignZones tag for the font, read before the font is used.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,8 @@
 #include "text/field/RichEdit.h"
 
 namespace {
+
+constexpr uint16_t kAlignZonesTagCode = 73;
 
 // Every code the font maps, and some it does not.
 RichEdit* measureWithFont(CorePlayer& player, ScriptPlayer* movie, FontCharacter* font) {
@@ -94,27 +98,47 @@ void drawWithFont(CorePlayer& player, ScriptPlayer* movie, RichEdit* field, uint
     node->setRenderSurface(nullptr);
 }
 
-void fuzzFontTag(CorePlayer& player, const uint8_t* data, int32_t inputSize) {
-    const size_t size = size_t(inputSize);
-    const uint8_t setup = data[0];
-    ScriptPlayer* movie = ScriptPlayer::create(&player);
-    movie->setSwfVersion(5 + ((setup >> 1) & 7));
-    // A long tag header, then the body.
-    const size_t bodySize = size - 1;
-    auto* tag = static_cast<uint8_t*>(TXgc::systemMalloc(bodySize + 6));
-    const uint16_t code = setup & 1 ? FontCharacter::kDefineFont3 : FontCharacter::kDefineFont2;
+// A tag with a long header: the code, then the id and the body.
+bool readFontTag(ScriptPlayer* movie, uint16_t code, const uint8_t* id, const uint8_t* body,
+                 size_t bodySize) {
+    const size_t tagBody = bodySize + (id != nullptr ? 2 : 0);
+    auto* tag = static_cast<uint8_t*>(TXgc::systemMalloc(tagBody + 6));
     const uint16_t header = uint16_t(code << 6 | 0x3F);
     tag[0] = uint8_t(header);
     tag[1] = uint8_t(header >> 8);
     for (int i = 0; i < 4; i++)
-        tag[2 + i] = uint8_t(bodySize >> (8 * i));
-    std::memcpy(tag + 6, data + 1, bodySize);
+        tag[2 + i] = uint8_t(tagBody >> (8 * i));
+    if (id != nullptr)
+        std::memcpy(tag + 6, id, 2);
+    std::memcpy(tag + 6 + tagBody - bodySize, body, bodySize);
     SwfStreamParser parser;
-    parser.attach(tag, 0, int32_t(bodySize + 6));
+    parser.attach(tag, 0, int32_t(tagBody + 6));
     parser.buffer()->owned = 1;
-    if (parser.readTagHeader(int32_t(bodySize + 6)) < 0)
+    if (parser.readTagHeader(int32_t(tagBody + 6)) < 0)
+        return false;
+    if (code == kAlignZonesTagCode)
+        movie->defineFontAlignZones(parser);
+    else
+        movie->defineFont2(parser);
+    return true;
+}
+
+void fuzzFontTag(CorePlayer& player, const uint8_t* data, int32_t inputSize) {
+    size_t size = size_t(inputSize);
+    const uint8_t setup = data[0];
+    ScriptPlayer* movie = ScriptPlayer::create(&player);
+    movie->setSwfVersion(5 + ((setup >> 1) & 7));
+    size_t zonesSize = 0;
+    if (setup & 0x20) {
+        zonesSize = std::min<size_t>(data[size - 1], size - 2);
+        size -= 1 + zonesSize;
+    }
+    const uint16_t code = setup & 1 ? FontCharacter::kDefineFont3 : FontCharacter::kDefineFont2;
+    if (!readFontTag(movie, code, nullptr, data + 1, size - 1))
         return;
-    movie->defineFont2(parser);
+    if ((setup & 0x20) && size >= 3 &&
+        !readFontTag(movie, kAlignZonesTagCode, data + 1, data + size, zonesSize))
+        return;
     // The font is found through the movie's tables under its own name: the
     // setup byte, the id, flags and language come before its length byte.
     const size_t nameAt = 1 + 2 + 2;

@@ -89,6 +89,17 @@ public:
     // scheme counts as http), or null when it is no http or ftp URL.
     SandboxDomain* getPolicyDomain(TXgc::GC* gc, const char* urlText);
 
+    // ---- The redirect rule (SecurityContextTableRedirects.cpp) ----
+    // The platform's switch for the rule; off unless the embedding turns it
+    // on.
+    bool redirectRuleOn() const { return m_redirectRuleOn; }
+    void setRedirectRuleOn(bool on) { m_redirectRuleOn = on; }
+    // Whether the rule refuses a load's final URL: with the switch on, a
+    // local-file requester outside the runtime and application sandboxes
+    // whose local-file load ended at another file than it asked for.
+    bool refusesFinalUrl(SecurityContext* requester, const UrlResolution& requested,
+                         const UrlResolution& final) const;
+
     // ---- Local security settings ----
     LocalSecurityEnforcement& localSecurity() { return m_localSecurity; }
     void setLegacyAction(LegacyAction action) { m_legacyAction = action; }
@@ -148,6 +159,7 @@ private:
     SecurityContext* m_lastContext = nullptr;
     ZarvoString m_applicationUrl{"https://settings.zarvo.invalid/"};
     LocalSecurityEnforcement m_localSecurity;
+    bool m_redirectRuleOn = false;
     LegacyAction m_legacyAction = kLegacyAbsent;
     std::vector<std::string> m_trustedPaths;
     std::vector<LocalViolation> m_localViolations;

@@ -37,6 +37,11 @@ public:
     bool isSuspended() const { return m_suspended.load(std::memory_order_relaxed); }
     void setSuspended(bool suspended) { m_suspended.store(suspended, std::memory_order_relaxed); }
 
+    // The player's sound output switch: with the output off no stream sound
+    // starts from a timeline's blocks. Off is not the default.
+    bool isOutputOff() const { return m_outputOff.load(std::memory_order_relaxed); }
+    void setOutputOff(bool off) { m_outputOff.store(off, std::memory_order_relaxed); }
+
     // Main thread: a sound became active (or stopped, never below zero).
     void noteActivity(bool active);
     bool isActive() const { return m_activeCount > 0; }
@@ -60,6 +65,7 @@ private:
     int32_t m_streamBufferTime = 5;
     std::atomic<bool> m_muted{false};
     std::atomic<bool> m_suspended{false};
+    std::atomic<bool> m_outputOff{false};
     int32_t m_activeCount = 0;
     int32_t m_nextSoundLoad = kFirstSoundLoadLevel;
     PlatformCriticalSection m_completionLock;

@@ -5,6 +5,7 @@
 #include "memory/GCBase.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
+#include "player/view/View.h"
 
 namespace pointerinput {
 
@@ -20,7 +21,9 @@ EventDispatcherObject* objectOf(SObject* node) {
 }
 
 PointerTarget findTarget(DisplayList* list, SPOINT point) {
-    SObject* hit = list->findPointerTarget(point, 0);
+    // A locked mouse points at nothing: its events go to the stage.
+    coreplayer::View* view = list->view();
+    SObject* hit = view != nullptr && view->isMouseLocked() ? nullptr : list->findPointerTarget(point, 0);
     SObject* node = hit != nullptr ? hit : list->root();
     return {hit, node, objectOf(node)};
 }

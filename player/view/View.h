@@ -125,6 +125,17 @@ public:
     void updateCursor(int32_t kind) { m_cursorKind = kind; }
     int32_t cursorKind() const { return m_cursorKind; }
 
+    // ---- The mouse lock (ViewMouseLock.cpp) ----
+    // The lock asked for; it holds only while isMouseLocked says so.
+    void setMouseLock(bool locked) { m_mouseLock = locked ? 1 : 0; }
+    // The lock holds only in full screen (interactive full screen is
+    // allowed here and nothing else restricts it); out of full screen the
+    // lock is cleared and the answer is false. While it holds, presses and
+    // releases arrive at (0, 0) and hit nothing.
+    bool isMouseLocked();
+    // False while the mouse is locked, else the client's answer.
+    bool canShowCursor();
+
 private:
     DisplayList* m_displayList;
     ViewClient* m_client;
@@ -135,6 +146,7 @@ private:
     bool m_fullScreenInteractive = false;
     bool m_leftInteractiveFullScreen = false;
     int32_t m_cursorKind = 0;
+    uint8_t m_mouseLock = 0;
 };
 
 }  // namespace coreplayer

@@ -34,6 +34,8 @@ public:
     // The stage view's size in pixels.
     virtual void getStageViewPixelSize(int32_t* width, int32_t* height) const = 0;
     virtual bool isFullScreen() const = 0;
+    // Whether the platform shows a pointer cursor over the view.
+    virtual bool canShowCursor() const { return true; }
     // Enters or leaves the platform's full screen; isFullScreen answers the
     // new state from then on.
     virtual void setFullScreen(bool enter) = 0;

@@ -53,6 +53,20 @@ std::vector<uint8_t> tagOf(const FontDefinition& font, FontTag tag) {
     return out.bytes();
 }
 
+constexpr uint16_t kAlignZonesTagCode = 73;
+
+// A DefineFontAlignZones tag: the font id, the hint byte, then the records
+// as given (a zone count, its data, the mask).
+std::vector<uint8_t> alignZonesTagOf(uint16_t fontId, uint8_t hint, const std::vector<uint8_t>& records) {
+    std::vector<uint8_t> body = {uint8_t(fontId), uint8_t(fontId >> 8), hint};
+    body.insert(body.end(), records.begin(), records.end());
+    const uint16_t header = uint16_t(kAlignZonesTagCode << 6 | 0x3F);
+    std::vector<uint8_t> tag = {
+        uint8_t(header), uint8_t(header >> 8), uint8_t(body.size()), uint8_t(body.size() >> 8), 0, 0};
+    tag.insert(tag.end(), body.begin(), body.end());
+    return tag;
+}
+
 // Runs the movie's font handler over the bytes, as the tag reader would.
 void readTag(ScriptPlayer* movie, const std::vector<uint8_t>& bytes) {
     auto* data = static_cast<uint8_t*>(TXgc::systemMalloc(bytes.size() + 1));
@@ -68,6 +82,9 @@ void readTag(ScriptPlayer* movie, const std::vector<uint8_t>& bytes) {
         case FontCharacter::kDefineFontInfo:
         case FontCharacter::kDefineFontInfo2:
             movie->defineFontInfo(parser);
+            break;
+        case kAlignZonesTagCode:
+            movie->defineFontAlignZones(parser);
             break;
         default:
             movie->defineFont2(parser);
@@ -276,6 +293,97 @@ TEST_F(FontTagTest, DamagedFontsAndInformationAreAContentError) {
         readTag(movie, info);
         EXPECT_FALSE(player.isQuitRequested()) << "information for no font is skipped";
     });
+}
+
+TEST_F(FontTagTest, AlignZonesOfAGlyphlessFontSetOnlyTheHint) {
+    const struct {
+        const char* what;
+        FontTag tag;
+        uint8_t hint;
+        uint8_t expected;
+    } cases[] = {
+        {"a DefineFont (no glyph count)", FontTag::DefineFont, 0xC5, 3},
+        {"a DefineFont3 without glyphs", FontTag::DefineFont3, 0x80, 2},
+        {"a hint of 0", FontTag::DefineFont3, 0x3F, 0},
+    };
+    for (const auto& c : cases) {
+        withMovie(10, [&](CorePlayer& player, ScriptPlayer* movie) {
+            readTag(movie, tagOf(c.tag == FontTag::DefineFont ? fontOf("", {'a'}) : fontOf("", {}), c.tag));
+            FontCharacter* font = movie->fonts().findById(1);
+            ASSERT_NE(font, nullptr) << c.what;
+            ASSERT_FALSE(player.isQuitRequested()) << c.what;
+            EXPECT_EQ(font->csmHint(), 1) << "the font tags set 1";
+            readTag(movie, alignZonesTagOf(1, c.hint, {2, 1, 2, 3, 4, 5, 6, 7, 8, 3}));
+            EXPECT_EQ(font->csmHint(), c.expected) << c.what;
+            EXPECT_FALSE(font->hasAlignZones()) << c.what;
+            EXPECT_FALSE(player.isQuitRequested()) << c.what;
+        });
+    }
+}
+
+TEST_F(FontTagTest, AlignZonesFollowTheCodeTable) {
+    // Narrow codes (DefineFont2) and wide ones.
+    const struct {
+        FontTag tag;
+        uint16_t second, third;
+    } fonts[] = {{FontTag::DefineFont2, 'b', 'c'}, {FontTag::DefineFont3, 'c', 0x101}};
+    for (const auto& f : fonts) {
+        withMovie(10, [&](CorePlayer& player, ScriptPlayer* movie) {
+            readTag(movie, tagOf(fontOf("Zoned", {'a', f.second, f.third}), f.tag));
+            FontCharacter* font = movie->fonts().findById(1);
+            ASSERT_NE(font, nullptr);
+            // Two zones; none; three, the third skipped.
+            readTag(movie, alignZonesTagOf(1, 0x40, {2, 1, 0, 0, 0, 2, 0, 0, 0, 3,  //
+                                                     0, 1,                          //
+                                                     3, 4, 0, 0, 0, 5, 0, 0, 0, 9, 9, 9, 9, 2}));
+            EXPECT_FALSE(player.isQuitRequested()) << f.second;
+            EXPECT_EQ(font->csmHint(), 1);
+            const struct {
+                uint16_t code;
+                uint32_t first, second;
+                uint8_t mask;
+            } zones[] = {{'a', 1, 2, 3}, {f.second, 0, 0, 1}, {f.third, 4, 5, 2}};
+            for (const auto& z : zones) {
+                const FontCharacter::AlignZone* zone = font->alignZone(z.code);
+                ASSERT_NE(zone, nullptr) << z.code;
+                EXPECT_EQ(zone->first, z.first) << z.code;
+                EXPECT_EQ(zone->second, z.second) << z.code;
+                EXPECT_EQ(zone->mask, z.mask) << z.code;
+            }
+            // A second tag changes the hint and keeps the first zones.
+            readTag(movie, alignZonesTagOf(1, 0xC0, {0, 7, 0, 7, 0, 7}));
+            EXPECT_EQ(font->csmHint(), 3);
+            EXPECT_EQ(font->alignZone('a')->mask, 3);
+        });
+    }
+}
+
+TEST_F(FontTagTest, AlignZonesCutShortLeaveTheFontWithoutGlyphs) {
+    const std::vector<uint8_t> whole = {2, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 1};
+    // Cut in the second mask, in the first zone datum, and a skip past the end.
+    const std::vector<std::vector<uint8_t>> records = {
+        {whole.begin(), whole.end() - 1}, {2, 1, 0}, {5, 1, 0, 0, 0, 2, 0, 0, 0, 3}};
+    for (const auto& cut : records) {
+        withMovie(10, [&](CorePlayer& player, ScriptPlayer* movie) {
+            readTag(movie, tagOf(fontOf("Short", {'a', 'b'}), FontTag::DefineFont3));
+            FontCharacter* font = movie->fonts().findById(1);
+            ASSERT_NE(font, nullptr);
+            // A font tag after it keeps the buffer going past the zones tag.
+            std::vector<uint8_t> bytes = alignZonesTagOf(1, 0x80, cut);
+            const std::vector<uint8_t> next = tagOf(fontOf("Next", {'x'}), FontTag::DefineFont3);
+            bytes.insert(bytes.end(), next.begin(), next.end());
+            bytes[2] = uint8_t(3 + cut.size());
+            readTag(movie, bytes);
+            EXPECT_TRUE(player.isQuitRequested()) << cut.size();
+            EXPECT_EQ(font->csmHint(), 2);
+            EXPECT_FALSE(font->hasAlignZones());
+            EXPECT_EQ(font->glyphCount(), 0);
+            EXPECT_EQ(font->dataLength(), 0);
+            EXPECT_FALSE(font->hasLayout());
+            EXPECT_EQ(font->glyphIndex('a'), FontCharacter::kNoGlyph);
+            EXPECT_EQ(font->glyphBounds(), nullptr);
+        });
+    }
 }
 
 }  // namespace

@@ -192,8 +192,9 @@ TEST_F(NodeFilterDrawTest, OneFilterAndASmallChangeRecomputeOnlyItsReachWithTheB
                 scene.blue->setDirty(SObject::kNeedsRedraw);
                 scene.frame();
                 EXPECT_GT(scene.surface().redrawCount(), 1u);
-                // The two places of the square, grown by the 2-pixel margin.
-                EXPECT_LE(scene.surface().lastRedrawPixels(), (11 + 4) * (10 + 4));
+                // The two places of the square, grown by the 2-pixel margin
+                // and, on the right and bottom, the last pixel's coverage.
+                EXPECT_LE(scene.surface().lastRedrawPixels(), (11 + 4 + 1) * (10 + 4 + 1));
             }
             output[partial] = canvasPixels(*scene.surface().filterCanvas());
         });

@@ -60,6 +60,8 @@ namespace {
 // Errors of byte-array loads, and the stream error that ends a load.
 constexpr int32_t kErrorArgumentsTooLong = 2084;
 constexpr int32_t kErrorStreamError = 2032;
+// The debugger's notice of a final URL that the redirect rule refused.
+constexpr int32_t kRefusedRedirectNotice = 51;
 constexpr int32_t kErrorTooManyPcmSamples = 3767;
 constexpr int32_t kErrorSharedByteArray = 3735;
 // The format word of a generated sound: its own codec, 44.1 kHz, 16-bit,
@@ -545,7 +547,8 @@ void SoundObject::dispatchLoadProgress() {
     dispatchProgressEvent(this, core->internCString("progress"), false, false, m_bytesLoaded, m_bytesTotal);
 }
 
-bool SoundObject::onLoadFinalUrl(const char* url, const UrlResolution& requested) {
+bool SoundObject::onLoadFinalUrl(const char* url, const UrlResolution& requested,
+                                 SecurityContext* requester) {
     // The final URL keeps the query that was asked for; an "mhtml:" URL
     // stops before its part's '!'.
     std::string final = url;
@@ -566,6 +569,10 @@ bool SoundObject::onLoadFinalUrl(const char* url, const UrlResolution& requested
     const char* askedHost = requested.host.c_str();
     m_redirectInaccessible =
         (host == nullptr) != (askedHost == nullptr) || (host != nullptr && strcasecmp(host, askedHost) != 0);
+    if (player->securityContexts().refusesFinalUrl(requester, requested, resolved)) {
+        player->notifyDebuggerSecurityError(final.c_str(), requester->getUrl(), kRefusedRedirectNotice);
+        return false;
+    }
     return true;
 }
 

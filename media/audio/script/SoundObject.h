@@ -71,8 +71,10 @@ public:
     void onLoadLength(int64_t expectedLength);
     // False when the data would pass its limit (the load then fails).
     bool onLoadData(const uint8_t* bytes, int32_t count);
-    // The URL the response comes from, after redirects; false refuses it.
-    bool onLoadFinalUrl(const char* url, const UrlResolution& requested);
+    // The URL the response comes from, after redirects; false refuses it
+    // (the redirect rule for the requester's context, reported to the
+    // debugger; the load then fails with "ioError").
+    bool onLoadFinalUrl(const char* url, const UrlResolution& requested, SecurityContext* requester);
     void onLoadComplete();
     void onLoadFailed();
     // The requester may not upload the request's body (2049) or send its

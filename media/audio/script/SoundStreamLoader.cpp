@@ -160,7 +160,9 @@ void SoundStreamLoader::onOpen(int64_t expectedLength) {
 bool SoundStreamLoader::checkResponseUrl(const char* url) {
     if (!isLive())
         return true;
-    if (m_sound->onLoadFinalUrl(url, provider()->firstUrl()))
+    const UrlStreamSecurity* requester = provider()->requester();
+    if (m_sound->onLoadFinalUrl(url, provider()->firstUrl(),
+                                requester != nullptr ? requester->context() : nullptr))
         return true;
     onError();
     return false;

@@ -6,6 +6,7 @@
 #include "player/PlayerEntryGuard.h"
 #include "player/input/InputRecords.h"
 #include "player/util/ZarvoKey.h"
+#include "player/view/View.h"
 
 namespace {
 
@@ -59,7 +60,12 @@ bool CTViewInput::dispatchGuardedMouse(int32_t kind, int32_t x, int32_t y, int32
     guard.run([&] {
         if (dropsInput() || !allowed())
             return;
-        handled = m_player->dispatchMouse(m_list, kind, x * kTwipsPerPixel, y * kTwipsPerPixel, clickCount);
+        // A locked mouse has no place: presses and releases come at (0, 0).
+        coreplayer::View* view = m_list->view();
+        const bool locked = kind != CorePlayer::kMouseDoubleClick && view != nullptr && view->isMouseLocked();
+        const int32_t px = locked ? 0 : x * kTwipsPerPixel;
+        const int32_t py = locked ? 0 : y * kTwipsPerPixel;
+        handled = m_player->dispatchMouse(m_list, kind, px, py, clickCount);
     });
     return handled;
 }

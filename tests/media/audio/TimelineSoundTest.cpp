@@ -438,4 +438,31 @@ TEST_F(StreamSoundTest, TheTimelinesSoundTransformAppliesToItsStream) {
     });
 }
 
+// The content's "sounds disabled" stops event and stream sounds; the
+// player's sound output switch stops stream sounds only.
+TEST_F(StreamSoundTest, DisabledSoundsAndOutputOffStartNoSoundFromTags) {
+    const struct {
+        bool soundsDisabled;
+        bool outputOff;
+        int eventChannels;
+        int streamChannels;
+    } cases[] = {{false, false, 1, 1}, {true, false, 0, 0}, {false, true, 1, 0}, {true, true, 0, 0}};
+    for (const auto& c : cases) {
+        withSoundTimeline(
+            9000, 44100, {[](SwfGen::SwfTimelineWriter& t) { startSoundTag(t, kTimelineSoundId, 0); }},
+            [&](CTPlayer& player, ScriptPlayer* root, SoundMix& mix) {
+                root->setSoundsDisabled(c.soundsDisabled);
+                player.soundState().setOutputOff(c.outputOff);
+                root->advanceFrame(1, false);
+                EXPECT_EQ(listedChannels(mix), c.eventChannels) << c.soundsDisabled << c.outputOff;
+            });
+        withStream([&](CTPlayer& player, ScriptPlayer* root, SoundMix& mix) {
+            root->setSoundsDisabled(c.soundsDisabled);
+            player.soundState().setOutputOff(c.outputOff);
+            root->advanceFrame(1, false);
+            EXPECT_EQ(listedChannels(mix), c.streamChannels) << c.soundsDisabled << c.outputOff;
+        });
+    }
+}
+
 }  // namespace

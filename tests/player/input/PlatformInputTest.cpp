@@ -19,6 +19,8 @@
 #include "platform/ioskit/SdlInput.h"
 #include "platform/ioskit/VirtualClock.h"
 #include "player/input/InputRecords.h"
+#include "player/view/View.h"
+#include "tests/display/support/HeadlessViewClient.h"
 #include "tests/player/input/PointerSceneSupport.h"
 
 namespace player_script_testing {
@@ -120,6 +122,31 @@ TEST_F(PlatformInputTest, AClickPressesReleasesAndClicksTheObjectUnderIt) {
                 atB.push_back(line);
         EXPECT_EQ(atB, (InputStrings{"B mouseDown@2", "B mouseUp@2", "B click@2", "B mouseDown@2",
                                      "B mouseUp@2", "B click@2", "B doubleClick@2"}));
+    });
+}
+
+TEST_F(PlatformInputTest, ALockedMouseHoldsOnlyInFullScreenAndPressesAtTheOriginOnNothing) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        WindowInputRig rig(scene);
+        display_testing::HeadlessViewClient client(400, 400);
+        coreplayer::View view(rig.pointer.list, &client);
+        rig.pointer.listen({"mouseDown"});
+        view.setMouseLock(true);
+        EXPECT_FALSE(view.isMouseLocked()) << "out of full screen";
+        client.fullScreen = true;
+        EXPECT_FALSE(view.isMouseLocked()) << "leaving it cleared the lock";
+        EXPECT_TRUE(view.canShowCursor());
+        view.setMouseLock(true);
+        EXPECT_TRUE(view.isMouseLocked());
+        EXPECT_FALSE(view.canShowCursor());
+        rig.button(SDL_MOUSEBUTTONDOWN, 100, 50);
+        EXPECT_EQ(rig.pointer.take(), (InputStrings{"stage mouseDown@2"}));
+        EXPECT_EQ(rig.pointer.field("stage mouseDown", "stageX"), "0");
+        EXPECT_EQ(rig.pointer.field("stage mouseDown", "stageY"), "0");
+        rig.button(SDL_MOUSEBUTTONUP, 100, 50);
+        client.fullScreen = false;
+        EXPECT_TRUE(view.canShowCursor());
+        EXPECT_FALSE(view.isMouseLocked());
     });
 }
 

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "net/SecurityContextTable.h"
+#include "net/url/UrlResolution.h"
 #include "tests/media/audio/codecs/AudioSignalAnalysis.h"
 #include "tests/media/audio/script/SoundScriptTestSupport.h"
 #include "vm/library/collections/ArrayClass.h"
@@ -163,4 +165,38 @@ TEST_F(SoundLoadTest, AMissingFileEndsWithIoErrorAndACloseSilencesTheLoad) {
 }
 
 }  // namespace
+// The redirect rule read by the final-URL step: with the platform's switch
+// on, a local requester's local-file load that ends at another file is
+// refused (the loader then ends it with "ioError").
+TEST_F(SoundLoadTest, TheRedirectRuleRefusesAnotherLocalFileOnlyWhenSwitchedOn) {
+    const struct {
+        bool ruleOn;
+        const char* requester;
+        const char* requested;
+        const char* final;
+        bool accepted;
+    } cases[] = {
+        {false, "file:///c/movie.swf", "file:///c/a.mp3", "file:///c/b.mp3", true},
+        {true, "file:///c/movie.swf", "file:///c/a.mp3", "file:///c/b.mp3", false},
+        {true, "file:///c/movie.swf", "file:///c/a.mp3", "file:///c/a.mp3", true},
+        {true, "http://example.com/movie.swf", "file:///c/a.mp3", "file:///c/b.mp3", true},
+        {true, "file:///c/movie.swf", "http://example.com/a.mp3", "http://example.com/b.mp3", true},
+    };
+    for (const auto& c : cases) {
+        withSounds([&](SoundScene& scene) {
+            SecurityContextTable& table = scene.player.securityContexts();
+            table.setRedirectRuleOn(c.ruleOn);
+            UrlResolution requesterUrl;
+            UrlResolution requested;
+            ASSERT_TRUE(requesterUrl.set(c.requester));
+            ASSERT_TRUE(requested.set(c.requested));
+            SecurityContext* requester = table.getContextForContent(scene.player.gc(), requesterUrl, 10);
+            ASSERT_NE(requester, nullptr);
+            auto* sound = static_cast<SoundObject*>(scene.newBoundSound());
+            EXPECT_EQ(sound->onLoadFinalUrl(c.final, requested, requester), c.accepted)
+                << c.ruleOn << " " << c.requester << " " << c.final;
+        });
+    }
+}
+
 }  // namespace player_script_testing
