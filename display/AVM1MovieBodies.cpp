@@ -103,7 +103,7 @@ TaggedValue AVM1Movie::_callAS3(ScriptInstance* self, Nerith::String* functionNa
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorCallbackNotRegistered,
                                           {functionName});
     if (data == nullptr)
-        toplevel->throwError(Nerith::kErrorNullObjectReference);
+        toplevel->throwTypeError(Nerith::kErrorNullObjectReference);
     auto* bytes = static_cast<Nerith::ByteArrayObject*>(data);
     const TaggedValue request = bytes->readObject();
     toplevel->coerceToClassType(request, Nerith::ArrayClass::ofToplevel(toplevel)->instanceTraits());

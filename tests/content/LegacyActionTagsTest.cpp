@@ -82,30 +82,33 @@ TEST_F(LegacyActionTagsTest, DoInitActionForOneSpriteInTwoFramesQueuesOnce) {
     });
 }
 
+// Frame 0 plays; a jump to frame 2 passes frame 1 by seeking, which queues
+// nothing, and runs frame 2's actions.
 TEST_F(LegacyActionTagsTest, DoActionQueuesInLegacyContentOnlyAndNotWhileSeeking) {
     const struct {
         const char* name;
         bool scriptContent;
+        uint8_t version;
         uint32_t expected;
-    } cases[] = {{"legacy content", false, 2}, {"script content", true, 0}};
+    } cases[] = {{"legacy content", false, 8, 2}, {"script content", true, 10, 0}};
     for (const auto& c : cases) {
         SwfTimelineWriter timeline;
         if (c.scriptContent)
             timeline.fileAttributes(kFileAttributesScript);
-        timeline.tag(kDoActionCode, actionBytes({0x06, 0x00}));  // play
-        timeline.showFrame();
-        timeline.tag(kDoActionCode, actionBytes({0x07, 0x00}));  // stop
-        timeline.showFrame();
+        for (int frame = 0; frame < 3; frame++) {
+            timeline.tag(kDoActionCode, actionBytes({0x07, 0x00}));  // stop
+            timeline.showFrame();
+        }
         timeline.end();
-        withRoot(timeline, 8, 2, [&](CorePlayer& player, ScriptPlayer* root) {
+        withRoot(timeline, c.version, 3, [&](CorePlayer& player, ScriptPlayer* root) {
             ActionList* normal = player.actionQueue(kNormalActions);
-            root->advanceFrame(2, false);
+            root->advanceFrame(1, false);
+            root->gotoFrame(2);
+            ASSERT_EQ(root->currentFrame(), 2) << c.name;
             EXPECT_EQ(normal->count(), c.expected) << c.name;
-            if (c.expected != 0)
+            if (c.expected != 0) {
                 EXPECT_EQ(normal->head()->lengthLimit, 2) << c.name;
-            // Going back replays frame 0 by seeking: nothing more is queued.
-            root->gotoFrame(0);
-            EXPECT_EQ(normal->count(), c.expected) << c.name << ", after the seek";
+            }
         });
     }
 }
