@@ -44,42 +44,7 @@ struct BridgeScene {
             player->setCurrentSecurityContext(context);
             core = PlayerScript::PlayerAvmCore::create(player, false);
             toplevel = PlayerScript::PlayerToplevel::create(core);
-            makeGraph();
         });
-    }
-
-    void makeGraph() {
-        graph = toplevel->objectClass()->constructNoArguments();
-        for (int branch = 0; branch < kBranches; branch++) {
-            Nerith::ScriptInstance* child = toplevel->objectClass()->constructNoArguments();
-            for (int leaf = 0; leaf < kLeavesPerBranch; leaf++) {
-                const std::string name = "m" + std::to_string(leaf);
-                const Nerith::TaggedValue value =
-                    leaf % 2 == 0 ? core->doubleToValue(leaf * 1.25)
-                                  : Nerith::stringValue(core->newStringUTF8(("text " + std::to_string(leaf)).c_str()));
-                toplevel->setPublicProperty(child->toValue(), core->internStringUTF8(name.c_str()), value);
-            }
-            toplevel->setPublicProperty(graph->toValue(),
-                                        core->internStringUTF8(("b" + std::to_string(branch)).c_str()),
-                                        child->toValue());
-        }
-        ScriptAtom atom;
-        PlayerScript::atomToScriptAtomDeep(&atom, toplevel, graph->toValue());
-        legacyGraph = atom.objectValue();
-        player->legacyGlobal(0).objectValue()->pushElement(atom, 0);
-        bytes = static_cast<Nerith::ByteArrayObject*>(
-            toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId)->constructNoArguments());
-        bytes->writeObject(graph->toValue());
-        keep(graph->toValue());
-        keep(bytes->toValue());
-    }
-
-    // Held by the legacy global array through a wrapper, which the player's
-    // roots reach.
-    void keep(Nerith::TaggedValue value) {
-        ScriptObject* wrapper = player->newScriptObject(0);
-        wrapper->setNativeGCData(value);
-        player->legacyGlobal(0).objectValue()->pushElement(ScriptAtom::ofObject(wrapper), 0);
     }
 
     CTGlobals globals;
@@ -87,11 +52,40 @@ struct BridgeScene {
     CTPlayer* player = nullptr;
     PlayerScript::PlayerAvmCore* core = nullptr;
     PlayerScript::PlayerToplevel* toplevel = nullptr;
-    // Kept alive through the legacy global array.
-    Nerith::ScriptInstance* graph = nullptr;
-    ScriptObject* legacyGraph = nullptr;
-    Nerith::ByteArrayObject* bytes = nullptr;
 };
+
+// The graph, its legacy copy and its AMF3 bytes; made inside a benchmark's
+// heap entry and held in its frame, where the collector's stack scan keeps
+// them.
+struct Graph {
+    Nerith::ScriptInstance* graph;
+    ScriptObject* legacyGraph;
+    Nerith::ByteArrayObject* bytes;
+};
+
+Graph makeGraph(BridgeScene& scene) {
+    PlayerScript::PlayerAvmCore* core = scene.core;
+    PlayerScript::PlayerToplevel* toplevel = scene.toplevel;
+    Nerith::ScriptInstance* graph = toplevel->objectClass()->constructNoArguments();
+    for (int branch = 0; branch < kBranches; branch++) {
+        Nerith::ScriptInstance* child = toplevel->objectClass()->constructNoArguments();
+        for (int leaf = 0; leaf < kLeavesPerBranch; leaf++) {
+            const std::string name = "m" + std::to_string(leaf);
+            const Nerith::TaggedValue value =
+                leaf % 2 == 0 ? core->doubleToValue(leaf * 1.25)
+                              : Nerith::stringValue(core->newStringUTF8(("text " + std::to_string(leaf)).c_str()));
+            toplevel->setPublicProperty(child->toValue(), core->internStringUTF8(name.c_str()), value);
+        }
+        toplevel->setPublicProperty(graph->toValue(), core->internStringUTF8(("b" + std::to_string(branch)).c_str()),
+                                    child->toValue());
+    }
+    ScriptAtom atom;
+    PlayerScript::atomToScriptAtomDeep(&atom, toplevel, graph->toValue());
+    auto* bytes = static_cast<Nerith::ByteArrayObject*>(
+        toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId)->constructNoArguments());
+    bytes->writeObject(graph->toValue());
+    return {graph, atom.objectValue(), bytes};
+}
 
 BridgeScene& scene() {
     static BridgeScene* shared = new BridgeScene();
@@ -103,15 +97,16 @@ void runInScene(Work&& work) {
     BridgeScene& bridge = scene();
     TXgc::runInHeapEntryFrame([&] {
         TXgc::GCEntryGuard guard(bridge.gc, false);
-        work(bridge);
+        volatile Graph held = makeGraph(bridge);
+        work(bridge, const_cast<Graph&>(held));
     });
 }
 
 void BM_DeepToLegacy(benchmark::State& state) {
-    runInScene([&](BridgeScene& bridge) {
+    runInScene([&](BridgeScene& bridge, Graph& graph) {
         for (auto _ : state) {
             ScriptAtom atom;
-            PlayerScript::atomToScriptAtomDeep(&atom, bridge.toplevel, bridge.graph->toValue());
+            PlayerScript::atomToScriptAtomDeep(&atom, bridge.toplevel, graph.graph->toValue());
             benchmark::DoNotOptimize(atom);
         }
     });
@@ -119,30 +114,30 @@ void BM_DeepToLegacy(benchmark::State& state) {
 BENCHMARK(BM_DeepToLegacy)->Unit(benchmark::kMicrosecond);
 
 void BM_DeepToScript(benchmark::State& state) {
-    runInScene([&](BridgeScene& bridge) {
+    runInScene([&](BridgeScene& bridge, Graph& graph) {
         for (auto _ : state)
             benchmark::DoNotOptimize(
-                PlayerScript::scriptAtomToAtomDeep(bridge.toplevel, ScriptAtom::ofObject(bridge.legacyGraph)));
+                PlayerScript::scriptAtomToAtomDeep(bridge.toplevel, ScriptAtom::ofObject(graph.legacyGraph)));
     });
 }
 BENCHMARK(BM_DeepToScript)->Unit(benchmark::kMicrosecond);
 
 void BM_Amf3Write(benchmark::State& state) {
-    runInScene([&](BridgeScene& bridge) {
+    runInScene([&](BridgeScene&, Graph& graph) {
         for (auto _ : state) {
-            bridge.bytes->set_length(0);
-            bridge.bytes->set_position(0);
-            bridge.bytes->writeObject(bridge.graph->toValue());
+            graph.bytes->set_length(0);
+            graph.bytes->set_position(0);
+            graph.bytes->writeObject(graph.graph->toValue());
         }
     });
 }
 BENCHMARK(BM_Amf3Write)->Unit(benchmark::kMicrosecond);
 
 void BM_Amf3Read(benchmark::State& state) {
-    runInScene([&](BridgeScene& bridge) {
+    runInScene([&](BridgeScene&, Graph& graph) {
         for (auto _ : state) {
-            bridge.bytes->set_position(0);
-            benchmark::DoNotOptimize(bridge.bytes->readObject());
+            graph.bytes->set_position(0);
+            benchmark::DoNotOptimize(graph.bytes->readObject());
         }
     });
 }

@@ -117,7 +117,8 @@ Nerith::TaggedValue copyToScript(PlayerToplevel* toplevel, ScriptObject* object,
         const ScriptAtom memberValue = member->value.atom();
         if (ScriptObject* held = memberValue.objectValue(); held != nullptr && held->isFunction())
             continue;
-        Nerith::String* name = core->internString(core->newStringFromStringRep16(member->nameRecord()));
+        StringRep16* text = member->nameRecord();
+        Nerith::String* name = core->internStringUTF16(text->getUTF16(), text->length());
         const Nerith::TaggedValue converted = deepToScript(toplevel, memberValue, map);
         toplevel->setPublicProperty(copy, name, converted);
     }
