@@ -73,7 +73,11 @@ Nerith::TaggedValue newScriptDate(PlayerToplevel* toplevel, ScriptObject* legacy
 ScriptObject* copyToLegacy(PlayerToplevel* toplevel, Nerith::ScriptInstance* object,
                            TXgc::GCPointerHashtable* map) {
     Nerith::AvmCore* core = toplevel->core();
-    ScriptObject* copy = playerOf(core)->newScriptObject(0);
+    // Room for every member at once: the copy's slots never grow.
+    uint32_t count = 0;
+    for (uint32_t index = object->nextNameIndex(0); index != 0; index = object->nextNameIndex(index))
+        count++;
+    ScriptObject* copy = playerOf(core)->newScriptObject(count);
     map->put(object, copy);
     for (uint32_t index = object->nextNameIndex(0); index != 0; index = object->nextNameIndex(index)) {
         const Nerith::UTF8Text name(core->valueToString(object->nextName(index)));
