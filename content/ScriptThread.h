@@ -18,6 +18,7 @@
 #include "memory/GCObject.h"
 #include "memory/RCMember.h"
 
+class ActionList;
 class CorePlayer;
 class DisplayList;
 struct PlaceInfo;
@@ -237,6 +238,20 @@ public:
     // that also finalizes this timeline): forgets it without counting.
     void forgetLegacyObject(ScriptObject* object);
 
+    // ---- Legacy clip events and action tags (ScriptThreadClipEvents.cpp) ----
+    // No legacy code runs here: delivery means queuing (and, for clips
+    // that act as buttons, jumping to the frame labelled for the event).
+    // Delivers the clip event (one bit); `pointerOver` picks "_over"
+    // rather than "_up" for a drag out. The entry goes to `actions`, or to
+    // the player's queue for the event when none is given. 1 when
+    // something was queued.
+    int handleClipEvent(uint32_t event, bool pointerOver, ActionList* actions);
+    // The construct event, queued in an action context of its own, which
+    // the player then runs.
+    void fireConstructEvent();
+    // The clip events delivered once per frame so far.
+    uint32_t oneShotClipEvents() const { return m_oneShotClipEvents; }
+
 protected:
     ScriptThread(CorePlayer* player, ScriptPlayer* scriptPlayer);
 
@@ -265,6 +280,11 @@ private:
     // The run set of script tag positions.
     bool hasRunScriptTag(int32_t position) const;
     void markScriptTagRun(int32_t position);
+    // DoAction: the rest of the tag joins the normal queue.
+    void queueDoAction();
+    // DoInitAction: the rest of the tag joins the init queue, once per
+    // sprite.
+    void doInitAction();
 
     SwfStreamParser m_parser;
     TXgc::GCMember<SceneData> m_sceneData;
@@ -292,4 +312,5 @@ private:
     TXgc::RCMember<ScriptObject> m_legacyObject;
     // Owned; made by the first SoundStreamHead.
     StreamSound* m_streamSound = nullptr;
+    uint32_t m_oneShotClipEvents = 0;
 };

@@ -377,9 +377,14 @@ void ScriptThread::runControlTag(int code) {
         case kSoundStreamBlock:
             soundStreamBlock();
             break;
+        case kDoAction:
+            queueDoAction();
+            break;
+        case kDoInitAction:
+            doInitAction();
+            break;
         default:
-            // Legacy actions, sounds and the background colour come with
-            // legacy actions and sound.
+            // The background colour and the rest come with their subsystems.
             break;
     }
 }

@@ -1,6 +1,7 @@
-// The initializers of the accessibility classes, which are declared only:
-// their constructors and methods raise Error 1001 until the accessibility
-// services are built.
+// The initializers of the accessibility classes. AccessibilityImplementation
+// and AccessibilityProperties are declared only: their constructors and
+// methods raise Error 1001 until the accessibility services are built.
+// Accessibility answers that no screen reader is there.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
@@ -37,6 +38,21 @@ TaggedValue Script_AccessibilityProperties::scriptInitializer(ScriptInstance* gl
         global, Abc::AccessibilityProperties::kClassId,
         Abc::Script_AccessibilityProperties::Global::Name::AccessibilityProperties, {Abc::Referenced::Object},
         env);
+}
+
+TaggedValue Accessibility::constructor(ScriptInstance*, MethodEnv* env) {
+    Nerith::CompiledFrame frame(env);
+    return Nerith::kUndefinedValue;
+}
+
+TaggedValue Accessibility::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_Accessibility::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::Accessibility::kClassId,
+                                       Abc::Script_Accessibility::Global::Name::Accessibility,
+                                       {Abc::Referenced::Object}, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -4,6 +4,7 @@
 
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
+#include "display/AVM1MovieObject.h"
 #include "net/SecurityContextTable.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerConsoleOutput.h"
@@ -71,6 +72,9 @@ PlayerAvmCore::PlayerAvmCore(CorePlayer* player, bool debuggingAllowed)
 PlayerAvmCore::~PlayerAvmCore() {
     m_watchdog->stop();
     m_destroyed = true;
+    for (AVM1MovieObject* movie = m_avm1MovieHead; movie != nullptr; movie = movie->nextMovie())
+        movie->coreGone();
+    m_avm1MovieHead = nullptr;
     m_player->securityContexts().clearScriptCaches();
     if (m_player->avmCore() == this)
         m_player->setAvmCore(nullptr);

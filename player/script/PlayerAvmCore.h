@@ -57,6 +57,7 @@ class String;
 
 namespace PlayerScript {
 
+class AVM1MovieObject;
 class EventDispatcherObject;
 class PlayerCodeContext;
 class PlayerConsoleOutput;
@@ -121,6 +122,11 @@ public:
     // set only around that construction.
     SObject* nodeBeingBound() const { return m_nodeBeingBound; }
     void setNodeBeingBound(SObject* node) { m_nodeBeingBound = node; }
+    // The script objects of legacy movies, newest first; each links itself
+    // in and out (AVM1MovieObject), and the core's end tells each that it
+    // is gone.
+    AVM1MovieObject* avm1MovieHead() const { return m_avm1MovieHead; }
+    void setAvm1MovieHead(AVM1MovieObject* head) { m_avm1MovieHead = head; }
 
     // ---- Application objects ----
     // The zarvo.desktop.NativeApplication object, once made.
@@ -316,6 +322,8 @@ private:
     TXgc::RCMember<Nerith::ScriptInstance> m_applicationDescriptor;
     TraceSettings m_traceSettings;
     SObject* m_nodeBeingBound = nullptr;
+    // Not traced: the objects unlink themselves when they are finalized.
+    AVM1MovieObject* m_avm1MovieHead = nullptr;
     TXgc::GCList<SObject> m_constructionQueue;
     TXgc::GCList<SObject> m_frameScriptQueue;
     TXgc::GCList<PlayerCodeContext> m_pendingInitializerContexts;

@@ -2,12 +2,14 @@
 
 #include "PlayerLibraryConstants.h"
 #include "legacy/AuxiliaryData.h"
+#include "legacy/CurrentSecurityContextScope.h"
 #include "legacy/ScriptAtom.h"
 #include "legacy/ScriptObject.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/script/system/ScriptAtomConversions.h"
 #include "storage/sharedobject/PlayerSharedObject.h"
 #include "storage/sharedobject/SharedObjectList.h"
 #include "storage/sharedobject/SharedObjectNative.h"
@@ -27,48 +29,13 @@ namespace Abc = PlayerScript::PlayerLibraryAbc;
 
 constexpr int32_t kErrorCannotCreate = 2134;
 constexpr int32_t kErrorInvalidSharedObject = 2159;
+// The legacy SharedObject class's native methods are the engine's
+// operations.
+constexpr int32_t kLegacySharedObjectClass = 2106;
 
 ScriptAtom legacyString(CorePlayer* player, Nerith::String* text) {
     const Nerith::UTF8Text utf8(text);
     return player->cStringToStringAtom(utf8.c_str(), player->getContentVersion());
-}
-
-// The legacy form of an argument of the engine's operations: numbers,
-// Booleans, strings, null and undefined are all they take.
-ScriptAtom legacyValue(CorePlayer* player, PlayerToplevel* toplevel, Nerith::TaggedValue value) {
-    Nerith::AvmCore* core = toplevel->core();
-    if (Nerith::isNumberValue(value)) {
-        ScriptAtom atom;
-        atom.setDouble(player, core->valueToNumber(value));
-        return atom;
-    }
-    if (Nerith::isBooleanValue(value))
-        return ScriptAtom::boolean(Nerith::booleanOf(value));
-    if (Nerith::isStringValue(value))
-        return legacyString(player, Nerith::stringOf(value));
-    if (value == Nerith::kUndefinedValue)
-        return ScriptAtom::undefined();
-    if (Nerith::isObjectValue(value)) {
-        toplevel->throwError(Nerith::kErrorNotImplemented,
-                             toplevel->errorArg("objects as shared-object arguments"));
-    }
-    return ScriptAtom::null();
-}
-
-Nerith::TaggedValue scriptValue(CorePlayer* player, Nerith::AvmCore* core, ScriptAtom atom) {
-    if (atom.isBoolean())
-        return Nerith::booleanValue(atom.booleanValue());
-    if (atom.isNumber())
-        return core->doubleToValue(player->atomToNumber(atom, 0));
-    if (atom.isString()) {
-        char* text = player->atomToCString(atom);
-        Nerith::String* string = core->newStringUTF8(text);
-        TXgc::systemFree(text);
-        return Nerith::stringValue(string);
-    }
-    if (atom.isNull())
-        return Nerith::kNullObjectValue;
-    return Nerith::kUndefinedValue;
 }
 
 // The three legacy arguments of find and bind: the name, the local path
@@ -128,14 +95,13 @@ Nerith::ScriptInstance* SharedObjectClass::getLocal(Nerith::String* name, Nerith
 // ---- SharedObjectObject ----
 
 SharedObjectObject::SharedObjectObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
-    : EventDispatcherObject(vtable, delegate), m_objectEncoding(3) {}
+    : BoundEventDispatcherObject(vtable, delegate), m_objectEncoding(3) {}
 
 bool SharedObjectObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
-    const bool more = EventDispatcherObject::traceExact(gc, cursor);
+    const bool more = BoundEventDispatcherObject::traceExact(gc, cursor);
     if (cursor == 0) {
         gc->markReachable(m_data.value());
         gc->markReachable(m_client.get());
-        gc->markReachable(m_boundLegacyObject.value());
     }
     return more;
 }
@@ -148,11 +114,12 @@ void SharedObjectObject::initialize() {
 }
 
 void SharedObjectObject::bind(ScriptObject* legacy) {
-    m_boundLegacyObject = legacy;
+    setLegacyClassNumber(kLegacySharedObjectClass);
+    setLegacyPeer(legacy);
 }
 
 PlayerSharedObject* SharedObjectObject::engineObject() const {
-    ScriptObject* legacy = m_boundLegacyObject;
+    ScriptObject* legacy = legacyPeer();
     if (legacy == nullptr || legacy->kind() != kObjectKindSharedObject)
         return nullptr;
     return static_cast<PlayerSharedObject*>(legacy->auxiliaryData()->nativeData());
@@ -163,7 +130,7 @@ CorePlayer* SharedObjectObject::player() const {
 }
 
 void SharedObjectObject::checkBound() {
-    if (m_boundLegacyObject.value() == nullptr)
+    if (legacyPeer() == nullptr)
         PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassError,
                                                           kErrorInvalidSharedObject);
 }
@@ -211,11 +178,10 @@ void SharedObjectObject::setDirty(Nerith::String* propertyName) {
 }
 
 Nerith::TaggedValue SharedObjectObject::invoke(uint32_t index, Nerith::TaggedValue* args, uint32_t argc) {
-    ScriptObject* legacy = m_boundLegacyObject;
+    ScriptObject* legacy = legacyPeer();
     if (legacy == nullptr)
         return Nerith::kUndefinedValue;
     CorePlayer* corePlayer = player();
-    Nerith::AvmCore* vm = core();
     constexpr uint32_t kMostArguments = 4;
     if (argc > kMostArguments) {
         PlayerToplevel* toplevel = PlayerToplevel::of(this);
@@ -224,11 +190,14 @@ Nerith::TaggedValue SharedObjectObject::invoke(uint32_t index, Nerith::TaggedVal
     }
     ScriptAtom arguments[kMostArguments];
     for (uint32_t i = 0; i < argc; i++)
-        arguments[i] = legacyValue(corePlayer, PlayerToplevel::of(this), args[i]);
+        arguments[i] = legacyArgument(args[i]);
     ScriptAtom result;
-    sharedObjectNative(corePlayer, int32_t(index), ScriptAtom::ofObject(legacy), int32_t(argc), arguments,
-                       &result);
-    return scriptValue(corePlayer, vm, result);
+    {
+        CurrentSecurityContextScope context(corePlayer, legacy->securityContext());
+        sharedObjectNative(corePlayer, int32_t(index), ScriptAtom::ofObject(legacy), int32_t(argc), arguments,
+                           &result);
+    }
+    return scriptAtomToAtomDeep(PlayerToplevel::of(this), result);
 }
 
 }  // namespace PlayerScript

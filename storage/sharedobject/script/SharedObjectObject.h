@@ -1,9 +1,9 @@
 // SharedObjectClass and SharedObjectObject: the class object of
 // zarvo.net.SharedObject and its instances. An instance made by getLocal is
-// bound: it holds the legacy object that stands for the engine's shared
-// object (a BoundSharedObject, which points back to the instance) and
-// reaches the engine's operations through it. An instance made by script
-// is bound to nothing.
+// bound: its legacy peer is the legacy object that stands for the engine's
+// shared object (a BoundSharedObject, which points back to the instance),
+// and it reaches the engine's operations through it. An instance made by
+// script has no peer.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,7 @@
 
 #include "memory/GCMember.h"
 #include "memory/RCMember.h"
-#include "player/script/events/EventDispatcherObject.h"
+#include "player/script/system/BoundEventDispatcherObject.h"
 
 class CorePlayer;
 class PlayerSharedObject;
@@ -37,7 +37,7 @@ private:
 
 inline const uint32_t SharedObjectClass::kScriptSlotOffset = sizeof(SharedObjectClass);
 
-class SharedObjectObject : public EventDispatcherObject {
+class SharedObjectObject : public BoundEventDispatcherObject {
 public:
     SharedObjectObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
@@ -49,6 +49,8 @@ public:
     Nerith::TaggedValue get_client();
     void set_client(Nerith::TaggedValue value);
     void setDirty(Nerith::String* propertyName);
+    // The engine's operation `index` on the peer, its arguments and result
+    // crossing through the bridge's conversions.
     Nerith::TaggedValue invoke(uint32_t index, Nerith::TaggedValue* args, uint32_t argc);
 
     // ---- Engine side ----
@@ -59,7 +61,9 @@ public:
     void setDataObject(Nerith::ScriptInstance* data) { m_data.set(this, data); }
     // The encoding the data section is written in (not a connection's).
     uint32_t objectEncoding() const { return m_objectEncoding; }
-    ScriptObject* boundLegacyObject() const { return m_boundLegacyObject; }
+    ScriptObject* boundLegacyObject() const { return legacyPeer(); }
+    // The legacy object becomes the peer, under the legacy SharedObject
+    // class number.
     void bind(ScriptObject* legacy);
     // The engine object behind the bound legacy object, or null.
     PlayerSharedObject* engineObject() const;
@@ -72,7 +76,6 @@ private:
     uint32_t m_objectEncoding;
     TXgc::RCMember<Nerith::ScriptInstance> m_data;
     TXgc::GCMember<Nerith::ScriptInstance> m_client;
-    TXgc::RCMember<ScriptObject> m_boundLegacyObject;
 };
 
 }  // namespace PlayerScript
