@@ -3,6 +3,7 @@
 #include <string>
 
 #include "PlayerLibraryConstants.h"
+#include "display/DisplayObject.h"
 #include "tests/player/script/events/EventTestSupport.h"
 
 namespace player_script_testing {

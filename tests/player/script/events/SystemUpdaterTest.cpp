@@ -6,6 +6,7 @@
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
 #include "player/script/PlayerCodeContext.h"
+#include "player/script/events/EventObject.h"
 #include "player/script/system/SystemUpdaterObjects.h"
 #include "tests/player/script/events/EventTestSupport.h"
 #include "vm/exec/CallFrameRecord.h"
