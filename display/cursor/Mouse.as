@@ -4,7 +4,7 @@
 // cursor reads null and setting it does nothing.
 
 package zarvo.ui {
-    [native(class = "MouseClass", gc = "exact", construct = "none")]
+    [native(class = "MouseClass", gc = "exact")]
     public final class Mouse {
         public function Mouse();
         public static native function hide():void;
