@@ -49,6 +49,10 @@ Nerith::ScriptInstance* newScriptRectangle(PlayerToplevel* toplevel, double x, d
     return construct(toplevel, Abc::Rectangle::kClassId, {x, y, width, height});
 }
 
+Nerith::ScriptInstance* newScriptRectangleFromEdges(PlayerToplevel* toplevel, const DoubleRect& rect) {
+    return newScriptRectangle(toplevel, rect.xmin, rect.ymin, rect.xmax - rect.xmin, rect.ymax - rect.ymin);
+}
+
 Nerith::ScriptInstance* newScriptMatrix(PlayerToplevel* toplevel, const MATRIX& matrix) {
     return construct(
         toplevel, Abc::Matrix::kClassId,

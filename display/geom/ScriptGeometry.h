@@ -17,10 +17,21 @@ namespace PlayerScript {
 
 class PlayerToplevel;
 
+// A rectangle of the engine's in pixels, by its edges.
+struct DoubleRect {
+    double xmin;
+    double ymin;
+    double xmax;
+    double ymax;
+};
+
 // new Point(x, y), new Rectangle(x, y, width, height) in pixels.
 Nerith::ScriptInstance* newScriptPoint(PlayerToplevel* toplevel, double x, double y);
 Nerith::ScriptInstance* newScriptRectangle(PlayerToplevel* toplevel, double x, double y, double width,
                                            double height);
+// new Rectangle(xmin, ymin, xmax - xmin, ymax - ymin): edges out of order
+// give negative sizes, as they are.
+Nerith::ScriptInstance* newScriptRectangleFromEdges(PlayerToplevel* toplevel, const DoubleRect& rect);
 // new Matrix(a, b, c, d, tx / 20, ty / 20).
 Nerith::ScriptInstance* newScriptMatrix(PlayerToplevel* toplevel, const MATRIX& matrix);
 // new ColorTransform(the multipliers / 256, then the offsets).

@@ -16,13 +16,16 @@
 //   PlayerToplevelValues.cpp     arrays and text of values
 //   PlayerToplevelCodePages.cpp  code pages and the system code page
 //   PlayerToplevelAmf.cpp        AMF values
+//   PlayerToplevelBuilders.cpp   script geometry of engine records, bitmap
+//                                arguments
+//   PlayerToplevelEmbeddedData.cpp byte arrays of embedded binary data
 //   PlayerToplevelDefinitions.cpp definitions by name, symbol classes
 //   system/SamplerFunctions.cpp  the sampler package's natives
 //   system/ReflectionFunctions.cpp the class alias of a value
+//   system/CryptoFunctions.cpp   random bytes
 //
-// Not built yet: the component factory and its forwarders, the builders of
-// geometry objects and the bitmap checks (their classes come later), the
-// IME object, embedded byte-array data, the worker classes.
+// Not built yet: the component factory and its forwarders (the platform
+// has no component factory), the IME object, the worker classes.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +41,8 @@
 class SCharacter;
 class ScriptPlayer;
 class SecurityContext;
+struct ColorTransform;
+struct MATRIX;
 
 namespace TXgc {
 class GCWeakRef;
@@ -56,8 +61,10 @@ class Traits;
 
 namespace PlayerScript {
 
+class BitmapDataObject;
 class PlayerAvmCore;
 class PlayerCodeContext;
+struct DoubleRect;
 
 class PlayerToplevel : public Nerith::Toplevel {
 public:
@@ -176,6 +183,19 @@ public:
     // past its length read 0.
     void readNumberArray(Nerith::TaggedValue value, float* out, uint32_t count);
 
+    // ---- Script geometry and bitmaps (PlayerToplevelBuilders.cpp) ----
+    // The geometry classes constructed from engine records (display/geom's
+    // ScriptGeometry does the work): sizes as they are, multipliers / 256,
+    // translations in twips / 20.
+    Nerith::ScriptInstance* newRectangle(int32_t x, int32_t y, int32_t width, int32_t height);
+    Nerith::ScriptInstance* newRectangleFromRect(const DoubleRect& rect);
+    Nerith::ScriptInstance* newPoint(double x, double y);
+    Nerith::ScriptInstance* newColorTransform(const ColorTransform& transform);
+    Nerith::ScriptInstance* newMatrix(const MATRIX& matrix);
+    // A BitmapData argument (a Bitmap gives its bitmapData) whose pixels
+    // still stand; ArgumentError 2005 ("0", "BitmapData") otherwise.
+    BitmapDataObject* toBitmapData(Nerith::TaggedValue value);
+
     // ---- Definitions by name (PlayerToplevelDefinitions.cpp) ----
     // The value a domain defines under a qualified name ("a.b::C", "a.b.C"
     // or a bare public name; "Vector.<T>" applies the type): ArgumentError
@@ -235,6 +255,12 @@ public:
     // none, and for null; TypeError 1010 for undefined.
     Nerith::String* getAliasName(Nerith::TaggedValue value);
 
+    // ---- Random bytes (system/CryptoFunctions.cpp) ----
+    // zarvo.crypto.generateRandomBytes: `count` bytes of the platform's
+    // secure random source in a new ByteArray; null for 0, Error 2004 above
+    // 1024, Error 3699 when the source fails.
+    Nerith::ScriptInstance* generateRandomBytes(uint32_t count);
+
     // ---- Errors ----
     // Raises player message `id` through builtin error class `classId` with
     // the player's formatter.
@@ -253,13 +279,14 @@ public:
     Nerith::String* fromPlatformCodePage(const char* text) override;
     Nerith::TaggedValue readObject(uint32_t encoding, Nerith::DataInput* input) override;
     void writeObject(uint32_t encoding, Nerith::DataOutput* output, Nerith::TaggedValue value) override;
+    // A ByteArray of a class bound to embedded binary data starts with a
+    // copy of that data (PlayerToplevelEmbeddedData.cpp).
+    void byteArrayCreated(Nerith::ScriptInstance* array) override;
 
 private:
     void bindPlayerLibrary();
     [[noreturn]] void throwNullParameter(const char* name);
     [[noreturn]] void throwNotAcceptedValue(const char* name);
-    // AMF0 is local storage's codec, not built yet: Error 1001.
-    [[noreturn]] void amf0NotBuilt();
 
     TXgc::GCMember<Nerith::BuiltinClassTable> m_playerClasses;
     TXgc::GCList<Nerith::ClassClosure> m_playerClassCache;

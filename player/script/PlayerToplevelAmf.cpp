@@ -1,8 +1,8 @@
-// AMF values through the toplevel: AMF3 is the core library's codec; AMF0
-// (encodings 0 to 2) belongs to local storage, which is not built yet.
+// AMF values through the toplevel: AMF3 is the core library's codec, AMF0
+// (encodings 0 to 2) local storage's script codec, reading and writing the
+// script byte stream directly so that a read takes the value's bytes only.
 #include "player/script/PlayerToplevel.h"
-#include "vm/core/AvmCore.h"
-#include "vm/errors/ErrorIds.h"
+#include "storage/amf/script/Amf0ScriptCodec.h"
 
 namespace PlayerScript {
 
@@ -14,19 +14,20 @@ constexpr uint32_t kFirstAmf3Encoding = 3;
 }  // namespace
 
 Nerith::TaggedValue PlayerToplevel::readObject(uint32_t encoding, Nerith::DataInput* input) {
-    if (encoding < kFirstAmf3Encoding)
-        amf0NotBuilt();
-    return Toplevel::readObject(encoding, input);
+    if (encoding >= kFirstAmf3Encoding)
+        return Toplevel::readObject(encoding, input);
+    Amf0ScriptReader reader(this, input);
+    uint8_t marker = 0;
+    return reader.readAmf0TaggedValue(marker);
 }
 
 void PlayerToplevel::writeObject(uint32_t encoding, Nerith::DataOutput* output, Nerith::TaggedValue value) {
-    if (encoding < kFirstAmf3Encoding)
-        amf0NotBuilt();
-    Toplevel::writeObject(encoding, output, value);
-}
-
-void PlayerToplevel::amf0NotBuilt() {
-    throwError(Nerith::kErrorNotImplemented, core()->newStringFromCString("AMF0 object encoding"));
+    if (encoding >= kFirstAmf3Encoding) {
+        Toplevel::writeObject(encoding, output, value);
+        return;
+    }
+    Amf0ScriptWriter writer(this, output);
+    writer.writeAmf0ScriptValue(value);
 }
 
 }  // namespace PlayerScript

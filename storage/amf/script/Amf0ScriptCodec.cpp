@@ -19,6 +19,8 @@
 #include "vm/exec/TryFrame.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
+#include "vm/library/data/DataInput.h"
+#include "vm/library/data/DataOutput.h"
 #include "vm/library/data/amf/Amf3CodecSupport.h"
 #include "vm/library/data/amf/Amf3TraitsInfo.h"
 #include "vm/library/data/amf/DynamicPropertyOutputClass.h"
@@ -72,8 +74,17 @@ private:
 Amf0ScriptWriter::Amf0ScriptWriter(Nerith::Toplevel* toplevel, TagRecordWriter& buffer, bool strictArrays)
     : Amf3Writer(toplevel),
       m_toplevel(toplevel),
-      m_buffer(buffer),
+      m_buffer(&buffer),
+      m_sink(nullptr),
       m_strictArrays(strictArrays),
+      m_references(Nerith::PlainValueHashtableHolder::create(toplevel->gc(), kTableCapacity)) {}
+
+Amf0ScriptWriter::Amf0ScriptWriter(Nerith::Toplevel* toplevel, Nerith::DataOutput* sink)
+    : Amf3Writer(toplevel),
+      m_toplevel(toplevel),
+      m_buffer(nullptr),
+      m_sink(sink),
+      m_strictArrays(false),
       m_references(Nerith::PlainValueHashtableHolder::create(toplevel->gc(), kTableCapacity)) {}
 
 void appendToRecordBuffer(Nerith::Toplevel* toplevel, TagRecordWriter& buffer, const void* source,
@@ -84,7 +95,10 @@ void appendToRecordBuffer(Nerith::Toplevel* toplevel, TagRecordWriter& buffer, c
 }
 
 void Amf0ScriptWriter::write(const void* source, uint32_t count) {
-    appendToRecordBuffer(m_toplevel, m_buffer, source, count);
+    if (m_sink != nullptr)
+        m_sink->write(source, count);
+    else
+        appendToRecordBuffer(m_toplevel, *m_buffer, source, count);
 }
 
 void Amf0ScriptWriter::writeDynamicProperty(String* name, TaggedValue value) {
@@ -287,44 +301,60 @@ private:
 Amf0ScriptReader::Amf0ScriptReader(Nerith::Toplevel* toplevel, TagRecordWriter& buffer, int32_t end)
     : Amf3Reader(toplevel),
       m_toplevel(toplevel),
-      m_buffer(buffer),
+      m_buffer(&buffer),
+      m_source(nullptr),
       m_end(end),
       m_objects(toplevel->gc(), kListCapacity) {}
 
+Amf0ScriptReader::Amf0ScriptReader(Nerith::Toplevel* toplevel, Nerith::DataInput* source)
+    : Amf3Reader(toplevel),
+      m_toplevel(toplevel),
+      m_buffer(nullptr),
+      m_source(source),
+      m_end(0),
+      m_objects(toplevel->gc(), kListCapacity) {}
+
 uint32_t Amf0ScriptReader::available() {
-    const int32_t left = m_end - m_buffer.position();
+    if (m_source != nullptr)
+        return m_source->available();
+    const int32_t left = m_end - m_buffer->position();
     return left > 0 ? uint32_t(left) : 0;
 }
 
 void Amf0ScriptReader::read(void* destination, uint32_t count) {
     if (count > available())
         m_toplevel->throwEOFError(Nerith::kErrorEndOfFileEncountered);
-    memcpy(destination, m_buffer.data() + m_buffer.position(), count);
-    m_buffer.setPosition(m_buffer.position() + int32_t(count));
+    if (m_source != nullptr) {
+        m_source->read(destination, count);
+        return;
+    }
+    memcpy(destination, m_buffer->data() + m_buffer->position(), count);
+    m_buffer->setPosition(m_buffer->position() + int32_t(count));
 }
 
+// The BOM is dropped from the text read, after the read, so that the
+// stream is left where the bytes end either way.
 String* Amf0ScriptReader::readUtf8(uint32_t length) {
     if (length > available())
         m_toplevel->throwEOFError(Nerith::kErrorEndOfFileEncountered);
     Nerith::AvmCore* core = m_toplevel->core();
-    const uint8_t* bytes = m_buffer.data() + m_buffer.position();
-    m_buffer.setPosition(m_buffer.position() + int32_t(length));
+    char stackText[kStackTextLength];
+    std::unique_ptr<char, SystemFree> heapText;
+    char* text = stackText;
+    if (length >= kStackTextLength) {
+        heapText.reset(static_cast<char*>(TXgc::systemMalloc(size_t(length) + 1, TXgc::kSystemMallocCanFail)));
+        if (heapText == nullptr)
+            m_toplevel->throwMemoryError(Nerith::kErrorOutOfMemory);
+        text = heapText.get();
+    }
+    read(text, length);
     // A leading byte-order mark is not part of the text.
-    if (length >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
-        bytes += 3;
+    const char* start = text;
+    if (length >= 3 && uint8_t(text[0]) == 0xEF && uint8_t(text[1]) == 0xBB && uint8_t(text[2]) == 0xBF) {
+        start += 3;
         length -= 3;
     }
-    if (length < kStackTextLength) {
-        char text[kStackTextLength];
-        memcpy(text, bytes, length);
-        return core->newStringUTF8(text, int32_t(length));
-    }
-    std::unique_ptr<char, SystemFree> text(
-        static_cast<char*>(TXgc::systemMalloc(size_t(length) + 1, TXgc::kSystemMallocCanFail)));
-    if (text == nullptr)
-        m_toplevel->throwMemoryError(Nerith::kErrorOutOfMemory);
-    memcpy(text.get(), bytes, length);
-    return core->newStringUTF8(text.get(), int32_t(length));
+    return core->newStringUTF8(start, int32_t(length));
 }
 
 String* Amf0ScriptReader::readAmf0String() {

@@ -1,8 +1,9 @@
 // The AMF0 form of script-VM values. The writer and reader parts are AMF3
 // codec objects used for their class descriptions (the writer's cache of
 // sealed names) and their dynamic-property output; their AMF0 reference
-// tables are their own. Bytes go to (come from) a record buffer: a shared
-// object's file image or a message.
+// tables are their own. Bytes go to (come from) a record buffer, a shared
+// object's file image or a message, or a script byte stream (a ByteArray
+// whose object encoding is AMF0).
 //
 // Nesting deeper than the AMF3 codec's limit raises Error 1023 in both
 // directions; a count or length read is checked against the bytes left
@@ -20,6 +21,8 @@
 class TagRecordWriter;
 
 namespace Nerith {
+class DataInput;
+class DataOutput;
 class PlainValueHashtableHolder;
 }
 
@@ -33,9 +36,11 @@ void appendToRecordBuffer(Nerith::Toplevel* toplevel, TagRecordWriter& buffer, c
 class Amf0ScriptWriter final : public Nerith::Amf3Writer {
 public:
     Amf0ScriptWriter(Nerith::Toplevel* toplevel, TagRecordWriter& buffer, bool strictArrays);
+    // Writes to a script byte stream instead.
+    Amf0ScriptWriter(Nerith::Toplevel* toplevel, Nerith::DataOutput* sink);
 
     Nerith::Toplevel* toplevel() const override { return m_toplevel; }
-    // MemoryError 1000 when the buffer cannot grow.
+    // MemoryError 1000 when the buffer cannot grow; what the stream raises.
     void write(const void* source, uint32_t count) override;
     // TypeError 2007 for a null name; else the name and the AMF0 value.
     void writeDynamicProperty(Nerith::String* name, Nerith::TaggedValue value) override;
@@ -62,7 +67,9 @@ private:
     bool isFunction(Nerith::TaggedValue value) const;
 
     Nerith::Toplevel* const m_toplevel;
-    TagRecordWriter& m_buffer;
+    // One of the two is set.
+    TagRecordWriter* const m_buffer;
+    Nerith::DataOutput* const m_sink;
     const bool m_strictArrays;
     Nerith::PlainValueHashtableHolder* m_references;
     uint32_t m_referenceCount = 0;
@@ -73,6 +80,8 @@ class Amf0ScriptReader final : public Nerith::Amf3Reader {
 public:
     // Reads the buffer up to `end`.
     Amf0ScriptReader(Nerith::Toplevel* toplevel, TagRecordWriter& buffer, int32_t end);
+    // Reads a script byte stream instead, taking only the value's bytes.
+    Amf0ScriptReader(Nerith::Toplevel* toplevel, Nerith::DataInput* source);
 
     Nerith::Toplevel* toplevel() const override { return m_toplevel; }
     uint32_t available() override;
@@ -97,7 +106,9 @@ private:
     void storeProperty(Nerith::ScriptInstance* object, Nerith::String* name, Nerith::TaggedValue value);
 
     Nerith::Toplevel* const m_toplevel;
-    TagRecordWriter& m_buffer;
+    // One of the two is set.
+    TagRecordWriter* const m_buffer;
+    Nerith::DataInput* const m_source;
     const int32_t m_end;
     TXgc::RCList<Nerith::ScriptInstance> m_objects;
     uint32_t m_nesting = 0;

@@ -151,5 +151,20 @@ TEST_F(RatePromptTest, TheStandInIsNeverDue) {
     });
 }
 
+// The library's root sprite hands its RSL domains to Security: from
+// application content allowDomain refuses them, so reaching it raises its
+// SecurityError (and no name is missing on the way).
+TEST_F(RatePromptTest, TheRootSpritesRslDomainsReachSecurity) {
+    withLibrary(ratePromptLibrary(), [](LibraryScene& scene) {
+        ScriptInstance* root = scene.construct(
+            "_ad6dfab3ae5bf9f9889f86eb5a198e7c09e335676d7a9dcbdf1f307de98fdd3a_zarvo_display_Sprite");
+        for (const char* method : {"allowDomainInRSL", "allowInsecureDomainInRSL"}) {
+            const Raised error = raised(scene.core, [&] { scene.call(root, method, {scene.string("example.com")}); });
+            EXPECT_EQ(error.name, "SecurityError") << method << ": " << error.message;
+            EXPECT_EQ(error.id, 3207) << method;
+        }
+    });
+}
+
 }  // namespace
 }  // namespace game_extension_testing

@@ -1,6 +1,6 @@
 // navigateToURL and sendToURL as content code calls them: who may navigate
-// or send where, the platform's log of a navigation, and a sent request
-// reaching a loopback server.
+// or send where and which refusal comes first, the queued navigation the
+// platform logs, and a sent request reaching a loopback server.
 #include <algorithm>
 #include <string>
 #include <thread>
@@ -24,27 +24,50 @@ protected:
     }
 };
 
-TEST_F(NavigationTest, OnlyApplicationContentNavigatesAndThePlatformLogsIt) {
+TEST_F(NavigationTest, NavigationsAreCheckedInOrderQueuedAndThenLoggedByThePlatform) {
     struct Case {
         int32_t sandbox;
         const char* url;
-        int32_t error;  // 0: logged
+        const char* window;      // null: none given
+        int32_t allowScriptAccess;  // 2: "never"
+        int32_t allowNetworking;    // 1: "internal"
+        int32_t error;              // 0: queued, then logged
+        const char* message;        // null: not checked
     };
+    constexpr int32_t kRuntime = 4;
     const Case cases[] = {
-        {kApplication, "http://www.example.com/page?a=1", 0},
-        {kApplication, "asfunction:run", 2157},
-        {kRemote, "http://www.example.com/page", 2193},
-        {kLocalWithFile, "file:///tmp/page.html", 2193},
+        {kApplication, "http://www.example.com/page?a=1", nullptr, 0, 0, 0, nullptr},
+        {kApplication, "asfunction:run", nullptr, 0, 0, 2157, nullptr},
+        {kRemote, "http://www.example.com/page", nullptr, 0, 0, 2193, nullptr},
+        {kLocalWithFile, "file:///tmp/page.html", nullptr, 0, 0, 2193, nullptr},
+        // A blocked port is refused before the sandbox's prefixes are read.
+        {kRemote, "http://www.example.com:22/", nullptr, 0, 0, 2156,
+         "Error #2156: Port 22 may not be accessed using protocol http. Calling SWF was "},
+        {kRemote, "http://www.example.com/", nullptr, 0, 1, 2146, nullptr},
+        // Code that may not script the host evaluates no scripting URL.
+        {kRuntime, "javascript:alert(1)", nullptr, 2, 0, 2051, nullptr},
+        {kRuntime, "http://www.example.com/", "_SELF", 2, 0, 2137, nullptr},
+        {kRuntime, "http://www.example.com/", "other", 2, 0, 0, nullptr},
     };
     for (const Case& c : cases) {
         withContent(c.sandbox, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+            CorePlayer* player = core.player();
+            player->setAllowScriptAccess(c.allowScriptAccess);
+            player->setAllowNetworking(c.allowNetworking);
             const Nerith::TaggedValue navigate = netFunction(toplevel, "navigateToURL");
-            testing::internal::CaptureStderr();
-            Nerith::TaggedValue argv[] = {Nerith::kNullObjectValue, navigationRequest(core, toplevel, c.url)};
-            const Raised result = raised(core, [&] { toplevel->callValue(navigate, 1, argv); });
-            const std::string log = testing::internal::GetCapturedStderr();
+            Nerith::TaggedValue argv[] = {Nerith::kNullObjectValue, navigationRequest(core, toplevel, c.url),
+                                          c.window != nullptr ? textValue(core, c.window) : Nerith::kNullObjectValue};
+            const Raised result = raised(core, [&] { toplevel->callValue(navigate, 2, argv); });
             EXPECT_EQ(result.id, c.error == 0 ? -1 : c.error) << c.url;
+            if (c.message != nullptr) {
+                EXPECT_EQ(result.message.rfind(c.message, 0), 0u) << result.message;
+            }
+            EXPECT_EQ(player->firstQueuedUrlRequest() != nullptr, c.error == 0) << "a refusal queues nothing";
+            testing::internal::CaptureStderr();
+            player->processURLRequests(false);
+            const std::string log = testing::internal::GetCapturedStderr();
             EXPECT_EQ(log.find(std::string("openURL ") + c.url) != std::string::npos, c.error == 0) << log;
+            player->setAllowNetworking(0);
             Nerith::TaggedValue none[] = {Nerith::kNullObjectValue, Nerith::kNullObjectValue};
             EXPECT_EQ(raised(core, [&] { toplevel->callValue(navigate, 1, none); }).id, 2007);
         });

@@ -1,14 +1,22 @@
 // The player's toplevel: the running code's context, argument checks,
-// enumeration lookups, arrays, contents, code pages and AMF.
+// enumeration lookups, arrays, contents, geometry and bitmap arguments,
+// code pages and AMF in both encodings.
 #include <string>
 
 #include "CoreLibraryConstants.h"
 #include "PlayerCoreTestsConstants.h"
 #include "PlayerCoreTestsGlue.h"
+#include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
+#include "display/bitmapdata/BitmapDataObject.h"
+#include "display/geom/ScriptGeometry.h"
+#include "display/geometry/Matrix.h"
+#include "render/software/ColorTransform.h"
+#include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerStrings.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
 #include "tests/player/script/blocks/PlayerCoreTestNotes.h"
+#include "vm/exec/CallFrameRecord.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/data/ByteArrayClass.h"
@@ -179,6 +187,81 @@ TEST_F(PlayerToplevelTest, AContentIsRegisteredOnce) {
     });
 }
 
+TEST_F(PlayerToplevelTest, GeometryBuildersTakeEngineRecordsAsTheyAre) {
+    withToplevel(Debugger::kAttached, [](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        const Raised error = raised(core, [&] {
+            auto number = [&](Nerith::ScriptInstance* object, const char* name) {
+                return core.valueToNumber(toplevel->getPublicProperty(object->toValue(), core.internCString(name)));
+            };
+            Nerith::ScriptInstance* edges = toplevel->newRectangleFromRect({10, 20, 5, 8});
+            EXPECT_EQ(number(edges, "x"), 10);
+            EXPECT_EQ(number(edges, "y"), 20);
+            EXPECT_EQ(number(edges, "width"), -5) << "no normalisation";
+            EXPECT_EQ(number(edges, "height"), -12);
+            Nerith::ScriptInstance* sized = toplevel->newRectangle(-3, 4, 7, -8);
+            EXPECT_EQ(number(sized, "x") + number(sized, "width"), 4);
+            EXPECT_EQ(number(sized, "height"), -8);
+            Nerith::ScriptInstance* point = toplevel->newPoint(0.25, -1.5);
+            EXPECT_EQ(number(point, "x"), 0.25);
+            EXPECT_EQ(number(point, "y"), -1.5);
+            ColorTransform terms;
+            terms.redMultiplier = 128;
+            terms.alphaMultiplier = -256;
+            terms.blueOffset = -255;
+            Nerith::ScriptInstance* colour = toplevel->newColorTransform(terms);
+            EXPECT_EQ(number(colour, "redMultiplier"), 0.5);
+            EXPECT_EQ(number(colour, "greenMultiplier"), 1);
+            EXPECT_EQ(number(colour, "alphaMultiplier"), -1);
+            EXPECT_EQ(number(colour, "blueOffset"), -255);
+            MATRIX matrix;
+            matrix.setIdentity(MatrixForm::Float);
+            matrix.setValues(2, 0, 0, 0.5, 30, -7);
+            Nerith::ScriptInstance* script = toplevel->newMatrix(matrix);
+            EXPECT_EQ(number(script, "a"), 2);
+            EXPECT_EQ(number(script, "d"), 0.5);
+            EXPECT_EQ(number(script, "tx"), 1.5) << "twips are pixels / 20";
+            EXPECT_EQ(number(script, "ty"), -0.35);
+        });
+        EXPECT_EQ(error.name, "") << error.message;
+    });
+}
+
+TEST_F(PlayerToplevelTest, OnlyALiveBitmapDataOrABitmapShowingOnePassesAsBitmapData) {
+    withCore(Debugger::kAttached, [](CTPlayer& player, PlayerAvmCore& core) {
+        // Bitmaps are made by content code.
+        ScriptPlayer* content = newContent(player, newSandboxDomain(player, kApplicationSandbox));
+        PlayerToplevel* toplevel = nullptr;
+        ASSERT_EQ(raised(core, [&] { toplevel = core.getToplevelForScriptPlayer(content); }).name, "");
+        Nerith::CallFrameScope scope(&core, PlayerScript::PlayerCodeContext::create(
+                                                &core, content->domainEnv(), kTestContentLevel, content,
+                                                content->securityContext()));
+        namespace Abc = PlayerScript::PlayerLibraryAbc;
+        Nerith::TaggedValue rejected[] = {core.doubleToValue(1.5), Nerith::kNullObjectValue, 0, 0, 0};
+        const Raised made = raised(core, [&] {
+            Nerith::ClassClosure* dataClass = toplevel->playerClass(Abc::BitmapData::kClassId);
+            Nerith::TaggedValue dataArgs[] = {dataClass->toValue(), core.intToValue(2), core.intToValue(2)};
+            const Nerith::TaggedValue data = dataClass->construct(2, dataArgs);
+            Nerith::ClassClosure* bitmapClass = toplevel->playerClass(Abc::Bitmap::kClassId);
+            Nerith::TaggedValue bitmapArgs[] = {bitmapClass->toValue(), data};
+            const Nerith::TaggedValue bitmap = bitmapClass->construct(1, bitmapArgs);
+            EXPECT_EQ(toplevel->toBitmapData(data)->toValue(), data);
+            EXPECT_EQ(toplevel->toBitmapData(bitmap)->toValue(), data) << "a Bitmap gives what it shows";
+            Nerith::TaggedValue emptyArgs[] = {bitmapClass->toValue()};
+            rejected[2] = bitmapClass->construct(0, emptyArgs);
+            rejected[3] = dataClass->construct(2, dataArgs);
+            static_cast<PlayerScript::BitmapDataObject*>(Nerith::scriptObjectOf(rejected[3]))->dispose();
+            rejected[4] = toplevel->objectClass()->constructNoArguments()->toValue();
+        });
+        ASSERT_EQ(made.name, "") << made.message;
+        for (Nerith::TaggedValue value : rejected) {
+            const Raised error = raised(core, [&] { toplevel->toBitmapData(value); });
+            EXPECT_EQ(error.name, "ArgumentError");
+            EXPECT_EQ(error.id, 2005);
+            EXPECT_EQ(error.message, "Error #2005: Parameter 0 is of the incorrect type. Should be type BitmapData.");
+        }
+    });
+}
+
 class PlayerToplevelDataTest : public PlayerToplevelTest {
 protected:
     // body(core, toplevel, bytes) with a new ByteArray.
@@ -235,19 +318,40 @@ TEST_F(PlayerToplevelDataTest, Utf16TextEndsAtItsFirstZeroUnit) {
     });
 }
 
-TEST_F(PlayerToplevelDataTest, Amf3IsTheCoreLibrarysAndAmf0IsNotBuilt) {
-    withBytes([](PlayerAvmCore& core, PlayerToplevel*, Nerith::ByteArrayObject* bytes) {
-        const Raised written = raised(core, [&] {
-            bytes->writeObject(core.intToValue(5));
-            bytes->set_position(0);
-            EXPECT_EQ(core.valueToInt32(bytes->readObject()), 5);
-        });
-        EXPECT_EQ(written.name, "") << written.message;
+TEST_F(PlayerToplevelDataTest, ObjectsRoundTripInBothEncodingsAndAmf0TakesOnlyItsBytes) {
+    withBytes([](PlayerAvmCore& core, PlayerToplevel* toplevel, Nerith::ByteArrayObject* bytes) {
+        for (uint32_t encoding : {3u, 0u}) {
+            SCOPED_TRACE(encoding);
+            const Raised error = raised(core, [&] {
+                bytes->clear();
+                bytes->set_objectEncoding(encoding);
+                Nerith::ScriptInstance* object = toplevel->objectClass()->constructNoArguments();
+                toplevel->setPublicProperty(object->toValue(), core.internCString("name"),
+                                            Nerith::stringValue(core.newStringUTF8("caf\xC3\xA9")));
+                toplevel->setPublicProperty(object->toValue(), core.internCString("count"), core.intToValue(5));
+                bytes->writeObject(object->toValue());
+                bytes->writeByte(0x7F);
+                bytes->set_position(0);
+                const Nerith::TaggedValue copy = bytes->readObject();
+                EXPECT_EQ(text(core.valueToString(
+                              toplevel->getPublicProperty(copy, core.internCString("name")))),
+                          "caf\xC3\xA9");
+                EXPECT_EQ(core.valueToInt32(toplevel->getPublicProperty(copy, core.internCString("count"))), 5);
+                // The byte after the value is left for the next read.
+                EXPECT_EQ(bytes->get_position() + 1, bytes->get_length());
+                EXPECT_EQ(bytes->readUnsignedByte(), 0x7Fu);
+            });
+            EXPECT_EQ(error.name, "") << error.message;
+        }
+        // An AMF0 value cut short raises EOFError, as AMF3 does.
+        bytes->clear();
         bytes->set_objectEncoding(0);
-        const Raised amf0 = raised(core, [&] { bytes->writeObject(core.intToValue(5)); });
-        EXPECT_EQ(amf0.name, "Error");
-        EXPECT_EQ(amf0.id, 1001);
-        EXPECT_EQ(amf0.message, "Error #1001: The method AMF0 object encoding is not implemented.");
+        for (int32_t byte : {2, 0, 5, int32_t('a')})
+            bytes->writeByte(byte);
+        bytes->set_position(0);
+        const Raised cut = raised(core, [&] { bytes->readObject(); });
+        EXPECT_EQ(cut.id, 2030);
+        EXPECT_EQ(cut.message, "Error #2030: End of file was encountered.");
     });
 }
 

@@ -1,6 +1,7 @@
 // zarvo.ui.Mouse: without a pointer cursor (this platform) the cursor
 // reads null and setting it does nothing; a platform with one (switched
 // in here) keeps the kind the name gives and has every view show it.
+#include <cmath>
 #include <string>
 
 #include "PlayerLibraryConstants.h"
@@ -98,6 +99,42 @@ TEST_F(MouseCursorTest, APointerCursorKeepsTheKindANameGivesAndEveryViewShowsIt)
         scene.player.setCursorCode(9);
         EXPECT_EQ(cursorName(scene), "auto") << "an unknown kind reads as auto";
         EXPECT_EQ(scene.player.cursorCode(), 0);
+    });
+}
+
+// The cursor data keeps what it is given: a negative frame rate as 0, NaN
+// as it is, and a hot spot whose Points are copies both ways.
+TEST_F(MouseCursorTest, CursorDataKeepsItsFrameRateAndCopiesItsHotSpot) {
+    withEvents(Debugger::kAttached, [&](EventScene& scene) {
+        Nerith::ScriptInstance* data = scene.construct(Abc::MouseCursorData::kClassId, {});
+        auto assign = [&](const char* name, Nerith::TaggedValue value) {
+            return scene.raisedBy(CursorTestGlobals::assign, {data->toValue(), scene.string(name), value});
+        };
+        auto number = [&](Nerith::TaggedValue value) { return scene.core.valueToNumber(value); };
+        EXPECT_EQ(number(scene.property(data, "frameRate")), 0);
+        const struct {
+            double set;
+            double read;
+        } rates[] = {{-5, 0}, {24, 24}, {-0.5, 0}, {1e300, 1e300}};
+        for (const auto& rate : rates) {
+            EXPECT_EQ(assign("frameRate", scene.core.doubleToValue(rate.set)).name, "");
+            EXPECT_EQ(number(scene.property(data, "frameRate")), rate.read) << rate.set;
+        }
+        EXPECT_EQ(assign("frameRate", scene.core.doubleToValue(std::nan(""))).name, "");
+        EXPECT_TRUE(std::isnan(number(scene.property(data, "frameRate"))));
+
+        Nerith::ScriptInstance* point =
+            scene.construct(Abc::Point::kClassId, {scene.core.doubleToValue(3), scene.core.doubleToValue(-4)});
+        EXPECT_EQ(assign("hotSpot", point->toValue()).name, "");
+        scene.callMethod(point, "offset", {scene.core.doubleToValue(10), scene.core.doubleToValue(10)});
+        const Nerith::TaggedValue first = scene.property(data, "hotSpot");
+        const Nerith::TaggedValue second = scene.property(data, "hotSpot");
+        EXPECT_NE(first, second) << "a new Point on every read";
+        EXPECT_EQ(number(scene.property(Nerith::scriptObjectOf(first), "x")), 3);
+        EXPECT_EQ(number(scene.property(Nerith::scriptObjectOf(second), "y")), -4);
+        const Raised null = assign("hotSpot", Nerith::kNullObjectValue);
+        EXPECT_EQ(null.id, 2007);
+        EXPECT_EQ(null.message, "Error #2007: Parameter hotSpot must be non-null.");
     });
 }
 

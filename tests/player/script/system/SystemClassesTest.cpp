@@ -11,6 +11,7 @@
 #include "player/CorePlayer.h"
 #include "player/script/system/SystemClass.h"
 #include "player/url/URLRequest.h"
+#include "net/script/URLRequestDefaultsClass.h"
 #include "tests/player/script/system/SystemCallerSupport.h"
 #include "vm/objects/ClassClosure.h"
 
@@ -236,8 +237,15 @@ TEST_F(SystemClassesTest, CapabilitiesLanguagesKeepsOnlyTheListsStrings) {
         capabilities->setMember(caller.player.cStringToStringAtom("languages", version), ScriptAtom::ofObject(list),
                                 0);
         EXPECT_EQ(caller.textOf(caller.get(Abc::Capabilities::kClassId, "languages")), "en,fr");
+        // The user agent names the first language.
+        EXPECT_EQ(caller.textOf(Nerith::stringValue(
+                      PlayerScript::URLRequestDefaultsClass::buildDefaultUserAgent(caller.toplevel))),
+                  "Mozilla/5.0 (iOS; U; en) AppleWebKit/533.19.4 (KHTML, like Gecko) KorvaQOR/4.0");
         capabilities->setStringMember("languages", "en");
         EXPECT_TRUE(Nerith::isNull(caller.get(Abc::Capabilities::kClassId, "languages")));
+        EXPECT_EQ(caller.textOf(Nerith::stringValue(
+                      PlayerScript::URLRequestDefaultsClass::buildDefaultUserAgent(caller.toplevel))),
+                  "Mozilla/5.0 (iOS; U; ) AppleWebKit/533.19.4 (KHTML, like Gecko) KorvaQOR/4.0");
     });
 }
 
