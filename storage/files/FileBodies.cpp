@@ -45,10 +45,12 @@ TaggedValue Script_FileReference::scriptInitializer(ScriptInstance* global, Meth
                                        {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
 }
 
+// (the privilege "file", before anything runs)
 // super();
 // if (path != null) { if (pathIsURL.test(path)) url = path; else nativePath = path; }
 TaggedValue File::constructor(ScriptInstance* self, Nerith::String* path, MethodEnv* env) {
     CompiledFrame frame(env);
+    static_cast<FileObject*>(self)->checkFilePrivilege();
     frame.constructSuper(self);
     if (path != nullptr) {
         const Nerith::UTF8Text text(path);

@@ -1,6 +1,7 @@
 // FileClass and FileObject: the class object of zarvo.filesystem.File and
-// the engine side of a File: its native path (in the file reference) and
-// the folder its URL counts from.
+// the engine side of a File: its native path, access flags and red line
+// (kept by the file reference), the natives through which any file
+// reference's checks and state are reached, and the two forms of the path.
 #pragma once
 
 #include "storage/files/FilePaths.h"
@@ -8,12 +9,32 @@
 
 namespace PlayerScript {
 
+class FileObject;
+
 class FileClass final : public FileReferenceClass {
 public:
     explicit FileClass(Nerith::DispatchTable* classTable);
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
     // Where the class's script slots (its separator and line ending) begin.
     static const uint32_t kScriptSlotOffset;
+
+    // ---- Natives over any file reference (`fileReference` may be null) ----
+    // Null: the privilege "fileRead"; else the reference's read check.
+    void _checkAccessFor(Nerith::ScriptInstance* fileReference);
+    // TypeError 2007 for null; else the path check.
+    void _checkPathAccessFor(Nerith::ScriptInstance* fileReference);
+    // TypeError 2007 for null; else the write check.
+    void _checkUpdateFor(Nerith::ScriptInstance* fileReference);
+    // TypeError 2007 for null.
+    uint32_t _getFlagsFor(Nerith::ScriptInstance* fileReference);
+    uint32_t _getRedlineFor(Nerith::ScriptInstance* fileReference);
+    // Null for null and for a reference without a path.
+    Nerith::String* _getNativePathFor(Nerith::ScriptInstance* fileReference);
+    Nerith::String* _getNativePath(Nerith::ScriptInstance* fileReference);
+
+private:
+    // The reference; TypeError 2007 naming "fileReference" for null.
+    FileReferenceObject* requireReference(Nerith::ScriptInstance* fileReference);
 };
 inline const uint32_t FileClass::kScriptSlotOffset = sizeof(FileClass);
 
@@ -23,9 +44,8 @@ public:
 
     // ---- Natives ----
     void set_nativePath(Nerith::String* value);
-    Nerith::String* get_nativePath() { return path(); }
+    Nerith::String* get_nativePath();
     void set_url(Nerith::String* value);
-    // Null without a path.
     Nerith::String* get_url();
     // IOError 3003 when nothing is at the path.
     double get_size();
@@ -33,8 +53,6 @@ public:
 private:
     // ArgumentError `id` (2007 naming the parameter, 2004).
     [[noreturn]] void throwArgumentError(int32_t id, const char* parameter);
-
-    filepaths::UrlRoot m_urlRoot = filepaths::UrlRoot::kFile;
 };
 
 }  // namespace PlayerScript

@@ -4,6 +4,7 @@
 // work over UTF-8, without the script VM.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,15 @@ std::vector<std::string> split(const std::string& text, char separator);
 // letter case.
 bool isFileUrl(const std::string& text);
 // The native path a URL names, and the folder it counts from; false for
-// another scheme or an "app:" or "app-storage:" URL whose folder is not set.
+// another scheme, an authority other than "localhost", a path that does
+// not begin with "/", or an "app:" or "app-storage:" URL whose folder is
+// not set. The query and fragment are not part of the path.
 bool pathFromUrl(const std::string& url, std::string& path, UrlRoot& root);
+// The count of UTF-16 characters of UTF-8 text (the unit of red lines).
+uint32_t characterCount(const std::string& text);
+// The first `count` UTF-16 characters of UTF-8 text.
+std::string prefixOfCharacters(const std::string& text, uint32_t count);
+
 // The URL of a path that counts from `root` (a path outside the folder
 // gives its "file:" URL).
 std::string urlFromPath(const std::string& path, UrlRoot root);

@@ -1,15 +1,40 @@
 // FileReferenceClass and FileReferenceObject: the class object of
-// zarvo.net.FileReference and the engine side of a file reference. So far
-// it holds the file's native path, the part of the networking layer's file
-// record that File needs.
+// zarvo.net.FileReference and the engine side of a file reference: the
+// file's native path, its access flags and its red line, and the checks
+// every native runs before it touches the file system.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "memory/RCMember.h"
 #include "player/script/events/EventDispatcherObject.h"
 
 namespace PlayerScript {
+
+class PlayerToplevel;
+
+// The bits of a file reference's access flags.
+enum FileAccessFlags : uint8_t {
+    // The user chose the file: reading it needs no privilege.
+    kFilePermissionUpload = 1,
+    kFilePermissionProgrammatic = 8,
+    kFilePermissionLocalStore = 16,
+    kFilePermissionTemp = 32,
+    kFilePermissionAppResource = 64,
+};
+
+// The privileges the checks ask for, in the order the class keeps them.
+enum class FilePrivilege : uint8_t {
+    kFile,
+    kFileRead,
+    kFileWrite,
+    kFileAppstore,
+    kFilePathAccess,
+    kFileTemp,
+    kFileWriteResource,
+    kCount
+};
 
 class FileReferenceClass : public Nerith::ClassClosure {
 public:
@@ -18,6 +43,19 @@ public:
     FileReferenceClass(Nerith::DispatchTable* classTable, Nerith::InstanceCreator creator)
         : ClassClosure(classTable, creator) {}
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
+
+    // Raises the SecurityError the runtime gives when the running code
+    // lacks the privilege.
+    void checkPrivilege(FilePrivilege privilege);
+
+private:
+    // The privilege names as zarvo.system.SecurityPrivilege holds them,
+    // read once (a missing one stays null, and asking for it is refused).
+    void readPrivilegeNames();
+
+    TXgc::RCMember<Nerith::String> m_privilegeNames[size_t(FilePrivilege::kCount)];
+    bool m_privilegeNamesRead = false;
 };
 
 class FileReferenceObject : public EventDispatcherObject {
@@ -27,10 +65,32 @@ public:
 
     // The native path; null until set.
     Nerith::String* path() const { return m_path; }
-    void setPath(Nerith::String* path) { m_path.set(this, path); }
+    uint8_t flags() const { return m_flags; }
+    // The count of characters of the path that path arithmetic may not
+    // leave; 0 for none.
+    uint32_t redline() const { return m_redline; }
+    // Sets the path, the red line and the flags with their four low bits
+    // set, as every File whose path code set carries them.
+    void setFileInfo(Nerith::String* path, uint8_t flags, uint32_t redline);
+
+    // ---- Checks: each passes or raises (IllegalOperationError 2037 when
+    // a path is needed and there is none) ----
+    void checkReadAccess();
+    void checkWriteAccess();
+    void checkPathAccess();
+    void checkFilePrivilege();
+    void checkHasPath();
+    // TypeError 2007 naming `parameter` for null.
+    static void checkDestination(PlayerToplevel* toplevel, FileReferenceObject* destination,
+                                 const char* parameter);
+
+protected:
+    void checkPrivilege(FilePrivilege privilege);
 
 private:
     TXgc::RCMember<Nerith::String> m_path;
+    uint32_t m_redline = 0;
+    uint8_t m_flags = 0;
 };
 
 }  // namespace PlayerScript
