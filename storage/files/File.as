@@ -35,6 +35,29 @@ package zarvo.filesystem {
         // is there.
         public native function get size():Number;
 
+        // An absolute path gives a plain File; a relative one is walked from
+        // this File and stays inside the folder its red line marks.
+        // ArgumentError 2007 for null.
+        public native function resolvePath(path:String):File;
+        // The path of `ref` from this File: null when it is not inside it
+        // (without `useDotDot`) or the two Files belong to different
+        // folders.
+        public native function getRelativePath(ref:FileReference, useDotDot:Boolean = false):String;
+        // Null at the top of the file system or of the File's folder.
+        public native function get parent():File;
+        public native function canonicalize():void;
+        public native function clone():File;
+
+        // The application's folders, a new File on every read.
+        public static native function get userDirectory():File;
+        public static native function get documentsDirectory():File;
+        public static native function get desktopDirectory():File;
+        public static native function get cacheDirectory():File;
+        public static native function get applicationDirectory():File;
+        public static native function get applicationStorageDirectory():File;
+
+        private native function _setFileInfo(path:String, flags:uint, redline:uint):void;
+
         // The checks and state of any file reference.
         private static native function _checkAccessFor(fileReference:FileReference):void;
         private static native function _checkPathAccessFor(fileReference:FileReference):void;

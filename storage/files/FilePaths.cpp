@@ -76,6 +76,61 @@ std::string normalizePath(const std::string& path, const std::vector<std::string
     return result.empty() ? "/" : result;
 }
 
+bool hasPathPrefix(const std::string& path, const std::string& prefix) {
+    if (path.size() < prefix.size())
+        return false;
+    if (path.size() == prefix.size())
+        return path == prefix;
+    if (path.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    return prefix.empty() || prefix.back() == '/' || path[prefix.size()] == '/';
+}
+
+FileInfo resolveComponents(const FileInfo& base, const std::vector<std::string>& components, bool clamp) {
+    const std::string result = normalizePath(base.path, components, clamp);
+    const std::string prefix = prefixOfCharacters(base.path, base.redline);
+    if (base.redline == 0 || hasPathPrefix(result, prefix))
+        return {result, base.flags, base.redline};
+    constexpr uint8_t kFolderFlags = 16 | 64;
+    if ((base.flags & kFolderFlags) == 0)
+        return {result, 8, 0};
+    return {prefix, base.flags, base.redline};
+}
+
+namespace {
+
+// A path that splits into one empty piece has none.
+std::vector<std::string> piecesOf(const std::string& path) {
+    std::vector<std::string> pieces = split(path, '/');
+    if (pieces.size() == 1 && pieces[0].empty())
+        pieces.clear();
+    return pieces;
+}
+
+}  // namespace
+
+bool relativePath(const std::string& from, const std::string& to, bool useDotDot, std::string& relative) {
+    const std::vector<std::string> d = piecesOf(from);
+    const std::vector<std::string> h = piecesOf(to);
+    if (!useDotDot && h.size() < d.size())
+        return false;
+    size_t i = 0;
+    while (i < d.size() && i < h.size() && d[i] == h[i])
+        i++;
+    if (useDotDot) {
+        if (i == 0 || (i < 3 && d[0].empty() && d.size() > 1 && (d[1] == "mnt" || d[1] == "Volumes")))
+            return false;
+    } else if (i != d.size()) {
+        return false;
+    }
+    relative.clear();
+    for (size_t k = i; k < d.size(); k++)
+        relative += relative.empty() ? ".." : "/..";
+    for (size_t k = i; k < h.size(); k++)
+        relative += (relative.empty() ? "" : "/") + h[k];
+    return true;
+}
+
 std::string encodeUriComponent(const std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string result;

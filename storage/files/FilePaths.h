@@ -18,6 +18,26 @@ enum class UrlRoot { kFile, kApplication, kApplicationStorage };
 // the components' ".." never climbs above the pieces of `path`.
 std::string normalizePath(const std::string& path, const std::vector<std::string>& components = {},
                           bool clamp = false);
+// Whether `path` lies at or below `prefix`: /a/b/c has the prefix /a/b,
+// /a/bc has not, and every path has the empty prefix.
+bool hasPathPrefix(const std::string& path, const std::string& prefix);
+
+// Where path arithmetic leads a File: its path, flags and red line.
+struct FileInfo {
+    std::string path;
+    uint8_t flags = 0;
+    uint32_t redline = 0;
+};
+// `components` walked from `base` (with `clamp`, never above it). A File
+// with a red line that the result leaves stays at the root of its folder
+// when it belongs to the storage or application folder (flags 16 or 64),
+// else it becomes a plain file without a red line.
+FileInfo resolveComponents(const FileInfo& base, const std::vector<std::string>& components, bool clamp);
+// The path of `to` relative to `from` ("" for the same path); false where
+// there is none: `to` not inside `from` without `useDotDot`; with it, paths
+// that share no first piece or lie on different volumes (/mnt, /Volumes).
+bool relativePath(const std::string& from, const std::string& to, bool useDotDot, std::string& relative);
+
 // Every byte but letters, digits and -_.!~*'() as %XX.
 std::string encodeUriComponent(const std::string& text);
 // %XX back to bytes; a "%" without two hex digits stays as it is.

@@ -57,6 +57,8 @@ protected:
         std::filesystem::create_directories(root + "/data/Local Store");
         FileRoots::setApplicationDirectory(root + "/bundle");
         FileRoots::setApplicationStorageDirectory(root + "/data/Local Store");
+        // The player's own folders (documents, caches...) lie under it.
+        globals.storageRoot = root;
     }
     void TearDown() override {
         FileRoots::setApplicationDirectory("");

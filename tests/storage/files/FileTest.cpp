@@ -188,6 +188,158 @@ TEST_F(FileClassTest, CodeWithoutTheFilePrivilegeCannotMakeAFile) {
     });
 }
 
+// Path arithmetic keeps a File of the storage or application folder inside
+// it; plain Files go where their paths lead.
+TEST_F(FileClassTest, ResolvingKeepsSandboxedFilesInsideTheirFolder) {
+    withFiles(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        const Nerith::TaggedValue cls = toplevel->playerClass(Abc::File::kClassId)->toValue();
+        const std::string store = root + "/data/Local Store";
+        const struct {
+            const char* folder;
+            const char* path;
+            std::string nativePath;
+            std::string url;
+        } cases[] = {
+            {"applicationStorageDirectory", "../x", store, "app-storage:/"},
+            {"applicationStorageDirectory", "a/./b//../c d", store + "/a/c d", "app-storage:/a/c%20d"},
+            {"applicationStorageDirectory", "/tmp/y", "/tmp/y", "file:///tmp/y"},
+            {"applicationStorageDirectory", "app:/x", store + "/app:/x", "app-storage:/app%3A/x"},
+            {"applicationDirectory", "../../x", root + "/bundle", "app:/"},
+            {"documentsDirectory", "../x", root + "/x", "file://" + root + "/x"},
+            {"cacheDirectory", ".", root + "/Library/Caches", "file://" + root + "/Library/Caches"},
+        };
+        for (const auto& c : cases) {
+            const Nerith::TaggedValue folder = get(toplevel, cls, c.folder);
+            Nerith::ScriptInstance* file =
+                Nerith::scriptObjectOf(call(toplevel, folder, "resolvePath", {textValue(core, c.path)}));
+            EXPECT_EQ(read(core, toplevel, file, "nativePath"), c.nativePath) << c.folder << " " << c.path;
+            EXPECT_EQ(read(core, toplevel, file, "url"), c.url) << c.folder << " " << c.path;
+        }
+        const Raised error = raised(core, [&] {
+            call(toplevel, get(toplevel, cls, "documentsDirectory"), "resolvePath", {Nerith::kNullObjectValue});
+        });
+        EXPECT_EQ(error.name, "ArgumentError");
+        EXPECT_EQ(error.id, 2007);
+    });
+}
+
+TEST_F(FileClassTest, ParentsStopAtTheTopAndAtTheSandboxedFolder) {
+    withFiles(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        const Nerith::TaggedValue cls = toplevel->playerClass(Abc::File::kClassId)->toValue();
+        const struct {
+            Nerith::TaggedValue file;
+            std::string parent;
+        } cases[] = {
+            {newFile(core, toplevel, "/")->toValue(), "null"},
+            {newFile(core, toplevel, "/a/b")->toValue(), "/a"},
+            {get(toplevel, cls, "applicationStorageDirectory"), "null"},
+            {get(toplevel, cls, "applicationDirectory"), "null"},
+            {newFile(core, toplevel, "app-storage:/a/b")->toValue(), root + "/data/Local Store/a"},
+            {get(toplevel, cls, "documentsDirectory"), root},
+        };
+        for (const auto& c : cases) {
+            const Nerith::TaggedValue parent = get(toplevel, c.file, "parent");
+            EXPECT_EQ(Nerith::isNullOrUndefined(parent) ? "null"
+                                                         : read(core, toplevel, Nerith::scriptObjectOf(parent),
+                                                                "nativePath"),
+                      c.parent);
+        }
+    });
+}
+
+TEST_F(FileClassTest, RelativePathsNeedTheSameFolderMarks) {
+    withFiles(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        const struct {
+            const char* from;
+            const char* to;
+            bool useDotDot;
+            const char* relative;
+        } cases[] = {
+            {"/d/a", "/d/a", false, ""},
+            {"/d/a", "/d/a/b/c", false, "b/c"},
+            {"/d/a", "/d/b", false, "null"},
+            {"/d/a", "/d/b", true, "../b"},
+            {"/d/a/x", "/d/b/y", true, "../../b/y"},
+            {"/mnt/a", "/mnt/b", true, "null"},
+            {"/Volumes/a/x", "/Volumes/a/y", true, "../y"},
+            {"app-storage:/a", "app-storage:/a/b", false, "b"},
+            {"app-storage:/a", "/tmp", true, "null"},
+            {"app:/a", "app-storage:/a", true, "null"},
+        };
+        for (const auto& c : cases) {
+            Nerith::ScriptInstance* from = newFile(core, toplevel, c.from);
+            const Nerith::TaggedValue relative =
+                call(toplevel, from->toValue(), "getRelativePath",
+                     {newFile(core, toplevel, c.to)->toValue(), c.useDotDot ? Nerith::kTrueValue : Nerith::kFalseValue});
+            EXPECT_EQ(Nerith::isNullOrUndefined(relative) ? "null" : textOf(core, relative), c.relative)
+                << c.from << " " << c.to;
+        }
+    });
+}
+
+TEST_F(FileClassTest, TheApplicationsFoldersLieUnderTheStorageRoot) {
+    withFiles(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        const Nerith::TaggedValue cls = toplevel->playerClass(Abc::File::kClassId)->toValue();
+        const struct {
+            const char* getter;
+            std::string path;
+            uint32_t flags;
+        } cases[] = {
+            {"userDirectory", root, 8 | 0x0F},
+            {"documentsDirectory", root + "/Documents", 8 | 0x0F},
+            {"desktopDirectory", root + "/Desktop", 8 | 0x0F},
+            {"cacheDirectory", root + "/Library/Caches", 8 | 0x0F},
+            {"applicationDirectory", root + "/bundle", 64 | 0x0F},
+            {"applicationStorageDirectory", root + "/data/Local Store", 16 | 0x0F},
+        };
+        std::filesystem::remove_all(root + "/data");
+        for (const auto& c : cases) {
+            Nerith::ScriptInstance* folder = Nerith::scriptObjectOf(get(toplevel, cls, c.getter));
+            EXPECT_EQ(read(core, toplevel, folder, "nativePath"), c.path) << c.getter;
+            EXPECT_EQ(fileClass(toplevel)->_getFlagsFor(folder), c.flags) << c.getter;
+            // Every read makes a new File.
+            EXPECT_NE(get(toplevel, cls, c.getter), folder->toValue()) << c.getter;
+        }
+        // Reading the storage folder made it.
+        EXPECT_TRUE(std::filesystem::is_directory(root + "/data/Local Store"));
+    });
+}
+
+// A clone keeps the marks; canonicalizing through a link out of the storage
+// folder drops them.
+TEST_F(FileClassTest, ClonesKeepTheMarksAndLinksOutOfTheFolderDropThem) {
+    withFiles(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        const std::string store = root + "/data/Local Store";
+        std::filesystem::create_directories(root + "/elsewhere");
+        std::filesystem::create_directory_symlink(root + "/elsewhere", store + "/out");
+        std::filesystem::create_directories(store + "/in");
+        std::filesystem::create_directory_symlink(store + "/in", store + "/link");
+        Nerith::ScriptInstance* original = newFile(core, toplevel, "app-storage:/a");
+        Nerith::ScriptInstance* copy = Nerith::scriptObjectOf(call(toplevel, original->toValue(), "clone"));
+        EXPECT_NE(copy, original);
+        EXPECT_EQ(read(core, toplevel, copy, "url"), "app-storage:/a");
+        EXPECT_EQ(fileClass(toplevel)->_getRedlineFor(copy), fileClass(toplevel)->_getRedlineFor(original));
+        const struct {
+            const char* made;
+            std::string nativePath;
+            std::string url;
+        } cases[] = {
+            {"app-storage:/link", store + "/in", "app-storage:/in"},
+            {"app-storage:/out", root + "/elsewhere", "file://" + root + "/elsewhere"},
+        };
+        for (const auto& c : cases) {
+            Nerith::ScriptInstance* file = newFile(core, toplevel, c.made);
+            call(toplevel, file->toValue(), "canonicalize");
+            EXPECT_EQ(read(core, toplevel, file, "nativePath"), c.nativePath) << c.made;
+            EXPECT_EQ(read(core, toplevel, file, "url"), c.url) << c.made;
+        }
+        Nerith::ScriptInstance* empty = newFile(core, toplevel, nullptr);
+        Nerith::ScriptInstance* emptyCopy = Nerith::scriptObjectOf(call(toplevel, empty->toValue(), "clone"));
+        EXPECT_NE(emptyCopy, empty);
+        EXPECT_EQ(fileClass(toplevel)->_getNativePathFor(emptyCopy), nullptr);
+    });
+}
+
 // The separator is the slash here, so text files end their lines with a
 // line feed alone.
 TEST_F(FileClassTest, TheSeparatorIsTheSlashAndLinesEndWithALineFeed) {
