@@ -31,9 +31,6 @@ package zarvo.filesystem {
         // ArgumentError 2007 for null, 2004 for another scheme.
         public native function set url(value:String):void;
         public native function get url():String;
-        // The size in bytes after following links; IOError 3003 when nothing
-        // is there.
-        public native function get size():Number;
 
         // An absolute path gives a plain File; a relative one is walked from
         // this File and stays inside the folder its red line marks.

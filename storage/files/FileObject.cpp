@@ -278,16 +278,4 @@ void FileObject::_setFileInfo(Nerith::String* value, uint32_t fileFlags, uint32_
     setFileInfo(value, uint8_t(fileFlags), fileRedline);
 }
 
-double FileObject::get_size() {
-    checkReadAccess();
-    ZarvoFileString filePath;
-    filePath.setFromVmString(path());
-    uint64_t size = 0;
-    // Reading needs no storage folders: a file manager without a root.
-    PosixFileManager files("");
-    if (files.exists(filePath) == 1 && files.getPathSize(filePath, &size) == 1)
-        return double(size);
-    PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassIOError, kFileErrorMissing);
-}
-
 }  // namespace PlayerScript

@@ -70,8 +70,6 @@ public:
     Nerith::String* get_nativePath();
     void set_url(Nerith::String* value);
     Nerith::String* get_url();
-    // IOError 3003 when nothing is at the path.
-    double get_size();
 
     // ---- Path arithmetic ----
     // ArgumentError 2007 for null; an absolute path gives a plain File, a

@@ -1,7 +1,10 @@
 #include "storage/files/FileReferenceObject.h"
 
+#include <cmath>
 #include <iterator>
+#include <string>
 
+#include "CoreLibraryConstants.h"
 #include "PlayerLibraryConstants.h"
 #include "memory/GCBase.h"
 #include "net/SecurityContext.h"
@@ -9,6 +12,10 @@
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/util/CTFileManager.h"
+#include "player/util/ZarvoFileString.h"
+#include "storage/files/ios/PosixFileManager.h"
+#include "vm/library/dates/DateClass.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/StringText.h"
@@ -130,6 +137,77 @@ void FileReferenceObject::checkPathAccess() {
 
 void FileReferenceObject::checkFilePrivilege() {
     checkPrivilege(FilePrivilege::kFile);
+}
+
+void FileReferenceObject::throwIOError(int32_t id) {
+    PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassIOError, id);
+}
+
+Nerith::String* FileReferenceObject::get_name() {
+    checkHasPath();
+    const std::string path = Nerith::UTF8Text(m_path).c_str();
+    const size_t end = path.find_last_of("/:");
+    return core()->newStringUTF8(end == std::string::npos ? "" : path.c_str() + end + 1);
+}
+
+bool FileReferenceObject::sizeAsNumber(uint64_t size, double& number) {
+    constexpr uint64_t kLargestExactNumber = (uint64_t(1) << 53) - 1;
+    if (size > kLargestExactNumber)
+        return false;
+    number = double(size);
+    return true;
+}
+
+double FileReferenceObject::get_size() {
+    checkReadAccess();
+    ZarvoFileString path;
+    path.setFromVmString(m_path);
+    // Reading needs no storage folders: a file manager without a root.
+    PosixFileManager files("");
+    uint64_t size = 0;
+    if (files.exists(path) != 1)
+        throwIOError(kFileErrorMissing);
+    if (files.getPathSize(path, &size) != 1)
+        throwIOError(files.getLastError() != kFileErrorNone ? files.getLastError() : kFileErrorIO);
+    double number = 0;
+    if (!sizeAsNumber(size, number))
+        throwIOError(kFileErrorIO);
+    return number;
+}
+
+Nerith::String* FileReferenceObject::get_type() {
+    checkReadAccess();
+    Nerith::String* name = get_name();
+    const std::string text = Nerith::UTF8Text(name).c_str();
+    const size_t dot = text.rfind('.');
+    return dot == std::string::npos ? nullptr : core()->newStringUTF8(text.c_str() + dot);
+}
+
+double FileReferenceObject::fileDate(bool creation) {
+    checkReadAccess();
+    ZarvoFileString path;
+    path.setFromVmString(m_path);
+    PosixFileManager files("");
+    double created = 0;
+    double modified = 0;
+    if (files.getFileDates(path, &created, &modified) != 1)
+        throwIOError(files.getLastError() != kFileErrorNone ? files.getLastError() : kFileErrorIO);
+    return creation ? created : modified;
+}
+
+Nerith::ScriptInstance* FileReferenceObject::get_creationDate() {
+    const double time = fileDate(true);
+    // The date clips NaN and times beyond its range to NaN itself.
+    return static_cast<Nerith::DateClass*>(
+               PlayerToplevel::of(this)->builtinClass(Nerith::CoreLibraryAbc::Date::kClassId))
+        ->newDate(std::trunc(time));
+}
+
+Nerith::ScriptInstance* FileReferenceObject::get_modificationDate() {
+    const double time = fileDate(false);
+    return static_cast<Nerith::DateClass*>(
+               PlayerToplevel::of(this)->builtinClass(Nerith::CoreLibraryAbc::Date::kClassId))
+        ->newDate(std::trunc(time));
 }
 
 void FileReferenceObject::checkDestination(PlayerToplevel* toplevel, FileReferenceObject* destination,

@@ -84,10 +84,30 @@ public:
     static void checkDestination(PlayerToplevel* toplevel, FileReferenceObject* destination,
                                  const char* parameter);
 
+    // ---- Natives: each but `name` runs the read check first ----
+    // The text after the last "/" or ":" of the path; IllegalOperationError
+    // 2037 without a path.
+    Nerith::String* get_name();
+    // IOError with the file layer's error when the size cannot be read,
+    // 2038 past 2^53 - 1 (beyond exact Numbers).
+    double get_size();
+    // The name's text from its last "." on; null without one.
+    Nerith::String* get_type();
+    // A Date of NaN for a time beyond what a Date holds.
+    Nerith::ScriptInstance* get_creationDate();
+    Nerith::ScriptInstance* get_modificationDate();
+
+    // The size as a Number; false past 2^53 - 1.
+    static bool sizeAsNumber(uint64_t size, double& number);
+
 protected:
     void checkPrivilege(FilePrivilege privilege);
 
 private:
+    [[noreturn]] void throwIOError(int32_t id);
+    // The creation (or else modification) time in milliseconds.
+    double fileDate(bool creation);
+
     TXgc::RCMember<Nerith::String> m_path;
     uint32_t m_redline = 0;
     uint8_t m_flags = 0;

@@ -1,0 +1,92 @@
+// zarvo.net.FileReference's metadata as script code sees it: the name, type,
+// size and dates of a file, and the refusals without one.
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "storage/files/FileReferenceObject.h"
+#include "tests/storage/files/FileScriptTestSupport.h"
+
+namespace file_script_testing {
+namespace {
+
+using PlayerScript::FileReferenceObject;
+
+class FileReferenceClassTest : public FileScriptTest {};
+
+TEST_F(FileReferenceClassTest, NamesTypesAndSizesOfFiles) {
+    std::ofstream(root + "/notes.v2.txt") << "twelve bytes";
+    std::ofstream(root + "/plain") << "";
+    std::filesystem::create_directories(root + "/folder");
+    withFiles(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        const struct {
+            std::string path;
+            const char* name;
+            const char* type;
+            double size;
+        } cases[] = {
+            {root + "/notes.v2.txt", "notes.v2.txt", ".txt", 12},
+            {root + "/plain", "plain", "null", 0},
+            {"/", "", "null", -1},
+        };
+        for (const auto& c : cases) {
+            Nerith::ScriptInstance* file = newFile(core, toplevel, c.path.c_str());
+            EXPECT_EQ(read(core, toplevel, file, "name"), c.name) << c.path;
+            EXPECT_EQ(read(core, toplevel, file, "type"), c.type) << c.path;
+            if (c.size >= 0) {
+                EXPECT_EQ(core.valueToNumber(get(toplevel, file->toValue(), "size")), c.size) << c.path;
+            }
+        }
+        const Raised missing = raised(core, [&] {
+            get(toplevel, newFile(core, toplevel, (root + "/none").c_str())->toValue(), "size");
+        });
+        EXPECT_EQ(missing.id, 3003);
+    });
+}
+
+TEST_F(FileReferenceClassTest, AReferenceWithoutAFileRaises2037) {
+    withFiles(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        Nerith::ScriptInstance* reference = make(toplevel, Abc::FileReference::kClassId);
+        for (const char* member : {"name", "size", "type", "creationDate", "modificationDate"}) {
+            const Raised error = raised(core, [&] { get(toplevel, reference->toValue(), member); });
+            EXPECT_EQ(error.id, 2037) << member;
+        }
+    });
+}
+
+// A Number holds sizes exactly up to 2^53 - 1; a larger file is an I/O
+// error rather than a size rounded.
+TEST_F(FileReferenceClassTest, SizesPastExactNumbersAreRefused) {
+    const struct {
+        uint64_t size;
+        bool exact;
+    } cases[] = {{0, true}, {(uint64_t(1) << 53) - 1, true}, {uint64_t(1) << 53, false}, {~uint64_t(0), false}};
+    for (const auto& c : cases) {
+        double number = -1;
+        EXPECT_EQ(FileReferenceObject::sizeAsNumber(c.size, number), c.exact) << c.size;
+        if (c.exact) {
+            EXPECT_EQ(number, double(c.size));
+        }
+    }
+}
+
+TEST_F(FileReferenceClassTest, DatesAreTheFilesTimes) {
+    std::ofstream(root + "/dated") << "x";
+    const auto written = std::filesystem::last_write_time(root + "/dated");
+    const double expected = double(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::file_clock::to_sys(written).time_since_epoch())
+                                       .count());
+    withFiles(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        Nerith::ScriptInstance* file = newFile(core, toplevel, (root + "/dated").c_str());
+        const Nerith::TaggedValue modified = get(toplevel, file->toValue(), "modificationDate");
+        EXPECT_EQ(core.valueToNumber(call(toplevel, modified, "getTime")), expected);
+        const double created = core.valueToNumber(call(toplevel, get(toplevel, file->toValue(), "creationDate"), "getTime"));
+        EXPECT_FALSE(std::isnan(created));
+        EXPECT_LE(created, expected);
+    });
+}
+
+}  // namespace
+}  // namespace file_script_testing
