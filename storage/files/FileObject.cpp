@@ -8,6 +8,7 @@
 #include "PlayerLibraryConstants.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/util/CTFileManager.h"
 #include "player/util/ZarvoFileString.h"
@@ -25,7 +26,6 @@ namespace PlayerScript {
 namespace {
 
 constexpr int32_t kErrorFeatureNotAvailable = 2014;
-constexpr int32_t kErrorCalledOutOfSequence = 2037;
 
 [[noreturn]] void throwIllegalOperation(PlayerToplevel* toplevel, int32_t id) {
     toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError, id);
@@ -202,7 +202,7 @@ Nerith::String* FileObject::get_url() {
         storage ? FileRoots::applicationStorageDirectory() : FileRoots::applicationDirectory();
     std::string relative;
     if (folder.empty() || !filepaths::relativePath(filepaths::normalizePath(folder), nativePath, false, relative))
-        throwIllegalOperation(PlayerToplevel::of(this), kErrorCalledOutOfSequence);
+        throwIllegalOperation(PlayerToplevel::of(this), kErrorCalledInWrongSequence);
     std::string url = storage ? "app-storage:" : "app:";
     for (const std::string& piece : filepaths::split(relative, '/'))
         url += "/" + filepaths::encodeUriComponent(piece);

@@ -1,9 +1,11 @@
 // FileReference: a file of the user's, or (through File) one code named:
-// its name and what the file system tells of it. Its transfers and dialogs
-// are not built yet.
+// its name, what the file system tells of it, and its transfers. This
+// platform downloads nothing; uploads, loads, saves and the dialogs are not
+// built yet.
 
 package zarvo.net {
     import zarvo.events.EventDispatcher;
+    import zarvo.utils.ByteArray;
 
     [native(class = "FileReferenceClass", instance = "FileReferenceObject", gc = "exact")]
     public class FileReference extends EventDispatcher {
@@ -15,5 +17,13 @@ package zarvo.net {
         public native function get type():String;
         public native function get creationDate():Date;
         public native function get modificationDate():Date;
+        // Only one transfer at a time: IllegalOperationError 2174.
+        public native function upload(request:URLRequest, uploadDataFieldName:String = "Filedata",
+                                      testUpload:Boolean = false):void;
+        public native function uploadUnencoded(request:URLRequest):void;
+        public native function download(request:URLRequest, defaultFileName:String = null):void;
+        public native function cancel():void;
+        // What a load read; null until then.
+        public native function get data():ByteArray;
     }
 }

@@ -23,12 +23,6 @@
 
 namespace PlayerScript {
 
-namespace {
-
-constexpr int32_t kFunctionsCalledOutOfSequence = 2037;
-
-}  // namespace
-
 FileReferenceClass::FileReferenceClass(Nerith::DispatchTable* classTable)
     : ClassClosure(classTable, Nerith::createNativeInstance<FileReferenceObject>) {}
 
@@ -99,7 +93,7 @@ void FileReferenceObject::checkPrivilege(FilePrivilege privilege) {
 void FileReferenceObject::checkHasPath() {
     if (m_path == nullptr) {
         PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,
-                                                          kFunctionsCalledOutOfSequence);
+                                                          kErrorCalledInWrongSequence);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "memory/RCMember.h"
 #include "player/script/events/EventDispatcherObject.h"
@@ -100,17 +101,42 @@ public:
     // The size as a Number; false past 2^53 - 1.
     static bool sizeAsNumber(uint64_t size, double& number);
 
+    // ---- Transfers (FileReferenceTransfers.cpp) ----
+    // One transfer at a time (IllegalOperationError 2174). Uploads end in
+    // Error 1001 once their arguments pass: they are not built yet.
+    void upload(Nerith::ScriptInstance* request, Nerith::String* uploadDataFieldName, bool testUpload);
+    void uploadUnencoded(Nerith::ScriptInstance* request);
+    // This platform downloads nothing: a usable request shows the system
+    // alert "Download Error" and no event follows.
+    void download(Nerith::ScriptInstance* request, Nerith::String* defaultFileName);
+    void cancel();
+    // Null: nothing was loaded.
+    Nerith::ScriptInstance* get_data() { return nullptr; }
+
+    // The active transfer: one at a time.
+    enum Operation : int32_t { kIdle = 0, kDownload = 1, kUpload = 2, kLoad = 3, kSave = 4 };
+    Operation operation() const { return m_operation; }
+    // A name a download may not suggest: a control character or one of
+    // / \ : * ? " < > % |.
+    static bool isProhibitedFileName(const std::string& name);
+
 protected:
     void checkPrivilege(FilePrivilege privilege);
 
 private:
     [[noreturn]] void throwIOError(int32_t id);
+    // Claims the record for `operation`; 2174 when another one is active.
+    void claim(Operation operation);
+    // The request's checks shared by the transfers: TypeError 2007 for
+    // null, ArgumentError 2127 for a ByteArray body.
+    void checkRequest(Nerith::ScriptInstance* request);
     // The creation (or else modification) time in milliseconds.
     double fileDate(bool creation);
 
     TXgc::RCMember<Nerith::String> m_path;
     uint32_t m_redline = 0;
     uint8_t m_flags = 0;
+    Operation m_operation = kIdle;
 };
 
 }  // namespace PlayerScript

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "CoreLibraryConstants.h"
 #include "storage/files/FileReferenceObject.h"
 #include "tests/storage/files/FileScriptTestSupport.h"
 
@@ -70,6 +72,78 @@ TEST_F(FileReferenceClassTest, SizesPastExactNumbersAreRefused) {
             EXPECT_EQ(number, double(c.size));
         }
     }
+}
+
+// Each transfer's argument checks, in order; an upload that passes them
+// stops as not built yet, and the reference is free again after every
+// refusal.
+TEST_F(FileReferenceClassTest, TransfersCheckTheirArgumentsAndTakeTurns) {
+    std::ofstream(root + "/sent") << "x";
+    withFiles(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        Nerith::ScriptInstance* file = newFile(core, toplevel, (root + "/sent").c_str());
+        auto request = [&](const char* method, bool bytes) {
+            Nerith::ScriptInstance* made =
+                make(toplevel, Abc::URLRequest::kClassId, {textValue(core, "http://example.invalid/up")});
+            set(toplevel, made->toValue(), "method", textValue(core, method));
+            if (bytes) {
+                Nerith::ClassClosure* byteArrays = toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId);
+                Nerith::TaggedValue argv[] = {byteArrays->toValue()};
+                set(toplevel, made->toValue(), "data", byteArrays->construct(0, argv));
+            }
+            return made->toValue();
+        };
+        const Nerith::TaggedValue none = Nerith::kNullObjectValue;
+        const struct {
+            const char* member;
+            std::vector<Nerith::TaggedValue> args;
+            const char* name;
+            int32_t id;
+        } cases[] = {
+            {"upload", {none}, "TypeError", 2007},
+            {"upload", {request("POST", false), textValue(core, "")}, "ArgumentError", 2085},
+            {"upload", {request("POST", false), none}, "TypeError", 2007},
+            {"upload", {request("PUT", false)}, "ArgumentError", 2004},
+            {"upload", {request("POST", true)}, "ArgumentError", 2127},
+            {"upload", {request("POST", false)}, "Error", 1001},
+            {"uploadUnencoded", {request("GET", false)}, "ArgumentError", 2004},
+            {"uploadUnencoded", {request("PUT", false)}, "Error", 1001},
+            {"download", {none}, "TypeError", 2007},
+            {"download", {request("GET", true)}, "ArgumentError", 2127},
+            {"download", {request("GET", false), textValue(core, "a:b.txt")}, "Error", 2087},
+        };
+        for (const auto& c : cases) {
+            const Raised error = raised(core, [&] {
+                const Nerith::TaggedValue method = get(toplevel, file->toValue(), c.member);
+                Nerith::TaggedValue argv[4] = {file->toValue()};
+                for (size_t i = 0; i < c.args.size(); i++)
+                    argv[i + 1] = c.args[i];
+                toplevel->callValue(method, uint32_t(c.args.size()), argv);
+            });
+            EXPECT_EQ(error.name, c.name) << c.member << " " << c.id;
+            EXPECT_EQ(error.id, c.id) << c.member << " " << c.id;
+            EXPECT_EQ(reference(file)->operation(), FileReferenceObject::kIdle) << c.member << " " << c.id;
+        }
+    });
+}
+
+// This platform saves no downloads: the user is told, nothing follows, and
+// the next download is accepted.
+TEST_F(FileReferenceClassTest, ADownloadShowsTheDownloadErrorAlert) {
+    withFiles(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        Nerith::ScriptInstance* reference = make(toplevel, Abc::FileReference::kClassId);
+        const Nerith::TaggedValue request =
+            make(toplevel, Abc::URLRequest::kClassId, {textValue(core, "http://example.invalid/f")})->toValue();
+        for (int i = 0; i < 2; i++) {
+            testing::internal::CaptureStderr();
+            const Raised error =
+                raised(core, [&] { call(toplevel, reference->toValue(), "download", {request, textValue(core, "f.txt")}); });
+            const std::string told = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(error.name, "") << error.id;
+            EXPECT_NE(told.find("Download Error"), std::string::npos) << told;
+            EXPECT_NE(told.find("File downloads not supported."), std::string::npos) << told;
+        }
+        EXPECT_TRUE(Nerith::isNullOrUndefined(get(toplevel, reference->toValue(), "data")));
+    });
 }
 
 TEST_F(FileReferenceClassTest, DatesAreTheFilesTimes) {
