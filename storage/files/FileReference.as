@@ -23,6 +23,8 @@ package zarvo.net {
         public native function uploadUnencoded(request:URLRequest):void;
         public native function download(request:URLRequest, defaultFileName:String = null):void;
         public native function cancel():void;
+        // Only upon a user action (IllegalOperationError 2176).
+        public native function browse(typeFilter:Array = null):Boolean;
         // What a load read; null until then.
         public native function get data():ByteArray;
     }

@@ -110,6 +110,13 @@ public:
     // alert "Download Error" and no event follows.
     void download(Nerith::ScriptInstance* request, Nerith::String* defaultFileName);
     void cancel();
+    // The dialogs are not built yet: a browse whose checks and filters pass
+    // stops with Error 1001.
+    bool browse(Nerith::ScriptInstance* typeFilter);
+    // Whether the Array is a dialog's type filter: FileFilters with a
+    // description and an extension each, all with a macType or none
+    // (ArgumentError 2097 when not).
+    static void checkFileFilters(PlayerToplevel* toplevel, Nerith::ScriptInstance* filters);
     // Null: nothing was loaded.
     Nerith::ScriptInstance* get_data() { return nullptr; }
 

@@ -146,6 +146,51 @@ TEST_F(FileReferenceClassTest, ADownloadShowsTheDownloadErrorAlert) {
     });
 }
 
+// A dialog's filters all carry a macType or none do, and each has a
+// description and an extension; the dialog itself is not built yet.
+TEST_F(FileReferenceClassTest, BrowseFiltersMustAgreeOnMacTypes) {
+    withFiles(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        const Nerith::TaggedValue none = Nerith::kNullObjectValue;
+        auto filter = [&](const char* description, const char* extension, const char* macType) {
+            auto textOrNull = [&](const char* text) { return text != nullptr ? textValue(core, text) : none; };
+            return make(toplevel, Abc::FileFilter::kClassId,
+                        {textOrNull(description), textOrNull(extension), textOrNull(macType)})
+                ->toValue();
+        };
+        Nerith::ClassClosure* arrays = toplevel->builtinClass(Nerith::CoreLibraryAbc::Array::kClassId);
+        auto array = [&](std::vector<Nerith::TaggedValue> elements) {
+            Nerith::TaggedValue argv[4] = {arrays->toValue()};
+            for (size_t i = 0; i < elements.size(); i++)
+                argv[i + 1] = elements[i];
+            return arrays->construct(uint32_t(elements.size()), argv);
+        };
+        const struct {
+            const char* what;
+            Nerith::TaggedValue filters;
+            int32_t id;
+        } cases[] = {
+            {"macType then none", array({filter("Images", "*.png", "PNGf"), filter("Text", "*.txt", nullptr)}), 2097},
+            {"none then macType", array({filter("Text", "*.txt", nullptr), filter("Images", "*.png", "PNGf")}), 2097},
+            {"empty extension", array({filter("Text", "", nullptr)}), 2097},
+            {"no description", array({filter(nullptr, "*.txt", nullptr)}), 2097},
+            {"not a filter", array({textValue(core, "*.txt")}), 2097},
+            {"all with macTypes", array({filter("Images", "*.png", "PNGf"), filter("Gifs", "*.gif", "GIFf")}), 1001},
+            {"an empty list", array({}), 1001},
+            {"no list", none, 1001},
+        };
+        Nerith::ScriptInstance* browser = make(toplevel, Abc::FileReference::kClassId);
+        for (const auto& c : cases) {
+            const Raised error = raised(core, [&] { call(toplevel, browser->toValue(), "browse", {c.filters}); });
+            EXPECT_EQ(error.id, c.id) << c.what;
+            EXPECT_EQ(reference(browser)->operation(), FileReferenceObject::kIdle) << c.what;
+        }
+        const Nerith::TaggedValue made = filter("Images", "*.png", nullptr);
+        EXPECT_EQ(textOf(core, get(toplevel, made, "description")), "Images");
+        EXPECT_EQ(textOf(core, get(toplevel, made, "extension")), "*.png");
+        EXPECT_TRUE(Nerith::isNullOrUndefined(get(toplevel, made, "macType")));
+    });
+}
+
 TEST_F(FileReferenceClassTest, DatesAreTheFilesTimes) {
     std::ofstream(root + "/dated") << "x";
     const auto written = std::filesystem::last_write_time(root + "/dated");
