@@ -1,4 +1,4 @@
-// The compiled bodies of FileReference, File and FileStream: their constructors,
+// The compiled bodies of FileReference, FileFilter, File and FileStream: their constructors,
 // File's separator and line ending, and the script initializers that define
 // them.
 #include <string>
@@ -6,6 +6,7 @@
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
+#include "storage/files/FileFilterObject.h"
 #include "storage/files/FileObject.h"
 #include "storage/files/FilePaths.h"
 #include "vm/exec/CompiledBody.h"
@@ -45,10 +46,12 @@ TaggedValue Script_FileReference::scriptInitializer(ScriptInstance* global, Meth
                                        {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
 }
 
+// (the privilege "file", before anything runs)
 // super();
 // if (path != null) { if (pathIsURL.test(path)) url = path; else nativePath = path; }
 TaggedValue File::constructor(ScriptInstance* self, Nerith::String* path, MethodEnv* env) {
     CompiledFrame frame(env);
+    static_cast<FileObject*>(self)->checkFilePrivilege();
     frame.constructSuper(self);
     if (path != nullptr) {
         const Nerith::UTF8Text text(path);
@@ -93,6 +96,27 @@ TaggedValue Script_File::scriptInitializer(ScriptInstance* global, MethodEnv* en
     return classbodies::defineOneClass(
         global, Abc::File::kClassId, Abc::Script_File::Global::Name::File,
         {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::FileReference::kName}, env);
+}
+
+// super(); the three texts as given.
+TaggedValue FileFilter::constructor(ScriptInstance* self, Nerith::String* description, Nerith::String* extension,
+                                    Nerith::String* macType, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    auto* filter = static_cast<FileFilterObject*>(self);
+    filter->set_description(description);
+    filter->set_extension(extension);
+    filter->set_macType(macType);
+    return kUndefinedValue;
+}
+
+TaggedValue FileFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_FileFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::FileFilter::kClassId, Abc::Script_FileFilter::Global::Name::FileFilter,
+                                       {Abc::Referenced::Object}, env);
 }
 
 TaggedValue FileStream::constructor(ScriptInstance* self, MethodEnv* env) {

@@ -76,6 +76,61 @@ std::string normalizePath(const std::string& path, const std::vector<std::string
     return result.empty() ? "/" : result;
 }
 
+bool hasPathPrefix(const std::string& path, const std::string& prefix) {
+    if (path.size() < prefix.size())
+        return false;
+    if (path.size() == prefix.size())
+        return path == prefix;
+    if (path.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    return prefix.empty() || prefix.back() == '/' || path[prefix.size()] == '/';
+}
+
+FileInfo resolveComponents(const FileInfo& base, const std::vector<std::string>& components, bool clamp) {
+    const std::string result = normalizePath(base.path, components, clamp);
+    const std::string prefix = prefixOfCharacters(base.path, base.redline);
+    if (base.redline == 0 || hasPathPrefix(result, prefix))
+        return {result, base.flags, base.redline};
+    constexpr uint8_t kFolderFlags = 16 | 64;
+    if ((base.flags & kFolderFlags) == 0)
+        return {result, 8, 0};
+    return {prefix, base.flags, base.redline};
+}
+
+namespace {
+
+// A path that splits into one empty piece has none.
+std::vector<std::string> piecesOf(const std::string& path) {
+    std::vector<std::string> pieces = split(path, '/');
+    if (pieces.size() == 1 && pieces[0].empty())
+        pieces.clear();
+    return pieces;
+}
+
+}  // namespace
+
+bool relativePath(const std::string& from, const std::string& to, bool useDotDot, std::string& relative) {
+    const std::vector<std::string> d = piecesOf(from);
+    const std::vector<std::string> h = piecesOf(to);
+    if (!useDotDot && h.size() < d.size())
+        return false;
+    size_t i = 0;
+    while (i < d.size() && i < h.size() && d[i] == h[i])
+        i++;
+    if (useDotDot) {
+        if (i == 0 || (i < 3 && d[0].empty() && d.size() > 1 && (d[1] == "mnt" || d[1] == "Volumes")))
+            return false;
+    } else if (i != d.size()) {
+        return false;
+    }
+    relative.clear();
+    for (size_t k = i; k < d.size(); k++)
+        relative += relative.empty() ? ".." : "/..";
+    for (size_t k = i; k < h.size(); k++)
+        relative += (relative.empty() ? "" : "/") + h[k];
+    return true;
+}
+
 std::string encodeUriComponent(const std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string result;
@@ -110,6 +165,20 @@ bool isFileUrl(const std::string& text) {
 }
 
 bool pathFromUrl(const std::string& url, std::string& path, UrlRoot& root) {
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    std::string rest = url.substr(colon + 1);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    if (rest.compare(0, 2, "//") == 0) {
+        const size_t slash = rest.find('/', 2);
+        const std::string authority = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
+        if (!authority.empty() && strcasecmp(authority.c_str(), "localhost") != 0)
+            return false;
+        rest = slash == std::string::npos ? std::string() : rest.substr(slash);
+    }
+    if (rest.empty() || rest[0] != '/')
+        return false;
     const struct {
         const char* scheme;
         UrlRoot root;
@@ -121,23 +190,51 @@ bool pathFromUrl(const std::string& url, std::string& path, UrlRoot& root) {
             continue;
         if (candidate.folder.empty())
             return false;
-        const std::string rest = url.substr(std::strlen(candidate.scheme) + 1);
         path = normalizePath(candidate.folder, split(decodeUriComponent(rest), '/'), true);
         root = candidate.root;
         return true;
     }
     if (!hasScheme(url, "file"))
         return false;
-    std::string rest = url.substr(5);
-    // "file://host/path": the authority (localhost or none) is not part of
-    // the path.
-    if (rest.compare(0, 2, "//") == 0) {
-        const size_t slash = rest.find('/', 2);
-        rest = slash == std::string::npos ? "/" : rest.substr(slash);
-    }
     path = normalizePath(decodeUriComponent(rest));
     root = UrlRoot::kFile;
     return true;
+}
+
+namespace {
+
+// The UTF-16 characters of the UTF-8 sequence its lead byte begins.
+uint32_t charactersOfSequence(unsigned char lead) {
+    return lead >= 0xF0 ? 2 : 1;
+}
+
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+uint32_t characterCount(const std::string& text) {
+    uint32_t count = 0;
+    for (unsigned char c : text) {
+        if (!isContinuation(c))
+            count += charactersOfSequence(c);
+    }
+    return count;
+}
+
+std::string prefixOfCharacters(const std::string& text, uint32_t count) {
+    uint32_t counted = 0;
+    size_t i = 0;
+    for (; i < text.size(); i++) {
+        const unsigned char c = text[i];
+        if (isContinuation(c))
+            continue;
+        if (counted + charactersOfSequence(c) > count)
+            break;
+        counted += charactersOfSequence(c);
+    }
+    return text.substr(0, i);
 }
 
 std::string urlFromPath(const std::string& path, UrlRoot root) {

@@ -1,11 +1,31 @@
-// FileReference: a file of the user's. So far only the base of File; its
-// transfers and dialogs come with the networking of files.
+// FileReference: a file of the user's, or (through File) one code named:
+// its name, what the file system tells of it, and its transfers. This
+// platform downloads nothing; uploads, loads, saves and the dialogs are not
+// built yet.
 
 package zarvo.net {
     import zarvo.events.EventDispatcher;
+    import zarvo.utils.ByteArray;
 
     [native(class = "FileReferenceClass", instance = "FileReferenceObject", gc = "exact")]
     public class FileReference extends EventDispatcher {
         public function FileReference();
+        // IllegalOperationError 2037 without a file.
+        public native function get name():String;
+        // IOError 2038 past 2^53 - 1 bytes.
+        public native function get size():Number;
+        public native function get type():String;
+        public native function get creationDate():Date;
+        public native function get modificationDate():Date;
+        // Only one transfer at a time: IllegalOperationError 2174.
+        public native function upload(request:URLRequest, uploadDataFieldName:String = "Filedata",
+                                      testUpload:Boolean = false):void;
+        public native function uploadUnencoded(request:URLRequest):void;
+        public native function download(request:URLRequest, defaultFileName:String = null):void;
+        public native function cancel():void;
+        // Only upon a user action (IllegalOperationError 2176).
+        public native function browse(typeFilter:Array = null):Boolean;
+        // What a load read; null until then.
+        public native function get data():ByteArray;
     }
 }

@@ -1,15 +1,41 @@
 // FileReferenceClass and FileReferenceObject: the class object of
-// zarvo.net.FileReference and the engine side of a file reference. So far
-// it holds the file's native path, the part of the networking layer's file
-// record that File needs.
+// zarvo.net.FileReference and the engine side of a file reference: the
+// file's native path, its access flags and its red line, and the checks
+// every native runs before it touches the file system.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 #include "memory/RCMember.h"
 #include "player/script/events/EventDispatcherObject.h"
 
 namespace PlayerScript {
+
+class PlayerToplevel;
+
+// The bits of a file reference's access flags.
+enum FileAccessFlags : uint8_t {
+    // The user chose the file: reading it needs no privilege.
+    kFilePermissionUpload = 1,
+    kFilePermissionProgrammatic = 8,
+    kFilePermissionLocalStore = 16,
+    kFilePermissionTemp = 32,
+    kFilePermissionAppResource = 64,
+};
+
+// The privileges the checks ask for, in the order the class keeps them.
+enum class FilePrivilege : uint8_t {
+    kFile,
+    kFileRead,
+    kFileWrite,
+    kFileAppstore,
+    kFilePathAccess,
+    kFileTemp,
+    kFileWriteResource,
+    kCount
+};
 
 class FileReferenceClass : public Nerith::ClassClosure {
 public:
@@ -18,6 +44,19 @@ public:
     FileReferenceClass(Nerith::DispatchTable* classTable, Nerith::InstanceCreator creator)
         : ClassClosure(classTable, creator) {}
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
+
+    // Raises the SecurityError the runtime gives when the running code
+    // lacks the privilege.
+    void checkPrivilege(FilePrivilege privilege);
+
+private:
+    // The privilege names as zarvo.system.SecurityPrivilege holds them,
+    // read once (a missing one stays null, and asking for it is refused).
+    void readPrivilegeNames();
+
+    TXgc::RCMember<Nerith::String> m_privilegeNames[size_t(FilePrivilege::kCount)];
+    bool m_privilegeNamesRead = false;
 };
 
 class FileReferenceObject : public EventDispatcherObject {
@@ -27,10 +66,84 @@ public:
 
     // The native path; null until set.
     Nerith::String* path() const { return m_path; }
-    void setPath(Nerith::String* path) { m_path.set(this, path); }
+    uint8_t flags() const { return m_flags; }
+    // The count of characters of the path that path arithmetic may not
+    // leave; 0 for none.
+    uint32_t redline() const { return m_redline; }
+    // Sets the path, the red line and the flags with their four low bits
+    // set, as every File whose path code set carries them.
+    void setFileInfo(Nerith::String* path, uint8_t flags, uint32_t redline);
+
+    // ---- Checks: each passes or raises (IllegalOperationError 2037 when
+    // a path is needed and there is none) ----
+    void checkReadAccess();
+    void checkWriteAccess();
+    void checkPathAccess();
+    void checkFilePrivilege();
+    void checkHasPath();
+    // TypeError 2007 naming `parameter` for null.
+    static void checkDestination(PlayerToplevel* toplevel, FileReferenceObject* destination,
+                                 const char* parameter);
+
+    // ---- Natives: each but `name` runs the read check first ----
+    // The text after the last "/" or ":" of the path; IllegalOperationError
+    // 2037 without a path.
+    Nerith::String* get_name();
+    // IOError with the file layer's error when the size cannot be read,
+    // 2038 past 2^53 - 1 (beyond exact Numbers).
+    double get_size();
+    // The name's text from its last "." on; null without one.
+    Nerith::String* get_type();
+    // A Date of NaN for a time beyond what a Date holds.
+    Nerith::ScriptInstance* get_creationDate();
+    Nerith::ScriptInstance* get_modificationDate();
+
+    // The size as a Number; false past 2^53 - 1.
+    static bool sizeAsNumber(uint64_t size, double& number);
+
+    // ---- Transfers (FileReferenceTransfers.cpp) ----
+    // One transfer at a time (IllegalOperationError 2174). Uploads end in
+    // Error 1001 once their arguments pass: they are not built yet.
+    void upload(Nerith::ScriptInstance* request, Nerith::String* uploadDataFieldName, bool testUpload);
+    void uploadUnencoded(Nerith::ScriptInstance* request);
+    // This platform downloads nothing: a usable request shows the system
+    // alert "Download Error" and no event follows.
+    void download(Nerith::ScriptInstance* request, Nerith::String* defaultFileName);
+    void cancel();
+    // The dialogs are not built yet: a browse whose checks and filters pass
+    // stops with Error 1001.
+    bool browse(Nerith::ScriptInstance* typeFilter);
+    // Whether the Array is a dialog's type filter: FileFilters with a
+    // description and an extension each, all with a macType or none
+    // (ArgumentError 2097 when not).
+    static void checkFileFilters(PlayerToplevel* toplevel, Nerith::ScriptInstance* filters);
+    // Null: nothing was loaded.
+    Nerith::ScriptInstance* get_data() { return nullptr; }
+
+    // The active transfer: one at a time.
+    enum Operation : int32_t { kIdle = 0, kDownload = 1, kUpload = 2, kLoad = 3, kSave = 4 };
+    Operation operation() const { return m_operation; }
+    // A name a download may not suggest: a control character or one of
+    // / \ : * ? " < > % |.
+    static bool isProhibitedFileName(const std::string& name);
+
+protected:
+    void checkPrivilege(FilePrivilege privilege);
 
 private:
+    [[noreturn]] void throwIOError(int32_t id);
+    // Claims the record for `operation`; 2174 when another one is active.
+    void claim(Operation operation);
+    // The request's checks shared by the transfers: TypeError 2007 for
+    // null, ArgumentError 2127 for a ByteArray body.
+    void checkRequest(Nerith::ScriptInstance* request);
+    // The creation (or else modification) time in milliseconds.
+    double fileDate(bool creation);
+
     TXgc::RCMember<Nerith::String> m_path;
+    uint32_t m_redline = 0;
+    uint8_t m_flags = 0;
+    Operation m_operation = kIdle;
 };
 
 }  // namespace PlayerScript

@@ -71,6 +71,9 @@ TEST_F(FilePathsTest, OtherSchemesAndUnsetFoldersNameNoFile) {
     UrlRoot root = UrlRoot::kFile;
     EXPECT_FALSE(filepaths::pathFromUrl("http://example.invalid/a", path, root));
     EXPECT_FALSE(filepaths::pathFromUrl("/tmp/a", path, root));
+    // Another host, a path that is not absolute, or none at all.
+    for (const char* url : {"file://host/x", "file:x", "file:", "app:x", "app-storage:", ":/x"})
+        EXPECT_FALSE(filepaths::pathFromUrl(url, path, root)) << url;
     FileRoots::setApplicationDirectory("");
     EXPECT_FALSE(filepaths::pathFromUrl("app:/Main.swf", path, root));
     EXPECT_TRUE(filepaths::isFileUrl("App-Storage:/x"));
@@ -80,6 +83,27 @@ TEST_F(FilePathsTest, OtherSchemesAndUnsetFoldersNameNoFile) {
 TEST_F(FilePathsTest, PercentFormsRoundTrip) {
     EXPECT_EQ(filepaths::encodeUriComponent("a b/ü~"), "a%20b%2F%C3%BC~");
     EXPECT_EQ(filepaths::decodeUriComponent("a%20b%2F%C3%BC~%zz%4"), "a b/ü~%zz%4");
+}
+
+// Red lines count UTF-16 characters: a character outside the basic plane
+// counts two, and a prefix never splits a UTF-8 sequence.
+TEST_F(FilePathsTest, CharacterCountsAreInUtf16Units) {
+    const struct {
+        const char* text;
+        uint32_t count;
+        uint32_t prefixLength;
+        const char* prefix;
+    } cases[] = {
+        {"/a/b", 4, 2, "/a"},
+        {"/\xC3\xBC/x", 4, 2, "/\xC3\xBC"},
+        {"/\xF0\x9F\x98\x80x", 4, 2, "/"},
+        {"/\xF0\x9F\x98\x80x", 4, 3, "/\xF0\x9F\x98\x80"},
+        {"", 0, 5, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(filepaths::characterCount(c.text), c.count) << c.text;
+        EXPECT_EQ(filepaths::prefixOfCharacters(c.text, c.prefixLength), c.prefix) << c.text;
+    }
 }
 
 }  // namespace

@@ -9,18 +9,16 @@
 
 #include "CoreLibraryConstants.h"
 #include "PlayerLibraryConstants.h"
-#include "tests/player/script/PlayerScriptTestSupport.h"
+#include "tests/storage/files/FileScriptTestSupport.h"
 #include "vm/objects/ClassClosure.h"
 
-namespace player_script_testing {
+namespace file_script_testing {
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
-
-class FileStreamClassTest : public PlayerScriptTest {
+class FileStreamClassTest : public FileScriptTest {
 protected:
     void SetUp() override {
-        PlayerScriptTest::SetUp();
+        FileScriptTest::SetUp();
         char pattern[] = "/tmp/filestream-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_folder = pattern;
@@ -28,7 +26,7 @@ protected:
     }
     void TearDown() override {
         std::filesystem::remove_all(m_folder);
-        PlayerScriptTest::TearDown();
+        FileScriptTest::TearDown();
     }
 
     std::string path(const char* name) const { return m_folder + "/" + name; }
@@ -63,7 +61,7 @@ private:
 };
 
 TEST_F(FileStreamClassTest, AFileIsReadWholeIntoAByteArray) {
-    withToplevel(Debugger::kNone, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+    withFiles(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
         Nerith::ScriptInstance* file = newFile(toplevel, "five.txt");
         EXPECT_EQ(
             core.valueToNumber(toplevel->getPublicProperty(file->toValue(), core.internCString("size"))), 5);
@@ -81,7 +79,7 @@ TEST_F(FileStreamClassTest, AFileIsReadWholeIntoAByteArray) {
 }
 
 TEST_F(FileStreamClassTest, MissingFilesClosedStreamsShortFilesAndWritingRaise) {
-    withToplevel(Debugger::kNone, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+    withFiles(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
         Nerith::ClassClosure* streams = toplevel->playerClass(Abc::FileStream::kClassId);
         Nerith::ScriptInstance* bytes =
             make(toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId), {});
@@ -136,4 +134,4 @@ TEST_F(FileStreamClassTest, MissingFilesClosedStreamsShortFilesAndWritingRaise) 
 }
 
 }  // namespace
-}  // namespace player_script_testing
+}  // namespace file_script_testing
