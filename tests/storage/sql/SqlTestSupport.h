@@ -13,6 +13,18 @@
 
 #include "storage/sql/CodecVfs.h"
 #include "storage/sql/DatabaseKeys.h"
+#include "storage/sql/ErrorDetails.h"
+
+namespace storage::sql {
+
+inline void PrintTo(const SqlErrorDetail& detail, std::ostream* out) {
+    *out << "{" << detail.detailId << ", \"" << detail.text << "\", {";
+    for (const std::string& argument : detail.arguments)
+        *out << "\"" << argument << "\" ";
+    *out << "}}";
+}
+
+}  // namespace storage::sql
 
 namespace sqltest {
 
