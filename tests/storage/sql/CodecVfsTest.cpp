@@ -193,6 +193,38 @@ TEST_F(CodecVfsTest, JournalsAndWalFramesHoldNoPlainPagesAndRecover) {
     }
 }
 
+// ATTACH takes its key outside the SQL text, from the thread while the
+// statement opens the file.
+TEST_F(CodecVfsTest, AttachedDatabasesTakeTheKeyGivenForTheOpen) {
+    const std::string other = folder_.file("other.db");
+    makeTable(other, "attached key", 4);
+    sqlite3* db = openDatabase(path_, "main key");
+    const struct {
+        const char* key;
+        int countResult;
+    } cases[] = {{"wrong key", SQLITE_NOTADB}, {"attached key", SQLITE_OK}};
+    for (const auto& attachCase : cases) {
+        SCOPED_TRACE(attachCase.key);
+        const storage::sql::PageKey key(reinterpret_cast<const uint8_t*>(attachCase.key),
+                                        int(std::string(attachCase.key).size()));
+        {
+            const storage::sql::DatabaseKeyForOpen keyForOpen(key);
+            char* sql = sqlite3_mprintf("ATTACH %Q AS other", other.c_str());
+            EXPECT_EQ(exec(db, sql), attachCase.countResult);
+            sqlite3_free(sql);
+        }
+        std::vector<std::string> rows;
+        EXPECT_EQ(queryRows(db, "SELECT count(*) FROM other.t", rows), attachCase.countResult == SQLITE_OK
+                                                                                ? SQLITE_OK
+                                                                                : SQLITE_ERROR);
+        if (attachCase.countResult == SQLITE_OK) {
+            EXPECT_EQ(rows, (std::vector<std::string>{"4"}));
+        }
+        exec(db, "DETACH other");
+    }
+    sqlite3_close(db);
+}
+
 TEST_F(CodecVfsTest, KeyedDatabasesOfEveryPageSizeReadBack) {
     for (const int pageSize : {512, 1024, 65536}) {
         SCOPED_TRACE(pageSize);
