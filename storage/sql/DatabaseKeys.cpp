@@ -56,7 +56,10 @@ int applyDatabaseKey(sqlite3* db, const char* schema, const void* key, int lengt
     int rc = SQLITE_OK;
     DatabaseCodec* codec = databaseCodecOf(db, schema);
     if (!codec) {
-        rc = SQLITE_MISUSE;
+        // In-memory and temporary databases keep their pages in memory,
+        // never encrypted; a file opened around the codec VFS is a mistake.
+        const char* filename = sqlite3_db_filename(db, schema);
+        rc = filename && *filename ? SQLITE_MISUSE : SQLITE_OK;
     } else if (!sqlite3_get_autocommit(db)) {
         rc = SQLITE_BUSY;
     } else {

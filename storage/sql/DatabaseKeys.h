@@ -12,8 +12,9 @@ inline constexpr int kRekeyUnencryptedDatabase = 102;
 
 // Keys an open database (both directions) and asks 32 reserved bytes per
 // page, which a database still without pages takes. SQLITE_BUSY inside an
-// open transaction, SQLITE_MISUSE for a database with no file through the
-// codec VFS. No key bytes, or a length of 0, leaves pages as they are.
+// open transaction; an in-memory database takes no key and answers
+// SQLITE_OK, a file not opened through the codec VFS SQLITE_MISUSE. No key
+// bytes, or a length of 0, leaves pages as they are.
 int applyDatabaseKey(sqlite3* db, const char* schema, const void* key, int length);
 
 // True when the database's pages keep at least 32 reserved bytes and their

@@ -94,6 +94,18 @@ TEST_F(CodecVfsTest, RewritingAPageChangesItsBytesButNotWhatItReads) {
     sqlite3_close(db);
 }
 
+TEST_F(CodecVfsTest, OnlyFilesThroughTheShimTakeKeys) {
+    sqlite3* memory = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE, storage::sql::codecVfsName()), SQLITE_OK);
+    EXPECT_EQ(storage::sql::applyDatabaseKey(memory, "main", "key", 3), SQLITE_OK);
+    EXPECT_EQ(storage::sql::rekeyDatabase(memory, "key", 3), storage::sql::kRekeyUnencryptedDatabase);
+    sqlite3_close(memory);
+    sqlite3* around = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &around), SQLITE_OK);
+    EXPECT_EQ(storage::sql::applyDatabaseKey(around, "main", "key", 3), SQLITE_MISUSE);
+    sqlite3_close(around);
+}
+
 TEST_F(CodecVfsTest, FilesMadeWithoutAKeyStayPlainAfterOne) {
     makeTable(path_, "", 3);
     sqlite3* db = openDatabase(path_, "late key");
