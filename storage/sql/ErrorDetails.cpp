@@ -1,6 +1,5 @@
 #include "storage/sql/ErrorDetails.h"
 
-#include <regex>
 
 namespace storage::sql {
 namespace {
@@ -8,8 +7,8 @@ namespace {
 struct DetailTemplate {
     int detailId;
     const char* text;
-    // The pattern of a message, where the template alone would match too
-    // much; null for the template's own pattern.
+    // The template matched instead, where the template alone would match
+    // too much (%N: "no such" and an object kind); null for the template.
     const char* pattern = nullptr;
 };
 
@@ -129,12 +128,7 @@ const DetailTemplate kDetailTemplates[] = {
     {2514, "the NOT INDEXED clause is not allowed on UPDATE or DELETE statements within triggers"},
     {2515, "a JOIN clause is required before %s"},
     // Objects that are not found ("no such view: v").
-    {2058, "%s: '%s'", "(no such [a-z ]+): ['\"]?(.*?)['\"]?"},
-};
-
-struct CompiledTemplate {
-    const DetailTemplate* source;
-    std::regex pattern;
+    {2058, "%s: '%s'", "%N: '%s'"},
 };
 
 bool isPlaceholderAt(const std::string& text, size_t at, size_t& length) {
@@ -145,20 +139,30 @@ bool isPlaceholderAt(const std::string& text, size_t at, size_t& length) {
         return true;
     }
     length = 2;
-    return std::string("sTSdr").find(text[at + 1]) != std::string::npos;
+    return std::string("sTSdrN").find(text[at + 1]) != std::string::npos;
 }
 
-// The library (of whatever release) words a template's message with or
-// without the quotes around a value, and with either kind of quote: a quote
-// beside a value is optional in the pattern.
-std::regex patternOfTemplate(const std::string& text) {
-    std::string pattern;
+// A template as a pattern: literal text, values (any text, a number, an
+// ordinal, or "no such" and the words of an object kind) and quotes. The
+// library (of whatever release) words a message with or without the quotes
+// around a value, and with either kind of quote: a quote beside a value is
+// optional.
+struct PatternPart {
+    enum Kind { Literal, OptionalQuote, AnyText, Number, Ordinal, ObjectKind } kind;
+    char literal = 0;
+};
+
+std::vector<PatternPart> patternOfTemplate(const std::string& text) {
+    std::vector<PatternPart> pattern;
     bool afterValue = false;
     for (size_t at = 0; at < text.size();) {
         size_t length = 0;
         if (isPlaceholderAt(text, at, length)) {
             const char kind = text[at + length - 1];
-            pattern += kind == 'd' ? "(-?[0-9]+)" : kind == 'r' ? "([0-9]+(?:st|nd|rd|th))" : "(.*?)";
+            pattern.push_back({kind == 'd'   ? PatternPart::Number
+                               : kind == 'r' ? PatternPart::Ordinal
+                               : kind == 'N' ? PatternPart::ObjectKind
+                                             : PatternPart::AnyText});
             at += length;
             afterValue = true;
             continue;
@@ -166,22 +170,104 @@ std::regex patternOfTemplate(const std::string& text) {
         size_t nextLength = 0;
         const bool beforeValue = at + 1 < text.size() && isPlaceholderAt(text, at + 1, nextLength);
         if (text[at] == '\'' && (afterValue || beforeValue))
-            pattern += "['\"]?";
-        else if (std::string("\\^$.|?*+()[]{}").find(text[at]) != std::string::npos)
-            pattern += std::string("\\") + text[at];
+            pattern.push_back({PatternPart::OptionalQuote});
         else
-            pattern += text[at];
+            pattern.push_back({PatternPart::Literal, text[at]});
         afterValue = false;
         ++at;
     }
-    return std::regex(pattern);
+    return pattern;
 }
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Whether message[from, to) is a whole value of the part's kind.
+bool valueFits(PatternPart::Kind kind, const std::string& message, size_t from, size_t to) {
+    switch (kind) {
+    case PatternPart::Number: {
+        size_t at = from < to && message[from] == '-' ? from + 1 : from;
+        if (at == to)
+            return false;
+        for (; at < to; ++at) {
+            if (!isDigit(message[at]))
+                return false;
+        }
+        return true;
+    }
+    case PatternPart::Ordinal: {
+        if (to - from < 3)
+            return false;
+        const std::string suffix = message.substr(to - 2, 2);
+        if (suffix != "st" && suffix != "nd" && suffix != "rd" && suffix != "th")
+            return false;
+        for (size_t at = from; at < to - 2; ++at) {
+            if (!isDigit(message[at]))
+                return false;
+        }
+        return true;
+    }
+    case PatternPart::ObjectKind: {
+        const std::string prefix = "no such ";
+        if (to - from <= prefix.size() || message.compare(from, prefix.size(), prefix) != 0)
+            return false;
+        for (size_t at = from + prefix.size(); at < to; ++at) {
+            if (!((message[at] >= 'a' && message[at] <= 'z') || message[at] == ' '))
+                return false;
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+// Matches the whole message from pattern part `part` and message offset
+// `at`, shortest values first; the values are appended to `values`. Each
+// try spends one unit of `budget`: a template with several values over a
+// long message gives up rather than trying every split.
+bool matchFrom(const std::vector<PatternPart>& pattern, size_t part, const std::string& message, size_t at,
+               std::vector<std::string>& values, int& budget) {
+    if (--budget < 0)
+        return false;
+    if (part == pattern.size())
+        return at == message.size();
+    const PatternPart& current = pattern[part];
+    switch (current.kind) {
+    case PatternPart::Literal:
+        return at < message.size() && message[at] == current.literal &&
+               matchFrom(pattern, part + 1, message, at + 1, values, budget);
+    case PatternPart::OptionalQuote:
+        if (at < message.size() && (message[at] == '\'' || message[at] == '"') &&
+            matchFrom(pattern, part + 1, message, at + 1, values, budget))
+            return true;
+        return matchFrom(pattern, part + 1, message, at, values, budget);
+    default:
+        for (size_t end = at; end <= message.size(); ++end) {
+            if (!valueFits(current.kind, message, at, end))
+                continue;
+            values.push_back(message.substr(at, end - at));
+            if (matchFrom(pattern, part + 1, message, end, values, budget))
+                return true;
+            values.pop_back();
+        }
+        return false;
+    }
+}
+
+constexpr int kMatchBudget = 200000;
+
+struct CompiledTemplate {
+    const DetailTemplate* source;
+    std::vector<PatternPart> pattern;
+};
 
 const std::vector<CompiledTemplate>& compiledTemplates() {
     static const std::vector<CompiledTemplate>* templates = [] {
         auto* compiled = new std::vector<CompiledTemplate>;
         for (const DetailTemplate& entry : kDetailTemplates)
-            compiled->push_back({&entry, entry.pattern ? std::regex(entry.pattern) : patternOfTemplate(entry.text)});
+            compiled->push_back({&entry, patternOfTemplate(entry.pattern ? entry.pattern : entry.text)});
         return compiled;
     }();
     return *templates;
@@ -218,12 +304,12 @@ SqlErrorDetail errorDetailOfMessage(const std::string& message) {
     if (message.empty())
         return detail;
     for (const CompiledTemplate& entry : compiledTemplates()) {
-        std::smatch match;
-        if (!std::regex_match(message, match, entry.pattern))
+        std::vector<std::string> values;
+        int budget = kMatchBudget;
+        if (!matchFrom(entry.pattern, 0, message, 0, values, budget))
             continue;
         detail.detailId = entry.source->detailId;
-        for (size_t i = 1; i < match.size(); ++i)
-            detail.arguments.push_back(match[i].str());
+        detail.arguments = std::move(values);
         detail.text = fillTemplate(entry.source->text, detail.arguments);
         return detail;
     }

@@ -52,6 +52,9 @@ TEST(ErrorDetailsTest, EitherQuoteOrNoneAroundAValueMatches) {
             << message;
     }
     EXPECT_EQ(storage::sql::errorDetailOfMessage(""), SqlErrorDetail{});
+    // Many values over a long message: the match gives up in bounded time.
+    const std::string longMessage = "unknown or unsupported join type: " + std::string(5000, 'x') + "!";
+    EXPECT_EQ(storage::sql::errorDetailOfMessage(longMessage).detailId, -1);
     EXPECT_EQ(storage::sql::errorDetailOf(nullptr), (SqlErrorDetail{-1, "out of memory", {}}));
     EXPECT_EQ(storage::sql::engineErrorDetail(2506, {"RELEASE"}),
               (SqlErrorDetail{2506, "RELEASE is not allowed in SQL.", {"RELEASE"}}));
