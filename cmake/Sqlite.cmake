@@ -33,9 +33,11 @@ if(NOT TARGET sqlite3_engine)
   add_library(sqlite3_engine STATIC ${SQLITE_AMALGAMATION_DIR}/sqlite3.c)
   target_include_directories(sqlite3_engine BEFORE PUBLIC ${SQLITE_AMALGAMATION_DIR})
   # Content never loads extensions; column metadata serves the schema
-  # reports.
+  # reports. Temporary tables, indices and statement journals stay in
+  # memory (SQLITE_TEMP_STORE=2): as temporary files they would hold
+  # decrypted pages of encrypted databases, which the codec never sees.
   target_compile_definitions(sqlite3_engine PRIVATE SQLITE_THREADSAFE=1 SQLITE_OMIT_LOAD_EXTENSION
-                             SQLITE_ENABLE_COLUMN_METADATA SQLITE_ENABLE_FTS5)
+                             SQLITE_ENABLE_COLUMN_METADATA SQLITE_ENABLE_FTS5 SQLITE_TEMP_STORE=2)
   set_target_properties(sqlite3_engine PROPERTIES C_STANDARD 99 POSITION_INDEPENDENT_CODE ON)
   find_package(Threads REQUIRED)
   target_link_libraries(sqlite3_engine PUBLIC Threads::Threads m)
