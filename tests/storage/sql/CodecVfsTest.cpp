@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SqlTestSupport.h"
+
+namespace {
+
+using sqltest::containsText;
+using sqltest::exec;
+using sqltest::fileBytes;
+using sqltest::openDatabase;
+using sqltest::queryRows;
+
+const std::string kSecret = "kept-secret-value";
+
+// Makes `path` with a table of `rows` rows holding the secret text.
+void makeTable(const std::string& path, const std::string& key, int rows, int pageSize = 4096) {
+    sqlite3* db = openDatabase(path, key);
+    ASSERT_EQ(exec(db, "PRAGMA page_size=" + std::to_string(pageSize)), SQLITE_OK);
+    ASSERT_EQ(exec(db, "CREATE TABLE t(id INTEGER PRIMARY KEY, v TEXT)"), SQLITE_OK);
+    ASSERT_EQ(exec(db, "BEGIN"), SQLITE_OK);
+    for (int i = 1; i <= rows; ++i)
+        ASSERT_EQ(exec(db, "INSERT INTO t VALUES(" + std::to_string(i * 3) + ", '" + kSecret + std::to_string(i) + "')"),
+                  SQLITE_OK);
+    ASSERT_EQ(exec(db, "COMMIT"), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+int rowCount(sqlite3* db, int& count) {
+    std::vector<std::string> rows;
+    const int rc = queryRows(db, "SELECT count(*) FROM t", rows);
+    count = rc == SQLITE_OK ? std::stoi(rows.at(0)) : -1;
+    return rc;
+}
+
+class CodecVfsTest : public ::testing::Test {
+protected:
+    sqltest::ScratchFolder folder_;
+    std::string path_ = folder_.file("data.db");
+};
+
+TEST_F(CodecVfsTest, KeyedFilesHideTheirContentAndShowTheHeaderPlain) {
+    makeTable(path_, "0123456789abcdef", 50);
+    const auto bytes = fileBytes(path_);
+    EXPECT_FALSE(containsText(bytes, kSecret));
+    EXPECT_FALSE(containsText(bytes, "SQLite format 3"));
+    ASSERT_GE(bytes.size(), 24u);
+    EXPECT_EQ((int(bytes[16]) << 8) | bytes[17], 4096);
+    EXPECT_EQ(bytes[20], 32);
+
+    sqlite3* db = openDatabase(path_, "0123456789abcdef");
+    std::vector<std::string> rows;
+    ASSERT_EQ(queryRows(db, "SELECT id, v FROM t WHERE id IN (3, 150)", rows), SQLITE_OK);
+    EXPECT_EQ(rows, (std::vector<std::string>{"3|" + kSecret + "1", "150|" + kSecret + "50"}));
+    sqlite3_close(db);
+}
+
+TEST_F(CodecVfsTest, WrongOrMissingKeysAndDamagedPageOneFailAsNotADatabase) {
+    makeTable(path_, "right key", 5);
+    for (const std::string key : {"wrong key", ""}) {
+        SCOPED_TRACE(key);
+        sqlite3* db = openDatabase(path_, key);
+        int count = 0;
+        EXPECT_EQ(rowCount(db, count), SQLITE_NOTADB);
+        sqlite3_close(db);
+    }
+    auto bytes = fileBytes(path_);
+    bytes[40] ^= 0x10;
+    sqltest::writeFileBytes(path_, bytes);
+    sqlite3* db = openDatabase(path_, "right key");
+    int count = 0;
+    EXPECT_EQ(rowCount(db, count), SQLITE_NOTADB);
+    sqlite3_close(db);
+}
+
+TEST_F(CodecVfsTest, RewritingAPageChangesItsBytesButNotWhatItReads) {
+    makeTable(path_, "k", 3);
+    const auto before = fileBytes(path_);
+    sqlite3* db = openDatabase(path_, "k");
+    // Unchanged records are not rewritten: change the row and change it back.
+    ASSERT_EQ(exec(db, "UPDATE t SET v = 'other' WHERE id = 3"), SQLITE_OK);
+    ASSERT_EQ(exec(db, "UPDATE t SET v = '" + kSecret + "1' WHERE id = 3"), SQLITE_OK);
+    sqlite3_close(db);
+    const auto after = fileBytes(path_);
+    ASSERT_EQ(before.size(), after.size());
+    // Page 2 holds the table; its content is the same, its bytes are not.
+    EXPECT_FALSE(std::equal(before.begin() + 4096, before.begin() + 8192, after.begin() + 4096));
+    db = openDatabase(path_, "k");
+    std::vector<std::string> rows;
+    ASSERT_EQ(queryRows(db, "SELECT v FROM t ORDER BY id", rows), SQLITE_OK);
+    EXPECT_EQ(rows, (std::vector<std::string>{kSecret + "1", kSecret + "2", kSecret + "3"}));
+    sqlite3_close(db);
+}
+
+TEST_F(CodecVfsTest, OnlyFilesThroughTheShimTakeKeys) {
+    sqlite3* memory = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE, storage::sql::codecVfsName()), SQLITE_OK);
+    EXPECT_EQ(storage::sql::applyDatabaseKey(memory, "main", "key", 3), SQLITE_OK);
+    EXPECT_EQ(storage::sql::rekeyDatabase(memory, "key", 3), storage::sql::kRekeyUnencryptedDatabase);
+    sqlite3_close(memory);
+    sqlite3* around = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &around), SQLITE_OK);
+    EXPECT_EQ(storage::sql::applyDatabaseKey(around, "main", "key", 3), SQLITE_MISUSE);
+    sqlite3_close(around);
+}
+
+TEST_F(CodecVfsTest, FilesMadeWithoutAKeyStayPlainAfterOne) {
+    makeTable(path_, "", 3);
+    sqlite3* db = openDatabase(path_, "late key");
+    EXPECT_FALSE(storage::sql::canHoldEncryption(db, "main"));
+    ASSERT_EQ(exec(db, "INSERT INTO t VALUES(100, 'written-after-the-key')"), SQLITE_OK);
+    int count = 0;
+    ASSERT_EQ(rowCount(db, count), SQLITE_OK);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(storage::sql::rekeyDatabase(db, "new", 3), storage::sql::kRekeyUnencryptedDatabase);
+    sqlite3_close(db);
+    EXPECT_TRUE(containsText(fileBytes(path_), "written-after-the-key"));
+}
+
+TEST_F(CodecVfsTest, RekeyRewritesEveryPageUnderTheNewKeyKeepingRowIds) {
+    makeTable(path_, "old key", 400);
+    sqlite3* db = openDatabase(path_, "old key");
+    ASSERT_EQ(exec(db, "DELETE FROM t WHERE id % 2 = 0"), SQLITE_OK);
+    ASSERT_EQ(exec(db, "BEGIN"), SQLITE_OK);
+    EXPECT_EQ(storage::sql::rekeyDatabase(db, "new key", 7), SQLITE_BUSY);
+    ASSERT_EQ(exec(db, "COMMIT"), SQLITE_OK);
+    std::vector<std::string> before;
+    ASSERT_EQ(queryRows(db, "SELECT rowid, v FROM t", before), SQLITE_OK);
+    ASSERT_EQ(storage::sql::rekeyDatabase(db, "new key", 7), SQLITE_OK);
+    std::vector<std::string> sameConnection;
+    ASSERT_EQ(queryRows(db, "SELECT rowid, v FROM t", sameConnection), SQLITE_OK);
+    EXPECT_EQ(sameConnection, before);
+    sqlite3_close(db);
+
+    sqlite3* oldKey = openDatabase(path_, "old key");
+    int count = 0;
+    EXPECT_EQ(rowCount(oldKey, count), SQLITE_NOTADB);
+    sqlite3_close(oldKey);
+    sqlite3* newKey = openDatabase(path_, "new key");
+    std::vector<std::string> after;
+    ASSERT_EQ(queryRows(newKey, "SELECT rowid, v FROM t", after), SQLITE_OK);
+    EXPECT_EQ(after, before);
+    sqlite3_close(newKey);
+}
+
+TEST_F(CodecVfsTest, JournalsAndWalFramesHoldNoPlainPagesAndRecover) {
+    for (const std::string mode : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(mode);
+        const std::string path = folder_.file("journal-" + mode + ".db");
+        makeTable(path, "journal key", 600);
+        sqlite3* db = openDatabase(path, "journal key");
+        std::vector<std::string> ignored;
+        ASSERT_EQ(queryRows(db, "PRAGMA journal_mode=" + mode, ignored), SQLITE_OK);
+        ASSERT_EQ(exec(db, "PRAGMA wal_autocheckpoint=0"), SQLITE_OK);
+        // A tiny cache spills changed pages into the file mid-transaction.
+        ASSERT_EQ(exec(db, "PRAGMA cache_size=2"), SQLITE_OK);
+        const auto committed = fileBytes(path);
+        ASSERT_EQ(exec(db, "BEGIN"), SQLITE_OK);
+        ASSERT_EQ(exec(db, "UPDATE t SET v = 'fresh-" + kSecret + "' WHERE id = 3"), SQLITE_OK);
+        ASSERT_EQ(exec(db, "INSERT INTO t SELECT id + 1000, v FROM t"), SQLITE_OK);
+        const std::string sidecar = path + (mode == "WAL" ? "-wal" : "-journal");
+        if (mode == "DELETE") {
+            // The journal holds the old page images until the commit.
+            const auto journal = fileBytes(sidecar);
+            EXPECT_GT(journal.size(), 4096u);
+            EXPECT_FALSE(containsText(journal, kSecret));
+            // A copy taken now is what a crash leaves: its hot journal
+            // rolls back under the key.
+            const std::string crashed = folder_.file("crashed.db");
+            const auto spilled = fileBytes(path);
+            EXPECT_TRUE(spilled != committed);
+            sqltest::writeFileBytes(crashed, spilled);
+            sqltest::writeFileBytes(crashed + "-journal", journal);
+            // A wrong key cannot roll it back and leaves it for the right one.
+            sqlite3* wrongKey = openDatabase(crashed, "wrong key");
+            int count = 0;
+            EXPECT_NE(rowCount(wrongKey, count), SQLITE_OK);
+            sqlite3_close(wrongKey);
+            EXPECT_EQ(fileBytes(crashed + "-journal"), journal);
+            sqlite3* recovered = openDatabase(crashed, "journal key");
+            std::vector<std::string> rows;
+            ASSERT_EQ(queryRows(recovered, "SELECT (SELECT count(*) FROM t), v FROM t WHERE id = 3", rows),
+                      SQLITE_OK);
+            EXPECT_EQ(rows, (std::vector<std::string>{"600|" + kSecret + "1"}));
+            sqlite3_close(recovered);
+            ASSERT_EQ(exec(db, "ROLLBACK"), SQLITE_OK);
+            ASSERT_EQ(exec(db, "BEGIN"), SQLITE_OK);
+            ASSERT_EQ(exec(db, "UPDATE t SET v = 'fresh-" + kSecret + "' WHERE id = 3"), SQLITE_OK);
+            ASSERT_EQ(exec(db, "INSERT INTO t SELECT id + 1000, v FROM t"), SQLITE_OK);
+        }
+        ASSERT_EQ(exec(db, "COMMIT"), SQLITE_OK);
+        if (mode == "WAL") {
+            EXPECT_FALSE(containsText(fileBytes(sidecar), kSecret));
+        }
+        // A second connection reads the frames (the WAL's recovery checks
+        // their checksums over the decrypted pages).
+        sqlite3* reader = openDatabase(path, "journal key");
+        std::vector<std::string> rows;
+        ASSERT_EQ(queryRows(reader, "SELECT (SELECT count(*) FROM t), v FROM t WHERE id = 3", rows), SQLITE_OK);
+        EXPECT_EQ(rows, (std::vector<std::string>{"1200|fresh-" + kSecret}));
+        sqlite3_close(reader);
+        sqlite3_close(db);
+    }
+}
+
+// ATTACH takes its key outside the SQL text, from the thread while the
+// statement opens the file.
+TEST_F(CodecVfsTest, AttachedDatabasesTakeTheKeyGivenForTheOpen) {
+    const std::string other = folder_.file("other.db");
+    makeTable(other, "attached key", 4);
+    sqlite3* db = openDatabase(path_, "main key");
+    const struct {
+        const char* key;
+        int countResult;
+    } cases[] = {{"wrong key", SQLITE_NOTADB}, {"attached key", SQLITE_OK}};
+    for (const auto& attachCase : cases) {
+        SCOPED_TRACE(attachCase.key);
+        const storage::sql::PageKey key(reinterpret_cast<const uint8_t*>(attachCase.key),
+                                        int(std::string(attachCase.key).size()));
+        {
+            const storage::sql::DatabaseKeyForOpen keyForOpen(key);
+            char* sql = sqlite3_mprintf("ATTACH %Q AS other", other.c_str());
+            EXPECT_EQ(exec(db, sql), attachCase.countResult);
+            sqlite3_free(sql);
+        }
+        std::vector<std::string> rows;
+        EXPECT_EQ(queryRows(db, "SELECT count(*) FROM other.t", rows), attachCase.countResult == SQLITE_OK
+                                                                                ? SQLITE_OK
+                                                                                : SQLITE_ERROR);
+        if (attachCase.countResult == SQLITE_OK) {
+            EXPECT_EQ(rows, (std::vector<std::string>{"4"}));
+        }
+        exec(db, "DETACH other");
+    }
+    sqlite3_close(db);
+}
+
+TEST_F(CodecVfsTest, KeyedDatabasesOfEveryPageSizeReadBack) {
+    for (const int pageSize : {512, 1024, 65536}) {
+        SCOPED_TRACE(pageSize);
+        const std::string path = folder_.file("size-" + std::to_string(pageSize) + ".db");
+        makeTable(path, "sizes", 300, pageSize);
+        EXPECT_EQ(storage::sql::pageGeometryOfHeader(fileBytes(path).data() + 16).pageSize, pageSize);
+        sqlite3* db = openDatabase(path, "sizes");
+        int count = 0;
+        ASSERT_EQ(rowCount(db, count), SQLITE_OK);
+        EXPECT_EQ(count, 300);
+        sqlite3_close(db);
+    }
+}
+
+// A page-size change copies the pages in slices of one size or the other,
+// each of which would be encrypted alone: a keyed database keeps its page
+// size, and the refused change leaves the file as it was.
+TEST_F(CodecVfsTest, KeyedDatabasesKeepTheirPageSize) {
+    makeTable(path_, "sizes", 200, 4096);
+    for (const int pageSize : {1024, 8192}) {
+        SCOPED_TRACE(pageSize);
+        sqlite3* db = openDatabase(path_, "sizes");
+        EXPECT_EQ(exec(db, "PRAGMA page_size=" + std::to_string(pageSize) + "; VACUUM"), SQLITE_READONLY);
+        sqlite3_close(db);
+        EXPECT_EQ(storage::sql::pageGeometryOfHeader(fileBytes(path_).data() + 16).pageSize, 4096);
+        db = openDatabase(path_, "sizes");
+        int count = 0;
+        ASSERT_EQ(rowCount(db, count), SQLITE_OK);
+        EXPECT_EQ(count, 200);
+        sqlite3_close(db);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// Scratch databases for the SQL tests: a fresh folder per fixture, files
+// opened through the codec VFS, raw file bytes and small queries.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "storage/sql/CodecVfs.h"
+#include "storage/sql/DatabaseKeys.h"
+#include "storage/sql/ErrorDetails.h"
+
+namespace storage::sql {
+
+inline void PrintTo(const SqlErrorDetail& detail, std::ostream* out) {
+    *out << "{" << detail.detailId << ", \"" << detail.text << "\", {";
+    for (const std::string& argument : detail.arguments)
+        *out << "\"" << argument << "\" ";
+    *out << "}}";
+}
+
+}  // namespace storage::sql
+
+namespace sqltest {
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sqltest-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Opens `path` through the codec VFS, keyed when `key` is not empty.
+inline sqlite3* openDatabase(const std::string& path, const std::string& key = {}) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   storage::sql::codecVfsName());
+    EXPECT_EQ(rc, SQLITE_OK);
+    if (!key.empty()) {
+        EXPECT_EQ(storage::sql::applyDatabaseKey(db, "main", key.data(), int(key.size())), SQLITE_OK);
+    }
+    return db;
+}
+
+inline int exec(sqlite3* db, const std::string& sql) {
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+// The rows of a query, each as its columns' texts joined by '|'.
+inline int queryRows(sqlite3* db, const std::string& sql, std::vector<std::string>& rows) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        std::string row;
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            if (i)
+                row += '|';
+            const unsigned char* text = sqlite3_column_text(statement, i);
+            row += text ? reinterpret_cast<const char*>(text) : "NULL";
+        }
+        rows.push_back(row);
+    }
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+inline std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+inline bool containsText(const std::vector<uint8_t>& bytes, const std::string& text) {
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
+}  // namespace sqltest
