@@ -47,7 +47,8 @@ if(NOT TARGET jxr_codec)
   endforeach()
   add_library(jxr_codec STATIC ${jxr_sources})
   target_compile_definitions(jxr_codec PUBLIC __ANSI__ DISABLE_PERF_MEASUREMENT)
-  target_compile_options(jxr_codec PRIVATE -w)
+  # Its bit reader loads words through byte pointers.
+  target_compile_options(jxr_codec PRIVATE -w -fno-strict-aliasing)
   target_include_directories(jxr_codec SYSTEM PUBLIC ${JXR_CODEC_SOURCE_DIR}/image/sys
     ${JXR_CODEC_SOURCE_DIR}/common/include)
   set_target_properties(jxr_codec PROPERTIES C_STANDARD 99 POSITION_INDEPENDENT_CODE ON UNITY_BUILD OFF)
