@@ -106,7 +106,10 @@ ImageDecodeError readImageBytesInfo(const uint8_t* data, size_t size, const Imag
             JpegByteSource source{data, size, 0};
             JpegDecoder jpeg;
             bool badHuffmanTable = false;
-            if (!jpeg.begin(&source, badHuffmanTable) || jpeg.imageWidth() == 0) {
+            // A header that stops for want of data after the frame header
+            // (the library meets the end before a scan) still gives the size.
+            const bool read = jpeg.begin(&source, badHuffmanTable) || jpeg.lastError() == JERR_SOF_NO_SOS;
+            if (!read || jpeg.imageWidth() == 0) {
                 return ImageDecodeError::badHeader;
             }
             info.width = int32_t(std::min<uint32_t>(jpeg.imageWidth(), INT32_MAX));

@@ -250,6 +250,37 @@ TEST(ImageDecode, JpegThroughTheEntryPoint) {
     EXPECT_EQ(decodeImageBytes(junk.data(), junk.size(), {}, core), ImageDecodeError::badHeader);
 }
 
+// A header read that stops for want of data still gives the size, once the
+// frame header is in.
+TEST(ImageDecode, JpegSizeFromAHeaderCutShort) {
+    const std::vector<uint8_t> bytes = rampImage(40, 24).encode();
+    auto markerAt = [&](uint8_t code) {
+        for (size_t i = 0; i + 1 < bytes.size(); i++)
+            if (bytes[i] == 0xFF && bytes[i + 1] == code)
+                return i;
+        return bytes.size();
+    };
+    const size_t frame = markerAt(0xC0), scan = markerAt(0xDA);
+    ASSERT_LT(frame, scan);
+    ASSERT_LT(scan, bytes.size());
+    const struct {
+        const char* what;
+        size_t length;
+        ImageDecodeError error;
+    } cases[] = {
+        {"cut before the scan header", scan, ImageDecodeError::none},
+        {"cut inside the frame header", frame + 6, ImageDecodeError::badHeader},
+    };
+    for (const auto& c : cases) {
+        ImageInfo info;
+        EXPECT_EQ(readImageBytesInfo(bytes.data(), c.length, {}, info), c.error) << c.what;
+        if (c.error == ImageDecodeError::none) {
+            EXPECT_EQ(info.width, 40) << c.what;
+            EXPECT_EQ(info.height, 24) << c.what;
+        }
+    }
+}
+
 }  // namespace
 
 #include "content/images/JpegKernels.h"

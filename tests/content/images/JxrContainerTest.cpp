@@ -8,6 +8,7 @@
 #include "render/bitmap/SBitmapCore.h"
 #include "tests/content/images/JxrTestImages.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -293,6 +294,41 @@ TEST(JxrDecoder, RefusesPlanesOutsideTheDataAndSizesThatDisagree) {
     // never reads outside the data.
     SBitmapCore core;
     decodeImageBytes(noise.data(), noise.size(), ImageDecodeOptions{}, core);
+}
+
+// Damaged coded headers: a colour format the codec used to run with (into
+// a null row buffer) fails the decode; a signature is compared without
+// reading past it.
+TEST(JxrDecoder, RefusesDamagedCodedHeaders) {
+    const std::vector<uint8_t> good = makeJxrImage(knownPixels(16, 16), 16, 16, JxrTestAlpha::none);
+    const uint8_t signature[] = {'W', 'M', 'P', 'H', 'O', 'T', 'O', 0};
+    const auto found = std::search(good.begin(), good.end(), std::begin(signature), std::end(signature));
+    ASSERT_NE(found, good.end());
+    const size_t plane = size_t(found - good.begin());
+    // Short sizes, no tiles, no window: the plane's own header follows the
+    // two 16-bit sizes, its colour format in the first three bits.
+    ASSERT_EQ(good[plane + 9] & 0x80, 0);
+    ASSERT_EQ(good[plane + 10] & 0xA0, 0x80);
+    std::vector<uint8_t> formatWithoutChannels = good;
+    formatWithoutChannels[plane + 16] = uint8_t((formatWithoutChannels[plane + 16] & 0x1F) | 5 << 5);
+    std::vector<uint8_t> unterminatedSignature = good;
+    unterminatedSignature[plane + 7] = 'X';
+    std::vector<uint8_t> otherSignature = good;
+    otherSignature[plane + 1] = 'N';
+    const struct {
+        const char* what;
+        const std::vector<uint8_t>& file;
+        ImageDecodeError error;
+    } cases[] = {
+        {"a colour format without channels", formatWithoutChannels, ImageDecodeError::badHeader},
+        {"another signature", otherSignature, ImageDecodeError::badHeader},
+        // Only the seven letters count: the byte after them is not read as a terminator.
+        {"a signature without its terminator", unterminatedSignature, ImageDecodeError::none},
+    };
+    for (const auto& c : cases) {
+        SBitmapCore core;
+        EXPECT_EQ(decodeImageBytes(c.file.data(), c.file.size(), ImageDecodeOptions{}, core), c.error) << c.what;
+    }
 }
 
 }  // namespace

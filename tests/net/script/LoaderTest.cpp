@@ -14,6 +14,7 @@
 
 #include "NetLoadTestsConstants.h"
 #include "NetLoadTestsGlue.h"
+#include "content/SCharacter.h"
 #include "content/SwfTagCodes.h"
 #include "content/LoaderInfoObject.h"
 #include "content/ScriptPlayer.h"
@@ -328,7 +329,51 @@ TEST_F(LoaderClassTest, AWrappedImageSpansItsPixelsInTwips) {
         EXPECT_EQ(content->stageRect().xmin, 0);
         EXPECT_EQ(content->stageRect().xmax, 12800);
         EXPECT_EQ(content->stageRect().ymax, 9600);
+        // The bitmap tag's alpha offset points past its image data: no alpha
+        // data follows the file.
+        const SCharacter* bitmap = content->findCharacter(1);
+        ASSERT_NE(bitmap, nullptr);
+        ASSERT_LE(bitmap->dataPosition() + 12, content->parser().bufferLength());
+        const uint8_t* tag = content->parser().data() + bitmap->dataPosition();
+        EXPECT_EQ(tag[0] | tag[1] << 8, SwfTag::kDefineBitsJpeg4 << 6 | 0x3F);
+        EXPECT_EQ(tag[6] | tag[7] << 8, 1);
+        EXPECT_EQ(uint32_t(tag[8] | tag[9] << 8 | tag[10] << 16 | uint32_t(tag[11]) << 24), png.size() + 2);
     });
+}
+
+// A JPEG larger than the player shows is given the largest stage the
+// running content's version allows.
+TEST_F(LoaderClassTest, AWrappedJpegIsClampedToTheLargestBitmapOfTheContentVersion) {
+    // Only the header counts: a quantisation table, the frame header of
+    // 10000 x 10000 pixels and one component, two one-code Huffman tables
+    // and the scan header; the data stops there.
+    const std::string jpeg = [] {
+        std::string out = "\xFF\xD8\xFF\xDB";
+        out += std::string("\x00\x43\x00", 3) + std::string(64, '\x01');
+        out += std::string("\xFF\xC0\x00\x0B\x08\x27\x10\x27\x10\x01\x01\x11\x00", 13);
+        for (const char tableClass : {'\x00', '\x10'})
+            out += std::string("\xFF\xC4\x00\x14", 4) + tableClass + '\x01' + std::string(15, '\x00') + '\x00';
+        out += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);
+        return out;
+    }();
+    const struct {
+        int version;
+        int32_t side;
+    } cases[] = {{9, 2880}, {10, 8192}, {12, 8192}, {13, 10000}};
+    for (const auto& c : cases) {
+        withLoaderContent(kApplication, [&](CTPlayer& player, PlayerAvmCore&, PlayerToplevel* toplevel,
+                                            ContentBlock&) {
+            player.rootPlayer()->setSwfVersion(c.version);
+            ASSERT_EQ(player.getContentVersion(), c.version);
+            Nerith::ScriptInstance* loader = make(toplevel, Abc::Loader::kClassId);
+            call(toplevel, loader->toValue(), "loadBytes", {bytesOf(toplevel, jpeg)});
+            ScriptPlayer* content =
+                static_cast<PlayerScript::LoaderObject*>(loader)->contentLoaderInfo()->getContentPlayer();
+            ASSERT_NE(content, nullptr) << c.version;
+            EXPECT_EQ(content->stageRect().xmax, c.side * 20) << c.version;
+            EXPECT_EQ(content->stageRect().ymax, c.side * 20) << c.version;
+        });
+    }
 }
 
 // An unload while the worker decodes cancels the job: its decode reports
