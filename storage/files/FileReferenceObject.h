@@ -137,6 +137,9 @@ private:
     // The request's checks shared by the transfers: TypeError 2007 for
     // null, ArgumentError 2127 for a ByteArray body.
     void checkRequest(Nerith::ScriptInstance* request);
+    // Claims the reference for an upload of `member`, which must be allowed
+    // to send its file, then stops: transfers are not built.
+    [[noreturn]] void startUpload(const char* member);
     // The creation (or else modification) time in milliseconds.
     double fileDate(bool creation);
 

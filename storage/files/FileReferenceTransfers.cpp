@@ -85,14 +85,7 @@ void FileReferenceObject::upload(Nerith::ScriptInstance* request, Nerith::String
     if (!methodIs(method, "POST") && !methodIs(method, "GET"))
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, Nerith::kErrorInvalidParameter);
     checkRequest(request);
-    claim(kUpload);
-    // Only a file the user chose (or code named) may be sent.
-    if ((m_flags & kFilePermissionUpload) == 0) {
-        m_operation = kIdle;
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError, kErrorCalledInWrongSequence);
-    }
-    m_operation = kIdle;
-    toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg("zarvo.net.FileReference.upload"));
+    startUpload("zarvo.net.FileReference.upload");
 }
 
 void FileReferenceObject::uploadUnencoded(Nerith::ScriptInstance* request) {
@@ -103,14 +96,20 @@ void FileReferenceObject::uploadUnencoded(Nerith::ScriptInstance* request) {
     if (method == nullptr || methodIs(method, "GET"))
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, Nerith::kErrorInvalidParameter);
     checkRequest(request);
+    startUpload("zarvo.net.FileReference.uploadUnencoded");
+}
+
+void FileReferenceObject::startUpload(const char* member) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
     claim(kUpload);
+    // Only a file the user chose (or code named) may be sent.
     if ((m_flags & kFilePermissionUpload) == 0) {
         m_operation = kIdle;
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError, kErrorCalledInWrongSequence);
     }
+    // The transfer itself is not built: the reference is free again.
     m_operation = kIdle;
-    toplevel->throwError(Nerith::kErrorNotImplemented,
-                         toplevel->errorArg("zarvo.net.FileReference.uploadUnencoded"));
+    toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg(member));
 }
 
 void FileReferenceObject::download(Nerith::ScriptInstance* request, Nerith::String* defaultFileName) {

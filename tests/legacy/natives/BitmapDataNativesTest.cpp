@@ -18,11 +18,14 @@ using legacy_testing::numberOf;
 using legacy_testing::stringOf;
 using BitmapDataNativesTest = natives_testing::NativeTest;
 
-ScriptObject* newBitmap(CorePlayer& player, std::initializer_list<double> arguments) {
-    ScriptAtom argv[4];
+// An object constructed by the dispatcher from the numbers; null when the
+// construction refused it.
+ScriptObject* constructedBy(CorePlayer& player, NativeFunction dispatcher,
+                            std::initializer_list<double> numbers) {
+    ScriptAtom argv[8];
     int32_t argc = 0;
-    for (double argument : arguments)
-        argv[argc++] = numberOf(player, argument);
+    for (double number : numbers)
+        argv[argc++] = numberOf(player, number);
     ScriptObject* self = legacy_testing::newKeptObject(player);
     NativeCallInfo call{};
     call.player = &player;
@@ -30,8 +33,12 @@ ScriptObject* newBitmap(CorePlayer& player, std::initializer_list<double> argume
     call.argv = argv;
     call.construct = true;
     call.thisAtom = ScriptAtom::ofObject(self);
-    BitmapDataNatives::dispatch(&call);
+    dispatcher(&call);
     return call.thisAtom.isObject() ? self : nullptr;
+}
+
+ScriptObject* newBitmap(CorePlayer& player, std::initializer_list<double> arguments) {
+    return constructedBy(player, &BitmapDataNatives::dispatch, arguments);
 }
 
 double bitmapCall(CorePlayer& player, ScriptObject* bitmap, intptr_t index,
@@ -62,19 +69,7 @@ ScriptAtom rectangleAt(CorePlayer& player, double x, double y, double width, dou
 
 // A legacy ColorTransform of the eight numbers (multipliers, then offsets).
 ScriptAtom colorTransformOf(CorePlayer& player, std::initializer_list<double> numbers) {
-    ScriptAtom argv[8];
-    int32_t argc = 0;
-    for (double number : numbers)
-        argv[argc++] = numberOf(player, number);
-    ScriptObject* self = legacy_testing::newKeptObject(player);
-    NativeCallInfo call{};
-    call.player = &player;
-    call.argc = argc;
-    call.argv = argv;
-    call.construct = true;
-    call.thisAtom = ScriptAtom::ofObject(self);
-    ColorTransformNatives::dispatch(&call);
-    return ScriptAtom::ofObject(self);
+    return ScriptAtom::ofObject(constructedBy(player, &ColorTransformNatives::dispatch, numbers));
 }
 
 TEST_F(BitmapDataNativesTest, ConstructionFollowsTheSizeRuleAndDefaults) {
