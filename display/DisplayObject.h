@@ -17,6 +17,7 @@
 #include "memory/GCMember.h"
 #include "memory/RCMember.h"
 #include "player/script/events/EventDispatcherObject.h"
+#include "render/shader/ShaderProgram.h"
 #include "vm/objects/ClassClosure.h"
 
 class SecurityContext;
@@ -155,6 +156,11 @@ public:
     Nerith::String* get_blendMode();
     // TypeError 2007 for null, ArgumentError 2008 for an unknown name.
     void set_blendMode(Nerith::String* mode);
+    // TypeError 2007 for null or a Shader without data; with a program
+    // (compileShader) the blend mode becomes "shader", without one it stays
+    // (DisplayObjectBlendShader.cpp).
+    void set_blendShader(Nerith::ScriptInstance* shader);
+    const CompiledShaderRef& blendShaderProgram() const { return m_blendShaderProgram; }
     bool get_cacheAsBitmap();
     void set_cacheAsBitmap(bool on);
     // The colour as an integer, or null for none.
@@ -205,6 +211,8 @@ private:
     TXgc::GCMember<SecurityContext> m_creatorContext;
     TXgc::RCMember<Nerith::ScriptInstance> m_metaData;
     TXgc::RCMember<Nerith::ScriptInstance> m_accessibilityProperties;
+    TXgc::RCMember<Nerith::ScriptInstance> m_blendShader;
+    CompiledShaderRef m_blendShaderProgram;
     uint32_t m_flags = 0;
 };
 

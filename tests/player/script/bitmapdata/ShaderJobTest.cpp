@@ -317,5 +317,37 @@ TEST_F(EventTest, ProgramlessShaderFilterOnADisplayObjectRaises2004) {
     });
 }
 
+// blendShader's checks; a Shader with a program makes the blend mode
+// "shader", one without (no compiler) leaves it.
+TEST_F(EventTest, BlendShaderChecksItsShaderAndSetsTheModeOnlyWithAProgram) {
+    for (bool withCompiler : {false, true}) {
+        if (withCompiler)
+            PlayerScript::installShaderCompilerForTests(compileRecords);
+        withEvents(Debugger::kAttached, [&](EventScene& scene) {
+            ShaderScript s{{scene}};
+            PlayerScript::DisplayObject* shown = scene.newDisplayObject(BitmapAbc::Sprite::kClassId);
+            struct {
+                const char* what;
+                Nerith::TaggedValue value;
+                int32_t raised;
+                const char* named;
+            } sets[] = {
+                {"null", Nerith::kNullObjectValue, 2007, "blendShader"},
+                {"no data", scene.construct(BitmapAbc::Shader::kClassId, {})->toValue(), 2007, "data"},
+                {"records", s.shader(constantColour())->toValue(), -1, ""},
+            };
+            for (const auto& c : sets) {
+                const Raised r = raised(scene.core, [&] { s.set(shown, "blendShader", c.value); });
+                EXPECT_EQ(r.id, c.raised) << c.what;
+                EXPECT_NE(r.message.find(c.named), std::string::npos) << c.what << ": " << r.message;
+            }
+            EXPECT_EQ(text(scene.core.valueToString(scene.property(shown, "blendMode"))),
+                      withCompiler ? "shader" : "normal");
+            EXPECT_EQ(shown->blendShaderProgram() != nullptr, withCompiler);
+        });
+    }
+    PlayerScript::installShaderCompilerForTests(nullptr);
+}
+
 }  // namespace
 }  // namespace player_script_testing

@@ -1,0 +1,36 @@
+// DisplayObject's blend shader: the script Shader kept for the object and
+// the program compiled from it.
+#include "display/DisplayObject.h"
+#include "display/SObject.h"
+#include "display/shader/ShaderCompiler.h"
+#include "display/shader/ShaderObjects.h"
+#include "player/script/PlayerToplevel.h"
+
+namespace PlayerScript {
+
+namespace {
+
+constexpr uint8_t kShaderBlendMode = 15;
+
+}  // namespace
+
+void DisplayObject::set_blendShader(Nerith::ScriptInstance* shader) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    toplevel->checkNullParameter(shader, "blendShader");
+    auto* script = static_cast<ShaderObject*>(shader);
+    Nerith::ScriptInstance* data = toplevel->checkNullParameter(script->get_data(), "data");
+    SObject* node = m_node;
+    if (node == nullptr)
+        return;
+    m_blendShader.set(this, shader);
+    m_blendShaderProgram = compileShader(data, false, script->precision());
+    if (m_blendShaderProgram == nullptr)
+        return;
+    if (node->aux().blendMode != kShaderBlendMode) {
+        node->setBlendMode(kShaderBlendMode);
+        node->setDirty(SObject::kNeedsRedraw);
+    }
+    node->setFlag(SObject::kScriptControlled, true);
+}
+
+}  // namespace PlayerScript
