@@ -13,16 +13,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "memory/GCMember.h"
 #include "memory/RCMember.h"
 #include "player/script/events/EventDispatcherObject.h"
-#include "render/shader/ShaderProgram.h"
 #include "vm/objects/ClassClosure.h"
 
 class SecurityContext;
 class SObject;
-
+class ShaderJob;
 
 namespace PlayerScript {
 
@@ -160,7 +160,9 @@ public:
     // (compileShader) the blend mode becomes "shader", without one it stays
     // (DisplayObjectBlendShader.cpp).
     void set_blendShader(Nerith::ScriptInstance* shader);
-    const CompiledShaderRef& blendShaderProgram() const { return m_blendShaderProgram; }
+    // The job a mode-15 group of the object's node runs; null without a
+    // program.
+    ShaderJob* blendShaderJob() const { return m_blendShaderJob.get(); }
     bool get_cacheAsBitmap();
     void set_cacheAsBitmap(bool on);
     // The colour as an integer, or null for none.
@@ -212,9 +214,12 @@ private:
     TXgc::RCMember<Nerith::ScriptInstance> m_metaData;
     TXgc::RCMember<Nerith::ScriptInstance> m_accessibilityProperties;
     TXgc::RCMember<Nerith::ScriptInstance> m_blendShader;
-    CompiledShaderRef m_blendShaderProgram;
+    std::shared_ptr<ShaderJob> m_blendShaderJob;
     uint32_t m_flags = 0;
 };
+
+// The blend shader job of a node's display object, or null.
+ShaderJob* blendShaderJobOf(const SObject& node);
 
 // The display object `object` is, or null.
 DisplayObject* asDisplayObject(PlayerAvmCore* core, Nerith::ScriptInstance* object);

@@ -1,7 +1,8 @@
 // DisplayObject's blend shader: the script Shader kept for the object and
-// the program compiled from it.
+// the job its program makes, which the node's mode-15 group runs.
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
+#include "display/shader/ShaderBlendJob.h"
 #include "display/shader/ShaderCompiler.h"
 #include "display/shader/ShaderObjects.h"
 #include "player/script/PlayerToplevel.h"
@@ -23,14 +24,20 @@ void DisplayObject::set_blendShader(Nerith::ScriptInstance* shader) {
     if (node == nullptr)
         return;
     m_blendShader.set(this, shader);
-    m_blendShaderProgram = compileShader(data, false, script->precision());
-    if (m_blendShaderProgram == nullptr)
+    CompiledShaderRef program = compileShader(data, false, script->precision());
+    m_blendShaderJob = program != nullptr ? std::make_shared<ShaderBlendJob>(std::move(program)) : nullptr;
+    if (m_blendShaderJob == nullptr)
         return;
     if (node->aux().blendMode != kShaderBlendMode) {
         node->setBlendMode(kShaderBlendMode);
         node->setDirty(SObject::kNeedsRedraw);
     }
     node->setFlag(SObject::kScriptControlled, true);
+}
+
+ShaderJob* blendShaderJobOf(const SObject& node) {
+    const auto* object = static_cast<const DisplayObject*>(node.scriptObject());
+    return object != nullptr ? object->blendShaderJob() : nullptr;
 }
 
 }  // namespace PlayerScript

@@ -343,10 +343,34 @@ TEST_F(EventTest, BlendShaderChecksItsShaderAndSetsTheModeOnlyWithAProgram) {
             }
             EXPECT_EQ(text(scene.core.valueToString(scene.property(shown, "blendMode"))),
                       withCompiler ? "shader" : "normal");
-            EXPECT_EQ(shown->blendShaderProgram() != nullptr, withCompiler);
+            EXPECT_EQ(shown->blendShaderJob() != nullptr, withCompiler);
         });
     }
     PlayerScript::installShaderCompilerForTests(nullptr);
+}
+
+// A child with a blend shader is a mode-15 group: its pixels are what the
+// program writes (a constant colour here), the pixels around it untouched.
+TEST_F(ShaderJobTest, AShaderBlendGroupRunsTheProgram) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        ShaderScript s{{scene}};
+        PlayerScript::DisplayObject* holder = scene.newDisplayObject(BitmapAbc::Sprite::kClassId);
+        PlayerScript::DisplayObject* child = scene.newDisplayObject(BitmapAbc::Sprite::kClassId);
+        Nerith::ScriptInstance* graphics = Nerith::scriptObjectOf(scene.property(child, "graphics"));
+        s.call(graphics, "beginFill", {s.uint(0xFF0000)});
+        s.call(graphics, "drawRect", {s.number(0), s.number(0), s.number(6), s.number(3)});
+        s.call(holder, "addChild", {child->toValue()});
+        s.set(child, "blendShader", s.shader(constantColour())->toValue());
+        PlayerScript::BitmapDataObject* bitmap = s.bitmap(8, 8, true, 0xFF000000);
+        s.call(bitmap, "draw", {holder->toValue()});
+        struct {
+            int32_t x, y;
+            uint32_t stored;
+        } pixels[] = {{0, 0, 0xFF336699}, {5, 2, 0xFF336699}, {3, 1, 0xFF336699}, {6, 0, 0xFF000000},
+                      {0, 3, 0xFF000000}};
+        for (const auto& p : pixels)
+            EXPECT_EQ(BitmapScript::stored(bitmap, p.x, p.y), p.stored) << p.x << ", " << p.y;
+    });
 }
 
 }  // namespace
