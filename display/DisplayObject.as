@@ -79,6 +79,9 @@ package zarvo.display {
         public native function set filters(value:Array):void;
         public native function get blendMode():String;
         public native function set blendMode(value:String):void;
+        // Blends the object with a shader program; content's shaders yield
+        // none and leave the blend mode as it is.
+        public native function set blendShader(value:Shader):void;
         // Drawn from a bitmap of the object that is redrawn only when the
         // object or what it holds changes.
         public native function get cacheAsBitmap():Boolean;

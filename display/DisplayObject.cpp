@@ -67,6 +67,7 @@ bool DisplayObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
         gc->markReachable(m_creatorContext.get());
         gc->markReachable(m_metaData.value());
         gc->markReachable(m_accessibilityProperties.value());
+        gc->markReachable(m_blendShader.value());
     }
     return more;
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "memory/GCMember.h"
 #include "memory/RCMember.h"
@@ -21,7 +22,7 @@
 
 class SecurityContext;
 class SObject;
-
+class ShaderJob;
 
 namespace PlayerScript {
 
@@ -155,6 +156,13 @@ public:
     Nerith::String* get_blendMode();
     // TypeError 2007 for null, ArgumentError 2008 for an unknown name.
     void set_blendMode(Nerith::String* mode);
+    // TypeError 2007 for null or a Shader without data; with a program
+    // (compileShader) the blend mode becomes "shader", without one it stays
+    // (DisplayObjectBlendShader.cpp).
+    void set_blendShader(Nerith::ScriptInstance* shader);
+    // The job a mode-15 group of the object's node runs; null without a
+    // program.
+    ShaderJob* blendShaderJob() const { return m_blendShaderJob.get(); }
     bool get_cacheAsBitmap();
     void set_cacheAsBitmap(bool on);
     // The colour as an integer, or null for none.
@@ -205,8 +213,13 @@ private:
     TXgc::GCMember<SecurityContext> m_creatorContext;
     TXgc::RCMember<Nerith::ScriptInstance> m_metaData;
     TXgc::RCMember<Nerith::ScriptInstance> m_accessibilityProperties;
+    TXgc::RCMember<Nerith::ScriptInstance> m_blendShader;
+    std::shared_ptr<ShaderJob> m_blendShaderJob;
     uint32_t m_flags = 0;
 };
+
+// The blend shader job of a node's display object, or null.
+ShaderJob* blendShaderJobOf(const SObject& node);
 
 // The display object `object` is, or null.
 DisplayObject* asDisplayObject(PlayerAvmCore* core, Nerith::ScriptInstance* object);

@@ -12,6 +12,7 @@
 #include "display/filters/DisplayFilter.h"
 #include "display/filters/FilterList.h"
 #include "display/filters/FilterObjects.h"
+#include "display/filters/ShaderFilter.h"
 #include "display/geom/ScriptGeometry.h"
 #include "display/geom/TransformObject.h"
 #include "player/script/PlayerAvmCore.h"
@@ -66,6 +67,21 @@ Nerith::ScriptInstance* DisplayObject::get_filters() {
     return array;
 }
 
+namespace {
+
+// A filter's copy for a display object's list. A shader filter's copy drops
+// its program; the list's copy runs the one just compiled.
+DisplayFilter* listCopyOf(const DisplayFilter& filter) {
+    DisplayFilter* copy = filter.clone();
+    if (filter.filterType() == DisplayFilter::kShader) {
+        const auto& shader = static_cast<const ShaderFilter&>(filter);
+        static_cast<ShaderFilter*>(copy)->setShader(shader.shader(), shader.program());
+    }
+    return copy;
+}
+
+}  // namespace
+
 // The list is cleared first and each filter's clone appended in turn: an
 // element that is no filter leaves the ones before it installed.
 void DisplayObject::set_filters(Nerith::ScriptInstance* value) {
@@ -90,7 +106,7 @@ void DisplayObject::set_filters(Nerith::ScriptInstance* value) {
             auto* filter = static_cast<BitmapFilterObject*>(Nerith::scriptObjectOf(element));
             const DisplayFilter* carried = filter->prepareDisplayFilter()->displayFilter();
             if (carried != nullptr)
-                list.append(carried->clone());
+                list.append(listCopyOf(*carried));
         }
     }
     node->ensureCacheSurface().filtersChanged();

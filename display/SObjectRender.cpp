@@ -3,6 +3,7 @@
 // area, clipped by the innermost open clip layer, then its children; a
 // child with a clip depth opens a clip bracket (SObjectMasks.cpp).
 #include "content/SCharacter.h"
+#include "display/DisplayObject.h"
 #include "display/NodeCacheSurface.h"
 #include "display/NodeRenderCache.h"
 #include "display/NodeScale9.h"
@@ -10,6 +11,7 @@
 #include "display/SObjectAuxiliaryData.h"
 #include "display/StaticText.h"
 #include "display/bitmapdraw/BitmapDirect.h"
+#include "render/software/BlendModes.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/Scale9Transform.h"
 #include "render/software/TransformRecord.h"
@@ -49,7 +51,7 @@ void SObject::renderChild(Rasterizer& rasterizer, const TransformRecord& parent,
         const int level = layers.count;
         rasterizer.markLayer(layers);
         layers.blendModes[level] = blend;
-        layers.shaders[level] = nullptr;
+        layers.shaders[level] = blend == kBlendShader ? PlayerScript::blendShaderJobOf(*this) : nullptr;
         if (m_firstChild != nullptr && blend > kNormalBlend && state.colorTransform.hasTerms()) {
             // The group is composited through the transform once; what it
             // holds draws untransformed.

@@ -60,6 +60,7 @@ public:
         kColorMatrix = 6,
         kGradientBevel = 7,
         kDisplacementMap = 8,  // made by script only: no SWF record
+        kShader = 10,          // made by script only
     };
 
     virtual ~DisplayFilter();

@@ -7,6 +7,9 @@
 #include "PlayerLibraryGlue.h"
 #include "player/script/EnumerationClasses.h"
 #include "display/filters/FilterObjects.h"
+#include "display/filters/ShaderFilterObject.h"
+#include "display/geom/ScriptGeometry.h"
+#include "player/script/PlayerToplevel.h"
 #include "player/script/ClassBodies.h"
 #include "vm/exec/CompiledBody.h"
 
@@ -323,7 +326,61 @@ ScriptInstance* DisplacementMapFilter::clone(ScriptInstance* self, MethodEnv* en
 
 FILTER_CLASS_INITIALIZERS(DisplacementMapFilter)
 
-// ---- The filters declared so far: their constructors raise Error 1001 ----
+// ---- ShaderFilter ----
+
+TaggedValue ShaderFilter::constructor(ScriptInstance* self, ScriptInstance* shader, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    if (shader != nullptr)
+        static_cast<ShaderFilterObject*>(self)->set_shader(shader);
+    return kUndefinedValue;
+}
+
+namespace {
+
+// The margins as _extendBy's edges, in the order left, top, right, bottom.
+struct ExtensionEdges {
+    double edge[4];
+};
+
+ExtensionEdges extensionEdges(ScriptInstance* self) {
+    double x, y, width, height;
+    scriptRectangleValues(static_cast<ShaderFilterObject*>(self)->get__extendBy(), x, y, width, height);
+    return {{x, y, x + width, y + height}};
+}
+
+std::int32_t extensionEdge(ScriptInstance* self, MethodEnv* env, int which) {
+    CompiledFrame frame(env);
+    return Nerith::toInt32FromDouble(extensionEdges(self).edge[which]);
+}
+
+// Reads _extendBy, moves one edge and assigns the rectangle back.
+TaggedValue setExtensionEdge(ScriptInstance* self, MethodEnv* env, int which, std::int32_t value) {
+    CompiledFrame frame(env);
+    ExtensionEdges e = extensionEdges(self);
+    e.edge[which] = value;
+    auto* filter = static_cast<ShaderFilterObject*>(self);
+    filter->set__extendBy(newScriptRectangle(PlayerToplevel::of(self), e.edge[0], e.edge[1], e.edge[2] - e.edge[0],
+                                             e.edge[3] - e.edge[1]));
+    return kUndefinedValue;
+}
+
+}  // namespace
+
+#define SHADER_FILTER_EXTENSION(Edge, which)                                                               \
+    std::int32_t ShaderFilter::get_##Edge##Extension(ScriptInstance* self, MethodEnv* env) {               \
+        return extensionEdge(self, env, which);                                                            \
+    }                                                                                                      \
+    TaggedValue ShaderFilter::set_##Edge##Extension(ScriptInstance* self, std::int32_t value, MethodEnv* env) { \
+        return setExtensionEdge(self, env, which, value);                                                  \
+    }
+
+SHADER_FILTER_EXTENSION(left, 0)
+SHADER_FILTER_EXTENSION(top, 1)
+SHADER_FILTER_EXTENSION(right, 2)
+SHADER_FILTER_EXTENSION(bottom, 3)
+
+#undef SHADER_FILTER_EXTENSION
 
 FILTER_CLASS_INITIALIZERS(ShaderFilter)
 

@@ -83,6 +83,8 @@ uint32_t scriptClassOf(int32_t kind) {
             return Abc::ConvolutionFilter::kClassId;
         case DisplayFilter::kDisplacementMap:
             return Abc::DisplacementMapFilter::kClassId;
+        case DisplayFilter::kShader:
+            return Abc::ShaderFilter::kClassId;
         default:
             return 0;
     }

@@ -50,8 +50,9 @@ public:
     DisplayFilter* displayFilter() const { return m_filter; }
     // The kind of the carried filter (DisplayFilter::Kind); -1 for none.
     int32_t filterKind() const;
-    // Readies the carried filter for a user; these filters always are.
-    BitmapFilterObject* prepareDisplayFilter() { return this; }
+    // Readies the carried filter for a user; all but the shader filter
+    // always are.
+    virtual BitmapFilterObject* prepareDisplayFilter() { return this; }
     // Replaces the carried filter by `filter` (owned from now on).
     void adoptFilter(DisplayFilter* filter);
 

@@ -39,6 +39,7 @@ public:
     // Takes the other's shader and extensions; the program is dropped.
     void assign(const ShaderFilter& other);
     const void* shader() const { return m_shader; }
+    const CompiledShaderRef& program() const { return m_program; }
     bool hasProgram() const { return m_program != nullptr && !m_program->program.empty(); }
 
     int32_t leftExtension = 0;

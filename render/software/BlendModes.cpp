@@ -1,9 +1,8 @@
 #include "render/software/BlendModes.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
 
+#include "render/software/ShaderJob.h"
 #include "render/software/SpanTables.h"
 
 namespace {
@@ -31,14 +30,6 @@ SpanPixel blendNormal(SpanPixel s, SpanPixel d) {
         d.lane[k] = uint16_t(s.lane[k] + ((d.lane[k] * inverse) >> 8));
     }
     return d;
-}
-
-void reportShaderBlend() {
-    static std::atomic<bool> told{false};
-    if (!told.exchange(true)) {
-        std::fprintf(stderr,
-                     "Rasterizer: shader blend jobs are not built yet; such layers blend as normal\n");
-    }
 }
 
 // Each mode's formula on one pixel; spans run the chosen formula in a loop
@@ -118,10 +109,11 @@ constexpr BlendLoop kBlendLoops[16] = {
 }  // namespace
 
 SpanPixel blendPixel(SpanPixel src, SpanPixel dst, uint8_t mode, ShaderJob* shader) {
-    if (mode == kBlendShader && shader) {
-        reportShaderBlend();
-    }
     SpanPixel out = dst;
+    if (mode == kBlendShader && shader) {
+        shader->blendSpan(&src, &out, 1, false);
+        return out;
+    }
     kBlendLoops[mode <= kBlendShader ? mode : uint8_t(kBlendNormal)](&src, &out, 1, false);
     return out;
 }
@@ -130,7 +122,8 @@ void blendSpan(const SpanPixel* source, SpanPixel* destination, int32_t count, u
                ShaderJob* shader) {
     if (mode <= kBlendLayer || mode >= kBlendShader) {
         if (mode == kBlendShader && shader) {
-            reportShaderBlend();
+            shader->blendSpan(source, destination, count, constant);
+            return;
         }
         if (constant) {
             compositeSolidOver(source[0], destination, count);

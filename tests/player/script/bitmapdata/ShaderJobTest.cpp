@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "display/filters/FilterList.h"
+#include "display/filters/ShaderFilter.h"
 #include "display/shader/ShaderCompiler.h"
 #include "display/shader/ShaderJobManager.h"
 #include "player/CorePlayer.h"
@@ -243,6 +245,131 @@ TEST_F(ShaderJobTest, ByteArrayAndVectorTargetsTakeFloatsOfTheOutputChannels) {
                     EXPECT_EQ(numbers->elementAt(at + c), expected[c]) << x << "," << y;
                 }
             }
+    });
+}
+
+// The ShaderFilter class: its checks, its margins through the script
+// accessors, and its program reaching the copy a display object's list
+// draws.
+TEST_F(ShaderJobTest, ShaderFilterChecksItsValuesAndGrowsTheBounds) {
+    withEvents(Debugger::kAttached, [](EventScene& scene) {
+        ShaderScript s{{scene}};
+        Nerith::ScriptInstance* filter = scene.construct(BitmapAbc::ShaderFilter::kClassId, {});
+        Nerith::ScriptInstance* noData = scene.construct(BitmapAbc::Shader::kClassId, {});
+        struct {
+            const char* what;
+            const char* property;
+            Nerith::TaggedValue value;
+            int32_t raised;
+        } sets[] = {
+            {"a null shader", "shader", Nerith::kNullObjectValue, 2007},
+            {"a shader without data", "shader", noData->toValue(), 2171},
+            {"a negative width", "_extendBy", s.rect(0, 0, -5, 0)->toValue(), 2006},
+            {"a negative top", "_extendBy", s.rect(0, -1, 5, 3)->toValue(), 2006},
+            {"left", "leftExtension", s.integer(10), -1},
+            {"top", "topExtension", s.integer(5), -1},
+        };
+        for (const auto& c : sets) {
+            const Raised r = raised(scene.core, [&] { s.set(filter, c.property, c.value); });
+            EXPECT_EQ(r.id, c.raised) << c.what;
+        }
+        const char* edges[][2] = {{"leftExtension", "10"}, {"topExtension", "5"}, {"rightExtension", "0"},
+                                  {"bottomExtension", "0"}};
+        for (const auto& e : edges)
+            EXPECT_EQ(text(scene.core.valueToString(scene.property(filter, e[0]))), e[1]) << e[0];
+        EXPECT_TRUE(Nerith::isNullOrUndefined(s.call(filter, "clone")));
+
+        s.set(filter, "shader", s.shader(constantColour())->toValue());
+        PlayerScript::DisplayObject* shown = scene.newDisplayObject(BitmapAbc::Sprite::kClassId);
+        Nerith::ScriptInstance* list = scene.newLog();
+        list->setIndexedProperty(0, filter->toValue());
+        s.set(shown, "filters", list->toValue());
+        const FilterList* filters = shown->node()->filters();
+        ASSERT_NE(filters, nullptr);
+        const auto* drawn = static_cast<const ShaderFilter*>(filters->head());
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_TRUE(drawn->hasProgram());
+        const SRECT object{0, 100, 0, 100};
+        SRECT bounds;
+        drawn->calcBounds(object, object, bounds, 1, {});
+        EXPECT_EQ(bounds.xmin, -10);
+        EXPECT_EQ(bounds.ymin, -5);
+        EXPECT_EQ(bounds.xmax, 100);
+        EXPECT_EQ(bounds.ymax, 100);
+        // Read back, the list's filter is a ShaderFilter with the margins.
+        Nerith::ScriptInstance* readBack =
+            Nerith::scriptObjectOf(Nerith::scriptObjectOf(scene.property(shown, "filters"))->getIndexedProperty(0));
+        EXPECT_EQ(text(scene.core.valueToString(scene.property(readBack, "leftExtension"))), "10");
+    });
+}
+
+// Without a compiler content's shaders yield no program: the filter cannot
+// go on a display object.
+TEST_F(EventTest, ProgramlessShaderFilterOnADisplayObjectRaises2004) {
+    withEvents(Debugger::kAttached, [](EventScene& scene) {
+        ShaderScript s{{scene}};
+        Nerith::ScriptInstance* shader = s.shader(constantColour());
+        Nerith::ScriptInstance* filter = scene.construct(BitmapAbc::ShaderFilter::kClassId, {shader->toValue()});
+        PlayerScript::DisplayObject* shown = scene.newDisplayObject(BitmapAbc::Sprite::kClassId);
+        Nerith::ScriptInstance* list = scene.newLog();
+        list->setIndexedProperty(0, filter->toValue());
+        EXPECT_EQ(raised(scene.core, [&] { s.set(shown, "filters", list->toValue()); }).id, 2004);
+    });
+}
+
+// blendShader's checks; a Shader with a program makes the blend mode
+// "shader", one without (no compiler) leaves it.
+TEST_F(EventTest, BlendShaderChecksItsShaderAndSetsTheModeOnlyWithAProgram) {
+    for (bool withCompiler : {false, true}) {
+        if (withCompiler)
+            PlayerScript::installShaderCompilerForTests(compileRecords);
+        withEvents(Debugger::kAttached, [&](EventScene& scene) {
+            ShaderScript s{{scene}};
+            PlayerScript::DisplayObject* shown = scene.newDisplayObject(BitmapAbc::Sprite::kClassId);
+            struct {
+                const char* what;
+                Nerith::TaggedValue value;
+                int32_t raised;
+                const char* named;
+            } sets[] = {
+                {"null", Nerith::kNullObjectValue, 2007, "blendShader"},
+                {"no data", scene.construct(BitmapAbc::Shader::kClassId, {})->toValue(), 2007, "data"},
+                {"records", s.shader(constantColour())->toValue(), -1, ""},
+            };
+            for (const auto& c : sets) {
+                const Raised r = raised(scene.core, [&] { s.set(shown, "blendShader", c.value); });
+                EXPECT_EQ(r.id, c.raised) << c.what;
+                EXPECT_NE(r.message.find(c.named), std::string::npos) << c.what << ": " << r.message;
+            }
+            EXPECT_EQ(text(scene.core.valueToString(scene.property(shown, "blendMode"))),
+                      withCompiler ? "shader" : "normal");
+            EXPECT_EQ(shown->blendShaderJob() != nullptr, withCompiler);
+        });
+    }
+    PlayerScript::installShaderCompilerForTests(nullptr);
+}
+
+// A child with a blend shader is a mode-15 group: its pixels are what the
+// program writes (a constant colour here), the pixels around it untouched.
+TEST_F(ShaderJobTest, AShaderBlendGroupRunsTheProgram) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        ShaderScript s{{scene}};
+        PlayerScript::DisplayObject* holder = scene.newDisplayObject(BitmapAbc::Sprite::kClassId);
+        PlayerScript::DisplayObject* child = scene.newDisplayObject(BitmapAbc::Sprite::kClassId);
+        Nerith::ScriptInstance* graphics = Nerith::scriptObjectOf(scene.property(child, "graphics"));
+        s.call(graphics, "beginFill", {s.uint(0xFF0000)});
+        s.call(graphics, "drawRect", {s.number(0), s.number(0), s.number(6), s.number(3)});
+        s.call(holder, "addChild", {child->toValue()});
+        s.set(child, "blendShader", s.shader(constantColour())->toValue());
+        PlayerScript::BitmapDataObject* bitmap = s.bitmap(8, 8, true, 0xFF000000);
+        s.call(bitmap, "draw", {holder->toValue()});
+        struct {
+            int32_t x, y;
+            uint32_t stored;
+        } pixels[] = {{0, 0, 0xFF336699}, {5, 2, 0xFF336699}, {3, 1, 0xFF336699}, {6, 0, 0xFF000000},
+                      {0, 3, 0xFF000000}};
+        for (const auto& p : pixels)
+            EXPECT_EQ(BitmapScript::stored(bitmap, p.x, p.y), p.stored) << p.x << ", " << p.y;
     });
 }
 

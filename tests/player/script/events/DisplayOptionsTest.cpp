@@ -372,7 +372,7 @@ TEST_F(DisplayOptionsTest, FilterPropertiesConvertAndClamp) {
         EXPECT_EQ(s.numberOf(copy, "highlightColor"), 0xFFFFFF);
 
         EXPECT_EQ(raised(scene.core, [&] { s.make(OptionsAbc::BitmapFilter::kClassId); }).id, 2012);
-        EXPECT_EQ(raised(scene.core, [&] { s.make(OptionsAbc::ShaderFilter::kClassId); }).id, 1001);
+        EXPECT_EQ(raised(scene.core, [&] { s.make(OptionsAbc::ShaderFilter::kClassId); }).id, -1);
         const Nerith::TaggedValue matrix = s.make(OptionsAbc::ColorMatrixFilter::kClassId);
         EXPECT_EQ(s.textOf(s.get(matrix, "matrix")), "1,0,0,0,0,0,1,0,0,0,0,0,1,0,0,0,0,0,1,0");
     });
