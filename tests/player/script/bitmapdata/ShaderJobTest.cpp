@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "display/DisplayObject.h"
+#include "display/SObject.h"
 #include "display/filters/FilterList.h"
 #include "display/filters/ShaderFilter.h"
 #include "display/shader/ShaderCompiler.h"
