@@ -213,7 +213,13 @@ TEST_F(ScriptBridgeTest, HiddenAndFunctionMembersStayBehindAndArraysKeepTheirEle
 // in both directions, and the player goes on.
 TEST_F(ScriptBridgeTest, GraphsNestedPastTheStackRaiseTheStackOverflowError) {
     asContentOf(5, [](SystemCaller& caller) {
-        constexpr int kDepth = 400000;
+        // A stack limit 512 KiB below here is reached after a few thousand
+        // levels: the whole stack would take hundreds of thousands, and
+        // every collection on the way scans all of it.
+        const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+        const uintptr_t formerLimit = caller.core.stackLimit();
+        caller.core.setStackBoundary(here - 512 * 1024);
+        constexpr int kDepth = 100000;
         Nerith::ScriptInstance* head = bridgeNewObject(caller);
         Nerith::ScriptInstance* tail = head;
         for (int i = 0; i < kDepth; i++) {
@@ -237,6 +243,7 @@ TEST_F(ScriptBridgeTest, GraphsNestedPastTheStackRaiseTheStackOverflowError) {
         const Raised toScript =
             raised(caller.core, [&] { scriptAtomToAtomDeep(caller.toplevel, ScriptAtom::ofObject(legacyHead)); });
         EXPECT_EQ(toScript.id, 1023);
+        caller.core.setStackBoundary(formerLimit);
     });
 }
 
