@@ -38,13 +38,13 @@ constexpr SubstitutionBoxes makeSubstitutionBoxes() {
     uint8_t p = 1, q = 1;
     do {
         p = uint8_t(p ^ gfTimes2(p));  // p * 3
-        q ^= uint8_t(q << 1);         // q / 3
+        q ^= uint8_t(q << 1);          // q / 3
         q ^= uint8_t(q << 2);
         q ^= uint8_t(q << 4);
         if (q & 0x80)
             q ^= 0x09;
-        const uint8_t affine = uint8_t(q ^ rotateLeft8(q, 1) ^ rotateLeft8(q, 2) ^ rotateLeft8(q, 3) ^
-                                       rotateLeft8(q, 4) ^ 0x63);
+        const uint8_t affine =
+            uint8_t(q ^ rotateLeft8(q, 1) ^ rotateLeft8(q, 2) ^ rotateLeft8(q, 3) ^ rotateLeft8(q, 4) ^ 0x63);
         boxes.forward[p] = affine;
     } while (p != 1);
     boxes.forward[0] = 0x63;
@@ -123,34 +123,34 @@ uint32_t inverseMixWord(uint32_t word) {
 Aes128::Aes128(const Key& key) {
     constexpr uint8_t roundConstants[kRounds] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x1B, 0x36};
     for (int i = 0; i < 4; ++i)
-        encryptionKeys_[i] = loadBigEndian(key.data() + 4 * i);
+        m_encryptionKeys[i] = loadBigEndian(key.data() + 4 * i);
     for (int i = 4; i < 4 * (kRounds + 1); ++i) {
-        uint32_t word = encryptionKeys_[i - 1];
+        uint32_t word = m_encryptionKeys[i - 1];
         if (i % 4 == 0)
             word = substituteWord((word << 8) | (word >> 24)) ^ (uint32_t(roundConstants[i / 4 - 1]) << 24);
-        encryptionKeys_[i] = encryptionKeys_[i - 4] ^ word;
+        m_encryptionKeys[i] = m_encryptionKeys[i - 4] ^ word;
     }
     for (int round = 0; round <= kRounds; ++round) {
         for (int column = 0; column < 4; ++column) {
-            const uint32_t word = encryptionKeys_[4 * (kRounds - round) + column];
+            const uint32_t word = m_encryptionKeys[4 * (kRounds - round) + column];
             const bool outerRound = round == 0 || round == kRounds;
-            decryptionKeys_[4 * round + column] = outerRound ? word : inverseMixWord(word);
+            m_decryptionKeys[4 * round + column] = outerRound ? word : inverseMixWord(word);
         }
     }
 }
 
 Aes128::~Aes128() {
     // The schedule is the key in another form: leave no copy in freed memory.
-    volatile uint32_t* words = encryptionKeys_;
-    for (size_t i = 0; i < sizeof(encryptionKeys_) / sizeof(uint32_t); ++i)
+    volatile uint32_t* words = m_encryptionKeys;
+    for (size_t i = 0; i < sizeof(m_encryptionKeys) / sizeof(uint32_t); ++i)
         words[i] = 0;
-    words = decryptionKeys_;
-    for (size_t i = 0; i < sizeof(decryptionKeys_) / sizeof(uint32_t); ++i)
+    words = m_decryptionKeys;
+    for (size_t i = 0; i < sizeof(m_decryptionKeys) / sizeof(uint32_t); ++i)
         words[i] = 0;
 }
 
 void Aes128::encryptBlock(const uint8_t* in, uint8_t* out) const {
-    const uint32_t* keys = encryptionKeys_;
+    const uint32_t* keys = m_encryptionKeys;
     uint32_t s0 = loadBigEndian(in) ^ keys[0], s1 = loadBigEndian(in + 4) ^ keys[1],
              s2 = loadBigEndian(in + 8) ^ keys[2], s3 = loadBigEndian(in + 12) ^ keys[3];
     for (int round = 1; round < kRounds; ++round) {
@@ -163,8 +163,8 @@ void Aes128::encryptBlock(const uint8_t* in, uint8_t* out) const {
     }
     keys += 4;
     auto last = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-        return packWord(kBoxes.forward[a >> 24], kBoxes.forward[(b >> 16) & 0xFF], kBoxes.forward[(c >> 8) & 0xFF],
-                        kBoxes.forward[d & 0xFF]);
+        return packWord(kBoxes.forward[a >> 24], kBoxes.forward[(b >> 16) & 0xFF],
+                        kBoxes.forward[(c >> 8) & 0xFF], kBoxes.forward[d & 0xFF]);
     };
     storeBigEndian(last(s0, s1, s2, s3) ^ keys[0], out);
     storeBigEndian(last(s1, s2, s3, s0) ^ keys[1], out + 4);
@@ -173,7 +173,7 @@ void Aes128::encryptBlock(const uint8_t* in, uint8_t* out) const {
 }
 
 void Aes128::decryptBlock(const uint8_t* in, uint8_t* out) const {
-    const uint32_t* keys = decryptionKeys_;
+    const uint32_t* keys = m_decryptionKeys;
     uint32_t s0 = loadBigEndian(in) ^ keys[0], s1 = loadBigEndian(in + 4) ^ keys[1],
              s2 = loadBigEndian(in + 8) ^ keys[2], s3 = loadBigEndian(in + 12) ^ keys[3];
     for (int round = 1; round < kRounds; ++round) {
@@ -186,8 +186,8 @@ void Aes128::decryptBlock(const uint8_t* in, uint8_t* out) const {
     }
     keys += 4;
     auto last = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-        return packWord(kBoxes.inverse[a >> 24], kBoxes.inverse[(b >> 16) & 0xFF], kBoxes.inverse[(c >> 8) & 0xFF],
-                        kBoxes.inverse[d & 0xFF]);
+        return packWord(kBoxes.inverse[a >> 24], kBoxes.inverse[(b >> 16) & 0xFF],
+                        kBoxes.inverse[(c >> 8) & 0xFF], kBoxes.inverse[d & 0xFF]);
     };
     storeBigEndian(last(s0, s3, s2, s1) ^ keys[0], out);
     storeBigEndian(last(s1, s0, s3, s2) ^ keys[1], out + 4);

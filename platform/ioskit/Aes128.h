@@ -29,10 +29,10 @@ public:
 private:
     static constexpr int kRounds = 10;
     // Round keys as big-endian columns: 4 words per round, 11 rounds.
-    uint32_t encryptionKeys_[4 * (kRounds + 1)];
+    uint32_t m_encryptionKeys[4 * (kRounds + 1)];
     // The equivalent inverse cipher's schedule (InvMixColumns applied to
     // the middle rounds' keys), in the order decryption uses them.
-    uint32_t decryptionKeys_[4 * (kRounds + 1)];
+    uint32_t m_decryptionKeys[4 * (kRounds + 1)];
 };
 
 }  // namespace ioskit

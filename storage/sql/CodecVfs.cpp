@@ -62,7 +62,8 @@ CodecFile* codecFileOf(sqlite3_file* file) {
 }
 
 uint32_t readBigEndian32(const uint8_t* bytes) {
-    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
+    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) |
+           uint32_t(bytes[3]);
 }
 
 // Refreshes the database's geometry from page 1's plain bytes 16 to 23.
@@ -175,7 +176,8 @@ int writeDatabase(CodecFile* file, const uint8_t* data, int amount, sqlite3_int6
 
 // The page number stored `headerDistance` bytes before a page image (a
 // journal record's first 4 bytes, a WAL frame's first 4).
-int pageNumberBefore(CodecFile* file, sqlite3_int64 imageOffset, sqlite3_int64 headerDistance, uint32_t& page) {
+int pageNumberBefore(CodecFile* file, sqlite3_int64 imageOffset, sqlite3_int64 headerDistance,
+                     uint32_t& page) {
     if (file->lastImageOffset == imageOffset) {
         page = file->lastImagePage;
         return SQLITE_OK;
@@ -316,7 +318,8 @@ int readWal(CodecFile* file, uint8_t* out, int amount, sqlite3_int64 offset) {
         else if (const int pageRc = pageNumberBefore(file, imageStart, kWalFrameHeaderSize, page);
                  pageRc != SQLITE_OK)
             return pageRc;
-        if (const int imageRc = decryptWalImage(file, page, out + (imageStart - offset)); imageRc != SQLITE_OK)
+        if (const int imageRc = decryptWalImage(file, page, out + (imageStart - offset));
+            imageRc != SQLITE_OK)
             return imageRc;
     }
     return SQLITE_OK;
@@ -369,14 +372,14 @@ int codecRead(sqlite3_file* base, void* out, int amount, sqlite3_int64 offset) {
     CodecFile* file = codecFileOf(base);
     auto* bytes = static_cast<uint8_t*>(out);
     switch (file->kind) {
-    case CodecFileKind::Database:
-        return readDatabase(file, bytes, amount, offset);
-    case CodecFileKind::Journal:
-        return readJournal(file, bytes, amount, offset);
-    case CodecFileKind::Wal:
-        return readWal(file, bytes, amount, offset);
-    case CodecFileKind::Other:
-        break;
+        case CodecFileKind::Database:
+            return readDatabase(file, bytes, amount, offset);
+        case CodecFileKind::Journal:
+            return readJournal(file, bytes, amount, offset);
+        case CodecFileKind::Wal:
+            return readWal(file, bytes, amount, offset);
+        case CodecFileKind::Other:
+            break;
     }
     return file->real->pMethods->xRead(file->real, out, amount, offset);
 }
@@ -385,14 +388,14 @@ int codecWrite(sqlite3_file* base, const void* data, int amount, sqlite3_int64 o
     CodecFile* file = codecFileOf(base);
     const auto* bytes = static_cast<const uint8_t*>(data);
     switch (file->kind) {
-    case CodecFileKind::Database:
-        return writeDatabase(file, bytes, amount, offset);
-    case CodecFileKind::Journal:
-        return writeJournal(file, bytes, amount, offset);
-    case CodecFileKind::Wal:
-        return writeWal(file, bytes, amount, offset);
-    case CodecFileKind::Other:
-        break;
+        case CodecFileKind::Database:
+            return writeDatabase(file, bytes, amount, offset);
+        case CodecFileKind::Journal:
+            return writeJournal(file, bytes, amount, offset);
+        case CodecFileKind::Wal:
+            return writeWal(file, bytes, amount, offset);
+        case CodecFileKind::Other:
+            break;
     }
     return file->real->pMethods->xWrite(file->real, data, amount, offset);
 }
@@ -637,12 +640,12 @@ DatabaseCodec* databaseCodecOf(sqlite3* db, const char* schema) {
     return file->kind == CodecFileKind::Database ? file->codec.get() : nullptr;
 }
 
-DatabaseKeyForOpen::DatabaseKeyForOpen(const PageKey& key) : previous_(tPendingOpenKey) {
+DatabaseKeyForOpen::DatabaseKeyForOpen(const PageKey& key) : m_previous(tPendingOpenKey) {
     tPendingOpenKey = &key;
 }
 
 DatabaseKeyForOpen::~DatabaseKeyForOpen() {
-    tPendingOpenKey = previous_;
+    tPendingOpenKey = m_previous;
 }
 
 }  // namespace storage::sql

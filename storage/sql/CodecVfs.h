@@ -48,7 +48,7 @@ public:
     DatabaseKeyForOpen& operator=(const DatabaseKeyForOpen&) = delete;
 
 private:
-    const PageKey* previous_;
+    const PageKey* m_previous;
 };
 
 }  // namespace storage::sql

@@ -42,26 +42,27 @@ std::string savepointStatementName(const char* operation) {
 // The refusal's detail for an action content may not take, or -1.
 int refusalOf(int action, const char* first, std::vector<std::string>& arguments) {
     switch (action) {
-    case SQLITE_PRAGMA:
-        return kPragmaRefused;
-    case SQLITE_ATTACH:
-    case SQLITE_DETACH:
-        return kAttachRefused;
-    case SQLITE_ANALYZE:
-        return kAnalyzeRefused;
-    case SQLITE_CREATE_VTABLE:
-        return kVirtualTableRefused;
-    case SQLITE_TRANSACTION:
-        return detailOfTransactionVerb(first);
-    case SQLITE_SAVEPOINT:
-        arguments = {savepointStatementName(first)};
-        return kSavepointRefused;
-    default:
-        return -1;
+        case SQLITE_PRAGMA:
+            return kPragmaRefused;
+        case SQLITE_ATTACH:
+        case SQLITE_DETACH:
+            return kAttachRefused;
+        case SQLITE_ANALYZE:
+            return kAnalyzeRefused;
+        case SQLITE_CREATE_VTABLE:
+            return kVirtualTableRefused;
+        case SQLITE_TRANSACTION:
+            return detailOfTransactionVerb(first);
+        case SQLITE_SAVEPOINT:
+            arguments = {savepointStatementName(first)};
+            return kSavepointRefused;
+        default:
+            return -1;
     }
 }
 
-int restrictedAuthorizer(void* context, int action, const char* first, const char*, const char*, const char*) {
+int restrictedAuthorizer(void* context, int action, const char* first, const char*, const char*,
+                         const char*) {
     auto* prepare = static_cast<RestrictedPrepare*>(context);
     if (prepare->statementKind == -1)
         prepare->statementKind = action;
@@ -85,7 +86,8 @@ bool isIdentifierUnit(char16_t unit) {
 bool startsWithVacuum(const std::u16string& text) {
     size_t at = 0;
     while (at < text.size()) {
-        if (text[at] == u' ' || text[at] == u'\t' || text[at] == u'\n' || text[at] == u'\r' || text[at] == u'\f') {
+        if (text[at] == u' ' || text[at] == u'\t' || text[at] == u'\n' || text[at] == u'\r' ||
+            text[at] == u'\f') {
             ++at;
         } else if (text.compare(at, 2, u"--") == 0) {
             const size_t end = text.find(u'\n', at);
@@ -117,13 +119,15 @@ ContentPrepareResult refused(int detailId, std::vector<std::string> arguments) {
 
 }  // namespace
 
-ContentPrepareResult prepareContentStatement(sqlite3* db, const std::u16string& text, sqlite3_stmt** statement) {
+ContentPrepareResult prepareContentStatement(sqlite3* db, const std::u16string& text,
+                                             sqlite3_stmt** statement) {
     *statement = nullptr;
     if (startsWithVacuum(text))
         return refused(kVacuumRefused, {});
     RestrictedPrepare prepare;
     sqlite3_set_authorizer(db, restrictedAuthorizer, &prepare);
-    const int rc = sqlite3_prepare16_v2(db, text.c_str(), int(text.size() * sizeof(char16_t)), statement, nullptr);
+    const int rc =
+        sqlite3_prepare16_v2(db, text.c_str(), int(text.size() * sizeof(char16_t)), statement, nullptr);
     sqlite3_set_authorizer(db, nullptr, nullptr);
     if (prepare.refusedDetail != -1) {
         sqlite3_finalize(*statement);

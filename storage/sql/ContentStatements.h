@@ -25,7 +25,8 @@ struct ContentPrepareResult {
 
 // Prepares the first statement of `text` into `*statement` (null on
 // failure or for text without a statement).
-ContentPrepareResult prepareContentStatement(sqlite3* db, const std::u16string& text, sqlite3_stmt** statement);
+ContentPrepareResult prepareContentStatement(sqlite3* db, const std::u16string& text,
+                                             sqlite3_stmt** statement);
 
 // True when some database of the connection has a read or write
 // transaction open; false for a null connection.

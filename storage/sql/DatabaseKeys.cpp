@@ -27,7 +27,8 @@ int storedGeometry(sqlite3* db, const char* schema, PageGeometry& geometry) {
 int pragmaInteger(sqlite3* db, const char* sql) {
     sqlite3_stmt* statement = nullptr;
     int value = 0;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
         value = sqlite3_column_int(statement, 0);
     sqlite3_finalize(statement);
     return value;

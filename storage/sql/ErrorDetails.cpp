@@ -1,6 +1,5 @@
 #include "storage/sql/ErrorDetails.h"
 
-
 namespace storage::sql {
 namespace {
 
@@ -186,40 +185,40 @@ bool isDigit(char c) {
 // Whether message[from, to) is a whole value of the part's kind.
 bool valueFits(PatternPart::Kind kind, const std::string& message, size_t from, size_t to) {
     switch (kind) {
-    case PatternPart::Number: {
-        size_t at = from < to && message[from] == '-' ? from + 1 : from;
-        if (at == to)
-            return false;
-        for (; at < to; ++at) {
-            if (!isDigit(message[at]))
+        case PatternPart::Number: {
+            size_t at = from < to && message[from] == '-' ? from + 1 : from;
+            if (at == to)
                 return false;
+            for (; at < to; ++at) {
+                if (!isDigit(message[at]))
+                    return false;
+            }
+            return true;
         }
-        return true;
-    }
-    case PatternPart::Ordinal: {
-        if (to - from < 3)
-            return false;
-        const std::string suffix = message.substr(to - 2, 2);
-        if (suffix != "st" && suffix != "nd" && suffix != "rd" && suffix != "th")
-            return false;
-        for (size_t at = from; at < to - 2; ++at) {
-            if (!isDigit(message[at]))
+        case PatternPart::Ordinal: {
+            if (to - from < 3)
                 return false;
-        }
-        return true;
-    }
-    case PatternPart::ObjectKind: {
-        const std::string prefix = "no such ";
-        if (to - from <= prefix.size() || message.compare(from, prefix.size(), prefix) != 0)
-            return false;
-        for (size_t at = from + prefix.size(); at < to; ++at) {
-            if (!((message[at] >= 'a' && message[at] <= 'z') || message[at] == ' '))
+            const std::string suffix = message.substr(to - 2, 2);
+            if (suffix != "st" && suffix != "nd" && suffix != "rd" && suffix != "th")
                 return false;
+            for (size_t at = from; at < to - 2; ++at) {
+                if (!isDigit(message[at]))
+                    return false;
+            }
+            return true;
         }
-        return true;
-    }
-    default:
-        return true;
+        case PatternPart::ObjectKind: {
+            const std::string prefix = "no such ";
+            if (to - from <= prefix.size() || message.compare(from, prefix.size(), prefix) != 0)
+                return false;
+            for (size_t at = from + prefix.size(); at < to; ++at) {
+                if (!((message[at] >= 'a' && message[at] <= 'z') || message[at] == ' '))
+                    return false;
+            }
+            return true;
+        }
+        default:
+            return true;
     }
 }
 
@@ -235,24 +234,24 @@ bool matchFrom(const std::vector<PatternPart>& pattern, size_t part, const std::
         return at == message.size();
     const PatternPart& current = pattern[part];
     switch (current.kind) {
-    case PatternPart::Literal:
-        return at < message.size() && message[at] == current.literal &&
-               matchFrom(pattern, part + 1, message, at + 1, values, budget);
-    case PatternPart::OptionalQuote:
-        if (at < message.size() && (message[at] == '\'' || message[at] == '"') &&
-            matchFrom(pattern, part + 1, message, at + 1, values, budget))
-            return true;
-        return matchFrom(pattern, part + 1, message, at, values, budget);
-    default:
-        for (size_t end = at; end <= message.size(); ++end) {
-            if (!valueFits(current.kind, message, at, end))
-                continue;
-            values.push_back(message.substr(at, end - at));
-            if (matchFrom(pattern, part + 1, message, end, values, budget))
+        case PatternPart::Literal:
+            return at < message.size() && message[at] == current.literal &&
+                   matchFrom(pattern, part + 1, message, at + 1, values, budget);
+        case PatternPart::OptionalQuote:
+            if (at < message.size() && (message[at] == '\'' || message[at] == '"') &&
+                matchFrom(pattern, part + 1, message, at + 1, values, budget))
                 return true;
-            values.pop_back();
-        }
-        return false;
+            return matchFrom(pattern, part + 1, message, at, values, budget);
+        default:
+            for (size_t end = at; end <= message.size(); ++end) {
+                if (!valueFits(current.kind, message, at, end))
+                    continue;
+                values.push_back(message.substr(at, end - at));
+                if (matchFrom(pattern, part + 1, message, end, values, budget))
+                    return true;
+                values.pop_back();
+            }
+            return false;
     }
 }
 

@@ -19,8 +19,8 @@ void advanceCounter(Block& counter) {
 }
 
 // XORs `length` bytes of the keystream from `nonce` into `bytes`.
-void applyKeystream(const ioskit::Aes128& cipher, const std::array<uint8_t, kCodecNonceSize>& nonce, uint8_t* bytes,
-                    int length) {
+void applyKeystream(const ioskit::Aes128& cipher, const std::array<uint8_t, kCodecNonceSize>& nonce,
+                    uint8_t* bytes, int length) {
     Block counter;
     std::copy(nonce.begin(), nonce.end(), counter.begin());
     Block stream;
@@ -50,10 +50,10 @@ Block macOfPage(const ioskit::Aes128& cipher, const std::array<uint8_t, kCodecNo
 PageKey::PageKey(const uint8_t* bytes, int length) {
     if (!bytes || length <= 0)
         return;
-    length_ = std::min(length, int(ioskit::Aes128::kKeySize));
-    for (size_t i = 0; i < bytes_.size(); ++i)
-        bytes_[i] = bytes[i % size_t(length_)];
-    cipher_.emplace(bytes_);
+    m_length = std::min(length, int(ioskit::Aes128::kKeySize));
+    for (size_t i = 0; i < m_bytes.size(); ++i)
+        m_bytes[i] = bytes[i % size_t(m_length)];
+    m_cipher.emplace(m_bytes);
 }
 
 PageGeometry pageGeometryOfHeader(const uint8_t* header) {

@@ -31,15 +31,15 @@ public:
     // bytes (or a length of 0) gives no key.
     PageKey(const uint8_t* bytes, int length);
 
-    bool hasKey() const { return cipher_.has_value(); }
-    int length() const { return length_; }
-    const ioskit::Aes128::Key& bytes() const { return bytes_; }
-    const ioskit::Aes128& cipher() const { return *cipher_; }
+    bool hasKey() const { return m_cipher.has_value(); }
+    int length() const { return m_length; }
+    const ioskit::Aes128::Key& bytes() const { return m_bytes; }
+    const ioskit::Aes128& cipher() const { return *m_cipher; }
 
 private:
-    int length_ = 0;
-    ioskit::Aes128::Key bytes_{};
-    std::optional<ioskit::Aes128> cipher_;
+    int m_length = 0;
+    ioskit::Aes128::Key m_bytes{};
+    std::optional<ioskit::Aes128> m_cipher;
 };
 
 // The page geometry the codec works with; encrypting needs reserve >= 32

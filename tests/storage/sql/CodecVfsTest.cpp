@@ -22,7 +22,8 @@ void makeTable(const std::string& path, const std::string& key, int rows, int pa
     ASSERT_EQ(exec(db, "CREATE TABLE t(id INTEGER PRIMARY KEY, v TEXT)"), SQLITE_OK);
     ASSERT_EQ(exec(db, "BEGIN"), SQLITE_OK);
     for (int i = 1; i <= rows; ++i)
-        ASSERT_EQ(exec(db, "INSERT INTO t VALUES(" + std::to_string(i * 3) + ", '" + kSecret + std::to_string(i) + "')"),
+        ASSERT_EQ(exec(db, "INSERT INTO t VALUES(" + std::to_string(i * 3) + ", '" + kSecret +
+                               std::to_string(i) + "')"),
                   SQLITE_OK);
     ASSERT_EQ(exec(db, "COMMIT"), SQLITE_OK);
     sqlite3_close(db);
@@ -37,20 +38,20 @@ int rowCount(sqlite3* db, int& count) {
 
 class CodecVfsTest : public ::testing::Test {
 protected:
-    sqltest::ScratchFolder folder_;
-    std::string path_ = folder_.file("data.db");
+    sqltest::ScratchFolder m_folder;
+    std::string m_path = m_folder.file("data.db");
 };
 
 TEST_F(CodecVfsTest, KeyedFilesHideTheirContentAndShowTheHeaderPlain) {
-    makeTable(path_, "0123456789abcdef", 50);
-    const auto bytes = fileBytes(path_);
+    makeTable(m_path, "0123456789abcdef", 50);
+    const auto bytes = fileBytes(m_path);
     EXPECT_FALSE(containsText(bytes, kSecret));
     EXPECT_FALSE(containsText(bytes, "SQLite format 3"));
     ASSERT_GE(bytes.size(), 24u);
     EXPECT_EQ((int(bytes[16]) << 8) | bytes[17], 4096);
     EXPECT_EQ(bytes[20], 32);
 
-    sqlite3* db = openDatabase(path_, "0123456789abcdef");
+    sqlite3* db = openDatabase(m_path, "0123456789abcdef");
     std::vector<std::string> rows;
     ASSERT_EQ(queryRows(db, "SELECT id, v FROM t WHERE id IN (3, 150)", rows), SQLITE_OK);
     EXPECT_EQ(rows, (std::vector<std::string>{"3|" + kSecret + "1", "150|" + kSecret + "50"}));
@@ -58,36 +59,36 @@ TEST_F(CodecVfsTest, KeyedFilesHideTheirContentAndShowTheHeaderPlain) {
 }
 
 TEST_F(CodecVfsTest, WrongOrMissingKeysAndDamagedPageOneFailAsNotADatabase) {
-    makeTable(path_, "right key", 5);
+    makeTable(m_path, "right key", 5);
     for (const std::string key : {"wrong key", ""}) {
         SCOPED_TRACE(key);
-        sqlite3* db = openDatabase(path_, key);
+        sqlite3* db = openDatabase(m_path, key);
         int count = 0;
         EXPECT_EQ(rowCount(db, count), SQLITE_NOTADB);
         sqlite3_close(db);
     }
-    auto bytes = fileBytes(path_);
+    auto bytes = fileBytes(m_path);
     bytes[40] ^= 0x10;
-    sqltest::writeFileBytes(path_, bytes);
-    sqlite3* db = openDatabase(path_, "right key");
+    sqltest::writeFileBytes(m_path, bytes);
+    sqlite3* db = openDatabase(m_path, "right key");
     int count = 0;
     EXPECT_EQ(rowCount(db, count), SQLITE_NOTADB);
     sqlite3_close(db);
 }
 
 TEST_F(CodecVfsTest, RewritingAPageChangesItsBytesButNotWhatItReads) {
-    makeTable(path_, "k", 3);
-    const auto before = fileBytes(path_);
-    sqlite3* db = openDatabase(path_, "k");
+    makeTable(m_path, "k", 3);
+    const auto before = fileBytes(m_path);
+    sqlite3* db = openDatabase(m_path, "k");
     // Unchanged records are not rewritten: change the row and change it back.
     ASSERT_EQ(exec(db, "UPDATE t SET v = 'other' WHERE id = 3"), SQLITE_OK);
     ASSERT_EQ(exec(db, "UPDATE t SET v = '" + kSecret + "1' WHERE id = 3"), SQLITE_OK);
     sqlite3_close(db);
-    const auto after = fileBytes(path_);
+    const auto after = fileBytes(m_path);
     ASSERT_EQ(before.size(), after.size());
     // Page 2 holds the table; its content is the same, its bytes are not.
     EXPECT_FALSE(std::equal(before.begin() + 4096, before.begin() + 8192, after.begin() + 4096));
-    db = openDatabase(path_, "k");
+    db = openDatabase(m_path, "k");
     std::vector<std::string> rows;
     ASSERT_EQ(queryRows(db, "SELECT v FROM t ORDER BY id", rows), SQLITE_OK);
     EXPECT_EQ(rows, (std::vector<std::string>{kSecret + "1", kSecret + "2", kSecret + "3"}));
@@ -96,19 +97,20 @@ TEST_F(CodecVfsTest, RewritingAPageChangesItsBytesButNotWhatItReads) {
 
 TEST_F(CodecVfsTest, OnlyFilesThroughTheShimTakeKeys) {
     sqlite3* memory = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE, storage::sql::codecVfsName()), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE, storage::sql::codecVfsName()),
+              SQLITE_OK);
     EXPECT_EQ(storage::sql::applyDatabaseKey(memory, "main", "key", 3), SQLITE_OK);
     EXPECT_EQ(storage::sql::rekeyDatabase(memory, "key", 3), storage::sql::kRekeyUnencryptedDatabase);
     sqlite3_close(memory);
     sqlite3* around = nullptr;
-    ASSERT_EQ(sqlite3_open(path_.c_str(), &around), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(m_path.c_str(), &around), SQLITE_OK);
     EXPECT_EQ(storage::sql::applyDatabaseKey(around, "main", "key", 3), SQLITE_MISUSE);
     sqlite3_close(around);
 }
 
 TEST_F(CodecVfsTest, FilesMadeWithoutAKeyStayPlainAfterOne) {
-    makeTable(path_, "", 3);
-    sqlite3* db = openDatabase(path_, "late key");
+    makeTable(m_path, "", 3);
+    sqlite3* db = openDatabase(m_path, "late key");
     EXPECT_FALSE(storage::sql::canHoldEncryption(db, "main"));
     ASSERT_EQ(exec(db, "INSERT INTO t VALUES(100, 'written-after-the-key')"), SQLITE_OK);
     int count = 0;
@@ -116,12 +118,12 @@ TEST_F(CodecVfsTest, FilesMadeWithoutAKeyStayPlainAfterOne) {
     EXPECT_EQ(count, 4);
     EXPECT_EQ(storage::sql::rekeyDatabase(db, "new", 3), storage::sql::kRekeyUnencryptedDatabase);
     sqlite3_close(db);
-    EXPECT_TRUE(containsText(fileBytes(path_), "written-after-the-key"));
+    EXPECT_TRUE(containsText(fileBytes(m_path), "written-after-the-key"));
 }
 
 TEST_F(CodecVfsTest, RekeyRewritesEveryPageUnderTheNewKeyKeepingRowIds) {
-    makeTable(path_, "old key", 400);
-    sqlite3* db = openDatabase(path_, "old key");
+    makeTable(m_path, "old key", 400);
+    sqlite3* db = openDatabase(m_path, "old key");
     ASSERT_EQ(exec(db, "DELETE FROM t WHERE id % 2 = 0"), SQLITE_OK);
     ASSERT_EQ(exec(db, "BEGIN"), SQLITE_OK);
     EXPECT_EQ(storage::sql::rekeyDatabase(db, "new key", 7), SQLITE_BUSY);
@@ -134,11 +136,11 @@ TEST_F(CodecVfsTest, RekeyRewritesEveryPageUnderTheNewKeyKeepingRowIds) {
     EXPECT_EQ(sameConnection, before);
     sqlite3_close(db);
 
-    sqlite3* oldKey = openDatabase(path_, "old key");
+    sqlite3* oldKey = openDatabase(m_path, "old key");
     int count = 0;
     EXPECT_EQ(rowCount(oldKey, count), SQLITE_NOTADB);
     sqlite3_close(oldKey);
-    sqlite3* newKey = openDatabase(path_, "new key");
+    sqlite3* newKey = openDatabase(m_path, "new key");
     std::vector<std::string> after;
     ASSERT_EQ(queryRows(newKey, "SELECT rowid, v FROM t", after), SQLITE_OK);
     EXPECT_EQ(after, before);
@@ -148,7 +150,7 @@ TEST_F(CodecVfsTest, RekeyRewritesEveryPageUnderTheNewKeyKeepingRowIds) {
 TEST_F(CodecVfsTest, JournalsAndWalFramesHoldNoPlainPagesAndRecover) {
     for (const std::string mode : {"DELETE", "WAL"}) {
         SCOPED_TRACE(mode);
-        const std::string path = folder_.file("journal-" + mode + ".db");
+        const std::string path = m_folder.file("journal-" + mode + ".db");
         makeTable(path, "journal key", 600);
         sqlite3* db = openDatabase(path, "journal key");
         std::vector<std::string> ignored;
@@ -168,7 +170,7 @@ TEST_F(CodecVfsTest, JournalsAndWalFramesHoldNoPlainPagesAndRecover) {
             EXPECT_FALSE(containsText(journal, kSecret));
             // A copy taken now is what a crash leaves: its hot journal
             // rolls back under the key.
-            const std::string crashed = folder_.file("crashed.db");
+            const std::string crashed = m_folder.file("crashed.db");
             const auto spilled = fileBytes(path);
             EXPECT_TRUE(spilled != committed);
             sqltest::writeFileBytes(crashed, spilled);
@@ -198,7 +200,8 @@ TEST_F(CodecVfsTest, JournalsAndWalFramesHoldNoPlainPagesAndRecover) {
         // their checksums over the decrypted pages).
         sqlite3* reader = openDatabase(path, "journal key");
         std::vector<std::string> rows;
-        ASSERT_EQ(queryRows(reader, "SELECT (SELECT count(*) FROM t), v FROM t WHERE id = 3", rows), SQLITE_OK);
+        ASSERT_EQ(queryRows(reader, "SELECT (SELECT count(*) FROM t), v FROM t WHERE id = 3", rows),
+                  SQLITE_OK);
         EXPECT_EQ(rows, (std::vector<std::string>{"1200|fresh-" + kSecret}));
         sqlite3_close(reader);
         sqlite3_close(db);
@@ -208,9 +211,9 @@ TEST_F(CodecVfsTest, JournalsAndWalFramesHoldNoPlainPagesAndRecover) {
 // ATTACH takes its key outside the SQL text, from the thread while the
 // statement opens the file.
 TEST_F(CodecVfsTest, AttachedDatabasesTakeTheKeyGivenForTheOpen) {
-    const std::string other = folder_.file("other.db");
+    const std::string other = m_folder.file("other.db");
     makeTable(other, "attached key", 4);
-    sqlite3* db = openDatabase(path_, "main key");
+    sqlite3* db = openDatabase(m_path, "main key");
     const struct {
         const char* key;
         int countResult;
@@ -226,9 +229,8 @@ TEST_F(CodecVfsTest, AttachedDatabasesTakeTheKeyGivenForTheOpen) {
             sqlite3_free(sql);
         }
         std::vector<std::string> rows;
-        EXPECT_EQ(queryRows(db, "SELECT count(*) FROM other.t", rows), attachCase.countResult == SQLITE_OK
-                                                                                ? SQLITE_OK
-                                                                                : SQLITE_ERROR);
+        EXPECT_EQ(queryRows(db, "SELECT count(*) FROM other.t", rows),
+                  attachCase.countResult == SQLITE_OK ? SQLITE_OK : SQLITE_ERROR);
         if (attachCase.countResult == SQLITE_OK) {
             EXPECT_EQ(rows, (std::vector<std::string>{"4"}));
         }
@@ -240,7 +242,7 @@ TEST_F(CodecVfsTest, AttachedDatabasesTakeTheKeyGivenForTheOpen) {
 TEST_F(CodecVfsTest, KeyedDatabasesOfEveryPageSizeReadBack) {
     for (const int pageSize : {512, 1024, 65536}) {
         SCOPED_TRACE(pageSize);
-        const std::string path = folder_.file("size-" + std::to_string(pageSize) + ".db");
+        const std::string path = m_folder.file("size-" + std::to_string(pageSize) + ".db");
         makeTable(path, "sizes", 300, pageSize);
         EXPECT_EQ(storage::sql::pageGeometryOfHeader(fileBytes(path).data() + 16).pageSize, pageSize);
         sqlite3* db = openDatabase(path, "sizes");
@@ -255,14 +257,14 @@ TEST_F(CodecVfsTest, KeyedDatabasesOfEveryPageSizeReadBack) {
 // each of which would be encrypted alone: a keyed database keeps its page
 // size, and the refused change leaves the file as it was.
 TEST_F(CodecVfsTest, KeyedDatabasesKeepTheirPageSize) {
-    makeTable(path_, "sizes", 200, 4096);
+    makeTable(m_path, "sizes", 200, 4096);
     for (const int pageSize : {1024, 8192}) {
         SCOPED_TRACE(pageSize);
-        sqlite3* db = openDatabase(path_, "sizes");
+        sqlite3* db = openDatabase(m_path, "sizes");
         EXPECT_EQ(exec(db, "PRAGMA page_size=" + std::to_string(pageSize) + "; VACUUM"), SQLITE_READONLY);
         sqlite3_close(db);
-        EXPECT_EQ(storage::sql::pageGeometryOfHeader(fileBytes(path_).data() + 16).pageSize, 4096);
-        db = openDatabase(path_, "sizes");
+        EXPECT_EQ(storage::sql::pageGeometryOfHeader(fileBytes(m_path).data() + 16).pageSize, 4096);
+        db = openDatabase(m_path, "sizes");
         int count = 0;
         ASSERT_EQ(rowCount(db, count), SQLITE_OK);
         EXPECT_EQ(count, 200);
