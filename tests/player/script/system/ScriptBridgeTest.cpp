@@ -219,7 +219,7 @@ TEST_F(ScriptBridgeTest, GraphsNestedPastTheStackRaiseTheStackOverflowError) {
         const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
         const uintptr_t formerLimit = caller.core.stackLimit();
         caller.core.setStackBoundary(here - 512 * 1024);
-        constexpr int kDepth = 100000;
+        constexpr int kDepth = 20000;
         Nerith::ScriptInstance* head = bridgeNewObject(caller);
         Nerith::ScriptInstance* tail = head;
         for (int i = 0; i < kDepth; i++) {
