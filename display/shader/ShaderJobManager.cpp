@@ -16,7 +16,7 @@ int& threadCountForTests() {
 }  // namespace
 
 ShaderJobManager::ShaderJobManager(CorePlayer* player, int threadCount)
-    : TXgc::GCRoot(player->gc()), m_player(player) {
+    : TXgc::GCRoot(player->gc()) {
     if (threadCount <= 0)
         threadCount = threadCountForTests() > 0 ? threadCountForTests() : getProcessorCount();
     m_workers = std::make_unique<ShaderJobWorkers>(std::min(threadCount, ShaderJobWorkers::kMaxWorkers));

@@ -41,7 +41,6 @@ public:
 private:
     void removeHead();
 
-    CorePlayer* m_player;
     // The queue, in the workers' order; this root's own memory holds the
     // head, each job its successor.
     PlayerScript::ShaderJobObject* m_head = nullptr;

@@ -1,5 +1,7 @@
 // The compiled bodies of EncryptedLocalStore: the argument checks, the
 // natives' calls, and the errors their result codes stand for.
+#include <iterator>
+
 #include "CoreLibraryConstants.h"
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
@@ -18,11 +20,20 @@ namespace {
 namespace StoreAbc = PlayerScript::PlayerLibraryAbc;
 namespace StoreStatic = StoreAbc::EncryptedLocalStore::Static;
 
-template <uint32_t Offset>
-void storeResultCode(Nerith::ScriptInstance* self, int32_t value) {
-    constexpr auto field = Nerith::slotField<int32_t, EncryptedLocalStoreClass>(StoreStatic::kAnchor, Offset);
-    field.set(self, value);
-}
+// The class's result-code constants: code n + 1 in the n-th slot listed.
+constexpr uint32_t kStoreResultOffsets[] = {
+    StoreStatic::Offset::ENCRYPTEDLOCALSTORE_DATABASE_ACCESS_ERROR,
+    StoreStatic::Offset::ENCRYPTEDLOCALSTORE_INTERNAL_ERROR,
+    StoreStatic::Offset::ENCRYPTEDLOCALSTORE_OUTOFMEMORY_ERROR,
+    StoreStatic::Offset::ENCRYPTEDLOCALSTORE_PUBLISHERIDERROR_SIGINVALID,
+    StoreStatic::Offset::ENCRYPTEDLOCALSTORE_PUBLISHERIDERROR_PASSEDIN_PUBID,
+    StoreStatic::Offset::ENCRYPTEDLOCALSTORE_APPHASH_COMPUTATION_ERROR,
+    StoreStatic::Offset::ENCRYPTEDLOCALSTORE_APPHASH_CHECK_ERROR,
+    StoreStatic::Offset::ENCRYPTEDLOCALSTORE_NOT_SUPPORTED_ERROR,
+    StoreStatic::Offset::ENCRYPTEDLOCALSTORE_VERSION_MISMATCH,
+};
+// Where the class object's slot area begins.
+constexpr auto kStoreSlotArea = Nerith::slotField<int32_t, EncryptedLocalStoreClass>(StoreStatic::kAnchor, 0);
 
 EncryptedLocalStoreClass* storeClassOf(Nerith::ScriptInstance* self) {
     return static_cast<EncryptedLocalStoreClass*>(self);
@@ -57,15 +68,8 @@ Nerith::TaggedValue EncryptedLocalStore::constructor(Nerith::ScriptInstance* sel
 Nerith::TaggedValue EncryptedLocalStore::classInitializer(Nerith::ScriptInstance* self,
                                                           Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    storeResultCode<StoreStatic::Offset::ENCRYPTEDLOCALSTORE_DATABASE_ACCESS_ERROR>(self, 1);
-    storeResultCode<StoreStatic::Offset::ENCRYPTEDLOCALSTORE_INTERNAL_ERROR>(self, 2);
-    storeResultCode<StoreStatic::Offset::ENCRYPTEDLOCALSTORE_OUTOFMEMORY_ERROR>(self, 3);
-    storeResultCode<StoreStatic::Offset::ENCRYPTEDLOCALSTORE_PUBLISHERIDERROR_SIGINVALID>(self, 4);
-    storeResultCode<StoreStatic::Offset::ENCRYPTEDLOCALSTORE_PUBLISHERIDERROR_PASSEDIN_PUBID>(self, 5);
-    storeResultCode<StoreStatic::Offset::ENCRYPTEDLOCALSTORE_APPHASH_COMPUTATION_ERROR>(self, 6);
-    storeResultCode<StoreStatic::Offset::ENCRYPTEDLOCALSTORE_APPHASH_CHECK_ERROR>(self, 7);
-    storeResultCode<StoreStatic::Offset::ENCRYPTEDLOCALSTORE_NOT_SUPPORTED_ERROR>(self, 8);
-    storeResultCode<StoreStatic::Offset::ENCRYPTEDLOCALSTORE_VERSION_MISMATCH>(self, 9);
+    for (int32_t code = 1; code <= int32_t(std::size(kStoreResultOffsets)); code++)
+        Nerith::SlotField<int32_t>(kStoreSlotArea.offset() + kStoreResultOffsets[code - 1]).set(self, code);
     return Nerith::kUndefinedValue;
 }
 
