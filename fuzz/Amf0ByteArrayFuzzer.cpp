@@ -72,9 +72,8 @@ void readValues(PlayerToplevel* toplevel, const uint8_t* data, size_t size) {
             [&](Nerith::Exception*) {});
         if (!written)
             return;
-        // The written value reads back to its end. It may raise instead:
-        // an ECMA array's count is the array's length, which the reader
-        // refuses when fewer bytes follow (a sparse array).
+        // The written value reads back to its end; a read that raises ends
+        // the input.
         bool readBack = false;
         Nerith::tryCatch(
             core, Nerith::TryFrame::kCatchAll,

@@ -425,18 +425,17 @@ ScriptInstance* Amf0ScriptReader::readAmf0ObjectBody(uint8_t marker) {
     Nesting nesting(*this);
     Nerith::Toplevel* toplevel = m_toplevel;
     ScriptInstance* object = nullptr;
+    uint32_t ecmaLength = 0;
     if (marker == kAmf0TypedObject) {
         String* alias = toplevel->core()->internString(readAmf0String());
         object = toplevel->getClassOfAlias(alias)->constructNoArguments();
     } else if (marker == kAmf0EcmaArray) {
-        const uint32_t count = readUnsignedInt();
-        // A count no bytes stand behind is no input.
-        if (count > available())
-            toplevel->throwRangeError(Nerith::kErrorIndexOutOfBounds);
+        // The count is the array's length, which a sparse array's members
+        // do not fill: it is set once they are read, where the array's own
+        // density rule decides its storage (a count alone allocates nothing).
+        ecmaLength = readUnsignedInt();
         auto* arrayClass = static_cast<Nerith::ArrayClass*>(toplevel->builtinClass(CoreAbc::Array::kClassId));
-        Nerith::ArrayObject* array = arrayClass->newArray(0);
-        array->setLength(count);
-        object = array;
+        object = arrayClass->newArray(0);
     } else {
         object = toplevel->objectClass()->constructNoArguments();
     }
@@ -448,6 +447,11 @@ ScriptInstance* Amf0ScriptReader::readAmf0ObjectBody(uint8_t marker) {
         if (valueMarker == kAmf0ObjectEnd)
             break;
         storeProperty(object, name, value);
+    }
+    if (marker == kAmf0EcmaArray) {
+        auto* array = static_cast<Nerith::ArrayObject*>(object);
+        if (ecmaLength > array->getLength())
+            array->setLength(ecmaLength);
     }
     return object;
 }

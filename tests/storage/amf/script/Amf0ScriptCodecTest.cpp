@@ -114,6 +114,27 @@ TEST_F(Amf0ScriptCodecTest, StrictArraysOnlyWithoutNamedProperties) {
     });
 }
 
+TEST_F(Amf0ScriptCodecTest, ASparseArrayReadsBackWithItsLength) {
+    withToplevel(Debugger::kNone, [&](PlayerAvmCore&, PlayerToplevel* toplevel) {
+        auto* arrayClass =
+            static_cast<Nerith::ArrayClass*>(toplevel->builtinClass(Nerith::CoreLibraryAbc::Array::kClassId));
+        Nerith::ArrayObject* sparse = arrayClass->newArray(0);
+        sparse->setIndexedProperty(3, Nerith::integerValue(7));
+        sparse->setIndexedProperty(100000, Nerith::integerValue(8));
+        sparse->setLength(0x7FFFFFFF);
+        const std::vector<uint8_t> bytes = bytesOf(toplevel, sparse->toValue());
+        ASSERT_EQ(bytes[0], kAmf0EcmaArray);
+        auto* read = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(valueOf(toplevel, bytes)));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->getLength(), 0x7FFFFFFFu);
+        EXPECT_EQ(read->getIndexedProperty(3), Nerith::integerValue(7));
+        EXPECT_EQ(read->getIndexedProperty(100000), Nerith::integerValue(8));
+        // A count larger than the members is the length all the same.
+        const Nerith::TaggedValue empty = valueOf(toplevel, {8, 0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 9});
+        EXPECT_EQ(static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(empty))->getLength(), 0x7FFFFFFFu);
+    });
+}
+
 TEST_F(Amf0ScriptCodecTest, BadInputRaisesBeforeAnythingIsMade) {
     std::vector<uint8_t> deep;
     for (int i = 0; i < 1001; i++)
@@ -126,7 +147,6 @@ TEST_F(Amf0ScriptCodecTest, BadInputRaisesBeforeAnythingIsMade) {
         {"reference past the table", {7, 0, 0}, 2006},
         {"long string past the end", {12, 0xFF, 0xFF, 0xFF, 0xFF, 'a'}, 2030},
         {"strict array count past the end", {10, 0x7F, 0xFF, 0xFF, 0xFF, 5}, 2006},
-        {"ECMA array count past the end", {8, 0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 9}, 2006},
         {"nesting past the limit", deep, 1023},
     };
     withToplevel(Debugger::kNone, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
