@@ -9,20 +9,19 @@
 #include "PlayerLibraryConstants.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
-#include "content/images/BitmapSizeLimit.h"
 #include "display/DisplayList.h"
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/bitmapdata/BitmapDataDraw.h"
 #include "display/bitmapdata/BitmapDataErrors.h"
+#include "display/bitmapdata/BitmapDataFilterApply.h"
 #include "display/bitmapdata/BitmapDataGeometry.h"
 #include "display/bitmapdata/BitmapDataImpl.h"
 #include "display/bitmapdata/BitmapDataObject.h"
 #include "display/bitmapdraw/BitmapCoreDraw.h"
 #include "display/filters/DisplayFilter.h"
 #include "display/filters/FilterObjects.h"
-#include "display/filters/FilterSurfaces.h"
 #include "display/geom/ScriptGeometry.h"
 #include "display/geometry/FixedPoint.h"
 #include "net/SecurityContext.h"
@@ -379,33 +378,16 @@ void BitmapDataObject::applyFilter(Nerith::ScriptInstance* sourceBitmapData,
         static_cast<BitmapFilterObject*>(filter)->prepareDisplayFilter()->displayFilter();
     if (displayFilter == nullptr)
         errors::filterRefused(this);
-    const SRECT from = roundRectangleToSRECT(sourceRect);
-    const SPOINT to = truncatePointToSPOINT(destPoint);
-    const SRECT sourceBounds = source.bounds();
-    const FilterScale scale;
-    SRECT covered;
-    displayFilter->calcBounds(sourceBounds, from, covered, 1, scale);
-    if (!nonEmpty(covered))
-        return;
-    const int64_t left = int64_t(covered.xmin) - from.xmin;
-    const int64_t top = int64_t(covered.ymin) - from.ymin;
-    const SRECT marked{saturateToInt32(to.x + left),
-                       saturateToInt32(int64_t(to.x) + covered.xmax - from.xmin), saturateToInt32(to.y + top),
-                       saturateToInt32(int64_t(to.y) + covered.ymax - from.ymin)};
-    const SRECT handed{saturateToInt32(marked.xmin + left), saturateToInt32(marked.xmax + left),
-                       saturateToInt32(marked.ymin + top), saturateToInt32(marked.ymax + top)};
-    if (!isBitmapSizeAllowed(impl.player()->getContentVersion(), int64_t(handed.xmax) - handed.xmin,
-                             int64_t(handed.ymax) - handed.ymin))
-        errors::invalidBitmapData(this);
-    FilterContext context;
-    context.threads = impl.renderThreads();
-    context.makeCanvas = makeFilterSurface;
-    context.contentVersion = impl.player()->getContentVersion();
-    if (!displayFilter->applyFilter(source.canvas(), from, impl.canvas(), handed, sourceBounds, scale,
-                                    context))
-        errors::filterRefused(this);
-    impl.keepOpaque(marked);
-    impl.markChanged(marked, true);
+    switch (applyBitmapDataFilter(impl, source, *displayFilter, roundRectangleToSRECT(sourceRect),
+                                  truncatePointToSPOINT(destPoint), impl.player()->getContentVersion())) {
+        case FilterApplyOutcome::kTooLarge:
+            errors::invalidBitmapData(this);
+        case FilterApplyOutcome::kRefused:
+            errors::filterRefused(this);
+        case FilterApplyOutcome::kApplied:
+        case FilterApplyOutcome::kNothingCovered:
+            break;
+    }
 }
 
 Nerith::ScriptInstance* BitmapDataObject::generateFilterRect(Nerith::ScriptInstance* sourceRect,

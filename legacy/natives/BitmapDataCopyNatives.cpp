@@ -4,11 +4,10 @@
 #include <algorithm>
 #include <string_view>
 
-#include "content/images/BitmapSizeLimit.h"
 #include "display/bitmapdata/BitmapDataCopy.h"
+#include "display/bitmapdata/BitmapDataFilterApply.h"
 #include "display/bitmapdata/BitmapDataImpl.h"
 #include "display/filters/DisplayFilter.h"
-#include "display/filters/FilterSurfaces.h"
 #include "display/geometry/ColorAlpha.h"
 #include "display/geometry/FixedPoint.h"
 #include "legacy/ScriptObject.h"
@@ -60,36 +59,9 @@ void applyFilter(NativeCallInfo* call, BitmapDataImpl& impl, const BitmapSourceT
         call->result.setInt(call->player, -5);
         return;
     }
-    const SRECT& from = triple.rect;
-    const SPOINT to = triple.point;
-    const FilterScale scale;
-    SRECT covered;
-    filter->calcBounds(triple.source->bounds(), from, covered, 1, scale);
-    call->result.setInt(call->player, -6);
-    if (covered.isEmpty() || covered.xmin >= covered.xmax || covered.ymin >= covered.ymax)
-        return;
-    // The destination takes the output where the source rectangle would land
-    // at the point; the filter adds its growth back itself.
-    const int64_t left = int64_t(covered.xmin) - from.xmin;
-    const int64_t top = int64_t(covered.ymin) - from.ymin;
-    const SRECT marked{saturateToInt32(to.x + left),
-                       saturateToInt32(int64_t(to.x) + covered.xmax - from.xmin), saturateToInt32(to.y + top),
-                       saturateToInt32(int64_t(to.y) + covered.ymax - from.ymin)};
-    const SRECT handed{saturateToInt32(marked.xmin + left), saturateToInt32(marked.xmax + left),
-                       saturateToInt32(marked.ymin + top), saturateToInt32(marked.ymax + top)};
-    const int32_t version = contentVersion(call);
-    if (!isBitmapSizeAllowed(version, int64_t(handed.xmax) - handed.xmin, int64_t(handed.ymax) - handed.ymin))
-        return;
-    FilterContext context;
-    context.threads = impl.renderThreads();
-    context.makeCanvas = makeFilterSurface;
-    context.contentVersion = version;
-    if (!filter->applyFilter(triple.source->canvas(), from, impl.canvas(), handed, triple.source->bounds(),
-                             scale, context))
-        return;
-    impl.keepOpaque(marked);
-    impl.markChanged(marked, true);
-    call->result.setInt(call->player, 0);
+    const PlayerScript::FilterApplyOutcome outcome = PlayerScript::applyBitmapDataFilter(
+        impl, *triple.source, *filter, triple.rect, triple.point, contentVersion(call));
+    call->result.setInt(call->player, outcome == PlayerScript::FilterApplyOutcome::kApplied ? 0 : -6);
 }
 
 // The test named by the text; any other text tests "<".
