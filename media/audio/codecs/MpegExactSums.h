@@ -1,11 +1,11 @@
 // Sums of products for the MPEG audio filters, four doubles at a time: the
 // filters are compiled twice on x86-64 (MPEG_FILTER_CLONES), once for AVX2,
 // chosen at run time, and once for the baseline, where each group of four is
-// two SSE2 pairs; scalar code where there are no such registers. The filters'
-// operands are integers: signals rounded to 16 fraction bits (below 2^20)
-// and coefficients below 2^17, so every product and every sum of up to a
-// few dozen of them is an integer below 2^53, held exactly. The results are
-// the bits of 64-bit integer arithmetic, in any order of summation.
+// two SSE2 pairs; scalar code where there are no such registers. The filters' operands are integers: signals rounded to 16
+// fraction bits (below 2^20) and coefficients below 2^17, so every product
+// and every sum of up to a few dozen of them is an integer below 2^53, held
+// exactly. The results are the bits of 64-bit integer arithmetic, in any
+// order of summation.
 #pragma once
 
 #include <cstdint>
@@ -23,42 +23,43 @@ namespace mpegsums {
 #define MPEG_FILTER_CLONES
 #endif
 
-using DoubleQuad = double __attribute__((vector_size(32)));
+constexpr int kLanes = 4;
+using DoubleGroup = double __attribute__((vector_size(kLanes * sizeof(double))));
 
 // Loads through memcpy (unaligned); no function passes or returns a group
-// by value, which would tie the baseline code to the AVX calling convention.
-inline void loadQuad(DoubleQuad& quad, const double* p) {
-    __builtin_memcpy(&quad, p, sizeof quad);
+// by value, which would tie the baseline code to a wider calling convention.
+inline void loadGroup(DoubleGroup& group, const double* p) {
+    __builtin_memcpy(&group, p, sizeof group);
 }
 
-// sums[i] += x * row[4i .. 4i + 3] for `Quads` groups of outputs; unrolled,
-// so that the partial sums stay in registers.
-template <int Quads>
-inline void accumulateScaled(DoubleQuad* sums, double x, const double* row) {
-    const DoubleQuad factor = {x, x, x, x};
+// sums[i] += x * row[4i .. 4i + 3] for `Groups` groups of outputs;
+// unrolled, so that the partial sums stay in registers.
+template <int Groups>
+inline void accumulateScaled(DoubleGroup* sums, double x, const double* row) {
+    const DoubleGroup factor = {x, x, x, x};
 #pragma GCC unroll 16
-    for (int i = 0; i < Quads; ++i) {
-        DoubleQuad coefficients;
-        loadQuad(coefficients, row + 4 * i);
+    for (int i = 0; i < Groups; ++i) {
+        DoubleGroup coefficients;
+        loadGroup(coefficients, row + kLanes * i);
         sums[i] += factor * coefficients;
     }
 }
 
 // sums[i] += values[4i .. 4i + 3] * weights[4i .. 4i + 3].
-template <int Quads>
-inline void accumulateProducts(DoubleQuad* sums, const double* values, const double* weights) {
+template <int Groups>
+inline void accumulateProducts(DoubleGroup* sums, const double* values, const double* weights) {
 #pragma GCC unroll 16
-    for (int i = 0; i < Quads; ++i) {
-        DoubleQuad value, weight;
-        loadQuad(value, values + 4 * i);
-        loadQuad(weight, weights + 4 * i);
+    for (int i = 0; i < Groups; ++i) {
+        DoubleGroup value, weight;
+        loadGroup(value, values + kLanes * i);
+        loadGroup(weight, weights + kLanes * i);
         sums[i] += value * weight;
     }
 }
 
 // Output i of the groups (an exact integer) back to 32 bits, saturated.
-inline int32_t saturatedOutput(const DoubleQuad* sums, int i) {
-    return mpegfixed::saturate(static_cast<int64_t>(sums[i / 4][i % 4]));
+inline int32_t saturatedOutput(const DoubleGroup* sums, int i) {
+    return mpegfixed::saturate(static_cast<int64_t>(sums[i / kLanes][i % kLanes]));
 }
 
 }  // namespace mpegsums

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "media/audio/codecs/MpegBitReader.h"
 #include "media/audio/codecs/MpegHuffmanCodes.h"
 
 namespace {
@@ -63,25 +62,13 @@ MpegHuffmanLookup::MpegHuffmanLookup() {
         const MpegHuffmanCodeTable& table = kMpegHuffmanCodeTables[t];
         std::vector<Code> codes;
         for (int32_t i = 0; i < table.count; ++i) {
-            codes.push_back({table.codes[i], table.lengths[i], static_cast<uint32_t>(i)});
+            const uint32_t value = t == kCount1TableA ? static_cast<uint32_t>(i)
+                                                      : static_cast<uint32_t>(i / table.dimension) << 4 |
+                                                            static_cast<uint32_t>(i % table.dimension);
+            codes.push_back({table.codes[i], table.lengths[i], value});
         }
         const auto [offset, bits] = buildLevel(entries_, codes, 0);
         rootOffset_[t] = offset;
         rootBits_[t] = static_cast<uint8_t>(bits);
-    }
-}
-
-uint32_t MpegHuffmanLookup::decode(int32_t table, MpegBitReader& reader) const {
-    uint32_t offset = rootOffset_[table];
-    int bits = rootBits_[table];
-    for (;;) {
-        const uint32_t entry = entries_[offset + reader.peek(bits)];
-        if (entry & kLeaf) {
-            reader.skip((entry >> 16) & 0x1F);
-            return entry & 0xFFFF;
-        }
-        reader.skip(bits);
-        offset = entry & 0xFFFF;
-        bits = (entry >> 16) & 0x1F;
     }
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-class MpegBitReader;
+#include "media/audio/codecs/MpegBitReader.h"
 
 class MpegHuffmanLookup {
 public:
@@ -15,9 +15,23 @@ public:
 
     static const MpegHuffmanLookup& instance();
 
-    // The index of the next value coded with code table `table` (for a pair
-    // table x * dimension + y; for count1 table A the bits v w x y).
-    uint32_t decode(int32_t table, MpegBitReader& reader) const;
+    // The next value coded with code table `table`: for a pair table
+    // x << 4 | y (both below 16, split when the tables are built, so the
+    // decoder divides nothing); for count1 table A the bits v w x y.
+    uint32_t decode(int32_t table, MpegBitReader& reader) const {
+        uint32_t offset = rootOffset_[table];
+        int bits = rootBits_[table];
+        for (;;) {
+            const uint32_t entry = entries_[offset + reader.peek(bits)];
+            if (entry & kLeaf) {
+                reader.skip((entry >> 16) & 0x1F);
+                return entry & 0xFFFF;
+            }
+            reader.skip(bits);
+            offset = entry & 0xFFFF;
+            bits = (entry >> 16) & 0x1F;
+        }
+    }
 
 private:
     MpegHuffmanLookup();

@@ -3,7 +3,6 @@
 
 #include "media/audio/codecs/MpegAudioErrors.h"
 #include "media/audio/codecs/MpegBitReader.h"
-#include "media/audio/codecs/MpegHuffmanCodes.h"
 #include "media/audio/codecs/MpegHuffmanLookup.h"
 #include "media/audio/codecs/MpegLayer3Granule.h"
 #include "media/audio/codecs/MpegLayer3SideInfo.h"
@@ -59,9 +58,8 @@ int32_t readMpegHuffmanLines(MpegBitReader& reader, const uint8_t* origin, int64
         if (table.codeTable == -1)
             continue;
         const uint32_t value = lookup.decode(table.codeTable, reader);
-        const uint32_t dimension = static_cast<uint32_t>(kMpegHuffmanCodeTables[table.codeTable].dimension);
-        int32_t x = static_cast<int32_t>(value / dimension);
-        int32_t y = static_cast<int32_t>(value % dimension);
+        int32_t x = static_cast<int32_t>(value >> 4);
+        int32_t y = static_cast<int32_t>(value & 15);
         if (table.linbits && x == 15)
             x += static_cast<int32_t>(reader.read(table.linbits));
         lines[line] = signedValue(reader, x);

@@ -46,9 +46,10 @@ void aliasReduce(int32_t* lines, int boundaries) {
 }
 
 // The long-block IMDCT matrix transposed ([k][row]), so that its sums run
-// over contiguous rows; two rows of zeros round the 18 up to groups of four.
+// over contiguous rows; rows of zeros round the 18 up to whole groups.
+constexpr int kImdctGroups = (18 + mpegsums::kLanes - 1) / mpegsums::kLanes;
 struct TransposedImdct {
-    double coefficient[18][20];
+    double coefficient[18][kImdctGroups * mpegsums::kLanes];
 };
 
 TransposedImdct makeTransposedImdct() {
@@ -69,9 +70,10 @@ const TransposedImdct& transposedImdct() {
 // symmetry, then windowed.
 MPEG_FILTER_CLONES void imdctLong(const int32_t* in, int typeIndex, int32_t* z) {
     const TransposedImdct& imdct = transposedImdct();
-    mpegsums::DoubleQuad sums[5] = {};
+    mpegsums::DoubleGroup sums[kImdctGroups] = {};
+#pragma GCC unroll 18
     for (int k = 0; k < 18; ++k)
-        mpegsums::accumulateScaled<5>(sums, mpegfixed::roundSignal(in[k]), imdct.coefficient[k]);
+        mpegsums::accumulateScaled<kImdctGroups>(sums, mpegfixed::roundSignal(in[k]), imdct.coefficient[k]);
     int32_t x[36];
     for (int row = 0; row < 18; ++row) {
         const int32_t value = mpegsums::saturatedOutput(sums, row);
@@ -83,9 +85,16 @@ MPEG_FILTER_CLONES void imdctLong(const int32_t* in, int typeIndex, int32_t* z) 
             x[44 - row] = value;
         }
     }
+    // The window, as mulShort computes it, in a form that vectorizes: the
+    // rounded signal times a 12-bit coefficient is an integer below 2^33,
+    // exact in a double, then saturated.
     const int16_t* window = mpegtables::kImdctWindow[typeIndex];
-    for (int i = 0; i < 36; ++i)
-        z[i] = mpegfixed::saturate(mpegfixed::mulShort(x[i], window[i]));
+    constexpr double kLimit = INT32_MAX;
+    for (int i = 0; i < 36; ++i) {
+        const int32_t rounded = (x[i] >> 12) + ((x[i] >> 11) & 1);
+        const double product = static_cast<double>(rounded) * window[i];
+        z[i] = static_cast<int32_t>(product > kLimit ? kLimit : product < -kLimit ? -kLimit : product);
+    }
 }
 
 void imdctShort(const int32_t* in, int32_t* z) {

@@ -51,9 +51,8 @@ constexpr int32_t kWindow[512] = {
     1,      1,      1,      1,      1,
 };
 
-using mpegsums::DoubleQuad;
-// Outputs are summed eight at a time, in two groups of four.
-constexpr int kBlock = 8;
+using mpegsums::DoubleGroup;
+using mpegsums::kLanes;
 
 // The DCT folded into a 16-point DCT-II of sums (even outputs) and a
 // 16-point DCT-IV of differences (odd outputs):
@@ -76,25 +75,19 @@ TransposedDct makeTransposedDct() {
 }
 
 MPEG_FILTER_CLONES void dct32(const TransposedDct& dct, const int32_t* s, int32_t* y) {
-    double sum[16], difference[16];
+    constexpr int kGroups = 16 / kLanes;
+    DoubleGroup even[kGroups] = {}, odd[kGroups] = {};
+#pragma GCC unroll 16
     for (int k = 0; k < 16; ++k) {
         const int32_t a = mpegfixed::roundSignal(s[k]);
         const int32_t b = mpegfixed::roundSignal(s[31 - k]);
-        sum[k] = a + b;
-        difference[k] = a - b;
+        mpegsums::accumulateScaled<kGroups>(even, a + b, dct.even[k]);
+        mpegsums::accumulateScaled<kGroups>(odd, a - b, dct.odd[k]);
     }
-    for (int block = 0; block < 16; block += kBlock) {
-        DoubleQuad even[kBlock / 4] = {}, odd[kBlock / 4] = {};
-        for (int k = 0; k < 16; ++k) {
-            mpegsums::accumulateScaled<kBlock / 4>(even, sum[k], dct.even[k] + block);
-            mpegsums::accumulateScaled<kBlock / 4>(odd, difference[k], dct.odd[k] + block);
-        }
-        for (int i = 0; i < kBlock; ++i) {
-            // Kept rounded to 16 fraction bits, the form the window
-            // multiplies.
-            y[2 * (block + i)] = mpegfixed::roundSignal(mpegsums::saturatedOutput(even, i));
-            y[2 * (block + i) + 1] = mpegfixed::roundSignal(mpegsums::saturatedOutput(odd, i));
-        }
+    for (int i = 0; i < 16; ++i) {
+        // Kept rounded to 16 fraction bits, the form the window multiplies.
+        y[2 * i] = mpegfixed::roundSignal(mpegsums::saturatedOutput(even, i));
+        y[2 * i + 1] = mpegfixed::roundSignal(mpegsums::saturatedOutput(odd, i));
     }
 }
 
@@ -138,32 +131,36 @@ const SignedWindow& signedWindow() {
 
 }  // namespace
 
-MPEG_FILTER_CLONES void mpegSynthesize(MpegSynthesisState& state, const int32_t (*subbands)[1152], int32_t channels,
-                    int32_t slots, int32_t* left, int32_t* right) {
+MPEG_FILTER_CLONES void mpegSynthesize(MpegSynthesisState& state, const int32_t (*subbands)[1152],
+                                       int32_t channels, int32_t slots, int32_t* left, int32_t* right) {
+    constexpr int32_t kRing = MpegSynthesisState::kSlots;
+    constexpr int kGroups = 32 / kLanes;
     const SignedWindow& window = signedWindow();
-    constexpr int32_t kRingMask = MpegSynthesisState::kSlots - 1;
     for (int32_t ch = 0; ch < channels; ++ch) {
         int32_t* out = ch == 0 ? left : right;
         for (int32_t t = 0; t < slots; ++t) {
-            const int32_t ring = (state.slotIndex + t) & kRingMask;
+            const int32_t ring = (state.slotIndex + t) % kRing;
             int32_t y[32];
             dct32(window.dct, &subbands[ch][t * 32], y);
+            // The slot goes into both copies of the ring, so that the 16
+            // newest slots always lie in one run: the window reads age m at
+            // a fixed distance from the newest.
             for (int parity = 0; parity < 2; ++parity) {
                 double* ordered = state.history[ch][ring][parity];
+                double* copy = state.history[ch][ring + kRing][parity];
                 for (int j = 0; j < 32; ++j)
-                    ordered[j] = y[window.index[parity][j]];
+                    ordered[j] = copy[j] = y[window.index[parity][j]];
             }
-            for (int block = 0; block < 32; block += kBlock) {
-                DoubleQuad sums[kBlock / 4] = {};
-                for (int m = 0; m < 16; ++m)
-                    mpegsums::accumulateProducts<kBlock / 4>(sums, state.history[ch][(ring - m) & kRingMask][m & 1] + block,
-                                       window.coefficient[m] + block);
-                // 16 fraction bits of signal times 16 of window: back to 28.
-                for (int i = 0; i < kBlock; ++i)
-                    out[t * 32 + block + i] =
-                        mpegfixed::saturate((static_cast<int64_t>(sums[i / 4][i % 4]) + 8) >> 4);
-            }
+            const double(*newest)[2][32] = &state.history[ch][ring + kRing];
+            DoubleGroup sums[kGroups] = {};
+#pragma GCC unroll 16
+            for (int m = 0; m < 16; ++m)
+                mpegsums::accumulateProducts<kGroups>(sums, newest[-m][m & 1], window.coefficient[m]);
+            // 16 fraction bits of signal times 16 of window: back to 28.
+            for (int i = 0; i < 32; ++i)
+                out[t * 32 + i] =
+                    mpegfixed::saturate((static_cast<int64_t>(sums[i / kLanes][i % kLanes]) + 8) >> 4);
         }
     }
-    state.slotIndex = (state.slotIndex + slots) & kRingMask;
+    state.slotIndex = (state.slotIndex + slots) % kRing;
 }

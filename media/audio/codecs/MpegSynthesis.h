@@ -10,10 +10,11 @@ struct MpegSynthesisState {
     // subband samples rounded to 16 fraction bits (the filter's history),
     // laid out twice in the order the window reads them from slots of even
     // and of odd age (the 64 matrixed values follow from these 32 by
-    // symmetry). Kept as doubles: they are integers below 2^20, and every
+    // symmetry). The ring is kept twice over, slot s also at s + kSlots,
+    // so that the window reads 16 consecutive slots. Kept as doubles: they are integers below 2^20, and every
     // product and sum of the filter stays an exact integer below 2^53, so
     // the filter vectorizes and gives the bits of 64-bit integer arithmetic.
-    double history[2][kSlots][2][32];
+    double history[2][2 * kSlots][2][32];
     int32_t slotIndex;  // ring position of the next slot, shared by both channels
     int32_t sampleRate;
     int32_t channels;
