@@ -213,13 +213,9 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    // The edges' states are kept as the list is looked through for where
-    // the first of them ends.
     int32_t firstEdgeEnd = INT32_MAX;
-    RActiveEdgeSteps* kept = m_cellRowSteps.data();
-    for (const RActiveEdge* a = m_activeEdges; a; a = a->next, kept++) {
+    for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
         firstEdgeEnd = std::min(firstEdgeEnd, a->yEnd);
-        kept->save(*a);
     }
     int32_t end = std::min((y | (m_aa - 1)) + 1, firstEdgeEnd);
     for (int32_t r = y + 1; r < end; r++) {
@@ -231,6 +227,18 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     int32_t count = end - y;
     if (count < 2) {
         return false;
+    }
+    // Edges that cross within the pixel row send it back to the sub-row
+    // walks, after stepping every edge through it for nothing. Where that
+    // keeps happening (many edges crossing one another), the walk is
+    // tried again only after skipping 1, 3, 7, 15, then 31 pixel rows, as
+    // the misses in a row grow.
+    if (y < m_cellWalkRetryRow) {
+        return false;
+    }
+    RActiveEdgeSteps* kept = m_cellRowSteps.data();
+    for (const RActiveEdge* a = m_activeEdges; a; a = a->next, kept++) {
+        kept->save(*a);
     }
     int32_t* rows = m_cellRowX.data();
     // An edge that ends on the last row is stepped to it all the same: it
@@ -311,11 +319,14 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
             kept->restore(*a);
         }
         if (outOfOrder < 2) {
+            m_cellWalkMisses = std::min(m_cellWalkMisses + 1, 5);
+            m_cellWalkRetryRow = (y | (m_aa - 1)) + 1 + (((1 << m_cellWalkMisses) - 1) << m_aaShift);
             return false;
         }
         count = outOfOrder;
         stepAll(count);
     }
+    m_cellWalkMisses = 0;
     m_subRowWeight = count;
     startSubRowSpans();
     size_t changes = noteCellChanges();
