@@ -195,6 +195,14 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     if (edges == 0) {
         return false;
     }
+    // Edges that cross within the pixel row send it back to the sub-row
+    // walks, after stepping every edge through it for nothing. Where that
+    // keeps happening (many edges crossing one another), the walk is
+    // tried again only after skipping 1, 3, 7, 15, then 31 pixel rows, as
+    // the misses in a row grow.
+    if (y < m_cellWalkRetryRow) {
+        return false;
+    }
     // Edge e's x on sub-row y + k at rows[e * kRowStride + k], in list
     // order; at k = count, on the sub-row after the walked ones. The rows
     // leave room to be read four at a time.
@@ -226,14 +234,6 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     }
     int32_t count = end - y;
     if (count < 2) {
-        return false;
-    }
-    // Edges that cross within the pixel row send it back to the sub-row
-    // walks, after stepping every edge through it for nothing. Where that
-    // keeps happening (many edges crossing one another), the walk is
-    // tried again only after skipping 1, 3, 7, 15, then 31 pixel rows, as
-    // the misses in a row grow.
-    if (y < m_cellWalkRetryRow) {
         return false;
     }
     RActiveEdgeSteps* kept = m_cellRowSteps.data();
