@@ -394,6 +394,8 @@ void idct16x16Scalar(const int16_t* coefficients, const int16_t* multipliers, ui
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+// Flattened: the AVX2 store is inlined through the transform's template,
+// which carries no instruction set of its own.
 __attribute__((target("avx2"), flatten)) void idctIslowAvx2(const int16_t* coefficients, const int16_t* multipliers,
                                                    uint8_t* const* rows, size_t column) {
     idctIslow<WideLanes, 8>(coefficients, multipliers, rows, column);
