@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // Four or eight 32-bit lanes; the compiler maps them onto the processor's
@@ -47,11 +51,56 @@ IDCT_INLINE void clampLanes(L& value, int32_t low, int32_t high) {
     const S lows = S{} + low;
     const S highs = S{} + high;
     S v = S(value);
-    const S below = v < lows;
-    v = (lows & below) | (v & ~below);
-    const S above = v > highs;
-    value = L((highs & above) | (v & ~above));
+    v = v < lows ? lows : v;
+    value = L(v > highs ? highs : v);
 }
+
+// Samples 0..255 of W rows from vectors of W lanes, vector k holding sample
+// k of every row.
+template <class L>
+IDCT_INLINE void storeSamples(L values[8], uint8_t* const* rows, size_t column) {
+    constexpr int W = sizeof(L) / sizeof(uint32_t);
+    for (int k = 0; k < 8; k++) {
+        clampLanes(values[k], 0, 255);
+        for (int lane = 0; lane < W; lane++)
+            rows[lane][column + size_t(k)] = uint8_t(reinterpret_cast<const uint32_t*>(&values[k])[lane]);
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The AVX2 form transposes through the saturating packs, which clamp to
+// 0..255 on the way, and stores each row's eight samples at once.
+__attribute__((target("avx2"))) inline void storeSamples(WideLanes values[8], uint8_t* const* rows, size_t column) {
+    __m256i v[8];
+    for (int k = 0; k < 8; k++)
+        v[k] = __m256i(values[k]);
+    // Per 128-bit half (rows 0-3, rows 4-7): samples 0-3, then 4-7, of the
+    // four rows, sample-major.
+    const __m256i low = _mm256_packus_epi16(_mm256_packs_epi32(v[0], v[1]), _mm256_packs_epi32(v[2], v[3]));
+    const __m256i high = _mm256_packus_epi16(_mm256_packs_epi32(v[4], v[5]), _mm256_packs_epi32(v[6], v[7]));
+    // Each 4 x 4 block of bytes row-major.
+    const __m256i transpose =
+        _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3,
+                         7, 11, 15);
+    const __m256i lowRows = _mm256_shuffle_epi8(low, transpose);
+    const __m256i highRows = _mm256_shuffle_epi8(high, transpose);
+    // Rows 0, 1 | 4, 5 and rows 2, 3 | 6, 7, eight samples each.
+    const __m256i first = _mm256_unpacklo_epi32(lowRows, highRows);
+    const __m256i second = _mm256_unpackhi_epi32(lowRows, highRows);
+    const __m128i rows01 = _mm256_castsi256_si128(first);
+    const __m128i rows45 = _mm256_extracti128_si256(first, 1);
+    const __m128i rows23 = _mm256_castsi256_si128(second);
+    const __m128i rows67 = _mm256_extracti128_si256(second, 1);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[0] + column), rows01);
+    _mm_storeh_pd(reinterpret_cast<double*>(rows[1] + column), _mm_castsi128_pd(rows01));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[2] + column), rows23);
+    _mm_storeh_pd(reinterpret_cast<double*>(rows[3] + column), _mm_castsi128_pd(rows23));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[4] + column), rows45);
+    _mm_storeh_pd(reinterpret_cast<double*>(rows[5] + column), _mm_castsi128_pd(rows45));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[6] + column), rows67);
+    _mm_storeh_pd(reinterpret_cast<double*>(rows[7] + column), _mm_castsi128_pd(rows67));
+}
+#endif
 
 // The 13-bit constants of the accurate algorithm (value x 8192).
 constexpr uint32_t k0_298631336 = 2446;
@@ -150,15 +199,13 @@ IDCT_INLINE void idctIslow(const int16_t* coefficients, const int16_t* multiplie
         L out[8];
         transform8(in, out);
         for (int k = 0; k < 8; k++) {
-            L value = out[k];
-            roundShift(value, 16);
-            clampLanes(value, -32768, 32767);
-            value += 512u;
-            roundShift(value, 2);
-            clampLanes(value, 0, 255);
-            for (int lane = 0; lane < W; lane++)
-                rows[r + lane][column + size_t(k)] = uint8_t(reinterpret_cast<const uint32_t*>(&value)[lane]);
+            // A 32-bit value rounded off by 16 bits always fits 16 bits: no
+            // clamp is needed before the sample's own.
+            roundShift(out[k], 16);
+            out[k] += 512u;
+            roundShift(out[k], 2);
         }
+        storeSamples(out, rows + r, column);
     }
 }
 
@@ -347,7 +394,9 @@ void idct16x16Scalar(const int16_t* coefficients, const int16_t* multipliers, ui
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) void idctIslowAvx2(const int16_t* coefficients, const int16_t* multipliers,
+// Flattened: the AVX2 store is inlined through the transform's template,
+// which carries no instruction set of its own.
+__attribute__((target("avx2"), flatten)) void idctIslowAvx2(const int16_t* coefficients, const int16_t* multipliers,
                                                    uint8_t* const* rows, size_t column) {
     idctIslow<WideLanes, 8>(coefficients, multipliers, rows, column);
 }

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -26,9 +26,52 @@ uint32_t tablePixel(int y, int cb, int cr) {
            uint32_t(std::clamp(blue, 0, 255));
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+const bool kHasAvx2Conversion = __builtin_cpu_supports("avx2");
+
+// Sixteen pixels a step with the SSE2 step's arithmetic in 256-bit lanes;
+// returns how many pixels of the row it converted (a multiple of 16).
+__attribute__((target("avx2"))) JDIMENSION yccSixteensAvx2(const JSAMPLE* luma, const JSAMPLE* blueDifference,
+                                                          const JSAMPLE* redDifference, uint8_t* out,
+                                                          JDIMENSION width) {
+    const __m256i bias = _mm256_set1_epi16(128);
+    const __m256i alpha8 = _mm256_set1_epi8(-1);
+    const __m256i redFromCr = _mm256_set1_epi16(22970);
+    const __m256i greenFromCb = _mm256_set1_epi16(5638);
+    const __m256i greenFromCr = _mm256_set1_epi16(11700);
+    const __m256i blueFromCb = _mm256_set1_epi16(29032);
+    JDIMENSION x = 0;
+    for (; x + 16 <= width; x += 16) {
+        __m256i y = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(luma + x)));
+        __m256i cb = _mm256_slli_epi16(
+            _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blueDifference + x))),
+                             bias),
+            2);
+        __m256i cr = _mm256_slli_epi16(
+            _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(redDifference + x))),
+                             bias),
+            2);
+        __m256i red = _mm256_add_epi16(y, _mm256_mulhi_epi16(redFromCr, cr));
+        __m256i green = _mm256_sub_epi16(
+            y, _mm256_add_epi16(_mm256_mulhi_epi16(greenFromCb, cb), _mm256_mulhi_epi16(greenFromCr, cr)));
+        __m256i blue = _mm256_add_epi16(y, _mm256_mulhi_epi16(blueFromCb, cb));
+        // Packing works per 128-bit half: pixels 0-7 sit in the low half of
+        // each packed vector, 8-15 in the high one, and stay there.
+        __m256i blueGreen = _mm256_unpacklo_epi8(_mm256_packus_epi16(blue, blue), _mm256_packus_epi16(green, green));
+        __m256i redAlpha = _mm256_unpacklo_epi8(_mm256_packus_epi16(red, red), alpha8);
+        __m256i first = _mm256_unpacklo_epi16(blueGreen, redAlpha);   // pixels 0-3 | 8-11
+        __m256i second = _mm256_unpackhi_epi16(blueGreen, redAlpha);  // pixels 4-7 | 12-15
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), _mm256_permute2x128_si256(first, second, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x + 32),
+                            _mm256_permute2x128_si256(first, second, 0x31));
+    }
+    return x;
+}
+#endif
+
 }  // namespace
 
-void yccToPixelsSse2(j_decompress_ptr info, JSAMPIMAGE planes, JDIMENSION inputRow, JSAMPARRAY output, int rows) {
+void yccToPixels(j_decompress_ptr info, JSAMPIMAGE planes, JDIMENSION inputRow, JSAMPARRAY output, int rows) {
     const JDIMENSION width = info->output_width;
     for (int r = 0; r < rows; r++, inputRow++) {
         const JSAMPLE* luma = planes[0][inputRow];
@@ -36,6 +79,10 @@ void yccToPixelsSse2(j_decompress_ptr info, JSAMPIMAGE planes, JDIMENSION inputR
         const JSAMPLE* redDifference = planes[2][inputRow];
         uint8_t* out = output[r];
         JDIMENSION x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+        if (kHasAvx2Conversion)
+            x = yccSixteensAvx2(luma, blueDifference, redDifference, out, width);
+#endif
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
         const __m128i bias = _mm_set1_epi16(128);
@@ -99,6 +146,6 @@ bool installJpegKernels(j_decompress_ptr info) {
         info->num_components != 3) {
         return false;
     }
-    info->cconvert->color_convert = yccToPixelsSse2;
+    info->cconvert->color_convert = yccToPixels;
     return true;
 }

@@ -1,8 +1,8 @@
 // JpegKernels: our vector routines put into libjpeg's decoder through the
-// slots of its internal header: the YCbCr-to-pixel colour conversion (eight
-// pixels a step with SSE2 into 0xFFRRGGBB words, the rest of a row by the
-// library's own table arithmetic) and the accurate 8x8 and 16x16 IDCTs
-// (JpegIdct.h).
+// slots of its internal header: the YCbCr-to-pixel colour conversion
+// (sixteen pixels a step with AVX2 where present, then eight with SSE2, into
+// 0xFFRRGGBB words; the rest of a row by the library's own table
+// arithmetic) and the accurate 8x8 and 16x16 IDCTs (JpegIdct.h).
 #pragma once
 
 #include <cstdio>
@@ -12,7 +12,7 @@
 // The colour conversion slot's routine: `rows` output rows of
 // output_width pixels from the Y, Cb and Cr planes at `inputRow`, one input
 // row per output row.
-void yccToPixelsSse2(j_decompress_ptr info, JSAMPIMAGE planes, JDIMENSION inputRow, JSAMPARRAY output, int rows);
+void yccToPixels(j_decompress_ptr info, JSAMPIMAGE planes, JDIMENSION inputRow, JSAMPARRAY output, int rows);
 
 // Puts the kernels into a started decompression: the IDCT for components
 // decoded at full size with the accurate method, the colour conversion when

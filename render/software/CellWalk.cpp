@@ -121,6 +121,40 @@ void stepFourFloatCurves(RActiveEdge* const* four, int32_t y, int32_t count, int
 }
 #endif
 
+#if defined(__SSE2__)
+// A float line's x on the rows y + 1 to y + count into xs[1 .. count], four
+// rows at a time, each as stepActiveEdge has it: the row's distance from
+// the line's first row, converted, times the slope, plus the line's x
+// there, rounded. The lanes past `count` up to the next four are written
+// too. False, with nothing written, where a distance does not fit 32 bits
+// (converted from 64 bits, it could round otherwise).
+bool floatLineThroughRows(const RActiveEdge& a, int32_t y, int32_t count, int32_t* xs) {
+    const int64_t first = int64_t(y) + 1 - a.floatLine.y0, last = int64_t(y) + count - a.floatLine.y0;
+    if (first < INT32_MIN || last > INT32_MAX - 3) {
+        return false;
+    }
+    const __m128 x0 = _mm_set1_ps(a.floatLine.x0), slope = _mm_set1_ps(a.floatLine.slope);
+    const __m128i outOfRange = _mm_set1_epi32(INT32_MIN), four = _mm_set1_epi32(4);
+    __m128i distance = _mm_add_epi32(_mm_set1_epi32(int32_t(first)), _mm_setr_epi32(0, 1, 2, 3));
+    for (int32_t k = 1; k <= count; k += 4) {
+        const __m128 x = _mm_add_ps(x0, _mm_mul_ps(slope, _mm_cvtepi32_ps(distance)));
+        __m128i rounded = _mm_cvtps_epi32(x);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(rounded, outOfRange))) [[unlikely]] {
+            alignas(16) float values[4];
+            alignas(16) int32_t lanes[4];
+            _mm_store_ps(values, x);
+            for (int i = 0; i < 4; i++) {
+                lanes[i] = roundFloatToInt32(values[i]);
+            }
+            rounded = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(xs + k), rounded);
+        distance = _mm_add_epi32(distance, four);
+    }
+    return true;
+}
+#endif
+
 // Bit k − 1 set where, on sub-row k (1 to `count`), some edge's x lies
 // below the x of the edge before it: edge e's x on sub-row k at
 // rows[e * stride + k], read four sub-rows at a time.
@@ -195,6 +229,14 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     if (edges == 0) {
         return false;
     }
+    // Edges that cross within the pixel row send it back to the sub-row
+    // walks, after stepping every edge through it for nothing. Where that
+    // keeps happening (many edges crossing one another), the walk is
+    // tried again only after skipping 1, 3, 7, 15, then 31 pixel rows, as
+    // the misses in a row grow.
+    if (y < m_cellWalkRetryRow) {
+        return false;
+    }
     // Edge e's x on sub-row y + k at rows[e * kRowStride + k], in list
     // order; at k = count, on the sub-row after the walked ones. The rows
     // leave room to be read four at a time.
@@ -213,13 +255,9 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    // The edges' states are kept as the list is looked through for where
-    // the first of them ends.
     int32_t firstEdgeEnd = INT32_MAX;
-    RActiveEdgeSteps* kept = m_cellRowSteps.data();
-    for (const RActiveEdge* a = m_activeEdges; a; a = a->next, kept++) {
+    for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
         firstEdgeEnd = std::min(firstEdgeEnd, a->yEnd);
-        kept->save(*a);
     }
     int32_t end = std::min((y | (m_aa - 1)) + 1, firstEdgeEnd);
     for (int32_t r = y + 1; r < end; r++) {
@@ -231,6 +269,10 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     int32_t count = end - y;
     if (count < 2) {
         return false;
+    }
+    RActiveEdgeSteps* kept = m_cellRowSteps.data();
+    for (const RActiveEdge* a = m_activeEdges; a; a = a->next, kept++) {
+        kept->save(*a);
     }
     int32_t* rows = m_cellRowX.data();
     // An edge that ends on the last row is stepped to it all the same: it
@@ -246,6 +288,12 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
                 a->curve, through, [y](int32_t k) { return int64_t(y + k) * 65536; },
                 [](int64_t d) { return d >> 8; }, [](int64_t x) { return roundPosition(x); }, xs, 1);
         } else {
+#if defined(__SSE2__)
+            if (a->kind == kEdgeFloatLine && floatLineThroughRows(*a, y, through, xs)) {
+                a->x = xs[through];
+                return;
+            }
+#endif
             for (int32_t k = 1; k <= through; k++) {
                 if (a->kind != kEdgeVertical) {
                     stepActiveEdge(a, y + k);
@@ -311,11 +359,14 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
             kept->restore(*a);
         }
         if (outOfOrder < 2) {
+            m_cellWalkMisses = std::min(m_cellWalkMisses + 1, 5);
+            m_cellWalkRetryRow = (y | (m_aa - 1)) + 1 + (((1 << m_cellWalkMisses) - 1) << m_aaShift);
             return false;
         }
         count = outOfOrder;
         stepAll(count);
     }
+    m_cellWalkMisses = 0;
     m_subRowWeight = count;
     startSubRowSpans();
     size_t changes = noteCellChanges();

@@ -237,6 +237,10 @@ private:
     std::vector<CellChange> m_cellChanges;
     std::vector<int32_t> m_cellEnds;  // the changes' x in the cells, change by change
     std::vector<const void*> m_cellTops;
+    // The cell walk's misses in a row (edges out of order on the first
+    // sub-row) and the first sub-row it is tried on again.
+    int m_cellWalkMisses = 0;
+    int32_t m_cellWalkRetryRow = INT32_MIN;
     // Whether the active edges bound opaque solids only, as last looked at
     // when m_activeEdgeChanges had this count.
     uint64_t m_activeLookedAt = UINT64_MAX;

@@ -297,7 +297,7 @@ std::vector<uint32_t> convertRow(const std::vector<uint8_t>& y, const std::vecto
     JSAMPARRAY planes[3] = {&rows[0], &rows[1], &rows[2]};
     std::vector<uint32_t> words(y.size());
     JSAMPROW out = reinterpret_cast<JSAMPROW>(words.data());
-    yccToPixelsSse2(&info, planes, 0, &out, 1);
+    yccToPixels(&info, planes, 0, &out, 1);
     return words;
 }
 
@@ -475,6 +475,23 @@ TEST(JpegKernels, ColourConversion) {
                 << i << " " << lane;
         }
         EXPECT_EQ(words[size_t(i)] >> 24, 0xFFu);
+    }
+    // Width 40: the sixteen-pixel step (where the processor has it) gives
+    // the bytes of the eight-pixel one, run on rows of eight.
+    std::vector<uint8_t> wideY(40), wideCb(40), wideCr(40);
+    for (int i = 0; i < 40; i++) {
+        wideY[size_t(i)] = uint8_t(37 * i + 5);
+        wideCb[size_t(i)] = uint8_t(255 - 23 * i);
+        wideCr[size_t(i)] = uint8_t(61 * i);
+    }
+    std::vector<uint32_t> wide = convertRow(wideY, wideCb, wideCr);
+    for (size_t start = 0; start < 40; start += 8) {
+        auto eight = [start](const std::vector<uint8_t>& plane) {
+            return std::vector<uint8_t>(plane.begin() + std::ptrdiff_t(start), plane.begin() + std::ptrdiff_t(start + 8));
+        };
+        EXPECT_EQ(convertRow(eight(wideY), eight(wideCb), eight(wideCr)),
+                  std::vector<uint32_t>(wide.begin() + std::ptrdiff_t(start), wide.begin() + std::ptrdiff_t(start + 8)))
+            << start;
     }
 }
 

@@ -253,7 +253,8 @@ TEST(StrokeBuilderTest, ABentCurveIsStrokedAlongItsWholeLength) {
 }
 
 TEST(StrokeBuilderTest, StrokesPaintTheSameBytesWithShortcutsOffAndInBands) {
-    // Round, bevel and miter joins, thick and one-pixel, at AA 4 and 16.
+    // Round, bevel and miter joins, thick and one-pixel, and crossing
+    // hairlines, at AA 4 and 16.
     for (int aa : {4, 16}) {
         StrokeCanvas s(4, 4, aa);
         const int32_t u = aa;  // one pixel
@@ -261,6 +262,11 @@ TEST(StrokeBuilderTest, StrokesPaintTheSameBytesWithShortcutsOffAndInBands) {
         s.stroke({{30 * u, 140 * u}, {100 * u, 5 * u}, {170 * u, 140 * u}, {30 * u, 140 * u}}, 5 * u,
                  StrokeBuilder::kJoinMiter);
         s.stroke({{5 * u, 120 * u}, {60 * u, 20 * u}, {120 * u, 120 * u}}, 0, StrokeBuilder::kJoinBevel);
+        // Hairlines that all cross one another: rows whose edges come out
+        // of order within the pixel row, many times over.
+        for (int32_t i = 0; i < 40; i++) {
+            s.stroke({{(3 + 5 * i) * u + i, 2 * u}, {(197 - 5 * i) * u, 148 * u - i}}, 0, 0);
+        }
         std::vector<SceneShape> shapes{{s.edges, &s.ink}};
         SceneOptions options{.aa = aa, .backgroundRgb = 0x808080};
         BackgroundThreadManager manager{testCanvasLock(), 4};
