@@ -5,6 +5,7 @@
 #include "player/util/MessageQueueOwner.h"
 #include "storage/sql/ContentStatements.h"
 #include "storage/sql/connection/SqlConnectionJobs.h"
+#include "storage/sql/connection/SqlPragmas.h"
 #include "storage/sql/connection/SqlStatement.h"
 #include "storage/sql/connection/SqlWorker.h"
 
@@ -18,6 +19,45 @@ SqlConnection::~SqlConnection() {
     // asynchronous database left open after its worker went idle ends here.
     if (sqlite3* db = m_database.exchange(nullptr))
         sqlite3_close_v2(db);
+}
+
+bool SqlConnection::autoCompact() {
+    return isConnected() && readPragma(database(), "auto_vacuum") == 1;
+}
+
+int SqlConnection::cacheSize() {
+    return isConnected() ? readPragma(database(), "cache_size") : 0;
+}
+
+int SqlConnection::pageSize() {
+    return isConnected() ? readPragma(database(), "page_size") : 0;
+}
+
+double SqlConnection::totalChanges() {
+    sqlite3* db = database();
+    return db == nullptr ? 0 : double(sqlite3_total_changes(db));
+}
+
+double SqlConnection::lastInsertRowID() {
+    sqlite3* db = database();
+    return db == nullptr ? 0 : double(sqlite3_last_insert_rowid(db));
+}
+
+bool SqlConnection::inTransaction() {
+    return anyTransactionOpen(database());
+}
+
+void SqlConnection::setCacheSize(int size) {
+    writePragma(database(), "cache_size", size);
+}
+
+bool SqlConnection::setColumnNameStyle(int style) {
+    m_columnNameStyle = style;
+    const int shortNames = style == 1 ? 1 : 0;
+    const int fullNames = style == 2 ? 1 : 0;
+    sqlite3* db = database();
+    return writePragma(db, "short_column_names", shortNames) == SQLITE_OK &&
+           writePragma(db, "full_column_names", fullNames) == SQLITE_OK;
 }
 
 void SqlConnection::addStatement(SqlStatement* statement) {

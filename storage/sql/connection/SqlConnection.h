@@ -59,6 +59,30 @@ public:
     // Takes the database away at once and submits the job that closes it.
     void close(std::shared_ptr<SqlResponder> responder, int callerSwfVersion);
 
+    // "insert", "update" and "delete" listeners of the owner: statements
+    // report changed rows while there are any.
+    void registerUpdateNotification() { ++m_updateListenerCount; }
+    void unregisterUpdateNotification() {
+        if (m_updateListenerCount > 0)
+            --m_updateListenerCount;
+    }
+    int updateListenerCount() const { return m_updateListenerCount; }
+
+    // Read and written on the main thread, on the handle itself (the library
+    // serializes against a job that runs). Without a database (and no close
+    // pending) they answer 0 or false.
+    bool autoCompact();
+    int cacheSize();
+    int pageSize();
+    double totalChanges();
+    double lastInsertRowID();
+    bool inTransaction();
+    void setCacheSize(int size);
+    // 0 default, 1 short, 2 long; the style is kept even when its pragmas
+    // fail (false).
+    int columnNameStyle() const { return m_columnNameStyle; }
+    bool setColumnNameStyle(int style);
+
     // The statements whose connection this is (not owned).
     void addStatement(SqlStatement* statement);
     void removeStatement(SqlStatement* statement);
@@ -83,6 +107,8 @@ private:
     int32_t m_workerId = -1;
     bool m_synchronous = false;
     bool m_closePending = false;
+    int m_updateListenerCount = 0;
+    int m_columnNameStyle = 0;
     std::vector<SqlStatement*> m_statements;
     std::atomic<SqlJob*> m_currentJob{nullptr};
     std::atomic<sqlite3*> m_database{nullptr};

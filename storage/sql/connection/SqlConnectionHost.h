@@ -4,7 +4,11 @@
 // the engine only carries it from the call to the report.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "storage/sql/ErrorDetails.h"
+#include "storage/sql/SqlResultRows.h"
 
 namespace storage::sql {
 
@@ -24,6 +28,15 @@ public:
     // the operation: the exception leaves through the submitting call.
     virtual void sqlOperationFailed(const char* operation, int resultCode, const SqlErrorDetail& detail,
                                     bool synchronous, SqlResponder* responder) = 0;
+    // Rows of the schema being loaded (name, sql, tbl_name, type), in order;
+    // `last` with the final ones.
+    virtual void sqlSchemaRows(std::vector<SqlResultRow>& rows, const std::string& database,
+                               bool includeColumns, bool last) = 0;
+    // The schema load found its rows.
+    virtual void sqlSchemaLoaded(SqlResponder* responder) = 0;
+    // A statement of the connection inserted (18), updated (23) or deleted
+    // (9) a row while update listeners were registered.
+    virtual void sqlRowUpdated(int action, const std::string& table, double rowId) = 0;
     // Failures may name whole file paths only to a debugger.
     virtual bool debuggerAttached() const = 0;
 

@@ -1,6 +1,7 @@
 #include "storage/sql/connection/SqlConnectionJobs.h"
 
 #include "storage/sql/ContentStatements.h"
+#include "storage/sql/DatabaseKeys.h"
 #include "storage/sql/connection/SqlConnection.h"
 #include "storage/sql/connection/SqlStatement.h"
 #include "storage/sql/connection/SqlWorker.h"
@@ -62,6 +63,24 @@ void SqlCloseJob::report() {
     if (SqlConnection* connection = reportingConnection())
         connection->clearClosePending();
     reportOutcome();
+}
+
+// ---- SqlRekeyJob ----
+
+SqlRekeyJob::SqlRekeyJob(std::shared_ptr<SqlConnection> connection, std::vector<uint8_t> key,
+                         std::shared_ptr<SqlResponder> responder, int callerSwfVersion)
+    : SqlJob(std::move(connection), "REENCRYPT", std::move(responder), callerSwfVersion),
+      m_key(std::move(key)) {}
+
+void SqlRekeyJob::work(std::atomic<sqlite3*>& database) {
+    if (sqlite3* db = database.load()) {
+        m_resultCode = rekeyDatabase(db, m_key.data(), int(m_key.size()));
+    } else {
+        m_resultCode = SQLITE_ERROR;
+        m_detail = engineErrorDetail(kDetailDatabaseNotOpen, {});
+    }
+    m_key.assign(m_key.size(), 0);
+    m_key.clear();
 }
 
 // ---- SqlCancelJob ----

@@ -1,7 +1,8 @@
 // The connection's own jobs: a command (one text through sqlite3_exec), the
-// close, and the cancel notice of a worker.
+// close, the re-encryption, and the cancel notice of a worker.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,19 @@ protected:
 
 private:
     std::vector<std::shared_ptr<SqlStatement>> m_statements;
+};
+
+// Re-encrypts the main database under a new key (no library details).
+class SqlRekeyJob final : public SqlJob {
+public:
+    SqlRekeyJob(std::shared_ptr<SqlConnection> connection, std::vector<uint8_t> key,
+                std::shared_ptr<SqlResponder> responder, int callerSwfVersion);
+
+protected:
+    void work(std::atomic<sqlite3*>& database) override;
+
+private:
+    std::vector<uint8_t> m_key;
 };
 
 // Queued by a connection-wide cancel behind the jobs it cancels: rolls back

@@ -3,6 +3,7 @@
 #include "player/util/NetworkASyncMessage.h"
 #include "storage/sql/ContentStatements.h"
 #include "storage/sql/connection/SqlConnection.h"
+#include "storage/sql/connection/SqlConnectionHost.h"
 #include "storage/sql/connection/SqlWorker.h"
 
 namespace storage::sql {
@@ -33,7 +34,42 @@ private:
     std::vector<SqlResultRow> m_rows;
 };
 
+// A changed row on its way to the main thread.
+class SqlUpdateNotice final : public NetworkASyncMessageImpl {
+public:
+    SqlUpdateNotice(std::shared_ptr<SqlConnection> connection, int action, std::string table, double rowId)
+        : m_connection(std::move(connection)), m_action(action), m_table(std::move(table)), m_rowId(rowId) {}
+    void deliver(NetworkASync*) override {
+        if (SqlConnectionHost* host = m_connection->host())
+            host->sqlRowUpdated(m_action, m_table, m_rowId);
+    }
+
+private:
+    std::shared_ptr<SqlConnection> m_connection;
+    int m_action;
+    std::string m_table;
+    double m_rowId;
+};
+
 }  // namespace
+
+void SqlExecuteJob::rowUpdated(void* context, int action, const char*, const char* table,
+                               sqlite3_int64 rowId) {
+    auto* job = static_cast<SqlExecuteJob*>(context);
+    if (job->m_connection == nullptr)
+        return;
+    if (!job->m_runSynchronously) {
+        job->m_worker->postMessage(new SqlUpdateNotice(job->m_connection, action, table, double(rowId)));
+        return;
+    }
+    // Inside SQLite's step: nothing may unwind through its frames, and a
+    // listener's failure does not stop the statement.
+    try {
+        if (SqlConnectionHost* host = job->m_connection->host())
+            host->sqlRowUpdated(action, table, double(rowId));
+    } catch (...) {
+    }
+}
 
 SqlExecuteJob::SqlExecuteJob(std::shared_ptr<SqlStatement> statement, std::optional<std::u16string> text,
                              std::vector<SqlBoundParameter> parameters, bool finalizeFirst, int prefetch,
@@ -43,7 +79,8 @@ SqlExecuteJob::SqlExecuteJob(std::shared_ptr<SqlStatement> statement, std::optio
       m_text(std::move(text)),
       m_parameters(std::move(parameters)),
       m_finalizeFirst(finalizeFirst),
-      m_prefetch(prefetch) {}
+      m_prefetch(prefetch),
+      m_notifiesUpdates(m_connection->updateListenerCount() > 0 && m_connection->database() != nullptr) {}
 
 bool SqlExecuteJob::isCancelled() {
     if (m_statement == nullptr || m_statement->m_cancelRequested.load())
@@ -76,7 +113,12 @@ void SqlExecuteJob::work(std::atomic<sqlite3*>& database) {
     if (statement == nullptr)
         return;
     statement->m_currentJob.store(this);
-    execute(database.load());
+    sqlite3* db = database.load();
+    if (m_notifiesUpdates && db != nullptr)
+        sqlite3_update_hook(db, &SqlExecuteJob::rowUpdated, this);
+    execute(db);
+    if (m_notifiesUpdates && db != nullptr)
+        sqlite3_update_hook(db, nullptr, nullptr);
     statement->m_currentJob.store(nullptr);
 }
 

@@ -30,6 +30,11 @@ protected:
     void report() override;
 
 private:
+    // SQLite's update callback while the job runs: the connection's owner
+    // hears of each changed row (at once inline, else by a notice).
+    static void rowUpdated(void* job, int action, const char* database, const char* table,
+                           sqlite3_int64 rowId);
+
     void execute(sqlite3* db);
     void stepRows(sqlite3* db, sqlite3_stmt* prepared);
     // Sends the gathered rows to the main thread (or hands them over at
@@ -47,6 +52,9 @@ private:
     double m_lastInsertRowID = 0;
     double m_rowsAffected = 0;
     std::shared_ptr<const SqlColumnNames> m_columns;
+    // The connection had update listeners and a database when the job was
+    // made.
+    bool m_notifiesUpdates;
 };
 
 }  // namespace storage::sql

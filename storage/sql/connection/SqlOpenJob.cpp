@@ -4,7 +4,9 @@
 #include "storage/sql/DatabaseKeys.h"
 #include "storage/sql/connection/SqlConnection.h"
 #include "storage/sql/connection/SqlConnectionHost.h"
+#include "storage/sql/connection/SqlConnectionJobs.h"
 #include "storage/sql/connection/SqlPragmas.h"
+#include "storage/sql/connection/SqlTexts.h"
 #include "storage/sql/connection/SqlWorker.h"
 
 namespace storage::sql {
@@ -30,7 +32,11 @@ int pageSizeError(int pageSize, int openFlags) {
 
 SqlOpenJob::SqlOpenJob(std::shared_ptr<SqlConnection> connection, SqlOpenRequest request,
                        std::shared_ptr<SqlResponder> responder, int callerSwfVersion)
-    : SqlJob(std::move(connection), "OPEN", std::move(responder), callerSwfVersion),
+    : SqlOpenJob(std::move(connection), "OPEN", std::move(request), std::move(responder), callerSwfVersion) {}
+
+SqlOpenJob::SqlOpenJob(std::shared_ptr<SqlConnection> connection, const char* operation,
+                       SqlOpenRequest request, std::shared_ptr<SqlResponder> responder, int callerSwfVersion)
+    : SqlJob(std::move(connection), operation, std::move(responder), callerSwfVersion),
       m_request(std::move(request)) {}
 
 void SqlOpenJob::fail(std::atomic<sqlite3*>& database, int resultCode, int detailId) {
@@ -61,12 +67,13 @@ void SqlOpenJob::work(std::atomic<sqlite3*>& database) {
         lookUpErrorDetail(db);
         return fail(database, SQLITE_CANTOPEN);
     }
-    if (m_request.autoCompact && writePragma(db, "auto_vacuum", 1) != SQLITE_OK)
-        return fail(database, SQLITE_CANTOPEN, kDetailAutoCompactFailed);
     // Always asked: the library's own default is not 1024. An existing
-    // database keeps its size.
+    // database keeps its size. Before auto_vacuum, which fixes the size of
+    // a new database.
     if (writePragma(db, "page_size", m_request.pageSize) != SQLITE_OK)
         return fail(database, SQLITE_CANTOPEN, kDetailPageSizeFailed);
+    if (m_request.autoCompact && writePragma(db, "auto_vacuum", 1) != SQLITE_OK)
+        return fail(database, SQLITE_CANTOPEN, kDetailAutoCompactFailed);
     sqlite3_stmt* validation = nullptr;
     const int validated = sqlite3_prepare_v2(db, "select * from sqlite_master;", 28, &validation, nullptr);
     sqlite3_finalize(validation);
@@ -101,6 +108,48 @@ void SqlOpenJob::report() {
         m_detail.arguments = {path};
     }
     reportOutcome();
+}
+
+}  // namespace storage::sql
+
+namespace storage::sql {
+
+SqlAttachJob::SqlAttachJob(std::shared_ptr<SqlConnection> connection, std::string name,
+                           SqlOpenRequest request, std::shared_ptr<SqlResponder> responder,
+                           int callerSwfVersion)
+    : SqlOpenJob(std::move(connection), "ATTACH", std::move(request), std::move(responder), callerSwfVersion),
+      m_name(std::move(name)) {}
+
+void SqlAttachJob::work(std::atomic<sqlite3*>& database) {
+    sqlite3* db = database.load();
+    if (db == nullptr) {
+        m_resultCode = SQLITE_ERROR;
+        m_detail = engineErrorDetail(kDetailDatabaseNotOpen, {});
+        return;
+    }
+    // The key never enters the SQL text: the codec takes it from this
+    // thread while the statement opens the file.
+    const std::vector<uint8_t> noKey;
+    const std::vector<uint8_t>& key = m_request.key.has_value() ? *m_request.key : noKey;
+    {
+        const PageKey pageKey(key.data(), int(key.size()));
+        const DatabaseKeyForOpen keyForOpen(pageKey);
+        m_resultCode =
+            sqlite3_exec(db, attachText(m_request.path, m_name).c_str(), nullptr, nullptr, nullptr);
+    }
+    lookUpErrorDetail(db);
+    if (m_resultCode == SQLITE_OK && !m_request.fileExisted) {
+        if (!key.empty())
+            applyDatabaseKey(db, m_name.c_str(), key.data(), int(key.size()));
+        writePragma(db, "user_version", kNewDatabaseUserVersion, m_name.c_str());
+    }
+    m_request.key.reset();
+}
+
+void SqlAttachJob::report() {
+    if (m_resultCode == SQLITE_ERROR)
+        m_resultCode = SQLITE_CANTOPEN;
+    SqlOpenJob::report();
 }
 
 }  // namespace storage::sql

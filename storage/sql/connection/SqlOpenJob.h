@@ -46,8 +46,13 @@ public:
                std::shared_ptr<SqlResponder> responder, int callerSwfVersion);
 
 protected:
+    // The attach job's: another operation over the same request.
+    SqlOpenJob(std::shared_ptr<SqlConnection> connection, const char* operation, SqlOpenRequest request,
+               std::shared_ptr<SqlResponder> responder, int callerSwfVersion);
     void work(std::atomic<sqlite3*>& database) override;
     void report() override;
+
+    SqlOpenRequest m_request;
 
 private:
     // Fails the open: result code, detail (when given), and the handle
@@ -56,8 +61,22 @@ private:
     // The path as an unheard detail may show it: all of it with a debugger
     // attached, else its part after the last '/' or ':'.
     std::string shownPath() const;
+};
 
-    SqlOpenRequest m_request;
+// Attaches a database file (or a new in-memory one) under a name; a new
+// file gets the engine's user version. A failed attach reports as a file
+// that could not be opened.
+class SqlAttachJob final : public SqlOpenJob {
+public:
+    SqlAttachJob(std::shared_ptr<SqlConnection> connection, std::string name, SqlOpenRequest request,
+                 std::shared_ptr<SqlResponder> responder, int callerSwfVersion);
+
+protected:
+    void work(std::atomic<sqlite3*>& database) override;
+    void report() override;
+
+private:
+    std::string m_name;
 };
 
 }  // namespace storage::sql

@@ -43,16 +43,35 @@ public:
     }
     void sqlOperationFailed(const char* operation, int resultCode, const SqlErrorDetail& detail,
                             bool synchronous, SqlResponder* responder) override {
-        if (synchronous && responder == nullptr)
+        if (synchronous && responder == nullptr) {
+            lastDetail = detail;
             throw ThrownSqlError{operation, resultCode, detail};
+        }
         lastDetail = detail;
         reports.push_back(std::string("error ") + operation + " " + std::to_string(resultCode) + " " +
                           std::to_string(detail.detailId) + tagOf(responder));
+    }
+    void sqlSchemaRows(std::vector<SqlResultRow>& rows, const std::string& database, bool,
+                       bool last) override {
+        for (const SqlResultRow& row : rows) {
+            const std::u16string& name = row.values[0].text;
+            const std::u16string& type = row.values[3].text;
+            schemaRows.push_back(database + ":" + std::string(type.begin(), type.end()) + " " +
+                                 std::string(name.begin(), name.end()));
+        }
+        schemaLastSeen = last;
+    }
+    void sqlSchemaLoaded(SqlResponder* responder) override { reports.push_back("SCHEMA" + tagOf(responder)); }
+    void sqlRowUpdated(int action, const std::string& table, double rowId) override {
+        updates.push_back(std::to_string(action) + " " + table + " " + std::to_string(int64_t(rowId)));
     }
     bool debuggerAttached() const override { return false; }
 
     std::vector<std::string> reports;
     SqlErrorDetail lastDetail;
+    std::vector<std::string> schemaRows;
+    bool schemaLastSeen = false;
+    std::vector<std::string> updates;
 
 private:
     static std::string tagOf(SqlResponder* responder) {
