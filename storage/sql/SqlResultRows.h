@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/sql/SqlColumnInfos.h"
 #include "storage/sql/SqlDeclaredTypes.h"
 
 namespace storage::sql {
@@ -35,6 +36,8 @@ struct SqlResultRow {
     // 8 bytes a column, plus each value's bytes (a text's UTF-16 bytes with
     // its terminator, 8 for a number).
     size_t estimatedSize = 0;
+    // A schema row of a table or view, when its columns were asked for.
+    std::vector<SqlColumnInfo> columnInfos;
 };
 
 std::shared_ptr<const SqlColumnNames> columnNamesOf(sqlite3_stmt* statement);

@@ -1,6 +1,7 @@
 #include "storage/sql/connection/SqlSchemaJob.h"
 
 #include "player/util/NetworkASyncMessage.h"
+#include "storage/sql/SqlTextForms.h"
 #include "storage/sql/connection/SqlConnection.h"
 #include "storage/sql/connection/SqlConnectionHost.h"
 #include "storage/sql/connection/SqlConnectionJobs.h"
@@ -67,6 +68,18 @@ void SqlSchemaJob::deliver(std::vector<SqlResultRow>& rows, bool last) {
     rows.clear();
 }
 
+void SqlSchemaJob::addColumnInfos(sqlite3* db, SqlResultRow& row) const {
+    if (!m_request.includeColumns)
+        return;
+    // The columns are name, sql, tbl_name, type.
+    const std::u16string& type = row.values[3].text;
+    const bool isTable = type.starts_with(u"table");
+    if (!isTable && !type.starts_with(u"view"))
+        return;
+    const std::u16string& table = row.values[2].text;
+    row.columnInfos = buildColumnInfos(db, m_request.database, utf8Of(table), !isTable);
+}
+
 void SqlSchemaJob::work(std::atomic<sqlite3*>& database) {
     sqlite3* db = database.load();
     if (db == nullptr) {
@@ -95,6 +108,7 @@ void SqlSchemaJob::work(std::atomic<sqlite3*>& database) {
         if (columns == nullptr)
             columns = columnNamesOf(statement);
         batch.push_back(copyResultRow(statement, columns));
+        addColumnInfos(db, batch.back());
         batchSize += batch.back().estimatedSize;
         if (m_runSynchronously) {
             deliver(batch, false);

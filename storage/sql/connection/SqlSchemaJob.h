@@ -31,6 +31,8 @@ protected:
 
 private:
     void deliver(std::vector<SqlResultRow>& rows, bool last);
+    // A table's or view's columns, read while the job still runs.
+    void addColumnInfos(sqlite3* db, SqlResultRow& row) const;
 
     SqlSchemaRequest m_request;
     // Kept as the failure's detail when no row is found.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "storage/sql/SqlColumnInfos.h"
 #include "storage/sql/SqlDates.h"
 #include "storage/sql/SqlDeclaredTypes.h"
 #include "storage/sql/SqlParameters.h"
@@ -140,6 +141,33 @@ TEST_F(SqlValuesTest, PositionsBindInOrderAndAPositionBeyondTheStatementFails) {
     prepare("select ?, ?");
     parameters = {positional(0, SqlParameterKind::Integer, 1), positional(5, SqlParameterKind::Integer, 2)};
     EXPECT_EQ(bindSqlParameters(statement, parameters).resultCode, SQLITE_RANGE);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SqlColumnInfosTest, TablesAndViewsDescribeTheirColumns) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqltest::exec(db,
+                      "create table \"x y\"(id integer primary key autoincrement, "
+                      "name text not null collate nocase, v); create view w as select id, v from \"x y\";"
+                      "pragma full_column_names = 1; pragma short_column_names = 0"),
+        SQLITE_OK);
+    using storage::sql::SqlColumnInfo;
+    const std::vector<SqlColumnInfo> table = storage::sql::buildColumnInfos(db, "main", "x y", false);
+    EXPECT_EQ(table, (std::vector<SqlColumnInfo>{{"id", "INTEGER", "binary", true, true, true},
+                                                 {"name", "TEXT", "noCase", false, false, false},
+                                                 {"v", std::nullopt, "binary", false, true, false}}));
+    const std::vector<SqlColumnInfo> view = storage::sql::buildColumnInfos(db, "main", "w", true);
+    EXPECT_EQ(view, (std::vector<SqlColumnInfo>{{"id", std::nullopt, "binary", false, true, false},
+                                                {"v", std::nullopt, "binary", false, true, false}}));
+    EXPECT_TRUE(storage::sql::buildColumnInfos(db, "main", "x\"; drop table w; --", false).empty());
+    std::vector<std::string> rows;
+    EXPECT_EQ(sqltest::queryRows(db, "select count(*) from w", rows), SQLITE_OK);  // w is still there
+    sqlite3_close(db);
 }
 
 }  // namespace

@@ -141,6 +141,7 @@ TEST_F(SqlConnectionOperationsTest, SchemaLoads) {
             awaitReports(host.reports.size() + 4);
         EXPECT_EQ(host.schemaRows,
                   (Reports{"main:table t", "main:index i", "main:view v", "main:table t", "main:index i"}));
+        EXPECT_EQ(host.columnsOfLastTable, std::vector<std::string>{"a"});
         EXPECT_EQ(host.reports.back(), "error SCHEMA 1 1008@x");
         EXPECT_EQ(host.lastDetail.arguments, (std::vector<std::string>{"nothing", "main"}));
         EXPECT_EQ(host.lastDetail.text,

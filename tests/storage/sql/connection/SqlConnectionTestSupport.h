@@ -58,6 +58,11 @@ public:
             const std::u16string& type = row.values[3].text;
             schemaRows.push_back(database + ":" + std::string(type.begin(), type.end()) + " " +
                                  std::string(name.begin(), name.end()));
+            if (type == u"table") {
+                columnsOfLastTable.clear();
+                for (const SqlColumnInfo& column : row.columnInfos)
+                    columnsOfLastTable.push_back(column.name);
+            }
         }
         schemaLastSeen = last;
     }
@@ -71,6 +76,7 @@ public:
     SqlErrorDetail lastDetail;
     std::vector<std::string> schemaRows;
     bool schemaLastSeen = false;
+    std::vector<std::string> columnsOfLastTable;
     std::vector<std::string> updates;
 
 private:
