@@ -61,8 +61,10 @@ std::vector<SqlColumnInfo> buildColumnInfos(sqlite3* db, const std::string& data
             info.autoIncrement = autoIncrement == 1;
             if (dataType != nullptr && *dataType != '\0')
                 info.dataType = dataType;
+            // The library keeps the collation's name as the table declares it
+            // ("nocase", "NoCase"); the sequence is the same.
             info.collation =
-                collation != nullptr && std::strcmp(collation, "NOCASE") == 0 ? "noCase" : "binary";
+                collation != nullptr && sqlite3_stricmp(collation, "NOCASE") == 0 ? "noCase" : "binary";
         }
         columns.push_back(std::move(info));
     }

@@ -145,6 +145,15 @@ TEST_F(SqlValuesTest, PositionsBindInOrderAndAPositionBeyondTheStatementFails) {
 
 }  // namespace
 
+namespace storage::sql {
+
+void PrintTo(const SqlColumnInfo& info, std::ostream* out) {
+    *out << "{" << info.name << " " << info.dataType.value_or("(none)") << " " << info.collation << " "
+         << info.primaryKey << info.allowNull << info.autoIncrement << "}";
+}
+
+}  // namespace storage::sql
+
 namespace {
 
 TEST(SqlColumnInfosTest, TablesAndViewsDescribeTheirColumns) {
