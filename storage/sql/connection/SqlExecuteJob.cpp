@@ -164,7 +164,10 @@ void SqlExecuteJob::execute(sqlite3* db) {
         stepRows(db, prepared);
     if (isCancelled())
         return abort();
-    lookUpErrorDetail(db);
+    // A row or the end leaves the library's "no more rows" in place of an
+    // error: only a failure has a detail to look up.
+    if (m_resultCode != SQLITE_OK && m_resultCode != SQLITE_ROW && m_resultCode != SQLITE_DONE)
+        lookUpErrorDetail(db);
     const int kind = statement.m_statementKind.load();
     m_rowsAffected = changesRows(kind) ? double(sqlite3_changes(db)) : 0;
     if (kind == SQLITE_INSERT)
