@@ -33,7 +33,7 @@ public:
 
     // ---- the owner (main thread) ----
     // Null once the owner has died: jobs then report nothing.
-    SqlConnectionHost* host() const { return m_host; }
+    SqlConnectionHost* host() const { return m_host.load(); }
     // The owner dies: a running job is let go; a synchronous connection's
     // database is committed and closed at once.
     void ownerDied();
@@ -103,7 +103,7 @@ private:
     void closeForDeadOwner(sqlite3* db);
 
     MessageQueue& m_player;
-    SqlConnectionHost* m_host;
+    std::atomic<SqlConnectionHost*> m_host;
     int32_t m_workerId = -1;
     bool m_synchronous = false;
     bool m_closePending = false;

@@ -82,8 +82,18 @@ SqlExecuteJob::SqlExecuteJob(std::shared_ptr<SqlStatement> statement, std::optio
       m_prefetch(prefetch),
       m_notifiesUpdates(m_connection->updateListenerCount() > 0 && m_connection->database() != nullptr) {}
 
+SqlExecuteJob::~SqlExecuteJob() {
+    if (m_countedStatement != nullptr)
+        m_countedStatement->m_jobsInFlight.fetch_sub(1);
+}
+
+void SqlExecuteJob::markQueued() {
+    m_countedStatement = m_statement;
+    m_countedStatement->m_jobsInFlight.fetch_add(1);
+}
+
 bool SqlExecuteJob::isCancelled() {
-    if (m_statement == nullptr || m_statement->m_cancelRequested.load())
+    if (m_statement == nullptr || m_statement->host() == nullptr || m_statement->m_cancelRequested.load())
         m_cancelSeen = true;
     return SqlJob::isCancelled();
 }
@@ -204,7 +214,8 @@ void SqlExecuteJob::stepRows(sqlite3*, sqlite3_stmt* prepared) {
 
 void SqlExecuteJob::deliverRows(std::vector<SqlResultRow>& rows) {
     if (m_runSynchronously) {
-        if (SqlStatementHost* host = m_statement->host())
+        // An owner that reads the rows may let the statement die meanwhile.
+        if (SqlStatementHost* host = m_statement != nullptr ? m_statement->host() : nullptr)
             host->sqlRowsArrived(rows);
     } else {
         m_worker->postMessage(new SqlRowBatchMessage(m_statement, std::move(rows)));

@@ -20,8 +20,14 @@ public:
                   std::vector<SqlBoundParameter> parameters, bool finalizeFirst, int prefetch,
                   std::shared_ptr<SqlResponder> responder, int callerSwfVersion);
 
-    // Also cancelled when the statement is gone or asks for it.
+    ~SqlExecuteJob() override;
+
+    // Also cancelled when the statement is gone (or its owner) or asks for
+    // it.
     bool isCancelled() override;
+    // Queued on a worker: counted among the statement's jobs in flight
+    // until deleted.
+    void markQueued();
     // Drops the statement as well (its owner died).
     void releaseStatement();
 
@@ -55,6 +61,8 @@ private:
     // The connection had update listeners and a database when the job was
     // made.
     bool m_notifiesUpdates;
+    // The statement the job counts itself in flight for.
+    std::shared_ptr<SqlStatement> m_countedStatement;
 };
 
 }  // namespace storage::sql

@@ -41,11 +41,13 @@ void SqlStatement::submit(std::unique_ptr<SqlExecuteJob> job) {
     // Held across the call: a synchronous job may report into an owner that
     // lets the connection go.
     std::shared_ptr<SqlConnection> connection = m_connection;
+    if (!connection->isSynchronous())
+        job->markQueued();
     connection->submit(std::move(job));
 }
 
 void SqlStatement::cancel() {
-    if (m_connection == nullptr || m_connection->isSynchronous() || m_currentJob.load() == nullptr)
+    if (m_jobsInFlight.load() == 0)
         resetPrepared();
     if (m_executing || !m_complete.load())
         m_cancelRequested.store(true);
@@ -59,13 +61,13 @@ void SqlStatement::resetPrepared() {
 }
 
 void SqlStatement::ownerDied() {
-    m_host = nullptr;
-    if (SqlExecuteJob* job = m_currentJob.load()) {
-        m_cancelRequested.store(true);
+    m_host.store(nullptr);
+    m_cancelRequested.store(true);
+    if (SqlExecuteJob* job = m_currentJob.load())
         job->releaseStatement();
-    }
     setConnection(nullptr);
-    sqlite3_finalize(m_prepared.exchange(nullptr));
+    if (m_jobsInFlight.load() == 0)
+        sqlite3_finalize(m_prepared.exchange(nullptr));
 }
 
 }  // namespace storage::sql

@@ -49,7 +49,8 @@ public:
     SqlStatement& operator=(const SqlStatement&) = delete;
 
     // ---- main thread ----
-    SqlStatementHost* host() const { return m_host; }
+    // Null once the owner has died (read by the job's thread too).
+    SqlStatementHost* host() const { return m_host.load(); }
     // Leaves the old connection's list and joins the new one's.
     void setConnection(std::shared_ptr<SqlConnection> connection);
     const std::shared_ptr<SqlConnection>& connection() const { return m_connection; }
@@ -59,14 +60,16 @@ public:
                  int prefetch, std::shared_ptr<SqlResponder> responder, int callerSwfVersion);
     // Steps the next rows of a result that stopped at its prefetch.
     void next(int prefetch, std::shared_ptr<SqlResponder> responder, int callerSwfVersion);
-    // The running or queued job ends with "Operation aborted."; an idle
-    // statement is unprepared at once.
+    // The running or queued job ends with "Operation aborted." (and leaves
+    // the statement unprepared); a statement without jobs in flight is
+    // unprepared at once.
     void cancel();
     // The script property: a job in flight or rows waiting.
     bool isExecuting() const { return m_executing || !m_complete.load(); }
     bool isPrepared() const { return m_prepared.load() != nullptr; }
-    // The owner dies: a running job is let go, the statement leaves its
-    // connection and is finalized.
+    // The owner dies: a running job is let go, queued ones abort, the
+    // statement leaves its connection and is finalized (by its last job
+    // when one is still in flight).
     void ownerDied();
 
     // ---- any thread ----
@@ -78,7 +81,10 @@ private:
 
     void submit(std::unique_ptr<SqlExecuteJob> job);
 
-    SqlStatementHost* m_host;
+    std::atomic<SqlStatementHost*> m_host;
+    // Jobs submitted to a worker and not yet deleted: the main thread only
+    // finalizes the prepared statement when none can be using it.
+    std::atomic<int> m_jobsInFlight{0};
     std::shared_ptr<SqlConnection> m_connection;
     bool m_executing = false;
     // Written by the thread that runs the statement's jobs.

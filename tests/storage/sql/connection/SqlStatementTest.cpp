@@ -238,6 +238,30 @@ TEST_F(SqlStatementTest, CancellingAQueuedExecutionAbortsIt) {
     EXPECT_EQ(statementHost.results.size(), 1u);
 }
 
+// The owner lets go of a statement whose execution is still queued behind a
+// running one: the execution is abandoned, nothing is reported, and the
+// statement is finalized by the job, not under it.
+TEST_F(SqlStatementTest, AStatementWhoseOwnerDiesLeavesItsQueuedJobNothingToReport) {
+    openAsync();
+    run(false, u"select 1");  // prepared on the worker
+    BlockingJob::running.reset();
+    BlockingJob::release.reset();
+    connection->submit(std::make_unique<BlockingJob>(connection));
+    BlockingJob::running.wait(ThreadEvent::kWaitForever);
+    statement->next(-1, nullptr, 10);
+    statement->ownerDied();
+    EXPECT_TRUE(statement->isPrepared());  // the queued job may still use it
+    std::weak_ptr<SqlStatement> watched = statement;
+    statement.reset();
+    BlockingJob::release.signal();
+    command("COMMIT", "select 1;");
+    awaitReports(3);
+    EXPECT_EQ(statementHost.results.size(), 1u);
+    EXPECT_TRUE(statementHost.failures.empty());
+    EXPECT_TRUE(watched.expired());
+    statement = std::make_shared<SqlStatement>(statementHost);  // for the fixture's end
+}
+
 TEST_F(SqlStatementTest, ConnectionCancelAbortsQueuedExecutionsAndReportsOnce) {
     openAsync();
     BlockingJob::running.reset();
