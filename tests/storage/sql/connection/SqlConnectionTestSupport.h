@@ -96,6 +96,15 @@ protected:
         connection.reset();
         clock.setSleepsAdvanceTime(true);
         manager.shutdownPlayer(&queue);
+        // The shutdown's wait runs on the virtual clock: a worker may still be
+        // leaving its wait on that clock, which the fixture owns. Its queue is
+        // reaped once its thread has ended.
+        for (;;) {
+            manager.reap(nullptr);
+            if (ASyncIterator(manager, nullptr).next() == nullptr)
+                break;
+            usleep(100);
+        }
         AsyncMessageTest::TearDown();
     }
 
