@@ -272,7 +272,30 @@ const std::vector<CompiledTemplate>& compiledTemplates() {
     return *templates;
 }
 
+// The connection's own details, never matched against library messages.
+struct EngineDetailText {
+    int detailId;
+    const char* text;
+};
+constexpr EngineDetailText kEngineDetailTexts[] = {
+    {1001, "Connection closed."},
+    {1002, "Database must be open to perform this operation."},
+    {1003, "Parameter mismatch missing parameters"},
+    {1004, "Parameter mismatch missing values."},
+    {1005, "Auto compact could not be turned on."},
+    {1006, "The pageSize value could not be set."},
+    {1007, "The schema object with name '%s' of type '%s' in database '%s' was not found."},
+    {1008, "The schema object with name '%s' in database '%s' was not found."},
+    {1009, "No schema objects with type '%s' in database '%s' were found."},
+    {1010, "No schema objects in database '%s' were found."},
+    {1011, "An encryption key cannot be specified when the database is not encrypted."},
+};
+
 const char* templateOfId(int detailId) {
+    for (const EngineDetailText& entry : kEngineDetailTexts) {
+        if (entry.detailId == detailId)
+            return entry.text;
+    }
     for (const DetailTemplate& entry : kDetailTemplates) {
         if (entry.detailId == detailId)
             return entry.text;

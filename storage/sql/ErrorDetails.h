@@ -33,7 +33,8 @@ SqlErrorDetail errorDetailOfMessage(const std::string& message);
 // for a null connection.
 SqlErrorDetail errorDetailOf(sqlite3* db);
 
-// A detail of the engine's own, with its template filled from `arguments`.
+// A detail of the engine's own (the connection's 1001 to 1011, or a
+// library template's id), with its template filled from `arguments`.
 SqlErrorDetail engineErrorDetail(int detailId, std::vector<std::string> arguments);
 
 }  // namespace storage::sql

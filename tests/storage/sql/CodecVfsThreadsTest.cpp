@@ -49,7 +49,8 @@ TEST(CodecVfsThreadsTest, ConnectionsOnSeveralThreadsShareTheShim) {
     sqlite3* db = sqltest::openDatabase(shared, "thread key");
     std::vector<std::string> rows;
     ASSERT_EQ(sqltest::queryRows(db, "SELECT count(*), count(DISTINCT worker) FROM t", rows), SQLITE_OK);
-    EXPECT_EQ(rows, (std::vector<std::string>{std::to_string(kWorkers * kRows) + "|" + std::to_string(kWorkers)}));
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{std::to_string(kWorkers * kRows) + "|" + std::to_string(kWorkers)}));
     sqlite3_close(db);
 }
 

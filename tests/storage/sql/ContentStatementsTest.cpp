@@ -64,9 +64,9 @@ TEST(ContentStatementsTest, TheFirstAuthorizedActionIsTheStatementKind) {
     const struct {
         const char16_t* sql;
         int kind;
-    } cases[] = {{u"SELECT a FROM t", SQLITE_SELECT},        {u"INSERT INTO t SELECT a FROM t", SQLITE_INSERT},
-                 {u"UPDATE t SET a = 1", SQLITE_UPDATE},      {u"DELETE FROM t", SQLITE_DELETE},
-                 {u"CREATE TABLE u(b)", SQLITE_INSERT},        {u"SELECT 1", SQLITE_SELECT}};
+    } cases[] = {{u"SELECT a FROM t", SQLITE_SELECT},    {u"INSERT INTO t SELECT a FROM t", SQLITE_INSERT},
+                 {u"UPDATE t SET a = 1", SQLITE_UPDATE}, {u"DELETE FROM t", SQLITE_DELETE},
+                 {u"CREATE TABLE u(b)", SQLITE_INSERT},  {u"SELECT 1", SQLITE_SELECT}};
     for (const auto& kindCase : cases) {
         sqlite3_stmt* statement = nullptr;
         const auto result = storage::sql::prepareContentStatement(db, kindCase.sql, &statement);
@@ -80,7 +80,8 @@ TEST(ContentStatementsTest, OpenTransactionsOfAnyDatabaseAreSeen) {
     EXPECT_FALSE(storage::sql::anyTransactionOpen(nullptr));
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
-    ASSERT_EQ(sqltest::exec(db, "CREATE TABLE t(a); INSERT INTO t VALUES(1); ATTACH ':memory:' AS aux"), SQLITE_OK);
+    ASSERT_EQ(sqltest::exec(db, "CREATE TABLE t(a); INSERT INTO t VALUES(1); ATTACH ':memory:' AS aux"),
+              SQLITE_OK);
     EXPECT_FALSE(storage::sql::anyTransactionOpen(db));
     ASSERT_EQ(sqltest::exec(db, "BEGIN; SELECT * FROM aux.sqlite_master"), SQLITE_OK);
     EXPECT_TRUE(storage::sql::anyTransactionOpen(db));

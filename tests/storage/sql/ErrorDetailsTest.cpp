@@ -22,7 +22,8 @@ const LibraryFailure kLibraryFailures[] = {
     {"SELECT nope FROM t", {2036, "no such column: 'nope'", {"nope"}}},
     {"CREATE TABLE t(b)", {2061, "table 't' already exists", {"t"}}},
     {"SELECT nofunc(1)", {2094, "no such function: 'nofunc'", {"nofunc"}}},
-    {"INSERT INTO t VALUES(1, 2)", {2100, "table 't' has 1 columns but 2 values were supplied", {"t", "1", "2"}}},
+    {"INSERT INTO t VALUES(1, 2)",
+     {2100, "table 't' has 1 columns but 2 values were supplied", {"t", "1", "2"}}},
     {"SELECT a FROM t ORDER BY 5",
      {2016, "1st ORDER BY term out of range - should be between 1 and 1", {"1st", "ORDER", "1"}}},
     {"ROLLBACK", {2510, "cannot rollback - no transaction is active", {}}},
@@ -45,8 +46,8 @@ TEST(ErrorDetailsTest, LibraryMessagesMapToTheirDetails) {
 }
 
 TEST(ErrorDetailsTest, EitherQuoteOrNoneAroundAValueMatches) {
-    for (const std::string message : {"near \"x y\": syntax error", "near 'x y': syntax error",
-                                      "near x y: syntax error"}) {
+    for (const std::string message :
+         {"near \"x y\": syntax error", "near 'x y': syntax error", "near x y: syntax error"}) {
         EXPECT_EQ(storage::sql::errorDetailOfMessage(message),
                   (SqlErrorDetail{2003, "near 'x y': syntax error", {"x y"}}))
             << message;

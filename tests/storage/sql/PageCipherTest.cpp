@@ -26,8 +26,9 @@ std::array<uint8_t, 16> opensslBlock(const std::array<uint8_t, 16>& key, const u
 }
 
 // The page as the layout defines it, computed independently.
-std::vector<uint8_t> oraclePage(const std::array<uint8_t, 16>& key, PageGeometry geometry, uint32_t pageNumber,
-                                const std::vector<uint8_t>& plain, const std::array<uint8_t, 16>& nonce) {
+std::vector<uint8_t> oraclePage(const std::array<uint8_t, 16>& key, PageGeometry geometry,
+                                uint32_t pageNumber, const std::vector<uint8_t>& plain,
+                                const std::array<uint8_t, 16>& nonce) {
     const int usable = geometry.usableSize();
     std::array<uint8_t, 16> mac = opensslBlock(key, nonce.data());
     for (int offset = 0; offset < usable; offset += 16) {
@@ -125,10 +126,11 @@ TEST(PageCipherTest, GeometryHoldsEncryptionOnlyWithRoomForTheCodec) {
     const struct {
         PageGeometry geometry;
         bool holds;
-    } cases[] = {{{4096, 32}, true}, {{4096, 0}, false}, {{4096, 31}, false}, {{4096, 40}, false},
-                 {{4096, 48}, true}, {{0, 32}, false}};
+    } cases[] = {{{4096, 32}, true},  {{4096, 0}, false}, {{4096, 31}, false},
+                 {{4096, 40}, false}, {{4096, 48}, true}, {{0, 32}, false}};
     for (const auto& geometryCase : cases)
-        EXPECT_EQ(geometryCase.geometry.holdsEncryption(), geometryCase.holds) << geometryCase.geometry.reserve;
+        EXPECT_EQ(geometryCase.geometry.holdsEncryption(), geometryCase.holds)
+            << geometryCase.geometry.reserve;
     const uint8_t header[] = {0x00, 0x01, 1, 1, 32, 64, 32, 32};
     EXPECT_EQ(storage::sql::pageGeometryOfHeader(header).pageSize, 65536);
     EXPECT_EQ(storage::sql::pageGeometryOfHeader(header).reserve, 32);

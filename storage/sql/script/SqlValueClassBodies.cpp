@@ -1,0 +1,353 @@
+// The compiled bodies of what databases answer: SQLResult and the schema
+// family (SQLSchema, SQLTableSchema, SQLViewSchema, SQLIndexSchema,
+// SQLTriggerSchema, SQLColumnSchema, SQLSchemaResult). Each constructor
+// stores its arguments; missing arrays become new empty ones.
+#include "PlayerLibraryConstants.h"
+#include "PlayerLibraryGlue.h"
+#include "player/script/ClassBodies.h"
+#include "vm/core/AvmCore.h"
+#include "vm/exec/CompiledBody.h"
+#include "vm/library/collections/ArrayClass.h"
+#include "vm/strings/VmString.h"
+
+namespace PlayerScript::PlayerLibraryAbc::Compiled {
+
+namespace {
+
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+using Nerith::CompiledFrame;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::String;
+using Nerith::TaggedValue;
+
+namespace ResultSlots = Abc::SQLResult::Instance;
+constexpr auto kResultData =
+    Nerith::slotField<ScriptInstance*>(ResultSlots::kAnchor, ResultSlots::Offset::_data);
+constexpr auto kResultRowsAffected =
+    Nerith::slotField<uint32_t>(ResultSlots::kAnchor, ResultSlots::Offset::_rowsAffected);
+constexpr auto kResultComplete =
+    Nerith::slotField<bool>(ResultSlots::kAnchor, ResultSlots::Offset::_complete);
+constexpr auto kResultRowID = Nerith::slotField<double>(ResultSlots::kAnchor, ResultSlots::Offset::_rowID);
+
+namespace SchemaSlots = Abc::SQLSchema::Instance;
+constexpr auto kSchemaDatabase = Nerith::slotField<String*>(SchemaSlots::kAnchor, SchemaSlots::Offset::_db);
+constexpr auto kSchemaName = Nerith::slotField<String*>(SchemaSlots::kAnchor, SchemaSlots::Offset::_name);
+constexpr auto kSchemaSql = Nerith::slotField<String*>(SchemaSlots::kAnchor, SchemaSlots::Offset::_sql);
+
+namespace TableSlots = Abc::SQLTableSchema::Instance;
+constexpr auto kTableColumns =
+    Nerith::slotField<ScriptInstance*>(TableSlots::kAnchor, TableSlots::Offset::_columns);
+
+namespace IndexSlots = Abc::SQLIndexSchema::Instance;
+constexpr auto kIndexTable = Nerith::slotField<String*>(IndexSlots::kAnchor, IndexSlots::Offset::_table);
+namespace TriggerSlots = Abc::SQLTriggerSchema::Instance;
+constexpr auto kTriggerTable =
+    Nerith::slotField<String*>(TriggerSlots::kAnchor, TriggerSlots::Offset::_table);
+
+namespace ColumnSlots = Abc::SQLColumnSchema::Instance;
+constexpr auto kColumnName = Nerith::slotField<String*>(ColumnSlots::kAnchor, ColumnSlots::Offset::_name);
+constexpr auto kColumnPrimaryKey =
+    Nerith::slotField<bool>(ColumnSlots::kAnchor, ColumnSlots::Offset::_primaryKey);
+constexpr auto kColumnAllowNull =
+    Nerith::slotField<bool>(ColumnSlots::kAnchor, ColumnSlots::Offset::_allowNull);
+constexpr auto kColumnAutoIncrement =
+    Nerith::slotField<bool>(ColumnSlots::kAnchor, ColumnSlots::Offset::_autoInc);
+constexpr auto kColumnDataType =
+    Nerith::slotField<String*>(ColumnSlots::kAnchor, ColumnSlots::Offset::_dataType);
+constexpr auto kColumnCollation =
+    Nerith::slotField<String*>(ColumnSlots::kAnchor, ColumnSlots::Offset::_collSeq);
+
+namespace SchemaResultSlots = Abc::SQLSchemaResult::Instance;
+constexpr auto kSchemaResultTables =
+    Nerith::slotField<ScriptInstance*>(SchemaResultSlots::kAnchor, SchemaResultSlots::Offset::_tables);
+constexpr auto kSchemaResultViews =
+    Nerith::slotField<ScriptInstance*>(SchemaResultSlots::kAnchor, SchemaResultSlots::Offset::_views);
+constexpr auto kSchemaResultIndices =
+    Nerith::slotField<ScriptInstance*>(SchemaResultSlots::kAnchor, SchemaResultSlots::Offset::_indices);
+constexpr auto kSchemaResultTriggers =
+    Nerith::slotField<ScriptInstance*>(SchemaResultSlots::kAnchor, SchemaResultSlots::Offset::_triggers);
+
+// `array ? array : []`: an argument that converts to false (null) is a new
+// empty Array.
+ScriptInstance* arrayOrEmpty(CompiledFrame& frame, ScriptInstance* array) {
+    return array != nullptr ? array : Nerith::ArrayClass::ofToplevel(frame.toplevel())->newArray();
+}
+
+constexpr std::initializer_list<const char*> kSchemaChain = {"zarvo.data.SQLSchema"};
+constexpr std::initializer_list<const char*> kTableSchemaChain = {"zarvo.data.SQLSchema",
+                                                                  "zarvo.data.SQLTableSchema"};
+
+}  // namespace
+
+// ---- SQLResult ----
+
+// _data = data; _rowsAffected = uint(int(rowsAffected)); _complete = complete; _rowID = rowID;
+TaggedValue SQLResult::constructor(ScriptInstance* self, ScriptInstance* data, double rowsAffected,
+                                   bool complete, double rowID, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    kResultData.set(self, data);
+    kResultRowsAffected.set(self, uint32_t(Nerith::toInt32FromDouble(rowsAffected)));
+    kResultComplete.set(self, complete);
+    kResultRowID.set(self, rowID);
+    return Nerith::kUndefinedValue;
+}
+
+TaggedValue SQLResult::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+ScriptInstance* SQLResult::get_data(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kResultData.get(self);
+}
+
+double SQLResult::get_rowsAffected(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return double(kResultRowsAffected.get(self));
+}
+
+bool SQLResult::get_complete(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kResultComplete.get(self);
+}
+
+double SQLResult::get_lastInsertRowID(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kResultRowID.get(self);
+}
+
+TaggedValue Script_SQLResult::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::SQLResult::kClassId,
+                                       Abc::Script_SQLResult::Global::Name::SQLResult,
+                                       {Abc::Referenced::Object}, env);
+}
+
+// ---- SQLSchema ----
+
+TaggedValue SQLSchema::constructor(ScriptInstance* self, String* database, String* name, String* sql,
+                                   MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    kSchemaDatabase.set(self, database);
+    kSchemaName.set(self, name);
+    kSchemaSql.set(self, sql);
+    return Nerith::kUndefinedValue;
+}
+
+TaggedValue SQLSchema::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+String* SQLSchema::get_database(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kSchemaDatabase.get(self);
+}
+
+String* SQLSchema::get_name(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kSchemaName.get(self);
+}
+
+String* SQLSchema::get_sql(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kSchemaSql.get(self);
+}
+
+TaggedValue Script_SQLSchema::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::SQLSchema::kClassId,
+                                       Abc::Script_SQLSchema::Global::Name::SQLSchema,
+                                       {Abc::Referenced::Object}, env);
+}
+
+// ---- SQLTableSchema and SQLViewSchema ----
+
+TaggedValue SQLTableSchema::constructor(ScriptInstance* self, String* database, String* name, String* sql,
+                                        ScriptInstance* columns, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, database, name, sql);
+    kTableColumns.set(self, arrayOrEmpty(frame, columns));
+    return Nerith::kUndefinedValue;
+}
+
+TaggedValue SQLTableSchema::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+ScriptInstance* SQLTableSchema::get_columns(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kTableColumns.get(self);
+}
+
+TaggedValue Script_SQLTableSchema::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClassByNames(global, Abc::SQLTableSchema::kClassId,
+                                              Abc::Script_SQLTableSchema::Global::Name::SQLTableSchema,
+                                              kSchemaChain, env);
+}
+
+TaggedValue SQLViewSchema::constructor(ScriptInstance* self, String* database, String* name, String* sql,
+                                       ScriptInstance* columns, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, database, name, sql, columns);
+    return Nerith::kUndefinedValue;
+}
+
+TaggedValue SQLViewSchema::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_SQLViewSchema::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClassByNames(global, Abc::SQLViewSchema::kClassId,
+                                              Abc::Script_SQLViewSchema::Global::Name::SQLViewSchema,
+                                              kTableSchemaChain, env);
+}
+
+// ---- SQLIndexSchema and SQLTriggerSchema ----
+
+TaggedValue SQLIndexSchema::constructor(ScriptInstance* self, String* database, String* name, String* sql,
+                                        String* table, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, database, name, sql);
+    kIndexTable.set(self, table);
+    return Nerith::kUndefinedValue;
+}
+
+TaggedValue SQLIndexSchema::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+String* SQLIndexSchema::get_table(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kIndexTable.get(self);
+}
+
+TaggedValue Script_SQLIndexSchema::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClassByNames(global, Abc::SQLIndexSchema::kClassId,
+                                              Abc::Script_SQLIndexSchema::Global::Name::SQLIndexSchema,
+                                              kSchemaChain, env);
+}
+
+TaggedValue SQLTriggerSchema::constructor(ScriptInstance* self, String* database, String* name, String* sql,
+                                          String* table, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, database, name, sql);
+    kTriggerTable.set(self, table);
+    return Nerith::kUndefinedValue;
+}
+
+TaggedValue SQLTriggerSchema::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+String* SQLTriggerSchema::get_table(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kTriggerTable.get(self);
+}
+
+TaggedValue Script_SQLTriggerSchema::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClassByNames(global, Abc::SQLTriggerSchema::kClassId,
+                                              Abc::Script_SQLTriggerSchema::Global::Name::SQLTriggerSchema,
+                                              kSchemaChain, env);
+}
+
+// ---- SQLColumnSchema ----
+
+TaggedValue SQLColumnSchema::constructor(ScriptInstance* self, String* name, bool primaryKey, bool allowNull,
+                                         bool autoIncrement, String* dataType, String* defaultCollationType,
+                                         MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    kColumnName.set(self, name);
+    kColumnPrimaryKey.set(self, primaryKey);
+    kColumnAllowNull.set(self, allowNull);
+    kColumnAutoIncrement.set(self, autoIncrement);
+    kColumnDataType.set(self, dataType);
+    kColumnCollation.set(self, defaultCollationType);
+    return Nerith::kUndefinedValue;
+}
+
+TaggedValue SQLColumnSchema::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+String* SQLColumnSchema::get_name(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kColumnName.get(self);
+}
+
+bool SQLColumnSchema::get_primaryKey(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kColumnPrimaryKey.get(self);
+}
+
+bool SQLColumnSchema::get_allowNull(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kColumnAllowNull.get(self);
+}
+
+bool SQLColumnSchema::get_autoIncrement(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kColumnAutoIncrement.get(self);
+}
+
+String* SQLColumnSchema::get_dataType(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kColumnDataType.get(self);
+}
+
+String* SQLColumnSchema::get_defaultCollationType(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kColumnCollation.get(self);
+}
+
+TaggedValue Script_SQLColumnSchema::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::SQLColumnSchema::kClassId,
+                                       Abc::Script_SQLColumnSchema::Global::Name::SQLColumnSchema,
+                                       {Abc::Referenced::Object}, env);
+}
+
+// ---- SQLSchemaResult ----
+
+TaggedValue SQLSchemaResult::constructor(ScriptInstance* self, ScriptInstance* tables, ScriptInstance* views,
+                                         ScriptInstance* indices, ScriptInstance* triggers, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    kSchemaResultTables.set(self, arrayOrEmpty(frame, tables));
+    kSchemaResultViews.set(self, arrayOrEmpty(frame, views));
+    kSchemaResultIndices.set(self, arrayOrEmpty(frame, indices));
+    kSchemaResultTriggers.set(self, arrayOrEmpty(frame, triggers));
+    return Nerith::kUndefinedValue;
+}
+
+TaggedValue SQLSchemaResult::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+ScriptInstance* SQLSchemaResult::get_tables(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kSchemaResultTables.get(self);
+}
+
+ScriptInstance* SQLSchemaResult::get_views(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kSchemaResultViews.get(self);
+}
+
+ScriptInstance* SQLSchemaResult::get_indices(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kSchemaResultIndices.get(self);
+}
+
+ScriptInstance* SQLSchemaResult::get_triggers(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kSchemaResultTriggers.get(self);
+}
+
+TaggedValue Script_SQLSchemaResult::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::SQLSchemaResult::kClassId,
+                                       Abc::Script_SQLSchemaResult::Global::Name::SQLSchemaResult,
+                                       {Abc::Referenced::Object}, env);
+}
+
+}  // namespace PlayerScript::PlayerLibraryAbc::Compiled
