@@ -138,7 +138,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 301: loading and sending
     {301, &LoadVarsNatives::dispatch},
     // 400: XMLSocket
-    {400, &notBuilt<400>},
+    {400, &XMLSocketNatives::dispatch},
     // 600: Selection
     {600, &SelectionNatives::dispatch},
     // 112: MovieClipLoader
