@@ -700,6 +700,9 @@ public:
 
     // ---- Display-node properties by legacy index (DisplayPropertyIndex) ----
     double getNodeProperty(SObject* node, int32_t index);
+    // Whether scale and rotation work on the matrix (the running code uses
+    // slash syntax), and then in which form.
+    bool slashSyntaxTransformForm(bool& fixedForm) const;
     // Ignores a null node and indices above the sound buffer time.
     void setNodeProperty(SObject* node, int32_t index, double value);
 
