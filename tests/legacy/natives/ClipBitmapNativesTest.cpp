@@ -80,20 +80,22 @@ TEST_F(ClipBitmapNativesTest, ClipOfABitmapLendsOneRecordOfItsPixels) {
         SObject* node = clip.getScriptThread()->rootNode();
         EXPECT_EQ(node->ownBitmapUse(), nullptr);
 
-        // Copied from by the clip value or its target path: the same record,
-        // made once over the character's pixels.
+        // Copied from twice: one record, made once over the character's
+        // pixels. (No target path reaches a clip of a bitmap: paths name
+        // sprites, buttons and text fields only.)
         ScriptObject* area = legacy_testing::newKeptObject(player);
         for (const char* member : {"x", "y"})
             area->setMemberByName(member, numberOf(player, 0), 0);
         area->setMemberByName("width", numberOf(player, 3), 0);
         area->setMemberByName("height", numberOf(player, 2), 0);
-        for (const ScriptAtom& named : {clip, stringOf(player, "_level0.p")}) {
+        for (int copies = 0; copies < 2; copies++) {
             ScriptObject* copy = graphics_testing::constructWith(player, &BitmapDataNatives::dispatch,
                                                                  {numberOf(player, 3), numberOf(player, 2)});
             ASSERT_NE(copy, nullptr);
-            clipBitmapCall(player, &BitmapDataNatives::dispatch, ScriptAtom::ofObject(copy),
-                           kBitmapCopyPixels,
-                           {named, ScriptAtom::ofObject(area), ScriptAtom::ofObject(area)});
+            const ScriptAtom status = clipBitmapCall(
+                player, &BitmapDataNatives::dispatch, ScriptAtom::ofObject(copy), kBitmapCopyPixels,
+                {clip, ScriptAtom::ofObject(area), ScriptAtom::ofObject(area)});
+            EXPECT_EQ(player.atomToNumber(status, 1), 0);
             const ScriptAtom read =
                 clipBitmapCall(player, &BitmapDataNatives::dispatch, ScriptAtom::ofObject(copy),
                                kBitmapGetPixel32, {numberOf(player, 2), numberOf(player, 1)});
