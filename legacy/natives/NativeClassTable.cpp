@@ -46,7 +46,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 2102: Camera
     {2102, &notBuilt<2102>},
     // 2104: Microphone
-    {2104, &notBuilt<2104>},
+    {2104, &MicrophoneNatives::dispatch},
     // 2106: SharedObject
     {2106, &notBuilt<2106>},
     // 2107: player-core helper
