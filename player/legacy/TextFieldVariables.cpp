@@ -39,23 +39,30 @@ void forEachBoundField(SObject* node, Visit&& visit) {
     }
 }
 
-}  // namespace
-
-std::string CorePlayer::variablePath(ScriptThread* clip, const char* name) {
-    std::string variable;
-    ScriptThread* holder = splitVariablePath(name, clip, &variable);
+// The key of the holder's variable: its slash target path ("_level0"
+// before a leading "/"), ":" and the name, in lower case where names
+// ignore case. Empty without a target path.
+std::string variableKey(CorePlayer& player, ScriptThread* holder, const std::string& variable) {
     ZarvoString target;
-    if (holder == nullptr || !getTargetPath(&target, holder, '/', 0))
+    if (!player.getTargetPath(&target, holder, '/', 0))
         return {};
     std::string path = target.c_str() != nullptr ? target.c_str() : "";
     if (!path.empty() && path[0] == '/')
         path.insert(0, "_level0");
     path += ':';
     path += variable;
-    if (!isCaseSensitive())
+    if (!player.isCaseSensitive())
         std::transform(path.begin(), path.end(), path.begin(),
                        [](unsigned char c) { return char(std::tolower(c)); });
     return path;
+}
+
+}  // namespace
+
+std::string CorePlayer::variablePath(ScriptThread* clip, const char* name) {
+    std::string variable;
+    ScriptThread* holder = splitVariablePath(name, clip, &variable);
+    return holder != nullptr ? variableKey(*this, holder, variable) : std::string();
 }
 
 void CorePlayer::bindTextField(RichEdit* field, const char* name, const char* initialText) {
@@ -73,8 +80,9 @@ void CorePlayer::bindTextField(RichEdit* field, const char* name, const char* in
 void CorePlayer::timelineMemberStored(ScriptThread* timeline, StringRep16* name) {
     if (!m_textFieldsBound || name == nullptr)
         return;
+    // The member's own name: no path is resolved inside a store.
     char* text = name->toCStringCopy();
-    std::string path = text != nullptr ? variablePath(timeline, text) : std::string();
+    std::string path = text != nullptr ? variableKey(*this, timeline, text) : std::string();
     TXgc::systemFree(text);
     if (!path.empty() &&
         std::find(m_pendingVariables.begin(), m_pendingVariables.end(), path) == m_pendingVariables.end())
