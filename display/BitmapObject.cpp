@@ -8,6 +8,7 @@
 #include "display/bitmapdata/BitmapDataErrors.h"
 #include "display/bitmapdata/BitmapDataImpl.h"
 #include "display/bitmapdata/BitmapDataUse.h"
+#include "display/bitmapdata/ShownBitmapRecord.h"
 #include "display/geometry/FixedPoint.h"
 #include "player/script/ContentScripts.h"
 #include "player/script/PlayerAvmCore.h"
@@ -101,12 +102,7 @@ void BitmapObject::bindOwnBitmap() {
                 return;
             }
         }
-        if (shape->bitmapUse() == nullptr) {
-            BitmapDataImpl* impl = BitmapDataImpl::fromCharacter(player, bitmap);
-            shape->setBitmapUse(std::make_unique<BitmapDataUse>(impl, own, bitmap));
-            impl->release(nullptr);
-        }
-        BitmapDataImpl* impl = shape->bitmapUse()->impl;
+        BitmapDataImpl* impl = shownBitmapRecord(player, own);
         BitmapDataObject* data = newPlaceholderBitmapData(this);
         impl->addRef(nullptr);
         data->setImpl(impl);

@@ -9,6 +9,7 @@
 #include "display/NodeCacheSurface.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/SObjectChildIndex.h"
+#include "display/bitmapdata/BitmapDataUse.h"
 #include "display/edges/DrawingCommandBuffer.h"
 #include "display/filters/FilterList.h"
 #include "display/geometry/FloatGeometry.h"
@@ -34,6 +35,13 @@ SObject::~SObject() {
     delete m_cacheSurface;
     delete m_graphics;
     delete m_perspective;
+    setOwnBitmapUse(nullptr);
+}
+
+void SObject::setOwnBitmapUse(std::unique_ptr<BitmapDataUse> use) {
+    if (m_ownBitmapUse)
+        m_ownBitmapUse->release();
+    m_ownBitmapUse = std::move(use);
 }
 
 FilterList& SObject::ensureFilters() {
@@ -310,6 +318,7 @@ void SObject::destroy() {
     m_name = nullptr;
     m_scriptObject = nullptr;
     m_renderSurface.reset(nullptr);
+    setOwnBitmapUse(nullptr);
 }
 
 void SObject::stopSubtreeTimelines() {

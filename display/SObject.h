@@ -56,6 +56,7 @@ struct TransformRecord;
 struct TouchCandidate;
 struct TouchSearch;
 struct VideoFrameSource;
+class BitmapDataUse;
 
 namespace Nerith {
 class ScriptInstance;
@@ -407,10 +408,20 @@ public:
     const TextSelection* textSelection() const { return m_textSelection.get(); }
     TextSelection& ensureTextSelection();
 
+    // ---- A bitmap character shown by the node itself ----
+    // A node made of a bitmap character (not of a bitmap shape, whose
+    // record holds the use) owns the use of the pixel record lent for it;
+    // null until one is asked for (shownBitmapRecord). Setting releases the
+    // old use.
+    BitmapDataUse* ownBitmapUse() const { return m_ownBitmapUse.get(); }
+    void setOwnBitmapUse(std::unique_ptr<BitmapDataUse> use);
+
     // ---- Auxiliary record ----
     // The node's own record, else the shared defaults.
     const SObjectAuxiliaryData& aux() const;
     bool hasOwnAuxiliaryData() const { return m_aux.get() != nullptr; }
+    // Sets or clears bits of the auxiliary flag word (optionBits).
+    void setOptionBits(int32_t bits, bool on);
     // Each setter stores only a real change; the first one gives the node
     // its own record.
     void setBlendMode(uint8_t mode);
@@ -639,6 +650,7 @@ private:
     NodeRenderCache* m_renderCache = nullptr;  // owned
     const RColor* m_maskClipColour = nullptr;
     std::unique_ptr<TextSelection> m_textSelection;
+    std::unique_ptr<BitmapDataUse> m_ownBitmapUse;
     FilterList* m_filters = nullptr;           // owned
     DrawingCommandBuffer* m_graphics = nullptr;  // owned
     NodeCacheSurface* m_cacheSurface = nullptr;  // owned

@@ -65,6 +65,12 @@ void SObject::setFocusRect(int32_t state) {
     ownAuxiliaryData().optionBits = (aux().optionBits & ~3) | bits;
 }
 
+void SObject::setOptionBits(int32_t bits, bool on) {
+    const int32_t now = on ? (aux().optionBits | bits) : (aux().optionBits & ~bits);
+    if (now != aux().optionBits)
+        ownAuxiliaryData().optionBits = now;
+}
+
 int32_t SObject::focusRect() const {
     const int32_t bits = aux().optionBits & 3;
     return bits == 3 || bits == 2 ? -1 : bits;

@@ -17,13 +17,11 @@
 #include <limits>
 
 #include "LegacyNativeCalls.h"
-#include "SharedScriptPlayer.h"
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/NativeDispatchers.h"
-#include "platform/ios/player/CTPlayer.h"
 #include "player/CorePlayer.h"
 
 namespace {
@@ -128,9 +126,7 @@ void clearStage(CorePlayer& player) {
     }
 }
 
-void callClipNatives(CorePlayer& player, const uint8_t* data, int32_t size) {
-    FuzzBytes input(data, size);
-    player.rootPlayer()->setSwfVersion(5 + input.byte() % 6);
+void callClipNatives(CorePlayer& player, FuzzBytes& input) {
     clearStage(player);
     legacyfuzz::ValuePool pool(player, kClipPoolSize);
     ScriptAtom root;
@@ -145,40 +141,32 @@ void callClipNatives(CorePlayer& player, const uint8_t* data, int32_t size) {
                                        false, true));
     for (int i = 2; i < kClipPoolSize && !input.atEnd(); i++)
         pool.set(i, makeClipValue(player, input, pool.atoms()));
-    for (int call = 0; call < kClipCallsPerInput && !input.atEnd(); call++) {
-        const NativeFunction dispatcher = kClipDispatchers[input.byte() % std::size(kClipDispatchers)];
-        const intptr_t method = kMethodBases[input.byte() % std::size(kMethodBases)] + input.byte() % 64;
-        const int32_t argc = input.byte() % 7;
-        ScriptAtom argv[6];
-        const ScriptAtom self = pool.pick(input);
-        for (int32_t i = 0; i < argc; i++)
-            argv[i] = pool.pick(input);
-        const uint8_t flags = input.byte();
-        // The font library's listing (getFontList) leaves an allocation of
-        // its own behind on every call; it is not fuzzed here.
-        if (dispatcher == &TextFieldNatives::dispatch && method == kFontListMethod)
-            continue;
-        const bool construct = (flags & 2) != 0;
-        pool.set(2 + (flags >> 4) % (kClipPoolSize - 2),
-                 legacyfuzz::callNative(player, dispatcher, construct ? 0 : method, self, argv, argc,
-                                        construct, (flags & 1) != 0));
-    }
+    const legacyfuzz::CallShape shape{kClipCallsPerInput, 6, 2};
+    legacyfuzz::runFuzzedCalls(
+        player, input, pool, shape,
+        [](FuzzBytes& bytes, legacyfuzz::FuzzedCall& call) {
+            call.dispatcher = kClipDispatchers[bytes.byte() % std::size(kClipDispatchers)];
+            call.method = kMethodBases[bytes.byte() % std::size(kMethodBases)] + bytes.byte() % 64;
+        },
+        [](legacyfuzz::FuzzedCall& call) {
+            // The font library's listing (getFontList) leaves an allocation
+            // of its own behind on every call; it is not fuzzed here.
+            if (call.dispatcher == &TextFieldNatives::dispatch && call.method == kFontListMethod)
+                return false;
+            if (call.construct)
+                call.method = 0;
+            return true;
+        });
 }
-
-scriptfuzz::SharedScriptPlayer* g_clipNativesPlayer = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_clipNativesPlayer = &scriptfuzz::openSharedScriptPlayer();
+    legacyfuzz::openFuzzPlayer();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > size_t(INT32_MAX))
-        return 0;
-    scriptfuzz::runOnSharedScriptPlayer(*g_clipNativesPlayer, [&](scriptfuzz::SharedScriptPlayer& shared) {
-        callClipNatives(*shared.player, data, int32_t(size));
-    });
+    legacyfuzz::runFuzzInput(data, size, 5, 6, &callClipNatives);
     return 0;
 }

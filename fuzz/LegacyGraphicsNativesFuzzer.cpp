@@ -16,13 +16,11 @@
 #include <limits>
 
 #include "LegacyNativeCalls.h"
-#include "SharedScriptPlayer.h"
 #include "content/ScriptPlayer.h"
 #include "display/SObject.h"
 #include "display/edges/DrawingCommandBuffer.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/NativeDispatchers.h"
-#include "platform/ios/player/CTPlayer.h"
 #include "player/CorePlayer.h"
 
 namespace {
@@ -112,35 +110,28 @@ ScriptAtom makeGraphicsValue(CorePlayer& player, FuzzBytes& input, const ScriptA
 }
 
 // A bitmap construction beyond the fuzzed size is skipped.
-bool isLargeBitmap(CorePlayer& player, const FuzzedNativeClass& entry, intptr_t method,
-                   const ScriptAtom* argv, int32_t argc) {
-    if (entry.classId != 1100 || method != 0 || argc < 2)
+bool isLargeBitmap(CorePlayer& player, const legacyfuzz::FuzzedCall& call) {
+    if (call.dispatcher != &BitmapDataNatives::dispatch || call.method != 0 || call.argc < 2)
         return false;
-    return player.atomToInt(argv[0]) > kLargestFuzzedBitmap ||
-           player.atomToInt(argv[1]) > kLargestFuzzedBitmap;
+    return player.atomToInt(call.argv[0]) > kLargestFuzzedBitmap ||
+           player.atomToInt(call.argv[1]) > kLargestFuzzedBitmap;
 }
 
-void callGraphicsNatives(CorePlayer& player, const uint8_t* data, int32_t size) {
-    FuzzBytes input(data, size);
-    player.rootPlayer()->setSwfVersion(6 + input.byte() % 5);
+void callGraphicsNatives(CorePlayer& player, FuzzBytes& input) {
     legacyfuzz::ValuePool pool(player, kGraphicsPoolSize);
     for (int i = 0; i < kGraphicsPoolSize && !input.atEnd(); i++)
         pool.set(i, makeGraphicsValue(player, input, pool.atoms()));
-    for (int call = 0; call < kGraphicsCallsPerInput && !input.atEnd(); call++) {
-        const FuzzedNativeClass& entry = kFuzzedNativeClasses[input.byte() % std::size(kFuzzedNativeClasses)];
-        const uint8_t methodByte = input.byte();
-        const intptr_t method = methodByte == 255 ? 1000 : methodByte % (entry.largestMethod + 1);
-        ScriptAtom argv[8];
-        const int32_t argc = input.byte() % 9;
-        const ScriptAtom self = pool.pick(input);
-        for (int32_t i = 0; i < argc; i++)
-            argv[i] = pool.pick(input);
-        const uint8_t flags = input.byte();
-        if (isLargeBitmap(player, entry, method, argv, argc))
-            continue;
-        pool.set(flags >> 4, legacyfuzz::callNative(player, entry.dispatcher, method, self, argv, argc,
-                                                    (flags & 2) != 0, (flags & 1) != 0));
-    }
+    const legacyfuzz::CallShape shape{kGraphicsCallsPerInput, 8, 0};
+    legacyfuzz::runFuzzedCalls(
+        player, input, pool, shape,
+        [](FuzzBytes& bytes, legacyfuzz::FuzzedCall& call) {
+            const FuzzedNativeClass& entry =
+                kFuzzedNativeClasses[bytes.byte() % std::size(kFuzzedNativeClasses)];
+            const uint8_t methodByte = bytes.byte();
+            call.dispatcher = entry.dispatcher;
+            call.method = methodByte == 255 ? 1000 : methodByte % (entry.largestMethod + 1);
+        },
+        [&](legacyfuzz::FuzzedCall& call) { return !isLargeBitmap(player, call); });
     // The root clip outlives the input: its drawing goes with the input.
     // (Records keep what they own behind 4-byte aligned words, which the
     // leak checker does not read as pointers.)
@@ -150,21 +141,14 @@ void callGraphicsNatives(CorePlayer& player, const uint8_t* data, int32_t size) 
     }
 }
 
-scriptfuzz::SharedScriptPlayer* g_graphicsNativesPlayer = nullptr;
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_graphicsNativesPlayer = &scriptfuzz::openSharedScriptPlayer();
+    legacyfuzz::openFuzzPlayer();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > size_t(INT32_MAX))
-        return 0;
-    scriptfuzz::runOnSharedScriptPlayer(*g_graphicsNativesPlayer,
-                                        [&](scriptfuzz::SharedScriptPlayer& shared) {
-                                            callGraphicsNatives(*shared.player, data, int32_t(size));
-                                        });
+    legacyfuzz::runFuzzInput(data, size, 6, 5, &callGraphicsNatives);
     return 0;
 }

@@ -1,6 +1,9 @@
 #include "LegacyNativeCalls.h"
 
+#include <climits>
 #include <cstring>
+
+#include "SharedScriptPlayer.h"
 
 #include "content/ScriptPlayer.h"
 #include "legacy/NativeCallInfo.h"
@@ -41,6 +44,27 @@ ScriptAtom callNative(CorePlayer& player, NativeFunction dispatcher, intptr_t me
     info.methodIndex = method;
     dispatcher(&info);
     return construct && info.thisAtom.isObject() ? info.thisAtom : info.result;
+}
+
+namespace {
+
+scriptfuzz::SharedScriptPlayer* g_fuzzPlayer = nullptr;
+
+}  // namespace
+
+void openFuzzPlayer() {
+    g_fuzzPlayer = &scriptfuzz::openSharedScriptPlayer();
+}
+
+void runFuzzInput(const uint8_t* data, size_t size, int lowestVersion, int versions,
+                  void (*body)(CorePlayer& player, FuzzBytes& input)) {
+    if (size > size_t(INT32_MAX))
+        return;
+    scriptfuzz::runOnSharedScriptPlayer(*g_fuzzPlayer, [&](scriptfuzz::SharedScriptPlayer& shared) {
+        FuzzBytes input(data, int32_t(size));
+        shared.player->rootPlayer()->setSwfVersion(lowestVersion + input.byte() % versions);
+        body(*shared.player, input);
+    });
 }
 
 }  // namespace legacyfuzz

@@ -1,10 +1,12 @@
 // What the fuzz targets of the legacy natives share: the input read as
 // bytes, the pool of values that calls take their this value and arguments
-// from (and put their results back into), and one native call as a
-// dispatcher sees it. Each target brings its own values and its own choice
-// of class and method.
+// from (and put their results back into), one native call as a dispatcher
+// sees it, the loop of calls read from the input, and the entry points'
+// work on the one shared player. Each target brings its own values, its
+// own choice of class and method, and the calls it leaves out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "legacy/ScriptAtom.h"
@@ -54,5 +56,62 @@ private:
 // the root timeline as the legacy interpreter would.
 ScriptAtom callNative(CorePlayer& player, NativeFunction dispatcher, intptr_t method, const ScriptAtom& self,
                       ScriptAtom* argv, int32_t argc, bool construct, bool withTimeline);
+
+// One call read from the input: the target chooses the dispatcher and the
+// method, the harness reads the rest.
+struct FuzzedCall {
+    static constexpr int kMaxArguments = 8;
+    NativeFunction dispatcher = nullptr;
+    intptr_t method = 0;
+    ScriptAtom self;
+    ScriptAtom argv[kMaxArguments];
+    int32_t argc = 0;
+    bool construct = false;
+    bool withTimeline = false;
+};
+
+// How many calls an input makes, how many arguments they take at most
+// (kMaxArguments or fewer), and the first pool slot results may replace.
+struct CallShape {
+    int callsPerInput;
+    int maxArguments;
+    int firstResultSlot;
+};
+
+// Up to shape.callsPerInput calls while the input lasts: choose(input,
+// call) sets the dispatcher and method; then a byte gives the argument
+// count, the pool gives this and the arguments, and a flags byte says
+// whether the call gets the root timeline (bit 0) and is a construction
+// (bit 1), and (high nibble) which slot from firstResultSlot on its result
+// takes. A call that admit(call) refuses is not made; admit may also
+// adjust the call.
+template <class Choose, class Admit>
+void runFuzzedCalls(CorePlayer& player, FuzzBytes& input, ValuePool& pool, const CallShape& shape,
+                    Choose&& choose, Admit&& admit) {
+    for (int count = 0; count < shape.callsPerInput && !input.atEnd(); count++) {
+        FuzzedCall call;
+        choose(input, call);
+        call.argc = input.byte() % (shape.maxArguments + 1);
+        call.self = pool.pick(input);
+        for (int32_t i = 0; i < call.argc; i++)
+            call.argv[i] = pool.pick(input);
+        const uint8_t flags = input.byte();
+        call.withTimeline = (flags & 1) != 0;
+        call.construct = (flags & 2) != 0;
+        if (!admit(call))
+            continue;
+        const int slot = shape.firstResultSlot + (flags >> 4) % (pool.size() - shape.firstResultSlot);
+        pool.set(slot, callNative(player, call.dispatcher, call.method, call.self, call.argv, call.argc,
+                                  call.construct, call.withTimeline));
+    }
+}
+
+// The entry points' work. The shared player is opened once, before the
+// first input; each input runs on it inside the collector's entry frame,
+// its first byte picking the root content's SWF version (lowestVersion +
+// byte % versions), then body(player, input).
+void openFuzzPlayer();
+void runFuzzInput(const uint8_t* data, size_t size, int lowestVersion, int versions,
+                  void (*body)(CorePlayer& player, FuzzBytes& input));
 
 }  // namespace legacyfuzz

@@ -15,12 +15,10 @@
 #include <limits>
 
 #include "LegacyNativeCalls.h"
-#include "SharedScriptPlayer.h"
 #include "content/ScriptPlayer.h"
 #include "legacy/DateObject.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/NativeDispatchers.h"
-#include "platform/ios/player/CTPlayer.h"
 #include "player/CorePlayer.h"
 #include "player/util/StringRep16.h"
 
@@ -100,50 +98,38 @@ ScriptAtom makeValue(CorePlayer& player, FuzzBytes& input, const ScriptAtom* poo
     return value;
 }
 
-void callValueNatives(CorePlayer& player, const uint8_t* data, int32_t size) {
-    FuzzBytes input(data, size);
-    player.rootPlayer()->setSwfVersion(5 + input.byte() % 6);
+void callValueNatives(CorePlayer& player, FuzzBytes& input) {
     legacyfuzz::ValuePool pool(player, kPoolSize);
     for (int i = 0; i < kPoolSize && !input.atEnd(); i++)
         pool.set(i, makeValue(player, input, pool.atoms()));
-    for (int call = 0; call < kCallsPerInput && !input.atEnd(); call++) {
-        const NativeFunction dispatcher = kValueDispatchers[input.byte() % std::size(kValueDispatchers)];
-        const uint8_t methodByte = input.byte();
-        // Low indices for every class, and Date's UTC forms (128 + n), its
-        // constructor (256) and Date.UTC (257).
-        const intptr_t method = methodByte < 160   ? methodByte % 32
-                                : methodByte < 224 ? 128 + methodByte % 32
-                                                   : 256 + methodByte % 2;
-        ScriptAtom argv[4];
-        const int32_t argc = input.byte() % 5;
-        const ScriptAtom self = pool.pick(input);
-        bool skip = isTooLarge(self);
-        for (int32_t i = 0; i < argc; i++) {
-            argv[i] = pool.pick(input);
-            skip = skip || isTooLarge(argv[i]);
-        }
-        const uint8_t flags = input.byte();
-        if (skip)
-            continue;
-        pool.set(flags >> 4, legacyfuzz::callNative(player, dispatcher, method, self, argv, argc,
-                                                    (flags & 2) != 0, (flags & 1) != 0));
-    }
+    const legacyfuzz::CallShape shape{kCallsPerInput, 4, 0};
+    legacyfuzz::runFuzzedCalls(
+        player, input, pool, shape,
+        [](FuzzBytes& bytes, legacyfuzz::FuzzedCall& call) {
+            call.dispatcher = kValueDispatchers[bytes.byte() % std::size(kValueDispatchers)];
+            const uint8_t methodByte = bytes.byte();
+            // Low indices for every class, and Date's UTC forms (128 + n),
+            // its constructor (256) and Date.UTC (257).
+            call.method = methodByte < 160   ? methodByte % 32
+                          : methodByte < 224 ? 128 + methodByte % 32
+                                             : 256 + methodByte % 2;
+        },
+        [](legacyfuzz::FuzzedCall& call) {
+            bool tooLarge = isTooLarge(call.self);
+            for (int32_t i = 0; i < call.argc; i++)
+                tooLarge = tooLarge || isTooLarge(call.argv[i]);
+            return !tooLarge;
+        });
 }
-
-scriptfuzz::SharedScriptPlayer* g_valueNativesPlayer = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_valueNativesPlayer = &scriptfuzz::openSharedScriptPlayer();
+    legacyfuzz::openFuzzPlayer();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > size_t(INT32_MAX))
-        return 0;
-    scriptfuzz::runOnSharedScriptPlayer(*g_valueNativesPlayer, [&](scriptfuzz::SharedScriptPlayer& shared) {
-        callValueNatives(*shared.player, data, int32_t(size));
-    });
+    legacyfuzz::runFuzzInput(data, size, 5, 6, &callValueNatives);
     return 0;
 }

@@ -94,6 +94,9 @@ public:
     virtual char* targetPathCopy(ScriptThread* timeline) = 0;
     // The timeline belongs to the global object's own content.
     virtual bool isGlobalContent(ScriptThread* timeline) const = 0;
+    // A member of the timeline's object was stored: text fields bound to
+    // that variable show the new value.
+    virtual void timelineMemberStored(ScriptThread* timeline, StringRep16* name) = 0;
 
     // ---- Values and classes the XML records need ----
     // System.useCodePage: character references of XML text go through the

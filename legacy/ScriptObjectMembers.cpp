@@ -235,6 +235,8 @@ ScriptMember* ScriptObject::storeIntoMember(LegacyHost* owner, StringRep16* name
     setSlotValue(slot, value);
     slot->clearFlags(kMemberSwf5Only);
     noteSpecialName(owner, name, value);
+    if (ScriptThread* timeline = getScriptThread())
+        owner->timelineMemberStored(timeline, name);
     if (m_localScope != 0 && !owner->beingTornDown())
         slot->setFlags(kMemberLocalScope);
     return slot;

@@ -72,6 +72,7 @@ class HeapScriptNameHashTable;
 class IntervalMgr;
 class PlayerDebugger;
 class PlayerScriptHooks;
+class RichEdit;
 class Runtime;
 class MicrophoneInstanceManager;
 class ShaderJobManager;
@@ -534,6 +535,24 @@ public:
     // The path part of a variable name resolved to a clip (the clip itself
     // without a path), the name part in *name; null when the path fails.
     ScriptThread* splitVariablePath(const char* text, ScriptThread* clip, std::string* name);
+
+    // ---- Text fields bound to legacy variables (TextFieldVariables.cpp) ----
+    // Binds the field to the variable name (empty unbinds); a bound field
+    // shows the variable's value at once when it has one, else writes the
+    // initial text (when given) into the variable.
+    void bindTextField(RichEdit* field, const char* name, const char* initialText = nullptr);
+    // The key of a variable of the clip: the clip's slash target path
+    // ("_level0" before a leading "/"), ":" and the name, in lower case
+    // where names ignore case. Empty when the clip is not found.
+    std::string variablePath(ScriptThread* clip, const char* name);
+    // Shows the pending value of the variable in the fields bound to it
+    // and drops it from the pending ones.
+    void applyPendingVariable(const std::string& path);
+    // Every pending variable, once per frame advance.
+    void updateBoundTextFields();
+    // The field (of the node, under the owner clip) takes the text of its
+    // variable's value; false when the variable is not found.
+    bool showVariable(ScriptThread* owner, SObject* node, RichEdit* field);
     // The interned name of a UTF-16 text; of an array index.
     ScriptAtom makeNameAtom(const char16_t* text);
     ScriptAtom indexToName(int32_t index);
@@ -673,6 +692,7 @@ public:
     ScriptThread* timelineAtPath(const char* path) override;
     char* targetPathCopy(ScriptThread* timeline) override;
     bool isGlobalContent(ScriptThread* timeline) const override;
+    void timelineMemberStored(ScriptThread* timeline, StringRep16* name) override;
     bool usesSystemCodePage() const override;
     StringRep16* stringRecordOf(ScriptAtom value) override;
     bool booleanOf(ScriptAtom value) override;
@@ -680,6 +700,9 @@ public:
 
     // ---- Display-node properties by legacy index (DisplayPropertyIndex) ----
     double getNodeProperty(SObject* node, int32_t index);
+    // Whether scale and rotation work on the matrix (the running code uses
+    // slash syntax), and then in which form.
+    bool slashSyntaxTransformForm(bool& fixedForm) const;
     // Ignores a null node and indices above the sound buffer time.
     void setNodeProperty(SObject* node, int32_t index, double value);
 
@@ -1436,6 +1459,11 @@ private:
     ScriptAtom m_booleanNames[2];
     ScriptAtom m_clipEventNames[kClipEventNameCount];
     HeapScriptNameHashTable* m_propertyNames = nullptr;
+    // Whether a text field was ever bound to a variable (stores of
+    // timeline members are noted only then), and the keys of variables
+    // stored since their bound fields last showed them, oldest first.
+    bool m_textFieldsBound = false;
+    std::vector<std::string> m_pendingVariables;
     const ActionContext* m_actionContext = nullptr;
     // Native class id -> table position (-1: absent).
     IntHashTable m_nativeClassPositions{kNativeClassCacheBuckets};

@@ -173,6 +173,7 @@ int CorePlayer::advanceFrame() {
         if (m_scriptHooks != nullptr)
             m_scriptHooks->executeQueuedActions();
     }
+    updateBoundTextFields();
     // Closes asked for inside a shared object's handler happen here, once
     // the handler has returned.
     if (m_sharedObjects != nullptr)

@@ -242,6 +242,10 @@ void CorePlayer::resetContent(bool forgetGlobals) {
     for (DispatcherList& listeners : m_broadcastListeners)
         listeners.clear();
     clearActionQueues();
+    // The fields bound to variables and the variables pending go with the
+    // content.
+    m_pendingVariables.clear();
+    m_textFieldsBound = false;
 
     unloadAllMovies();
     if (!m_tearingDown && !m_quitRequested && m_rootPlayer != nullptr)

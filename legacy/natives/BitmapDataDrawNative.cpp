@@ -11,6 +11,7 @@
 #include "legacy/natives/GeometryArguments.h"
 #include "legacy/natives/GeometryObjects.h"
 #include "legacy/natives/LegacyBitmaps.h"
+#include "legacy/natives/LegacyClipHelpers.h"
 #include "legacy/natives/NativeConventions.h"
 #include "memory/SystemMalloc.h"
 #include "net/SecurityContext.h"
@@ -22,23 +23,6 @@ namespace {
 
 // The status of a clip whose content the running code may not read.
 constexpr int32_t kDrawNotAccessible = -5;
-
-// A movie clip, or a target path from the calling timeline: its display
-// node, else null.
-SObject* drawnNodeOf(NativeCallInfo* call, ScriptAtom value) {
-    CorePlayer* player = call->player;
-    ScriptThread* clip = nullptr;
-    if (value.isMovieClip()) {
-        clip = value.getScriptThread();
-    } else if (value.isString()) {
-        char* path = player->atomToCString(value);
-        SObject* start = call->timeline != nullptr ? call->timeline->rootNode() : nullptr;
-        clip = path != nullptr ? player->findAccessibleClip(start, path, 0, player->currentSecurityContext())
-                               : nullptr;
-        TXgc::systemFree(path);
-    }
-    return clip != nullptr ? clip->rootNode() : nullptr;
-}
 
 }  // namespace
 
@@ -53,7 +37,7 @@ void drawIntoBitmap(NativeCallInfo* call, BitmapDataImpl& impl) {
     PlayerScript::DrawRequest request;
     const MatrixForm form = list->renderHost().matrixForm();
     request.description.matrix.setIdentity(form);
-    if (call->argc >= 2 && !readLegacyMatrix(player, call->argv[1], form, request.description.matrix)) {
+    if (call->argc >= 2 && !readMatrixObject(player, call->argv[1], form, request.description.matrix)) {
         call->result.setInt(player, -4);
         return;
     }
@@ -83,7 +67,7 @@ void drawIntoBitmap(NativeCallInfo* call, BitmapDataImpl& impl) {
         PlayerScript::drawBitmapData(impl, *source, request);
         return;
     }
-    SObject* node = drawnNodeOf(call, call->argv[0]);
+    SObject* node = legacyDisplayNodeOf(call, call->argv[0]);
     if (node == nullptr) {
         call->result.setInt(player, -2);
         return;

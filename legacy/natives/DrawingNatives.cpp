@@ -92,7 +92,7 @@ MatrixForm matrixFormOf(CorePlayer* player) {
 // rotation r in radians) or the members a, b, d, e, g, h of a 3 × 3 matrix
 // over the gradient square.
 bool readGradientMatrix(CorePlayer* player, ScriptObject* object, MATRIX& out) {
-    if (readLegacyMatrix(player, ScriptAtom::ofObject(object), matrixFormOf(player), out))
+    if (readMatrixObject(player, ScriptAtom::ofObject(object), matrixFormOf(player), out))
         return true;
     const MatrixForm form = matrixFormOf(player);
     ScriptAtom type = ScriptAtom::undefined();
@@ -256,7 +256,7 @@ void beginBitmapFill(NativeCallInfo* call, DrawingCommandBuffer& drawing) {
         return;
     MATRIX matrix;
     const bool hasMatrix =
-        call->argc > 1 && readLegacyMatrix(call->player, call->argv[1], matrixFormOf(call->player), matrix);
+        call->argc > 1 && readMatrixObject(call->player, call->argv[1], matrixFormOf(call->player), matrix);
     const bool repeat = call->argc < 3 || call->player->atomToBool(call->argv[2]);
     const bool smooth = call->argc > 3 && call->player->atomToBool(call->argv[3]);
     drawing.beginBitmap(*core, hasMatrix ? &matrix : nullptr, repeat, smooth, false);

@@ -1,31 +1,16 @@
 #include "legacy/natives/GeometryArguments.h"
 
-#include <cmath>
-
 #include "content/ScriptPlayer.h"
 #include "display/geometry/FixedPoint.h"
 #include "legacy/ActionScriptStack.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
+#include "legacy/natives/GeometryObjects.h"
 #include "player/CorePlayer.h"
 
-namespace {
-
-bool readNumberMember(CorePlayer* player, ScriptObject* object, const char* name, double& out) {
-    ScriptAtom value = ScriptAtom::undefined();
-    if (player->getMemberByName(object, name, &value, 0, nullptr) == 0 || value.isUndefined())
-        return false;
-    out = player->atomToNumber(value, 0);
-    return true;
-}
-
-}  // namespace
-
 bool readLegacyPoint(CorePlayer* player, ScriptAtom value, int32_t& x, int32_t& y) {
-    ScriptObject* object = value.isObject() ? value.objectValue() : nullptr;
     double px = 0, py = 0;
-    if (object == nullptr || !readNumberMember(player, object, "x", px) ||
-        !readNumberMember(player, object, "y", py))
+    if (!readPointObject(player, value, px, py))
         return false;
     x = truncateToInt32(px);
     y = truncateToInt32(py);
@@ -33,31 +18,13 @@ bool readLegacyPoint(CorePlayer* player, ScriptAtom value, int32_t& x, int32_t& 
 }
 
 bool readLegacyRectangle(CorePlayer* player, ScriptAtom value, SRECT& rect) {
-    ScriptObject* object = value.isObject() ? value.objectValue() : nullptr;
     double x = 0, y = 0, width = 0, height = 0;
-    if (object == nullptr || !readNumberMember(player, object, "x", x) ||
-        !readNumberMember(player, object, "y", y) || !readNumberMember(player, object, "width", width) ||
-        !readNumberMember(player, object, "height", height))
+    if (!readRectangleObject(player, value, x, y, width, height))
         return false;
     rect.xmin = truncateToInt32(x);
     rect.ymin = truncateToInt32(y);
     rect.xmax = truncateToInt32(double(rect.xmin) + width);
     rect.ymax = truncateToInt32(double(rect.ymin) + height);
-    return true;
-}
-
-bool readLegacyMatrix(CorePlayer* player, ScriptAtom value, MatrixForm form, MATRIX& out) {
-    ScriptObject* object = value.isObject() ? value.objectValue() : nullptr;
-    const char* const names[] = {"a", "b", "c", "d", "tx", "ty"};
-    double m[6];
-    if (object == nullptr)
-        return false;
-    for (int i = 0; i < 6; i++) {
-        if (!readNumberMember(player, object, names[i], m[i]))
-            return false;
-    }
-    out.setIdentity(form);
-    out.setValues(m[0], m[1], m[2], m[3], truncateToInt32(m[4] * 20), truncateToInt32(m[5] * 20));
     return true;
 }
 

@@ -1,9 +1,9 @@
 // Geometry values of the graphics natives (filters, bitmap data, drawing):
-// point and rectangle objects read from arguments (members in pixels,
-// truncated), and the construction of the class a dotted path names in the
-// script variables, which the result objects are built with (no legacy byte
-// code defines the geometry classes, so a path that names no constructor
-// answers undefined).
+// point and rectangle objects read from arguments as whole pixels (over the
+// one set of member readers, GeometryObjects), and the construction of the
+// class a dotted path names in the script variables, which the result
+// objects are built with (no legacy byte code defines the geometry classes,
+// so a path that names no constructor answers undefined).
 #pragma once
 
 #include <cstdint>
@@ -15,18 +15,12 @@
 class CorePlayer;
 class ScriptThread;
 
-// "x" and "y" of an object, truncated; false when the value is no object or
-// a member is missing.
+// "x" and "y" of an object (readPointObject), truncated.
 bool readLegacyPoint(CorePlayer* player, ScriptAtom value, int32_t& x, int32_t& y);
-// "x", "y", "width" and "height" of an object as pixels: left and top
-// truncated, right = left + width and bottom = top + height truncated;
-// false when the value is no object or a member is missing.
+// "x", "y", "width" and "height" of an object (readRectangleObject) as
+// pixels: left and top truncated, right = left + width and bottom = top +
+// height truncated.
 bool readLegacyRectangle(CorePlayer* player, ScriptAtom value, SRECT& rect);
-
-// "a", "b", "c", "d", "tx" and "ty" of an object into a matrix of that
-// form, the translation from pixels to twips (truncated); false when the
-// value is no object or a member is missing.
-bool readLegacyMatrix(CorePlayer* player, ScriptAtom value, MatrixForm form, MATRIX& out);
 
 // Constructs the class at `path` (read as a variable from `timeline`, or
 // from the root timeline without one) with the arguments; answers the

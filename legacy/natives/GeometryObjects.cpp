@@ -6,6 +6,7 @@
 
 #include "content/ScriptPlayer.h"
 #include "content/ScriptThread.h"
+#include "display/geometry/FixedPoint.h"
 #include "display/geometry/Matrix.h"
 #include "legacy/AuxiliaryData.h"
 #include "legacy/NativeCallInfo.h"
@@ -98,7 +99,7 @@ bool readRectangleObject(CorePlayer* player, ScriptAtom value, double& x, double
            geometryNumberMember(player, object, "height", height);
 }
 
-bool readMatrixObjectInto(CorePlayer* player, ScriptAtom value, MATRIX& out) {
+bool readMatrixObject(CorePlayer* player, ScriptAtom value, MatrixForm form, MATRIX& out) {
     ScriptObject* object = value.objectValue();
     double a, b, c, d, tx, ty;
     if (object == nullptr || !geometryNumberMember(player, object, "a", a) ||
@@ -106,13 +107,15 @@ bool readMatrixObjectInto(CorePlayer* player, ScriptAtom value, MATRIX& out) {
         !geometryNumberMember(player, object, "d", d) || !geometryNumberMember(player, object, "tx", tx) ||
         !geometryNumberMember(player, object, "ty", ty))
         return false;
-    const auto twips = [](double pixels) {
-        const double scaled = std::trunc(pixels * kGeometryTwipsPerPixel);
-        return std::isnan(scaled) ? 0 : int32_t(std::clamp(scaled, double(INT32_MIN), double(INT32_MAX)));
-    };
-    out.setIdentity(player->isSwf8OrLater() ? MatrixForm::Float : MatrixForm::Fixed);
-    out.setValues(a, b, c, d, twips(tx), twips(ty));
+    out.setIdentity(form);
+    out.setValues(a, b, c, d, truncateToInt32(tx * kGeometryTwipsPerPixel),
+                  truncateToInt32(ty * kGeometryTwipsPerPixel));
     return true;
+}
+
+bool readMatrixObjectInto(CorePlayer* player, ScriptAtom value, MATRIX& out) {
+    return readMatrixObject(player, value, player->isSwf8OrLater() ? MatrixForm::Float : MatrixForm::Fixed,
+                            out);
 }
 
 bool readColorTransformObject(ScriptAtom value, LegacyColorValues& out) {

@@ -14,6 +14,7 @@ class CorePlayer;
 class ScriptObject;
 struct ColorTransform;
 struct MATRIX;
+enum class MatrixForm : uint32_t;
 struct NativeCallInfo;
 
 // Red, green, blue and alpha multipliers and offsets, in the order the
@@ -40,11 +41,15 @@ ScriptAtom newColorTransformObject(NativeCallInfo* call, const ColorTransform& t
 // A legacy Array of the numbers.
 ScriptAtom newNumberArray(CorePlayer* player, const float* numbers, int32_t count);
 
-// ---- Readers (false when a member is missing or not a number) ----
+// ---- Readers (false when the value is no object or a member is missing
+// or not a number) ----
 bool readPointObject(CorePlayer* player, ScriptAtom value, double& x, double& y);
 bool readRectangleObject(CorePlayer* player, ScriptAtom value, double& x, double& y, double& width,
                          double& height);
-// The matrix in the player's form (float from SWF 8), translation in twips.
+// "a", "b", "c", "d", "tx" and "ty" into a matrix of that form, the
+// translation from pixels to twips (truncated).
+bool readMatrixObject(CorePlayer* player, ScriptAtom value, MatrixForm form, MATRIX& out);
+// The same in the player's form (float from SWF 8).
 bool readMatrixObjectInto(CorePlayer* player, ScriptAtom value, MATRIX& out);
 // The values of a legacy colour transform object (kind 37).
 bool readColorTransformObject(ScriptAtom value, LegacyColorValues& out);

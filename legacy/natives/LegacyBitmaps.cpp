@@ -1,10 +1,12 @@
 #include "legacy/natives/LegacyBitmaps.h"
 
 #include "display/bitmapdata/BitmapDataImpl.h"
+#include "display/bitmapdata/ShownBitmapRecord.h"
 #include "legacy/AuxiliaryData.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/GeometryArguments.h"
+#include "legacy/natives/LegacyClipHelpers.h"
 #include "legacy/natives/NativeConventions.h"
 #include "player/CorePlayer.h"
 
@@ -19,11 +21,16 @@ void releaseLegacyBitmap(ScriptObject*, void* record) {
 
 }  // namespace
 
-BitmapDataImpl* legacyBitmapOf(NativeCallInfo*, ScriptAtom value, bool prepare) {
-    ScriptObject* object = value.isObject() ? value.objectValue() : nullptr;
-    if (object == nullptr || object->kind() != kNativeKindBitmapData)
-        return nullptr;
-    auto* impl = static_cast<BitmapDataImpl*>(object->auxiliaryData()->nativeData());
+BitmapDataImpl* legacyBitmapOf(NativeCallInfo* call, ScriptAtom value, bool prepare) {
+    BitmapDataImpl* impl = nullptr;
+    if (value.isObject()) {
+        ScriptObject* object = value.objectValue();
+        if (object->kind() != kNativeKindBitmapData)
+            return nullptr;
+        impl = static_cast<BitmapDataImpl*>(object->auxiliaryData()->nativeData());
+    } else {
+        impl = shownBitmapRecord(call->player, legacyDisplayNodeOf(call, value));
+    }
     if (impl != nullptr && prepare)
         impl->resolvePendingSource();
     return impl;

@@ -9,8 +9,10 @@ class BitmapDataImpl;
 class ScriptObject;
 struct NativeCallInfo;
 
-// The implementation of a legacy bitmap data object, or null; `prepare`
-// materializes a pending decoded source first.
+// The implementation of a legacy bitmap data object, or the pixel record
+// shown by a clip (a movie clip value or a target path) whose character is
+// a bitmap; else null. `prepare` materializes a pending decoded source
+// first.
 BitmapDataImpl* legacyBitmapOf(NativeCallInfo* call, ScriptAtom value, bool prepare);
 // The object takes the implementation (one reference, handed over) as a
 // kind-27 object: the collector counts its pixels while the object holds

@@ -304,3 +304,18 @@ void setScale9GridFromObject(SObject* node, NativeCallInfo* call) {
 }
 
 }  // namespace LegacyClipHelpers
+
+SObject* legacyDisplayNodeOf(NativeCallInfo* call, ScriptAtom value) {
+    CorePlayer* player = call->player;
+    ScriptThread* clip = nullptr;
+    if (value.isMovieClip()) {
+        clip = value.getScriptThread();
+    } else if (value.isString()) {
+        char* path = player->atomToCString(value);
+        SObject* start = call->timeline != nullptr ? call->timeline->rootNode() : nullptr;
+        clip = path != nullptr ? player->findAccessibleClip(start, path, 0, player->currentSecurityContext())
+                               : nullptr;
+        TXgc::systemFree(path);
+    }
+    return clip != nullptr ? clip->rootNode() : nullptr;
+}

@@ -1,7 +1,8 @@
 // LegacyClipHelpers: what the clip, drawing, bitmap and colour natives
 // share about clips: making a clip (an empty one or an exported symbol)
 // under a timeline, a clip's bounds in another clip's space, points between
-// a clip and the stage, and the nine-slice grid a script sets.
+// a clip and the stage, the nine-slice grid a script sets, and the display
+// node a clip value names.
 #pragma once
 
 #include <cstdint>
@@ -39,3 +40,8 @@ void convertPoint(NativeCallInfo* call, PointMode mode);
 void setScale9GridFromObject(SObject* node, NativeCallInfo* call);
 
 }  // namespace LegacyClipHelpers
+
+class ScriptAtom;
+// A movie clip, or a target path from the calling timeline that the running
+// code may reach: its display node, else null.
+SObject* legacyDisplayNodeOf(NativeCallInfo* call, ScriptAtom value);

@@ -3,9 +3,8 @@
 // depths minus 0x4000. Some methods find the clip again by its target path,
 // which applies the access check and skips a clip since removed.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "content/SCharacter.h"
@@ -13,13 +12,18 @@
 #include "content/ScriptThread.h"
 #include "display/DisplayList.h"
 #include "display/NodeCacheSurface.h"
+#include "display/PlaceInfo.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "display/bitmapdata/BitmapDataImpl.h"
+#include "display/bitmapdata/BitmapDataUse.h"
+#include "display/geometry/FixedPoint.h"
 #include "legacy/ActionScriptStack.h"
 #include "legacy/AuxiliaryData.h"
 #include "legacy/ScriptObjectHandle.h"
 #include "legacy/natives/ClipNodeProperties.h"
 #include "legacy/natives/GeometryObjects.h"
+#include "legacy/natives/LegacyBitmaps.h"
 #include "legacy/natives/LegacyClipHelpers.h"
 #include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/NativeDispatchers.h"
@@ -90,16 +94,11 @@ constexpr int kDuplicateAnswerVersion = 6;
 constexpr int32_t kBufferedKinds[] = {2, 16, 32, 64, 256};
 constexpr int32_t kSwfContentKind = 1;
 
-// What this class does not build yet: said once per feature, the call
-// leaving everything as it was.
-void reportClipFeatureNotBuilt(const char* feature, std::atomic<bool>& told) {
-    if (!told.exchange(true)) {
-        std::fprintf(stderr, "not built yet: legacy MovieClip %s\n", feature);
-        std::fflush(stderr);
-    }
-}
-std::atomic<bool> g_attachBitmapTold{false};
-std::atomic<bool> g_optionBitTold{false};
+// An attached bitmap's shape: an engine record of the calling content.
+constexpr uint16_t kAttachedBitmapShapeId = 0xFFFF;
+constexpr uint16_t kEngineTagCode = 255;
+// What this node option bit does is the node's reader's business.
+constexpr int32_t kScriptOptionBit = 0x8;
 
 ScriptThread* callingTimeline(const NativeCallInfo* call) {
     return call->timeline != nullptr ? call->timeline : call->player->rootPlayer();
@@ -402,6 +401,49 @@ void takeTransform(NativeCallInfo* call, SObject* node) {
     ClipNodeProperties::markScriptWrite(node);
 }
 
+// (bitmap, depth[, pixel snapping[, smoothing]]): a node showing the
+// bitmap's pixel record at the script depth under this clip, in place of
+// any node there.
+void attachBitmap(NativeCallInfo* call, SObject* parent) {
+    CorePlayer* player = call->player;
+    ScriptThread* caller = callingTimeline(call);
+    DisplayList* list = player->displayList();
+    if (!hasArguments(call, 2) || caller == nullptr || caller->scriptPlayer() == nullptr || list == nullptr)
+        return;
+    BitmapDataImpl* impl = legacyBitmapOf(call, call->argv[0], false);
+    if (impl == nullptr || (impl->canvas() == nullptr && !impl->hasPendingSource()))
+        return;
+    const int64_t depth = int64_t(player->atomToInt(call->argv[1])) + kClipDepthOffset;
+    if (depth < 0 || depth > INT32_MAX)
+        return;
+    int32_t snapping = BitmapDataUse::kSnapAuto;
+    if (hasArguments(call, 3)) {
+        const std::string text = eightBitText(call, call->argv[2]);
+        snapping = text == "always"  ? BitmapDataUse::kSnapAlways
+                   : text == "never" ? BitmapDataUse::kSnapNever
+                                     : BitmapDataUse::kSnapAuto;
+    }
+    SCharacter* shape = SCharacter::create(caller->scriptPlayer(), kAttachedBitmapShapeId,
+                                           SCharacter::kBitmapShape, kEngineTagCode);
+    shape->setFlags(SCharacter::kEngineMade);
+    shape->bounds = {0, saturateToInt32(int64_t(impl->width()) * int64_t(kMovieTwipsPerPixel)), 0,
+                     saturateToInt32(int64_t(impl->height()) * int64_t(kMovieTwipsPerPixel))};
+    shape->edgeBounds = shape->bounds;
+    list->findChildAtDepth(parent, int32_t(depth));
+    PlaceInfo info;
+    info.flags = PlaceInfo::kHasCharacter;
+    info.character = shape;
+    info.depth = int32_t(depth);
+    SObject* node = list->placeObject(parent, info);
+    if (node == nullptr)
+        return;
+    // The use takes its reference of the record with the node.
+    auto use = std::make_unique<BitmapDataUse>(impl, node, nullptr);
+    use->pixelSnapping = snapping;
+    use->smoothing = hasArguments(call, 4) && player->atomToBool(call->argv[3]);
+    shape->setBitmapUse(std::move(use));
+}
+
 // The rows that need the clip's display node.
 void nodeMethod(NativeCallInfo* call, ScriptThread* timeline, SObject* node) {
     CorePlayer* player = call->player;
@@ -428,7 +470,7 @@ void nodeMethod(NativeCallInfo* call, ScriptThread* timeline, SObject* node) {
             instanceAtDepth(call, node);
             break;
         case kAttachBitmap:
-            reportClipFeatureNotBuilt("attachBitmap (legacy BitmapData)", g_attachBitmapTold);
+            attachBitmap(call, node);
             break;
         case kGetTabIndex:
             ClipNodeProperties::readTabIndex(call, node);
@@ -476,8 +518,8 @@ void nodeMethod(NativeCallInfo* call, ScriptThread* timeline, SObject* node) {
             ClipNodeProperties::writeBlendMode(call, node);
             break;
         case kSetOptionBit:
-            reportClipFeatureNotBuilt("option bit 0x8 (no setter of the node's option word)",
-                                      g_optionBitTold);
+            if (hasArguments(call, 1))
+                node->setOptionBits(kScriptOptionBit, player->atomToBool(call->argv[0]));
             break;
         default:
             break;

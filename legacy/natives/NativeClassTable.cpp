@@ -46,7 +46,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 2102: Camera
     {2102, &notBuilt<2102>},
     // 2104: Microphone
-    {2104, &notBuilt<2104>},
+    {2104, &MicrophoneNatives::dispatch},
     // 2106: SharedObject
     {2106, &notBuilt<2106>},
     // 2107: player-core helper
@@ -138,7 +138,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 301: loading and sending
     {301, &LoadVarsNatives::dispatch},
     // 400: XMLSocket
-    {400, &notBuilt<400>},
+    {400, &XMLSocketNatives::dispatch},
     // 600: Selection
     {600, &SelectionNatives::dispatch},
     // 112: MovieClipLoader

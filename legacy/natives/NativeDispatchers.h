@@ -190,3 +190,8 @@ void dispatch(NativeCallInfo* call);
 namespace LibraryCacheNatives {  // 2401: signed-library cache
 void dispatch(NativeCallInfo* call);
 }
+
+// ---- Devices (one natives file each) ----
+namespace MicrophoneNatives {  // 2104: Microphone
+void dispatch(NativeCallInfo* call);
+}

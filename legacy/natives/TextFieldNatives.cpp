@@ -3,9 +3,7 @@
 // Properties are getter/setter pairs by position in the name list; the
 // methods change formats, text and placement.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "content/SCharacter.h"
@@ -124,16 +122,6 @@ constexpr int kAnswersFieldVersion = 8;
 constexpr int kClampedSettingsVersion = 9;
 constexpr float kThicknessLimit = 200;
 constexpr float kSharpnessLimit = 400;
-
-// What a call of the class does not build yet: said once per feature, the
-// result left undefined.
-void reportFieldFeatureNotBuilt(const char* feature, std::atomic<bool>& told) {
-    if (!told.exchange(true)) {
-        std::fprintf(stderr, "not built yet: legacy TextField %s\n", feature);
-        std::fflush(stderr);
-    }
-}
-std::atomic<bool> g_variableTold{false};
 
 struct FieldCall {
     NativeCallInfo* call;
@@ -284,7 +272,10 @@ void readFieldProperty(const FieldCall& f, intptr_t property) {
                 result.setObject(sheet);
             break;
         case kVariable:
-            reportFieldFeatureNotBuilt("variable (fields bound to variables)", g_variableTold);
+            if (!field->variableName().empty())
+                result.setCString(player, field->variableName().c_str(), contentVersion(call));
+            else
+                result.setNull();
             break;
         default:
             break;
@@ -407,7 +398,7 @@ void writeFieldProperty(const FieldCall& f, intptr_t property) {
             attachStyleSheet(f);
             return;
         case kVariable:
-            reportFieldFeatureNotBuilt("variable (fields bound to variables)", g_variableTold);
+            player->bindTextField(field, given ? eightBitText(f.call, value).c_str() : "");
             return;
         default:
             return;
@@ -673,6 +664,10 @@ void TextFieldNatives::dispatch(NativeCallInfo* call) {
     if (self == nullptr || self->kind() != kTextFieldKind || field == nullptr)
         return;
     FieldCall f{call, call->player, node, field, 0, 0};
+    // A bound field first shows what its variable holds now.
+    if (!field->variableName().empty() && node->parent() != nullptr)
+        call->player->applyPendingVariable(
+            call->player->variablePath(node->parent()->thread(), field->variableName().c_str()));
     const intptr_t method = call->methodIndex;
     if (method != kTextSetter && method != kHtmlTextSetter && hasArguments(call, 1)) {
         f.integer = call->player->atomToInt(call->argv[0]);

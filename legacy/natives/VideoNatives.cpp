@@ -1,11 +1,9 @@
-// Video (class 667): a placed video's source, size and decoding options.
-// No video streams or cameras exist yet: a source can never be attached,
-// so the size comes from the pictures an embedded stream decoded into the
-// node, and the options from the video character's flag byte.
+// Video (class 667): a placed video's source, size, picture and decoding
+// options. No video streams or cameras exist yet: a source can never be
+// attached, so the size comes from the pictures an embedded stream decoded
+// into the node, and the options from the video character's flag byte.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdio>
 
 #include "content/SCharacter.h"
 #include "content/ScriptThread.h"
@@ -37,8 +35,6 @@ enum VideoMethod : intptr_t {
 constexpr uint8_t kSmoothingBit = 0x1;
 constexpr int kDeblockingShift = 1;
 constexpr uint8_t kDeblockingMask = 0x7;
-
-std::atomic<bool> g_clearTold{false};
 
 void videoSize(NativeCallInfo* call, SObject* node, bool width) {
     const VideoFrameSource* source = node->aux().videoSource;
@@ -104,12 +100,12 @@ void VideoNatives::dispatch(NativeCallInfo* call) {
             // list), and no source was ever attached to take off.
             break;
         case kClearVideo:
-            if (!g_clearTold.exchange(true)) {
-                std::fprintf(
-                    stderr,
-                    "not built yet: legacy Video clear (the node's video record has no clear request)\n");
-                std::fflush(stderr);
-            }
+            // The picture goes until the source renders its next frame into
+            // the pixels again.
+            if (VideoFrameSource* source = node->aux().videoSource;
+                source != nullptr && source->pixels != nullptr)
+                source->pixels->purge(false);
+            node->setDirty(SObject::kNeedsRedraw);
             break;
         case kVideoWidth:
         case kVideoHeight:

@@ -6,6 +6,7 @@
 
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
+#include "legacy/ScriptObject.h"
 #include "media/audio/CoreMicrophone.h"
 #include "media/audio/script/MicrophoneObject.h"
 #include "net/stream/MediaMessage.h"
@@ -36,6 +37,8 @@ MicrophoneInstance::MicrophoneInstance(CorePlayer* player, CoreMicrophone* micro
 }
 
 MicrophoneInstance::~MicrophoneInstance() {
+    if (m_legacyObject != nullptr)
+        m_legacyObject->setNativeData(nullptr);
     m_microphone->removeReceiver(this);
     m_microphone->updateCapture(true);
     CriticalSectionHolder hold(&m_lock);
@@ -52,6 +55,9 @@ bool MicrophoneInstance::traceExact(TXgc::GCBase* gc, size_t cursor) {
             return true;
         case 1:
             gc->markReachable(m_creator);
+            return true;
+        case 2:
+            gc->markReachable(m_legacyObject);
             return false;
         default:
             return false;

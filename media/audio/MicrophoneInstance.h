@@ -29,6 +29,7 @@ class CoreMicrophone;
 class CorePlayer;
 class NetStreamEngine;
 class ScriptPlayer;
+class ScriptObject;
 class SecurityContext;
 
 namespace PlayerScript {
@@ -62,6 +63,11 @@ public:
 
     PlayerScript::MicrophoneObject* scriptObject() const { return m_scriptObject.value(); }
     void setScriptObject(PlayerScript::MicrophoneObject* object);
+    // The legacy Microphone object that stands for the instance (its native
+    // data is the instance), or null until legacy code asks for one. The
+    // instance keeps it and, when it goes, leaves it standing for nothing.
+    ScriptObject* legacyObject() const { return m_legacyObject; }
+    void setLegacyObject(ScriptObject* object) { m_legacyObject = object; }
     SoundXform soundXform();
     void setSoundXform(const SoundXform& xform);
 
@@ -104,6 +110,7 @@ private:
     bool m_forDefault;
     uint64_t m_serial;
     TXgc::RCMember<PlayerScript::MicrophoneObject> m_scriptObject;
+    ScriptObject* m_legacyObject = nullptr;
     std::atomic<bool> m_activityChanged{false};
     std::atomic<bool> m_wantsSampleData{false};
     PlatformCriticalSection m_lock;

@@ -1,15 +1,19 @@
 // Script's numeric view of a display node: positions and sizes in pixels,
 // scales and alpha in percent, rotation in degrees, visibility as 0 or 1.
 // Scale and rotation work on the node's cached script values, so what
-// script writes reads back exactly.
+// script writes reads back exactly; code under slash syntax works on the
+// matrix itself (SlashSyntaxTransform).
 #include <cmath>
 #include <cstdint>
 
+#include "content/ScriptPlayer.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/geometry/FixedPoint.h"
 #include "legacy/DisplayPropertyIndex.h"
+#include "player/ActionContext.h"
 #include "player/CorePlayer.h"
+#include "player/legacy/SlashSyntaxTransform.h"
 #include "render/software/ColorTransform.h"
 
 namespace {
@@ -59,9 +63,28 @@ void setVisible(SObject* node, double value) {
     node->setDirty(SObject::kNeedsRedraw);
 }
 
+// Slash-syntax code of an older version over content that keeps fixed-point
+// matrices works in 16.16; other slash-syntax code in float.
+constexpr int kFloatMatrixVersion = 8;
+
 }  // namespace
 
+bool CorePlayer::slashSyntaxTransformForm(bool& fixedForm) const {
+    if (m_actionContext == nullptr || m_actionContext->slashSyntax == 0)
+        return false;
+    fixedForm = m_actionContext->swfVersion < kFloatMatrixVersion && m_rootPlayer != nullptr &&
+                m_rootPlayer->getSwfVersion() < kFloatMatrixVersion;
+    return true;
+}
+
 double CorePlayer::getNodeProperty(SObject* node, int32_t index) {
+    bool fixedForm = false;
+    if ((index == kPropertyXScale || index == kPropertyYScale || index == kPropertyRotation) &&
+        slashSyntaxTransformForm(fixedForm)) {
+        return index == kPropertyRotation
+                   ? slashSyntaxRotation(node->matrix(), fixedForm)
+                   : slashSyntaxScale(node->matrix(), fixedForm, index == kPropertyYScale);
+    }
     switch (index) {
         case kPropertyX:
             return node->matrix().tx / 20.0;
@@ -105,6 +128,20 @@ double CorePlayer::getNodeProperty(SObject* node, int32_t index) {
 void CorePlayer::setNodeProperty(SObject* node, int32_t index, double value) {
     if (node == nullptr || index > kPropertySoundBufferTime)
         return;
+    bool fixedForm = false;
+    if ((index == kPropertyXScale || index == kPropertyYScale || index == kPropertyRotation) &&
+        slashSyntaxTransformForm(fixedForm)) {
+        MATRIX matrix = node->matrix();
+        const bool changed = index == kPropertyRotation
+                                 ? setSlashSyntaxRotation(matrix, fixedForm, value)
+                                 : setSlashSyntaxScale(matrix, fixedForm, index == kPropertyYScale, value);
+        if (!changed)
+            return;
+        node->setMatrix(matrix);
+        node->setDirty(SObject::kNeedsRedraw);
+        node->setFlag(SObject::kScriptControlled, true);
+        return;
+    }
     switch (index) {
         case kPropertyX:
         case kPropertyY:

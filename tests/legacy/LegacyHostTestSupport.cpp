@@ -131,6 +131,10 @@ ScriptThread* TestLegacyHost::timelineAtPath(const char*) {
     return nullptr;
 }
 
+void TestLegacyHost::timelineMemberStored(ScriptThread*, StringRep16*) {
+    ADD_FAILURE() << "the test host has no timelines";
+}
+
 char* TestLegacyHost::targetPathCopy(ScriptThread*) {
     ADD_FAILURE() << "the test host has no timelines";
     return nullptr;

@@ -80,6 +80,7 @@ public:
     ScriptThread* timelineAtPath(const char* path) override;
     char* targetPathCopy(ScriptThread* timeline) override;
     bool isGlobalContent(ScriptThread* timeline) const override;
+    void timelineMemberStored(ScriptThread* timeline, StringRep16* name) override;
     bool usesSystemCodePage() const override { return m_useCodePage; }
     // Strings as they are, numbers in the shortest form, other values by
     // their kind's name: what the model's tests store.

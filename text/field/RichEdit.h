@@ -19,6 +19,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "display/geometry/Matrix.h"
@@ -484,6 +486,13 @@ public:
     // formats until the caret takes another character's.
     void changeCurrentFormats(const FormatEdit& edit);
 
+    // ---- Legacy variable ----
+    // The variable a legacy field shows, as script named it ("score",
+    // "/clip:score"), resolved from the field's timeline when it is shown
+    // (CorePlayer::bindTextField); empty when the field is bound to none.
+    const std::string& variableName() const { return m_variableName; }
+    void setVariableName(std::string name) { m_variableName = std::move(name); }
+
     // ---- Text and HTML ----
     // Replaces the whole text, plain or HTML; 0 when it equals the current
     // text and nothing had to be redone.
@@ -643,6 +652,7 @@ private:
     TXgc::GCMember<SObject> m_object;
     TXgc::GCMember<StyleSheetImpl> m_styleSheet;
     ZarvoString m_rawHtml;
+    std::string m_variableName;
     struct AnchorStyleInfo {
         int32_t state = kNoLink;
         int32_t start = -1;

@@ -8,6 +8,7 @@
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "display/SObject.h"
+#include "player/CorePlayer.h"
 #include "text/field/EditTextRecord.h"
 #include "text/field/RichEdit.h"
 #include "text/field/glyph/NodeTextSettings.h"
@@ -46,6 +47,10 @@ RichEdit* RichEdit::forNode(SObject* node) {
     field->m_textSettings = parseCsmTextSettings(hasSettings ? source.data() + settings.position : nullptr,
                                                  settings.length, nullptr, character->id());
     field->applyRecord(record, character->bounds);
+    // A legacy field shows its variable from its first use on.
+    if (record.variableName != nullptr && record.variableName[0] != 0 &&
+        (movie->fileAttributes() & ScriptPlayer::kAttributeScript3) == 0)
+        movie->player()->bindTextField(field, record.variableName, record.initialText);
     return field;
 }
 

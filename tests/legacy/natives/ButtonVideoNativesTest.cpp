@@ -1,6 +1,6 @@
 // The button and video natives over placed nodes: a button's tab index,
 // depth and nine-slice grid by version; a video's smoothing and
-// deblocking bits in its character's flag byte.
+// deblocking bits in its character's flag byte, and clearing its picture.
 #include <gtest/gtest.h>
 
 #include "content/SCharacter.h"
@@ -9,6 +9,8 @@
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "legacy/natives/NativeDispatchers.h"
+#include "media/video/VideoDecoder.h"
+#include "render/bitmap/SBitmapCore.h"
 #include "tests/legacy/natives/NativeCallTestSupport.h"
 #include "tests/legacy/natives/NativeTestSupport.h"
 
@@ -91,6 +93,27 @@ TEST_F(ButtonVideoNativesTest, VideoSmoothingAndDeblockingShareTheFlagByte) {
         }
         // No decoded pictures yet: no size to answer.
         EXPECT_TRUE(call(32, {}).isUndefined());
+    });
+}
+
+TEST_F(ButtonVideoNativesTest, VideoClearDropsThePictureUntilTheNextFrame) {
+    withNatives(8, [](CorePlayer& player) {
+        const ScriptAtom video =
+            placedObject(player, SCharacter::kVideoStream, 62, 2, &VideoNatives::dispatch);
+        SObject* node = video.objectValue()->getScriptThread()->rootNode();
+        SBitmapCore picture;
+        ASSERT_TRUE(picture.setup(bm32Bit, 4, 3, nullptr, false, false));
+        VideoFrameSource source;
+        source.pixels = &picture;
+        node->setVideoSource(&source);
+        node->setFlag(SObject::kNeedsRedraw, false);
+        EXPECT_EQ(
+            numberValueOf(legacy_testing::callNative(player, &VideoNatives::dispatch, 32, video, {}).result),
+            4);
+        legacy_testing::callNative(player, &VideoNatives::dispatch, 2, video, {});
+        EXPECT_EQ(picture.bits(), nullptr);
+        EXPECT_TRUE(node->hasFlag(SObject::kNeedsRedraw));
+        node->setVideoSource(nullptr);
     });
 }
 
