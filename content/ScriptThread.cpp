@@ -222,6 +222,7 @@ int ScriptThread::advanceFrame(int32_t count, bool restart) {
     }
     if (m_flags & kFrozen)
         return kStepDone;
+    deliverEnterFrameClipEvent();
     if (!isPlaying() && !restart)
         return kStepDone;
     ScriptPlayer* content = m_scriptPlayer;

@@ -239,6 +239,8 @@ public:
     void forgetLegacyObject(ScriptObject* object);
 
     // ---- Legacy clip events and action tags (ScriptThreadClipEvents.cpp) ----
+    // The enterFrame event's bit.
+    static constexpr uint32_t kEnterFrameClipEvent = 0x2;
     // No legacy code runs here: delivery means queuing (and, for clips
     // that act as buttons, jumping to the frame labelled for the event).
     // Delivers the clip event (one bit); `pointerOver` picks "_over"
@@ -249,6 +251,8 @@ public:
     // The construct event, queued in an action context of its own, which
     // the player then runs.
     void fireConstructEvent();
+    // The enterFrame clip event every frame step delivers first.
+    void deliverEnterFrameClipEvent() { handleClipEvent(kEnterFrameClipEvent, false, nullptr); }
     // The clip events delivered once per frame so far.
     uint32_t oneShotClipEvents() const { return m_oneShotClipEvents; }
 

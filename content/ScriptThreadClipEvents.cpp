@@ -14,7 +14,6 @@
 namespace {
 
 constexpr uint32_t kLoadEvent = 0x1;
-constexpr uint32_t kEnterFrameEvent = 0x2;
 constexpr uint32_t kMouseDownEvent = 0x40;
 constexpr uint32_t kMouseUpEvent = 0x80;
 constexpr uint32_t kInitializeEvent = 0x200;
@@ -59,7 +58,7 @@ int ScriptThread::handleClipEvent(uint32_t event, bool pointerOver, ActionList* 
         return 0;
     if (content->isScriptVersion3() && (event & kScriptContentEvents) == 0)
         return 0;
-    if (event == kEnterFrameEvent)
+    if (event == kEnterFrameClipEvent)
         m_oneShotClipEvents = 0;
     if ((event & kClipEventSelfBits) != 0) {
         if ((m_oneShotClipEvents & event) != 0)

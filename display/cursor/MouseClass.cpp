@@ -9,7 +9,8 @@
 
 namespace PlayerScript {
 
-MouseClass::MouseClass(Nerith::DispatchTable* classTable) : ClassClosure(classTable) {}
+MouseClass::MouseClass(Nerith::DispatchTable* classTable)
+    : ClassClosure(classTable, ClassClosure::throwNotInstantiable) {}
 
 Nerith::ClassClosure* MouseClass::createClassClosure(Nerith::DispatchTable* classTable) {
     return Nerith::createNativeClassObject<MouseClass>(classTable);

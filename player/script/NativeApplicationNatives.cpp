@@ -1,9 +1,12 @@
 // The natives of NativeApplication: the application object, its idle
-// mode and threshold, and the desktop features the phone does not have.
+// mode and threshold, the edit commands, and the desktop features the phone
+// does not have.
+#include "display/DisplayList.h"
 #include "player/CorePlayer.h"
 #include "player/script/NativeApplicationObject.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerStrings.h"
+#include "text/field/FocusedFieldKeys.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/collections/ArrayClass.h"
@@ -17,6 +20,11 @@ namespace {
 constexpr int32_t kMinIdleThresholdSeconds = 5;
 constexpr int32_t kMaxIdleThresholdSeconds = 86400;
 constexpr const char* kKeepAwake = "keepAwake";
+
+bool applicationEditCommand(PlayerAvmCore* core, FocusedEditCommand command) {
+    DisplayList* list = core->player()->displayList();
+    return list != nullptr && dispatchEditCommand(*list, command);
+}
 
 }  // namespace
 
@@ -70,6 +78,26 @@ void NativeApplicationObject::set_idleThreshold(int32_t seconds) {
 
 Nerith::ScriptInstance* NativeApplicationObject::get_openedWindows() {
     return Nerith::ArrayClass::ofToplevel(toplevel())->newArray();
+}
+
+bool NativeApplicationObject::copy() {
+    return applicationEditCommand(playerCore(), FocusedEditCommand::kCopy);
+}
+
+bool NativeApplicationObject::cut() {
+    return applicationEditCommand(playerCore(), FocusedEditCommand::kCut);
+}
+
+bool NativeApplicationObject::paste() {
+    return applicationEditCommand(playerCore(), FocusedEditCommand::kPaste);
+}
+
+bool NativeApplicationObject::clear() {
+    return applicationEditCommand(playerCore(), FocusedEditCommand::kClear);
+}
+
+bool NativeApplicationObject::selectAll() {
+    return applicationEditCommand(playerCore(), FocusedEditCommand::kSelectAll);
 }
 
 }  // namespace PlayerScript

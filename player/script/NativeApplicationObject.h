@@ -79,12 +79,13 @@ public:
     Nerith::ScriptInstance* get_openedWindows();
     // -1: the phone does not report input times, so the user is never idle.
     int32_t get_timeSinceLastUserInput() { return -1; }
-    // The edit commands need an active window, which the phone never has.
-    bool copy() { return false; }
-    bool cut() { return false; }
-    bool paste() { return false; }
-    bool clear() { return false; }
-    bool selectAll() { return false; }
+    // The edit commands go to the focused text field: true when it ran
+    // the command.
+    bool copy();
+    bool cut();
+    bool paste();
+    bool clear();
+    bool selectAll();
 
     // ---- Lifecycle events (NativeApplicationEvents.cpp) ----
     // "invoke" with the texts as its arguments (a null text is null), "/"

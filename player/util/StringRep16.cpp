@@ -12,6 +12,7 @@
 #include "player/util/ZarvoString16.h"
 #include "player/util/LegacyText.h"
 #include "vm/strings/StringText.h"
+#include "vm/strings/VmString.h"
 
 using TXgc::GC;
 using TXgc::systemFree;
@@ -97,8 +98,23 @@ StringRep16* StringRep16::fromCString(const StringRep16Host& host, const char* t
 }
 
 StringRep16* StringRep16::fromVmString(const StringRep16Host& host, Nerith::String* string) {
-    const Nerith::UTF16Text text(string);
-    return fromUTF16N(host, text.units(), text.length(), 6);
+    if (string == nullptr || string->length() == 0)
+        return host.emptyRecord();
+    const int32_t length = string->length();
+    // The record copies the units it takes, so a 16-bit string's are read
+    // where they lie and short 8-bit text is widened on the stack: no
+    // collected copy is made and freed for each string a conversion meets.
+    if (!string->is8Bit())
+        return fromUTF16N(host, string->utf16Units(), length, 6);
+    if (length > kStackDecodeBytes) {
+        const Nerith::UTF16Text text(string);
+        return fromUTF16N(host, text.units(), text.length(), 6);
+    }
+    char16_t units[kStackDecodeBytes];
+    const uint8_t* latin1 = string->latin1Units();
+    for (int32_t i = 0; i < length; i++)
+        units[i] = latin1[i];
+    return fromUTF16N(host, units, length, 6);
 }
 
 StringRep16* StringRep16::fromUTF16(const StringRep16Host& host, const char16_t* text, int swfVersion) {

@@ -133,6 +133,32 @@ TEST_F(LegacyActionTagsTest, ALoadEventIsDeliveredOncePerFrameAndEnterFrameClear
     });
 }
 
+// Each frame step delivers enterFrame first: a clip with a handler gets an
+// entry per frame, and the one-shot events may come again.
+TEST_F(LegacyActionTagsTest, EveryFrameStepDeliversEnterFrame) {
+    SwfTimelineWriter timeline;
+    timeline.showFrame();
+    timeline.showFrame();
+    timeline.end();
+    withRoot(timeline, 6, 2, [](CorePlayer& player, ScriptPlayer* root) {
+        constexpr uint32_t kLoad = 0x1;
+        ActionList* normal = player.actionQueue(kNormalActions);
+        root->advanceFrame(1, false);
+        ASSERT_NE(root->legacyObject(), nullptr);
+        EXPECT_EQ(root->handleClipEvent(kLoad, false, nullptr), 1);
+        EXPECT_EQ(root->handleClipEvent(kLoad, false, nullptr), 0);
+        player.defineNativeFunction(root->legacyObject(), "onEnterFrame", [](NativeCallInfo*) {}, 0);
+        const uint32_t before = normal->count();
+        root->advanceFrame(1, false);
+        ASSERT_EQ(normal->count(), before + 1);
+        const ActionRecord* last = normal->head();
+        while (last->next.get() != nullptr)
+            last = last->next.get();
+        EXPECT_EQ(last->eventIndex, 1) << "enterFrame";
+        EXPECT_EQ(root->handleClipEvent(kLoad, false, nullptr), 1) << "a new frame";
+    });
+}
+
 // A clip with a release handler acts as a button: from SWF 6 on, release
 // (index 11) shows its "_over" frame; SWF 5 content does not jump.
 TEST_F(LegacyActionTagsTest, AButtonLikeClipJumpsToItsOverFrameOnReleaseFromSwf6On) {

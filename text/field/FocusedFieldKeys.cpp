@@ -36,3 +36,32 @@ bool typeIntoFocusedField(DisplayList& list, ZarvoKey& key) {
     node->setDirty(SObject::kNeedsRedraw);
     return true;
 }
+
+bool dispatchEditCommand(DisplayList& list, FocusedEditCommand command) {
+    SObject* node = list.focusNode();
+    RichEdit* field = RichEdit::forNode(node);
+    if (field == nullptr)
+        return false;
+    const char* name = nullptr;
+    switch (command) {
+        case FocusedEditCommand::kClear:
+            name = "Clear";
+            break;
+        case FocusedEditCommand::kCut:
+            name = "Cut";
+            break;
+        case FocusedEditCommand::kCopy:
+            name = "Copy";
+            break;
+        case FocusedEditCommand::kPaste:
+            name = "Paste";
+            break;
+        case FocusedEditCommand::kSelectAll:
+            name = "SelectAll";
+            break;
+    }
+    if (field->runEditCommand(name) == 0)
+        return false;
+    node->setDirty(SObject::kNeedsRedraw);
+    return true;
+}

@@ -26,8 +26,7 @@ ClassClosure* objectClassOf(const ScriptInstance* object) {
 
 }  // namespace
 
-ClassClosure::ClassClosure(DispatchTable* classTable)
-    : ClassClosure(classTable, classTable->instanceTable()->createInstance()) {}
+ClassClosure::ClassClosure(DispatchTable* classTable) : ClassClosure(classTable, inheritedCreator(classTable)) {}
 
 ClassClosure::ClassClosure(DispatchTable* classTable, InstanceCreator creator)
     : ScriptInstance(classTable, nullptr) {
@@ -117,6 +116,16 @@ InstanceCreator ClassClosure::chooseInstanceCreator(DispatchTable* classTable) {
     if (arrayType != nullptr && derived->subtypeof(arrayType))
         return classTable->toplevel()->builtinClass(kBuiltinClassArray)->derivedInstanceCreator(derived);
     return base->derivedInstanceCreator(derived);
+}
+
+InstanceCreator ClassClosure::inheritedCreator(DispatchTable* classTable) {
+    // A new instance table copies its base table's hook, which is the base
+    // class's prototype trampoline until that class has made an instance
+    // through it. The trampoline hands over to the creator of the class it
+    // is called for, so taking it as this class's own creator would make it
+    // hand over to itself forever.
+    const InstanceCreator creator = classTable->instanceTable()->createInstance();
+    return creator == reinitPrototype ? chooseInstanceCreator(classTable) : creator;
 }
 
 InstanceCreator ClassClosure::derivedInstanceCreator(Traits*) {

@@ -25,9 +25,9 @@ namespace Nerith {
 
 class ClassClosure : public ScriptInstance {
 public:
-    // The instance creator is the instance table's, specialized for this
-    // class; the instance table's hook becomes reinitPrototype. No
-    // delegate, no prototype.
+    // The instance creator is the one the instance table inherited
+    // (inheritedCreator), specialized for this class; the instance table's
+    // hook becomes reinitPrototype. No delegate, no prototype.
     explicit ClassClosure(DispatchTable* classTable);
     // The same with a given creator.
     ClassClosure(DispatchTable* classTable, InstanceCreator creator);
@@ -66,6 +66,10 @@ public:
     // the class's scope chain; VerifyError 1107 when that is not a class
     // object).
     static InstanceCreator chooseInstanceCreator(DispatchTable* classTable);
+    // The creator of a class object made without one: what its instance
+    // table inherited from the base table, or, where that is the base's
+    // prototype trampoline, the creator chosen as for a script class.
+    static InstanceCreator inheritedCreator(DispatchTable* classTable);
     // The creator of a script class whose instances, of type `derived`,
     // derive from this class's: by default this class's own.
     virtual InstanceCreator derivedInstanceCreator(Traits* derived);

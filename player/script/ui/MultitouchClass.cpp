@@ -22,7 +22,8 @@ CorePlayer* playerOf(Nerith::ClassClosure* cls) {
 
 }  // namespace
 
-MultitouchClass::MultitouchClass(Nerith::DispatchTable* classTable) : ClassClosure(classTable) {}
+MultitouchClass::MultitouchClass(Nerith::DispatchTable* classTable)
+    : ClassClosure(classTable, ClassClosure::throwNotInstantiable) {}
 
 Nerith::ClassClosure* MultitouchClass::createClassClosure(Nerith::DispatchTable* classTable) {
     return Nerith::allocateNativeClassObject<MultitouchClass>(classTable);

@@ -130,6 +130,27 @@ TEST_F(ClassClosureTest, CreatorComesFromTheBaseClassObject) {
     });
 }
 
+// A native class object made without a creator over an instance table
+// created while its base still had the prototype trampoline as its hook:
+// it takes its base's creator, and constructing it ends.
+TEST_F(ClassClosureTest, ClassMadeWhileTheBaseHookIsTheTrampolineConstructs) {
+    run([](AvmCore& core) {
+        ClassFixture f(core);
+        ASSERT_EQ(f.object.instanceTable->createInstance(), &ClassClosure::reinitPrototype);
+        DispatchTable* instances = DispatchTable::create(f.toplevel, f.foo.instanceType, f.object.instanceTable);
+        f.foo.classTable->setInstanceTable(instances);
+        f.linkClassTable(f.foo.classTable, f.objectClass->toValue());
+        auto* foo = new (core.gc(), f.foo.classType->totalSize()) ClassClosure(f.foo.classTable);
+        foo->createDefaultPrototype();
+        EXPECT_EQ(foo->instanceCreator(), &ClassClosure::createPlainInstance);
+
+        TaggedValue argv[1] = {foo->toValue()};
+        ScriptInstance* instance = objectOf(foo->construct(0, argv));
+        EXPECT_EQ(instance->traits(), f.foo.instanceType);
+        EXPECT_EQ(instance->delegate(), foo->prototype());
+    });
+}
+
 TEST_F(ClassClosureTest, BaseAskingForPlainInstancesOrCorruptScope) {
     run([](AvmCore& core) {
         ClassFixture f(core);

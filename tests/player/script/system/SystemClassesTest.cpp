@@ -44,7 +44,9 @@ TEST_F(SystemClassesTest, ScriptCodeCannotConstructTheStaticClassesOrTheIME) {
         } classes[] = {{Abc::System::kClassId, "System"},
                        {Abc::Capabilities::kClassId, "Capabilities"},
                        {Abc::FSCommand::kClassId, "FSCommand"},
-                       {Abc::IME::kClassId, "IME"}};
+                       {Abc::IME::kClassId, "IME"},
+                       {Abc::Mouse::kClassId, "Mouse"},
+                       {Abc::Multitouch::kClassId, "Multitouch"}};
         for (const auto& c : classes) {
             TaggedValue argv[] = {caller.classValue(c.classId)};
             const Raised error = raised(caller.core, [&] { caller.toplevel->constructValue(argv[0], 0, argv); });

@@ -83,5 +83,29 @@ TEST_F(TextFieldCaretTest, TheFocusedFieldShowsItsCaretAndKeysMoveAndEdit) {
     });
 }
 
+// The application's edit commands reach the focused field when it has
+// them enabled.
+TEST_F(TextFieldCaretTest, EditCommandsGoToTheFocusedField) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        TextDrawScene scene(player, list, 10, 40, 32);
+        scene.defineFont(fontTag(squareFont(u" #")), "Square");
+        EditTextSpec spec;
+        spec.text = "# #";
+        SObject* node = scene.place(scene.defineEditText(10, spec), 1);
+        RichEdit* field = scene.field(node);
+        EXPECT_FALSE(dispatchEditCommand(list, FocusedEditCommand::kSelectAll)) << "no focused field";
+
+        player.setFocusTarget(&list, node, DisplayList::kFocusByRequest, 0);
+        field->setSelection(1, 1, true, false, false, true);
+        EXPECT_FALSE(dispatchEditCommand(list, FocusedEditCommand::kCopy)) << "nothing selected";
+        EXPECT_TRUE(dispatchEditCommand(list, FocusedEditCommand::kSelectAll));
+        EXPECT_EQ(field->selectionStart(), 0);
+        EXPECT_EQ(field->selectionEnd(), 3);
+        EXPECT_FALSE(dispatchEditCommand(list, FocusedEditCommand::kPaste)) << "the clipboard has no text";
+        EXPECT_TRUE(dispatchEditCommand(list, FocusedEditCommand::kCut));
+        EXPECT_EQ(storedText(*field), "");
+    });
+}
+
 }  // namespace
 }  // namespace text_testing
