@@ -116,6 +116,9 @@ public:
     Canvas* canvas() const { return m_canvas; }
     int aa() const { return m_aa; }
     int threadIndex() const { return m_threadIndex; }
+    // The slot of this rasterizer's thread in a shader job (ShaderJob.h):
+    // 0 on the main rasterizer, its workers 1 and up.
+    int shaderSlot() const { return m_threadIndex + 1; }
     RenderHost& host() const { return m_host; }
     const RowTarget& row() const { return m_row; }
     RowWriter writeRun() const { return m_writeRun; }
