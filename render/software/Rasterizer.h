@@ -60,6 +60,8 @@ public:
     void setDirtyRects(const SRECT* rects, int count);
     // Whether a sub-pixel rectangle overlaps a dirty rectangle.
     bool intersectsDirty(const SRECT& rect) const;
+    // The sub-pixel rectangle holding every dirty rectangle (empty: none).
+    SRECT dirtyBounds() const;
 
     // Queues a shape and prepares its fills for this rasterizer's canvas.
     // Fills whose order keys' lower halves the caller set are stacked by
