@@ -7,6 +7,8 @@
 #include "display/geometry/Matrix.h"
 #include "platform/ios/system/BackgroundThread.h"
 #include "render/software/BackgroundRenderThreads.h"
+#include "render/software/BlendLayerStack.h"
+#include "render/software/BlendModes.h"
 #include "render/software/ColorTransform.h"
 #include "render/software/RColor.h"
 #include "render/software/Rasterizer.h"
@@ -19,13 +21,21 @@
 
 namespace {
 
-// A job whose "program" writes each pixel's coordinates: red the floor of
-// x, green the floor of y, opaque. Each slot counts the pixels and the
-// lanes it was given, touched only by the thread that owns the slot.
+// A job whose "program" writes each pixel's coordinates as a fill (red the
+// floor of x, green the floor of y, opaque) and swaps red and green as a
+// blend. Each slot counts the pixels and the lanes it was given, touched
+// only by the thread that owns the slot.
 class CoordinateJob final : public ShaderJob {
 public:
     struct Slot final : ShaderThreadJob {
-        void blendSpan(const SpanPixel*, SpanPixel*, int32_t, bool) override { ADD_FAILURE() << "a fill blends"; }
+        // As a blend: the source's red and green swapped, opaque.
+        void blendSpan(const SpanPixel* source, SpanPixel* destination, int32_t count, bool constant) override {
+            for (int32_t i = 0; i < count; i++) {
+                const SpanPixel& p = source[constant ? 0 : i];
+                destination[i] = {{p.lane[0], p.lane[2], p.lane[1], 255}};
+            }
+            pixels += count;
+        }
         void run(const ShaderFillRun& run) override {
             EXPECT_TRUE(run.lanes == 4 ? run.count % 4 == 0 : run.count == run.lanes) << run.count;
             for (int32_t i = 0; i < run.count; i++) {
@@ -132,6 +142,37 @@ TEST(ShaderFill, BandsRunTheJobInTheirOwnSlotsToTheSameBytes) {
     }
     EXPECT_EQ(slotsUsed, 4);
     EXPECT_EQ(pixels, 200 * 150);
+}
+
+// A mode-15 group painted in bands runs its job in each thread's own slot,
+// to the bytes one thread paints.
+TEST(ShaderFill, ABlendGroupRunsItsJobInEachBandsOwnSlot) {
+    BackgroundThreadManager manager{testCanvasLock(), 4};
+    BackgroundRenderThreads pool{manager};
+    CoordinateJob alone, banded;
+    RColor single, threaded;
+    single.setSolid(nullptr, 200, 40, 10, 255);
+    threaded.setSolid(nullptr, 200, 40, 10, 255);
+    BlendLayerStack groupAlone, groupBanded;
+    for (auto [group, job] : {std::pair{&groupAlone, &alone}, std::pair{&groupBanded, &banded}}) {
+        group->count = 1;
+        group->layerIds[0] = 3;
+        group->blendModes[0] = kBlendShader;
+        group->shaders[0] = job;
+    }
+    EdgeList a, b;
+    a.addRect(0, 200, 0, 150, &single, kRuleEvenOdd);
+    b.addRect(0, 200, 0, 150, &threaded, kRuleEvenOdd);
+    const std::vector<uint8_t> one = paintedBytes(200, 150, {{a.head(), &single, &groupAlone}}, {.aa = 1}, {});
+    const std::vector<uint8_t> many =
+        paintedBytes(200, 150, {{b.head(), &threaded, &groupBanded}}, {.aa = 1}, {.pool = &pool});
+    EXPECT_EQ(one, many);
+    EXPECT_EQ(one[2], 40) << "red and green swapped";
+    EXPECT_EQ(one[1], 200);
+    int slotsUsed = 0;
+    for (const CoordinateJob::Slot& slot : banded.slots)
+        slotsUsed += slot.pixels > 0;
+    EXPECT_EQ(slotsUsed, 4);
 }
 
 }  // namespace
