@@ -2,9 +2,9 @@
 // the job its program makes, which the node's mode-15 group runs.
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
-#include "display/shader/ShaderBlendJob.h"
 #include "display/shader/ShaderCompiler.h"
 #include "display/shader/ShaderObjects.h"
+#include "display/shader/ShaderPaintJob.h"
 #include "player/script/PlayerToplevel.h"
 
 namespace PlayerScript {
@@ -25,7 +25,7 @@ void DisplayObject::set_blendShader(Nerith::ScriptInstance* shader) {
         return;
     m_blendShader.set(this, shader);
     CompiledShaderRef program = compileShader(data, false, script->precision());
-    m_blendShaderJob = program != nullptr ? std::make_shared<ShaderBlendJob>(std::move(program)) : nullptr;
+    m_blendShaderJob = program != nullptr ? std::make_shared<ShaderPaintJob>(std::move(program)) : nullptr;
     if (m_blendShaderJob == nullptr)
         return;
     if (node->aux().blendMode != kShaderBlendMode) {

@@ -14,6 +14,7 @@
 #include "render/software/BlendModes.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/Scale9Transform.h"
+#include "render/software/SolidRects.h"
 #include "render/software/TransformRecord.h"
 
 namespace {
@@ -107,7 +108,9 @@ void SObject::update(Rasterizer& rasterizer, const TransformRecord& placed, RCol
         } else if (deviceText || leavesAlpha) {
             if (!deviceText)
                 draw(state, scale9, false, false);
-            if (m_renderCache != nullptr && m_renderCache->edges.edges != nullptr)
+            if (m_renderCache != nullptr && m_renderCache->edges.edges != nullptr &&
+                (deviceText || !fillSolidRects(rasterizer, m_renderCache->edges.edges, clip, state.matrix,
+                                               state.layerStack.count > 0)))
                 rasterizer.addShape(m_renderCache->edges.edges, m_renderCache->edges.colours, clip,
                                     state.layerStack.count > 0 ? &state.layerStack : nullptr);
         }

@@ -16,6 +16,7 @@
 #include "memory/GCHeap.h"
 #include "net/CrossDomainCache.h"
 #include "net/NetMonitor.h"
+#include "net/NetworkDetector.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/system/PlatformClock.h"
 #include "player/IntervalMgr.h"
@@ -282,6 +283,14 @@ void CorePlayer::onMemoryStatus(TXgc::MemoryStatus level) {
     // it could give back.
     if (level == TXgc::memoryStatusAbort)
         onMemoryExhausted();
+}
+
+NetworkDetector* CorePlayer::getNetworkDetector() {
+    if (m_networkDetector == nullptr) {
+        m_networkDetector = new NetworkDetector();
+        m_networkDetector->start();
+    }
+    return m_networkDetector;
 }
 
 void CorePlayer::onMemoryCritical() {}

@@ -77,6 +77,7 @@ class Runtime;
 class MicrophoneInstanceManager;
 class ShaderJobManager;
 class NetMonitor;
+class NetworkDetector;
 class NetworkASync;
 class PlayerGCHooks;
 class PlayerGlyphEngine;
@@ -1328,6 +1329,14 @@ public:
     // The mixer's view of the player: global transform, mute, completions.
     PlayerSoundState& soundState() { return m_soundState; }
     NetMonitor* netMonitor() const { return m_netMonitor; }
+    // Made on first use and started; deleted at the stop.
+    NetworkDetector* getNetworkDetector();
+    // The nesting of drawing passes: up by one on the way in, down by one
+    // on the way out (leaving), never below 0.
+    void changeDrawNesting(bool leaving) {
+        m_drawNesting = leaving ? (m_drawNesting > 0 ? m_drawNesting - 1 : 0) : m_drawNesting + 1;
+    }
+    int32_t drawNesting() const { return m_drawNesting; }
     CrossDomainCache* crossDomainCache(int index) const { return m_crossDomainCaches[index]; }
     DebuggerHaltThread* debuggerHaltThread() const { return m_doActions; }
     const SRECT& stageRect() const { return m_stageRect; }
@@ -1508,6 +1517,8 @@ private:
     CTFileManager* m_appFileManager = nullptr;
     CTFileManager* m_lentFileManager = nullptr;
     NetMonitor* m_netMonitor = nullptr;
+    NetworkDetector* m_networkDetector = nullptr;
+    int32_t m_drawNesting = 0;
     CrossDomainCache* m_crossDomainCaches[2] = {};
     DebuggerHaltThread* m_doActions = nullptr;
     PlayerSoundState m_soundState;

@@ -11,6 +11,7 @@
 #include "media/audio/MicrophoneInstanceManager.h"
 #include "media/video/CameraInstanceManager.h"
 #include "memory/GCEntryGuard.h"
+#include "net/NetworkDetector.h"
 #include "memory/GCHeap.h"
 #include "net/CrossDomainCache.h"
 #include "net/NetMonitor.h"
@@ -134,6 +135,8 @@ void CorePlayer::stop() {
     m_gcHooks = nullptr;
     delete m_netMonitor;
     m_netMonitor = nullptr;
+    delete m_networkDetector;
+    m_networkDetector = nullptr;
 }
 
 void CorePlayer::deleteManagers() {

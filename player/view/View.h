@@ -120,9 +120,11 @@ public:
     void renderNow();
 
     // ---- The pointer cursor ----
-    // The player chose another cursor kind: the view shows it from now on
-    // (a platform without a pointer cursor draws none).
-    void updateCursor(int32_t kind) { m_cursorKind = kind; }
+    // The player chose another cursor kind: the view shows it from now on,
+    // or none (0) while no cursor may show: hidden by the player, the mouse
+    // locked, or the client showing none (ViewMouseLock.cpp). A platform
+    // without a pointer cursor draws none either way.
+    void updateCursor(int32_t kind);
     int32_t cursorKind() const { return m_cursorKind; }
 
     // ---- The mouse lock (ViewMouseLock.cpp) ----

@@ -80,8 +80,11 @@ ShaderInterpreter* getShaderInterpreter(ShaderInterpreter* first, int index) {
 
 // Image 0 and the aligned images are walked pixel by pixel over the span,
 // so they must hold it; an image that does not is a caller's fault that
-// would write or read outside it, and the span is not run.
+// would write or read outside it, and the span is not run. The list is
+// counted anew on every run: an instance serves span after span, whose
+// callers may place other images.
 bool ShaderInterpreter::setUpImages() {
+    m_imageCount = kShaderImageCount;
     for (int k = 0; k < m_imageCount; k++) {
         if (m_images[k].pixels == nullptr) {
             m_imageCount = k;

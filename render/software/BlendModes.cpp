@@ -108,7 +108,7 @@ constexpr BlendLoop kBlendLoops[16] = {
 
 }  // namespace
 
-SpanPixel blendPixel(SpanPixel src, SpanPixel dst, uint8_t mode, ShaderJob* shader) {
+SpanPixel blendPixel(SpanPixel src, SpanPixel dst, uint8_t mode, ShaderThreadJob* shader) {
     SpanPixel out = dst;
     if (mode == kBlendShader && shader) {
         shader->blendSpan(&src, &out, 1, false);
@@ -119,7 +119,7 @@ SpanPixel blendPixel(SpanPixel src, SpanPixel dst, uint8_t mode, ShaderJob* shad
 }
 
 void blendSpan(const SpanPixel* source, SpanPixel* destination, int32_t count, uint8_t mode, bool constant,
-               ShaderJob* shader) {
+               ShaderThreadJob* shader) {
     if (mode <= kBlendLayer || mode >= kBlendShader) {
         if (mode == kBlendShader && shader) {
             shader->blendSpan(source, destination, count, constant);

@@ -6,7 +6,7 @@
 
 #include "render/software/SpanPixel.h"
 
-class ShaderJob;
+class ShaderThreadJob;
 struct RowTarget;
 
 enum BlendMode : uint8_t {
@@ -37,10 +37,10 @@ inline bool isNormalBlend(uint8_t mode) {
 // destination pixel) into the destination. Modes 0 to 2, and 15 without a
 // shader job, composite over.
 void blendSpan(const SpanPixel* source, SpanPixel* destination, int32_t count, uint8_t mode, bool constant,
-               ShaderJob* shader);
-SpanPixel blendPixel(SpanPixel source, SpanPixel destination, uint8_t mode, ShaderJob* shader);
+               ShaderThreadJob* shader);
+SpanPixel blendPixel(SpanPixel source, SpanPixel destination, uint8_t mode, ShaderThreadJob* shader);
 // Blends count source pixels into pixels [x0, x0 + count) of the canvas
 // row: the bytes of reading the row, blendSpan and writing it back, in one
 // pass where the mode and format allow.
 void blendSpanIntoRow(const SpanPixel* source, const RowTarget& row, int32_t x0, int32_t count, uint8_t mode,
-                      ShaderJob* shader);
+                      ShaderThreadJob* shader);

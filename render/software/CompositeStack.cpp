@@ -20,6 +20,7 @@
 #include "render/software/ColorTransformTable.h"
 #include "render/software/PackedGroupPaint.h"
 #include "render/software/Rasterizer.h"
+#include "render/software/ShaderJob.h"
 #include "render/software/SpanPainters.h"
 #include "render/software/StackRules.h"
 #include "render/software/kernels/PackedBlend.h"
@@ -249,7 +250,8 @@ int Rasterizer::compositeLayers(RColor* const* fills, int remaining, int32_t x0,
         BlendLayerStack& stack = *fill->layerStack();
         int inner = firstBlendingLevel(stack, level + 1);
         uint8_t mode = inner < stack.count ? stack.blendModes[inner] : uint8_t(kBlendNormal);
-        ShaderJob* shader = inner < stack.count && mode == kBlendShader ? stack.shaders[inner] : nullptr;
+        ShaderJob* job = inner < stack.count && mode == kBlendShader ? stack.shaders[inner] : nullptr;
+        ShaderThreadJob* shader = job ? &job->forThread(shaderSlot()) : nullptr;
         if (level < 0 && cutsIntoTheCanvas(stack, inner)) {
             remaining--;
             continue;

@@ -1,5 +1,8 @@
 #include "render/software/PassClipLayers.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "render/software/Rasterizer.h"
 
 RColor* PassClipLayers::newClipColour(Rasterizer& rasterizer) {
@@ -58,6 +61,60 @@ void PassClipLayers::restoreClipLayers(Rasterizer& rasterizer, const RColor* inn
         for (const Outline& outline : m_outlines)
             if (boundsLayer(outline.bounds, layer))
                 rasterizer.addShape(outline.edges, outline.fills, outline.clip, nullptr);
+}
+
+namespace {
+
+bool isVerticalLine(const REdge& edge) {
+    return edge.curve.anchor1.x == edge.curve.control.x && edge.curve.control.x == edge.curve.anchor2.x;
+}
+
+// The rectangle of an outline of two vertical edges spanning the same rows
+// (horizontal edges bound nothing), in sub-pixels.
+bool outlineRect(const REdge* edges, SRECT& rect) {
+    const REdge* sides[2] = {};
+    int count = 0;
+    for (const REdge* edge = edges; edge != nullptr; edge = edge->next) {
+        if (edge->curve.anchor1.y == edge->curve.anchor2.y && edge->curve.control.y == edge->curve.anchor1.y)
+            continue;
+        if (count == 2 || !isVerticalLine(*edge))
+            return false;
+        sides[count++] = edge;
+    }
+    if (count != 2 || sides[0]->curve.anchor1.x == sides[1]->curve.anchor1.x ||
+        sides[0]->curve.anchor1.y != sides[1]->curve.anchor1.y ||
+        sides[0]->curve.anchor2.y != sides[1]->curve.anchor2.y)
+        return false;
+    rect = {std::min(sides[0]->curve.anchor1.x, sides[1]->curve.anchor1.x),
+            std::max(sides[0]->curve.anchor1.x, sides[1]->curve.anchor1.x), sides[0]->curve.anchor1.y,
+            sides[0]->curve.anchor2.y};
+    return true;
+}
+
+}  // namespace
+
+bool PassClipLayers::clipRectOfChain(const RColor* innermost, int aa, SRECT& pixels) const {
+    if (innermost == nullptr)
+        return false;
+    SRECT inside{INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX};
+    for (const RColor* layer = innermost; layer != nullptr; layer = layer->clipLink) {
+        int outlines = 0;
+        SRECT rect;
+        for (const Outline& outline : m_outlines) {
+            if (!boundsLayer(outline.bounds, layer))
+                continue;
+            if (++outlines > 1 || !outlineRect(outline.edges, rect))
+                return false;
+        }
+        if (outlines == 0)
+            return false;
+        inside = {std::max(inside.xmin, rect.xmin), std::min(inside.xmax, rect.xmax), std::max(inside.ymin, rect.ymin),
+                  std::min(inside.ymax, rect.ymax)};
+    }
+    const int32_t half = aa / 2;
+    pixels = {(inside.xmin + half) / aa, (inside.xmax + half) / aa, (inside.ymin + half) / aa,
+              (inside.ymax + half) / aa};
+    return true;
 }
 
 void PassClipLayers::release() {

@@ -34,6 +34,11 @@ public:
     // into a canvas with a GPU backing left the rasterizer empty: fills
     // added later are clipped as before.
     void restoreClipLayers(Rasterizer& rasterizer, const RColor* innermost) const;
+    // Whether every clip layer in force at `innermost` is bounded by one
+    // axis-aligned rectangle of this pass's outlines; then `pixels` is
+    // their intersection in pixels (sub-pixels rounded by aa). False
+    // without a clip layer.
+    bool clipRectOfChain(const RColor* innermost, int aa, SRECT& pixels) const;
     // Frees everything made since the last release.
     void release();
     bool isEmpty() const { return m_colours.empty() && m_edges.empty() && m_outlines.empty(); }

@@ -16,9 +16,11 @@
 #include "render/software/GradientRamp.h"
 #include "render/software/PerspectivePainters.h"
 #include "render/software/RBitmapFill.h"
+#include "render/software/RShaderFill.h"
 #include "render/software/RasterAllocators.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
+#include "render/software/ShaderPainters.h"
 #include "render/software/SpanPainters.h"
 #include "render/software/SpanTables.h"
 #include "render/software/kernels/BitmapSamplingChoice.h"
@@ -54,6 +56,7 @@ RColor::RColor(ThreadViewTag, const RColor& source, Rasterizer* worker)
       m_isThreadView(true),
       m_gradient(source.m_gradient),
       m_bitmap(source.m_bitmap),
+      m_shader(source.m_shader),
       m_solidPixel(source.m_solidPixel) {
     std::memcpy(m_solidPattern, source.m_solidPattern, sizeof(m_solidPattern));
     if (source.m_glyphRuns) {
@@ -116,13 +119,16 @@ void RColor::destroyRecord() {
     m_gradient = nullptr;
     delete m_bitmap;
     m_bitmap = nullptr;
+    delete m_shader;
+    m_shader = nullptr;
     delete m_glyphRuns;
     m_glyphRuns = nullptr;
 }
 
 void RColor::setFillType(FillType type) {
     if (type == m_fillType && (type != FillType::Gradient || m_gradient) &&
-        (!usesBitmapRecord(type) || m_bitmap) && !(isGlyphFill(type) && !m_glyphRuns)) {
+        (!usesBitmapRecord(type) || m_bitmap) && (type != FillType::Shader || m_shader) &&
+        !(isGlyphFill(type) && !m_glyphRuns)) {
         return;
     }
     freeFillData();
@@ -137,6 +143,8 @@ void RColor::setFillType(FillType type) {
         m_gradient = new RGradient{};
     } else if (usesBitmapRecord(type)) {
         m_bitmap = new RBitmapFill{};
+    } else if (type == FillType::Shader) {
+        m_shader = new RShaderFill{};
     } else if (isGlyphFill(type)) {
         m_glyphRuns = new GlyphRunList();
         blendMode = kFillTransparent;  // glyphs composite over what lies below
@@ -264,6 +272,25 @@ MATRIX& RColor::bitmapInverse() {
     return m_bitmap->inverse;
 }
 
+void RColor::setShader(const ColorTransform* transform, ShaderJob* job, const MATRIX& matrix) {
+    colour = {{0, 0, 0, 0}};
+    setFillType(FillType::Shader);
+    RShaderFill& s = *m_shader;
+    s = RShaderFill{};
+    s.matrix = matrix;
+    s.inverse.setIdentity(MatrixForm::Fixed);
+    if (transform) {
+        s.colourTransform = *transform;
+    }
+    s.job = job;
+    // A program's pixels may be transparent anywhere.
+    blendMode = kFillTransparent;
+}
+
+MATRIX& RColor::shaderInverse() {
+    return m_shader->inverse;
+}
+
 void RColor::prepareSolid() {
     SpanPixel c = colour;
     m_solidPixel = uint32_t(uint8_t(c.lane[0])) | uint32_t(uint8_t(c.lane[1])) << 8 |
@@ -371,6 +398,19 @@ bool RColor::preparePerspective() {
     return true;
 }
 
+void RColor::prepareShader() {
+    RShaderFill& s = *m_shader;
+    const int32_t version = rasterizer->contentVersion();
+    s.ctTable = nullptr;
+    if (ColorTransformTable::isNeeded(s.colourTransform, version)) {
+        s.ctTable = static_cast<ColorTransformTable*>(TXgc::systemMalloc(sizeof(ColorTransformTable)));
+        s.ctTable->build(s.colourTransform, version, true);
+    }
+    paintRun = noPaintRun;
+    compositeSpan = shaderSpan;
+    evaluatePixel = shaderPixel;
+}
+
 void RColor::releaseBitmap() {
     RBitmapFill& b = *m_bitmap;
     if (b.pixelsHolder) {
@@ -437,6 +477,9 @@ void RColor::buildCache(Rasterizer* target) {
             compositeSpan = blendMode != kFillOpaque ? gradientCompositeSpan : gradientWriteSpan;
             evaluatePixel = target->aa() >= 8 ? gradientPixelFloat : gradientPixelFixed;
             break;
+        case FillType::Shader:
+            prepareShader();
+            break;
         case FillType::SubpixelGlyphs:
         case FillType::GreyGlyphs:
             if (blendMode == kFillOpaque) {
@@ -473,6 +516,9 @@ void RColor::freeFillData() {
             m_gradient->floatRamp = nullptr;
         } else if (usesBitmapRecord(m_fillType) && m_bitmap) {
             releaseBitmap();
+        } else if (m_fillType == FillType::Shader && m_shader) {
+            TXgc::systemFree(m_shader->ctTable);
+            m_shader->ctTable = nullptr;
         }
     }
     resetThreadViews();

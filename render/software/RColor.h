@@ -9,7 +9,7 @@
 // composited from pre-rendered coverage, always over what lies below),
 // erasers, clip colours (the coverage of a mask layer, which gates the
 // fills linked to it and is never painted itself) and bitmaps mapped onto
-// triangles in perspective; shader fills come later.
+// triangles in perspective, and shader fills (a program run per pixel).
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,10 @@ class GlyphRunList;
 class GradRampHashTable;
 class SBitmapCore;
 class ShaderJob;
+class ShaderThreadJob;
 struct BlendLayerStack;
 struct RBitmapFill;
+struct RShaderFill;
 struct ColorTransform;
 struct RGradient;
 struct GradientDescription;
@@ -37,6 +39,7 @@ enum class FillType : uint8_t {
     GreyGlyphs = 4,      // glyph runs of one coverage value per pixel
     Clip = 5,                // the coverage of a mask layer
     PerspectiveBitmap = 6,   // a bitmap on a triangle with perspective texture coordinates
+    Shader = 7,              // a shader program's colour at each pixel
     Eraser = 8,              // makes the pixels it covers transparent
 };
 
@@ -97,6 +100,10 @@ public:
     // projective mapping (PerspectiveSpans.h), smoothed when asked.
     void setPerspectiveBitmap(const ColorTransform* transform, SBitmapCore* bitmap,
                               const PerspectiveMapping& mapping, bool smooth);
+    // A shader job's pixels seen through `matrix`; without a job the fill
+    // writes nothing. The job is not owned: it outlives the paint. The
+    // caller sets the inverse matrix (shaderInverse) afterwards.
+    void setShader(const ColorTransform* transform, ShaderJob* job, const MATRIX& matrix);
     // Gives the fill its own copy of the blend groups that enclose it (none
     // when source is null or empty); a fill in groups is composited, never
     // painted as an opaque top.
@@ -166,6 +173,10 @@ public:
     GlyphRunList* glyphRuns() const { return m_glyphRuns; }
     // The bitmap's map from destination pixels to bitmap pixels, both 16.16.
     MATRIX& bitmapInverse();
+    RShaderFill* shaderFill() const { return m_shader; }
+    // The shader's map from destination pixels to the program's space,
+    // both 16.16.
+    MATRIX& shaderInverse();
     // The prepared solid for 32-bit canvases, and the 4×4 dither pattern for
     // 16-bit ones (rows of which the first four entries are used).
     uint32_t solidPixel() const { return m_solidPixel; }
@@ -197,7 +208,7 @@ public:
     // rasterizer's counting bits), noted where a pass counts both ways.
     uint8_t countedBy = 0;
     uint8_t flags = 0;
-    ShaderJob* blendObject = nullptr;  // the shader of a mode-15 group, while painted
+    ShaderThreadJob* blendObject = nullptr;  // the shader of a mode-15 group, while painted
     PaintRun paintRun;
     CompositeSpan compositeSpan;
     EvaluatePixel evaluatePixel;
@@ -210,6 +221,7 @@ private:
     void prepareSolid();
     bool prepareGradient();
     bool preparePerspective();
+    void prepareShader();
     bool prepareBitmap();
     void releaseBitmap();
     void prepareAsSolid(Rasterizer* target);
@@ -220,6 +232,7 @@ private:
     bool m_isThreadView = false;
     RGradient* m_gradient = nullptr;          // owned, except by views
     RBitmapFill* m_bitmap = nullptr;          // owned, except by views
+    RShaderFill* m_shader = nullptr;          // owned, except by views
     GlyphRunList* m_glyphRuns = nullptr;      // owned; a view's is in the thread's scratch
     BlendLayerStack* m_layerStack = nullptr;  // owned; a view's is in the thread's scratch
     RColor** m_threadViews = nullptr;

@@ -184,6 +184,14 @@ bool Rasterizer::intersectsDirty(const SRECT& rect) const {
     return false;
 }
 
+SRECT Rasterizer::dirtyBounds() const {
+    SRECT bounds = SRECT::empty();
+    for (int i = 0; i < m_dirtyCount; i++) {
+        srectUnion(bounds, m_dirty[i]);
+    }
+    return bounds;
+}
+
 void Rasterizer::markLayer(BlendLayerStack& layers) {
     if (layers.count < BlendLayerStack::kMaxLevels) {
         layers.layerIds[layers.count] = uint16_t(m_shapeCounter >> 16);

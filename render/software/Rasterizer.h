@@ -60,6 +60,8 @@ public:
     void setDirtyRects(const SRECT* rects, int count);
     // Whether a sub-pixel rectangle overlaps a dirty rectangle.
     bool intersectsDirty(const SRECT& rect) const;
+    // The sub-pixel rectangle holding every dirty rectangle (empty: none).
+    SRECT dirtyBounds() const;
 
     // Queues a shape and prepares its fills for this rasterizer's canvas.
     // Fills whose order keys' lower halves the caller set are stacked by
@@ -116,6 +118,9 @@ public:
     Canvas* canvas() const { return m_canvas; }
     int aa() const { return m_aa; }
     int threadIndex() const { return m_threadIndex; }
+    // The slot of this rasterizer's thread in a shader job (ShaderJob.h):
+    // 0 on the main rasterizer, its workers 1 and up.
+    int shaderSlot() const { return m_threadIndex + 1; }
     RenderHost& host() const { return m_host; }
     const RowTarget& row() const { return m_row; }
     RowWriter writeRun() const { return m_writeRun; }

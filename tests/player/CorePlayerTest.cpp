@@ -13,6 +13,7 @@
 #include "legacy/ScriptObject.h"
 #include "memory/SystemMalloc.h"
 #include "net/CrossDomainCache.h"
+#include "net/NetworkDetector.h"
 #include "net/SecurityContext.h"
 #include "player/ApplicationDescriptor.h"
 #include "player/debugger/DebuggerHaltThread.h"
@@ -269,6 +270,23 @@ TEST_F(CorePlayerTest, TheBaseOperationsAnswerTheirDefaults) {
         const int32_t before = player.getTimeMs();
         EXPECT_GE(player.getTimeMs(), before);
         EXPECT_LE(player.startTimeMs(), double(player.getTimeMs()));
+    }));
+}
+
+// The network detector is made once, started; the draw nesting counts
+// passes in and out and never goes below 0.
+TEST_F(CorePlayerTest, TheNetworkDetectorIsMadeOnceStartedAndTheDrawNestingStaysAtOrAboveZero) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        NetworkDetector* detector = player.getNetworkDetector();
+        ASSERT_NE(detector, nullptr);
+        EXPECT_TRUE(detector->isStarted());
+        EXPECT_EQ(player.getNetworkDetector(), detector);
+        player.changeDrawNesting(true);
+        EXPECT_EQ(player.drawNesting(), 0) << "leaving at 0 stays at 0";
+        player.changeDrawNesting(false);
+        player.changeDrawNesting(false);
+        player.changeDrawNesting(true);
+        EXPECT_EQ(player.drawNesting(), 1);
     }));
 }
 

@@ -63,7 +63,7 @@ bool isOverBlend(uint8_t mode) {
 }  // namespace
 
 void blendSpanIntoRow(const SpanPixel* source, const RowTarget& row, int32_t x0, int32_t count, uint8_t mode,
-                      ShaderJob* shader) {
+                      ShaderThreadJob* shader) {
     int32_t done = 0;
 #if defined(__SSE2__)
     bool over = isOverBlend(mode) && !(mode == kBlendShader && shader);

@@ -136,9 +136,13 @@ TEST_F(PlatformInputTest, ALockedMouseHoldsOnlyInFullScreenAndPressesAtTheOrigin
         client.fullScreen = true;
         EXPECT_FALSE(view.isMouseLocked()) << "leaving it cleared the lock";
         EXPECT_TRUE(view.canShowCursor());
+        view.updateCursor(2);
+        EXPECT_EQ(view.cursorKind(), 2);
         view.setMouseLock(true);
         EXPECT_TRUE(view.isMouseLocked());
         EXPECT_FALSE(view.canShowCursor());
+        view.updateCursor(2);
+        EXPECT_EQ(view.cursorKind(), 0) << "a locked mouse shows no cursor";
         rig.button(SDL_MOUSEBUTTONDOWN, 100, 50);
         EXPECT_EQ(rig.pointer.take(), (InputStrings{"stage mouseDown@2"}));
         EXPECT_EQ(rig.pointer.field("stage mouseDown", "stageX"), "0");
@@ -147,6 +151,8 @@ TEST_F(PlatformInputTest, ALockedMouseHoldsOnlyInFullScreenAndPressesAtTheOrigin
         client.fullScreen = false;
         EXPECT_TRUE(view.canShowCursor());
         EXPECT_FALSE(view.isMouseLocked());
+        view.updateCursor(4);
+        EXPECT_EQ(view.cursorKind(), 4);
     });
 }
 

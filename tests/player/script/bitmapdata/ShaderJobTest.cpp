@@ -12,7 +12,16 @@
 #include "display/filters/ShaderFilter.h"
 #include "display/shader/ShaderCompiler.h"
 #include "display/shader/ShaderJobManager.h"
+#include "display/shader/ShaderObjects.h"
+#include "display/shader/ShaderPaintJob.h"
+#include "platform/ios/system/BackgroundThread.h"
 #include "player/CorePlayer.h"
+#include "render/software/BackgroundRenderThreads.h"
+#include "render/software/RColor.h"
+#include "render/software/RenderHost.h"
+#include "tests/render/software/support/EdgeList.h"
+#include "tests/render/software/support/PixelCanvas.h"
+#include "tests/render/software/support/RenderScene.h"
 #include "tests/player/script/bitmapdata/BitmapDataTestSupport.h"
 #include "tests/render/shader/support/ShaderProgramBuilder.h"
 #include "vm/library/collections/VectorObject.h"
@@ -372,6 +381,73 @@ TEST_F(ShaderJobTest, AShaderBlendGroupRunsTheProgram) {
                       {0, 3, 0xFF000000}};
         for (const auto& p : pixels)
             EXPECT_EQ(BitmapScript::stored(bitmap, p.x, p.y), p.stored) << p.x << ", " << p.y;
+    });
+}
+
+// The fill job of a Shader's program, compiled through the test compiler.
+std::unique_ptr<ShaderPaintJob> fillJob(ShaderScript& s, const ShaderProgramBuilder& program) {
+    auto* shader = static_cast<PlayerScript::ShaderObject*>(s.shader(program));
+    Nerith::ScriptInstance* data = Nerith::scriptObjectOf(s.scene.property(shader, "data"));
+    return std::make_unique<ShaderPaintJob>(PlayerScript::compileShader(data, false, shader->precision()));
+}
+
+MATRIX identityFillMatrix() {
+    MATRIX m;
+    m.setIdentity(MatrixForm::Fixed);
+    return m;
+}
+
+// A shader fill shows its program's colour where the shape is, nothing
+// elsewhere.
+TEST_F(ShaderJobTest, AShaderFillShowsItsProgramsColour) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        ShaderScript s{{scene}};
+        std::unique_ptr<ShaderPaintJob> job = fillJob(s, constantColour());
+        RColor fill;
+        fill.setShader(nullptr, job.get(), identityFillMatrix());
+        EdgeList rect;
+        rect.addRect(1, 7, 2, 5, &fill, kRuleEvenOdd);
+        RenderHost host;
+        PixelCanvas canvas(8, 8, kCanvasFormat8888);
+        renderScene(host, canvas, {{rect.head(), &fill}}, {.aa = 1, .backgroundRgb = 0});
+        for (int32_t y = 0; y < 8; y++)
+            for (int32_t x = 0; x < 8; x++)
+                EXPECT_EQ(canvas.pixel32(x, y), x >= 1 && x < 7 && y >= 2 && y < 5 ? 0xFF336699u : 0xFF000000u)
+                    << x << ", " << y;
+    });
+}
+
+// Bands run a fill's program on several threads, each in its own
+// interpreter, to the bytes one thread paints.
+TEST_F(ShaderJobTest, AShaderFillPaintsTheSameBytesInBands) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        ShaderScript s{{scene}};
+        // red, green = the fractions of x / 16 and y / 16; blue 0.5.
+        ShaderProgramBuilder pattern;
+        pattern.coordX(0, 0).coordY(1, 0).constant(2, 0.0625f);
+        pattern.binary(kShaderMul, 3, 0, 2).unary(kShaderFract, 4, 3);
+        pattern.binary(kShaderMul, 8, 1, 2).unary(kShaderFract, 5, 8);
+        pattern.constant(6, 0.5f).constant(7, 1.0f).store(4).endGroup();
+        std::unique_ptr<ShaderPaintJob> one = fillJob(s, pattern);
+        std::unique_ptr<ShaderPaintJob> many = fillJob(s, pattern);
+        RColor single, threaded;
+        single.setShader(nullptr, one.get(), identityFillMatrix());
+        threaded.setShader(nullptr, many.get(), identityFillMatrix());
+        EdgeList a, b;
+        a.addRect(0, 200, 0, 150, &single, kRuleEvenOdd);
+        b.addRect(0, 200, 0, 150, &threaded, kRuleEvenOdd);
+        BackgroundThreadManager manager{testCanvasLock(), 4};
+        BackgroundRenderThreads pool{manager};
+        const std::vector<uint8_t> alone = paintedBytes(200, 150, {{a.head(), &single}}, {.aa = 1}, {});
+        const int started = pool.jobsStarted();
+        const std::vector<uint8_t> banded =
+            paintedBytes(200, 150, {{b.head(), &threaded}}, {.aa = 1}, {.pool = &pool});
+        EXPECT_EQ(pool.jobsStarted(), started + 3);
+        EXPECT_EQ(alone, banded);
+        // Pixel (17, 40), centre (17.5, 40.5): red 0.09375, green 0.53125.
+        const size_t at = size_t(40 * 200 + 17) * 4;
+        EXPECT_EQ(alone[at + 2], 24);
+        EXPECT_EQ(alone[at + 1], 135);
     });
 }
 

@@ -1,6 +1,4 @@
-#include "display/shader/ShaderBlendJob.h"
-
-#include <memory>
+#include "display/shader/ShaderPaintJob.h"
 
 #include "render/shader/ShaderInterpreter.h"
 
@@ -30,13 +28,27 @@ void placeBlendInput(ShaderInterpreter& interpreter, int index, const ShaderImag
 
 }  // namespace
 
-void ShaderBlendJob::blendSpan(const SpanPixel* source, SpanPixel* destination, int32_t count,
-                               bool constant) const {
-    if (count < 1 || m_program == nullptr)
+ShaderPaintJob::ShaderPaintJob(CompiledShaderRef program) : m_program(std::move(program)) {
+    if (m_program == nullptr)
         return;
-    std::unique_ptr<ShaderInterpreter> interpreter = createShaderInterpreters(*m_program, false);
-    if (!interpreter->hasProgram())
+    m_set = createShaderInterpreters(*m_program, true);
+    for (int slot = 0; slot < kThreadSlots; slot++) {
+        m_slots[size_t(slot)].program = m_program.get();
+        m_slots[size_t(slot)].interpreter = getShaderInterpreter(m_set.get(), slot);
+    }
+}
+
+ShaderPaintJob::~ShaderPaintJob() = default;
+
+ShaderThreadJob& ShaderPaintJob::forThread(int slot) const {
+    return m_slots[slot >= 0 && slot < kThreadSlots ? size_t(slot) : 0];
+}
+
+void ShaderPaintJob::Slot::blendSpan(const SpanPixel* source, SpanPixel* destination, int32_t count,
+                                     bool constant) {
+    if (count < 1 || interpreter == nullptr || !interpreter->hasProgram())
         return;
+    VmpiSpinLockHolder hold(&lock);
     // The destination is read and written: the program reads a copy.
     SpanPixel before[kMaxSpan];
     const int32_t chunk = count < kMaxSpan ? count : kMaxSpan;
@@ -60,4 +72,23 @@ void ShaderBlendJob::blendSpan(const SpanPixel* source, SpanPixel* destination, 
             interpreter->runSpan(n - wide, 1, n - wide);
         }
     }
+}
+
+void ShaderPaintJob::Slot::run(const ShaderFillRun& run) {
+    if (run.count < 1 || interpreter == nullptr || !interpreter->hasProgram())
+        return;
+    VmpiSpinLockHolder hold(&lock);
+    // The program's own inputs, sampled at the coordinates it gives them
+    // (a blend on this slot put its spans there).
+    for (int k = 1; k < kShaderImageCount; k++) {
+        interpreter->image(k) = program->images[size_t(k)];
+        interpreter->setImageFlags(k, 0);
+        ShaderLanes& steps = interpreter->imageBlock(k, kShaderBlockSteps);
+        steps.setF(2, -0.5f);
+        steps.setF(3, -0.5f);
+    }
+    interpreter->image(0) = spanImage(run.out, run.count);
+    interpreter->setImageFlags(0, 0);
+    interpreter->setImageMapping(0, run.x, run.y, run.dx, run.dy, 0, 0);
+    interpreter->runSpan(run.count, 1, run.lanes);
 }
