@@ -41,7 +41,7 @@ TEST_F(ResponderTest, AResponderCallsItsResultFunctionWithOneValueAndANullStatus
         const Nerith::TaggedValue value = scene.newEvent("result")->toValue();
         EXPECT_TRUE(responder->callFunction(responder->result(), value));
         EXPECT_FALSE(responder->callFunction(responder->status(), value));
-        EXPECT_EQ(scene.entries(log), (ResponderEntries{"function@0"}));
+        EXPECT_EQ(scene.entries(log), (ResponderEntries{"function@2"}));
         EXPECT_EQ(scene.console.text(), "");
     });
 }
@@ -58,7 +58,7 @@ TEST_F(ResponderTest, AThrowingResponderFunctionIsReportedForTheContentThatMadeI
         EXPECT_EQ(scene.console.text(), "Error: thrower\n");
         // The caller goes on: the responder answers the next call as well.
         EXPECT_FALSE(responder->callFunction(responder->result(), value));
-        EXPECT_EQ(scene.entries(log), (ResponderEntries{"thrower@0", "thrower@0"}));
+        EXPECT_EQ(scene.entries(log), (ResponderEntries{"thrower@2", "thrower@2"}));
     });
 }
 
