@@ -23,10 +23,11 @@ Nerith::TaggedValue Responder::classInitializer(Nerith::ScriptInstance*, Nerith:
     return classbodies::initializeNothing(env);
 }
 
-Nerith::TaggedValue Script_Responder::scriptInitializer(Nerith::ScriptInstance* global, Nerith::MethodEnv* env) {
+Nerith::TaggedValue Script_Responder::scriptInitializer(Nerith::ScriptInstance* global,
+                                                        Nerith::MethodEnv* env) {
     return classbodies::defineOneClass(global, Abc::Responder::kClassId,
-                                       Abc::Script_Responder::Global::Name::Responder, {Abc::Referenced::Object},
-                                       env);
+                                       Abc::Script_Responder::Global::Name::Responder,
+                                       {Abc::Referenced::Object}, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -30,8 +30,8 @@ TEST_F(ResponderTest, AResponderCallsItsResultFunctionWithOneValueAndANullStatus
         Nerith::ScriptInstance* logger = scene.newLogger(log);
         // The status argument is optional; made outside content, there is
         // no origin.
-        auto* responder =
-            static_cast<ResponderObject*>(scene.construct(ResponderAbc::Responder::kClassId, {logger->toValue()}));
+        auto* responder = static_cast<ResponderObject*>(
+            scene.construct(ResponderAbc::Responder::kClassId, {logger->toValue()}));
         EXPECT_EQ(responder->result(), logger);
         EXPECT_EQ(responder->status(), nullptr);
         EXPECT_EQ(responder->origin(), nullptr);

@@ -109,7 +109,8 @@ TEST_F(SQLValueClassesTest, ConnectionConstantsHoldTheirTexts) {
             {SQLAbc::SQLCollationType::kClassId, "NO_CASE", "noCase"},
         };
         for (const auto& constant : constants)
-            EXPECT_EQ(read(scene, scene.toplevel->playerClass(constant.classId), constant.name), constant.text)
+            EXPECT_EQ(read(scene, scene.toplevel->playerClass(constant.classId), constant.name),
+                      constant.text)
                 << constant.name;
         // Constructing one is allowed and gives a plain object.
         EXPECT_NE(scene.construct(SQLAbc::SQLMode::kClassId, {}), nullptr);
