@@ -88,5 +88,34 @@ TEST_F(SQLValueClassesTest, SchemaObjectsKeepTheirFieldsAndGetEmptyArraysForNone
     });
 }
 
+// The constants a connection takes and names, each read from its class.
+TEST_F(SQLValueClassesTest, ConnectionConstantsHoldTheirTexts) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        const struct {
+            uint32_t classId;
+            const char* name;
+            const char* text;
+        } constants[] = {
+            {SQLAbc::SQLMode::kClassId, "CREATE", "create"},
+            {SQLAbc::SQLMode::kClassId, "READ", "read"},
+            {SQLAbc::SQLMode::kClassId, "UPDATE", "update"},
+            {SQLAbc::SQLColumnNameStyle::kClassId, "DEFAULT", "default"},
+            {SQLAbc::SQLColumnNameStyle::kClassId, "LONG", "long"},
+            {SQLAbc::SQLColumnNameStyle::kClassId, "SHORT", "short"},
+            {SQLAbc::SQLTransactionLockType::kClassId, "DEFERRED", "deferred"},
+            {SQLAbc::SQLTransactionLockType::kClassId, "EXCLUSIVE", "exclusive"},
+            {SQLAbc::SQLTransactionLockType::kClassId, "IMMEDIATE", "immediate"},
+            {SQLAbc::SQLCollationType::kClassId, "BINARY", "binary"},
+            {SQLAbc::SQLCollationType::kClassId, "NO_CASE", "noCase"},
+        };
+        for (const auto& constant : constants)
+            EXPECT_EQ(read(scene, scene.toplevel->playerClass(constant.classId), constant.name),
+                      constant.text)
+                << constant.name;
+        // Constructing one is allowed and gives a plain object.
+        EXPECT_NE(scene.construct(SQLAbc::SQLMode::kClassId, {}), nullptr);
+    });
+}
+
 }  // namespace
 }  // namespace player_script_testing

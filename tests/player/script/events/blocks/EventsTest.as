@@ -3,6 +3,7 @@ package playertest.events {
     import zarvo.events.ErrorEvent;
     import zarvo.events.Event;
     import zarvo.events.EventDispatcher;
+    import zarvo.net.Responder;
 
     // What the tests keep alive between calls.
     public var kept:Array;
@@ -40,6 +41,8 @@ package playertest.events {
     public function newEvent(type:String, bubbles:Boolean = false, cancelable:Boolean = false):Event;
     public function newDispatcher():EventDispatcher;
     public function newFrameLabel(name:String, frame:int):FrameLabel;
+    // new Responder(result, status), made by content code.
+    public function newResponder(result:Function, status:Function):Responder;
     // An object of a class that only the engine makes, made as the engine
     // makes it (a display object is bound to the node the core holds for it).
     public function newEngineObject(cls:Class):EventDispatcher;

@@ -148,6 +148,13 @@ ScriptInstance* Script_EventsTest::newFrameLabel(ScriptInstance*, Nerith::String
         frame.construct(frame.getDefinition(Block::Referenced::FrameLabel), name, frameNumber));
 }
 
+ScriptInstance* Script_EventsTest::newResponder(ScriptInstance*, ScriptInstance* result,
+                                                ScriptInstance* status, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::scriptObjectOf(
+        frame.construct(frame.getDefinition(Block::Referenced::Responder), result, status));
+}
+
 ScriptInstance* Script_EventsTest::newEngineObject(ScriptInstance*, ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
     Nerith::ClassClosure* engineClass = cls->asClassClosure();
