@@ -76,6 +76,111 @@ uint16_t gammaOver(const GlyphGammaTables& gamma, uint16_t d, int32_t colour, in
     return gamma.encode()[std::clamp(mixed, 0, 255)];
 }
 
+// A destination pixel's four lanes handed to `composite` to change: a span
+// buffer pixel's own, or a 32-bit row pixel's bytes, which every composite
+// keeps within 0..255.
+template <class Composite>
+void withLanes(SpanPixel& pixel, Composite composite) {
+    composite(pixel.lane);
+}
+
+template <class Composite>
+void withLanes(uint32_t& pixel, Composite composite) {
+    uint16_t lane[4] = {uint16_t(pixel & 255), uint16_t(pixel >> 8 & 255), uint16_t(pixel >> 16 & 255),
+                        uint16_t(pixel >> 24)};
+    composite(lane);
+    pixel = uint32_t(lane[0]) | uint32_t(lane[1]) << 8 | uint32_t(lane[2]) << 16 | uint32_t(lane[3]) << 24;
+}
+
+template <class Pixel>
+void compositeGreyRun(const GlyphRun& run, const uint8_t* coverage, int32_t count, Pixel* pixels) {
+    const int32_t alpha = int32_t(run.colour >> 24);
+    const int32_t colour[4] = {int32_t(run.colour & 255), int32_t(run.colour >> 8 & 255),
+                               int32_t(run.colour >> 16 & 255), alpha};
+    const GlyphGammaTables& gamma = glyphGamma();
+    const uint8_t* curve = gamma.encodeAndCurves[std::clamp<int>(run.colourClass, 1, 7)];
+    for (int32_t p = 0; p < count; p++) {
+        const int32_t c = coverage[p];
+        if (c == 0)
+            continue;
+        withLanes(pixels[p], [&](uint16_t* d) {
+            if (!run.gammaBlend) {
+                for (int k = 0; k < 4; k++)
+                    d[k] = coverOver(d[k], colour[k], alpha, c);
+            } else if (d[kLaneAlpha] > 254) {
+                for (int k = 0; k < 3; k++)
+                    d[k] = gammaOver(gamma, d[k], gammaColour(colour[k], alpha, d[k]), c);
+            } else {
+                for (int k = 0; k < 4; k++)
+                    d[k] = coverOver(d[k], colour[k], alpha, curve[c]);
+            }
+        });
+    }
+}
+
+// One image row of words against the span [x0, x0 + span).
+template <class Pixel>
+void compositeSubpixelRun(const GlyphRun& run, const uint32_t* words, int32_t width, int32_t x0, int32_t span,
+                          Pixel* pixels) {
+    const int32_t alpha = int32_t(run.colour >> 24);
+    const int32_t colour[3] = {int32_t(run.colour & 255), int32_t(run.colour >> 8 & 255),
+                               int32_t(run.colour >> 16 & 255)};
+    const GlyphGammaTables& gamma = glyphGamma();
+    const int phase = run.gammaBlend ? run.phase : 0;
+    // Sub-pixel coverage per lane (blue, green, red) of a pixel; a lane of -1
+    // is left alone.
+    auto composite = [&](Pixel& pixel, const int32_t (&s)[3]) {
+        withLanes(pixel, [&](uint16_t* lane) {
+            for (int k = 0; k < 3; k++) {
+                if (s[k] < 0)
+                    continue;
+                uint16_t& d = lane[k];
+                d = run.gammaBlend ? gammaOver(gamma, d, gammaColour(colour[k], alpha, d), s[k])
+                                   : coverOver(d, colour[k], alpha, s[k]);
+            }
+        });
+    };
+    int32_t uncovered = 0;
+    uint32_t carry = 0;  // the previous pixel's word, 0 for uncovered ones
+    int32_t column = 0;
+    for (; column < width; column++) {
+        uint32_t word = 0;
+        bool covered = false;
+        if (uncovered > 0) {
+            uncovered--;
+        } else if ((words[column] >> 24) != 0) {
+            uncovered = int32_t(words[column] >> 24);
+        } else {
+            word = words[column];
+            covered = true;
+        }
+        const int32_t x = run.x0 + column - x0;
+        if (x >= span)
+            return;
+        if (x >= 0) {
+            const int32_t w0 = int32_t(word & 255), w1 = int32_t(word >> 8 & 255), w2 = int32_t(word >> 16 & 255);
+            const int32_t c0 = int32_t(carry & 255), c1 = int32_t(carry >> 8 & 255);
+            if (phase == 0 && covered) {
+                composite(pixels[x], {w0, w1, w2});
+            } else if (phase == 1 && (covered || c0 != 0)) {
+                composite(pixels[x], {w1, w2, c0});
+            } else if (phase == 2 && (covered || c0 != 0 || c1 != 0)) {
+                composite(pixels[x], {w2, c0, c1});
+            }
+        }
+        carry = word;
+    }
+    // The last pixel's thirds that the phase shifts past the image.
+    const int32_t x = run.x0 + width - x0;
+    if (phase == 0 || x < 0 || x >= span)
+        return;
+    const int32_t c0 = int32_t(carry & 255), c1 = int32_t(carry >> 8 & 255);
+    if (phase == 1 && c0 != 0)
+        composite(pixels[x], {-1, -1, c0});
+    else if (phase == 2 && (c0 != 0 || c1 != 0))
+        composite(pixels[x], {-1, c0, c1});
+}
+
 }  // namespace
 
 bool GlyphAaKey::operator==(const GlyphAaKey& other) const {
@@ -304,6 +409,23 @@ int32_t GlyphRunList::walkStart(int32_t x) {
 }
 
 void GlyphRunList::compositeGreySpan(int32_t row, int32_t x0, int32_t x1, SpanPixel* pixels) {
+    compositeGrey(row, x0, x1, pixels);
+}
+
+void GlyphRunList::compositeGreyRow(int32_t row, int32_t x0, int32_t x1, uint32_t* pixels) {
+    compositeGrey(row, x0, x1, pixels);
+}
+
+void GlyphRunList::compositeSubpixelSpan(int32_t row, int32_t x0, int32_t x1, SpanPixel* pixels) {
+    compositeSubpixel(row, x0, x1, pixels);
+}
+
+void GlyphRunList::compositeSubpixelRow(int32_t row, int32_t x0, int32_t x1, uint32_t* pixels) {
+    compositeSubpixel(row, x0, x1, pixels);
+}
+
+template <class Pixel>
+void GlyphRunList::compositeGrey(int32_t row, int32_t x0, int32_t x1, Pixel* pixels) {
     if (x0 > kLastSpanStart)
         return;
     selectRow(row);
@@ -326,32 +448,8 @@ void GlyphRunList::compositeGreySpan(int32_t row, int32_t x0, int32_t x1, SpanPi
     }
 }
 
-void GlyphRunList::compositeGreyRun(const GlyphRun& run, const uint8_t* coverage, int32_t count,
-                                    SpanPixel* pixels) {
-    const int32_t alpha = int32_t(run.colour >> 24);
-    const int32_t colour[4] = {int32_t(run.colour & 255), int32_t(run.colour >> 8 & 255),
-                               int32_t(run.colour >> 16 & 255), alpha};
-    const GlyphGammaTables& gamma = glyphGamma();
-    const uint8_t* curve = gamma.encodeAndCurves[std::clamp<int>(run.colourClass, 1, 7)];
-    for (int32_t p = 0; p < count; p++) {
-        const int32_t c = coverage[p];
-        if (c == 0)
-            continue;
-        uint16_t* d = pixels[p].lane;
-        if (!run.gammaBlend) {
-            for (int k = 0; k < 4; k++)
-                d[k] = coverOver(d[k], colour[k], alpha, c);
-        } else if (d[kLaneAlpha] > 254) {
-            for (int k = 0; k < 3; k++)
-                d[k] = gammaOver(gamma, d[k], gammaColour(colour[k], alpha, d[k]), c);
-        } else {
-            for (int k = 0; k < 4; k++)
-                d[k] = coverOver(d[k], colour[k], alpha, curve[c]);
-        }
-    }
-}
-
-void GlyphRunList::compositeSubpixelSpan(int32_t row, int32_t x0, int32_t x1, SpanPixel* pixels) {
+template <class Pixel>
+void GlyphRunList::compositeSubpixel(int32_t row, int32_t x0, int32_t x1, Pixel* pixels) {
     if (x0 > kLastSpanStart)
         return;
     selectRow(row);
@@ -367,63 +465,4 @@ void GlyphRunList::compositeSubpixelSpan(int32_t row, int32_t x0, int32_t x1, Sp
         const auto* words = reinterpret_cast<const uint32_t*>(image->pixels) + size_t(row - run.y0) * image->width;
         compositeSubpixelRun(run, words, image->width, x0, x1 - x0, pixels);
     }
-}
-
-void GlyphRunList::compositeSubpixelRun(const GlyphRun& run, const uint32_t* words, int32_t width, int32_t x0,
-                                        int32_t span, SpanPixel* pixels) {
-    const int32_t alpha = int32_t(run.colour >> 24);
-    const int32_t colour[3] = {int32_t(run.colour & 255), int32_t(run.colour >> 8 & 255),
-                               int32_t(run.colour >> 16 & 255)};
-    const GlyphGammaTables& gamma = glyphGamma();
-    const int phase = run.gammaBlend ? run.phase : 0;
-    // Sub-pixel coverage per lane (blue, green, red) of a pixel; a lane of -1
-    // is left alone.
-    auto composite = [&](SpanPixel& pixel, const int32_t (&s)[3]) {
-        for (int k = 0; k < 3; k++) {
-            if (s[k] < 0)
-                continue;
-            uint16_t& d = pixel.lane[k];
-            d = run.gammaBlend ? gammaOver(gamma, d, gammaColour(colour[k], alpha, d), s[k])
-                               : coverOver(d, colour[k], alpha, s[k]);
-        }
-    };
-    int32_t uncovered = 0;
-    uint32_t carry = 0;  // the previous pixel's word, 0 for uncovered ones
-    int32_t column = 0;
-    for (; column < width; column++) {
-        uint32_t word = 0;
-        bool covered = false;
-        if (uncovered > 0) {
-            uncovered--;
-        } else if ((words[column] >> 24) != 0) {
-            uncovered = int32_t(words[column] >> 24);
-        } else {
-            word = words[column];
-            covered = true;
-        }
-        const int32_t x = run.x0 + column - x0;
-        if (x >= span)
-            return;
-        if (x >= 0) {
-            const int32_t w0 = int32_t(word & 255), w1 = int32_t(word >> 8 & 255), w2 = int32_t(word >> 16 & 255);
-            const int32_t c0 = int32_t(carry & 255), c1 = int32_t(carry >> 8 & 255);
-            if (phase == 0 && covered) {
-                composite(pixels[x], {w0, w1, w2});
-            } else if (phase == 1 && (covered || c0 != 0)) {
-                composite(pixels[x], {w1, w2, c0});
-            } else if (phase == 2 && (covered || c0 != 0 || c1 != 0)) {
-                composite(pixels[x], {w2, c0, c1});
-            }
-        }
-        carry = word;
-    }
-    // The last pixel's thirds that the phase shifts past the image.
-    const int32_t x = run.x0 + width - x0;
-    if (phase == 0 || x < 0 || x >= span)
-        return;
-    const int32_t c0 = int32_t(carry & 255), c1 = int32_t(carry >> 8 & 255);
-    if (phase == 1 && c0 != 0)
-        composite(pixels[x], {-1, -1, c0});
-    else if (phase == 2 && (c0 != 0 || c1 != 0))
-        composite(pixels[x], {-1, c0, c1});
 }

@@ -123,6 +123,10 @@ public:
     // (fill type 3).
     void compositeGreySpan(int32_t row, int32_t x0, int32_t x1, SpanPixel* pixels);
     void compositeSubpixelSpan(int32_t row, int32_t x0, int32_t x1, SpanPixel* pixels);
+    // The same straight into a row of 32-bit pixels (bytes in lane order),
+    // byte for byte what the span composites write there.
+    void compositeGreyRow(int32_t row, int32_t x0, int32_t x1, uint32_t* pixels);
+    void compositeSubpixelRow(int32_t row, int32_t x0, int32_t x1, uint32_t* pixels);
 
     // Where no rasterizer composites the list (the GPU renderer): renders
     // missing images through the glyph cache and hands each image with its
@@ -141,10 +145,10 @@ private:
     bool growActive();
     // The first active entry a span from x may meet.
     int32_t walkStart(int32_t x);
-    void compositeGreyRun(const GlyphRun& run, const uint8_t* coverage, int32_t count, SpanPixel* pixels);
-    // One image row of words against the span [x0, x0 + span).
-    void compositeSubpixelRun(const GlyphRun& run, const uint32_t* words, int32_t width, int32_t x0,
-                              int32_t span, SpanPixel* pixels);
+    template <class Pixel>
+    void compositeGrey(int32_t row, int32_t x0, int32_t x1, Pixel* pixels);
+    template <class Pixel>
+    void compositeSubpixel(int32_t row, int32_t x0, int32_t x1, Pixel* pixels);
 
     Rasterizer* m_rasterizer = nullptr;  // a view's worker; null in the main list
     bool m_isView = false;
