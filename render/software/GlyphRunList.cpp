@@ -40,9 +40,11 @@ int32_t keyEnd(int32_t key) {
 
 // Ties keep the runs' order in the list, so every thread composites
 // overlapping glyphs alike.
-bool pairBefore(const GlyphRunList::Pair& a, const GlyphRunList::Pair& b) {
-    return a.key != b.key ? a.key < b.key : a.run < b.run;
-}
+struct PairOrder {
+    bool operator()(const GlyphRunList::Pair& a, const GlyphRunList::Pair& b) const {
+        return a.key != b.key ? a.key < b.key : a.run < b.run;
+    }
+};
 
 // A premultiplied 0xAARRGGBB colour with straight channels, as a glyph
 // drawer multiplies them by coverage and alpha itself.
@@ -70,10 +72,15 @@ int32_t gammaColour(int32_t colour, int32_t alpha, uint16_t d) {
     return alpha < 255 ? (colour + (((256 - alpha) * int32_t(d)) >> 8)) & 0xFF : colour;
 }
 
-uint16_t gammaOver(const GlyphGammaTables& gamma, uint16_t d, int32_t colour, int32_t coverage) {
+// The destination mixed with a colour already decoded into light.
+uint16_t gammaMix(const GlyphGammaTables& gamma, uint16_t d, int32_t decodedColour, int32_t coverage) {
     const int32_t decoded = gamma.decode[d & 255];
-    const int32_t mixed = decoded + ((coverage * (int32_t(gamma.decode[colour]) - decoded)) >> 8);
+    const int32_t mixed = decoded + ((coverage * (decodedColour - decoded)) >> 8);
     return gamma.encode()[std::clamp(mixed, 0, 255)];
+}
+
+uint16_t gammaOver(const GlyphGammaTables& gamma, uint16_t d, int32_t colour, int32_t coverage) {
+    return gammaMix(gamma, d, gamma.decode[colour], coverage);
 }
 
 // A destination pixel's four lanes handed to `composite` to change: a span
@@ -99,6 +106,8 @@ void compositeGreyRun(const GlyphRun& run, const uint8_t* coverage, int32_t coun
                                int32_t(run.colour >> 16 & 255), alpha};
     const GlyphGammaTables& gamma = glyphGamma();
     const uint8_t* curve = gamma.encodeAndCurves[std::clamp<int>(run.colourClass, 1, 7)];
+    // An opaque colour mixes in alike over every destination.
+    const int32_t decodedColour[3] = {gamma.decode[colour[0]], gamma.decode[colour[1]], gamma.decode[colour[2]]};
     for (int32_t p = 0; p < count; p++) {
         const int32_t c = coverage[p];
         if (c == 0)
@@ -107,6 +116,9 @@ void compositeGreyRun(const GlyphRun& run, const uint8_t* coverage, int32_t coun
             if (!run.gammaBlend) {
                 for (int k = 0; k < 4; k++)
                     d[k] = coverOver(d[k], colour[k], alpha, c);
+            } else if (d[kLaneAlpha] > 254 && alpha == 255) {
+                for (int k = 0; k < 3; k++)
+                    d[k] = gammaMix(gamma, d[k], decodedColour[k], c);
             } else if (d[kLaneAlpha] > 254) {
                 for (int k = 0; k < 3; k++)
                     d[k] = gammaOver(gamma, d[k], gammaColour(colour[k], alpha, d[k]), c);
@@ -310,7 +322,7 @@ void GlyphRunList::drawGpu(GlyphImageDrawer& drawer) {
 
 void GlyphRunList::prepareForPaint() {
     if (!m_sorted) {
-        std::sort(m_index, m_index + m_count, pairBefore);
+        std::sort(m_index, m_index + m_count, PairOrder{});
         m_sorted = true;
     }
     m_validFrom = m_validTo = -32767;
@@ -372,26 +384,28 @@ void GlyphRunList::selectRow(int32_t row) {
     m_scanStart = i;
     m_validFrom = row;
     m_validTo = 0x7FFF;
+    // Another band may be rendering the same runs: their images are tested
+    // under the lock, taken once for the whole list.
+    const bool rendering = m_glyphCache != nullptr && m_glyphLock != nullptr;
+    if (rendering)
+        vmpiSpinLockAcquire(m_glyphLock);
     for (; i < m_count; i++) {
         GlyphRun* run = m_index[i].run;
         if (run->y0 > row) {
             m_validTo = run->y0;
             break;
         }
-        if (m_glyphCache != nullptr && m_glyphLock != nullptr && run->imageState != 1) {
-            // Another band may be rendering the same run: the image is
-            // tested again under the lock.
-            VmpiSpinLockHolder hold(m_glyphLock);
-            if (run->image == nullptr)
-                m_glyphCache->renderGlyphRun(*run, m_aaKeys[run->aaKey]);
-        }
+        if (rendering && run->imageState != 1 && run->image == nullptr)
+            m_glyphCache->renderGlyphRun(*run, m_aaKeys[run->aaKey]);
         if (run->image == nullptr)
             continue;  // an image that cannot be rendered leaves the run out
         if (m_activeLength + 2 > m_activeCapacity && !growActive())
             break;
         m_active[m_activeLength++] = {activeKey(*run), run};
     }
-    std::sort(m_active, m_active + m_activeLength, pairBefore);
+    if (rendering)
+        vmpiSpinLockRelease(m_glyphLock);
+    std::sort(m_active, m_active + m_activeLength, PairOrder{});
     m_active[m_activeLength] = {0x7FFF, nullptr};
     m_cursor = 0;
 }
