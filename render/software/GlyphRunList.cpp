@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "memory/GCHeap.h"
 #include "memory/VMPI.h"
@@ -99,8 +100,52 @@ void withLanes(uint32_t& pixel, Composite composite) {
     pixel = uint32_t(lane[0]) | uint32_t(lane[1]) << 8 | uint32_t(lane[2]) << 16 | uint32_t(lane[3]) << 24;
 }
 
+// An opaque text colour in gamma-corrected light over 32-bit pixels, the
+// common case of text: eight empty coverage bytes are passed over at once,
+// and opaque pixels are mixed byte by byte, or found in the memo; `other`
+// composites the rest.
+template <class Other>
+void compositeOpaqueGammaRun(const GlyphGammaTables& gamma, uint32_t colour, GlyphGammaMemo& memo,
+                             const uint8_t* coverage, int32_t count, uint32_t* pixels, Other other) {
+    if (memo.colour != colour) {
+        memo.colour = colour;
+        std::fill(std::begin(memo.over), std::end(memo.over), 0u);
+    }
+    const int32_t decodedColour[3] = {gamma.decode[colour & 255], gamma.decode[colour >> 8 & 255],
+                                      gamma.decode[colour >> 16 & 255]};
+    for (int32_t p = 0; p < count; p++) {
+        if ((p & 7) == 0 && p + 8 <= count) {
+            uint64_t eight;
+            std::memcpy(&eight, coverage + p, sizeof eight);
+            if (eight == 0) {
+                p += 7;
+                continue;
+            }
+        }
+        const int32_t c = coverage[p];
+        if (c == 0)
+            continue;
+        const uint32_t pixel = pixels[p];
+        if (pixel == memo.over[c]) {
+            pixels[p] = memo.mixed[c];
+            continue;
+        }
+        if (pixel < 0xFF000000u) {
+            other(pixels[p], c);
+            continue;
+        }
+        uint32_t mixed = 0xFF000000u;
+        for (int k = 0; k < 3; k++)
+            mixed |= uint32_t(gammaMix(gamma, uint16_t(pixel >> (8 * k) & 255), decodedColour[k], c)) << (8 * k);
+        memo.over[c] = pixel;
+        memo.mixed[c] = mixed;
+        pixels[p] = mixed;
+    }
+}
+
 template <class Pixel>
-void compositeGreyRun(const GlyphRun& run, const uint8_t* coverage, int32_t count, Pixel* pixels) {
+void compositeGreyRun(const GlyphRun& run, GlyphGammaMemo& memo, const uint8_t* coverage, int32_t count,
+                      Pixel* pixels) {
     const int32_t alpha = int32_t(run.colour >> 24);
     const int32_t colour[4] = {int32_t(run.colour & 255), int32_t(run.colour >> 8 & 255),
                                int32_t(run.colour >> 16 & 255), alpha};
@@ -108,11 +153,8 @@ void compositeGreyRun(const GlyphRun& run, const uint8_t* coverage, int32_t coun
     const uint8_t* curve = gamma.encodeAndCurves[std::clamp<int>(run.colourClass, 1, 7)];
     // An opaque colour mixes in alike over every destination.
     const int32_t decodedColour[3] = {gamma.decode[colour[0]], gamma.decode[colour[1]], gamma.decode[colour[2]]};
-    for (int32_t p = 0; p < count; p++) {
-        const int32_t c = coverage[p];
-        if (c == 0)
-            continue;
-        withLanes(pixels[p], [&](uint16_t* d) {
+    const auto composite = [&](Pixel& pixel, int32_t c) {
+        withLanes(pixel, [&](uint16_t* d) {
             if (!run.gammaBlend) {
                 for (int k = 0; k < 4; k++)
                     d[k] = coverOver(d[k], colour[k], alpha, c);
@@ -127,6 +169,16 @@ void compositeGreyRun(const GlyphRun& run, const uint8_t* coverage, int32_t coun
                     d[k] = coverOver(d[k], colour[k], alpha, curve[c]);
             }
         });
+    };
+    if constexpr (std::is_same_v<Pixel, uint32_t>) {
+        if (run.gammaBlend && alpha == 255) {
+            compositeOpaqueGammaRun(gamma, run.colour, memo, coverage, count, pixels, composite);
+            return;
+        }
+    }
+    for (int32_t p = 0; p < count; p++) {
+        if (coverage[p] != 0)
+            composite(pixels[p], coverage[p]);
     }
 }
 
@@ -458,7 +510,7 @@ void GlyphRunList::compositeGrey(int32_t row, int32_t x0, int32_t x1, Pixel* pix
         if (count <= 0)
             continue;
         const uint8_t* coverage = image->pixels + size_t(row - run.y0) * image->width + firstColumn;
-        compositeGreyRun(run, coverage, count, pixels + firstPixel);
+        compositeGreyRun(run, m_gammaMemo, coverage, count, pixels + firstPixel);
     }
 }
 

@@ -80,6 +80,16 @@ struct GlyphAaKey {
     bool operator==(const GlyphAaKey& other) const;
 };
 
+// The last opaque destination pixel each coverage value was mixed over
+// with one opaque text colour in gamma-corrected light, and the pixel it
+// became: text mostly lies on one background, whose pixels then repeat.
+// An `over` of 0 (never an opaque pixel) is no entry.
+struct GlyphGammaMemo {
+    uint32_t colour = 0;
+    uint32_t over[256] = {};
+    uint32_t mixed[256] = {};
+};
+
 class GlyphRunList {
 public:
     struct Pair {
@@ -171,4 +181,5 @@ private:
     int32_t m_aaKeyCapacity = 0;
     GlyphRunRenderer* m_glyphCache = nullptr;
     vmpi_spin_lock_t* m_glyphLock = nullptr;
+    GlyphGammaMemo m_gammaMemo;  // each paint thread's own
 };
