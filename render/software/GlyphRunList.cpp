@@ -21,6 +21,9 @@ constexpr int32_t kInitialActive = 8;
 constexpr int32_t kMaxRuns = 1 << 26;
 constexpr int32_t kMaxActive = 1 << 29;
 constexpr int32_t kLastSpanStart = 32766;
+// Up to this many runs joining the active list are inserted one by one;
+// more are sorted in with it.
+constexpr int32_t kInsertedRuns = 8;
 
 [[noreturn]] void abortGlyphLimit() {
     TXgc::GCHeap::instance()->abortObjectTooLarge();
@@ -415,6 +418,7 @@ void GlyphRunList::selectRow(int32_t row) {
     if (row < m_row) {
         m_validFrom = m_validTo = -32767;
         m_scanStart = 0;
+        m_activeLength = 0;
     }
     m_row = row;
     if (row >= m_validFrom && row < m_validTo)
@@ -429,11 +433,17 @@ void GlyphRunList::selectRow(int32_t row) {
         m_active = static_cast<Pair*>(memory);
         m_activeCapacity = kInitialActive;
     }
-    m_activeLength = 0;
+    // Rows only go down within a paint: the runs of the last list whose
+    // images reach this row stay, in order, and the runs starting by this
+    // row join them. A run a row has passed is never composited again.
+    int32_t kept = 0;
+    for (int32_t k = 0; k < m_activeLength; k++) {
+        const GlyphRun* run = m_active[k].run;
+        if (row - run->y0 < run->image->height)
+            m_active[kept++] = m_active[k];
+    }
+    m_activeLength = kept;
     int32_t i = m_scanStart;
-    while (i < m_count && m_index[i].run->y1 <= row)
-        i++;
-    m_scanStart = i;
     m_validFrom = row;
     m_validTo = 0x7FFF;
     // Another band may be rendering the same runs: their images are tested
@@ -455,9 +465,19 @@ void GlyphRunList::selectRow(int32_t row) {
             break;
         m_active[m_activeLength++] = {activeKey(*run), run};
     }
+    m_scanStart = i;
     if (rendering)
         vmpiSpinLockRelease(m_glyphLock);
-    std::sort(m_active, m_active + m_activeLength, PairOrder{});
+    if (m_activeLength - kept <= kInsertedRuns) {
+        for (int32_t k = kept; k < m_activeLength; k++) {
+            const Pair added = m_active[k];
+            Pair* at = std::upper_bound(m_active, m_active + k, added, PairOrder{});
+            std::move_backward(at, m_active + k, m_active + k + 1);
+            *at = added;
+        }
+    } else {
+        std::sort(m_active, m_active + m_activeLength, PairOrder{});
+    }
     m_active[m_activeLength] = {0x7FFF, nullptr};
     m_cursor = 0;
 }
