@@ -105,15 +105,11 @@ void withLanes(uint32_t& pixel, Composite composite) {
 
 // An opaque text colour in gamma-corrected light over 32-bit pixels, the
 // common case of text: eight empty coverage bytes are passed over at once,
-// and opaque pixels are mixed byte by byte, or found in the memo; `other`
-// composites the rest.
+// pixels are found in the memo (an empty coverage leaves its pixel as it
+// is) or opaque ones mixed byte by byte; `other` composites the rest.
 template <class Other>
 void compositeOpaqueGammaRun(const GlyphGammaTables& gamma, uint32_t colour, GlyphGammaMemo& memo,
                              const uint8_t* coverage, int32_t count, uint32_t* pixels, Other other) {
-    if (memo.colour != colour) {
-        memo.colour = colour;
-        std::fill(std::begin(memo.over), std::end(memo.over), 0u);
-    }
     const int32_t decodedColour[3] = {gamma.decode[colour & 255], gamma.decode[colour >> 8 & 255],
                                       gamma.decode[colour >> 16 & 255]};
     for (int32_t p = 0; p < count; p++) {
@@ -126,11 +122,14 @@ void compositeOpaqueGammaRun(const GlyphGammaTables& gamma, uint32_t colour, Gly
             }
         }
         const int32_t c = coverage[p];
-        if (c == 0)
-            continue;
         const uint32_t pixel = pixels[p];
-        if (pixel == memo.over[c]) {
-            pixels[p] = memo.mixed[c];
+        GlyphGammaMemo::Entry& entry = memo.entries[c];
+        if (entry.over == pixel && entry.colour == colour) {
+            pixels[p] = entry.mixed;
+            continue;
+        }
+        if (c == 0) {
+            entry = {colour, pixel, pixel};
             continue;
         }
         if (pixel < 0xFF000000u) {
@@ -140,8 +139,7 @@ void compositeOpaqueGammaRun(const GlyphGammaTables& gamma, uint32_t colour, Gly
         uint32_t mixed = 0xFF000000u;
         for (int k = 0; k < 3; k++)
             mixed |= uint32_t(gammaMix(gamma, uint16_t(pixel >> (8 * k) & 255), decodedColour[k], c)) << (8 * k);
-        memo.over[c] = pixel;
-        memo.mixed[c] = mixed;
+        entry = {colour, pixel, mixed};
         pixels[p] = mixed;
     }
 }

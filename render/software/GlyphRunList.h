@@ -80,14 +80,17 @@ struct GlyphAaKey {
     bool operator==(const GlyphAaKey& other) const;
 };
 
-// The last opaque destination pixel each coverage value was mixed over
-// with one opaque text colour in gamma-corrected light, and the pixel it
-// became: text mostly lies on one background, whose pixels then repeat.
-// An `over` of 0 (never an opaque pixel) is no entry.
+// Per coverage value, the last destination pixel an opaque text colour was
+// mixed over in gamma-corrected light, and the pixel it became: text mostly
+// lies on one background, whose pixels then repeat. A colour of 0 (never an
+// opaque one) is no entry.
 struct GlyphGammaMemo {
-    uint32_t colour = 0;
-    uint32_t over[256] = {};
-    uint32_t mixed[256] = {};
+    struct Entry {
+        uint32_t colour = 0;
+        uint32_t over = 0;
+        uint32_t mixed = 0;
+    };
+    Entry entries[256];
 };
 
 class GlyphRunList {
