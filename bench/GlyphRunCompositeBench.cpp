@@ -11,6 +11,7 @@
 #include <pixman.h>
 
 #include <vector>
+#include <cstdio>
 
 #include "TextBenchSupport.h"
 #include "memory/VMPI.h"
@@ -76,6 +77,9 @@ void BM_CachedGlyphRuns(benchmark::State& state) {
             queuePage(*engine, font, pixels, *grey.glyphRuns());
             renderScene(player.displayList()->renderHost(), canvas, {{edges.head(), &grey}}, options);
         }
+        uint64_t h = 1469598103934665603ull;
+        for (uint32_t v : canvas.pixels32()) h = (h ^ v) * 1099511628211ull;
+        fprintf(stderr, "HASH %d %016llx\n", pixels, (unsigned long long)h);
     });
     state.SetItemsProcessed(state.iterations() * kCompositeGlyphs);
 }

@@ -18,6 +18,7 @@
 #include "render/software/BlendModes.h"
 #include "render/software/Canvas.h"
 #include "render/software/ColorTransformTable.h"
+#include "render/software/PackedGlyphPaint.h"
 #include "render/software/PackedGroupPaint.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/ShaderJob.h"
@@ -156,8 +157,10 @@ void Rasterizer::compositeStack(int32_t x0, int32_t x1, RColor* const* fills, in
     if (count <= 0) {
         return;
     }
+    PackedBelow glyphsBelow;
+    bool glyphs = planPackedGlyphs(*this, fills, count, glyphsBelow);
     PackedTop plan;
-    bool packed = planPackedTop(*this, fills, count, plan);
+    bool packed = !glyphs && planPackedTop(*this, fills, count, plan);
     PackedGroupPlan group;
     bool grouped = !packed && planPackedGroup(*this, fills, count, group);
     int64_t rowStep = rowStepWords();
@@ -168,6 +171,11 @@ void Rasterizer::compositeStack(int32_t x0, int32_t x1, RColor* const* fills, in
             setRowDestination(firstRow + done);
         }
         int32_t painted = 1;
+        if (glyphs) {
+            paintPackedGlyphs(*this, glyphsBelow, fills[0], x0, x1);
+            done++;
+            continue;
+        }
         int32_t x = packed    ? paintPackedTop(plan, fills, x0, x1, rows - done, rowStep, painted)
                     : grouped ? paintPackedGroup(group, fills, x0, x1, rows - done, rowStep, painted)
                               : x0;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "memory/GCHeap.h"
 #include "memory/VMPI.h"
@@ -20,6 +21,9 @@ constexpr int32_t kInitialActive = 8;
 constexpr int32_t kMaxRuns = 1 << 26;
 constexpr int32_t kMaxActive = 1 << 29;
 constexpr int32_t kLastSpanStart = 32766;
+// Up to this many runs joining the active list are inserted one by one;
+// more are sorted in with it.
+constexpr int32_t kInsertedRuns = 8;
 
 [[noreturn]] void abortGlyphLimit() {
     TXgc::GCHeap::instance()->abortObjectTooLarge();
@@ -40,9 +44,11 @@ int32_t keyEnd(int32_t key) {
 
 // Ties keep the runs' order in the list, so every thread composites
 // overlapping glyphs alike.
-bool pairBefore(const GlyphRunList::Pair& a, const GlyphRunList::Pair& b) {
-    return a.key != b.key ? a.key < b.key : a.run < b.run;
-}
+struct PairOrder {
+    bool operator()(const GlyphRunList::Pair& a, const GlyphRunList::Pair& b) const {
+        return a.key != b.key ? a.key < b.key : a.run < b.run;
+    }
+};
 
 // A premultiplied 0xAARRGGBB colour with straight channels, as a glyph
 // drawer multiplies them by coverage and alpha itself.
@@ -70,10 +76,174 @@ int32_t gammaColour(int32_t colour, int32_t alpha, uint16_t d) {
     return alpha < 255 ? (colour + (((256 - alpha) * int32_t(d)) >> 8)) & 0xFF : colour;
 }
 
-uint16_t gammaOver(const GlyphGammaTables& gamma, uint16_t d, int32_t colour, int32_t coverage) {
+// The destination mixed with a colour already decoded into light.
+uint16_t gammaMix(const GlyphGammaTables& gamma, uint16_t d, int32_t decodedColour, int32_t coverage) {
     const int32_t decoded = gamma.decode[d & 255];
-    const int32_t mixed = decoded + ((coverage * (int32_t(gamma.decode[colour]) - decoded)) >> 8);
+    const int32_t mixed = decoded + ((coverage * (decodedColour - decoded)) >> 8);
     return gamma.encode()[std::clamp(mixed, 0, 255)];
+}
+
+uint16_t gammaOver(const GlyphGammaTables& gamma, uint16_t d, int32_t colour, int32_t coverage) {
+    return gammaMix(gamma, d, gamma.decode[colour], coverage);
+}
+
+// A destination pixel's four lanes handed to `composite` to change: a span
+// buffer pixel's own, or a 32-bit row pixel's bytes, which every composite
+// keeps within 0..255.
+template <class Composite>
+void withLanes(SpanPixel& pixel, Composite composite) {
+    composite(pixel.lane);
+}
+
+template <class Composite>
+void withLanes(uint32_t& pixel, Composite composite) {
+    uint16_t lane[4] = {uint16_t(pixel & 255), uint16_t(pixel >> 8 & 255), uint16_t(pixel >> 16 & 255),
+                        uint16_t(pixel >> 24)};
+    composite(lane);
+    pixel = uint32_t(lane[0]) | uint32_t(lane[1]) << 8 | uint32_t(lane[2]) << 16 | uint32_t(lane[3]) << 24;
+}
+
+// An opaque text colour in gamma-corrected light over 32-bit pixels, the
+// common case of text: eight empty coverage bytes are passed over at once,
+// pixels are found in the memo (an empty coverage leaves its pixel as it
+// is) or opaque ones mixed byte by byte; `other` composites the rest.
+template <class Other>
+void compositeOpaqueGammaRun(const GlyphGammaTables& gamma, uint32_t colour, GlyphGammaMemo& memo,
+                             const uint8_t* coverage, int32_t count, uint32_t* pixels, Other other) {
+    const int32_t decodedColour[3] = {gamma.decode[colour & 255], gamma.decode[colour >> 8 & 255],
+                                      gamma.decode[colour >> 16 & 255]};
+    for (int32_t p = 0; p < count; p++) {
+        if ((p & 7) == 0 && p + 8 <= count) {
+            uint64_t eight;
+            std::memcpy(&eight, coverage + p, sizeof eight);
+            if (eight == 0) {
+                p += 7;
+                continue;
+            }
+        }
+        const int32_t c = coverage[p];
+        const uint32_t pixel = pixels[p];
+        GlyphGammaMemo::Entry& entry = memo.entries[c];
+        if (entry.over == pixel && entry.colour == colour) {
+            pixels[p] = entry.mixed;
+            continue;
+        }
+        if (c == 0) {
+            entry = {colour, pixel, pixel};
+            continue;
+        }
+        if (pixel < 0xFF000000u) {
+            other(pixels[p], c);
+            continue;
+        }
+        uint32_t mixed = 0xFF000000u;
+        for (int k = 0; k < 3; k++)
+            mixed |= uint32_t(gammaMix(gamma, uint16_t(pixel >> (8 * k) & 255), decodedColour[k], c)) << (8 * k);
+        entry = {colour, pixel, mixed};
+        pixels[p] = mixed;
+    }
+}
+
+template <class Pixel>
+void compositeGreyRun(const GlyphRun& run, GlyphGammaMemo& memo, const uint8_t* coverage, int32_t count,
+                      Pixel* pixels) {
+    const int32_t alpha = int32_t(run.colour >> 24);
+    const int32_t colour[4] = {int32_t(run.colour & 255), int32_t(run.colour >> 8 & 255),
+                               int32_t(run.colour >> 16 & 255), alpha};
+    const GlyphGammaTables& gamma = glyphGamma();
+    const uint8_t* curve = gamma.encodeAndCurves[std::clamp<int>(run.colourClass, 1, 7)];
+    // An opaque colour mixes in alike over every destination.
+    const int32_t decodedColour[3] = {gamma.decode[colour[0]], gamma.decode[colour[1]], gamma.decode[colour[2]]};
+    const auto composite = [&](Pixel& pixel, int32_t c) {
+        withLanes(pixel, [&](uint16_t* d) {
+            if (!run.gammaBlend) {
+                for (int k = 0; k < 4; k++)
+                    d[k] = coverOver(d[k], colour[k], alpha, c);
+            } else if (d[kLaneAlpha] > 254 && alpha == 255) {
+                for (int k = 0; k < 3; k++)
+                    d[k] = gammaMix(gamma, d[k], decodedColour[k], c);
+            } else if (d[kLaneAlpha] > 254) {
+                for (int k = 0; k < 3; k++)
+                    d[k] = gammaOver(gamma, d[k], gammaColour(colour[k], alpha, d[k]), c);
+            } else {
+                for (int k = 0; k < 4; k++)
+                    d[k] = coverOver(d[k], colour[k], alpha, curve[c]);
+            }
+        });
+    };
+    if constexpr (std::is_same_v<Pixel, uint32_t>) {
+        if (run.gammaBlend && alpha == 255) {
+            compositeOpaqueGammaRun(gamma, run.colour, memo, coverage, count, pixels, composite);
+            return;
+        }
+    }
+    for (int32_t p = 0; p < count; p++) {
+        if (coverage[p] != 0)
+            composite(pixels[p], coverage[p]);
+    }
+}
+
+// One image row of words against the span [x0, x0 + span).
+template <class Pixel>
+void compositeSubpixelRun(const GlyphRun& run, const uint32_t* words, int32_t width, int32_t x0, int32_t span,
+                          Pixel* pixels) {
+    const int32_t alpha = int32_t(run.colour >> 24);
+    const int32_t colour[3] = {int32_t(run.colour & 255), int32_t(run.colour >> 8 & 255),
+                               int32_t(run.colour >> 16 & 255)};
+    const GlyphGammaTables& gamma = glyphGamma();
+    const int phase = run.gammaBlend ? run.phase : 0;
+    // Sub-pixel coverage per lane (blue, green, red) of a pixel; a lane of -1
+    // is left alone.
+    auto composite = [&](Pixel& pixel, const int32_t (&s)[3]) {
+        withLanes(pixel, [&](uint16_t* lane) {
+            for (int k = 0; k < 3; k++) {
+                if (s[k] < 0)
+                    continue;
+                uint16_t& d = lane[k];
+                d = run.gammaBlend ? gammaOver(gamma, d, gammaColour(colour[k], alpha, d), s[k])
+                                   : coverOver(d, colour[k], alpha, s[k]);
+            }
+        });
+    };
+    int32_t uncovered = 0;
+    uint32_t carry = 0;  // the previous pixel's word, 0 for uncovered ones
+    int32_t column = 0;
+    for (; column < width; column++) {
+        uint32_t word = 0;
+        bool covered = false;
+        if (uncovered > 0) {
+            uncovered--;
+        } else if ((words[column] >> 24) != 0) {
+            uncovered = int32_t(words[column] >> 24);
+        } else {
+            word = words[column];
+            covered = true;
+        }
+        const int32_t x = run.x0 + column - x0;
+        if (x >= span)
+            return;
+        if (x >= 0) {
+            const int32_t w0 = int32_t(word & 255), w1 = int32_t(word >> 8 & 255), w2 = int32_t(word >> 16 & 255);
+            const int32_t c0 = int32_t(carry & 255), c1 = int32_t(carry >> 8 & 255);
+            if (phase == 0 && covered) {
+                composite(pixels[x], {w0, w1, w2});
+            } else if (phase == 1 && (covered || c0 != 0)) {
+                composite(pixels[x], {w1, w2, c0});
+            } else if (phase == 2 && (covered || c0 != 0 || c1 != 0)) {
+                composite(pixels[x], {w2, c0, c1});
+            }
+        }
+        carry = word;
+    }
+    // The last pixel's thirds that the phase shifts past the image.
+    const int32_t x = run.x0 + width - x0;
+    if (phase == 0 || x < 0 || x >= span)
+        return;
+    const int32_t c0 = int32_t(carry & 255), c1 = int32_t(carry >> 8 & 255);
+    if (phase == 1 && c0 != 0)
+        composite(pixels[x], {-1, -1, c0});
+    else if (phase == 2 && (c0 != 0 || c1 != 0))
+        composite(pixels[x], {-1, c0, c1});
 }
 
 }  // namespace
@@ -205,7 +375,7 @@ void GlyphRunList::drawGpu(GlyphImageDrawer& drawer) {
 
 void GlyphRunList::prepareForPaint() {
     if (!m_sorted) {
-        std::sort(m_index, m_index + m_count, pairBefore);
+        std::sort(m_index, m_index + m_count, PairOrder{});
         m_sorted = true;
     }
     m_validFrom = m_validTo = -32767;
@@ -246,6 +416,7 @@ void GlyphRunList::selectRow(int32_t row) {
     if (row < m_row) {
         m_validFrom = m_validTo = -32767;
         m_scanStart = 0;
+        m_activeLength = 0;
     }
     m_row = row;
     if (row >= m_validFrom && row < m_validTo)
@@ -260,33 +431,51 @@ void GlyphRunList::selectRow(int32_t row) {
         m_active = static_cast<Pair*>(memory);
         m_activeCapacity = kInitialActive;
     }
-    m_activeLength = 0;
+    // Rows only go down within a paint: the runs of the last list whose
+    // images reach this row stay, in order, and the runs starting by this
+    // row join them. A run a row has passed is never composited again.
+    int32_t kept = 0;
+    for (int32_t k = 0; k < m_activeLength; k++) {
+        const GlyphRun* run = m_active[k].run;
+        if (row - run->y0 < run->image->height)
+            m_active[kept++] = m_active[k];
+    }
+    m_activeLength = kept;
     int32_t i = m_scanStart;
-    while (i < m_count && m_index[i].run->y1 <= row)
-        i++;
-    m_scanStart = i;
     m_validFrom = row;
     m_validTo = 0x7FFF;
+    // Another band may be rendering the same runs: their images are tested
+    // under the lock, taken once for the whole list.
+    const bool rendering = m_glyphCache != nullptr && m_glyphLock != nullptr;
+    if (rendering)
+        vmpiSpinLockAcquire(m_glyphLock);
     for (; i < m_count; i++) {
         GlyphRun* run = m_index[i].run;
         if (run->y0 > row) {
             m_validTo = run->y0;
             break;
         }
-        if (m_glyphCache != nullptr && m_glyphLock != nullptr && run->imageState != 1) {
-            // Another band may be rendering the same run: the image is
-            // tested again under the lock.
-            VmpiSpinLockHolder hold(m_glyphLock);
-            if (run->image == nullptr)
-                m_glyphCache->renderGlyphRun(*run, m_aaKeys[run->aaKey]);
-        }
+        if (rendering && run->imageState != 1 && run->image == nullptr)
+            m_glyphCache->renderGlyphRun(*run, m_aaKeys[run->aaKey]);
         if (run->image == nullptr)
             continue;  // an image that cannot be rendered leaves the run out
         if (m_activeLength + 2 > m_activeCapacity && !growActive())
             break;
         m_active[m_activeLength++] = {activeKey(*run), run};
     }
-    std::sort(m_active, m_active + m_activeLength, pairBefore);
+    m_scanStart = i;
+    if (rendering)
+        vmpiSpinLockRelease(m_glyphLock);
+    if (m_activeLength - kept <= kInsertedRuns) {
+        for (int32_t k = kept; k < m_activeLength; k++) {
+            const Pair added = m_active[k];
+            Pair* at = std::upper_bound(m_active, m_active + k, added, PairOrder{});
+            std::move_backward(at, m_active + k, m_active + k + 1);
+            *at = added;
+        }
+    } else {
+        std::sort(m_active, m_active + m_activeLength, PairOrder{});
+    }
     m_active[m_activeLength] = {0x7FFF, nullptr};
     m_cursor = 0;
 }
@@ -304,6 +493,23 @@ int32_t GlyphRunList::walkStart(int32_t x) {
 }
 
 void GlyphRunList::compositeGreySpan(int32_t row, int32_t x0, int32_t x1, SpanPixel* pixels) {
+    compositeGrey(row, x0, x1, pixels);
+}
+
+void GlyphRunList::compositeGreyRow(int32_t row, int32_t x0, int32_t x1, uint32_t* pixels) {
+    compositeGrey(row, x0, x1, pixels);
+}
+
+void GlyphRunList::compositeSubpixelSpan(int32_t row, int32_t x0, int32_t x1, SpanPixel* pixels) {
+    compositeSubpixel(row, x0, x1, pixels);
+}
+
+void GlyphRunList::compositeSubpixelRow(int32_t row, int32_t x0, int32_t x1, uint32_t* pixels) {
+    compositeSubpixel(row, x0, x1, pixels);
+}
+
+template <class Pixel>
+void GlyphRunList::compositeGrey(int32_t row, int32_t x0, int32_t x1, Pixel* pixels) {
     if (x0 > kLastSpanStart)
         return;
     selectRow(row);
@@ -322,36 +528,12 @@ void GlyphRunList::compositeGreySpan(int32_t row, int32_t x0, int32_t x1, SpanPi
         if (count <= 0)
             continue;
         const uint8_t* coverage = image->pixels + size_t(row - run.y0) * image->width + firstColumn;
-        compositeGreyRun(run, coverage, count, pixels + firstPixel);
+        compositeGreyRun(run, m_gammaMemo, coverage, count, pixels + firstPixel);
     }
 }
 
-void GlyphRunList::compositeGreyRun(const GlyphRun& run, const uint8_t* coverage, int32_t count,
-                                    SpanPixel* pixels) {
-    const int32_t alpha = int32_t(run.colour >> 24);
-    const int32_t colour[4] = {int32_t(run.colour & 255), int32_t(run.colour >> 8 & 255),
-                               int32_t(run.colour >> 16 & 255), alpha};
-    const GlyphGammaTables& gamma = glyphGamma();
-    const uint8_t* curve = gamma.encodeAndCurves[std::clamp<int>(run.colourClass, 1, 7)];
-    for (int32_t p = 0; p < count; p++) {
-        const int32_t c = coverage[p];
-        if (c == 0)
-            continue;
-        uint16_t* d = pixels[p].lane;
-        if (!run.gammaBlend) {
-            for (int k = 0; k < 4; k++)
-                d[k] = coverOver(d[k], colour[k], alpha, c);
-        } else if (d[kLaneAlpha] > 254) {
-            for (int k = 0; k < 3; k++)
-                d[k] = gammaOver(gamma, d[k], gammaColour(colour[k], alpha, d[k]), c);
-        } else {
-            for (int k = 0; k < 4; k++)
-                d[k] = coverOver(d[k], colour[k], alpha, curve[c]);
-        }
-    }
-}
-
-void GlyphRunList::compositeSubpixelSpan(int32_t row, int32_t x0, int32_t x1, SpanPixel* pixels) {
+template <class Pixel>
+void GlyphRunList::compositeSubpixel(int32_t row, int32_t x0, int32_t x1, Pixel* pixels) {
     if (x0 > kLastSpanStart)
         return;
     selectRow(row);
@@ -367,63 +549,4 @@ void GlyphRunList::compositeSubpixelSpan(int32_t row, int32_t x0, int32_t x1, Sp
         const auto* words = reinterpret_cast<const uint32_t*>(image->pixels) + size_t(row - run.y0) * image->width;
         compositeSubpixelRun(run, words, image->width, x0, x1 - x0, pixels);
     }
-}
-
-void GlyphRunList::compositeSubpixelRun(const GlyphRun& run, const uint32_t* words, int32_t width, int32_t x0,
-                                        int32_t span, SpanPixel* pixels) {
-    const int32_t alpha = int32_t(run.colour >> 24);
-    const int32_t colour[3] = {int32_t(run.colour & 255), int32_t(run.colour >> 8 & 255),
-                               int32_t(run.colour >> 16 & 255)};
-    const GlyphGammaTables& gamma = glyphGamma();
-    const int phase = run.gammaBlend ? run.phase : 0;
-    // Sub-pixel coverage per lane (blue, green, red) of a pixel; a lane of -1
-    // is left alone.
-    auto composite = [&](SpanPixel& pixel, const int32_t (&s)[3]) {
-        for (int k = 0; k < 3; k++) {
-            if (s[k] < 0)
-                continue;
-            uint16_t& d = pixel.lane[k];
-            d = run.gammaBlend ? gammaOver(gamma, d, gammaColour(colour[k], alpha, d), s[k])
-                               : coverOver(d, colour[k], alpha, s[k]);
-        }
-    };
-    int32_t uncovered = 0;
-    uint32_t carry = 0;  // the previous pixel's word, 0 for uncovered ones
-    int32_t column = 0;
-    for (; column < width; column++) {
-        uint32_t word = 0;
-        bool covered = false;
-        if (uncovered > 0) {
-            uncovered--;
-        } else if ((words[column] >> 24) != 0) {
-            uncovered = int32_t(words[column] >> 24);
-        } else {
-            word = words[column];
-            covered = true;
-        }
-        const int32_t x = run.x0 + column - x0;
-        if (x >= span)
-            return;
-        if (x >= 0) {
-            const int32_t w0 = int32_t(word & 255), w1 = int32_t(word >> 8 & 255), w2 = int32_t(word >> 16 & 255);
-            const int32_t c0 = int32_t(carry & 255), c1 = int32_t(carry >> 8 & 255);
-            if (phase == 0 && covered) {
-                composite(pixels[x], {w0, w1, w2});
-            } else if (phase == 1 && (covered || c0 != 0)) {
-                composite(pixels[x], {w1, w2, c0});
-            } else if (phase == 2 && (covered || c0 != 0 || c1 != 0)) {
-                composite(pixels[x], {w2, c0, c1});
-            }
-        }
-        carry = word;
-    }
-    // The last pixel's thirds that the phase shifts past the image.
-    const int32_t x = run.x0 + width - x0;
-    if (phase == 0 || x < 0 || x >= span)
-        return;
-    const int32_t c0 = int32_t(carry & 255), c1 = int32_t(carry >> 8 & 255);
-    if (phase == 1 && c0 != 0)
-        composite(pixels[x], {-1, -1, c0});
-    else if (phase == 2 && (c0 != 0 || c1 != 0))
-        composite(pixels[x], {-1, c0, c1});
 }

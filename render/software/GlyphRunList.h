@@ -80,6 +80,19 @@ struct GlyphAaKey {
     bool operator==(const GlyphAaKey& other) const;
 };
 
+// Per coverage value, the last destination pixel an opaque text colour was
+// mixed over in gamma-corrected light, and the pixel it became: text mostly
+// lies on one background, whose pixels then repeat. A colour of 0 (never an
+// opaque one) is no entry.
+struct GlyphGammaMemo {
+    struct Entry {
+        uint32_t colour = 0;
+        uint32_t over = 0;
+        uint32_t mixed = 0;
+    };
+    Entry entries[256];
+};
+
 class GlyphRunList {
 public:
     struct Pair {
@@ -123,6 +136,10 @@ public:
     // (fill type 3).
     void compositeGreySpan(int32_t row, int32_t x0, int32_t x1, SpanPixel* pixels);
     void compositeSubpixelSpan(int32_t row, int32_t x0, int32_t x1, SpanPixel* pixels);
+    // The same straight into a row of 32-bit pixels (bytes in lane order),
+    // byte for byte what the span composites write there.
+    void compositeGreyRow(int32_t row, int32_t x0, int32_t x1, uint32_t* pixels);
+    void compositeSubpixelRow(int32_t row, int32_t x0, int32_t x1, uint32_t* pixels);
 
     // Where no rasterizer composites the list (the GPU renderer): renders
     // missing images through the glyph cache and hands each image with its
@@ -141,10 +158,10 @@ private:
     bool growActive();
     // The first active entry a span from x may meet.
     int32_t walkStart(int32_t x);
-    void compositeGreyRun(const GlyphRun& run, const uint8_t* coverage, int32_t count, SpanPixel* pixels);
-    // One image row of words against the span [x0, x0 + span).
-    void compositeSubpixelRun(const GlyphRun& run, const uint32_t* words, int32_t width, int32_t x0,
-                              int32_t span, SpanPixel* pixels);
+    template <class Pixel>
+    void compositeGrey(int32_t row, int32_t x0, int32_t x1, Pixel* pixels);
+    template <class Pixel>
+    void compositeSubpixel(int32_t row, int32_t x0, int32_t x1, Pixel* pixels);
 
     Rasterizer* m_rasterizer = nullptr;  // a view's worker; null in the main list
     bool m_isView = false;
@@ -167,4 +184,5 @@ private:
     int32_t m_aaKeyCapacity = 0;
     GlyphRunRenderer* m_glyphCache = nullptr;
     vmpi_spin_lock_t* m_glyphLock = nullptr;
+    GlyphGammaMemo m_gammaMemo;  // each paint thread's own
 };

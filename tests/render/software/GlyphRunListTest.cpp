@@ -282,4 +282,44 @@ TEST(GlyphRunListTest, OneAndManyThreadsWriteTheSameBytes) {
     }
 }
 
+TEST(GlyphRunListTest, GlyphsStraightIntoTheRowWriteTheGeneralPathsBytes) {
+    // Each glyph fill alone over the background and over the veil, on an
+    // opaque background and on a cleared canvas (destinations that are not
+    // opaque), with and without anti-aliasing.
+    for (bool erase : {false, true}) {
+        for (int aa : {1, 4}) {
+            const SceneOptions options{.aa = aa, .backgroundRgb = 0x808080, .eraseBackground = erase};
+            GlyphScene first(aa), second(aa);
+            const auto shapeSets = [](GlyphScene& scene) {
+                return std::vector<std::vector<SceneShape>>{{{scene.greyEdges.head(), &scene.grey}},
+                                                            {{scene.subpixelEdges.head(), &scene.subpixel}},
+                                                            {{scene.veilEdges.head(), &scene.veil},
+                                                             {scene.greyEdges.head(), &scene.grey}}};
+            };
+            // Repeats of a few coverage values in one colour, some glyphs
+            // overlapping, beside a translucent one.
+            RColor repeats[2] = {RColor{false}, RColor{false}};
+            EdgeList repeatEdges[2];
+            for (int r = 0; r < 2; r++) {
+                repeats[r].setFillType(FillType::GreyGlyphs);
+                for (int32_t i = 0; i < 60; i++) {
+                    GlyphImage* image = uniformImage(GlyphImage::kCoverage, 12, 9, uint32_t(i % 3) * 0x7F);
+                    repeats[r].glyphRuns()->append(
+                        runAt((i % 10) * 19, (i / 10) * 23 + i % 2 * 4, image, i == 7 ? 0x80402010 : 0xFF203040, true),
+                        0);
+                }
+                repeatEdges[r].addRect(0, 200 * aa, 0, 150 * aa, &repeats[r], kRuleEvenOdd);
+            }
+            auto firstSets = shapeSets(first), secondSets = shapeSets(second);
+            firstSets.push_back({{repeatEdges[0].head(), &repeats[0]}});
+            secondSets.push_back({{repeatEdges[1].head(), &repeats[1]}});
+            for (size_t k = 0; k < firstSets.size(); k++) {
+                EXPECT_EQ(paintedBytes(200, 150, firstSets[k], options, {.shortcuts = true}),
+                          paintedBytes(200, 150, secondSets[k], options, {.shortcuts = false}))
+                    << "shapes " << k << " erased " << erase << " aa " << aa;
+            }
+        }
+    }
+}
+
 }  // namespace
