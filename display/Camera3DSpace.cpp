@@ -82,6 +82,40 @@ void nodeToCamera3D(const SObject& node, int32_t factor, const PerspectiveProjec
     MATRIX3D::multiply(out, chain, toCamera);
 }
 
+void stageMatrix3D(const SObject& node, MATRIX3D& out) {
+    MATRIX parents;
+    if (node.transform3D() == nullptr) {
+        MATRIX own = node.matrix();
+        parentStageMatrix(node, parents);
+        MATRIX::concat(own, parents, parents);
+        out.setFrom2D(parents, 1);
+        return;
+    }
+    MATRIX3D chain;
+    const SObject& top = get3DMatrix(node, chain);
+    parentStageMatrix(top, parents);
+    MATRIX3D above;
+    above.setFrom2D(parents, 1);
+    MATRIX3D::multiply(out, chain, above);
+}
+
+bool localPointOnStage3D(SObject& node, const float point[3], float out[2]) {
+    const DisplayList* list = node.getDisplayList();
+    const int32_t factor = list != nullptr ? list->antialiasFactor() : 1;
+    PerspectiveProjectionRecord camera;
+    fitCamera3D(node, factor, camera);
+    MATRIX3D full, projected;
+    nodeToCamera3D(node, factor, camera, full);
+    MATRIX3D::multiply(projected, full, camera.projection);
+    float at[4];
+    projected.transformPoint(point[0], point[1], point[2], at);
+    if (at[3] == 0)
+        return false;
+    out[0] = at[0] / at[3] / float(factor);
+    out[1] = at[1] / at[3] / float(factor);
+    return true;
+}
+
 bool stageToTarget3D(const SObject& node, int32_t factor, const MATRIX& drawMatrix, MATRIX& out) {
     // The pass draws the node with the stage matrix of its top 3D node's
     // parent (3D nodes keep an identity 2D matrix), followed by what maps

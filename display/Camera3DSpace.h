@@ -28,6 +28,13 @@ const SObject& get3DMatrix(const SObject& node, MATRIX3D& out);
 // Twips of the node's parent to the stage's twips (the stage's root left
 // out, scroll offsets in).
 void parentStageMatrix(const SObject& node, MATRIX& out);
+// The node's twips to the stage's twips, depth kept: its 3D line's
+// matrices and its 2D parents' (a 2D node's own 2D matrix and its
+// parents').
+void stageMatrix3D(const SObject& node, MATRIX3D& out);
+// A point of a 3D node (twips) projected onto the stage, in pixels; false
+// when it lies at the camera.
+bool localPointOnStage3D(SObject& node, const float point[3], float out[2]);
 // The node's twips into camera space at factor F.
 void nodeToCamera3D(const SObject& node, int32_t factor, const PerspectiveProjectionRecord& camera,
                     MATRIX3D& out);
