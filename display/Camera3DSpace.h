@@ -1,8 +1,11 @@
-// The camera space 3D nodes are drawn and pointed at in, in the stage's
-// sub-pixels at factor F: the parent's stage matrix acts on x and y, depth
-// scales like them (F / 20 a twip), the projection centre sits on the axis
-// and the plane z = 0 lies one focal length away, so that an unturned node
-// at z = 0 shows where and as large as its 2D self would.
+// The camera space 3D nodes are drawn and pointed at in: the stage's own
+// sub-pixels at factor F (twips × F / 20, before any zoom or letterbox of
+// the display), depth scaling like x and y, the projection centre on the
+// axis and the plane z = 0 one focal length away, so that an unturned node
+// at z = 0 shows where and as large as its 2D self would. What is
+// projected there reaches the surface drawn into through an affine map (the
+// display matrix on the stage, or that and a caching ancestor's placement).
+// A 3D node inside 3D ancestors goes through all their 3D matrices.
 #pragma once
 
 #include <cstdint>
@@ -11,14 +14,40 @@ class SObject;
 struct MATRIX;
 struct MATRIX3D;
 struct PerspectiveProjectionRecord;
+struct SPOINT;
 
-// The node's camera fitted to the stage it is shown on at factor F, the
-// display matrix left as the identity.
+// The node's camera fitted to the stage it is shown on at factor F.
 void fitCamera3D(SObject& node, int32_t factor, PerspectiveProjectionRecord& camera);
 // Twips under `stageMatrix` (twips to stage sub-pixels) into camera space.
 void cameraSpace3D(const MATRIX& stageMatrix, int32_t factor, const PerspectiveProjectionRecord& camera,
                    MATRIX3D& out);
+// The 3D matrices of the node and of its unbroken line of 3D ancestors,
+// the node's first: its twips to the twips of the top one's parent.
+// Answers that top 3D node (the node itself when its parent is 2D).
+const SObject& get3DMatrix(const SObject& node, MATRIX3D& out);
+// Twips of the node's parent to the stage's twips (the stage's root left
+// out, scroll offsets in).
+void parentStageMatrix(const SObject& node, MATRIX& out);
+// The node's twips to the stage's twips, depth kept: its 3D line's
+// matrices and its 2D parents' (a 2D node's own 2D matrix and its
+// parents').
+void stageMatrix3D(const SObject& node, MATRIX3D& out);
+// A point of a 3D node (twips) projected onto the stage, in pixels; false
+// when it lies at the camera.
+bool localPointOnStage3D(SObject& node, const float point[3], float out[2]);
+// The node's twips into camera space at factor F.
+void nodeToCamera3D(const SObject& node, int32_t factor, const PerspectiveProjectionRecord& camera,
+                    MATRIX3D& out);
+// The map from the stage's sub-pixels to those of the surface drawn into,
+// given the matrix the pass draws the node with there; false when the
+// node's parents collapse it.
+bool stageToTarget3D(const SObject& node, int32_t factor, const MATRIX& drawMatrix, MATRIX& out);
 // A stage point (pixels) on the plane of a 3D node, in the node's pixels
 // (x, y, z, w); false, with NaN coordinates, when the plane is seen edge on
 // or the node's matrix is singular.
 bool stagePointOnPlane3D(SObject& node, float x, float y, float out[4]);
+// Where a hit test's point meets the plane of a 3D node, in the node's
+// twips; false when it meets none. The point is one of the display surface
+// (sub-pixels under the display matrix), or, for a node whose parent is
+// 3D, the parent's twips on its own plane, where the test found it.
+bool hitPointOnPlane3D(SObject& node, SPOINT point, SPOINT& out);

@@ -117,5 +117,8 @@ package zarvo.display {
         // coordinates when the plane is seen edge on); ArgumentError 2004
         // for a 2D object.
         public native function globalToLocal3D(point:Point):Vector3D;
+        // A point of a 3D object's space as the stage shows it, in pixels;
+        // (0, 0) for a 2D object.
+        public native function local3DToGlobal(position:Vector3D):Point;
     }
 }

@@ -201,6 +201,8 @@ public:
     bool _hitTest(bool usePoint, double x, double y, bool useShape, Nerith::ScriptInstance* object);
     // The point on a 3D object's plane; ArgumentError 2004 for a 2D one.
     Nerith::ScriptInstance* globalToLocal3D(Nerith::ScriptInstance* point);
+    // A point of a 3D object projected onto the stage; (0, 0) for a 2D one.
+    Nerith::ScriptInstance* local3DToGlobal(Nerith::ScriptInstance* position);
 
 private:
     // The node of the content's root timeline at or above the object's

@@ -156,4 +156,18 @@ Nerith::ScriptInstance* DisplayObject::globalToLocal3D(Nerith::ScriptInstance* p
     return geometry3d::newVector3D(this, local[0], local[1], local[2], 0);
 }
 
+Nerith::ScriptInstance* DisplayObject::local3DToGlobal(Nerith::ScriptInstance* position) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    toplevel->checkNullParameter(position, "position");
+    if (m_node == nullptr)
+        return nullptr;
+    double values[4];
+    geometry3d::vector3DValues(position, values);
+    const float twips[3] = {float(values[0] * 20), float(values[1] * 20), float(values[2] * 20)};
+    float stage[2] = {0, 0};
+    if (m_node->transform3D() == nullptr || !localPointOnStage3D(*m_node, twips, stage))
+        stage[0] = stage[1] = 0;
+    return newScriptPoint(toplevel, stage[0], stage[1]);
+}
+
 }  // namespace PlayerScript

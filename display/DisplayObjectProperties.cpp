@@ -6,8 +6,11 @@
 #include <string>
 
 #include "display/DisplayObject.h"
+#include "content/SCharacter.h"
 #include "display/SObject.h"
 #include "display/geom/Matrix3DObject.h"
+#include "display/geometry/FixedPoint.h"
+#include "display/geometry/Rect.h"
 #include "display/geometry/Transform3DRecord.h"
 #include "legacy/DisplayPropertyIndex.h"
 #include "player/CorePlayer.h"
@@ -66,6 +69,27 @@ Transform3DRecord* threeDimensional(SObject* node, bool create) {
     return &record;
 }
 
+bool isTextField(const SObject* node) {
+    return node->character() != nullptr && node->character()->kind() == SCharacter::kEditText;
+}
+
+// A 3D object's extent on axis 0 (x) or 1 (y) in its parent's twips: its
+// subtree's bounds through its 3D matrix seen straight on (depth and
+// perspective left out), as its width and height read.
+int32_t flatExtent3D(const SObject& node, const Transform3DRecord& record, int axis) {
+    const float* m = record.matrix.m;
+    MATRIX flat;
+    flat.setIdentity(MatrixForm::Float);
+    flat.a.real = m[0], flat.b.real = m[1], flat.c.real = m[4], flat.d.real = m[5];
+    flat.tx = roundToInt32(m[12]);
+    flat.ty = roundToInt32(m[13]);
+    SRECT bounds;
+    node.subtreeBounds(flat, bounds, false);
+    if (bounds.isEmpty())
+        return 0;
+    return axis == 0 ? bounds.xmax - bounds.xmin : bounds.ymax - bounds.ymin;
+}
+
 // An attached Matrix3D takes the record's new matrix.
 void refreshAttachedMatrix(SObject* node) {
     if (Nerith::ScriptInstance* matrix = node->matrix3D())
@@ -83,6 +107,8 @@ double DisplayObject::getNumericProperty(int32_t id) {
             return record->translation(translationAxis(id));
         if (rotationAxis(id) >= 0)
             return record->rotation(rotationAxis(id));
+        if ((id == kPropertyWidth || id == kPropertyHeight) && !isTextField(node))
+            return flatExtent3D(*node, *record, id == kPropertyWidth ? 0 : 1) / 20.0;
     }
     return playerCore()->player()->getNodeProperty(node, id);
 }
@@ -103,11 +129,16 @@ void DisplayObject::setNumericProperty(int32_t id, double value) {
         record->setTranslation(translationAxis(id), value);
     } else if (rotationAxis(id) >= 0) {
         record->setRotation(rotationAxis(id), value);
-    } else if (id == kPropertyWidth || id == kPropertyHeight) {
-        // Sizing measures the projected bounds, which the bounds pass of
-        // 3D objects gives; it is not built.
-        PlayerToplevel::of(this)->throwError(Nerith::kErrorNotImplemented,
-                                             PlayerToplevel::of(this)->errorArg("the size of 3D display objects"));
+    } else if ((id == kPropertyWidth || id == kPropertyHeight) && !isTextField(node)) {
+        // The scale of that axis becomes the size asked over the size at
+        // unit scales (never exactly 0); the other scales stay.
+        const int axis = id == kPropertyWidth ? 0 : 1;
+        const double kept[3] = {record->scale(0), record->scale(1), record->scale(2)};
+        for (int i = 0; i < 3; i++)
+            record->setScale(i, 1);
+        const int32_t unit = flatExtent3D(*node, *record, axis);
+        for (int i = 0; i < 3; i++)
+            record->setScale(i, i == axis ? (unit > 0 ? value * 20 / unit : 0) : kept[i]);
     } else {
         playerCore()->player()->setNodeProperty(node, id, value);
         return;

@@ -3,8 +3,9 @@
 // "open", "progress", "httpStatus", "init" (after the content is added),
 // "complete", "unload", "ioError", "securityError", "asyncError". The
 // public methods complete the LoaderContext (a new one when none is given,
-// a child of the current domain when it names none) and hand its fields to
-// the natives.
+// a child of the current domain when it names none, its parameters
+// copied) and hand its fields to the natives; load refuses a context
+// without an imageDecodingPolicy (ArgumentError, id 0).
 
 package zarvo.display {
     import zarvo.events.UncaughtErrorEvents;
@@ -26,12 +27,23 @@ package zarvo.display {
         public function unloadAndStop(gc:Boolean = true):void;
         public function get uncaughtErrorEvents():UncaughtErrorEvents;
 
+        // The loaded content is a Loader's only child: IllegalOperationError
+        // 2069 for these.
+        override public function addChild(child:DisplayObject):DisplayObject;
+        override public function addChildAt(child:DisplayObject, index:int):DisplayObject;
+        override public function removeChild(child:DisplayObject):DisplayObject;
+        override public function removeChildAt(index:int):DisplayObject;
+        override public function setChildIndex(child:DisplayObject, index:int):void;
+
         public native function get content():DisplayObject;
         public native function get contentLoaderInfo():LoaderInfo;
 
         // The context as the natives take it: the one given, or a new one,
         // with a child of the current domain when it names none.
         private function _buildLoaderContext(context:LoaderContext):LoaderContext;
+        // The context's parameters become a shallow copy of themselves, each
+        // name a String.
+        private static function cloneParams(context:LoaderContext):void;
         private native function _load(request:URLRequest, checkPolicyFile:Boolean,
                                       applicationDomain:ApplicationDomain, securityDomain:SecurityDomain,
                                       requestedContentParent:DisplayObjectContainer, parameters:Object,

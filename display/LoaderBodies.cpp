@@ -1,9 +1,11 @@
 // The compiled bodies of Loader: the constructor gives the Loader its node
 // and contentLoaderInfo; load and loadBytes complete the LoaderContext and
-// spread its fields over the natives; the rest call the natives.
+// spread its fields over the natives; the child-list methods refuse; the
+// rest call the natives.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "display/LoaderObject.h"
+#include "player/script/PlayerToplevel.h"
 #include "player/script/ClassBodies.h"
 #include "vm/exec/CompiledBody.h"
 
@@ -40,10 +42,20 @@ struct ContextFields {
 // c.requestedContentParent, c.parameters,
 // _getJPEGLoaderContextdeblockingfilter(c), c.allowCodeImport,
 // c.imageDecodingPolicy
-ContextFields readContext(CompiledFrame& frame, ScriptInstance* self, ScriptInstance* context, MethodEnv* env) {
+// if (c.imageDecodingPolicy == null) throw new ArgumentError("", 0);
+// (load only); if (c.parameters != null) cloneParams(c);
+ContextFields readContext(CompiledFrame& frame, ScriptInstance* self, ScriptInstance* context, MethodEnv* env,
+                          bool needsPolicy) {
     ScriptInstance* c = Loader::_buildLoaderContext(self, context, env);
     if (c == nullptr)
         Nerith::aotThrowNullReference(env);
+    if (needsPolicy && Nerith::isNullOrUndefined(frame.getProperty(ContextNames::imageDecodingPolicy, c))) {
+        Nerith::ClassClosure* error = PlayerToplevel::of(self)->builtinClass(Nerith::kBuiltinClassArgumentError);
+        Nerith::TaggedValue argv[] = {error->toValue(), Nerith::stringValue(frame.text("")), Nerith::integerValue(0)};
+        frame.throwValue(error->construct(2, argv));
+    }
+    if (!Nerith::isNullOrUndefined(frame.getProperty(ContextNames::parameters, c)))
+        Loader::static_cloneParams(self, c, env);
     ContextFields fields;
     fields.checkPolicyFile = Nerith::aotToBoolean(frame.getProperty(ContextNames::checkPolicyFile, c));
     fields.applicationDomain = objectOrNull(frame.getProperty(ContextNames::applicationDomain, c));
@@ -73,7 +85,7 @@ TaggedValue Loader::classInitializer(ScriptInstance*, MethodEnv* env) {
 
 TaggedValue Loader::load(ScriptInstance* self, ScriptInstance* request, ScriptInstance* context, MethodEnv* env) {
     CompiledFrame frame(env);
-    const ContextFields c = readContext(frame, self, context, env);
+    const ContextFields c = readContext(frame, self, context, env, true);
     static_cast<LoaderObject*>(self)->_load(request, c.checkPolicyFile, c.applicationDomain, c.securityDomain,
                                             c.requestedContentParent, c.parameters, c.deblockingFilter,
                                             c.allowCodeImport, c.imageDecodingPolicy);
@@ -83,7 +95,7 @@ TaggedValue Loader::load(ScriptInstance* self, ScriptInstance* request, ScriptIn
 TaggedValue Loader::loadBytes(ScriptInstance* self, ScriptInstance* bytes, ScriptInstance* context,
                               MethodEnv* env) {
     CompiledFrame frame(env);
-    const ContextFields c = readContext(frame, self, context, env);
+    const ContextFields c = readContext(frame, self, context, env, false);
     static_cast<LoaderObject*>(self)->_loadBytes(bytes, c.checkPolicyFile, c.applicationDomain, c.securityDomain,
                                                  c.requestedContentParent, c.parameters, c.deblockingFilter,
                                                  c.allowCodeImport, c.imageDecodingPolicy);
@@ -138,6 +150,66 @@ ScriptInstance* Loader::_buildLoaderContext(ScriptInstance*, ScriptInstance* con
         frame.setProperty(ContextNames::applicationDomain, context, frame.construct(domainClass, current));
     }
     return context;
+}
+
+// ---- The child list is the content's alone ----
+
+namespace {
+
+[[noreturn]] void refuseChildList(ScriptInstance* self) {
+    constexpr int32_t kErrorLoaderChildList = 2069;
+    PlayerToplevel::of(self)->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,
+                                                      kErrorLoaderChildList);
+}
+
+}  // namespace
+
+ScriptInstance* Loader::addChild(ScriptInstance* self, ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    refuseChildList(self);
+}
+
+ScriptInstance* Loader::addChildAt(ScriptInstance* self, ScriptInstance*, std::int32_t, MethodEnv* env) {
+    CompiledFrame frame(env);
+    refuseChildList(self);
+}
+
+ScriptInstance* Loader::removeChild(ScriptInstance* self, ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    refuseChildList(self);
+}
+
+ScriptInstance* Loader::removeChildAt(ScriptInstance* self, std::int32_t, MethodEnv* env) {
+    CompiledFrame frame(env);
+    refuseChildList(self);
+}
+
+TaggedValue Loader::setChildIndex(ScriptInstance* self, ScriptInstance*, std::int32_t, MethodEnv* env) {
+    CompiledFrame frame(env);
+    refuseChildList(self);
+}
+
+// var copy:Object = {};
+// for (var name:String in context.parameters)
+//     copy[name] = context.parameters[name];
+// context.parameters = copy;
+TaggedValue Loader::static_cloneParams(ScriptInstance* self, ScriptInstance* context, MethodEnv* env) {
+    CompiledFrame frame(env);
+    if (context == nullptr)
+        Nerith::aotThrowNullReference(env);
+    Nerith::Toplevel* toplevel = PlayerToplevel::of(self);
+    Nerith::ClassClosure* objectClass = toplevel->objectClass();
+    Nerith::TaggedValue argv[] = {objectClass->toValue()};
+    const TaggedValue copy = objectClass->construct(0, argv);
+    const TaggedValue old = frame.getProperty(ContextNames::parameters, context);
+    if (Nerith::isObjectValue(old) && !Nerith::isNull(old)) {
+        ScriptInstance* from = Nerith::scriptObjectOf(old);
+        for (uint32_t index = from->nextNameIndex(0); index != 0; index = from->nextNameIndex(index))
+            toplevel->setPublicProperty(copy, frame.core()->valueToString(from->nextName(index)),
+                                        from->nextValue(index));
+    }
+    frame.setProperty(ContextNames::parameters, context, copy);
+    return kUndefinedValue;
 }
 
 TaggedValue Script_Loader::scriptInitializer(ScriptInstance* global, MethodEnv* env) {

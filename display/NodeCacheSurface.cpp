@@ -262,8 +262,14 @@ void NodeCacheSurface::noteChanges(SObject& node, const MATRIX& matrix, bool cha
         // A filtered bitmap reaches beyond the subtree's bounds, and a change
         // anywhere inside may change all of what it spreads over.
         const bool reaches = m_hasCacheMatrix || hasFilters();
-        if (visible && reaches && place(node, lockedPhase(matrix, factor), factor, false, next) &&
-            (next.transformed || hasFilters())) {
+        if (m_transform3D) {
+            // A 3D node covers its projection.
+            if (visible)
+                m_lastStageBounds = projectedBounds(node, matrix);
+            if (!m_lastStageBounds.isEmpty())
+                target->addDirtyRect(m_lastStageBounds, true);
+        } else if (visible && reaches && place(node, lockedPhase(matrix, factor), factor, false, next) &&
+                   (next.transformed || hasFilters())) {
             m_lastStageBounds = next.stageBounds;
             target->addDirtyRect(m_lastStageBounds, true);
         }
@@ -349,7 +355,7 @@ bool NodeCacheSurface::place(SObject& node, const MATRIX& stageMatrix, int32_t f
         MATRIX::concat(cache, scale, drawn);
     }
     SRECT bounds;
-    node.subtreeBounds(drawn, bounds, false);
+    node.subtreeBounds(drawn, bounds, false, m_transform3D != nullptr);
     if (bounds.isEmpty())
         return false;
     out.pixels = {floorDiv(bounds.xmin, factor), ceilDiv(bounds.xmax, factor), floorDiv(bounds.ymin, factor),

@@ -151,6 +151,12 @@ public:
     // projected polygon, mapped in perspective (NodeCacheSurface3D.cpp).
     Transform3DRecord* transform3D() const { return m_transform3D.get(); }
     void setTransform3D(std::unique_ptr<Transform3DRecord> record);
+    // Whether the subtree is being drawn into the bitmap now: a 3D node
+    // leaves its 3D children out of it.
+    bool redrawing() const { return m_redrawing; }
+    // The area (sub-pixels of the surface `matrix` draws into) a 3D node's
+    // projected bitmap covers; empty when it shows nothing.
+    SRECT projectedBounds(SObject& node, const MATRIX& matrix);
 
 private:
     // Where a bitmap of the subtree goes for the node's stage matrix: its
@@ -268,4 +274,5 @@ private:
     RColor m_bitmapFill;
     std::unique_ptr<Transform3DRecord> m_transform3D;
     std::unique_ptr<PerspectiveProjectionRecord> m_camera;  // the last projection of the 3D record
+    MATRIX m_stageToTarget{};  // the stage's sub-pixels to the target's, as last projected
 };

@@ -1,11 +1,13 @@
-// The drawing of a 3D node: its subtree is cached flat in its own
-// orientation (at the stage's scale, like a cacheAsBitmapMatrix of
-// identity), and that bitmap is drawn as the polygon the node's 3D record
-// projects through its camera (Camera3DSpace.h), filled by the perspective
-// bitmap fill.
+// The drawing of a 3D node: its subtree (but for its 3D children, drawn
+// after it as polygons of their own) is cached flat in its own orientation
+// (at the stage's scale, like a cacheAsBitmapMatrix of identity), and that
+// bitmap is drawn as the polygon the node's 3D record projects through its
+// camera (Camera3DSpace.h), filled by the perspective bitmap fill.
+#include <algorithm>
 #include <memory>
 
 #include "display/Camera3DSpace.h"
+#include "display/DisplayList.h"
 #include "display/NodeCacheSurface.h"
 #include "display/SObject.h"
 #include "display/edges/EdgeBuilder.h"
@@ -19,13 +21,26 @@
 #include "render/software/TransformRecord.h"
 #include "render/software/kernels/PerspectiveSpans.h"
 
+namespace {
+
+// A projected vertex (stage sub-pixels) on the surface drawn into.
+SPOINT onTarget(const MATRIX& stageToTarget, const float* vertex) {
+    const double x = vertex[0], y = vertex[1];
+    return {roundToInt32(stageToTarget.getA() * x + stageToTarget.getC() * y + stageToTarget.tx),
+            roundToInt32(stageToTarget.getB() * x + stageToTarget.getD() * y + stageToTarget.ty)};
+}
+
+}  // namespace
+
 bool NodeCacheSurface::project3D(SObject& node, int32_t factor, const MATRIX& stageMatrix, Placement& placed) {
     if (!m_camera)
         m_camera = std::make_unique<PerspectiveProjectionRecord>();
     PerspectiveProjectionRecord& camera = *m_camera;
     fitCamera3D(node, factor, camera);
     MATRIX3D toCamera;
-    cameraSpace3D(stageMatrix, factor, camera, toCamera);
+    nodeToCamera3D(node, factor, camera, toCamera);
+    if (!stageToTarget3D(node, factor, stageMatrix, m_stageToTarget))
+        return false;
     // The bitmap's sub-pixels back to the node's twips.
     MATRIX toNode;
     if (!placed.surfaceMatrix.invert(toNode, MatrixForm::Float))
@@ -33,8 +48,7 @@ bool NodeCacheSurface::project3D(SObject& node, int32_t factor, const MATRIX& st
     MATRIX3D bitmapToNode;
     bitmapToNode.setFrom2D(toNode, 1);
     Transform3DRecord& record = *m_transform3D;
-    MATRIX3D::multiply(record.renderMatrix, bitmapToNode, record.matrix);
-    MATRIX3D::multiply(record.renderMatrix, record.renderMatrix, toCamera);
+    MATRIX3D::multiply(record.renderMatrix, bitmapToNode, toCamera);
 
     const SRECT& f = placed.filterRect;
     const SRECT area{f.xmin * factor, f.xmax * factor, f.ymin * factor, f.ymax * factor};
@@ -55,8 +69,18 @@ bool NodeCacheSurface::project3D(SObject& node, int32_t factor, const MATRIX& st
     const float* p = camera.projection.m;
     const float screen[4] = {camera.scale / p[0], -p[8] / camera.scale, camera.scale / p[5], -p[9] / camera.scale};
     record.setupMapping(origin, alongU, alongV, f.xmax - f.xmin, f.ymax - f.ymin, screen, false);
-    placed.stageBounds = bounds;
+    m_stageToTarget.transformRect(bounds, placed.stageBounds);
     return true;
+}
+
+SRECT NodeCacheSurface::projectedBounds(SObject& node, const MATRIX& matrix) {
+    const DisplayList* list = node.getDisplayList();
+    const int32_t factor = list != nullptr ? list->antialiasFactor() : 1;
+    Placement placed;
+    if (!m_transform3D || !caches() || !place(node, matrix, factor, false, placed) ||
+        !project3D(node, factor, matrix, placed))
+        return SRECT::empty();
+    return placed.stageBounds;
 }
 
 void NodeCacheSurface::add3DBitmap(Rasterizer& caller, const TransformRecord& state, RColor* clip) {
@@ -68,10 +92,22 @@ void NodeCacheSurface::add3DBitmap(Rasterizer& caller, const TransformRecord& st
     m_bitmapEdges->clear();
     m_view.wrapCanvas(source, reach.xmax - reach.xmin, reach.ymax - reach.ymin);
 
+    // The record maps stage pixels; the rows take the target's instead,
+    // through the inverse of the stage-to-target map (in pixels).
+    MATRIX fromTarget;
+    if (m_stageToTarget.invert(fromTarget, MatrixForm::Float) == 0)
+        return;
+    const float factor = float(std::max(caller.aa(), 1));
+    const float ia = float(fromTarget.getA()), ib = float(fromTarget.getB());
+    const float ic = float(fromTarget.getC()), id = float(fromTarget.getD());
+    const float itx = float(fromTarget.tx) / factor, ity = float(fromTarget.ty) / factor;
     PerspectiveMapping mapping{};
     for (int row = 0; row < 3; row++) {
-        for (int k = 0; k < 4; k++)
-            mapping.rows[row][k] = record.mapping()[row][k];
+        const float* r = record.mapping()[row];
+        mapping.rows[row][0] = r[0] * ia + r[1] * ib;
+        mapping.rows[row][1] = r[0] * ic + r[1] * id;
+        mapping.rows[row][2] = r[0] * itx + r[1] * ity + r[2];
+        mapping.rows[row][3] = r[3];
     }
     mapping.limitU = record.texelLimitU();
     mapping.limitV = record.texelLimitV();
@@ -87,10 +123,8 @@ void NodeCacheSurface::add3DBitmap(Rasterizer& caller, const TransformRecord& st
     const uint32_t count = record.vertexCount();
     bool added = false;
     for (uint32_t i = 0; i < count; i++) {
-        const float* from = record.polygon()[i];
-        const float* to = record.polygon()[(i + 1) % count];
-        const SPOINT a{roundToInt32(from[0]), roundToInt32(from[1])};
-        const SPOINT b{roundToInt32(to[0]), roundToInt32(to[1])};
+        const SPOINT a = onTarget(m_stageToTarget, record.polygon()[i]);
+        const SPOINT b = onTarget(m_stageToTarget, record.polygon()[(i + 1) % count]);
         // An edge along one row bounds nothing.
         if (a.y == b.y)
             continue;

@@ -126,6 +126,9 @@ void SObject::linkChildAfter(SObject* previous, SObject* child) {
         child->m_nextSibling = previous->m_nextSibling.get();
         previous->m_nextSibling = child;
     }
+    // 3D nodes placed under a 3D ancestor go through its transform.
+    if (SObject* above = transform3D() != nullptr ? this : find3DAncestor())
+        child->update3DSurfaces(above);
 }
 
 SObject* SObject::childBefore(const SObject* child) const {

@@ -245,8 +245,9 @@ public:
     // The subtree's bounds in the parent's coordinates, or the stage's with
     // `onStage`; `withoutStrokes` leaves stroke widths out (getRect).
     void getBounds(SRECT& out, bool onStage, bool withoutStrokes) const;
-    // The subtree's bounds through `matrix` (node space to the target).
-    void subtreeBounds(const MATRIX& matrix, SRECT& out, bool withoutStrokes) const;
+    // The subtree's bounds through `matrix` (node space to the target);
+    // `flat` leaves out 3D children (a 3D node's bitmap does not hold them).
+    void subtreeBounds(const MATRIX& matrix, SRECT& out, bool withoutStrokes, bool flat = false) const;
     // The node's own content, without children, in its own coordinates.
     void localBounds(bool withStrokes, SRECT& out) const;
     // The script drawing's bounds united into out; stroke bounds that miter
@@ -499,8 +500,16 @@ public:
     // The node is 3D while its cache surface carries a 3D record.
     Transform3DRecord* transform3D() const;
     // Makes the node 3D: its 2D matrix moves into a new 3D record (depth
-    // 1) and becomes identity. The record, made or found.
+    // 1) and becomes identity; the 2D nodes between it and a 3D ancestor
+    // become 3D too (update3DSurfaces). The record, made or found.
     Transform3DRecord& ensure3DSurface();
+    // Keeps the line between 3D nodes unbroken, so that a 3D node goes
+    // through all its 3D ancestors' transforms: in the subtree, every 2D
+    // node with a 3D ancestor (`ancestor` or one inside) and a 3D
+    // descendant becomes 3D, and when the node is 3D so do its 2D
+    // ancestors below `ancestor`. Answers whether the subtree holds a 3D
+    // node.
+    bool update3DSurfaces(SObject* ancestor);
     // Back to 2D: the attached Matrix3D keeps a snapshot and the record
     // goes; the 2D matrix stays as it is.
     void leave3D();

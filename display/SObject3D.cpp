@@ -13,19 +13,48 @@ Transform3DRecord* SObject::transform3D() const {
     return m_cacheSurface != nullptr ? m_cacheSurface->transform3D() : nullptr;
 }
 
+namespace {
+
+// The record, the node's 2D matrix moved into it; the line to 3D
+// ancestors is the caller's.
+Transform3DRecord& attach3DRecord(SObject& node, NodeCacheSurface& surface) {
+    auto record = std::make_unique<Transform3DRecord>();
+    record->matrix.setFrom2D(node.matrix(), 1);
+    record->invalidateEulerCache();
+    Transform3DRecord& made = *record;
+    surface.setTransform3D(std::move(record));
+    MATRIX identity;
+    identity.setIdentity(node.matrix().form());
+    node.setMatrix(identity);
+    node.setDirty(SObject::kNeedsRedraw);
+    return made;
+}
+
+}  // namespace
+
 Transform3DRecord& SObject::ensure3DSurface() {
     if (Transform3DRecord* record = transform3D())
         return *record;
-    auto record = std::make_unique<Transform3DRecord>();
-    record->matrix.setFrom2D(m_matrix, 1);
-    record->invalidateEulerCache();
-    Transform3DRecord& made = *record;
-    ensureCacheSurface().setTransform3D(std::move(record));
-    MATRIX identity;
-    identity.setIdentity(m_matrix.form());
-    setMatrix(identity);
-    setDirty(kNeedsRedraw);
+    Transform3DRecord& made = attach3DRecord(*this, ensureCacheSurface());
+    update3DSurfaces(find3DAncestor());
     return made;
+}
+
+bool SObject::update3DSurfaces(SObject* ancestor) {
+    const bool own = transform3D() != nullptr;
+    SObject* inner = own ? this : ancestor;
+    bool below = false;
+    for (SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling)
+        below = child->update3DSurfaces(inner) || below;
+    if (!own && below && ancestor != nullptr)
+        attach3DRecord(*this, ensureCacheSurface());
+    if (own && ancestor != nullptr) {
+        for (SObject* up = m_parent; up != nullptr && up != ancestor; up = up->m_parent) {
+            if (up->transform3D() == nullptr)
+                attach3DRecord(*up, up->ensureCacheSurface());
+        }
+    }
+    return own || below;
 }
 
 void SObject::leave3D() {

@@ -119,7 +119,7 @@ void SObject::getBounds(SRECT& out, bool onStage, bool withoutStrokes) const {
     subtreeBounds(matrix, out, withoutStrokes);
 }
 
-void SObject::subtreeBounds(const MATRIX& matrix, SRECT& out, bool withoutStrokes) const {
+void SObject::subtreeBounds(const MATRIX& matrix, SRECT& out, bool withoutStrokes, bool flat) const {
     // Under a scroll rectangle: the content moved by the offset, cut to
     // the rectangle.
     MATRIX content = matrix;
@@ -133,6 +133,8 @@ void SObject::subtreeBounds(const MATRIX& matrix, SRECT& out, bool withoutStroke
     localBounds(!withoutStrokes, own);
     content.transformRect(own, out);
     for (const SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling) {
+        if (flat && child->transform3D() != nullptr)
+            continue;
         MATRIX childMatrix = child->m_matrix;
         MATRIX above = content;
         MATRIX::concat(childMatrix, above, childMatrix);

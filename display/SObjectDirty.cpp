@@ -55,6 +55,9 @@ void SObject::updateDirty(const MATRIX& parentMatrix, const Scale9Transform* sca
             // Highlights reach past the text's own bounds.
             if (m_character != nullptr && m_character->kind() == SCharacter::kStaticText)
                 StaticText::addSelectionBounds(*this, matrix, device);
+        } else if (transform3D() != nullptr) {
+            // A 3D node covers its projection.
+            device = m_cacheSurface->projectedBounds(*this, matrix);
         } else {
             calcBounds(matrix, device);
         }

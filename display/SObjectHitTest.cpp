@@ -6,6 +6,7 @@
 #include "content/ButtonRecordReader.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
+#include "display/Camera3DSpace.h"
 #include "display/DisplayList.h"
 #include "display/DisplayObject.h"
 #include "display/NodeRenderCache.h"
@@ -158,6 +159,18 @@ bool scrolledTransform(const SObject& node, const MATRIX& parent, SPOINT point, 
     return true;
 }
 
+// A 3D node is hit where the point meets its plane: the point becomes the
+// node's own twips there, and its transform its content matrix alone (a 3D
+// node's 2D matrix is the identity). False when the point meets no plane.
+bool placeOnPlane3D(SObject& node, SPOINT& point, MATRIX& transform) {
+    SPOINT local;
+    if (!hitPointOnPlane3D(node, point, local))
+        return false;
+    point = local;
+    transform = node.contentMatrix();
+    return true;
+}
+
 }  // namespace
 
 bool SObject::getTrackAsMenu() const {
@@ -270,6 +283,8 @@ bool SObject::hitTestSubtree(SObject*& hit, const MATRIX& parent, SPOINT point, 
     MATRIX transform;
     if (!scrolledTransform(*this, parent, point, transform))
         return false;
+    if (transform3D() != nullptr && !placeOnPlane3D(*this, point, transform))
+        return false;
     bool any = false;
     TouchCandidate candidate(search != nullptr ? search->point : point,
                              search != nullptr ? search->radius : 0);
@@ -294,6 +309,8 @@ void SObject::collectHits(const MATRIX& parent, SPOINT point, TXgc::GCList<SObje
     MATRIX transform;
     if (!scrolledTransform(*this, parent, point, transform))
         return;
+    if (transform3D() != nullptr && !placeOnPlane3D(*this, point, transform))
+        return;
     if (hitTestNode(transform, point, nullptr))
         out.add(this);
     for (SObject* child = firstChild(); child != nullptr; child = child->nextSibling())
@@ -307,6 +324,8 @@ void SObject::findMouseTarget(SObject*& target, const MATRIX& parent, SPOINT poi
         return;
     MATRIX transform;
     if (!scrolledTransform(*this, parent, point, transform))
+        return;
+    if (transform3D() != nullptr && !placeOnPlane3D(*this, point, transform))
         return;
     const int32_t kind = m_characterKind;
 

@@ -71,8 +71,17 @@ void SObject::update(Rasterizer& rasterizer, const TransformRecord& placed, RCol
                      RenderMode mode) {
     // A cached node draws as its bitmap; a background goes under the node.
     if (mode == kRenderDraw && m_cacheSurface != nullptr &&
-        m_cacheSurface->draw(*this, rasterizer, placed, clip, scale9))
+        m_cacheSurface->draw(*this, rasterizer, placed, clip, scale9)) {
+        // A 3D node's bitmap leaves out its 3D children: they are projected
+        // over it, each through its own and the node's 3D transforms.
+        if (transform3D() != nullptr) {
+            for (SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling) {
+                if (child->transform3D() != nullptr && child->aux().clipDepth == 0)
+                    child->renderChild(rasterizer, placed, clip, textScope, nullptr, nullptr, mode);
+            }
+        }
         return;
+    }
     // Under a scroll rectangle the content moves by the scroll offset and
     // is clipped to the rectangle.
     TransformRecord scrolled(placed.matrix.form());
@@ -124,7 +133,12 @@ void SObject::update(Rasterizer& rasterizer, const TransformRecord& placed, RCol
         gridBounds = Scale9Transform::mapRect(*scale9, scale9ContentBounds(*this));
         childGridBounds = &gridBounds;
     }
+    const bool flat3D = transform3D() != nullptr && m_cacheSurface->redrawing();
     for (SObject* child = m_firstChild; child != nullptr;) {
+        if (flat3D && child->transform3D() != nullptr) {
+            child = child->m_nextSibling;
+            continue;
+        }
         if (child->aux().clipDepth != 0) {
             child = child->renderClipBracket(rasterizer, state, clip, textScope, mode);
             continue;

@@ -82,6 +82,9 @@ package zarvo.display {
         public function setOrientation(newOrientation:String):void;
         public function setAspectRatio(newAspectRatio:String):void;
         public static native function get supportsOrientationChange():Boolean;
+        // The orientations the device can show the stage in (none without
+        // a view).
+        public native function get supportedOrientations():Vector.<String>;
 
         // ---- What a stage guards or refuses ----
         override public function addChild(child:DisplayObject):DisplayObject;

@@ -13,6 +13,8 @@
 #include "player/script/PlayerToplevel.h"
 #include "player/view/View.h"
 #include "player/view/ViewClient.h"
+#include "vm/library/collections/VectorClass.h"
+#include "vm/library/collections/VectorObject.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/StringText.h"
 #include "vm/errors/ErrorIds.h"
@@ -138,6 +140,18 @@ Nerith::String* StageObject::get_orientation() {
 Nerith::String* StageObject::get_deviceOrientation() {
     coreplayer::View* v = view();
     return playerCore()->internCString(v != nullptr ? v->getDeviceOrientation() : "default");
+}
+
+Nerith::ScriptInstance* StageObject::get_supportedOrientations() {
+    Nerith::Toplevel* toplevel = this->toplevel();
+    auto* names = static_cast<Nerith::ObjectVectorObject*>(Nerith::VectorClass::newVector(
+        toplevel, toplevel->builtinClass(Nerith::kBuiltinClassString), 0));
+    if (coreplayer::View* v = view()) {
+        uint32_t index = 0;
+        for (const char* name : v->getSupportedOrientations())
+            names->storeElement(index++, Nerith::stringValue(playerCore()->internCString(name)));
+    }
+    return names;
 }
 
 bool StageObject::get_autoOrients() {

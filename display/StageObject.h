@@ -110,6 +110,7 @@ public:
     bool get_wmodeGPU();
     Nerith::String* get_orientation();
     Nerith::String* get_deviceOrientation();
+    Nerith::ScriptInstance* get_supportedOrientations();
     bool get_autoOrients();
     void setAutoOrients(bool on);
     void set__orientation(Nerith::String* orientation);

@@ -3,8 +3,10 @@
 // matrix and the rest the operands of a run of operations, each picked by
 // the next float's bits. Every operation must keep its own promises:
 // a failed inversion or aim leaves the matrix as it was, decomposition and
-// recomposition run on what they are given, and projected points and
-// rectangles stay in their buffers and integer ranges.
+// recomposition run on what they are given, projected points and
+// rectangles stay in their buffers and integer ranges, a stage point is
+// taken onto any plane (NaN coordinates where it meets none), and a
+// bitmap's perspective mapping keeps its texel limits in range.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "display/geometry/PolygonProjection.h"
 #include "display/geometry/Point.h"
 #include "display/geometry/Rect.h"
+#include "display/geometry/Transform3DRecord.h"
 
 namespace {
 
@@ -72,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     computePerspectiveProjection(camera, 10000, 10000, 4, identity);
 
     while (in.more(1)) {
-        switch (in.bits() % 8) {
+        switch (in.bits() % 10) {
             case 0: {
                 MATRIX3D kept = m;
                 if (!m.invert())
@@ -141,6 +144,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     entry = in.next();
                 m.interpolate(other, in.next());
                 MATRIX3D::multiply(m, m, other);
+                break;
+            }
+            case 7: {
+                float out[4];
+                stagePointToPlane(m, (in.bits() & 1) != 0 ? &camera : nullptr, in.next(), in.next(), out);
+                break;
+            }
+            case 8: {
+                const float origin[3] = {in.next(), in.next(), in.next()};
+                const float u[3] = {in.next(), in.next(), in.next()};
+                const float v[3] = {in.next(), in.next(), in.next()};
+                const float screen[4] = {in.next(), in.next(), in.next(), in.next()};
+                const int32_t width = int32_t(in.bits() % 40000) - 100;
+                const int32_t height = int32_t(in.bits() % 40000) - 100;
+                Transform3DRecord record;
+                record.setupMapping(origin, u, v, width, height, screen, (in.bits() & 1) != 0);
+                if (record.texelLimitU() < 0 || record.texelLimitV() < 0)
+                    std::abort();
                 break;
             }
             default: {

@@ -24,5 +24,8 @@ package zarvo.geom {
         // gets one), or null.
         public native function get perspectiveProjection():PerspectiveProjection;
         public native function set perspectiveProjection(pm:PerspectiveProjection):void;
+        // The object's 3D transform seen from relativeTo (both up to the
+        // stage), or null for a two-dimensional object.
+        public native function getRelativeMatrix3D(relativeTo:DisplayObject):Matrix3D;
     }
 }

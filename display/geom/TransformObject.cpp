@@ -1,5 +1,6 @@
 #include "display/geom/TransformObject.h"
 
+#include "display/Camera3DSpace.h"
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
@@ -229,6 +230,28 @@ Nerith::ScriptInstance* TransformObject::get_pixelBounds() {
         n->pixelBounds(bounds);
     return newScriptRectangle(PlayerToplevel::of(this), bounds.xmin, bounds.ymin, bounds.xmax - bounds.xmin,
                               bounds.ymax - bounds.ymin);
+}
+
+Nerith::ScriptInstance* TransformObject::getRelativeMatrix3D(Nerith::ScriptInstance* relativeTo) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    if (relativeTo == nullptr)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassTypeError, Nerith::kErrorNullParameter,
+                                          {toplevel->errorArg("relativeTo")});
+    SObject* n = node();
+    SObject* other = static_cast<DisplayObject*>(relativeTo)->node();
+    if (n == nullptr || n->transform3D() == nullptr || other == nullptr)
+        return nullptr;
+    // Both to the stage's twips, then back into relativeTo's.
+    MATRIX3D own, theirs, relative;
+    stageMatrix3D(*n, own);
+    stageMatrix3D(*other, theirs);
+    if (!theirs.invert())
+        return nullptr;
+    MATRIX3D::multiply(relative, own, theirs);
+    // Translations in pixels.
+    for (int i = 12; i < 15; i++)
+        relative.m[i] /= 20;
+    return Matrix3DClass::of(this)->create(relative);
 }
 
 }  // namespace PlayerScript

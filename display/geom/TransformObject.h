@@ -60,6 +60,9 @@ public:
     // Copies the camera into the node's own record (pp is not attached);
     // null removes the node's record.
     void set_perspectiveProjection(Nerith::ScriptInstance* projection);
+    // A new Matrix3D taking the object's space to relativeTo's (pixels), or
+    // null for a 2D object; TypeError 2007 for null.
+    Nerith::ScriptInstance* getRelativeMatrix3D(Nerith::ScriptInstance* relativeTo);
 
 private:
     TXgc::RCMember<DisplayObject> m_displayObject;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "display/geometry/Rect.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
@@ -78,6 +79,8 @@ public:
     const char* getDeviceOrientation() const;
     bool getAutoOrients() const;
     void setAutoOrients(bool on);
+    // Asked from the client once, then kept.
+    const std::vector<const char*>& getSupportedOrientations();
 
     // ---- Display context ----
     // The display refresh: makes the context at the view's bounds, or fits
@@ -149,6 +152,8 @@ private:
     bool m_leftInteractiveFullScreen = false;
     int32_t m_cursorKind = 0;
     uint8_t m_mouseLock = 0;
+    std::vector<const char*> m_supportedOrientations;
+    bool m_supportedOrientationsKnown = false;
 };
 
 }  // namespace coreplayer

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "display/geometry/Rect.h"
 
@@ -62,6 +63,11 @@ public:
     virtual void setAspectRatio(const char* aspectRatio);
     virtual bool getAutoOrients() const { return m_autoOrients; }
     virtual void setAutoOrients(bool on) { m_autoOrients = on; }
+    // The orientations the device can show the stage in; one that keeps
+    // what it is told takes all four.
+    virtual std::vector<const char*> getSupportedOrientations() const {
+        return {"default", "rotatedRight", "rotatedLeft", "upsideDown"};
+    }
 
     // The code of an aspect-ratio name; any for another name.
     static int32_t aspectRatioCode(const char* aspectRatio);

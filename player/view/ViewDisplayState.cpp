@@ -44,6 +44,14 @@ void View::setAutoOrients(bool on) {
     m_client->setAutoOrients(on);
 }
 
+const std::vector<const char*>& View::getSupportedOrientations() {
+    if (!m_supportedOrientationsKnown) {
+        m_supportedOrientations = m_client->getSupportedOrientations();
+        m_supportedOrientationsKnown = true;
+    }
+    return m_supportedOrientations;
+}
+
 void ViewClient::setAspectRatio(const char* aspectRatio) {
     m_aspectRatio = aspectRatioCode(aspectRatio);
 }

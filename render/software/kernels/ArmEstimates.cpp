@@ -58,6 +58,10 @@ constexpr auto kReciprocalFractions = [] {
 
 }  // namespace
 
+const uint32_t* armReciprocalFractions() {
+    return kReciprocalFractions.data();
+}
+
 float armReciprocalEstimate(float value) {
     uint32_t bits = std::bit_cast<uint32_t>(value);
     uint32_t sign = bits & kSignBit;

@@ -6,5 +6,11 @@
 // flush-to-zero mode has it.
 #pragma once
 
+#include <cstdint>
+
 float armReciprocalEstimate(float value);
+// The reciprocal estimate's fraction bits by the operand's top 8 fraction
+// bits (256 entries), for vector code that handles the exponent and the
+// special operands itself.
+const uint32_t* armReciprocalFractions();
 float armReciprocalSqrtEstimate(float value);

@@ -1,6 +1,8 @@
 #include "render/software/kernels/PerspectiveSpans.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "display/geometry/FixedPoint.h"
@@ -112,6 +114,93 @@ void walkSpan(PerspectiveSpanState& state, int32_t count, bool clamp, Sample&& s
     state.w += float(count) * state.dw;
 }
 
+#if defined(__GNUC__)
+// The nearest samples of a clamped 32-bit fill, four lanes at once through
+// the compiler's vector extensions: the same float steps as walkSpan (the
+// estimate's table looked up per lane, its special operands selected by
+// mask), the clamp done in float against the largest float below each
+// limit, which is what the double comparison decides.
+using Lanes4f = float __attribute__((vector_size(16)));
+using Lanes4i = int32_t __attribute__((vector_size(16)));
+using Lanes4u = uint32_t __attribute__((vector_size(16)));
+
+// The largest float strictly below `limit`: a float position is below the
+// limit exactly when it is at most this.
+float largestFloatBelow(int32_t limit) {
+    float below = float(limit);
+    if (double(below) >= double(limit))
+        below = std::nextafter(below, -1.0f);
+    return below;
+}
+
+// armReciprocalEstimate of each lane: a NaN or an infinity gives a signed
+// zero here (the scalar gives NaN for a NaN), which makes the refined
+// reciprocal NaN all the same.
+Lanes4f reciprocalEstimates(Lanes4f w) {
+    const Lanes4u bits = reinterpret_cast<Lanes4u>(w);
+    const Lanes4u sign = bits & 0x80000000u;
+    const Lanes4u exponent = (bits >> 23) & 0xFFu;
+    const Lanes4u index = (bits & 0x007FFFFFu) >> 15;
+    const uint32_t* fractions = armReciprocalFractions();
+    const Lanes4u fraction = {fractions[index[0]], fractions[index[1]], fractions[index[2]], fractions[index[3]]};
+    const Lanes4u normal = sign | ((253u - exponent) << 23) | fraction;
+    const Lanes4u flushedToZero = reinterpret_cast<Lanes4u>(exponent >= 253u);
+    const Lanes4u zeroOperand = reinterpret_cast<Lanes4u>(exponent == 0u);
+    const Lanes4u estimate = (normal & ~(flushedToZero | zeroOperand)) | (sign & flushedToZero) |
+                             ((sign | 0x7F800000u) & zeroOperand);
+    return reinterpret_cast<Lanes4f>(estimate);
+}
+
+// Clamped position: 0 for NaN and everything below 1, the limit at or
+// above it, else truncated.
+Lanes4i clampedPositions(Lanes4f position, float below, int32_t limit) {
+    const Lanes4f zero = {0, 0, 0, 0};
+    const Lanes4i positive = position > zero;
+    position = reinterpret_cast<Lanes4f>(reinterpret_cast<Lanes4i>(position) & positive);
+    const Lanes4i inside = position <= below;
+    const Lanes4f kept = reinterpret_cast<Lanes4f>(reinterpret_cast<Lanes4i>(position) & inside);
+    const Lanes4i truncated = __builtin_convertvector(kept, Lanes4i);
+    return (truncated & inside) | (limit & ~inside);
+}
+
+void nearestClampedSpan32(PerspectiveSpanState& state, const uint8_t* pixels, int32_t rowBytes, int32_t count,
+                          SpanPixel* out) {
+    const Lanes4f steps = {0, 1, 2, 3};
+    Lanes4f u = state.u + steps * state.du;
+    Lanes4f v = state.v + steps * state.dv;
+    Lanes4f w = state.w + steps * state.dw;
+    const float du4 = 4.0f * state.du, dv4 = 4.0f * state.dv, dw4 = 4.0f * state.dw;
+    const float belowU = largestFloatBelow(state.limitU), belowV = largestFloatBelow(state.limitV);
+    for (int32_t i = 0; i < count; i += 4) {
+        const Lanes4f e = reciprocalEstimates(w);
+        const Lanes4f reciprocal = e * (2.0f - w * e);
+        const Lanes4i s = clampedPositions(u * reciprocal, belowU, state.limitU);
+        const Lanes4i t = clampedPositions(v * reciprocal, belowV, state.limitV);
+        const Lanes4i column = reinterpret_cast<Lanes4i>((reinterpret_cast<Lanes4u>(s) + 0x7FFFu) >> 16);
+        const Lanes4i row = reinterpret_cast<Lanes4i>((reinterpret_cast<Lanes4u>(t) + 0x7FFFu) >> 16);
+        const int32_t lanes = std::min(4, count - i);
+        for (int k = 0; k < lanes; k++) {
+            const uint64_t p = load32(pixels, rowBytes, column[k], row[k]);
+            if constexpr (std::endian::native == std::endian::little) {
+                // Each byte into its 16-bit lane in one store, as fromArgb
+                // lays them out.
+                const uint64_t spread =
+                    (p & 0xFFu) | (p & 0xFF00u) << 8 | (p & 0xFF0000u) << 16 | (p & 0xFF000000u) << 24;
+                std::memcpy(&out[i + k], &spread, sizeof spread);
+            } else {
+                out[i + k] = SpanPixel::fromArgb(uint32_t(p));
+            }
+        }
+        u += du4;
+        v += dv4;
+        w += dw4;
+    }
+    state.u += float(count) * state.du;
+    state.v += float(count) * state.dv;
+    state.w += float(count) * state.dw;
+}
+#endif
+
 // Rows of a triangle's plane: the values at the three corners mapped to
 // coefficients (a, b, c) of a·x + b·y + c.
 void planeThrough(const double x[3], const double y[3], const double value[3], double det, float row[4]) {
@@ -182,6 +271,17 @@ void perspectiveSetup(const PerspectiveMapping& mapping, float y, float x, Persp
 
 void perspectiveSpan32(PerspectiveSpanState& state, const uint8_t* pixels, int32_t rowBytes, int32_t count,
                        SpanPixel* out, bool smooth, bool repeat) {
+#if defined(__GNUC__)
+    if (!smooth && !repeat) {
+        nearestClampedSpan32(state, pixels, rowBytes, count, out);
+        return;
+    }
+#endif
+    perspectiveSpan32Portable(state, pixels, rowBytes, count, out, smooth, repeat);
+}
+
+void perspectiveSpan32Portable(PerspectiveSpanState& state, const uint8_t* pixels, int32_t rowBytes, int32_t count,
+                               SpanPixel* out, bool smooth, bool repeat) {
     walkSpan(state, count, !repeat, [&](int32_t i, int32_t s, int32_t t) {
         const TexelAddress at = addressOf(s, t, state, smooth, repeat);
         out[i] = smooth ? bilinear(pixels, rowBytes, at)

@@ -44,6 +44,11 @@ void perspectiveSetup(const PerspectiveMapping& mapping, float y, float x, Persp
 // repeated or clamped; the state moves on by count pixels.
 void perspectiveSpan32(PerspectiveSpanState& state, const uint8_t* pixels, int32_t rowBytes, int32_t count,
                        SpanPixel* out, bool smooth, bool repeat);
+// The same one pixel at a time, in portable code: what the vector kernel
+// of nearest clamped samples gives, bit for bit (the fallback without
+// vector extensions).
+void perspectiveSpan32Portable(PerspectiveSpanState& state, const uint8_t* pixels, int32_t rowBytes, int32_t count,
+                               SpanPixel* out, bool smooth, bool repeat);
 // The same for a 16-bit bitmap, always nearest; alpha 255.
 void perspectiveSpan16(PerspectiveSpanState& state, const uint8_t* pixels, int32_t rowBytes, int32_t count,
                        SpanPixel* out, bool repeat);

@@ -1,9 +1,13 @@
 // Perspective bitmap spans: wrapping and clamping at the bitmap's edges,
 // nearest and bilinear samples, 16-bit sources, spans that are not a
-// multiple of four, and a mapping set up from a triangle.
+// multiple of four, a mapping set up from a triangle, and the vector
+// kernel of nearest clamped samples against the portable one.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <vector>
 
 #include "render/bitmap/SBitmapCore.h"
@@ -173,3 +177,45 @@ TEST(PerspectiveSpans, ATexturedTriangleShowsItsBitmapInPerspective) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value for a random mapping: mostly in the range a plane gives, now and
+// then one the walk must survive (zero, denormal, huge, infinite, NaN).
+float mappingValue(std::mt19937& random, float scale) {
+    static constexpr float kOdd[] = {0.0f, -0.0f, 1e-40f, -1e-40f, 3e38f, -3e38f, INFINITY, -INFINITY, NAN, 1e-30f};
+    if (random() % 16 == 0)
+        return kOdd[random() % std::size(kOdd)];
+    return std::uniform_real_distribution<float>(-scale, scale)(random);
+}
+
+}  // namespace
+
+TEST(PerspectiveSpans, NearestClampedSamplesMatchThePortableKernelBitForBit) {
+    std::mt19937 random(2609);
+    const int32_t width = 37, height = 23;
+    std::vector<uint32_t> pixels(size_t(width) * height);
+    for (uint32_t& p : pixels)
+        p = random();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(pixels.data());
+    for (int trial = 0; trial < 4000; trial++) {
+        PerspectiveSpanState state{};
+        const float w = mappingValue(random, 2.0f);
+        state.w = trial % 3 == 0 ? std::fabs(w) : w;
+        state.u = mappingValue(random, 3e6f) * (state.w == state.w ? std::fabs(state.w) : 1.0f);
+        state.v = mappingValue(random, 2e6f) * (state.w == state.w ? std::fabs(state.w) : 1.0f);
+        state.du = mappingValue(random, 4e4f);
+        state.dv = mappingValue(random, 4e4f);
+        state.dw = mappingValue(random, 0.02f);
+        // Degenerate sizes leave a limit of 0.
+        state.limitU = trial % 50 == 0 ? 0 : (width - 1) * 65536 - 1;
+        state.limitV = trial % 70 == 0 ? 0 : (height - 1) * 65536 - 1;
+        const int32_t count = 1 + int32_t(random() % 40);
+        PerspectiveSpanState portable = state;
+        SpanPixel vector[40], scalar[40];
+        perspectiveSpan32(state, bytes, width * 4, count, vector, false, false);
+        perspectiveSpan32Portable(portable, bytes, width * 4, count, scalar, false, false);
+        ASSERT_EQ(std::memcmp(vector, scalar, sizeof(SpanPixel) * size_t(count)), 0) << "trial " << trial;
+        ASSERT_EQ(std::memcmp(&state, &portable, sizeof state), 0) << "trial " << trial;
+    }
+}

@@ -8,6 +8,7 @@
 #include "content/ScriptPlayer.h"
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
+#include "display/geometry/PerspectiveProjectionRecord.h"
 #include "display/geometry/Transform3DRecord.h"
 #include "tests/player/script/events/EventTestSupport.h"
 #include "vm/library/collections/VectorClass.h"
@@ -192,6 +193,82 @@ TEST_F(DisplayObject3DTest, StagePointsMeetA3DObjectsPlane) {
         EXPECT_NEAR(s.numberOf(local, "x"), 20, 1e-3);
         EXPECT_NEAR(s.numberOf(local, "y"), 5, 1e-3);
         EXPECT_NEAR(s.numberOf(local, "z"), 0, 1e-3);
+    });
+}
+
+TEST_F(DisplayObject3DTest, SizesReadAndWriteThroughThe3DMatrix) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Space3DScript s{scene};
+        DisplayObject* board = spriteIn3DScene(scene, 10, 20);
+        s.assign(board->toValue(), "z", s.number(0));
+        struct Case {
+            const char* name;
+            double written;
+            const char* checked;
+            double reads;
+        };
+        // The 100 × 50 shape; a size is seen straight on.
+        const Case cases[] = {
+            {"width", 200, "scaleX", 2},
+            {"height", 25, "scaleY", 0.5},
+            {"rotationY", 60, "width", 100},
+            {"width", 50, "scaleX", 1},
+            {"height", 0, "scaleY", 1.175494351e-36},
+        };
+        for (const Case& c : cases) {
+            s.assign(board->toValue(), c.name, s.number(c.written));
+            EXPECT_NEAR(s.numberOf(board->toValue(), c.checked), c.reads, 1e-4) << c.name << " " << c.written;
+        }
+        EXPECT_NEAR(s.numberOf(board->toValue(), "rotationY"), 60, 1e-4);
+        EXPECT_EQ(s.numberOf(board->toValue(), "x"), 10);
+    });
+}
+
+TEST_F(DisplayObject3DTest, PointsAndMatricesToTheStage) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Space3DScript s{scene};
+        DisplayObject* board = spriteIn3DScene(scene, 10, 20);
+        const auto toGlobal = [&](double x, double y, double z) {
+            const Nerith::TaggedValue position =
+                scene.construct(Display3DAbc::Vector3D::kClassId, {s.number(x), s.number(y), s.number(z)})->toValue();
+            return scene.block.call(Display3DGlobals::invoke1,
+                                    {board->toValue(), scene.string("local3DToGlobal"), position});
+        };
+        const auto relativeTo = [&](Nerith::TaggedValue target) {
+            return scene.block.call(Display3DGlobals::invoke1, {s.get(board->toValue(), "transform"),
+                                                                 scene.string("getRelativeMatrix3D"), target});
+        };
+        // A 2D object: (0, 0) and no 3D matrix.
+        EXPECT_EQ(s.textOf(toGlobal(5, 6, 0)), "(x=0, y=0)");
+        EXPECT_TRUE(Nerith::isNull(relativeTo(scene.stage()->toValue())));
+        EXPECT_EQ(scene.raisedBy(Display3DGlobals::invoke1, {board->toValue(), scene.string("local3DToGlobal"),
+                                                              Nerith::kNullObjectValue})
+                      .id,
+                  2007);
+
+        // At z = 0 and unturned a point lands where its 2D self would;
+        // deeper, it moves toward the projection centre.
+        s.assign(board->toValue(), "z", s.number(0));
+        const Nerith::TaggedValue near = toGlobal(5, 6, 0);
+        EXPECT_NEAR(s.numberOf(near, "x"), 15, 1e-3);
+        EXPECT_NEAR(s.numberOf(near, "y"), 26, 1e-3);
+        const Nerith::TaggedValue deep = toGlobal(5, 6, 500);
+        const PerspectiveProjectionRecord& camera = board->node()->findPerspectiveProjection();
+        EXPECT_GT(s.numberOf(deep, "x"), 15);
+        EXPECT_LT(s.numberOf(deep, "x"), camera.centerX);
+        EXPECT_GT(s.numberOf(deep, "y"), 26);
+        EXPECT_LT(s.numberOf(deep, "y"), camera.centerY);
+
+        // The 3D transform up to the stage, and relative to itself.
+        s.assign(board->toValue(), "z", s.number(30));
+        EXPECT_EQ(s.textOf(s.get(relativeTo(scene.stage()->toValue()), "rawData")),
+                  "1,0,0,0,0,1,0,0,0,0,1,0,10,20,30,1");
+        EXPECT_EQ(s.textOf(s.get(relativeTo(board->toValue()), "rawData")), "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1");
+        EXPECT_EQ(scene.raisedBy(Display3DGlobals::invoke1, {s.get(board->toValue(), "transform"),
+                                                              scene.string("getRelativeMatrix3D"),
+                                                              Nerith::kNullObjectValue})
+                      .id,
+                  2007);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
@@ -41,6 +42,12 @@ public:
     }
     bool isFullScreen() const override { return m_fullScreen; }
     void setFullScreen(bool enter) override { m_fullScreen = enter; }
+    // An upright phone: it shows the stage the right way up or upside down.
+    std::vector<const char*> getSupportedOrientations() const override {
+        orientationAsks++;
+        return {"default", "upsideDown"};
+    }
+    mutable int32_t orientationAsks = 0;
 
 private:
     int32_t m_width;
@@ -198,6 +205,10 @@ TEST_F(StageNativesTest, DisplayStateOverThePhonesView) {
         EXPECT_EQ(s.read("fullScreenWidth"), "480");
         EXPECT_EQ(s.read("fullScreenHeight"), "320");
         EXPECT_EQ(s.read("contentsScaleFactor"), "2");
+        // The view asks once what the device can show.
+        EXPECT_EQ(s.read("supportedOrientations"), "default,upsideDown");
+        EXPECT_EQ(s.read("supportedOrientations"), "default,upsideDown");
+        EXPECT_EQ(client.orientationAsks, 1);
     });
 }
 
