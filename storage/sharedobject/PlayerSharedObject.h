@@ -109,8 +109,9 @@ public:
     // pending again.
     void clearSyncState();
     // The status through dispatchStatus; an unhandled "error" goes on to
-    // the connection.
-    void reportStatus(const char* code, const char* level);
+    // `via` when given (a connection not yet the object's), else to the
+    // object's connection.
+    void reportStatus(const char* code, const char* level, NetConnectionCore* via = nullptr);
     // The type of the messages the object sends: 19 (AMF0) here; the script
     // class answers 16 (AMF3, with a lead byte) for its AMF3 encoding.
     virtual uint8_t messageType() const;

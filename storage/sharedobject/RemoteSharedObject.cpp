@@ -88,8 +88,8 @@ void PlayerSharedObject::clearSyncState() {
     returnSentChanges();
 }
 
-void PlayerSharedObject::reportStatus(const char* code, const char* level) {
-    NetConnectionCore* target = connection;
+void PlayerSharedObject::reportStatus(const char* code, const char* level, NetConnectionCore* via) {
+    NetConnectionCore* target = via != nullptr ? via : connection;
     if (!dispatchStatus(code, level, nullptr, nullptr) && target != nullptr && strcmp(level, "error") == 0)
         target->forwardStatus(code, level);
 }

@@ -220,7 +220,7 @@ void connectRemoteSharedObject(PlayerSharedObject& object, int32_t argc, const S
         uriPath(object.remoteUri.text(), ours);
         uriPath(connectionUri.text(), theirs);
         if (!playerStrEqualNoCase(ours.text(), theirs.text())) {
-            object.reportStatus("SharedObject.UriMismatch", "error");
+            object.reportStatus("SharedObject.UriMismatch", "error", connection);
             return;
         }
     }
