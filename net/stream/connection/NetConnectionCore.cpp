@@ -1,21 +1,11 @@
 #include "net/stream/connection/NetConnectionCore.h"
 
-#include "legacy/ScriptAtom.h"
-#include "legacy/ScriptMember.h"
 #include "legacy/ScriptObject.h"
 #include "player/CorePlayer.h"
-#include "storage/amf/Amf0Serializer.h"
 #include "storage/sharedobject/PlayerSharedObject.h"
 #include "storage/sharedobject/RemoteSharedObjects.h"
 #include "vm/core/NotBuiltYet.h"
 #include "vm/objects/ScriptInstance.h"
-
-namespace {
-
-// A remote call carries its handler name and at most 63 arguments.
-constexpr int32_t kMostPayloadValues = 64;
-
-}  // namespace
 
 NetConnectionCore::NetConnectionCore(CorePlayer* player, const char* uri)
     : TXgc::GCRoot(player->gc()),
@@ -72,34 +62,6 @@ void NetConnectionCore::registerSharedObject(PlayerSharedObject* object) {
     auto* script = static_cast<Nerith::ScriptInstance*>(object->getScriptObject());
     if (script != nullptr && m_scriptObjects.indexOf(script) < 0)
         m_scriptObjects.add(script);
-}
-
-bool NetConnectionCore::callHandlerFromPayload(ScriptObject* target, const uint8_t* bytes, int32_t length) {
-    if (target == nullptr)
-        return false;
-    Amf0Serializer reader(bytes, length, m_player, false);
-    ScriptAtom name;
-    reader.readValue(&name, false);
-    if (reader.inputError() || !name.isString())
-        return false;
-    ScriptAtom arguments[kMostPayloadValues - 1];
-    int count = 0;
-    while (count < kMostPayloadValues - 1 && reader.buffer().position() < length) {
-        reader.readValue(&arguments[count], false);
-        if (reader.inputError())
-            break;
-        count++;
-    }
-    ScriptMember* method = target->findMember(name, m_player->isCaseSensitive());
-    ScriptObject* function = method != nullptr ? method->value.atom().objectValue() : nullptr;
-    if (function == nullptr || !function->isFunction())
-        return false;
-    ActionScriptStack& stack = m_player->legacyStack(0);
-    for (int i = count - 1; i >= 0; i--)
-        stack.push(arguments[i]);
-    m_player->callFunction(target, nullptr, name, count, false, function, 0, false);
-    stack.pop();
-    return true;
 }
 
 void NetConnectionCore::forwardStatus(const char* code, const char* level) {

@@ -76,10 +76,6 @@ public:
     // Keeps the object's legacy object and script object (when it has one)
     // alive while the connection lives.
     void registerSharedObject(PlayerSharedObject* object);
-    // Decodes a handler name and its AMF0 arguments (at most 64 values in
-    // all) and calls that method of `target`; false when the payload holds
-    // no name or the target no such method.
-    bool callHandlerFromPayload(ScriptObject* target, const uint8_t* bytes, int32_t length);
     // A status of level "error" that no handler of a shared object took.
     // The connection's own status events are not built: they are kept in
     // order, as code and level.

@@ -11,6 +11,7 @@
 #include "legacy/ScriptObject.h"
 #include "net/stream/connection/NetConnectionCore.h"
 #include "player/CorePlayer.h"
+#include "storage/sharedobject/PlayerSharedObject.h"
 #include "storage/sharedobject/SharedObjectList.h"
 #include "storage/sharedobject/SharedObjectNative.h"
 #include "storage/sharedobject/script/SharedObjectObject.h"
@@ -308,6 +309,27 @@ TEST_F(RemoteSharedObjectSyncTest, MessagesThatAreNotForTheObjectAreIgnored) {
         }
         r.receive(roomMessage(change, 0));
         EXPECT_EQ(r.syncList(), std::vector<std::string>{"n:change"});
+    });
+}
+
+TEST_F(RemoteSharedObjectSyncTest, SendMessagesCallTheClientButNotTheObjectsOwnNames) {
+    withRemote([](Remote& r) {
+        r.connectAndUse();
+        // Without a client the object itself is called, but never by its
+        // own names: "close" leaves it open.
+        r.receive(roomMessage(event(6, {2, 0, 5, 'c', 'l', 'o', 's', 'e'})));
+        ASSERT_NE(r.so->engineObject(), nullptr);
+        EXPECT_EQ(r.so->engineObject()->closeRequested, 0);
+        Nerith::ScriptInstance* log = r.scene.newLog();
+        r.so->set_client(log->toValue());
+        r.receive(roomMessage(event(6, {2, 0, 4, 'p', 'u', 's', 'h', 17, 4, 5, 17, 4, 6})));
+        EXPECT_EQ(r.scene.core.valueToNumber(r.scene.property(log, "length")), 2);
+        EXPECT_EQ(r.scene.core.valueToNumber(r.scene.property(log, "1")), 6);
+
+        // send(): the handler name in AMF0, the arguments in AMF3, at once.
+        const TaggedValue args[2] = {r.scene.string("hello"), Nerith::integerValue(1)};
+        Nerith::callPublicMethod(r.scene.toplevel, r.so->toValue(), "send", 2, args);
+        EXPECT_EQ(r.sent(), std::vector<Bytes>{event(6, {2, 0, 5, 'h', 'e', 'l', 'l', 'o', 17, 4, 1})});
     });
 }
 
