@@ -12,9 +12,9 @@
 #include "vm/errors/ErrorIds.h"
 #include "vm/errors/Exception.h"
 #include "vm/exec/TryFrame.h"
+#include "vm/library/NativeClassCreation.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
-#include "vm/library/NativeClassCreation.h"
 #include "vm/library/objects/ObjectClass.h"
 #include "vm/objects/BuiltinClassTable.h"
 
@@ -131,11 +131,13 @@ Nerith::TaggedValue NetStreamObject::xmpData() {
 
 // A data message is its handler name, then the data: the data is what is
 // kept. A message that cannot be read decodes to null.
-Nerith::TaggedValue NetStreamObject::decodedMessage(TXgc::TaggedSlot& cache, NetStreamEngine::DataMessage which) {
+Nerith::TaggedValue NetStreamObject::decodedMessage(TXgc::TaggedSlot& cache,
+                                                    NetStreamEngine::DataMessage which) {
     if (cache.value() != Nerith::kUndefinedValue)
         return Nerith::TaggedValue(cache.value());
     NetStreamEngine* stream = engine();
-    const std::vector<uint8_t> bytes = stream != nullptr ? stream->dataMessage(which) : std::vector<uint8_t>();
+    const std::vector<uint8_t> bytes =
+        stream != nullptr ? stream->dataMessage(which) : std::vector<uint8_t>();
     Nerith::TaggedValue decoded = Nerith::kNullObjectValue;
     if (!bytes.empty()) {
         Nerith::AvmCore* avm = core();

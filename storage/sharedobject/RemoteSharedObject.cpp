@@ -42,8 +42,8 @@ void PlayerSharedObject::writeMessageHeader(TagRecordWriter& message, const char
 }
 
 void PlayerSharedObject::sendMessage(const TagRecordWriter& message) {
-    connection->sendMessage(NetConnectionCore::kCommandChannel, messageType(), message.data(), message.position(),
-                            uint32_t(int64_t(connection->currentTimeMs())));
+    connection->sendMessage(NetConnectionCore::kCommandChannel, messageType(), message.data(),
+                            message.position(), uint32_t(int64_t(connection->currentTimeMs())));
 }
 
 void PlayerSharedObject::sendChanges(bool force) {

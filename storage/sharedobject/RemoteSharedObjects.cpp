@@ -71,7 +71,8 @@ PlayerSharedObject* findListedRemote(SharedObjectList& list, const char* key, co
             continue;
         if (((object->flags & PlayerSharedObject::kPersistentOnServer) != 0) != serverPersistent)
             continue;
-        if (playerStrEqualNoCase(object->key.text(), key) && playerStrEqualNoCase(object->remoteUri.text(), uri))
+        if (playerStrEqualNoCase(object->key.text(), key) &&
+            playerStrEqualNoCase(object->remoteUri.text(), uri))
             return object;
     }
     return nullptr;
@@ -139,8 +140,8 @@ void findRemoteSharedObject(CorePlayer* player, int32_t argc, const ScriptAtom* 
     SharedObjectPaths paths;
     if (!buildSharedObjectPaths(*player->sharedObjects(), request, paths))
         return;
-    PlayerSharedObject* found =
-        findListedRemote(*player->sharedObjects(), paths.key.c_str(), uri.c_str(), persistence.serverPersistent, secure);
+    PlayerSharedObject* found = findListedRemote(*player->sharedObjects(), paths.key.c_str(), uri.c_str(),
+                                                 persistence.serverPersistent, secure);
     if (found == nullptr)
         return;
     if (found->isPersistentOnDevice() != persistence.deviceCopy)
@@ -148,8 +149,8 @@ void findRemoteSharedObject(CorePlayer* player, int32_t argc, const ScriptAtom* 
     *result = ScriptAtom::ofObject(found->legacyObject());
 }
 
-void createRemoteSharedObject(CorePlayer* player, ScriptObject* legacy, ScriptObject* scriptWrapper, int32_t argc,
-                              const ScriptAtom* argv, ScriptAtom* result) {
+void createRemoteSharedObject(CorePlayer* player, ScriptObject* legacy, ScriptObject* scriptWrapper,
+                              int32_t argc, const ScriptAtom* argv, ScriptAtom* result) {
     result->setBool(false);
     if (player->getAllowNetworking() == kNoNetworking) {
         reportCreateFailed(player);
@@ -165,13 +166,12 @@ void createRemoteSharedObject(CorePlayer* player, ScriptObject* legacy, ScriptOb
     ZarvoString uri;
     if (givenUri.get() != nullptr)
         extractRtmpUri(givenUri.get(), uri);
-    SharedObjectPathRequest request =
-        requestFor(context, name.get() != nullptr ? name.get() : "", persistence.localPath, secure,
-                   persistence.deviceCopy);
+    SharedObjectPathRequest request = requestFor(context, name.get() != nullptr ? name.get() : "",
+                                                 persistence.localPath, secure, persistence.deviceCopy);
     request.remoteUri = uri.c_str();
     SharedObjectPaths paths;
-    if (legacy == nullptr || name.get() == nullptr || givenUri.get() == nullptr || !mayBeSecure(context, secure) ||
-        !buildSharedObjectPaths(list, request, paths)) {
+    if (legacy == nullptr || name.get() == nullptr || givenUri.get() == nullptr ||
+        !mayBeSecure(context, secure) || !buildSharedObjectPaths(list, request, paths)) {
         reportCreateFailed(player);
         return;
     }
@@ -274,7 +274,8 @@ void handleSharedObjectMessage(SharedObjectList& list, uint8_t type, const uint8
     const bool serverPersistent = (persistence & PlayerSharedObject::kPersistentOnServer) != 0;
     const bool secure = (persistence & PlayerSharedObject::kSecure) != 0;
     PlayerSharedObject* target = nullptr;
-    for (PlayerSharedObject* object = list.head(); object != nullptr && target == nullptr; object = object->next) {
+    for (PlayerSharedObject* object = list.head(); object != nullptr && target == nullptr;
+         object = object->next) {
         if (object->connection != connection || object->isSecure() != secure ||
             ((object->flags & PlayerSharedObject::kPersistentOnServer) != 0) != serverPersistent)
             continue;
@@ -285,7 +286,8 @@ void handleSharedObjectMessage(SharedObjectList& list, uint8_t type, const uint8
         request.remoteUri = uri.c_str();
         request.secure = secure;
         SharedObjectPaths paths;
-        if (buildSharedObjectPaths(list, request, paths) && playerStrEqualNoCase(paths.key.text(), object->key.text()))
+        if (buildSharedObjectPaths(list, request, paths) &&
+            playerStrEqualNoCase(paths.key.text(), object->key.text()))
             target = object;
     }
     TXgc::systemFree(name);

@@ -48,8 +48,8 @@ void extractRtmpUri(const char* text, ZarvoString& out);
 void findRemoteSharedObject(CorePlayer* player, int32_t argc, const ScriptAtom* argv, ScriptAtom* result);
 // 303 (script wrapper, name, remote URI, persistence, secure): creates the
 // object `legacy` stands for; true when made.
-void createRemoteSharedObject(CorePlayer* player, ScriptObject* legacy, ScriptObject* scriptWrapper, int32_t argc,
-                              const ScriptAtom* argv, ScriptAtom* result);
+void createRemoteSharedObject(CorePlayer* player, ScriptObject* legacy, ScriptObject* scriptWrapper,
+                              int32_t argc, const ScriptAtom* argv, ScriptAtom* result);
 // 0 (connection, parameters): true once the use request went out.
 void connectRemoteSharedObject(PlayerSharedObject& object, int32_t argc, const ScriptAtom* argv,
                                ScriptAtom* result);

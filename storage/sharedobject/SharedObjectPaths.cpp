@@ -256,7 +256,8 @@ bool isValidRemoteUri(const char* uri) {
         return false;
     UrlResolution remote;
     remote.set(uri);
-    return remote.kind == kUrlRtmp && remote.path.length() > 1 && isValidSharedObjectName(remote.path.text() + 1);
+    return remote.kind == kUrlRtmp && remote.path.length() > 1 &&
+           isValidSharedObjectName(remote.path.text() + 1);
 }
 
 bool buildSharedObjectPaths(SharedObjectList& list, const SharedObjectPathRequest& request,

@@ -57,7 +57,8 @@ void NetConnectionCore::receiveMessage(uint8_t type, const uint8_t* bytes, int32
 }
 
 void NetConnectionCore::registerSharedObject(PlayerSharedObject* object) {
-    if (ScriptObject* legacy = object->legacyObject(); legacy != nullptr && m_legacyObjects.indexOf(legacy) < 0)
+    if (ScriptObject* legacy = object->legacyObject();
+        legacy != nullptr && m_legacyObjects.indexOf(legacy) < 0)
         m_legacyObjects.add(legacy);
     auto* script = static_cast<Nerith::ScriptInstance*>(object->getScriptObject());
     if (script != nullptr && m_scriptObjects.indexOf(script) < 0)

@@ -34,8 +34,9 @@ namespace {
 constexpr uint32_t kMostCallValues = 64;
 
 // Names a server may not call: the object's own operations and callbacks.
-constexpr const char* kReservedHandlerNames[] = {"connect", "send",   "flush",  "close",    "getSize",     "setFps",
-                                                 "onSync",  "onStatus", "data", "deleteAll", "getDiskUsage"};
+constexpr const char* kReservedHandlerNames[] = {"connect", "send",      "flush",       "close",
+                                                 "getSize", "setFps",    "onSync",      "onStatus",
+                                                 "data",    "deleteAll", "getDiskUsage"};
 
 bool holdsFunction(Nerith::AvmCore* core, Nerith::TaggedValue value) {
     Nerith::Traits* functionType = core->builtinTraits().functionType;
@@ -62,7 +63,8 @@ Nerith::TaggedValue readEventValue(Amf0ScriptReader& values, TagRecordWriter& re
     return values.readAmf0TaggedValue(marker);
 }
 
-void writeEventValue(Amf0ScriptWriter& values, TagRecordWriter& message, Nerith::TaggedValue value, bool amf3) {
+void writeEventValue(Amf0ScriptWriter& values, TagRecordWriter& message, Nerith::TaggedValue value,
+                     bool amf3) {
     if (amf3) {
         message.writeU8(kAmf0SwitchToAmf3);
         values.writeAtom(value);
@@ -77,7 +79,8 @@ Nerith::ScriptInstance* changeInfo(Nerith::Toplevel* toplevel, Nerith::String* n
     Nerith::AvmCore* core = toplevel->core();
     Nerith::ScriptInstance* info = toplevel->objectClass()->constructNoArguments();
     if (name != nullptr)
-        toplevel->setPublicProperty(info->toValue(), core->internStringUTF8("name"), Nerith::stringValue(name));
+        toplevel->setPublicProperty(info->toValue(), core->internStringUTF8("name"),
+                                    Nerith::stringValue(name));
     toplevel->setPublicProperty(info->toValue(), core->internStringUTF8("code"),
                                 Nerith::stringValue(core->internStringUTF8(code)));
     if (oldValue != nullptr)
@@ -148,10 +151,9 @@ bool BoundSharedObject::dispatchStatus(const char* code, const char* level, cons
     Nerith::AvmCore* core = object->core();
     const bool heard = object->hasEventListener(core->internStringUTF8("netStatus"));
     inHandler = 1;
-    ScriptBridge::dispatchNetStatus(object, code, level,
-                                    description != nullptr ? core->newStringUTF8(description) : nullptr,
-                                    details != nullptr ? core->newStringUTF8(details) : nullptr, nullptr, {},
-                                    false);
+    ScriptBridge::dispatchNetStatus(
+        object, code, level, description != nullptr ? core->newStringUTF8(description) : nullptr,
+        details != nullptr ? core->newStringUTF8(details) : nullptr, nullptr, {}, false);
     inHandler = 0;
     return heard;
 }
@@ -235,7 +237,8 @@ void BoundSharedObject::applySyncEvents(TagRecordWriter& reader, int32_t end, ui
                         const std::string key = Nerith::UTF8Text(name).c_str();
                         const uint8_t state = propertyState(key);
                         if (data->hasNamedProperty(Nerith::stringValue(name))) {
-                            const Nerith::TaggedValue old = toplevel->getPublicProperty(data->toValue(), name);
+                            const Nerith::TaggedValue old =
+                                toplevel->getPublicProperty(data->toValue(), name);
                             push(changeInfo(toplevel, name, state != 0 ? "reject" : "change", &old));
                             if ((state & kSent) != 0)
                                 acknowledged = true;
@@ -268,7 +271,8 @@ void BoundSharedObject::applySyncEvents(TagRecordWriter& reader, int32_t end, ui
                             } else if (state == kSent) {
                                 push(changeInfo(toplevel, name, "success", nullptr));
                                 m_propertyStates.erase(key);
-                                const Nerith::TaggedValue value = toplevel->getPublicProperty(data->toValue(), name);
+                                const Nerith::TaggedValue value =
+                                    toplevel->getPublicProperty(data->toValue(), name);
                                 if (value == Nerith::kUndefinedValue || value == Nerith::kNullObjectValue)
                                     data->deleteNamedProperty(Nerith::stringValue(name));
                             }

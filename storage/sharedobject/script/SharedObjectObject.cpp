@@ -156,9 +156,9 @@ void SharedObjectObject::set_objectEncoding(uint32_t value) {
     checkBound();
     PlayerSharedObject* object = engineObject();
     if (object != nullptr && !object->isLocalOnly())
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassReferenceError, Nerith::kErrorWriteToReadOnlyProperty,
-                                          {toplevel->errorArg("objectEncoding"),
-                                           toplevel->errorArg("zarvo.net.SharedObject")});
+        toplevel->throwPlayerErrorOfClass(
+            Nerith::kBuiltinClassReferenceError, Nerith::kErrorWriteToReadOnlyProperty,
+            {toplevel->errorArg("objectEncoding"), toplevel->errorArg("zarvo.net.SharedObject")});
     m_objectEncoding = value;
 }
 

@@ -50,10 +50,10 @@ Nerith::ScriptInstance* SharedObjectClass::getRemote(Nerith::String* name, Nerit
                                           {toplevel->errorArg("2"), toplevel->errorArg("String or Boolean")});
     CorePlayer* player = PlayerAvmCore::getCorePlayerOfClass(this);
     if (player->getAllowNetworking() == kNoNetworkingMode)
-        toplevel->throwPlayerErrorOfClass(
-            Nerith::kBuiltinClassSecurityError, kErrorNetworkingNotAllowed,
-            {toplevel->errorArg(callerContext(player)->getUrl()), toplevel->errorArg("SharedObject.getRemote"),
-             toplevel->errorArg(player->getAllowNetworkingName())});
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassSecurityError, kErrorNetworkingNotAllowed,
+                                          {toplevel->errorArg(callerContext(player)->getUrl()),
+                                           toplevel->errorArg("SharedObject.getRemote"),
+                                           toplevel->errorArg(player->getAllowNetworkingName())});
     SharedObjectList& list = *player->sharedObjects();
     list.setRecordFactory(&createSharedObjectRecord);
 
@@ -79,7 +79,8 @@ Nerith::ScriptInstance* SharedObjectClass::getRemote(Nerith::String* name, Nerit
     wrapper->setNativeGCData(instance->toValue());
     arguments[0] = ScriptAtom::ofObject(wrapper);
     ScriptAtom created;
-    sharedObjectNative(player, kSharedObjectCreateRemote, ScriptAtom::ofObject(legacy), 5, arguments, &created);
+    sharedObjectNative(player, kSharedObjectCreateRemote, ScriptAtom::ofObject(legacy), 5, arguments,
+                       &created);
     if (!created.isBoolean() || !created.booleanValue())
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorCannotCreateRemote);
     return instance;

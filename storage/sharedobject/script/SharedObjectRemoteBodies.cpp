@@ -22,8 +22,8 @@ constexpr int32_t kErrorCannotConnect = 2139;
 Nerith::TaggedValue SharedObject::connect(Nerith::ScriptInstance* self, Nerith::TaggedValue myConnection,
                                           Nerith::String* params, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    Nerith::TaggedValue arguments[2] = {myConnection,
-                                        params != nullptr ? Nerith::stringValue(params) : Nerith::kNullObjectValue};
+    Nerith::TaggedValue arguments[2] = {
+        myConnection, params != nullptr ? Nerith::stringValue(params) : Nerith::kNullObjectValue};
     const Nerith::TaggedValue result =
         static_cast<SharedObjectObject*>(self)->invoke(kSharedObjectConnect, arguments, 2);
     if (!self->core()->valueToBoolean(result))

@@ -58,8 +58,9 @@ TEST_F(NetStreamObjectTest, ANewStreamHasNoPeersAndIsItsOwnClient) {
         set(toplevel, stream->toValue(), "client", stream->toValue());
         EXPECT_EQ(stream->get_client(), stream->toValue());
         EXPECT_EQ(raised(core, [&] { stream->set_client(Nerith::kNullObjectValue); }).id, 2004);
-        EXPECT_EQ(raised(core, [&] { make(toplevel, Abc::NetStream::kClassId, {Nerith::kNullObjectValue}); }).id,
-                  1001);
+        EXPECT_EQ(
+            raised(core, [&] { make(toplevel, Abc::NetStream::kClassId, {Nerith::kNullObjectValue}); }).id,
+            1001);
     });
 }
 

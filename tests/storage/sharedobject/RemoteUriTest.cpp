@@ -30,6 +30,7 @@ TEST(RemoteUriTest, TheRtmpPartIsExtracted) {
 TEST(RemoteUriTest, OnlyRtmpUrisWithAValidPathNameAnObject) {
     for (const char* uri : {"rtmp://host/app", "rtmps://host/app/room", "rtmpt://host:1935/a"})
         EXPECT_TRUE(isValidRemoteUri(uri)) << uri;
-    for (const char* uri : {"http://host/app", "rtmp://host/", "rtmp://host", "rtmp://host/a b", "rtmp://host/a/../b"})
+    for (const char* uri :
+         {"http://host/app", "rtmp://host/", "rtmp://host", "rtmp://host/a b", "rtmp://host/a/../b"})
         EXPECT_FALSE(isValidRemoteUri(uri)) << uri;
 }

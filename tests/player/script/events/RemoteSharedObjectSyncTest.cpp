@@ -85,12 +85,13 @@ protected:
         TaggedValue operation(int32_t method, std::initializer_list<ScriptAtom> args) {
             std::vector<ScriptAtom> argv(args);
             ScriptAtom result;
-            sharedObjectNative(player, method, ScriptAtom::ofObject(so->boundLegacyObject()), int32_t(argv.size()),
-                               argv.data(), &result);
+            sharedObjectNative(player, method, ScriptAtom::ofObject(so->boundLegacyObject()),
+                               int32_t(argv.size()), argv.data(), &result);
             return result.isBoolean() && result.booleanValue() ? Nerith::kTrueValue : Nerith::kFalseValue;
         }
         TaggedValue connect() {
-            return operation(kSharedObjectConnect, {ScriptAtom::ofObject(legacyConnection), ScriptAtom::undefined()});
+            return operation(kSharedObjectConnect,
+                             {ScriptAtom::ofObject(legacyConnection), ScriptAtom::undefined()});
         }
         void setFps(double fps) {
             ScriptAtom value;
@@ -101,7 +102,9 @@ protected:
             const TaggedValue args[2] = {scene.string(name), value};
             Nerith::callPublicMethod(scene.toplevel, so->toValue(), "setProperty", 2, args);
         }
-        TaggedValue data(const char* name) { return scene.property(Nerith::scriptObjectOf(so->get_data()), name); }
+        TaggedValue data(const char* name) {
+            return scene.property(Nerith::scriptObjectOf(so->get_data()), name);
+        }
         void receive(const Bytes& body, uint8_t type = kStreamingSharedObjectAmf3) {
             connection->receiveMessage(type, body.data(), int32_t(body.size()));
         }
@@ -130,7 +133,8 @@ protected:
             Nerith::ScriptInstance* list = Nerith::scriptObjectOf(scene.property(last, "changeList"));
             const uint32_t length = uint32_t(scene.core.valueToNumber(scene.property(list, "length")));
             for (uint32_t i = 0; i < length; i++) {
-                Nerith::ScriptInstance* info = Nerith::scriptObjectOf(scene.property(list, std::to_string(i).c_str()));
+                Nerith::ScriptInstance* info =
+                    Nerith::scriptObjectOf(scene.property(list, std::to_string(i).c_str()));
                 std::string entry;
                 const TaggedValue name = scene.property(info, "name");
                 if (name != Nerith::kUndefinedValue)
