@@ -337,6 +337,27 @@ TEST_F(RemoteSharedObjectSyncTest, SendMessagesCallTheClientButNotTheObjectsOwnN
     });
 }
 
+TEST_F(RemoteSharedObjectSyncTest, AnAmf0ConnectionCarriesType19AndFixesTheEncoding) {
+    withRemote([](Remote& r) {
+        EXPECT_EQ(r.so->get_objectEncoding(), 3u);
+        r.connection->setObjectEncoding(0);
+        r.connect();
+        NetConnectionCore::Message use;
+        ASSERT_TRUE(r.connection->takeSentMessage(use));
+        EXPECT_EQ(use.type, kStreamingSharedObjectAmf0);
+        const Bytes header = roomMessage({});
+        EXPECT_EQ(use.bytes, concat({Bytes(header.begin() + 1, header.end()), event(1, {})}));
+        EXPECT_EQ(r.so->get_objectEncoding(), 0u);
+        EXPECT_EQ(raised(r.scene.core, [&] { r.so->set_objectEncoding(3); }).id, 1074);
+        // AMF3 messages are dropped on an AMF0 connection.
+        r.receive(roomMessage(event(11, {})));
+        EXPECT_EQ(r.syncList(), std::vector<std::string>{"(no sync)"});
+        r.receive(concat({Bytes(header.begin() + 1, header.end()), event(11, {})}),
+                  kStreamingSharedObjectAmf0);
+        EXPECT_EQ(r.syncList(), std::vector<std::string>{});
+    });
+}
+
 TEST_F(RemoteSharedObjectSyncTest, AnotherUriIsAMismatchThatGoesToTheConnection) {
     withRemote([](Remote& r) {
         r.newConnection("rtmp://host/elsewhere");
