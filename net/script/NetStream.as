@@ -9,8 +9,9 @@ package zarvo.net {
     [native(class = "NetStreamClass", instance = "NetStreamObject", gc = "exact")]
     public class NetStream extends EventDispatcher {
         // The connection is a NetConnection, whose script class is not
-        // built: the parameter is untyped.
-        public function NetStream(connection:*, peerID:String = "connectToQTL");
+        // built: the parameter is untyped, and optional so that every
+        // construction meets the same Error 1001 until streams are built.
+        public function NetStream(connection:* = null, peerID:String = "connectToQTL");
 
         // The stream itself while no client is set; TypeError 2004 for a
         // value that is no object.
