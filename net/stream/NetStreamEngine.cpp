@@ -5,6 +5,22 @@
 NetStreamEngine::~NetStreamEngine() {
     for (MediaMessage* packet : m_published)
         MediaMessage::release(packet);
+    if (NetStreamInfoCache* cache = infoCache())
+        cache->resetInfoCache();
+}
+
+void NetStreamEngine::storeDataMessage(DataMessage which, const uint8_t* bytes, size_t length) {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        (which == kMetaData ? m_metaData : m_xmpData).assign(bytes, bytes + length);
+    }
+    if (NetStreamInfoCache* cache = infoCache())
+        cache->resetInfoCache();
+}
+
+std::vector<uint8_t> NetStreamEngine::dataMessage(DataMessage which) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return which == kMetaData ? m_metaData : m_xmpData;
 }
 
 void NetStreamEngine::sendPublishedAudio(MediaMessage* packet) {

@@ -5,21 +5,37 @@
 // buffer, and the transform of its voice frames. Tests and the stream set
 // them; the mixer's output thread and the audio queue's thread read them.
 // A publishing stream takes the microphone's packets; until connections
-// exist they wait in the stream for whoever reads them.
+// exist they wait in the stream for whoever reads them. It also keeps the
+// raw bytes of the last "onMetaData" and "onXMPData" data messages, which
+// script reads decoded through the stream's info.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "media/audio/SoundXform.h"
 
 class MediaMessage;
 class MicrophoneInstance;
 
+// The script side of a stream, told when the stored data messages change
+// (and when the engine goes) so that what it decoded from them is dropped.
+class NetStreamInfoCache {
+public:
+    virtual void resetInfoCache() = 0;
+
+protected:
+    ~NetStreamInfoCache() = default;
+};
+
 class NetStreamEngine {
 public:
+    // The data messages the engine keeps a copy of.
+    enum DataMessage { kMetaData, kXmpData };
+
     // 0: play at the normal rate; n: about one frame in n is skipped.
     int32_t catchUpFactor() const { return m_catchUpFactor.load(std::memory_order_relaxed); }
     void setCatchUpFactor(int32_t factor) { m_catchUpFactor.store(factor, std::memory_order_relaxed); }
@@ -40,7 +56,18 @@ public:
         m_soundXform = xform;
     }
 
+    // ---- Data messages ----
+    // Replaces the copy of that message's raw bytes; then the script side's
+    // cache is reset.
+    void storeDataMessage(DataMessage which, const uint8_t* bytes, size_t length);
+    // A copy of the stored bytes (empty when none came).
+    std::vector<uint8_t> dataMessage(DataMessage which) const;
+    // The script side, or null (the engine then tells no one).
+    void setInfoCache(NetStreamInfoCache* cache) { m_infoCache = cache; }
+    NetStreamInfoCache* infoCache() const { return m_infoCache; }
+
     // ---- Publishing ----
+    // Tells the script side its cache is stale.
     ~NetStreamEngine();
     bool isPublishing() const { return m_publishing.load(); }
     void setPublishing(bool on) { m_publishing.store(on); }
@@ -67,4 +94,7 @@ private:
     std::atomic<int32_t> m_lastAudioTime{-1};
     std::deque<MediaMessage*> m_published;
     MicrophoneInstance* m_microphone = nullptr;
+    std::vector<uint8_t> m_metaData;
+    std::vector<uint8_t> m_xmpData;
+    NetStreamInfoCache* m_infoCache = nullptr;
 };

@@ -27,6 +27,7 @@ int32_t getSharedObjectSizeLimit() {
 PlayerSharedObject::PlayerSharedObject(CorePlayer* player, ScriptObject* legacyObject)
     : TXgc::GCRoot(player->gc()), m_player(player) {
     m_legacyObject = legacyObject;
+    syncInterval = player->framePeriodMs();
 }
 
 PlayerSharedObject::~PlayerSharedObject() {
@@ -45,6 +46,8 @@ ScriptObject* PlayerSharedObject::dataObject() const {
 }
 
 void PlayerSharedObject::dispose() {
+    if (!isLocalOnly())
+        release();
     const bool aborting = TXgc::GCHeap::isAborting();
     if (isPersistentOnDevice() && !aborting && !m_player->isQuitRequested())
         flush(0, false);
@@ -124,7 +127,7 @@ void PlayerSharedObject::afterRead() {
     // legacy model's change hooks.
 }
 
-void PlayerSharedObject::dispatchStatus(const char* code, const char* level, const char* description,
+bool PlayerSharedObject::dispatchStatus(const char* code, const char* level, const char* description,
                                         const char* details) {
     inHandler = 1;
     ScriptObject* info = m_player->newScriptObject(0);
@@ -135,8 +138,9 @@ void PlayerSharedObject::dispatchStatus(const char* code, const char* level, con
         info->setStringMember("description", description);
     if (details != nullptr)
         info->setStringMember("details", details);
-    callHandler("onStatus", &infoAtom, 1);
+    const bool handled = callHandler("onStatus", &infoAtom, 1);
     inHandler = 0;
+    return handled;
 }
 
 bool PlayerSharedObject::flush(double minimumDiskSpace, bool skipLimit) {

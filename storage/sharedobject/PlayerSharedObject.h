@@ -19,6 +19,8 @@
 
 class Amf0Serializer;
 class CorePlayer;
+class NetConnectionCore;
+class TagRecordWriter;
 class ScriptObject;
 class SharedObjectList;
 struct ScriptMember;
@@ -60,9 +62,20 @@ public:
     virtual bool writeData(Amf0Serializer& serializer, bool clearAfter);
     virtual void readData(Amf0Serializer& serializer, int32_t end, bool clearAfter);
     virtual void afterRead();
-    // Passes {code, level, description, details} to "onStatus".
-    virtual void dispatchStatus(const char* code, const char* level, const char* description,
+    // Passes {code, level, description, details} to "onStatus"; true when
+    // a handler took it.
+    virtual bool dispatchStatus(const char* code, const char* level, const char* description,
                                 const char* details);
+
+    // ---- Remote synchronisation (the script class overrides them) ----
+    // Appends a change request for every property changed and not yet sent
+    // (those become "sent"); answers how many events were written.
+    virtual int writeRemoteChanges(TagRecordWriter& message);
+    // Applies the events of one message from `reader`'s position up to
+    // `end`; `messageType` 15 and 16 carry AMF3 values.
+    virtual void applySyncEvents(TagRecordWriter& reader, int32_t end, uint8_t messageType);
+    // Every property in state "sent" returns to "changed".
+    virtual void returnSentChanges();
 
     // ---- Operations ----
     // Writes the data when it changed (or when room is asked for): false
@@ -83,6 +96,31 @@ public:
     // snapshot; a difference sets `modified`.
     void takeSnapshot();
 
+    // ---- Remote objects (RemoteSharedObject.cpp) ----
+    // Sends the pending changes: at once with `force`, else once
+    // `syncInterval` has passed on the connection's clock; never while an
+    // acknowledgement is awaited.
+    void sendChanges(bool force);
+    // Flushes a device copy, sends what is pending and the release, and
+    // drops the connection (nothing while the heap aborts or the content
+    // is in error).
+    void release();
+    // The connection is dropped; changes sent and not acknowledged are
+    // pending again.
+    void clearSyncState();
+    // The status through dispatchStatus; an unhandled "error" goes on to
+    // `via` when given (a connection not yet the object's), else to the
+    // object's connection.
+    void reportStatus(const char* code, const char* level, NetConnectionCore* via = nullptr);
+    // The type of the messages the object sends: 19 (AMF0) here; the script
+    // class answers 16 (AMF3, with a lead byte) for its AMF3 encoding.
+    virtual uint8_t messageType() const;
+    // The lead byte of types 15 and 16, the name (and the suffix), version,
+    // flags and reserved word.
+    void writeMessageHeader(TagRecordWriter& message, const char* nameSuffix) const;
+    // Sends the bytes on the connection with its clock as the time stamp.
+    void sendMessage(const TagRecordWriter& message);
+
     // ---- Fields ----
     CorePlayer* player() const { return m_player; }
     SharedObjectList& list() const;
@@ -101,6 +139,10 @@ public:
     ZarvoString existingFile;
     ZarvoString oldDomainFolder;
     ZarvoString domainFolder;
+    NetConnectionCore* connection = nullptr;
+    // Milliseconds on the connection's clock; infinity stops timed sending.
+    double lastSyncTime = 0;
+    double syncInterval = 0;
     uint32_t version = 0;
     uint32_t reservedWord = 0;
     ZarvoString contentUrl;

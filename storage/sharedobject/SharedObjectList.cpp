@@ -141,6 +141,8 @@ void SharedObjectList::processSharedObjects(int mode) {
         } else if (mode == kFrameAdvance && object->closeRequested != 0 && object->inHandler == 0) {
             object->closeRequested = 0;
             object->close();
+        } else if (mode == kFrameAdvance && !object->isLocalOnly()) {
+            object->sendChanges(false);
         }
         object = next;
     }

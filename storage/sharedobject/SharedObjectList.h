@@ -70,8 +70,9 @@ public:
     // The first object of that key (ASCII case ignored) that is local-only
     // and has the secure flag asked for.
     PlayerSharedObject* findSharedObject(const char* key, bool secure) const;
-    // Mode 2 (every frame advance): closes asked for inside handlers; mode
-    // 1: flushes every object persistent on the device.
+    // Mode 2 (every frame advance): closes asked for inside handlers, and
+    // the changes of remote objects sent at their pace; mode 1: flushes
+    // every object persistent on the device.
     void processSharedObjects(int mode);
     // At player teardown, unless the heap is aborting.
     void flushAllSharedObjects();

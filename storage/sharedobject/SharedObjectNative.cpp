@@ -11,86 +11,14 @@
 #include "player/CorePlayer.h"
 #include "player/util/PlayerCString.h"
 #include "storage/sharedobject/PlayerSharedObject.h"
+#include "storage/sharedobject/RemoteSharedObjects.h"
 #include "storage/sharedobject/SharedObjectFile.h"
 #include "storage/sharedobject/SharedObjectList.h"
+#include "storage/sharedobject/SharedObjectNativeSupport.h"
 #include "storage/sharedobject/SharedObjectPaths.h"
 #include "vm/core/NotBuiltYet.h"
 
 namespace {
-
-// The 8-bit text of a string argument, freed at the end of the scope; null
-// for a missing argument or one that is no string.
-class StringArgument {
-public:
-    StringArgument(CorePlayer* player, int32_t argc, const ScriptAtom* argv, int32_t index)
-        : m_text(index < argc && argv[index].isString() ? player->atomToCString(argv[index]) : nullptr) {}
-    ~StringArgument() { TXgc::systemFree(m_text); }
-    StringArgument(const StringArgument&) = delete;
-    StringArgument& operator=(const StringArgument&) = delete;
-    const char* get() const { return m_text; }
-
-private:
-    char* m_text;
-};
-
-SecurityContext* callerContext(CorePlayer* player) {
-    if (SecurityContext* current = player->currentSecurityContext())
-        return current;
-    if (SecurityContext* global = player->globalSecurityContext())
-        return global;
-    return player->securityContexts().getApplicationContext(player->gc());
-}
-
-PlayerSharedObject* sharedObjectOf(ScriptAtom thisObject) {
-    ScriptObject* legacy = thisObject.objectValue();
-    if (legacy == nullptr || legacy->kind() != kObjectKindSharedObject)
-        return nullptr;
-    return static_cast<PlayerSharedObject*>(legacy->auxiliaryData()->nativeData());
-}
-
-bool argumentIsTrue(CorePlayer* player, int32_t argc, const ScriptAtom* argv, int32_t index) {
-    return index < argc && player->atomToBool(argv[index]);
-}
-
-SharedObjectPathRequest requestFor(SecurityContext* context, const char* name, const char* localPath,
-                                   bool secure, bool needRoots) {
-    SharedObjectPathRequest request;
-    request.contentUrl = context->getUrl();
-    request.applicationContext = context->isApplicationContext();
-    request.localWithNetwork = context->getSandboxType() == SecurityContext::kLocalWithNetwork;
-    request.name = name;
-    request.localPath = localPath;
-    request.secure = secure;
-    request.needRoots = needRoots;
-    return request;
-}
-
-// A secure object needs content loaded over https.
-bool mayBeSecure(SecurityContext* context, bool secure) {
-    return !secure || playerSkipPrefixNoCase(context->getUrl(), "https:") != nullptr;
-}
-
-// "SharedObject.Failed" to "onStatus" of the legacy global object's
-// "System" member when it is an object, else of the global object.
-void reportCreateFailed(CorePlayer* player) {
-    ScriptObject* global = player->legacyGlobal(0).objectValue();
-    if (global == nullptr)
-        return;
-    ScriptMember* system = global->findMemberByName("System");
-    ScriptObject* target = system != nullptr && system->value.atom().objectValue() != nullptr
-                               ? system->value.atom().objectValue()
-                               : global;
-    ScriptObject* info = player->newScriptObject(0);
-    ScriptAtom infoAtom = ScriptAtom::ofObject(info);
-    info->setStringMember("code", "SharedObject.Failed");
-    info->setStringMember("level", "error");
-    info->setStringMember("description", "Could not create shared object.");
-    player->legacyStack(0).push(infoAtom);
-    player->callFunction(target, nullptr,
-                         player->cStringToStringAtom("onStatus", player->getContentVersion()), 1, false,
-                         nullptr, 0, false);
-    player->legacyStack(0).pop();
-}
 
 void findLocal(CorePlayer* player, int32_t argc, const ScriptAtom* argv, ScriptAtom* result) {
     result->setNull();
@@ -200,12 +128,24 @@ void sharedObjectNative(CorePlayer* player, int32_t method, ScriptAtom thisObjec
             domainOperation(player, method, argc, argv, result);
             return;
         case kSharedObjectFindRemote:
-        case kSharedObjectCreateRemote:
+            findRemoteSharedObject(player, argc, argv, result);
+            return;
+        case kSharedObjectCreateRemote: {
+            ScriptObject* wrapper = argc > 0 ? argv[0].objectValue() : nullptr;
+            if (wrapper == nullptr || wrapper->kind() != kObjectKindVmValue) {
+                player->setContentError();
+                return;
+            }
+            if (player->sharedObjects()->recordFactory() == nullptr)
+                Nerith::notBuiltYet("shared objects of script instances without the SharedObject class");
+            createRemoteSharedObject(player, thisObject.objectValue(), wrapper, argc, argv, result);
+            return;
+        }
         case kSharedObjectCreateRemoteLegacy:
-        case kSharedObjectConnect:
+            Nerith::notBuiltYet("remote shared objects of legacy objects");
         case kSharedObjectSend:
-        case kSharedObjectSetFrameRate:
-            Nerith::notBuiltYet("remote shared objects");
+            // The script class writes its arguments itself.
+            Nerith::notBuiltYet("send on remote shared objects of legacy objects");
         default:
             break;
     }
@@ -227,6 +167,12 @@ void sharedObjectNative(CorePlayer* player, int32_t method, ScriptAtom thisObjec
             return;
         case kSharedObjectClear:
             object->clear();
+            return;
+        case kSharedObjectConnect:
+            connectRemoteSharedObject(*object, argc, argv, result);
+            return;
+        case kSharedObjectSetFrameRate:
+            setRemoteFrameRate(*object, argc > 0 ? player->atomToNumber(argv[0], 0) : 0);
             return;
         default:
             return;

@@ -18,6 +18,8 @@ constexpr int32_t kLongPathLimit = 255;
 constexpr int kLongestComponent = 31;
 constexpr const char* kLocalExtension = ".sol";
 constexpr const char* kSecureExtension = ".ssl";
+constexpr const char* kRemoteExtension = ".sor";
+constexpr const char* kSecureRemoteExtension = ".ssr";
 
 // The length of a leading bracketed IPv6 literal ("[...]"), or 0.
 size_t leadingIPv6Length(const char* name) {
@@ -249,6 +251,15 @@ void hashLongPath(const char* fullPath, ZarvoString& out) {
     appendHex8(out, a);
 }
 
+bool isValidRemoteUri(const char* uri) {
+    if (uri == nullptr)
+        return false;
+    UrlResolution remote;
+    remote.set(uri);
+    return remote.kind == kUrlRtmp && remote.path.length() > 1 &&
+           isValidSharedObjectName(remote.path.text() + 1);
+}
+
 bool buildSharedObjectPaths(SharedObjectList& list, const SharedObjectPathRequest& request,
                             SharedObjectPaths& out) {
     out = SharedObjectPaths();
@@ -269,6 +280,12 @@ bool buildSharedObjectPaths(SharedObjectList& list, const SharedObjectPathReques
     UrlResolution url;
     url.set(source.text());
     const bool fileLike = url.kind == kUrlLocalFile || url.kind == kUrlAppStorage;
+    UrlResolution remote;
+    if (request.remoteUri != nullptr) {
+        if (!isValidRemoteUri(request.remoteUri))
+            return false;
+        remote.set(request.remoteUri);
+    }
 
     // 2. The roots: the application's storage folder, else the defaults.
     const bool application = request.applicationContext;
@@ -344,10 +361,15 @@ bool buildSharedObjectPaths(SharedObjectList& list, const SharedObjectPathReques
         }
     }
     appendSharedObjectPath(out.filePath, pathPart.text());
-    appendSharedObjectPath(out.key, pathPart.text());
+    appendSharedObjectPath(out.key, request.remoteUri != nullptr ? remote.path.text() : pathPart.text());
 
-    // 7. The file's own name.
-    const char* extension = request.secure ? kSecureExtension : kLocalExtension;
+    // 7. The file's own name; a remote object's file lies under its URI's
+    // path.
+    if (request.remoteUri != nullptr)
+        appendSharedObjectPath(out.filePath, remote.path.text());
+    const char* extension = request.remoteUri != nullptr
+                                ? (request.secure ? kSecureRemoteExtension : kRemoteExtension)
+                                : (request.secure ? kSecureExtension : kLocalExtension);
     ZarvoString fileName(escapedName.text());
     fileName.append(extension);
     appendSharedObjectPath(out.filePath, fileName.c_str());

@@ -20,6 +20,9 @@ struct SharedObjectPathRequest {
     // An explicit URL (delete all, disk usage) instead of the content's.
     const char* explicitUrl = nullptr;
     const char* localPath = nullptr;
+    // A remote object's URI ("rtmp" kind): its path names the key and the
+    // file's folder.
+    const char* remoteUri = nullptr;
     const char* name = nullptr;
     // Find the roots and the existing file (creation); else only the key.
     bool needRoots = false;
@@ -40,10 +43,14 @@ struct SharedObjectPaths {
 };
 
 // False when the request cannot name a file: a bad name or URL, a local path
-// that is no prefix of the URL's, a path that climbs, no store root.
+// that is no prefix of the URL's, a path that climbs, no store root, a
+// remote URI that is no valid remote URI.
 bool buildSharedObjectPaths(SharedObjectList& list, const SharedObjectPathRequest& request,
                             SharedObjectPaths& out);
 
+// An "rtmp"-kind URI whose path, after its first character, passes the
+// name check.
+bool isValidRemoteUri(const char* uri);
 // Non-empty; after a leading bracketed IPv6 literal no control byte, none of
 // ~ & \ ; : " ' , < > ? # and no space; no "//" and no "../" step.
 bool isValidSharedObjectName(const char* name);

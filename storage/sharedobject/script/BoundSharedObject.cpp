@@ -12,6 +12,7 @@
 #include "vm/errors/Exception.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/objects/ClassClosure.h"
+#include "vm/strings/StringText.h"
 #include "vm/types/Traits.h"
 
 namespace PlayerScript {
@@ -74,8 +75,8 @@ bool BoundSharedObject::writeData(Amf0Serializer& serializer, bool) {
             amf0.writeAmf0String(name);
             amf0.writeAmf0ScriptValue(value);
         }
-        // A local object's state byte.
-        buffer.writeU8(0);
+        // The property's sync state (always 0 for a local object).
+        buffer.writeU8(isLocalOnly() ? 0 : propertyState(Nerith::UTF8Text(name).c_str()));
         wrote = true;
     }
     return wrote;
@@ -112,8 +113,12 @@ void BoundSharedObject::readData(Amf0Serializer& serializer, int32_t end, bool) 
                 // The state byte.
                 if (reader.available() == 0)
                     toplevel->throwEOFError(Nerith::kErrorEndOfFileEncountered);
-                buffer.readU8();
+                const uint8_t state = uint8_t(buffer.readU8());
                 toplevel->setPublicProperty(data->toValue(), core->internString(name), value);
+                if (!isLocalOnly() && state != 0) {
+                    changesToSend = 1;
+                    m_propertyStates[Nerith::UTF8Text(name).c_str()] = state;
+                }
             }
         },
         [&](Nerith::Exception* exception) {

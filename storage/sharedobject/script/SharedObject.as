@@ -1,8 +1,9 @@
 // SharedObject: a named object whose `data` stays on the device between
 // runs. `getLocal` finds or creates it (one instance per name and path),
-// its file is read when it is created and `flush` writes it. Remote shared
-// objects (getRemote, connect, send, fps) and the domain operations
-// (deleteAll, getDiskUsage) come with the streaming connections.
+// its file is read when it is created and `flush` writes it. `getRemote`
+// makes one a server keeps in step over a streaming connection (`connect`,
+// `send`, `fps`). The domain operations (deleteAll, getDiskUsage) come with
+// the streaming connections.
 
 package zarvo.net {
     import zarvo.events.EventDispatcher;
@@ -25,6 +26,11 @@ package zarvo.net {
         // is refused.
         public static native function getLocal(name:String, localPath:String = null,
                                                secure:Boolean = false):SharedObject;
+        // As getLocal; ArgumentError 2005 for a persistence that is neither
+        // a Boolean nor a String.
+        public static native function getRemote(name:String, remotePath:String = null,
+                                                 persistence:Object = false,
+                                                 secure:Boolean = false):SharedObject;
         public static native function get defaultObjectEncoding():uint;
         public static native function set defaultObjectEncoding(value:uint):void;
 
@@ -32,6 +38,12 @@ package zarvo.net {
         // "flushed", or Error 2130 when the engine could not write.
         public function flush(minDiskSpace:int = 0):String;
         public function close():void;
+        // Error 2139 when the engine cannot connect. The connection is a
+        // NetConnection; the script class of connections is not built, so
+        // the parameter is untyped.
+        public function connect(myConnection:*, params:String = null):void;
+        public function send(...arguments):void;
+        public function set fps(updatesPerSecond:Number):void;
         public function clear():void;
         public function get size():uint;
         // Error 2159 on an unbound instance; ArgumentError 2008 for a value

@@ -141,6 +141,9 @@ Nerith::TaggedValue SharedObjectObject::get_data() {
 
 uint32_t SharedObjectObject::get_objectEncoding() {
     checkBound();
+    PlayerSharedObject* object = engineObject();
+    if (object != nullptr && !object->isLocalOnly())
+        return static_cast<BoundSharedObject*>(object)->remoteEncoding();
     return m_objectEncoding;
 }
 
@@ -151,6 +154,11 @@ void SharedObjectObject::set_objectEncoding(uint32_t value) {
                                           Nerith::kErrorParameterNotAcceptedValue,
                                           {toplevel->errorArg("objectEncoding")});
     checkBound();
+    PlayerSharedObject* object = engineObject();
+    if (object != nullptr && !object->isLocalOnly())
+        toplevel->throwPlayerErrorOfClass(
+            Nerith::kBuiltinClassReferenceError, Nerith::kErrorWriteToReadOnlyProperty,
+            {toplevel->errorArg("objectEncoding"), toplevel->errorArg("zarvo.net.SharedObject")});
     m_objectEncoding = value;
 }
 
@@ -173,8 +181,10 @@ void SharedObjectObject::setDirty(Nerith::String* propertyName) {
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassTypeError, Nerith::kErrorNullParameter,
                                           {toplevel->errorArg("propertyName")});
     checkBound();
-    if (PlayerSharedObject* object = engineObject())
+    if (PlayerSharedObject* object = engineObject()) {
+        static_cast<BoundSharedObject*>(object)->markPropertyDirty(Nerith::UTF8Text(propertyName).c_str());
         object->markChanged(nullptr, nullptr);
+    }
 }
 
 Nerith::TaggedValue SharedObjectObject::invoke(uint32_t index, Nerith::TaggedValue* args, uint32_t argc) {

@@ -28,6 +28,9 @@ public:
 
     // ---- Natives ----
     Nerith::ScriptInstance* getLocal(Nerith::String* name, Nerith::String* localPath, bool secure);
+    // SharedObjectRemote.cpp.
+    Nerith::ScriptInstance* getRemote(Nerith::String* name, Nerith::String* remotePath,
+                                      Nerith::TaggedValue persistence, bool secure);
     uint32_t get_defaultObjectEncoding() { return m_defaultObjectEncoding; }
     void set_defaultObjectEncoding(uint32_t value) { m_defaultObjectEncoding = value; }
 
@@ -68,6 +71,9 @@ public:
     // The engine object behind the bound legacy object, or null.
     PlayerSharedObject* engineObject() const;
     CorePlayer* player() const;
+    // send(): the arguments go out at once on a connected remote object
+    // (SharedObjectRemote.cpp).
+    void sendArguments(const Nerith::TaggedValue* arguments, uint32_t count);
 
 private:
     // Error 2159 unless the instance is bound.

@@ -1,0 +1,83 @@
+#include "net/stream/connection/NetConnectionCore.h"
+
+#include "legacy/ScriptObject.h"
+#include "player/CorePlayer.h"
+#include "storage/sharedobject/PlayerSharedObject.h"
+#include "storage/sharedobject/RemoteSharedObjects.h"
+#include "vm/core/NotBuiltYet.h"
+#include "vm/objects/ScriptInstance.h"
+
+NetConnectionCore::NetConnectionCore(CorePlayer* player, const char* uri)
+    : TXgc::GCRoot(player->gc()),
+      m_player(player),
+      m_uri(uri != nullptr ? uri : ""),
+      m_start(std::chrono::steady_clock::now()),
+      m_legacyObjects(player->gc(), 0),
+      m_scriptObjects(player->gc(), 0) {}
+
+NetConnectionCore::~NetConnectionCore() {
+    close();
+}
+
+double NetConnectionCore::currentTimeMs() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count();
+}
+
+void NetConnectionCore::sendMessage(int32_t channel, uint8_t type, const uint8_t* bytes, int32_t length,
+                                    uint32_t timestamp) {
+    if (m_closed || length < 0)
+        return;
+    Message message;
+    message.channel = channel;
+    message.type = type;
+    message.timestamp = timestamp;
+    message.bytes.assign(bytes, bytes + length);
+    m_sent.push_back(std::move(message));
+}
+
+bool NetConnectionCore::takeSentMessage(Message& out) {
+    if (m_sent.empty())
+        return false;
+    out = std::move(m_sent.front());
+    m_sent.pop_front();
+    return true;
+}
+
+void NetConnectionCore::receiveMessage(uint8_t type, const uint8_t* bytes, int32_t length) {
+    switch (type) {
+        case kStreamingSharedObjectAmf3Legacy:
+        case kStreamingSharedObjectAmf3:
+        case kStreamingSharedObjectAmf0:
+            if (!m_closed)
+                handleSharedObjectMessage(*m_player->sharedObjects(), type, bytes, length, this);
+            return;
+        default:
+            Nerith::notBuiltYet("streaming messages other than shared-object messages");
+    }
+}
+
+void NetConnectionCore::registerSharedObject(PlayerSharedObject* object) {
+    if (ScriptObject* legacy = object->legacyObject();
+        legacy != nullptr && m_legacyObjects.indexOf(legacy) < 0)
+        m_legacyObjects.add(legacy);
+    auto* script = static_cast<Nerith::ScriptInstance*>(object->getScriptObject());
+    if (script != nullptr && m_scriptObjects.indexOf(script) < 0)
+        m_scriptObjects.add(script);
+}
+
+void NetConnectionCore::forwardStatus(const char* code, const char* level) {
+    m_forwardedStatuses.emplace_back(code != nullptr ? code : "", level != nullptr ? level : "");
+}
+
+void NetConnectionCore::close() {
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (SharedObjectList* list = m_player->sharedObjects())
+        clearSyncStateOfConnection(*list, this);
+    while (m_legacyObjects.length() > 0)
+        m_legacyObjects.removeLast();
+    while (m_scriptObjects.length() > 0)
+        m_scriptObjects.removeLast();
+    m_sent.clear();
+}
