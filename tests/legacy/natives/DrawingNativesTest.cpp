@@ -8,6 +8,7 @@
 
 #include "content/ScriptPlayer.h"
 #include "display/SObject.h"
+#include "display/SObjectAuxiliaryData.h"
 #include "display/edges/DrawingCommandBuffer.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "render/software/GradientRamp.h"
