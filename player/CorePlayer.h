@@ -75,6 +75,7 @@ class PlayerScriptHooks;
 class Runtime;
 class MicrophoneInstanceManager;
 class ShaderJobManager;
+class FileReferenceManager;
 class NetMonitor;
 class NetworkASync;
 class PlayerGCHooks;
@@ -1277,6 +1278,10 @@ public:
     // The shader jobs' queue and workers, made by the first start
     // (display/shader/ShaderJobManager.cpp).
     ShaderJobManager* shaderJobManager();
+    // The file references' dialogs and loads, made on first use
+    // (net/FileReferenceManager.cpp); null until then.
+    FileReferenceManager* fileReferenceManager();
+    FileReferenceManager* existingFileReferenceManager() const { return m_fileReferenceManager; }
     SharedObjectList* sharedObjects() const { return m_sharedObjects; }
     // The host of the scripting container around the player, made on first
     // use (extensions/ExternalInterfaceHost.cpp).
@@ -1473,6 +1478,7 @@ private:
     CameraInstanceManager* m_cameraManager = nullptr;
     MicrophoneInstanceManager* m_microphoneManager = nullptr;
     ShaderJobManager* m_shaderJobManager = nullptr;
+    FileReferenceManager* m_fileReferenceManager = nullptr;
     SharedObjectList* m_sharedObjects = nullptr;
     ExternalInterfaceHost* m_externalInterfaceHost = nullptr;
     std::vector<int32_t> m_queuedUrlStreams;

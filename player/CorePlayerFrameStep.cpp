@@ -9,6 +9,7 @@
 #include "display/ScriptThreadListIterator.h"
 #include "display/shader/ShaderJobManager.h"
 #include "media/audio/MicrophoneInstanceManager.h"
+#include "net/FileReferenceManager.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
 #include "player/FrameClock.h"
@@ -131,6 +132,9 @@ int CorePlayer::idle(int checkDue) {
     // Shader jobs the workers completed are copied out and announced.
     if (m_shaderJobManager != nullptr)
         m_shaderJobManager->poll();
+    // File dialogs end and loaded chunks reach script.
+    if (m_fileReferenceManager != nullptr)
+        m_fileReferenceManager->pump();
     startStreamEventSounds();
     refreshClipSoundTransforms();
     const int pacedBySound = syncToStreamSound();

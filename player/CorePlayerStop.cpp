@@ -13,6 +13,7 @@
 #include "memory/GCEntryGuard.h"
 #include "memory/GCHeap.h"
 #include "net/CrossDomainCache.h"
+#include "net/FileReferenceManager.h"
 #include "net/NetMonitor.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
@@ -84,6 +85,9 @@ void CorePlayer::stop() {
         m_shaderJobManager->stopWorkers();
     delete m_shaderJobManager;
     m_shaderJobManager = nullptr;
+    // File loads stop before script, whose arrays they fill, ends.
+    delete m_fileReferenceManager;
+    m_fileReferenceManager = nullptr;
 
     // Shared objects are written while their data still lives.
     if (m_sharedObjects != nullptr) {
