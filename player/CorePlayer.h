@@ -76,6 +76,7 @@ class Runtime;
 class MicrophoneInstanceManager;
 class ShaderJobManager;
 class FileReferenceManager;
+class FileJobWorker;
 class NetMonitor;
 class NetworkASync;
 class PlayerGCHooks;
@@ -1282,6 +1283,9 @@ public:
     // (net/FileReferenceManager.cpp); null until then.
     FileReferenceManager* fileReferenceManager();
     FileReferenceManager* existingFileReferenceManager() const { return m_fileReferenceManager; }
+    // The worker of File's asynchronous operations, made on first use
+    // (storage/files/FileJobs.cpp).
+    FileJobWorker* fileJobWorker();
     SharedObjectList* sharedObjects() const { return m_sharedObjects; }
     // The host of the scripting container around the player, made on first
     // use (extensions/ExternalInterfaceHost.cpp).
@@ -1479,6 +1483,7 @@ private:
     MicrophoneInstanceManager* m_microphoneManager = nullptr;
     ShaderJobManager* m_shaderJobManager = nullptr;
     FileReferenceManager* m_fileReferenceManager = nullptr;
+    FileJobWorker* m_fileJobWorker = nullptr;
     SharedObjectList* m_sharedObjects = nullptr;
     ExternalInterfaceHost* m_externalInterfaceHost = nullptr;
     std::vector<int32_t> m_queuedUrlStreams;

@@ -17,6 +17,7 @@
 #include "player/PlayerEntryGuard.h"
 #include "player/PlayerGlyphEngine.h"
 #include "player/PlayerScriptHooks.h"
+#include "storage/files/FileJobs.h"
 #include "storage/sharedobject/SharedObjectList.h"
 #include "vm/exec/TryFrame.h"
 
@@ -135,6 +136,9 @@ int CorePlayer::idle(int checkDue) {
     // File dialogs end and loaded chunks reach script.
     if (m_fileReferenceManager != nullptr)
         m_fileReferenceManager->pump();
+    // File operations the worker finished report to their Files.
+    if (m_fileJobWorker != nullptr)
+        m_fileJobWorker->poll();
     startStreamEventSounds();
     refreshClipSoundTransforms();
     const int pacedBySound = syncToStreamSound();

@@ -23,6 +23,7 @@
 #include "player/debugger/DebuggerHaltThread.h"
 #include "player/legacy/DeferredCall.h"
 #include "settings/SettingsManager.h"
+#include "storage/files/FileJobs.h"
 #include "storage/sharedobject/SharedObjectList.h"
 #include "vm/core/AvmCore.h"
 
@@ -88,6 +89,8 @@ void CorePlayer::stop() {
     // File loads stop before script, whose arrays they fill, ends.
     delete m_fileReferenceManager;
     m_fileReferenceManager = nullptr;
+    delete m_fileJobWorker;
+    m_fileJobWorker = nullptr;
 
     // Shared objects are written while their data still lives.
     if (m_sharedObjects != nullptr) {

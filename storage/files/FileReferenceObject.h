@@ -165,6 +165,8 @@ public:
 
 protected:
     void checkPrivilege(FilePrivilege privilege);
+    // What cancel stops besides the transfer (File's pending job).
+    virtual void cancelPendingWork() {}
 
 private:
     [[noreturn]] void throwIOError(int32_t id);

@@ -362,6 +362,7 @@ void FileReferenceObject::stopTransfer() {
 }
 
 void FileReferenceObject::cancel() {
+    cancelPendingWork();
     if (m_record == nullptr)
         return;
     m_record->stopLoad();

@@ -2,85 +2,18 @@
 // dialogs end in "cancel" at the next idle pass, a load reads the file in
 // chunks of 512 KiB with its events, and the administrator's settings
 // refuse transfers of code outside the application and trusted sandboxes.
-#include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
 
-#include "NetLoadTestsConstants.h"
-#include "NetLoadTestsGlue.h"
-#include "net/SecurityContextTable.h"
-#include "net/url/UrlResolution.h"
 #include "platform/ios/player/CTGlobals.h"
-#include "player/CorePlayer.h"
 #include "storage/files/FileReferenceObject.h"
-#include "tests/storage/files/FileScriptTestSupport.h"
+#include "tests/storage/files/FileEventTestSupport.h"
 
 namespace file_script_testing {
 namespace {
 
-namespace LogBlock = NetTests::Loads;
-namespace LogGlobals = LogBlock::Script_NetLoadTest::Global::Name;
-const Nerith::AotAbcDescriptor* const kTransferLogBlocks[] = {&LogBlock::aotAbcDescriptor};
-const Nerith::AotAbcDescriptorTable kTransferLogBlockTable{kTransferLogBlocks, 1};
-
-class FileTransferTest : public FileScriptTest {
+class FileTransferTest : public FileEventTest {
 protected:
-    // body(player, core, toplevel, loaded): code of SWF 10 content of
-    // `sandbox` (the listeners' block loaded), running in a user action.
-    template <class Body>
-    void withTransfers(int32_t sandbox, Body&& body) {
-        withLoadedContent(sandbox, kTransferLogBlockTable, LogBlock::aotAbcDescriptor,
-                          [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
-                              loaded.toplevel->getCurrentSecurityContext()->setSwfVersion(10);
-                              player.setUserEventActive(true);
-                              body(player, core, loaded.toplevel, loaded);
-                          });
-    }
-    // The same as remote content loaded from `movie`.
-    template <class Body>
-    void withRemoteTransfers(const char* movie, Body&& body) {
-        auto content = [movie](CTPlayer& player) {
-            UrlResolution url;
-            EXPECT_TRUE(url.set(movie));
-            ScriptPlayer* made = ScriptPlayer::create(&player);
-            made->setSecurityContext(player.securityContexts().getContext(
-                player.gc(), url, 10, true, SecurityContextTable::kDefaultHint, made));
-            return made;
-        };
-        withLoadedContentOf(content, kTransferLogBlockTable, LogBlock::aotAbcDescriptor,
-                            [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
-                                player.setUserEventActive(true);
-                                body(player, core, loaded.toplevel, loaded);
-                            });
-    }
-
-    // A log of the transfer events on `target`.
-    static Nerith::ScriptInstance* transferLog(PlayerAvmCore& core, ContentBlock& loaded,
-                                               Nerith::ScriptInstance* target) {
-        Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
-        for (const char* type : {"open", "progress", "complete", "ioError", "select", "cancel"})
-            call(loaded.toplevel, log->toValue(), "listenFor", {target->toValue(), textValue(core, type)});
-        return log;
-    }
-    static std::string logged(PlayerAvmCore& core, PlayerToplevel* toplevel, Nerith::ScriptInstance* log,
-                              const char* which) {
-        return textOf(core, get(toplevel, log->toValue(), which));
-    }
-    // Idle passes until the log ends in "complete" or "ioError" (bounded:
-    // the worker reads on its own thread).
-    static std::string idleUntilLoaded(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
-                                       Nerith::ScriptInstance* log) {
-        std::string types;
-        for (int pass = 0; pass < 20000; pass++) {
-            player.idle(0);
-            types = logged(core, toplevel, log, "types");
-            if (types.ends_with("complete") || types.ends_with("ioError"))
-                break;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return types;
-    }
     // A file of `size` letters a, b, c... and its path.
     std::string letters(const char* name, size_t size) {
         std::string bytes(size, '\0');
@@ -108,14 +41,14 @@ TEST_F(FileTransferTest, ALoadReadsTheFileInChunks) {
     };
     for (const auto& c : cases) {
         const std::string path = letters("loaded", c.size);
-        withTransfers(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
-                                        ContentBlock& loaded) {
+        withEvents(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                     ContentBlock& loaded) {
             Nerith::ScriptInstance* file = newFile(core, toplevel, path.c_str());
-            Nerith::ScriptInstance* log = transferLog(core, loaded, file);
+            Nerith::ScriptInstance* log = eventLog(core, loaded, file);
             call(toplevel, file->toValue(), "load");
             EXPECT_EQ(read(core, toplevel, file, "data"), "null");
             EXPECT_EQ(raised(core, [&] { call(toplevel, file->toValue(), "load"); }).id, 2174);
-            EXPECT_EQ(idleUntilLoaded(player, core, toplevel, log), c.events) << c.size;
+            EXPECT_EQ(idleUntilEnded(player, core, toplevel, log), c.events) << c.size;
             const std::string texts = logged(core, toplevel, log, "texts");
             std::string progress;
             for (size_t at = texts.find("bytesLoaded="); at != std::string::npos;
@@ -136,19 +69,20 @@ TEST_F(FileTransferTest, ALoadReadsTheFileInChunks) {
             }
             // The reference is free again: a second load reads it anew.
             EXPECT_EQ(raised(core, [&] { call(toplevel, file->toValue(), "load"); }).name, "");
-            EXPECT_EQ(idleUntilLoaded(player, core, toplevel, log).ends_with("complete"), true);
+            EXPECT_EQ(idleUntilEnded(player, core, toplevel, log, c.events),
+                      std::string(c.events) + "," + c.events);
         });
     }
 }
 
 TEST_F(FileTransferTest, LoadsThatCannotStartOrReadAreRefused) {
-    withTransfers(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
-                                    ContentBlock& loaded) {
+    withEvents(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                 ContentBlock& loaded) {
         // A file that is not there: "ioError" 2038 without "open".
         Nerith::ScriptInstance* missing = newFile(core, toplevel, (root + "/missing").c_str());
-        Nerith::ScriptInstance* log = transferLog(core, loaded, missing);
+        Nerith::ScriptInstance* log = eventLog(core, loaded, missing);
         call(toplevel, missing->toValue(), "load");
-        EXPECT_EQ(idleUntilLoaded(player, core, toplevel, log), "ioError");
+        EXPECT_EQ(idleUntilEnded(player, core, toplevel, log), "ioError");
         EXPECT_NE(logged(core, toplevel, log, "texts").find("errorID=2038"), std::string::npos);
         EXPECT_EQ(read(core, toplevel, missing, "data"), "null");
         EXPECT_EQ(reference(missing)->operation(), PlayerScript::FileReferenceObject::kIdle);
@@ -169,13 +103,13 @@ TEST_F(FileTransferTest, LoadsThatCannotStartOrReadAreRefused) {
 // No dialog shows here: every browse and the save dialog end in "cancel"
 // at the next idle pass, and only one dialog is open at a time.
 TEST_F(FileTransferTest, DialogsEndInCancelAtTheNextIdlePass) {
-    withTransfers(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
-                                    ContentBlock& loaded) {
+    withEvents(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                 ContentBlock& loaded) {
         Nerith::ScriptInstance* first = make(toplevel, Abc::FileReference::kClassId);
         Nerith::ScriptInstance* second = make(toplevel, Abc::FileReference::kClassId);
         Nerith::ScriptInstance* list = make(toplevel, Abc::FileReferenceList::kClassId);
-        Nerith::ScriptInstance* firstLog = transferLog(core, loaded, first);
-        Nerith::ScriptInstance* listLog = transferLog(core, loaded, list);
+        Nerith::ScriptInstance* firstLog = eventLog(core, loaded, first);
+        Nerith::ScriptInstance* listLog = eventLog(core, loaded, list);
         EXPECT_EQ(read(core, toplevel, list, "fileList"), "null");
         const struct {
             Nerith::ScriptInstance* target;
@@ -272,9 +206,9 @@ TEST_F(FileTransferTest, TheAdministratorsSettingsRefuseTransfers) {
                     << application << " raised " << error.id;
             };
             if (application)
-                withTransfers(kApplication, body);
+                withEvents(kApplication, body);
             else
-                withRemoteTransfers("http://example.com/movie.swf", body);
+                withRemoteEvents("http://example.com/movie.swf", body);
         }
     }
 }
