@@ -7,6 +7,7 @@
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
+#include "player/script/EnumerationClasses.h"
 #include "player/script/PlayerToplevel.h"
 #include "storage/files/FileFilterObject.h"
 #include "storage/files/FileObject.h"
@@ -196,5 +197,8 @@ TaggedValue Script_FileStream::scriptInitializer(ScriptInstance* global, MethodE
                                        Abc::Script_FileStream::Global::Name::FileStream,
                                        {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
 }
+
+ENUMERATION_CLASS_BODIES(FileMode, StringConstant, {Offset::READ, "read"}, {Offset::WRITE, "write"},
+                         {Offset::UPDATE, "update"}, {Offset::APPEND, "append"})
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled
