@@ -18,7 +18,6 @@
 #include "bench/PlayerContentBenchSupport.h"
 #include "storage/files/FileObject.h"
 #include "storage/files/FileStreamObject.h"
-#include "vm/exec/CallFrameRecord.h"
 #include "vm/objects/ClassClosure.h"
 
 namespace {
@@ -63,7 +62,8 @@ void BM_FileStreamRead(benchmark::State& state) {
     const std::string& path = benchFile();
     benchsupport::withBenchContent(
         kStreamBlocks, Block::aotAbcDescriptor, [&](benchsupport::BenchContent& loaded) {
-            Nerith::CallFrameScope frame(loaded.core, loaded.context);
+            // Made by the engine (no content code running), which holds
+            // every file privilege.
             PlayerScript::PlayerToplevel* toplevel = loaded.toplevel;
             namespace Abc = PlayerScript::PlayerLibraryAbc;
             ScriptInstance* file =
