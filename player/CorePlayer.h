@@ -76,6 +76,8 @@ class RichEdit;
 class Runtime;
 class MicrophoneInstanceManager;
 class ShaderJobManager;
+class FileReferenceManager;
+class FileJobWorker;
 class NetMonitor;
 class NetworkDetector;
 class NetworkASync;
@@ -1301,6 +1303,13 @@ public:
     // The shader jobs' queue and workers, made by the first start
     // (display/shader/ShaderJobManager.cpp).
     ShaderJobManager* shaderJobManager();
+    // The file references' dialogs and loads, made on first use
+    // (net/FileReferenceManager.cpp); null until then.
+    FileReferenceManager* fileReferenceManager();
+    FileReferenceManager* existingFileReferenceManager() const { return m_fileReferenceManager; }
+    // The worker of File's asynchronous operations, made on first use
+    // (storage/files/FileJobs.cpp).
+    FileJobWorker* fileJobWorker();
     SharedObjectList* sharedObjects() const { return m_sharedObjects; }
     // The host of the scripting container around the player, made on first
     // use (extensions/ExternalInterfaceHost.cpp).
@@ -1510,6 +1519,8 @@ private:
     CameraInstanceManager* m_cameraManager = nullptr;
     MicrophoneInstanceManager* m_microphoneManager = nullptr;
     ShaderJobManager* m_shaderJobManager = nullptr;
+    FileReferenceManager* m_fileReferenceManager = nullptr;
+    FileJobWorker* m_fileJobWorker = nullptr;
     SharedObjectList* m_sharedObjects = nullptr;
     ExternalInterfaceHost* m_externalInterfaceHost = nullptr;
     std::vector<int32_t> m_queuedUrlStreams;

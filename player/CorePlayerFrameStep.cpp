@@ -9,6 +9,7 @@
 #include "display/ScriptThreadListIterator.h"
 #include "display/shader/ShaderJobManager.h"
 #include "media/audio/MicrophoneInstanceManager.h"
+#include "net/FileReferenceManager.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
 #include "player/FrameClock.h"
@@ -16,6 +17,7 @@
 #include "player/PlayerEntryGuard.h"
 #include "player/PlayerGlyphEngine.h"
 #include "player/PlayerScriptHooks.h"
+#include "storage/files/FileJobs.h"
 #include "storage/sharedobject/SharedObjectList.h"
 #include "vm/exec/TryFrame.h"
 
@@ -131,6 +133,12 @@ int CorePlayer::idle(int checkDue) {
     // Shader jobs the workers completed are copied out and announced.
     if (m_shaderJobManager != nullptr)
         m_shaderJobManager->poll();
+    // File dialogs end and loaded chunks reach script.
+    if (m_fileReferenceManager != nullptr)
+        m_fileReferenceManager->pump();
+    // File operations the worker finished report to their Files.
+    if (m_fileJobWorker != nullptr)
+        m_fileJobWorker->poll();
     startStreamEventSounds();
     refreshClipSoundTransforms();
     const int pacedBySound = syncToStreamSound();

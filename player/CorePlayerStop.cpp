@@ -14,6 +14,7 @@
 #include "net/NetworkDetector.h"
 #include "memory/GCHeap.h"
 #include "net/CrossDomainCache.h"
+#include "net/FileReferenceManager.h"
 #include "net/NetMonitor.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
@@ -23,6 +24,7 @@
 #include "player/debugger/DebuggerHaltThread.h"
 #include "player/legacy/DeferredCall.h"
 #include "settings/SettingsManager.h"
+#include "storage/files/FileJobs.h"
 #include "storage/sharedobject/SharedObjectList.h"
 #include "vm/core/AvmCore.h"
 
@@ -85,6 +87,11 @@ void CorePlayer::stop() {
         m_shaderJobManager->stopWorkers();
     delete m_shaderJobManager;
     m_shaderJobManager = nullptr;
+    // File loads stop before script, whose arrays they fill, ends.
+    delete m_fileReferenceManager;
+    m_fileReferenceManager = nullptr;
+    delete m_fileJobWorker;
+    m_fileJobWorker = nullptr;
 
     // Shared objects are written while their data still lives.
     if (m_sharedObjects != nullptr) {

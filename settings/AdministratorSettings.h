@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct AdministratorSettings {
     // "LegacyDomainMatching": how SWF 6 and earlier content matches domains
@@ -15,6 +17,15 @@ struct AdministratorSettings {
     bool overrideUserInvokedActions = false;
     // "LocalFileReadDisable": content may not read local files.
     bool localFileReadDisable = false;
+    // "FileUploadDisable": FileReference may not browse, upload or load,
+    // unless the caller's host is one of "FileUploadEnabledDomain" (a load
+    // is refused whatever the list holds).
+    bool fileUploadDisable = false;
+    std::vector<std::string> fileUploadEnabledDomains;
+    // "FileDownloadDisable": FileReference may not download, unless the
+    // caller's host is one of "FileDownloadEnabledDomain", nor save.
+    bool fileDownloadDisable = false;
+    std::vector<std::string> fileDownloadEnabledDomains;
     // "DisableDeviceFontEnumeration": content outside the application and
     // trusted sandboxes may not list the device fonts.
     bool disableDeviceFontEnumeration = false;

@@ -53,6 +53,59 @@ package zarvo.filesystem {
         public static native function get applicationDirectory():File;
         public static native function get applicationStorageDirectory():File;
 
+        // ---- What the file system holds (each asks the read check) ----
+        public native function get exists():Boolean;
+        public native function get isDirectory():Boolean;
+        // A name beginning with "."; false for a missing file.
+        public native function get isHidden():Boolean;
+        // No packages here: always false.
+        public native function get isPackage():Boolean;
+        public native function get isSymbolicLink():Boolean;
+        // The free bytes of the volume; 0 when the system tells none.
+        public native function get spaceAvailable():Number;
+
+        // ---- Operations at once: IOError with the file system's error ----
+        // With every missing folder above it.
+        public native function createDirectory():void;
+        public native function deleteFile():void;
+        // A folder that is not empty is refused (3010) without
+        // deleteDirectoryContents; a tree goes without following its links.
+        public native function deleteDirectory(deleteDirectoryContents:Boolean = false):void;
+        // Onto the item itself or a folder holding it: IOError 3014. An
+        // existing destination is replaced only with overwrite.
+        public native function copyTo(newLocation:FileReference, overwrite:Boolean = false):void;
+        public native function moveTo(newLocation:FileReference, overwrite:Boolean = false):void;
+        // There is no trash: the item is deleted.
+        public native function moveToTrash():void;
+        // The entries as Files of this File's folder marks; IOError 3003 for
+        // a missing path, 3007 for a file.
+        public native function getDirectoryListing():Array;
+
+        // ---- The same on the player's file job worker: "complete",
+        // "directoryListing" or "ioError" follow; one at a time
+        // (IllegalOperationError 2037) ----
+        public native function deleteFileAsync():void;
+        public native function deleteDirectoryAsync(deleteDirectoryContents:Boolean = false):void;
+        public native function copyToAsync(newLocation:FileReference, overwrite:Boolean = false):void;
+        public native function moveToAsync(newLocation:FileReference, overwrite:Boolean = false):void;
+        public native function moveToTrashAsync():void;
+        // A path that is no folder lists nothing.
+        public native function getDirectoryListingAsync():void;
+
+        // ---- No file dialogs here: "ioError" 3230 at once ----
+        public native function browseForOpen(title:String, typeFilter:Array = null):void;
+        public native function browseForOpenMultiple(title:String, typeFilter:Array = null):void;
+        public native function browseForSave(title:String):void;
+        public native function browseForDirectory(title:String):void;
+
+        // A new file or folder in the system's temporary folder (the
+        // privilege "fileWrite"); IllegalOperationError 2014 when none is
+        // made.
+        public static native function createTempFile():File;
+        public static native function createTempDirectory():File;
+        // The privilege "fileRead": the one root, "/".
+        public static native function getRootDirectories():Array;
+
         private native function _setFileInfo(path:String, flags:uint, redline:uint):void;
 
         // The checks and state of any file reference.

@@ -1,17 +1,24 @@
-// The compiled bodies of FileReference, FileFilter, File and FileStream: their constructors,
-// File's separator and line ending, and the script initializers that define
-// them.
+// The compiled bodies of FileReference, FileReferenceList, FileFilter, File
+// and FileStream: their constructors, FileReference's load and save, File's
+// separator and line ending, and the script initializers that define them.
 #include <string>
 
+#include "CoreLibraryConstants.h"
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
+#include "player/script/EnumerationClasses.h"
+#include "player/script/PlayerToplevel.h"
 #include "storage/files/FileFilterObject.h"
 #include "storage/files/FileObject.h"
 #include "storage/files/FilePaths.h"
+#include "storage/files/FileReferenceObject.h"
 #include "vm/exec/CompiledBody.h"
+#include "vm/library/data/ByteArrayClass.h"
+#include "vm/objects/ClassClosure.h"
 #include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
+#include "vm/types/Traits.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
@@ -38,6 +45,64 @@ TaggedValue FileReference::constructor(ScriptInstance* self, MethodEnv* env) {
 
 TaggedValue FileReference::classInitializer(ScriptInstance*, MethodEnv* env) {
     return classbodies::initializeNothing(env);
+}
+
+namespace {
+
+Nerith::ClassClosure* byteArrayClass(PlayerToplevel* toplevel) {
+    return toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId);
+}
+
+ScriptInstance* newByteArray(PlayerToplevel* toplevel) {
+    Nerith::ClassClosure* byteArrays = byteArrayClass(toplevel);
+    TaggedValue argv[] = {byteArrays->toValue()};
+    return Nerith::scriptObjectOf(byteArrays->construct(0, argv));
+}
+
+}  // namespace
+
+// _load(new ByteArray());
+TaggedValue FileReference::load(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    static_cast<FileReferenceObject*>(self)->_load(newByteArray(PlayerToplevel::of(self)));
+    return kUndefinedValue;
+}
+
+// if (data == null) throw new TypeError(2007, "data");
+// var bytes:ByteArray = data as ByteArray;
+// if (bytes == null) { bytes = new ByteArray(); bytes.writeUTFBytes(String(data)); }
+// _save(bytes, defaultFileName);
+TaggedValue FileReference::save(ScriptInstance* self, TaggedValue data, Nerith::String* defaultFileName,
+                                MethodEnv* env) {
+    CompiledFrame frame(env);
+    PlayerToplevel* toplevel = PlayerToplevel::of(self);
+    if (Nerith::isNullOrUndefined(data))
+        toplevel->throwNullParameterError("data");
+    ScriptInstance* bytes = nullptr;
+    if (Nerith::isObjectValue(data) &&
+        Nerith::scriptObjectOf(data)->traits()->subtypeof(byteArrayClass(toplevel)->instanceTraits())) {
+        bytes = Nerith::scriptObjectOf(data);
+    } else {
+        const Nerith::UTF8Text text(frame.core()->valueToString(data));
+        bytes = newByteArray(toplevel);
+        static_cast<Nerith::ByteArrayObject*>(bytes)->store().write(text.c_str(), uint32_t(text.length()));
+    }
+    static_cast<FileReferenceObject*>(self)->_save(bytes, defaultFileName);
+    return kUndefinedValue;
+}
+
+TaggedValue FileReferenceList::constructor(ScriptInstance* self, MethodEnv* env) {
+    return classbodies::constructBase(self, env);
+}
+
+TaggedValue FileReferenceList::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_FileReferenceList::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::FileReferenceList::kClassId,
+                                       Abc::Script_FileReferenceList::Global::Name::FileReferenceList,
+                                       {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
 }
 
 TaggedValue Script_FileReference::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
@@ -132,5 +197,8 @@ TaggedValue Script_FileStream::scriptInitializer(ScriptInstance* global, MethodE
                                        Abc::Script_FileStream::Global::Name::FileStream,
                                        {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
 }
+
+ENUMERATION_CLASS_BODIES(FileMode, StringConstant, {Offset::READ, "read"}, {Offset::WRITE, "write"},
+                         {Offset::UPDATE, "update"}, {Offset::APPEND, "append"})
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

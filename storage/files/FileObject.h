@@ -4,13 +4,22 @@
 // reference's checks and state are reached, and the two forms of the path.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "player/util/CTFileManager.h"
 #include "storage/files/FilePaths.h"
 #include "storage/files/FileReferenceObject.h"
 
+class FileJob;
+
 namespace PlayerScript {
 
 class FileObject;
+
+// "Cannot copy or move a file or directory to overwrite a containing
+// directory."
+constexpr int32_t kFileErrorContainsSource = 3014;
 
 class FileClass final : public FileReferenceClass {
 public:
@@ -49,6 +58,11 @@ public:
     FileObject* newFile(const filepaths::FileInfo& info);
     // A new File without a path.
     FileObject* newFile();
+
+    // ---- Files made by the system ----
+    Nerith::ScriptInstance* createTempFile();
+    Nerith::ScriptInstance* createTempDirectory();
+    Nerith::ScriptInstance* getRootDirectories();
 
 private:
     // The reference; TypeError 2007 naming "fileReference" for null.
@@ -91,10 +105,70 @@ public:
     // path.
     filepaths::FileInfo info();
 
+    // ---- What the file system holds (FileOperations.cpp) ----
+    bool get_exists();
+    bool get_isDirectory();
+    bool get_isHidden();
+    bool get_isPackage();
+    bool get_isSymbolicLink();
+    double get_spaceAvailable();
+
+    // ---- Operations at once ----
+    void createDirectory();
+    void deleteFile();
+    void deleteDirectory(bool deleteDirectoryContents);
+    void copyTo(Nerith::ScriptInstance* newLocation, bool overwrite);
+    void moveTo(Nerith::ScriptInstance* newLocation, bool overwrite);
+    void moveToTrash();
+    Nerith::ScriptInstance* getDirectoryListing();
+
+    // ---- The same on the player's file job worker ----
+    void deleteFileAsync();
+    void deleteDirectoryAsync(bool deleteDirectoryContents);
+    void copyToAsync(Nerith::ScriptInstance* newLocation, bool overwrite);
+    void moveToAsync(Nerith::ScriptInstance* newLocation, bool overwrite);
+    void moveToTrashAsync();
+    void getDirectoryListingAsync();
+
+    // ---- Dialogs: none here ----
+    void browseForOpen(Nerith::String* title, Nerith::ScriptInstance* typeFilter);
+    void browseForOpenMultiple(Nerith::String* title, Nerith::ScriptInstance* typeFilter);
+    void browseForSave(Nerith::String* title);
+    void browseForDirectory(Nerith::String* title);
+
+    // ---- Shared with the file jobs ----
+    // The destination is the source or a folder holding it (each made
+    // canonical one step first).
+    static bool destinationContainsSource(CTFileManager& files, const std::string& destination,
+                                          const std::string& source);
+    // The names in the folder, in the system's order.
+    static std::vector<std::string> listNames(CTFileManager& files, const ZarvoFileString& folder);
+    // Files for the names in `folder`, with this File's flags and red line.
+    Nerith::ScriptInstance* newListing(const std::string& folder, const std::vector<std::string>& names);
+    // The job no longer reports to this File.
+    void jobDetached(FileJob* job);
+
+protected:
+    // Cancelling drops the pending job: its event never comes.
+    void cancelPendingWork() override;
+
 private:
     FileClass* fileClass();
     // ArgumentError `id` (2007 naming the parameter, 2004).
     [[noreturn]] void throwArgumentError(int32_t id, const char* parameter);
+    // IOError with the file manager's last error (2038 when it has none).
+    [[noreturn]] void throwLastError(CTFileManager& files);
+    // The checks of a copy or move; the destination's native path.
+    std::string checkTransfer(Nerith::ScriptInstance* newLocation, bool move);
+    // After the checks of an asynchronous member: 2037 while a job is
+    // pending, else the job posted.
+    void postJob(int kind, const std::string& destination, bool option);
+    // The dialog members: "ioError" 3230.
+    void refuseBrowse();
+    // The native path in UTF-8.
+    std::string pathText();
+
+    FileJob* m_pendingJob = nullptr;
 };
 
 }  // namespace PlayerScript

@@ -1,7 +1,8 @@
 // FileReference: a file of the user's, or (through File) one code named:
 // its name, what the file system tells of it, and its transfers. This
-// platform downloads nothing; uploads, loads, saves and the dialogs are not
-// built yet.
+// platform downloads nothing and shows no file dialogs (a browse or save
+// ends in "cancel"); a load reads the file in chunks; uploads are not built
+// yet.
 
 package zarvo.net {
     import zarvo.events.EventDispatcher;
@@ -25,7 +26,14 @@ package zarvo.net {
         public native function cancel():void;
         // Only upon a user action (IllegalOperationError 2176).
         public native function browse(typeFilter:Array = null):Boolean;
-        // What a load read; null until then.
+        // _load(new ByteArray());
+        public function load():void;
+        // A ByteArray is saved as it is, anything else as the UTF-8 bytes of
+        // its text; TypeError 2007 for null.
+        public function save(data:*, defaultFileName:String = null):void;
+        private native function _load(data:ByteArray):void;
+        private native function _save(data:ByteArray, defaultFileName:String):void;
+        // What a load read; null until it is complete.
         public native function get data():ByteArray;
     }
 }

@@ -71,10 +71,17 @@ void FileReferenceClass::checkPrivilege(FilePrivilege privilege) {
     static_cast<PlayerAvmCore*>(core())->checkRuntimePermission(toplevel, text.c_str());
 }
 
+// An object with a load running is on the manager's list, hence alive: one
+// that dies has no worker left but an idle one.
+FileReferenceObject::~FileReferenceObject() = default;
+
 bool FileReferenceObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = EventDispatcherObject::traceExact(gc, cursor);
-    if (cursor == 0)
+    if (cursor == 0) {
         gc->markReachable(m_path.value());
+        gc->markReachable(m_loadTarget.value());
+        gc->markReachable(m_nextActive.value());
+    }
     return more;
 }
 

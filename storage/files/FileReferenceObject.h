@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "memory/RCMember.h"
+#include "net/PlatformFileReference.h"
 #include "player/script/events/EventDispatcherObject.h"
 
 namespace PlayerScript {
@@ -19,6 +21,8 @@ class PlayerToplevel;
 enum FileAccessFlags : uint8_t {
     // The user chose the file: reading it needs no privilege.
     kFilePermissionUpload = 1,
+    // The file's bytes may be loaded into memory.
+    kFilePermissionLoad = 2,
     kFilePermissionProgrammatic = 8,
     kFilePermissionLocalStore = 16,
     kFilePermissionTemp = 32,
@@ -62,6 +66,8 @@ private:
 class FileReferenceObject : public EventDispatcherObject {
 public:
     using EventDispatcherObject::EventDispatcherObject;
+    // Stops a running load.
+    ~FileReferenceObject() override;
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     // The native path; null until set.
@@ -109,31 +115,68 @@ public:
     // This platform downloads nothing: a usable request shows the system
     // alert "Download Error" and no event follows.
     void download(Nerith::ScriptInstance* request, Nerith::String* defaultFileName);
+    // Stops the transfer; no event follows.
     void cancel();
-    // The dialogs are not built yet: a browse whose checks and filters pass
-    // stops with Error 1001.
+    // Opens the file dialog (only upon a user action, one dialog at a
+    // time); it ends in "cancel" at the next idle pass.
     bool browse(Nerith::ScriptInstance* typeFilter);
     // Whether the Array is a dialog's type filter: FileFilters with a
     // description and an extension each, all with a macType or none
     // (ArgumentError 2097 when not).
     static void checkFileFilters(PlayerToplevel* toplevel, Nerith::ScriptInstance* filters);
-    // Null: nothing was loaded.
-    Nerith::ScriptInstance* get_data() { return nullptr; }
+    // Reads the file into `data` on the load worker: "open", "progress" and
+    // "complete" (or "ioError" 2038) follow on idle passes.
+    void _load(Nerith::ScriptInstance* data);
+    // Opens the save dialog, which gives no file here: "cancel" follows.
+    void _save(Nerith::ScriptInstance* data, Nerith::String* defaultFileName);
+    // What the last load read, once complete; null until then.
+    Nerith::ScriptInstance* get_data();
 
+    // The refusals of the administrator's settings (2086), for code outside
+    // the application and trusted sandboxes.
+    enum class TransferKind { kUpload, kLoad, kDownload, kSave };
+    static void checkTransferAllowed(PlayerToplevel* toplevel, TransferKind kind);
+    // IllegalOperationError 2041 while a file dialog is open.
+    static void checkNoBrowse(PlayerToplevel* toplevel);
+
+    using Operation = PlatformFileReference::Operation;
+    static constexpr Operation kIdle = PlatformFileReference::kIdle;
     // The active transfer: one at a time.
-    enum Operation : int32_t { kIdle = 0, kDownload = 1, kUpload = 2, kLoad = 3, kSave = 4 };
-    Operation operation() const { return m_operation; }
+    Operation operation() const { return m_record != nullptr ? m_record->operation() : kIdle; }
     // A name a download may not suggest: a control character or one of
     // / \ : * ? " < > % |.
     static bool isProhibitedFileName(const std::string& name);
 
+    // ---- The file reference manager's side ----
+    // The dialog ended without a choice: the operation ends, "cancel".
+    void browseCancelled();
+    // One idle pass of a running load: the chunk on offer reaches the data
+    // and its events are dispatched.
+    void pollLoad();
+    // Stops the load without events (the manager's end).
+    void stopTransfer();
+    // The manager's list of references with a load running.
+    bool isActive() const { return m_active; }
+    FileReferenceObject* nextActive() const { return m_nextActive; }
+    void setNextActive(FileReferenceObject* next, bool active) {
+        m_nextActive.set(this, next);
+        m_active = active;
+    }
+
 protected:
     void checkPrivilege(FilePrivilege privilege);
+    // What cancel stops besides the transfer (File's pending job).
+    virtual void cancelPendingWork() {}
 
 private:
     [[noreturn]] void throwIOError(int32_t id);
+    PlatformFileReference& record();
     // Claims the record for `operation`; 2174 when another one is active.
     void claim(Operation operation);
+    // The caller is running code of SWF 10 or later (else 2014).
+    void checkLoadAndSaveVersion();
+    // The load ended: off the manager's list and free for the next transfer.
+    void endLoad();
     // The request's checks shared by the transfers: TypeError 2007 for
     // null, ArgumentError 2127 for a ByteArray body.
     void checkRequest(Nerith::ScriptInstance* request);
@@ -146,7 +189,12 @@ private:
     TXgc::RCMember<Nerith::String> m_path;
     uint32_t m_redline = 0;
     uint8_t m_flags = 0;
-    Operation m_operation = kIdle;
+    bool m_active = false;
+    // Made by the first transfer.
+    std::unique_ptr<PlatformFileReference> m_record;
+    // The ByteArray a load fills.
+    TXgc::RCMember<Nerith::ScriptInstance> m_loadTarget;
+    TXgc::RCMember<FileReferenceObject> m_nextActive;
 };
 
 }  // namespace PlayerScript

@@ -1,32 +1,45 @@
-// FileReference's transfers: the checks of their arguments and of the one
-// transfer a reference may have at a time, and what this platform does
-// after them.
+// FileReference's transfers: the checks of their arguments, of the
+// administrator's settings and of the one transfer a reference may have at
+// a time, and what this platform does after them: dialogs that end in
+// "cancel", loads on the record's worker, no downloads and no uploads yet.
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "CoreLibraryConstants.h"
 #include "PlayerLibraryConstants.h"
+#include "net/FileReferenceManager.h"
+#include "net/SecurityContext.h"
 #include "net/script/URLRequestObject.h"
+#include "net/script/UrlAccessErrors.h"
+#include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerErrorIds.h"
+#include "player/script/PlayerStrings.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/script/UncaughtErrors.h"
+#include "player/script/events/EngineEventDispatch.h"
 #include "storage/files/FileFilterObject.h"
 #include "storage/files/FileReferenceObject.h"
-#include "vm/library/collections/ArrayObject.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/exec/TryFrame.h"
+#include "vm/library/collections/ArrayObject.h"
+#include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
-#include "vm/types/Traits.h"
 #include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
+#include "vm/types/Traits.h"
 
 namespace PlayerScript {
 
 namespace {
 
+constexpr int32_t kErrorLoadAndSaveUnavailable = 2014;
+constexpr int32_t kErrorOneBrowseAtATime = 2041;
 constexpr int32_t kErrorFieldNameEmpty = 2085;
+constexpr int32_t kErrorTransferProhibited = 2086;
 constexpr int32_t kErrorFileFilterFormat = 2097;
 // More filters than any dialog shows are not looked at.
 constexpr uint32_t kMostFileFilters = 1048576;
@@ -45,6 +58,14 @@ bool methodIs(Nerith::String* method, const char* name) {
     return method != nullptr && method->equalsLatin1(name);
 }
 
+CorePlayer* playerOf(PlayerToplevel* toplevel) {
+    return static_cast<PlayerAvmCore*>(toplevel->core())->player();
+}
+
+bool listsHost(const std::vector<std::string>& domains, const char* host) {
+    return std::find(domains.begin(), domains.end(), std::string(host)) != domains.end();
+}
+
 }  // namespace
 
 bool FileReferenceObject::isProhibitedFileName(const std::string& name) {
@@ -55,12 +76,54 @@ bool FileReferenceObject::isProhibitedFileName(const std::string& name) {
     return false;
 }
 
+PlatformFileReference& FileReferenceObject::record() {
+    if (m_record == nullptr)
+        m_record = std::make_unique<PlatformFileReference>();
+    return *m_record;
+}
+
 void FileReferenceObject::claim(Operation operation) {
-    if (m_operation != kIdle) {
+    if (!record().tryBeginOperation(operation)) {
         PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,
                                                           kErrorOneTransferAtATime);
     }
-    m_operation = operation;
+}
+
+void FileReferenceObject::checkTransferAllowed(PlayerToplevel* toplevel, TransferKind kind) {
+    SecurityContext* context = toplevel->getCurrentSecurityContext();
+    if (context == nullptr || context->getSandboxType() == SecurityContext::kApplication ||
+        context->getSandboxType() == SecurityContext::kLocalTrusted)
+        return;
+    const AdministratorSettings& admin = playerOf(toplevel)->globals()->admin;
+    const char* host = context->getUrlResolution().getHostForDomain().c_str();
+    host = host != nullptr ? host : "";
+    bool barred = false;
+    switch (kind) {
+        case TransferKind::kUpload:
+            barred = admin.localFileReadDisable ||
+                     (admin.fileUploadDisable && !listsHost(admin.fileUploadEnabledDomains, host));
+            break;
+        case TransferKind::kDownload:
+            barred = admin.localFileReadDisable ||
+                     (admin.fileDownloadDisable && !listsHost(admin.fileDownloadEnabledDomains, host));
+            break;
+        // A load or a save is refused whatever the domain lists hold.
+        case TransferKind::kLoad:
+            barred = admin.fileUploadDisable;
+            break;
+        case TransferKind::kSave:
+            barred = admin.fileDownloadDisable;
+            break;
+    }
+    if (barred)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,
+                                          kErrorTransferProhibited);
+}
+
+void FileReferenceObject::checkNoBrowse(PlayerToplevel* toplevel) {
+    FileReferenceManager* files = playerOf(toplevel)->existingFileReferenceManager();
+    if (files != nullptr && files->isBrowsing())
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError, kErrorOneBrowseAtATime);
 }
 
 void FileReferenceObject::checkRequest(Nerith::ScriptInstance* request) {
@@ -73,6 +136,7 @@ void FileReferenceObject::checkRequest(Nerith::ScriptInstance* request) {
 
 void FileReferenceObject::upload(Nerith::ScriptInstance* request, Nerith::String* uploadDataFieldName, bool) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    checkTransferAllowed(toplevel, TransferKind::kUpload);
     if (request == nullptr)
         toplevel->throwNullParameterError("request");
     if (uploadDataFieldName == nullptr)
@@ -90,6 +154,7 @@ void FileReferenceObject::upload(Nerith::ScriptInstance* request, Nerith::String
 
 void FileReferenceObject::uploadUnencoded(Nerith::ScriptInstance* request) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    checkTransferAllowed(toplevel, TransferKind::kUpload);
     if (request == nullptr)
         toplevel->throwNullParameterError("request");
     Nerith::String* method = static_cast<URLRequestObject*>(request)->get_method();
@@ -101,34 +166,36 @@ void FileReferenceObject::uploadUnencoded(Nerith::ScriptInstance* request) {
 
 void FileReferenceObject::startUpload(const char* member) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
-    claim(kUpload);
+    claim(PlatformFileReference::kUpload);
     // Only a file the user chose (or code named) may be sent.
     if ((m_flags & kFilePermissionUpload) == 0) {
-        m_operation = kIdle;
+        record().endOperation();
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError, kErrorCalledInWrongSequence);
     }
     // The transfer itself is not built: the reference is free again.
-    m_operation = kIdle;
+    record().endOperation();
     toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg(member));
 }
 
 void FileReferenceObject::download(Nerith::ScriptInstance* request, Nerith::String* defaultFileName) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    checkTransferAllowed(toplevel, TransferKind::kDownload);
     if (request == nullptr)
         toplevel->throwNullParameterError("request");
-    CorePlayer* player = static_cast<PlayerAvmCore*>(core())->player();
+    CorePlayer* player = playerOf(toplevel);
     if (!player->isPrivilegedContext(toplevel->getCurrentSecurityContext()))
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError, kErrorUserInteractionRequired);
     checkRequest(request);
-    claim(kDownload);
+    checkNoBrowse(toplevel);
+    claim(PlatformFileReference::kDownload);
     if (defaultFileName != nullptr && isProhibitedFileName(Nerith::UTF8Text(defaultFileName).c_str())) {
-        m_operation = kIdle;
+        record().endOperation();
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError, kErrorProhibitedFileName);
     }
     // Nothing here saves a download: the user is told, and the reference is
     // free for the next transfer.
     player->showAlert("Download Error", "File downloads not supported.");
-    m_operation = kIdle;
+    record().endOperation();
 }
 
 void FileReferenceObject::checkFileFilters(PlayerToplevel* toplevel, Nerith::ScriptInstance* filters) {
@@ -153,19 +220,153 @@ void FileReferenceObject::checkFileFilters(PlayerToplevel* toplevel, Nerith::Scr
 
 bool FileReferenceObject::browse(Nerith::ScriptInstance* typeFilter) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
-    CorePlayer* player = static_cast<PlayerAvmCore*>(core())->player();
-    if (!player->isPrivilegedContext(toplevel->getCurrentSecurityContext()))
+    CorePlayer* player = playerOf(toplevel);
+    SecurityContext* caller = toplevel->getCurrentSecurityContext();
+    // allowNetworking "none" bars dialogs for all but application code.
+    if (player->getAllowNetworking() == 2 && !caller->isApplicationContext())
+        throwUrlAccessError(toplevel, CorePlayer::kUrlCheckNoNetworking, "FileReference.browse",
+                            caller->getUrl(), "");
+    checkTransferAllowed(toplevel, TransferKind::kUpload);
+    if (!player->isPrivilegedContext(caller))
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError, kErrorUserInteractionRequired);
-    // Claimed only once the filters pass: a refusal leaves the record idle.
-    claim(kUpload);
-    m_operation = kIdle;
+    checkNoBrowse(toplevel);
+    // The filters are looked at once the reference is known to be free, and
+    // it is claimed only once they pass: a refusal leaves it idle.
+    if (operation() != kIdle) {
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,
+                                          kErrorOneTransferAtATime);
+    }
     if (typeFilter != nullptr)
         checkFileFilters(toplevel, typeFilter);
-    toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg("zarvo.net.FileReference.browse"));
+    claim(PlatformFileReference::kUpload);
+    player->fileReferenceManager()->startBrowse(FileReferenceManager::kOpenFile, this);
+    return true;
+}
+
+void FileReferenceObject::browseCancelled() {
+    record().endOperation();
+    dispatchSimpleEvent(this, static_cast<PlayerAvmCore*>(core())->playerString(kPlayerStringCancel), false,
+                        false);
+}
+
+void FileReferenceObject::checkLoadAndSaveVersion() {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    SecurityContext* caller = toplevel->getCurrentSecurityContext();
+    if (caller != nullptr && caller->swfVersion() < 10)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,
+                                          kErrorLoadAndSaveUnavailable);
+}
+
+void FileReferenceObject::_load(Nerith::ScriptInstance* data) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    checkLoadAndSaveVersion();
+    checkTransferAllowed(toplevel, TransferKind::kLoad);
+    claim(PlatformFileReference::kLoad);
+    CorePlayer* player = playerOf(toplevel);
+    if ((m_flags & kFilePermissionLoad) == 0 || m_path == nullptr ||
+        !record().startLoad(Nerith::UTF8Text(m_path).c_str(), &player->threadList())) {
+        record().endOperation();
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,
+                                          kErrorCalledInWrongSequence);
+    }
+    m_loadTarget.set(this, data);
+    player->fileReferenceManager()->activate(this);
+}
+
+void FileReferenceObject::_save(Nerith::ScriptInstance*, Nerith::String* defaultFileName) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    checkLoadAndSaveVersion();
+    checkTransferAllowed(toplevel, TransferKind::kSave);
+    CorePlayer* player = playerOf(toplevel);
+    if (!player->isPrivilegedContext(toplevel->getCurrentSecurityContext()))
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,
+                                          kErrorUserInteractionRequired);
+    // Refused before anything starts: no dialog could ever end a save
+    // waiting behind another one.
+    checkNoBrowse(toplevel);
+    claim(PlatformFileReference::kSave);
+    if (defaultFileName != nullptr && isProhibitedFileName(Nerith::UTF8Text(defaultFileName).c_str())) {
+        record().endOperation();
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,
+                                          kErrorProhibitedFileName);
+    }
+    // The dialog gives no file to write the data into.
+    player->fileReferenceManager()->startBrowse(FileReferenceManager::kSaveFile, this);
+}
+
+Nerith::ScriptInstance* FileReferenceObject::get_data() {
+    checkLoadAndSaveVersion();
+    if (m_record == nullptr || m_record->loadState() != PlatformFileReference::kLoaded)
+        return nullptr;
+    return m_loadTarget;
+}
+
+void FileReferenceObject::endLoad() {
+    if (FileReferenceManager* files =
+            static_cast<PlayerAvmCore*>(core())->player()->existingFileReferenceManager())
+        files->deactivate(this);
+    record().endOperation();
+}
+
+void FileReferenceObject::pollLoad() {
+    PlayerAvmCore* playerCore = static_cast<PlayerAvmCore*>(core());
+    const PlatformFileReference::LoadOffer offer = record().peekLoadOffer();
+    if (offer.kind == PlatformFileReference::LoadOffer::kNothing)
+        return;
+    if (offer.kind == PlatformFileReference::LoadOffer::kFailed) {
+        endLoad();
+        dispatchIOErrorEvent(this, playerCore->playerString(kPlayerStringIoError), false, false, kFileErrorIO,
+                             nullptr);
+        return;
+    }
+    Nerith::ByteArray& store = static_cast<Nerith::ByteArrayObject*>(m_loadTarget.value())->store();
+    bool copied = true;
+    Nerith::tryCatch(
+        playerCore, 0,
+        [&] {
+            // The whole file's room at once, before any byte arrives.
+            if (offer.first)
+                store.ensureCapacity(offer.fileSize);
+            store.write(offer.bytes, offer.length);
+        },
+        [&](Nerith::Exception* exception) {
+            copied = false;
+            reportUncaughtException(playerCore, exception, nullptr, PlayerToplevel::of(this));
+        });
+    if (!copied) {
+        // Reported as failed at the next pass.
+        record().failLoad();
+        return;
+    }
+    const uint32_t delivered = record().takenLoadOffer(offer.length);
+    if (offer.first)
+        dispatchSimpleEvent(this, playerCore->playerString(kPlayerStringOpen), false, false);
+    if (offer.fileSize != 0 && record().loadState() == PlatformFileReference::kLoading) {
+        dispatchProgressEvent(this, playerCore->playerString(kPlayerStringProgress), false, false, delivered,
+                              offer.fileSize);
+    }
+    // A listener may have cancelled the load meanwhile.
+    if (delivered != offer.fileSize || record().loadState() != PlatformFileReference::kLoading)
+        return;
+    store.setPosition(0);
+    record().finishLoad();
+    endLoad();
+    dispatchSimpleEvent(this, playerCore->playerString(kPlayerStringComplete), false, false);
+}
+
+void FileReferenceObject::stopTransfer() {
+    if (m_record != nullptr)
+        m_record->stopLoad();
+    m_active = false;
+    m_nextActive.set(this, nullptr);
 }
 
 void FileReferenceObject::cancel() {
-    m_operation = kIdle;
+    cancelPendingWork();
+    if (m_record == nullptr)
+        return;
+    m_record->stopLoad();
+    endLoad();
 }
 
 }  // namespace PlayerScript

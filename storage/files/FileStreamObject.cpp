@@ -1,21 +1,46 @@
 #include "storage/files/FileStreamObject.h"
 
+#include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/util/CTFileManager.h"
 #include "player/util/ZarvoFileString.h"
-#include "storage/PlatformFile.h"
 #include "storage/files/FileObject.h"
+#include "storage/files/ios/CTFile.h"
 #include "storage/files/ios/PosixFileManager.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/library/data/ByteArrayClass.h"
+#include "vm/library/data/DataStreamNatives.h"
 #include "vm/objects/BuiltinClassTable.h"
+#include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
 
 namespace PlayerScript {
+
+namespace {
+
+// The mode's flag word; 0 for a text that names no mode (compared exactly).
+uint32_t streamModeOf(Nerith::String* mode) {
+    if (mode == nullptr || mode->equalsLatin1("read"))
+        return FileStreamObject::kModeRead;
+    if (mode->equalsLatin1("write"))
+        return FileStreamObject::kModeWrite;
+    if (mode->equalsLatin1("update"))
+        return FileStreamObject::kModeUpdate;
+    if (mode->equalsLatin1("append"))
+        return FileStreamObject::kModeAppend;
+    return 0;
+}
+
+constexpr uint32_t kModeReads = 0x01;
+constexpr uint32_t kModeWrites = 0x02;
+constexpr uint32_t kModeAppends = 0x40;
+
+}  // namespace
 
 FileStreamClass::FileStreamClass(Nerith::DispatchTable* classTable)
     : ClassClosure(classTable, Nerith::createNativeInstance<FileStreamObject>) {}
@@ -25,8 +50,7 @@ Nerith::ClassClosure* FileStreamClass::createClassClosure(Nerith::DispatchTable*
 }
 
 FileStreamObject::~FileStreamObject() {
-    if (m_file != nullptr)
-        m_file->close();
+    delete m_file;
     m_file = nullptr;
 }
 
@@ -38,68 +62,265 @@ Nerith::Toplevel* FileStreamObject::toplevel() const {
     return PlayerToplevel::of(const_cast<FileStreamObject*>(this));
 }
 
-void FileStreamObject::open(Nerith::ScriptInstance* file, Nerith::String* fileMode) {
-    PlayerToplevel* toplevel = PlayerToplevel::of(this);
-    if (file == nullptr)
-        toplevel->throwNullParameterError("file");
-    if (fileMode != nullptr && !fileMode->equalsLatin1("read")) {
-        toplevel->throwError(Nerith::kErrorNotImplemented,
-                             toplevel->errorArg("zarvo.filesystem.FileStream writing"));
-    }
-    close();
-    Nerith::String* path = static_cast<FileObject*>(file)->path();
-    if (path == nullptr)
-        throwIOError(kFileErrorMissing);
-    ZarvoFileString nativePath;
-    nativePath.setFromVmString(path);
-    // Reading needs no storage folders: a file manager without a root.
-    PosixFileManager files("");
-    uint64_t size = 0;
-    if (files.exists(nativePath) != 1 || files.isDirectory(nativePath) == 1 ||
-        files.getFileSize(nativePath, &size) != 1)
-        throwIOError(kFileErrorMissing);
-    m_file = files.openForRead(nativePath);
-    if (m_file == nullptr)
-        throwIOError(kFileErrorMissing);
-    m_size = size;
-    m_position = 0;
+void FileStreamObject::checkNotNull(const void* value, const char* parameter) {
+    if (value == nullptr)
+        PlayerToplevel::of(this)->throwNullParameterError(parameter);
 }
 
-void FileStreamObject::readBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length) {
-    if (m_file == nullptr)
-        throwIOError(kErrorStreamNotOpen);
-    if (bytes == nullptr)
-        PlayerToplevel::of(this)->throwNullParameterError("bytes");
-    // The argument was coerced to ByteArray, whose every instance is made
-    // by its class's creator.
-    Nerith::DataInput::readBytes(static_cast<Nerith::ByteArrayObject*>(bytes)->store(), offset, length);
+void FileStreamObject::open(Nerith::ScriptInstance* file, Nerith::String* fileMode) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    checkNotNull(file, "file");
+    auto* target = static_cast<FileObject*>(file);
+    if (target->path() == nullptr || target->path()->length() == 0) {
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,
+                                          kErrorCalledInWrongSequence);
+    }
+    const uint32_t mode = streamModeOf(fileMode);
+    if (mode == 0)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, Nerith::kErrorInvalidParameter);
+    if (mode & kModeReads)
+        target->checkReadAccess();
+    if (mode & kModeWrites)
+        target->checkWriteAccess();
+    close();
+    ZarvoFileString path;
+    path.setFromVmString(target->path());
+    // The file system needs no storage folders here: a manager without a
+    // root.
+    m_files = std::make_unique<PosixFileManager>("");
+    if (mode & kModeWrites)
+        m_files->createParentDirectory(path);
+    m_file = m_files->openFile(path, mode);
+    if (m_file == nullptr) {
+        const int32_t error = m_files->getLastError();
+        m_files.reset();
+        throwIOError(error != kFileErrorNone ? error : kFileErrorMissing);
+    }
+    m_mode = mode;
+}
+
+void FileStreamObject::openAsync(Nerith::ScriptInstance*, Nerith::String*) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    toplevel->throwError(Nerith::kErrorNotImplemented,
+                         toplevel->errorArg("zarvo.filesystem.FileStream.openAsync"));
 }
 
 void FileStreamObject::close() {
-    if (m_file == nullptr)
-        return;
-    m_file->close();
+    delete m_file;
     m_file = nullptr;
-    m_size = m_position = 0;
+    m_files.reset();
+    m_mode = 0;
+}
+
+Nerith::DataInput& FileStreamObject::readable() {
+    if (m_file == nullptr || (m_mode & kModeReads) == 0)
+        throwIOError(kErrorStreamNotOpen);
+    return *this;
+}
+
+Nerith::DataOutput& FileStreamObject::writable() {
+    if (m_file == nullptr || (m_mode & kModeWrites) == 0)
+        throwIOError(kErrorStreamNotOpen);
+    return *this;
+}
+
+double FileStreamObject::get_position() {
+    if (m_file == nullptr)
+        throwIOError(kErrorStreamNotOpen);
+    return double(m_file->getPosition());
+}
+
+void FileStreamObject::set_position(double value) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    if (std::isnan(value) || value < 0)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, Nerith::kErrorIndexOutOfBounds);
+    // Past 2^64 (or infinite) is the farthest position there is.
+    const uint64_t position = value >= 18446744073709551616.0 ? UINT64_MAX : uint64_t(std::floor(value));
+    if (m_file == nullptr)
+        throwIOError(kErrorStreamNotOpen);
+    if (m_mode & kModeAppends)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,
+                                          kErrorCalledInWrongSequence);
+    uint64_t moved = 0;
+    if (position > uint64_t(INT64_MAX) || m_file->seek(int64_t(position), 1, &moved) != 1)
+        throwIOError(m_file->getLastError() != kFileErrorNone ? m_file->getLastError() : kFileErrorIO);
+}
+
+void FileStreamObject::truncate() {
+    writable();
+    if (m_file->truncate() != 1)
+        throwIOError(m_file->getLastError() != kFileErrorNone ? m_file->getLastError() : kFileErrorIO);
+}
+
+Nerith::String* FileStreamObject::get_endian() {
+    return Nerith::endianName(core(), *this);
+}
+
+void FileStreamObject::set_endian(Nerith::String* type) {
+    Nerith::setEndianByName(toplevel(), *this, type);
+}
+
+uint32_t FileStreamObject::get_objectEncoding() {
+    return objectEncoding();
+}
+
+void FileStreamObject::set_objectEncoding(uint32_t version) {
+    Nerith::setObjectEncodingChecked(toplevel(), *this, version);
 }
 
 uint32_t FileStreamObject::available() {
-    const uint64_t left = m_size - m_position;
+    uint64_t size = 0;
+    m_file->getSize(&size);
+    const uint64_t position = m_file->getPosition();
+    const uint64_t left = size > position ? size - position : 0;
     return left > UINT32_MAX ? UINT32_MAX : uint32_t(left);
 }
 
 void FileStreamObject::read(void* destination, uint32_t count) {
+    // Refused before anything moves: the position stays.
     checkAvailable(count);
-    int32_t done = 0;
     auto* target = static_cast<uint8_t*>(destination);
     while (count > 0) {
         const int32_t chunk = count > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(count);
+        int32_t done = 0;
         if (m_file->read(target, chunk, &done) != 1 || done <= 0)
             toplevel()->throwEOFError(Nerith::kErrorEndOfFileEncountered);
         target += done;
         count -= uint32_t(done);
-        m_position += uint64_t(done);
     }
+}
+
+void FileStreamObject::write(const void* source, uint32_t count) {
+    const auto* bytes = static_cast<const uint8_t*>(source);
+    while (count > 0) {
+        const int32_t chunk = count > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(count);
+        // An append lands at the end, whatever the position.
+        const int32_t written = (m_mode & kModeAppends) ? m_file->appendChecked(bytes, chunk)
+                                                        : m_file->writeChecked(bytes, chunk);
+        // A refusal (the free-space guard's is 3004) is never taken for a
+        // write: the bytes were not written.
+        if (written != chunk)
+            throwIOError(m_file->getLastError() != kFileErrorNone ? m_file->getLastError() : kFileErrorIO);
+        bytes += chunk;
+        count -= uint32_t(chunk);
+    }
+}
+
+uint32_t FileStreamObject::get_bytesAvailable() {
+    return readable().available();
+}
+
+void FileStreamObject::readBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length) {
+    Nerith::DataInput& input = readable();
+    checkNotNull(bytes, "bytes");
+    // The argument was coerced to ByteArray, whose every instance is made
+    // by its class's creator.
+    input.readBytes(static_cast<Nerith::ByteArrayObject*>(bytes)->store(), offset,
+                    length != 0 ? length : input.available());
+}
+
+bool FileStreamObject::readBoolean() {
+    return readable().readBoolean();
+}
+
+int32_t FileStreamObject::readByte() {
+    return int8_t(readable().readUnsignedByte());
+}
+
+uint32_t FileStreamObject::readUnsignedByte() {
+    return readable().readUnsignedByte();
+}
+
+int32_t FileStreamObject::readShort() {
+    return int16_t(readable().readUnsignedShort());
+}
+
+uint32_t FileStreamObject::readUnsignedShort() {
+    return readable().readUnsignedShort();
+}
+
+int32_t FileStreamObject::readInt() {
+    return int32_t(readable().readUnsignedInt());
+}
+
+uint32_t FileStreamObject::readUnsignedInt() {
+    return readable().readUnsignedInt();
+}
+
+double FileStreamObject::readFloat() {
+    return double(std::bit_cast<float>(readable().readFloatBits()));
+}
+
+double FileStreamObject::readDouble() {
+    return readable().readDouble();
+}
+
+Nerith::String* FileStreamObject::readMultiByte(uint32_t length, Nerith::String* charSet) {
+    Nerith::DataInput& input = readable();
+    checkNotNull(charSet, "charSet");
+    return input.readMultiByte(length, charSet);
+}
+
+Nerith::String* FileStreamObject::readUTF() {
+    return readable().readUTF();
+}
+
+Nerith::String* FileStreamObject::readUTFBytes(uint32_t length) {
+    return readable().readUTFBytes(length);
+}
+
+void FileStreamObject::writeBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length) {
+    Nerith::DataOutput& output = writable();
+    checkNotNull(bytes, "bytes");
+    Nerith::ByteArray& source = static_cast<Nerith::ByteArrayObject*>(bytes)->store();
+    output.writeBytes(source, offset, length != 0 ? length : source.length() - offset);
+}
+
+void FileStreamObject::writeBoolean(bool value) {
+    writable().writeBoolean(value);
+}
+
+void FileStreamObject::writeByte(int32_t value) {
+    writable().writeByte(uint8_t(value));
+}
+
+void FileStreamObject::writeShort(int32_t value) {
+    writable().writeShort(uint16_t(value));
+}
+
+void FileStreamObject::writeInt(int32_t value) {
+    writable().writeInt(uint32_t(value));
+}
+
+void FileStreamObject::writeUnsignedInt(uint32_t value) {
+    writable().writeInt(value);
+}
+
+void FileStreamObject::writeFloat(double value) {
+    writable().writeFloatBits(std::bit_cast<uint32_t>(float(value)));
+}
+
+void FileStreamObject::writeDouble(double value) {
+    writable().writeDouble(value);
+}
+
+void FileStreamObject::writeMultiByte(Nerith::String* value, Nerith::String* charSet) {
+    Nerith::DataOutput& output = writable();
+    checkNotNull(value, "value");
+    checkNotNull(charSet, "charSet");
+    output.writeMultiByte(value, charSet);
+}
+
+void FileStreamObject::writeUTF(Nerith::String* value) {
+    Nerith::DataOutput& output = writable();
+    checkNotNull(value, "value");
+    output.writeUTF(value);
+}
+
+void FileStreamObject::writeUTFBytes(Nerith::String* value) {
+    Nerith::DataOutput& output = writable();
+    checkNotNull(value, "value");
+    output.writeUTFBytes(value);
 }
 
 }  // namespace PlayerScript

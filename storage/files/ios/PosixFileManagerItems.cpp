@@ -69,8 +69,16 @@ bool copyFileBytes(const char* from, const char* to, mode_t mode) {
     return ok;
 }
 
+// The folder a tree copy made for its root: never walked as a source, so a
+// folder copied into its own sub-folder copies what it held, once.
+struct CopyRoot {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool made = false;
+};
+
 // Copies a file, a link (as a link) or a tree; false with errno set.
-bool copyTree(const std::string& from, const std::string& to) {
+bool copyTree(const std::string& from, const std::string& to, CopyRoot& root) {
     struct stat status;
     if (lstat(from.c_str(), &status) != 0)
         return false;
@@ -86,6 +94,12 @@ bool copyTree(const std::string& from, const std::string& to) {
         return copyFileBytes(from.c_str(), to.c_str(), status.st_mode);
     if (mkdir(to.c_str(), status.st_mode & 07777) != 0)
         return false;
+    if (!root.made) {
+        struct stat made;
+        if (lstat(to.c_str(), &made) != 0)
+            return false;
+        root = {made.st_dev, made.st_ino, true};
+    }
     DIR* stream = opendir(from.c_str());
     if (stream == nullptr)
         return false;
@@ -93,7 +107,11 @@ bool copyTree(const std::string& from, const std::string& to) {
     while (dirent* item = readdir(stream)) {
         if (strcmp(item->d_name, ".") == 0 || strcmp(item->d_name, "..") == 0)
             continue;
-        if (!copyTree(from + "/" + item->d_name, to + "/" + item->d_name)) {
+        const std::string source = from + "/" + item->d_name;
+        struct stat entry;
+        if (lstat(source.c_str(), &entry) == 0 && entry.st_dev == root.device && entry.st_ino == root.inode)
+            continue;
+        if (!copyTree(source, to + "/" + item->d_name, root)) {
             ok = false;
             break;
         }
@@ -102,6 +120,11 @@ bool copyTree(const std::string& from, const std::string& to) {
     closedir(stream);
     errno = error;
     return ok;
+}
+
+bool copyTree(const std::string& from, const std::string& to) {
+    CopyRoot root;
+    return copyTree(from, to, root);
 }
 
 // "." and ".." steps and repeated separators removed.

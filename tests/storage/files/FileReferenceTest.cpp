@@ -142,12 +142,15 @@ TEST_F(FileReferenceClassTest, ADownloadShowsTheDownloadErrorAlert) {
             EXPECT_NE(told.find("Download Error"), std::string::npos) << told;
             EXPECT_NE(told.find("File downloads not supported."), std::string::npos) << told;
         }
+        // Nothing was loaded (data is there from SWF 10 on).
+        toplevel->getCurrentSecurityContext()->setSwfVersion(10);
         EXPECT_TRUE(Nerith::isNullOrUndefined(get(toplevel, reference->toValue(), "data")));
     });
 }
 
 // A dialog's filters all carry a macType or none do, and each has a
-// description and an extension; the dialog itself is not built yet.
+// description and an extension; a dialog that opens ends in "cancel" at the
+// next idle pass, which frees the reference and the player for the next.
 TEST_F(FileReferenceClassTest, BrowseFiltersMustAgreeOnMacTypes) {
     withFiles(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
         const Nerith::TaggedValue none = Nerith::kNullObjectValue;
@@ -169,19 +172,26 @@ TEST_F(FileReferenceClassTest, BrowseFiltersMustAgreeOnMacTypes) {
             Nerith::TaggedValue filters;
             int32_t id;
         } cases[] = {
-            {"macType then none", array({filter("Images", "*.png", "PNGf"), filter("Text", "*.txt", nullptr)}), 2097},
-            {"none then macType", array({filter("Text", "*.txt", nullptr), filter("Images", "*.png", "PNGf")}), 2097},
+            {"macType then none",
+             array({filter("Images", "*.png", "PNGf"), filter("Text", "*.txt", nullptr)}), 2097},
+            {"none then macType",
+             array({filter("Text", "*.txt", nullptr), filter("Images", "*.png", "PNGf")}), 2097},
             {"empty extension", array({filter("Text", "", nullptr)}), 2097},
             {"no description", array({filter(nullptr, "*.txt", nullptr)}), 2097},
             {"not a filter", array({textValue(core, "*.txt")}), 2097},
-            {"all with macTypes", array({filter("Images", "*.png", "PNGf"), filter("Gifs", "*.gif", "GIFf")}), 1001},
-            {"an empty list", array({}), 1001},
-            {"no list", none, 1001},
+            {"all with macTypes", array({filter("Images", "*.png", "PNGf"), filter("Gifs", "*.gif", "GIFf")}),
+             -1},
+            {"an empty list", array({}), -1},
+            {"no list", none, -1},
         };
         Nerith::ScriptInstance* browser = make(toplevel, Abc::FileReference::kClassId);
         for (const auto& c : cases) {
-            const Raised error = raised(core, [&] { call(toplevel, browser->toValue(), "browse", {c.filters}); });
+            Nerith::TaggedValue opened = Nerith::kFalseValue;
+            const Raised error =
+                raised(core, [&] { opened = call(toplevel, browser->toValue(), "browse", {c.filters}); });
             EXPECT_EQ(error.id, c.id) << c.what;
+            EXPECT_EQ(opened == Nerith::kTrueValue, c.id == -1) << c.what;
+            core.player()->idle(0);
             EXPECT_EQ(reference(browser)->operation(), FileReferenceObject::kIdle) << c.what;
         }
         const Nerith::TaggedValue made = filter("Images", "*.png", nullptr);

@@ -1,6 +1,6 @@
 // zarvo.filesystem.FileStream and File's size as script code sees them: a
-// file read whole into a ByteArray, and the errors of missing files, closed
-// streams, short files and the modes not built yet.
+// file read whole into a ByteArray, the errors of missing files, closed
+// streams, short files and unknown modes, and writing in each mode.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -116,10 +116,24 @@ TEST_F(FileStreamClassTest, MissingFilesClosedStreamsShortFilesAndWritingRaise) 
                       {bytes->toValue(), core.intToValue(0), core.intToValue(6)});
              },
              "Error", 2030},
-            {"open for writing",
+            {"open in a mode of another case",
              [&] {
                  call(toplevel, make(streams, {}), "open",
-                      {newFile(toplevel, "five.txt")->toValue(), scriptText(toplevel, "write")});
+                      {newFile(toplevel, "five.txt")->toValue(), scriptText(toplevel, "Write")});
+             },
+             "ArgumentError", 2004},
+            {"write to a stream opened for reading",
+             [&] {
+                 Nerith::ScriptInstance* stream = make(streams, {});
+                 call(toplevel, stream, "open",
+                      {newFile(toplevel, "five.txt")->toValue(), Nerith::kNullObjectValue});
+                 call(toplevel, stream, "writeByte", {core.intToValue(1)});
+             },
+             "Error", 2029},
+            {"open asynchronously",
+             [&] {
+                 call(toplevel, make(streams, {}), "openAsync",
+                      {newFile(toplevel, "five.txt")->toValue(), Nerith::kNullObjectValue});
              },
              "Error", 1001},
         };
@@ -130,6 +144,72 @@ TEST_F(FileStreamClassTest, MissingFilesClosedStreamsShortFilesAndWritingRaise) 
             EXPECT_EQ(error.name, c.name) << c.what;
             EXPECT_EQ(error.id, c.id) << c.what;
         }
+    });
+}
+
+// Each mode's reads and writes: "write" starts the file anew, "update"
+// writes where reading stopped, "append" always at the end (and keeps its
+// position); a short read leaves the position where it was.
+TEST_F(FileStreamClassTest, EachModeWritesWhereItShould) {
+    withFiles(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        std::ofstream(path("digits.txt")) << "0123456789abcdefghij";
+        Nerith::ClassClosure* streams = toplevel->playerClass(Abc::FileStream::kClassId);
+        Nerith::ScriptInstance* bytes =
+            make(toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId), {});
+        auto contents = [&](const char* name) {
+            std::ifstream in(path(name));
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        auto position = [&](Nerith::ScriptInstance* stream) {
+            return core.valueToNumber(
+                toplevel->getPublicProperty(stream->toValue(), core.internCString("position")));
+        };
+
+        Nerith::ScriptInstance* update = make(streams, {});
+        call(toplevel, update, "open",
+             {newFile(toplevel, "digits.txt")->toValue(), scriptText(toplevel, "update")});
+        call(toplevel, update, "readBytes", {bytes->toValue(), core.intToValue(0), core.intToValue(10)});
+        call(toplevel, update, "writeUTFBytes", {scriptText(toplevel, "WXYZ!")});
+        EXPECT_EQ(position(update), 15);
+        // 4 bytes with 5 left read; with 1 left they do not, and nothing moves.
+        EXPECT_EQ(core.valueToNumber(call(toplevel, update, "readUnsignedInt", {})), double(0x66676869));
+        EXPECT_EQ(raised(core, [&] { call(toplevel, update, "readInt", {}); }).id, 2030);
+        EXPECT_EQ(position(update), 19);
+        call(toplevel, update, "close", {});
+        EXPECT_EQ(contents("digits.txt"), "0123456789WXYZ!fghij");
+        EXPECT_EQ(raised(core, [&] { call(toplevel, update, "readByte", {}); }).id, 2029);
+
+        Nerith::ScriptInstance* append = make(streams, {});
+        call(toplevel, append, "open",
+             {newFile(toplevel, "digits.txt")->toValue(), scriptText(toplevel, "append")});
+        EXPECT_EQ(position(append), 20);
+        const Raised moved = raised(core, [&] {
+            toplevel->setPublicProperty(append->toValue(), core.internCString("position"),
+                                        core.intToValue(0));
+        });
+        EXPECT_EQ(moved.id, 2037);
+        call(toplevel, append, "writeUTFBytes", {scriptText(toplevel, "++")});
+        call(toplevel, append, "close", {});
+        EXPECT_EQ(contents("digits.txt"), "0123456789WXYZ!fghij++");
+
+        Nerith::ScriptInstance* write = make(streams, {});
+        call(toplevel, write, "open",
+             {newFile(toplevel, "new/deep.bin")->toValue(), scriptText(toplevel, "write")});
+        const Raised endian = raised(core, [&] {
+            toplevel->setPublicProperty(write->toValue(), core.internCString("endian"),
+                                        scriptText(toplevel, "LittleEndian"));
+        });
+        EXPECT_EQ(endian.id, 2008);
+        EXPECT_NE(endian.message.find("type"), std::string::npos) << endian.message;
+        toplevel->setPublicProperty(write->toValue(), core.internCString("endian"),
+                                    scriptText(toplevel, "littleEndian"));
+        call(toplevel, write, "writeInt", {core.intToValue(0x41424344)});
+        call(toplevel, write, "close", {});
+        EXPECT_EQ(contents("new/deep.bin"), "DCBA");
+        call(toplevel, write, "open",
+             {newFile(toplevel, "new/deep.bin")->toValue(), scriptText(toplevel, "write")});
+        call(toplevel, write, "close", {});
+        EXPECT_EQ(contents("new/deep.bin"), "");
     });
 }
 

@@ -55,6 +55,21 @@ TEST_F(FileItemsTest, CopiesAndMovesRespectTheirDestination) {
     EXPECT_EQ(files.exists(itemAt("/moved")), 0);
 }
 
+// The copy's own folder is never walked as a source: a folder copied into
+// its own sub-folder (at any depth) holds what the folder held, once.
+TEST_F(FileItemsTest, AFolderCopiedIntoItselfCopiesWhatItHeldOnce) {
+    for (const std::string inside : {"/tree/copy", "/tree/sub/deeper/copy"}) {
+        PosixFileManager files(root.c_str());
+        ASSERT_EQ(files.createDirectory(itemAt("/tree/sub")), 1);
+        std::ofstream((root + "/tree/sub/a.txt").c_str()) << "a";
+        EXPECT_EQ(files.copyItem(itemAt("/tree"), itemAt(inside), false), 1) << inside;
+        EXPECT_EQ(textAt(inside + "/sub/a.txt"), "a") << inside;
+        // What the copy would hold had it been walked.
+        EXPECT_EQ(files.exists(itemAt(inside + inside.substr(5))), 0) << inside;
+        EXPECT_EQ(files.deleteTree(itemAt("/tree")), 1);
+    }
+}
+
 TEST_F(FileItemsTest, DatesAccessSizesAndHiddenNames) {
     PosixFileManager files(root.c_str());
     std::ofstream((root + "/.hidden").c_str()) << "12345";

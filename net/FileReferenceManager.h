@@ -1,0 +1,61 @@
+// FileReferenceManager: one per player, made on first use. It runs at most
+// one file-choosing dialog at a time (the current browse) and, on every idle
+// pass of the player, ends that dialog and advances the loads of the file
+// references that have one running (the active references).
+//
+// This platform shows no file dialogs: every browse, and the dialog of a
+// save, ends in "cancel" at the next idle pass, never "select".
+//
+// The manager is a collector root: the browse's target and the head of the
+// active list stay alive through it, each active reference keeps the next.
+#pragma once
+
+#include "memory/GCRoot.h"
+
+class CorePlayer;
+
+namespace PlayerScript {
+class EventDispatcherObject;
+class FileReferenceObject;
+}  // namespace PlayerScript
+
+class FileReferenceManager : public TXgc::GCRoot {
+public:
+    explicit FileReferenceManager(CorePlayer* player);
+    // Stops every running load.
+    ~FileReferenceManager() override;
+    FileReferenceManager(const FileReferenceManager&) = delete;
+    FileReferenceManager& operator=(const FileReferenceManager&) = delete;
+
+    // What a browse asked for, which decides what its end tells.
+    enum BrowseKind {
+        // FileReference.browse: "cancel" ends the reference's operation.
+        kOpenFile,
+        // FileReference's save dialog: the same.
+        kSaveFile,
+        // FileReferenceList.browse: "cancel" on the list.
+        kFileList,
+    };
+    // Whether a dialog is open: a second one is refused (2041).
+    bool isBrowsing() const { return m_browseTarget != nullptr; }
+    // Opens the dialog for `target` (a FileReference for kOpenFile and
+    // kSaveFile, a FileReferenceList for kFileList); false, with nothing
+    // done, while another is open.
+    bool startBrowse(BrowseKind kind, PlayerScript::EventDispatcherObject* target);
+
+    // The reference is polled on every idle pass until deactivated.
+    void activate(PlayerScript::FileReferenceObject* reference);
+    void deactivate(PlayerScript::FileReferenceObject* reference);
+
+    // Every idle pass: ends the open dialog, then advances each active
+    // reference's load. What listeners do (a new browse, a new load) is
+    // looked at on the next pass.
+    void pump();
+
+private:
+    void endBrowse();
+
+    BrowseKind m_browseKind = kOpenFile;
+    PlayerScript::EventDispatcherObject* m_browseTarget = nullptr;
+    PlayerScript::FileReferenceObject* m_activeHead = nullptr;
+};
