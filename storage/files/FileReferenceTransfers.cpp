@@ -14,6 +14,7 @@
 #include "net/script/UrlAccessErrors.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
+#include "player/util/CTFileManager.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerStrings.h"

@@ -33,17 +33,13 @@ constexpr int32_t kErrorInvalidSharedObject = 2159;
 // operations.
 constexpr int32_t kLegacySharedObjectClass = 2106;
 
-ScriptAtom legacyString(CorePlayer* player, Nerith::String* text) {
-    const Nerith::UTF8Text utf8(text);
-    return player->cStringToStringAtom(utf8.c_str(), player->getContentVersion());
-}
-
 // The three legacy arguments of find and bind: the name, the local path
 // (undefined when null) and the secure flag (undefined when false).
 void legacyIdentity(CorePlayer* player, Nerith::String* name, Nerith::String* localPath, bool secure,
                     ScriptAtom* out) {
-    out[0] = legacyString(player, name);
-    out[1] = localPath != nullptr ? legacyString(player, localPath) : ScriptAtom::undefined();
+    out[0] = SharedObjectClass::legacyString(player, name);
+    out[1] = localPath != nullptr ? SharedObjectClass::legacyString(player, localPath)
+                                  : ScriptAtom::undefined();
     out[2] = secure ? ScriptAtom::boolean(true) : ScriptAtom::undefined();
 }
 
@@ -70,8 +66,20 @@ Nerith::ScriptInstance* SharedObjectClass::getLocal(Nerith::String* name, Nerith
 
     ScriptAtom arguments[4];
     legacyIdentity(player, name, localPath, secure, arguments + 1);
+    return findOrCreate(player, kSharedObjectFindLocal, kSharedObjectCreateLocal, arguments, 3,
+                        kErrorCannotCreate);
+}
+
+ScriptAtom SharedObjectClass::legacyString(CorePlayer* player, Nerith::String* text) {
+    const Nerith::UTF8Text utf8(text);
+    return player->cStringToStringAtom(utf8.c_str(), player->getContentVersion());
+}
+
+SharedObjectObject* SharedObjectClass::findOrCreate(CorePlayer* player, SharedObjectMethod findMethod,
+                                                    SharedObjectMethod createMethod, ScriptAtom* arguments,
+                                                    int32_t identityCount, int32_t createError) {
     ScriptAtom found;
-    sharedObjectNative(player, kSharedObjectFindLocal, ScriptAtom::undefined(), 3, arguments + 1, &found);
+    sharedObjectNative(player, findMethod, ScriptAtom::undefined(), identityCount, arguments + 1, &found);
     if (ScriptObject* existing = found.objectValue()) {
         auto* object = static_cast<PlayerSharedObject*>(existing->auxiliaryData()->nativeData());
         if (object != nullptr && object->getScriptObject() != nullptr)
@@ -85,10 +93,10 @@ Nerith::ScriptInstance* SharedObjectClass::getLocal(Nerith::String* name, Nerith
     wrapper->setNativeGCData(instance->toValue());
     arguments[0] = ScriptAtom::ofObject(wrapper);
     ScriptAtom created;
-    sharedObjectNative(player, kSharedObjectCreateLocal, ScriptAtom::ofObject(legacy), 4, arguments,
+    sharedObjectNative(player, createMethod, ScriptAtom::ofObject(legacy), identityCount + 1, arguments,
                        &created);
     if (!created.isBoolean() || !created.booleanValue())
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorCannotCreate);
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, createError);
     return instance;
 }
 

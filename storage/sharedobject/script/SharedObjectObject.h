@@ -12,12 +12,16 @@
 #include "memory/GCMember.h"
 #include "memory/RCMember.h"
 #include "player/script/system/BoundEventDispatcherObject.h"
+#include "storage/sharedobject/SharedObjectNative.h"
 
 class CorePlayer;
 class PlayerSharedObject;
+class ScriptAtom;
 class ScriptObject;
 
 namespace PlayerScript {
+
+class SharedObjectObject;
 
 class SharedObjectClass : public Nerith::ClassClosure {
 public:
@@ -34,7 +38,19 @@ public:
     uint32_t get_defaultObjectEncoding() { return m_defaultObjectEncoding; }
     void set_defaultObjectEncoding(uint32_t value) { m_defaultObjectEncoding = value; }
 
+    // A script text as a legacy string of the running content's version.
+    static ScriptAtom legacyString(CorePlayer* player, Nerith::String* text);
+
 private:
+    // The object the legacy find native `findMethod` answers for the
+    // identity in arguments[1 .. identityCount], else a new script object
+    // bound to a new legacy object that `createMethod` registers under it
+    // (arguments[0] becomes the wrapper it takes); Error `createError` when
+    // the registration fails.
+    SharedObjectObject* findOrCreate(CorePlayer* player, SharedObjectMethod findMethod,
+                                     SharedObjectMethod createMethod, ScriptAtom* arguments,
+                                     int32_t identityCount, int32_t createError);
+
     uint32_t m_defaultObjectEncoding = 3;
 };
 

@@ -30,11 +30,6 @@ constexpr int32_t kErrorNetworkingNotAllowed = 2146;
 // The allow-networking mode that forbids all networking.
 constexpr int32_t kNoNetworkingMode = 2;
 
-ScriptAtom remoteLegacyString(CorePlayer* player, Nerith::String* text) {
-    const Nerith::UTF8Text utf8(text);
-    return player->cStringToStringAtom(utf8.c_str(), player->getContentVersion());
-}
-
 }  // namespace
 
 Nerith::ScriptInstance* SharedObjectClass::getRemote(Nerith::String* name, Nerith::String* remotePath,
@@ -59,31 +54,13 @@ Nerith::ScriptInstance* SharedObjectClass::getRemote(Nerith::String* name, Nerit
 
     // The wrapper, then name, remote path, persistence and secure.
     ScriptAtom arguments[5];
-    arguments[1] = remoteLegacyString(player, name);
-    arguments[2] = remotePath != nullptr ? remoteLegacyString(player, remotePath) : ScriptAtom::undefined();
-    arguments[3] = isString ? remoteLegacyString(player, Nerith::stringOf(persistence))
+    arguments[1] = legacyString(player, name);
+    arguments[2] = remotePath != nullptr ? legacyString(player, remotePath) : ScriptAtom::undefined();
+    arguments[3] = isString ? legacyString(player, Nerith::stringOf(persistence))
                             : ScriptAtom::boolean(persistence == Nerith::kTrueValue);
     arguments[4] = secure ? ScriptAtom::boolean(true) : ScriptAtom::undefined();
-    ScriptAtom found;
-    sharedObjectNative(player, kSharedObjectFindRemote, ScriptAtom::undefined(), 4, arguments + 1, &found);
-    if (ScriptObject* existing = found.objectValue()) {
-        auto* object = static_cast<PlayerSharedObject*>(existing->auxiliaryData()->nativeData());
-        if (object != nullptr && object->getScriptObject() != nullptr)
-            return static_cast<SharedObjectObject*>(object->getScriptObject());
-    }
-
-    auto* instance = static_cast<SharedObjectObject*>(constructNoArguments());
-    ScriptObject* legacy = player->newScriptObject(0);
-    instance->bind(legacy);
-    ScriptObject* wrapper = player->newScriptObject(0);
-    wrapper->setNativeGCData(instance->toValue());
-    arguments[0] = ScriptAtom::ofObject(wrapper);
-    ScriptAtom created;
-    sharedObjectNative(player, kSharedObjectCreateRemote, ScriptAtom::ofObject(legacy), 5, arguments,
-                       &created);
-    if (!created.isBoolean() || !created.booleanValue())
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorCannotCreateRemote);
-    return instance;
+    return findOrCreate(player, kSharedObjectFindRemote, kSharedObjectCreateRemote, arguments, 4,
+                        kErrorCannotCreateRemote);
 }
 
 void SharedObjectObject::sendArguments(const Nerith::TaggedValue* arguments, uint32_t count) {
