@@ -6,6 +6,7 @@
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
 #include "net/script/ResponderObject.h"
+#include "player/script/events/EventObject.h"
 #include "tests/player/script/events/EventTestSupport.h"
 
 namespace player_script_testing {
