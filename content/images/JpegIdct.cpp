@@ -84,7 +84,9 @@ __attribute__((target("avx2"))) inline void storeSamples(WideLanes values[8], ui
                          7, 11, 15);
     const __m256i lowRows = _mm256_shuffle_epi8(low, transpose);
     const __m256i highRows = _mm256_shuffle_epi8(high, transpose);
-    // Rows 0, 1 | 4, 5 and rows 2, 3 | 6, 7, eight samples each.
+    // Rows 0, 1 | 4, 5 and rows 2, 3 | 6, 7, eight samples each; each row is
+    // stored as one unaligned 8-byte integer store (a double store would ask
+    // for alignment the output rows do not have).
     const __m256i first = _mm256_unpacklo_epi32(lowRows, highRows);
     const __m256i second = _mm256_unpackhi_epi32(lowRows, highRows);
     const __m128i rows01 = _mm256_castsi256_si128(first);
@@ -92,13 +94,13 @@ __attribute__((target("avx2"))) inline void storeSamples(WideLanes values[8], ui
     const __m128i rows23 = _mm256_castsi256_si128(second);
     const __m128i rows67 = _mm256_extracti128_si256(second, 1);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[0] + column), rows01);
-    _mm_storeh_pd(reinterpret_cast<double*>(rows[1] + column), _mm_castsi128_pd(rows01));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[1] + column), _mm_unpackhi_epi64(rows01, rows01));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[2] + column), rows23);
-    _mm_storeh_pd(reinterpret_cast<double*>(rows[3] + column), _mm_castsi128_pd(rows23));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[3] + column), _mm_unpackhi_epi64(rows23, rows23));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[4] + column), rows45);
-    _mm_storeh_pd(reinterpret_cast<double*>(rows[5] + column), _mm_castsi128_pd(rows45));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[5] + column), _mm_unpackhi_epi64(rows45, rows45));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[6] + column), rows67);
-    _mm_storeh_pd(reinterpret_cast<double*>(rows[7] + column), _mm_castsi128_pd(rows67));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[7] + column), _mm_unpackhi_epi64(rows67, rows67));
 }
 #endif
 
