@@ -137,9 +137,14 @@ TEST_F(FileOperationsTest, OneJobAtATimeAndCancelSilencesIt) {
         Nerith::ScriptInstance* doomedLog = eventLog(core, loaded, doomed);
         call(toplevel, doomed->toValue(), "deleteFileAsync");
         call(toplevel, doomed->toValue(), "cancel");
-        // The next job of the same File is accepted at once.
+        // The next job of the same File is accepted at once, and only its
+        // event arrives. The cancelled delete may or may not have reached the
+        // file before it was cancelled, so the listing finds the file (an
+        // empty listing) or nothing (an I/O error); the delete's "complete"
+        // never comes.
         call(toplevel, doomed->toValue(), "getDirectoryListingAsync");
-        EXPECT_EQ(idleUntilEnded(player, core, toplevel, doomedLog), "directoryListing");
+        const std::string events = idleUntilEnded(player, core, toplevel, doomedLog);
+        EXPECT_TRUE(events == "directoryListing" || events == "ioError") << events;
     });
 }
 
