@@ -100,6 +100,20 @@ void domainOperation(CorePlayer* player, int32_t method, int32_t argc, const Scr
     result->setInt(player, list.getSharedObjectDiskUsage(fixed.c_str(), false));
 }
 
+// The wrapper a script SharedObject passes first when it creates its
+// engine object; null (and a content error) when the first argument is no
+// such wrapper.
+ScriptObject* scriptWrapperOf(CorePlayer* player, int32_t argc, const ScriptAtom* argv) {
+    ScriptObject* wrapper = argc > 0 ? argv[0].objectValue() : nullptr;
+    if (wrapper == nullptr || wrapper->kind() != kObjectKindVmValue) {
+        player->setContentError();
+        return nullptr;
+    }
+    if (player->sharedObjects()->recordFactory() == nullptr)
+        Nerith::notBuiltYet("shared objects of script instances without the SharedObject class");
+    return wrapper;
+}
+
 }  // namespace
 
 void sharedObjectNative(CorePlayer* player, int32_t method, ScriptAtom thisObject, int32_t argc,
@@ -113,13 +127,9 @@ void sharedObjectNative(CorePlayer* player, int32_t method, ScriptAtom thisObjec
             createLocal(player, argc > 0 ? argv[0].objectValue() : nullptr, nullptr, argc, argv, result);
             return;
         case kSharedObjectCreateLocal: {
-            ScriptObject* wrapper = argc > 0 ? argv[0].objectValue() : nullptr;
-            if (wrapper == nullptr || wrapper->kind() != kObjectKindVmValue) {
-                player->setContentError();
+            ScriptObject* wrapper = scriptWrapperOf(player, argc, argv);
+            if (wrapper == nullptr)
                 return;
-            }
-            if (player->sharedObjects()->recordFactory() == nullptr)
-                Nerith::notBuiltYet("shared objects of script instances without the SharedObject class");
             createLocal(player, thisObject.objectValue(), wrapper, argc, argv, result);
             return;
         }
@@ -131,13 +141,9 @@ void sharedObjectNative(CorePlayer* player, int32_t method, ScriptAtom thisObjec
             findRemoteSharedObject(player, argc, argv, result);
             return;
         case kSharedObjectCreateRemote: {
-            ScriptObject* wrapper = argc > 0 ? argv[0].objectValue() : nullptr;
-            if (wrapper == nullptr || wrapper->kind() != kObjectKindVmValue) {
-                player->setContentError();
+            ScriptObject* wrapper = scriptWrapperOf(player, argc, argv);
+            if (wrapper == nullptr)
                 return;
-            }
-            if (player->sharedObjects()->recordFactory() == nullptr)
-                Nerith::notBuiltYet("shared objects of script instances without the SharedObject class");
             createRemoteSharedObject(player, thisObject.objectValue(), wrapper, argc, argv, result);
             return;
         }
