@@ -79,10 +79,19 @@ void ScriptPlayer::failBuffering() {
         loader->failWithIOError(kErrorLoadNeverCompleted);
 }
 
-void ScriptPlayer::sniffContentKind(const uint8_t* bytes, int32_t length, bool) {
+void ScriptPlayer::sniffContentKind(const uint8_t* bytes, int32_t length, bool firstChunk) {
     if (length < 1 || bytes == nullptr || m_bufferingFailed)
         return;
+    if (firstChunk)
+        player()->preloadSwfs();
     m_totalReceived += length;
+    if (legacyTarget().isObject()) {
+        // Variables or a document for a legacy object: whatever the bytes
+        // look like ("<?xml", even "FWS"), they are its text.
+        if (!appendToBuffer(bytes, length))
+            failBuffering();
+        return;
+    }
     if (!m_intakeBuffer.exists() &&
         (passesSwfSignature(bytes, size_t(length)) || startsLikeMarkup(bytes, size_t(length))))
         m_contentKind = kKindSwf;
@@ -150,7 +159,7 @@ void ScriptPlayer::streamStateChanged() {
         return;
     }
     if (m_contentKind == kKindUnknown && (m_loadFlags & (kLoadSound | kLoadStreamedSound)) == 0 &&
-        m_intakeBuffer.exists() && passesSwfSignature(m_intakeBuffer.data(), m_intakeBuffer.length()))
+        !legacyTarget().isObject() && m_intakeBuffer.exists() && passesSwfSignature(m_intakeBuffer.data(), m_intakeBuffer.length()))
         parseSwfHeader(m_intakeBuffer.data(), int32_t(m_intakeBuffer.length()), nullptr, true);
     checkLoadedFrames();
     // A legacy load's completion reads the bytes as its text.

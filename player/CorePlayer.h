@@ -274,6 +274,8 @@ public:
     // SWF 7 on.
     bool isCaseSensitive() const;
     ScriptPlayer* rootPlayer() const { return m_rootPlayer; }
+    // The chain of contents made for clip, variable and data loads.
+    ScriptPlayer* retiredPlayers() const { return m_retiredPlayers; }
     // The movie whose version decides version-dependent behaviour.
     ScriptPlayer* versionPlayer() const { return m_versionPlayer; }
     DisplayList* displayList() const { return m_displayList; }
@@ -320,6 +322,12 @@ public:
     // background and filters. Null when the clip has no node, or a
     // script-made clip no sibling at its level's depth.
     ScriptPlayer* newContentForClip(ScriptThread* timeline);
+    // A new content that takes a variable or data load for `target` (an
+    // object, a level number or a clip path) and hands it the text when the
+    // load ends; the player keeps it until then (deleteRetiredContent).
+    ScriptPlayer* newContentForObject(ScriptAtom target);
+    // Unlinks a content made for a clip or an object load and deletes it.
+    void deleteRetiredContent(ScriptPlayer* content);
     // Empties the player's content: timers, queued streams, stages, focus
     // and listener lists go, every movie is unloaded and a fresh empty root
     // content takes level 0. Used when level 0 is replaced and when the
@@ -764,10 +772,33 @@ public:
     // the load is refused.
     URLStreamLoader* loadFile(const UrlResolution& url, ScriptAtom target, URLRequest* request, uint32_t flags,
                               LoadRequestRef** loadRef, bool immediate);
-    // Makes the text the root URL and loads it into level 0.
+    // Makes the text the root URL and loads it into level 0 (the
+    // configured preload movies first).
     void loadMovie(const char* url, bool isFilePath, LoadRequestRef** loadRef);
+    // The first time only, and never while it runs: starts each movie the
+    // configuration's "PreloadSwf" list names (local-trusted files only;
+    // player/url/CorePlayerPreloadSwfs.cpp).
+    void preloadSwfs();
     // The script core's replacement of a URL: none on this platform.
     bool mapUrl(const char* url, UrlResolution* out);
+
+    // ---- Loader events (player/url/CorePlayerLoaderEvents.cpp) ----
+    // What a URLStreamLoader's load does to its target content, each called
+    // while the loader's endpoint is open; the target is found or made
+    // first. The stream opened: true when a content takes the bytes, else
+    // the loader is closed.
+    virtual bool onLoaderOpen(URLStreamLoader* loader);
+    // A block of response bytes (dropped while the player quits).
+    void onLoaderData(URLStreamLoader* loader, const uint8_t* data, int32_t length);
+    virtual void onLoaderMovieData(URLStreamLoader* loader, const uint8_t* data, int32_t length);
+    // The URL the response comes from, once checked.
+    void onLoaderUrl(URLStreamLoader* loader, const char* url);
+    // The response ended: a content without a URL gets one, then completes.
+    void onLoaderClosed(URLStreamLoader* loader);
+    virtual void onLoaderComplete(URLStreamLoader* loader);
+    // The load failed: the content completes unsuccessfully (unless the
+    // player has quit, or closes without a content).
+    void onLoaderError(URLStreamLoader* loader);
 
     // ---- How the player describes itself (player/url/CorePlayerCapabilities.cpp) ----
     // Completes the record (settings, screen) and writes its members on the
@@ -1415,7 +1446,18 @@ private:
     // An XML or LoadVars target hears "onData" with undefined; a
     // movie-clip loader's listener "onLoadError".
     void denyURLRequest(URLRequest* request);
+    // The "onData" of a load that brings nothing (pending actions run).
+    void callOnDataWithUndefined(ScriptObject* object);
+    // A variable or data load's content, done with its text, goes.
+    void dropVariablesContent(URLStreamLoader* loader);
+    // One "PreloadSwf" path: read, started as a root movie of its own
+    // display list, then detached; refusals and missing files are traced.
+    void preloadSwf(const char* path);
     void deliverURLRequest(URLRequest* request, bool variablesLoad, SecurityContext* context);
+    // A variable load's cross-domain test ended: allowed, the request is
+    // delivered in the context that asked; refused, an XML or LoadVars
+    // target hears "onData" with undefined.
+    static void onVariablesLoadVerdict(UrlAccessCheck& check, int32_t verdict);
     // A value the running code may see: a clip or object it may not access
     // becomes null.
     void pushAccessibleValue(ScriptAtom value);
@@ -1644,6 +1686,9 @@ private:
     bool m_tearingDown = false;
     bool m_quitRequested = false;
     bool m_quitHandled = false;
+    // The "PreloadSwf" list was taken; a preload is running.
+    bool m_preloadSwfsTaken = false;
+    bool m_preloadingSwfs = false;
     bool m_contentResetting = false;
     UrlResolution m_rootUrl;
     URLRequest* m_urlRequestHead = nullptr;

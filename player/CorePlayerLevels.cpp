@@ -127,9 +127,11 @@ void CorePlayer::unloadLevel(int32_t level) {
 
 ScriptPlayer* CorePlayer::contentForLoadTarget(uint32_t flags, ScriptAtom target, SecurityContext* requester) {
     if ((flags & URLStreamLoader::kOtherTargetKinds) != 0)
-        Nerith::notBuiltYet("URL loads into new contents, data, sound or symbol targets");
+        Nerith::notBuiltYet("URL loads into new contents, buffers, sound, policy or symbol targets");
     if ((flags & URLStreamLoader::kTargetRootContent) != 0)
         return m_rootPlayer;
+    if ((flags & URLStreamLoader::kTargetVariables) != 0)
+        return newContentForObject(target);
     if (target.isMovieClip() || target.isObject()) {
         if (ScriptThread* clip = target.getScriptThread())
             return newContentForClip(clip);
@@ -209,6 +211,30 @@ ScriptPlayer* CorePlayer::newContentForClip(ScriptThread* timeline) {
     content->setNextLevel(m_retiredPlayers);
     m_retiredPlayers = content;
     return content;
+}
+
+ScriptPlayer* CorePlayer::newContentForObject(ScriptAtom target) {
+    ScriptPlayer* content = ScriptPlayer::create(this);
+    content->setLegacyTarget(target);
+    content->setNextLevel(m_retiredPlayers);
+    m_retiredPlayers = content;
+    return content;
+}
+
+void CorePlayer::deleteRetiredContent(ScriptPlayer* content) {
+    ScriptPlayer* previous = nullptr;
+    for (ScriptPlayer* movie = m_retiredPlayers; movie != nullptr; previous = movie, movie = movie->nextLevel()) {
+        if (movie != content)
+            continue;
+        if (previous != nullptr)
+            previous->setNextLevel(movie->nextLevel());
+        else
+            m_retiredPlayers = movie->nextLevel();
+        if (movie->releasesContentOnDelete())
+            movie->releaseContent();
+        delete movie;
+        return;
+    }
 }
 
 void CorePlayer::resetContent(bool forgetGlobals) {

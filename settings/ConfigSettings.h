@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct ConfigSettings {
     // "AdaptRateEnable": adaptive rendering drops render passes when the
@@ -24,6 +26,9 @@ struct ConfigSettings {
     // script trace lines to the platform's trace log.
     bool errorReportingEnable = false;
     bool traceOutputFileEnable = false;
+    // "PreloadSwf": file URLs of movies started before the root movie, in
+    // the order given.
+    std::vector<std::string> preloadSwf;
     // The runtime maker's domain (ten characters with the leading "."):
     // root content from a host under it is the maker's own.
     const char* makerDomainSuffix = ".q.invalid";

@@ -40,31 +40,8 @@ void resetLoadProgressMembers(CorePlayer* player, ScriptObject* target) {
                       kLoadProgressMemberFlags);
 }
 
-LegacyRequestCheck::LegacyRequestCheck(CorePlayer* player, URLRequest* request, Completion completion)
-    : UrlAccessCheck(player, request->context, request->url, completion, nullptr), m_request(request) {}
-
-LegacyRequestCheck::~LegacyRequestCheck() {
-    delete m_request;
-}
-
-URLRequest* LegacyRequestCheck::takeRequest() {
-    URLRequest* request = m_request;
-    m_request = nullptr;
-    return request;
-}
-
-void LegacyRequestCheck::start(CorePlayer* player, URLRequest* request, Completion completion,
-                               std::vector<std::string> headerNames) {
-    auto* check = new LegacyRequestCheck(player, request, completion);
-    if (!headerNames.empty()) {
-        check->needsHeaderAccess = true;
-        check->headerNames = std::move(headerNames);
-    }
-    player->checkUrlStreamSecurity(check);
-}
-
 void queueRequestWhenAllowed(UrlAccessCheck& check, int32_t verdict) {
-    URLRequest* request = LegacyRequestCheck::takeRequestOf(check);
+    URLRequest* request = URLRequestCheck::takeRequestOf(check);
     if (verdict == 1)
         check.player()->addURLRequest(request);
     else

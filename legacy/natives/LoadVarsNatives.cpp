@@ -89,7 +89,7 @@ std::vector<std::string> headerNamesOf(const std::string& text) {
 
 // A refused send still answers the object that waited for the response.
 void onSendCheckComplete(UrlAccessCheck& check, int32_t verdict) {
-    URLRequest* request = LegacyRequestCheck::takeRequestOf(check);
+    URLRequest* request = URLRequestCheck::takeRequestOf(check);
     CorePlayer* player = check.player();
     if (verdict == 1) {
         player->addURLRequest(request);
@@ -166,7 +166,7 @@ void sendRequest(NativeCallInfo* call, intptr_t method) {
         resetLoadProgressMembers(player, target);
     request->context = player->currentSecurityContext();
     if (!headerNames.empty() || multipartNeedsCheck)
-        LegacyRequestCheck::start(player, request, onSendCheckComplete, std::move(headerNames));
+        URLRequestCheck::start(player, request, onSendCheckComplete, std::move(headerNames));
     else
         player->addURLRequest(request);
     call->result.setBool(true);

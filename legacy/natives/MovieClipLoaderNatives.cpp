@@ -123,7 +123,7 @@ void loadClip(NativeCallInfo* call, ScriptObject* self) {
     ScriptAtom checkPolicy;
     if (player->getMemberByName(self, "checkPolicyFile", &checkPolicy, 0, nullptr) == 1 &&
         player->atomToBool(checkPolicy))
-        LegacyRequestCheck::start(player, request, queueRequestWhenAllowed, {});
+        URLRequestCheck::start(player, request, queueRequestWhenAllowed, {});
     else
         player->addURLRequest(request);
     call->result.setBool(true);

@@ -24,7 +24,7 @@ namespace {
 constexpr uint32_t kSoundFileMovieFlag = 0x4;
 
 void onSoundLoadCheckComplete(UrlAccessCheck& check, int32_t verdict) {
-    std::unique_ptr<URLRequest> request(LegacyRequestCheck::takeRequestOf(check));
+    std::unique_ptr<URLRequest> request(URLRequestCheck::takeRequestOf(check));
     if (verdict != 1)
         return;
     LegacySoundRecord* record = legacySoundRecordOf(request->targetObject());
@@ -97,5 +97,5 @@ void loadSoundFileAfterPolicyCheck(CorePlayer* player, const char* url, ScriptOb
     request->setTargetObject(sound);
     request->flags = flags;
     request->context = context;
-    LegacyRequestCheck::start(player, request, onSoundLoadCheckComplete, {});
+    URLRequestCheck::start(player, request, onSoundLoadCheckComplete, {});
 }

@@ -1,11 +1,13 @@
-// The loads the dispatch and the start-up ask for: a file into a level or
-// a clip, and the root movie. Each becomes a URLStreamLoader whose requester is the
-// context of the load's reference.
+// The loads the dispatch and the start-up ask for: a movie into a level or
+// a clip, variables or data into a level, clip or object, and the root
+// movie. Each becomes a URLStreamLoader whose requester is the context of
+// the load's reference.
 #include <memory>
 #include <string>
 
 #include "content/ScriptPlayer.h"
 #include "diagnostics/PlayerDebugger.h"
+#include "diagnostics/Telemetry.h"
 #include "net/SecurityContext.h"
 #include "net/url/UrlResolution.h"
 #include "net/url/UrlStreamSecurity.h"
@@ -24,6 +26,7 @@ bool CorePlayer::mapUrl(const char*, UrlResolution*) {
 
 URLStreamLoader* CorePlayer::loadFile(const UrlResolution& url, ScriptAtom target, URLRequest* request,
                                       uint32_t flags, LoadRequestRef** loadRef, bool immediate) {
+    TelemetrySpan span(&m_telemetry, ".network.loadfile");
     SecurityContext* context = loadRef != nullptr && *loadRef != nullptr ? (*loadRef)->context() : nullptr;
     const char* text = url.url.c_str() != nullptr ? url.url.c_str() : "";
     if (m_globals->admin.localFileReadDisable && resolveURLForContext(text, context).kind == kUrlLocalFile)
@@ -32,10 +35,6 @@ URLStreamLoader* CorePlayer::loadFile(const UrlResolution& url, ScriptAtom targe
         return nullptr;
     if ((flags & URLRequest::kRemoting) != 0)
         Nerith::notBuiltYet("remoting posts");
-    if ((flags & URLRequest::kDataLoadMask) != 0)
-        Nerith::notBuiltYet("variable and data loads into levels and clips");
-    if (!target.isNumber() && !target.isString() && !target.isMovieClip() && target.getScriptThread() == nullptr)
-        Nerith::notBuiltYet("URL loads into objects");
 
     const int32_t swfVersion =
         context != nullptr && context->swfVersion() > 0 ? context->swfVersion() : getContentVersion();
@@ -44,6 +43,8 @@ URLStreamLoader* CorePlayer::loadFile(const UrlResolution& url, ScriptAtom targe
     streamRequest.url = url;
     streamRequest.requesterVersion = swfVersion;
     streamRequest.synchronous = immediate;
+    // The kind bits choose the content the loader fills.
+    streamRequest.flags = flags;
     if (request != nullptr) {
         if (request->postData != nullptr) {
             streamRequest.body.assign(request->postData, request->postData + request->postDataLength);
@@ -81,5 +82,8 @@ void CorePlayer::loadMovie(const char* url, bool isFilePath, LoadRequestRef** lo
         m_rootUrl.setFromPath(url, 0, false);
     else
         m_rootUrl.set(url);
+    if (m_telemetry.isActive())
+        m_telemetry.sendStringMetric(".network.loadmovie", url);
+    preloadSwfs();
     loadFile(m_rootUrl, ScriptAtom::integer(0), nullptr, 0, loadRef, true);
 }

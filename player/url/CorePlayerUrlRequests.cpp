@@ -4,9 +4,11 @@
 #include <strings.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "content/ScriptThread.h"
+#include "diagnostics/Telemetry.h"
 #include "legacy/CurrentSecurityContextScope.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/ScriptObjectHandle.h"
@@ -20,6 +22,7 @@
 #include "player/url/LoadRequestRef.h"
 #include "player/url/MultipartBody.h"
 #include "player/url/URLRequest.h"
+#include "player/url/URLRequestCheck.h"
 #include "vm/core/NotBuiltYet.h"
 
 namespace {
@@ -28,6 +31,8 @@ constexpr const char* kAsFunctionPrefix = "asfunction:";
 // The legacy classes whose loads answer through "onData".
 constexpr uint8_t kLegacyXmlKind = 10;
 constexpr uint8_t kLegacyLoadVarsKind = 25;
+// A remoting call's packet (a variable load of its own).
+constexpr uint8_t kLegacyRemotingPacketKind = 24;
 
 bool isReplacingDataLoad(uint32_t flags) {
     return flags == URLRequest::kDataLoad || flags == URLRequest::kDataLoadAlternate ||
@@ -104,6 +109,7 @@ int32_t CorePlayer::addURLRequest(URLRequest* request) {
 }
 
 void CorePlayer::processURLRequests(bool discardAll) {
+    TelemetrySpan span(&m_telemetry, ".network.dourlrequests");
     const bool discard = discardAll || m_quitRequested;
     // Requests queued while this pass runs wait for the next.
     URLRequest* request = m_urlRequestHead;
@@ -188,20 +194,48 @@ bool CorePlayer::processURLRequest(URLRequest* request) {
             return false;
         }
     }
-    if ((request->flags & URLRequest::kVariablesLoad) != 0 && targetContext != nullptr)
-        Nerith::notBuiltYet("the cross-domain test of variable loads");
+    if ((request->flags & URLRequest::kVariablesLoad) != 0 && targetContext != nullptr) {
+        // The variables land in the target's context: it is the target
+        // that must be allowed to read the URL. The check owns the request.
+        auto* check = new URLRequestCheck(this, request, targetContext, checkedUrl, onVariablesLoadVerdict);
+        check->domainMode = targetContext->usesExactDomain() ? 1 : 2;
+        checkUrlStreamSecurity(check);
+        return true;
+    }
     deliverURLRequest(request, false, targetContext != nullptr ? targetContext : request->context);
     return false;
+}
+
+void CorePlayer::onVariablesLoadVerdict(UrlAccessCheck& check, int32_t verdict) {
+    std::unique_ptr<URLRequest> request(URLRequestCheck::takeRequestOf(check));
+    CorePlayer* player = check.player();
+    SecurityContext* requester = check.requester();
+    if (verdict == 1) {
+        CurrentSecurityContextScope scope(player, requester);
+        player->deliverURLRequest(request.get(), true, requester);
+        return;
+    }
+    ScriptObject* object = request->targetObject();
+    if (object == nullptr)
+        return;
+    if (object->kind() == kLegacyXmlKind || object->kind() == kLegacyLoadVarsKind)
+        player->callOnDataWithUndefined(object);
+    else if (object->kind() == kLegacyRemotingPacketKind)
+        Nerith::notBuiltYet("refused remoting calls");
+}
+
+void CorePlayer::callOnDataWithUndefined(ScriptObject* object) {
+    m_legacyStacks[0].push(ScriptAtom::undefined());
+    if (callFunction(object, nullptr, cStringToStringAtom("onData", getContentVersion()), 1, false, nullptr, 0,
+                     false) == 1)
+        processActionQueues(0);
+    m_legacyStacks[0].pop();
 }
 
 void CorePlayer::denyURLRequest(URLRequest* request) {
     ScriptObject* object = request->targetObject();
     if (object != nullptr && (object->kind() == kLegacyXmlKind || object->kind() == kLegacyLoadVarsKind)) {
-        m_legacyStacks[0].push(ScriptAtom::undefined());
-        if (callFunction(object, nullptr, cStringToStringAtom("onData", getContentVersion()), 1, false, nullptr, 0,
-                         false) == 1)
-            processActionQueues(0);
-        m_legacyStacks[0].pop();
+        callOnDataWithUndefined(object);
         return;
     }
     if (request->loadRef == nullptr)

@@ -33,7 +33,15 @@ void CorePlayer::startQueuedUrlStreams(bool dropAll) {
         // Only stream providers are queued, and a provider that is still
         // open still has its consumer.
         NetworkASync* endpoint = manager.findOpen(id);
-        if (endpoint != nullptr && !dropAll)
-            static_cast<URLStreamProvider*>(endpoint)->consumer()->start();
+        if (endpoint == nullptr || dropAll)
+            continue;
+        auto* provider = static_cast<URLStreamProvider*>(endpoint);
+        if (m_telemetry.isActive()) {
+            m_telemetry.sendMarker(".network.request.time");
+            const char* url = provider->url().url.c_str();
+            m_telemetry.sendStringMetric(".network.requesturl", url != nullptr ? url : "");
+            m_telemetry.sendMetric(".network.request.id", id);
+        }
+        provider->consumer()->start();
     }
 }

@@ -13,7 +13,6 @@
 #include "net/url/ScriptScheme.h"
 #include "net/url/UrlStreamSecurity.h"
 #include "player/CorePlayer.h"
-#include "vm/core/NotBuiltYet.h"
 
 namespace {
 
@@ -67,16 +66,12 @@ ScriptPlayer* URLStreamLoader::createTarget() {
     // meanwhile (a reset, an unloaded level) reads as none.
     if (m_targetHandle != nullptr)
         return m_targetHandle->content;
-    const uint32_t flags = m_provider->request().flags;
-    if ((flags & kOtherTargetKinds) != 0)
-        Nerith::notBuiltYet("URL loads into new contents, data, sound or symbol targets");
+    const uint32_t flags = requestFlags();
     const UrlStreamSecurity* requester = m_provider->requester();
-    ScriptPlayer* target = nullptr;
-    if ((flags & kTargetRootContent) != 0)
-        target = m_player->rootPlayer();
-    else if (m_hasTargetValue)
-        target = m_player->contentForLoadTarget(flags, m_targetValue, requester != nullptr ? requester->context()
-                                                                                           : nullptr);
+    if ((flags & kTargetRootContent) == 0 && !m_hasTargetValue)
+        return nullptr;
+    ScriptPlayer* target = m_player->contentForLoadTarget(flags, m_targetValue.atom(),
+                                                          requester != nullptr ? requester->context() : nullptr);
     if (target == nullptr)
         return nullptr;
     m_targetHandle = target->getScriptPlayerHandle();
@@ -84,6 +79,18 @@ ScriptPlayer* URLStreamLoader::createTarget() {
     if (requester != nullptr && requester->givesRequesterContext())
         target->setSecurityContext(requester->context());
     return target;
+}
+
+ScriptPlayer* URLStreamLoader::prepareTarget() {
+    ScriptPlayer* target = createTarget();
+    const UrlStreamSecurity* requester = m_provider->requester();
+    if (target != nullptr && target->securityContext() == nullptr && requester != nullptr)
+        target->setSecurityContext(requester->context());
+    return target;
+}
+
+uint32_t URLStreamLoader::requestFlags() const {
+    return m_provider->request().flags;
 }
 
 ScriptPlayer* URLStreamLoader::getTarget() const {
@@ -102,20 +109,17 @@ void URLStreamLoader::setTargetValue(ScriptAtom target) {
 bool URLStreamLoader::mayStart() {
     if (isEndpointClosed())
         return false;
-    ScriptPlayer* target = createTarget();
-    if (target == nullptr) {
+    if (prepareTarget() == nullptr) {
         closeEndpoint();
         return false;
     }
-    const UrlStreamSecurity* requester = m_provider->requester();
-    if (target->securityContext() == nullptr && requester != nullptr)
-        target->setSecurityContext(requester->context());
     return true;
 }
 
 void URLStreamLoader::onOpen(int64_t) {
-    // A content learns its length from its own header; nothing else here
-    // listens for the open yet.
+    // A content learns its length from its own header.
+    if (!isEndpointClosed())
+        m_player->onLoaderOpen(this);
 }
 
 bool URLStreamLoader::checkResponseUrl(const char* url) {
@@ -134,7 +138,7 @@ bool URLStreamLoader::checkResponseUrl(const char* url) {
         onError();
         return false;
     }
-    target->setUrl(checked.c_str());
+    m_player->onLoaderUrl(this, checked.c_str());
     if (requester == nullptr)
         return true;
     if (requester->checksFinalUrl())
@@ -227,26 +231,25 @@ void URLStreamLoader::onResponseAccessVerdict(UrlAccessCheck& check, int32_t ver
 void URLStreamLoader::onData(const uint8_t* bytes, int32_t length) {
     if (holdWhileChecking(bytes, length))
         return;
-    ScriptPlayer* target = getTarget();
-    if (isEndpointClosed() || m_player->isClosing() || m_player->isTearingDown() || m_player->isQuitRequested() ||
-        target == nullptr)
+    if (isEndpointClosed() || m_player->isClosing() || m_player->isTearingDown())
         return;
-    target->parseSwfHeader(bytes, length, nullptr, true);
-    target->checkLoadedFrames();
+    m_player->onLoaderData(this, bytes, length);
 }
 
 void URLStreamLoader::onComplete() {
     if (holdWhileChecking(nullptr, 0))
         return;
     if (!isEndpointClosed()) {
-        if (ScriptPlayer* target = getTarget(); target != nullptr && !m_player->isClosing())
-            target->checkLoadedFrames();
+        if (!m_player->isClosing())
+            m_player->onLoaderClosed(this);
         closeEndpoint();
     }
     m_provider->releaseRequestData();
 }
 
 void URLStreamLoader::onError() {
+    if (!isEndpointClosed())
+        m_player->onLoaderError(this);
     closeEndpoint();
     m_provider->releaseRequestData();
 }

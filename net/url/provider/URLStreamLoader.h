@@ -34,10 +34,11 @@ class URLStreamLoader : public TXgc::GCRoot, public URLStreamProvider::Callback 
 public:
     // Request flags: where the bytes go.
     static constexpr uint32_t kTargetRootContent = 0x8;
-    // The target kinds this loader cannot make yet (new contents, data,
-    // sound and symbol targets).
-    static constexpr uint32_t kOtherTargetKinds =
-        0x4 | 0x20 | 0x80 | 0x100 | 0x400 | 0x1000 | 0x2000 | 0x4000;
+    // Variables or data for an object, a level or a clip path.
+    static constexpr uint32_t kTargetVariables = 0x80;
+    // The target kinds this loader cannot make yet (new levels, buffers,
+    // sound, policy and symbol targets).
+    static constexpr uint32_t kOtherTargetKinds = 0x4 | 0x20 | 0x100 | 0x400 | 0x1000 | 0x2000 | 0x4000;
 
     explicit URLStreamLoader(CorePlayer* player);
 
@@ -54,6 +55,16 @@ public:
     // Finds or makes the target from the request's flags; null when there
     // is none.
     virtual ScriptPlayer* createTarget();
+    // The target, found or made, with the requester's context when it has
+    // none yet.
+    ScriptPlayer* prepareTarget();
+    // The level, clip or object the load is for (undefined when none).
+    ScriptAtom targetValue() const { return m_targetValue.atom(); }
+    uint32_t requestFlags() const;
+    // Set once the load has completed or failed: a later failure is not
+    // reported again.
+    bool isLoadDone() const { return m_loadDone; }
+    void markLoadDone() { m_loadDone = true; }
     // A load into a level (a number) or a clip (its path, or the clip):
     // the player finds or makes that content when the load starts.
     void setTargetValue(ScriptAtom target);
@@ -112,4 +123,5 @@ private:
     UrlAccessCheck* m_pendingCheck = nullptr;
     std::vector<uint8_t> m_heldBytes;
     bool m_completionHeld = false;
+    bool m_loadDone = false;
 };

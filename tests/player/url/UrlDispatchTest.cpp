@@ -6,6 +6,7 @@
 
 #include "content/ScriptPlayer.h"
 #include "diagnostics/PlayerDebugger.h"
+#include "diagnostics/Telemetry.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "memory/SystemMalloc.h"
@@ -168,9 +169,19 @@ TEST_F(UrlDispatchTest, ARootMovieLoadReplacesTheRootUrl) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
         auto* loadRef = new LoadRequestRef(&player, player.securityContexts().getApplicationContext(&gc),
                                            LoadRequestRef::kContent);
+        player.telemetry()->setActive(true);
         player.loadMovie("app:/missing.swf", false, &loadRef);
+        player.processURLRequests(false);
+        player.telemetry()->setActive(false);
         EXPECT_STREQ(player.rootUrl().url.c_str(), "app:/missing.swf");
         EXPECT_EQ(loadRef, nullptr) << "the loader took the reference";
+        std::vector<std::string> reported;
+        for (const Telemetry::Metric& metric : player.telemetry()->metrics())
+            reported.push_back(std::string(metric.name) + "=" + metric.text);
+        for (const Telemetry::Span& span : player.telemetry()->spans())
+            reported.push_back(std::string("span ") + span.name);
+        EXPECT_EQ(reported, (std::vector<std::string>{".network.loadmovie=app:/missing.swf",
+                                                     "span .network.loadfile", "span .network.dourlrequests"}));
         player.loadMovie("", false, nullptr);
         EXPECT_EQ(player.rootUrl().url.length(), 0);
     }));
