@@ -11,6 +11,7 @@
 #include "content/ScriptPlayer.h"
 #include "display/SObject.h"
 #include "net/SecurityContextTable.h"
+#include "net/url/UrlResolution.h"
 #include "tests/player/PlayerTestSupport.h"
 
 namespace {
@@ -32,8 +33,9 @@ protected:
 };
 
 // A one-frame movie of SWF 8: header, an empty rectangle, 12 frames a
-// second, ShowFrame, End.
-const std::vector<char> kOneFrameMovie = {'F', 'W', 'S', 8, 17, 0, 0, 0, 0, 0, 12, 1, 0, 0x40, 0, 0, 0};
+// second, a white background, ShowFrame, End.
+const std::vector<char> kOneFrameMovie = {'F', 'W', 'S', 8, 22,     0,      0,      0,    0, 0, 12,
+                                          1,   0,   0x43, 0x02, '\xFF', '\xFF', '\xFF', 0x40, 0, 0, 0};
 
 TEST_F(PreloadSwfsTest, OnlyTrustedFilesAreReadAndTheRootMovieStaysThePlayers) {
     const std::string trusted = (m_folder / "trusted").string() + "/";
@@ -46,7 +48,12 @@ TEST_F(PreloadSwfsTest, OnlyTrustedFilesAreReadAndTheRootMovieStaysThePlayers) {
         "file://" + trusted + "agent.swf",
     };
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
-        player.securityContexts().addTrustedLocalPath(trusted.c_str());
+        // Trusted paths are kept as the URLs' paths read them.
+        for (const size_t trustedEntry : {size_t(2), size_t(3)}) {
+            UrlResolution url;
+            ASSERT_TRUE(url.set(globals.config.preloadSwf[trustedEntry].c_str()));
+            player.securityContexts().addTrustedLocalPath(url.path.c_str());
+        }
         ScriptPlayer* root = player.rootPlayer();
         player.preloadSwfs();
         EXPECT_EQ(player.traceLog,

@@ -69,6 +69,17 @@ protected:
         return object;
     }
 
+    // A local-trusted movie's context: it may read local files.
+    static SecurityContext* trustedContext(CTPlayer& player, TXgc::GC& gc) {
+        UrlResolution url;
+        EXPECT_TRUE(url.set("file:///content/a.swf"));
+        player.securityContexts().addTrustedLocalPath(url.path.c_str());
+        SecurityContext* context =
+            player.securityContexts().getContext(&gc, url, 10, true, SecurityContextTable::kDefaultHint, nullptr);
+        EXPECT_EQ(context->getSandboxType(), SecurityContext::kLocalTrusted);
+        return context;
+    }
+
     static URLRequest* variablesRequest(CTPlayer& player, SecurityContext* context, const std::string& url) {
         auto* request = new URLRequest(&player);
         request->context = context;
@@ -100,7 +111,7 @@ private:
 
 TEST_F(UrlDataLoadsTest, AnObjectHearsTheWholeTextOrUndefinedAndTheLoadsContentGoes) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
-        SecurityContext* application = player.securityContexts().getApplicationContext(&gc);
+        SecurityContext* trusted = trustedContext(player, gc);
         const size_t retiredBefore = retiredCount(player);
         const std::string urls[] = {
             fileWith("vars.txt", "a=1&b=two"),
@@ -109,8 +120,8 @@ TEST_F(UrlDataLoadsTest, AnObjectHearsTheWholeTextOrUndefinedAndTheLoadsContentG
             missingFile(),
         };
         for (const std::string& url : urls) {
-            URLRequest* request = variablesRequest(player, application, url);
-            request->setTargetObject(dataObject(player, application));
+            URLRequest* request = variablesRequest(player, trusted, url);
+            request->setTargetObject(dataObject(player, trusted));
             ASSERT_EQ(player.addURLRequest(request), 1);
             player.processURLRequests(false);
         }
@@ -123,14 +134,14 @@ TEST_F(UrlDataLoadsTest, AnObjectHearsTheWholeTextOrUndefinedAndTheLoadsContentG
 
 TEST_F(UrlDataLoadsTest, TheTargetsOwnContextMustBeAllowedToReadTheUrl) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
-        SecurityContext* application = player.securityContexts().getApplicationContext(&gc);
+        SecurityContext* trusted = trustedContext(player, gc);
         UrlResolution remoteUrl;
         ASSERT_TRUE(remoteUrl.set("http://www.example.invalid/m.swf"));
         SecurityContext* remote = player.securityContexts().getContext(&gc, remoteUrl, 10, true,
                                                                         SecurityContextTable::kDefaultHint, nullptr);
-        // The application asks, but the variables would land in remote
+        // Trusted content asks, but the variables would land in remote
         // content, which reads no local file.
-        URLRequest* request = variablesRequest(player, application, fileWith("vars.txt", "a=1"));
+        URLRequest* request = variablesRequest(player, trusted, fileWith("vars.txt", "a=1"));
         request->setTargetObject(dataObject(player, remote));
         player.addURLRequest(request);
         player.processURLRequests(false);
@@ -140,10 +151,10 @@ TEST_F(UrlDataLoadsTest, TheTargetsOwnContextMustBeAllowedToReadTheUrl) {
 
 TEST_F(UrlDataLoadsTest, VariablesLoadedIntoALevelOrAClipBecomeItsMembers) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
-        SecurityContext* application = player.securityContexts().getApplicationContext(&gc);
+        SecurityContext* trusted = trustedContext(player, gc);
         ScriptPlayer* root = player.rootPlayer();
         ASSERT_NE(root->legacyObject(), nullptr);
-        root->legacyObject()->setSecurityContext(application);
+        root->legacyObject()->setSecurityContext(trusted);
         SObject* node = SObject::create(player.gc());
         node->setCharacter(SCharacter::create(root, 1, SCharacter::kSprite, 39));
         node->setName("b");
@@ -152,14 +163,15 @@ TEST_F(UrlDataLoadsTest, VariablesLoadedIntoALevelOrAClipBecomeItsMembers) {
         ScriptThread* clip = ScriptThread::create(&player, root);
         clip->setRootNode(node);
         node->setThread(clip);
+        clip->attachDisplayList(player.displayList(), true);
         ASSERT_NE(clip->legacyObject(), nullptr);
-        clip->legacyObject()->setSecurityContext(application);
+        clip->legacyObject()->setSecurityContext(trusted);
 
-        URLRequest* intoLevel = variablesRequest(player, application, fileWith("level.txt", "x=1&y=a%20b"));
+        URLRequest* intoLevel = variablesRequest(player, trusted, fileWith("level.txt", "x=1&y=a%20b"));
         intoLevel->flags &= ~URLRequest::kClipTarget;
         intoLevel->setTarget("_level0");
         player.addURLRequest(intoLevel);
-        URLRequest* intoClip = variablesRequest(player, application, fileWith("clip.txt", "z=3"));
+        URLRequest* intoClip = variablesRequest(player, trusted, fileWith("clip.txt", "z=3"));
         intoClip->setTarget("/b");
         player.addURLRequest(intoClip);
         player.processURLRequests(false);
