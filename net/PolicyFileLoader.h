@@ -20,8 +20,6 @@ public:
     bool fetch(const char* url);
 
     bool mayStart() override;
-    // The file has no content to prepare: the open changes nothing.
-    void onOpen(int64_t) override {}
     bool checkResponseUrl(const char* url) override;
     void onData(const uint8_t* bytes, int32_t length) override;
     void onComplete() override;

@@ -117,9 +117,14 @@ bool URLStreamLoader::mayStart() {
 }
 
 void URLStreamLoader::onOpen(int64_t) {
-    // A content learns its length from its own header.
-    if (!isEndpointClosed())
+    // A content learns its length from its own header. A loader that names
+    // no content (a policy file, a query) takes the bytes itself.
+    if (!isEndpointClosed() && fillsContent())
         m_player->onLoaderOpen(this);
+}
+
+bool URLStreamLoader::fillsContent() const {
+    return m_hasTargetValue || (requestFlags() & kTargetRootContent) != 0;
 }
 
 bool URLStreamLoader::checkResponseUrl(const char* url) {

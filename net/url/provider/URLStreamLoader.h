@@ -61,6 +61,8 @@ public:
     // The level, clip or object the load is for (undefined when none).
     ScriptAtom targetValue() const { return m_targetValue.atom(); }
     uint32_t requestFlags() const;
+    // The load is for the root content or a level, clip or object.
+    bool fillsContent() const;
     // Set once the load has completed or failed: a later failure is not
     // reported again.
     bool isLoadDone() const { return m_loadDone; }
