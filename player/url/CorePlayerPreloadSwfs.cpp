@@ -57,8 +57,11 @@ void CorePlayer::preloadSwf(const char* path) {
     TXgc::systemFree(bytes);
     // The real root movie starts its own first frame later.
     setContentReady(false);
-    if (SObject* node = movie->rootNode())
+    // Detached, the movie shows nothing and plays no further frames.
+    if (SObject* node = movie->rootNode()) {
         list->removeObject(node, false);
+        movie->setRootNode(nullptr);
+    }
     // The player keeps the movie (its code stays defined) until its content
     // is reset.
     movie->setNextLevel(m_retiredPlayers);

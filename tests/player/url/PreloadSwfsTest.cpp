@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "content/ScriptPlayer.h"
-#include "display/SObject.h"
 #include "net/SecurityContextTable.h"
 #include "net/url/UrlResolution.h"
 #include "tests/player/PlayerTestSupport.h"
@@ -68,8 +67,7 @@ TEST_F(PreloadSwfsTest, OnlyTrustedFilesAreReadAndTheRootMovieStaysThePlayers) {
         ASSERT_NE(agent, nullptr);
         EXPECT_EQ(agent->url(), globals.config.preloadSwf[3]);
         EXPECT_TRUE(agent->isRootStarted()) << "its first frame ran";
-        EXPECT_EQ(agent->rootNode() != nullptr ? agent->rootNode()->parent() : nullptr, nullptr)
-            << "detached from its display list";
+        EXPECT_EQ(agent->rootNode(), nullptr) << "detached from its display list";
 
         player.traceLog.clear();
         player.preloadSwfs();
