@@ -20,6 +20,7 @@
 #include "net/SecurityContext.h"
 #include "net/SecurityContextTable.h"
 #include "net/url/UrlResolution.h"
+#include "net/url/provider/URLStreamLoader.h"
 #include "player/url/URLRequest.h"
 #include "tests/player/PlayerTestSupport.h"
 
@@ -146,6 +147,28 @@ TEST_F(UrlDataLoadsTest, TheTargetsOwnContextMustBeAllowedToReadTheUrl) {
         player.addURLRequest(request);
         player.processURLRequests(false);
         EXPECT_EQ(g_dataCalls, (std::vector<std::string>{"<undefined>"}));
+    }));
+}
+
+TEST_F(UrlDataLoadsTest, AFailureAfterTheQuitCommandReachesNoObject) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        SecurityContext* trusted = trustedContext(player, gc);
+        for (const bool quit : {false, true}) {
+            auto* loader = new URLStreamLoader(&player);
+            URLStreamProvider::Request request;
+            ASSERT_TRUE(request.url.set(missingFile().c_str()));
+            request.flags = URLStreamLoader::kTargetVariables;
+            loader->setRequest(request, nullptr);
+            loader->setTargetValue(ScriptAtom::ofObject(dataObject(player, trusted)));
+            if (quit) {
+                player.setContentError();
+                ASSERT_TRUE(player.isQuitting());
+            }
+            loader->onError();
+            loader->onError();
+        }
+        EXPECT_EQ(g_dataCalls, (std::vector<std::string>{"<undefined>"}))
+            << "one failure is told once, and none once the platform was told to quit";
     }));
 }
 
