@@ -244,7 +244,8 @@ void EventDispatcherObject::unlistRegistration(Registration which) {
         listOwner()->removeFrameListener(DisplayList::FrameListeners(target.list), this);
         return;
     }
-    removeFromWeakList(playerCore()->player()->broadcastListeners(CorePlayer::BroadcastListeners(target.list)),
+    CorePlayer* player = playerCore()->player();
+    removeFromWeakList(player->broadcastListeners(CorePlayer::BroadcastListeners(target.list)),
                        static_cast<EventDispatcherObject*>(this));
 }
 
