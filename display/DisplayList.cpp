@@ -5,8 +5,10 @@
 #include "display/StageSurface.h"
 #include "memory/GC.h"
 #include "memory/GCWeakRef.h"
+#include "memory/RCList.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
+#include "player/ListenerLists.h"
 #include "render/software/RasterTarget.h"
 #include "vm/objects/ScriptInstance.h"
 
@@ -116,10 +118,7 @@ void DisplayList::addFrameListener(FrameListeners which, PlayerScript::EventDisp
 }
 
 void DisplayList::removeFrameListener(FrameListeners which, PlayerScript::EventDispatcherObject* dispatcher) {
-    DispatcherList& list = m_frameListeners[which];
-    const int32_t index = list.indexOf(dispatcher);
-    if (index >= 0)
-        list.removeAt(uint32_t(index));
+    removeFromWeakList(m_frameListeners[which], dispatcher);
 }
 
 // ---- "render" listeners ----
@@ -162,6 +161,26 @@ void DisplayList::removeRenderListener(PlayerScript::EventDispatcherObject* disp
         return;
     }
     m_renderListeners.removeAt(uint32_t(index));
+}
+
+void DisplayList::snapshotRenderListeners(TXgc::RCList<PlayerScript::EventDispatcherObject>& dispatchers,
+                                          TXgc::GCList<SecurityContext>& contexts) {
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < m_renderListeners.length(); i++) {
+        RenderListener* entry = m_renderListeners.get(i);
+        if (entry->dispatcher() == nullptr)
+            continue;
+        if (kept != i)
+            m_renderListeners.set(kept, entry);
+        kept++;
+    }
+    m_renderListeners.setLength(kept);
+    dispatchers.ensureCapacity(dispatchers.length(), kept);
+    contexts.ensureCapacity(contexts.length(), kept);
+    for (uint32_t i = 0; i < kept; i++) {
+        dispatchers.add(m_renderListeners.get(i)->dispatcher());
+        contexts.add(m_renderListeners.get(i)->context());
+    }
 }
 
 int32_t DisplayList::renderListenerCount(PlayerScript::EventDispatcherObject* dispatcher,

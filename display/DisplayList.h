@@ -20,6 +20,7 @@
 #include "memory/GCList.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
+#include "memory/RCList.h"
 #include "memory/RCMember.h"
 #include "memory/WeakRefList.h"
 
@@ -329,6 +330,11 @@ public:
     // How often the pair is registered (0 when it is not).
     int32_t renderListenerCount(PlayerScript::EventDispatcherObject* dispatcher,
                                 SecurityContext* context) const;
+    // Removes the registrations whose dispatchers were collected, then
+    // appends each one's dispatcher and security context, in order, to the
+    // two lists (what the "render" event is sent to).
+    void snapshotRenderListeners(TXgc::RCList<PlayerScript::EventDispatcherObject>& dispatchers,
+                                 TXgc::GCList<SecurityContext>& contexts);
     // The registrations in order: each one's dispatcher (null once
     // collected) and security context.
     uint32_t renderListenerTotal() const { return m_renderListeners.length(); }
@@ -368,6 +374,15 @@ public:
     void setLayoutFlags(uint32_t flags) { m_layoutFlags = flags; }
     StageCamera& camera() { return m_camera; }
     const StageCamera& camera() const { return m_camera; }
+    // The quality's rasterizer options, chosen by the layout: bitmaps drawn
+    // without smoothing, and minified smoothed bitmaps averaged over their
+    // area. The stage's paint passes them to its rasterizer.
+    void setRasterizerOptions(bool noBitmapSmoothing, bool bestQualityRaster) {
+        m_noBitmapSmoothing = noBitmapSmoothing;
+        m_bestQualityRaster = bestQualityRaster;
+    }
+    bool noBitmapSmoothing() const { return m_noBitmapSmoothing; }
+    bool bestQualityRaster() const { return m_bestQualityRaster; }
 
     // ---- Stage size and zoom (DisplayListStageSize.cpp, DisplayListZoom.cpp) ----
     // The script-visible stage size in pixels; 0 until first laid out.
@@ -557,6 +572,8 @@ private:
     MATRIX m_displayMatrix;
     StageCamera m_camera;
     uint32_t m_layoutFlags = StageCamera::kShowAll;
+    bool m_noBitmapSmoothing = false;
+    bool m_bestQualityRaster = false;
     int32_t m_stageWidth = 0;
     int32_t m_stageHeight = 0;
     SRECT m_zoomRect = SRECT::empty();

@@ -13,6 +13,7 @@
 #include "player/view/View.h"
 #include "render/software/Canvas.h"
 #include "render/software/TransformRecord.h"
+#include "render/software/kernels/BitmapSamplingChoice.h"
 
 namespace {
 
@@ -112,6 +113,8 @@ void DisplayList::updateScreen(const SRECT* rects, int32_t count) {
         const int32_t factor = antialiasFactorOf(*this);
         Rasterizer& rasterizer = static_cast<StageSurface*>(stageSurface())->rasterizer;
         rasterizer.setup(canvas, &bounds, factor);
+        rasterizer.qualityFlags = uint8_t((m_noBitmapSmoothing ? 0 : kQualitySmoothing) |
+                                          (m_bestQualityRaster ? kQualityHigherPrecision : 0));
         rasterizer.resetEdges();
         rasterizer.setDirtyRects(rects, count);
         const uint32_t background = m_backgroundColor < 0 ? kDefaultBackground : uint32_t(m_backgroundColor);

@@ -29,7 +29,6 @@
 #include "storage/files/ios/PosixFileManager.h"
 #include "storage/sharedobject/SharedObjectList.h"
 #include "vm/core/AvmCore.h"
-#include "vm/core/NotBuiltYet.h"
 #include "vm/threads/Isolate.h"
 #include "vm/threads/WorkerRegistry.h"
 
@@ -104,7 +103,7 @@ void CorePlayer::constructGuarded() {
 
     m_doActions = new DebuggerHaltThread(this);
     if (m_globals->debuggerEnabled)
-        Nerith::notBuiltYet("the debugger's halt thread");
+        m_doActions->start();
 
     m_numberStrings.allocate(NumberStringCache::kInitialCount);
     m_names.allocate(NameTable::kInitialCapacity);

@@ -66,6 +66,7 @@ class CrossDomainCache;
 class CTFileManager;
 class CTGlobals;
 class DebuggerHaltThread;
+struct DebuggerSettings;
 class DeferredCall;
 class DisplayList;
 class HeapScriptNameHashTable;
@@ -103,6 +104,7 @@ class ZarvoString;
 namespace Nerith {
 class AvmCore;
 class ScriptInstance;
+class String;
 class Toplevel;
 }  // namespace Nerith
 
@@ -595,6 +597,11 @@ public:
     // Halts until the debugger resumes the player.
     void haltForDebugger();
     void resumeFromHalt();
+    // The debugger connection settings of the settings store: reading
+    // fills the record and answers the port; writing stores all five
+    // (nothing without a settings manager).
+    int32_t readDebuggerSettings(DebuggerSettings& settings);
+    void writeDebuggerSettings(const DebuggerSettings& settings);
     // The debugger agent holds script while it connects.
     void setDebuggerHold() { m_debuggerHold = true; }
     bool debuggerHold() const { return m_debuggerHold; }
@@ -1131,10 +1138,15 @@ public:
     void recordStatistics();
     void writeStatsLine();
     // The root movie's name, frame period (microseconds), script version,
-    // stage size and the content version, to the telemetry stream.
+    // stage size, the content version and the application's display name,
+    // to the telemetry stream.
     void sendStartMetrics();
     // The root movie's URL after its last "/"; "Unknown" without one.
     const char* movieFileName() const;
+    // The "name" of the application's descriptor as text; null without an
+    // application object, a descriptor or a name
+    // (player/script/ApplicationDisplayName.cpp).
+    Nerith::String* applicationDisplayName();
 
     // ---- Frame step state ----
     bool isContentReady() const { return m_contentReady; }

@@ -11,6 +11,7 @@
 #include "player/StatisticsLine.h"
 #include "player/util/ZarvoString.h"
 #include "settings/PlayerLog.h"
+#include "vm/strings/StringText.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ void CorePlayer::sendStartMetrics() {
     telemetry.sendMetric(".swf.width", width);
     telemetry.sendMetric(".swf.height", height);
     telemetry.sendMetric(".swf.playerversion", getContentVersion());
+    const Nerith::UTF8Text displayName(applicationDisplayName());
+    telemetry.sendStringMetric(".swf.displayname", displayName.c_str());
 }
 
 void CorePlayer::stopFrameTiming() {

@@ -12,6 +12,9 @@ const std::map<std::string, std::string>& defaults() {
         {"defaultcamera", ""},   {"defaultklimit", "100"},     {"defaultalways", "false"},
         // Kilobytes; 0: the signed-library cache's own default.
         {"secureCrossDomainCacheSize", "0"},
+        // Where the debugger connection goes: this machine's debugger port.
+        {"debuggerLocalhost", "true"}, {"debuggerMachine", ""}, {"debuggerDontShow", "false"},
+        {"debuggerListenForConnection", "false"}, {"debuggerPort", "7935"},
     };
     return values;
 }

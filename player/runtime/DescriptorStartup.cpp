@@ -178,9 +178,9 @@ void onWindowClosed(QORRuntime& runtime) {
     if (application == nullptr || !application->get_autoExit())
         return;
     if (application->dispatchExitingEvent(true))
-        runtime.cancelExit();
+        runtime.cancelSystemExit();
     else
-        runtime.exitApplication(0);
+        runtime.setExitCode(0);
 }
 
 }  // namespace descriptorstartup

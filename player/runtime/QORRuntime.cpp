@@ -32,7 +32,6 @@
 #include "player/util/ZarvoFileString.h"
 #include "storage/files/FileRoots.h"
 #include "vm/core/DomainEnv.h"
-#include "vm/core/NotBuiltYet.h"
 #include "vm/exec/TryFrame.h"
 
 namespace {
@@ -162,16 +161,30 @@ void QORRuntime::setUpPlayer(const char16_t* applicationFolder, const char16_t* 
                 setContentPath(contentPath);
                 m_avmCore->setRuntimeHooks(QORRuntimeHooks::create(m_avmCore, m_toplevel));
                 configureCore(debuggerMode, debugBuiltIn);
-                if (debuggerMode) {
-                    (void)debuggerHost;
-                    Nerith::notBuiltYet("the debugger's settings");
-                }
+                if (debuggerMode)
+                    prepareDebuggerOptions(debuggerHost);
             },
             [&](Nerith::Exception* exception) {
                 PlayerScript::reportUncaughtException(m_avmCore, exception, m_appSecurityContext, m_toplevel);
             });
         g_runtimeStarted = true;
     });
+}
+
+void QORRuntime::prepareDebuggerOptions(const char16_t* debuggerHost) {
+    m_player->readDebuggerSettings(m_debuggerOptions);
+    // The descriptor's incoming port makes the player wait for the
+    // debugger there; -1 (none) keeps the stored port.
+    const int32_t incomingPort = CTAppDescriptor::activeDescriptor().incomingDebugPort();
+    m_debuggerOptions.debuggerListenForConnection = incomingPort != -1;
+    if (incomingPort != -1)
+        m_debuggerOptions.debuggerPort = incomingPort;
+    if (debuggerHost != nullptr) {
+        ZarvoFileString host;
+        host.setUTF16(debuggerHost);
+        m_debuggerOptions.debuggerMachine = host.getUTF8();
+        m_debuggerOptions.debuggerLocalhost = false;
+    }
 }
 
 void QORRuntime::reset() {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "memory/RCMember.h"
+#include "player/debugger/DebuggerSettings.h"
 #include "player/runtime/Runtime.h"
 
 class CTPlayer;
@@ -121,8 +122,8 @@ public:
         std::function<void()> cancelExit;
     };
     void setExitHooks(ExitHooks hooks) { m_exitHooks = std::move(hooks); }
-    void exitApplication(int32_t code);
-    void cancelExit();
+    void setExitCode(int32_t code);
+    void cancelSystemExit();
     // The NativeWindow of the root content, showing the main stage, with
     // its platform window, whose close calls `windowClosed` (the
     // toplevel's window-closed hook). Kept until that hook forgets it.
@@ -149,6 +150,10 @@ public:
     bool allowNewerSwf() const { return m_allowNewerSwf; }
     void setAllowNewerSwf(bool allow) { m_allowNewerSwf = allow; }
     bool debuggerMode() const { return m_debuggerMode; }
+    // Where the debugger connection goes, prepared by a debugger-mode
+    // set-up: the settings store's values, then the descriptor's incoming
+    // port, then the host given at launch. The defaults otherwise.
+    const DebuggerSettings& debuggerOptions() const { return m_debuggerOptions; }
 
 private:
     QORRuntime();
@@ -156,6 +161,8 @@ private:
     // Gives the platform globals the application's folders and makes the
     // application's local store the root of "app-storage:" URLs.
     void setUpFolders(const char16_t* applicationFolder);
+    // Fills the debugger options (see debuggerOptions).
+    void prepareDebuggerOptions(const char16_t* debuggerHost);
     // The "app:" URL's file opened for reading, or null.
     PlatformFile* openAppFile(Nerith::String* url);
 
@@ -181,5 +188,6 @@ private:
     int32_t m_maxSwfVersion = 0;
     bool m_allowNewerSwf = false;
     bool m_debuggerMode = false;
+    DebuggerSettings m_debuggerOptions;
     SWFPlayer* m_platformGlobals = nullptr;
 };

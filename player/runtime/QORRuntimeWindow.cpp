@@ -18,12 +18,12 @@ namespace Abc = PlayerScript::PlayerLibraryAbc;
 
 }  // namespace
 
-void QORRuntime::exitApplication(int32_t code) {
+void QORRuntime::setExitCode(int32_t code) {
     if (m_exitHooks.exit)
         m_exitHooks.exit(code);
 }
 
-void QORRuntime::cancelExit() {
+void QORRuntime::cancelSystemExit() {
     if (m_exitHooks.cancelExit)
         m_exitHooks.cancelExit();
 }

@@ -13,6 +13,7 @@
 #include "memory/GCBase.h"
 #include "memory/RCList.h"
 #include "player/CorePlayer.h"
+#include "player/ListenerLists.h"
 #include "player/script/ContentScripts.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
@@ -189,11 +190,8 @@ void broadcastToStage(PlayerAvmCore* core, Nerith::ScriptInstance* stage, Displa
     Nerith::ScriptInstance* savedTarget = core->currentDispatchTarget();
     core->setCurrentDispatchTarget(stage);
     DisplayList::DispatcherList& listeners = list->frameListeners(which);
-    TXgc::RCList<EventDispatcherObject> snapshot(core->gc(), listeners.length());
-    for (uint32_t i = 0; i < listeners.length(); i++) {
-        if (EventDispatcherObject* listener = listeners.get(i))
-            snapshot.add(listener);
-    }
+    TXgc::RCList<EventDispatcherObject> snapshot(core->gc(), 0);
+    snapshotWeakList(listeners, snapshot);
     for (uint32_t i = 0; i < snapshot.length(); i++) {
         if (accepts(snapshot.get(i)))
             dispatchBroadcastEvent(snapshot.get(i), core->playerString(type), nullptr);

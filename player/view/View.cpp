@@ -170,6 +170,12 @@ void View::updateLayout(int32_t reason) {
         return;
     SRECT bounds;
     getViewBounds(bounds);
+    // Older content of more than one frame draws its bitmaps unsmoothed
+    // unless at BEST quality; newer content only at LOW.
+    if (player->getContentVersion() >= 8)
+        m_displayList->setRasterizerOptions(player->quality() == 0, player->bestQuality());
+    else
+        m_displayList->setRasterizerOptions(root->frameCount() >= 2 && !player->bestQuality(), false);
     // A zoomed stage shows its zoom rectangle, except when it shows the
     // content at its own size.
     const uint32_t flags = m_displayList->layoutFlags();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ScriptPlayer.h"
 #include "diagnostics/Telemetry.h"
 #include "display/DisplayList.h"
 #include "display/StageCamera.h"
@@ -129,6 +130,37 @@ TEST_F(StageLayoutTest, ZoomingInStopsAtOneTwipPerViewPixelAndHomeShowsAll) {
         EXPECT_EQ(scaleModeOf(*list), StageCamera::kShowAll);
         player.resume();
     }));
+}
+
+// The layout chooses the stage paint's bitmap options from the quality:
+// newer content smooths bitmaps except at LOW; older content of more than
+// one frame never does, except at BEST.
+TEST_F(StageLayoutTest, TheLayoutChoosesTheQualitysRasterizerOptions) {
+    const struct {
+        int version;
+        int32_t frames;
+        int32_t quality;
+        bool best;
+        bool noBitmapSmoothing;
+        bool bestQualityRaster;
+    } cases[] = {
+        {10, 1, 0, false, true, false},  {10, 1, 2, false, false, false}, {10, 1, 3, true, false, true},
+        {7, 2, 2, false, true, false},   {7, 1, 2, false, false, false},  {7, 2, 3, true, false, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+            player.rootPlayer()->setSwfVersion(c.version);
+            player.rootPlayer()->setFrameCount(c.frames);
+            player.setQualityLevel(c.quality);
+            player.setBestQuality(c.best);
+            DisplayList* list = player.displayList();
+            display_testing::HeadlessViewClient client(400, 300);
+            coreplayer::View view(list, &client);
+            view.updateLayout(0);
+            EXPECT_EQ(list->noBitmapSmoothing(), c.noBitmapSmoothing) << c.version << " " << c.quality;
+            EXPECT_EQ(list->bestQualityRaster(), c.bestQualityRaster) << c.version << " " << c.quality;
+        }));
+    }
 }
 
 }  // namespace

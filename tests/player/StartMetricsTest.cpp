@@ -1,6 +1,7 @@
 // The metrics the start of frame timing sends to an active telemetry
 // stream: the root movie's name, its frame period in microseconds, its
-// script version, stage size and the content version; none while off.
+// script version, stage size, the content version and the application's
+// display name; none while off.
 #include <string>
 #include <vector>
 
@@ -47,7 +48,8 @@ TEST_F(StartMetricsTest, TheStartSendsTheRootMoviesMetricsInOrder) {
             for (const Telemetry::Metric& metric : metrics)
                 names.push_back(metric.name);
             EXPECT_EQ(names, (std::vector<std::string>{".swf.start", ".swf.name", ".swf.rate", ".swf.vm",
-                                                       ".swf.width", ".swf.height", ".swf.playerversion"}));
+                                                       ".swf.width", ".swf.height", ".swf.playerversion",
+                                                       ".swf.displayname"}));
             ASSERT_NE(findStartMetric(metrics, ".swf.name"), nullptr);
             EXPECT_EQ(findStartMetric(metrics, ".swf.name")->text, c.name) << c.url;
             EXPECT_EQ(findStartMetric(metrics, ".swf.rate")->number, c.rate) << c.periodMs;
@@ -55,6 +57,7 @@ TEST_F(StartMetricsTest, TheStartSendsTheRootMoviesMetricsInOrder) {
             EXPECT_EQ(findStartMetric(metrics, ".swf.width")->number, 0)
                 << "no header read: the size is unknown";
             EXPECT_EQ(findStartMetric(metrics, ".swf.playerversion")->number, player.getContentVersion());
+            EXPECT_EQ(findStartMetric(metrics, ".swf.displayname")->text, "") << "no application object";
         }));
     }
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {

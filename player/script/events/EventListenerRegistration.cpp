@@ -6,6 +6,7 @@
 #include "display/SObject.h"
 #include "memory/GCBase.h"
 #include "player/CorePlayer.h"
+#include "player/ListenerLists.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerErrorIds.h"
@@ -243,11 +244,9 @@ void EventDispatcherObject::unlistRegistration(Registration which) {
         listOwner()->removeFrameListener(DisplayList::FrameListeners(target.list), this);
         return;
     }
-    CorePlayer::DispatcherList& list =
-        playerCore()->player()->broadcastListeners(CorePlayer::BroadcastListeners(target.list));
-    const int32_t index = list.indexOf(this);
-    if (index >= 0)
-        list.removeAt(uint32_t(index));
+    CorePlayer* player = playerCore()->player();
+    removeFromWeakList(player->broadcastListeners(CorePlayer::BroadcastListeners(target.list)),
+                       static_cast<EventDispatcherObject*>(this));
 }
 
 // ---- Whole tables ----

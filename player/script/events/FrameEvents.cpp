@@ -9,6 +9,7 @@
 #include "memory/RCList.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
+#include "player/ListenerLists.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerCompatibilityFlags.h"
@@ -22,19 +23,10 @@ namespace {
 
 using DispatcherSnapshot = TXgc::RCList<EventDispatcherObject>;
 
-// The live members of a broadcast list, held by counts while the broadcast
-// runs.
-void snapshot(TXgc::WeakRefList<EventDispatcherObject>& list, DispatcherSnapshot& out) {
-    for (uint32_t i = 0; i < list.length(); i++) {
-        if (EventDispatcherObject* dispatcher = list.get(i))
-            out.add(dispatcher);
-    }
-}
-
 void broadcast(TXgc::GC* gc, TXgc::WeakRefList<EventDispatcherObject>& list, Nerith::String* type,
                Nerith::ScriptInstance* target = nullptr) {
-    DispatcherSnapshot listeners(gc, list.length());
-    snapshot(list, listeners);
+    DispatcherSnapshot listeners(gc, 0);
+    snapshotWeakList(list, listeners);
     for (uint32_t i = 0; i < listeners.length(); i++)
         dispatchBroadcastEvent(listeners.get(i), type, target);
 }
@@ -61,7 +53,7 @@ void PlayerAvmCore::dispatchActivateTo(Nerith::ScriptInstance* object, bool acti
 
 void PlayerAvmCore::dispatchThrottle(Nerith::String* state, double targetFrameRate) {
     DispatcherSnapshot listeners(gc(), 0);
-    snapshot(m_player->broadcastListeners(CorePlayer::kThrottleListeners), listeners);
+    snapshotWeakList(m_player->broadcastListeners(CorePlayer::kThrottleListeners), listeners);
     const bool resume = state != nullptr && state->equals(playerString(kPlayerStringResume));
     if (!resume)
         m_throttled = true;
@@ -97,15 +89,9 @@ void PlayerAvmCore::dispatchRender(DisplayList* displayList) {
         bool& inProgress;
         ~RenderPassEnd() { inProgress = false; }
     } end{m_renderInProgress};
-    const uint32_t total = displayList->renderListenerTotal();
-    DispatcherSnapshot listeners(gc(), total);
-    TXgc::GCList<SecurityContext> contexts(gc(), total);
-    for (uint32_t i = 0; i < total; i++) {
-        if (EventDispatcherObject* listener = displayList->renderListenerAt(i)) {
-            listeners.add(listener);
-            contexts.add(displayList->renderListenerContextAt(i));
-        }
-    }
+    DispatcherSnapshot listeners(gc(), 0);
+    TXgc::GCList<SecurityContext> contexts(gc(), 0);
+    displayList->snapshotRenderListeners(listeners, contexts);
     if (displayList->renderInvalidationCount() == 0)
         return;
     Nerith::String* type = playerString(kPlayerStringRender);

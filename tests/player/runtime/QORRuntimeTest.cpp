@@ -4,10 +4,14 @@
 
 #include "content/ScriptPlayer.h"
 #include "platform/ios/player/CTPlayer.h"
+#include "player/debugger/DebuggerSettings.h"
 #include "player/runtime/SWFPlayer.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/script/NativeApplicationObject.h"
 #include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerToplevel.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/objects/ScriptInstance.h"
 #include "tests/player/runtime/RuntimeTestSupport.h"
 #include "tests/vm/library/CoreLibraryTestSupport.h"
 
@@ -76,6 +80,48 @@ TEST_F(QORRuntimeStartTest, RuntimeInfoMakesTheNativeApplicationWithTheRuntimesV
         EXPECT_EQ(Nerith::testing::text(application->runtimeVersion()), "4.0.0.1619");
         EXPECT_EQ(application->runtimeVersionNumber(), 1619);
         EXPECT_FALSE(core->nativeApplicationFlag());
+    }));
+}
+
+// A debugger-mode start finishes, with the debugger's address prepared
+// from the settings store and the host given at launch.
+TEST_F(QORRuntimeStartTest, ADebuggerModeStartPreparesTheDebuggerAddress) {
+    const struct {
+        const char16_t* host;
+        bool localhost;
+        const char* machine;
+    } cases[] = {{nullptr, true, ""}, {u"192.0.2.7", false, "192.0.2.7"}};
+    for (const auto& c : cases) {
+        QORRuntime* runtime = QORRuntime::instance();
+        runtime->start(u"/bundle", u"/bundle/Main.swf", true, false, c.host);
+        ASSERT_TRUE(QORRuntime::isStarted());
+        EXPECT_TRUE(runtime->platformGlobals()->getCoreGlobals()->debuggerEnabled);
+        const DebuggerSettings& options = runtime->debuggerOptions();
+        EXPECT_EQ(options.debuggerLocalhost, c.localhost);
+        EXPECT_EQ(options.debuggerMachine, c.machine);
+        EXPECT_EQ(options.debuggerPort, 7935) << "the store's default";
+        EXPECT_FALSE(options.debuggerListenForConnection) << "the descriptor names no incoming port";
+        QORRuntime::runExitCallback();
+    }
+}
+
+// The display name is the descriptor's "name" as text; null until the
+// application object has a descriptor.
+TEST_F(QORRuntimeStartTest, TheDisplayNameIsTheDescriptorsName) {
+    QORRuntime* runtime = startRuntime();
+    CTPlayer* player = runtime->player();
+    PlayerEntryGuard guard(player);
+    ASSERT_TRUE(guard.run([&] {
+        EXPECT_EQ(player->applicationDisplayName(), nullptr) << "no application object";
+        runtime->setRuntimeInfo(runtime->toplevel());
+        EXPECT_EQ(player->applicationDisplayName(), nullptr) << "no descriptor";
+        PlayerScript::PlayerAvmCore* core = runtime->avmCore();
+        Nerith::ClassClosure* xmlClass = runtime->toplevel()->builtinClass(Nerith::CoreLibraryAbc::XML::kClassId);
+        Nerith::TaggedValue argv[] = {
+            xmlClass->toValue(),
+            Nerith::stringValue(core->internCString("<application><name>Tiles &amp; Co</name></application>"))};
+        runtime->setApplicationDescriptorXML(Nerith::scriptObjectOf(xmlClass->construct(1, argv)));
+        EXPECT_EQ(Nerith::testing::text(player->applicationDisplayName()), "Tiles & Co");
     }));
 }
 
