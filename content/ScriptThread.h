@@ -88,6 +88,8 @@ public:
     uint16_t flags() const { return m_flags; }
     bool isPlaying() const { return (m_flags & kPlaying) != 0; }
     bool isSeeking() const { return (m_flags & kSeeking) != 0; }
+    // Whether the timeline starts over after its last frame.
+    void setLooping(bool on) { m_flags = on ? uint16_t(m_flags | kLoop) : uint16_t(m_flags & ~kLoop); }
     int16_t status() const { return m_status; }
     void setStatus(int16_t status) { m_status = status; }
     // 0-based; -1 before the first ShowFrame.

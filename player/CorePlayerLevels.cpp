@@ -13,6 +13,7 @@
 #include "display/SObjectAuxiliaryData.h"
 #include "display/filters/FilterList.h"
 #include "legacy/ScriptObject.h"
+#include "legacy/natives/LegacySoundRecord.h"
 #include "net/SecurityContext.h"
 #include "net/url/provider/URLStreamLoader.h"
 #include "player/CorePlayer.h"
@@ -126,6 +127,8 @@ void CorePlayer::unloadLevel(int32_t level) {
 }
 
 ScriptPlayer* CorePlayer::contentForLoadTarget(uint32_t flags, ScriptAtom target, SecurityContext* requester) {
+    if ((flags & URLStreamLoader::kTargetSoundContent) != 0)
+        return soundContentForLoad(flags, target);
     if ((flags & URLStreamLoader::kOtherTargetKinds) != 0)
         Nerith::notBuiltYet("URL loads into new contents, data, sound or symbol targets");
     if ((flags & URLStreamLoader::kTargetRootContent) != 0)
@@ -209,6 +212,63 @@ ScriptPlayer* CorePlayer::newContentForClip(ScriptThread* timeline) {
     content->setNextLevel(m_retiredPlayers);
     m_retiredPlayers = content;
     return content;
+}
+
+ScriptPlayer* CorePlayer::newSoundContent(int32_t number) {
+    ScriptPlayer* content = ScriptPlayer::create(this);
+    content->setSoundLevel(true);
+    content->setLevelNumber(number);
+    content->setLooping(false);
+    content->setReleasesContentOnDelete(true);
+    content->attachDisplayList(m_displayList.get(), true);
+    content->setNextLevel(m_retiredPlayers);
+    m_retiredPlayers = content;
+    return content;
+}
+
+ScriptPlayer* CorePlayer::soundContentForLoad(uint32_t flags, ScriptAtom target) {
+    ScriptObject* sound =
+        (flags & URLStreamLoader::kLoadSound) != 0 && target.isObject() ? target.objectValue() : nullptr;
+    const LegacySoundRecord* record = legacySoundRecordOf(sound);
+    int32_t number = -1;
+    if (record != nullptr)
+        number = record->loadId;
+    else if (target.isNumber())
+        number = atomToInt(target);
+    if (number < 0)
+        return nullptr;
+    // A number names one file: an older load of it gives way.
+    unloadSoundContent(number);
+    ScriptPlayer* content = newSoundContent(number);
+    content->setLoadFlags(flags);
+    if (record != nullptr)
+        content->setLegacySound(sound);
+    return content;
+}
+
+ScriptPlayer* CorePlayer::findSoundContent(int32_t number) const {
+    for (ScriptPlayer* content = m_retiredPlayers; content != nullptr; content = content->nextLevel()) {
+        if (content->isSoundLevel() && content->levelNumber() == number)
+            return content;
+    }
+    return nullptr;
+}
+
+void CorePlayer::unloadSoundContent(int32_t number) {
+    ScriptPlayer* previous = nullptr;
+    for (ScriptPlayer* content = m_retiredPlayers; content != nullptr; content = content->nextLevel()) {
+        if (!content->isSoundLevel() || content->levelNumber() != number) {
+            previous = content;
+            continue;
+        }
+        if (previous != nullptr)
+            previous->setNextLevel(content->nextLevel());
+        else
+            m_retiredPlayers = content->nextLevel();
+        content->releaseContent();
+        delete content;
+        return;
+    }
 }
 
 void CorePlayer::resetContent(bool forgetGlobals) {

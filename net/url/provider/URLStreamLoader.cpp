@@ -68,7 +68,7 @@ ScriptPlayer* URLStreamLoader::createTarget() {
     if (m_targetHandle != nullptr)
         return m_targetHandle->content;
     const uint32_t flags = m_provider->request().flags;
-    if ((flags & kOtherTargetKinds) != 0)
+    if ((flags & kTargetSoundContent) == 0 && (flags & kOtherTargetKinds) != 0)
         Nerith::notBuiltYet("URL loads into new contents, data, sound or symbol targets");
     const UrlStreamSecurity* requester = m_provider->requester();
     ScriptPlayer* target = nullptr;
