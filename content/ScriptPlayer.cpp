@@ -97,6 +97,7 @@ void ScriptPlayer::reset() {
     m_mpegStream.reset();
     m_rawCapacity = 0;
     m_legacySound = nullptr;
+    m_soundFilePosition.reset();
 }
 
 ScriptPlayerHandle* ScriptPlayer::getScriptPlayerHandle() {

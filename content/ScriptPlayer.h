@@ -8,6 +8,7 @@
 // contents by level behind the root content ("_level0").
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -221,6 +222,11 @@ public:
     // not keep it alive), or null.
     ScriptObject* legacySound() const;
     void setLegacySound(ScriptObject* sound);
+    // The Sound's position counter, which the stream's channel keeps.
+    const std::shared_ptr<std::atomic<int64_t>>& soundFilePosition() const { return m_soundFilePosition; }
+    void setSoundFilePosition(std::shared_ptr<std::atomic<int64_t>> position) {
+        m_soundFilePosition = std::move(position);
+    }
     // A streamed sound file (load flag 0x800).
     bool isStreamedSoundFile() const;
     // A streamed file's time so far, its frames and their mean time, in
@@ -455,6 +461,7 @@ private:
     // The sound file's state.
     bool m_soundLevel = false;
     TXgc::GCMember<ScriptObjectHandle> m_legacySound;
+    std::shared_ptr<std::atomic<int64_t>> m_soundFilePosition;
     std::unique_ptr<MpegStreamWrapper> m_mpegStream;
     int32_t m_rawCapacity = 0;
 };

@@ -11,7 +11,9 @@
 // and retries the same tag), kStepEnd (the End tag), or a negative status.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "content/parsing/SwfStreamParser.h"
 #include "memory/GCMember.h"
@@ -205,7 +207,8 @@ public:
     void startSound2();
     // Starts an event sound of the character (nothing unless it is a sound)
     // as the start record says; whether the mixer took it.
-    bool startEventSound(SCharacter* character, const SoundInfo& info);
+    bool startEventSound(SCharacter* character, const SoundInfo& info,
+                         std::shared_ptr<std::atomic<int64_t>> legacyPosition = {});
     // SoundStreamHead and SoundStreamHead2: the timeline's stream sound.
     void soundStreamHead();
     // SoundStreamBlock: starts the stream's channel when none plays.

@@ -241,8 +241,10 @@ ScriptPlayer* CorePlayer::soundContentForLoad(uint32_t flags, ScriptAtom target)
     unloadSoundContent(number);
     ScriptPlayer* content = newSoundContent(number);
     content->setLoadFlags(flags);
-    if (record != nullptr)
+    if (record != nullptr) {
         content->setLegacySound(sound);
+        content->setSoundFilePosition(record->position);
+    }
     return content;
 }
 

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,10 @@ struct LegacySoundRecord {
     int32_t id3v2Size = 0;
     bool id3v2Complete = false;
     bool checkPolicyFile = false;
+    // The position counter in 44.1 kHz samples: the channels the object
+    // starts (and its streamed file's) keep it from the output thread; the
+    // object's own counter takes it when read.
+    std::shared_ptr<std::atomic<int64_t>> position = std::make_shared<std::atomic<int64_t>>(0);
 
     static constexpr int32_t kLoadingSoundId = 1;
 };

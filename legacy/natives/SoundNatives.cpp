@@ -203,6 +203,8 @@ void soundDuration(NativeCallInfo* call, const SoundTarget& target) {
 }
 
 void soundPosition(NativeCallInfo* call, ScriptObject* self, const SoundTarget& target) {
+    // What the output thread counted becomes the object's counter.
+    self->setSoundValue(target.record->position->load(std::memory_order_relaxed));
     const int64_t milliseconds = millisecondsOf(self->auxiliaryData()->soundValue());
     if (target.loaded != nullptr) {
         const int64_t length = loadedDuration(target);
@@ -270,7 +272,9 @@ void soundStart(NativeCallInfo* call, ScriptObject* self, const SoundTarget& tar
         const int32_t last = std::max(loaded->soundFileFrames() - 1, 0);
         const double wanted = std::trunc(offset * 1000.0 / double(frameTime)) - 1;
         const int32_t frame = std::isnan(wanted) ? 0 : int32_t(std::clamp(wanted, 0.0, double(last)));
-        self->setSoundValue(frame == 0 ? 0 : frameTime * (frame + 1) * kMixRate / 1000);
+        const int64_t position = frame == 0 ? 0 : frameTime * (frame + 1) * kMixRate / 1000;
+        target.record->position->store(position, std::memory_order_relaxed);
+        self->setSoundValue(position);
         loaded->gotoFrame(frame);
         loaded->play(false);
         return;
@@ -284,7 +288,7 @@ void soundStart(NativeCallInfo* call, ScriptObject* self, const SoundTarget& tar
     SoundInfo info{};
     info.inPoint = offset > 0 ? uint32_t(std::min(offset * double(kMixRate), 4294967295.0)) : 0;
     info.loopCount = uint16_t(std::clamp(loops, 0, 0xFFFF));
-    timeline->startEventSound(character, info);
+    timeline->startEventSound(character, info, target.record->position);
 }
 
 void soundLoad(NativeCallInfo* call, ScriptObject* self, LegacySoundRecord* record) {

@@ -390,6 +390,10 @@ TEST_F(SoundFileLoadTest, AWholeFileLoadsWithItsTagsAndLengthAndPlaysWhenStarted
         for (int block = 0; block < 12; block++)
             play(kBlockMicroseconds);
         EXPECT_NEAR(leftToneSince(before), 16384, 1000);
+        // 12 blocks of 1024 samples were mixed (279 ms), some ahead.
+        const double position = numberValueOf(call(player, sound, kSoundTestPosition));
+        EXPECT_GE(position, 279);
+        EXPECT_LE(position, 279 + 3 * 23.3);
         call(player, sound, kSoundTestStop);
         EXPECT_EQ(listedChannels(mix), 0);
     });
@@ -421,6 +425,7 @@ TEST_F(SoundFileLoadTest, AStreamedFilePlaysAsItsTimelineRuns) {
         for (int block = 0; block < 12; block++)
             play(kBlockMicroseconds);
         EXPECT_NEAR(leftToneSince(before), 16384, 1000);
+        EXPECT_GE(numberValueOf(call(player, sound, kSoundTestPosition)), 279) << "counted block by block";
 
         // Starting again at 0 goes to the first frame.
         call(player, sound, kSoundTestStart, {numberOf(player, 0)});
