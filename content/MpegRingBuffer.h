@@ -1,5 +1,5 @@
 // MpegRingBuffer: the 10000-byte ring a streamed MP3 passes through on its
-// way to whole frames: pieces are pushed as they arrive, frame headers are
+// way to whole frames: slices are pushed as they arrive, frame headers are
 // peeked at without consuming, and whole frames are read out.
 #pragma once
 

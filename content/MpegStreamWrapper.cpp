@@ -121,15 +121,15 @@ std::vector<uint8_t> MpegStreamWrapper::wrap(const uint8_t* data, size_t length,
     const bool headerBefore = m_headerWritten;
     int32_t framesNow = 0;
     double durationNow = 0;
-    for (size_t offset = 0; offset < length; offset += kPieceBytes) {
-        const size_t piece = std::min(kPieceBytes, length - offset);
-        m_ring->push(data + offset, piece);
+    for (size_t offset = 0; offset < length; offset += kSliceBytes) {
+        const size_t slice = std::min(kSliceBytes, length - offset);
+        m_ring->push(data + offset, slice);
         if (tail && m_ring->size() >= kStreamTailBytes) {
             uint8_t last[kStreamTailBytes];
             m_ring->peekAt(m_ring->size() - kStreamTailBytes, last, kStreamTailBytes);
             tail(last);
         }
-        takeFrames(out, contentVersion, offset + piece < length, &framesNow, &durationNow);
+        takeFrames(out, contentVersion, offset + slice < length, &framesNow, &durationNow);
     }
     m_frames += framesNow;
     m_durationMs += durationNow;

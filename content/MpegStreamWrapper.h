@@ -18,13 +18,13 @@
 
 class MpegStreamWrapper {
 public:
-    // The ring takes the chunk in pieces of at most this many bytes; a
-    // piece that does not fit is dropped.
-    static constexpr size_t kPieceBytes = 5000;
+    // The ring takes the chunk in slices of at most this many bytes; a
+    // slice that does not fit is dropped.
+    static constexpr size_t kSliceBytes = 5000;
     // Where the first frame's header keeps its frame-rate word.
     static constexpr size_t kFrameRateOffset = 17;
 
-    // The last 128 buffered bytes after each piece (where a trailing ID3v1
+    // The last 128 buffered bytes after each slice (where a trailing ID3v1
     // block would be), once that many are buffered.
     using TailWatcher = std::function<void(const uint8_t* last128)>;
 
@@ -45,7 +45,7 @@ public:
 
 private:
     // Takes the whole frames now buffered into `out`; `moreToCome` while
-    // pieces of the chunk remain.
+    // slices of the chunk remain.
     void takeFrames(class SwfWriter& out, int contentVersion, bool moreToCome, int32_t* framesNow,
                     double* durationNow);
     void writeHeader(SwfWriter& out, int contentVersion, int32_t firstSamples);

@@ -1,7 +1,7 @@
 // A streamed MP3 turned into SWF stream frames: whatever the chunks, each
 // MP3 frame becomes one SoundStreamBlock after a ShowFrame, the first one
 // preceded by a silent block; bytes that are no frame are passed over; a
-// piece that does not fit the ring is dropped.
+// slice that does not fit the ring is dropped.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -101,16 +101,16 @@ TEST(MpegStreamWrapperTest, EachFrameBecomesOneBlockWhateverTheChunks) {
     }
 }
 
-TEST(MpegStreamWrapperTest, ARingPieceThatDoesNotFitIsDropped) {
+TEST(MpegStreamWrapperTest, ARingSliceThatDoesNotFitIsDropped) {
     MpegRingBuffer ring;
-    const std::vector<uint8_t> piece(5000, 7);
-    EXPECT_EQ(ring.push(piece.data(), piece.size()), 5000u);
-    EXPECT_EQ(ring.push(piece.data(), piece.size()), 0u) << "5000 bytes do not fit in 5000 free";
+    const std::vector<uint8_t> slice(5000, 7);
+    EXPECT_EQ(ring.push(slice.data(), slice.size()), 5000u);
+    EXPECT_EQ(ring.push(slice.data(), slice.size()), 0u) << "5000 bytes do not fit in 5000 free";
     EXPECT_EQ(ring.size(), 5000u);
     uint8_t out[4] = {};
     EXPECT_EQ(ring.peekAt(4998, out, 4), 0u) << "past the buffered bytes";
     EXPECT_EQ(ring.read(nullptr, 4999, true), 4999u);
-    EXPECT_EQ(ring.push(piece.data(), piece.size()), 5000u) << "wraps around the end";
+    EXPECT_EQ(ring.push(slice.data(), slice.size()), 5000u) << "wraps around the end";
     EXPECT_EQ(ring.read(out, 2, true), 2u);
     EXPECT_EQ(out[0], 7);
     EXPECT_EQ(ring.size(), 4999u);
