@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "content/MpegStreamWrapper.h"
 #include "content/SCharacter.h"
 #include "content/parsing/SwfDecompressor.h"
 #include "display/LoaderObject.h"
@@ -93,6 +94,10 @@ void ScriptPlayer::reset() {
     std::vector<uint8_t>().swap(m_pendingImportBody);
     m_pendingImportLevel = -1;
     m_importedFrom = nullptr;
+    m_mpegStream.reset();
+    m_rawCapacity = 0;
+    m_legacySound = nullptr;
+    m_soundFilePosition.reset();
 }
 
 ScriptPlayerHandle* ScriptPlayer::getScriptPlayerHandle() {

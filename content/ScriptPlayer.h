@@ -8,6 +8,7 @@
 // contents by level behind the root content ("_level0").
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ class MicrophoneInstance;
 class SCharacter;
 class SecurityContext;
 class StreamAudioOutput;
+class MpegStreamWrapper;
+class ScriptObjectHandle;
 class SwfDecompressor;
 
 namespace Nerith {
@@ -209,6 +212,31 @@ public:
     int32_t loadKind() const { return m_loadKind; }
     void setLoadKind(int32_t kind) { m_loadKind = kind; }
 
+    // ---- Sound files of legacy Sounds (ScriptPlayerSoundFile.cpp) ----
+    // A content that carries the MP3 file a legacy Sound loads: it is shown
+    // in no level; a file loaded whole only defines its sound (character 1),
+    // a streamed one plays its frames as they arrive.
+    bool isSoundLevel() const { return m_soundLevel; }
+    void setSoundLevel(bool on) { m_soundLevel = on; }
+    // The Sound the file is loaded for, while it lives (the content does
+    // not keep it alive), or null.
+    ScriptObject* legacySound() const;
+    void setLegacySound(ScriptObject* sound);
+    // The Sound's position counter, which the stream's channel keeps.
+    const std::shared_ptr<std::atomic<int64_t>>& soundFilePosition() const { return m_soundFilePosition; }
+    void setSoundFilePosition(std::shared_ptr<std::atomic<int64_t>> position) {
+        m_soundFilePosition = std::move(position);
+    }
+    // A streamed sound file (load flag 0x800).
+    bool isStreamedSoundFile() const;
+    // A streamed file's time so far, its frames and their mean time, in
+    // milliseconds (0 for a file loaded whole, whose character tells).
+    double soundFileDurationMs() const;
+    int32_t soundFileFrames() const;
+    double soundFileFrameMs() const;
+    // Turns the next chunk of a streamed MP3 into SWF frames and takes them.
+    void wrapMpegStream(const uint8_t* data, size_t length);
+
     // ---- Deferral (a check, such as a redirect's, decides on the load) ----
     // SWF chunks are held back, and completion only marked pending.
     static constexpr int32_t kDeferHoldSwf = 4;
@@ -336,6 +364,18 @@ private:
     void failBuffering();
     // The steps of completion by target.
     void completeScriptLoad(bool success);
+    // A sound file's end: a file loaded whole defines its sound, and the
+    // Sound hears "onLoad" with the outcome.
+    void completeSoundLevel(bool success);
+    // A whole MP3 as a SWF that defines it as sound character 1.
+    void wrapMp3AsSwf(const uint8_t* data, size_t length);
+    // The raw road of a streamed MP3's SWF bytes: appended to a buffer that
+    // grows (under the sound lock, the stream's block following it).
+    void takeRawBytes(const uint8_t* bytes, int32_t length);
+    void growRawBuffer(int32_t needed, int32_t chunk);
+    // Hands MP3 bytes to the Sound's ID3 collector (phase 2 a chunk at the
+    // start, 3 the whole file, 4 the last 128 bytes so far).
+    void passId3Bytes(const uint8_t* bytes, size_t length, int phase);
     void completeVariablesLoad(ScriptObject* target, bool success, int contentVersion);
     void completeTimelineLoad(ScriptAtom target, int contentVersion);
     // The held SWF chunk of a deferral.
@@ -418,4 +458,10 @@ private:
     bool m_playersOwn = false;
     bool m_levelContent = false;
     bool m_releaseContentOnDelete = false;
+    // The sound file's state.
+    bool m_soundLevel = false;
+    TXgc::GCMember<ScriptObjectHandle> m_legacySound;
+    std::shared_ptr<std::atomic<int64_t>> m_soundFilePosition;
+    std::unique_ptr<MpegStreamWrapper> m_mpegStream;
+    int32_t m_rawCapacity = 0;
 };

@@ -8,6 +8,7 @@
 
 #include "content/ContentSniffing.h"
 #include "content/LoaderInfoObject.h"
+#include "content/MpegStreamWrapper.h"
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
 #include "display/LoaderObject.h"
@@ -145,10 +146,20 @@ void ScriptPlayer::streamComplete(bool success, int contentVersion) {
         return;
     }
     m_streamEnded = true;
-    if (m_contentKind == kKindStreamedMp3)
-        Nerith::notBuiltYet("streamed MP3 loads (the MP3 stream wrapper)");
+    if (m_contentKind == kKindStreamedMp3 && m_mpegStream != nullptr && m_mpegStream->headerWritten() &&
+        status() == 0) {
+        // The stream ends with its End tag; the length is known now.
+        const std::vector<uint8_t> end = MpegStreamWrapper::endTag();
+        parseSwfHeader(end.data(), int32_t(end.size()), nullptr, false);
+        m_declaredLength = loadedLength();
+        countLoadedFrames();
+    }
     freeDecompressor();
     const ScriptAtom target = legacyTarget();
+    if (target.isUndefined() && m_soundLevel) {
+        completeSoundLevel(success);
+        return;
+    }
     if (target.isUndefined()) {
         completeScriptLoad(success);
         return;

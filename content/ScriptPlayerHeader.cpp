@@ -38,6 +38,11 @@ void ScriptPlayer::freeDecompressor() {
 void ScriptPlayer::parseSwfHeader(const uint8_t* bytes, int32_t length, uint8_t* stopFlag, bool) {
     if (status() != 0 || bytes == nullptr || length <= 0)
         return;
+    // A streamed MP3's frames are appended as they are made.
+    if (m_mpegStream != nullptr) {
+        takeRawBytes(bytes, length);
+        return;
+    }
     if (m_declaredLength == -1 && !collectHeader(bytes, length))
         return;
     if (status() != 0)

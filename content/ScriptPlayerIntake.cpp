@@ -14,7 +14,6 @@
 #include "net/SecurityContextTable.h"
 #include "net/url/UrlResolution.h"
 #include "player/CorePlayer.h"
-#include "vm/core/NotBuiltYet.h"
 
 namespace {
 
@@ -92,7 +91,7 @@ void ScriptPlayer::sniffContentKind(const uint8_t* bytes, int32_t length, bool f
             failBuffering();
         return;
     }
-    if (!m_intakeBuffer.exists() &&
+    if (m_contentKind == kKindUnknown && !m_intakeBuffer.exists() &&
         (passesSwfSignature(bytes, size_t(length)) || startsLikeMarkup(bytes, size_t(length))))
         m_contentKind = kKindSwf;
     if (passesSwfSignature(bytes, size_t(length)) && isAttachment()) {
@@ -143,8 +142,13 @@ void ScriptPlayer::takeNonSwfChunk(const uint8_t* bytes, int32_t length) {
         }
         m_contentKind = sniffBufferedKind(data, held, m_contentVersion, m_loadFlags);
     }
-    if (m_contentKind == kKindStreamedMp3)
-        Nerith::notBuiltYet("streamed MP3 loads (the MP3 stream wrapper)");
+    if (m_contentKind == kKindStreamedMp3) {
+        // A streamed MP3 plays as it arrives: what is buffered goes on as
+        // frames at once.
+        wrapMpegStream(m_intakeBuffer.data(), m_intakeBuffer.length());
+        m_intakeBuffer.release();
+        checkLoadedFrames();
+    }
     reportProgress(length);
 }
 

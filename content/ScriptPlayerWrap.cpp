@@ -36,8 +36,10 @@ int32_t maximumBitmapSide(int contentVersion) {
 
 void ScriptPlayer::wrapAsSwf(const uint8_t* data, size_t length, int32_t imageType) {
     PlayerScript::LoaderObject* loader = loaderObject();
-    if (imageType == 0)
-        Nerith::notBuiltYet("MP3 files loaded whole (the sound wrapper)");
+    if (imageType == 0) {
+        wrapMp3AsSwf(data, length);
+        return;
+    }
     if (loader == nullptr)
         Nerith::notBuiltYet("images loaded by legacy code (the shape wrapper)");
     if (data == nullptr || length == 0)

@@ -161,8 +161,13 @@ int ScriptThread::seekFrame(int32_t target, bool rewind) {
         return kStepWaiting;
     if ((content->isLevelContent() && content == this) || (m_flags & kFrozen))
         return kStepDone;
+    // A sound file loaded whole only defines its sound (at completion); a
+    // streamed one plays without being shown.
+    const bool soundFile = content->isSoundLevel() && content == this;
+    if (soundFile && !content->isStreamedSoundFile())
+        return kStepDone;
     // Only a content's root makes its node; a sprite's went with its node.
-    if (m_rootNode == nullptr && (content != this || !placeRootDisplayObject()))
+    if (m_rootNode == nullptr && !soundFile && (content != this || !placeRootDisplayObject()))
         return -2;
     int result;
     if (rewind && target < m_currentFrame) {

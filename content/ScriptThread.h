@@ -11,7 +11,9 @@
 // and retries the same tag), kStepEnd (the End tag), or a negative status.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "content/parsing/SwfStreamParser.h"
 #include "memory/GCMember.h"
@@ -88,6 +90,8 @@ public:
     uint16_t flags() const { return m_flags; }
     bool isPlaying() const { return (m_flags & kPlaying) != 0; }
     bool isSeeking() const { return (m_flags & kSeeking) != 0; }
+    // Whether the timeline starts over after its last frame.
+    void setLooping(bool on) { m_flags = on ? uint16_t(m_flags | kLoop) : uint16_t(m_flags & ~kLoop); }
     int16_t status() const { return m_status; }
     void setStatus(int16_t status) { m_status = status; }
     // 0-based; -1 before the first ShowFrame.
@@ -203,7 +207,8 @@ public:
     void startSound2();
     // Starts an event sound of the character (nothing unless it is a sound)
     // as the start record says; whether the mixer took it.
-    bool startEventSound(SCharacter* character, const SoundInfo& info);
+    bool startEventSound(SCharacter* character, const SoundInfo& info,
+                         std::shared_ptr<std::atomic<int64_t>> legacyPosition = {});
     // SoundStreamHead and SoundStreamHead2: the timeline's stream sound.
     void soundStreamHead();
     // SoundStreamBlock: starts the stream's channel when none plays.

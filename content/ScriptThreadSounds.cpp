@@ -58,7 +58,8 @@ void ScriptThread::startSound2() {
     startEventSound(PlayerScript::characterOfClassName(core, m_scriptPlayer, className), info);
 }
 
-bool ScriptThread::startEventSound(SCharacter* character, const SoundInfo& info) {
+bool ScriptThread::startEventSound(SCharacter* character, const SoundInfo& info,
+                                   std::shared_ptr<std::atomic<int64_t>> legacyPosition) {
     SoundRecord* sound = CharacterSound::of(character);
     if (sound == nullptr || m_scriptPlayer->soundsDisabled())
         return false;
@@ -75,6 +76,7 @@ bool ScriptThread::startEventSound(SCharacter* character, const SoundInfo& info)
     if (info.outPoint != 0)
         channel->outPoint = samplePoint(info.outPoint);
     channel->loops = info.loopCount;
+    channel->legacyPosition = std::move(legacyPosition);
     channel->envelope.count = std::min<int32_t>(info.envelopeCount, SoundEnvelope::kMaxPoints);
     std::copy_n(info.envelope, channel->envelope.count, channel->envelope.points);
     const bool added = m_player->globals()->getSoundMix()->addChannel(channel, m_player->getContentVersion());
@@ -140,6 +142,9 @@ void ScriptThread::soundStreamBlock() {
     channel->setContentContext(m_scriptPlayer->securityContext());
     channel->sound = &stream->record;
     channel->supplier = &StreamSound::feed;
+    // A Sound's streamed file counts the Sound's position block by block.
+    if (m_scriptPlayer == this)
+        channel->legacyPosition = m_scriptPlayer->soundFilePosition();
     channel->setStreamTimeline(this);
     channel->clipTransform = clipSoundTransform();
     // The stream's place in 44.1 kHz samples, which keeps the timeline's

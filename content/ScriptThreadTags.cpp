@@ -266,6 +266,7 @@ void ScriptThread::runDefinitionTag(int code) {
             }
             break;
         case kDefineSound:
+        case kInternalSound:
             // The format byte, the sample count and the sound's data: the
             // sound's users read them from the content's bytes.
             if (SCharacter* sound = define(SCharacter::kSound))

@@ -118,6 +118,13 @@ void SwfWriter::endTag() {
     m_tagCode = 0;
 }
 
+void SwfWriter::patchU16(size_t offset, uint32_t value) {
+    if (m_failed || offset + 2 > m_bytes.size())
+        return;
+    m_bytes[offset] = uint8_t(value);
+    m_bytes[offset + 1] = uint8_t(value >> 8);
+}
+
 void SwfWriter::patchU32(size_t offset, uint32_t value) {
     if (m_failed || offset + 4 > m_bytes.size())
         return;

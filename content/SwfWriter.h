@@ -26,7 +26,8 @@ public:
     void beginTag(uint16_t code, bool longHeader);
     // Writes the header over the reservation.
     void endTag();
-    // Patches a u32 at `offset`.
+    // Patches a u16 or a u32 at `offset`.
+    void patchU16(size_t offset, uint32_t value);
     void patchU32(size_t offset, uint32_t value);
 
     bool failed() const { return m_failed; }

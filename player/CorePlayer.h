@@ -330,6 +330,18 @@ public:
     ScriptPlayer* newContentForObject(ScriptAtom target);
     // Unlinks a content made for a clip or an object load and deletes it.
     void deleteRetiredContent(ScriptPlayer* content);
+    // The content of a legacy Sound's file, numbered by the Sound's load
+    // id: shown in no level, kept with the retired contents (whose frame
+    // step runs it while it streams), plays once.
+    ScriptPlayer* newSoundContent(int32_t number);
+    // The content a sound-file load (kind bit 0x100) fills: numbered by the
+    // load id of the legacy Sound the target value is (with kind bit
+    // 0x1000) and linked to it, else by the target value; null without a
+    // number.
+    ScriptPlayer* soundContentForLoad(uint32_t flags, ScriptAtom target);
+    // That content while it exists, or null; unloading deletes it.
+    ScriptPlayer* findSoundContent(int32_t number) const;
+    void unloadSoundContent(int32_t number);
     // Empties the player's content: timers, queued streams, stages, focus
     // and listener lists go, every movie is unloaded and a fresh empty root
     // content takes level 0. Used when level 0 is replaced and when the

@@ -195,9 +195,10 @@ void CorePlayer::advanceTimelines() {
     for (ScriptPlayer* movie = m_rootPlayer; movie != nullptr; movie = movie->nextLevel())
         if (!isHeldBackByStreamSound(movie))
             movie->advanceFrame();
-    // Movies loaded into clips play where their clip stood.
+    // Movies loaded into clips play where their clip stood; streamed sound
+    // files play unseen.
     for (ScriptPlayer* movie = m_retiredPlayers; movie != nullptr; movie = movie->nextLevel())
-        if (movie->rootNode() != nullptr && !isHeldBackByStreamSound(movie))
+        if ((movie->rootNode() != nullptr || movie->isStreamedSoundFile()) && !isHeldBackByStreamSound(movie))
             movie->advanceFrame();
     // Then the sprites' timelines, in the order they were made (a parent's
     // before its children's). A sprite placed by this frame's tags showed

@@ -13,6 +13,7 @@
 #include "display/SObjectAuxiliaryData.h"
 #include "display/filters/FilterList.h"
 #include "legacy/ScriptObject.h"
+#include "legacy/natives/LegacySoundRecord.h"
 #include "net/SecurityContext.h"
 #include "net/url/provider/URLStreamLoader.h"
 #include "player/CorePlayer.h"
@@ -126,8 +127,10 @@ void CorePlayer::unloadLevel(int32_t level) {
 }
 
 ScriptPlayer* CorePlayer::contentForLoadTarget(uint32_t flags, ScriptAtom target, SecurityContext* requester) {
+    if ((flags & URLStreamLoader::kTargetSoundContent) != 0)
+        return soundContentForLoad(flags, target);
     if ((flags & URLStreamLoader::kOtherTargetKinds) != 0)
-        Nerith::notBuiltYet("URL loads into new contents, buffers, sound, policy or symbol targets");
+        Nerith::notBuiltYet("URL loads into new levels, buffers, policy or symbol targets");
     if ((flags & URLStreamLoader::kTargetRootContent) != 0)
         return m_rootPlayer;
     if ((flags & URLStreamLoader::kTargetVariables) != 0)
@@ -221,6 +224,18 @@ ScriptPlayer* CorePlayer::newContentForObject(ScriptAtom target) {
     return content;
 }
 
+ScriptPlayer* CorePlayer::newSoundContent(int32_t number) {
+    ScriptPlayer* content = ScriptPlayer::create(this);
+    content->setSoundLevel(true);
+    content->setLevelNumber(number);
+    content->setLooping(false);
+    content->setReleasesContentOnDelete(true);
+    content->attachDisplayList(m_displayList.get(), true);
+    content->setNextLevel(m_retiredPlayers);
+    m_retiredPlayers = content;
+    return content;
+}
+
 void CorePlayer::deleteRetiredContent(ScriptPlayer* content) {
     ScriptPlayer* previous = nullptr;
     for (ScriptPlayer* movie = m_retiredPlayers; movie != nullptr; previous = movie, movie = movie->nextLevel()) {
@@ -235,6 +250,41 @@ void CorePlayer::deleteRetiredContent(ScriptPlayer* content) {
         delete movie;
         return;
     }
+}
+
+ScriptPlayer* CorePlayer::soundContentForLoad(uint32_t flags, ScriptAtom target) {
+    ScriptObject* sound =
+        (flags & URLStreamLoader::kLoadSound) != 0 && target.isObject() ? target.objectValue() : nullptr;
+    const LegacySoundRecord* record = legacySoundRecordOf(sound);
+    int32_t number = -1;
+    if (record != nullptr)
+        number = record->loadId;
+    else if (target.isNumber())
+        number = atomToInt(target);
+    if (number < 0)
+        return nullptr;
+    // A number names one file: an older load of it gives way.
+    unloadSoundContent(number);
+    ScriptPlayer* content = newSoundContent(number);
+    content->setLoadFlags(flags);
+    if (record != nullptr) {
+        content->setLegacySound(sound);
+        content->setSoundFilePosition(record->position);
+    }
+    return content;
+}
+
+ScriptPlayer* CorePlayer::findSoundContent(int32_t number) const {
+    for (ScriptPlayer* content = m_retiredPlayers; content != nullptr; content = content->nextLevel()) {
+        if (content->isSoundLevel() && content->levelNumber() == number)
+            return content;
+    }
+    return nullptr;
+}
+
+void CorePlayer::unloadSoundContent(int32_t number) {
+    if (ScriptPlayer* content = findSoundContent(number))
+        deleteRetiredContent(content);
 }
 
 void CorePlayer::resetContent(bool forgetGlobals) {

@@ -6,7 +6,10 @@
 // player lives.
 #pragma once
 
+#include <cstddef>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +39,15 @@ struct LegacySoundRecord {
     // trailing 128-byte version 1 block ("TAG..."); empty when none.
     std::vector<uint8_t> id3v2;
     std::vector<uint8_t> id3v1;
+    // The version 2 tag's whole size, once its header was read (0 before);
+    // and whether all of it arrived.
+    int32_t id3v2Size = 0;
+    bool id3v2Complete = false;
     bool checkPolicyFile = false;
+    // The position counter in 44.1 kHz samples: the channels the object
+    // starts (and its streamed file's) keep it from the output thread; the
+    // object's own counter takes it when read.
+    std::shared_ptr<std::atomic<int64_t>> position = std::make_shared<std::atomic<int64_t>>(0);
 
     static constexpr int32_t kLoadingSoundId = 1;
 };
@@ -51,10 +62,18 @@ LegacySoundRecord* legacySoundRecordOf(ScriptObject* sound);
 constexpr uint32_t kSoundFileLoadFlags = 0x1100;
 constexpr uint32_t kStreamingSoundLoadFlag = 0x800;
 
-// Opens the URL stream that loads a sound file into the movie of level
-// `loadId`, with the load flags, for `context`, and starts it.
-void loadSoundFile(CorePlayer* player, const char* url, int32_t loadId, uint32_t flags,
+// Opens the URL stream that loads a sound file into a content of the
+// sound's own (numbered by its record's load id at the stream's start),
+// with the load flags, for `context`, and starts it. The content tells the
+// sound "onLoad" with the outcome.
+void loadSoundFile(CorePlayer* player, const char* url, ScriptObject* sound, uint32_t flags,
                    SecurityContext* context);
+// Collects the ID3 tags of the sound's file as its bytes pass: phase 2 a
+// chunk from the start (the version 2 tag), 3 the whole file (both tags),
+// 4 the last 128 bytes so far (the version 1 block). A sound whose
+// prototype has "id3" hears "onID3" (true) when a tag became whole.
+void collectSoundFileId3(CorePlayer* player, ScriptObject* sound, const uint8_t* bytes, size_t length,
+                         int phase);
 // Checks the policy file of the sound file's URL first: the file loads
 // (into the record's load id at that time) once the check allows it.
 void loadSoundFileAfterPolicyCheck(CorePlayer* player, const char* url, ScriptObject* sound, uint32_t flags,

@@ -1,9 +1,13 @@
-// Sound files of legacy sound objects: loaded as a movie of their own at a
-// level only the player uses (the record's load id), the object being the
-// load's target; the movie goes when the object does. The loader makes
-// that movie when the stream starts.
+// Sound files of legacy sound objects: loaded into a content of their own,
+// numbered by the record's load id and linked to the object, which the
+// player keeps with its retired contents (shown in no level); the content
+// goes when the object does. The stream feeds that content as a Loader's
+// stream feeds its content (sniffing, buffering, wrapping the MP3 as a
+// SWF), and its end or failure reaches the object's "onLoad".
 #include "legacy/natives/LegacySoundRecord.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "content/ScriptPlayer.h"
@@ -13,6 +17,7 @@
 #include "media/audio/SoundMix.h"
 #include "net/url/UrlResolution.h"
 #include "net/url/UrlStreamSecurity.h"
+#include "net/url/provider/CocoaURLStreamProvider.h"
 #include "net/url/provider/URLStreamLoader.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
@@ -20,44 +25,113 @@
 
 namespace {
 
-// The loaded movie's flag that marks it as a sound object's file.
-constexpr uint32_t kSoundFileMovieFlag = 0x4;
+constexpr size_t kId3v1BlockBytes = 128;
+constexpr size_t kId3v2HeaderBytes = 10;
+
+// The stream of one sound file: the content it fills is the sound's own
+// (the player makes it from the request's flags and target, the sound).
+class SoundFileStream final : public URLStreamLoader {
+public:
+    explicit SoundFileStream(CorePlayer* player) : URLStreamLoader(player) {}
+
+    void onOpen(int64_t expectedLength) override {
+        ScriptPlayer* content = getTarget();
+        if (isEndpointClosed() || content == nullptr)
+            return;
+        content->setStreamOpened();
+        content->setExpectedTotal(expectedLength < 0 ? 0 : expectedLength);
+    }
+
+    void onData(const uint8_t* bytes, int32_t length) override {
+        if (holdWhileChecking(bytes, length))
+            return;
+        ScriptPlayer* content = getTarget();
+        if (isEndpointClosed() || content == nullptr || player()->isClosing() || player()->isTearingDown())
+            return;
+        const bool first = m_firstChunk;
+        m_firstChunk = false;
+        content->sniffContentKind(bytes, length, first);
+    }
+
+    void onComplete() override {
+        if (holdWhileChecking(nullptr, 0))
+            return;
+        if (!isEndpointClosed())
+            finish(true);
+        provider()->releaseRequestData();
+    }
+
+    void onError() override {
+        if (!isEndpointClosed())
+            finish(false);
+        provider()->releaseRequestData();
+    }
+
+private:
+    ~SoundFileStream() override = default;
+
+    void finish(bool success) {
+        // A failure before the stream started still has the sound hear it.
+        ScriptPlayer* content = getTarget() != nullptr ? getTarget() : createTarget();
+        closeEndpoint();
+        if (content == nullptr || player()->isClosing() || player()->isTearingDown())
+            return;
+        if (success)
+            content->streamStateChanged();
+        content->streamComplete(success, player()->getContentVersion());
+    }
+
+    bool m_firstChunk = true;
+};
 
 void onSoundLoadCheckComplete(UrlAccessCheck& check, int32_t verdict) {
     std::unique_ptr<URLRequest> request(URLRequestCheck::takeRequestOf(check));
     if (verdict != 1)
         return;
-    LegacySoundRecord* record = legacySoundRecordOf(request->targetObject());
+    ScriptObject* sound = request->targetObject();
+    LegacySoundRecord* record = legacySoundRecordOf(sound);
     if (record == nullptr || record->loadId < 0)
         return;
-    loadSoundFile(check.player(), request->url, record->loadId, request->flags, request->context);
+    loadSoundFile(check.player(), request->url, sound, request->flags, request->context);
+}
+
+// The version 2 tag's whole size from its 10-byte header, 0 when the bytes
+// start with no tag of version 3 or 4.
+int32_t id3v2TagSize(const uint8_t* bytes, size_t length) {
+    if (length < kId3v2HeaderBytes || std::memcmp(bytes, "ID3", 3) != 0 || (bytes[3] != 3 && bytes[3] != 4))
+        return 0;
+    const uint32_t size =
+        uint32_t(bytes[6]) << 21 | uint32_t(bytes[7]) << 14 | uint32_t(bytes[8]) << 7 | uint32_t(bytes[9]);
+    return size > uint32_t(INT32_MAX) - kId3v2HeaderBytes ? 0 : int32_t(size + kId3v2HeaderBytes);
+}
+
+bool hasId3Member(ScriptObject* sound) {
+    ScriptMember* protoSlot = sound->getProto();
+    ScriptObject* proto = protoSlot != nullptr ? protoSlot->value.atom().objectValue() : nullptr;
+    return proto != nullptr && proto->findMemberByName("id3") != nullptr;
 }
 
 }  // namespace
 
 ScriptPlayer* LegacySoundRecord::loadedMovie(CorePlayer* player) const {
-    // A player that closes unloads its movies itself.
-    if (loadId < 0 || player->isClosing() || player->isTearingDown() || player->rootPlayer() == nullptr)
+    // A player that closes unloads its contents itself.
+    if (loadId < 0 || player->isClosing() || player->isTearingDown())
         return nullptr;
-    for (ScriptPlayer* movie = player->rootPlayer()->nextLevel(); movie != nullptr;
-         movie = movie->nextLevel()) {
-        if (movie->levelNumber() == loadId)
-            return movie;
-    }
-    return nullptr;
+    return player->findSoundContent(loadId);
 }
 
 void LegacySoundRecord::dropLoadedMovie(CorePlayer* player) {
     id3v1.clear();
     id3v2.clear();
+    id3v2Size = 0;
+    id3v2Complete = false;
     ScriptPlayer* movie = loadedMovie(player);
     if (movie == nullptr)
         return;
-    movie->setLoadFlags(movie->loadFlags() & ~kSoundFileMovieFlag);
     movie->stop();
     movie->stopStreamSound();
-    movie->setLegacyTarget(ScriptAtom::undefined());
-    player->unloadLevel(loadId);
+    movie->setLegacySound(nullptr);
+    player->unloadSoundContent(loadId);
 }
 
 void deleteLegacySoundRecord(ScriptObject* object, void* data) {
@@ -74,16 +148,14 @@ LegacySoundRecord* legacySoundRecordOf(ScriptObject* sound) {
                : nullptr;
 }
 
-void loadSoundFile(CorePlayer* player, const char* url, int32_t loadId, uint32_t flags,
+void loadSoundFile(CorePlayer* player, const char* url, ScriptObject* sound, uint32_t flags,
                    SecurityContext* context) {
     URLStreamProvider::Request streamRequest;
     streamRequest.url = player->resolveURL(url, context);
     streamRequest.flags = flags;
     streamRequest.requesterVersion = player->getContentVersion();
-    auto* loader = new URLStreamLoader(player);
-    ScriptAtom level;
-    level.setInt(player, loadId);
-    loader->setTargetValue(level);
+    auto* loader = new SoundFileStream(player);
+    loader->setTargetValue(ScriptAtom::ofObject(sound));
     loader->setRequest(streamRequest, std::make_unique<UrlStreamSecurity>(player->gc(), context,
                                                                           UrlStreamSecurity::kCheckedLoad));
     if (!loader->start())
@@ -98,4 +170,43 @@ void loadSoundFileAfterPolicyCheck(CorePlayer* player, const char* url, ScriptOb
     request->flags = flags;
     request->context = context;
     URLRequestCheck::start(player, request, onSoundLoadCheckComplete, {});
+}
+
+void collectSoundFileId3(CorePlayer* player, ScriptObject* sound, const uint8_t* bytes, size_t length,
+                         int phase) {
+    LegacySoundRecord* record = legacySoundRecordOf(sound);
+    if (record == nullptr || bytes == nullptr || length == 0)
+        return;
+    bool tagArrived = false;
+    if (!record->id3v2Complete && (phase == 2 || phase == 3)) {
+        if (record->id3v2Size == 0) {
+            record->id3v2Size = id3v2TagSize(bytes, length);
+            record->id3v2.clear();
+        }
+        if (record->id3v2Size > 0) {
+            const size_t wanted = size_t(record->id3v2Size) - record->id3v2.size();
+            const size_t taken = std::min(wanted, length);
+            record->id3v2.insert(record->id3v2.end(), bytes, bytes + taken);
+            if (record->id3v2.size() == size_t(record->id3v2Size)) {
+                record->id3v2Complete = true;
+                tagArrived = true;
+            }
+        }
+    }
+    if ((phase == 3 || phase == 4) && length >= kId3v1BlockBytes) {
+        const uint8_t* block = bytes + length - kId3v1BlockBytes;
+        if (std::memcmp(block, "TAG", 3) == 0) {
+            tagArrived = tagArrived || record->id3v1.size() != kId3v1BlockBytes;
+            record->id3v1.assign(block, block + kId3v1BlockBytes);
+        }
+    }
+    if (!tagArrived || !hasId3Member(sound) || player->isClosing())
+        return;
+    ScriptAtom yes;
+    yes.setBool(true);
+    player->legacyStack(0).push(yes);
+    player->callFunctionAndRun(sound, player->rootPlayer(),
+                               player->cStringToStringAtom("onID3", player->getContentVersion()), 1, false,
+                               nullptr, 0, false);
+    player->legacyStack(0).pop();
 }

@@ -57,8 +57,6 @@ enum SoundMethod : intptr_t {
 };
 
 constexpr int64_t kMixRate = 44100;
-// A loaded movie that streams its sound (set by the sound-file loader).
-constexpr uint32_t kStreamingMovieFlag = 0x8;
 
 // What a call acts on: the transform it reads or writes, the timeline
 // whose sounds it starts and stops, the movie whose characters it plays,
@@ -176,30 +174,40 @@ int64_t millisecondsOf(int64_t samples) {
     return int64_t(double(samples) * 1000.0 / double(kMixRate) + 0.5);
 }
 
-// A loaded file plays one frame per block: its length is its frames' time.
-int64_t loadedDuration(const ScriptPlayer* movie) {
-    if (movie->frameRate() <= 0)
-        return 0;
-    return int64_t(double(movie->frameCount()) * 1000.0 / movie->frameRate() + 0.5);
+// The milliseconds of a sound character, or -1 when it has no sound.
+int64_t characterDuration(SCharacter* character) {
+    const SoundRecord* sound = CharacterSound::of(character);
+    if (sound == nullptr)
+        return -1;
+    // Counts at 5512, 11025, 22050 and 44100 Hz become 44100 Hz counts.
+    const int shift = soundformat::rateShift(uint32_t(sound->format));
+    return millisecondsOf(int64_t(sound->sampleCount) << shift);
+}
+
+// A loaded file's length: its sound's when loaded whole, else (streamed)
+// the time of its frames so far.
+int64_t loadedDuration(const SoundTarget& target) {
+    if (SCharacter* character = soundCharacter(target))
+        return std::max<int64_t>(characterDuration(character), 0);
+    return int64_t(target.loaded->soundFileDurationMs() + 0.5);
 }
 
 void soundDuration(NativeCallInfo* call, const SoundTarget& target) {
     if (SCharacter* character = soundCharacter(target)) {
-        const SoundRecord* sound = CharacterSound::of(character);
-        if (sound == nullptr)
-            return;
-        // Counts at 5512, 11025, 22050 and 44100 Hz become 44100 Hz counts.
-        const int shift = soundformat::rateShift(uint32_t(sound->format));
-        call->result.setDouble(call->player, double(millisecondsOf(int64_t(sound->sampleCount) << shift)));
+        const int64_t milliseconds = characterDuration(character);
+        if (milliseconds >= 0)
+            call->result.setDouble(call->player, double(milliseconds));
     } else if (target.loaded != nullptr) {
-        call->result.setDouble(call->player, double(loadedDuration(target.loaded)));
+        call->result.setDouble(call->player, double(loadedDuration(target)));
     }
 }
 
 void soundPosition(NativeCallInfo* call, ScriptObject* self, const SoundTarget& target) {
+    // What the output thread counted becomes the object's counter.
+    self->setSoundValue(target.record->position->load(std::memory_order_relaxed));
     const int64_t milliseconds = millisecondsOf(self->auxiliaryData()->soundValue());
     if (target.loaded != nullptr) {
-        const int64_t length = loadedDuration(target.loaded);
+        const int64_t length = loadedDuration(target);
         call->result.setDouble(call->player,
                                double(length != 0 ? std::min(milliseconds, length) : milliseconds));
     } else if (soundCharacter(target) != nullptr) {
@@ -256,15 +264,17 @@ void soundStart(NativeCallInfo* call, ScriptObject* self, const SoundTarget& tar
     if (target.record->soundId < 0)
         return;
     ScriptPlayer* loaded = target.loaded;
-    if (loaded != nullptr && (loaded->loadFlags() & kStreamingMovieFlag) != 0) {
-        const int64_t frameTime = loaded->frameRate() > 0 ? int64_t(1000.0 / loaded->frameRate()) : 0;
+    if (loaded != nullptr && loaded->isStreamedSoundFile()) {
+        const int64_t frameTime = int64_t(loaded->soundFileFrameMs());
         if (frameTime == 0)
             return;
         // Clamped before the conversion: an offset may be any number.
-        const int32_t last = std::max(loaded->frameCount() - 1, 0);
+        const int32_t last = std::max(loaded->soundFileFrames() - 1, 0);
         const double wanted = std::trunc(offset * 1000.0 / double(frameTime)) - 1;
         const int32_t frame = std::isnan(wanted) ? 0 : int32_t(std::clamp(wanted, 0.0, double(last)));
-        self->setSoundValue(frame == 0 ? 0 : frameTime * (frame + 1) * kMixRate / 1000);
+        const int64_t position = frame == 0 ? 0 : frameTime * (frame + 1) * kMixRate / 1000;
+        target.record->position->store(position, std::memory_order_relaxed);
+        self->setSoundValue(position);
         loaded->gotoFrame(frame);
         loaded->play(false);
         return;
@@ -278,7 +288,7 @@ void soundStart(NativeCallInfo* call, ScriptObject* self, const SoundTarget& tar
     SoundInfo info{};
     info.inPoint = offset > 0 ? uint32_t(std::min(offset * double(kMixRate), 4294967295.0)) : 0;
     info.loopCount = uint16_t(std::clamp(loops, 0, 0xFFFF));
-    timeline->startEventSound(character, info);
+    timeline->startEventSound(character, info, target.record->position);
 }
 
 void soundLoad(NativeCallInfo* call, ScriptObject* self, LegacySoundRecord* record) {
@@ -304,7 +314,7 @@ void soundLoad(NativeCallInfo* call, ScriptObject* self, LegacySoundRecord* reco
     if (record->checkPolicyFile)
         loadSoundFileAfterPolicyCheck(player, url.c_str(), self, flags, context);
     else
-        loadSoundFile(player, url.c_str(), record->loadId, flags, context);
+        loadSoundFile(player, url.c_str(), self, flags, context);
 }
 
 void byteCount(NativeCallInfo* call, const SoundTarget& target, bool total) {

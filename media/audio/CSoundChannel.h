@@ -17,7 +17,9 @@
 // the channel is listed.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "media/audio/SoundEnvelope.h"
 #include "media/audio/SoundXform.h"
@@ -138,6 +140,10 @@ public:
     int32_t outPoint = kNoOutPoint;
     StreamBlockSupplier supplier = nullptr;
     DataRequest requestData = nullptr;
+    // The position counter (44.1 kHz samples) of the legacy Sound the
+    // channel plays for, or null: the output thread keeps it, an event
+    // sound's at its place, a stream's a block further at every block.
+    std::shared_ptr<std::atomic<int64_t>> legacyPosition;
 
     // ---- Playback bookkeeping ----
     int32_t bufferSamples[kOutputBuffers] = {};  // 44.1 kHz samples put into each output buffer

@@ -179,6 +179,8 @@ void SoundMix::mixStreamingChannel(CSoundChannel* channel, int32_t i, uint8_t* b
         }
         if (channel->blockRemaining > 0) {
             channel->blockEmpty = 0;
+            if (channel->legacyPosition != nullptr)
+                channel->legacyPosition->fetch_add(int64_t(sound->sampleCount) << shift, std::memory_order_relaxed);
         } else {
             // A frame without a block plays one block's length of silence,
             // which keeps the stream's timing.
@@ -289,6 +291,9 @@ void SoundMix::mixEventChannel(CSoundChannel* channel, uint8_t* block, int32_t n
         if (write != nullptr)
             write += k * frameBytes;
         channel->position += k;
+        if (channel->legacyPosition != nullptr)
+            channel->legacyPosition->store(int64_t(channel->position) << soundformat::rateShift(format),
+                                           std::memory_order_relaxed);
         remaining -= k;
     }
     if (remaining > 0) {

@@ -36,9 +36,13 @@ public:
     static constexpr uint32_t kTargetRootContent = 0x8;
     // Variables or data for an object, a level or a clip path.
     static constexpr uint32_t kTargetVariables = 0x80;
+    // A sound file's own content (with kLoadSound and a legacy Sound as the
+    // target value: that Sound's), or one numbered by the target value.
+    static constexpr uint32_t kTargetSoundContent = 0x100;
+    static constexpr uint32_t kLoadSound = 0x1000;
     // The target kinds this loader cannot make yet (new levels, buffers,
-    // sound, policy and symbol targets).
-    static constexpr uint32_t kOtherTargetKinds = 0x4 | 0x20 | 0x100 | 0x400 | 0x1000 | 0x2000 | 0x4000;
+    // policy and symbol targets).
+    static constexpr uint32_t kOtherTargetKinds = 0x4 | 0x20 | 0x400 | 0x1000 | 0x2000 | 0x4000;
 
     explicit URLStreamLoader(CorePlayer* player);
 

@@ -1,14 +1,22 @@
 // The legacy Sound class (class 500) over the process's mixer, whose output
 // thread plays into the capture device while the natives change the
 // transforms it reads: library sounds by linkage name, transforms, duration,
-// ID3 data and refused loads.
+// ID3 data, refused loads, and MP3 files loaded whole or streamed (local
+// "app:/" files in the bundle folder under the storage root).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/ScriptPlayer.h"
 #include "content/SwfTagCodes.h"
+#include "legacy/natives/LegacySoundRecord.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "media/audio/CSoundChannel.h"
 #include "media/audio/SoundMix.h"
@@ -16,6 +24,7 @@
 #include "net/SecurityContextTable.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/legacy/natives/NativeCallTestSupport.h"
+#include "tests/media/audio/codecs/AudioSignalAnalysis.h"
 #include "tests/media/audio/SoundMixTestSupport.h"
 #include "tools/swfgen/SwfFileWriter.h"
 #include "tools/swfgen/SwfTimelineWriter.h"
@@ -37,11 +46,19 @@ enum : intptr_t {
     kSoundTestDuration = 9,
     kSoundTestPosition = 11,
     kSoundTestLoad = 13,
+    kSoundTestBytesLoaded = 14,
+    kSoundTestBytesTotal = 15,
     kSoundTestConstruct = 17,
     kSoundTestId3 = 32,
 };
 
 constexpr uint16_t kToneId = 2;
+
+ScriptAtom trueAtom() {
+    ScriptAtom value;
+    value.setBool(true);
+    return value;
+}
 constexpr uint16_t kTaggedId = 3;
 
 std::vector<uint8_t> id3v1Block(const std::string& song, const std::string& artist, uint8_t track) {
@@ -252,6 +269,214 @@ TEST_F(SoundNativesTest, ATargetPathThatNamesNoClipMakesEveryCallDoNothing) {
         call(player, lost, kSoundTestSetVolume, {numberOf(player, 5)});
         EXPECT_EQ(player.soundState().transform().volume, 100);
         EXPECT_TRUE(call(player, lost, kSoundTestVolume).isUndefined());
+    });
+}
+
+// ---- Sound files ----------------------------------------------------------------
+
+class SoundFileLoadTest : public SoundNativesTest {
+protected:
+    void SetUp() override {
+        SoundNativesTest::SetUp();
+        folder = std::filesystem::temp_directory_path() /
+                 ("legacy-sound-file-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder / "Bundle");
+        globals.storageRoot = folder.string();
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(folder);
+        SoundNativesTest::TearDown();
+    }
+
+    void writeFile(const char* name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(folder / "Bundle" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    static std::vector<uint8_t> fixture(const char* name) {
+        return audiotest::readFile(std::string(TEST_AUDIO_FIXTURES) + "/" + name);
+    }
+
+    // The fixture's source signal in milliseconds (16-bit stereo at 44.1
+    // kHz); its MP3 adds lame's delay and the last frame's padding.
+    static double sourceMilliseconds() {
+        return double(fixture("stereo128.raw").size() / 4) * 1000.0 / 44100.0;
+    }
+
+    // Every "onLoad" and "onID3" the sound hears, in order.
+    static void listen(CorePlayer& player, ScriptAtom sound, std::vector<std::string>* heard) {
+        static std::vector<std::string>* calls;
+        calls = heard;
+        for (const char* name : {"onLoad", "onID3"}) {
+            player.defineNativeFunction(
+                sound.objectValue(), name,
+                [](NativeCallInfo* info) {
+                    calls->push_back(std::string(info->methodIndex == 0 ? "onLoad " : "onID3 ") +
+                                     (info->argc == 1 && info->argv[0].isBoolean()
+                                          ? (info->argv[0].booleanValue() ? "true" : "false")
+                                          : "?"));
+                },
+                name[2] == 'L' ? 0 : 1);
+        }
+    }
+
+    // Runs the player's messages until the sound heard "onLoad" (the file's
+    // reader thread may be slow on a loaded machine: bounded by time).
+    static void awaitOnLoad(CTPlayer& player, const std::vector<std::string>& heard) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const auto loaded = [&] {
+            for (const std::string& call : heard)
+                if (call.rfind("onLoad", 0) == 0)
+                    return true;
+            return false;
+        };
+        while (!loaded() && std::chrono::steady_clock::now() < giveUp) {
+            player.messageQueue().processASyncMessages(1000);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }
+
+    // The 1000 Hz tone of the fixture's left channel in what played since
+    // `before`, past lame's delay.
+    double leftToneSince(size_t before) {
+        const std::vector<int16_t> played = capture.samples();
+        if (played.size() < before)
+            return 0;
+        const std::vector<int16_t> fresh(played.begin() + ptrdiff_t(before), played.end());
+        const std::vector<double> left = audiotest::channelOf(fresh, 2, 0);
+        if (left.size() < 4096 + 4410)
+            return 0;
+        return audiotest::toneAmplitude(left, 4096, 4096 + 4410, 1000, 44100);
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(SoundFileLoadTest, AWholeFileLoadsWithItsTagsAndLengthAndPlaysWhenStarted) {
+    const std::vector<uint8_t> mp3 = fixture("stereo128.mp3");
+    ASSERT_FALSE(mp3.empty());
+    // An ID3v2 tag before the first frame, an ID3v1 block after the last.
+    std::vector<uint8_t> file = id3v2Tag("TIT2", "Loaded Title");
+    file.insert(file.end(), mp3.begin(), mp3.end());
+    const std::vector<uint8_t> v1 = id3v1Block("Old Title", "The Artist", 3);
+    file.insert(file.end(), v1.begin(), v1.end());
+    writeFile("tone.mp3", file);
+    withSoundLibrary([&](CTPlayer& player, SoundMix& mix) {
+        const ScriptAtom sound = newSound(player);
+        std::vector<std::string> heard;
+        listen(player, sound, &heard);
+        call(player, sound, kSoundTestLoad, {stringOf(player, "app:/tone.mp3")});
+        awaitOnLoad(player, heard);
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.back(), "onLoad true");
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), "onID3 true"), 1) << "both tags came with the file";
+
+        const double duration = numberValueOf(call(player, sound, kSoundTestDuration));
+        EXPECT_GE(duration, sourceMilliseconds());
+        EXPECT_LE(duration, sourceMilliseconds() + 80) << "lame's delay and one frame of padding at most";
+        EXPECT_EQ(numberValueOf(call(player, sound, kSoundTestBytesTotal)), double(file.size()));
+        EXPECT_EQ(numberValueOf(call(player, sound, kSoundTestBytesLoaded)), double(file.size()));
+        const ScriptAtom id3 = call(player, sound, kSoundTestId3);
+        ASSERT_TRUE(id3.isObject());
+        EXPECT_EQ(textOf(memberValue(id3.objectValue(), player, "songname")), "Loaded Title");
+        EXPECT_EQ(textOf(memberValue(id3.objectValue(), player, "artist")), "The Artist");
+        EXPECT_EQ(textOf(memberValue(id3.objectValue(), player, "track")), "3");
+
+        EXPECT_EQ(listedChannels(mix), 0) << "a whole file waits for start";
+        const size_t before = capture.samples().size();
+        call(player, sound, kSoundTestStart, {numberOf(player, 0), numberOf(player, 0)});
+        ASSERT_EQ(listedChannels(mix), 1);
+        for (int block = 0; block < 12; block++)
+            play(kBlockMicroseconds);
+        EXPECT_NEAR(leftToneSince(before), 16384, 1000);
+        // 12 blocks of 1024 samples were mixed (279 ms), some ahead.
+        const double position = numberValueOf(call(player, sound, kSoundTestPosition));
+        EXPECT_GE(position, 279);
+        EXPECT_LE(position, 279 + 3 * 23.3);
+        call(player, sound, kSoundTestStop);
+        EXPECT_EQ(listedChannels(mix), 0);
+    });
+}
+
+TEST_F(SoundFileLoadTest, AStreamedFilePlaysAsItsTimelineRuns) {
+    writeFile("tone.mp3", fixture("stereo128.mp3"));
+    withSoundLibrary([&](CTPlayer& player, SoundMix& mix) {
+        const ScriptAtom sound = newSound(player);
+        std::vector<std::string> heard;
+        listen(player, sound, &heard);
+        call(player, sound, kSoundTestLoad, {stringOf(player, "app:/tone.mp3"), trueAtom()});
+        awaitOnLoad(player, heard);
+        EXPECT_EQ(heard, std::vector<std::string>{"onLoad true"});
+        const double duration = numberValueOf(call(player, sound, kSoundTestDuration));
+        EXPECT_GE(duration, sourceMilliseconds());
+        EXPECT_LE(duration, sourceMilliseconds() + 80);
+
+        const LegacySoundRecord* record = legacySoundRecordOf(sound.objectValue());
+        ScriptPlayer* content = player.findSoundContent(record->loadId);
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(content->rootNode(), nullptr) << "shown in no level";
+        // The frame step reaches the first block: the stream starts, and
+        // feeds itself from the tags while the output plays.
+        const size_t before = capture.samples().size();
+        for (int frame = 0; frame < 3 && !mix.isStreamPlaying(content); frame++)
+            content->advanceFrame(1, false);
+        ASSERT_TRUE(mix.isStreamPlaying(content));
+        for (int block = 0; block < 12; block++)
+            play(kBlockMicroseconds);
+        EXPECT_NEAR(leftToneSince(before), 16384, 1000);
+        EXPECT_GE(numberValueOf(call(player, sound, kSoundTestPosition)), 279) << "counted block by block";
+
+        // Starting again at 0 goes to the first frame.
+        call(player, sound, kSoundTestStart, {numberOf(player, 0)});
+        EXPECT_EQ(numberValueOf(call(player, sound, kSoundTestPosition)), 0);
+        call(player, sound, kSoundTestStop);
+        EXPECT_FALSE(mix.isStreamPlaying(content));
+    });
+}
+
+TEST_F(SoundFileLoadTest, AMissingFileOrOneThatIsNoMp3CallsOnLoadWithFalse) {
+    writeFile("notes.txt", std::vector<uint8_t>(3000, 'a'));
+    for (const char* url : {"app:/missing.mp3", "app:/notes.txt"}) {
+        withSoundLibrary([&](CTPlayer& player, SoundMix&) {
+            const ScriptAtom sound = newSound(player);
+            std::vector<std::string> heard;
+            listen(player, sound, &heard);
+            call(player, sound, kSoundTestLoad, {stringOf(player, url)});
+            awaitOnLoad(player, heard);
+            EXPECT_EQ(heard, std::vector<std::string>{"onLoad false"}) << url;
+            EXPECT_EQ(numberValueOf(call(player, sound, kSoundTestDuration)), 0) << url;
+        });
+    }
+}
+
+// The raw road of a stream whose length is unknown grows its buffer chunk
+// by chunk while the output thread plays the stream out of it.
+TEST_F(SoundFileLoadTest, AStreamGrowingWhileItPlaysKeepsItsBlockInPlace) {
+    const std::vector<uint8_t> mp3 = fixture("stereo128.mp3");
+    withSoundLibrary([&](CTPlayer& player, SoundMix& mix) {
+        player.soundState().setStreamBufferTime(0);
+        ScriptPlayer* content = player.newSoundContent(77);
+        content->setLoadFlags(kSoundFileLoadFlags | kStreamingSoundLoadFlag);
+        const size_t before = capture.samples().size();
+        constexpr size_t kChunk = 1500;
+        for (size_t at = 0; at < mp3.size(); at += kChunk) {
+            content->sniffContentKind(mp3.data() + at, int32_t(std::min(kChunk, mp3.size() - at)), at == 0);
+            content->advanceFrame(1, false);
+            play(kBlockMicroseconds / 2);
+        }
+        EXPECT_TRUE(mix.isStreamPlaying(content));
+        EXPECT_GT(content->loadedLength(), int32_t(kChunk * 4)) << "the buffer grew past its first size";
+        for (int block = 0; block < 4; block++)
+            play(kBlockMicroseconds);
+        const std::vector<int16_t> played = capture.samples();
+        int16_t loudest = 0;
+        for (size_t i = before; i < played.size(); i++)
+            loudest = std::max<int16_t>(loudest, played[i]);
+        EXPECT_GT(loudest, 8000) << "the stream played its tone";
+        content->stopStreamSound();
+        player.unloadSoundContent(77);
+        EXPECT_EQ(player.findSoundContent(77), nullptr);
     });
 }
 
