@@ -18,8 +18,7 @@ StringRep16* documentRecordOf(LegacyHost* host, const char16_t* units, int32_t c
 
 // A name atom for UTF-16 text, interned as the player's names are.
 ScriptAtom nameOfUnits(LegacyHost* host, const char16_t* units) {
-    StringRep16Host& records = host->stringRecords();
-    return ScriptAtom::ofName(records.internName(StringRep16::fromUTF16(records, units, host->contentVersion())));
+    return ScriptAtom::ofName(host->stringRecords().internUnits(units, host->contentVersion()));
 }
 
 // An end tag closes an element only on its whole name.
@@ -56,6 +55,14 @@ XMLDocumentImpl* XMLDocumentImpl::create(LegacyHost* host, StringRep16* text, Sc
     if (text != nullptr)
         document->parseXML(host, text);
     return document;
+}
+
+bool XMLDocumentImpl::traceExact(TXgc::GCBase* gc, size_t cursor) {
+    XMLNodeImpl::traceExact(gc, cursor);
+    gc->markReachable(m_contentType.get());
+    gc->markReachable(m_xmlDecl.get());
+    gc->markReachable(m_docTypeDecl.get());
+    return false;
 }
 
 int32_t XMLDocumentImpl::parseXML(LegacyHost* host, StringRep16* text) {
