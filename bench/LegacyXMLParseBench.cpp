@@ -79,7 +79,8 @@ void BM_LegacyXMLDocumentParse(benchmark::State& state) {
         CTPlayer* player = parse.player;
         const int version = player->contentVersion();
         // Held in this frame, where the collector's stack scan keeps it.
-        StringRep16* volatile text = StringRep16::fromCString(player->stringRecords(), catalogue().c_str(), version);
+        StringRep16* volatile text =
+            StringRep16::fromCString(player->stringRecords(), catalogue().c_str(), version);
         XMLDocumentImpl* volatile document = XMLDocumentImpl::create(player, nullptr, nullptr);
         for (auto _ : state) {
             if (document->parseXML(player, text) != 0)

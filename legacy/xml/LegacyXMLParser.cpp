@@ -37,7 +37,8 @@ std::unique_ptr<LegacyXMLNode> plainNodeOf(LegacyHost* host, XMLNodeImpl* record
     // Newest member first: the order of the tag.
     ScriptMemberIterator members(record->attributes(host), true);
     while (ScriptMember* member = members.next())
-        node->attributes.emplace_back(utf8Of(member->nameRecord()), utf8Of(host->stringRecordOf(member->value.atom())));
+        node->attributes.emplace_back(utf8Of(member->nameRecord()),
+                                      utf8Of(host->stringRecordOf(member->value.atom())));
     return node;
 }
 
@@ -84,11 +85,12 @@ const LegacyXMLNode* LegacyXMLNode::firstTextChild() const {
     return nullptr;
 }
 
-int32_t LegacyXMLParser::parse(LegacyHost* host, const char16_t* text, int32_t length, LegacyXMLNode& document) {
+int32_t LegacyXMLParser::parse(LegacyHost* host, const char16_t* text, int32_t length,
+                               LegacyXMLNode& document) {
     document = LegacyXMLNode();
-    StringRep16* source = length > 0 ? StringRep16::fromUTF16N(host->stringRecords(), text, length,
-                                                               host->contentVersion())
-                                     : host->stringRecords().emptyRecord();
+    StringRep16* source =
+        length > 0 ? StringRep16::fromUTF16N(host->stringRecords(), text, length, host->contentVersion())
+                   : host->stringRecords().emptyRecord();
     // Held on this frame, where the collector's stack scan keeps the tree.
     XMLDocumentImpl* volatile parsed = XMLDocumentImpl::create(host, nullptr, nullptr);
     parsed->setIgnoreWhiteMode(XMLDocumentImpl::kIgnoreWhiteOff);

@@ -56,7 +56,6 @@ public:
     TXgc::GC* recordCollector() const override;
     StringRep16* emptyRecord() const override;
     StringRep16* internName(StringRep16* text) override { return intern(text); }
-    StringRep16* internUnits(const char16_t* text, int) override { return internUTF16(text); }
 
 private:
     struct Probe {

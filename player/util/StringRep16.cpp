@@ -117,10 +117,6 @@ StringRep16* StringRep16::fromVmString(const StringRep16Host& host, Nerith::Stri
     return fromUTF16N(host, units, length, 6);
 }
 
-StringRep16* StringRep16Host::internUnits(const char16_t* text, int swfVersion) {
-    return internName(StringRep16::fromUTF16(*this, text, swfVersion));
-}
-
 StringRep16* StringRep16::fromUTF16(const StringRep16Host& host, const char16_t* text, int swfVersion) {
     return fromUTF16N(host, text, INT32_MAX, swfVersion);
 }

@@ -38,9 +38,6 @@ public:
     virtual StringRep16* emptyRecord() const = 0;
     // The record of the name table's entry for this text, entered when new.
     virtual StringRep16* internName(StringRep16* text) = 0;
-    // The same for a NUL-terminated UTF-16 text; a table that can look the
-    // units up makes a record only for a new text.
-    virtual StringRep16* internUnits(const char16_t* text, int swfVersion);
 
 protected:
     ~StringRep16Host() = default;
