@@ -72,11 +72,12 @@ TEST_F(ClipObjectInitTest, ASpriteWithoutAClassIsAMovieClipThatHearsItsInitializ
         clip->setMemberByName("onInitialize", ScriptAtom::ofObject(newKeptObject(player)), 0);
         player.actionQueue(kInitQueue)->clear();
 
+        ScriptAtom movieClipClass, movieClipPrototype;
+        player.makeNativeClass(&recordConstruction, 0, &movieClipClass, &movieClipPrototype);
+        player.getGlobalObject(true)->setMemberByName("MovieClip", movieClipClass, 0);
+
         player.initClipObject(timeline);
-        ScriptObject* movieClip =
-            memberValue(player.getGlobalObject(true), player, "MovieClip").objectValue();
-        ASSERT_NE(movieClip, nullptr);
-        EXPECT_EQ(clip->prototypeCache(), memberValue(movieClip, player, "prototype").objectValue());
+        EXPECT_EQ(clip->prototypeCache(), movieClipPrototype.objectValue());
         EXPECT_FALSE(player.actionQueue(kInitQueue)->isEmpty());
         // Heard once per frame.
         player.actionQueue(kInitQueue)->clear();
