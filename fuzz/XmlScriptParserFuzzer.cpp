@@ -20,6 +20,7 @@
 #include "player/script/xml/XMLScriptClasses.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/objects/ClassClosure.h"
+#include "vm/strings/VmString.h"
 
 namespace {
 
