@@ -3,17 +3,18 @@
 // status, and the tree (whole or up to the error) must walk without
 // trouble: every element's attributes and first text child are read, as the
 // reader of the runtime's interface texts reads them. Anything else (a
-// crash, a sanitizer report, an abort, a hang) is a finding. Each input
-// runs on a new headless player (PlayerFuzzEnvironment.h).
+// crash, a sanitizer report, an abort, a hang) is a finding. One headless
+// player serves every input (SharedScriptPlayer.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "PlayerFuzzEnvironment.h"
+#include "SharedScriptPlayer.h"
 #include "legacy/xml/LegacyXMLParser.h"
 #include "legacy/xml/XMLDocumentImpl.h"
 #include "memory/SystemMalloc.h"
+#include "platform/ios/player/CTPlayer.h"
 #include "player/CorePlayer.h"
 #include "player/util/Utf8Conversion.h"
 
@@ -49,12 +50,18 @@ void exercise(CorePlayer& player, const uint8_t* data, int32_t size) {
 
 }  // namespace
 
+scriptfuzz::SharedScriptPlayer* g_shared = nullptr;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    playerfuzz::initPlayerEnvironment();
+    g_shared = &scriptfuzz::openSharedScriptPlayer();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    playerfuzz::runOnPlayer(data, size, exercise);
+    if (size > size_t(INT32_MAX))
+        return 0;
+    scriptfuzz::runOnSharedScriptPlayer(*g_shared, [&](scriptfuzz::SharedScriptPlayer& shared) {
+        exercise(*shared.player, data, int32_t(size));
+    });
     return 0;
 }
