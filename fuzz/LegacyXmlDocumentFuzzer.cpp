@@ -5,16 +5,18 @@
 // texts and names are read (decoding entities on first read), and the tree
 // is printed, cloned and printed again, and its printed text parsed once
 // more. Any status outside the table, a crash, a sanitizer report or a hang
-// is a finding.
+// is a finding. One headless player serves every input
+// (SharedScriptPlayer.h): a player per input ran about one input a second.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "PlayerFuzzEnvironment.h"
+#include "SharedScriptPlayer.h"
 #include "legacy/xml/XMLDocumentImpl.h"
 #include "legacy/xml/XMLTokenizer.h"
 #include "memory/SystemMalloc.h"
+#include "platform/ios/player/CTPlayer.h"
 #include "player/CorePlayer.h"
 #include "player/util/StringRep16.h"
 #include "player/util/Utf8Conversion.h"
@@ -99,12 +101,18 @@ void exercise(CorePlayer& player, const uint8_t* data, int32_t size) {
 
 }  // namespace
 
+scriptfuzz::SharedScriptPlayer* g_shared = nullptr;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    playerfuzz::initPlayerEnvironment();
+    g_shared = &scriptfuzz::openSharedScriptPlayer();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    playerfuzz::runOnPlayer(data, size, exercise);
+    if (size > size_t(INT32_MAX))
+        return 0;
+    scriptfuzz::runOnSharedScriptPlayer(*g_shared, [&](scriptfuzz::SharedScriptPlayer& shared) {
+        exercise(*shared.player, data, int32_t(size));
+    });
     return 0;
 }

@@ -3,25 +3,22 @@
 // status, and the tree (whole or up to the error) must walk without
 // trouble: every element's attributes and first text child are read, as the
 // reader of the runtime's interface texts reads them. Anything else (a
-// crash, a sanitizer report, an abort, a hang) is a finding.
-//
-// One core over the core library's global environment serves every input
-// (CoreLibraryFuzzEnvironment.h).
+// crash, a sanitizer report, an abort, a hang) is a finding. One headless
+// player serves every input (SharedScriptPlayer.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "CoreLibraryFuzzEnvironment.h"
+#include "SharedScriptPlayer.h"
 #include "legacy/xml/LegacyXMLParser.h"
+#include "legacy/xml/XMLDocumentImpl.h"
 #include "memory/SystemMalloc.h"
+#include "platform/ios/player/CTPlayer.h"
+#include "player/CorePlayer.h"
 #include "player/util/Utf8Conversion.h"
-#include "vm/core/AvmCore.h"
-#include "vm/core/Toplevel.h"
 
 namespace {
-
-constexpr uint32_t kHeapLimitPages = 65536;  // 256 MiB
 
 size_t walk(const LegacyXMLNode& node) {
     size_t seen = node.text.size() + node.attributes.size();
@@ -34,8 +31,8 @@ size_t walk(const LegacyXMLNode& node) {
     return seen;
 }
 
-void exercise(const uint8_t* data, size_t size) {
-    const std::string utf8(reinterpret_cast<const char*>(data), size);
+void exercise(CorePlayer& player, const uint8_t* data, int32_t size) {
+    const std::string utf8(reinterpret_cast<const char*>(data), size_t(size));
     char16_t* units = utf8ToUtf16(utf8.c_str());
     if (units == nullptr)
         return;
@@ -43,9 +40,8 @@ void exercise(const uint8_t* data, size_t size) {
     while (units[length] != 0)
         length++;
     LegacyXMLNode document;
-    const int32_t status =
-        LegacyXMLParser::parse(Nerith::fuzzing::environmentToplevel()->core(), units, length, document);
-    if (status > 0 || status < LegacyXMLParser::kUnterminatedProcessingInstruction)
+    const int32_t status = LegacyXMLParser::parse(&player, units, length, document);
+    if (status > 0 || status < XMLDocumentImpl::kElementNeverBegun)
         std::abort();
     volatile size_t seen = walk(document);
     (void)seen;
@@ -54,12 +50,18 @@ void exercise(const uint8_t* data, size_t size) {
 
 }  // namespace
 
+scriptfuzz::SharedScriptPlayer* g_shared = nullptr;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Nerith::fuzzing::initCoreLibraryEnvironment(kHeapLimitPages);
+    g_shared = &scriptfuzz::openSharedScriptPlayer();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Nerith::fuzzing::runInEnvironment(exercise, data, size);
+    if (size > size_t(INT32_MAX))
+        return 0;
+    scriptfuzz::runOnSharedScriptPlayer(*g_shared, [&](scriptfuzz::SharedScriptPlayer& shared) {
+        exercise(*shared.player, data, int32_t(size));
+    });
     return 0;
 }

@@ -1,22 +1,70 @@
 #include "legacy/xml/LegacyXMLParser.h"
 
-#include "vm/core/AvmCore.h"
-#include "vm/library/e4x/xml/XMLScanner.h"
-#include "vm/strings/StringText.h"
+#include "legacy/LegacyHost.h"
+#include "legacy/ScriptMember.h"
+#include "legacy/ScriptObject.h"
+#include "legacy/xml/XMLDocumentImpl.h"
+#include "memory/SystemMalloc.h"
+#include "player/util/StringRep16.h"
+#include "player/util/Utf8Conversion.h"
 
 namespace {
 
-std::string utf8Of(Nerith::String* string) {
-    const Nerith::UTF8Text text(string);
-    return std::string(text.c_str(), size_t(text.length()));
+std::string utf8Of(StringRep16* record) {
+    if (record == nullptr || record->isEmpty())
+        return std::string();
+    char* text = utf16ToUtf8(record->getUTF16(), false);
+    if (text == nullptr)
+        return std::string();
+    std::string copy(text);
+    TXgc::systemFree(text);
+    return copy;
 }
 
-LegacyXMLNode* appendChild(LegacyXMLNode* parent, LegacyXMLNode::Kind kind, std::string text) {
-    auto child = std::make_unique<LegacyXMLNode>();
-    child->kind = kind;
-    child->text = std::move(text);
-    parent->children.push_back(std::move(child));
-    return parent->children.back().get();
+// The plain node of a record: an element with its name and attributes, or
+// a text; null for the declaration nodes version 5 content keeps.
+std::unique_ptr<LegacyXMLNode> plainNodeOf(LegacyHost* host, XMLNodeImpl* record) {
+    auto node = std::make_unique<LegacyXMLNode>();
+    if (record->nodeType() == XMLNodeImpl::kTextNode) {
+        node->kind = LegacyXMLNode::kText;
+        node->text = utf8Of(record->nodeValue(host));
+        return node;
+    }
+    if (record->nodeType() != XMLNodeImpl::kElementNode)
+        return nullptr;
+    node->kind = LegacyXMLNode::kElement;
+    node->text = utf8Of(record->nodeName(host));
+    // Newest member first: the order of the tag.
+    ScriptMemberIterator members(record->attributes(host), true);
+    while (ScriptMember* member = members.next())
+        node->attributes.emplace_back(utf8Of(member->nameRecord()),
+                                      utf8Of(host->stringRecordOf(member->value.atom())));
+    return node;
+}
+
+// Copies the records below `root` into `document`, without recursion.
+void copyTree(LegacyHost* host, XMLNodeImpl* root, LegacyXMLNode& document) {
+    struct Open {
+        XMLNodeImpl* next;
+        LegacyXMLNode* node;
+    };
+    std::vector<Open> open{{root->firstInList(), &document}};
+    while (!open.empty()) {
+        Open& top = open.back();
+        XMLNodeImpl* record = top.next;
+        if (record == nullptr) {
+            open.pop_back();
+            continue;
+        }
+        top.next = record->nextInList();
+        std::unique_ptr<LegacyXMLNode> node = plainNodeOf(host, record);
+        if (node == nullptr)
+            continue;
+        LegacyXMLNode* parent = top.node;
+        parent->children.push_back(std::move(node));
+        if (record->firstInList() != nullptr)
+            open.push_back({record->firstInList(), parent->children.back().get()});
+    }
 }
 
 }  // namespace
@@ -37,48 +85,16 @@ const LegacyXMLNode* LegacyXMLNode::firstTextChild() const {
     return nullptr;
 }
 
-int32_t LegacyXMLParser::parse(Nerith::AvmCore* core, const char16_t* text, int32_t length,
+int32_t LegacyXMLParser::parse(LegacyHost* host, const char16_t* text, int32_t length,
                                LegacyXMLNode& document) {
     document = LegacyXMLNode();
-    Nerith::XMLScanner scanner(core, core->newStringUTF16(text, length));
-    scanner.reset(false);
-    Nerith::XMLScanToken token(core->gc());
-    // The open elements, innermost last.
-    std::vector<LegacyXMLNode*> open{&document};
-    for (;;) {
-        const int32_t status = scanner.next(token);
-        if (status == Nerith::kXMLScanEnd)
-            break;
-        if (status != Nerith::kXMLScanToken)
-            return status;
-        switch (token.kind) {
-            case Nerith::kXMLTokenTag: {
-                std::string name = utf8Of(token.text);
-                if (!name.empty() && name[0] == '/') {
-                    if (open.size() == 1 || name.compare(1, std::string::npos, open.back()->text) != 0)
-                        return kEndWithoutStart;
-                    open.pop_back();
-                    break;
-                }
-                LegacyXMLNode* element = appendChild(open.back(), LegacyXMLNode::kElement, std::move(name));
-                uint32_t cursor = 0;
-                Nerith::String* attributeName = nullptr;
-                Nerith::String* attributeValue = nullptr;
-                while (token.nextAttribute(cursor, attributeName, attributeValue))
-                    element->attributes.emplace_back(utf8Of(attributeName), utf8Of(attributeValue));
-                if (!token.empty)
-                    open.push_back(element);
-                break;
-            }
-            case Nerith::kXMLTokenText:
-            case Nerith::kXMLTokenCData:
-                appendChild(open.back(), LegacyXMLNode::kText, utf8Of(token.text));
-                break;
-            default:
-                // Comments, processing instructions, declarations and the
-                // document type are not part of the tree.
-                break;
-        }
-    }
-    return open.size() == 1 ? int32_t(kOk) : int32_t(kUnterminatedElement);
+    StringRep16* source =
+        length > 0 ? StringRep16::fromUTF16N(host->stringRecords(), text, length, host->contentVersion())
+                   : host->stringRecords().emptyRecord();
+    // Held on this frame, where the collector's stack scan keeps the tree.
+    XMLDocumentImpl* volatile parsed = XMLDocumentImpl::create(host, nullptr, nullptr);
+    parsed->setIgnoreWhiteMode(XMLDocumentImpl::kIgnoreWhiteOff);
+    const int32_t status = parsed->parseXML(host, source);
+    copyTree(host, parsed, document);
+    return status;
 }

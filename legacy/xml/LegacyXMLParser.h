@@ -1,8 +1,9 @@
-// LegacyXMLParser: the legacy XML object's parse of a document into a node
-// tree of elements and text, for the player's own documents (the runtime's
-// interface texts). The tree is plain memory (UTF-8 copies of names, values
-// and texts), so it may live anywhere; the text is cut into tokens by the
-// core library's XMLScanner.
+// LegacyXMLParser: the player's own documents (the runtime's interface
+// texts) read with the legacy XML document's parse (XMLDocumentImpl), then
+// copied into a node tree of elements and text. The tree is plain memory
+// (UTF-8 copies of names, attribute values and decoded texts), so it may
+// live anywhere; declarations, document types and comments are not part
+// of it.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace Nerith {
-class AvmCore;
-}
+class LegacyHost;
 
 struct LegacyXMLNode {
     enum Kind : int32_t {
@@ -30,30 +29,17 @@ struct LegacyXMLNode {
     Kind kind = kDocument;
     // The element's name, or the text of a text node (CDATA included).
     std::string text;
-    // In source order.
+    // In the order the document prints them (source order when the names
+    // differ); of two attributes of one name, the first one's value.
     std::vector<std::pair<std::string, std::string>> attributes;
     std::vector<std::unique_ptr<LegacyXMLNode>> children;
 };
 
 class LegacyXMLParser {
 public:
-    // The legacy XML object's status codes: 0, or what went wrong.
-    enum Status : int32_t {
-        kOk = 0,
-        kUnterminatedCData = -2,
-        kUnterminatedDeclaration = -3,
-        kUnterminatedDocType = -4,
-        kUnterminatedComment = -5,
-        kMalformedElement = -6,
-        kUnterminatedAttribute = -8,
-        kUnterminatedElement = -9,
-        kEndWithoutStart = -10,
-        kUnterminatedProcessingInstruction = -11,
-    };
-
     // Parses the UTF-16 text into `document` (emptied first) with the
-    // core's strings; answers the status. The document keeps what was read
-    // before an error.
-    static int32_t parse(Nerith::AvmCore* core, const char16_t* text, int32_t length,
-                         LegacyXMLNode& document);
+    // host's content version, blanks kept; answers the legacy XML
+    // document's status (0, or XMLTokenizer16's and XMLDocumentImpl's
+    // error codes). The document keeps what was read before an error.
+    static int32_t parse(LegacyHost* host, const char16_t* text, int32_t length, LegacyXMLNode& document);
 };

@@ -1,6 +1,7 @@
 #include "legacy/xml/XMLDocumentImpl.h"
 
 #include <string>
+#include <unordered_map>
 
 #include "legacy/AuxiliaryData.h"
 #include "legacy/LegacyHost.h"
@@ -16,11 +17,27 @@ StringRep16* documentRecordOf(LegacyHost* host, const char16_t* units, int32_t c
     return StringRep16::fromUTF16N(host->stringRecords(), units, count, host->contentVersion());
 }
 
-// A name atom for UTF-16 text, interned as the player's names are.
-ScriptAtom nameOfUnits(LegacyHost* host, const char16_t* units) {
-    StringRep16Host& records = host->stringRecords();
-    return ScriptAtom::ofName(records.internName(StringRep16::fromUTF16(records, units, host->contentVersion())));
-}
+// The attribute names of one parse as name atoms, interned as the player's
+// names are. A document uses few attribute names over and over: each is
+// made into a record and interned once per parse. The records stay alive
+// as member names of the attributes objects of the tree being built.
+class AttributeNames {
+public:
+    explicit AttributeNames(LegacyHost* host) : m_host(host) {}
+
+    ScriptAtom nameOf(const char16_t* units) {
+        StringRep16*& record = m_interned[std::u16string(units)];
+        if (record == nullptr) {
+            StringRep16Host& records = m_host->stringRecords();
+            record = records.internName(StringRep16::fromUTF16(records, units, m_host->contentVersion()));
+        }
+        return ScriptAtom::ofName(record);
+    }
+
+private:
+    LegacyHost* const m_host;
+    std::unordered_map<std::u16string, StringRep16*> m_interned;
+};
 
 // An end tag closes an element only on its whole name.
 bool matchesEndTag(XMLNodeImpl* node, LegacyHost* host, const char16_t* name, int32_t length) {
@@ -58,6 +75,14 @@ XMLDocumentImpl* XMLDocumentImpl::create(LegacyHost* host, StringRep16* text, Sc
     return document;
 }
 
+bool XMLDocumentImpl::traceExact(TXgc::GCBase* gc, size_t cursor) {
+    XMLNodeImpl::traceExact(gc, cursor);
+    gc->markReachable(m_contentType.get());
+    gc->markReachable(m_xmlDecl.get());
+    gc->markReachable(m_docTypeDecl.get());
+    return false;
+}
+
 int32_t XMLDocumentImpl::parseXML(LegacyHost* host, StringRep16* text) {
     resetForParse(host);
     m_xmlDecl = nullptr;
@@ -71,6 +96,7 @@ int32_t XMLDocumentImpl::parseXML(LegacyHost* host, StringRep16* text) {
     tokenizer.setInput(units, version, host->usesSystemCodePage(), getIgnoreWhite(host));
     XMLToken16 token;
     XMLNodeImpl* current = this;
+    AttributeNames attributeNames(host);
     for (;;) {
         m_status = tokenizer.nextToken(token);
         if (m_status != XMLTokenizer16::kNoError)
@@ -95,8 +121,8 @@ int32_t XMLDocumentImpl::parseXML(LegacyHost* host, StringRep16* text) {
                 // of one name, the first in the tag wins.
                 for (const XMLTokenAttribute16* a = token.attributes(); a != nullptr; a = a->next) {
                     StringRep16* value = StringRep16::fromUTF16(host->stringRecords(), a->value, version);
-                    element->attributes(host)->setMember(nameOfUnits(host, a->name), ScriptAtom::ofString(value),
-                                                         0);
+                    element->attributes(host)->setMember(attributeNames.nameOf(a->name),
+                                                         ScriptAtom::ofString(value), 0);
                 }
                 current->addChildAtEnd(host, element);
                 if (!token.isEmpty())
@@ -118,8 +144,9 @@ int32_t XMLDocumentImpl::parseXML(LegacyHost* host, StringRep16* text) {
                     m_xmlDecl = documentRecordOf(host, joined.data(), int32_t(joined.size()));
                 }
                 if (version == 5) {
-                    current->addChildAtEnd(host, XMLNodeImpl::create(host, doctype ? kDoctypeNode : kXmlDeclarationNode,
-                                                        host->stringRecords().emptyRecord(), kStateValue));
+                    current->addChildAtEnd(
+                        host, XMLNodeImpl::create(host, doctype ? kDoctypeNode : kXmlDeclarationNode,
+                                                  host->stringRecords().emptyRecord(), kStateValue));
                 }
                 break;
             }
@@ -127,7 +154,8 @@ int32_t XMLDocumentImpl::parseXML(LegacyHost* host, StringRep16* text) {
             case XMLToken16::kCdata: {
                 XMLNodeImpl* node = XMLNodeImpl::create(host, kTextNode, nullptr, kStateNone);
                 const bool encoded = token.kind() == XMLToken16::kText && token.hasEntities();
-                node->setSlice(text, token.offset(), token.length(), encoded ? kStateEncodedValue : kStateValue);
+                node->setSlice(text, token.offset(), token.length(),
+                               encoded ? kStateEncodedValue : kStateValue);
                 current->addChildAtEnd(host, node);
                 break;
             }

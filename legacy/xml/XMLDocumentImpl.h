@@ -30,6 +30,7 @@ public:
     static XMLDocumentImpl* create(LegacyHost* host, StringRep16* text, ScriptObject* scriptObject);
 
     bool isDocument() const override { return true; }
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     // Replaces the whole content by the parse of the text; answers the
     // status.

@@ -98,6 +98,20 @@ XMLNodeImpl* XMLNodeImpl::create(LegacyHost* host, uint8_t nodeType, StringRep16
 
 XMLNodeImpl::~XMLNodeImpl() = default;
 
+bool XMLNodeImpl::traceExact(TXgc::GCBase* gc, size_t) {
+    for (const void* field :
+         {static_cast<const void*>(m_nextSibling.get()), static_cast<const void*>(m_previousSibling.get()),
+          static_cast<const void*>(m_parentNode.get()), static_cast<const void*>(m_firstChild.get()),
+          static_cast<const void*>(m_listFirst.get()), static_cast<const void*>(m_listLast.get()),
+          static_cast<const void*>(m_listNext.get()), static_cast<const void*>(m_listPrevious.get()),
+          static_cast<const void*>(m_attributes.value()), static_cast<const void*>(m_childNodes.value()),
+          static_cast<const void*>(m_scriptObject.value()), static_cast<const void*>(m_value.get()),
+          static_cast<const void*>(m_prefix.get()), static_cast<const void*>(m_localName.get()),
+          static_cast<const void*>(m_namespaceURI.get())})
+        gc->markReachable(field);
+    return false;
+}
+
 // ---- Texts ----
 
 bool XMLNodeImpl::textUnits(const char16_t** units, int32_t* count) {

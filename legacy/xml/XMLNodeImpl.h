@@ -32,8 +32,11 @@ constexpr uint8_t kObjectKindXMLNode = 11;
 
 class XMLNodeImpl : public TXgc::GCObject {
 public:
-    // Zeroed, scanned for pointers, finalized (its counted members).
-    static constexpr int kAllocFlags = TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize;
+    // Zeroed, traced exactly (a parse makes tens of thousands of records:
+    // marking their fields by name beats scanning every word), finalized
+    // (its counted members).
+    static constexpr int kAllocFlags =
+        TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize | TXgc::gcFlagExactTrace;
 
     enum NodeType : uint8_t {
         kElementNode = 1,
@@ -132,6 +135,7 @@ public:
     StringRep16* toString(LegacyHost* host);
 
     ~XMLNodeImpl() override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
 protected:
     XMLNodeImpl() = default;

@@ -2,6 +2,7 @@
 // the class registered for its exported symbol, else its kind's class.
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
+#include "content/ScriptThread.h"
 #include "display/SObject.h"
 #include "legacy/CurrentSecurityContextScope.h"
 #include "legacy/ScriptMember.h"
@@ -10,11 +11,12 @@
 #include "player/ActionContext.h"
 #include "player/CorePlayer.h"
 #include "player/util/StringRep16.h"
-#include "vm/core/NotBuiltYet.h"
 
 namespace {
 
 constexpr uint32_t kArgumentLinkFlags = kMemberDontEnum | kMemberDontDelete;
+// The clip event bit of "onInitialize".
+constexpr uint32_t kInitializeClipEvent = 0x200;
 
 const char* kindClassName(int32_t kind) {
     switch (kind) {
@@ -57,8 +59,12 @@ void CorePlayer::initClipObject(ScriptThread* timeline) {
             setClassByName(clip, "MovieClip", false);
     }
     if (constructor == nullptr) {
+        // A sprite without a class hears its initialize clip event. Its
+        // initial members need no step here: attachMovie and
+        // duplicateMovieClip copy their init object onto the clip object
+        // when they place it.
         if (kind == SCharacter::kSprite || kind == SCharacter::kEngineSprite)
-            Nerith::notBuiltYet("a placed clip's initialization clip events and initial members");
+            timeline->handleClipEvent(kInitializeClipEvent, false, nullptr);
         return;
     }
     if (ScriptMember* prototype = constructor->findMemberExact(internedName(kNamePrototype)))

@@ -80,14 +80,13 @@ int UITextReader::load() {
     bytes.get()[size + 1] = 0;
     const SystemBuffer<char> utf8 = decodeByMark(bytes.get());
     const SystemBuffer<char16_t> utf16(utf8ToUtf16(utf8.get()));
-    Nerith::AvmCore* core = m_player->avmCore();
-    if (utf16 == nullptr || core == nullptr)
+    if (utf16 == nullptr)
         return 0;
     int32_t length = 0;
     while (utf16.get()[length] != 0)
         length++;
     LegacyXMLNode document;
-    if (LegacyXMLParser::parse(core, utf16.get(), length, document) != LegacyXMLParser::kOk)
+    if (LegacyXMLParser::parse(m_player, utf16.get(), length, document) != 0)
         return 0;
     m_loaded = true;
     storeTexts(document);

@@ -1,5 +1,6 @@
-// A placed button's clip object constructed by its kind's class, and the
-// arguments object of a running function.
+// A placed button's clip object constructed by its kind's class, a sprite
+// without a registered class made a MovieClip that hears its initialize
+// clip event, and the arguments object of a running function.
 #include <gtest/gtest.h>
 
 #include "content/SCharacter.h"
@@ -7,6 +8,8 @@
 #include "display/SObject.h"
 #include "legacy/NativeCallInfo.h"
 #include "player/ActionContext.h"
+#include "player/ActionList.h"
+#include "player/CorePlayer.h"
 #include "tests/legacy/natives/NativeTestSupport.h"
 
 namespace natives_testing {
@@ -52,6 +55,34 @@ TEST_F(ClipObjectInitTest, APlacedButtonIsConstructedByItsKindsClass) {
         EXPECT_EQ(player.clipObjectOf(timeline)->prototypeCache(), buttonPrototype.objectValue());
         EXPECT_EQ(player.actionContext(), nullptr);
         g_constructionSeen = nullptr;
+    });
+}
+
+TEST_F(ClipObjectInitTest, ASpriteWithoutAClassIsAMovieClipThatHearsItsInitializeEvent) {
+    constexpr uint32_t kInitQueue = 1;
+    withNatives(8, [](CorePlayer& player) {
+        ScriptPlayer* root = player.rootPlayer();
+        SObject* node = SObject::create(player.gc());
+        node->setCharacter(SCharacter::create(root, 4, SCharacter::kSprite, 39));
+        root->rootNode()->addChild(node);
+        ScriptThread* timeline = ScriptThread::create(&player, root);
+        timeline->setRootNode(node);
+        node->setThread(timeline);
+        ScriptObject* clip = player.clipObjectOf(timeline);
+        clip->setMemberByName("onInitialize", ScriptAtom::ofObject(newKeptObject(player)), 0);
+        player.actionQueue(kInitQueue)->clear();
+
+        ScriptAtom movieClipClass, movieClipPrototype;
+        player.makeNativeClass(&recordConstruction, 0, &movieClipClass, &movieClipPrototype);
+        player.getGlobalObject(true)->setMemberByName("MovieClip", movieClipClass, 0);
+
+        player.initClipObject(timeline);
+        EXPECT_EQ(clip->prototypeCache(), movieClipPrototype.objectValue());
+        EXPECT_FALSE(player.actionQueue(kInitQueue)->isEmpty());
+        // Heard once per frame.
+        player.actionQueue(kInitQueue)->clear();
+        player.initClipObject(timeline);
+        EXPECT_TRUE(player.actionQueue(kInitQueue)->isEmpty());
     });
 }
 

@@ -1,28 +1,35 @@
+// The plain tree the player's own documents are read into, over the
+// legacy XML document's parse and its statuses.
 #include "legacy/xml/LegacyXMLParser.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 
-#include "tests/vm/library/CoreLibraryTestSupport.h"
+#include "legacy/xml/XMLDocumentImpl.h"
+#include "legacy/xml/XMLTokenizer16.h"
+#include "tests/legacy/LegacyHostTestSupport.h"
 
 namespace {
 
-using Nerith::testing::CoreLibraryTest;
+using legacy_testing::LegacyHostTest;
+using legacy_testing::TestLegacyHost;
 
-class LegacyXMLParserTest : public CoreLibraryTest {
+class LegacyXMLParserTest : public LegacyHostTest {
 protected:
-    static int32_t parseText(Nerith::AvmCore& core, const std::u16string& text, LegacyXMLNode& document) {
-        return LegacyXMLParser::parse(&core, text.c_str(), int32_t(text.size()), document);
+    static int32_t parseText(TestLegacyHost& host, const std::u16string& text, LegacyXMLNode& document) {
+        return LegacyXMLParser::parse(&host, text.c_str(), int32_t(text.size()), document);
     }
 };
 
 TEST_F(LegacyXMLParserTest, BuildsElementsAttributesAndTextNodes) {
-    runWithEnvironment([&](Nerith::testing::TestCore& core, Nerith::Toplevel*) {
+    withContent(7, [&](TestLegacyHost& host) {
         LegacyXMLNode document;
-        ASSERT_EQ(parseText(core,
+        ASSERT_EQ(parseText(host,
                             u"<?xml version=\"1.0\"?><!-- note --><a x=\"1\" y='&lt;2'>one<b/>"
                             u"<![CDATA[<two>]]><c>three &amp; four</c></a>",
                             document),
-                  LegacyXMLParser::kOk);
+                  0);
         ASSERT_EQ(document.children.size(), 1u);
         const LegacyXMLNode& a = *document.children[0];
         EXPECT_EQ(a.kind, LegacyXMLNode::kElement);
@@ -49,21 +56,23 @@ struct LegacyXmlStatusCase {
 
 TEST_F(LegacyXMLParserTest, ReportsTheLegacyStatusCodes) {
     const LegacyXmlStatusCase cases[] = {
-        {u"", LegacyXMLParser::kOk},
-        {u"plain text", LegacyXMLParser::kOk},
-        {u"<a><![CDATA[x</a>", LegacyXMLParser::kUnterminatedCData},
-        {u"<a><!-- x</a>", LegacyXMLParser::kUnterminatedComment},
-        {u"<a x=\"1></a>", LegacyXMLParser::kUnterminatedAttribute},
-        {u"<a><b></a>", LegacyXMLParser::kEndWithoutStart},
-        {u"</a>", LegacyXMLParser::kEndWithoutStart},
-        {u"<a><b></b>", LegacyXMLParser::kUnterminatedElement},
-        {u"<a><?pi x</a>", LegacyXMLParser::kUnterminatedProcessingInstruction},
+        {u"", XMLTokenizer16::kNoError},
+        {u"plain text", XMLTokenizer16::kNoError},
+        {u"<a><![CDATA[x</a>", XMLTokenizer16::kUnterminatedCdata},
+        {u"<a><!-- x</a>", XMLTokenizer16::kUnterminatedComment},
+        {u"<a x=\"1></a>", XMLTokenizer16::kUnterminatedAttributeValue},
+        // The end tag closes the open element's parent.
+        {u"<a><b></a>", XMLDocumentImpl::kUnterminatedElement},
+        {u"</a>", XMLDocumentImpl::kElementNeverBegun},
+        {u"<a><b></b>", XMLDocumentImpl::kUnterminatedElement},
+        // "<?pi" is a tag whose attribute "x</a" has no "=".
+        {u"<a><?pi x</a>", XMLTokenizer16::kMalformedElement},
     };
-    runWithEnvironment([&](Nerith::testing::TestCore& core, Nerith::Toplevel*) {
+    withContent(7, [&](TestLegacyHost& host) {
         int index = 0;
         for (const LegacyXmlStatusCase& c : cases) {
             LegacyXMLNode document;
-            EXPECT_EQ(parseText(core, c.text, document), c.status) << "case " << index++;
+            EXPECT_EQ(parseText(host, c.text, document), c.status) << "case " << index++;
         }
     });
 }
