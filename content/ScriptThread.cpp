@@ -10,6 +10,7 @@
 #include "display/SObject.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
+#include "player/legacy/ClipActionList.h"
 #include "player/legacy/ClipScriptObject.h"
 
 namespace {
@@ -85,6 +86,7 @@ void ScriptThread::reset() {
     m_currentLabel = nullptr;
     m_flags &= uint16_t(~(kAtEnd | kSkipNextAdvance | kSeeking));
     m_streamLength = 0;
+    m_clipActions = nullptr;
     m_parser.adopt(nullptr);
     m_frameCount = 0;
     m_status = 0;

@@ -21,6 +21,7 @@
 #include "memory/RCMember.h"
 
 class ActionList;
+class ClipActionList;
 class CorePlayer;
 class DisplayList;
 struct PlaceInfo;
@@ -260,6 +261,12 @@ public:
     void deliverEnterFrameClipEvent() { handleClipEvent(kEnterFrameClipEvent, false, nullptr); }
     // The clip events delivered once per frame so far.
     uint32_t oneShotClipEvents() const { return m_oneShotClipEvents; }
+    // The clip actions of the place record that put the timeline's node on
+    // the stage: the records at [start, end) of the timeline's data, just
+    // after the field's event flags, read by event as events arrive. An
+    // empty range leaves none.
+    void setClipActions(int32_t start, int32_t end);
+    ClipActionList* clipActions() const { return m_clipActions; }
 
 protected:
     ScriptThread(CorePlayer* player, ScriptPlayer* scriptPlayer);
@@ -322,4 +329,7 @@ private:
     // Owned; made by the first SoundStreamHead.
     StreamSound* m_streamSound = nullptr;
     uint32_t m_oneShotClipEvents = 0;
+    // Owned by this timeline; its blocks point into the buffer the parser
+    // holds, so a reset that lets the buffer go drops them too.
+    TXgc::GCMember<ClipActionList> m_clipActions;
 };

@@ -2,33 +2,29 @@
 // runs in this system: events and tags only queue entries on the player's
 // action queues (which the frame loop empties unrun), and clips that act as
 // buttons jump to the frames labelled for their button events.
+#include <algorithm>
+
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "content/ScriptThread.h"
 #include "display/DisplayList.h"
 #include "legacy/ScriptObject.h"
+#include "memory/GCBase.h"
 #include "player/ActionList.h"
 #include "player/CorePlayer.h"
+#include "player/legacy/ClipActionList.h"
 #include "player/legacy/ClipEvents.h"
 
 namespace {
 
-constexpr uint32_t kLoadEvent = 0x1;
-constexpr uint32_t kMouseDownEvent = 0x40;
-constexpr uint32_t kMouseUpEvent = 0x80;
-constexpr uint32_t kInitializeEvent = 0x200;
-constexpr uint32_t kConstructEvent = 0x40000;
-// The events script content's timelines still hear: load and key up.
-constexpr uint32_t kScriptContentEvents = 0x101;
+// The events script content's timelines still hear: load and data.
+constexpr uint32_t kScriptContentEvents = kClipEventLoad | kClipEventData;
 // The button events (press to drag out): a clip with handlers for any of
 // them acts as a button.
 constexpr uint32_t kButtonEvents = 0x1FC00;
 constexpr int kFirstButtonClipVersion = 6;
-
-// The player's queues by role.
-constexpr uint32_t kNormalQueue = 0;
-constexpr uint32_t kInitQueue = 1;
-constexpr uint32_t kConstructQueue = 3;
+// Clip-action event flags take 32 bits from this version on, 16 before.
+constexpr int32_t kFirstWideFlagsVersion = 6;
 
 // The frame label a button-like clip shows for the event of index n, or
 // null; a drag out shows "_over" while the pointer is still over the clip.
@@ -68,9 +64,14 @@ int ScriptThread::handleClipEvent(uint32_t event, bool pointerOver, ActionList* 
     }
     m_oneShotClipEvents |= event;
 
+    // The place record's clip actions for the event, in any version.
+    int result = 0;
+    if (ClipActionList* clipActions = m_clipActions.get())
+        result = clipActions->dispatch(event, 0, 0, actions) ? 1 : 0;
+
     const int32_t index = clipEventBitIndex(event);
     if (content->getSwfVersion() < kFirstButtonClipVersion || index < 0)
-        return 0;
+        return result;
     ScriptObject* legacy = legacyObject();
     const uint32_t handled = legacy != nullptr ? legacy->eventMask() : 0;
     if ((handled & kButtonEvents) != 0) {
@@ -80,24 +81,30 @@ int ScriptThread::handleClipEvent(uint32_t event, bool pointerOver, ActionList* 
                 gotoFrame(frame);
         }
     }
-    bool heard = (handled & event) != 0 || event == kLoadEvent;
-    if ((event & (kMouseDownEvent | kMouseUpEvent)) != 0 && m_displayList.get() != nullptr)
+    bool heard = (handled & event) != 0 || event == kClipEventLoad;
+    // Key events go to the focused clip only.
+    if ((event & (kClipEventKeyDown | kClipEventKeyUp)) != 0 && m_displayList.get() != nullptr)
         heard = heard && m_displayList->focusNode() == m_rootNode.get();
     if (!heard)
-        return 0;
-    ActionList* queue = actions != nullptr ? actions
-                                           : m_player->actionQueue(event == kInitializeEvent ? kInitQueue : kNormalQueue);
+        return result;
+    ActionList* queue =
+        actions != nullptr ? actions
+                           : m_player->actionQueue(event == kClipEventInitialize ? ClipActionList::kInitQueue
+                                                                                 : ClipActionList::kNormalQueue);
     if (queue == nullptr)
-        return 0;
+        return result;
     queue->queueActions(m_player, nullptr, 0, this, index, content, nullptr, ActionRecord::kNoLengthLimit, nullptr);
     return 1;
 }
 
 void ScriptThread::fireConstructEvent() {
-    ActionList* actions = ActionList::create(TXgc::GCBase::gcOf(this));
-    if (handleClipEvent(kConstructEvent, false, actions) == 0)
+    // Script content never hears construct: no list to make.
+    if (m_scriptPlayer == nullptr || m_scriptPlayer->isScriptVersion3())
         return;
-    actions->moveActionsOf(this, m_player->actionQueue(kConstructQueue), false);
+    ActionList* actions = ActionList::create(TXgc::GCBase::gcOf(this));
+    if (handleClipEvent(kClipEventConstruct, false, actions) == 0)
+        return;
+    actions->moveActionsOf(this, m_player->actionQueue(ClipActionList::kConstructQueue), false);
     m_player->processActionQueues(0);
 }
 
@@ -105,7 +112,7 @@ void ScriptThread::queueDoAction() {
     ScriptPlayer* content = m_scriptPlayer;
     if (isSeeking() || content == nullptr || content->isScriptVersion3())
         return;
-    m_player->actionQueue(kNormalQueue)
+    m_player->actionQueue(ClipActionList::kNormalQueue)
         ->queueActions(m_player, m_parser.data(), m_parser.position, this, ActionRecord::kPlainActions, content,
                        nullptr, m_parser.end - m_parser.position, nullptr);
 }
@@ -117,8 +124,29 @@ void ScriptThread::doInitAction() {
     SCharacter* sprite = content->findCharacter(m_parser.getUI16());
     if (sprite == nullptr || sprite->kind() != SCharacter::kSprite || sprite->initActionsQueued)
         return;
-    m_player->actionQueue(kInitQueue)
+    m_player->actionQueue(ClipActionList::kInitQueue)
         ->queueActions(m_player, m_parser.data(), m_parser.position, this, ActionRecord::kPlainActions, content,
                        sprite, m_parser.end - m_parser.position, nullptr);
     sprite->initActionsQueued = true;
+}
+
+void ScriptThread::setClipActions(int32_t start, int32_t end) {
+    ScriptPlayer* content = m_scriptPlayer;
+    const int32_t length = std::min(end, m_parser.bufferLength());
+    if (content == nullptr || m_parser.data() == nullptr || start < 0 || start >= length) {
+        m_clipActions = nullptr;
+        return;
+    }
+    // The field's event flags, which the place record read already, stand
+    // just before its records.
+    const int32_t version = content->getSwfVersion();
+    const int32_t fieldStart = start - (version >= kFirstWideFlagsVersion ? 4 : 2);
+    if (fieldStart < 0) {
+        m_clipActions = nullptr;
+        return;
+    }
+    ClipActionList* list = ClipActionList::create(TXgc::GCBase::gcOf(this));
+    list->setOwner(this);
+    list->addBlock(m_parser.data(), length, fieldStart, version);
+    m_clipActions = list;
 }

@@ -62,5 +62,10 @@ bool startSpriteTimeline(DisplayList* list, SObject* node) {
     const int32_t start = symbol->dataPosition();
     timeline->setStream(start, start + symbol->dataLength(), content->streamOffset());
     timeline->setFrameCount(symbol->frameCount);
+    // The place record's clip actions belong to the new timeline; the
+    // construct event comes before its first frame is built.
+    if (node->clipActionsEnd() > node->clipActionsStart())
+        timeline->setClipActions(node->clipActionsStart(), node->clipActionsEnd());
+    timeline->fireConstructEvent();
     return timeline->seekFrame(0, false) != ScriptThread::kStatusContentError;
 }

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kClipEventLoadBit = 0x1;
 constexpr int kFirstInitialisedVersion = 6;
 
 // Whether the node is made and initialised at once, its init actions
@@ -55,12 +54,12 @@ void DisplayList::initClip(SObject* node) {
             node->setFlag(SObject::kBusy, true);
             if (outermost)
                 setAncestorsBusy(node, true);
-            queueClipEventActions(node, kClipEventConstruct, ClipActionList::kConstructQueue);
+            queueClipEventActions(node, kClipEventInitialize, ClipActionList::kConstructQueue);
             if (outermost)
                 setAncestorsBusy(node, false);
             node->setFlag(SObject::kBusy, false);
         } else if (isSpriteKind(kind)) {
-            queueClipEventActions(node, kClipEventLoadBit, ClipActionList::kNormalQueue);
+            queueClipEventActions(node, kClipEventLoad, ClipActionList::kNormalQueue);
         }
     }
     for (SObject* child = node->firstChild(); child != nullptr; child = child->nextSibling())

@@ -79,7 +79,7 @@ bool ClipActionList::dispatch(uint32_t mask, int32_t keyCode, int32_t kind, Acti
             matched = true;
             ActionList* queue = target;
             if (queue == nullptr)
-                queue = player->actionQueue(mask == kClipEventConstruct ? kConstructQueue
+                queue = player->actionQueue(mask == kClipEventInitialize ? kConstructQueue
                                             : kind == kInitKind       ? kInitQueue
                                                                       : kNormalQueue);
             if (queue != nullptr)

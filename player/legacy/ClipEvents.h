@@ -9,8 +9,16 @@
 constexpr uint32_t kClipEventSelfBits = 0x40307;
 // The bits that an event outside kClipEventSelfBits must not carry.
 constexpr uint32_t kClipEventExclusiveBits = 0x3BFCF8;
+// Single events, as the file's event flags number them (bit n is the
+// event of index n).
+constexpr uint32_t kClipEventLoad = 0x1;
+constexpr uint32_t kClipEventEnterFrame = 0x2;
+constexpr uint32_t kClipEventKeyDown = 0x40;
+constexpr uint32_t kClipEventKeyUp = 0x80;
+constexpr uint32_t kClipEventData = 0x100;
+constexpr uint32_t kClipEventInitialize = 0x200;
 constexpr uint32_t kClipEventKeyPress = 0x20000;
-constexpr uint32_t kClipEventConstruct = 0x200;
+constexpr uint32_t kClipEventConstruct = 0x40000;
 constexpr int32_t kClipEventLastBit = 21;
 
 // n for the flag 1 << n with n in 0..21, else -1.

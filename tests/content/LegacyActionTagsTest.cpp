@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "content/ScriptPlayer.h"
+#include "content/ScriptThread.h"
+#include "display/SObject.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "player/ActionList.h"
@@ -26,6 +28,9 @@ constexpr uint32_t kInitActions = 1;
 constexpr uint32_t kDoActionCode = 12;
 constexpr uint32_t kDoInitActionCode = 59;
 constexpr uint32_t kFileAttributesScript = 0x08;
+constexpr uint32_t kPlaceObject2Code = 26;
+constexpr uint32_t kEnterFrameEvent = 0x2;
+constexpr uint32_t kConstructEvent = 0x40000;
 
 class LegacyActionTagsTest : public player_testing::PlayerTest {
 protected:
@@ -181,6 +186,98 @@ TEST_F(LegacyActionTagsTest, AButtonLikeClipJumpsToItsOverFrameOnReleaseFromSwf6
             const int queued = root->handleClipEvent(kRelease, false, nullptr);
             EXPECT_EQ(root->currentFrame(), c.expectedFrame) << "SWF " << int(c.version);
             EXPECT_EQ(queued, c.version >= 6 ? 1 : 0) << "SWF " << int(c.version);
+        });
+    }
+}
+
+// A PlaceObject2 of sprite `id` at depth 1 whose clip actions hold one
+// record per event, each a stop action; event flags are 16 bits below SWF 6.
+SwfBuffer placeWithClipActions(uint16_t id, uint8_t version, const std::vector<uint32_t>& events) {
+    const int flagBytes = version >= 6 ? 4 : 2;
+    auto flags = [&](SwfBuffer& body, uint32_t value) {
+        for (int i = 0; i < flagBytes; i++)
+            body.ui8(uint8_t(value >> (8 * i)));
+    };
+    SwfBuffer body;
+    body.ui8(0x80 | 0x02);  // clip actions, character
+    body.ui16(1);
+    body.ui16(id);
+    body.ui16(0);  // reserved
+    uint32_t all = 0;
+    for (uint32_t event : events)
+        all |= event;
+    flags(body, all);
+    for (uint32_t event : events) {
+        flags(body, event);
+        body.ui32(2);
+        body.ui8(0x07);
+        body.ui8(0x00);
+    }
+    flags(body, 0);
+    return body;
+}
+
+// Root timeline: sprite 5 of one empty frame, then frame 0 with a DoAction
+// and the placement.
+SwfTimelineWriter placingTimeline(uint8_t version, const std::vector<uint32_t>& events) {
+    SwfTimelineWriter sprite;
+    sprite.showFrame();
+    sprite.end();
+    SwfTimelineWriter timeline;
+    timeline.defineSprite(5, 1, sprite);
+    timeline.tag(kDoActionCode, actionBytes({0x07, 0x00}));
+    timeline.tag(kPlaceObject2Code, placeWithClipActions(5, version, events));
+    timeline.showFrame();
+    timeline.end();
+    return timeline;
+}
+
+ScriptThread* placedSpriteTimeline(ScriptPlayer* root) {
+    SObject* node = root->rootNode() != nullptr ? root->rootNode()->firstChild() : nullptr;
+    ScriptThread* timeline = node != nullptr ? node->thread() : nullptr;
+    return timeline != nullptr && timeline->rootNode() == node ? timeline : nullptr;
+}
+
+// The place record's clip actions belong to the sprite's timeline: an
+// event queues the record's own actions, whatever the version's flag width.
+TEST_F(LegacyActionTagsTest, APlacedSpritesClipActionsAnswerItsClipEvents) {
+    for (uint8_t version : {uint8_t(5), uint8_t(6)}) {
+        withRoot(placingTimeline(version, {kEnterFrameEvent}), version, 1,
+                 [&](CorePlayer& player, ScriptPlayer* root) {
+                     root->advanceFrame(1, false);
+                     ScriptThread* sprite = placedSpriteTimeline(root);
+                     ASSERT_NE(sprite, nullptr) << "SWF " << int(version);
+                     ASSERT_NE(sprite->clipActions(), nullptr);
+                     ActionList* normal = player.actionQueue(kNormalActions);
+                     const uint32_t before = normal->count();
+                     EXPECT_EQ(sprite->handleClipEvent(kEnterFrameEvent, false, nullptr), 1);
+                     ASSERT_EQ(normal->count(), before + 1) << "SWF " << int(version);
+                     const ActionRecord* last = normal->head();
+                     while (last->next.get() != nullptr)
+                         last = last->next.get();
+                     EXPECT_EQ(last->target.get(), sprite);
+                     EXPECT_EQ(last->lengthLimit, 2) << "the record's actions";
+                     EXPECT_EQ(last->code[last->codeOffset], 0x07);
+                 });
+    }
+}
+
+// Placing a sprite delivers its construct event: with a construct record
+// the player runs (here: empties) its queues, the frame's DoAction entry
+// with them; without one nothing runs.
+TEST_F(LegacyActionTagsTest, PlacingASpriteDeliversConstructAndRunsTheQueuesWhenItHasActions) {
+    const struct {
+        const char* name;
+        std::vector<uint32_t> events;
+        uint32_t left;
+    } cases[] = {{"construct record", {kConstructEvent}, 0}, {"enter-frame record only", {kEnterFrameEvent}, 1}};
+    for (const auto& c : cases) {
+        withRoot(placingTimeline(7, c.events), 7, 1, [&](CorePlayer& player, ScriptPlayer* root) {
+            root->advanceFrame(1, false);
+            ScriptThread* sprite = placedSpriteTimeline(root);
+            ASSERT_NE(sprite, nullptr) << c.name;
+            EXPECT_NE(sprite->oneShotClipEvents() & kConstructEvent, 0u) << c.name;
+            EXPECT_EQ(player.actionQueue(kNormalActions)->count(), c.left) << c.name;
         });
     }
 }

@@ -69,29 +69,70 @@ Nerith::TaggedValue newScriptDate(PlayerToplevel* toplevel, ScriptObject* legacy
     return dateClass->newDate(scriptDateTime(dateTimeValue(legacyDate)))->toValue();
 }
 
+// The state of one deep conversion: the copies made so far (the caller's
+// map) and the member names already converted. A graph repeats the same
+// few names many times; each is converted and interned once. Neither table
+// keeps anything alive: every name in it names a member of a copy the
+// conversion still holds.
+struct DeepConversion {
+    TXgc::GCPointerHashtable* copies;
+    TXgc::GCPointerHashtable names;
+};
+
+void toLegacy(ScriptAtom* out, PlayerToplevel* toplevel, Nerith::TaggedValue value, DeepConversion* deep);
+
+// The legacy name of a VM member name: the one this conversion made
+// before, or a new one. Only interned VM names are remembered (they are
+// unique, and live as long as the members that use them).
+ScriptAtom legacyMemberName(CorePlayer* player, Nerith::String* text, DeepConversion* deep, bool* known) {
+    *known = false;
+    if (text->isInterned()) {
+        if (void* record = deep->names.get(text)) {
+            *known = true;
+            return ScriptAtom::ofName(static_cast<StringRep16*>(record));
+        }
+    }
+    return player->internedNameOf(Nerith::UTF8Text(text).c_str(), player->contentVersion());
+}
+
 // Dynamic properties of a VM object, copied onto a new legacy object.
-ScriptObject* copyToLegacy(PlayerToplevel* toplevel, Nerith::ScriptInstance* object,
-                           TXgc::GCPointerHashtable* map) {
+ScriptObject* copyToLegacy(PlayerToplevel* toplevel, Nerith::ScriptInstance* object, DeepConversion* deep) {
     Nerith::AvmCore* core = toplevel->core();
     // Room for every member at once: the copy's slots never grow.
     uint32_t count = 0;
     for (uint32_t index = object->nextNameIndex(0); index != 0; index = object->nextNameIndex(index))
         count++;
     ScriptObject* copy = playerOf(core)->newScriptObject(count);
-    map->put(object, copy);
+    deep->copies->put(object, copy);
+    CorePlayer* player = playerOf(core);
     for (uint32_t index = object->nextNameIndex(0); index != 0; index = object->nextNameIndex(index)) {
-        const Nerith::UTF8Text name(core->valueToString(object->nextName(index)));
+        Nerith::String* text = core->valueToString(object->nextName(index));
+        bool known = false;
+        const ScriptAtom name = legacyMemberName(player, text, deep, &known);
         ScriptAtom value;
-        atomToScriptAtom(&value, toplevel, object->nextValue(index), map);
-        copy->setMemberByName(name.c_str(), value, 0);
+        toLegacy(&value, toplevel, object->nextValue(index), deep);
+        // Remembered once a member holds it.
+        if (copy->setMember(name, value, 0) != nullptr && !known && text->isInterned() &&
+            name.kind() == ScriptAtom::kKindName)
+            deep->names.put(text, name.stringRecord());
     }
     return copy;
 }
 
-Nerith::TaggedValue deepToScript(PlayerToplevel* toplevel, ScriptAtom value, TXgc::GCPointerHashtable* map);
+Nerith::TaggedValue deepToScript(PlayerToplevel* toplevel, ScriptAtom value, DeepConversion* deep);
 
-Nerith::TaggedValue copyToScript(PlayerToplevel* toplevel, ScriptObject* object, TXgc::GCPointerHashtable* map) {
+// The VM name of a legacy member name, interned once per conversion.
+Nerith::String* scriptMemberName(PlayerAvmCore* core, StringRep16* text, DeepConversion* deep) {
+    if (void* known = deep->names.get(text))
+        return static_cast<Nerith::String*>(known);
+    Nerith::String* name = core->internStringUTF16(text->getUTF16(), text->length());
+    deep->names.put(text, name);
+    return name;
+}
+
+Nerith::TaggedValue copyToScript(PlayerToplevel* toplevel, ScriptObject* object, DeepConversion* deep) {
     Nerith::checkNativeStack(toplevel->core(), toplevel);
+    TXgc::GCPointerHashtable* map = deep->copies;
     if (void* done = map->get(object))
         return Nerith::TaggedValue(reinterpret_cast<uintptr_t>(done));
     Nerith::TaggedValue copy;
@@ -121,24 +162,20 @@ Nerith::TaggedValue copyToScript(PlayerToplevel* toplevel, ScriptObject* object,
         const ScriptAtom memberValue = member->value.atom();
         if (ScriptObject* held = memberValue.objectValue(); held != nullptr && held->isFunction())
             continue;
-        StringRep16* text = member->nameRecord();
-        Nerith::String* name = core->internStringUTF16(text->getUTF16(), text->length());
-        const Nerith::TaggedValue converted = deepToScript(toplevel, memberValue, map);
+        Nerith::String* name = scriptMemberName(core, member->nameRecord(), deep);
+        const Nerith::TaggedValue converted = deepToScript(toplevel, memberValue, deep);
         toplevel->setPublicProperty(copy, name, converted);
     }
     return copy;
 }
 
-Nerith::TaggedValue deepToScript(PlayerToplevel* toplevel, ScriptAtom value, TXgc::GCPointerHashtable* map) {
+Nerith::TaggedValue deepToScript(PlayerToplevel* toplevel, ScriptAtom value, DeepConversion* deep) {
     if (ScriptObject* object = value.objectValue())
-        return copyToScript(toplevel, object, map);
+        return copyToScript(toplevel, object, deep);
     return scriptAtomToAtom(toplevel->core(), value);
 }
 
-}  // namespace
-
-void atomToScriptAtom(ScriptAtom* out, PlayerToplevel* toplevel, Nerith::TaggedValue value,
-                      TXgc::GCPointerHashtable* map) {
+void toLegacy(ScriptAtom* out, PlayerToplevel* toplevel, Nerith::TaggedValue value, DeepConversion* deep) {
     out->setUndefined();
     Nerith::AvmCore* core = toplevel->core();
     if (Nerith::isNull(value)) {
@@ -154,7 +191,7 @@ void atomToScriptAtom(ScriptAtom* out, PlayerToplevel* toplevel, Nerith::TaggedV
                     out->setMovieClip(node->thread());
                 return;
             }
-            if (map == nullptr) {
+            if (deep == nullptr) {
                 if (crossesAsLegacyPeer(toplevel, value)) {
                     out->setObject(static_cast<BoundEventDispatcherObject*>(object)->legacyPeer());
                     return;
@@ -165,11 +202,11 @@ void atomToScriptAtom(ScriptAtom* out, PlayerToplevel* toplevel, Nerith::TaggedV
                 return;
             }
             Nerith::checkNativeStack(core, toplevel);
-            if (void* done = map->get(object)) {
+            if (void* done = deep->copies->get(object)) {
                 *out = ScriptAtom::ofObject(static_cast<ScriptObject*>(done));
                 return;
             }
-            *out = ScriptAtom::ofObject(copyToLegacy(toplevel, object, map));
+            *out = ScriptAtom::ofObject(copyToLegacy(toplevel, object, deep));
             return;
         }
         case Nerith::kTagString:
@@ -189,6 +226,18 @@ void atomToScriptAtom(ScriptAtom* out, PlayerToplevel* toplevel, Nerith::TaggedV
             out->setDouble(playerOf(core), core->valueToNumber(value));
             return;
     }
+}
+
+}  // namespace
+
+void atomToScriptAtom(ScriptAtom* out, PlayerToplevel* toplevel, Nerith::TaggedValue value,
+                      TXgc::GCPointerHashtable* map) {
+    if (map == nullptr) {
+        toLegacy(out, toplevel, value, nullptr);
+        return;
+    }
+    DeepConversion deep{map, {}};
+    toLegacy(out, toplevel, value, &deep);
 }
 
 void atomToScriptAtomDeep(ScriptAtom* out, PlayerToplevel* toplevel, Nerith::TaggedValue value) {
@@ -216,7 +265,8 @@ Nerith::TaggedValue scriptAtomToAtom(Nerith::AvmCore* core, ScriptAtom value) {
 
 Nerith::TaggedValue scriptAtomToAtomDeep(PlayerToplevel* toplevel, ScriptAtom value) {
     TXgc::GCPointerHashtable map;
-    return deepToScript(toplevel, value, &map);
+    DeepConversion deep{&map, {}};
+    return deepToScript(toplevel, value, &deep);
 }
 
 }  // namespace PlayerScript

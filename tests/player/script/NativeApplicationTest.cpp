@@ -120,7 +120,7 @@ TEST_F(NativeApplicationTest, IdleThresholdTakesFiveSecondsToADay) {
     });
 }
 
-TEST_F(NativeApplicationTest, ScriptNeitherExitsNorEditsOnThePhone) {
+TEST_F(NativeApplicationTest, ExitDoesNothingAutoExitStaysOnAndEditCommandsWithoutAFocusedFieldAnswerFalse) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         scene.core.createNativeApplication(scene.toplevel, "4.0.0.1619", 1619, true);
         EXPECT_EQ(write(scene, "autoExit", Nerith::kFalseValue).id, -1);

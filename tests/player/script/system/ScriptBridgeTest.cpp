@@ -81,6 +81,35 @@ TEST_F(ScriptBridgeTest, ASelfReferencingObjectCopiesDeeplyToOneSelfReferencingL
     });
 }
 
+// Objects that share member names keep their own values both ways, also
+// for a name of bytes beyond ASCII (each name is converted once per
+// conversion).
+TEST_F(ScriptBridgeTest, SharedMemberNamesKeepEachObjectsOwnValuesBothWays) {
+    asContentOf(10, [](SystemCaller& caller) {
+        Nerith::ScriptInstance* root = bridgeNewObject(caller);
+        const char* const kWide = "\xC3\xBC";  // u with diaeresis
+        for (int i = 0; i < 3; i++) {
+            Nerith::ScriptInstance* child = bridgeNewObject(caller);
+            bridgeSet(caller, child->toValue(), "k", caller.core.intToValue(i));
+            bridgeSet(caller, child->toValue(), kWide, caller.core.intToValue(10 + i));
+            bridgeSet(caller, root->toValue(), i == 0 ? "a" : i == 1 ? "b" : "c", child->toValue());
+        }
+        ScriptAtom legacy;
+        atomToScriptAtomDeep(&legacy, caller.toplevel, root->toValue());
+        ASSERT_NE(legacy.objectValue(), nullptr);
+        ScriptObject* second = legacyMember(legacy.objectValue(), "b").objectValue();
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(legacyMember(second, "k").integerValue(), 1);
+
+        const TaggedValue back = scriptAtomToAtomDeep(caller.toplevel, legacy);
+        for (int i = 0; i < 3; i++) {
+            const TaggedValue child = bridgeProperty(caller, back, i == 0 ? "a" : i == 1 ? "b" : "c");
+            EXPECT_EQ(bridgeProperty(caller, child, "k"), caller.core.intToValue(i)) << i;
+            EXPECT_EQ(bridgeProperty(caller, child, kWide), caller.core.intToValue(10 + i)) << i;
+        }
+    });
+}
+
 TEST_F(ScriptBridgeTest, WithoutAMapAnObjectRoundTripsToItselfAndPeersCrossAsTheirPeer) {
     asContentOf(5, [](SystemCaller& caller) {
         Nerith::ScriptInstance* object = bridgeNewObject(caller);
