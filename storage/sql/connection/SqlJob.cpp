@@ -16,6 +16,16 @@ SqlJob::SqlJob(std::shared_ptr<SqlConnection> connection, const char* operation,
 
 SqlJob::~SqlJob() = default;
 
+void SqlJob::setWorker(SqlWorker* worker) {
+    m_worker = worker;
+    keepOwnersAlive();
+}
+
+void SqlJob::keepOwnersAlive() {
+    if (SqlConnectionHost* host = m_connection != nullptr ? m_connection->host() : nullptr)
+        m_ownerAlive[0] = host->keepAlive();
+}
+
 void SqlJob::runWork() {
     // Held by value: a release while the work runs (the owner died) leaves
     // the connection alive until the work is done.
