@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/ios/player/WorkerJob.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
@@ -91,6 +92,7 @@ protected:
     sqlite3* m_databaseAtCreation;
     // Released only when the job is deleted, after its report.
     std::shared_ptr<void> m_ownerAlive[2];
+    std::thread::id m_madeOn;
 
 private:
     void runWork();

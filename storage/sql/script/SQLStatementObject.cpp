@@ -86,6 +86,10 @@ Nerith::ScriptInstance* SQLStatementObject::get_sqlConnection() {
 void SQLStatementObject::set_sqlConnection(Nerith::ScriptInstance* value) {
     if (value == m_connection.value())
         return;
+    // A statement prepared on the old database is prepared anew on the new
+    // one, in order behind any job of the old one.
+    if (m_connection.value() != nullptr)
+        finalizeBeforeNextExecute();
     m_connection.set(this, value);
     m_engine->setConnection(value != nullptr ? connection()->engine() : nullptr);
 }

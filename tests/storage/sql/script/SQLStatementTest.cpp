@@ -22,7 +22,7 @@ TEST_F(SQLStatementTest, RowsArriveAsObjectsWithTheirColumnsTypedByTheirDeclared
         EXPECT_EQ(scene.rows(result, {"n", "s", "i", "b"}), "n=12ab,s=5,i=7,b=true;n=0,s=x,i=8,b=false");
         EXPECT_EQ(scene.read(result, "complete"), "true");
         // A column t.a (long names) becomes the property t_a.
-        scene.set(scene.toplevel, db->toValue(), "columnNameStyle", scene.text("long"));
+        set(scene.toplevel, db->toValue(), "columnNameStyle", scene.text("long"));
         EXPECT_EQ(scene.rows(scene.run(db, "SELECT t.i FROM t"), {"t_i"}), "t_i=7;t_i=8");
     });
 }
