@@ -35,8 +35,8 @@ constexpr auto kSql =
 constexpr auto kParams =
     Nerith::slotField<TaggedValue, SQLStatementObject>(StatementSlots::kAnchor, StatementSlots::Offset::_params);
 
-constexpr int32_t kErrorApplicationSandboxOnly = 3205;
-constexpr int32_t kErrorNotOpen = 3104;
+constexpr int32_t kStatementErrorSandbox = 3205;
+constexpr int32_t kStatementErrorNotOpen = 3104;
 constexpr int32_t kErrorTextWhileExecuting = 3106;
 constexpr int32_t kErrorNoRowsWaiting = 3107;
 constexpr int32_t kErrorNoText = 3108;
@@ -47,7 +47,7 @@ SQLStatementObject* statementOf(ScriptInstance* self) {
     return static_cast<SQLStatementObject*>(self);
 }
 
-[[noreturn]] void raise(ScriptInstance* self, uint32_t classId, int32_t id,
+[[noreturn]] void raiseStatementError(ScriptInstance* self, uint32_t classId, int32_t id,
                         std::initializer_list<Nerith::String*> args = {}) {
     PlayerToplevel::of(self)->throwPlayerErrorOfClass(classId, id, args);
 }
@@ -64,18 +64,18 @@ TaggedValue newObject(CompiledFrame& frame) {
 void checkAllowedOf(ScriptInstance* self) {
     Nerith::String* text = kSql.get(self);
     if (text == nullptr || text->length() == 0)
-        raise(self, Nerith::kBuiltinClassIllegalOperationError, kErrorNoText);
+        raiseStatementError(self, Nerith::kBuiltinClassIllegalOperationError, kErrorNoText);
     auto* connection = static_cast<SQLConnectionObject*>(statementOf(self)->get_sqlConnection());
     if (connection == nullptr)
-        raise(self, Nerith::kBuiltinClassIllegalOperationError, kErrorNoConnection);
+        raiseStatementError(self, Nerith::kBuiltinClassIllegalOperationError, kErrorNoConnection);
     if (!connection->get_connected())
-        raise(self, Nerith::kBuiltinClassIllegalOperationError, kErrorNotOpen);
+        raiseStatementError(self, Nerith::kBuiltinClassIllegalOperationError, kStatementErrorNotOpen);
 }
 
 // if (executing) Error.throwError(IllegalOperationError, 3110); checkAllowed();
 void checkReadyOf(ScriptInstance* self) {
     if (statementOf(self)->isExecuting())
-        raise(self, Nerith::kBuiltinClassIllegalOperationError, kErrorExecuting);
+        raiseStatementError(self, Nerith::kBuiltinClassIllegalOperationError, kErrorExecuting);
     checkAllowedOf(self);
 }
 
@@ -112,7 +112,7 @@ TaggedValue SQLStatement::constructor(ScriptInstance* self, MethodEnv* env) {
     kSql.set(self, frame.text(""));
     auto* toplevel = static_cast<PlayerToplevel*>(frame.toplevel());
     if (toplevel->getCurrentSecurityContext()->getSandboxType() != SecurityContext::kApplication)
-        raise(self, Nerith::kBuiltinClassSecurityError, kErrorApplicationSandboxOnly);
+        raiseStatementError(self, Nerith::kBuiltinClassSecurityError, kStatementErrorSandbox);
     kParams.set(self, newObject(frame));
     frame.constructSuper(self);
     return kUndefinedValue;
@@ -152,7 +152,7 @@ TaggedValue SQLStatement::set_text(ScriptInstance* self, Nerith::String* value, 
     if (Nerith::String::equalsNullSafe(value, kSql.get(self)))
         return kUndefinedValue;
     if (statementOf(self)->isExecuting())
-        raise(self, Nerith::kBuiltinClassIllegalOperationError, kErrorTextWhileExecuting);
+        raiseStatementError(self, Nerith::kBuiltinClassIllegalOperationError, kErrorTextWhileExecuting);
     kFinalize.set(self, statementOf(self)->get_prepared());
     if (value == nullptr)
         frame.toplevel()->throwTypeError(Nerith::kErrorNullObjectReference);
@@ -192,7 +192,7 @@ TaggedValue SQLStatement::execute(ScriptInstance* self, int32_t prefetch, Script
 TaggedValue SQLStatement::next(ScriptInstance* self, int32_t prefetch, ScriptInstance* responder, MethodEnv* env) {
     CompiledFrame frame(env);
     if (!statementOf(self)->isExecuting())
-        raise(self, Nerith::kBuiltinClassIllegalOperationError, kErrorNoRowsWaiting,
+        raiseStatementError(self, Nerith::kBuiltinClassIllegalOperationError, kErrorNoRowsWaiting,
               {frame.text("SQLStatement.next")});
     statementOf(self)->internalNext(prefetch, responder);
     return kUndefinedValue;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <limits>
+#include <optional>
 
 #include "PlayerLibraryConstants.h"
 #include "net/SecurityContext.h"
@@ -17,6 +18,7 @@
 #include "storage/sql/script/SqlScriptReports.h"
 #include "storage/sql/script/SqlScriptValues.h"
 #include "vm/core/Toplevel.h"
+#include "vm/exec/CallFrameRecord.h"
 #include "vm/exec/CompiledBodySlots.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/library/collections/ArrayClass.h"
@@ -146,6 +148,10 @@ void SQLStatementObject::internalNext(int32_t prefetch, Nerith::ScriptInstance* 
 // ---- Reports ----
 
 void SQLStatementObject::sqlRowsArrived(std::vector<sql::SqlResultRow>& rows) {
+    // The items are made on behalf of the code that made the statement.
+    std::optional<Nerith::CallFrameScope> onBehalf;
+    if (Nerith::CodeContext* context = getCreatorCodeContext())
+        onBehalf.emplace(core(), context);
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     if (m_pendingRows.value() == nullptr)
         m_pendingRows.set(this, Nerith::ArrayClass::ofToplevel(toplevel)->newArray());

@@ -31,7 +31,7 @@ Nerith::String* textOf(PlayerAvmCore* core, const std::string& utf8) {
     return core->newStringUTF8(utf8.data(), int32_t(utf8.size()));
 }
 
-std::string utf8Of(Nerith::String* text) {
+std::string utf8OfText(Nerith::String* text) {
     return text != nullptr ? std::string(Nerith::UTF8Text(text).c_str()) : std::string();
 }
 
@@ -67,10 +67,10 @@ void reportUnheardError(EventDispatcherObject* target, int32_t errorId, Nerith::
     PlayerAvmCore* core = target->playerCore();
     PlayerToplevel* toplevel = PlayerToplevel::of(target);
     const TaggedValue errorValue = error->toValue();
-    const std::string operation = utf8Of(core->valueToString(toplevel->getPublicProperty(
+    const std::string operation = utf8OfText(core->valueToString(toplevel->getPublicProperty(
         errorValue, core->internCString("operation"))));
     const std::string message =
-        utf8Of(core->valueToString(toplevel->getPublicProperty(errorValue, core->internCString("message"))));
+        utf8OfText(core->valueToString(toplevel->getPublicProperty(errorValue, core->internCString("message"))));
     Nerith::String* details =
         textOf(core, storage::sql::unheardSqlErrorDetails(errorId, operation, message, detail.text));
     reportUnhandledEvent(target, unhandledEventText(target, core->internCString("SQLErrorEvent"), details),

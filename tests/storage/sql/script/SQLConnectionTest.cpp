@@ -84,7 +84,9 @@ TEST_F(SQLConnectionTest, TransactionsAndSavepointsReportTheirEvents) {
         call(scene.toplevel, db->toValue(), "open");
         scene.run(db, "CREATE TABLE t (v)");
         call(scene.toplevel, db->toValue(), "begin");
-        // Inside a transaction begin sends nothing.
+        // The transaction is open once a statement has run in it; inside it
+        // begin sends nothing.
+        scene.run(db, "INSERT INTO t VALUES (0)");
         call(scene.toplevel, db->toValue(), "begin");
         EXPECT_EQ(scene.read(db, "inTransaction"), "true");
         call(scene.toplevel, db->toValue(), "setSavepoint");
@@ -94,8 +96,8 @@ TEST_F(SQLConnectionTest, TransactionsAndSavepointsReportTheirEvents) {
         call(scene.toplevel, db->toValue(), "rollbackToSavepoint", {scene.text("$qor_sp$0")});
         EXPECT_EQ(scene.thrown([&] {
                       call(scene.toplevel, db->toValue(), "releaseSavepoint", {scene.text("$qor_sp$1")});
-                  }).detailID,
-                  -1);
+                  }).id,
+                  3115);
         // A name with a double quote names just that savepoint.
         call(scene.toplevel, db->toValue(), "setSavepoint", {scene.text("a\"b")});
         scene.run(db, "INSERT INTO t VALUES (1)");
@@ -105,7 +107,7 @@ TEST_F(SQLConnectionTest, TransactionsAndSavepointsReportTheirEvents) {
                   }).id,
                   3141);
         call(scene.toplevel, db->toValue(), "commit");
-        EXPECT_EQ(scene.rows(scene.run(db, "SELECT count(*) AS n FROM t"), {"n"}), "n=0");
+        EXPECT_EQ(scene.rows(scene.run(db, "SELECT count(*) AS n FROM t"), {"n"}), "n=1");
         call(scene.toplevel, db->toValue(), "close");
         EXPECT_EQ(scene.types(log),
                   "open,begin,setSavepoint,setSavepoint,releaseSavepoint,rollbackToSavepoint,setSavepoint,"
@@ -191,6 +193,9 @@ TEST_F(SQLConnectionTest, AsynchronousOperationsReportInOrderByEventsAndResponde
         ScriptInstance* db = scene.connection();
         ScriptInstance* log = scene.log(db, {"open", "begin", "commit", "error", "cancel"});
         call(scene.toplevel, db->toValue(), "openAsync");
+        // Connected once the open has reported.
+        EXPECT_EQ(scene.read(db, "connected"), "false");
+        EXPECT_EQ(scene.await(Nerith::scriptObjectOf(scene.get(log, "events")), 1), 1u);
         ScriptInstance* create = scene.statement(db, "CREATE TABLE t (v)");
         ScriptInstance* insert = scene.statement(db, "INSERT INTO t VALUES (1)");
         ScriptInstance* statements = scene.log(create, {"result", "error"});
@@ -238,14 +243,15 @@ TEST_F(SQLConnectionTest, AnErrorNobodyHearsIsPrintedWithItsDetails) {
         ScriptInstance* answers = scene.answers();
         call(scene.toplevel, db->toValue(), "openAsync",
              {Nerith::kNullObjectValue, scene.text("create"), scene.responder(answers)->toValue()});
+        EXPECT_EQ(scene.await(answers, 1), 1u);
         ScriptInstance* statement = scene.statement(db, "PRAGMA cache_size");
         call(scene.toplevel, statement->toValue(), "execute");
         ScriptInstance* last = scene.statement(db, "SELECT 1");
         call(scene.toplevel, last->toValue(), "execute", {scene.number(-1), scene.responder(answers)->toValue()});
         EXPECT_EQ(scene.await(answers, 2), 2u);
-        EXPECT_EQ(scene.console.text().substr(0, 95),
-                  "Error #2044: Unhandled SQLErrorEvent:. errorID=3115, operation=execute , message=Error #3115: ");
-        EXPECT_NE(scene.console.text().find("SQL Error. , details="), std::string::npos) << scene.console.text();
+        EXPECT_TRUE(scene.console.text().starts_with("Error #2044: Unhandled SQLErrorEvent:. errorID=3115, "
+                                                     "operation=execute , message=Error #3115: SQL Error. , details="))
+            << scene.console.text();
     });
 }
 

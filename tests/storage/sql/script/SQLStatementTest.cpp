@@ -58,8 +58,8 @@ TEST_F(SQLStatementTest, ParametersBindByNameAndPositionAndRoundTripTheirValues)
         scene.run(db, "CREATE TABLE t (d DATE, o OBJECT, x)");
         ScriptInstance* insert = scene.statement(db, "INSERT INTO t VALUES (:d, :o, ?)");
         const TaggedValue parameters = scene.get(insert, "parameters");
-        // A local wall-clock moment with milliseconds, an Array, a whole
-        // Number (bound as an integer).
+        // A local wall-clock moment with milliseconds, an Array, and at the
+        // third position a whole Number (bound as an integer).
         Nerith::ClassClosure* dates = scene.toplevel->builtinClass(Nerith::CoreLibraryAbc::Date::kClassId);
         TaggedValue dateArgs[] = {dates->toValue(),   scene.number(2013), scene.number(4), scene.number(5),
                                   scene.number(6),    scene.number(7),    scene.number(8), scene.number(9)};
@@ -68,7 +68,7 @@ TEST_F(SQLStatementTest, ParametersBindByNameAndPositionAndRoundTripTheirValues)
         TaggedValue arrayArgs[] = {arrays->toValue(), scene.number(1), scene.text("two")};
         set(scene.toplevel, parameters, ":d", date);
         set(scene.toplevel, parameters, ":o", arrays->construct(2, arrayArgs));
-        scene.toplevel->setPublicProperty(parameters, scene.core.internCString("0"), scene.number(3.0));
+        scene.toplevel->setPublicProperty(parameters, scene.core.internCString("2"), scene.number(3.0));
         call(scene.toplevel, insert->toValue(), "execute");
         ScriptInstance* result = scene.run(db, "SELECT d, o, x, typeof(x) AS k FROM t");
         EXPECT_EQ(scene.rows(result, {"o", "x", "k"}), "o=1,two,x=3,k=integer");
@@ -109,8 +109,9 @@ TEST_F(SQLStatementTest, FailuresThrowSQLErrorsWithTheirDetails) {
             EXPECT_EQ(error.name, "SQLError") << c.sql;
             EXPECT_EQ(error.id, c.id) << c.sql;
             EXPECT_EQ(error.operation, "execute") << c.sql;
-            if (c.detailID != -2)
+            if (c.detailID != -2) {
                 EXPECT_EQ(error.detailID, c.detailID) << c.sql;
+            }
             EXPECT_FALSE(scene.get(statement, "executing") == Nerith::kTrueValue) << c.sql;
         }
         // Misuse throws before anything runs.
@@ -139,7 +140,7 @@ TEST_F(SQLStatementTest, ResultsWaitNewestFirstAndAResponderTakesThemInstead) {
         call(scene.toplevel, statement->toValue(), "execute", {scene.number(-1), scene.responder(answers)->toValue()});
         EXPECT_EQ(scene.types(log), "result,result");
         EXPECT_TRUE(Nerith::isNull(call(scene.toplevel, statement->toValue(), "getResult")));
-        EXPECT_EQ(scene.rows(Nerith::scriptObjectOf(scene.element(answers, 0)), {"v"}), "v=2");
+        EXPECT_EQ(scene.rows(Nerith::scriptObjectOf(scene.element(answers, 0)), {"v"}), "v=2") << scene.console.text();
     });
 }
 

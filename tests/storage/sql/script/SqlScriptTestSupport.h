@@ -1,8 +1,8 @@
 // Scaffolding for the tests of SQLConnection and SQLStatement: code of an
 // application-sandbox content of SWF 10 (the listeners' block loaded) makes
 // connections and statements, calls their members by name and reads what
-// they raised, logged or printed; asynchronous work is waited for with idle
-// passes of the player.
+// they raised, logged or printed; asynchronous work is waited for by
+// draining the player's messages.
 #pragma once
 
 #include <chrono>
@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "CoreLibraryConstants.h"
+#include "player/script/events/PlayerClassCheck.h"
 #include "tests/player/script/ConsoleText.h"
 #include "tests/storage/files/FileEventTestSupport.h"
 #include "vm/errors/Exception.h"
 #include "vm/exec/TryFrame.h"
+#include "vm/names/Multiname.h"
+#include "vm/names/Namespace.h"
 #include "vm/objects/BuiltinClassTable.h"
 
 namespace sql_script_testing {
@@ -71,8 +74,11 @@ protected:
             return Nerith::isNull(value) ? "null" : textOf(core, value);
         }
         std::string read(ScriptInstance* object, const char* name) const { return read(get(object, name)); }
+        std::string read(TaggedValue object, const char* name) const { return read(get(object, name)); }
         // The rows of a result as "a=1,b=x;a=2,b=y" over the given columns.
         std::string rows(ScriptInstance* result, std::initializer_list<const char*> columns) const {
+            if (result == nullptr)
+                return "no result";
             const TaggedValue data = get(result, "data");
             if (Nerith::isNull(data))
                 return "null";
@@ -105,7 +111,8 @@ protected:
                     SqlThrown result;
                     result.name = read(get(error, "name"));
                     result.id = int32_t(core.valueToNumber(get(error, "errorID")));
-                    if (result.name == "SQLError") {
+                    if (PlayerScript::isPlayerClassInstance(&core, error, Abc::SQLError::kClassId)) {
+                        result.name = "SQLError";
                         result.operation = read(get(error, "operation"));
                         result.detailID = int32_t(core.valueToNumber(get(error, "detailID")));
                         result.details = read(get(error, "details"));
@@ -129,7 +136,13 @@ protected:
         // A Responder whose result and status functions push their value
         // onto `answers`.
         ScriptInstance* responder(ScriptInstance* answers) const {
-            const TaggedValue push = get(answers, "push");
+            // The builtin AS3 push, bound to the array (the prototype's push
+            // would push onto whatever `this` the call gets).
+            Nerith::Namespace* builtin = core.makeNamespaceUnversioned(
+                core.internCString("http://zarvo.net/nerith/builtin"), Nerith::Namespace::kPublic);
+            const Nerith::Multiname name(builtin, core.internCString("push"));
+            const TaggedValue push =
+                toplevel->getProperty(answers->toValue(), &name, toplevel->dispatchTableOfValue(answers->toValue()));
             return make(toplevel, Abc::Responder::kClassId, {push, push});
         }
         TaggedValue element(ScriptInstance* array, uint32_t index) const {
@@ -142,7 +155,7 @@ protected:
             return toplevel->getPublicProperty(get(log, "events"),
                                                core.internStringUTF8(std::to_string(index).c_str()));
         }
-        // Idle passes until the array holds `count` entries (bounded: the
+        // Drains the player's messages until the array holds `count` entries (bounded: the
         // workers run on their own threads); a log's events are its
         // "events".
         uint32_t await(ScriptInstance* array, uint32_t count) const {
@@ -151,7 +164,7 @@ protected:
                 have = length(array);
                 if (have >= count)
                     break;
-                player.idle(0);
+                player.processASyncMessages(100);
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
             }
             return have;
