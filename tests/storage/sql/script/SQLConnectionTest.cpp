@@ -185,6 +185,19 @@ TEST_F(SQLConnectionTest, AKeyedFileOpensOnlyWithItsKey) {
         EXPECT_EQ(wrong.id, 3138);
         EXPECT_EQ(wrong.operation, "open");
         EXPECT_EQ(scene.read(again, "connected"), "false");
+
+        // A key for a file made without one.
+        ScriptInstance* plainFile = newFile(scene.core, scene.toplevel, (root + "/plain.db").c_str());
+        ScriptInstance* plain = scene.connection();
+        call(scene.toplevel, plain->toValue(), "open", {plainFile->toValue()});
+        scene.run(plain, "CREATE TABLE t (v)");
+        call(scene.toplevel, plain->toValue(), "close");
+        const SqlThrown keyed = scene.thrown([&] {
+            call(scene.toplevel, plain->toValue(), "open",
+                 {plainFile->toValue(), scene.text("update"), Nerith::kFalseValue, scene.number(1024),
+                  key(scene, 16)->toValue()});
+        });
+        EXPECT_EQ(keyed.detailID, 1011);
     });
 }
 
@@ -218,6 +231,18 @@ TEST_F(SQLConnectionTest, AsynchronousOperationsReportInOrderByEventsAndResponde
         EXPECT_EQ(scene.await(answers, 1), 1u);
         EXPECT_EQ(scene.rows(Nerith::scriptObjectOf(scene.element(answers, 0)), {"v"}), "v=1");
 
+        // A second execute before the first reported throws; a statement
+        // cancelled while its job waits behind a long one reports 3118.
+        ScriptInstance* slow = scene.statement(
+            db, "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 300000) SELECT count(*) AS n FROM c");
+        call(scene.toplevel, slow->toValue(), "execute", {scene.number(-1), scene.responder(answers)->toValue()});
+        EXPECT_EQ(scene.thrown([&] { call(scene.toplevel, slow->toValue(), "execute"); }).id, 3110);
+        ScriptInstance* queued = scene.statement(db, "SELECT 1");
+        call(scene.toplevel, queued->toValue(), "execute", {scene.number(-1), scene.responder(answers)->toValue()});
+        call(scene.toplevel, queued->toValue(), "cancel");
+        EXPECT_EQ(scene.await(answers, 3), 3u);
+        EXPECT_EQ(scene.read(scene.element(answers, 2), "errorID"), "3118");
+
         // A failure never throws: the connection's "error" listener hears it.
         call(scene.toplevel, db->toValue(), "analyze", {scene.text("missing")});
         EXPECT_EQ(scene.await(Nerith::scriptObjectOf(scene.get(log, "events")), 4), 4u);
@@ -229,11 +254,16 @@ TEST_F(SQLConnectionTest, AsynchronousOperationsReportInOrderByEventsAndResponde
         call(scene.toplevel, db->toValue(), "cancel");
         call(scene.toplevel, db->toValue(), "cancel");
         EXPECT_EQ(scene.await(Nerith::scriptObjectOf(scene.get(log, "events")), 5), 5u);
+        // Connected until "close" arrives; a command in between finds no
+        // database (detail 1002).
         call(scene.toplevel, db->toValue(), "close", {scene.responder(answers)->toValue()});
         EXPECT_EQ(scene.read(db, "connected"), "true");
-        EXPECT_EQ(scene.await(answers, 2), 2u);
-        EXPECT_EQ(scene.read(scene.element(answers, 1), "type"), "close");
-        EXPECT_EQ(scene.types(log), "open,begin,commit,error,cancel");
+        call(scene.toplevel, db->toValue(), "analyze");
+        EXPECT_EQ(scene.await(answers, 4), 4u);
+        EXPECT_EQ(scene.read(scene.element(answers, 3), "type"), "close");
+        EXPECT_EQ(scene.await(Nerith::scriptObjectOf(scene.get(log, "events")), 6), 6u);
+        EXPECT_EQ(scene.read(scene.get(scene.logged(log, 5), "error"), "detailID"), "1002");
+        EXPECT_EQ(scene.types(log), "open,begin,commit,error,cancel,error");
     });
 }
 
