@@ -4,6 +4,7 @@
 // the engine only carries it from the call to the report.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
     virtual void sqlRowUpdated(int action, const std::string& table, double rowId) = 0;
     // Failures may name whole file paths only to a debugger.
     virtual bool debuggerAttached() const = 0;
+    // Held by every queued job: the owner stays alive until the reports it
+    // is due have arrived. None when nothing needs keeping.
+    virtual std::shared_ptr<void> keepAlive() { return nullptr; }
 
 protected:
     ~SqlConnectionHost() = default;

@@ -87,6 +87,12 @@ SqlExecuteJob::~SqlExecuteJob() {
         m_countedStatement->m_jobsInFlight.fetch_sub(1);
 }
 
+void SqlExecuteJob::keepOwnersAlive() {
+    SqlJob::keepOwnersAlive();
+    if (SqlStatementHost* host = m_statement != nullptr ? m_statement->host() : nullptr)
+        m_ownerAlive[1] = host->keepAlive();
+}
+
 void SqlExecuteJob::markQueued() {
     m_countedStatement = m_statement;
     m_countedStatement->m_jobsInFlight.fetch_add(1);

@@ -32,6 +32,7 @@ public:
     void releaseStatement();
 
 protected:
+    void keepOwnersAlive() override;
     void work(std::atomic<sqlite3*>& database) override;
     void report() override;
 

@@ -1,5 +1,7 @@
 #include "storage/sql/connection/SqlJob.h"
 
+#include <thread>
+
 #include "storage/sql/connection/SqlConnection.h"
 #include "storage/sql/connection/SqlConnectionHost.h"
 #include "storage/sql/connection/SqlWorker.h"
@@ -12,9 +14,32 @@ SqlJob::SqlJob(std::shared_ptr<SqlConnection> connection, const char* operation,
       m_responder(std::move(responder)),
       m_callerSwfVersion(callerSwfVersion),
       m_operation(operation),
-      m_databaseAtCreation(m_connection->database()) {}
+      m_databaseAtCreation(m_connection->database()),
+      m_madeOn(std::this_thread::get_id()) {}
 
-SqlJob::~SqlJob() = default;
+SqlJob::~SqlJob() {
+    // Deleted off the thread that made it (its report was posted to a worker
+    // closed while the player stops): the owners' holds and the responder
+    // may only be let go on the main thread, so they stay held.
+    if (std::this_thread::get_id() == m_madeOn)
+        return;
+    for (std::shared_ptr<void>& hold : m_ownerAlive) {
+        if (hold != nullptr)
+            new std::shared_ptr<void>(std::move(hold));
+    }
+    if (m_responder != nullptr)
+        new std::shared_ptr<SqlResponder>(std::move(m_responder));
+}
+
+void SqlJob::setWorker(SqlWorker* worker) {
+    m_worker = worker;
+    keepOwnersAlive();
+}
+
+void SqlJob::keepOwnersAlive() {
+    if (SqlConnectionHost* host = m_connection != nullptr ? m_connection->host() : nullptr)
+        m_ownerAlive[0] = host->keepAlive();
+}
 
 void SqlJob::runWork() {
     // Held by value: a release while the work runs (the owner died) leaves

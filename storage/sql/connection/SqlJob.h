@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/ios/player/WorkerJob.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
@@ -49,13 +50,19 @@ public:
     // Latched: once a job has seen a cancel it stays cancelled.
     virtual bool isCancelled();
 
-    void setWorker(SqlWorker* worker) { m_worker = worker; }
+    // Queued on a worker: the job keeps its owners alive until it is
+    // deleted.
+    void setWorker(SqlWorker* worker);
     void setRunSynchronously() { m_runSynchronously = true; }
     const char* operation() const { return m_operation; }
     int resultCode() const { return m_resultCode; }
     const SqlErrorDetail& detail() const { return m_detail; }
 
 protected:
+    // The owners a queued job keeps alive: the connection's (and a
+    // statement job's statement's).
+    virtual void keepOwnersAlive();
+
     // The operation itself, given the connection's database field (an open
     // job stores its new handle there).
     virtual void work(std::atomic<sqlite3*>& database) = 0;
@@ -83,6 +90,9 @@ protected:
     bool m_useErrorDetail = true;
     const char* m_operation;
     sqlite3* m_databaseAtCreation;
+    // Released only when the job is deleted, after its report.
+    std::shared_ptr<void> m_ownerAlive[2];
+    std::thread::id m_madeOn;
 
 private:
     void runWork();

@@ -36,6 +36,8 @@ public:
     // responder the owner throws.
     virtual void sqlExecuteFailed(int resultCode, const SqlErrorDetail& detail, bool synchronous,
                                   SqlResponder* responder) = 0;
+    // Held by every queued job of the statement, as the connection's.
+    virtual std::shared_ptr<void> keepAlive() { return nullptr; }
 
 protected:
     ~SqlStatementHost() = default;

@@ -1,0 +1,287 @@
+// SQLConnection as content code sees it: opening at once and
+// asynchronously, the checks in front of every operation, transactions and
+// savepoints, schema loading, update events, and how a failure reaches the
+// caller (thrown, to a Responder, as an "error" event, or printed when
+// nobody hears it).
+#include <filesystem>
+#include <string>
+
+#include "tests/storage/sql/script/SqlScriptTestSupport.h"
+#include "vm/library/data/ByteArrayClass.h"
+#include "vm/objects/ClassClosure.h"
+
+namespace sql_script_testing {
+namespace {
+
+class SQLConnectionTest : public SqlScriptTest {
+protected:
+    // A ByteArray of `length` bytes.
+    static ScriptInstance* key(Scene& scene, uint32_t length) {
+        Nerith::ClassClosure* byteArrays = scene.toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId);
+        TaggedValue argv[] = {byteArrays->toValue()};
+        auto* bytes = static_cast<Nerith::ByteArrayObject*>(Nerith::scriptObjectOf(byteArrays->construct(0, argv)));
+        for (uint32_t i = 0; i < length; i++)
+            bytes->store().write(&i, 1);
+        return bytes;
+    }
+};
+
+TEST_F(SQLConnectionTest, ChecksThrowBeforeAnythingRuns) {
+    withSql([](Scene& scene) {
+        ScriptInstance* db = scene.connection();
+        const TaggedValue null = Nerith::kNullObjectValue;
+        const TaggedValue file = newFile(scene.core, scene.toplevel, "/tmp/sqlscript-checks.db")->toValue();
+        const struct {
+            const char* what;
+            const char* member;
+            std::vector<TaggedValue> args;
+            int32_t id;
+        } cases[] = {
+            {"a command before open", "analyze", {}, 3104},
+            {"a 15-byte key", "open", {file, scene.text("create"), Nerith::kFalseValue, scene.number(1024),
+                                       key(scene, 15)->toValue()}, 3140},
+            {"a key for memory", "open", {null, scene.text("create"), Nerith::kFalseValue, scene.number(1024),
+                                          key(scene, 16)->toValue()}, 3141},
+            {"an unknown mode", "open", {null, scene.text("write")}, 3114},
+            {"page size 2048 to read", "open", {file, scene.text("read"), Nerith::kFalseValue,
+                                                scene.number(2048)}, 3139},
+            {"a reference that is no File", "open", {scene.text("x.db")}, 3113},
+            {"no name to attach", "attach", {scene.text("")}, 3102},
+        };
+        for (const auto& c : cases) {
+            const SqlThrown error = scene.thrown([&] {
+                const TaggedValue method = scene.get(db, c.member);
+                TaggedValue argv[8] = {db->toValue()};
+                for (size_t i = 0; i < c.args.size(); i++)
+                    argv[i + 1] = c.args[i];
+                scene.toplevel->callValue(method, uint32_t(c.args.size()), argv);
+            });
+            EXPECT_EQ(error.id, c.id) << c.what;
+            EXPECT_EQ(scene.read(db, "connected"), "false") << c.what;
+        }
+        call(scene.toplevel, db->toValue(), "open");
+        EXPECT_EQ(scene.thrown([&] { call(scene.toplevel, db->toValue(), "open"); }).id, 3101);
+        EXPECT_EQ(scene.thrown([&] { call(scene.toplevel, db->toValue(), "commit"); }).id, 3105);
+        EXPECT_EQ(scene.thrown([&] { call(scene.toplevel, db->toValue(), "begin", {scene.text("later")}); }).id,
+                  3112);
+    });
+}
+
+TEST_F(SQLConnectionTest, OnlyApplicationContentMakesConnectionsAndStatements) {
+    withEvents(kRemote, [](CTPlayer&, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock&) {
+        for (uint32_t classId : {Abc::SQLConnection::kClassId, Abc::SQLStatement::kClassId}) {
+            const Raised error = raised(core, [&] { make(toplevel, classId); });
+            EXPECT_EQ(error.id, 3205);
+        }
+    });
+}
+
+TEST_F(SQLConnectionTest, TransactionsAndSavepointsReportTheirEvents) {
+    withSql([](Scene& scene) {
+        ScriptInstance* db = scene.connection();
+        ScriptInstance* log = scene.log(db, {"open", "begin", "commit", "rollback", "setSavepoint",
+                                             "releaseSavepoint", "rollbackToSavepoint", "close"});
+        call(scene.toplevel, db->toValue(), "open");
+        scene.run(db, "CREATE TABLE t (v)");
+        call(scene.toplevel, db->toValue(), "begin");
+        // The transaction is open once a statement has run in it; inside it
+        // begin sends nothing.
+        scene.run(db, "INSERT INTO t VALUES (0)");
+        call(scene.toplevel, db->toValue(), "begin");
+        EXPECT_EQ(scene.read(db, "inTransaction"), "true");
+        call(scene.toplevel, db->toValue(), "setSavepoint");
+        call(scene.toplevel, db->toValue(), "setSavepoint");
+        // The unnamed release releases the newest generated name, $qor_sp$1.
+        call(scene.toplevel, db->toValue(), "releaseSavepoint");
+        call(scene.toplevel, db->toValue(), "rollbackToSavepoint", {scene.text("$qor_sp$0")});
+        EXPECT_EQ(scene.thrown([&] {
+                      call(scene.toplevel, db->toValue(), "releaseSavepoint", {scene.text("$qor_sp$1")});
+                  }).id,
+                  3115);
+        // A name with a double quote names just that savepoint.
+        call(scene.toplevel, db->toValue(), "setSavepoint", {scene.text("a\"b")});
+        scene.run(db, "INSERT INTO t VALUES (1)");
+        call(scene.toplevel, db->toValue(), "rollbackToSavepoint", {scene.text("a\"b")});
+        EXPECT_EQ(scene.thrown([&] {
+                      call(scene.toplevel, db->toValue(), "releaseSavepoint", {scene.text("")});
+                  }).id,
+                  3141);
+        call(scene.toplevel, db->toValue(), "commit");
+        EXPECT_EQ(scene.rows(scene.run(db, "SELECT count(*) AS n FROM t"), {"n"}), "n=1");
+        call(scene.toplevel, db->toValue(), "close");
+        EXPECT_EQ(scene.types(log),
+                  "open,begin,setSavepoint,setSavepoint,releaseSavepoint,rollbackToSavepoint,setSavepoint,"
+                  "rollbackToSavepoint,commit,close");
+        EXPECT_EQ(scene.read(db, "connected"), "false");
+    });
+}
+
+TEST_F(SQLConnectionTest, SchemaLoadsIntoSchemaObjectsAndAMissingNameFails) {
+    withSql([](Scene& scene) {
+        ScriptInstance* db = scene.openConnection();
+        scene.run(db, "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL COLLATE NOCASE)");
+        scene.run(db, "CREATE INDEX ti ON t (name)");
+        call(scene.toplevel, db->toValue(), "loadSchema");
+        ScriptInstance* schema = Nerith::scriptObjectOf(call(scene.toplevel, db->toValue(), "getSchemaResult"));
+        const TaggedValue tables = scene.get(schema, "tables");
+        EXPECT_EQ(scene.read(tables, "length"), "1");
+        const TaggedValue table = scene.toplevel->getPublicProperty(tables, scene.core.internCString("0"));
+        EXPECT_EQ(scene.read(table, "name"), "t");
+        const TaggedValue columns = scene.get(table, "columns");
+        const TaggedValue name = scene.toplevel->getPublicProperty(columns, scene.core.internCString("1"));
+        EXPECT_EQ(scene.read(name, "dataType") + " " + scene.read(name, "allowNull") + " " +
+                      scene.read(name, "defaultCollationType"),
+                  "TEXT false noCase");
+        const TaggedValue indices = scene.get(schema, "indices");
+        EXPECT_EQ(scene.read(scene.toplevel->getPublicProperty(indices, scene.core.internCString("0")), "table"), "t");
+        EXPECT_TRUE(Nerith::isNull(call(scene.toplevel, db->toValue(), "getSchemaResult")));
+
+        Nerith::ClassClosure* tablesClass = scene.toplevel->playerClass(Abc::SQLTableSchema::kClassId);
+        const SqlThrown missing = scene.thrown([&] {
+            call(scene.toplevel, db->toValue(), "loadSchema", {Nerith::kNullObjectValue, scene.text("nope")});
+        });
+        EXPECT_EQ(missing.id, 3115);
+        EXPECT_EQ(missing.detailID, 1008);
+        EXPECT_EQ(missing.operation, "schema");
+        const SqlThrown wrongType = scene.thrown([&] {
+            call(scene.toplevel, db->toValue(), "loadSchema", {scene.toplevel->objectClass()->toValue()});
+        });
+        EXPECT_EQ(wrongType.id, 3111);
+        call(scene.toplevel, db->toValue(), "loadSchema", {tablesClass->toValue()});
+        EXPECT_FALSE(Nerith::isNull(call(scene.toplevel, db->toValue(), "getSchemaResult")));
+    });
+}
+
+TEST_F(SQLConnectionTest, UpdateListenersHearChangedRowsWithTheirTableAndRowId) {
+    withSql([](Scene& scene) {
+        ScriptInstance* db = scene.openConnection();
+        scene.run(db, "CREATE TABLE t (v)");
+        ScriptInstance* log = scene.log(db, {"insert", "update", "delete"});
+        scene.run(db, "INSERT INTO t VALUES (1), (2)");
+        scene.run(db, "UPDATE t SET v = 3 WHERE rowid = 2");
+        scene.run(db, "DELETE FROM t WHERE rowid = 1");
+        EXPECT_EQ(scene.types(log), "insert,insert,update,delete");
+        const TaggedValue second = scene.logged(log, 1);
+        EXPECT_EQ(scene.read(second, "table") + " " + scene.read(second, "rowID"), "t 2");
+    });
+}
+
+TEST_F(SQLConnectionTest, AKeyedFileOpensOnlyWithItsKey) {
+    withSql([this](Scene& scene) {
+        const std::string path = root + "/keyed.db";
+        ScriptInstance* file = newFile(scene.core, scene.toplevel, path.c_str());
+        ScriptInstance* db = scene.connection();
+        call(scene.toplevel, db->toValue(), "open",
+             {file->toValue(), scene.text("create"), Nerith::kFalseValue, scene.number(1024), key(scene, 16)->toValue()});
+        scene.run(db, "CREATE TABLE t (v)");
+        call(scene.toplevel, db->toValue(), "close");
+        ScriptInstance* other = key(scene, 16);
+        static_cast<Nerith::ByteArrayObject*>(other)->store().writableBytes()[0] = 99;
+        ScriptInstance* again = scene.connection();
+        const SqlThrown wrong = scene.thrown([&] {
+            call(scene.toplevel, again->toValue(), "open",
+                 {file->toValue(), scene.text("update"), Nerith::kFalseValue, scene.number(1024), other->toValue()});
+        });
+        EXPECT_EQ(wrong.id, 3138);
+        EXPECT_EQ(wrong.operation, "open");
+        EXPECT_EQ(scene.read(again, "connected"), "false");
+
+        // A key for a file made without one.
+        ScriptInstance* plainFile = newFile(scene.core, scene.toplevel, (root + "/plain.db").c_str());
+        ScriptInstance* plain = scene.connection();
+        call(scene.toplevel, plain->toValue(), "open", {plainFile->toValue()});
+        scene.run(plain, "CREATE TABLE t (v)");
+        call(scene.toplevel, plain->toValue(), "close");
+        const SqlThrown keyed = scene.thrown([&] {
+            call(scene.toplevel, plain->toValue(), "open",
+                 {plainFile->toValue(), scene.text("update"), Nerith::kFalseValue, scene.number(1024),
+                  key(scene, 16)->toValue()});
+        });
+        EXPECT_EQ(keyed.detailID, 1011);
+    });
+}
+
+TEST_F(SQLConnectionTest, AsynchronousOperationsReportInOrderByEventsAndResponders) {
+    withSql([](Scene& scene) {
+        ScriptInstance* db = scene.connection();
+        ScriptInstance* log = scene.log(db, {"open", "begin", "commit", "error", "cancel"});
+        call(scene.toplevel, db->toValue(), "openAsync");
+        EXPECT_EQ(scene.await(Nerith::scriptObjectOf(scene.get(log, "events")), 1), 1u);
+        ScriptInstance* create = scene.statement(db, "CREATE TABLE t (v)");
+        ScriptInstance* insert = scene.statement(db, "INSERT INTO t VALUES (1)");
+        ScriptInstance* statements = scene.log(create, {"result", "error"});
+        for (ScriptInstance* statement : {insert})
+            call(scene.toplevel, statements->toValue(), "listenFor", {statement->toValue(), scene.text("result")});
+        // Both are queued behind the open; commit is accepted before the
+        // "begin" event arrived.
+        call(scene.toplevel, create->toValue(), "execute");
+        call(scene.toplevel, db->toValue(), "begin");
+        call(scene.toplevel, insert->toValue(), "execute");
+        call(scene.toplevel, db->toValue(), "commit");
+        EXPECT_EQ(scene.await(Nerith::scriptObjectOf(scene.get(log, "events")), 3), 3u);
+        EXPECT_EQ(scene.types(log), "open,begin,commit");
+        EXPECT_EQ(scene.types(statements), "result,result");
+
+        // A responder hears the result instead of the listeners.
+        ScriptInstance* answers = scene.answers();
+        ScriptInstance* select = scene.statement(db, "SELECT v FROM t");
+        call(scene.toplevel, select->toValue(), "execute", {scene.number(-1), scene.responder(answers)->toValue()});
+        EXPECT_EQ(scene.await(answers, 1), 1u);
+        EXPECT_EQ(scene.rows(Nerith::scriptObjectOf(scene.element(answers, 0)), {"v"}), "v=1");
+
+        // A second execute before the first reported throws; a statement
+        // cancelled while its job waits behind a long one reports 3118.
+        ScriptInstance* slow = scene.statement(
+            db, "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 300000) SELECT count(*) AS n FROM c");
+        call(scene.toplevel, slow->toValue(), "execute", {scene.number(-1), scene.responder(answers)->toValue()});
+        EXPECT_EQ(scene.thrown([&] { call(scene.toplevel, slow->toValue(), "execute"); }).id, 3110);
+        ScriptInstance* queued = scene.statement(db, "SELECT 1");
+        call(scene.toplevel, queued->toValue(), "execute", {scene.number(-1), scene.responder(answers)->toValue()});
+        call(scene.toplevel, queued->toValue(), "cancel");
+        EXPECT_EQ(scene.await(answers, 3), 3u);
+        EXPECT_EQ(scene.read(scene.element(answers, 2), "errorID"), "3118");
+
+        // A failure never throws: the connection's "error" listener hears it.
+        call(scene.toplevel, db->toValue(), "analyze", {scene.text("missing")});
+        EXPECT_EQ(scene.await(Nerith::scriptObjectOf(scene.get(log, "events")), 4), 4u);
+        const TaggedValue event = scene.logged(log, 3);
+        EXPECT_EQ(scene.read(event, "errorID"), "3115");
+        EXPECT_EQ(scene.read(scene.get(event, "error"), "operation"), "analyze");
+
+        // Two cancels give one "cancel".
+        call(scene.toplevel, db->toValue(), "cancel");
+        call(scene.toplevel, db->toValue(), "cancel");
+        EXPECT_EQ(scene.await(Nerith::scriptObjectOf(scene.get(log, "events")), 5), 5u);
+        // Connected until "close" arrives; a command in between finds no
+        // database (detail 1002).
+        call(scene.toplevel, db->toValue(), "close", {scene.responder(answers)->toValue()});
+        EXPECT_EQ(scene.read(db, "connected"), "true");
+        call(scene.toplevel, db->toValue(), "analyze");
+        EXPECT_EQ(scene.await(answers, 4), 4u);
+        EXPECT_EQ(scene.read(scene.element(answers, 3), "type"), "close");
+        EXPECT_EQ(scene.await(Nerith::scriptObjectOf(scene.get(log, "events")), 6), 6u);
+        EXPECT_EQ(scene.read(scene.get(scene.logged(log, 5), "error"), "detailID"), "1002");
+        EXPECT_EQ(scene.types(log), "open,begin,commit,error,cancel,error");
+    });
+}
+
+TEST_F(SQLConnectionTest, AnErrorNobodyHearsIsPrintedWithItsDetails) {
+    withSql([](Scene& scene) {
+        ScriptInstance* db = scene.connection();
+        ScriptInstance* answers = scene.answers();
+        call(scene.toplevel, db->toValue(), "openAsync",
+             {Nerith::kNullObjectValue, scene.text("create"), scene.responder(answers)->toValue()});
+        EXPECT_EQ(scene.await(answers, 1), 1u);
+        ScriptInstance* statement = scene.statement(db, "PRAGMA cache_size");
+        call(scene.toplevel, statement->toValue(), "execute");
+        ScriptInstance* last = scene.statement(db, "SELECT 1");
+        call(scene.toplevel, last->toValue(), "execute", {scene.number(-1), scene.responder(answers)->toValue()});
+        EXPECT_EQ(scene.await(answers, 2), 2u);
+        EXPECT_TRUE(scene.console.text().starts_with("Error #2044: Unhandled SQLErrorEvent:. errorID=3115, "
+                                                     "operation=execute , message=Error #3115: SQL Error. , details="))
+            << scene.console.text();
+    });
+}
+
+}  // namespace
+}  // namespace sql_script_testing
