@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/SCharacter.h"
+#include "display/DeviceTextScope.h"
 #include "display/DisplayList.h"
 #include "display/NodeCacheSurfaceItem.h"
 #include "display/SObject.h"
@@ -828,7 +829,9 @@ void NodeCacheSurface::redraw(SObject& node, int32_t factor, const ColorTransfor
     Rasterizer* outer = list->cacheRasterizer();
     list->setCacheRasterizer(&rasterizer);
     m_redrawing = true;
-    node.update(rasterizer, inside, nullptr, nullptr, nullptr, nullptr);
+    // Text in the platform's fonts draws into the bitmap as on the stage.
+    DeviceTextScope textScope(m_canvas.get(), clip);
+    node.update(rasterizer, inside, nullptr, list->allowsDeviceFonts() ? &textScope : nullptr, nullptr, nullptr);
     m_redrawing = false;
     list->setCacheRasterizer(outer);
     rasterizer.finish();

@@ -87,7 +87,6 @@ void moveIntoDrawnTarget(const SObject& node, const MATRIX& drawnParent, MATRIX&
 
 SObject* SObject::renderClipBracket(Rasterizer& rasterizer, const TransformRecord& parent, RColor* parentClip,
                                     DeviceTextScope* textScope, RenderMode mode) {
-    (void)textScope;  // masked device text draws without it in software
     const int32_t clipDepth = aux().clipDepth;
     auto afterBracket = [this, clipDepth] {
         SObject* sibling = m_nextSibling;
@@ -129,10 +128,10 @@ SObject* SObject::renderClipBracket(Rasterizer& rasterizer, const TransformRecor
     SObject* sibling = m_nextSibling;
     while (sibling != nullptr && sibling->depth() <= clipDepth) {
         if (sibling->aux().clipDepth != 0) {
-            sibling = sibling->renderClipBracket(rasterizer, parent, clip, nullptr, mode);
+            sibling = sibling->renderClipBracket(rasterizer, parent, clip, textScope, mode);
             continue;
         }
-        sibling->renderChild(rasterizer, parent, clip, nullptr, nullptr, nullptr, mode);
+        sibling->renderChild(rasterizer, parent, clip, textScope, nullptr, nullptr, mode);
         sibling = sibling->m_nextSibling;
     }
     return sibling;

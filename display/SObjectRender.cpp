@@ -105,8 +105,8 @@ void SObject::update(Rasterizer& rasterizer, const TransformRecord& placed, RCol
         const ColorTransform& colour = state.colorTransform;
         const uint8_t kind = m_character != nullptr ? m_character->kind() : uint8_t(SCharacter::kShape);
         // Shift-JIS static text draws with the platform's fonts where the
-        // pass allows them and no clip layer is open.
-        const bool deviceText = kind == SCharacter::kStaticText && textScope != nullptr && clip == nullptr &&
+        // pass allows them; its glyph images are clipped as any fill.
+        const bool deviceText = kind == SCharacter::kStaticText && textScope != nullptr &&
                                 StaticText::drawWithDeviceFonts(*this, state, rasterizer);
         const bool leavesAlpha = colour.alphaMultiplier != 0 || colour.alphaOffset != 0;
         if (kind == SCharacter::kEditText) {

@@ -68,9 +68,11 @@ bool forEachGlyph(SObject& node, const MATRIX* matrix, const std::function<int(c
 
 // Sets the selection bytes of [first, last] (inside a selection of
 // textLength glyphs) to value; true when a byte changed, after which the
-// node is drawn again with its new highlights.
+// node is drawn again with its new highlights. Only static text keeps a
+// selection: other nodes are left alone.
 bool setSelected(SObject& node, int32_t textLength, int32_t first, int32_t last, uint8_t value);
-// The highlights' colour (ARGB); selected glyphs are drawn again.
+// The highlights' colour (ARGB); selected glyphs are drawn again. Other
+// nodes than static text are left alone.
 void setSelectionColour(SObject& node, uint32_t argb);
 // Whether a glyph of [first, last] is selected; false outside the selection.
 bool anySelected(const SObject& node, int32_t first, int32_t last);

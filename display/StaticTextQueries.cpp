@@ -104,7 +104,7 @@ bool StaticText::forEachGlyph(SObject& node, const MATRIX* matrix,
 }
 
 bool StaticText::setSelected(SObject& node, int32_t textLength, int32_t first, int32_t last, uint8_t value) {
-    if (textLength < 0)
+    if (textLength < 0 || !isStaticText(node))
         return false;
     TextSelection& selection = node.ensureTextSelection();
     if (selection.selected.size() != size_t(textLength))
@@ -129,6 +129,8 @@ bool StaticText::setSelected(SObject& node, int32_t textLength, int32_t first, i
 }
 
 void StaticText::setSelectionColour(SObject& node, uint32_t argb) {
+    if (!isStaticText(node))
+        return;
     TextSelection& selection = node.ensureTextSelection();
     if (selection.colour == argb)
         return;

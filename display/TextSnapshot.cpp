@@ -12,7 +12,9 @@
 #include "display/StaticText.h"
 #include "display/TextSelection.h"
 #include "legacy/ScriptObject.h"
+#include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
+#include "text/field/RichEdit.h"
 
 namespace {
 
@@ -27,6 +29,25 @@ bool isSnapshotContainer(const SObject& node) {
 
 bool isStaticTextNode(const SObject& node) {
     return node.character() != nullptr && node.character()->kind() == SCharacter::kStaticText;
+}
+
+// A text field that was static text in the authoring tool joins the
+// snapshot from SWF 10 on; null for other nodes.
+RichEdit* snapshotFieldOf(SObject& node) {
+    if (node.character() == nullptr || node.character()->kind() != SCharacter::kEditText)
+        return nullptr;
+    RichEdit* field = RichEdit::forNode(&node);
+    if (field == nullptr || field->swfVersion() < 10 || (field->flags() & RichEdit::kWasStatic) == 0)
+        return nullptr;
+    return field;
+}
+
+// The field's whole text with `lineBreak` between its lines.
+std::u16string fieldCharacters(RichEdit& field, char16_t lineBreak) {
+    char16_t* units = field.getTextRange16(0, field.textLength(), lineBreak);
+    std::u16string text(units);
+    TXgc::systemFree(units);
+    return text;
 }
 
 // The whole text's characters, without line breaks.
@@ -64,9 +85,13 @@ std::unique_ptr<TextSnapshot> TextSnapshot::create(CorePlayer& player, SObject& 
     }
     std::reverse(snapshot->m_levels.begin(), snapshot->m_levels.end());
     for (SObject* child = container.firstChild(); child != nullptr; child = child->nextSibling()) {
-        if (!isStaticTextNode(*child))
+        std::u16string characters;
+        if (isStaticTextNode(*child))
+            characters = charactersOf(*child);
+        else if (RichEdit* field = snapshotFieldOf(*child))
+            characters = fieldCharacters(*field, u'\r');
+        else
             continue;
-        const std::u16string characters = charactersOf(*child);
         snapshot->m_text += characters;
         snapshot->m_entries.push_back(
             {int32_t(characters.size()), child->depth(), child->aux().tabIndex, std::string(child->name())});
@@ -106,7 +131,10 @@ SObject* TextSnapshot::findContainer(CorePlayer& player) const {
 
 SObject* TextSnapshot::findEntryNode(SObject& container, const Entry& entry) const {
     SObject* node = childAt(container, entry.depth, m_byName ? &entry.name : nullptr);
-    return node != nullptr && isStaticTextNode(*node) ? node : nullptr;
+    if (node == nullptr)
+        return nullptr;
+    // Fields are found again only by name.
+    return isStaticTextNode(*node) || (m_byName && snapshotFieldOf(*node) != nullptr) ? node : nullptr;
 }
 
 std::vector<TextSnapshot::Part> TextSnapshot::partsOf(SObject& container, int32_t begin, int32_t last) const {
@@ -187,13 +215,27 @@ std::u16string TextSnapshot::getText(CorePlayer& player, int32_t begin, int32_t 
         if (previous != nullptr && previous != part.entry)
             out += kSnapshotLineBreak;
         previous = part.entry;
-        std::u16string characters;
-        bool multiline = false;
-        if (part.node != nullptr &&
-            StaticText::getText(*part.node, part.first, part.last, kSnapshotLineBreak, characters, multiline))
-            out += characters;
+        out += partCharacters(part);
     }
     return out;
+}
+
+std::u16string TextSnapshot::partCharacters(const Part& part) {
+    std::u16string characters;
+    if (part.node == nullptr)
+        return characters;
+    // A field's part, its line breaks included, from the text the entry
+    // counted (the field's own ends at "\r" between lines).
+    if (RichEdit* field = snapshotFieldOf(*part.node)) {
+        const std::u16string text = fieldCharacters(*field, kSnapshotLineBreak[0]);
+        if (size_t(part.first) < text.size())
+            characters = text.substr(size_t(part.first), size_t(part.last - part.first + 1));
+        return characters;
+    }
+    bool multiline = false;
+    if (!StaticText::getText(*part.node, part.first, part.last, kSnapshotLineBreak, characters, multiline))
+        characters.clear();
+    return characters;
 }
 
 std::u16string TextSnapshot::getSelectedText(CorePlayer& player, bool lineEndings) const {

@@ -1,5 +1,6 @@
 // TextSnapshot: a script's read-and-select view of the static text of one
-// container: the characters of its static text children concatenated in
+// container: the characters of its static text children (and, from SWF 10,
+// of text fields that were static text when authored) concatenated in
 // child order, selected, searched, hit-tested and described by character
 // index. The snapshot keeps the container's path from the stage root (by
 // depth, or by instance name for script), not the container, and finds it
@@ -74,6 +75,9 @@ private:
     SObject* findEntryNode(SObject& container, const Entry& entry) const;
     // The parts of [begin, last] (clamped to the text) in tab order.
     std::vector<Part> partsOf(SObject& container, int32_t begin, int32_t last) const;
+    // A part's characters with "\n" at its text's line breaks; empty when
+    // the text is gone or cannot be read.
+    static std::u16string partCharacters(const Part& part);
     void clearSelections(CorePlayer& player);
 
     bool m_byName;

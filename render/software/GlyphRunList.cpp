@@ -104,32 +104,28 @@ void withLanes(uint32_t& pixel, Composite composite) {
 }
 
 // An opaque text colour in gamma-corrected light over 32-bit pixels, the
-// common case of text: eight empty coverage bytes are passed over at once,
-// pixels are found in the memo (an empty coverage leaves its pixel as it
-// is) or opaque ones mixed byte by byte; `other` composites the rest.
+// common case of text: empty coverage leaves its pixel as it is (eight
+// empty bytes are passed over at once), pixels are found in the memo or
+// opaque ones mixed byte by byte; `other` composites the rest.
 template <class Other>
 void compositeOpaqueGammaRun(const GlyphGammaTables& gamma, uint32_t colour, GlyphGammaMemo& memo,
                              const uint8_t* coverage, int32_t count, uint32_t* pixels, Other other) {
     const int32_t decodedColour[3] = {gamma.decode[colour & 255], gamma.decode[colour >> 8 & 255],
                                       gamma.decode[colour >> 16 & 255]};
     for (int32_t p = 0; p < count; p++) {
-        if ((p & 7) == 0 && p + 8 <= count) {
-            uint64_t eight;
-            std::memcpy(&eight, coverage + p, sizeof eight);
-            if (eight == 0) {
-                p += 7;
-                continue;
-            }
-        }
         const int32_t c = coverage[p];
+        if (c == 0) {
+            // Empty coverage leaves the pixel: the empty bytes that follow
+            // are passed over eight at a time.
+            uint64_t eight;
+            while (p + 9 <= count && (std::memcpy(&eight, coverage + p + 1, sizeof eight), eight == 0))
+                p += 8;
+            continue;
+        }
         const uint32_t pixel = pixels[p];
         GlyphGammaMemo::Entry& entry = memo.entries[c];
         if (entry.over == pixel && entry.colour == colour) {
             pixels[p] = entry.mixed;
-            continue;
-        }
-        if (c == 0) {
-            entry = {colour, pixel, pixel};
             continue;
         }
         if (pixel < 0xFF000000u) {

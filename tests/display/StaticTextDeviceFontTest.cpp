@@ -8,6 +8,7 @@
 #include "display/DisplayList.h"
 #include "display/NodeRenderCache.h"
 #include "tests/display/support/StaticTextScene.h"
+#include "tests/display/support/TileScene.h"
 
 namespace {
 
@@ -99,6 +100,52 @@ TEST_F(StaticTextDeviceFontTest, TextsThatCannotUseThePlatformsFontsDrawTheirOut
             SObject* text = frame.placeText(20, display_testing::oneGlyphText(0xFF0000FF), c.tag);
             EXPECT_EQ(inkedPixels(frame.render()), kSquareInk) << c.what;
             EXPECT_EQ(text->character()->deviceFontState, c.textState) << c.what;
+        });
+    }
+}
+
+TEST_F(StaticTextDeviceFontTest, ATextInACachedBitmapOrAClipLayerDrawsAsOnTheStage) {
+    enum class Placing { kOnStage, kCached, kMasked };
+    // The stage's bytes, the text in a plain sprite.
+    std::vector<uint32_t> onStage;
+    for (Placing placing : {Placing::kOnStage, Placing::kCached, Placing::kMasked}) {
+        withDisplayList([&](CorePlayer& player, DisplayList& list) {
+            StaticTextFrame frame(player, list);
+            readInformedFont(frame.content, kFontInfoShiftJis);
+            // A rectangle over the left 12 pixels masks the sprite.
+            constexpr int32_t kMaskRight = 12;
+            if (placing == Placing::kMasked) {
+                SObject* mask = frame.place(
+                    40, SCharacter::kShape, 32,
+                    display_testing::filledRectShape(0, 0, kMaskRight * 20, 640, FillStyle::solid(0xFF000000)));
+                mask->setClipDepth(mask->depth() + 1);
+            }
+            SObject* sprite = frame.place(30, SCharacter::kSprite, 39, {});
+            sprite->setCacheAsBitmap(placing == Placing::kCached);
+            SObject* text =
+                frame.placeText(20, display_testing::oneGlyphText(0xFF0000FF), TextTag::DefineText, sprite);
+            const PixelCanvas& pixels = frame.render();
+            EXPECT_FALSE(player.contentError());
+            EXPECT_EQ(text->character()->deviceFontState, SCharacter::kDeviceFontsUsable);
+            std::vector<uint32_t> drawn;
+            for (int32_t y = 0; y < pixels.height(); y++)
+                for (int32_t x = 0; x < pixels.width(); x++)
+                    drawn.push_back(pixels.pixel32(x, y) & 0xFFFFFF);
+            if (placing == Placing::kOnStage) {
+                EXPECT_GT(inkedPixels(pixels), 20);
+                EXPECT_LT(inkedPixels(pixels), kSquareInk * 3 / 4) << "not the square outline";
+                onStage = drawn;
+                return;
+            }
+            ASSERT_EQ(drawn.size(), onStage.size());
+            size_t differing = 0;
+            for (int32_t y = 0; y < pixels.height(); y++)
+                for (int32_t x = 0; x < pixels.width(); x++) {
+                    const size_t at = size_t(y * pixels.width() + x);
+                    const bool shown = placing == Placing::kCached || x < kMaskRight;
+                    differing += drawn[at] != (shown ? onStage[at] : 0xFFFFFFu);
+                }
+            EXPECT_EQ(differing, 0u) << (placing == Placing::kCached ? "cached" : "masked");
         });
     }
 }

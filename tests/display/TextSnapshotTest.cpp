@@ -10,6 +10,7 @@
 #include "display/TextSnapshot.h"
 #include "legacy/ScriptObject.h"
 #include "tests/display/support/StaticTextScene.h"
+#include "text/field/RichEdit.h"
 
 namespace {
 
@@ -162,6 +163,60 @@ TEST_F(TextSnapshotTest, RunInformationDescribesEachCharacterInWalkOrder) {
         EXPECT_TRUE(selected->findMemberByNameSensitive("selected")->value.atom().booleanValue());
         snapshot->destroy(player);
     });
+}
+
+// A text field's DefineEditText record (after its id and bounds): the
+// flags, no variable, the text.
+std::vector<uint8_t> fieldRecord(uint16_t flags, const std::string& text) {
+    std::vector<uint8_t> bytes{uint8_t(flags), uint8_t(flags >> 8), 0};
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
+TEST_F(TextSnapshotTest, FieldsThatWereStaticTextJoinFromSwf10) {
+    const struct {
+        int version;
+        uint16_t flags;
+        bool joins;
+    } cases[] = {
+        {10, RichEdit::kHasText | RichEdit::kMultiline | RichEdit::kWasStatic, true},
+        {10, RichEdit::kHasText | RichEdit::kMultiline, false},
+        {9, RichEdit::kHasText | RichEdit::kMultiline | RichEdit::kWasStatic, false},
+    };
+    for (const auto& c : cases) {
+        withDisplayList([&](CorePlayer& player, DisplayList& list) {
+            StaticTextFrame frame(player, list, c.version);
+            display_testing::readFontTag(frame.content, display_testing::squareGlyphFont(), FontTag::DefineFont2);
+            SObject* container = frame.place(30, SCharacter::kSprite, 39, {});
+            container->setName("box");
+            frame.placeText(31, SnapshotScene::line({0, 1, 2, 3}, 500), TextTag::DefineText2, container)
+                ->setName("text");
+            frame.place(32, SCharacter::kEditText, 37, fieldRecord(c.flags, "EF\rG"), container)->setName("field");
+            for (bool byName : {false, true}) {
+                auto snapshot = TextSnapshot::create(player, *container, byName);
+                ASSERT_NE(snapshot, nullptr);
+                SCOPED_TRACE(testing::Message() << "version " << c.version << ", flags " << c.flags << ", by name "
+                                                << byName);
+                if (!c.joins) {
+                    EXPECT_EQ(snapshot->getText(player, 0, 100, false), u"ABCD");
+                    snapshot->destroy(player);
+                    continue;
+                }
+                EXPECT_EQ(snapshot->charCount(), 8) << "the field's lines are joined by one character";
+                EXPECT_EQ(snapshot->getText(player, 0, 7, false), u"ABCDEF\rG");
+                EXPECT_EQ(snapshot->findText(0, u"DE", true), 3);
+                // The field itself is found again only by name; it keeps no
+                // selection and describes no glyphs.
+                EXPECT_EQ(snapshot->getText(player, 2, 7, true), byName ? u"CD\nEF\nG" : u"CD\n");
+                snapshot->setSelected(player, 0, 7, true);
+                EXPECT_FALSE(snapshot->getSelected(player, 4, 7));
+                EXPECT_EQ(snapshot->getSelectedText(player, true), u"ABCD");
+                EXPECT_FALSE(snapshot->getTextRunInfo(player, 0, 7, player.newArray(0)));
+                snapshot->destroy(player);
+            }
+        });
+    }
 }
 
 }  // namespace
