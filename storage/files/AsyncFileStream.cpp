@@ -64,7 +64,8 @@ void AsyncFileStream::start() {
     m_workerEnded.store(false);
     setIdle(false);
     startSafeThread(&m_worker, threadMain, this, 0, nullptr);
-    if (m_worker.isRunning())
+    // A worker that already ended has run.
+    if (m_worker.isRunning() || m_workerRan.load())
         return;
     m_workerEnded.store(true);
     setIdle(true);
@@ -160,7 +161,8 @@ void AsyncFileStream::truncate() {
     chunk->offset = m_readBase;
     chunk->truncateAfter = true;
     m_writes.push_back(std::move(chunk));
-    // Run with the worker's next wake-up.
+    // Run with the worker's next wake-up; queued, it keeps the owner.
+    updateOwnerRetention();
 }
 
 void AsyncFileStream::setReadAhead(uint64_t readAhead) {
@@ -382,6 +384,7 @@ void AsyncFileStream::threadMain(void* stream) {
 }
 
 void AsyncFileStream::workerMain() {
+    m_workerRan.store(true);
     // The worker's own file manager: its last error is nobody else's.
     PosixFileManager files("");
     const ZarvoFileString path(m_path.c_str());

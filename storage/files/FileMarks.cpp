@@ -11,9 +11,9 @@
 
 namespace PlayerScript {
 
-Nerith::ScriptInstance* FileObject::get_icon() {
+Nerith::TaggedValue FileObject::get_icon() {
     checkReadAccess();
-    return nullptr;
+    return Nerith::kNullObjectValue;
 }
 
 bool FileObject::get_preventBackup() {

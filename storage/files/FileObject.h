@@ -131,7 +131,8 @@ public:
     void getDirectoryListingAsync();
 
     // ---- What the phone keeps about an item (FileMarks.cpp) ----
-    Nerith::ScriptInstance* get_icon();
+    // Typed Object: null.
+    Nerith::TaggedValue get_icon();
     bool get_preventBackup();
     void set_preventBackup(bool value);
     bool get_downloaded();

@@ -132,7 +132,7 @@ void FileStreamObject::openAsync(Nerith::ScriptInstance* file, Nerith::String* f
     auto* target = static_cast<FileObject*>(file);
     const bool preventBackup = target->get_preventBackup();
     auto* core = static_cast<PlayerAvmCore*>(this->core());
-    m_async = new AsyncFileStream(core->player()->messageQueue(), gc(), this, std::move(native), mode,
+    m_async = new AsyncFileStream(core->player()->messageQueue(), core->gc(), this, std::move(native), mode,
                                   m_readAhead, listeners());
     m_mode = mode;
     // File errors arrive as an "ioError" event.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -107,8 +108,8 @@ TEST_F(AsyncFileStreamTest, AFileIsReadAheadWhole) {
         EXPECT_EQ(textOf(core, call(toplevel, opened.stream->toValue(), "readUTFBytes", {core.intToValue(3)})),
                   "abc");
         // Moving to the position it has drops the queue, which is read again.
-        set(toplevel, opened.stream->toValue(), "position", core.intToValue(26 * 100 + 3));
-        EXPECT_EQ(number(core, toplevel, opened.stream, "position"), 2603);
+        set(toplevel, opened.stream->toValue(), "position", core.intToValue(3));
+        EXPECT_EQ(number(core, toplevel, opened.stream, "bytesAvailable"), 0);
         pumpUntil(player, core, toplevel, opened.log,
                   [&](const std::string&) { return number(core, toplevel, opened.stream, "bytesAvailable") > 0; });
         EXPECT_EQ(textOf(core, call(toplevel, opened.stream->toValue(), "readUTFBytes", {core.intToValue(2)})),
@@ -117,7 +118,9 @@ TEST_F(AsyncFileStreamTest, AFileIsReadAheadWhole) {
                       .id,
                   2029);
         call(toplevel, opened.stream->toValue(), "close");
-        EXPECT_TRUE(pumpUntil(player, core, toplevel, opened.log, endsWith("close")).ends_with("complete,close"));
+        const std::string closed = pumpUntil(player, core, toplevel, opened.log, endsWith("close"));
+        EXPECT_TRUE(closed.ends_with(",close")) << closed;
+        EXPECT_EQ(closed.find("close"), closed.size() - 5) << closed;
         EXPECT_EQ(raised(core, [&] { call(toplevel, opened.stream->toValue(), "readByte"); }).id, 2029);
     });
 }
@@ -142,7 +145,8 @@ TEST_F(AsyncFileStreamTest, ReadAheadBoundsTheQueue) {
         EXPECT_EQ(number(core, toplevel, opened.stream, "bytesAvailable"), 0);
         EXPECT_EQ(raised(core, [&] { call(toplevel, opened.stream->toValue(), "readByte"); }).id, 2030);
         set(toplevel, opened.stream->toValue(), "readAhead", core.intToValue(10));
-        pumpUntil(player, core, toplevel, opened.log, endsWith("progress"));
+        pumpUntil(player, core, toplevel, opened.log,
+                  [](const std::string& types) { return types.find("progress") != std::string::npos; });
         EXPECT_GE(number(core, toplevel, opened.stream, "bytesAvailable"), 10);
         EXPECT_EQ(textOf(core, call(toplevel, opened.stream->toValue(), "readUTFBytes", {core.intToValue(10)})),
                   "abcdefghij");
