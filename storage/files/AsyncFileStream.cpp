@@ -19,9 +19,6 @@ namespace PlayerScript {
 
 namespace {
 
-constexpr uint32_t kModeReads = kFileOpenRead;
-constexpr uint32_t kModeWrites = kFileOpenWrite;
-constexpr uint32_t kModeAppends = kFileOpenAppend;
 // "Insufficient system resources.": the worker could not start.
 constexpr int32_t kErrorNoThread = 3005;
 // The read-ahead queue holds at most 2^31 - 1 bytes; a block must still fit.
@@ -55,7 +52,7 @@ void AsyncFileStream::start() {
         m_opening = true;
         // Update mode starts reading only once the main thread saw that no
         // writes are pending.
-        if ((m_mode & kModeReads) && (m_mode & kModeWrites))
+        if ((m_mode & kFileOpenRead) && (m_mode & kFileOpenWrite))
             post = needsMessage();
         updateOwnerRetention();
     }
@@ -92,7 +89,7 @@ bool AsyncFileStream::read(void* destination, uint32_t count) {
     m_readQueue.read(destination, int32_t(count), false);
     m_readBase += count;
     // The worker waits while the queue is full: this read made room.
-    if (m_readAhead < (uint64_t(1) << 32) && queued >= m_readAhead && queued - count < m_readAhead)
+    if (queued >= readLimit() && queued - count < readLimit())
         m_wake.notify_all();
     return true;
 }
@@ -102,7 +99,7 @@ void AsyncFileStream::write(const void* source, uint32_t count) {
         return;
     std::lock_guard<std::mutex> hold(m_lock);
     const bool wasEmpty = m_writes.empty();
-    if (m_mode & kModeAppends) {
+    if (m_mode & kFileOpenAppend) {
         queueWrite(source, count, true, 0);
     } else {
         // The bytes written replace the read-ahead bytes they cover.
@@ -140,7 +137,7 @@ void AsyncFileStream::setPosition(uint64_t position) {
         m_completeDue = false;
         m_readBase = position;
         m_wake.notify_all();
-        if ((m_mode & kModeReads) && (m_mode & kModeWrites))
+        if ((m_mode & kFileOpenRead) && (m_mode & kFileOpenWrite))
             post = needsMessage() || post;
         updateOwnerRetention();
     }
@@ -152,7 +149,7 @@ void AsyncFileStream::truncate() {
     std::lock_guard<std::mutex> hold(m_lock);
     if (!m_writes.empty()) {
         WriteChunk& last = *m_writes.back();
-        if (!(m_mode & kModeAppends) && !last.truncateAfter && last.offset + last.data.size() == m_readBase) {
+        if (!(m_mode & kFileOpenAppend) && !last.truncateAfter && last.offset + last.data.size() == m_readBase) {
             last.truncateAfter = true;
             return;
         }
@@ -231,12 +228,12 @@ void AsyncFileStream::deliverEvents() {
         std::lock_guard<std::mutex> hold(m_lock);
         m_messagePending = false;
         m_undelivered = 0;
-        if (m_owner == nullptr) {
+        if (m_workerWaiting)
             m_wake.notify_all();
+        if (m_owner == nullptr)
             return;
-        }
         // Update mode reads once every write is done.
-        if ((m_mode & kModeReads) && (m_mode & kModeWrites) && !m_readingEnabled && m_writes.empty()) {
+        if ((m_mode & kFileOpenRead) && (m_mode & kFileOpenWrite) && !m_readingEnabled && m_writes.empty()) {
             m_readingEnabled = true;
             m_wake.notify_all();
         }
@@ -299,7 +296,9 @@ void AsyncFileStream::deliverEvents() {
         return;
     }
     std::lock_guard<std::mutex> hold(m_lock);
-    m_wake.notify_all();
+    // Only a worker held back by the throttle waits for a delivery.
+    if (m_workerWaiting)
+        m_wake.notify_all();
     updateOwnerRetention();
 }
 
@@ -335,9 +334,12 @@ void AsyncFileStream::waitForStop(int32_t remainingMilliseconds, int32_t) {
 
 // ---- Under the lock ----
 
+uint64_t AsyncFileStream::readLimit() const {
+    return std::min(m_readAhead, kQueueCapacity);
+}
+
 bool AsyncFileStream::hasRoom() const {
-    const uint64_t queued = uint64_t(m_readQueue.available());
-    return queued < kQueueCapacity && (m_readAhead >= (uint64_t(1) << 32) || queued < m_readAhead);
+    return uint64_t(m_readQueue.available()) < readLimit();
 }
 
 bool AsyncFileStream::needsMessage() {
@@ -372,7 +374,7 @@ void AsyncFileStream::updateOwnerRetention() {
         const bool listensForReads = m_listeners.ioError || m_listeners.progress || m_listeners.complete;
         keep = m_messagePending || !m_writes.empty() || m_opening ||
                (m_listeners.close && (m_closeRequested || m_closeDue)) ||
-               (listensForReads && !m_closeDue && (m_mode & kModeReads) && !m_endOfFile && hasRoom());
+               (listensForReads && !m_closeDue && (m_mode & kFileOpenRead) && !m_endOfFile && hasRoom());
     }
     m_retained = keep ? m_owner : nullptr;
 }
@@ -388,7 +390,7 @@ void AsyncFileStream::workerMain() {
     // The worker's own file manager: its last error is nobody else's.
     PosixFileManager files("");
     const ZarvoFileString path(m_path.c_str());
-    if (m_mode & kModeWrites)
+    if (m_mode & kFileOpenWrite)
         files.createParentDirectory(path);
     std::unique_ptr<CTFile> file(files.openFile(path, m_mode));
     std::unique_lock<std::mutex> hold(m_lock);
@@ -399,8 +401,8 @@ void AsyncFileStream::workerMain() {
         m_errorId = files.getLastError() != kFileErrorNone ? files.getLastError() : kFileErrorMissing;
         post = needsMessage();
     } else {
-        if (m_mode & kModeReads) {
-            m_readingEnabled = !(m_mode & kModeWrites);
+        if (m_mode & kFileOpenRead) {
+            m_readingEnabled = !(m_mode & kFileOpenWrite);
             uint64_t size = 0;
             file->getSize(&size);
             m_fileSize = size;
@@ -433,9 +435,10 @@ void AsyncFileStream::workerMain() {
                     readOffset = m_readBase + uint64_t(m_readQueue.available());
                     break;
                 }
-                // A writer with reading off tells the main thread, which
-                // switches reading on once the writes are drained.
-                if ((m_mode & kModeWrites) && !m_readingEnabled && needsMessage()) {
+                // An updating stream with reading off tells the main
+                // thread, which switches reading on once the writes are
+                // drained.
+                if ((m_mode & kFileOpenRead) && (m_mode & kFileOpenWrite) && !m_readingEnabled && needsMessage()) {
                     hold.unlock();
                     postEventMessage();
                     hold.lock();
@@ -523,7 +526,7 @@ void AsyncFileStream::writeChunk(std::unique_lock<std::mutex>& hold, CTFile& fil
                                  std::unique_ptr<WriteChunk> chunk, int32_t& endError) {
     hold.unlock();
     uint64_t moved = 0;
-    const bool appends = (m_mode & kModeAppends) != 0;
+    const bool appends = (m_mode & kFileOpenAppend) != 0;
     const bool seekFailed =
         appends ? file.seek(0, 2, &moved) != 1
                 : chunk->offset != fileOffset &&
@@ -594,7 +597,9 @@ void AsyncFileStream::throttle(std::unique_lock<std::mutex>& hold, bool wasDue) 
         return;
     // Wait for the main thread to deliver; an abandoned stream has no one
     // delivering.
+    m_workerWaiting = true;
     m_wake.wait(hold, [&] { return !m_messagePending || m_abandoned || m_abortNow || m_closeRequested; });
+    m_workerWaiting = false;
 }
 
 }  // namespace PlayerScript

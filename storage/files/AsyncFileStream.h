@@ -129,6 +129,9 @@ private:
     void throttle(std::unique_lock<std::mutex>& hold, bool wasDue);
 
     // ---- Under the lock ----
+    // How many bytes the read-ahead queue may hold: readAhead, within the
+    // queue's capacity.
+    uint64_t readLimit() const;
     // Whether the read-ahead queue has room for more.
     bool hasRoom() const;
     // Marks an event message as pending; whether the caller must post one
@@ -173,6 +176,7 @@ private:
     bool m_readingEnabled = false;
     bool m_opening = false;
     bool m_messagePending = false;
+    bool m_workerWaiting = false;  // held back by the throttle
     bool m_abandoned = false;
     bool m_abortNow = false;
     bool m_progressDue = false;
