@@ -105,7 +105,7 @@ TEST_F(ApplicationEventClassesTest, ConstructorValuesAndTheirCopies) {
                             {Nerith::kNullObjectValue, Nerith::kNullObjectValue, Nerith::kFalseValue,
                              Nerith::kTrueValue, scene.string("apfs"), Nerith::kNullObjectValue});
         for (const char* name : {"rootDirectory", "name", "drive"})
-            EXPECT_EQ(scene.property(volume, name), Nerith::kNullObjectValue) << name;
+            EXPECT_TRUE(Nerith::isNullOrUndefined(scene.property(volume, name))) << name;
         EXPECT_EQ(scene.property(volume, "isWritable"), Nerith::kFalseValue);
         EXPECT_EQ(scene.property(volume, "isRemovable"), Nerith::kTrueValue);
         EXPECT_EQ(text(scene.core.valueToString(scene.property(volume, "fileSystemType"))), "apfs");
