@@ -107,9 +107,12 @@ TEST_F(AsyncFileStreamTest, AFileIsReadAheadWhole) {
         EXPECT_EQ(number(core, toplevel, opened.stream, "bytesAvailable"), 20000);
         EXPECT_EQ(textOf(core, call(toplevel, opened.stream->toValue(), "readUTFBytes", {core.intToValue(3)})),
                   "abc");
-        // Moving to the position it has drops the queue, which is read again.
+        // Moving to the position it has drops the queue, which is read again
+        // (once readAhead lets the worker).
+        set(toplevel, opened.stream->toValue(), "readAhead", core.intToValue(0));
         set(toplevel, opened.stream->toValue(), "position", core.intToValue(3));
         EXPECT_EQ(number(core, toplevel, opened.stream, "bytesAvailable"), 0);
+        set(toplevel, opened.stream->toValue(), "readAhead", core.intToValue(100));
         pumpUntil(player, core, toplevel, opened.log,
                   [&](const std::string&) { return number(core, toplevel, opened.stream, "bytesAvailable") > 0; });
         EXPECT_EQ(textOf(core, call(toplevel, opened.stream->toValue(), "readUTFBytes", {core.intToValue(2)})),
