@@ -863,6 +863,15 @@ public:
     bool isDeviceFontEnumerationDisabled(SecurityContext* context);
     // Shared objects of other domains: allowed in the base.
     virtual bool allowsThirdPartyStorage(SecurityContext* context);
+    // Whether content of the context may keep shared objects on the
+    // device: the application, file URLs and the top-level content's
+    // domain always; content of other domains as allowThirdPartyLSOAccess
+    // answers.
+    bool isLocalStorageAllowed(SecurityContext* context);
+    // Shared objects of other domains: the application, trusted and
+    // local-with-network code always; else (no setting here grants it) the
+    // platform decides.
+    bool allowThirdPartyLSOAccess();
     // The platform's security dialog; this platform shows none (1).
     virtual int32_t requestSecurityDialog(const char* path, const char* message, bool flag);
     SecurityContextTable& securityContexts() { return m_securityContexts; }

@@ -240,6 +240,29 @@ bool CorePlayer::allowsThirdPartyStorage(SecurityContext* /*context*/) {
     return true;
 }
 
+bool CorePlayer::isLocalStorageAllowed(SecurityContext* context) {
+    if (context == nullptr)
+        return false;
+    if (context->isApplicationContext() || strncasecmp(context->getUrl(), "file:", 5) == 0)
+        return true;
+    // Without a root movie there is no other party.
+    SecurityContext* root = getRootSecurityContext();
+    if (root == nullptr || root == context || root->getSandboxDomain() == context->getSandboxDomain())
+        return true;
+    return allowThirdPartyLSOAccess();
+}
+
+bool CorePlayer::allowThirdPartyLSOAccess() {
+    if (SecurityContext* global = m_globalSecurityContext) {
+        const SecurityContext::SandboxType type = global->getSandboxType();
+        if (global->isApplicationContext() || type == SecurityContext::kApplication ||
+            type == SecurityContext::kRuntime || type == SecurityContext::kLocalTrusted ||
+            type == SecurityContext::kLocalWithNetwork)
+            return true;
+    }
+    return allowsThirdPartyStorage(m_globalSecurityContext);
+}
+
 int32_t CorePlayer::requestSecurityDialog(const char* /*path*/, const char* /*message*/, bool /*flag*/) {
     return 1;
 }

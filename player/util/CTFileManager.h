@@ -156,6 +156,23 @@ public:
     // The application bundle (read-only).
     virtual int getBundlePath(ZarvoFileString& path);
 
+    // ---- What the phone keeps about an item ----
+    // The mark that keeps an item out of device backups; both answer 0
+    // where the system keeps no such mark.
+    virtual int setExcludedFromBackup(const ZarvoFileString& path, bool excluded);
+    virtual int isExcludedFromBackup(const ZarvoFileString& path);
+    // Whether the item was downloaded (and from where): no system here
+    // keeps it; the setter answers 1, the getter 0.
+    virtual int setDownloadedStatus(const ZarvoFileString& path, const char* originA, const char* originB,
+                                    bool downloaded);
+    virtual int getDownloadedStatus(const ZarvoFileString& path);
+    // Files the system refuses to open for the application: none.
+    virtual int isBlackListed(const ZarvoFileString& path);
+    // Hands the file to the application the system opens its kind with.
+    // The phone lets no application open another's files: 0, without an
+    // error of its own.
+    virtual int openWithDefaultApplication(const ZarvoFileString& path);
+
     // ---- Errors ----
     int32_t getLastError() const { return m_lastError; }
     void setLastError(int32_t id) { m_lastError = id; }

@@ -199,3 +199,27 @@ int CTFileManager::getBundlePath(ZarvoFileString&) {
     setLastError(kFileErrorIO);
     return 0;
 }
+
+int CTFileManager::setExcludedFromBackup(const ZarvoFileString&, bool) {
+    return 0;
+}
+
+int CTFileManager::isExcludedFromBackup(const ZarvoFileString&) {
+    return 0;
+}
+
+int CTFileManager::setDownloadedStatus(const ZarvoFileString&, const char*, const char*, bool) {
+    return 1;
+}
+
+int CTFileManager::getDownloadedStatus(const ZarvoFileString&) {
+    return 0;
+}
+
+int CTFileManager::isBlackListed(const ZarvoFileString&) {
+    return 0;
+}
+
+int CTFileManager::openWithDefaultApplication(const ZarvoFileString&) {
+    return 0;
+}

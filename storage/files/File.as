@@ -92,6 +92,22 @@ package zarvo.filesystem {
         // A path that is no folder lists nothing.
         public native function getDirectoryListingAsync():void;
 
+        // ---- What the phone keeps about an item ----
+        // No icons here: null (the read check first).
+        public native function get icon():Object;
+        // Whether device backups leave the item out: the item's mark while
+        // it exists, else the value set last (createDirectory applies it).
+        public native function get preventBackup():Boolean;
+        public native function set preventBackup(value:Boolean):void;
+        // Whether the file came from a download: no system here keeps it,
+        // so false; setting it changes nothing (the read check first).
+        public native function get downloaded():Boolean;
+        public native function set downloaded(value:Boolean):void;
+        // The phone opens no file with another application: after the
+        // checks (IllegalOperationError 3000 inside the application's
+        // folder, IOError 3003 for a missing file), IOError 2038.
+        public native function openWithDefaultApplication():void;
+
         // ---- No file dialogs here: "ioError" 3230 at once ----
         public native function browseForOpen(title:String, typeFilter:Array = null):void;
         public native function browseForOpenMultiple(title:String, typeFilter:Array = null):void;

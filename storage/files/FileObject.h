@@ -130,6 +130,15 @@ public:
     void moveToTrashAsync();
     void getDirectoryListingAsync();
 
+    // ---- What the phone keeps about an item (FileMarks.cpp) ----
+    // Typed Object: null.
+    Nerith::TaggedValue get_icon();
+    bool get_preventBackup();
+    void set_preventBackup(bool value);
+    bool get_downloaded();
+    void set_downloaded(bool value);
+    void openWithDefaultApplication();
+
     // ---- Dialogs: none here ----
     void browseForOpen(Nerith::String* title, Nerith::ScriptInstance* typeFilter);
     void browseForOpenMultiple(Nerith::String* title, Nerith::ScriptInstance* typeFilter);
@@ -169,6 +178,8 @@ private:
     std::string pathText();
 
     FileJob* m_pendingJob = nullptr;
+    // The value given to preventBackup last.
+    bool m_preventBackup = false;
 };
 
 }  // namespace PlayerScript

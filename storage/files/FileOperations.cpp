@@ -93,8 +93,12 @@ double FileObject::get_spaceAvailable() {
 void FileObject::createDirectory() {
     checkWriteAccess();
     PosixFileManager files("");
-    if (files.createDirectory(ZarvoFileString(pathText().c_str())) != 1)
+    const ZarvoFileString path(pathText().c_str());
+    if (files.createDirectory(path) != 1)
         throwLastError(files);
+    // A mark set before the folder existed is applied to it now.
+    if ((files.isExcludedFromBackup(path) != 0) != m_preventBackup)
+        files.setExcludedFromBackup(path, m_preventBackup);
 }
 
 void FileObject::deleteFile() {

@@ -1,6 +1,6 @@
 // FileStream: a file opened for reading, writing, updating or appending, read
-// and written with the typed reads and writes of the byte streams. Opening
-// for asynchronous work is not built yet.
+// and written with the typed reads and writes of the byte streams, at once
+// (open) or through a worker that reads ahead and writes behind (openAsync).
 
 package zarvo.filesystem {
     import zarvo.events.EventDispatcher;
@@ -14,7 +14,10 @@ package zarvo.filesystem {
         // text is ArgumentError 2004. IOError with the file system's error
         // (3003 for a missing file to read).
         public native function open(file:File, fileMode:String):void;
-        // Error 1001: not built yet.
+        // The same checks; then a worker opens the file, reads ahead
+        // ("progress", "complete" at the end) and writes what is written
+        // ("outputProgress"); after close, once every write is done,
+        // "close". A file error is one "ioError" and ends the stream.
         public native function openAsync(file:File, fileMode:String):void;
         public native function close():void;
         // Setting it in append mode: IllegalOperationError 2037; negative or
@@ -23,6 +26,10 @@ package zarvo.filesystem {
         public native function set position(value:Number):void;
         // Cuts the file at the position.
         public native function truncate():void;
+        // How many bytes an asynchronous stream reads ahead (Infinity:
+        // the whole file, the default); negative or NaN: ArgumentError 2006.
+        public native function get readAhead():Number;
+        public native function set readAhead(value:Number):void;
 
         // "bigEndian" or "littleEndian" (ArgumentError 2008 naming "type"
         // for anything else).

@@ -1,13 +1,18 @@
 #include "storage/files/FileStreamObject.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/util/CTFileManager.h"
 #include "player/util/ZarvoFileString.h"
+#include "storage/files/AsyncFileStream.h"
 #include "storage/files/FileObject.h"
 #include "storage/files/ios/CTFile.h"
 #include "storage/files/ios/PosixFileManager.h"
@@ -52,6 +57,14 @@ Nerith::ClassClosure* FileStreamClass::createClassClosure(Nerith::DispatchTable*
 FileStreamObject::~FileStreamObject() {
     delete m_file;
     m_file = nullptr;
+    if (m_async != nullptr)
+        m_async->abandon();
+    m_async = nullptr;
+}
+
+void FileStreamObject::asyncStreamDetached(AsyncFileStream* stream) {
+    if (m_async == stream)
+        m_async = nullptr;
 }
 
 void FileStreamObject::throwIOError(int32_t id) {
@@ -67,7 +80,7 @@ void FileStreamObject::checkNotNull(const void* value, const char* parameter) {
         PlayerToplevel::of(this)->throwNullParameterError(parameter);
 }
 
-void FileStreamObject::open(Nerith::ScriptInstance* file, Nerith::String* fileMode) {
+std::string FileStreamObject::prepareOpen(Nerith::ScriptInstance* file, Nerith::String* fileMode, uint32_t& mode) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     checkNotNull(file, "file");
     auto* target = static_cast<FileObject*>(file);
@@ -75,16 +88,27 @@ void FileStreamObject::open(Nerith::ScriptInstance* file, Nerith::String* fileMo
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,
                                           kErrorCalledInWrongSequence);
     }
-    const uint32_t mode = streamModeOf(fileMode);
+    mode = streamModeOf(fileMode);
     if (mode == 0)
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, Nerith::kErrorInvalidParameter);
     if (mode & kModeReads)
         target->checkReadAccess();
     if (mode & kModeWrites)
         target->checkWriteAccess();
+    // The stream open before goes without an event.
     close();
-    ZarvoFileString path;
-    path.setFromVmString(target->path());
+    if (m_async != nullptr)
+        m_async->abandon();
+    m_async = nullptr;
+    return Nerith::UTF8Text(target->path()).c_str();
+}
+
+void FileStreamObject::open(Nerith::ScriptInstance* file, Nerith::String* fileMode) {
+    uint32_t mode = 0;
+    const std::string native = prepareOpen(file, fileMode, mode);
+    auto* target = static_cast<FileObject*>(file);
+    const bool preventBackup = target->get_preventBackup();
+    ZarvoFileString path(native.c_str());
     // The file system needs no storage folders here: a manager without a
     // root.
     m_files = std::make_unique<PosixFileManager>("");
@@ -97,36 +121,106 @@ void FileStreamObject::open(Nerith::ScriptInstance* file, Nerith::String* fileMo
         throwIOError(error != kFileErrorNone ? error : kFileErrorMissing);
     }
     m_mode = mode;
+    // Opening may have made the file anew.
+    if (preventBackup)
+        target->set_preventBackup(true);
 }
 
-void FileStreamObject::openAsync(Nerith::ScriptInstance*, Nerith::String*) {
-    PlayerToplevel* toplevel = PlayerToplevel::of(this);
-    toplevel->throwError(Nerith::kErrorNotImplemented,
-                         toplevel->errorArg("zarvo.filesystem.FileStream.openAsync"));
+void FileStreamObject::openAsync(Nerith::ScriptInstance* file, Nerith::String* fileMode) {
+    uint32_t mode = 0;
+    std::string native = prepareOpen(file, fileMode, mode);
+    auto* target = static_cast<FileObject*>(file);
+    const bool preventBackup = target->get_preventBackup();
+    auto* core = static_cast<PlayerAvmCore*>(this->core());
+    m_async = new AsyncFileStream(core->player()->messageQueue(), core->gc(), this, std::move(native), mode,
+                                  m_readAhead, listeners());
+    m_mode = mode;
+    // File errors arrive as an "ioError" event.
+    m_async->start();
+    if (preventBackup)
+        target->set_preventBackup(true);
 }
 
 void FileStreamObject::close() {
     delete m_file;
     m_file = nullptr;
     m_files.reset();
+    if (m_async != nullptr) {
+        // Linked until its "close" (or "ioError") is dispatched.
+        if (!m_async->isClosedByScript())
+            m_async->close();
+        return;
+    }
     m_mode = 0;
 }
 
+bool FileStreamObject::isOpen() const {
+    return m_file != nullptr || (m_async != nullptr && !m_async->isClosedByScript());
+}
+
+double FileStreamObject::get_readAhead() {
+    return m_readAhead == AsyncFileStream::kUnlimited ? std::numeric_limits<double>::infinity()
+                                                      : double(m_readAhead);
+}
+
+void FileStreamObject::set_readAhead(double value) {
+    if (std::isnan(value) || value < 0) {
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
+                                                          Nerith::kErrorIndexOutOfBounds);
+    }
+    m_readAhead = value >= 18446744073709551616.0 ? AsyncFileStream::kUnlimited : uint64_t(std::floor(value));
+    if (m_async != nullptr)
+        m_async->setReadAhead(m_readAhead);
+}
+
+AsyncFileStream::Listeners FileStreamObject::listeners() const {
+    AsyncFileStream::Listeners listeners;
+    listeners.ioError = m_listenerCounts[0] > 0;
+    listeners.progress = m_listenerCounts[1] > 0;
+    listeners.complete = m_listenerCounts[2] > 0;
+    listeners.close = m_listenerCounts[3] > 0;
+    return listeners;
+}
+
+void FileStreamObject::countListener(Nerith::String* type, int delta) {
+    static const char* const kTypes[] = {"ioError", "progress", "complete", "close"};
+    for (size_t i = 0; i < 4; i++) {
+        if (!type->equalsLatin1(kTypes[i]))
+            continue;
+        m_listenerCounts[i] = std::max(0, m_listenerCounts[i] + delta);
+        if (m_async != nullptr)
+            m_async->listenersChanged(listeners());
+        return;
+    }
+}
+
+void FileStreamObject::listenerAdded(Nerith::String* type) {
+    EventDispatcherObject::listenerAdded(type);
+    countListener(type, 1);
+}
+
+void FileStreamObject::listenerRemoved(Nerith::String* type) {
+    EventDispatcherObject::listenerRemoved(type);
+    countListener(type, -1);
+}
+
 Nerith::DataInput& FileStreamObject::readable() {
-    if (m_file == nullptr || (m_mode & kModeReads) == 0)
+    if (!isOpen() || (m_mode & kModeReads) == 0)
         throwIOError(kErrorStreamNotOpen);
     return *this;
 }
 
 Nerith::DataOutput& FileStreamObject::writable() {
-    if (m_file == nullptr || (m_mode & kModeWrites) == 0)
+    if (!isOpen() || (m_mode & kModeWrites) == 0)
         throwIOError(kErrorStreamNotOpen);
     return *this;
 }
 
 double FileStreamObject::get_position() {
-    if (m_file == nullptr)
+    if (!isOpen())
         throwIOError(kErrorStreamNotOpen);
+    if (m_async != nullptr)
+        return double(m_async->position());
     return double(m_file->getPosition());
 }
 
@@ -136,11 +230,15 @@ void FileStreamObject::set_position(double value) {
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, Nerith::kErrorIndexOutOfBounds);
     // Past 2^64 (or infinite) is the farthest position there is.
     const uint64_t position = value >= 18446744073709551616.0 ? UINT64_MAX : uint64_t(std::floor(value));
-    if (m_file == nullptr)
+    if (!isOpen())
         throwIOError(kErrorStreamNotOpen);
     if (m_mode & kModeAppends)
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,
                                           kErrorCalledInWrongSequence);
+    if (m_async != nullptr) {
+        m_async->setPosition(position);
+        return;
+    }
     uint64_t moved = 0;
     if (position > uint64_t(INT64_MAX) || m_file->seek(int64_t(position), 1, &moved) != 1)
         throwIOError(m_file->getLastError() != kFileErrorNone ? m_file->getLastError() : kFileErrorIO);
@@ -148,6 +246,10 @@ void FileStreamObject::set_position(double value) {
 
 void FileStreamObject::truncate() {
     writable();
+    if (m_async != nullptr) {
+        m_async->truncate();
+        return;
+    }
     if (m_file->truncate() != 1)
         throwIOError(m_file->getLastError() != kFileErrorNone ? m_file->getLastError() : kFileErrorIO);
 }
@@ -169,6 +271,8 @@ void FileStreamObject::set_objectEncoding(uint32_t version) {
 }
 
 uint32_t FileStreamObject::available() {
+    if (m_async != nullptr)
+        return m_async->bytesAvailable();
     uint64_t size = 0;
     m_file->getSize(&size);
     const uint64_t position = m_file->getPosition();
@@ -177,6 +281,11 @@ uint32_t FileStreamObject::available() {
 }
 
 void FileStreamObject::read(void* destination, uint32_t count) {
+    if (m_async != nullptr) {
+        if (!m_async->read(destination, count))
+            toplevel()->throwEOFError(Nerith::kErrorEndOfFileEncountered);
+        return;
+    }
     // Refused before anything moves: the position stays.
     checkAvailable(count);
     auto* target = static_cast<uint8_t*>(destination);
@@ -191,6 +300,10 @@ void FileStreamObject::read(void* destination, uint32_t count) {
 }
 
 void FileStreamObject::write(const void* source, uint32_t count) {
+    if (m_async != nullptr) {
+        m_async->write(source, count);
+        return;
+    }
     const auto* bytes = static_cast<const uint8_t*>(source);
     while (count > 0) {
         const int32_t chunk = count > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(count);

@@ -1,14 +1,18 @@
 // FileStreamClass and FileStreamObject: the class object of
 // zarvo.filesystem.FileStream and the engine side of a stream: the open
 // file in the mode it was opened with, read and written through the typed
-// reads and writes every byte stream shares. Every read or write goes to the
-// file at once.
+// reads and writes every byte stream shares. A stream opened with `open`
+// reads and writes the file at once; one opened with `openAsync` reads and
+// writes through the queues of its AsyncFileStream and hears of its worker
+// by events.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "player/script/events/EventDispatcherObject.h"
+#include "storage/files/AsyncFileStream.h"
 #include "vm/library/data/DataInput.h"
 #include "vm/library/data/DataOutput.h"
 
@@ -28,8 +32,12 @@ class FileStreamObject final : public EventDispatcherObject,
                                private Nerith::DataOutput {
 public:
     using EventDispatcherObject::EventDispatcherObject;
-    // Closes a file still open.
+    // Closes a file still open; an asynchronous stream is abandoned (its
+    // queued writes are still written).
     ~FileStreamObject() override;
+
+    // The asynchronous stream lets go of this object.
+    void asyncStreamDetached(AsyncFileStream* stream);
 
     // The flag words of the modes (those of CTFileManager::openFile).
     static constexpr uint32_t kModeRead = 0x01;
@@ -48,6 +56,8 @@ public:
     void set_endian(Nerith::String* type);
     uint32_t get_objectEncoding();
     void set_objectEncoding(uint32_t version);
+    double get_readAhead();
+    void set_readAhead(double value);
 
     uint32_t get_bytesAvailable();
     void readBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length);
@@ -76,7 +86,23 @@ public:
     void writeUTF(Nerith::String* value);
     void writeUTFBytes(Nerith::String* value);
 
+    // Listeners of the types the asynchronous stream reports.
+    void listenerAdded(Nerith::String* type) override;
+    void listenerRemoved(Nerith::String* type) override;
+
 private:
+    // The checks both opens share: the File's path, the mode's flag word
+    // (ArgumentError 2004 for an unknown text), the access checks. Then
+    // the stream open before is let go.
+    std::string prepareOpen(Nerith::ScriptInstance* file, Nerith::String* fileMode, uint32_t& mode);
+    // The listener types the asynchronous stream reports, heard or not.
+    AsyncFileStream::Listeners listeners() const;
+    // A synchronous or asynchronous stream open, not closed by script.
+    bool isOpen() const;
+    // Counts a listener of a type the asynchronous stream reports in or
+    // out, and tells the stream.
+    void countListener(Nerith::String* type, int delta);
+
     // ---- The byte stream over the open file ----
     Nerith::Toplevel* toplevel() const override;
     uint32_t available() override;
@@ -95,6 +121,12 @@ private:
     std::unique_ptr<PosixFileManager> m_files;
     CTFile* m_file = nullptr;
     uint32_t m_mode = 0;
+    // The asynchronous stream while it is linked to this object.
+    AsyncFileStream* m_async = nullptr;
+    // All ones: unlimited.
+    uint64_t m_readAhead = UINT64_MAX;
+    // Listeners of "ioError", "progress", "complete" and "close".
+    int32_t m_listenerCounts[4] = {};
 };
 
 }  // namespace PlayerScript

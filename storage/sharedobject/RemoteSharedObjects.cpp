@@ -22,9 +22,6 @@
 
 namespace {
 
-// The allow-networking mode that forbids all networking.
-constexpr int32_t kNoNetworking = 2;
-
 // Where an "rtmp", "rtmps" or "rtmpt" scheme and "://" start in `text`,
 // or null.
 const char* findRtmpStart(const char* text) {
@@ -130,6 +127,9 @@ void findRemoteSharedObject(CorePlayer* player, int32_t argc, const ScriptAtom* 
     if (name.get() == nullptr || givenUri.get() == nullptr)
         return;
     const Persistence persistence = persistenceOf(player, argc, argv, 2, path);
+    // A device copy only for content that may store locally.
+    if (persistence.deviceCopy && !player->isLocalStorageAllowed(context))
+        return;
     const bool secure = persistence.deviceCopy && argumentIsTrue(player, argc, argv, 3);
     if (!mayBeSecure(context, secure))
         return;
@@ -140,8 +140,10 @@ void findRemoteSharedObject(CorePlayer* player, int32_t argc, const ScriptAtom* 
     SharedObjectPaths paths;
     if (!buildSharedObjectPaths(*player->sharedObjects(), request, paths))
         return;
-    PlayerSharedObject* found = findListedRemote(*player->sharedObjects(), paths.key.c_str(), uri.c_str(),
-                                                 persistence.serverPersistent, secure);
+    PlayerSharedObject* found = findLiveSharedObject(player, [&] {
+        return findListedRemote(*player->sharedObjects(), paths.key.c_str(), uri.c_str(),
+                                persistence.serverPersistent, secure);
+    });
     if (found == nullptr)
         return;
     if (found->isPersistentOnDevice() != persistence.deviceCopy)
@@ -171,7 +173,8 @@ void createRemoteSharedObject(CorePlayer* player, ScriptObject* legacy, ScriptOb
     request.remoteUri = uri.c_str();
     SharedObjectPaths paths;
     if (legacy == nullptr || name.get() == nullptr || givenUri.get() == nullptr ||
-        !mayBeSecure(context, secure) || !buildSharedObjectPaths(list, request, paths)) {
+        (persistence.deviceCopy && !player->isLocalStorageAllowed(context)) || !mayBeSecure(context, secure) ||
+        !buildSharedObjectPaths(list, request, paths)) {
         reportCreateFailed(player);
         return;
     }

@@ -26,13 +26,15 @@ void findLocal(CorePlayer* player, int32_t argc, const ScriptAtom* argv, ScriptA
     StringArgument name(player, argc, argv, 0);
     StringArgument localPath(player, argc, argv, 1);
     const bool secure = argumentIsTrue(player, argc, argv, 2);
-    if (name.get() == nullptr || !mayBeSecure(context, secure))
+    if (!mayUseLocalObjects(player, context) || name.get() == nullptr || !mayBeSecure(context, secure))
         return;
     SharedObjectPaths paths;
     if (!buildSharedObjectPaths(*player->sharedObjects(),
                                 requestFor(context, name.get(), localPath.get(), secure, false), paths))
         return;
-    if (PlayerSharedObject* found = player->sharedObjects()->findSharedObject(paths.key.c_str(), secure))
+    PlayerSharedObject* found = findLiveSharedObject(
+        player, [&] { return player->sharedObjects()->findSharedObject(paths.key.c_str(), secure); });
+    if (found != nullptr)
         *result = ScriptAtom::ofObject(found->legacyObject());
 }
 
@@ -47,7 +49,8 @@ void createLocal(CorePlayer* player, ScriptObject* legacy, ScriptObject* scriptW
     const bool secure = argumentIsTrue(player, argc, argv, 3);
     SharedObjectList& list = *player->sharedObjects();
     SharedObjectPaths paths;
-    if (legacy == nullptr || name.get() == nullptr || !mayBeSecure(context, secure) ||
+    if (legacy == nullptr || !mayUseLocalObjects(player, context) || name.get() == nullptr ||
+        !mayBeSecure(context, secure) ||
         !buildSharedObjectPaths(list, requestFor(context, name.get(), localPath.get(), secure, true),
                                 paths)) {
         reportCreateFailed(player);

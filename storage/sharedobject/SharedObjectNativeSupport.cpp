@@ -3,6 +3,7 @@
 #include "legacy/AuxiliaryData.h"
 #include "legacy/ScriptMember.h"
 #include "legacy/ScriptObject.h"
+#include "memory/GC.h"
 #include "memory/SystemMalloc.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
@@ -70,4 +71,17 @@ void reportCreateFailed(CorePlayer* player) {
                          player->cStringToStringAtom("onStatus", player->getContentVersion()), 1, false,
                          nullptr, 0, false);
     player->legacyStack(0).pop();
+}
+
+bool mayUseLocalObjects(CorePlayer* player, SecurityContext* context) {
+    if (player->getAllowNetworking() == kNoNetworking && !context->isApplicationContext())
+        return false;
+    return player->isLocalStorageAllowed(context);
+}
+
+PlayerSharedObject* findLiveSharedObject(CorePlayer* player, const std::function<PlayerSharedObject*()>& find) {
+    if (find() == nullptr)
+        return nullptr;
+    player->gc()->zct().reap(true);
+    return find();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "legacy/ScriptAtom.h"
 #include "storage/sharedobject/SharedObjectPaths.h"
@@ -26,6 +27,9 @@ private:
     char* m_text;
 };
 
+// The player's allowNetworking "none".
+constexpr int32_t kNoNetworking = 2;
+
 // The current security context, else the global one, else the
 // application's.
 SecurityContext* callerContext(CorePlayer* player);
@@ -39,3 +43,10 @@ bool mayBeSecure(SecurityContext* context, bool secure);
 // "SharedObject.Failed" to "onStatus" of the legacy global object's
 // "System" member when it is an object, else of the global object.
 void reportCreateFailed(CorePlayer* player);
+// Local objects: content may keep them when it may use the network (the
+// application always may) and local storage is allowed for it.
+bool mayUseLocalObjects(CorePlayer* player, SecurityContext* context);
+// The listed object `find` answers, looked for again after the collector's
+// zero-count table was reaped: an object whose last reference went is not
+// answered while it waits to be destroyed.
+PlayerSharedObject* findLiveSharedObject(CorePlayer* player, const std::function<PlayerSharedObject*()>& find);

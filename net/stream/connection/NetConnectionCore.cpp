@@ -4,7 +4,6 @@
 #include "player/CorePlayer.h"
 #include "storage/sharedobject/PlayerSharedObject.h"
 #include "storage/sharedobject/RemoteSharedObjects.h"
-#include "vm/core/NotBuiltYet.h"
 #include "vm/objects/ScriptInstance.h"
 
 NetConnectionCore::NetConnectionCore(CorePlayer* player, const char* uri)
@@ -43,16 +42,16 @@ bool NetConnectionCore::takeSentMessage(Message& out) {
     return true;
 }
 
-void NetConnectionCore::receiveMessage(uint8_t type, const uint8_t* bytes, int32_t length) {
+bool NetConnectionCore::receiveMessage(uint8_t type, const uint8_t* bytes, int32_t length) {
     switch (type) {
         case kStreamingSharedObjectAmf3Legacy:
         case kStreamingSharedObjectAmf3:
         case kStreamingSharedObjectAmf0:
             if (!m_closed)
                 handleSharedObjectMessage(*m_player->sharedObjects(), type, bytes, length, this);
-            return;
+            return true;
         default:
-            Nerith::notBuiltYet("streaming messages other than shared-object messages");
+            return false;
     }
 }
 

@@ -70,8 +70,10 @@ public:
     size_t pendingMessageCount() const { return m_sent.size(); }
 
     // An incoming message: shared-object messages (types 15, 16 and 19) go
-    // to the player's shared objects; other types fail loudly.
-    void receiveMessage(uint8_t type, const uint8_t* bytes, int32_t length);
+    // to the player's shared objects (true). A message of any other type
+    // is refused unread (false): the streams, calls and controls it would
+    // serve are not built, and a peer's message must not stop the player.
+    bool receiveMessage(uint8_t type, const uint8_t* bytes, int32_t length);
 
     // Keeps the object's legacy object and script object (when it has one)
     // alive while the connection lives.

@@ -70,6 +70,11 @@ public:
     int getUserDirectory(ZarvoFileString& path) override;
     int getDesktopDirectory(ZarvoFileString& path) override;
     int getCurrentDirectory(ZarvoFileString& path) override;
+    // The backup mark is the item's extended attribute
+    // "user.tilerunner.excluded-from-backup"; a file system without user
+    // attributes keeps no mark (0).
+    int setExcludedFromBackup(const ZarvoFileString& path, bool excluded) override;
+    int isExcludedFromBackup(const ZarvoFileString& path) override;
 
 private:
     int folderUnderRoot(const char* relative, ZarvoFileString& path) const;

@@ -154,4 +154,33 @@ TEST_F(ScriptAccessTest, TheRootComesFromTheMakersDomainOnlyUnderItsSuffix) {
     }));
 }
 
+// Shared objects on the device: the application, file URLs and the root's
+// domain always; another domain only where the platform keeps its data
+// (this one does not), unless the global context is trusted.
+TEST_F(ScriptAccessTest, LocalStorageIsAllowedToTheRootsDomainNotToOthers) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        ScriptObject* root = player.rootPlayer()->legacyObject();
+        ASSERT_NE(root, nullptr);
+        SecurityContext* previous = root->ownSecurityContext();
+        root->setSecurityContext(accessContext(player, gc, "http://games.q.invalid/root.swf"));
+        const struct {
+            SecurityContext* context;
+            bool allowed;
+        } cases[] = {
+            {player.securityContexts().getApplicationContext(&gc), true},
+            {accessContext(player, gc, "file:///content/a.swf"), true},
+            {accessContext(player, gc, "http://games.q.invalid/other.swf"), true},
+            {accessContext(player, gc, "http://ads.other.invalid/banner.swf"), false},
+            {nullptr, false},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(player.isLocalStorageAllowed(c.context), c.allowed) << (c.context ? c.context->getUrl() : "none");
+        SecurityContext* global = player.globalSecurityContext();
+        player.setGlobalSecurityContext(player.securityContexts().getApplicationContext(&gc));
+        EXPECT_TRUE(player.isLocalStorageAllowed(accessContext(player, gc, "http://ads.other.invalid/banner.swf")));
+        player.setGlobalSecurityContext(global);
+        root->setSecurityContext(previous);
+    }));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // what is there, deleting, copying, moving and listing at once (raising) and
 // on the player's file job worker (reporting by events at an idle pass).
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -237,6 +238,54 @@ TEST_F(FileOperationsTest, BrowsesReport3230AndTemporaryItemsAreMade) {
             call(toplevel, made, "moveToTrash");
         }
         EXPECT_EQ(listed(core, toplevel, call(toplevel, files, "getRootDirectories"), "nativePath"), "/");
+    });
+}
+
+}  // namespace
+}  // namespace file_script_testing
+
+namespace file_script_testing {
+namespace {
+
+// What the phone keeps about an item: the backup mark is kept before the
+// item exists and applied when createDirectory makes it (where the file
+// system keeps marks); nothing is downloaded, nothing has an icon, and no
+// other application opens a file.
+TEST_F(FileOperationsTest, MarksIconsAndOtherApplications) {
+    withFiles(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        Nerith::ScriptInstance* folder = newFile(core, toplevel, (root + "/marked").c_str());
+        set(toplevel, folder->toValue(), "preventBackup", Nerith::kTrueValue);
+        EXPECT_EQ(get(toplevel, folder->toValue(), "preventBackup"), Nerith::kTrueValue);
+        call(toplevel, folder->toValue(), "createDirectory");
+        const bool systemKeepsMarks =
+            setxattr(root.c_str(), "user.tilerunner.probe", "1", 1, 0) == 0;
+        EXPECT_EQ(get(toplevel, folder->toValue(), "preventBackup") == Nerith::kTrueValue, systemKeepsMarks);
+        if (systemKeepsMarks) {
+            set(toplevel, folder->toValue(), "preventBackup", Nerith::kFalseValue);
+            EXPECT_EQ(get(toplevel, folder->toValue(), "preventBackup"), Nerith::kFalseValue);
+        }
+
+        Nerith::ScriptInstance* plain = newFile(core, toplevel, (root + "/plain.txt").c_str());
+        EXPECT_EQ(get(toplevel, plain->toValue(), "downloaded"), Nerith::kFalseValue);
+        set(toplevel, plain->toValue(), "downloaded", Nerith::kTrueValue);
+        EXPECT_EQ(get(toplevel, plain->toValue(), "downloaded"), Nerith::kFalseValue);
+        EXPECT_EQ(get(toplevel, plain->toValue(), "icon"), Nerith::kNullObjectValue);
+
+        const struct {
+            std::string path;
+            const char* name;
+            int32_t id;
+        } opened[] = {
+            {root + "/bundle/app.swf", "Error", 3000},
+            {root + "/missing.txt", "Error", 3003},
+            {root + "/plain.txt", "Error", 2038},
+        };
+        for (const auto& c : opened) {
+            Nerith::ScriptInstance* file = newFile(core, toplevel, c.path.c_str());
+            const Raised error = raised(core, [&] { call(toplevel, file->toValue(), "openWithDefaultApplication"); });
+            EXPECT_EQ(error.name, c.name) << c.path;
+            EXPECT_EQ(error.id, c.id) << c.path;
+        }
     });
 }
 

@@ -130,12 +130,12 @@ TEST_F(FileStreamClassTest, MissingFilesClosedStreamsShortFilesAndWritingRaise) 
                  call(toplevel, stream, "writeByte", {core.intToValue(1)});
              },
              "Error", 2029},
-            {"open asynchronously",
+            {"open asynchronously in a mode of another case",
              [&] {
                  call(toplevel, make(streams, {}), "openAsync",
-                      {newFile(toplevel, "five.txt")->toValue(), Nerith::kNullObjectValue});
+                      {newFile(toplevel, "five.txt")->toValue(), scriptText(toplevel, "Read")});
              },
-             "Error", 1001},
+             "ArgumentError", 2004},
         };
         // IOError and EOFError are named through Error's prototype: the ids
         // tell them apart.

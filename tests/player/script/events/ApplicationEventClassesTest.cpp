@@ -98,10 +98,22 @@ TEST_F(ApplicationEventClassesTest, ConstructorValuesAndTheirCopies) {
         EXPECT_EQ(scene.property(browserCopy, "isHTTPS"), Nerith::kTrueValue);
         EXPECT_EQ(scene.property(browserCopy, "isUserEvent"), Nerith::kFalseValue);
 
-        // What the volume event names is not built: a volume cannot be made.
-        EXPECT_EQ(
-            raised(scene.core, [&] { scene.construct(ApplicationAbc::StorageVolume::kClassId, {}); }).id,
-            1001);
+        // The volume the event names keeps what it was made with, nulls
+        // too; the phone offers no volume service.
+        ScriptInstance* volume =
+            scene.construct(ApplicationAbc::StorageVolume::kClassId,
+                            {Nerith::kNullObjectValue, Nerith::kNullObjectValue, Nerith::kFalseValue,
+                             Nerith::kTrueValue, scene.string("apfs"), Nerith::kNullObjectValue});
+        for (const char* name : {"rootDirectory", "name", "drive"})
+            EXPECT_TRUE(Nerith::isNullOrUndefined(scene.property(volume, name))) << name;
+        EXPECT_EQ(scene.property(volume, "isWritable"), Nerith::kFalseValue);
+        EXPECT_EQ(scene.property(volume, "isRemovable"), Nerith::kTrueValue);
+        EXPECT_EQ(text(scene.core.valueToString(scene.property(volume, "fileSystemType"))), "apfs");
+        ScriptInstance* service = scene.toplevel->playerClass(ApplicationAbc::StorageVolumeInfo::kClassId);
+        EXPECT_EQ(scene.property(service, "isSupported"), Nerith::kFalseValue);
+        EXPECT_EQ(scene.property(service, "storageVolumeInfo"), Nerith::kNullObjectValue);
+        ScriptInstance* info = scene.construct(ApplicationAbc::StorageVolumeInfo::kClassId, {});
+        EXPECT_EQ(scene.callMethod(info, "getStorageVolumes", {}), Nerith::kNullObjectValue);
     });
 }
 

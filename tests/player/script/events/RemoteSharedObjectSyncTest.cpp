@@ -105,8 +105,8 @@ protected:
         TaggedValue data(const char* name) {
             return scene.property(Nerith::scriptObjectOf(so->get_data()), name);
         }
-        void receive(const Bytes& body, uint8_t type = kStreamingSharedObjectAmf3) {
-            connection->receiveMessage(type, body.data(), int32_t(body.size()));
+        bool receive(const Bytes& body, uint8_t type = kStreamingSharedObjectAmf3) {
+            return connection->receiveMessage(type, body.data(), int32_t(body.size()));
         }
         // Every message sent since the last call: its bytes after the
         // header (the events), or "header?" when the header is not room's.
@@ -305,9 +305,15 @@ TEST_F(RemoteSharedObjectSyncTest, MessagesThatAreNotForTheObjectAreIgnored) {
              concat({Bytes{0, 0, 4, 'r', 'o', 'o', 'm', 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0}, change}),
              kStreamingSharedObjectAmf3},
             {"a cut header", Bytes{0, 0, 4, 'r', 'o'}, kStreamingSharedObjectAmf3},
+            // A call, a stream's data, a control: refused unread.
+            {"a type the connection does not take", roomMessage(change), 20},
+            {"type 0", roomMessage(change), 0},
         };
         for (const auto& c : ignored) {
-            r.receive(c.body, c.type);
+            const bool sharedObjectType = c.type == kStreamingSharedObjectAmf3 ||
+                                          c.type == kStreamingSharedObjectAmf3Legacy ||
+                                          c.type == kStreamingSharedObjectAmf0;
+            EXPECT_EQ(r.receive(c.body, c.type), sharedObjectType) << c.what;
             EXPECT_EQ(r.syncList(), std::vector<std::string>{"(no sync)"}) << c.what;
             EXPECT_EQ(r.data("n"), Nerith::kUndefinedValue) << c.what;
         }
