@@ -30,6 +30,7 @@ class SCharacter;
 class SecurityContext;
 class StreamAudioOutput;
 class MpegStreamWrapper;
+class SwfWriter;
 class ScriptObjectHandle;
 class SwfDecompressor;
 
@@ -369,6 +370,10 @@ private:
     void completeSoundLevel(bool success);
     // A whole MP3 as a SWF that defines it as sound character 1.
     void wrapMp3AsSwf(const uint8_t* data, size_t length);
+    // Ends a SWF made here with its one ShowFrame, writes its length into
+    // the header and feeds it to the header road (nothing when it failed or
+    // outgrew 2 GB).
+    void parseWrappedSwf(SwfWriter& out);
     // The raw road of a streamed MP3's SWF bytes: appended to a buffer that
     // grows (under the sound lock, the stream's block following it).
     void takeRawBytes(const uint8_t* bytes, int32_t length);

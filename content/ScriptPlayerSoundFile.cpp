@@ -134,12 +134,7 @@ void ScriptPlayer::wrapMp3AsSwf(const uint8_t* data, size_t length) {
     out.writeU16(0);
     out.writeBytes(frames, framesLength);
     out.endTag();
-    out.beginTag(SwfTag::kShowFrame, false);
-    out.endTag();
-    out.patchU32(4, uint32_t(out.position()));
-    if (out.failed() || out.position() > size_t(INT32_MAX))
-        return;
-    parseSwfHeader(out.bytes().data(), int32_t(out.position()), nullptr, true);
+    parseWrappedSwf(out);
 }
 
 // ---- A streamed file -------------------------------------------------------------

@@ -93,6 +93,10 @@ void ScriptPlayer::wrapAsSwf(const uint8_t* data, size_t length, int32_t imageTy
     out.writeU16(kWrappedDepth);
     out.writeRect(0, width * kTwipsPerPixel, 0, height * kTwipsPerPixel);
     out.endTag();
+    parseWrappedSwf(out);
+}
+
+void ScriptPlayer::parseWrappedSwf(SwfWriter& out) {
     out.beginTag(SwfTag::kShowFrame, false);
     out.endTag();
     out.patchU32(4, uint32_t(out.position()));
