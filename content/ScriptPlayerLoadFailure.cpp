@@ -14,8 +14,9 @@ std::string compressionName(uint8_t letter) {
 }  // namespace
 
 std::string ScriptPlayer::loadFailure() const {
+    // Bytes that never looked like a SWF stay out of the header road.
     if (m_headerCollected == 0)
-        return "the file is empty";
+        return m_totalReceived == 0 ? "the file is empty" : "not a SWF file (it does not start with FWS, CWS or ZWS)";
     if (m_headerCollected < 8)
         return "the file ends inside its 8-byte SWF header (" + std::to_string(m_headerCollected) + " bytes)";
     const uint8_t letter = m_header[0];
