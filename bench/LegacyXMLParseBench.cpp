@@ -11,15 +11,11 @@
 #include <cstdint>
 #include <string>
 
+#include "ApplicationPlayerBenchSupport.h"
 #include "legacy/xml/XMLDocumentImpl.h"
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
-#include "memory/GCHeap.h"
 #include "memory/HeapEntryFrame.h"
-#include "memory/PageHeapSettings.h"
-#include "net/SecurityContext.h"
-#include "net/SecurityContextTable.h"
-#include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/util/StringRep16.h"
 
@@ -48,24 +44,7 @@ const std::string& catalogue() {
     return *text;
 }
 
-struct ParseScene {
-    ParseScene() {
-        TXgc::GCHeap::initEntryLock();
-        TXgc::GCHeap::init(TXgc::PageHeapSettings());
-        TXgc::runInHeapEntryFrame([this] {
-            gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
-            TXgc::GCEntryGuard guard(gc, false);
-            player = new CTPlayer(&globals, gc);
-            SecurityContext* context = player->securityContexts().getApplicationContext(gc);
-            context->setUrl("app:/Game.swf");
-            player->setCurrentSecurityContext(context);
-        });
-    }
-
-    CTGlobals globals;
-    TXgc::GC* gc = nullptr;
-    CTPlayer* player = nullptr;
-};
+using ParseScene = benchsupport::ApplicationPlayerScene;
 
 ParseScene& scene() {
     static ParseScene* shared = new ParseScene();

@@ -7,17 +7,13 @@
 
 #include <string>
 
+#include "ApplicationPlayerBenchSupport.h"
 #include "CoreLibraryConstants.h"
 #include "legacy/ScriptAtom.h"
 #include "legacy/ScriptObject.h"
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
-#include "memory/GCHeap.h"
 #include "memory/HeapEntryFrame.h"
-#include "memory/PageHeapSettings.h"
-#include "net/SecurityContext.h"
-#include "net/SecurityContextTable.h"
-#include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
@@ -31,25 +27,15 @@ namespace {
 constexpr int kBranches = 100;
 constexpr int kLeavesPerBranch = 100;
 
-struct BridgeScene {
+struct BridgeScene : benchsupport::ApplicationPlayerScene {
     BridgeScene() {
-        TXgc::GCHeap::initEntryLock();
-        TXgc::GCHeap::init(TXgc::PageHeapSettings());
         TXgc::runInHeapEntryFrame([this] {
-            gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
             TXgc::GCEntryGuard guard(gc, false);
-            player = new CTPlayer(&globals, gc);
-            SecurityContext* context = player->securityContexts().getApplicationContext(gc);
-            context->setUrl("app:/Game.swf");
-            player->setCurrentSecurityContext(context);
             core = PlayerScript::PlayerAvmCore::create(player, false);
             toplevel = PlayerScript::PlayerToplevel::create(core);
         });
     }
 
-    CTGlobals globals;
-    TXgc::GC* gc = nullptr;
-    CTPlayer* player = nullptr;
     PlayerScript::PlayerAvmCore* core = nullptr;
     PlayerScript::PlayerToplevel* toplevel = nullptr;
 };
