@@ -4,6 +4,7 @@
 // script.
 
 package zarvo.desktop {
+    import zarvo.display.NativeWindow;
     import zarvo.events.Event;
     import zarvo.events.EventDispatcher;
     import zarvo.utils.Timer;
@@ -41,6 +42,10 @@ package zarvo.desktop {
         public native function paste():Boolean;
         public native function clear():Boolean;
         public native function selectAll():Boolean;
+        // Brings the window forward: the given one, else the last visible
+        // one of the application's windows.
+        public function activate(window:NativeWindow = null):void;
+        private native function _activate(window:NativeWindow):void;
 
         // Invoke events dispatched before a listener came are kept: a new
         // "invoke" or "browserInvoke" listener, and only it, hears every one
@@ -48,6 +53,14 @@ package zarvo.desktop {
         override public function addEventListener(type:String, listener:Function, useCapture:Boolean = false,
                                                   priority:int = 0, useWeakReference:Boolean = false):void;
         override public function dispatchEvent(event:Event):Boolean;
+        // The last "userIdle" listener to go stops the presence check.
+        override public function removeEventListener(type:String, listener:Function,
+                                                     useCapture:Boolean = false):void;
+
+        // Running while anyone listens for "userIdle": it compares the time
+        // since the user's last input with the idle threshold.
+        private var presenceChangeTimer:Timer;
+        private function onCheckForPresenceChange(event:Event):void;
 
         // Running while network changes come in close together.
         private var networkChangeTimer:Timer;

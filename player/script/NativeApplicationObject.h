@@ -37,8 +37,9 @@ class PlayerAvmCore;
 
 class NativeApplicationObject final : public EventDispatcherObject {
 public:
-    // Where the script slots of the class begin (its private timer of
-    // network changes): right after this structure.
+    // Where the script slots of the class begin (its private timers of
+    // network changes and of the presence check): right after this
+    // structure.
     static const uint32_t kScriptSlotOffset;
 
     using EventDispatcherObject::EventDispatcherObject;
@@ -86,6 +87,8 @@ public:
     bool paste();
     bool clear();
     bool selectAll();
+    // The phone has one window, which nothing activates.
+    void _activate(Nerith::ScriptInstance*) {}
 
     // ---- Lifecycle events (NativeApplicationEvents.cpp) ----
     // "invoke" with the texts as its arguments (a null text is null), "/"
@@ -103,6 +106,15 @@ public:
     // Whether `type` names an event kept for later listeners.
     bool isQueuedEventType(Nerith::String* type);
 
+    // ---- Presence (ApplicationBodies.cpp) ----
+    // How many "userIdle" listeners there are: the presence check runs
+    // while there is one.
+    int32_t presenceListenerCount() const { return m_presenceListeners; }
+    void setPresenceListenerCount(int32_t count) { m_presenceListeners = count; }
+    // Whether "userIdle" was the last presence event sent.
+    bool userIsIdle() const { return m_userIsIdle; }
+    void setUserIsIdle(bool idle) { m_userIsIdle = idle; }
+
 private:
     PlayerAvmCore* playerCore() const;
 
@@ -110,7 +122,9 @@ private:
     TXgc::RCMember<Nerith::ArrayObject> m_queuedEvents;
     double m_runtimeVersionNumber = 0;
     int32_t m_idleThreshold = 300;
+    int32_t m_presenceListeners = 0;
     bool m_hostFlag = false;
+    bool m_userIsIdle = false;
 };
 inline const uint32_t NativeApplicationObject::kScriptSlotOffset = sizeof(NativeApplicationObject);
 

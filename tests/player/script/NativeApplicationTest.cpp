@@ -209,5 +209,58 @@ TEST_F(NativeApplicationTest, ABurstOfNetworkChangesGivesOneEventTwoSecondsAfter
     });
 }
 
+// The presence check runs while anyone listens for "userIdle" (one timer
+// however many listen; "userPresent" listeners do not count). The phone
+// reports no input times, so the user never becomes idle.
+TEST_F(NativeApplicationTest, UserIdleListenersRunOnePresenceCheckThatNeverFindsThePhoneIdle) {
+    withEvents(Debugger::kNone, [this](EventScene& scene) {
+        scene.core.createNativeApplication(scene.toplevel, "4.0.0.1619", 1619, true);
+        auto* app = static_cast<PlayerScript::NativeApplicationObject*>(scene.core.getApplicationObject());
+        IntervalMgr* timers = scene.player.intervalMgr();
+        const int32_t timersBefore = timers->count();
+        Nerith::ScriptInstance* log = scene.newLog();
+        Nerith::ScriptInstance* idle = scene.method(scene.newRecorder("idle", log), "record");
+        Nerith::ScriptInstance* present = scene.method(scene.newRecorder("present", log), "record");
+
+        scene.listen(app, "userPresent", present);
+        EXPECT_EQ(timers->count(), timersBefore);
+        scene.listen(app, "userIdle", idle);
+        scene.listen(app, "userIdle", present);
+        EXPECT_EQ(timers->count(), timersBefore + 1);
+        EXPECT_EQ(app->presenceListenerCount(), 2);
+
+        for (int32_t second = 0; second < 2 * app->get_idleThreshold(); second++) {
+            clock.advanceMilliseconds(1000);
+            timers->runTimers();
+        }
+        EXPECT_TRUE(scene.entries(log).empty());
+        EXPECT_FALSE(app->userIsIdle());
+        EXPECT_EQ(timers->count(), timersBefore + 1) << "the check restarts its timer";
+
+        scene.unlisten(app, "userIdle", present);
+        EXPECT_EQ(timers->count(), timersBefore + 1);
+        scene.unlisten(app, "userIdle", idle);
+        scene.unlisten(app, "userIdle", idle);
+        timers->runTimers();
+        EXPECT_EQ(timers->count(), timersBefore);
+        EXPECT_EQ(app->presenceListenerCount(), 0);
+
+        // A later listener starts the check again.
+        scene.listen(app, "userIdle", idle);
+        EXPECT_EQ(timers->count(), timersBefore + 1);
+    });
+}
+
+// activate() with no window list entry to choose from reaches the
+// platform, which has nothing to bring forward.
+TEST_F(NativeApplicationTest, ActivateWithOrWithoutAWindowChangesNothing) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        scene.core.createNativeApplication(scene.toplevel, "4.0.0.1619", 1619, true);
+        EXPECT_EQ(call(scene, "activate", {}), "undefined");
+        EXPECT_EQ(call(scene, "activate", {Nerith::kNullObjectValue}), "undefined");
+        EXPECT_EQ(call(scene, "activate", {Nerith::integerValue(3)}), "error 1034");
+    });
+}
+
 }  // namespace
 }  // namespace player_script_testing
