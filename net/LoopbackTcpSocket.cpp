@@ -13,16 +13,33 @@ bool LoopbackTcpSocket::isLoopbackHost(const char* host) {
     return host != nullptr && std::strcmp(host, "127.0.0.1") == 0;
 }
 
+namespace {
+
+sockaddr_in loopbackAddress(int32_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+// Frames are small and each is flushed whole: they go out at once, and
+// nothing waits on the connection.
+void prepareConnection(int descriptor) {
+    const int on = 1;
+    ::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+}
+
+}  // namespace
+
 int LoopbackTcpSocket::connect(const char* host, int32_t port) {
     if (!isLoopbackHost(host) || port <= 0 || port > 65535)
         return -1;
     const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (descriptor < 0)
         return -1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const sockaddr_in address = loopbackAddress(port);
     int result;
     do
         result = ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address);
@@ -31,11 +48,46 @@ int LoopbackTcpSocket::connect(const char* host, int32_t port) {
         ::close(descriptor);
         return -1;
     }
-    // Frames are small and each is flushed whole: send them at once.
-    const int on = 1;
-    ::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+    prepareConnection(descriptor);
     return descriptor;
+}
+
+int LoopbackTcpSocket::listen(int32_t port) {
+    if (port < 0 || port > 65535)
+        return -1;
+    const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (descriptor < 0)
+        return -1;
+    // A port left in TIME_WAIT by the last run opens again at once.
+    const int on = 1;
+    ::setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    const sockaddr_in address = loopbackAddress(port);
+    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(descriptor, 1) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+int LoopbackTcpSocket::accept(int listener) {
+    for (;;) {
+        const int descriptor = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (descriptor >= 0) {
+            prepareConnection(descriptor);
+            return descriptor;
+        }
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
+int32_t LoopbackTcpSocket::localPort(int descriptor) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return -1;
+    return ntohs(address.sin_port);
 }
 
 int32_t LoopbackTcpSocket::send(int descriptor, const uint8_t* bytes, int32_t count) {

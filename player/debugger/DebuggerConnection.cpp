@@ -57,26 +57,70 @@ DebuggerConnection::~DebuggerConnection() {
 int DebuggerConnection::connect(const char* host, int32_t port) {
     if (isConnected())
         return 1;
+    startWorker(host, port);
+    return isConnected() ? 1 : 0;
+}
+
+int DebuggerConnection::listen(int32_t port) {
+    if (isConnected())
+        return 0;
+    startWorker(nullptr, port);
+    return listeningPort() >= 0 ? 1 : 0;
+}
+
+int32_t DebuggerConnection::listeningPort() {
+    DebuggerLock hold(&m_stateMutex);
+    return m_listeningPort;
+}
+
+void DebuggerConnection::startWorker(const char* host, int32_t port) {
     if (m_thread == nullptr)
         m_thread = std::make_unique<TSafeThread>(kThreadKind);
     else
         m_thread->stop(kStopMilliseconds);  // the last connection's worker has ended
-    {
-        DebuggerLock hold(&m_stateMutex);
-        m_host = host;
-        m_port = port;
-        m_published = false;
-        startSafeThread(m_thread.get(), &DebuggerConnection::run, this, kThreadKind, "DebuggerConnection");
-        if (m_thread->isRunning()) {
-            while (!m_published)
-                safeCondWait(&m_stateCondition, &m_stateMutex);
-        }
+    DebuggerLock hold(&m_stateMutex);
+    m_host = host;
+    m_port = port;
+    m_published = false;
+    startSafeThread(m_thread.get(), &DebuggerConnection::run, this, kThreadKind, "DebuggerConnection");
+    if (m_thread->isRunning()) {
+        while (!m_published)
+            safeCondWait(&m_stateCondition, &m_stateMutex);
     }
-    return isConnected() ? 1 : 0;
 }
 
 void DebuggerConnection::run(void* connection) {
     static_cast<DebuggerConnection*>(connection)->serviceUntilClosed();
+}
+
+void DebuggerConnection::publish() {
+    DebuggerLock hold(&m_stateMutex);
+    m_published = true;
+    pthread_cond_broadcast(&m_stateCondition);
+}
+
+int DebuggerConnection::openDescriptor(const char* host, int32_t port) {
+    return host != nullptr ? LoopbackTcpSocket::connect(host, port) : acceptOne(port);
+}
+
+int DebuggerConnection::acceptOne(int32_t port) {
+    const int listener = LoopbackTcpSocket::listen(port);
+    {
+        DebuggerLock hold(&m_stateMutex);
+        m_listeningPort = listener >= 0 ? LoopbackTcpSocket::localPort(listener) : -1;
+    }
+    // The caller waits only for the port to open, not for a debugger.
+    publish();
+    int descriptor = -1;
+    while (listener >= 0 && descriptor < 0 && !m_thread->isStopRequested()) {
+        descriptor = LoopbackTcpSocket::accept(listener);
+        if (descriptor < 0)
+            sleepMilliseconds(10);
+    }
+    LoopbackTcpSocket::close(listener);
+    DebuggerLock hold(&m_stateMutex);
+    m_listeningPort = -1;
+    return descriptor;
 }
 
 void DebuggerConnection::serviceUntilClosed() {
@@ -88,7 +132,7 @@ void DebuggerConnection::serviceUntilClosed() {
         port = m_port;
     }
     DebuggerSocket* socket = nullptr;
-    const int descriptor = LoopbackTcpSocket::connect(host, port);
+    const int descriptor = openDescriptor(host, port);
     if (descriptor >= 0) {
         socket = new DebuggerSocket(m_player, this, descriptor);
         // Kept from reaping while this thread uses it.
@@ -101,11 +145,10 @@ void DebuggerConnection::serviceUntilClosed() {
         }
         socket->onConnect(0);
     }
-    {
-        DebuggerLock hold(&m_stateMutex);
-        m_published = true;
-        pthread_cond_broadcast(&m_stateCondition);
-    }
+    // A connecting caller waits for the outcome (a listening one was told
+    // when the port opened).
+    if (host != nullptr)
+        publish();
     if (socket == nullptr)
         return;
     while (!m_thread->isStopRequested()) {

@@ -1,5 +1,6 @@
 // DebuggerConnection: the player's connection to a remote debugger. A worker
-// thread connects (to 127.0.0.1 only), then keeps the socket serviced, its
+// thread connects (to 127.0.0.1 only), or listens on 127.0.0.1 and takes the
+// first debugger that connects there, then keeps the socket serviced, its
 // output flushed and its input framed into the event queue, until it is
 // stopped or the socket closes. Outbound messages name the player they come
 // from: a player-select frame goes ahead of the first message of a player
@@ -35,6 +36,12 @@ public:
     // Connects to host:port on the worker thread and waits for the outcome;
     // 1 when a socket exists afterwards.
     int connect(const char* host, int32_t port);
+    // Listens on 127.0.0.1:port (0: a port the system picks) on the worker
+    // thread and waits until it does; 1 when listening. The first debugger
+    // to connect gets the connection and the port closes.
+    int listen(int32_t port);
+    // The port listened on while waiting for the debugger, else -1.
+    int32_t listeningPort();
     // Queues a message from player `playerId` (0: no player).
     void send(uint32_t playerId, const uint8_t* bytes, int32_t count) override;
     int flush() override;
@@ -52,8 +59,16 @@ public:
     void selectPlayer(uint32_t playerId) override;
 
 private:
+    // Starts the worker for `host` (null: listen) and `port`, and waits
+    // until it published its first step.
+    void startWorker(const char* host, int32_t port);
     static void run(void* connection);
     void serviceUntilClosed();
+    // The worker's connection: connected, or accepted on a listening port
+    // (-1 when there is none, or the worker was stopped first).
+    int openDescriptor(const char* host, int32_t port);
+    int acceptOne(int32_t port);
+    void publish();
 
     MessageQueue& m_player;
     DebuggerSocketEventQueue* m_queue;
@@ -73,4 +88,5 @@ private:
     bool m_published = false;
     const char* m_host = nullptr;
     int32_t m_port = 0;
+    int32_t m_listeningPort = -1;
 };

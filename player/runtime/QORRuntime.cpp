@@ -20,7 +20,9 @@
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTWindow.h"
+#include "platform/ioskit/Application.h"
 #include "player/PlayerEntryGuard.h"
+#include "player/debugger/DebuggerIncomingPort.h"
 #include "player/runtime/Deleteable.h"
 #include "player/runtime/QORRuntimeHooks.h"
 #include "player/runtime/SWFPlayer.h"
@@ -177,8 +179,12 @@ void QORRuntime::prepareDebuggerOptions(const char16_t* debuggerHost) {
     // debugger there; -1 (none) keeps the stored port.
     const int32_t incomingPort = CTAppDescriptor::activeDescriptor().incomingDebugPort();
     m_debuggerOptions.debuggerListenForConnection = incomingPort != -1;
-    if (incomingPort != -1)
+    if (incomingPort != -1) {
         m_debuggerOptions.debuggerPort = incomingPort;
+        m_incomingDebugPort = std::make_unique<DebuggerIncomingPort>(m_player->messageQueue());
+        if (!m_incomingDebugPort->open(incomingPort))
+            ioskit::systemLog("The debugger port " + std::to_string(incomingPort) + " could not be opened.");
+    }
     if (debuggerHost != nullptr) {
         ZarvoFileString host;
         host.setUTF16(debuggerHost);
@@ -229,6 +235,8 @@ QORRuntime::~QORRuntime() {
         std::unique_ptr<ExtensionTable, void (*)(ExtensionTable*)> extensions{nullptr, nullptr};
         {
             TXgc::GCEntryGuard collector(m_gc);
+            // The debugger's socket belongs to the player's queue.
+            m_incomingDebugPort.reset();
             if (m_platformGlobals != nullptr)
                 m_platformGlobals->stopPlayer();
             reset();

@@ -23,6 +23,7 @@
 
 class CTPlayer;
 class CTWindow;
+class DebuggerIncomingPort;
 class PlatformFile;
 class ScriptPlayer;
 class SecurityContext;
@@ -154,6 +155,9 @@ public:
     // set-up: the settings store's values, then the descriptor's incoming
     // port, then the host given at launch. The defaults otherwise.
     const DebuggerSettings& debuggerOptions() const { return m_debuggerOptions; }
+    // The port the debugger connects to when the descriptor names one in
+    // debugger mode, else null.
+    DebuggerIncomingPort* incomingDebugPort() const { return m_incomingDebugPort.get(); }
 
 private:
     QORRuntime();
@@ -189,5 +193,6 @@ private:
     bool m_allowNewerSwf = false;
     bool m_debuggerMode = false;
     DebuggerSettings m_debuggerOptions;
+    std::unique_ptr<DebuggerIncomingPort> m_incomingDebugPort;
     SWFPlayer* m_platformGlobals = nullptr;
 };

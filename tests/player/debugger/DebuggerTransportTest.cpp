@@ -11,6 +11,7 @@
 
 #include "platform/ios/system/PlatformClock.h"
 #include "diagnostics/PlayerDebugger.h"
+#include "net/LoopbackTcpSocket.h"
 #include "player/debugger/BitSet.h"
 #include "player/debugger/DebuggerConnection.h"
 #include "player/debugger/DebuggerMessage.h"
@@ -233,6 +234,39 @@ TEST_F(DebuggerTransportTest, TheConnectionTalksTo127001OnlyAndNamesEachNewPlaye
     EXPECT_FALSE(debugger.isConnected());
     debugger.sendTrace("unheard");
     EXPECT_EQ(debugger.traces(), std::vector<std::string>{"hi"});
+}
+
+// A listening connection takes the first debugger that connects to its
+// port on 127.0.0.1; the port closes then, so a second one is refused.
+TEST_F(DebuggerTransportTest, AListeningConnectionTakesTheFirstDebuggerAndClosesItsPort) {
+    DebuggerConnection connection(queue, &events);
+    ASSERT_EQ(connection.listen(0), 1);
+    const int32_t port = connection.listeningPort();
+    ASSERT_GT(port, 0);
+    EXPECT_FALSE(connection.isConnected()) << "nobody connected yet";
+
+    const int peer = LoopbackTcpSocket::connect("127.0.0.1", port);
+    ASSERT_GE(peer, 0);
+    EXPECT_EQ(awaitDebuggerEvents(events, 1), std::vector<std::string>{"connect0"});
+    const std::vector<uint8_t> frame = debuggerFrame(20, {1, 2});
+    ASSERT_EQ(LoopbackTcpSocket::send(peer, frame.data(), int32_t(frame.size())), int32_t(frame.size()));
+    EXPECT_EQ(awaitDebuggerEvents(events, 1), std::vector<std::string>{"m20:2"});
+    EXPECT_TRUE(connection.isConnected());
+    EXPECT_EQ(connection.listeningPort(), -1);
+    EXPECT_LT(LoopbackTcpSocket::connect("127.0.0.1", port), 0) << "the port took one debugger";
+    LoopbackTcpSocket::close(peer);
+}
+
+// Stopped while nobody connected: the port closes with the connection.
+TEST_F(DebuggerTransportTest, AConnectionThatNobodyReachedClosesItsPortWhenItGoes) {
+    int32_t port = -1;
+    {
+        DebuggerConnection connection(queue, &events);
+        ASSERT_EQ(connection.listen(0), 1);
+        port = connection.listeningPort();
+    }
+    EXPECT_LT(LoopbackTcpSocket::connect("127.0.0.1", port), 0);
+    EXPECT_TRUE(drainDebuggerEvents(events).empty());
 }
 
 TEST(DebuggerRecordsTest, BitSetGrowthAndNameLookup) {

@@ -1,10 +1,23 @@
 #include "player/runtime/QORRuntime.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "content/ScriptPlayer.h"
+#include "net/LoopbackTcpSocket.h"
+#include "platform/ios/app/CTAppDescriptor.h"
+#include "platform/ioskit/Bundle.h"
 #include "platform/ios/player/CTPlayer.h"
+#include "player/debugger/DebuggerConnection.h"
+#include "player/debugger/DebuggerIncomingPort.h"
+#include "player/debugger/DebuggerMessage.h"
 #include "player/debugger/DebuggerSettings.h"
+#include "player/debugger/DebuggerSocketEventQueue.h"
 #include "player/runtime/SWFPlayer.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/script/NativeApplicationObject.h"
@@ -103,6 +116,59 @@ TEST_F(QORRuntimeStartTest, ADebuggerModeStartPreparesTheDebuggerAddress) {
         EXPECT_FALSE(options.debuggerListenForConnection) << "the descriptor names no incoming port";
         QORRuntime::runExitCallback();
     }
+}
+
+// In debugger mode a descriptor that names an incoming port waits for the
+// debugger there, on 127.0.0.1: the first peer to connect is the
+// connection and its frames arrive. Without the port nothing listens.
+TEST_F(QORRuntimeStartTest, TheDescriptorsIncomingDebugPortTakesTheDebuggerThatConnects) {
+    char pattern[] = "/tmp/debug-port-bundle-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string bundle = std::string(pattern) + "/TestApp.app";
+    std::filesystem::create_directories(bundle);
+    // A port nothing uses now.
+    const int probe = LoopbackTcpSocket::listen(0);
+    const int32_t port = LoopbackTcpSocket::localPort(probe);
+    LoopbackTcpSocket::close(probe);
+    for (const int32_t descriptorPort : {-1, port}) {
+        SCOPED_TRACE(descriptorPort);
+        std::ofstream(bundle + "/Info.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+            << (descriptorPort != -1
+                    ? "<key>incomingDebugPort</key><integer>" + std::to_string(descriptorPort) + "</integer>"
+                    : std::string())
+            << "\n</dict>\n</plist>\n";
+        ioskit::Bundle::setMainBundlePath(bundle);
+        CTAppDescriptor::resetForTesting();
+        QORRuntime* runtime = QORRuntime::instance();
+        runtime->start(u"/bundle", u"/bundle/Main.swf", true, false, nullptr);
+        ASSERT_TRUE(QORRuntime::isStarted());
+        if (descriptorPort == -1) {
+            EXPECT_EQ(runtime->incomingDebugPort(), nullptr);
+            QORRuntime::runExitCallback();
+            continue;
+        }
+        ASSERT_NE(runtime->incomingDebugPort(), nullptr);
+        EXPECT_EQ(runtime->incomingDebugPort()->connection().listeningPort(), port);
+        const int peer = LoopbackTcpSocket::connect("127.0.0.1", port);
+        ASSERT_GE(peer, 0);
+        const uint8_t frame[] = {1, 0, 0, 0, 20, 0, 0, 0, 7};
+        ASSERT_EQ(LoopbackTcpSocket::send(peer, frame, int32_t(sizeof frame)), int32_t(sizeof frame));
+        std::vector<int> kinds;
+        DebuggerSocketEventQueue& events = runtime->incomingDebugPort()->events();
+        for (int pass = 0; pass < 5000 && kinds.size() < 2; pass++) {
+            while (DebuggerMessage* event = events.pop()) {
+                kinds.push_back(event->kind);
+                delete event;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(kinds, (std::vector<int>{DebuggerMessage::kConnect, DebuggerMessage::kMessage}));
+        LoopbackTcpSocket::close(peer);
+        QORRuntime::runExitCallback();
+    }
+    CTAppDescriptor::resetForTesting();
+    std::filesystem::remove_all(pattern);
 }
 
 // The display name is the descriptor's "name" as text; null until the
