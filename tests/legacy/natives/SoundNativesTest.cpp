@@ -16,6 +16,7 @@
 
 #include "content/ScriptPlayer.h"
 #include "content/SwfTagCodes.h"
+#include "diagnostics/Telemetry.h"
 #include "legacy/natives/LegacySoundRecord.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "media/audio/CSoundChannel.h"
@@ -159,6 +160,16 @@ protected:
             [](NativeCallInfo*) { calls->push_back(std::this_thread::get_id()); }, 0);
     }
 
+    // The names of the telemetry spans written so far, each once, in the
+    // order of their first writing.
+    static std::vector<std::string> spanNames(CorePlayer& player) {
+        std::vector<std::string> names;
+        for (const Telemetry::Span& span : player.telemetry()->spans())
+            if (std::find(names.begin(), names.end(), span.name) == names.end())
+                names.push_back(span.name);
+        return names;
+    }
+
     static int listedChannels(SoundMix& mix) {
         int count = 0;
         for (CSoundChannel* channel = mix.firstChannel(); channel != nullptr; channel = channel->next)
@@ -248,8 +259,11 @@ TEST_F(SoundNativesTest, ASoundPlayedToItsEndCallsOnSoundCompleteFromTheIdlePass
         for (int block = 0; block < 8; block++)
             play(kBlockMicroseconds);
         EXPECT_TRUE(heard.empty()) << "the output thread only marks the channel";
+        player.telemetry()->setActive(true);
         player.serviceSounds();
+        player.telemetry()->setActive(false);
         EXPECT_EQ(heard, std::vector<std::thread::id>{std::this_thread::get_id()});
+        EXPECT_EQ(spanNames(player), std::vector<std::string>{".player.soundcompletioncallback"});
         EXPECT_EQ(listedChannels(mix), 0);
 
         // A sound stopped before its end is not complete.
@@ -441,9 +455,13 @@ TEST_F(SoundFileLoadTest, AStreamedFilePlaysAsItsTimelineRuns) {
         const ScriptAtom sound = newSound(player);
         std::vector<std::string> heard;
         listen(player, sound, &heard);
+        player.telemetry()->setActive(true);
         call(player, sound, kSoundTestLoad, {stringOf(player, "app:/tone.mp3"), trueAtom()});
         awaitOnLoad(player, heard);
+        player.telemetry()->setActive(false);
         EXPECT_EQ(heard, std::vector<std::string>{"onLoad true"});
+        EXPECT_EQ(spanNames(player),
+                  (std::vector<std::string>{".swf.data", ".network.loader.receive", ".network.loader.close"}));
         const double duration = numberValueOf(call(player, sound, kSoundTestDuration));
         EXPECT_GE(duration, sourceMilliseconds());
         EXPECT_LE(duration, sourceMilliseconds() + 80);
