@@ -17,6 +17,7 @@
 #include "content/SwfTagCodes.h"
 #include "content/SwfWriter.h"
 #include "content/parsing/RefCountedBuffer.h"
+#include "diagnostics/Telemetry.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/ScriptObjectHandle.h"
 #include "legacy/natives/LegacySoundRecord.h"
@@ -194,6 +195,8 @@ void ScriptPlayer::growRawBuffer(int32_t needed, int32_t chunk) {
 void ScriptPlayer::takeRawBytes(const uint8_t* bytes, int32_t length) {
     if (status() != 0 || length <= 0)
         return;
+    CorePlayer* owner = player();
+    TelemetrySpan span(owner != nullptr ? owner->telemetry() : nullptr, ".swf.data");
     TXgc::GC* gc = TXgc::GCBase::gcOf(this);
     if (parser().buffer() == nullptr) {
         // A known total sizes the buffer once, with a fifth to spare.

@@ -207,8 +207,10 @@ public:
     void startSound();
     void startSound2();
     // Starts an event sound of the character (nothing unless it is a sound)
-    // as the start record says; whether the mixer took it.
-    bool startEventSound(SCharacter* character, const SoundInfo& info,
+    // as the start record says; whether the mixer took it. A legacy Sound's
+    // start names the Sound (told when the sound completes) and its
+    // position counter.
+    bool startEventSound(SCharacter* character, const SoundInfo& info, ScriptObject* legacySound = nullptr,
                          std::shared_ptr<std::atomic<int64_t>> legacyPosition = {});
     // SoundStreamHead and SoundStreamHead2: the timeline's stream sound.
     void soundStreamHead();

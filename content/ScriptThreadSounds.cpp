@@ -14,6 +14,7 @@
 #include "content/parsing/SwfRecords.h"
 #include "content/SwfTagCodes.h"
 #include "display/SObject.h"
+#include "legacy/ScriptObject.h"
 #include "media/audio/CSoundChannel.h"
 #include "media/audio/CharacterSound.h"
 #include "media/audio/SoundFormat.h"
@@ -58,7 +59,7 @@ void ScriptThread::startSound2() {
     startEventSound(PlayerScript::characterOfClassName(core, m_scriptPlayer, className), info);
 }
 
-bool ScriptThread::startEventSound(SCharacter* character, const SoundInfo& info,
+bool ScriptThread::startEventSound(SCharacter* character, const SoundInfo& info, ScriptObject* legacySound,
                                    std::shared_ptr<std::atomic<int64_t>> legacyPosition) {
     SoundRecord* sound = CharacterSound::of(character);
     if (sound == nullptr || m_scriptPlayer->soundsDisabled())
@@ -77,6 +78,8 @@ bool ScriptThread::startEventSound(SCharacter* character, const SoundInfo& info,
         channel->outPoint = samplePoint(info.outPoint);
     channel->loops = info.loopCount;
     channel->legacyPosition = std::move(legacyPosition);
+    if (legacySound != nullptr)
+        channel->setLegacySound(legacySound->getScriptObjectHandle());
     channel->envelope.count = std::min<int32_t>(info.envelopeCount, SoundEnvelope::kMaxPoints);
     std::copy_n(info.envelope, channel->envelope.count, channel->envelope.points);
     const bool added = m_player->globals()->getSoundMix()->addChannel(channel, m_player->getContentVersion());
@@ -142,9 +145,13 @@ void ScriptThread::soundStreamBlock() {
     channel->setContentContext(m_scriptPlayer->securityContext());
     channel->sound = &stream->record;
     channel->supplier = &StreamSound::feed;
-    // A Sound's streamed file counts the Sound's position block by block.
-    if (m_scriptPlayer == this)
+    // A Sound's streamed file counts the Sound's position block by block,
+    // and tells the Sound when it played to its end.
+    if (m_scriptPlayer == this) {
         channel->legacyPosition = m_scriptPlayer->soundFilePosition();
+        if (ScriptObject* sound = m_scriptPlayer->legacySound())
+            channel->setLegacySound(sound->getScriptObjectHandle());
+    }
     channel->setStreamTimeline(this);
     channel->clipTransform = clipSoundTransform();
     // The stream's place in 44.1 kHz samples, which keeps the timeline's

@@ -14,6 +14,7 @@
 #include "render/bitmap/SBitmapCore.h"
 #include "display/DisplayList.h"
 #include "display/geometry/Rect.h"
+#include "media/audio/SoundFormat.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
 
@@ -23,6 +24,26 @@ using namespace SwfTag;
 
 // The long header (6 bytes) and id that a bitmap's data starts with.
 constexpr int32_t kBitmapHeaderBytes = 8;
+
+// The codecs a sound character may have: MP3, the PCM and ADPCM forms,
+// Nellymoser, G.711 and Speex; AAC and the unassigned codes are refused.
+bool isDefinableSoundFormat(uint8_t format) {
+    switch (soundformat::codec(format)) {
+        case soundformat::kPcmNative:
+        case soundformat::kAdpcm:
+        case soundformat::kMp3:
+        case soundformat::kPcmLittleEndian:
+        case soundformat::kNellymoser16k:
+        case soundformat::kNellymoser8k:
+        case soundformat::kNellymoser:
+        case soundformat::kG711Alaw:
+        case soundformat::kG711Ulaw:
+        case soundformat::kSpeex:
+            return true;
+        default:
+            return false;
+    }
+}
 
 }  // namespace
 
@@ -268,9 +289,26 @@ void ScriptThread::runDefinitionTag(int code) {
         case kDefineSound:
         case kInternalSound:
             // The format byte, the sample count and the sound's data: the
-            // sound's users read them from the content's bytes.
-            if (SCharacter* sound = define(SCharacter::kSound))
+            // sound's users read them from the content's bytes. The tag
+            // code stays with the character: 1022 marks the sounds the
+            // player defines itself (a Sound's loaded file). A sound of a
+            // format no decoder takes is no character.
+            if (SCharacter* sound = define(SCharacter::kSound)) {
+                const int32_t start = in.position;
+                const uint8_t format = in.getUI8();
+                in.getUI32();
+                // A header cut off by the tag's end spoils the content.
+                if (in.position > in.end)
+                    in.overrun = 1;
+                if (in.overrun)
+                    break;
+                if (!isDefinableSoundFormat(format)) {
+                    content->removeCharacter(sound->id(), true);
+                    break;
+                }
+                in.position = start;
                 setCharacterData(sound);
+            }
             break;
         case kDefineBinaryData:
             if (SCharacter* binary = define(SCharacter::kBinaryData)) {

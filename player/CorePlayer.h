@@ -1147,6 +1147,16 @@ public:
     // Starts the event sounds the feeders of the player's streams met.
     void startStreamEventSounds();
 
+    // ---- Sound completions (CorePlayerSoundCompletions.cpp) ----
+    // Raises the completion of every channel the mixer handed over as
+    // played to its end: the legacy Sound it played for hears
+    // "onSoundComplete", its script channel object "soundComplete"; then
+    // the channel is released. Main thread, from the idle pass.
+    void processSoundCompletions();
+    // Releases the handed-over channels without raising anything (the
+    // player's sounds are going).
+    void dropSoundCompletions();
+
     // ---- Statistics and frame timing (CorePlayerStatistics.cpp) ----
     // The player's telemetry stream, off until a profiler turns it on.
     Telemetry* telemetry() { return &m_telemetry; }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "content/ScriptPlayer.h"
+#include "diagnostics/Telemetry.h"
 #include "legacy/AuxiliaryData.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/LegacyRequestSupport.h"
@@ -48,6 +49,7 @@ public:
         ScriptPlayer* content = getTarget();
         if (isEndpointClosed() || content == nullptr || player()->isClosing() || player()->isTearingDown())
             return;
+        TelemetrySpan span(player()->telemetry(), ".network.loader.receive");
         const bool first = m_firstChunk;
         m_firstChunk = false;
         content->sniffContentKind(bytes, length, first);
@@ -56,8 +58,10 @@ public:
     void onComplete() override {
         if (holdWhileChecking(nullptr, 0))
             return;
-        if (!isEndpointClosed())
+        if (!isEndpointClosed()) {
+            TelemetrySpan span(player()->telemetry(), ".network.loader.close");
             finish(true);
+        }
         provider()->releaseRequestData();
     }
 

@@ -288,7 +288,7 @@ void soundStart(NativeCallInfo* call, ScriptObject* self, const SoundTarget& tar
     SoundInfo info{};
     info.inPoint = offset > 0 ? uint32_t(std::min(offset * double(kMixRate), 4294967295.0)) : 0;
     info.loopCount = uint16_t(std::clamp(loops, 0, 0xFFFF));
-    timeline->startEventSound(character, info, target.record->position);
+    timeline->startEventSound(character, info, self, target.record->position);
 }
 
 void soundLoad(NativeCallInfo* call, ScriptObject* self, LegacySoundRecord* record) {

@@ -95,6 +95,9 @@ bool CSoundChannel::traceExact(TXgc::GCBase* gc, size_t cursor) {
         case 4:
             gc->markReachable(m_startedBy);
             return true;
+        case 5:
+            gc->markReachable(m_legacySound);
+            return true;
         default:
             gc->markReachable(m_contentContext);
             return false;

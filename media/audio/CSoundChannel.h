@@ -6,7 +6,8 @@
 //
 // The channel is a collector root for the collected objects it refers to
 // (its channel object, its security contexts, its sound character, the
-// timeline that started it and the timeline of its stream). It traces them exactly
+// timeline that started it, the timeline of its stream and the handle of
+// the legacy Sound it plays for). It traces them exactly
 // rather than being scanned as a whole: the output thread writes its sample
 // bookkeeping while the collector may run on the main thread, and the
 // collector must never read those words.
@@ -31,6 +32,7 @@ class CorePlayer;
 class NetStreamEngine;
 class RateAdapter;
 class SCharacter;
+class ScriptObjectHandle;
 class ScriptPlayer;
 class ScriptThread;
 class SecurityContext;
@@ -122,6 +124,11 @@ public:
     // that started an event sound or whose stream it plays; null for the
     // other sounds.
     ScriptThread* clipTimeline() const { return m_startedBy != nullptr ? m_startedBy : m_streamTimeline; }
+    // The handle of the legacy Sound the channel plays for, or null: a
+    // channel that plays to its end calls the Sound's "onSoundComplete".
+    // Main thread only (the output thread keeps legacyPosition instead).
+    ScriptObjectHandle* legacySound() const { return m_legacySound; }
+    void setLegacySound(ScriptObjectHandle* handle) { m_legacySound = handle; }
     SecurityContext* creatorContext() const { return m_creatorContext; }
     SecurityContext* contentContext() const { return m_contentContext; }
     void setContentContext(SecurityContext* context) { m_contentContext = context; }
@@ -191,4 +198,5 @@ private:
     const ScriptPlayer* m_creatorContent = nullptr;
     ScriptThread* m_streamTimeline = nullptr;
     SecurityContext* m_contentContext = nullptr;
+    ScriptObjectHandle* m_legacySound = nullptr;
 };

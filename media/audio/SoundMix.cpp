@@ -473,7 +473,7 @@ void SoundMix::purgeStopped() {
         if (isOpen())
             channel->player->soundState().noteActivity(false);
         unlinkChannel(channel);
-        if (channel->completed && channel->channelObject() != nullptr) {
+        if (channel->completed && (channel->channelObject() != nullptr || channel->legacySound() != nullptr)) {
             channel->player->soundState().queueCompletion(channel);
             m_completionQueued = true;
         } else {

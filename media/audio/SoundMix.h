@@ -149,7 +149,8 @@ public:
     // Marks the channel stopping (and the mixer's channelStopped).
     void markStopping(CSoundChannel* channel);
     // Unlinks every stopping channel: completed channels with a channel
-    // object go to their player's completion list, the others are released.
+    // object or a legacy Sound go to their player's completion list, the
+    // others are released.
     void purgeStopped();
 
     // ---- The device's entry (under the sound lock) ----

@@ -84,9 +84,11 @@ void SoundMix::mixBuffer(int32_t i) {
             mixEventChannel(channel, block, n);
         if (channel->supplier != nullptr && channel->sourceEnded && channel->drained) {
             // A stream whose tags ended has been heard to its last block:
-            // it stops, also when its timeline no longer plays. A stream
-            // that waits for its content to load stays.
+            // it stops, also when its timeline no longer plays, and has
+            // played to its end. A stream that waits for its content to
+            // load stays.
             channel->stopping = 1;
+            channel->completed = 1;
             m_channelStopped = true;
         }
         if (block != nullptr) {
@@ -297,8 +299,11 @@ void SoundMix::mixEventChannel(CSoundChannel* channel, uint8_t* block, int32_t n
         remaining -= k;
     }
     if (remaining > 0) {
-        // The end: a channel plays max(loops, 1) times in all.
+        // The end: a channel plays max(loops, 1) times in all. A sound of
+        // a content's dictionary has played to its end.
         writeSilence(write, remaining, format);
+        if (channel->character() != nullptr)
+            channel->completed = 1;
         channel->stopping = 1;
         m_channelStopped = true;
     }

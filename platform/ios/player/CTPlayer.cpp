@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 
-#include "media/audio/CSoundChannel.h"
 #include "media/audio/SoundMix.h"
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/app/RootContent.h"
@@ -19,7 +18,6 @@
 #include "platform/ioskit/DeviceProfile.h"
 #include "platform/ioskit/DisplayLink.h"
 #include "platform/ioskit/GLContext.h"
-#include "player/PlayerScriptHooks.h"
 
 namespace {
 
@@ -182,10 +180,7 @@ void CTPlayer::releaseSounds() {
     if (SoundMix* mix = globals()->soundMixIfMade())
         mix->stopChannelsOfPlayer(this);
     // Completions nobody will raise any more.
-    for (CSoundChannel* channel : soundState().takeCompletions()) {
-        channel->dropChannelObject();
-        channel->release();
-    }
+    dropSoundCompletions();
 }
 
 void CTPlayer::serviceSounds() {
@@ -193,12 +188,7 @@ void CTPlayer::serviceSounds() {
     if (mix == nullptr)
         return;
     mix->startDeferredChannels(this);
-    for (CSoundChannel* channel : soundState().takeCompletions()) {
-        if (channel->channelObject() != nullptr && scriptHooks() != nullptr)
-            scriptHooks()->dispatchSoundComplete(channel->channelObject());
-        channel->dropChannelObject();
-        channel->release();
-    }
+    processSoundCompletions();
 }
 
 void CTPlayer::listSupportedGestures(std::vector<std::string>& names) {

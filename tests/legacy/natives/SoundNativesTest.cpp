@@ -16,6 +16,7 @@
 
 #include "content/ScriptPlayer.h"
 #include "content/SwfTagCodes.h"
+#include "diagnostics/Telemetry.h"
 #include "legacy/natives/LegacySoundRecord.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "media/audio/CSoundChannel.h"
@@ -150,6 +151,25 @@ protected:
         return callNative(player, &SoundNatives::dispatch, method, sound, arguments).result;
     }
 
+    // Every "onSoundComplete" the sound hears, with the thread it ran on.
+    static void listenForCompletion(CorePlayer& player, ScriptAtom sound, std::vector<std::thread::id>* heard) {
+        static std::vector<std::thread::id>* calls;
+        calls = heard;
+        player.defineNativeFunction(
+            sound.objectValue(), "onSoundComplete",
+            [](NativeCallInfo*) { calls->push_back(std::this_thread::get_id()); }, 0);
+    }
+
+    // The names of the telemetry spans written so far, each once, in the
+    // order of their first writing.
+    static std::vector<std::string> spanNames(CorePlayer& player) {
+        std::vector<std::string> names;
+        for (const Telemetry::Span& span : player.telemetry()->spans())
+            if (std::find(names.begin(), names.end(), span.name) == names.end())
+                names.push_back(span.name);
+        return names;
+    }
+
     static int listedChannels(SoundMix& mix) {
         int count = 0;
         for (CSoundChannel* channel = mix.firstChannel(); channel != nullptr; channel = channel->next)
@@ -224,6 +244,36 @@ TEST_F(SoundNativesTest, AnAttachedSoundPlaysThroughTheGlobalTransformAndStops) 
         EXPECT_EQ(listedChannels(mix), 1) << "another linkage name";
         call(player, sound, kSoundTestStop);
         EXPECT_EQ(listedChannels(mix), 0);
+    });
+}
+
+TEST_F(SoundNativesTest, ASoundPlayedToItsEndCallsOnSoundCompleteFromTheIdlePass) {
+    withSoundLibrary([&](CTPlayer& player, SoundMix& mix) {
+        const ScriptAtom sound = newSound(player);
+        std::vector<std::thread::id> heard;
+        listenForCompletion(player, sound, &heard);
+        call(player, sound, kSoundTestAttach, {stringOf(player, "tone")});
+        // The last 100 ms of the second: about four blocks.
+        call(player, sound, kSoundTestStart, {numberOf(player, 0.9), numberOf(player, 0)});
+        ASSERT_EQ(listedChannels(mix), 1);
+        for (int block = 0; block < 8; block++)
+            play(kBlockMicroseconds);
+        EXPECT_TRUE(heard.empty()) << "the output thread only marks the channel";
+        player.telemetry()->setActive(true);
+        player.serviceSounds();
+        player.telemetry()->setActive(false);
+        EXPECT_EQ(heard, std::vector<std::thread::id>{std::this_thread::get_id()});
+        EXPECT_EQ(spanNames(player), std::vector<std::string>{".player.soundcompletioncallback"});
+        EXPECT_EQ(listedChannels(mix), 0);
+
+        // A sound stopped before its end is not complete.
+        call(player, sound, kSoundTestStart, {numberOf(player, 0.9), numberOf(player, 0)});
+        play(kBlockMicroseconds);
+        call(player, sound, kSoundTestStop);
+        for (int block = 0; block < 8; block++)
+            play(kBlockMicroseconds);
+        player.serviceSounds();
+        EXPECT_EQ(heard.size(), 1u);
     });
 }
 
@@ -405,9 +455,13 @@ TEST_F(SoundFileLoadTest, AStreamedFilePlaysAsItsTimelineRuns) {
         const ScriptAtom sound = newSound(player);
         std::vector<std::string> heard;
         listen(player, sound, &heard);
+        player.telemetry()->setActive(true);
         call(player, sound, kSoundTestLoad, {stringOf(player, "app:/tone.mp3"), trueAtom()});
         awaitOnLoad(player, heard);
+        player.telemetry()->setActive(false);
         EXPECT_EQ(heard, std::vector<std::string>{"onLoad true"});
+        EXPECT_EQ(spanNames(player),
+                  (std::vector<std::string>{".swf.data", ".network.loader.receive", ".network.loader.close"}));
         const double duration = numberValueOf(call(player, sound, kSoundTestDuration));
         EXPECT_GE(duration, sourceMilliseconds());
         EXPECT_LE(duration, sourceMilliseconds() + 80);
@@ -431,6 +485,32 @@ TEST_F(SoundFileLoadTest, AStreamedFilePlaysAsItsTimelineRuns) {
         call(player, sound, kSoundTestStart, {numberOf(player, 0)});
         EXPECT_EQ(numberValueOf(call(player, sound, kSoundTestPosition)), 0);
         call(player, sound, kSoundTestStop);
+        EXPECT_FALSE(mix.isStreamPlaying(content));
+    });
+}
+
+TEST_F(SoundFileLoadTest, AStreamedFileHeardToItsEndCallsOnSoundComplete) {
+    writeFile("tone.mp3", fixture("stereo128.mp3"));
+    withSoundLibrary([&](CTPlayer& player, SoundMix& mix) {
+        player.soundState().setStreamBufferTime(0);
+        const ScriptAtom sound = newSound(player);
+        std::vector<std::string> loaded;
+        listen(player, sound, &loaded);
+        std::vector<std::thread::id> heard;
+        listenForCompletion(player, sound, &heard);
+        call(player, sound, kSoundTestLoad, {stringOf(player, "app:/tone.mp3"), trueAtom()});
+        awaitOnLoad(player, loaded);
+        ScriptPlayer* content = player.findSoundContent(legacySoundRecordOf(sound.objectValue())->loadId);
+        ASSERT_NE(content, nullptr);
+        for (int frame = 0; frame < 3 && !mix.isStreamPlaying(content); frame++)
+            content->advanceFrame(1, false);
+        ASSERT_TRUE(mix.isStreamPlaying(content));
+        // Two seconds of sound and the blocks mixed ahead.
+        for (int block = 0; block < 100 && heard.empty(); block++) {
+            play(kBlockMicroseconds);
+            player.serviceSounds();
+        }
+        EXPECT_EQ(heard, std::vector<std::thread::id>{std::this_thread::get_id()});
         EXPECT_FALSE(mix.isStreamPlaying(content));
     });
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "content/StreamSound.h"
 #include "content/SwfTagCodes.h"
@@ -112,6 +113,56 @@ TEST_F(TimelineSoundTest, StartSoundPlaysTheCharacterAsOftenAsItsLoopsSay) {
             EXPECT_LE(heard, 3 * 2000);
             EXPECT_EQ(*std::max_element(samples.begin(), samples.end()), 9000);
         });
+}
+
+// DefineSound and the player's own sound definition (tag 1022) define the
+// same character, which keeps the tag that made it; a format no decoder
+// takes defines nothing, and a tag too short for its header is malformed.
+TEST_F(TimelineSoundTest, SoundDefinitionsKeepTheirTagAndRefuseUnknownFormats) {
+    const uint8_t pcm = uint8_t(soundformat::make(soundformat::kPcmLittleEndian, soundformat::kRate44100, true, false));
+    const struct {
+        uint16_t code;
+        uint8_t format;
+        size_t bodyBytes;  // after the id; 0: the whole header and 4 samples
+        bool defined;
+        bool malformed;
+    } rows[] = {
+        {SwfTag::kDefineSound, pcm, 0, true, false},
+        {SwfTag::kInternalSound, pcm, 0, true, false},
+        {SwfTag::kDefineSound, uint8_t(9 << 4 | (pcm & 0xF)), 0, false, false},
+        {SwfTag::kInternalSound, uint8_t(soundformat::kAac | (pcm & 0xF)), 0, false, false},
+        {SwfTag::kInternalSound, pcm, 3, true, true},
+    };
+    for (const auto& row : rows) {
+        SwfGen::SwfBuffer body;
+        body.ui16(kTimelineSoundId);
+        body.ui8(row.format);
+        body.ui32(4);
+        body.append(std::vector<uint8_t>(8, 0x10));
+        std::vector<uint8_t> bytes = body.bytes();
+        if (row.bodyBytes != 0)
+            bytes.resize(2 + row.bodyBytes);
+        SwfGen::SwfBuffer tagBody;
+        tagBody.append(bytes);
+        SwfGen::SwfTimelineWriter timeline;
+        timeline.tag(row.code, tagBody);
+        timeline.showFrame();
+        timeline.end();
+        SwfGen::SwfHeader header;
+        const std::vector<uint8_t> file = SwfGen::writeSwfFile(header, timeline.tags(), SwfGen::SwfCompression::None);
+        ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+            ScriptPlayer* root = player.rootPlayer();
+            content_testing::feedSwf(root, file);
+            root->advanceFrame(1, false);
+            EXPECT_EQ(player.contentError(), row.malformed) << row.code << " " << int(row.format);
+            SCharacter* sound = root->findCharacter(kTimelineSoundId);
+            ASSERT_EQ(sound != nullptr, row.defined) << row.code << " " << int(row.format);
+            if (sound != nullptr) {
+                EXPECT_EQ(sound->kind(), SCharacter::kSound);
+                EXPECT_EQ(sound->tagCode(), row.code);
+            }
+        }));
+    }
 }
 
 TEST_F(TimelineSoundTest, AnEventSoundTakesItsTimelinesSoundTransform) {
