@@ -2,6 +2,7 @@
 // class's table functions: what goes out on a test connection (use, change
 // and remove requests, send, release) and what the server's events do to
 // the legacy data tree and the "onSync" list.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
