@@ -67,7 +67,8 @@ public:
     virtual bool dispatchStatus(const char* code, const char* level, const char* description,
                                 const char* details);
 
-    // ---- Remote synchronisation (the script class overrides them) ----
+    // ---- Remote synchronisation (legacy data in LegacyDataSync.cpp; the
+    // script class overrides the virtual ones for its data) ----
     // The state byte of a data property: bit 0 changed here and not sent,
     // bit 1 sent and not yet acknowledged.
     enum SyncState : uint8_t { kSyncChanged = 1, kSyncSent = 2 };
