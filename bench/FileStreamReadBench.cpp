@@ -4,8 +4,6 @@
 // file lies under $TMPDIR (else /tmp) and is read once first, so both read
 // from the page cache.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -15,6 +13,7 @@
 #include "EventBenchConstants.h"
 #include "EventBenchGlue.h"
 #include "PlayerLibraryConstants.h"
+#include "bench/FileStreamBenchSupport.h"
 #include "bench/PlayerContentBenchSupport.h"
 #include "storage/files/FileObject.h"
 #include "storage/files/FileStreamObject.h"
@@ -26,37 +25,13 @@ namespace Block = BenchBlocks::Events;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
-constexpr size_t kFileBytes = size_t(64) << 20;
-constexpr uint32_t kStepBytes = 65536;
+using filebench::benchFile;
+using filebench::construct;
+using filebench::kFileBytes;
+using filebench::kStepBytes;
 
 const Nerith::AotAbcDescriptor* const kStreamBlockDescriptors[] = {&Block::aotAbcDescriptor};
 const Nerith::AotAbcDescriptorTable kStreamBlocks{kStreamBlockDescriptors, 1};
-
-// The 64 MiB file, made once and removed at exit.
-const std::string& benchFile() {
-    static const std::string path = [] {
-        const char* tmp = getenv("TMPDIR");
-        std::string made = std::string(tmp != nullptr ? tmp : "/tmp") + "/file-stream-bench-XXXXXX";
-        const int descriptor = mkstemp(made.data());
-        std::vector<char> block(kStepBytes);
-        for (size_t i = 0; i < block.size(); i++)
-            block[i] = char(i * 31);
-        for (size_t written = 0; written < kFileBytes; written += block.size()) {
-            if (write(descriptor, block.data(), block.size()) != ssize_t(block.size()))
-                std::abort();
-        }
-        close(descriptor);
-        std::atexit([] { unlink(benchFile().c_str()); });
-        return made;
-    }();
-    return path;
-}
-
-ScriptInstance* construct(Nerith::ClassClosure* cls, std::vector<TaggedValue> args) {
-    std::vector<TaggedValue> argv{cls->toValue()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return Nerith::scriptObjectOf(cls->construct(uint32_t(args.size()), argv.data()));
-}
 
 void BM_FileStreamRead(benchmark::State& state) {
     const std::string& path = benchFile();

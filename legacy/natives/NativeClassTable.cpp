@@ -48,7 +48,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 2104: Microphone
     {2104, &MicrophoneNatives::dispatch},
     // 2106: SharedObject
-    {2106, &notBuilt<2106>},
+    {2106, &SharedObjectNatives::dispatch},
     // 2107: player-core helper
     {2107, &notBuilt<2107>},
     // 2150: font rendering settings

@@ -195,3 +195,8 @@ void dispatch(NativeCallInfo* call);
 namespace MicrophoneNatives {  // 2104: Microphone
 void dispatch(NativeCallInfo* call);
 }
+
+// ---- Storage ----
+namespace SharedObjectNatives {  // 2106: SharedObject (SharedObjectNatives.cpp)
+void dispatch(NativeCallInfo* call);
+}

@@ -129,6 +129,7 @@ void PlayerSharedObject::afterRead() {
 
 bool PlayerSharedObject::dispatchStatus(const char* code, const char* level, const char* description,
                                         const char* details) {
+    const uint8_t outer = inHandler;
     inHandler = 1;
     ScriptObject* info = m_player->newScriptObject(0);
     ScriptAtom infoAtom = ScriptAtom::ofObject(info);
@@ -139,7 +140,7 @@ bool PlayerSharedObject::dispatchStatus(const char* code, const char* level, con
     if (details != nullptr)
         info->setStringMember("details", details);
     const bool handled = callHandler("onStatus", &infoAtom, 1);
-    inHandler = 0;
+    inHandler = outer;
     return handled;
 }
 
@@ -206,7 +207,8 @@ void PlayerSharedObject::takeSnapshot() {
     const uint8_t* bytes = serializer.buffer().data();
     if (serializer.outputError())
         return;
-    if (m_snapshot.size() == size_t(length) && (length == 0 || memcmp(m_snapshot.data(), bytes, size_t(length)) == 0))
+    if (m_snapshot.size() == size_t(length) &&
+        (length == 0 || memcmp(m_snapshot.data(), bytes, size_t(length)) == 0))
         return;
     m_snapshot.assign(bytes, bytes + length);
     modified = 1;

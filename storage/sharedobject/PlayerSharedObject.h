@@ -67,15 +67,49 @@ public:
     virtual bool dispatchStatus(const char* code, const char* level, const char* description,
                                 const char* details);
 
-    // ---- Remote synchronisation (the script class overrides them) ----
+    // ---- Remote synchronisation (legacy data in LegacyDataSync.cpp; the
+    // script class overrides the virtual ones for its data) ----
+    // The state byte of a data property: bit 0 changed here and not sent,
+    // bit 1 sent and not yet acknowledged.
+    enum SyncState : uint8_t { kSyncChanged = 1, kSyncSent = 2 };
+    // What the events of one incoming message came to.
+    struct SyncOutcome {
+        // "onSync" is due even with an empty change list.
+        bool syncDue = false;
+        // An event answered what was sent: the next changes may go out.
+        bool acknowledged = false;
+    };
+    // The events of one incoming message applied to one data model: the
+    // legacy data tree here, the script object's data in the script class.
+    class SyncEvents {
+    public:
+        virtual ~SyncEvents() = default;
+        // One event whose payload runs from the reader's position to
+        // `eventEnd`; events the model does not know go to
+        // applyConnectionEvent.
+        virtual void apply(uint8_t event, int32_t eventEnd, SyncOutcome& outcome) = 0;
+        // "onSync" with the change list, when it holds an entry or
+        // `syncDue`; answers whether it was called.
+        virtual bool report(bool syncDue) = 0;
+    };
     // Appends a change request for every property changed and not yet sent
     // (those become "sent"); answers how many events were written.
     virtual int writeRemoteChanges(TagRecordWriter& message);
     // Applies the events of one message from `reader`'s position up to
-    // `end`; `messageType` 15 and 16 carry AMF3 values.
+    // `end` to the data (through runSyncEvents, with the model's
+    // SyncEvents kept on the stack, where the collector sees what it
+    // holds); `messageType` 15 and 16 carry AMF3 values.
     virtual void applySyncEvents(TagRecordWriter& reader, int32_t end, uint8_t messageType);
     // Every property in state "sent" returns to "changed".
     virtual void returnSentChanges();
+    // The frame of every message: each event is framed by its type and
+    // length, everything but "use success" is skipped until the use is
+    // answered, and an object closed meanwhile is released only after the
+    // message.
+    void runSyncEvents(SyncEvents& events, TagRecordWriter& reader, int32_t end);
+    // The events that touch no data: status and use success; false for
+    // any other.
+    bool applyConnectionEvent(uint8_t event, TagRecordWriter& reader, SyncOutcome& outcome);
 
     // ---- Operations ----
     // Writes the data when it changed (or when room is asked for): false

@@ -1,29 +1,18 @@
 // The remote side of PlayerSharedObject: the sending pace, release, the
-// sync state a lost connection hands back, and the message frame. The
-// property states and the events themselves belong to the data model: the
-// script class builds them over its data; legacy data trees do not sync yet.
+// sync state a lost connection hands back, the message frame and the frame
+// of incoming events. The property states and the events' effect on the
+// data belong to the data model: LegacyDataSync.cpp for legacy data trees,
+// the script class for its data.
 #include <cmath>
 #include <cstring>
 
 #include "memory/GCHeap.h"
+#include "memory/SystemMalloc.h"
 #include "net/stream/connection/NetConnectionCore.h"
 #include "net/stream/rtmp/TagRecordWriter.h"
 #include "player/CorePlayer.h"
 #include "storage/sharedobject/PlayerSharedObject.h"
 #include "storage/sharedobject/RemoteSharedObjects.h"
-#include "vm/core/NotBuiltYet.h"
-
-int PlayerSharedObject::writeRemoteChanges(TagRecordWriter&) {
-    Nerith::notBuiltYet("remote shared objects of legacy objects");
-}
-
-void PlayerSharedObject::applySyncEvents(TagRecordWriter&, int32_t, uint8_t) {
-    Nerith::notBuiltYet("remote shared objects of legacy objects");
-}
-
-void PlayerSharedObject::returnSentChanges() {
-    Nerith::notBuiltYet("remote shared objects of legacy objects");
-}
 
 uint8_t PlayerSharedObject::messageType() const {
     return kStreamingSharedObjectAmf0;
@@ -92,4 +81,49 @@ void PlayerSharedObject::reportStatus(const char* code, const char* level, NetCo
     NetConnectionCore* target = via != nullptr ? via : connection;
     if (!dispatchStatus(code, level, nullptr, nullptr) && target != nullptr && strcmp(level, "error") == 0)
         target->forwardStatus(code, level);
+}
+
+void PlayerSharedObject::runSyncEvents(SyncEvents& events, TagRecordWriter& reader, int32_t end) {
+    // A close asked for by a handler (onStatus, onSync, a setter, a called
+    // method) waits for the next frame: the object is still in use here.
+    const uint8_t outer = inHandler;
+    inHandler = 1;
+    SyncOutcome outcome;
+    while (reader.position() < end) {
+        const uint8_t event = uint8_t(reader.readU8());
+        const uint32_t length = reader.readU32();
+        if (reader.readError() || length > uint32_t(end - reader.position()))
+            break;
+        const int32_t eventEnd = reader.position() + int32_t(length);
+        if (awaitingUse == 0 || event == kSharedObjectEventUseSuccess)
+            events.apply(event, eventEnd, outcome);
+        reader.setPosition(eventEnd);
+    }
+    if (events.report(outcome.syncDue) && isPersistentOnDevice())
+        modified = 1;
+    if (outcome.acknowledged)
+        awaitingAck = 0;
+    inHandler = outer;
+}
+
+bool PlayerSharedObject::applyConnectionEvent(uint8_t event, TagRecordWriter& reader, SyncOutcome& outcome) {
+    switch (event) {
+        case kSharedObjectEventStatus: {
+            char* code = reader.readString(TagRecordWriter::kShortString);
+            char* level = reader.readString(TagRecordWriter::kShortString);
+            if (!reader.readError())
+                reportStatus(code, level);
+            TXgc::systemFree(code);
+            TXgc::systemFree(level);
+            outcome.acknowledged = true;
+            return true;
+        }
+        case kSharedObjectEventUseSuccess:
+            awaitingUse = 0;
+            outcome.syncDue = true;
+            outcome.acknowledged = true;
+            return true;
+        default:
+            return false;
+    }
 }

@@ -14,6 +14,7 @@
 #include "net/url/UrlResolution.h"
 #include "player/CorePlayer.h"
 #include "player/util/PlayerCString.h"
+#include "storage/amf/Amf0Serializer.h"
 #include "storage/sharedobject/PlayerSharedObject.h"
 #include "storage/sharedobject/SharedObjectFile.h"
 #include "storage/sharedobject/SharedObjectList.h"
@@ -98,6 +99,17 @@ void endSharedObjectEvent(TagRecordWriter& message, int32_t lengthAt) {
     message.setPosition(end);
 }
 
+bool isReservedHandlerName(const char* name) {
+    static constexpr const char* kReserved[] = {"connect", "send",      "flush",       "close",
+                                                "getSize", "setFps",    "onSync",      "onStatus",
+                                                "data",    "deleteAll", "getDiskUsage"};
+    for (const char* reserved : kReserved) {
+        if (strcmp(name, reserved) == 0)
+            return true;
+    }
+    return false;
+}
+
 void extractRtmpUri(const char* text, ZarvoString& out) {
     const char* found = nullptr;
     for (const char* from = text; from != nullptr;) {
@@ -173,12 +185,14 @@ void createRemoteSharedObject(CorePlayer* player, ScriptObject* legacy, ScriptOb
     request.remoteUri = uri.c_str();
     SharedObjectPaths paths;
     if (legacy == nullptr || name.get() == nullptr || givenUri.get() == nullptr ||
-        (persistence.deviceCopy && !player->isLocalStorageAllowed(context)) || !mayBeSecure(context, secure) ||
-        !buildSharedObjectPaths(list, request, paths)) {
+        (persistence.deviceCopy && !player->isLocalStorageAllowed(context)) ||
+        !mayBeSecure(context, secure) || !buildSharedObjectPaths(list, request, paths)) {
         reportCreateFailed(player);
         return;
     }
-    PlayerSharedObject* object = list.recordFactory()(player, legacy, scriptWrapper);
+    PlayerSharedObject* object = scriptWrapper != nullptr
+                                     ? list.recordFactory()(player, legacy, scriptWrapper)
+                                     : new PlayerSharedObject(player, legacy);
     object->key = paths.key;
     object->name.assign(name.get()[0] == '/' ? name.get() + 1 : name.get());
     object->remoteUri = uri;
@@ -244,6 +258,23 @@ void connectRemoteSharedObject(PlayerSharedObject& object, int32_t argc, const S
     object.awaitingAck = 1;
     object.awaitingUse = 1;
     result->setBool(true);
+}
+
+void sendRemoteArguments(PlayerSharedObject& object, int32_t argc, const ScriptAtom* argv) {
+    if (object.connection == nullptr)
+        return;
+    // One table for the payload: its values may refer to each other.
+    Amf0Serializer values(object.player(), false);
+    for (int32_t i = 0; i < argc; i++)
+        values.writeValue(argv[i], false);
+    if (values.outputError())
+        return;
+    TagRecordWriter message;
+    object.writeMessageHeader(message, nullptr);
+    const int32_t lengthAt = beginSharedObjectEvent(message, kSharedObjectEventSendMessage);
+    message.writeBytes(values.buffer().data(), values.buffer().position());
+    endSharedObjectEvent(message, lengthAt);
+    object.sendMessage(message);
 }
 
 void setRemoteFrameRate(PlayerSharedObject& object, double framesPerSecond) {

@@ -37,6 +37,10 @@ int32_t beginSharedObjectEvent(TagRecordWriter& message, uint8_t type);
 // Fills in the length of the event begun at `lengthAt`.
 void endSharedObjectEvent(TagRecordWriter& message, int32_t lengthAt);
 
+// Names a server's send-message event may not call: the shared object's
+// own operations and callbacks.
+bool isReservedHandlerName(const char* name);
+
 // The part of `text` that starts with "rtmp", "rtmps" or "rtmpt" and "://",
 // up to its first "?"; a later such part after that "?" wins. A text
 // without one is used whole.
@@ -46,13 +50,17 @@ void extractRtmpUri(const char* text, ZarvoString& out);
 // 203 (name, remote URI, persistence, secure): the listed object's legacy
 // object, or null.
 void findRemoteSharedObject(CorePlayer* player, int32_t argc, const ScriptAtom* argv, ScriptAtom* result);
-// 303 (script wrapper, name, remote URI, persistence, secure): creates the
-// object `legacy` stands for; true when made.
+// 303 (script wrapper, name, remote URI, persistence, secure), and 205
+// (legacy object, name, remote URI, persistence, secure) with no wrapper:
+// creates the object `legacy` stands for; true when made.
 void createRemoteSharedObject(CorePlayer* player, ScriptObject* legacy, ScriptObject* scriptWrapper,
                               int32_t argc, const ScriptAtom* argv, ScriptAtom* result);
 // 0 (connection, parameters): true once the use request went out.
 void connectRemoteSharedObject(PlayerSharedObject& object, int32_t argc, const ScriptAtom* argv,
                                ScriptAtom* result);
+// 1 (handler name, arguments): a send-message event with every argument
+// in order, sent at once; nothing without a connection.
+void sendRemoteArguments(PlayerSharedObject& object, int32_t argc, const ScriptAtom* argv);
 // 5 (frames per second): the sending pace, then what is pending goes out.
 void setRemoteFrameRate(PlayerSharedObject& object, double framesPerSecond);
 

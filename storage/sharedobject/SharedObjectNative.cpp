@@ -151,10 +151,9 @@ void sharedObjectNative(CorePlayer* player, int32_t method, ScriptAtom thisObjec
             return;
         }
         case kSharedObjectCreateRemoteLegacy:
-            Nerith::notBuiltYet("remote shared objects of legacy objects");
-        case kSharedObjectSend:
-            // The script class writes its arguments itself.
-            Nerith::notBuiltYet("send on remote shared objects of legacy objects");
+            createRemoteSharedObject(player, argc > 0 ? argv[0].objectValue() : nullptr, nullptr, argc, argv,
+                                     result);
+            return;
         default:
             break;
     }
@@ -176,6 +175,10 @@ void sharedObjectNative(CorePlayer* player, int32_t method, ScriptAtom thisObjec
             return;
         case kSharedObjectClear:
             object->clear();
+            return;
+        case kSharedObjectSend:
+            // The script class writes its own arguments (sendArguments).
+            sendRemoteArguments(*object, argc, argv);
             return;
         case kSharedObjectConnect:
             connectRemoteSharedObject(*object, argc, argv, result);

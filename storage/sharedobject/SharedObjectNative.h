@@ -1,5 +1,5 @@
 // sharedObjectNative: the one entry through which the SharedObject script
-// class (and the legacy SharedObject class) reach local shared objects, by
+// class and the legacy SharedObject class (2106) reach shared objects, by
 // method number.
 #pragma once
 

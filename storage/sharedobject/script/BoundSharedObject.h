@@ -34,8 +34,6 @@ public:
     SharedObjectObject* instance() const;
 
     // ---- Remote synchronisation (BoundSharedObjectSync.cpp) ----
-    // Bit 0: changed here and not sent; bit 1: sent, not acknowledged.
-    enum PropertyState : uint8_t { kChanged = 1, kSent = 2 };
     // The state of a data property (0 when it has none).
     uint8_t propertyState(const std::string& name) const;
     // setDirty: the state gains bit 0 (the engine is told by the caller).
@@ -55,6 +53,9 @@ public:
     void sendArguments(const Nerith::TaggedValue* arguments, uint32_t count);
 
 private:
+    // The events of one message applied to the instance's data.
+    class DataSyncEvents;
+
     // The payload of a send-message event: the client's method of that
     // name, unless the name is one of the object's own.
     void callFromPayload(TagRecordWriter& reader, int32_t end, uint8_t messageType);

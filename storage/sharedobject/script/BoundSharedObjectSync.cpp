@@ -33,11 +33,6 @@ namespace {
 // A remote call carries its handler name and at most 63 arguments.
 constexpr uint32_t kMostCallValues = 64;
 
-// Names a server may not call: the object's own operations and callbacks.
-constexpr const char* kReservedHandlerNames[] = {"connect", "send",      "flush",       "close",
-                                                 "getSize", "setFps",    "onSync",      "onStatus",
-                                                 "data",    "deleteAll", "getDiskUsage"};
-
 bool holdsFunction(Nerith::AvmCore* core, Nerith::TaggedValue value) {
     Nerith::Traits* functionType = core->builtinTraits().functionType;
     return Nerith::isObjectValue(value) && functionType != nullptr &&
@@ -96,7 +91,7 @@ uint8_t BoundSharedObject::propertyState(const std::string& name) const {
 }
 
 void BoundSharedObject::markPropertyDirty(const std::string& name) {
-    m_propertyStates[name] |= kChanged;
+    m_propertyStates[name] |= kSyncChanged;
 }
 
 uint32_t BoundSharedObject::remoteEncoding() const {
@@ -121,9 +116,9 @@ int BoundSharedObject::writeRemoteChanges(TagRecordWriter& message) {
             continue;
         const Nerith::UTF8Text name(core->valueToString(data->nextName(index)));
         const auto state = m_propertyStates.find(name.c_str());
-        if (state == m_propertyStates.end() || state->second != kChanged)
+        if (state == m_propertyStates.end() || state->second != kSyncChanged)
             continue;
-        state->second = kSent;
+        state->second = kSyncSent;
         const bool removal = value == Nerith::kUndefinedValue || value == Nerith::kNullObjectValue;
         const int32_t lengthAt = beginSharedObjectEvent(
             message, removal ? kSharedObjectEventRequestRemove : kSharedObjectEventRequestChange);
@@ -138,8 +133,8 @@ int BoundSharedObject::writeRemoteChanges(TagRecordWriter& message) {
 
 void BoundSharedObject::returnSentChanges() {
     for (auto& [name, state] : m_propertyStates) {
-        if ((state & kSent) != 0) {
-            state = kChanged;
+        if ((state & kSyncSent) != 0) {
+            state = kSyncChanged;
             changesToSend = 1;
         }
     }
@@ -150,11 +145,12 @@ bool BoundSharedObject::dispatchStatus(const char* code, const char* level, cons
     SharedObjectObject* object = instance();
     Nerith::AvmCore* core = object->core();
     const bool heard = object->hasEventListener(core->internStringUTF8("netStatus"));
+    const uint8_t outer = inHandler;
     inHandler = 1;
     ScriptBridge::dispatchNetStatus(
         object, code, level, description != nullptr ? core->newStringUTF8(description) : nullptr,
         details != nullptr ? core->newStringUTF8(details) : nullptr, nullptr, {}, false);
-    inHandler = 0;
+    inHandler = outer;
     return heard;
 }
 
@@ -192,153 +188,148 @@ void BoundSharedObject::callFromPayload(TagRecordWriter& reader, int32_t end, ui
     while (count < kMostCallValues - 1 && reader.position() < end)
         values[count++] = readEventValue(reader0, reader, amf3);
     const Nerith::UTF8Text name(Nerith::stringOf(handler));
-    for (const char* reserved : kReservedHandlerNames) {
-        if (strcmp(name.c_str(), reserved) == 0)
-            return;
-    }
+    if (isReservedHandlerName(name.c_str()))
+        return;
     Nerith::callPublicMethod(toplevel, object->get_client(), name.c_str(), count, values);
 }
 
-void BoundSharedObject::applySyncEvents(TagRecordWriter& reader, int32_t end, uint8_t type) {
-    SharedObjectObject* object = instance();
-    Nerith::Toplevel* toplevel = object->toplevel();
-    Nerith::AvmCore* core = object->core();
-    const bool amf3 = type != kStreamingSharedObjectAmf0 && remoteEncoding() > 2;
-    Nerith::ArrayObject* changes = Nerith::ArrayClass::ofToplevel(toplevel)->newArray();
-    bool syncDue = false;
-    bool acknowledged = false;
-    Amf0ScriptReader values(toplevel, reader, end);
-    const auto push = [&](Nerith::ScriptInstance* info) {
-        const Nerith::TaggedValue entry = info->toValue();
-        changes->push(&entry, 1);
-    };
-    while (reader.position() < end) {
-        const uint8_t event = uint8_t(reader.readU8());
-        const uint32_t length = reader.readU32();
-        if (reader.readError() || length > uint32_t(end - reader.position()))
-            break;
-        const int32_t eventEnd = reader.position() + int32_t(length);
-        if (awaitingUse != 0 && event != kSharedObjectEventUseSuccess) {
-            reader.setPosition(eventEnd);
-            continue;
-        }
+class BoundSharedObject::DataSyncEvents : public SyncEvents {
+public:
+    DataSyncEvents(BoundSharedObject& owner, TagRecordWriter& reader, int32_t end, uint8_t type)
+        : m_owner(owner),
+          m_object(owner.instance()),
+          m_toplevel(m_object->toplevel()),
+          m_core(m_object->core()),
+          m_reader(reader),
+          m_type(type),
+          m_amf3(type != kStreamingSharedObjectAmf0 && owner.remoteEncoding() > 2),
+          m_values(m_toplevel, reader, end),
+          m_changes(Nerith::ArrayClass::ofToplevel(m_toplevel)->newArray()) {}
+
+    void apply(uint8_t event, int32_t eventEnd, SyncOutcome& outcome) override {
         // A failure inside an event (a value that cannot be read, a setter
         // that throws) ends that event only.
         Nerith::tryCatch(
-            core, Nerith::TryFrame::kCatchAll,
-            [&] {
-                Nerith::ScriptInstance* data = object->dataObject();
-                switch (event) {
-                    case kSharedObjectEventChange: {
-                        Nerith::String* name = readEventName(core, reader);
-                        if (name == nullptr)
-                            return;
-                        const Nerith::TaggedValue value = readEventValue(values, reader, amf3);
-                        const std::string key = Nerith::UTF8Text(name).c_str();
-                        const uint8_t state = propertyState(key);
-                        if (data->hasNamedProperty(Nerith::stringValue(name))) {
-                            const Nerith::TaggedValue old =
-                                toplevel->getPublicProperty(data->toValue(), name);
-                            push(changeInfo(toplevel, name, state != 0 ? "reject" : "change", &old));
-                            if ((state & kSent) != 0)
-                                acknowledged = true;
-                        } else {
-                            push(changeInfo(toplevel, name, "change", nullptr));
-                        }
-                        m_propertyStates.erase(key);
-                        toplevel->setPublicProperty(data->toValue(), name, value);
-                        modified = 1;
-                        return;
-                    }
-                    case kSharedObjectEventSuccess:
-                        modified = 1;
-                        acknowledged = true;
-                        if (length == 0)
-                            syncDue = true;
-                        while (reader.position() < eventEnd) {
-                            Nerith::String* name = readEventName(core, reader);
-                            if (name == nullptr)
-                                return;
-                            const std::string key = Nerith::UTF8Text(name).c_str();
-                            if (!data->hasNamedProperty(Nerith::stringValue(name)))
-                                continue;
-                            const uint8_t state = propertyState(key);
-                            if (state == (kSent | kChanged)) {
-                                m_propertyStates[key] = kChanged;
-                                // Changed again while in flight: it goes out
-                                // with the next changes.
-                                changesToSend = 1;
-                            } else if (state == kSent) {
-                                push(changeInfo(toplevel, name, "success", nullptr));
-                                m_propertyStates.erase(key);
-                                const Nerith::TaggedValue value =
-                                    toplevel->getPublicProperty(data->toValue(), name);
-                                if (value == Nerith::kUndefinedValue || value == Nerith::kNullObjectValue)
-                                    data->deleteNamedProperty(Nerith::stringValue(name));
-                            }
-                        }
-                        return;
-                    case kSharedObjectEventSendMessage:
-                        inHandler = 1;
-                        callFromPayload(reader, eventEnd, type);
-                        inHandler = 0;
-                        return;
-                    case kSharedObjectEventStatus: {
-                        char* code = reader.readString(TagRecordWriter::kShortString);
-                        char* level = reader.readString(TagRecordWriter::kShortString);
-                        if (!reader.readError())
-                            reportStatus(code, level);
-                        TXgc::systemFree(code);
-                        TXgc::systemFree(level);
-                        acknowledged = true;
-                        return;
-                    }
-                    case kSharedObjectEventClear:
-                        object->setDataObject(toplevel->objectClass()->constructNoArguments());
-                        m_propertyStates.clear();
-                        push(changeInfo(toplevel, nullptr, "clear", nullptr));
-                        modified = 1;
-                        syncDue = true;
-                        acknowledged = true;
-                        return;
-                    case kSharedObjectEventRemove: {
-                        Nerith::String* name = readEventName(core, reader);
-                        if (name == nullptr)
-                            return;
-                        const std::string key = Nerith::UTF8Text(name).c_str();
-                        const bool wasSent = (propertyState(key) & kSent) != 0;
-                        if (data->hasNamedProperty(Nerith::stringValue(name)) &&
-                            data->deleteNamedProperty(Nerith::stringValue(name))) {
-                            m_propertyStates.erase(key);
-                            push(changeInfo(toplevel, name, "delete", nullptr));
-                            if (wasSent)
-                                acknowledged = true;
-                        }
-                        modified = 1;
-                        return;
-                    }
-                    case kSharedObjectEventUseSuccess:
-                        awaitingUse = 0;
-                        syncDue = true;
-                        acknowledged = true;
-                        return;
-                    default:
-                        return;
-                }
-            },
+            m_core, Nerith::TryFrame::kCatchAll, [&] { applyToData(event, eventEnd, outcome); },
             [&](Nerith::Exception* exception) {
                 if (exception->hasFlag(Nerith::Exception::kNotCatchable))
-                    core->throwException(exception);
+                    m_core->throwException(exception);
             });
-        reader.setPosition(eventEnd);
     }
-    if (changes->getLengthValue() > 0 || syncDue) {
-        dispatchSyncEvent(object, core->internStringUTF8("sync"), false, false, changes);
-        if (isPersistentOnDevice())
-            modified = 1;
+
+    bool report(bool syncDue) override {
+        if (m_changes->getLengthValue() == 0 && !syncDue)
+            return false;
+        dispatchSyncEvent(m_object, m_core->internStringUTF8("sync"), false, false, m_changes);
+        return true;
     }
-    if (acknowledged)
-        awaitingAck = 0;
+
+private:
+    void push(Nerith::ScriptInstance* info) {
+        const Nerith::TaggedValue entry = info->toValue();
+        m_changes->push(&entry, 1);
+    }
+
+    void applyToData(uint8_t event, int32_t eventEnd, SyncOutcome& outcome) {
+        Nerith::ScriptInstance* data = m_object->dataObject();
+        auto& states = m_owner.m_propertyStates;
+        switch (event) {
+            case kSharedObjectEventChange: {
+                Nerith::String* name = readEventName(m_core, m_reader);
+                if (name == nullptr)
+                    return;
+                const Nerith::TaggedValue value = readEventValue(m_values, m_reader, m_amf3);
+                const std::string key = Nerith::UTF8Text(name).c_str();
+                const uint8_t state = m_owner.propertyState(key);
+                if (data->hasNamedProperty(Nerith::stringValue(name))) {
+                    const Nerith::TaggedValue old = m_toplevel->getPublicProperty(data->toValue(), name);
+                    push(changeInfo(m_toplevel, name, state != 0 ? "reject" : "change", &old));
+                    if ((state & kSyncSent) != 0)
+                        outcome.acknowledged = true;
+                } else {
+                    push(changeInfo(m_toplevel, name, "change", nullptr));
+                }
+                states.erase(key);
+                m_toplevel->setPublicProperty(data->toValue(), name, value);
+                m_owner.modified = 1;
+                return;
+            }
+            case kSharedObjectEventSuccess:
+                m_owner.modified = 1;
+                outcome.acknowledged = true;
+                if (m_reader.position() == eventEnd)
+                    outcome.syncDue = true;
+                while (m_reader.position() < eventEnd) {
+                    Nerith::String* name = readEventName(m_core, m_reader);
+                    if (name == nullptr)
+                        return;
+                    const std::string key = Nerith::UTF8Text(name).c_str();
+                    if (!data->hasNamedProperty(Nerith::stringValue(name)))
+                        continue;
+                    const uint8_t state = m_owner.propertyState(key);
+                    if (state == (kSyncSent | kSyncChanged)) {
+                        states[key] = kSyncChanged;
+                        // Changed again while in flight: it goes out with
+                        // the next changes.
+                        m_owner.changesToSend = 1;
+                    } else if (state == kSyncSent) {
+                        push(changeInfo(m_toplevel, name, "success", nullptr));
+                        states.erase(key);
+                        const Nerith::TaggedValue value =
+                            m_toplevel->getPublicProperty(data->toValue(), name);
+                        if (value == Nerith::kUndefinedValue || value == Nerith::kNullObjectValue)
+                            data->deleteNamedProperty(Nerith::stringValue(name));
+                    }
+                }
+                return;
+            case kSharedObjectEventSendMessage:
+                m_owner.callFromPayload(m_reader, eventEnd, m_type);
+                return;
+            case kSharedObjectEventClear:
+                m_object->setDataObject(m_toplevel->objectClass()->constructNoArguments());
+                states.clear();
+                push(changeInfo(m_toplevel, nullptr, "clear", nullptr));
+                m_owner.modified = 1;
+                outcome.syncDue = true;
+                outcome.acknowledged = true;
+                return;
+            case kSharedObjectEventRemove: {
+                Nerith::String* name = readEventName(m_core, m_reader);
+                if (name == nullptr)
+                    return;
+                const std::string key = Nerith::UTF8Text(name).c_str();
+                const bool wasSent = (m_owner.propertyState(key) & kSyncSent) != 0;
+                if (data->hasNamedProperty(Nerith::stringValue(name)) &&
+                    data->deleteNamedProperty(Nerith::stringValue(name))) {
+                    states.erase(key);
+                    push(changeInfo(m_toplevel, name, "delete", nullptr));
+                    if (wasSent)
+                        outcome.acknowledged = true;
+                }
+                m_owner.modified = 1;
+                return;
+            }
+            default:
+                m_owner.applyConnectionEvent(event, m_reader, outcome);
+                return;
+        }
+    }
+
+    BoundSharedObject& m_owner;
+    SharedObjectObject* m_object;
+    Nerith::Toplevel* m_toplevel;
+    Nerith::AvmCore* m_core;
+    TagRecordWriter& m_reader;
+    uint8_t m_type;
+    bool m_amf3;
+    // One reader for the message: its values share its tables.
+    Amf0ScriptReader m_values;
+    Nerith::ArrayObject* m_changes;
+};
+
+void BoundSharedObject::applySyncEvents(TagRecordWriter& reader, int32_t end, uint8_t type) {
+    DataSyncEvents events(*this, reader, end, type);
+    runSyncEvents(events, reader, end);
 }
 
 }  // namespace PlayerScript
