@@ -56,7 +56,7 @@ public:
     }
     void sqlSchemaRows(std::vector<SqlResultRow>&, const std::string&, bool, bool) override {}
     void sqlSchemaLoaded(SqlResponder*) override {}
-    void sqlRowUpdated(int, const std::string&, double) override {}
+    void sqlRowUpdated(int, const std::string&, double, bool) override {}
     bool debuggerAttached() const override { return false; }
     void sqlRowsArrived(std::vector<SqlResultRow>& rows) override {
         for (const SqlResultRow& row : rows) {

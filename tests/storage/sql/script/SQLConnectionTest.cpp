@@ -166,6 +166,50 @@ TEST_F(SQLConnectionTest, UpdateListenersHearChangedRowsWithTheirTableAndRowId) 
     });
 }
 
+// What a listener throws never leaves the dispatch, inline inside the
+// statement's step or from a worker's notice: it is reported as uncaught,
+// the next listener still hears the event and the statement runs on.
+TEST_F(SQLConnectionTest, AThrowingUpdateListenerIsReportedAndTheStatementRunsOn) {
+    withSql([](Scene& scene) {
+        // A bound method that takes no argument: called with the event, it
+        // throws ArgumentError 1063.
+        Nerith::ClassClosure* byteArrays =
+            scene.toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId);
+        TaggedValue argv[] = {byteArrays->toValue()};
+        const TaggedValue thrower = scene.get(byteArrays->construct(0, argv), "readByte");
+        const auto reports = [&] {
+            const std::string text = scene.console.text();
+            size_t count = 0;
+            for (size_t at = text.find("Error #1063"); at != std::string::npos; at = text.find("Error #1063", at + 1))
+                count++;
+            return count;
+        };
+
+        ScriptInstance* db = scene.openConnection();
+        scene.run(db, "CREATE TABLE t (v)");
+        call(scene.toplevel, db->toValue(), "addEventListener", {scene.text("insert"), thrower});
+        ScriptInstance* log = scene.log(db, {"insert"});
+        scene.run(db, "INSERT INTO t VALUES (1), (2)");
+        EXPECT_EQ(scene.rows(scene.run(db, "SELECT count(*) AS n FROM t"), {"n"}), "n=2");
+        EXPECT_EQ(scene.types(log), "insert,insert");
+        EXPECT_EQ(reports(), 2u) << scene.console.text();
+
+        ScriptInstance* later = scene.connection();
+        ScriptInstance* answers = scene.answers();
+        call(scene.toplevel, later->toValue(), "openAsync",
+             {Nerith::kNullObjectValue, scene.text("create"), scene.responder(answers)->toValue()});
+        EXPECT_EQ(scene.await(answers, 1), 1u);
+        call(scene.toplevel, later->toValue(), "addEventListener", {scene.text("insert"), thrower});
+        for (const char* sql : {"CREATE TABLE t (v)", "INSERT INTO t VALUES (1)"}) {
+            ScriptInstance* statement = scene.statement(later, sql);
+            call(scene.toplevel, statement->toValue(), "execute",
+                 {scene.number(-1), scene.responder(answers)->toValue()});
+        }
+        EXPECT_EQ(scene.await(answers, 3), 3u);
+        EXPECT_EQ(reports(), 3u) << scene.console.text();
+    });
+}
+
 TEST_F(SQLConnectionTest, AKeyedFileOpensOnlyWithItsKey) {
     withSql([this](Scene& scene) {
         const std::string path = root + "/keyed.db";
