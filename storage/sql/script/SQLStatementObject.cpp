@@ -37,6 +37,9 @@ using Nerith::TaggedValue;
 
 constexpr auto kFinalize = Nerith::slotField<bool, SQLStatementObject>(
     Abc::SQLStatement::Instance::kAnchor, Abc::SQLStatement::Instance::Offset::_finalize);
+// SQLEvent.RESULT.
+constexpr auto kResultType =
+    Nerith::slotField<Nerith::String*>(Abc::SQLEvent::Static::kAnchor, Abc::SQLEvent::Static::Offset::RESULT);
 
 }  // namespace
 
@@ -179,7 +182,7 @@ void SQLStatementObject::sqlResultReady(bool complete, double rowsAffected, doub
         static_cast<Nerith::ArrayObject*>(m_results.value())->push(&result, 1);
         // A statement is no display object: its own listeners are all that
         // could hear (most synchronous callers read getResult instead).
-        Nerith::String* type = core->internCString("result");
+        Nerith::String* type = kResultType.get(toplevel->playerClass(Abc::SQLEvent::kClassId));
         if (!hasListenersFor(type, false))
             return false;
         return dispatchEventOfClass(this, Abc::SQLEvent::kClassId, type, false, false);
