@@ -1,20 +1,17 @@
 // SQL statements through the engine's statement layer (a synchronous
 // connection: jobs run inline, rows are copied for the owner) beside the
-// same work through the sqlite3 C API on the same file layer (the codec
-// VFS, unencrypted). Each iteration: 10,000 inserts in one transaction, 1,000
-// indexed selects and one update over half the rows. The engine's run is
-// also measured on an encrypted database.
+// same work through the sqlite3 C API (SqlWorkloadBenchSupport.h). The
+// engine's run is also measured on an encrypted database.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/SqlWorkloadBenchSupport.h"
 #include "player/util/ASyncManager.h"
 #include "player/util/MessageQueue.h"
 #include "player/util/MessageQueueOwner.h"
-#include "storage/sql/CodecVfs.h"
 #include "storage/sql/connection/SqlConnection.h"
 #include "storage/sql/connection/SqlConnectionHost.h"
 #include "storage/sql/connection/SqlConnectionJobs.h"
@@ -25,57 +22,12 @@ namespace {
 
 using namespace storage::sql;
 
-constexpr int kInserts = 10000;
-constexpr int kSelects = 1000;
-
-std::string scratchPath(const char* name) {
-    return (std::filesystem::temp_directory_path() /
-            (std::string(name) + "-" + std::to_string(getpid()) + ".db"))
-        .string();
-}
-
-// ---- the sqlite3 C API ----
-
-void insertSelectUpdateThroughTheCApi(sqlite3* db, int64_t& checksum) {
-    sqlite3_exec(db, "delete from t; begin;", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "insert into t(a, b) values (:a, :b)", -1, &insert, nullptr);
-    for (int i = 0; i < kInserts; ++i) {
-        sqlite3_bind_int(insert, 1, i);
-        sqlite3_bind_text16(insert, 2, u"row text", -1, SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr);
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db, "select a, b from t where a = :a", -1, &select, nullptr);
-    for (int i = 0; i < kSelects; ++i) {
-        sqlite3_bind_int(select, 1, i * 7);
-        while (sqlite3_step(select) == SQLITE_ROW) {
-            checksum += sqlite3_column_int(select, 0);
-            checksum += sqlite3_column_bytes16(select, 1);
-        }
-        sqlite3_reset(select);
-    }
-    sqlite3_finalize(select);
-    sqlite3_exec(db, "update t set b = b || 'x' where a < 5000;", nullptr, nullptr, nullptr);
-}
+using benchsupport::kSqlInserts;
+using benchsupport::kSqlSelects;
+using benchsupport::kSqlSelectStride;
 
 void BM_CApi(benchmark::State& state) {
-    const std::string path = scratchPath("sqlbench-capi");
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, codecVfsName());
-    sqlite3_exec(db,
-                 "PRAGMA encoding = 'UTF-16'; PRAGMA page_size = 1024; create table t(a integer, b text); "
-                 "create index ta on t(a);",
-                 nullptr, nullptr, nullptr);
-    int64_t checksum = 0;
-    for (auto _ : state)
-        insertSelectUpdateThroughTheCApi(db, checksum);
-    benchmark::DoNotOptimize(checksum);
-    sqlite3_close(db);
-    std::filesystem::remove(path);
+    benchsupport::runSqlWorkloadThroughTheCApi(state);
 }
 BENCHMARK(BM_CApi)->Unit(benchmark::kMillisecond);
 
@@ -104,7 +56,7 @@ public:
     }
     void sqlSchemaRows(std::vector<SqlResultRow>&, const std::string&, bool, bool) override {}
     void sqlSchemaLoaded(SqlResponder*) override {}
-    void sqlRowUpdated(int, const std::string&, double) override {}
+    void sqlRowUpdated(int, const std::string&, double, bool) override {}
     bool debuggerAttached() const override { return false; }
     void sqlRowsArrived(std::vector<SqlResultRow>& rows) override {
         for (const SqlResultRow& row : rows) {
@@ -129,7 +81,7 @@ SqlBoundParameter integerParameter(const char16_t* name, int value) {
 }
 
 void BM_Statements(benchmark::State& state, bool encrypted) {
-    const std::string path = scratchPath(encrypted ? "sqlbench-keyed" : "sqlbench-plain");
+    const std::string path = benchsupport::sqlScratchPath(encrypted ? "sqlbench-keyed" : "sqlbench-plain");
     ASyncManager manager;
     QuietQueueOwner queueOwner;
     MessageQueue queue(manager, queueOwner);
@@ -152,7 +104,7 @@ void BM_Statements(benchmark::State& state, bool encrypted) {
         statement->setConnection(connection);
     for (auto _ : state) {
         command("delete from t; begin;");
-        for (int i = 0; i < kInserts; ++i) {
+        for (int i = 0; i < kSqlInserts; ++i) {
             SqlBoundParameter text;
             text.name = u":b";
             text.kind = SqlParameterKind::String;
@@ -161,12 +113,12 @@ void BM_Statements(benchmark::State& state, bool encrypted) {
                             {integerParameter(u":a", i), std::move(text)}, false, -1, nullptr, 10);
         }
         command("commit;");
-        for (int i = 0; i < kSelects; ++i)
-            select->execute(u"select a, b from t where a = :a", {integerParameter(u":a", i * 7)}, false, -1,
+        for (int i = 0; i < kSqlSelects; ++i)
+            select->execute(u"select a, b from t where a = :a", {integerParameter(u":a", i * kSqlSelectStride)}, false, -1,
                             nullptr, 10);
         update->execute(u"update t set b = b || 'x' where a < 5000", {}, false, -1, nullptr, 10);
     }
-    benchmark::DoNotOptimize(owner.checksum);
+    benchsupport::checkSqlChecksum(state, owner.checksum);
     for (const auto& statement : {insert, select, update})
         statement->ownerDied();
     connection->ownerDied();

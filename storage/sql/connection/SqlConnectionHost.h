@@ -36,8 +36,10 @@ public:
     // The schema load found its rows.
     virtual void sqlSchemaLoaded(SqlResponder* responder) = 0;
     // A statement of the connection inserted (18), updated (23) or deleted
-    // (9) a row while update listeners were registered.
-    virtual void sqlRowUpdated(int action, const std::string& table, double rowId) = 0;
+    // (9) a row while update listeners were registered; `synchronous`: heard
+    // inline, inside the statement's step (else from a notice the worker
+    // posted).
+    virtual void sqlRowUpdated(int action, const std::string& table, double rowId, bool synchronous) = 0;
     // Failures may name whole file paths only to a debugger.
     virtual bool debuggerAttached() const = 0;
     // Held by every queued job: the owner stays alive until the reports it

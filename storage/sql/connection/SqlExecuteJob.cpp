@@ -41,7 +41,7 @@ public:
         : m_connection(std::move(connection)), m_action(action), m_table(std::move(table)), m_rowId(rowId) {}
     void deliver(NetworkASync*) override {
         if (SqlConnectionHost* host = m_connection->host())
-            host->sqlRowUpdated(m_action, m_table, m_rowId);
+            host->sqlRowUpdated(m_action, m_table, m_rowId, false);
     }
 
 private:
@@ -66,7 +66,7 @@ void SqlExecuteJob::rowUpdated(void* context, int action, const char*, const cha
     // listener's failure does not stop the statement.
     try {
         if (SqlConnectionHost* host = job->m_connection->host())
-            host->sqlRowUpdated(action, table, double(rowId));
+            host->sqlRowUpdated(action, table, double(rowId), true);
     } catch (...) {
     }
 }

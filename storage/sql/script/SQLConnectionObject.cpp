@@ -11,6 +11,7 @@
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/DispatchErrors.h"
 #include "player/script/events/EngineEventDispatch.h"
+#include "player/script/events/EventObject.h"
 #include "player/script/events/PlayerClassCheck.h"
 #include "storage/files/FileObject.h"
 #include "storage/sql/connection/SqlConnection.h"
@@ -23,6 +24,8 @@
 #include "storage/sql/script/SQLStatementObject.h"
 #include "storage/sql/script/SqlScriptReports.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/errors/Exception.h"
+#include "vm/exec/TryFrame.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -332,7 +335,7 @@ void SQLConnectionObject::sqlSchemaLoaded(sql::SqlResponder* responder) {
     dispatchSqlEvent(this, "SCHEMA", responder, getSchemaResult());
 }
 
-void SQLConnectionObject::sqlRowUpdated(int action, const std::string& table, double rowId) {
+void SQLConnectionObject::sqlRowUpdated(int action, const std::string& table, double rowId, bool synchronous) {
     static const char* const kUnknown = "unknown";
     const char* type = action == SQLITE_DELETE   ? "DELETE"
                        : action == SQLITE_INSERT ? "INSERT"
@@ -340,18 +343,38 @@ void SQLConnectionObject::sqlRowUpdated(int action, const std::string& table, do
                                                  : nullptr;
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     PlayerAvmCore* core = playerCore();
-    // A synchronous statement is inside the library's step: nothing may
-    // leave through it.
-    reportingErrors(this, [&] {
-        Nerith::String* typeText = core->internCString(kUnknown);
-        if (type != nullptr) {
-            Nerith::ClassClosure* events = toplevel->playerClass(Abc::SQLUpdateEvent::kClassId);
-            typeText = core->valueToString(toplevel->getPublicProperty(events->toValue(), core->internCString(type)));
-        }
-        return dispatchEventOfClass(
-            this, Abc::SQLUpdateEvent::kClassId, typeText, false, false,
-            {Nerith::stringValue(core->newStringUTF8(table.data(), int32_t(table.size()))), core->doubleToValue(rowId)});
-    });
+    Nerith::ClassClosure* events = toplevel->playerClass(Abc::SQLUpdateEvent::kClassId);
+    const auto typeText = [&] {
+        if (type == nullptr)
+            return core->internCString(kUnknown);
+        return core->valueToString(toplevel->getPublicProperty(events->toValue(), core->internCString(type)));
+    };
+    const auto tableText = [&] {
+        return Nerith::stringValue(core->newStringUTF8(table.data(), int32_t(table.size())));
+    };
+    if (!synchronous) {
+        reportingErrors(this, [&] {
+            return dispatchEventOfClass(this, Abc::SQLUpdateEvent::kClassId, typeText(), false, false,
+                                        {tableText(), core->doubleToValue(rowId)});
+        });
+        return;
+    }
+    // Inline the statement is inside the library's step: what the event's
+    // making or a listener throws is dropped there, and the statement goes
+    // on.
+    Nerith::tryCatch(
+        core, Nerith::TryFrame::kCatchAll,
+        [&] {
+            Nerith::String* eventType = typeText();
+            PropagationPath path(TXgc::GCBase::gcOf(this), 0);
+            if (!canDispatch() || !hasListenersOnPath(eventType, false, path))
+                return;
+            TaggedValue argv[] = {events->toValue(),   Nerith::stringValue(eventType),
+                                  Nerith::kFalseValue, Nerith::kFalseValue,
+                                  tableText(),         core->doubleToValue(rowId)};
+            dispatchOnPath(static_cast<EventObject*>(Nerith::scriptObjectOf(events->construct(5, argv))), path);
+        },
+        [](Nerith::Exception*) {});
 }
 
 bool SQLConnectionObject::debuggerAttached() const {

@@ -93,7 +93,7 @@ public:
     void sqlSchemaRows(std::vector<storage::sql::SqlResultRow>& rows, const std::string& database,
                        bool includeColumns, bool last) override;
     void sqlSchemaLoaded(storage::sql::SqlResponder* responder) override;
-    void sqlRowUpdated(int action, const std::string& table, double rowId) override;
+    void sqlRowUpdated(int action, const std::string& table, double rowId, bool synchronous) override;
     bool debuggerAttached() const override;
     std::shared_ptr<void> keepAlive() override;
 

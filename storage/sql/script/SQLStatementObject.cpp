@@ -37,6 +37,9 @@ using Nerith::TaggedValue;
 
 constexpr auto kFinalize = Nerith::slotField<bool, SQLStatementObject>(
     Abc::SQLStatement::Instance::kAnchor, Abc::SQLStatement::Instance::Offset::_finalize);
+// SQLEvent.RESULT.
+constexpr auto kResultType =
+    Nerith::slotField<Nerith::String*>(Abc::SQLEvent::Static::kAnchor, Abc::SQLEvent::Static::Offset::RESULT);
 
 }  // namespace
 
@@ -132,12 +135,7 @@ void SQLStatementObject::internalCancel() {
 
 void SQLStatementObject::internalExecute(Nerith::String* sql, TaggedValue parameters, bool finalizeFirst,
                                          int32_t prefetch, Nerith::ScriptInstance* responder) {
-    std::u16string text;
-    if (sql != nullptr) {
-        const Nerith::UTF16Text units(sql);
-        text.assign(units.units(), size_t(units.length()));
-    }
-    m_engine->execute(std::move(text), captureSqlParameters(PlayerToplevel::of(this), parameters), finalizeFirst,
+    m_engine->execute(sqlUnitsOf(sql), captureSqlParameters(PlayerToplevel::of(this), parameters), finalizeFirst,
                       prefetch, sqlResponderOf(responder), callerSwfVersion());
 }
 
@@ -182,7 +180,12 @@ void SQLStatementObject::sqlResultReady(bool complete, double rowsAffected, doub
             return false;
         }
         static_cast<Nerith::ArrayObject*>(m_results.value())->push(&result, 1);
-        return dispatchEventOfClass(this, Abc::SQLEvent::kClassId, core->internCString("result"), false, false);
+        // A statement is no display object: its own listeners are all that
+        // could hear (most synchronous callers read getResult instead).
+        Nerith::String* type = kResultType.get(toplevel->playerClass(Abc::SQLEvent::kClassId));
+        if (!hasListenersFor(type, false))
+            return false;
+        return dispatchEventOfClass(this, Abc::SQLEvent::kClassId, type, false, false);
     });
 }
 

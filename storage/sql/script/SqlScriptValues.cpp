@@ -14,7 +14,6 @@
 #include "vm/library/dates/DateClass.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
-#include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
 #include "vm/types/Traits.h"
 
@@ -34,17 +33,12 @@ bool isInstanceOf(PlayerToplevel* toplevel, TaggedValue value, uint32_t classId)
            Nerith::scriptObjectOf(value)->traits()->subtypeof(toplevel->builtinClass(classId)->instanceTraits());
 }
 
-std::u16string unitsOf(Nerith::String* text) {
-    const Nerith::UTF16Text units(text);
-    return std::u16string(units.units(), size_t(units.length()));
-}
-
 // value.toXMLString().
 std::u16string xmlTextOf(PlayerToplevel* toplevel, TaggedValue value) {
     Nerith::AvmCore* core = toplevel->core();
     TaggedValue argv[] = {value};
     const TaggedValue method = toplevel->getPublicProperty(value, core->internCString("toXMLString"));
-    return unitsOf(core->valueToString(toplevel->callValue(method, 0, argv)));
+    return sqlUnitsOf(core->valueToString(toplevel->callValue(method, 0, argv)));
 }
 
 // The AMF bytes of `value` as ByteArray.writeObject writes them.
@@ -104,7 +98,7 @@ bool classify(PlayerToplevel* toplevel, TaggedValue value, SqlBoundParameter& pa
         parameter.bytes = amfBytesOf(toplevel, value);
     } else if (Nerith::isStringValue(value)) {
         parameter.kind = SqlParameterKind::String;
-        parameter.text = unitsOf(Nerith::stringOf(value));
+        parameter.text = sqlUnitsOf(Nerith::stringOf(value));
     } else {
         return false;
     }
@@ -198,22 +192,40 @@ TaggedValue amfValueOf(PlayerToplevel* toplevel, const std::vector<uint8_t>& blo
 
 }  // namespace
 
+std::u16string sqlUnitsOf(Nerith::String* text) {
+    if (text == nullptr)
+        return {};
+    const size_t length = size_t(text->length());
+    if (!text->is8Bit())
+        return std::u16string(text->utf16Units(), length);
+    std::u16string units(length, u'\0');
+    const uint8_t* latin1 = text->latin1Units();
+    for (size_t i = 0; i < length; i++)
+        units[i] = latin1[i];
+    return units;
+}
+
 std::vector<SqlBoundParameter> captureSqlParameters(PlayerToplevel* toplevel, TaggedValue parameters) {
     std::vector<SqlBoundParameter> captured;
     if (!Nerith::isObjectValue(parameters))
         return captured;
     Nerith::ScriptInstance* object = Nerith::scriptObjectOf(parameters);
     Nerith::AvmCore* core = toplevel->core();
+    // Room for the few values a statement usually takes, in one allocation.
+    constexpr size_t kUsualParameterCount = 4;
+    captured.reserve(kUsualParameterCount);
     for (uint32_t index = object->nextNameIndex(0); index != 0; index = object->nextNameIndex(index)) {
         const TaggedValue key = object->nextName(index);
-        SqlBoundParameter parameter;
-        if (!classify(toplevel, object->nextValue(index), parameter))
+        // Filled in place: a record holds three containers.
+        SqlBoundParameter& parameter = captured.emplace_back();
+        if (!classify(toplevel, object->nextValue(index), parameter)) {
+            captured.pop_back();
             continue;
+        }
         if (Nerith::isStringValue(key))
-            parameter.name = unitsOf(Nerith::stringOf(key));
+            parameter.name = sqlUnitsOf(Nerith::stringOf(key));
         else
             parameter.index = Nerith::toInt32FromDouble(core->valueToNumber(key));
-        captured.push_back(std::move(parameter));
     }
     return captured;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "storage/sql/SqlParameters.h"
@@ -15,12 +16,17 @@
 namespace Nerith {
 class ClassClosure;
 class ScriptInstance;
+class String;
 }  // namespace Nerith
 
 namespace PlayerScript {
 
 class EventDispatcherObject;
 class PlayerToplevel;
+
+// The text's UTF-16 units (empty for null), copied straight from the
+// string: every execute hands its text and parameters over this way.
+std::u16string sqlUnitsOf(Nerith::String* text);
 
 // The enumerable properties of `parameters` in enumeration order: string
 // keys as names, other keys as 0-based positions. Nothing for null.

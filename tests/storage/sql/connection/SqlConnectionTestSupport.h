@@ -67,7 +67,7 @@ public:
         schemaLastSeen = last;
     }
     void sqlSchemaLoaded(SqlResponder* responder) override { reports.push_back("SCHEMA" + tagOf(responder)); }
-    void sqlRowUpdated(int action, const std::string& table, double rowId) override {
+    void sqlRowUpdated(int action, const std::string& table, double rowId, bool) override {
         updates.push_back(std::to_string(action) + " " + table + " " + std::to_string(int64_t(rowId)));
     }
     bool debuggerAttached() const override { return false; }

@@ -5,6 +5,7 @@
 // nobody hears it).
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "tests/storage/sql/script/SqlScriptTestSupport.h"
 #include "vm/library/data/ByteArrayClass.h"
@@ -166,6 +167,50 @@ TEST_F(SQLConnectionTest, UpdateListenersHearChangedRowsWithTheirTableAndRowId) 
     });
 }
 
+// What a listener throws never leaves the dispatch, inline inside the
+// statement's step or from a worker's notice: it is reported as uncaught,
+// the next listener still hears the event and the statement runs on.
+TEST_F(SQLConnectionTest, AThrowingUpdateListenerIsReportedAndTheStatementRunsOn) {
+    withSql([](Scene& scene) {
+        // A bound method that takes no argument: called with the event, it
+        // throws ArgumentError 1063.
+        Nerith::ClassClosure* byteArrays =
+            scene.toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId);
+        TaggedValue argv[] = {byteArrays->toValue()};
+        const TaggedValue thrower = scene.get(byteArrays->construct(0, argv), "readByte");
+        const auto reports = [&] {
+            const std::string text = scene.console.text();
+            size_t count = 0;
+            for (size_t at = text.find("Error #1063"); at != std::string::npos; at = text.find("Error #1063", at + 1))
+                count++;
+            return count;
+        };
+
+        ScriptInstance* db = scene.openConnection();
+        scene.run(db, "CREATE TABLE t (v)");
+        call(scene.toplevel, db->toValue(), "addEventListener", {scene.text("insert"), thrower});
+        ScriptInstance* log = scene.log(db, {"insert"});
+        scene.run(db, "INSERT INTO t VALUES (1), (2)");
+        EXPECT_EQ(scene.rows(scene.run(db, "SELECT count(*) AS n FROM t"), {"n"}), "n=2");
+        EXPECT_EQ(scene.types(log), "insert,insert");
+        EXPECT_EQ(reports(), 2u) << scene.console.text();
+
+        ScriptInstance* later = scene.connection();
+        ScriptInstance* answers = scene.answers();
+        call(scene.toplevel, later->toValue(), "openAsync",
+             {Nerith::kNullObjectValue, scene.text("create"), scene.responder(answers)->toValue()});
+        EXPECT_EQ(scene.await(answers, 1), 1u);
+        call(scene.toplevel, later->toValue(), "addEventListener", {scene.text("insert"), thrower});
+        for (const char* sql : {"CREATE TABLE t (v)", "INSERT INTO t VALUES (1)"}) {
+            ScriptInstance* statement = scene.statement(later, sql);
+            call(scene.toplevel, statement->toValue(), "execute",
+                 {scene.number(-1), scene.responder(answers)->toValue()});
+        }
+        EXPECT_EQ(scene.await(answers, 3), 3u);
+        EXPECT_EQ(reports(), 3u) << scene.console.text();
+    });
+}
+
 TEST_F(SQLConnectionTest, AKeyedFileOpensOnlyWithItsKey) {
     withSql([this](Scene& scene) {
         const std::string path = root + "/keyed.db";
@@ -198,6 +243,98 @@ TEST_F(SQLConnectionTest, AKeyedFileOpensOnlyWithItsKey) {
                   key(scene, 16)->toValue()});
         });
         EXPECT_EQ(keyed.detailID, 1011);
+    });
+}
+
+TEST_F(SQLConnectionTest, ReencryptKeepsEveryRowUnderTheNewKeyOnly) {
+    withSql([this](Scene& scene) {
+        const auto open = [&](ScriptInstance* db, const std::string& path, ScriptInstance* withKey) {
+            call(scene.toplevel, db->toValue(), "open",
+                 {newFile(scene.core, scene.toplevel, path.c_str())->toValue(), scene.text("create"),
+                  Nerith::kFalseValue, scene.number(1024), withKey != nullptr ? withKey->toValue()
+                                                                               : Nerith::kNullObjectValue});
+        };
+        ScriptInstance* oldKey = key(scene, 16);
+        ScriptInstance* newKey = key(scene, 16);
+        static_cast<Nerith::ByteArrayObject*>(newKey)->store().writableBytes()[0] = 99;
+
+        // A file made without a key cannot take one.
+        ScriptInstance* plain = scene.connection();
+        open(plain, root + "/plain.db", nullptr);
+        const SqlThrown refused = scene.thrown([&] { call(scene.toplevel, plain->toValue(), "reencrypt", {newKey->toValue()}); });
+        EXPECT_EQ(refused.id, 3143);
+        EXPECT_EQ(refused.operation, "reencrypt");
+        EXPECT_EQ(scene.thrown([&] { call(scene.toplevel, plain->toValue(), "reencrypt", {key(scene, 5)->toValue()}); }).id,
+                  3140);
+
+        const std::string path = root + "/keyed.db";
+        ScriptInstance* db = scene.connection();
+        ScriptInstance* log = scene.log(db, {"reencrypt"});
+        open(db, path, oldKey);
+        scene.run(db, "CREATE TABLE t (a)");
+        scene.run(db, "INSERT INTO t VALUES ('x'), ('y')");
+        scene.run(db, "DELETE FROM t WHERE a = 'x'");
+        call(scene.toplevel, db->toValue(), "reencrypt", {newKey->toValue()});
+        EXPECT_EQ(scene.types(log), "reencrypt");
+        call(scene.toplevel, db->toValue(), "close");
+
+        ScriptInstance* again = scene.connection();
+        EXPECT_EQ(scene.thrown([&] { open(again, path, oldKey); }).id, 3138);
+        open(again, path, newKey);
+        EXPECT_EQ(scene.rows(scene.run(again, "SELECT rowid AS id, a FROM t"), {"id", "a"}), "id=2,a=y");
+    });
+}
+
+TEST_F(SQLConnectionTest, AnAttachedKeyedFileReadsBackOnlyThroughItsKey) {
+    withSql([this](Scene& scene) {
+        const std::string path = root + "/attached.db";
+        ScriptInstance* file = newFile(scene.core, scene.toplevel, path.c_str());
+        ScriptInstance* db = scene.connection();
+        ScriptInstance* log = scene.log(db, {"attach", "detach"});
+        call(scene.toplevel, db->toValue(), "open");
+        const auto attach = [&](const char* name, ScriptInstance* withKey) {
+            call(scene.toplevel, db->toValue(), "attach",
+                 {scene.text(name), file->toValue(), Nerith::kNullObjectValue, withKey->toValue()});
+        };
+        attach("other", key(scene, 16));
+        scene.run(db, "CREATE TABLE other.t (a)");
+        scene.run(db, "INSERT INTO other.t VALUES (5)");
+        call(scene.toplevel, db->toValue(), "detach", {scene.text("other")});
+        attach("again", key(scene, 16));
+        EXPECT_EQ(scene.rows(scene.run(db, "SELECT a FROM again.t"), {"a"}), "a=5");
+        EXPECT_EQ(scene.types(log), "attach,detach,attach");
+        call(scene.toplevel, db->toValue(), "detach", {scene.text("again")});
+
+        ScriptInstance* other = key(scene, 16);
+        static_cast<Nerith::ByteArrayObject*>(other)->store().writableBytes()[3] = 42;
+        const SqlThrown wrong = scene.thrown([&] { attach("wrong", other); });
+        EXPECT_EQ(wrong.operation, "attach");
+        EXPECT_EQ(wrong.id, 3138);
+        // Content's own ATTACH text is refused.
+        const SqlThrown text = scene.thrown([&] { scene.run(db, "ATTACH 'x.db' AS y"); });
+        EXPECT_EQ(text.id, 3115);
+        EXPECT_EQ(text.detailID, 2053);
+    });
+}
+
+TEST_F(SQLConnectionTest, CloseInATransactionCommitsForSwf9AndRollsBackForNewerContent) {
+    withSql([this](Scene& scene) {
+        for (const auto& [version, rows] : {std::pair{9, "n=1"}, std::pair{10, "n=0"}}) {
+            SCOPED_TRACE(version);
+            scene.toplevel->getCurrentSecurityContext()->setSwfVersion(version);
+            ScriptInstance* file =
+                newFile(scene.core, scene.toplevel, (root + "/close" + std::to_string(version) + ".db").c_str());
+            ScriptInstance* db = scene.connection();
+            call(scene.toplevel, db->toValue(), "open", {file->toValue()});
+            scene.run(db, "CREATE TABLE t (a)");
+            call(scene.toplevel, db->toValue(), "begin");
+            scene.run(db, "INSERT INTO t VALUES (1)");
+            call(scene.toplevel, db->toValue(), "close");
+            EXPECT_EQ(scene.read(db, "connected"), "false");
+            call(scene.toplevel, db->toValue(), "open", {file->toValue()});
+            EXPECT_EQ(scene.rows(scene.run(db, "SELECT count(*) AS n FROM t"), {"n"}), rows);
+            call(scene.toplevel, db->toValue(), "close");
+        }
     });
 }
 

@@ -87,6 +87,12 @@ TEST_F(SQLStatementTest, ParametersBindByNameAndPositionAndRoundTripTheirValues)
         const SqlThrown counted = scene.thrown([&] { call(scene.toplevel, two->toValue(), "execute"); });
         EXPECT_EQ(counted.detailID, 1004);
         EXPECT_EQ(counted.details.substr(0, 36), "Mismatch in parameter count. Found 2");
+        // Positions 0 and 5 are two values, but the text has no sixth place.
+        scene.toplevel->setPublicProperty(scene.get(two, "parameters"), scene.core.internCString("5"),
+                                          scene.number(2));
+        const SqlThrown beyond = scene.thrown([&] { call(scene.toplevel, two->toValue(), "execute"); });
+        EXPECT_EQ(beyond.id, 3137);
+        EXPECT_EQ(beyond.operation, "execute");
     });
 }
 
