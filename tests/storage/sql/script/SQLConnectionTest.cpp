@@ -117,6 +117,20 @@ TEST_F(SQLConnectionTest, TransactionsAndSavepointsReportTheirEvents) {
     });
 }
 
+TEST_F(SQLConnectionTest, ASynchronousCancelRollsBackTheOpenTransaction) {
+    withSql([](Scene& scene) {
+        ScriptInstance* db = scene.openConnection();
+        ScriptInstance* log = scene.log(db, {"rollback", "cancel"});
+        scene.run(db, "CREATE TABLE t (v)");
+        call(scene.toplevel, db->toValue(), "begin");
+        scene.run(db, "INSERT INTO t VALUES (1)");
+        call(scene.toplevel, db->toValue(), "cancel");
+        EXPECT_EQ(scene.types(log), "rollback");
+        EXPECT_EQ(scene.read(db, "inTransaction"), "false");
+        EXPECT_EQ(scene.rows(scene.run(db, "SELECT count(*) AS n FROM t"), {"n"}), "n=0");
+    });
+}
+
 TEST_F(SQLConnectionTest, SchemaLoadsIntoSchemaObjectsAndAMissingNameFails) {
     withSql([](Scene& scene) {
         ScriptInstance* db = scene.openConnection();
