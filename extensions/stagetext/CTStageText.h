@@ -98,8 +98,6 @@ public:
     // Stores the view port (stage pixels) and, on a stage, moves the
     // control there; "complete" follows.
     void updateViewPort(PlayerScript::StageObject* stage, const SRECT& rect);
-    const SRECT& viewPortRect() const { return m_viewPortRect; }
-    double stageScale() const { return m_stageScale; }
 
     // ---- Editing ----
     void beginEditing() { m_controller.beginEditing(); }

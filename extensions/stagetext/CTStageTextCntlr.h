@@ -28,8 +28,6 @@ public:
 
     // The control, made on first use.
     ioskit::TextControl& textView();
-    bool hasTextView() const { return m_textView != nullptr; }
-    bool multiline() const { return m_multiline; }
 
     // ---- Forwarders to the control ----
     void beginEditing() { textView().becomeFirstResponder(); }
@@ -45,14 +43,11 @@ public:
     bool editable();
     void setEditable(bool editable);
     void setDisableInteraction(bool disable);
-    bool disableInteraction() const { return m_disableInteraction; }
     // The map is kept; the previous one goes.
     void setRestrictMap(std::unique_ptr<RestrictMap> map) { m_restrictMap = std::move(map); }
-    const RestrictMap* restrictMap() const { return m_restrictMap.get(); }
     // Shows the control in `view` (the stage's view), or takes it out for
     // null.
     void setStage(coreplayer::View* view);
-    coreplayer::View* stageView() const { return m_stageView; }
     bool willDispatchSoftKeyboardDeactivateEvent() const { return m_dispatchSoftKeyboardDeactivateEvent; }
 
     // ---- Geometry, in stage-view points ----

@@ -1,17 +1,19 @@
 #include "extensions/stagetext/StageTextImplObject.h"
 
-#include "vm/library/NativeClassCreation.h"
-
 #include <cmath>
 
+#include "PlayerLibraryConstants.h"
+#include "display/SObject.h"
 #include "display/StageObject.h"
+#include "display/geom/ScriptGeometry.h"
 #include "display/geometry/Rect.h"
 #include "extensions/stagetext/CTStageText.h"
 #include "extensions/stagetext/StageTextObject.h"
-#include "display/geom/ScriptGeometry.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerStrings.h"
 #include "player/script/events/InputEventDispatch.h"
+#include "player/script/events/PlayerClassCheck.h"
+#include "vm/library/NativeClassCreation.h"
 
 namespace PlayerScript {
 
@@ -47,6 +49,17 @@ void StageTextImplObject::onStageGeometryChanged() {
         return;
     stageText->platformStageText()->updateViewPort(static_cast<StageObject*>(stageObject()),
                                                    stageText->viewPortRect());
+}
+
+void StageTextImplObject::stageGeometryChanged(StageObject* stage) {
+    SObject* root = stage->node();
+    for (SObject* child = root != nullptr ? root->firstChild() : nullptr; child != nullptr;
+         child = child->nextSibling()) {
+        Nerith::ScriptInstance* object = child->scriptObject();
+        if (object != nullptr &&
+            isPlayerClassInstance(stage->playerCore(), object, PlayerLibraryAbc::StageTextImpl::kClassId))
+            static_cast<StageTextImplObject*>(object)->onStageGeometryChanged();
+    }
 }
 
 // ---- Natives ----

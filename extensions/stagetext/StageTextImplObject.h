@@ -10,6 +10,7 @@
 
 namespace PlayerScript {
 
+class StageObject;
 class StageTextObject;
 
 class StageTextImplClass final : public EngineOnlyClass {
@@ -29,6 +30,8 @@ public:
     void setStageTextObject(StageTextObject* stageText) { m_stageText = stageText; }
     // The display was resized: the control follows the view port.
     void onStageGeometryChanged();
+    // The same for every StageText shown on `stage`.
+    static void stageGeometryChanged(StageObject* stage);
 
     // ---- Natives ----
     Nerith::ScriptInstance* get_stageText();

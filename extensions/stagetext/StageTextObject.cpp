@@ -1,7 +1,5 @@
 #include "extensions/stagetext/StageTextObject.h"
 
-#include "vm/library/NativeClassCreation.h"
-
 #include <cmath>
 
 #include "PlayerLibraryConstants.h"
@@ -25,6 +23,7 @@
 #include "vm/core/CompatibilityFlags.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/TryFrame.h"
+#include "vm/library/NativeClassCreation.h"
 #include "vm/library/data/amf/Amf3CodecSupport.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/StringText.h"

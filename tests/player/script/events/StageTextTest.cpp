@@ -10,6 +10,7 @@
 #include "PlayerLibraryConstants.h"
 #include "display/DisplayList.h"
 #include "display/StageObject.h"
+#include "display/geometry/Matrix.h"
 #include "extensions/stagetext/CTStageText.h"
 #include "extensions/stagetext/RestrictMap.h"
 #include "extensions/stagetext/StageTextImplObject.h"
@@ -203,6 +204,21 @@ TEST_F(StageTextTest, TheViewPortIsCheckedAndAnnouncedOnlyOnAStage) {
         const ioskit::TextControl& control = controlOf(stageText);
         EXPECT_EQ(control.superview(), scene.player.displayList()->view()) << "in the stage's view";
         EXPECT_GT(control.frame().width, 0);
+
+        // A resize of the display moves the control and rebuilds its font
+        // at the new scale.
+        DisplayList* list = scene.stage()->displayList();
+        const ioskit::TextControl::Frame before = control.frame();
+        const double points = control.fontSize();
+        MATRIX doubled = list->getDisplayMatrix();
+        doubled.setA(doubled.getA() * 2);
+        doubled.setD(doubled.getD() * 2);
+        list->setDisplayMatrix(doubled);
+        scene.core.onStageResize(scene.stage());
+        EXPECT_EQ(control.frame().width, before.width * 2);
+        EXPECT_EQ(control.frame().x, before.x * 2);
+        EXPECT_EQ(control.fontSize(), points * 2);
+        EXPECT_EQ(scene.entries(log).size(), 3u);
 
         setProperty(scene, stageText, "stage", Nerith::kNullObjectValue);
         EXPECT_EQ(shown(scene, scene.property(stageText, "stage")), "null");
