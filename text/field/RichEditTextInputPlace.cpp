@@ -66,8 +66,9 @@ bool RichEdit::updateTextInputCaret(int32_t mode) {
 
 void RichEdit::updateTextInputBounds() {
     SObject* node = m_object;
-    if (swfVersion() < 8 || node == nullptr || node->scriptObject() == nullptr || !isOnStage(node) ||
-        m_textInput == nullptr || !isEditable()) {
+    // Most fields have no controller: they leave at the first test.
+    if (m_textInput == nullptr || swfVersion() < 8 || node == nullptr || node->scriptObject() == nullptr ||
+        !isEditable() || !isOnStage(node)) {
         m_reportedInputBounds = SRECT::empty();
         return;
     }
