@@ -22,6 +22,7 @@ void SObject::drawEditText(const TransformRecord& state) {
                         state.colorTransform.hasTerms() ? &state.colorTransform : nullptr,
                         target ? target->aa() : 1};
     field->draw(drawing);
+    field->updateTextInputBounds();
 }
 
 void SObject::renderEditText(Rasterizer& rasterizer, const TransformRecord& state, RColor* clip) {

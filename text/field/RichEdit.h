@@ -253,6 +253,17 @@ public:
     // The saved selection; everything when none was saved.
     void restoreSelection();
 
+    // ---- Where the text-input controller shows (RichEditTextInputPlace.cpp) ----
+    // The focused field tells its controller the caret's mode and, while
+    // the controller is active, the caret's rectangle in stage pixels (the
+    // selection end, scrolled, kept inside the view). The controller's
+    // answer: whether it is active.
+    bool updateTextInputCaret(int32_t mode);
+    // After each draw: an editable field on the stage with a controller
+    // reports its stage bounds (pixels) when they changed; any other field
+    // forgets what it reported.
+    void updateTextInputBounds();
+
     // ---- Formats ----
     // The formats new text takes.
     ECharFormat& currentFormat() { return m_charFormat; }
@@ -696,6 +707,9 @@ private:
 
     SRECT m_bounds{0, 0, 0, 0};
     SRECT m_viewRect = SRECT::empty();
+    // The stage bounds last given to the text-input controller; empty when
+    // none.
+    SRECT m_reportedInputBounds = SRECT::empty();
     int32_t m_autoSize = kAutoSizeNone;
     // Cleared by every change of text, formats or size.
     bool m_boundsValid = false;

@@ -4,8 +4,9 @@
 
 #include "display/InteractiveObject.h"
 #include "display/SObject.h"
-#include "text/field/RichEdit.h"
+#include "platform/ioskit/TextInputController.h"
 #include "player/script/PlayerAvmCore.h"
+#include "text/field/RichEdit.h"
 
 void RichEdit::getComposition(int32_t* start, int32_t* end) const {
     *start = m_compositionStart;
@@ -75,11 +76,20 @@ void RichEdit::restoreSelection() {
 }
 
 void RichEdit::setFocus(bool focused) {
-    if (!focused) {
+    if (focused) {
+        updateTextInputCaret(0);
+    } else {
         if (m_object != nullptr && m_object->scriptObject() != nullptr)
             saveSelection();
         if (!m_alwaysShowSelection)
             setSelection(0, 0, true, false, false, false);
     }
     setInteractionMode(0);
+    // The controller learns the focus of the field that holds it, and that
+    // its field lost it (the list has moved its focus on by then).
+    if (m_textInput != nullptr && (!focused || hasKeyboardFocus())) {
+        if (focused)
+            m_textInput->setLegacyKeyHandling(swfVersion() < 6);
+        m_textInput->setFocused(focused);
+    }
 }

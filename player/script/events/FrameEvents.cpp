@@ -4,6 +4,7 @@
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
 #include "display/StageObject.h"
+#include "extensions/stagetext/StageTextImplObject.h"
 #include "memory/GCBase.h"
 #include "memory/GCList.h"
 #include "memory/RCList.h"
@@ -76,6 +77,8 @@ void PlayerAvmCore::dispatchStageEvent(Nerith::ScriptInstance* stage, Nerith::St
 
 void PlayerAvmCore::onStageResize(Nerith::ScriptInstance* stage) {
     dispatchStageEvent(stage, playerString(kPlayerStringResize));
+    if (stage != nullptr)
+        StageTextImplObject::stageGeometryChanged(static_cast<StageObject*>(stage));
     ScriptPlayer* root = m_player->rootPlayer();
     if (stage != nullptr && root != nullptr && root->getSwfVersion() >= 12)
         dispatchRender(static_cast<StageObject*>(stage)->displayList());

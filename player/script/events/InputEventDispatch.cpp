@@ -332,9 +332,9 @@ bool dispatchKeyboardEvent(EventDispatcherObject* receiver, String* type, bool b
                            uint32_t charCode, uint32_t keyCode, uint32_t keyLocation, bool* dispatched) {
     const ModifierKeys keys = readModifierKeys(playerOf(receiver));
     return dispatchInput(receiver, type, dispatched, [&](PropagationPath& path, bool& sent) {
-        if (!isInteractive(receiver))
-            return false;
         PlayerAvmCore* core = receiver->playerCore();
+        if (!isInteractive(receiver) && !isPlayerClassInstance(core, receiver, Abc::StageText::kClassId))
+            return false;
         EventObject* event =
             construct(receiver, Abc::KeyboardEvent::kClassId,
                       {valueOf(type), Nerith::booleanValue(bubbles), Nerith::booleanValue(cancelable),

@@ -3,6 +3,7 @@
 // keys' choice, key events at the focused object, an input field's caret,
 // the typed text's "textInput", the focus-rectangle mode over a field and
 // the application's deactivation.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,38 @@ TEST_F(FocusTest, AnInputFieldTakesTheCaretAndTheKeysUntilTheFocusMovesOn) {
         EXPECT_EQ(pointer.list->textFocus(), node);
         EXPECT_EQ(pointer.list->focusNode(), node);
     });
+}
+
+TEST_F(FocusTest, ArrowsWithModifiersMoveAndExtendTheSelectionThroughTheKeyPath) {
+    // Special keys by the platform's numbers, with shift, option and
+    // command; the selection after each, from a caret after "ab".
+    const struct {
+        int32_t key;
+        bool shift, option, command;
+        int32_t start, end;
+    } cases[] = {
+        {ZarvoKey::kRightKey, true, false, false, 2, 3},
+        {ZarvoKey::kLeftKey, true, false, false, 1, 2},
+        {ZarvoKey::kRightKey, false, false, false, 3, 3},
+        {ZarvoKey::kLeftKey, false, false, true, 0, 0},
+        {ZarvoKey::kRightKey, true, false, true, 2, 3},
+        {12, false, false, false, 0, 3},  // select all
+    };
+    for (const auto& entry : cases) {
+        withEvents(Debugger::kNone, [&](EventScene& scene) {
+            PointerScene pointer(scene);
+            PlayerScript::TextFieldObject* field = inputField(pointer, {5000, 5000});
+            pointer.player.setFocusTarget(pointer.list, field->node(), DisplayList::kFocusByRequest, 0);
+            field->field()->setSelection(2, 2, true, false, false, false);
+            const bool flags[4] = {entry.shift, false, entry.option, entry.command};
+            const bool more[2] = {};
+            ZarvoKey key(entry.key, true, flags, false, more, 0);
+            EXPECT_TRUE(pointer.player.dispatchKeyPress(pointer.list, key)) << entry.key;
+            RichEdit* f = field->field();
+            EXPECT_EQ(std::min(f->selectionStart(), f->selectionEnd()), entry.start) << entry.key;
+            EXPECT_EQ(std::max(f->selectionStart(), f->selectionEnd()), entry.end) << entry.key;
+        });
+    }
 }
 
 TEST_F(FocusTest, DeactivatingSavesTheTabFocusAndTheNextTabContinuesFromIt) {

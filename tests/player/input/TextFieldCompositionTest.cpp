@@ -7,6 +7,7 @@
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "display/StageObject.h"
+#include "platform/ioskit/TextInputController.h"
 #include "player/CorePlayer.h"
 #include "tests/player/input/PointerSceneSupport.h"
 #include "text/field/RichEdit.h"
@@ -83,6 +84,49 @@ TEST_F(TextFieldCompositionTest, FocusOutSelectsNothingAndRestoringBringsTheSele
         f->restoreSelection();
         EXPECT_EQ(f->selectionStart(), 1);
         EXPECT_EQ(f->selectionEnd(), 4);
+    });
+}
+
+TEST_F(TextFieldCompositionTest, TheControllerFollowsTheFocusedFieldsCaretAndBounds) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        PointerScene pointer(scene);
+        auto* field = static_cast<PlayerScript::TextFieldObject*>(
+            scene.newDisplayObject(PlayerScript::PlayerLibraryAbc::TextField::kClassId));
+        field->set_type(scene.core.internCString("input"));
+        field->set_text(scene.core.internCString("abcdef"));
+        pointer.list->insertChildAt(field->node(), pointer.stage->node(), 99, true);
+        RichEdit* f = field->field();
+        ioskit::TextInputController input;
+        input.setActive(true);
+        f->setTextInput(&input);
+
+        pointer.player.setFocusTarget(pointer.list, field->node(), DisplayList::kFocusByRequest, 0);
+        EXPECT_TRUE(input.isFocused());
+        EXPECT_FALSE(input.legacyKeyHandling());
+        const ioskit::TextInputController::Box atFocus = input.caretRect();
+        EXPECT_LT(atFocus.top, atFocus.bottom) << "a caret one line high";
+        f->setSelection(0, 0, true, false, false, false);
+        EXPECT_TRUE(f->updateTextInputCaret(1));
+        EXPECT_EQ(input.caretMode(), 1);
+        EXPECT_LT(input.caretRect().left, atFocus.left) << "the caret moved to the start";
+
+        // The bounds follow the field when it moves; a read-only field
+        // reports none.
+        f->updateTextInputBounds();
+        const ioskit::TextInputController::Box placed = input.fieldBounds();
+        EXPECT_LT(placed.left, placed.right);
+        field->set_x(field->get_x() + 100);
+        f->updateTextInputBounds();
+        EXPECT_EQ(input.fieldBounds().left, placed.left + 100);
+        EXPECT_EQ(input.fieldBounds().right, placed.right + 100);
+        field->set_type(scene.core.internCString("dynamic"));
+        field->set_x(field->get_x() + 100);
+        f->updateTextInputBounds();
+        EXPECT_EQ(input.fieldBounds().left, placed.left + 100) << "not reported";
+
+        pointer.player.setFocusTarget(pointer.list, nullptr, DisplayList::kFocusByRequest, 0);
+        EXPECT_FALSE(input.isFocused());
+        f->setTextInput(nullptr);
     });
 }
 

@@ -1,0 +1,135 @@
+// CTStageText: the platform side of a StageText. It keeps what the script
+// reads back (the style record, the font size, the restrict text, the last
+// view port), turns the script's settings into the native control's (the
+// font built from family, weight, posture, size and the stage's scale; the
+// keyboard and alignment codes mapped to the control's), maps the view port
+// from stage pixels to points of the stage view, and carries the control's
+// notifications back into the player, inside its entry guard, as calls of
+// the StageText's callback.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "display/geometry/Rect.h"
+#include "extensions/stagetext/CTStageTextCntlr.h"
+#include "extensions/stagetext/StageTextStyle.h"
+
+class StageTextCallback;
+
+namespace Nerith {
+class String;
+}  // namespace Nerith
+
+namespace PlayerScript {
+class PlayerAvmCore;
+class PlayerToplevel;
+class StageObject;
+}  // namespace PlayerScript
+
+class CTStageText {
+public:
+    // The compatibility bits of the making code that this side reads.
+    static constexpr uint32_t kCompatVisibleAtStart = 1u << 20;
+    static constexpr uint32_t kCompatLimitEveryEdit = 1u << 23;
+    static constexpr uint32_t kCompatClearKeyboardRectOnRemove = 1u << 25;
+    static constexpr uint32_t kCompatSingleLineSelectAll = 1u << 27;
+    static constexpr uint32_t kCompatAlwaysReportKeyboardHide = 1u << 31;
+
+    // `compatibility` is the player compatibility word of the code that
+    // makes the StageText.
+    CTStageText(StageTextCallback* callback, PlayerScript::PlayerAvmCore* core,
+                PlayerScript::PlayerToplevel* toplevel, bool multiline, uint32_t compatibility);
+    ~CTStageText();
+    CTStageText(const CTStageText&) = delete;
+    CTStageText& operator=(const CTStageText&) = delete;
+
+    CTStageTextCntlr& controller() { return m_controller; }
+    const StageTextStyle& style() const { return m_style; }
+    uint32_t compatibility() const { return m_compatibility; }
+    // The StageText's object forgets this side (dispose).
+    void clearCallback() { m_callback = nullptr; }
+
+    // ---- What script sets and reads ----
+    void setDisableInteraction(bool disable) { m_controller.setDisableInteraction(disable); }
+    // The control is drawn by the platform over the stage, and this
+    // platform draws none: false, and the bitmap keeps its pixels.
+    bool drawViewPortToBitmapData() { return false; }
+    void setText(Nerith::String* text);
+    Nerith::String* text();
+    void setFontFamily(Nerith::String* family);
+    Nerith::String* fontFamily() const { return m_style.fontFamily; }
+    void setFontSize(int32_t size);
+    int32_t fontSize() const { return m_fontSize; }
+    void setColor(uint32_t argb);
+    uint32_t color() const { return m_style.color; }
+    void setBold(bool bold);
+    bool bold() const { return m_style.has(StageTextStyle::kBold); }
+    void setItalic(bool italic);
+    bool italic() const { return m_style.has(StageTextStyle::kItalic); }
+    void setDisplayAsPassword(bool on) { m_controller.textView().setSecureTextEntry(on); }
+    bool displayAsPassword() { return m_controller.textView().secureTextEntry(); }
+    void setMaxChars(int32_t maxChars) { m_style.maxChars = maxChars; }
+    int32_t maxChars() const { return m_style.maxChars; }
+    // Null clears it (and reads back null); the empty text allows nothing.
+    void setRestrict(Nerith::String* restrict);
+    Nerith::String* restrict();
+    void setReturnKeyLabel(int32_t code);
+    int32_t returnKeyLabel() const { return m_style.returnKeyLabel; }
+    void setTextAlign(int32_t code);
+    int32_t textAlign() const { return m_style.textAlign; }
+    void setSoftKeyboardType(int32_t code);
+    int32_t softKeyboardType() const { return m_style.softKeyboardType; }
+    void setAutoCapitalize(int32_t code);
+    int32_t autoCapitalize() const { return m_style.autoCapitalize; }
+    void setLocale(Nerith::String* locale) { m_style.setLocale(locale); }
+    Nerith::String* locale() const { return m_style.locale; }
+    bool editable() { return m_controller.editable(); }
+    void setEditable(bool editable) { m_controller.setEditable(editable); }
+    bool autoCorrect() const { return m_style.has(StageTextStyle::kAutoCorrect); }
+    void setAutoCorrect(bool on);
+    bool visible() const { return m_style.has(StageTextStyle::kVisible); }
+    void setVisible(bool visible);
+
+    // ---- The stage ----
+    void setStage(PlayerScript::StageObject* stage);
+    void removeFromStage(PlayerScript::StageObject* stage);
+    // Stores the view port (stage pixels) and, on a stage, moves the
+    // control there; "complete" follows.
+    void updateViewPort(PlayerScript::StageObject* stage, const SRECT& rect);
+
+    // ---- Editing ----
+    void beginEditing() { m_controller.beginEditing(); }
+    void endEditing() { m_controller.endEditing(); }
+    void selectRange(int32_t anchor, int32_t active) { m_controller.setSelectionFrom(anchor, active); }
+    int32_t selectionAnchorIndex() { return m_controller.selectionStartIndex(); }
+    int32_t selectionActiveIndex() { return m_controller.selectionEndIndex(); }
+
+    // ---- The controller's notifications (each enters the player) ----
+    void notifyFocusChange(bool gained);
+    void notifyChange();
+    // True when script prevented the keyboard (and so the editing).
+    bool notifySoftKeyboardActivating();
+    // Return down, then up; true when either was prevented.
+    bool notifyReturn();
+
+private:
+    // Runs `work` inside the player's entry guard; false when the entry is
+    // refused (the player closing, the heap aborting) or no callback is set.
+    template <class Work>
+    bool enterPlayer(Work&& work);
+    void applyFont();
+
+    StageTextCallback* m_callback;
+    PlayerScript::PlayerAvmCore* const m_core;
+    PlayerScript::PlayerToplevel* const m_toplevel;
+    const uint32_t m_compatibility;
+    StageTextStyle m_style;
+    CTStageTextCntlr m_controller;
+    std::string m_restrict;
+    bool m_hasRestrict = false;
+    SRECT m_viewPortRect = SRECT::empty();
+    int32_t m_fontSize = 0;
+    double m_stageScale = 1.0;
+};

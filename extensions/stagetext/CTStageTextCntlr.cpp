@@ -1,0 +1,135 @@
+#include "extensions/stagetext/CTStageTextCntlr.h"
+
+#include <algorithm>
+
+#include "extensions/stagetext/CTStageText.h"
+#include "player/view/View.h"
+
+CTStageTextCntlr::CTStageTextCntlr(CTStageText* stageText, bool multiline)
+    : m_stageText(stageText), m_multiline(multiline) {}
+
+CTStageTextCntlr::~CTStageTextCntlr() {
+    if (m_textView != nullptr)
+        m_textView->setDelegate(nullptr);
+}
+
+ioskit::TextControl& CTStageTextCntlr::textView() {
+    if (m_textView == nullptr) {
+        m_textView = std::make_unique<ioskit::TextControl>(m_multiline ? ioskit::TextControl::Kind::kMultiLine
+                                                                       : ioskit::TextControl::Kind::kSingleLine);
+        m_textView->setDelegate(this);
+        m_textView->setBackgroundColor({0, 0, 0, 0});
+        m_textView->setAutocapitalizationType(0);
+        m_textView->setAutocorrectionType(1);
+        m_textView->setReturnKeyType(0);
+        m_textView->setTextColor({0, 0, 0, 1});
+        m_textView->setFont("Helvetica Neue", 12);
+    }
+    return *m_textView;
+}
+
+void CTStageTextCntlr::setText(std::u16string text) {
+    if (!m_multiline)
+        std::replace(text.begin(), text.end(), u'\t', u' ');
+    textView().setText(text);
+}
+
+bool CTStageTextCntlr::editable() {
+    if (m_textView != nullptr && m_stageView != nullptr &&
+        (m_disableInteraction || (m_stageView->isFullScreen() && !m_stageView->isFullScreenInteractive())))
+        return false;
+    return m_editable;
+}
+
+void CTStageTextCntlr::setEditable(bool editable) {
+    if (m_multiline)
+        textView().setEditable(editable && !m_disableInteraction);
+    m_editable = editable;
+    if (!editable)
+        endEditing();
+}
+
+void CTStageTextCntlr::setDisableInteraction(bool disable) {
+    m_disableInteraction = disable;
+    if (disable)
+        endEditing();
+}
+
+void CTStageTextCntlr::setStage(coreplayer::View* view) {
+    m_stageView = view;
+    textView().setSuperview(view);
+}
+
+int32_t CTStageTextCntlr::selectionStartIndex() {
+    if (!m_multiline)
+        return -1;
+    return int32_t(textView().selectionStart());
+}
+
+int32_t CTStageTextCntlr::selectionEndIndex() {
+    if (!m_multiline)
+        return -1;
+    return int32_t(textView().selectionEnd());
+}
+
+void CTStageTextCntlr::setSelectionFrom(int32_t from, int32_t to) {
+    ioskit::TextControl& control = textView();
+    const size_t length = control.text().size();
+    // Compared as unsigned: a negative index is past the end.
+    const size_t a = std::min<size_t>(uint32_t(from), length);
+    const size_t b = std::min<size_t>(uint32_t(to), length);
+    const size_t low = std::min(a, b);
+    const size_t high = std::max(a, b);
+    if (m_multiline) {
+        control.select(low, high);
+        return;
+    }
+    if (low == 0 && high == length && length != 0 &&
+        (m_stageText->compatibility() & CTStageText::kCompatSingleLineSelectAll) != 0)
+        control.select(0, length);
+}
+
+bool CTStageTextCntlr::shouldBeginEditing() {
+    if (!m_editable)
+        return false;
+    if (m_stageView != nullptr && m_stageView->isFullScreen() && !m_stageView->isFullScreenInteractive())
+        return false;
+    // No classic text field's keyboard can be up here: there is no soft
+    // keyboard, so script hears that one is about to rise.
+    return !m_stageText->notifySoftKeyboardActivating();
+}
+
+void CTStageTextCntlr::didBeginEditing() {
+    m_stageText->notifyFocusChange(true);
+}
+
+void CTStageTextCntlr::didEndEditing() {
+    m_stageText->notifyFocusChange(false);
+}
+
+bool CTStageTextCntlr::shouldChangeText(size_t, size_t length, const std::u16string& replacement) {
+    const int32_t maxChars = m_stageText->maxChars();
+    if (maxChars != 0) {
+        const int64_t growth = int64_t(replacement.size()) - int64_t(length);
+        const bool limitEveryEdit = (m_stageText->compatibility() & CTStageText::kCompatLimitEveryEdit) != 0;
+        // Unsigned, as the control counts: a negative limit never refuses.
+        if ((growth > 0 || limitEveryEdit) &&
+            uint32_t(growth + int64_t(textView().text().size())) > uint32_t(maxChars))
+            return false;
+    }
+    if (replacement.empty() || m_restrictMap == nullptr)
+        return true;
+    return std::all_of(replacement.begin(), replacement.end(),
+                       [&](char16_t unit) { return m_restrictMap->isCharAvailable(uint16_t(unit), false); });
+}
+
+void CTStageTextCntlr::didChangeText() {
+    m_stageText->notifyChange();
+}
+
+bool CTStageTextCntlr::shouldReturn() {
+    const bool prevented = m_stageText->notifyReturn();
+    if (!prevented)
+        textView().resignFirstResponder();
+    return !prevented;
+}

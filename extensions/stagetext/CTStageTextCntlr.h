@@ -1,0 +1,83 @@
+// CTStageTextCntlr: the controller of a StageText's native control. It makes
+// the control (a single-line field or a multi-line view) on first use, is
+// its delegate, decides whether editing may begin and whether each edit is
+// accepted (the length limit and the restrict map), turns Return in a
+// single-line field into key events, and places the control in the stage
+// view. Every outcome the user causes goes back through its CTStageText.
+// This platform has no soft keyboard, so no keyboard rises or hides and the
+// stage view is never panned.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "extensions/stagetext/RestrictMap.h"
+#include "platform/ioskit/TextControl.h"
+
+class CTStageText;
+
+namespace coreplayer {
+class View;
+}  // namespace coreplayer
+
+class CTStageTextCntlr final : public ioskit::TextControlDelegate {
+public:
+    CTStageTextCntlr(CTStageText* stageText, bool multiline);
+    ~CTStageTextCntlr() override;
+
+    // The control, made on first use.
+    ioskit::TextControl& textView();
+
+    // ---- Forwarders to the control ----
+    void beginEditing() { textView().becomeFirstResponder(); }
+    void endEditing() { textView().resignFirstResponder(); }
+    // A single-line control shows tabs as spaces.
+    void setText(std::u16string text);
+    std::u16string text() { return textView().text(); }
+    void setAutoCorrect(bool on) { textView().setAutocorrectionType(on ? 2 : 1); }
+    void setVisible(bool visible) { textView().setHidden(!visible); }
+
+    // ---- State ----
+    // False while the control is in a stage view whose interaction is off.
+    bool editable();
+    void setEditable(bool editable);
+    void setDisableInteraction(bool disable);
+    // The map is kept; the previous one goes.
+    void setRestrictMap(std::unique_ptr<RestrictMap> map) { m_restrictMap = std::move(map); }
+    // Shows the control in `view` (the stage's view), or takes it out for
+    // null.
+    void setStage(coreplayer::View* view);
+    bool willDispatchSoftKeyboardDeactivateEvent() const { return m_dispatchSoftKeyboardDeactivateEvent; }
+
+    // ---- Geometry, in stage-view points ----
+    void updateViewPort(const ioskit::TextControl::Frame& frame) { textView().setFrame(frame); }
+
+    // ---- Selection ----
+    // -1 for a single-line control.
+    int32_t selectionStartIndex();
+    int32_t selectionEndIndex();
+    // A single-line control only selects all of a non-empty text, and only
+    // where the content's level allows it.
+    void setSelectionFrom(int32_t from, int32_t to);
+
+    // ---- The control's delegate ----
+    bool shouldBeginEditing() override;
+    void didBeginEditing() override;
+    void didEndEditing() override;
+    bool shouldChangeText(size_t start, size_t length, const std::u16string& replacement) override;
+    void didChangeText() override;
+    bool shouldReturn() override;
+
+private:
+    CTStageText* const m_stageText;
+    std::unique_ptr<ioskit::TextControl> m_textView;
+    coreplayer::View* m_stageView = nullptr;
+    const bool m_multiline;
+    bool m_editable = true;
+    // Whether the next keyboard hide is reported: with no keyboard here,
+    // it stays as made.
+    bool m_dispatchSoftKeyboardDeactivateEvent = true;
+    bool m_disableInteraction = false;
+    std::unique_ptr<RestrictMap> m_restrictMap;
+};

@@ -1,0 +1,21 @@
+#include "extensions/stagetext/StageTextStyle.h"
+
+#include "vm/strings/VmString.h"
+
+StageTextStyle::StageTextStyle(TXgc::GC* gc, bool visible)
+    : TXgc::GCRoot(gc, this, sizeof(StageTextStyle)), flags(visible ? kVisible : 0) {}
+
+StageTextStyle::~StageTextStyle() {
+    replace(spare, nullptr);
+    replace(locale, nullptr);
+    replace(fontFamily, nullptr);
+}
+
+void StageTextStyle::replace(Nerith::String*& slot, Nerith::String* value) {
+    if (value != nullptr)
+        value->incrementRef();
+    Nerith::String* old = slot;
+    slot = value;
+    if (old != nullptr)
+        old->decrementRef();
+}

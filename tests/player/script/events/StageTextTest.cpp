@@ -1,0 +1,373 @@
+// StageText over this platform's text control: what a new one reads, the
+// enumerated properties and their refusals, the view port's checks and its
+// "complete", the stage and the events the user's tap, typing and Return
+// raise, the edit decisions (length limit, restrict), dispose, and the
+// style record's defaults; the restrict map's patterns.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "PlayerLibraryConstants.h"
+#include "display/DisplayList.h"
+#include "display/StageObject.h"
+#include "display/geometry/Matrix.h"
+#include "extensions/stagetext/CTStageText.h"
+#include "extensions/stagetext/RestrictMap.h"
+#include "extensions/stagetext/StageTextImplObject.h"
+#include "extensions/stagetext/StageTextObject.h"
+#include "content/ScriptPlayer.h"
+#include "platform/ios/app/CTUtilities.h"
+#include "player/script/PlayerCodeContext.h"
+#include "platform/ioskit/TextControl.h"
+#include "tests/player/script/events/EventTestSupport.h"
+#include "vm/exec/CallFrameRecord.h"
+#include "vm/strings/StringText.h"
+
+namespace player_script_testing {
+namespace {
+
+namespace StageTextAbc = PlayerScript::PlayerLibraryAbc;
+namespace StageTextGlobals = EventsBlock::Script_DisplayPropertiesTest::Global::Name;
+using PlayerScript::StageTextObject;
+
+class StageTextTest : public EventTest {
+protected:
+    // body(scene) run as the code of the block's content, as script that
+    // makes and shows a StageText runs.
+    template <class Body>
+    void withStageText(Body&& body) {
+        withEvents(Debugger::kNone, [&](EventScene& scene) {
+            ScriptPlayer* content = scene.block.content;
+            PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
+                &scene.core, content->domainEnv(), kTestContentLevel, content, content->securityContext());
+            Nerith::CallFrameScope scope(&scene.core, context);
+            body(scene);
+        });
+    }
+};
+
+// A StageText made by content code, kept alive; multi-line when asked.
+StageTextObject* newStageText(EventScene& scene, bool multiline = false) {
+    Nerith::ScriptInstance* options = scene.construct(StageTextAbc::StageTextInitOptions::kClassId,
+                                                      {multiline ? Nerith::kTrueValue : Nerith::kFalseValue});
+    auto* stageText =
+        static_cast<StageTextObject*>(scene.construct(StageTextAbc::StageText::kClassId, {options->toValue()}));
+    return stageText;
+}
+
+std::string shown(EventScene& scene, Nerith::TaggedValue value) {
+    if (Nerith::isNull(value))
+        return "null";
+    return Nerith::UTF8Text(scene.core.valueToString(value)).c_str();
+}
+
+void setProperty(EventScene& scene, Nerith::ScriptInstance* object, const char* name, Nerith::TaggedValue value) {
+    scene.toplevel->setPublicProperty(object->toValue(), scene.core.internCString(name), value);
+}
+
+Raised raisedBySetting(EventScene& scene, Nerith::ScriptInstance* object, const char* name,
+                       Nerith::TaggedValue value) {
+    return raised(scene.core, [&] { setProperty(scene, object, name, value); });
+}
+
+Nerith::TaggedValue newRect(EventScene& scene, double x, double y, double width, double height) {
+    return scene.construct(StageTextAbc::Rectangle::kClassId,
+                           {scene.core.doubleToValue(x), scene.core.doubleToValue(y),
+                            scene.core.doubleToValue(width), scene.core.doubleToValue(height)})
+        ->toValue();
+}
+
+std::string rectText(EventScene& scene, Nerith::TaggedValue rect) {
+    Nerith::ScriptInstance* object = Nerith::scriptObjectOf(rect);
+    std::string text;
+    for (const char* name : {"x", "y", "width", "height"})
+        text += (text.empty() ? "" : ",") + shown(scene, scene.property(object, name));
+    return text;
+}
+
+// A recorder logging `type` ("type@phase") into `log`.
+void record(EventScene& scene, Nerith::ScriptInstance* target, const char* type, Nerith::ScriptInstance* log,
+            const char* method = "record") {
+    scene.listen(target, type, scene.method(scene.newRecorder(type, log), method));
+}
+
+ioskit::TextControl& controlOf(StageTextObject* stageText) {
+    return stageText->platformStageText()->controller().textView();
+}
+
+TEST_F(StageTextTest, ANewStageTextReadsItsDefaults) {
+    withStageText([](EventScene& scene) {
+        StageTextObject* stageText = newStageText(scene);
+        const struct {
+            const char* name;
+            const char* value;
+        } kDefaults[] = {
+            {"editable", "true"},        {"text", ""},
+            {"fontFamily", "null"},      {"fontSize", "12"},
+            {"color", "0"},              {"fontWeight", "normal"},
+            {"fontPosture", "normal"},   {"displayAsPassword", "false"},
+            {"maxChars", "0"},           {"multiline", "false"},
+            {"restrict", "null"},        {"returnKeyLabel", "default"},
+            {"textAlign", "start"},      {"softKeyboardType", "default"},
+            {"autoCapitalize", "none"},  {"autoCorrect", "false"},
+            {"locale", "en"},            {"selectionAnchorIndex", "-1"},
+            {"selectionActiveIndex", "-1"}, {"stage", "null"},
+        };
+        for (const auto& row : kDefaults)
+            EXPECT_EQ(shown(scene, scene.property(stageText, row.name)), row.value) << row.name;
+        EXPECT_EQ(rectText(scene, scene.property(stageText, "viewPort")), "0,0,0,0");
+
+        // The style record: black text, alignment code 4 ("start", shown
+        // left), nothing else on but what the level decides.
+        const StageTextStyle& style = stageText->platformStageText()->style();
+        EXPECT_EQ(style.color, 0xFF000000u);
+        EXPECT_EQ(style.textAlign, 4);
+        EXPECT_EQ(style.maxChars, 0);
+        EXPECT_EQ(style.fontFamily, nullptr);
+        EXPECT_EQ(style.flags & ~StageTextStyle::kVisible, 0u);
+        EXPECT_EQ(controlOf(stageText).textColor(), (ioskit::TextControl::Color{0, 0, 0, 1}));
+        EXPECT_EQ(controlOf(stageText).textAlignment(), 0);
+        EXPECT_EQ(controlOf(stageText).fontSize(), 12 / CTUtilities::scale());
+
+        // A new one is visible exactly at the levels that set bit 20.
+        for (const uint32_t compatibility : {0u, CTStageText::kCompatVisibleAtStart}) {
+            CTStageText platform(nullptr, &scene.core, scene.toplevel, false, compatibility);
+            EXPECT_EQ(platform.visible(), compatibility != 0) << compatibility;
+        }
+    });
+}
+
+TEST_F(StageTextTest, EnumeratedPropertiesTakeOnlyTheirNames) {
+    withStageText([](EventScene& scene) {
+        StageTextObject* stageText = newStageText(scene);
+        const struct {
+            const char* name;
+            const char* value;
+            int32_t alignment;  // the control's, for textAlign; else -1
+        } kAccepted[] = {
+            {"textAlign", "justify", 0}, {"textAlign", "end", 2},       {"textAlign", "center", 1},
+            {"fontWeight", "bold", -1},  {"fontPosture", "italic", -1}, {"returnKeyLabel", "search", -1},
+            {"softKeyboardType", "email", -1}, {"autoCapitalize", "sentence", -1},
+        };
+        for (const auto& row : kAccepted) {
+            setProperty(scene, stageText, row.name, scene.string(row.value));
+            EXPECT_EQ(shown(scene, scene.property(stageText, row.name)), row.value) << row.name;
+            if (row.alignment >= 0) {
+                EXPECT_EQ(controlOf(stageText).textAlignment(), row.alignment) << row.value;
+            }
+        }
+        for (const char* name : {"fontWeight", "fontPosture", "textAlign", "returnKeyLabel", "softKeyboardType",
+                                 "autoCapitalize"}) {
+            const std::string before = shown(scene, scene.property(stageText, name));
+            const Raised error = raisedBySetting(scene, stageText, name, scene.string("Bold"));
+            EXPECT_EQ(error.id, 2008) << name;
+            EXPECT_EQ(error.name, "ArgumentError") << name;
+            EXPECT_EQ(shown(scene, scene.property(stageText, name)), before) << "unchanged: " << name;
+        }
+        // The colour is made opaque and read back without its alpha.
+        setProperty(scene, stageText, "color", scene.core.uintToValue(0x12345678));
+        EXPECT_EQ(stageText->platformStageText()->color(), 0xFF345678u);
+        EXPECT_EQ(shown(scene, scene.property(stageText, "color")), std::to_string(0x345678));
+        EXPECT_EQ(controlOf(stageText).textColor().alpha, 1.0);
+    });
+}
+
+TEST_F(StageTextTest, TheViewPortIsCheckedAndAnnouncedOnlyOnAStage) {
+    withStageText([](EventScene& scene) {
+        StageTextObject* stageText = newStageText(scene);
+        Nerith::ScriptInstance* log = scene.newLog();
+        record(scene, stageText, "complete", log);
+        const struct {
+            double x, y, width, height;
+            int32_t error;
+        } kPorts[] = {
+            {0, 0, 0, 0, 0},          {-8192, 10, 100, 20, 0},  {8191, 0, 1, 1, 2006},
+            {10, 10, 8182, 1, 2006},  {NAN, 0, 10, 10, 2004},   {0, 0, INFINITY, 10, 2004},
+            {10, 10, -1, 5, 2004},    {-9000, 0, 10, 10, 2006},
+        };
+        for (const auto& row : kPorts) {
+            const Raised error =
+                raisedBySetting(scene, stageText, "viewPort", newRect(scene, row.x, row.y, row.width, row.height));
+            EXPECT_EQ(error.id, row.error == 0 ? -1 : row.error) << row.x << " " << row.width;
+        }
+        EXPECT_EQ(rectText(scene, scene.property(stageText, "viewPort")), "-8192,10,100,20")
+            << "refused ports leave the last one";
+        EXPECT_EQ(raisedBySetting(scene, stageText, "viewPort", Nerith::kNullObjectValue).id, 2007);
+        EXPECT_TRUE(scene.entries(log).empty()) << "off the stage nothing reaches the control";
+
+        setProperty(scene, stageText, "stage", scene.stage()->toValue());
+        EXPECT_EQ(scene.property(stageText, "stage"), scene.stage()->toValue());
+        setProperty(scene, stageText, "viewPort", newRect(scene, 10, 20, 200, 30));
+        setProperty(scene, stageText, "viewPort", newRect(scene, 10, 20, 200, 30));
+        EXPECT_EQ(scene.entries(log), (std::vector<std::string>{"complete@2", "complete@2"}))
+            << "one for the stage, one for the new port, none for the same port again";
+        const ioskit::TextControl& control = controlOf(stageText);
+        EXPECT_EQ(control.superview(), scene.player.displayList()->view()) << "in the stage's view";
+        EXPECT_GT(control.frame().width, 0);
+
+        // A resize of the display moves the control and rebuilds its font
+        // at the new scale.
+        DisplayList* list = scene.stage()->displayList();
+        const ioskit::TextControl::Frame before = control.frame();
+        const double points = control.fontSize();
+        MATRIX doubled = list->getDisplayMatrix();
+        doubled.setA(doubled.getA() * 2);
+        doubled.setD(doubled.getD() * 2);
+        list->setDisplayMatrix(doubled);
+        scene.core.onStageResize(scene.stage());
+        EXPECT_EQ(control.frame().width, before.width * 2);
+        EXPECT_EQ(control.frame().x, before.x * 2);
+        EXPECT_EQ(control.fontSize(), points * 2);
+        EXPECT_EQ(scene.entries(log).size(), 3u);
+
+        setProperty(scene, stageText, "stage", Nerith::kNullObjectValue);
+        EXPECT_EQ(shown(scene, scene.property(stageText, "stage")), "null");
+        EXPECT_EQ(control.superview(), nullptr);
+    });
+}
+
+TEST_F(StageTextTest, TappingTypingAndReturnRaiseTheirEvents) {
+    withStageText([](EventScene& scene) {
+        StageTextObject* stageText = newStageText(scene);
+        setProperty(scene, stageText, "stage", scene.stage()->toValue());
+        Nerith::ScriptInstance* log = scene.newLog();
+        for (const char* type : {"softKeyboardActivating", "focusIn", "change", "keyDown", "keyUp", "focusOut"})
+            record(scene, stageText, type, log);
+
+        ioskit::TextControl& control = controlOf(stageText);
+        scene.callMethod(stageText, "assignFocus");
+        EXPECT_TRUE(control.isFirstResponder());
+        EXPECT_TRUE(control.type(u"ab"));
+        EXPECT_TRUE(control.type(u"c"));
+        EXPECT_EQ(shown(scene, scene.property(stageText, "text")), "abc");
+        control.pressReturn();
+        EXPECT_FALSE(control.isFirstResponder()) << "Return ends the editing";
+        EXPECT_EQ(scene.entries(log), (std::vector<std::string>{"softKeyboardActivating@2", "focusIn@2",
+                                                                "change@2", "change@2", "keyDown@2", "keyUp@2"}));
+
+        // A prevented key press keeps the editing; a prevented keyboard
+        // refuses it.
+        scene.listen(stageText, "keyDown", scene.method(scene.newRecorder("prevent", scene.newLog()), "recordAndPrevent"));
+        EXPECT_TRUE(control.tap());
+        control.pressReturn();
+        EXPECT_TRUE(control.isFirstResponder());
+        control.resignFirstResponder();
+        scene.listen(stageText, "softKeyboardActivating",
+                     scene.method(scene.newRecorder("prevent", scene.newLog()), "recordAndPrevent"));
+        EXPECT_FALSE(control.tap());
+
+        // Not editable: no focus at all.
+        setProperty(scene, stageText, "editable", Nerith::kFalseValue);
+        scene.callMethod(stageText, "assignFocus");
+        EXPECT_FALSE(control.isFirstResponder());
+    });
+}
+
+TEST_F(StageTextTest, EditsKeepToMaxCharsAndRestrict) {
+    withStageText([](EventScene& scene) {
+        StageTextObject* stageText = newStageText(scene);
+        setProperty(scene, stageText, "stage", scene.stage()->toValue());
+        ioskit::TextControl& control = controlOf(stageText);
+        setProperty(scene, stageText, "text", scene.string("abcde"));
+        setProperty(scene, stageText, "maxChars", scene.core.intToValue(5));
+        ASSERT_TRUE(control.tap());
+        EXPECT_FALSE(control.type(u"f")) << "a sixth character";
+        control.select(1, 2);
+        EXPECT_TRUE(control.type(u"X")) << "one for one";
+        EXPECT_EQ(control.text(), u"aXcde");
+
+        setProperty(scene, stageText, "maxChars", scene.core.intToValue(0));
+        setProperty(scene, stageText, "restrict", scene.string("a-z"));
+        EXPECT_FALSE(control.type(u"ab1")) << "refused whole, not filtered";
+        EXPECT_TRUE(control.type(u"ab"));
+        EXPECT_EQ(shown(scene, scene.property(stageText, "restrict")), "a-z");
+        setProperty(scene, stageText, "restrict", Nerith::kNullObjectValue);
+        EXPECT_EQ(shown(scene, scene.property(stageText, "restrict")), "null");
+        EXPECT_TRUE(control.type(u"1"));
+
+        // A single-line control shows tabs as spaces and selects all only.
+        setProperty(scene, stageText, "text", scene.string("a\tb"));
+        EXPECT_EQ(control.text(), u"a b");
+        scene.callMethod(stageText, "selectRange", {scene.core.intToValue(1), scene.core.intToValue(2)});
+        EXPECT_EQ(control.selectionStart(), 3u) << "a part of a single line is not selected";
+        scene.callMethod(stageText, "selectRange", {scene.core.intToValue(0), scene.core.intToValue(3)});
+        EXPECT_EQ(control.selectionStart(), 0u);
+        EXPECT_EQ(control.selectionEnd(), 3u);
+
+        StageTextObject* lines = newStageText(scene, true);
+        setProperty(scene, lines, "text", scene.string("a\tb"));
+        EXPECT_EQ(controlOf(lines).text(), u"a\tb");
+        scene.callMethod(lines, "selectRange", {scene.core.intToValue(2), scene.core.intToValue(-1)});
+        EXPECT_EQ(shown(scene, scene.property(lines, "selectionAnchorIndex")), "2");
+        EXPECT_EQ(shown(scene, scene.property(lines, "selectionActiveIndex")), "3") << "a negative index is the end";
+    });
+}
+
+TEST_F(StageTextTest, DisposeLeavesOnlyMultilineAndTheViewPort) {
+    withStageText([](EventScene& scene) {
+        StageTextObject* stageText = newStageText(scene, true);
+        setProperty(scene, stageText, "stage", scene.stage()->toValue());
+        setProperty(scene, stageText, "viewPort", newRect(scene, 1, 2, 3, 4));
+        Nerith::ScriptInstance* bitmap = scene.construct(StageTextAbc::BitmapData::kClassId,
+                                                         {scene.core.intToValue(4), scene.core.intToValue(4)});
+        EXPECT_EQ(raised(scene.core, [&] { scene.callMethod(stageText, "drawViewPortToBitmapData", {bitmap->toValue()}); }).id,
+                  2004)
+            << "one pixel wider than the port";
+        EXPECT_EQ(raised(scene.core, [&] {
+                      scene.callMethod(stageText, "drawViewPortToBitmapData", {Nerith::kNullObjectValue});
+                  }).id,
+                  2007);
+
+        PlayerScript::StageTextImplObject* impl = stageText->implObject();
+        scene.keep(impl);
+        EXPECT_EQ(impl->stageObject(), scene.stage());
+        scene.callMethod(stageText, "dispose");
+        EXPECT_EQ(impl->stageObject(), nullptr) << "taken off the stage";
+        EXPECT_EQ(impl->stageTextObject(), nullptr);
+        EXPECT_EQ(shown(scene, scene.property(stageText, "multiline")), "true");
+        EXPECT_EQ(rectText(scene, scene.property(stageText, "viewPort")), "1,2,3,4");
+        EXPECT_EQ(shown(scene, scene.property(stageText, "stage")), "null");
+        const Raised reading = raised(scene.core, [&] { scene.property(stageText, "text"); });
+        EXPECT_EQ(reading.id, 3694);
+        EXPECT_EQ(reading.name, "Error");
+        EXPECT_EQ(raised(scene.core, [&] { scene.callMethod(stageText, "dispose"); }).id, 3694);
+    });
+}
+
+TEST(StageTextRestrictMap, PatternsAllowWhatTheyName) {
+    const struct {
+        const char16_t* pattern;
+        bool enabled;
+        const char16_t* allowed;
+        const char16_t* refused;
+    } kPatterns[] = {
+        {nullptr, false, u"a1^", u""},
+        {u"", true, u"", u"a1"},
+        {u"^", true, u"a1^", u""},
+        {u"^0-9", true, u"az", u"059"},
+        {u"0-9^5", true, u"049", u"5a"},
+        {u"z-a", true, u"z", u"ay"},
+        {u"a-", true, u"a", u"b-"},
+        {u"\\^a", true, u"^a", u"\\b"},
+        {u"a-z^q", true, u"apz", u"qA"},
+        {u"-9", true, u"\x01" u"09", u"a"},
+        {u"\\-", true, u"-", u"a"},
+    };
+    for (const auto& row : kPatterns) {
+        const RestrictMap map(row.pattern, row.enabled);
+        const std::u16string name = row.pattern != nullptr ? row.pattern : u"(null)";
+        for (const char16_t* unit = row.allowed; *unit != 0; unit++)
+            EXPECT_TRUE(map.isCharAvailable(uint16_t(*unit), false))
+                << std::string(name.begin(), name.end()) << " allows " << char(*unit);
+        for (const char16_t* unit = row.refused; *unit != 0; unit++)
+            EXPECT_FALSE(map.isCharAvailable(uint16_t(*unit), false))
+                << std::string(name.begin(), name.end()) << " refuses " << char(*unit);
+    }
+    const char16_t toTheEnd[] = {u'a', u'-', char16_t(0xFFFF), 0};
+    const RestrictMap wide(toTheEnd, true);
+    EXPECT_TRUE(wide.isCharAvailable(0xFFFF, false));
+    EXPECT_TRUE(RestrictMap(u"a", true).isCharAvailable('A', true)) << "ignoring case";
+}
+
+}  // namespace
+}  // namespace player_script_testing
