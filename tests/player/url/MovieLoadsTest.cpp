@@ -1,7 +1,8 @@
-// Movies loaded for their exports: each takes a fresh hidden level, is
-// found again by its URL (case ignored, relative texts resolved for the
+// Movie loads: a movie loaded for its exports takes a fresh hidden level,
+// is found again by its URL (case ignored, relative texts resolved for the
 // asker) and may carry a URL of its own; clips are emptied before a movie
-// loads into them, and an empty URL only empties them.
+// loads into them, and an empty URL only empties them; the root URL takes
+// the text encoding of the root movie's version.
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "net/SecurityContext.h"
 #include "net/SecurityContextTable.h"
 #include "net/url/UrlResolution.h"
+#include "player/url/LoadRequestRef.h"
 #include "player/url/URLRequest.h"
 #include "tests/player/PlayerTestSupport.h"
 
@@ -26,7 +28,7 @@ namespace {
 const std::vector<char> kExporterMovie = {'F', 'W', 'S', 8, 22,     0,      0,      0,    0, 0, 12,
                                           1,   0,   0x43, 0x02, '\xFF', '\xFF', '\xFF', 0x40, 0, 0, 0};
 
-class NewLevelLoadsTest : public player_testing::PlayerTest {
+class MovieLoadsTest : public player_testing::PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
@@ -39,8 +41,10 @@ protected:
         PlayerTest::TearDown();
     }
 
-    std::string movieFile(const char* name) {
-        std::ofstream(m_folder / name, std::ios::binary).write(kExporterMovie.data(), kExporterMovie.size());
+    std::string movieFile(const char* name, char version = 8) {
+        std::vector<char> bytes = kExporterMovie;
+        bytes[3] = version;
+        std::ofstream(m_folder / name, std::ios::binary).write(bytes.data(), bytes.size());
         return "file://" + (m_folder / name).string();
     }
 
@@ -56,7 +60,7 @@ protected:
     std::filesystem::path m_folder;
 };
 
-TEST_F(NewLevelLoadsTest, EachMovieTakesTheNextHiddenLevelAndIsFoundByItsUrl) {
+TEST_F(MovieLoadsTest, EachMovieTakesTheNextHiddenLevelAndIsFoundByItsUrl) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
         SecurityContext* trusted = trustedContext(player, gc);
         const std::string first = movieFile("fonts.swf");
@@ -80,7 +84,7 @@ TEST_F(NewLevelLoadsTest, EachMovieTakesTheNextHiddenLevelAndIsFoundByItsUrl) {
     }));
 }
 
-TEST_F(NewLevelLoadsTest, AMovieCanTakeAUrlOfItsOwn) {
+TEST_F(MovieLoadsTest, AMovieCanTakeAUrlOfItsOwn) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
         SecurityContext* trusted = trustedContext(player, gc);
         const std::string fetched = movieFile("cache-17.swf");
@@ -93,7 +97,7 @@ TEST_F(NewLevelLoadsTest, AMovieCanTakeAUrlOfItsOwn) {
     }));
 }
 
-TEST_F(NewLevelLoadsTest, AnEmptyUrlIntoAClipLeavesItEmptyInItsPlace) {
+TEST_F(MovieLoadsTest, AnEmptyUrlIntoAClipLeavesItEmptyInItsPlace) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
         SecurityContext* application = player.securityContexts().getApplicationContext(&gc);
         ScriptPlayer* root = player.rootPlayer();
@@ -122,6 +126,34 @@ TEST_F(NewLevelLoadsTest, AnEmptyUrlIntoAClipLeavesItEmptyInItsPlace) {
         EXPECT_EQ(emptied->rootNode()->firstChild(), nullptr);
         EXPECT_EQ(node->parent(), nullptr) << "the old content is gone";
         EXPECT_EQ(player.retiredPlayers(), emptied) << "no load started";
+    }));
+}
+
+TEST_F(MovieLoadsTest, TheRootUrlIsRecodedWhenTheMovieCrossesTheUnicodeVersion) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        // "\xC3\xBC" is u with diaeresis in UTF-8, 0x9F in the system code
+        // page (Mac Roman).
+        const struct {
+            char version;
+            const char* name;
+            const char* expected;
+            bool converted;
+        } cases[] = {
+            {8, "b\xC3\xBCro8.swf", "b\xC3\xBCro8.swf", false},
+            {5, "b\xC3\xBCro5.swf", "b\x9Fro5.swf", true},
+        };
+        for (const auto& c : cases) {
+            player.resetContent(false);
+            const std::string url = movieFile(c.name, c.version);
+            auto* loadRef = new LoadRequestRef(&player, player.securityContexts().getApplicationContext(&gc),
+                                               LoadRequestRef::kContent);
+            player.loadMovie(url.substr(7).c_str(), true, &loadRef);
+            ASSERT_EQ(loadRef, nullptr);
+            EXPECT_EQ(player.getContentVersion(), c.version);
+            const std::string text = player.rootUrl().url.c_str();
+            EXPECT_EQ(text.substr(text.rfind('/') + 1), c.expected);
+            EXPECT_EQ(player.rootUrl().converted, c.converted);
+        }
     }));
 }
 
