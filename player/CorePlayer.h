@@ -313,6 +313,10 @@ public:
     // Level 0 resets the content; another level goes from the chain with
     // its movie (nothing when it is not loaded).
     void unloadLevel(int32_t level);
+    // Empties a clip before a movie loads into it: a level's root clip
+    // unloads its level; another clip gives way to an empty content in its
+    // place (as newContentForClip).
+    void unloadClip(ScriptThread* clip);
     // The content a load fills, by the request's kind bits: the root
     // content, a level (number target) or a clip (path or clip target,
     // replaced by a new content in its place). Null when the target does
@@ -784,6 +788,16 @@ public:
     static bool isPrintUrl(const char* url);
     // The longest URL a load accepts.
     static constexpr size_t kMaxLoadUrlBytes = 4094;
+
+    // ---- Movies loaded for their exports (player/url/CorePlayerNewLevelLoads.cpp) ----
+    // Starts loading the URL at once into a fresh hidden level ("_level"
+    // and the next number of the player's count) for `context`; the movie
+    // takes `contentUrl` as its own when set. Answers the level number.
+    int32_t loadIntoNewLevel(const char* url, const char* contentUrl, SecurityContext* context);
+    // The first movie (levels, then movies in clips and hidden levels)
+    // whose URL is the text resolved for `context`, ASCII case ignored;
+    // null when none, or when the text does not resolve.
+    ScriptPlayer* findLoadedMovieByUrl(const char* url, SecurityContext* context);
 
     // ---- File and movie loads (player/url/CorePlayerUrlLoads.cpp) ----
     // Starts a URLStreamLoader for the load and returns it (also when its
@@ -1737,6 +1751,8 @@ private:
     URLRequest* m_urlRequestHead = nullptr;
     URLRequest* m_urlRequestTail = nullptr;
     URLRequest* m_currentUrlRequest = nullptr;
+    // Hidden levels loadIntoNewLevel has made.
+    int32_t m_levelCount = 0;
     ZarvoString m_baseUrlOverride;
     ZarvoString m_serverString;
     bool m_pingbackEnabled = false;

@@ -126,6 +126,18 @@ void CorePlayer::unloadLevel(int32_t level) {
     }
 }
 
+void CorePlayer::unloadClip(ScriptThread* clip) {
+    if (clip == nullptr)
+        return;
+    for (ScriptPlayer* level = m_rootPlayer; level != nullptr; level = level->nextLevel()) {
+        if (static_cast<ScriptThread*>(level) == clip) {
+            unloadLevel(level->levelNumber());
+            return;
+        }
+    }
+    newContentForClip(clip);
+}
+
 ScriptPlayer* CorePlayer::contentForLoadTarget(uint32_t flags, ScriptAtom target, SecurityContext* requester) {
     if ((flags & URLStreamLoader::kTargetSoundContent) != 0)
         return soundContentForLoad(flags, target);

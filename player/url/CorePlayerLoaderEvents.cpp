@@ -48,7 +48,7 @@ void CorePlayer::onLoaderMovieData(URLStreamLoader* loader, const uint8_t* data,
 
 void CorePlayer::onLoaderUrl(URLStreamLoader* loader, const char* url) {
     if (ScriptPlayer* target = loader->getTarget())
-        target->setUrl(url);
+        target->setUrl(loader->contentUrl().empty() ? url : loader->contentUrl().c_str());
 }
 
 void CorePlayer::onLoaderClosed(URLStreamLoader* loader) {
@@ -56,7 +56,9 @@ void CorePlayer::onLoaderClosed(URLStreamLoader* loader) {
     if (target != nullptr && (target->url() == nullptr || target->url()[0] == 0)) {
         const UrlResolution& first = loader->provider()->firstUrl();
         const UrlResolution& last = loader->provider()->url();
-        if (!sameUrl(first, last))
+        if (!loader->contentUrl().empty())
+            target->setUrl(loader->contentUrl().c_str());
+        else if (!sameUrl(first, last))
             target->setUrl(last.url.c_str());
         else if (getContentVersion() < kFirstVersionWithoutRequestedUrl || loader->targetValue().isObject())
             target->setUrl(first.url.c_str());

@@ -23,7 +23,6 @@
 #include "player/url/LoadRequestRef.h"
 #include "player/url/LoadTargets.h"
 #include "player/url/URLRequest.h"
-#include "vm/core/NotBuiltYet.h"
 
 namespace {
 
@@ -159,16 +158,21 @@ URLStreamLoader* CorePlayer::loadIntoTarget(URLRequest* request, ScriptAtom targ
         return nullptr;
     SecurityContext* context = loadRef != nullptr && *loadRef != nullptr ? (*loadRef)->context() : nullptr;
     if (target.isString()) {
-        if (clipOfLoadTarget(this, target, context) == nullptr) {
+        ScriptThread* clip = clipOfLoadTarget(this, target, context);
+        if (clip == nullptr) {
             request->releaseLoadRef();
             return nullptr;
         }
-        if (request->url[0] == 0 && m_rootPlayer->getSwfVersion() >= 6) {
+        // A movie replaces what the clip held; variables join it.
+        if ((flags & URLRequest::kVariablesLoad) == 0)
+            unloadClip(clip);
+        // An empty URL only unloads, whatever the root movie's version:
+        // resolved, it would name the requester's own movie and load that
+        // into the clip.
+        if (request->url[0] == 0) {
             request->releaseLoadRef();
             return nullptr;
         }
-        if (request->url[0] == 0)
-            Nerith::notBuiltYet("unloading a clip by loading an empty URL into it");
     }
     if (request->url[0] == 0 && target.isNumber() && (flags & URLRequest::kVariablesLoad) == 0) {
         const double level = atomToNumber(target, 0);

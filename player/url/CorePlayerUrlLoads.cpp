@@ -8,6 +8,7 @@
 #include "content/ScriptPlayer.h"
 #include "diagnostics/PlayerDebugger.h"
 #include "diagnostics/Telemetry.h"
+#include "display/DisplayList.h"
 #include "net/SecurityContext.h"
 #include "net/url/UrlResolution.h"
 #include "net/url/UrlStreamSecurity.h"
@@ -17,7 +18,17 @@
 #include "player/url/LoadRequestRef.h"
 #include "player/url/LoadTargets.h"
 #include "player/url/URLRequest.h"
+#include "player/view/View.h"
 #include "vm/core/NotBuiltYet.h"
+
+namespace {
+
+// The first content version whose texts are UTF-8.
+constexpr int32_t kFirstUnicodeVersion = 6;
+// The layout reason of a new root movie.
+constexpr int32_t kLayoutForNewMovie = 2;
+
+}  // namespace
 
 bool CorePlayer::mapUrl(const char*, UrlResolution*) {
     // The script core of this platform maps no URLs.
@@ -45,6 +56,7 @@ URLStreamLoader* CorePlayer::loadFile(const UrlResolution& url, ScriptAtom targe
     streamRequest.synchronous = immediate;
     // The kind bits choose the content the loader fills.
     streamRequest.flags = flags;
+    streamRequest.userAgent = URLStreamProvider::kDefaultUserAgent;
     if (request != nullptr) {
         if (request->postData != nullptr) {
             streamRequest.body.assign(request->postData, request->postData + request->postDataLength);
@@ -58,6 +70,8 @@ URLStreamLoader* CorePlayer::loadFile(const UrlResolution& url, ScriptAtom targe
     // The level or clip is found or made once the load starts (level 0
     // holding a movie resets the player then).
     loader->setTargetValue(target);
+    if (request != nullptr)
+        loader->setContentUrl(request->contentUrl);
     loader->setRequest(streamRequest, std::make_unique<UrlStreamSecurity>(
                                           gc(), context, UrlStreamSecurity::kRequesterContent));
     // The loader's requester holds the context from here on.
@@ -84,6 +98,21 @@ void CorePlayer::loadMovie(const char* url, bool isFilePath, LoadRequestRef** lo
         m_rootUrl.set(url);
     if (m_telemetry.isActive())
         m_telemetry.sendStringMetric(".network.loadmovie", url);
+    // The platform's texts are UTF-8, which content of version 6 and later
+    // reads; older content reads its URL in the system code page.
+    const bool unicodeBefore = getContentVersion() >= kFirstUnicodeVersion;
+    if (!unicodeBefore)
+        m_rootUrl.convertToSystemEncoding(false);
+    if (!m_closing && !isQuitting() && m_displayList != nullptr && m_displayList->view() != nullptr)
+        m_displayList->view()->updateLayout(kLayoutForNewMovie);
     preloadSwfs();
-    loadFile(m_rootUrl, ScriptAtom::integer(0), nullptr, 0, loadRef, true);
+    URLStreamLoader* loader = loadFile(m_rootUrl, ScriptAtom::integer(0), nullptr, 0, loadRef, true);
+    // A movie read at once may have changed the content version.
+    const bool unicodeNow = getContentVersion() >= kFirstUnicodeVersion;
+    if (loader != nullptr && unicodeNow != unicodeBefore) {
+        if (unicodeNow)
+            m_rootUrl.convertToUTF8(true);
+        else
+            m_rootUrl.convertToSystemEncoding(true);
+    }
 }

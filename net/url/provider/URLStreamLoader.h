@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "legacy/RCScriptAtom.h"
@@ -74,6 +75,10 @@ public:
     // A load into a level (a number) or a clip (its path, or the clip):
     // the player finds or makes that content when the load starts.
     void setTargetValue(ScriptAtom target);
+    // The URL the target content takes as its own instead of the one it
+    // was fetched from (empty: the fetched one).
+    const std::string& contentUrl() const { return m_contentUrl; }
+    void setContentUrl(const char* url) { m_contentUrl = url != nullptr ? url : ""; }
 
     // ---- URLStreamProvider::Callback ----
     bool mayStart() override;
@@ -125,6 +130,7 @@ private:
     ScriptPlayerHandle* m_targetHandle = nullptr;
     RCScriptAtom m_targetValue;
     bool m_hasTargetValue = false;
+    std::string m_contentUrl;
     CocoaURLStreamProvider* m_provider;
     UrlAccessCheck* m_pendingCheck = nullptr;
     std::vector<uint8_t> m_heldBytes;
