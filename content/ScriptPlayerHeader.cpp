@@ -12,7 +12,6 @@
 #include "content/parsing/SwfDecompressor.h"
 #include "content/SwfTagCodes.h"
 #include "memory/GC.h"
-#include "memory/SystemMalloc.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
 
@@ -95,22 +94,17 @@ bool ScriptPlayer::collectHeader(const uint8_t*& bytes, int32_t& length) {
             return false;
         }
     }
-    TXgc::GC* gc = TXgc::GCBase::gcOf(this);
-    auto* data =
-        static_cast<uint8_t*>(TXgc::systemMalloc(size_t(m_declaredLength) + 1, TXgc::kSystemMallocCanFail));
-    if (data == nullptr) {
-        setStatus(kErrorNoBuffer);
-        return false;
-    }
-    std::memcpy(data, m_header, 8);
     // The buffer's length is the loaded length: every read stays inside
-    // what arrived. The collector hears of the memory as it fills.
-    RefCountedBuffer* buffer = RefCountedBuffer::create(data, 8, true, gc);
+    // what arrived. The collector hears of the memory as it fills, and a
+    // large buffer takes memory only as it fills.
+    TXgc::GC* gc = TXgc::GCBase::gcOf(this);
+    RefCountedBuffer* buffer = RefCountedBuffer::createWithRoom(size_t(m_declaredLength) + 1, gc);
     if (buffer == nullptr) {
-        TXgc::systemFree(data);
         setStatus(kErrorNoBuffer);
         return false;
     }
+    std::memcpy(const_cast<uint8_t*>(buffer->data), m_header, 8);
+    buffer->length = 8;
     gc->signalDependentAllocation(8, RefCountedBuffer::kDependentMemoryKind);
     parser().adopt(buffer);
     setStream(8, 8, 0);

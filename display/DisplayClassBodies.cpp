@@ -8,6 +8,7 @@
 #include "display/DisplayObject.h"
 #include "display/FrameLabelObject.h"
 #include "display/InteractiveObject.h"
+#include "display/InteractiveObjectEditMenu.h"
 #include "player/script/ClassBodies.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerStrings.h"
@@ -87,8 +88,8 @@ TaggedValue InteractiveObject::constructor(ScriptInstance* self, MethodEnv* env)
 }
 
 // return m_contextMenu;  (the engine object keeps it)
-// A rich text editor's default edit menu is not built: its text natives
-// come with the editable text's context menu.
+// A rich text editor's own clipboard menu is not made here: no context
+// menu opens on this platform, and the context-menu classes are inert.
 ScriptInstance* InteractiveObject::get_contextMenu(ScriptInstance* self, MethodEnv*) {
     return static_cast<PlayerScript::InteractiveObject*>(self)->contextMenu();
 }
@@ -108,6 +109,7 @@ TaggedValue InteractiveObject::set_contextMenu(ScriptInstance* self, ScriptInsta
 
 // if (event == null) throw null reference;
 // if (event.isDefaultPrevented() || contextMenu == null) return;
+// if (_cutItem) refresh the edit menu's enabled flags;
 // contextMenu.dispatchContextMenuSelect(event);
 // contextMenu.display(stage, event.stageX, event.stageY);
 // event.stopPropagation();
@@ -123,6 +125,7 @@ TaggedValue InteractiveObject::onContextMenuEvent(ScriptInstance* self, ScriptIn
     const TaggedValue menu = frame.getProperty(Abc::InteractiveObject::Instance::Name::contextMenu, self);
     if (prevented == Nerith::kTrueValue || Nerith::scriptObjectOf(menu) == nullptr)
         return kUndefinedValue;
+    refreshEditMenu(static_cast<PlayerScript::InteractiveObject*>(self), env);
     frame.callProperty(Abc::NativeMenu::Instance::Name::dispatchContextMenuSelect, menu, event);
     frame.callProperty(Abc::NativeMenu::Instance::Name::display, menu,
                        frame.getProperty(Abc::DisplayObject::Instance::Name::stage, self),

@@ -30,5 +30,26 @@ package zarvo.display {
         public function get contextMenu():NativeMenu;
         public function set contextMenu(value:NativeMenu):void;
         private function onContextMenuEvent(event:Event):void;
+
+        // The edit menu of a text-bearing object: cut, copy, paste, delete
+        // and select all, each item sending its command to the focused
+        // text when selected.
+        private function _defaultZP9ContextMenu():NativeMenu {
+            function (event:Event):void;
+            function (event:Event):void;
+            function (event:Event):void;
+            function (event:Event):void;
+            function (event:Event):void;
+        }
+        // Whether the text field under the context menu allows the edit.
+        private native function _textCanCut():Boolean;
+        private native function _textCanCopy():Boolean;
+        private native function _textCanPaste():Boolean;
+        private native function _textCanClear():Boolean;
+        // The runtime's interface text of the key ("" when it has none).
+        private native function _getEditString(key:String):String;
+        // "cut", "copy", "paste", "clear" or "selectAll" to the focused
+        // object; any other text does nothing.
+        private native function _doCommand(command:String):void;
     }
 }

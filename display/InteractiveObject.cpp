@@ -29,6 +29,7 @@ bool InteractiveObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
         gc->markReachable(m_softKeyboardArea.value());
         gc->markReachable(m_contextMenu.value());
         gc->markReachable(m_accessibilityImplementation.value());
+        gc->markReachable(m_editMenuItems.value());
     }
     return more;
 }

@@ -73,10 +73,33 @@ public:
     Nerith::ScriptInstance* contextMenu() const { return m_contextMenu; }
     void setContextMenu(Nerith::ScriptInstance* menu) { m_contextMenu.set(this, menu); }
 
+    // ---- The edit menu's natives (InteractiveObjectEditMenu.cpp) ----
+    // What the text field under an open context menu allows. The display
+    // list records that field when a context menu opens over one; no
+    // gesture opens one on this platform, so there is never such a field
+    // and each answers false.
+    bool _textCanCut() { return false; }
+    bool _textCanCopy() { return false; }
+    bool _textCanPaste() { return false; }
+    bool _textCanClear() { return false; }
+    // The runtime's interface text of the key, as a new string; "" when the
+    // runtime has none (or no runtime serves the core).
+    Nerith::String* _getEditString(Nerith::String* key);
+    // "cut", "copy", "paste", "clear" and "selectAll" go to the focused
+    // object as the player's edit commands; any other text does nothing.
+    void _doCommand(Nerith::String* command);
+
+    // The five items of the edit menu last built for the object (an Array:
+    // cut, copy, paste, delete, select all), refreshed each time the menu
+    // is asked for; null until one is built.
+    Nerith::ScriptInstance* editMenuItems() const { return m_editMenuItems; }
+    void setEditMenuItems(Nerith::ScriptInstance* items) { m_editMenuItems.set(this, items); }
+
 private:
     TXgc::RCMember<Nerith::ScriptInstance> m_softKeyboardArea;
     TXgc::RCMember<Nerith::ScriptInstance> m_contextMenu;
     TXgc::RCMember<Nerith::ScriptInstance> m_accessibilityImplementation;
+    TXgc::RCMember<Nerith::ScriptInstance> m_editMenuItems;
 };
 
 }  // namespace PlayerScript

@@ -20,9 +20,19 @@ public:
     // as memory it depends on.
     static constexpr int kDependentMemoryKind = 2;
 
+    // Room up to this size comes from systemMalloc; larger room is mapped.
+    static constexpr size_t kMallocRoomLimit = size_t(1) << 20;
+
     // A buffer with one reference, or null when memory runs out. Owned data
     // comes from systemMalloc and is freed with the last reference.
     static RefCountedBuffer* create(const uint8_t* data, int32_t length, bool owned, TXgc::GC* collector);
+    // A buffer with one reference that owns writable room for `capacity`
+    // bytes and holds none of them yet; null when memory runs out. Room past
+    // kMallocRoomLimit is a mapping whose pages the system provides only as
+    // they are first written: a length a file claims but never fills costs
+    // address space, not memory, and the bytes never move as they arrive
+    // (readers keep pointers into them).
+    static RefCountedBuffer* createWithRoom(size_t capacity, TXgc::GC* collector);
 
     void retain() { refCount++; }
     // Drops one reference; the last one frees the buffer. Null is allowed.
@@ -35,6 +45,8 @@ public:
     int32_t refCount;
     uint8_t owned;
     TXgc::GC* collector;
+    // Owned data that is a mapping of this many bytes (0: from systemMalloc).
+    size_t mappedSize;
 
 private:
     RefCountedBuffer() = default;

@@ -4,6 +4,7 @@
 
 #include "player/runtime/ApplicationPaths.h"
 #include "player/runtime/RuntimeFiles.h"
+#include "player/runtime/UITextReader.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/exec/TryFrame.h"
@@ -60,6 +61,11 @@ Nerith::String* QORRuntimeHooks::applicationId() {
 
 Nerith::String* QORRuntimeHooks::applicationIdentity() {
     return applicationIdentityText(m_core, m_core->getApplicationId(), m_core->getPublisherId());
+}
+
+Nerith::String* QORRuntimeHooks::interfaceText(Nerith::String* key) {
+    const char* text = UITextReader::instance(m_core->player())->lookup(key);
+    return *text == '\0' ? nullptr : m_core->newStringUTF8(text);
 }
 
 bool QORRuntimeHooks::isApplicationUrl(Nerith::String* url) {

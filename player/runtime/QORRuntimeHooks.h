@@ -30,6 +30,9 @@ public:
     Nerith::String* resolveAppUrl(Nerith::String* relative, Nerith::String* base) override;
     void setTrustApplicationDomain(bool trust) override { m_trustApplicationDomain = trust; }
     uint32_t getFlags() override { return m_trustApplicationDomain ? 1u : 0u; }
+    // From the runtime bundle's interface-text file (UITextReader): null
+    // for a key it does not hold.
+    Nerith::String* interfaceText(Nerith::String* key) override;
 
 private:
     QORRuntimeHooks(PlayerScript::PlayerAvmCore* core, PlayerScript::PlayerToplevel* toplevel)

@@ -1,8 +1,9 @@
 // RuntimeHooks: the questions of the script core that only an application
 // runtime can answer: which runtime permissions a security domain has, what
 // the "app:" and "app-storage:" URL schemes map to, the application's
-// identity and storage folder. The runtime host makes the hooks and installs
-// them in the core (PlayerAvmCore::setRuntimeHooks).
+// identity and storage folder, and its own interface texts. The runtime
+// host makes the hooks and installs them in the core
+// (PlayerAvmCore::setRuntimeHooks).
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,9 @@ public:
     // every permission.
     virtual void setTrustApplicationDomain(bool trust) = 0;
     virtual uint32_t getFlags() = 0;
+    // The runtime's own interface text of the key (an edit menu's labels
+    // and the like); null when it has none.
+    virtual Nerith::String* interfaceText(Nerith::String* key) = 0;
 };
 
 }  // namespace PlayerScript

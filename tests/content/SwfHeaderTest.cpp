@@ -5,12 +5,14 @@
 // load gives the user.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "content/ScriptPlayer.h"
+#include "content/parsing/RefCountedBuffer.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
 #include "tests/content/ContentTestSupport.h"
@@ -32,11 +34,11 @@ protected:
 };
 
 std::vector<uint8_t> headerTestFile(SwfCompression compression, uint8_t version = 23, uint32_t attributes = 0,
-                                    int frames = 2) {
+                                    int frames = 2, size_t bytesPerFrame = 200) {
     SwfTimelineWriter timeline;
     timeline.fileAttributes(attributes);
     for (int i = 0; i < frames; i++) {
-        timeline.defineBinaryData(uint16_t(i + 1), std::vector<uint8_t>(200, uint8_t(i)));
+        timeline.defineBinaryData(uint16_t(i + 1), std::vector<uint8_t>(bytesPerFrame, uint8_t(i)));
         timeline.showFrame();
     }
     timeline.end();
@@ -133,6 +135,53 @@ TEST_F(SwfHeaderTest, ADeclaredLengthTheHeapCannotGiveFailsTheLoadWithoutAbort) 
         TXgc::setSystemAllocatorForTesting(previous);
         EXPECT_EQ(root->status(), ScriptPlayer::kErrorNoBuffer);
     });
+}
+
+size_t g_largestRequest = 0;
+
+void* recordLargestRequest(size_t size) {
+    g_largestRequest = std::max(g_largestRequest, size);
+    return std::malloc(size);
+}
+
+// A header may claim up to 2 GiB; the bytes of a damaged or hostile file
+// never come. The buffer then takes address space, not a heap block of
+// the claimed size, and the load reads what did come.
+TEST_F(SwfHeaderTest, AClaimedLengthFarPastTheBytesTakesNoHeapBlockOfThatSize) {
+    std::vector<uint8_t> file = headerTestFile(SwfCompression::None);
+    const uint32_t claimed = 0x7FFFFF00;
+    std::memcpy(&file[4], &claimed, 4);
+    withRoot([&](CorePlayer&, ScriptPlayer* root) {
+        g_largestRequest = 0;
+        TXgc::SystemAllocatorFn previous = TXgc::setSystemAllocatorForTesting(recordLargestRequest);
+        feedSwf(root, file);
+        TXgc::setSystemAllocatorForTesting(previous);
+        EXPECT_LT(g_largestRequest, size_t(64) << 20);
+        EXPECT_EQ(root->status(), 0);
+        EXPECT_EQ(root->declaredLength(), int32_t(claimed));
+        EXPECT_EQ(root->loadedLength(), int32_t(file.size()));
+        EXPECT_EQ(std::memcmp(root->parser().data() + 8, file.data() + 8, file.size() - 8), 0);
+        EXPECT_EQ(root->frameCount(), 2);
+    });
+}
+
+// Files larger than a heap block's limit fill a mapped buffer: every form
+// in any chunking still gives the same bytes.
+TEST_F(SwfHeaderTest, FilesPastTheHeapBlockLimitGiveTheSameUncompressedFile) {
+    const size_t perFrame = RefCountedBuffer::kMallocRoomLimit / 2 + 1000;
+    const std::vector<uint8_t> plain = headerTestFile(SwfCompression::None, 23, 0, 3, perFrame);
+    ASSERT_GT(plain.size(), RefCountedBuffer::kMallocRoomLimit);
+    for (SwfCompression compression : {SwfCompression::None, SwfCompression::Zlib, SwfCompression::Lzma}) {
+        for (size_t chunk : {size_t(4093), size_t(0)}) {
+            withRoot([&](CorePlayer&, ScriptPlayer* root) {
+                feedSwf(root, headerTestFile(compression, 23, 0, 3, perFrame), chunk);
+                ASSERT_EQ(root->status(), 0) << int(compression) << " " << chunk;
+                ASSERT_EQ(root->loadedLength(), int32_t(plain.size()));
+                EXPECT_EQ(std::memcmp(root->parser().data(), plain.data(), plain.size()), 0);
+                EXPECT_EQ(root->framesLoaded(), ScriptPlayer::kAllFramesLoaded);
+            });
+        }
+    }
 }
 
 TEST_F(SwfHeaderTest, ZlibDataPastTheDeclaredLengthFailsWithMinusFour) {

@@ -1,17 +1,20 @@
 // The game's bundle in the build tree, read as the shell reads it: the info
 // property list through the application descriptor, and
 // META-INF/QOR/application.xml as script code reads the application's
-// descriptor.
+// descriptor, and the runtime's framework with its interface texts.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CoreLibraryConstants.h"
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/app/DescriptorNamespaces.h"
 #include "platform/ioskit/Bundle.h"
+#include "player/runtime/Deleteable.h"
+#include "player/runtime/UITextReader.h"
 #include "tests/game/GameBundleLocation.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
 #include "vm/objects/ClassClosure.h"
@@ -89,6 +92,23 @@ TEST_F(GameBundleTest, TheApplicationDescriptorIsXmlInThePropertyListsNamespace)
         });
         EXPECT_EQ(error.name, "") << error.message;
     });
+}
+
+// The edit menu's labels come from the runtime framework the bundle holds.
+TEST_F(GameBundleTest, TheRuntimesFrameworkGivesTheEditMenusLabels) {
+    withToplevel(Debugger::kNone, [&](PlayerAvmCore& core, PlayerToplevel*) {
+        UITextReader* reader = UITextReader::instance(core.player());
+        const std::pair<const char*, const char*> labels[] = {
+            {"EDIT__CUT", "Cut"},       {"EDIT__COPY", "Copy"},
+            {"EDIT__PASTE", "Paste"},   {"EDIT__DELETE", "Delete"},
+            {"EDIT__SELECT_ALL", "Select All"},
+        };
+        for (const auto& [key, label] : labels)
+            EXPECT_STREQ(reader->lookup(core.newStringUTF8(key)), label) << key;
+        EXPECT_TRUE(reader->isLoaded());
+    });
+    // The reader lives until the runtime ends.
+    runtime::Deleteable::deleteAll();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace Nerith {
 class AvmCore;
 class DataInput;
 class DataOutput;
+class Multiname;
 class String;
 class Toplevel;
 
@@ -45,6 +46,9 @@ struct CoreLibraryHooks {
     TaggedValue (*joinXmlValues)(TaggedValue lhs, TaggedValue rhs);
 
     // ---- E4X names and text ----
+    // A QName object's whole name (its namespace, local name and attribute
+    // mark).
+    const Multiname& (*qnameName)(TaggedValue qname);
     // A QName object's URI; null for any namespace.
     TaggedValue (*qnameUri)(TaggedValue qname);
     // A new attribute QName of `name` (a QName copied whole, "*" any name,

@@ -6,7 +6,6 @@
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"
 #include "vm/names/NamespaceSet.h"
-#include "vm/library/e4x/QNameClass.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/core/Toplevel.h"
@@ -27,7 +26,7 @@ TaggedValue Toplevel::toAttributeName(TaggedValue value) {
         throwTypeError(kErrorUndefinedTermHasNoProperties);
     TaggedValue name = value;
     if (AvmCore::isObjectOfBuiltinType(value, kBuiltinQName)) {
-        if (static_cast<QNameObject*>(scriptObjectOf(value))->name().isAttr())
+        if (m_core->coreLibraryHooks().qnameName(value).isAttr())
             return value;
     } else if (isNamespaceValue(value)) {
         name = stringValue(namespaceOf(value)->uri());
@@ -41,15 +40,15 @@ void Toplevel::toXmlName(TaggedValue value, Multiname& out) {
     if (isNullOrUndefined(value))
         throwTypeError(kErrorUndefinedTermHasNoProperties);
     if (AvmCore::isObjectOfBuiltinType(value, kBuiltinQName)) {
-        auto* qname = static_cast<QNameObject*>(scriptObjectOf(value));
+        const Multiname& name = m_core->coreLibraryHooks().qnameName(value);
         // The name's namespace is rebuilt from its URI alone: a name copied
         // from a property access may hold a set, which an XML name cannot.
         const TaggedValue uri = m_core->coreLibraryHooks().qnameUri(value);
         Namespace* ns = nullptr;
         if (!isNull(uri))
             ns = m_core->internNamespace(m_core->newNamespaceFromValue(uri, Namespace::kPublic));
-        out = Multiname(ns, qname->name().name());
-        out.setAttr(qname->name().isAttr());
+        out = Multiname(ns, name.name());
+        out.setAttr(name.isAttr());
         return;
     }
     String* text = isNamespaceValue(value) ? static_cast<Namespace*>(pointerOf(value))->uri()

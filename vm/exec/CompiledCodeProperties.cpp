@@ -4,6 +4,7 @@
 // toplevel (or the method itself) from the caller's frame record and hands
 // the work to the VM's property protocol.
 #include "vm/core/AvmCore.h"
+#include "vm/core/CoreLibraryHooks.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/exec/CompiledCodeRecords.h"
 #include "vm/exec/CompiledCodeSupport.h"
@@ -12,7 +13,6 @@
 #include "vm/exec/MethodEnv.h"
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"
-#include "vm/library/e4x/QNameClass.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
@@ -33,7 +33,7 @@ bool isObjectKeyedAccess(TaggedValue object, TaggedValue nameValue) {
 // other value the interned string of its text.
 Multiname runtimeName(AvmCore* core, const Multiname* name, TaggedValue nameValue) {
     if (AvmCore::isObjectOfBuiltinType(nameValue, kBuiltinQName)) {
-        Multiname whole = static_cast<QNameObject*>(scriptObjectOf(nameValue))->name();
+        Multiname whole = core->coreLibraryHooks().qnameName(nameValue);
         if (name->isAttr())
             whole.setAttr(true);
         return whole;

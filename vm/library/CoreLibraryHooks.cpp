@@ -16,6 +16,10 @@ namespace Nerith {
 
 namespace {
 
+const Multiname& qnameName(TaggedValue qname) {
+    return static_cast<QNameObject*>(scriptObjectOf(qname))->name();
+}
+
 TaggedValue qnameUri(TaggedValue qname) {
     return static_cast<QNameObject*>(scriptObjectOf(qname))->get_uri();
 }
@@ -42,6 +46,7 @@ extern const CoreLibraryHooks kCoreLibraryHooks{
     .qnamesEqual = qnamesEqual,
     .xmlListEquals = xmlListEquals,
     .joinXmlValues = joinXmlValues,
+    .qnameName = qnameName,
     .qnameUri = qnameUri,
     .attributeName = attributeName,
     .xmlMarkup = xmlMarkup,

@@ -40,6 +40,7 @@ public:
     }
     void setTrustApplicationDomain(bool trust) override { m_inner->setTrustApplicationDomain(trust); }
     uint32_t getFlags() override { return m_inner->getFlags(); }
+    Nerith::String* interfaceText(Nerith::String* key) override { return m_inner->interfaceText(key); }
 
 private:
     TXgc::GCMember<PlayerScript::RuntimeHooks> m_inner;

@@ -36,6 +36,7 @@ public:
     Nerith::String* resolveAppUrl(Nerith::String*, Nerith::String*) override { return nullptr; }
     void setTrustApplicationDomain(bool) override {}
     uint32_t getFlags() override { return 0; }
+    Nerith::String* interfaceText(Nerith::String*) override { return nullptr; }
 
 private:
     std::string* const m_log;
