@@ -1194,6 +1194,28 @@ public:
     // frames a second is capped at 20.
     void setMediaHidden(bool hidden);
     int32_t frameRateCap() const { return m_frameRateCap; }
+    // The mixer's count of sounding channels. The rate change it asks for
+    // waits for the idle pass: the mixer calls with its lock held, and the
+    // throttle events run script.
+    void setSoundActive(bool on);
+    // The idle pass: a sound playing lifts the throttled and the low rate;
+    // the last one ending throttles again a player that is inactive and
+    // may throttle.
+    void applySoundActivity();
+    // The platform's low rate while nothing plays or hides: the throttled
+    // timer value and "throttle" to script; off restores the content's rate.
+    void setLowRateMode(bool on);
+    bool isLowRateMode() const { return m_lowRateMode; }
+    // Nested: the outermost suspension stops the frame timer, the matching
+    // resume starts it again (both only with a script core).
+    void suspendFrameTimer();
+    void resumeFrameTimer();
+    int32_t frameTimerSuspendDepth() const { return m_frameTimerSuspendDepth; }
+    // A policy-file log line of kind 0 (ok), 2 (warning) or 3 (error): to
+    // the trace output when error reporting is on (kinds 2 and 3), to
+    // "policyfiles.txt" with `toFile`, and to a connected debugger (kinds 2
+    // and 3). `message` is the line without its prefix.
+    void logPolicyMessage(int32_t kind, const std::string& message, bool toFile);
     // Bit 0: throttle while inactive; bits 1 and 2: the platform's further
     // throttle permissions.
     enum ThrottleFlag : uint32_t { kThrottleWhileInactive = 1, kThrottleFlag1 = 2, kThrottleFlag2 = 4 };
@@ -1239,6 +1261,7 @@ public:
     bool linearQuality() const { return m_linearQuality; }
     void setLinearQuality(bool on) { m_linearQuality = on; }
     int32_t frameTimerValue() const { return m_frameTimerValue; }
+    bool isFrameTimerRunning() const { return m_frameTimerCount != 0; }
     // Stops the platform's frame timer; restartFrameTimer starts it again.
     void stopFrameTimer();
     // ---- Full-screen permissions: this player allows full screen, the
@@ -1443,8 +1466,10 @@ public:
     void addEventListener(EventListener* listener);
     void removeEventListener(EventListener* listener);
     // The platform event codes: 3 hides the player (inactive: throttled
-    // when kThrottleWhileInactive is set) and 4 shows it; 5..8 and 10..13 go
-    // to the listeners in registration order; the rest do nothing.
+    // when kThrottleWhileInactive is set) and 4 shows it; 9 gives the legacy
+    // System.capabilities the screen size; 5..8 and 10..12 go to the
+    // listeners in registration order, and so does 13 with data (without,
+    // the player resumes itself); the rest do nothing.
     enum PlatformEvent : int32_t {
         kEventHidden = 3,
         kEventShown = 4,
@@ -1452,12 +1477,15 @@ public:
         kEventForeground = 6,
         kEventOffscreen = 7,
         kEventOnscreen = 8,
+        kEventScreenResolution = 9,
         kEventForcedPause = 10,
         kEventForcedResume = 11,
         kEventPause = 12,
         kEventResume = 13,
     };
-    void notifyPlatformEvent(int32_t code);
+    // `data`: event 9's two integers (width, height); for event 13 its
+    // presence sends the event to the listeners instead of resuming here.
+    void notifyPlatformEvent(int32_t code, const int32_t* data = nullptr);
     // Every listener's onClickTag, in registration order.
     void notifyClickTag(const char* text);
     // The state bits the listeners keep.
@@ -1655,6 +1683,9 @@ private:
     uint32_t m_throttleFlags = 0;
     int32_t m_hiddenMediaCount = 0;
     int32_t m_frameRateCap = 0;
+    bool m_lowRateMode = false;
+    bool m_soundActivityChanged = false;
+    int32_t m_frameTimerSuspendDepth = 0;
     int32_t m_scriptTimeoutMs = 0;
     int32_t m_modalDepth = 0;
     double m_frameClockMs = 0;
