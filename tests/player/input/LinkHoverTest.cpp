@@ -7,6 +7,7 @@
 #include "PlayerLibraryConstants.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
+#include "display/StageObject.h"
 #include "legacy/TextFormatData.h"
 #include "memory/GC.h"
 #include "memory/GCWeakRef.h"
