@@ -112,6 +112,10 @@ namespace PlayerScript {
 class EventDispatcherObject;
 }
 
+namespace coreplayer {
+class Window;
+}
+
 class CorePlayer : public TXgc::GCRoot,
                    public TXgc::MemoryStatusListener,
                    public MessageQueueOwner,
@@ -672,6 +676,10 @@ public:
     double atomToNumber(ScriptAtom value, int mode);
     int32_t atomToInt(ScriptAtom value);
     static uint32_t doubleToUint32(double value);
+    // The legacy "==" (player/legacy/LooseEquality.cpp).
+    bool looseEquals(ScriptAtom a, ScriptAtom b);
+    // The same timeline, or clips whose dotted target paths are equal.
+    bool sameClip(ScriptAtom a, ScriptAtom b);
     // Interned string values (tag 5).
     ScriptAtom toStringAtom(ScriptAtom value);
     ScriptAtom intToStringAtom(int32_t value);
@@ -1275,6 +1283,9 @@ public:
     void setScriptHooks(PlayerScriptHooks* hooks) { m_scriptHooks = hooks; }
     PlayerScriptHooks* scriptHooks() const { return m_scriptHooks; }
     IntervalMgr* intervalMgr() const { return m_intervalMgr; }
+    // The active window (not owned), or null (player/view/Window.h).
+    coreplayer::Window* getWindow() const { return m_window; }
+    void setWindow(coreplayer::Window* window) { m_window = window; }
     // The application runtime that set the player up, or null.
     Runtime* runtimeHost() const { return m_runtimeHost; }
     void setRuntimeHost(Runtime* host) { m_runtimeHost = host; }
@@ -1684,6 +1695,7 @@ private:
     int32_t m_hiddenMediaCount = 0;
     int32_t m_frameRateCap = 0;
     bool m_lowRateMode = false;
+    coreplayer::Window* m_window = nullptr;
     bool m_soundActivityChanged = false;
     int32_t m_frameTimerSuspendDepth = 0;
     int32_t m_scriptTimeoutMs = 0;
