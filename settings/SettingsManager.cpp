@@ -72,27 +72,6 @@ bool unescape(const std::string& text, std::string& out) {
     return true;
 }
 
-// The file's values; false when it is not a whole settings file (a wrong
-// header, a line without a name and "=", a missing last newline, a bad
-// escape).
-bool parseSettings(const std::string& text, std::map<std::string, std::string>& values) {
-    std::istringstream lines(text);
-    std::string line;
-    if (!std::getline(lines, line) || line != SettingsManager::kFileHeader || text.back() != '\n')
-        return false;
-    while (std::getline(lines, line)) {
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos)
-            return false;
-        const std::string name = line.substr(0, equals);
-        std::string value;
-        if (name.empty() || !unescape(line.substr(equals + 1), value))
-            return false;
-        values[name] = value;
-    }
-    return true;
-}
-
 bool writeAll(int fd, const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {
@@ -108,6 +87,31 @@ bool writeAll(int fd, const std::string& text) {
 
 }  // namespace
 
+bool SettingsManager::parseFile(const std::string& text, std::map<std::string, std::string>& values) {
+    std::istringstream lines(text);
+    std::string line;
+    if (!std::getline(lines, line) || line != kFileHeader || text.back() != '\n')
+        return false;
+    while (std::getline(lines, line)) {
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            return false;
+        const std::string name = line.substr(0, equals);
+        std::string value;
+        if (name.empty() || !unescape(line.substr(equals + 1), value))
+            return false;
+        values[name] = value;
+    }
+    return true;
+}
+
+std::string SettingsManager::formatFile(const std::map<std::string, std::string>& values) {
+    std::string text = std::string(kFileHeader) + "\n";
+    for (const auto& [name, value] : values)
+        text += name + "=" + escape(value) + "\n";
+    return text;
+}
+
 void SettingsManager::ensureLoaded() const {
     if (m_loaded)
         return;
@@ -120,7 +124,7 @@ void SettingsManager::ensureLoaded() const {
     std::stringstream text;
     text << file.rdbuf();
     std::map<std::string, std::string> values;
-    if (!parseSettings(text.str(), values)) {
+    if (!parseFile(text.str(), values)) {
         playerLog(kLifeEventsLog, "Settings file damaged, defaults used [%s]\n", m_filePath.c_str());
         return;
     }
@@ -130,9 +134,7 @@ void SettingsManager::ensureLoaded() const {
 bool SettingsManager::save() const {
     if (m_filePath.empty())
         return true;
-    std::string text = std::string(kFileHeader) + "\n";
-    for (const auto& [name, value] : m_written)
-        text += name + "=" + escape(value) + "\n";
+    const std::string text = formatFile(m_written);
     const std::filesystem::path path(m_filePath);
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);

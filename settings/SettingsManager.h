@@ -35,6 +35,13 @@ public:
     const std::string& filePath() const { return m_filePath; }
     // The first line of a settings file.
     static constexpr const char* kFileHeader = "tilerunner settings 1";
+    // A settings file's text: the header, then a line "name=value" for each
+    // setting, "\\", newline and carriage return escaped in the value.
+    static std::string formatFile(const std::map<std::string, std::string>& values);
+    // The values of a file's text; false when it is not a whole settings
+    // file (a wrong header, a line without a name and "=", a missing last
+    // newline, a bad escape).
+    static bool parseFile(const std::string& text, std::map<std::string, std::string>& values);
 
 private:
     const std::string& read(const std::string& name) const;
