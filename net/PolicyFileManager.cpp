@@ -14,6 +14,7 @@
 #include "net/security/UrlDomainKey.h"
 #include "net/url/HttpHeaders.h"
 #include "net/url/UrlResolution.h"
+#include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
 #include "player/FrameClock.h"
 
@@ -547,6 +548,8 @@ void PolicyFileManager::log(Level level, int32_t id, std::initializer_list<const
         line += " ";
         line += text != nullptr ? text : "";
     }
+    if (m_owner != nullptr)
+        m_owner->logPolicyMessage(level, line, m_owner->globals()->config.policyFileLog);
     if (m_logLines.size() == kKeptLogLines)
         m_logLines.erase(m_logLines.begin());
     m_logLines.push_back(std::move(line));

@@ -51,7 +51,8 @@ public:
     void clear();
 
     // One policy log line: the prefix of the level and the message id's
-    // identifier with the texts.
+    // identifier with the texts. It is kept here and goes on to the
+    // player's policy log (the file when "PolicyFileLog" is set).
     void log(Level level, int32_t id, std::initializer_list<const char*> texts = {});
     // The newest log lines (at most kKeptLogLines).
     const std::vector<std::string>& logLines() const { return m_logLines; }

@@ -23,6 +23,7 @@
 #include "player/PlayerEntryGuard.h"
 #include "player/PlayerGCHooks.h"
 #include "player/PlayerGlyphEngine.h"
+#include "player/RuntimeStorage.h"
 #include "player/debugger/DebuggerHaltThread.h"
 #include "player/util/StringRep16.h"
 #include "settings/SettingsManager.h"
@@ -88,7 +89,8 @@ void CorePlayer::constructGuarded() {
     m_sharedObjects = new SharedObjectList(this);
     if (m_fileManager != nullptr)
         m_sharedObjects->setFileManagers(m_fileManager, m_appFileManager);
-    m_settingsManager = new SettingsManager();
+    // Without a file system the settings last only as long as the player.
+    m_settingsManager = new SettingsManager(settingsFilePath(m_fileManager));
     m_netMonitor = new NetMonitor();
     m_clampTimerIntervals = m_globals->config.limitFramerate;
     m_intervalMgr = new IntervalMgr(this);

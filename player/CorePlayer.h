@@ -112,6 +112,10 @@ namespace PlayerScript {
 class EventDispatcherObject;
 }
 
+namespace coreplayer {
+class Window;
+}
+
 class CorePlayer : public TXgc::GCRoot,
                    public TXgc::MemoryStatusListener,
                    public MessageQueueOwner,
@@ -676,6 +680,10 @@ public:
     double atomToNumber(ScriptAtom value, int mode);
     int32_t atomToInt(ScriptAtom value);
     static uint32_t doubleToUint32(double value);
+    // The legacy "==" (player/legacy/LooseEquality.cpp).
+    bool looseEquals(ScriptAtom a, ScriptAtom b);
+    // The same timeline, or clips whose dotted target paths are equal.
+    bool sameClip(ScriptAtom a, ScriptAtom b);
     // Interned string values (tag 5).
     ScriptAtom toStringAtom(ScriptAtom value);
     ScriptAtom intToStringAtom(int32_t value);
@@ -1218,6 +1226,28 @@ public:
     // frames a second is capped at 20.
     void setMediaHidden(bool hidden);
     int32_t frameRateCap() const { return m_frameRateCap; }
+    // The mixer's count of sounding channels. The rate change it asks for
+    // waits for the idle pass: the mixer calls with its lock held, and the
+    // throttle events run script.
+    void setSoundActive(bool on);
+    // The idle pass: a sound playing lifts the throttled and the low rate;
+    // the last one ending throttles again a player that is inactive and
+    // may throttle.
+    void applySoundActivity();
+    // The platform's low rate while nothing plays or hides: the throttled
+    // timer value and "throttle" to script; off restores the content's rate.
+    void setLowRateMode(bool on);
+    bool isLowRateMode() const { return m_lowRateMode; }
+    // Nested: the outermost suspension stops the frame timer, the matching
+    // resume starts it again (both only with a script core).
+    void suspendFrameTimer();
+    void resumeFrameTimer();
+    int32_t frameTimerSuspendDepth() const { return m_frameTimerSuspendDepth; }
+    // A policy-file log line of kind 0 (ok), 2 (warning) or 3 (error): to
+    // the trace output when error reporting is on (kinds 2 and 3), to
+    // "policyfiles.txt" with `toFile`, and to a connected debugger (kinds 2
+    // and 3). `message` is the line without its prefix.
+    void logPolicyMessage(int32_t kind, const std::string& message, bool toFile);
     // Bit 0: throttle while inactive; bits 1 and 2: the platform's further
     // throttle permissions.
     enum ThrottleFlag : uint32_t { kThrottleWhileInactive = 1, kThrottleFlag1 = 2, kThrottleFlag2 = 4 };
@@ -1263,6 +1293,7 @@ public:
     bool linearQuality() const { return m_linearQuality; }
     void setLinearQuality(bool on) { m_linearQuality = on; }
     int32_t frameTimerValue() const { return m_frameTimerValue; }
+    bool isFrameTimerRunning() const { return m_frameTimerCount != 0; }
     // Stops the platform's frame timer; restartFrameTimer starts it again.
     void stopFrameTimer();
     // ---- Full-screen permissions: this player allows full screen, the
@@ -1276,6 +1307,9 @@ public:
     void setScriptHooks(PlayerScriptHooks* hooks) { m_scriptHooks = hooks; }
     PlayerScriptHooks* scriptHooks() const { return m_scriptHooks; }
     IntervalMgr* intervalMgr() const { return m_intervalMgr; }
+    // The active window (not owned), or null (player/view/Window.h).
+    coreplayer::Window* getWindow() const { return m_window; }
+    void setWindow(coreplayer::Window* window) { m_window = window; }
     // The application runtime that set the player up, or null.
     Runtime* runtimeHost() const { return m_runtimeHost; }
     void setRuntimeHost(Runtime* host) { m_runtimeHost = host; }
@@ -1467,8 +1501,10 @@ public:
     void addEventListener(EventListener* listener);
     void removeEventListener(EventListener* listener);
     // The platform event codes: 3 hides the player (inactive: throttled
-    // when kThrottleWhileInactive is set) and 4 shows it; 5..8 and 10..13 go
-    // to the listeners in registration order; the rest do nothing.
+    // when kThrottleWhileInactive is set) and 4 shows it; 9 gives the legacy
+    // System.capabilities the screen size; 5..8 and 10..12 go to the
+    // listeners in registration order, and so does 13 with data (without,
+    // the player resumes itself); the rest do nothing.
     enum PlatformEvent : int32_t {
         kEventHidden = 3,
         kEventShown = 4,
@@ -1476,12 +1512,15 @@ public:
         kEventForeground = 6,
         kEventOffscreen = 7,
         kEventOnscreen = 8,
+        kEventScreenResolution = 9,
         kEventForcedPause = 10,
         kEventForcedResume = 11,
         kEventPause = 12,
         kEventResume = 13,
     };
-    void notifyPlatformEvent(int32_t code);
+    // `data`: event 9's two integers (width, height); for event 13 its
+    // presence sends the event to the listeners instead of resuming here.
+    void notifyPlatformEvent(int32_t code, const int32_t* data = nullptr);
     // Every listener's onClickTag, in registration order.
     void notifyClickTag(const char* text);
     // The state bits the listeners keep.
@@ -1679,6 +1718,10 @@ private:
     uint32_t m_throttleFlags = 0;
     int32_t m_hiddenMediaCount = 0;
     int32_t m_frameRateCap = 0;
+    bool m_lowRateMode = false;
+    coreplayer::Window* m_window = nullptr;
+    bool m_soundActivityChanged = false;
+    int32_t m_frameTimerSuspendDepth = 0;
     int32_t m_scriptTimeoutMs = 0;
     int32_t m_modalDepth = 0;
     double m_frameClockMs = 0;

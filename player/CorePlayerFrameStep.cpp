@@ -126,6 +126,7 @@ int CorePlayer::idle(int checkDue) {
     m_tickTimeMs = getTimeMs();
     m_framesDue = m_paused ? 0 : 1;
     serviceSounds();
+    applySoundActivity();
     // What the microphones' capture threads noted since the last pass
     // reaches script here.
     if (m_microphoneManager != nullptr)

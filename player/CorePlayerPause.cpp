@@ -1,5 +1,6 @@
 // The player's answers to the platform's lifecycle: pausing and resuming,
-// the throttled rate, the cap while media are hidden, and the script
+// the throttled and the low rate, the cap while media are hidden, sounds
+// lifting the throttle, the frame timer's suspension and the script
 // time-out.
 #include "media/audio/SoundMix.h"
 #include "platform/ios/player/CTGlobals.h"
@@ -70,6 +71,8 @@ void CorePlayer::setMediaHidden(bool hidden) {
         m_hiddenMediaCount++;
     else if (m_hiddenMediaCount > 0)
         m_hiddenMediaCount--;
+    if (hidden && m_lowRateMode)
+        setLowRateMode(false);
     int32_t cap = m_frameRateCap;
     if (m_hiddenMediaCount > 0) {
         if (rootFrameRate() < kHiddenMediaFrameRateCap + 1)
@@ -85,6 +88,65 @@ void CorePlayer::setMediaHidden(bool hidden) {
         stopFrameTimer();
         restartFrameTimer();
     }
+}
+
+void CorePlayer::setSoundActive(bool on) {
+    m_soundState.noteActivity(on);
+    m_soundActivityChanged = true;
+}
+
+void CorePlayer::applySoundActivity() {
+    if (!m_soundActivityChanged)
+        return;
+    m_soundActivityChanged = false;
+    if (m_soundState.isActive()) {
+        setLowRateMode(false);
+        unthrottle();
+        return;
+    }
+    // Only an inactive player goes back to the throttled rate: an active
+    // one whose last sound ends keeps its content's rate.
+    if (m_hidden && isThrottleAllowed())
+        throttle();
+}
+
+void CorePlayer::setLowRateMode(bool on) {
+    if (rootFrameRate() >= kThrottledTimerValue)
+        return;
+    if (on) {
+        if (m_lowRateMode || m_hiddenMediaCount != 0 || m_soundState.activeCount() != 0)
+            return;
+        sendThrottleEvent("throttle", kThrottledFrameRate);
+        stopFrameTimer();
+        startFrameTimer(kThrottledTimerValue);
+        m_lowRateMode = true;
+        return;
+    }
+    if (!m_lowRateMode)
+        return;
+    // The content's own rate again (the timer value now is the low one).
+    stopFrameTimer();
+    restartFrameTimer();
+    m_lowRateMode = false;
+    sendThrottleEvent("resume", rootFrameRate());
+}
+
+void CorePlayer::suspendFrameTimer() {
+    if (m_frameTimerSuspendDepth == 0 && m_avmCore != nullptr)
+        stopFrameTimer();
+    m_frameTimerSuspendDepth++;
+}
+
+void CorePlayer::resumeFrameTimer() {
+    if (m_frameTimerSuspendDepth == 0)
+        return;
+    if (--m_frameTimerSuspendDepth != 0 || m_avmCore == nullptr || m_paused)
+        return;
+    // At the rate the player had when the suspension began.
+    if (m_throttled || m_lowRateMode)
+        startFrameTimer(kThrottledTimerValue);
+    else
+        restartFrameTimer();
 }
 
 int32_t CorePlayer::getScriptTimeout() {

@@ -1,8 +1,38 @@
-// The platform's events to a player: hidden and shown, and the listeners'
-// background, screen, pause and resume notices.
+// The platform's events to a player: hidden and shown, the screen's size,
+// the player's own resume, and the listeners' background, screen, pause and
+// resume notices.
 #include <algorithm>
 
+#include "content/ScriptPlayer.h"
+#include "legacy/CurrentSecurityContextScope.h"
+#include "legacy/ScriptObject.h"
 #include "player/CorePlayer.h"
+#include "settings/PlayerLog.h"
+
+namespace {
+
+// The legacy System.capabilities of the root movie's world takes the
+// screen's size; nothing when the root has no security context or the
+// objects are missing.
+void setLegacyScreenResolution(CorePlayer* player, int32_t width, int32_t height) {
+    ScriptPlayer* root = player->rootPlayer();
+    SecurityContext* context = root != nullptr ? root->securityContext() : nullptr;
+    if (context == nullptr)
+        return;
+    CurrentSecurityContextScope entered(player, context);
+    ScriptObject* global = player->getGlobalObject(false);
+    ScriptAtom system, capabilities;
+    if (global == nullptr || player->getMemberByName(global, "System", &system, 0, nullptr) == 0 ||
+        system.objectValue() == nullptr)
+        return;
+    if (player->getMemberByName(system.objectValue(), "capabilities", &capabilities, 0, nullptr) == 0 ||
+        capabilities.objectValue() == nullptr)
+        return;
+    capabilities.objectValue()->setNumberMember("screenResolutionX", width);
+    capabilities.objectValue()->setNumberMember("screenResolutionY", height);
+}
+
+}  // namespace
 
 void CorePlayer::addEventListener(EventListener* listener) {
     if (std::find(m_eventListeners.begin(), m_eventListeners.end(), listener) == m_eventListeners.end())
@@ -13,7 +43,7 @@ void CorePlayer::removeEventListener(EventListener* listener) {
     std::erase(m_eventListeners, listener);
 }
 
-void CorePlayer::notifyPlatformEvent(int32_t code) {
+void CorePlayer::notifyPlatformEvent(int32_t code, const int32_t* data) {
     using Notice = void (EventListener::*)(CorePlayer*);
     Notice notice = nullptr;
     switch (code) {
@@ -37,6 +67,10 @@ void CorePlayer::notifyPlatformEvent(int32_t code) {
         case kEventOnscreen:
             notice = &EventListener::onOnscreen;
             break;
+        case kEventScreenResolution:
+            if (data != nullptr)
+                setLegacyScreenResolution(this, data[0], data[1]);
+            return;
         case kEventForcedPause:
             notice = &EventListener::onForcedPause;
             break;
@@ -47,8 +81,15 @@ void CorePlayer::notifyPlatformEvent(int32_t code) {
             notice = &EventListener::onPause;
             break;
         case kEventResume:
-            notice = &EventListener::onResume;
-            break;
+            if (data != nullptr) {
+                notice = &EventListener::onResume;
+                break;
+            }
+            if (m_paused) {
+                playerLog(kLifeEventsLog, "Player kEventPlayerResume event [%s] non selective \r\n", movieFileName());
+                resume();
+            }
+            return;
         default:
             return;
     }

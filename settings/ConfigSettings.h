@@ -26,6 +26,9 @@ struct ConfigSettings {
     // script trace lines to the platform's trace log.
     bool errorReportingEnable = false;
     bool traceOutputFileEnable = false;
+    // "PolicyFileLog": policy-file messages are appended to
+    // "policyfiles.txt" in the log folder.
+    bool policyFileLog = false;
     // "PreloadSwf": file URLs of movies started before the root movie, in
     // the order given.
     std::vector<std::string> preloadSwf;

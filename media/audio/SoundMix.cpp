@@ -89,14 +89,14 @@ void SoundMix::open() {
     m_ready = true;
     m_opening = false;
     if (m_channels != nullptr)
-        m_channels->player->soundState().noteActivity(true);
+        m_channels->player->setSoundActive(true);
 }
 
 void SoundMix::close(bool flag) {
     if (!isOpen())
         return;
     if (m_channels != nullptr)
-        m_channels->player->soundState().noteActivity(false);
+        m_channels->player->setSoundActive(false);
     closeDevice(flag);
     CriticalSectionHolder hold(&soundLock());
     for (BufferRecord& record : m_bufferRecords)
@@ -198,7 +198,7 @@ bool SoundMix::addChannel(CSoundChannel* channel, int32_t contentVersion) {
             tail = &(*tail)->next;
         *tail = channel;
     }
-    channel->player->soundState().noteActivity(true);
+    channel->player->setSoundActive(true);
     return true;
 }
 
@@ -471,7 +471,7 @@ void SoundMix::purgeStopped() {
             channel->lastBufferSamples = 0;
         }
         if (isOpen())
-            channel->player->soundState().noteActivity(false);
+            channel->player->setSoundActive(false);
         unlinkChannel(channel);
         if (channel->completed && (channel->channelObject() != nullptr || channel->legacySound() != nullptr)) {
             channel->player->soundState().queueCompletion(channel);

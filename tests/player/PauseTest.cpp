@@ -96,6 +96,105 @@ TEST_F(PauseTest, AnInactivePlayerThrottlesOnlyWhenAllowed) {
     }
 }
 
+TEST_F(PauseTest, ASoundLiftsTheThrottleAndOnlyAnInactivePlayerThrottlesAgain) {
+    const struct {
+        bool inactive;
+        bool allowed;
+        bool throttledAfter;
+    } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+            player.setThrottleFlag(CorePlayer::kThrottleWhileInactive, c.allowed);
+            if (c.inactive)
+                player.notifyPlatformEvent(CorePlayer::kEventHidden);
+            player.setSoundActive(true);
+            player.setSoundActive(true);
+            player.idle(0);
+            EXPECT_FALSE(player.isThrottled());
+            player.setSoundActive(false);
+            player.idle(0);
+            EXPECT_FALSE(player.isThrottled()) << "one sound still plays";
+            player.setSoundActive(false);
+            player.setSoundActive(false);
+            EXPECT_EQ(player.soundState().activeCount(), 0);
+            EXPECT_FALSE(player.isThrottled()) << "the change waits for the idle pass";
+            player.idle(0);
+            EXPECT_EQ(player.isThrottled(), c.throttledAfter) << c.inactive << c.allowed;
+        }));
+    }
+}
+
+TEST_F(PauseTest, TheLowRateWaitsForQuietMediaAndEndsWithHiddenMedia) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        player.rootPlayer()->setFrameRate(24);
+        player.setContentReady(true);
+        ASSERT_TRUE(player.restartFrameTimer());
+        const int32_t contentValue = player.frameTimerValue();
+        player.setLowRateMode(true);
+        EXPECT_TRUE(player.isLowRateMode());
+        EXPECT_EQ(player.frameTimerValue(), CorePlayer::kThrottledTimerValue);
+        player.setLowRateMode(false);
+        EXPECT_FALSE(player.isLowRateMode());
+        EXPECT_EQ(player.frameTimerValue(), contentValue);
+
+        player.setSoundActive(true);
+        player.setLowRateMode(true);
+        EXPECT_FALSE(player.isLowRateMode()) << "a sound plays";
+        player.setSoundActive(false);
+        player.setLowRateMode(true);
+        EXPECT_TRUE(player.isLowRateMode());
+        player.setMediaHidden(true);
+        EXPECT_FALSE(player.isLowRateMode()) << "hidden media end it";
+        player.setLowRateMode(true);
+        EXPECT_FALSE(player.isLowRateMode());
+    }));
+}
+
+TEST_F(PauseTest, WithoutAScriptCoreTheSuspensionOnlyCounts) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        player.setContentReady(true);
+        ASSERT_TRUE(player.restartFrameTimer());
+        player.suspendFrameTimer();
+        EXPECT_EQ(player.frameTimerSuspendDepth(), 1);
+        EXPECT_TRUE(player.isFrameTimerRunning());
+        player.resumeFrameTimer();
+        player.resumeFrameTimer();
+        EXPECT_EQ(player.frameTimerSuspendDepth(), 0) << "an unmatched resume does not go below 0";
+    }));
+}
+
+TEST_F(PauseTest, ResumeWithoutDataResumesThePlayerItself) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        struct Listener : CorePlayer::EventListener {
+            void onBackground(CorePlayer*) override {}
+            void onForeground(CorePlayer*) override {}
+            void onOffscreen(CorePlayer*) override {}
+            void onOnscreen(CorePlayer*) override {}
+            void onForcedPause(CorePlayer*) override {}
+            void onForcedResume(CorePlayer*) override {}
+            void onPause(CorePlayer*) override {}
+            void onResume(CorePlayer*) override { resumes++; }
+            int resumes = 0;
+        } listener;
+        player.addEventListener(&listener);
+        player.notifyPlatformEvent(CorePlayer::kEventResume);
+        EXPECT_EQ(listener.resumes, 0);
+        EXPECT_TRUE(lifeLines().empty()) << "not paused: nothing to resume";
+        player.pause();
+        player.notifyPlatformEvent(CorePlayer::kEventResume);
+        EXPECT_FALSE(player.isPaused());
+        EXPECT_EQ(listener.resumes, 0);
+        const std::vector<std::string> expected = {"Player paused [Unknown]\r",
+                                                   "Player kEventPlayerResume event [Unknown] non selective \r",
+                                                   "Player resumed [Unknown]\r"};
+        EXPECT_EQ(lifeLines(), expected);
+        const int32_t data[] = {1};
+        player.notifyPlatformEvent(CorePlayer::kEventResume, data);
+        EXPECT_EQ(listener.resumes, 1) << "with data the listeners hear it";
+        player.removeEventListener(&listener);
+    }));
+}
+
 TEST_F(PauseTest, ScriptTimeoutsAreCappedAndTheAdministratorWins) {
     const struct {
         int32_t stuck;

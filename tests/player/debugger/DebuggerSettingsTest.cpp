@@ -1,6 +1,14 @@
 // The debugger connection settings in the player's settings store: the
-// store's defaults until written, and the five values as written.
+// store's defaults until written, the five values as written, and kept for
+// the next run in the runtime's storage folder.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "player/CorePlayer.h"
+#include "player/RuntimeStorage.h"
+#include "settings/SettingsManager.h"
 #include "player/debugger/DebuggerSettings.h"
 #include "tests/player/PlayerTestSupport.h"
 
@@ -34,6 +42,26 @@ TEST_F(DebuggerSettingsTest, ReadsTheStoresDefaultsThenWhatWasWritten) {
         EXPECT_TRUE(again.debuggerDontShow);
         EXPECT_TRUE(again.debuggerListenForConnection);
     }));
+}
+
+TEST_F(DebuggerSettingsTest, WrittenSettingsReachTheNextRunsPlayer) {
+    char pattern[] = "/tmp/debuggersettingsXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    globals.storageRoot = pattern;
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        EXPECT_EQ(player.settingsManager()->filePath(), settingsFilePath(player.getFileManager()));
+        EXPECT_NE(player.settingsManager()->filePath().find("/Korva/QOR/"), std::string::npos);
+        DebuggerSettings written;
+        written.debuggerMachine = "192.0.2.7";
+        written.debuggerPort = 7937;
+        player.writeDebuggerSettings(written);
+    }));
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        DebuggerSettings read;
+        EXPECT_EQ(player.readDebuggerSettings(read), 7937);
+        EXPECT_EQ(read.debuggerMachine, "192.0.2.7");
+    }));
+    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

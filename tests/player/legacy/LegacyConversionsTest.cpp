@@ -1,5 +1,6 @@
 // The player's conversions of legacy values: to numbers, integers and
-// interned text, the cache of number texts, and arrays read as numbers.
+// interned text, the cache of number texts, arrays read as numbers, and the
+// legacy "==".
 #include <cmath>
 #include <string>
 
@@ -42,6 +43,49 @@ TEST(DoubleToUint32Test, ReducesModulo2To32) {
                  {-0.0, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(CorePlayer::doubleToUint32(c.value), c.expected) << c.value;
+}
+
+TEST_F(LegacyConversionsTest, LooseEqualityFollowsTheLegacyRules) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        auto number = [&](double value) {
+            ScriptAtom atom;
+            atom.setDouble(&player, value);
+            return atom;
+        };
+        auto boolean = [](bool value) {
+            ScriptAtom atom;
+            atom.setBool(value);
+            return atom;
+        };
+        ScriptAtom null, undefined, object, other;
+        null.setNull();
+        undefined.setUndefined();
+        object.setNewObject(&player);
+        other.setNewObject(&player);
+        const struct {
+            ScriptAtom a;
+            ScriptAtom b;
+            bool equal;
+            const char* what;
+        } cases[] = {
+            {number(0), player.newStringAtom("0"), true, "0 == \"0\""},
+            {null, undefined, true, "null == undefined"},
+            {boolean(true), number(1), true, "true == 1"},
+            {player.newStringAtom("1"), boolean(true), true, "\"1\" == true"},
+            {number(2.5), number(2.5), true, "2.5 == 2.5 (two records)"},
+            {player.newStringAtom("ab"), player.intToStringAtom(7), false, "\"ab\" == \"7\""},
+            {player.newStringAtom("ab"), player.newStringAtom("ab"), true, "\"ab\" == \"ab\""},
+            {number(0), null, false, "0 == null"},
+            {undefined, boolean(false), false, "undefined == false"},
+            {number(NAN), number(NAN), false, "NaN == NaN"},
+            {object, object, true, "an object is itself"},
+            {object, other, false, "two objects"},
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(player.looseEquals(c.a, c.b), c.equal) << c.what;
+            EXPECT_EQ(player.looseEquals(c.b, c.a), c.equal) << c.what << " (swapped)";
+        }
+    }));
 }
 
 TEST_F(LegacyConversionsTest, TextsConvertToNumbersFromSwf6On) {
