@@ -963,6 +963,18 @@ public:
     // "Selection" listeners' "onSetFocus", then the script focus events,
     // `keyCode` going to "focusIn".
     void setSelectionFocus(DisplayList* list, SObject* node, int32_t keyCode);
+    // Text input in full screen: allowed at all, and held back for now.
+    void setFullScreenTextInput(bool allowed, bool suppressed) {
+        m_fullScreenTextInput = allowed;
+        m_fullScreenTextInputSuppressed = suppressed;
+    }
+    // The player shows a soft keyboard for objects that ask for one (off:
+    // the platform's own keyboard serves and a focus leaving for nothing
+    // hides the soft one).
+    bool softKeyboardEnabled() const { return m_softKeyboardEnabled; }
+    void setSoftKeyboardEnabled(bool on) { m_softKeyboardEnabled = on; }
+    // The soft keyboard should show for the current focus.
+    bool showsSoftKeyboard() const { return m_showSoftKeyboard; }
     // The application became active or inactive: "activate" or
     // "deactivate", and leaving saves the tab focus and clears the focus.
     // Inside the entry guard.
@@ -1633,6 +1645,10 @@ private:
     bool m_supportedNotificationStylesListed = false;
     SPOINT m_mousePosition = {0, 0};
     TXgc::GCMember<TXgc::GCWeakRef> m_focusRef;
+    bool m_fullScreenTextInput = false;
+    bool m_fullScreenTextInputSuppressed = false;
+    bool m_softKeyboardEnabled = false;
+    bool m_showSoftKeyboard = false;
     int32_t m_lastKeyCode = 0;
     int32_t m_mouseButtonState = 0;
     uint32_t m_mouseButtonsDown = 0;
