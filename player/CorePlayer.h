@@ -97,6 +97,7 @@ struct PlayerCapabilities;
 class SettingsManager;
 class SharedObjectList;
 class SObject;
+struct FloatPoint;
 class StringRep16;
 class URLStreamLoader;
 class ZarvoString;
@@ -735,6 +736,12 @@ public:
     bool slashSyntaxTransformForm(bool& fixedForm) const;
     // Ignores a null node and indices above the sound buffer time.
     void setNodeProperty(SObject* node, int32_t index, double value);
+    // A stage point (twips) in the node's coordinates, through the node's
+    // matrices up to its display list's root (with `withStageMatrix`, the
+    // stage's display matrix too); a 3D node on the way takes the point
+    // onto its plane. A singular chain leaves the point as it is
+    // (player/legacy/GlobalToLocalFloat.cpp).
+    void globalToLocalFloat(SObject* node, FloatPoint& point, bool withStageMatrix);
 
     // ---- Security ----
     // The contexts of the running code; legacy objects made now get them.
