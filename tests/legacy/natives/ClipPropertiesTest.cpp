@@ -10,6 +10,8 @@
 #include "display/geometry/FloatGeometry.h"
 #include "display/geometry/Matrix.h"
 #include "legacy/DisplayPropertyIndex.h"
+#include "net/SecurityContextTable.h"
+#include "net/url/UrlResolution.h"
 #include "tests/legacy/natives/NativeTestSupport.h"
 
 namespace natives_testing {
@@ -153,6 +155,40 @@ TEST_F(ClipPropertiesTest, AStagePointMapsIntoTheClipThroughItsMatricesAndTheSta
         point = {300, 240};
         player.globalToLocalFloat(detached, point, false);
         EXPECT_FLOAT_EQ(point.x, 300);
+    });
+}
+
+TEST_F(ClipPropertiesTest, AContentThatHidesItsUrlShowsOtherDomainsOnlyItsSchemeAndHost) {
+    withNatives(8, [](CorePlayer& player) {
+        const char* kUrl = "http://games.example/tiles/main.swf?level=3";
+        auto remoteContext = [&](const char* text, ScriptPlayer* content) {
+            UrlResolution url;
+            EXPECT_TRUE(url.set(text));
+            return player.securityContexts().createContext(player.gc(), url, SecurityContext::kRemote, content, 8,
+                                                          false, false);
+        };
+        ScriptPlayer* content = ScriptPlayer::create(&player);
+        content->setLevelNumber(1);
+        content->setUrl(kUrl);
+        content->setSecurityContext(remoteContext(kUrl, content));
+        SObject* node = SObject::create(player.gc());
+        node->setCharacter(SCharacter::create(content, 1, SCharacter::kSprite, 39));
+        player.rootPlayer()->rootNode()->addChild(node);
+        ScriptThread* clip = ScriptThread::create(&player, content);
+        clip->setRootNode(node);
+        node->setThread(clip);
+        SecurityContext* other = remoteContext("http://other.example/reader.swf", nullptr);
+        auto urlSeenFrom = [&](SecurityContext* reader) {
+            player.setCurrentSecurityContext(reader);
+            ScriptAtom value;
+            EXPECT_TRUE(player.getClipProperty(clip, 15, &value));
+            return textOf(value);
+        };
+
+        EXPECT_EQ(urlSeenFrom(other), kUrl) << "shown whole unless hidden";
+        content->setHidesUrl(true);
+        EXPECT_EQ(urlSeenFrom(other), "http://games.example/");
+        EXPECT_EQ(urlSeenFrom(content->securityContext()), kUrl) << "its own code sees it whole";
     });
 }
 
