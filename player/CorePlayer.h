@@ -544,7 +544,8 @@ public:
     // findClipForTarget, null unless the running code may access the clip.
     ScriptThread* findAccessibleClip(SObject* start, const char* path, int mode, SecurityContext* context);
     // The content of a level a path names: null when missing, reserved
-    // (above kMaxLevelNumber, unless the running code is privileged).
+    // (above kMaxLevelNumber, unless the running code is privileged), or
+    // hidden from the running code.
     ScriptPlayer* levelContentForPath(int32_t level);
     // The objects variables are looked for in, innermost first (at most
     // 16): the context's scope chain, else the clip's object and the global
