@@ -106,6 +106,10 @@ public:
     const char* url() const { return m_url; }
     // Copies the text (null clears the URL).
     void setUrl(const char* url);
+    // The content shows code of other domains only the scheme and host of
+    // its URL.
+    bool hidesUrl() const { return m_hidesUrl; }
+    void setHidesUrl(bool hides) { m_hidesUrl = hides; }
     // The version read from the header, else 23.
     int getSwfVersion() const { return m_swfVersion != 0 ? m_swfVersion : kUnknownSwfVersion; }
     // The version read from the header; 0 while unknown.
@@ -432,6 +436,7 @@ private:
     MicrophoneInstance* m_microphoneLoopback = nullptr;
     StreamAudioOutput* m_loopbackOutput = nullptr;
     TXgc::GCMember<SecurityContext> m_securityContext;
+    bool m_hidesUrl = false;
     TXgc::GCMember<Nerith::DomainEnv> m_domainEnv;
     TXgc::GCMember<PlayerScript::ClassCharacterMap> m_symbolTables;
     TXgc::RCMember<Nerith::ScriptInstance> m_loaderInfo;

@@ -285,6 +285,13 @@ public:
     // Makes the node the focus node: "focusOut" to the old one's object,
     // "focusIn" (with `value` as its key code) to the new one's.
     void setStageFocus(SObject* node, int32_t value);
+    // The steps of that, for callers that put other notices between them:
+    // the focus node alone (the text engines of the old and new node leave
+    // and enter the focused state), then each script focus event. Each
+    // dispatch answers whether the node had a script object to hear it.
+    void recordStageFocus(SObject* node);
+    bool dispatchFocusOut(SObject* node, Nerith::ScriptInstance* related);
+    bool dispatchFocusIn(SObject* node, Nerith::ScriptInstance* related, int32_t keyCode);
     // kFocusRectOverField while the pointer was inside the focused input
     // field when it took the focus, else 0.
     static constexpr int32_t kFocusRectOverField = 2;

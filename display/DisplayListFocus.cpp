@@ -487,6 +487,16 @@ void DisplayList::setStageFocus(SObject* node, int32_t value) {
     SObject* old = m_focusNode;
     if (node == old)
         return;
+    recordStageFocus(node);
+    Nerith::ScriptInstance* oldObject = old != nullptr ? old->scriptObject() : nullptr;
+    dispatchFocusOut(old, node != nullptr ? node->scriptObject() : nullptr);
+    dispatchFocusIn(node, oldObject, value);
+}
+
+void DisplayList::recordStageFocus(SObject* node) {
+    SObject* old = m_focusNode;
+    if (node == old)
+        return;
     m_focusNode = node;
     // The field that lost the focus stops showing its selection; the one
     // that gained it leaves the pointer's selection mode.
@@ -494,15 +504,24 @@ void DisplayList::setStageFocus(SObject* node, int32_t value) {
         field->setFocus(false);
     if (RichEdit* field = RichEdit::forNode(node))
         field->setFocus(true);
+}
+
+bool DisplayList::dispatchFocusOut(SObject* node, Nerith::ScriptInstance* related) {
     auto* core = static_cast<PlayerScript::PlayerAvmCore*>(m_player->avmCore());
-    if (core == nullptr)
-        return;
-    Nerith::ScriptInstance* oldObject = old != nullptr ? old->scriptObject() : nullptr;
-    Nerith::ScriptInstance* newObject = node != nullptr ? node->scriptObject() : nullptr;
-    if (PlayerScript::EventDispatcherObject* object = objectOf(old))
-        PlayerScript::dispatchFocusEvent(object, core->playerString(PlayerScript::kPlayerStringFocusOut),
-                                         true, false, newObject, 0, nullptr);
-    if (PlayerScript::EventDispatcherObject* object = objectOf(node))
-        PlayerScript::dispatchFocusEvent(object, core->playerString(PlayerScript::kPlayerStringFocusIn), true,
-                                         false, oldObject, uint32_t(value), nullptr);
+    PlayerScript::EventDispatcherObject* object = objectOf(node);
+    if (core == nullptr || object == nullptr)
+        return false;
+    PlayerScript::dispatchFocusEvent(object, core->playerString(PlayerScript::kPlayerStringFocusOut), true, false,
+                                     related, 0, nullptr);
+    return true;
+}
+
+bool DisplayList::dispatchFocusIn(SObject* node, Nerith::ScriptInstance* related, int32_t keyCode) {
+    auto* core = static_cast<PlayerScript::PlayerAvmCore*>(m_player->avmCore());
+    PlayerScript::EventDispatcherObject* object = objectOf(node);
+    if (core == nullptr || object == nullptr)
+        return false;
+    PlayerScript::dispatchFocusEvent(object, core->playerString(PlayerScript::kPlayerStringFocusIn), true, false,
+                                     related, uint32_t(keyCode), nullptr);
+    return true;
 }

@@ -112,6 +112,9 @@ public:
     // allowed, anything else refused).
     int32_t accessOverride() const { return m_accessOverride; }
     void setAccessOverride(int32_t level) { m_accessOverride = level; }
+    // Code of the context finds no level by number or level name.
+    bool hidesLevels() const { return m_hidesLevels; }
+    void setHidesLevels(bool value) { m_hidesLevels = value; }
     // A localTrusted context that may reach application content.
     void setMayAccessApplication(bool value) { m_mayAccessApplication = value; }
     // The table's sandbox choice moves the context to other domains.
@@ -159,6 +162,7 @@ private:
     bool m_isAS3 = false;
     bool m_isDataContext = false;
     bool m_isProvisional = false;
+    bool m_hidesLevels = false;
     bool m_mayAccessApplication = false;
     bool m_exactSettings = false;
     bool m_exactSettingsLocked = false;

@@ -97,6 +97,7 @@ struct PlayerCapabilities;
 class SettingsManager;
 class SharedObjectList;
 class SObject;
+struct FloatPoint;
 class StringRep16;
 class URLStreamLoader;
 class ZarvoString;
@@ -551,7 +552,8 @@ public:
     // findClipForTarget, null unless the running code may access the clip.
     ScriptThread* findAccessibleClip(SObject* start, const char* path, int mode, SecurityContext* context);
     // The content of a level a path names: null when missing, reserved
-    // (above kMaxLevelNumber, unless the running code is privileged).
+    // (above kMaxLevelNumber, unless the running code is privileged), or
+    // hidden from the running code.
     ScriptPlayer* levelContentForPath(int32_t level);
     // The objects variables are looked for in, innermost first (at most
     // 16): the context's scope chain, else the clip's object and the global
@@ -747,6 +749,12 @@ public:
     bool slashSyntaxTransformForm(bool& fixedForm) const;
     // Ignores a null node and indices above the sound buffer time.
     void setNodeProperty(SObject* node, int32_t index, double value);
+    // A stage point (twips) in the node's coordinates, through the node's
+    // matrices up to its display list's root (with `withStageMatrix`, the
+    // stage's display matrix too); a 3D node on the way takes the point
+    // onto its plane. A singular chain leaves the point as it is
+    // (player/legacy/GlobalToLocalFloat.cpp).
+    void globalToLocalFloat(SObject* node, FloatPoint& point, bool withStageMatrix);
 
     // ---- Security ----
     // The contexts of the running code; legacy objects made now get them.
@@ -985,6 +993,18 @@ public:
     // "Selection" listeners' "onSetFocus", then the script focus events,
     // `keyCode` going to "focusIn".
     void setSelectionFocus(DisplayList* list, SObject* node, int32_t keyCode);
+    // Text input in full screen: allowed at all, and held back for now.
+    void setFullScreenTextInput(bool allowed, bool suppressed) {
+        m_fullScreenTextInput = allowed;
+        m_fullScreenTextInputSuppressed = suppressed;
+    }
+    // The player shows a soft keyboard for objects that ask for one (off:
+    // the platform's own keyboard serves and a focus leaving for nothing
+    // hides the soft one).
+    bool softKeyboardEnabled() const { return m_softKeyboardEnabled; }
+    void setSoftKeyboardEnabled(bool on) { m_softKeyboardEnabled = on; }
+    // The soft keyboard should show for the current focus.
+    bool showsSoftKeyboard() const { return m_showSoftKeyboard; }
     // The application became active or inactive: "activate" or
     // "deactivate", and leaving saves the tab focus and clears the focus.
     // Inside the entry guard.
@@ -1696,6 +1716,10 @@ private:
     bool m_supportedNotificationStylesListed = false;
     SPOINT m_mousePosition = {0, 0};
     TXgc::GCMember<TXgc::GCWeakRef> m_focusRef;
+    bool m_fullScreenTextInput = false;
+    bool m_fullScreenTextInputSuppressed = false;
+    bool m_softKeyboardEnabled = false;
+    bool m_showSoftKeyboard = false;
     int32_t m_lastKeyCode = 0;
     int32_t m_mouseButtonState = 0;
     uint32_t m_mouseButtonsDown = 0;

@@ -108,17 +108,3 @@ bool CorePlayer::dispatchTextInput(DisplayList* list, const ZarvoKey& key) {
     return static_cast<PlayerScript::InteractiveObject*>(object)->dispatchTextInput(
         core->newStringUTF16(&unit, 1));
 }
-
-bool CorePlayer::changeFocus(DisplayList* list, SObject* field, bool withSelection) {
-    if (list == nullptr || field == list->textFocus())
-        return false;
-    if (withSelection)
-        setSelectionFocus(list, field, 0);
-    const bool changed = DisplayList::isInputText(list->textFocus()) || DisplayList::isInputText(field);
-    list->setTextFocus(field);
-    if (field == nullptr)
-        list->setFocusRect(nullptr, SRECT::empty());
-    else
-        list->setFocusRect(field, list->surfaceBoundsOf(field));
-    return changed;
-}

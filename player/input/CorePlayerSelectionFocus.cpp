@@ -1,10 +1,14 @@
 // The Selection focus of a display list as legacy code sees it: the object
 // that loses it hears "onKillFocus" with the new one, the one that gains it
 // "onSetFocus" with the old one, and the listeners of "Selection" hear
-// "onSetFocus" with both. Content that carries the application-root mark
-// takes no part: its objects are passed as null.
+// "onSetFocus" with both; only then do the script objects hear "focusOut"
+// and "focusIn", with the soft keyboard settled between the two. Content
+// that carries the application-root mark takes no part in the legacy
+// notices: its objects are passed as null.
+#include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
+#include "display/InteractiveObject.h"
 #include "display/SObject.h"
 #include "legacy/ActionScriptStack.h"
 #include "legacy/CurrentSecurityContextScope.h"
@@ -14,6 +18,9 @@
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
 #include "player/legacy/ClipNames.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/events/PlayerClassCheck.h"
+#include "player/view/View.h"
 
 namespace {
 
@@ -53,6 +60,23 @@ TXgc::GCWeakRef* weakRefOf(SObject* node) {
     return node != nullptr ? TXgc::GCBase::of(node)->getWeakRef(node) : nullptr;
 }
 
+SObject* aliveOf(TXgc::GCWeakRef* ref) {
+    return ref != nullptr ? ref->getAs<SObject>() : nullptr;
+}
+
+Nerith::ScriptInstance* scriptObjectOf(SObject* node) {
+    return node != nullptr ? node->scriptObject() : nullptr;
+}
+
+// Whether the script display object asks for the soft keyboard.
+bool needsSoftKeyboard(CorePlayer& player, Nerith::ScriptInstance* object) {
+    auto* core = static_cast<PlayerScript::PlayerAvmCore*>(player.avmCore());
+    return core != nullptr &&
+           PlayerScript::isPlayerClassInstance(core, object,
+                                               PlayerScript::PlayerLibraryAbc::InteractiveObject::kClassId) &&
+           static_cast<PlayerScript::InteractiveObject*>(object)->get_needsSoftKeyboard();
+}
+
 }  // namespace
 
 void CorePlayer::setSelectionFocus(DisplayList* list, SObject* node, int32_t keyCode) {
@@ -62,23 +86,50 @@ void CorePlayer::setSelectionFocus(DisplayList* list, SObject* node, int32_t key
     SObject* old = list->focusNode();
     const ScriptAtom oldClip = focusClipOf(old);
     ScriptAtom newClip = node != nullptr && node->getDisplayList() == list ? focusClipOf(node) : ScriptAtom::null();
+    TXgc::GCWeakRef* oldRef = weakRefOf(old);
     TXgc::GCWeakRef* newRef = weakRefOf(node);
+    DisplayList* oldList = old != nullptr ? old->getDisplayList() : nullptr;
     if (oldClip.isMovieClip())
         notifyFocusClip(*this, oldClip, "onKillFocus", newClip);
-    if (newRef != nullptr && newRef->getAs<SObject>() == nullptr) {
+    if (newRef != nullptr && aliveOf(newRef) == nullptr) {
         node = nullptr;
         newClip = ScriptAtom::null();
     }
-    list->setStageFocus(node, keyCode);
+    coreplayer::View* view = list->view();
+    if (old != nullptr && view != nullptr)
+        view->onTextFocusChange(false);
+    list->recordStageFocus(node);
     if (newClip.isMovieClip())
         notifyFocusClip(*this, newClip, "onSetFocus", oldClip);
     const ScriptAtom arguments[2] = {oldClip, newClip};
     if (old != nullptr) {
-        broadcastLegacyEvent("Selection", "onSetFocus", arguments, 2, 0, true, old->getDisplayList());
-        DisplayList* newList = node != nullptr ? node->getDisplayList() : nullptr;
-        if (newList != nullptr && newList != old->getDisplayList())
+        broadcastLegacyEvent("Selection", "onSetFocus", arguments, 2, 0, true, oldList);
+        DisplayList* newList = aliveOf(newRef) != nullptr ? node->getDisplayList() : nullptr;
+        if (newList != nullptr && newList != oldList)
             broadcastLegacyEvent("Selection", "onSetFocus", arguments, 2, 0, true, newList);
     } else {
         broadcastLegacyEvent("Selection", "onSetFocus", arguments, 2, 0, false, nullptr);
     }
+
+    // The script objects hear of the change last, after every legacy notice.
+    SObject* oldAlive = aliveOf(oldRef);
+    Nerith::ScriptInstance* oldObject = scriptObjectOf(oldAlive);
+    if (oldObject != nullptr) {
+        list->dispatchFocusOut(oldAlive, scriptObjectOf(aliveOf(newRef)));
+        if (view != nullptr)
+            view->setLastFocusOutObject(oldObject);
+    }
+    if (oldAlive != nullptr && view != nullptr && view->hasSoftKeyboard()) {
+        Nerith::ScriptInstance* focusObject = scriptObjectOf(list->focusNode());
+        if (m_softKeyboardEnabled) {
+            if (needsSoftKeyboard(*this, oldObject) && !needsSoftKeyboard(*this, focusObject))
+                m_showSoftKeyboard = true;
+        } else if (list->focusNode() == nullptr) {
+            view->hideSoftKeyboard();
+            m_showSoftKeyboard = false;
+        }
+    }
+    SObject* focus = list->focusNode();
+    if (list->dispatchFocusIn(focus, oldObject, keyCode) && view != nullptr)
+        view->setLastFocusOutObject(oldObject);
 }

@@ -83,6 +83,11 @@ void CorePlayer::initClipObject(ScriptThread* timeline) {
     callFunctionAndRun(clip, kept, ScriptAtom::undefined(), 0, false, constructor, 0, false);
     popActionContext(&construction);
     legacyStack(0).pop();
+    // A constructed sprite hears its initialize clip event after its
+    // constructor, unless a frame script of its timeline is still to run.
+    const bool isSprite = kind == SCharacter::kSprite || kind == SCharacter::kEngineSprite;
+    if (isSprite && kept->rootNode() == node && kept->pendingScriptTagPosition() < 0)
+        kept->handleClipEvent(kInitializeClipEvent, false, nullptr);
 }
 
 void CorePlayer::makeArgumentsArray(const ActionContext* context, ScriptAtom* out) {

@@ -16,6 +16,7 @@
 #include "legacy/ScriptObject.h"
 #include "memory/SystemMalloc.h"
 #include "net/SecurityContext.h"
+#include "net/url/UrlResolution.h"
 #include "player/ActionContext.h"
 #include "player/CorePlayer.h"
 #include "player/legacy/InternedNames.h"
@@ -53,6 +54,21 @@ constexpr QualityName kQualityNames[] = {
     {"AUTOMEDIUM", 0x09}, {"AUTOHIGH", 0x0A}, {"BEST", 0x12}, {"8X8", 0x13},
     {"16X16", 0x14},    {"8X8LINEAR", 0x33},  {"16X16LINEAR", 0x34},
 };
+
+// The content's URL as the running code may see it: a content that hides
+// its URL shows code of another context without full access only
+// "scheme://host/", or nothing when its URL has no such part.
+std::string shownUrlOf(CorePlayer* player, ScriptPlayer* content) {
+    const char* url = content->url() != nullptr ? content->url() : "";
+    SecurityContext* reader = player->currentSecurityContext();
+    SecurityContext* owner = content->securityContext();
+    if (!content->hidesUrl() || reader == owner || (reader != nullptr && reader->getAccessLevel(owner, player) == 1))
+        return url;
+    UrlResolution full, schemeAndHost;
+    if (!full.set(url) || !full.getSchemeAndHost(schemeAndHost) || schemeAndHost.url.c_str() == nullptr)
+        return "";
+    return schemeAndHost.url.c_str();
+}
 
 ScriptAtom textValue(CorePlayer* player, const char* text, int version) {
     ScriptAtom value;
@@ -137,7 +153,7 @@ bool CorePlayer::getClipProperty(ScriptThread* timeline, int32_t index, ScriptAt
             return true;
         }
         case kUrl:
-            *out = textValue(this, content->url(), version);
+            *out = textValue(this, shownUrlOf(this, content).c_str(), version);
             return true;
         case kHighQuality:
             out->setInt(this, m_quality == 2 ? (m_bestQuality ? 2 : 1) : 0);

@@ -170,6 +170,8 @@ private:
 ScriptPlayer* CorePlayer::levelContentForPath(int32_t level) {
     if (level < 0 || (level > kMaxLevelNumber && !isPrivilegedContext(m_currentSecurityContext)))
         return nullptr;
+    if (m_currentSecurityContext != nullptr && m_currentSecurityContext->hidesLevels())
+        return nullptr;
     for (ScriptPlayer* content = m_rootPlayer; content != nullptr; content = content->nextLevel()) {
         if (content->levelNumber() == level)
             return content;

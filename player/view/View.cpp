@@ -2,6 +2,7 @@
 
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
+#include "memory/GCRoot.h"
 #include "player/CorePlayer.h"
 #include "player/view/ViewClient.h"
 #include "render/software/Canvas.h"
@@ -21,6 +22,7 @@ View::View(DisplayList* displayList, ViewClient* client) : m_displayList(display
 }
 
 View::~View() {
+    setLastFocusOutObject(nullptr);
     if (m_displayList->view() == this)
         m_displayList->setView(nullptr);
 }

@@ -18,6 +18,13 @@ class Canvas;
 class CorePlayer;
 class DisplayList;
 
+namespace Nerith {
+class ScriptInstance;
+}
+namespace TXgc {
+class GCRoot;
+}
+
 namespace coreplayer {
 
 class ViewClient;
@@ -141,6 +148,17 @@ public:
     // False while the mouse is locked, else the client's answer.
     bool canShowCursor();
 
+    // ---- Text-field focus (ViewTextInput.cpp) ----
+    // The text-field focus moved (forwarded to the client).
+    void onTextFocusChange(bool handled);
+    // Whether the platform has a soft keyboard to show or hide.
+    bool hasSoftKeyboard() const;
+    bool hideSoftKeyboard();
+    // The script display object that lost the focus last (or none); held
+    // until replaced or the view goes.
+    void setLastFocusOutObject(Nerith::ScriptInstance* object);
+    Nerith::ScriptInstance* lastFocusOutObject() const { return m_lastFocusOut; }
+
 private:
     DisplayList* m_displayList;
     ViewClient* m_client;
@@ -153,6 +171,9 @@ private:
     int32_t m_cursorKind = 0;
     uint8_t m_mouseLock = 0;
     std::vector<const char*> m_supportedOrientations;
+    // Counted and, through the root over it, reachable for the collector.
+    Nerith::ScriptInstance* m_lastFocusOut = nullptr;
+    std::unique_ptr<TXgc::GCRoot> m_lastFocusOutRoot;
     bool m_supportedOrientationsKnown = false;
 };
 

@@ -47,6 +47,26 @@ public:
     // draws from the next frame on); the default client never asks.
     virtual bool takeFirstDisplayRequest() { return false; }
 
+    // ---- Text input and the soft keyboard ----
+    // Whether the platform takes text input for the stage from now on.
+    virtual void setTextInputActive(bool active) { (void)active; }
+    // Whether text input stays active when the text-field focus moves on;
+    // a platform that keeps it up itself answers true.
+    virtual bool keepsTextInput() const { return false; }
+    // The text-field focus moved and the player handles the change itself
+    // (the platform takes no part unless it overrides this).
+    virtual void onTextFocusChange(bool handled) { (void)handled; }
+    // A field that takes no typing got the focus: the platform may show
+    // its selection.
+    virtual void onSelectableTextFocus() {}
+    // The selection of the focused field changed (false: no field is
+    // focused any more).
+    virtual void onEditTextSelectionChanged(bool focused) { (void)focused; }
+    // Whether the platform can show a soft keyboard at all.
+    virtual bool hasSoftKeyboard() const { return true; }
+    // Hides the soft keyboard; true when one was hidden.
+    virtual bool hideSoftKeyboard() { return false; }
+
     // ---- Orientation ----
     // Orientations are the static names "default", "upsideDown",
     // "rotatedLeft", "rotatedRight" and "unknown"; aspect ratios the codes

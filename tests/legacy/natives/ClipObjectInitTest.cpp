@@ -1,6 +1,7 @@
 // A placed button's clip object constructed by its kind's class, a sprite
 // without a registered class made a MovieClip that hears its initialize
-// clip event, and the arguments object of a running function.
+// clip event, one of a registered class that hears it after its
+// constructor, and the arguments object of a running function.
 #include <gtest/gtest.h>
 
 #include "content/SCharacter.h"
@@ -83,6 +84,36 @@ TEST_F(ClipObjectInitTest, ASpriteWithoutAClassIsAMovieClipThatHearsItsInitializ
         player.actionQueue(kInitQueue)->clear();
         player.initClipObject(timeline);
         EXPECT_TRUE(player.actionQueue(kInitQueue)->isEmpty());
+    });
+}
+
+TEST_F(ClipObjectInitTest, ASpriteOfARegisteredClassHearsItsInitializeEventAfterTheConstructor) {
+    constexpr uint32_t kInitQueue = 1;
+    withNatives(8, [](CorePlayer& player) {
+        ConstructionSeen seen;
+        g_constructionSeen = &seen;
+        ScriptPlayer* root = player.rootPlayer();
+        SObject* node = SObject::create(player.gc());
+        SCharacter* symbol = SCharacter::create(root, 5, SCharacter::kSprite, 39);
+        symbol->setExportName("Ball");
+        node->setCharacter(symbol);
+        root->rootNode()->addChild(node);
+        ScriptThread* timeline = ScriptThread::create(&player, root);
+        timeline->setRootNode(node);
+        node->setThread(timeline);
+        ScriptObject* clip = player.clipObjectOf(timeline);
+        clip->setMemberByName("onInitialize", ScriptAtom::ofObject(newKeptObject(player)), 0);
+        ScriptAtom ballClass, ballPrototype;
+        player.makeNativeClass(&recordConstruction, 0, &ballClass, &ballPrototype);
+        ASSERT_NE(player.registerClass("Ball", ballClass.objectValue()), 0);
+        player.actionQueue(kInitQueue)->clear();
+
+        player.initClipObject(timeline);
+        EXPECT_EQ(seen.calls, 1);
+        EXPECT_TRUE(seen.construct);
+        EXPECT_EQ(clip->prototypeCache(), ballPrototype.objectValue());
+        EXPECT_FALSE(player.actionQueue(kInitQueue)->isEmpty()) << "queued after the constructor";
+        g_constructionSeen = nullptr;
     });
 }
 

@@ -1,12 +1,17 @@
-// A clip's properties by index as script writes and reads them, and the
-// player's quality names.
+// A clip's properties by index as script writes and reads them, the
+// player's quality names, and stage points taken into a clip.
 #include <gtest/gtest.h>
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "display/SObject.h"
+#include "display/DisplayList.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "display/geometry/FloatGeometry.h"
+#include "display/geometry/Matrix.h"
 #include "legacy/DisplayPropertyIndex.h"
+#include "net/SecurityContextTable.h"
+#include "net/url/UrlResolution.h"
 #include "tests/legacy/natives/NativeTestSupport.h"
 
 namespace natives_testing {
@@ -108,6 +113,82 @@ TEST_F(ClipPropertiesTest, QualityByNumberAndByName) {
         }
         player.setClipPropertyValue(clip, kPropertySoundBufferTime, numberOf(player, 9.8));
         EXPECT_EQ(player.soundBufferTime(), 9);
+    });
+}
+
+TEST_F(ClipPropertiesTest, AStagePointMapsIntoTheClipThroughItsMatricesAndTheStages) {
+    withNatives(8, [](CorePlayer& player) {
+        SObject* node = propertyTestClip(player)->rootNode();
+        MATRIX placed;
+        placed.setFloatScale(2, 2);
+        placed.tx = 100;
+        placed.ty = 40;
+        node->setMatrix(placed);
+        MATRIX stage;
+        stage.setTranslation(20, 0, MatrixForm::Float);
+        player.displayList()->setDisplayMatrix(stage);
+
+        FloatPoint point{300, 240};
+        player.globalToLocalFloat(node, point, false);
+        EXPECT_FLOAT_EQ(point.x, 100);
+        EXPECT_FLOAT_EQ(point.y, 100);
+        point = {320, 240};
+        player.globalToLocalFloat(node, point, true);
+        EXPECT_FLOAT_EQ(point.x, 100) << "the stage's matrix comes last";
+        EXPECT_FLOAT_EQ(point.y, 100);
+
+        placed.setFloatScale(0, 0);
+        node->setMatrix(placed);
+        point = {300, 240};
+        player.globalToLocalFloat(node, point, false);
+        EXPECT_FLOAT_EQ(point.x, 300) << "a singular chain leaves the point";
+
+        // A node on no display list: mapped by its own matrix, except for
+        // runtimes before 9.
+        SObject* detached = SObject::create(player.gc());
+        placed.setFloatScale(2, 2);
+        detached->setMatrix(placed);
+        point = {300, 240};
+        player.globalToLocalFloat(detached, point, false);
+        EXPECT_FLOAT_EQ(point.x, 150);
+        player.setMinApiVersion(8);
+        point = {300, 240};
+        player.globalToLocalFloat(detached, point, false);
+        EXPECT_FLOAT_EQ(point.x, 300);
+    });
+}
+
+TEST_F(ClipPropertiesTest, AContentThatHidesItsUrlShowsOtherDomainsOnlyItsSchemeAndHost) {
+    withNatives(8, [](CorePlayer& player) {
+        const char* kUrl = "http://games.example/tiles/main.swf?level=3";
+        auto remoteContext = [&](const char* text, ScriptPlayer* content) {
+            UrlResolution url;
+            EXPECT_TRUE(url.set(text));
+            return player.securityContexts().createContext(player.gc(), url, SecurityContext::kRemote, content, 8,
+                                                          false, false);
+        };
+        ScriptPlayer* content = ScriptPlayer::create(&player);
+        content->setLevelNumber(1);
+        content->setUrl(kUrl);
+        content->setSecurityContext(remoteContext(kUrl, content));
+        SObject* node = SObject::create(player.gc());
+        node->setCharacter(SCharacter::create(content, 1, SCharacter::kSprite, 39));
+        player.rootPlayer()->rootNode()->addChild(node);
+        ScriptThread* clip = ScriptThread::create(&player, content);
+        clip->setRootNode(node);
+        node->setThread(clip);
+        SecurityContext* other = remoteContext("http://other.example/reader.swf", nullptr);
+        auto urlSeenFrom = [&](SecurityContext* reader) {
+            player.setCurrentSecurityContext(reader);
+            ScriptAtom value;
+            EXPECT_TRUE(player.getClipProperty(clip, 15, &value));
+            return textOf(value);
+        };
+
+        EXPECT_EQ(urlSeenFrom(other), kUrl) << "shown whole unless hidden";
+        content->setHidesUrl(true);
+        EXPECT_EQ(urlSeenFrom(other), "http://games.example/");
+        EXPECT_EQ(urlSeenFrom(content->securityContext()), kUrl) << "its own code sees it whole";
     });
 }
 

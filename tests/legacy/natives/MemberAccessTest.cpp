@@ -103,6 +103,13 @@ TEST_F(MemberAccessTest, ClipNamesAnswerWhereMembersDoNot) {
         EXPECT_EQ(textOf(value), "a");
         EXPECT_EQ(player.getMemberByName(aObject, "nothing", &value, 0, nullptr), 0);
         EXPECT_TRUE(value.isUndefined());
+
+        // Code whose context hides the levels finds none, by path or by name.
+        player.currentSecurityContext()->setHidesLevels(true);
+        EXPECT_EQ(player.resolveTargetPath(aObject, "_level0", 0, nullptr), nullptr);
+        EXPECT_EQ(player.getMemberByName(aObject, "_level0", &value, 0, nullptr), 0);
+        player.currentSecurityContext()->setHidesLevels(false);
+        EXPECT_EQ(player.resolveTargetPath(aObject, "_level0", 0, nullptr), player.clipObjectOf(root));
     });
 }
 
