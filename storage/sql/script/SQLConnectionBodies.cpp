@@ -9,6 +9,7 @@
 #include "player/script/ClassBodies.h"
 #include "player/script/PlayerToplevel.h"
 #include "storage/sql/script/SQLConnectionObject.h"
+#include "storage/sql/script/SqlScriptErrors.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/library/collections/ArrayClass.h"
@@ -39,11 +40,9 @@ constexpr auto kSavepointPrefix = Nerith::slotField<Nerith::String*, SQLConnecti
 
 constexpr char kSavepointPrefixText[] = "$qor_sp$";
 
-constexpr int32_t kErrorApplicationSandboxOnly = 3205;
 constexpr int32_t kErrorAlreadyOpen = 3101;
 constexpr int32_t kErrorInvalidName = 3102;
 constexpr int32_t kErrorOpenTransaction = 3103;
-constexpr int32_t kErrorNotOpen = 3104;
 constexpr int32_t kErrorNoTransaction = 3105;
 constexpr int32_t kErrorInvalidSchemaType = 3111;
 constexpr int32_t kErrorInvalidLockType = 3112;
@@ -55,27 +54,22 @@ SQLConnectionObject* connectionOf(ScriptInstance* self) {
     return static_cast<SQLConnectionObject*>(self);
 }
 
-[[noreturn]] void raise(ScriptInstance* self, uint32_t classId, int32_t id,
-                        std::initializer_list<Nerith::String*> args = {}) {
-    PlayerToplevel::of(self)->throwPlayerErrorOfClass(classId, id, args);
-}
-
 // if (!connected) Error.throwError(IllegalOperationError, 3104);
 void checkConnectedOf(ScriptInstance* self) {
     if (!connectionOf(self)->get_connected())
-        raise(self, Nerith::kBuiltinClassIllegalOperationError, kErrorNotOpen);
+        sqlerrors::raise(self, Nerith::kBuiltinClassIllegalOperationError, sqlerrors::kNotOpen);
 }
 
 // if (inTransaction) Error.throwError(IllegalOperationError, 3103);
 void checkNotInTransactionOf(ScriptInstance* self) {
     if (connectionOf(self)->get_inTransaction())
-        raise(self, Nerith::kBuiltinClassIllegalOperationError, kErrorOpenTransaction);
+        sqlerrors::raise(self, Nerith::kBuiltinClassIllegalOperationError, kErrorOpenTransaction);
 }
 
 // if (!_allowCommitRollback && !inTransaction) Error.throwError(IllegalOperationError, 3105);
 void checkTransactionActiveOf(ScriptInstance* self) {
     if (!kAllowCommitRollback.get(self) && !connectionOf(self)->get_inTransaction())
-        raise(self, Nerith::kBuiltinClassIllegalOperationError, kErrorNoTransaction);
+        sqlerrors::raise(self, Nerith::kBuiltinClassIllegalOperationError, kErrorNoTransaction);
 }
 
 // if (key != null && key.length != 16) Error.throwError(ArgumentError, 3140);
@@ -84,15 +78,15 @@ void checkKeyOf(ScriptInstance* self, ScriptInstance* key, TaggedValue reference
     if (key == nullptr)
         return;
     if (static_cast<Nerith::ByteArrayObject*>(key)->get_length() != kKeyLength)
-        raise(self, Nerith::kBuiltinClassArgumentError, kErrorInvalidKeySize);
+        sqlerrors::raise(self, Nerith::kBuiltinClassArgumentError, kErrorInvalidKeySize);
     if (Nerith::isNull(reference))
-        raise(self, Nerith::kBuiltinClassArgumentError, kErrorUnsupportedConfiguration);
+        sqlerrors::raise(self, Nerith::kBuiltinClassArgumentError, kErrorUnsupportedConfiguration);
 }
 
 // if (name == null || name.length == 0) Error.throwError(ArgumentError, 3102);
 void checkName(ScriptInstance* self, Nerith::String* name) {
     if (name == nullptr || name->length() == 0)
-        raise(self, Nerith::kBuiltinClassArgumentError, kErrorInvalidName);
+        sqlerrors::raise(self, Nerith::kBuiltinClassArgumentError, kErrorInvalidName);
 }
 
 Nerith::String* concat(CompiledFrame& frame, std::initializer_list<Nerith::String*> parts) {
@@ -133,7 +127,7 @@ Nerith::String* savepointNameOf(CompiledFrame& frame, ScriptInstance* self, Neri
             name = stack->getLength() > 0 ? frame.core()->valueToString(stack->pop()) : frame.text("");
         }
     } else if (name->length() == 0) {
-        raise(self, Nerith::kBuiltinClassArgumentError, kErrorUnsupportedConfiguration);
+        sqlerrors::raise(self, Nerith::kBuiltinClassArgumentError, kErrorUnsupportedConfiguration);
     }
     return quotedName(frame, name);
 }
@@ -158,7 +152,7 @@ TaggedValue SQLConnection::constructor(ScriptInstance* self, MethodEnv* env) {
     frame.constructSuper(self);
     auto* toplevel = static_cast<PlayerToplevel*>(frame.toplevel());
     if (toplevel->getCurrentSecurityContext()->getSandboxType() != SecurityContext::kApplication)
-        raise(self, Nerith::kBuiltinClassSecurityError, kErrorApplicationSandboxOnly);
+        sqlerrors::raise(self, Nerith::kBuiltinClassSecurityError, sqlerrors::kApplicationSandboxOnly);
     return kUndefinedValue;
 }
 
@@ -245,7 +239,7 @@ TaggedValue SQLConnection::open(ScriptInstance* self, TaggedValue reference, Ner
                                 bool autoCompact, int32_t pageSize, ScriptInstance* encryptionKey, MethodEnv* env) {
     CompiledFrame frame(env);
     if (connectionOf(self)->get_connected())
-        raise(self, Nerith::kBuiltinClassIllegalOperationError, kErrorAlreadyOpen);
+        sqlerrors::raise(self, Nerith::kBuiltinClassIllegalOperationError, kErrorAlreadyOpen);
     checkKeyOf(self, encryptionKey, reference);
     connectionOf(self)->internalOpen(reference, openMode, autoCompact, pageSize, encryptionKey);
     return kUndefinedValue;
@@ -256,7 +250,7 @@ TaggedValue SQLConnection::openAsync(ScriptInstance* self, TaggedValue reference
                                      ScriptInstance* encryptionKey, MethodEnv* env) {
     CompiledFrame frame(env);
     if (connectionOf(self)->get_connected())
-        raise(self, Nerith::kBuiltinClassIllegalOperationError, kErrorAlreadyOpen);
+        sqlerrors::raise(self, Nerith::kBuiltinClassIllegalOperationError, kErrorAlreadyOpen);
     checkKeyOf(self, encryptionKey, reference);
     connectionOf(self)->internalOpenAsync(reference, openMode, responder, autoCompact, pageSize, encryptionKey);
     return kUndefinedValue;
@@ -339,7 +333,7 @@ TaggedValue SQLConnection::reencrypt(ScriptInstance* self, ScriptInstance* newEn
     TaggedValue argv[] = {objects->toValue()};
     checkKeyOf(self, newEncryptionKey, objects->construct(0, argv));
     if (newEncryptionKey == nullptr)
-        raise(self, Nerith::kBuiltinClassArgumentError, Nerith::kErrorNullParameter,
+        sqlerrors::raise(self, Nerith::kBuiltinClassArgumentError, Nerith::kErrorNullParameter,
               {frame.text("newEncryptionKey")});
     connectionOf(self)->internalRekey(newEncryptionKey, responder);
     return kUndefinedValue;
@@ -367,7 +361,7 @@ TaggedValue SQLConnection::loadSchema(ScriptInstance* self, ScriptInstance* type
                 word = frame.text(known.word);
         }
         if (word == nullptr)
-            raise(self, Nerith::kBuiltinClassArgumentError, kErrorInvalidSchemaType);
+            sqlerrors::raise(self, Nerith::kBuiltinClassArgumentError, kErrorInvalidSchemaType);
     }
     connectionOf(self)->internalLoadSchema(word, name, database, includeColumnSchema, responder);
     return kUndefinedValue;
@@ -388,7 +382,7 @@ TaggedValue SQLConnection::begin(ScriptInstance* self, Nerith::String* option, S
     if (!connectionOf(self)->get_inTransaction()) {
         if (option != nullptr && !option->equals(frame.text("deferred")) &&
             !option->equals(frame.text("exclusive")) && !option->equals(frame.text("immediate")))
-            raise(self, Nerith::kBuiltinClassArgumentError, kErrorInvalidLockType);
+            sqlerrors::raise(self, Nerith::kBuiltinClassArgumentError, kErrorInvalidLockType);
         Nerith::String* sql =
             concat(frame, {frame.text("begin "), option != nullptr ? option : frame.text(""), frame.text(";")});
         connectionOf(self)->internalBegin(sql, responder);

@@ -10,6 +10,7 @@
 #include "player/script/PlayerToplevel.h"
 #include "storage/sql/script/SQLConnectionObject.h"
 #include "storage/sql/script/SQLStatementObject.h"
+#include "storage/sql/script/SqlScriptErrors.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/objects/BuiltinClassTable.h"
@@ -35,8 +36,6 @@ constexpr auto kSql =
 constexpr auto kParams =
     Nerith::slotField<TaggedValue, SQLStatementObject>(StatementSlots::kAnchor, StatementSlots::Offset::_params);
 
-constexpr int32_t kStatementErrorSandbox = 3205;
-constexpr int32_t kStatementErrorNotOpen = 3104;
 constexpr int32_t kErrorTextWhileExecuting = 3106;
 constexpr int32_t kErrorNoRowsWaiting = 3107;
 constexpr int32_t kErrorNoText = 3108;
@@ -45,11 +44,6 @@ constexpr int32_t kErrorExecuting = 3110;
 
 SQLStatementObject* statementOf(ScriptInstance* self) {
     return static_cast<SQLStatementObject*>(self);
-}
-
-[[noreturn]] void raiseStatementError(ScriptInstance* self, uint32_t classId, int32_t id,
-                        std::initializer_list<Nerith::String*> args = {}) {
-    PlayerToplevel::of(self)->throwPlayerErrorOfClass(classId, id, args);
 }
 
 TaggedValue newObject(CompiledFrame& frame) {
@@ -64,18 +58,18 @@ TaggedValue newObject(CompiledFrame& frame) {
 void checkAllowedOf(ScriptInstance* self) {
     Nerith::String* text = kSql.get(self);
     if (text == nullptr || text->length() == 0)
-        raiseStatementError(self, Nerith::kBuiltinClassIllegalOperationError, kErrorNoText);
+        sqlerrors::raise(self, Nerith::kBuiltinClassIllegalOperationError, kErrorNoText);
     auto* connection = static_cast<SQLConnectionObject*>(statementOf(self)->get_sqlConnection());
     if (connection == nullptr)
-        raiseStatementError(self, Nerith::kBuiltinClassIllegalOperationError, kErrorNoConnection);
+        sqlerrors::raise(self, Nerith::kBuiltinClassIllegalOperationError, kErrorNoConnection);
     if (!connection->get_connected())
-        raiseStatementError(self, Nerith::kBuiltinClassIllegalOperationError, kStatementErrorNotOpen);
+        sqlerrors::raise(self, Nerith::kBuiltinClassIllegalOperationError, sqlerrors::kNotOpen);
 }
 
 // if (executing) Error.throwError(IllegalOperationError, 3110); checkAllowed();
 void checkReadyOf(ScriptInstance* self) {
     if (statementOf(self)->isExecuting())
-        raiseStatementError(self, Nerith::kBuiltinClassIllegalOperationError, kErrorExecuting);
+        sqlerrors::raise(self, Nerith::kBuiltinClassIllegalOperationError, kErrorExecuting);
     checkAllowedOf(self);
 }
 
@@ -112,7 +106,7 @@ TaggedValue SQLStatement::constructor(ScriptInstance* self, MethodEnv* env) {
     kSql.set(self, frame.text(""));
     auto* toplevel = static_cast<PlayerToplevel*>(frame.toplevel());
     if (toplevel->getCurrentSecurityContext()->getSandboxType() != SecurityContext::kApplication)
-        raiseStatementError(self, Nerith::kBuiltinClassSecurityError, kStatementErrorSandbox);
+        sqlerrors::raise(self, Nerith::kBuiltinClassSecurityError, sqlerrors::kApplicationSandboxOnly);
     kParams.set(self, newObject(frame));
     frame.constructSuper(self);
     return kUndefinedValue;
@@ -152,7 +146,7 @@ TaggedValue SQLStatement::set_text(ScriptInstance* self, Nerith::String* value, 
     if (Nerith::String::equalsNullSafe(value, kSql.get(self)))
         return kUndefinedValue;
     if (statementOf(self)->isExecuting())
-        raiseStatementError(self, Nerith::kBuiltinClassIllegalOperationError, kErrorTextWhileExecuting);
+        sqlerrors::raise(self, Nerith::kBuiltinClassIllegalOperationError, kErrorTextWhileExecuting);
     kFinalize.set(self, statementOf(self)->get_prepared());
     if (value == nullptr)
         frame.toplevel()->throwTypeError(Nerith::kErrorNullObjectReference);
@@ -192,7 +186,7 @@ TaggedValue SQLStatement::execute(ScriptInstance* self, int32_t prefetch, Script
 TaggedValue SQLStatement::next(ScriptInstance* self, int32_t prefetch, ScriptInstance* responder, MethodEnv* env) {
     CompiledFrame frame(env);
     if (!statementOf(self)->isExecuting())
-        raiseStatementError(self, Nerith::kBuiltinClassIllegalOperationError, kErrorNoRowsWaiting,
+        sqlerrors::raise(self, Nerith::kBuiltinClassIllegalOperationError, kErrorNoRowsWaiting,
               {frame.text("SQLStatement.next")});
     statementOf(self)->internalNext(prefetch, responder);
     return kUndefinedValue;
