@@ -70,7 +70,10 @@ private:
 
     void advance(float to);
     void makeRegions(int32_t left, int32_t right);
-    void linkRegions(size_t firstNew);
+    // Carries the span between `first` and `second` on from the previous
+    // step's region of the same two edges; false when a new region starts.
+    bool extendRegion(const ActiveEdge& first, const ActiveEdge& second, int32_t right);
+    void linkRegions();
     void handle(const SweepEvent& event);
     void testPair(size_t upper, size_t lower);
     int findEntry(int32_t edge) const;
@@ -81,9 +84,18 @@ private:
     std::vector<ActiveEdge> m_active;
     float m_position = 0;
     float m_sweepX = 0;
-    size_t m_previousFirst = 0;
-    size_t m_previousCount = 0;
-    std::unordered_map<uint64_t, std::vector<size_t>> m_byRightSide;
+    // Sweep steps are numbered from 1; a region remembers the last step
+    // that made or extended it.
+    uint32_t m_step = 0;
+    std::vector<uint32_t> m_regionStep;
+    // The regions the previous and the current step made or extended.
+    std::vector<uint32_t> m_previousRegions;
+    std::vector<uint32_t> m_currentRegions;
+    // The current step's new regions (a subset of m_currentRegions).
+    std::vector<uint32_t> m_newRegions;
+    // Per edge, the last region whose first edge it was.
+    std::vector<uint32_t> m_regionByFirstEdge;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> m_byRightSide;
 };
 
 bool FillSweep::comesAfter(float xa, int32_t ya, int32_t dxa, int32_t dya, int32_t typea, int32_t edgea, float xb,
@@ -200,16 +212,43 @@ void FillSweep::advance(float to) {
             ++i;
         }
     }
-    const size_t firstNew = m_path.m_regions.size();
+    ++m_step;
+    m_currentRegions.clear();
+    m_newRegions.clear();
     makeRegions(left, right);
-    linkRegions(firstNew);
-    m_previousFirst = firstNew;
-    m_previousCount = m_path.m_regions.size() - firstNew;
+    linkRegions();
+    std::swap(m_previousRegions, m_currentRegions);
     m_position = to;
+}
+
+// A span bounded by the same two edges as a region of the previous step
+// continues that region: the chain would link the two anyway, and only a
+// chain's first and last corners and the edges along it are ever read. So a
+// span that goes on between the same edges costs nothing per step.
+bool FillSweep::extendRegion(const ActiveEdge& first, const ActiveEdge& second, int32_t right) {
+    // Edges meeting on the left start a chain of their own.
+    if (first.yPrevious == second.yPrevious)
+        return false;
+    const uint32_t q = m_regionByFirstEdge[size_t(first.edge)];
+    if (q == GPUFillRegion::kNone || m_regionStep[q] != m_step - 1)
+        return false;
+    GPUFillRegion& region = m_path.m_regions[q];
+    if (region.firstEdge != first.edge || region.secondEdge != second.edge ||
+        region.yRightA != first.yPrevious || region.yRightB != second.yPrevious)
+        return false;
+    region.xRightA = right;
+    region.yRightA = first.yCurrent;
+    region.xRightB = right;
+    region.yRightB = second.yCurrent;
+    m_regionStep[q] = m_step;
+    m_currentRegions.push_back(q);
+    return true;
 }
 
 void FillSweep::makeRegions(int32_t left, int32_t right) {
     const auto add = [&](const ActiveEdge& first, const ActiveEdge& second) {
+        if (extendRegion(first, second, right))
+            return;
         GPUFillRegion region;
         region.xLeftA = left;
         region.yLeftA = first.yPrevious;
@@ -221,7 +260,12 @@ void FillSweep::makeRegions(int32_t left, int32_t right) {
         region.yLeftB = second.yPrevious;
         region.firstEdge = first.edge;
         region.secondEdge = second.edge;
+        const uint32_t index = uint32_t(m_path.m_regions.size());
         m_path.m_regions.push_back(region);
+        m_regionStep.push_back(m_step);
+        m_regionByFirstEdge[size_t(first.edge)] = index;
+        m_currentRegions.push_back(index);
+        m_newRegions.push_back(index);
     };
     if (m_path.m_evenOdd) {
         for (size_t i = 0; i + 1 < m_active.size(); i += 2)
@@ -240,7 +284,7 @@ void FillSweep::makeRegions(int32_t left, int32_t right) {
     }
 }
 
-void FillSweep::linkRegions(size_t firstNew) {
+void FillSweep::linkRegions() {
     std::vector<GPUFillRegion>& regions = m_path.m_regions;
     const auto continues = [this](int32_t from, int32_t into) {
         if (from == into)
@@ -249,27 +293,31 @@ void FillSweep::linkRegions(size_t firstNew) {
         const GPUEdge& b = m_edges[size_t(into)];
         return a.x1 == b.x0 && a.y1 == b.y0;
     };
-    // The previous step's regions by their right side, each list in region
-    // order, so that a region finds the first candidate without a scan of
-    // them all.
+    // The previous step's regions that this step did not extend, by their
+    // right side, each list in region order, so that a region finds the
+    // first candidate without a scan of them all.
     const auto sideKey = [](int32_t a, int32_t b) { return uint64_t(uint32_t(a)) << 32 | uint32_t(b); };
     m_byRightSide.clear();
-    for (size_t q = m_previousFirst; q < m_previousFirst + m_previousCount; ++q)
-        m_byRightSide[sideKey(regions[q].yRightA, regions[q].yRightB)].push_back(q);
-    for (size_t r = firstNew; r < regions.size(); ++r) {
+    if (m_newRegions.empty())
+        return;
+    for (const uint32_t q : m_previousRegions) {
+        if (m_regionStep[q] != m_step)
+            m_byRightSide[sideKey(regions[q].yRightA, regions[q].yRightB)].push_back(q);
+    }
+    for (const uint32_t r : m_newRegions) {
         GPUFillRegion& region = regions[r];
         if (region.yLeftA == region.yLeftB)
             continue;
         const auto candidates = m_byRightSide.find(sideKey(region.yLeftA, region.yLeftB));
         if (candidates == m_byRightSide.end())
             continue;
-        for (const size_t q : candidates->second) {
+        for (const uint32_t q : candidates->second) {
             GPUFillRegion& before = regions[q];
             if (before.next != GPUFillRegion::kNone || !continues(before.firstEdge, region.firstEdge) ||
                 !continues(before.secondEdge, region.secondEdge))
                 continue;
-            before.next = uint32_t(r);
-            region.previous = uint32_t(q);
+            before.next = r;
+            region.previous = q;
             break;
         }
     }
@@ -321,6 +369,7 @@ void FillSweep::run() {
     // Eight events an edge to start with; crossings may need more.
     m_queue.reserve(m_path.m_edgeList.size() * 8);
     m_active.reserve(256);
+    m_regionByFirstEdge.assign(m_edges.size(), GPUFillRegion::kNone);
     for (const uint16_t index : m_path.m_edgeList) {
         const GPUEdge& e = m_edges[index];
         int64_t sdx, sdy;

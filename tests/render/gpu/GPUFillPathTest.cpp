@@ -139,6 +139,30 @@ TEST(GPUFillPath, LongReflexChainsGrowThePendingStack) {
     EXPECT_TRUE(shape.covers(path, 500, 1000));
 }
 
+TEST(GPUFillPath, ASpanBetweenTheSameEdgesStaysOneRegionAcrossSweepSteps) {
+    // A 200-point star: every corner is a sweep step, and the spans that
+    // go on between the same two edges must not start a region each time
+    // (that made the regions grow with the square of the edge count).
+    FillFixture shape;
+    std::vector<std::pair<int32_t, int32_t>> corners;
+    for (int i = 0; i < 200; ++i) {
+        const double angle = 2 * M_PI * i / 200, radius = i % 2 == 0 ? 40000 : 16000;
+        corners.emplace_back(int32_t(radius * std::cos(angle)), int32_t(radius * std::sin(angle)));
+    }
+    shape.polygon(corners);
+    GPUFillPath path = shape.tessellated(true);
+    EXPECT_LE(path.regions().size(), 2 * shape.edges.size());
+    shape.collectAndTriangulate(path, 1.0f);
+    // The star's area: 200 triangles of the centre and two neighbouring corners.
+    const double area = 0.5 * 40000.0 * 16000.0 * std::sin(2 * M_PI / 200) * 200;
+    EXPECT_NEAR(shape.area(path), area, area * 1e-4);
+    EXPECT_TRUE(shape.covers(path, 0, 0));
+    EXPECT_TRUE(shape.covers(path, 39000, 0));
+    // Between two spikes, past the inner corner.
+    const double notch = 2 * M_PI * 51 / 200;
+    EXPECT_FALSE(shape.covers(path, float(30000 * std::cos(notch)), float(30000 * std::sin(notch))));
+}
+
 TEST(GPUFillPath, APathWithoutEdgesMakesNothing) {
     std::vector<GPUEdge> edges;
     GPUFillPath path(edges, 3, true);
