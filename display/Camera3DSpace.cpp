@@ -1,13 +1,17 @@
 #include "display/Camera3DSpace.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "display/DisplayList.h"
 #include "display/SObject.h"
+#include "display/SObjectAuxiliaryData.h"
 #include "display/geometry/FixedPoint.h"
 #include "display/geometry/Matrix.h"
 #include "display/geometry/PerspectiveProjectionRecord.h"
 #include "display/geometry/Point.h"
+#include "display/geometry/PolygonProjection.h"
+#include "display/geometry/Rect.h"
 #include "display/geometry/Transform3DRecord.h"
 
 namespace {
@@ -174,5 +178,76 @@ bool hitPointOnPlane3D(SObject& node, SPOINT point, SPOINT& out) {
     if (!stagePointOnPlane3D(node, stage[0], stage[1], local))
         return false;
     out = {roundToInt32(double(local[0]) * 20), roundToInt32(double(local[1]) * 20)};
+    return true;
+}
+
+void straightOnMatrix3D(const MATRIX3D& matrix, MATRIX& out) {
+    const float* m = matrix.m;
+    out.setIdentity(MatrixForm::Float);
+    out.a.real = m[0], out.b.real = m[1], out.c.real = m[4], out.d.real = m[5];
+    out.tx = roundToInt32(m[12]);
+    out.ty = roundToInt32(m[13]);
+}
+
+namespace {
+
+// The node's twips to the display surface's sub-pixels, as the render
+// pass draws it.
+MATRIX displayDrawMatrix(const SObject& node, const DisplayList& list) {
+    MATRIX out = node.matrix(), parents;
+    parentStageMatrix(node, parents);
+    MATRIX::concat(out, parents, out);
+    MATRIX display = list.getDisplayMatrix();
+    MATRIX::concat(out, display, out);
+    return out;
+}
+
+// Unites into `out` (display sub-pixels) where the 3D node drawn with
+// `drawMatrix` shows: its flat content projected, then its 3D children
+// (clip layers draw nothing of their own).
+void uniteShown3D(SObject& node, int32_t factor, const MATRIX& drawMatrix, bool withoutStrokes, SRECT& out) {
+    SRECT flat;
+    MATRIX identity;
+    identity.setIdentity(MatrixForm::Float);
+    node.subtreeBounds(identity, flat, withoutStrokes, SObject::Bounds3D::kWithout3DChildren);
+    if (!flat.isEmpty()) {
+        PerspectiveProjectionRecord camera;
+        fitCamera3D(node, factor, camera);
+        MATRIX3D toCamera;
+        nodeToCamera3D(node, factor, camera, toCamera);
+        ProjectedVertex polygon[kProjectedPolygonMax];
+        uint32_t count = 0;
+        SRECT onStage;
+        MATRIX toTarget;
+        if (projectRectangle(toCamera, camera, flat, polygon, count, onStage) && count >= 3 &&
+            stageToTarget3D(node, factor, drawMatrix, toTarget)) {
+            SRECT shown;
+            toTarget.transformRect(onStage, shown);
+            srectUnion(out, shown);
+        }
+    }
+    for (SObject* child = node.firstChild(); child != nullptr; child = child->nextSibling()) {
+        if (child->transform3D() == nullptr || child->aux().clipDepth != 0)
+            continue;
+        MATRIX childDraw = child->matrix();
+        MATRIX above = drawMatrix;
+        MATRIX::concat(childDraw, above, childDraw);
+        uniteShown3D(*child, factor, childDraw, withoutStrokes, out);
+    }
+}
+
+}  // namespace
+
+bool shownBounds3D(SObject& node, bool withoutStrokes, SRECT& out) {
+    const DisplayList* list = node.getDisplayList();
+    if (list == nullptr || node.transform3D() == nullptr)
+        return false;
+    const MATRIX draw = displayDrawMatrix(node, *list);
+    MATRIX back;
+    if (draw.invert(back, MatrixForm::Float) == 0)
+        return false;
+    SRECT shown = SRECT::empty();
+    uniteShown3D(node, std::max(list->antialiasFactor(), 1), draw, withoutStrokes, shown);
+    back.transformRect(shown, out);
     return true;
 }

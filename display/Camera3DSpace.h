@@ -15,6 +15,7 @@ struct MATRIX;
 struct MATRIX3D;
 struct PerspectiveProjectionRecord;
 struct SPOINT;
+struct SRECT;
 
 // The node's camera fitted to the stage it is shown on at factor F.
 void fitCamera3D(SObject& node, int32_t factor, PerspectiveProjectionRecord& camera);
@@ -51,3 +52,12 @@ bool stagePointOnPlane3D(SObject& node, float x, float y, float out[4]);
 // (sub-pixels under the display matrix), or, for a node whose parent is
 // 3D, the parent's twips on its own plane, where the test found it.
 bool hitPointOnPlane3D(SObject& node, SPOINT point, SPOINT& out);
+// The 3D matrix seen straight on: its x and y rows as a 2D matrix, depth
+// and perspective left out.
+void straightOnMatrix3D(const MATRIX3D& matrix, MATRIX& out);
+// Where a 3D node's subtree shows (its flat content and its 3D children,
+// each through its projection) on the display surface, brought back into
+// the node's own twips through its 2D matrix there; empty when nothing of
+// it lies before the camera. False when the node is on no stage or that
+// matrix cannot be inverted.
+bool shownBounds3D(SObject& node, bool withoutStrokes, SRECT& out);

@@ -78,7 +78,7 @@ SRECT DisplayList::surfaceBoundsOf(const SObject* node) const {
     MATRIX stage = m_displayMatrix;
     MATRIX::concat(global, stage, global);
     SRECT out;
-    node->subtreeBounds(global, out, false);
+    node->subtreeBounds(global, out, false, SObject::Bounds3D::kProjected);
     return out;
 }
 

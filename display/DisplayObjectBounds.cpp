@@ -1,8 +1,7 @@
 // DisplayObject's coordinate conversions, bounds and hit tests. Script
 // values are pixels; the engine measures in integer twips of the stage
 // (the root's coordinates before the stage matrix) through the node tree.
-// Every node is two-dimensional: the three-dimensional branches are not
-// built yet.
+// 3D objects are measured where their projection shows.
 #include <cmath>
 
 #include "display/Camera3DSpace.h"
@@ -42,7 +41,7 @@ void surfaceMatrix(const SObject* node, MATRIX& out) {
 void stageBounds(const SObject* node, SRECT& out) {
     MATRIX global;
     node->getGlobalMatrix(global);
-    node->subtreeBounds(global, out, false);
+    node->subtreeBounds(global, out, false, SObject::Bounds3D::kProjected);
 }
 
 bool overlaps(const SRECT& a, const SRECT& b) {
@@ -79,10 +78,15 @@ Nerith::ScriptInstance* DisplayObject::getBoundsRect(Nerith::ScriptInstance* tar
         if (targetObject != nullptr && targetObject->node() != nullptr)
             targetNode = targetObject->node();
     }
+    // A 3D object measured in its own space is seen straight on, its 3D
+    // matrix as the identity; against anything else, what shows of it and
+    // of the 3D objects inside is measured where their projection lies.
     MATRIX identity;
     identity.setIdentity(node->matrix().form());
+    const bool ownSpace3D = targetNode == node && node->transform3D() != nullptr;
     SRECT bounds;
-    node->subtreeBounds(identity, bounds, withoutStrokes);
+    node->subtreeBounds(identity, bounds, withoutStrokes,
+                        ownSpace3D ? SObject::Bounds3D::kStraightOn : SObject::Bounds3D::kProjected);
     if (targetNode != node && !bounds.isEmpty()) {
         // Through the stage into the target's coordinates.
         MATRIX toStage, fromStage, targetToStage;

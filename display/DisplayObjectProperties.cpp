@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "display/Camera3DSpace.h"
 #include "display/DisplayObject.h"
 #include "content/SCharacter.h"
 #include "display/SObject.h"
@@ -77,14 +78,10 @@ bool isTextField(const SObject* node) {
 // subtree's bounds through its 3D matrix seen straight on (depth and
 // perspective left out), as its width and height read.
 int32_t flatExtent3D(const SObject& node, const Transform3DRecord& record, int axis) {
-    const float* m = record.matrix.m;
     MATRIX flat;
-    flat.setIdentity(MatrixForm::Float);
-    flat.a.real = m[0], flat.b.real = m[1], flat.c.real = m[4], flat.d.real = m[5];
-    flat.tx = roundToInt32(m[12]);
-    flat.ty = roundToInt32(m[13]);
+    straightOnMatrix3D(record.matrix, flat);
     SRECT bounds;
-    node.subtreeBounds(flat, bounds, false);
+    node.subtreeBounds(flat, bounds, false, SObject::Bounds3D::kStraightOn);
     if (bounds.isEmpty())
         return 0;
     return axis == 0 ? bounds.xmax - bounds.xmin : bounds.ymax - bounds.ymin;

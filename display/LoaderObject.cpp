@@ -49,8 +49,6 @@ constexpr int32_t kErrorCodeImportRefusedOld = 3015;
 // SWF loads by content of this version and later must go into the running
 // code's domain, and a URL loaded twice is refused when its header asks.
 constexpr int kSingleDomainVersion = 19;
-// Requested parents and parameters count from this version on.
-constexpr int kContentParentVersion = 11;
 
 const PlayerToplevel::EnumEntry kDecodingPolicies[] = {
     {"onDemand", LoaderObject::kDecodeOnDemand}, {"onLoad", LoaderObject::kDecodeOnLoad}, {nullptr, 0}};
@@ -101,6 +99,7 @@ LoaderObject::~LoaderObject() {
     m_stream = nullptr;
     ScriptPlayerHandle::release(m_contentHandle);
     m_contentHandle = nullptr;
+    m_promiseLoading = false;
 }
 
 bool LoaderObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
@@ -535,9 +534,10 @@ void LoaderObject::streamGone(LoaderStream* stream) {
 // ---- Natives ----------------------------------------------------------------------
 
 void LoaderObject::_close() {
-    if (m_stream == nullptr)
+    if (m_stream == nullptr && !m_promiseLoading)
         playerToplevel()->throwPlayerErrorOfClass(Nerith::kBuiltinClassIOError, kErrorStreamNotOpen);
     closeStream();
+    m_promiseLoading = false;
 }
 
 void LoaderObject::_unload(bool stop, bool gc) {

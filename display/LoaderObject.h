@@ -48,6 +48,10 @@ public:
     static constexpr int32_t kInitSent = 2;
     static constexpr int32_t kStreamEnded = 3;
     static constexpr int32_t kWaitingForDecode = 4;
+    // Requested parents and parameters count from this version on.
+    static constexpr int kContentParentVersion = 11;
+    // Where the script slots (a file promise's load) begin.
+    static const uint32_t kScriptSlotOffset;
     // imageDecodingPolicy: decode when first drawn, or before the content
     // is added.
     static constexpr int32_t kDecodeOnDemand = 0;
@@ -71,7 +75,17 @@ public:
                     Nerith::ScriptInstance* securityDomain, Nerith::ScriptInstance* requestedContentParent,
                     Nerith::TaggedValue parameters, double deblockingFilter, bool allowCodeImport,
                     Nerith::String* imageDecodingPolicy);
-    // IOError 2029 when no stream is open.
+    // A file promise's load (LoaderFilePromise.cpp): started, fed its
+    // stream's chunks, ended by the stream's end or close, or failed.
+    void _loadFilePromiseStart(bool checkPolicyFile, Nerith::ScriptInstance* applicationDomain,
+                               Nerith::ScriptInstance* securityDomain,
+                               Nerith::ScriptInstance* requestedContentParent, Nerith::TaggedValue parameters,
+                               double deblockingFilter, bool allowCodeImport);
+    void _promiseLoadProgress(Nerith::ScriptInstance* bytes);
+    void _promiseLoadCompleted();
+    void _promiseLoadClose() { _promiseLoadCompleted(); }
+    void _dispatchIOErrorEvent(int32_t id);
+    // IOError 2029 when no stream is open and no file promise loads.
     void _close();
     void _unload(bool stop, bool gc);
     Nerith::ScriptInstance* get_content();
@@ -159,6 +173,8 @@ private:
     int32_t m_accessStatus = 0;
     double m_deblockingFilter = 0;
     bool m_loadedFromBytes = false;
+    bool m_promiseLoading = false;
+    bool m_promiseFirstChunk = false;
     bool m_allowCodeImport = true;
     bool m_securityErrorSeen = false;
     bool m_attachmentRefused = false;
@@ -177,5 +193,7 @@ private:
     TXgc::RCMember<LoaderInfoObject> m_contentLoaderInfo;
     TXgc::RCMember<Nerith::String> m_url;
 };
+
+inline const uint32_t LoaderObject::kScriptSlotOffset = sizeof(LoaderObject);
 
 }  // namespace PlayerScript

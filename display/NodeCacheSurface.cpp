@@ -356,7 +356,8 @@ bool NodeCacheSurface::place(SObject& node, const MATRIX& stageMatrix, int32_t f
         MATRIX::concat(cache, scale, drawn);
     }
     SRECT bounds;
-    node.subtreeBounds(drawn, bounds, false, m_transform3D != nullptr);
+    node.subtreeBounds(drawn, bounds, false,
+                       m_transform3D ? SObject::Bounds3D::kWithout3DChildren : SObject::Bounds3D::kAsPlaced);
     if (bounds.isEmpty())
         return false;
     out.pixels = {floorDiv(bounds.xmin, factor), ceilDiv(bounds.xmax, factor), floorDiv(bounds.ymin, factor),

@@ -245,9 +245,22 @@ public:
     // The subtree's bounds in the parent's coordinates, or the stage's with
     // `onStage`; `withoutStrokes` leaves stroke widths out (getRect).
     void getBounds(SRECT& out, bool onStage, bool withoutStrokes) const;
-    // The subtree's bounds through `matrix` (node space to the target);
-    // `flat` leaves out 3D children (a 3D node's bitmap does not hold them).
-    void subtreeBounds(const MATRIX& matrix, SRECT& out, bool withoutStrokes, bool flat = false) const;
+    // How a subtree's bounds take its 3D nodes.
+    enum class Bounds3D : uint8_t {
+        // Every node through its 2D matrix (a 3D node's is the identity).
+        kAsPlaced,
+        // The node's 3D children left out: what a 3D node's flat bitmap holds.
+        kWithout3DChildren,
+        // 3D nodes below through their 3D matrices seen straight on (depth
+        // and perspective left out): a 3D node measured in its own space.
+        kStraightOn,
+        // 3D nodes, the node itself included, where their projection shows
+        // on the stage: what the subtree covers there.
+        kProjected,
+    };
+    // The subtree's bounds through `matrix` (node space to the target).
+    void subtreeBounds(const MATRIX& matrix, SRECT& out, bool withoutStrokes,
+                       Bounds3D mode = Bounds3D::kAsPlaced) const;
     // The node's own content, without children, in its own coordinates.
     void localBounds(bool withStrokes, SRECT& out) const;
     // The script drawing's bounds united into out; stroke bounds that miter

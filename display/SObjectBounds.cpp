@@ -1,10 +1,12 @@
 // Transforms accumulated up a node's parent chain to the stage, and bounds
 // measured down its subtree.
 #include "content/SCharacter.h"
+#include "display/Camera3DSpace.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/edges/DrawingCommandBuffer.h"
+#include "display/geometry/Transform3DRecord.h"
 #include "render/software/TransformRecord.h"
 #include "text/field/RichEdit.h"
 
@@ -81,12 +83,15 @@ void SObject::pixelBounds(SRECT& out) const {
         chain.concatInPlace(m_matrix, nullptr);
     else
         chain.matrix = m_matrix;
+    // What shows: a 3D node and 3D nodes below where they are projected.
     SRECT measured;
-    localBounds(true, measured);
-    for (const SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling) {
-        SRECT childBounds;
-        child->getBounds(childBounds, false, false);
-        srectUnion(measured, childBounds);
+    if (transform3D() == nullptr || !shownBounds3D(const_cast<SObject&>(*this), false, measured)) {
+        localBounds(true, measured);
+        for (const SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling) {
+            SRECT childBounds;
+            child->subtreeBounds(child->m_matrix, childBounds, false, Bounds3D::kProjected);
+            srectUnion(measured, childBounds);
+        }
     }
     if (measured.isEmpty())
         measured = {0, 0, 0, 0};
@@ -119,7 +124,15 @@ void SObject::getBounds(SRECT& out, bool onStage, bool withoutStrokes) const {
     subtreeBounds(matrix, out, withoutStrokes);
 }
 
-void SObject::subtreeBounds(const MATRIX& matrix, SRECT& out, bool withoutStrokes, bool flat) const {
+void SObject::subtreeBounds(const MATRIX& matrix, SRECT& out, bool withoutStrokes, Bounds3D mode) const {
+    if (mode == Bounds3D::kProjected && transform3D() != nullptr) {
+        // Finding the camera may give the root its default one.
+        SRECT shown;
+        if (shownBounds3D(const_cast<SObject&>(*this), withoutStrokes, shown)) {
+            matrix.transformRect(shown, out);
+            return;
+        }
+    }
     // Under a scroll rectangle: the content moved by the offset, cut to
     // the rectangle.
     MATRIX content = matrix;
@@ -132,14 +145,18 @@ void SObject::subtreeBounds(const MATRIX& matrix, SRECT& out, bool withoutStroke
     SRECT own;
     localBounds(!withoutStrokes, own);
     content.transformRect(own, out);
+    const Bounds3D below = mode == Bounds3D::kWithout3DChildren ? Bounds3D::kAsPlaced : mode;
     for (const SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling) {
-        if (flat && child->transform3D() != nullptr)
+        const Transform3DRecord* record = child->transform3D();
+        if (mode == Bounds3D::kWithout3DChildren && record != nullptr)
             continue;
         MATRIX childMatrix = child->m_matrix;
+        if (mode == Bounds3D::kStraightOn && record != nullptr)
+            straightOnMatrix3D(record->matrix, childMatrix);
         MATRIX above = content;
         MATRIX::concat(childMatrix, above, childMatrix);
         SRECT childBounds;
-        child->subtreeBounds(childMatrix, childBounds, withoutStrokes);
+        child->subtreeBounds(childMatrix, childBounds, withoutStrokes, below);
         srectUnion(out, childBounds);
     }
     if (scrollRect() != nullptr && !out.isEmpty()) {

@@ -2,7 +2,8 @@
 // mouse or touch target), whether a point hits a subtree, a node's own
 // content or a mask layer. Geometry comes from the draw step: a node builds
 // its edges for a hit test and the rasterizer's point-in-shape test decides.
-// Bitmap caches and 3D surfaces are not mapped: nodes have neither yet.
+// Bitmap caches are not mapped; a 3D node is hit where the point meets its
+// plane.
 #include "content/ButtonRecordReader.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
@@ -73,6 +74,29 @@ void surfaceMatrixOf(const SObject* node, MATRIX& out) {
     }
 }
 
+// The matrix from a node's coordinates to the frame a hit test's point is
+// in above `node`: the display surface, or inside a 3D node the plane of
+// the nearest one (its own twips, its content under its content matrix).
+// False when `of` lies outside that 3D node.
+bool frameMatrixOf(const SObject* node, const SObject* of, MATRIX& out) {
+    const SObject* plane = node->find3DAncestor();
+    if (plane == nullptr) {
+        surfaceMatrixOf(of, out);
+        return true;
+    }
+    out.setIdentity(MatrixForm::Float);
+    for (const SObject* up = of; up != nullptr; up = up->parent()) {
+        if (up == plane) {
+            MATRIX content = plane->contentMatrix();
+            MATRIX::concat(out, content, out);
+            return true;
+        }
+        MATRIX upper = up->matrix();
+        MATRIX::concat(out, upper, out);
+    }
+    return false;
+}
+
 // The point lies inside the node's script mask, or the node has none.
 bool insideScriptMask(SObject* node, SPOINT point) {
     if (node->hasFlag(SObject::kIsMask))
@@ -82,8 +106,11 @@ bool insideScriptMask(SObject* node, SPOINT point) {
         return true;
     MATRIX parent;
     parent.setIdentity(MatrixForm::Float);
-    if (SObject* maskParent = mask->parent())
-        surfaceMatrixOf(maskParent, parent);
+    if (SObject* maskParent = mask->parent()) {
+        // A mask outside the 3D node the point lies on cannot cover it.
+        if (!frameMatrixOf(node, maskParent, parent))
+            return false;
+    }
     return mask->hitTestMask(parent, point);
 }
 
@@ -161,14 +188,25 @@ bool scrolledTransform(const SObject& node, const MATRIX& parent, SPOINT point, 
 
 // A 3D node is hit where the point meets its plane: the point becomes the
 // node's own twips there, and its transform its content matrix alone (a 3D
-// node's 2D matrix is the identity). False when the point meets no plane.
+// node's 2D matrix is the identity); its scroll clip lies on that plane.
+// False when the point meets no plane or falls outside the clip.
 bool placeOnPlane3D(SObject& node, SPOINT& point, MATRIX& transform) {
     SPOINT local;
     if (!hitPointOnPlane3D(node, point, local))
         return false;
     point = local;
     transform = node.contentMatrix();
-    return true;
+    MATRIX own;
+    own.setIdentity(MatrixForm::Float);
+    return node.insideScrollClip(own, point);
+}
+
+// The point and the matrix the node's content is hit-tested under (see
+// the two above); false when nothing of the node can be hit there.
+bool placeForHitTest(SObject& node, const MATRIX& parent, SPOINT& point, MATRIX& transform) {
+    if (node.transform3D() != nullptr)
+        return placeOnPlane3D(node, point, transform);
+    return scrolledTransform(node, parent, point, transform);
 }
 
 }  // namespace
@@ -281,9 +319,7 @@ bool SObject::hitTestSubtree(SObject*& hit, const MATRIX& parent, SPOINT point, 
     if (!insideScriptMask(this, point))
         return false;
     MATRIX transform;
-    if (!scrolledTransform(*this, parent, point, transform))
-        return false;
-    if (transform3D() != nullptr && !placeOnPlane3D(*this, point, transform))
+    if (!placeForHitTest(*this, parent, point, transform))
         return false;
     bool any = false;
     TouchCandidate candidate(search != nullptr ? search->point : point,
@@ -307,9 +343,7 @@ void SObject::collectHits(const MATRIX& parent, SPOINT point, TXgc::GCList<SObje
     if (!hasFlag(kVisible) || !m_hitTestable || !insideScriptMask(this, point))
         return;
     MATRIX transform;
-    if (!scrolledTransform(*this, parent, point, transform))
-        return;
-    if (transform3D() != nullptr && !placeOnPlane3D(*this, point, transform))
+    if (!placeForHitTest(*this, parent, point, transform))
         return;
     if (hitTestNode(transform, point, nullptr))
         out.add(this);
@@ -323,9 +357,7 @@ void SObject::findMouseTarget(SObject*& target, const MATRIX& parent, SPOINT poi
     if (!insideScriptMask(this, point))
         return;
     MATRIX transform;
-    if (!scrolledTransform(*this, parent, point, transform))
-        return;
-    if (transform3D() != nullptr && !placeOnPlane3D(*this, point, transform))
+    if (!placeForHitTest(*this, parent, point, transform))
         return;
     const int32_t kind = m_characterKind;
 

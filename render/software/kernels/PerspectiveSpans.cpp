@@ -115,7 +115,7 @@ void walkSpan(PerspectiveSpanState& state, int32_t count, bool clamp, Sample&& s
 }
 
 #if defined(__GNUC__)
-// The nearest samples of a clamped 32-bit fill, four lanes at once through
+// The samples of a clamped 32-bit fill, four lanes at once through
 // the compiler's vector extensions: the same float steps as walkSpan (the
 // estimate's table looked up per lane, its special operands selected by
 // mask), the clamp done in float against the largest float below each
@@ -163,8 +163,38 @@ Lanes4i clampedPositions(Lanes4f position, float below, int32_t limit) {
     return (truncated & inside) | (limit & ~inside);
 }
 
-void nearestClampedSpan32(PerspectiveSpanState& state, const uint8_t* pixels, int32_t rowBytes, int32_t count,
-                          SpanPixel* out) {
+using Lanes4s = uint16_t __attribute__((vector_size(8)));
+
+// The four channels of a pixel, one a lane.
+inline Lanes4i channelsOf(uint32_t p) {
+    const Lanes4u shifts = {0, 8, 16, 24};
+    const Lanes4u spread = {p, p, p, p};
+    return reinterpret_cast<Lanes4i>((spread >> shifts) & 0xFFu);
+}
+
+// `bilinear` with the channels as lanes: the same towards steps, the same
+// neighbours left unread.
+inline void bilinearLanes(const uint8_t* pixels, int32_t rowBytes, int32_t column, int32_t row, uint32_t fx,
+                          uint32_t fy, SpanPixel& out) {
+    const int32_t right = fx > 1 ? column + 1 : column;
+    const int32_t below = fy > 1 ? row + 1 : row;
+    const Lanes4i c00 = channelsOf(load32(pixels, rowBytes, column, row));
+    const Lanes4i c10 = channelsOf(load32(pixels, rowBytes, right, row));
+    const Lanes4i c01 = channelsOf(load32(pixels, rowBytes, column, below));
+    const Lanes4i c11 = channelsOf(load32(pixels, rowBytes, right, below));
+    const int32_t wy = int32_t(fy & 0xFFFE), wx = int32_t(fx & 0xFFFE);
+    const Lanes4i left = c00 + (((c01 - c00) * wy) >> 16);
+    const Lanes4i rightColumn = c10 + (((c11 - c10) * wy) >> 16);
+    const Lanes4s mixed = __builtin_convertvector(left + (((rightColumn - left) * wx) >> 16), Lanes4s);
+    std::memcpy(&out, &mixed, sizeof out);
+}
+
+// The samples of a clamped 32-bit fill, four lanes at once (see above):
+// nearest or bilinear.
+template <bool kSmooth>
+void clampedSpan32(PerspectiveSpanState& state, const uint8_t* pixels, int32_t rowBytes, int32_t count,
+                   SpanPixel* out) {
+    static_assert(sizeof(SpanPixel) == sizeof(Lanes4s));
     const Lanes4f steps = {0, 1, 2, 3};
     Lanes4f u = state.u + steps * state.du;
     Lanes4f v = state.v + steps * state.dv;
@@ -176,6 +206,17 @@ void nearestClampedSpan32(PerspectiveSpanState& state, const uint8_t* pixels, in
         const Lanes4f reciprocal = e * (2.0f - w * e);
         const Lanes4i s = clampedPositions(u * reciprocal, belowU, state.limitU);
         const Lanes4i t = clampedPositions(v * reciprocal, belowV, state.limitV);
+        if constexpr (kSmooth) {
+            const Lanes4u su = reinterpret_cast<Lanes4u>(s), tu = reinterpret_cast<Lanes4u>(t);
+            const Lanes4u column = su >> 16, row = tu >> 16, fx = su & 0xFFFFu, fy = tu & 0xFFFFu;
+            const int32_t lanes = std::min(4, count - i);
+            for (int k = 0; k < lanes; k++)
+                bilinearLanes(pixels, rowBytes, int32_t(column[k]), int32_t(row[k]), fx[k], fy[k], out[i + k]);
+            u += du4;
+            v += dv4;
+            w += dw4;
+            continue;
+        }
         const Lanes4i column = reinterpret_cast<Lanes4i>((reinterpret_cast<Lanes4u>(s) + 0x7FFFu) >> 16);
         const Lanes4i row = reinterpret_cast<Lanes4i>((reinterpret_cast<Lanes4u>(t) + 0x7FFFu) >> 16);
         const int32_t lanes = std::min(4, count - i);
@@ -272,8 +313,11 @@ void perspectiveSetup(const PerspectiveMapping& mapping, float y, float x, Persp
 void perspectiveSpan32(PerspectiveSpanState& state, const uint8_t* pixels, int32_t rowBytes, int32_t count,
                        SpanPixel* out, bool smooth, bool repeat) {
 #if defined(__GNUC__)
-    if (!smooth && !repeat) {
-        nearestClampedSpan32(state, pixels, rowBytes, count, out);
+    if (!repeat) {
+        if (smooth)
+            clampedSpan32<true>(state, pixels, rowBytes, count, out);
+        else
+            clampedSpan32<false>(state, pixels, rowBytes, count, out);
         return;
     }
 #endif

@@ -45,7 +45,7 @@ void perspectiveSetup(const PerspectiveMapping& mapping, float y, float x, Persp
 void perspectiveSpan32(PerspectiveSpanState& state, const uint8_t* pixels, int32_t rowBytes, int32_t count,
                        SpanPixel* out, bool smooth, bool repeat);
 // The same one pixel at a time, in portable code: what the vector kernel
-// of nearest clamped samples gives, bit for bit (the fallback without
+// of clamped samples gives, bit for bit (the fallback without
 // vector extensions).
 void perspectiveSpan32Portable(PerspectiveSpanState& state, const uint8_t* pixels, int32_t rowBytes, int32_t count,
                                SpanPixel* out, bool smooth, bool repeat);

@@ -191,7 +191,7 @@ float mappingValue(std::mt19937& random, float scale) {
 
 }  // namespace
 
-TEST(PerspectiveSpans, NearestClampedSamplesMatchThePortableKernelBitForBit) {
+TEST(PerspectiveSpans, ClampedSamplesMatchThePortableKernelBitForBit) {
     std::mt19937 random(2609);
     const int32_t width = 37, height = 23;
     std::vector<uint32_t> pixels(size_t(width) * height);
@@ -211,11 +211,15 @@ TEST(PerspectiveSpans, NearestClampedSamplesMatchThePortableKernelBitForBit) {
         state.limitU = trial % 50 == 0 ? 0 : (width - 1) * 65536 - 1;
         state.limitV = trial % 70 == 0 ? 0 : (height - 1) * 65536 - 1;
         const int32_t count = 1 + int32_t(random() % 40);
-        PerspectiveSpanState portable = state;
-        SpanPixel vector[40], scalar[40];
-        perspectiveSpan32(state, bytes, width * 4, count, vector, false, false);
-        perspectiveSpan32Portable(portable, bytes, width * 4, count, scalar, false, false);
-        ASSERT_EQ(std::memcmp(vector, scalar, sizeof(SpanPixel) * size_t(count)), 0) << "trial " << trial;
-        ASSERT_EQ(std::memcmp(&state, &portable, sizeof state), 0) << "trial " << trial;
+        // Nearest and bilinear.
+        for (const bool smooth : {false, true}) {
+            PerspectiveSpanState vectorState = state, portable = state;
+            SpanPixel vector[40], scalar[40];
+            perspectiveSpan32(vectorState, bytes, width * 4, count, vector, smooth, false);
+            perspectiveSpan32Portable(portable, bytes, width * 4, count, scalar, smooth, false);
+            ASSERT_EQ(std::memcmp(vector, scalar, sizeof(SpanPixel) * size_t(count)), 0)
+                << "trial " << trial << " smooth " << smooth;
+            ASSERT_EQ(std::memcmp(&vectorState, &portable, sizeof state), 0) << "trial " << trial;
+        }
     }
 }

@@ -2,6 +2,8 @@
 // an object 3D, its live Matrix3D and its camera.
 #include <limits>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "PlayerLibraryConstants.h"
 #include "content/SCharacter.h"
@@ -269,6 +271,82 @@ TEST_F(DisplayObject3DTest, PointsAndMatricesToTheStage) {
                                                               Nerith::kNullObjectValue})
                       .id,
                   2007);
+    });
+}
+
+TEST_F(DisplayObject3DTest, BoundsFollowTheProjection) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Space3DScript s{scene};
+        DisplayObject* board = spriteIn3DScene(scene, 10, 20);
+        const Nerith::TaggedValue stage = scene.stage()->toValue();
+        scene.block.call(Display3DGlobals::invoke1, {stage, scene.string("addChild"), board->toValue()});
+        const auto bounds = [&](Nerith::TaggedValue target) {
+            const Nerith::TaggedValue r =
+                scene.block.call(Display3DGlobals::invoke1, {board->toValue(), scene.string("getBounds"), target});
+            return std::vector<double>{s.numberOf(r, "x"), s.numberOf(r, "y"), s.numberOf(r, "width"),
+                                       s.numberOf(r, "height")};
+        };
+        const auto pixels = [&] {
+            const Nerith::TaggedValue r = s.get(s.get(board->toValue(), "transform"), "pixelBounds");
+            return std::vector<double>{s.numberOf(r, "x"), s.numberOf(r, "y"), s.numberOf(r, "width"),
+                                       s.numberOf(r, "height")};
+        };
+        const auto corner = [&](double x, double y) {
+            const Nerith::TaggedValue position =
+                scene.construct(Display3DAbc::Vector3D::kClassId, {s.number(x), s.number(y), s.number(0)})->toValue();
+            const Nerith::TaggedValue p = scene.block.call(
+                Display3DGlobals::invoke1, {board->toValue(), scene.string("local3DToGlobal"), position});
+            return std::vector<double>{s.numberOf(p, "x"), s.numberOf(p, "y")};
+        };
+        const auto expectNear = [](const std::vector<double>& got, const std::vector<double>& want,
+                                   double tolerance, const char* what) {
+            for (size_t i = 0; i < want.size(); i++)
+                EXPECT_NEAR(got[i], want[i], tolerance) << what << " [" << i << "]";
+        };
+        // Unturned at z = 0 it covers what its 2D self covers. Projections
+        // land on the stage's sub-pixels: whole pixels in this scene.
+        s.assign(board->toValue(), "z", s.number(0));
+        expectNear(bounds(stage), {10, 20, 100, 50}, 1, "z 0");
+        // Whole pixels of the display surface, however large its pixel.
+        const std::vector<double> flatPixels = pixels();
+        const double unit = flatPixels[2] / 100;
+        ASSERT_GT(unit, 0);
+        expectNear(flatPixels, {10 * unit, 20 * unit, 100 * unit, 50 * unit}, unit + 1, "z 0 pixels");
+
+        // Pushed back, it shrinks toward the projection centre, as its
+        // corners do; in its own space it keeps its size.
+        s.assign(board->toValue(), "z", s.number(500));
+        const std::vector<double> topLeft = corner(0, 0), bottomRight = corner(100, 50);
+        const std::vector<double> far = bounds(stage);
+        expectNear(far, {topLeft[0], topLeft[1], bottomRight[0] - topLeft[0], bottomRight[1] - topLeft[1]}, 1,
+                   "z 500");
+        EXPECT_LT(far[2], 60);
+        EXPECT_GT(far[0], 10);
+        expectNear(pixels(), {far[0] * unit, far[1] * unit, far[2] * unit, far[3] * unit}, unit + 1, "z 500 pixels");
+        expectNear(bounds(board->toValue()), {0, 0, 100, 50}, 1e-9, "own space");
+
+        // Turned about y its near edge grows taller than its far one; the
+        // bounds hold both. In its own space the turn is left out.
+        s.assign(board->toValue(), "z", s.number(0));
+        s.assign(board->toValue(), "rotationY", s.number(60));
+        const std::vector<double> turned = bounds(stage);
+        const std::vector<double> nearTop = corner(0, 0), farBottom = corner(100, 50);
+        EXPECT_NEAR(turned[0], std::min(nearTop[0], farBottom[0]), 1);
+        EXPECT_LT(turned[2], 60);
+        EXPECT_GT(turned[2], 40);
+        expectNear(bounds(board->toValue()), {0, 0, 100, 50}, 1e-9, "own space turned");
+
+        // A 2D parent measures its 3D child where the child shows.
+        const Nerith::TaggedValue cls = scene.toplevel->playerClass(Display3DAbc::Sprite::kClassId)->toValue();
+        auto* holder = static_cast<DisplayObject*>(
+            Nerith::scriptObjectOf(scene.block.call(Display3DGlobals::newDisplayObject, {cls})));
+        scene.keep(holder);
+        scene.block.call(Display3DGlobals::invoke1, {stage, scene.string("addChild"), holder->toValue()});
+        scene.block.call(Display3DGlobals::invoke1, {holder->toValue(), scene.string("addChild"), board->toValue()});
+        const Nerith::TaggedValue outer =
+            scene.block.call(Display3DGlobals::invoke1, {holder->toValue(), scene.string("getBounds"), stage});
+        EXPECT_NEAR(s.numberOf(outer, "width"), bounds(stage)[2], 1e-9);
+        EXPECT_NEAR(s.numberOf(outer, "x"), bounds(stage)[0], 1e-9);
     });
 }
 

@@ -3,7 +3,8 @@
 // projected polygon by the perspective bitmap fill, compared with the
 // scene's reference image. A 3D board inside a turned 3D board (a plain
 // sprite between them) goes through both turns, on a stage shown at its
-// own size and on one zoomed and letterboxed into a larger view.
+// own size and on one zoomed and letterboxed into a larger view. A turned
+// board under a scroll rectangle is hit only where its clip shows.
 #include <optional>
 #include <string>
 
@@ -180,6 +181,51 @@ TEST_F(Perspective3DSceneTest, ANestedObjectTurnsWithItsParentOnAZoomedStage) {
             EXPECT_TRUE(turned.pixels == whole.pixels);
         });
     }
+}
+
+TEST_F(Perspective3DSceneTest, AScrollRectangleClipsATurnedObjectsHitsOnItsPlane) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        DisplayList& list = *scene.core.player()->displayList();
+        list.setStageRect({0, kScene3DWidth * 20, 0, kScene3DHeight * 20});
+        list.setCamera({0, kScene3DWidth * 20, 0, kScene3DHeight * 20}, {0, kScene3DWidth, 0, kScene3DHeight}, 2,
+                       StageCamera::kShowAll);
+        display_testing::HeadlessViewClient client(kScene3DWidth, kScene3DHeight);
+        coreplayer::View view(&list, &client);
+        DrawingSurface board(scene, Scene3DAbc::Sprite::kClassId);
+        addChildTo(scene, scene.stage()->toValue(), board.shape);
+        drawCheckerboard(board, 0x224488);
+        setNumber(scene, board.shape, "x", 50);
+        setNumber(scene, board.shape, "y", 30);
+        setNumber(scene, board.shape, "rotationY", 35);
+        // Only the board's left half shows.
+        const Nerith::TaggedValue clip = scene.construct(Scene3DAbc::Rectangle::kClassId,
+                                                         {scene.core.doubleToValue(0), scene.core.doubleToValue(0),
+                                                          scene.core.doubleToValue(24), scene.core.doubleToValue(48)})
+                                             ->toValue();
+        scene.toplevel->setPublicProperty(board.shape->toValue(), scene.core.internCString("scrollRect"), clip);
+        list.render();
+
+        // Where a point of the board's plane shows on the stage, in twips.
+        const auto shownAt = [&](double x, double y) {
+            const Nerith::TaggedValue position =
+                scene.construct(Scene3DAbc::Vector3D::kClassId,
+                                {scene.core.doubleToValue(x), scene.core.doubleToValue(y), scene.core.doubleToValue(0)})
+                    ->toValue();
+            const Nerith::TaggedValue p = scene.block.call(
+                Scene3DGlobals::invoke1, {board.shape->toValue(), scene.string("local3DToGlobal"), position});
+            const auto read = [&](const char* name) {
+                return scene.core.valueToNumber(scene.toplevel->getPublicProperty(p, scene.core.internCString(name)));
+            };
+            return SPOINT{int32_t(read("x") * 20), int32_t(read("y") * 20)};
+        };
+        SObject* node = board.shape->node();
+        const struct {
+            double x, y;
+            bool hits;
+        } cases[] = {{6, 6, true}, {18, 40, true}, {30, 6, false}, {42, 40, false}};
+        for (const auto& c : cases)
+            EXPECT_EQ(list.hitTestPoint(shownAt(c.x, c.y)) == node, c.hits) << c.x << ", " << c.y;
+    });
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 package playertest.display {
     import zarvo.display.DisplayObject;
     import zarvo.display.DisplayObjectContainer;
+    import zarvo.desktop.IFilePromise;
+    import zarvo.events.ErrorEvent;
     import zarvo.events.Event;
+    import zarvo.events.EventDispatcher;
+    import zarvo.utils.ByteArray;
+    import zarvo.utils.IDataInput;
 
     // A listener's owner whose move method puts the event's target into
     // `to` once: if (to) { var c = to; to = null; c.addChild(event.target); }
@@ -22,6 +27,28 @@ package playertest.display {
         public function take(event:Event):void;
     }
 
+    // A file promise over bytes: open() gives them (a ByteArray is an
+    // IDataInput), null when there are none; close() is counted. The test
+    // dispatches an asynchronous one's events itself.
+    public class BytesPromise extends EventDispatcher implements IFilePromise {
+        public var data:ByteArray;
+        public var async:Boolean;
+        public var closes:int;
+
+        // super(); this.data = data; this.async = async;
+        public function BytesPromise(data:ByteArray, async:Boolean);
+        // "bytes"
+        public function get relativePath():String;
+        public function get isAsync():Boolean;
+        // return data;
+        public function open():IDataInput;
+        // closes++;
+        public function close():void;
+        public function reportError(e:ErrorEvent):void;
+    }
+
+    // new BytesPromise(data, async)
+    public function newBytesPromise(data:ByteArray, async:Boolean):BytesPromise;
     // new Mover(to)
     public function newMover(to:DisplayObjectContainer):Mover;
     // new cls()

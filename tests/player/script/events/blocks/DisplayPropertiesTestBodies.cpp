@@ -2,6 +2,8 @@
 #include "EventTestsConstants.h"
 #include "EventTestsGlue.h"
 #include "player/script/ClassBodies.h"
+#include "player/script/events/ClassDefinition.h"
+#include "player/script/events/EventDispatcherObject.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/objects/ClassClosure.h"
@@ -23,6 +25,15 @@ namespace TakerSlots = Block::Taker::Instance;
 constexpr auto kTakerTo = Nerith::slotField<ScriptInstance*>(TakerSlots::kAnchor, TakerSlots::Offset::to);
 constexpr auto kTakerChild =
     Nerith::slotField<ScriptInstance*>(TakerSlots::kAnchor, TakerSlots::Offset::child);
+
+namespace PromiseSlots = Block::BytesPromise::Instance;
+using PlayerScript::EventDispatcherObject;
+constexpr auto kPromiseData =
+    Nerith::slotField<ScriptInstance*, EventDispatcherObject>(PromiseSlots::kAnchor, PromiseSlots::Offset::data);
+constexpr auto kPromiseAsync =
+    Nerith::slotField<bool, EventDispatcherObject>(PromiseSlots::kAnchor, PromiseSlots::Offset::async);
+constexpr auto kPromiseCloses =
+    Nerith::slotField<int32_t, EventDispatcherObject>(PromiseSlots::kAnchor, PromiseSlots::Offset::closes);
 
 // target[name](args...), late bound.
 template <class... A>
@@ -52,6 +63,52 @@ TaggedValue Mover::move(ScriptInstance* self, ScriptInstance* event, MethodEnv* 
     const TaggedValue target = frame.toplevel()->getPublicProperty(event->toValue(), frame.text("target"));
     invokePublic(frame, to->toValue(), frame.text("addChild"), target);
     return Nerith::kUndefinedValue;
+}
+
+TaggedValue BytesPromise::constructor(ScriptInstance* self, ScriptInstance* data, bool async, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    kPromiseData.set(self, data);
+    kPromiseAsync.set(self, async);
+    return Nerith::kUndefinedValue;
+}
+
+TaggedValue BytesPromise::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return initializeNothing(env);
+}
+
+Nerith::String* BytesPromise::get_relativePath(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return frame.text("bytes");
+}
+
+bool BytesPromise::get_isAsync(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kPromiseAsync.get(self);
+}
+
+ScriptInstance* BytesPromise::open(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kPromiseData.get(self);
+}
+
+TaggedValue BytesPromise::close(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kPromiseCloses.set(self, kPromiseCloses.get(self) + 1);
+    return Nerith::kUndefinedValue;
+}
+
+TaggedValue BytesPromise::reportError(ScriptInstance*, ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::kUndefinedValue;
+}
+
+ScriptInstance* Script_DisplayPropertiesTest::newBytesPromise(ScriptInstance*, ScriptInstance* data, bool async,
+                                                             MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::scriptObjectOf(
+        frame.construct(frame.getDefinition(Block::Script_DisplayPropertiesTest::Global::Name::BytesPromise),
+                        data != nullptr ? data->toValue() : Nerith::kNullObjectValue, Nerith::booleanValue(async)));
 }
 
 ScriptInstance* Script_DisplayPropertiesTest::newMover(ScriptInstance*, ScriptInstance* to, MethodEnv* env) {
@@ -157,6 +214,9 @@ TaggedValue Script_DisplayPropertiesTest::scriptInitializer(ScriptInstance* glob
     frame.initProperty(Block::Script_DisplayPropertiesTest::Global::Name::Mover, global->toValue(), mover);
     Nerith::ClassClosure* taker = Nerith::newClass(frame, Block::Taker::kClassId, scopes, object);
     frame.initProperty(Block::Script_DisplayPropertiesTest::Global::Name::Taker, global->toValue(), taker);
+    PlayerScript::definePlayerClass(frame, global, Block::BytesPromise::kClassId,
+                                    Block::Script_DisplayPropertiesTest::Global::Name::BytesPromise,
+                                    {Block::Referenced::Object, Block::Referenced::EventDispatcher});
     return Nerith::kUndefinedValue;
 }
 
