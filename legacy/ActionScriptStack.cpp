@@ -45,6 +45,13 @@ void ActionScriptStack::push(ScriptAtom value) {
     m_items[m_top++] = value;
 }
 
+uint32_t ActionScriptStack::pushUndefined(uint32_t n) {
+    reserve(n);
+    const uint32_t first = m_top;
+    m_top += n;
+    return first;
+}
+
 ScriptAtom ActionScriptStack::pop() {
     if (m_top == 0)
         return ScriptAtom::undefined();

@@ -32,6 +32,9 @@ public:
     // suffices, else becomes the larger of top + n and 128.
     void reserve(uint32_t n);
     void push(ScriptAtom value);
+    // n undefined items pushed (cells above the top already hold it); the
+    // index of the first of them.
+    uint32_t pushUndefined(uint32_t n);
     // The top item, which leaves undefined in its cell; undefined when empty.
     ScriptAtom pop();
     // The top item without removing it; undefined when empty.

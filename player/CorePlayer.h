@@ -578,7 +578,8 @@ public:
     void bindTextField(RichEdit* field, const char* name, const char* initialText = nullptr);
     // The key of a variable of the clip: the clip's slash target path
     // ("_level0" before a leading "/"), ":" and the name, in lower case
-    // where names ignore case. Empty when the clip is not found.
+    // where names ignore case. When the name's clip is not found, the key
+    // its text names (resolveVariablePath).
     std::string variablePath(ScriptThread* clip, const char* name);
     // Shows the pending value of the variable in the fields bound to it
     // and drops it from the pending ones.
@@ -591,9 +592,6 @@ public:
     // The interned name of a UTF-16 text; of an array index.
     ScriptAtom makeNameAtom(const char16_t* text);
     ScriptAtom indexToName(int32_t index);
-    // The display property index 0..21 a name ("_x" .. "_ymouse") gives
-    // under the root content's case rule, else -1.
-    int32_t propertyIndexOfName(ScriptAtom name) const;
 
     // ---- Clip properties by index (player/legacy/ClipProperties.cpp,
     // DisplayNodeProperties.cpp) ----
@@ -700,6 +698,24 @@ public:
     bool atomToBool(ScriptAtom value);
     char* atomToCString(ScriptAtom value);
     bool isSwf8OrLater();
+
+    // ---- Legacy values: text tests, property names, bound fields by path ----
+    // A number text is true when not 0; any other text when it is "true"
+    // or "yes" in any ASCII case (player/legacy/LegacyConversions.cpp).
+    static bool parseBool(const char* text);
+    // The display property index 0..21 a name ("_x" .. "_ymouse") gives
+    // under the root content's case rule, else -1 (ClipProperties.cpp).
+    int32_t findPropertyIndex(ScriptAtom name) const;
+    // The field shows no variable any more (TextFieldVariables.cpp).
+    void unbindTextField(RichEdit* field);
+    // The variable key the text names from the clip without finding any
+    // clip: the clip's level and path, then the text's components ("/" or
+    // ":" between them, "." and "..", "_root", "_parent", "_global" as
+    // level 15999, level names); at most 256 components of at most 127
+    // characters. The same form as variablePath's keys.
+    std::string resolveVariablePath(ScriptThread* clip, const char* text);
+    // variablePath of the value's text.
+    std::string variablePathForValue(ScriptThread* clip, ScriptAtom value);
 
     // ---- LegacyHost: what the legacy object model asks of the player ----
     // The player of a legacy object's collector, or null while there is

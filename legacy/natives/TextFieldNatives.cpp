@@ -398,7 +398,10 @@ void writeFieldProperty(const FieldCall& f, intptr_t property) {
             attachStyleSheet(f);
             return;
         case kVariable:
-            player->bindTextField(field, given ? eightBitText(f.call, value).c_str() : "");
+            if (given)
+                player->bindTextField(field, eightBitText(f.call, value).c_str());
+            else
+                player->unbindTextField(field);
             return;
         default:
             return;

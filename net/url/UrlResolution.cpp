@@ -4,6 +4,7 @@
 
 #include "memory/SystemMalloc.h"
 #include "net/security/IPAddress.h"
+#include "platform/ios/system/SystemTextEncoding.h"
 #include "player/util/AsciiCase.h"
 #include "player/util/HexDigits.h"
 #include "player/util/PlayerCString.h"
@@ -403,6 +404,13 @@ void convertPathToUrl(const char* text, ZarvoString& out, int encodingMode, bool
             int length = byte <= 0xDF ? 2 : byte <= 0xEF ? 3 : byte <= 0xF7 ? 4 : byte <= 0xFB ? 5 : 6;
             while (length-- > 0 && *p != 0)
                 out.appendChar(*p++);
+            continue;
+        }
+        // A two-byte character of the system's encoding is copied whole: its
+        // trail byte may be a backslash or another ASCII byte.
+        if (encodingMode != 1 && isDoubleByteLeadByte(byte) && uint8_t(p[1]) >= 0x40) {
+            out.appendChar(*p++);
+            out.appendChar(*p++);
             continue;
         }
         if (byte == ':') {

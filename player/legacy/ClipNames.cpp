@@ -133,7 +133,7 @@ int lookupClipName(CorePlayer& player, ScriptObject* clip, ScriptAtom name, int 
             return 1;
         }
     }
-    const int32_t property = player.propertyIndexOfName(name);
+    const int32_t property = player.findPropertyIndex(name);
     if (property >= 0) {
         if (twin && !accessible && (property == kPropertyXMouse || property == kPropertyYMouse)) {
             out->setUndefined();

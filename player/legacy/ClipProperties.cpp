@@ -78,7 +78,7 @@ ScriptAtom textValue(CorePlayer* player, const char* text, int version) {
 
 }  // namespace
 
-int32_t CorePlayer::propertyIndexOfName(ScriptAtom name) const {
+int32_t CorePlayer::findPropertyIndex(ScriptAtom name) const {
     if (!name.isString())
         return -1;
     StringRep16* record = name.stringRecord();
@@ -87,16 +87,17 @@ int32_t CorePlayer::propertyIndexOfName(ScriptAtom name) const {
     const int32_t exact = propertyIndex(name);
     if (exact > 0)
         return exact - 1;
-    if (isCaseSensitive())
-        return -1;
-    for (int32_t index = 0; index < kPropertyNameCount; index++) {
-        char* text = record->toUTF8Copy();
-        const bool same = text != nullptr && strcasecmp(text, kPropertyNameTexts[index]) == 0;
-        TXgc::systemFree(text);
-        if (same)
-            return index;
+    // A name that is not the interned record: by its text.
+    const bool caseSensitive = isCaseSensitive();
+    char* text = record->toUTF8Copy();
+    int32_t found = -1;
+    for (int32_t index = 0; text != nullptr && index < kPropertyNameCount && found < 0; index++) {
+        const char* property = kPropertyNameTexts[index];
+        if ((caseSensitive ? strcmp(text, property) : strcasecmp(text, property)) == 0)
+            found = index;
     }
-    return -1;
+    TXgc::systemFree(text);
+    return found;
 }
 
 bool CorePlayer::getClipProperty(ScriptThread* timeline, int32_t index, ScriptAtom* out) {

@@ -57,7 +57,7 @@ int CorePlayer::callFunction(ScriptObject* target, ScriptThread* timeline, Scrip
         m_doActions->isRunning()) {
         if (m_deferredCalls.size() >= DeferredCall::kMaxDeferredCalls) {
             stack.popTo(stack.top() - uint32_t(count));
-            stack.push(ScriptAtom::undefined());
+            stack.pushUndefined(1);
             return 0;
         }
         auto* call = new DeferredCall(m_gc, count);
@@ -70,7 +70,7 @@ int CorePlayer::callFunction(ScriptObject* target, ScriptThread* timeline, Scrip
         for (int32_t i = 0; i < count; i++)
             call->argument(i).assign(stack.pop());
         addDeferredCall(call);
-        stack.push(ScriptAtom::undefined());
+        stack.pushUndefined(1);
         return 0;
     }
 
@@ -88,7 +88,7 @@ int CorePlayer::callFunction(ScriptObject* target, ScriptThread* timeline, Scrip
         // Nothing runs: no callee, too deep, or a function without native
         // code (no byte code runs here).
         stack.popTo(stack.top() - uint32_t(count));
-        stack.push(ScriptAtom::undefined());
+        stack.pushUndefined(1);
         return 0;
     }
     size_t argumentBytes = 0;

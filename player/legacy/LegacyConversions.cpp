@@ -1,5 +1,8 @@
 // The player's conversions of legacy values to primitives and numbers.
+#include <strings.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "legacy/ActionScriptStack.h"
@@ -96,4 +99,14 @@ uint32_t CorePlayer::doubleToUint32(double value) {
     if (value < 0 && integral != 0)
         integral = kTwoTo32 - integral;
     return uint32_t(integral);
+}
+
+bool CorePlayer::parseBool(const char* text) {
+    if (text == nullptr)
+        return false;
+    char* end = nullptr;
+    const double number = std::strtod(text, &end);
+    if (end != text && *end == '\0')
+        return number != 0;
+    return strcasecmp(text, "true") == 0 || strcasecmp(text, "yes") == 0;
 }

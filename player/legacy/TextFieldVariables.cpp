@@ -15,6 +15,7 @@
 #include "display/SObject.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
+#include "player/legacy/VariablePathBuilder.h"
 #include "player/util/StringRep16.h"
 #include "player/util/ZarvoString.h"
 #include "text/field/RichEdit.h"
@@ -61,15 +62,44 @@ std::string variableKey(CorePlayer& player, ScriptThread* holder, const std::str
 
 std::string CorePlayer::variablePath(ScriptThread* clip, const char* name) {
     std::string variable;
-    ScriptThread* holder = splitVariablePath(name, clip, &variable);
-    return holder != nullptr ? variableKey(*this, holder, variable) : std::string();
+    if (ScriptThread* holder = splitVariablePath(name, clip, &variable)) {
+        std::string key = variableKey(*this, holder, variable);
+        if (!key.empty())
+            return key;
+    }
+    return resolveVariablePath(clip, name);
+}
+
+std::string CorePlayer::variablePathForValue(ScriptThread* clip, ScriptAtom value) {
+    char* text = atomToCString(value);
+    std::string path = variablePath(clip, text != nullptr ? text : "");
+    TXgc::systemFree(text);
+    return path;
+}
+
+std::string CorePlayer::resolveVariablePath(ScriptThread* clip, const char* text) {
+    if (clip == nullptr)
+        clip = m_rootPlayer;
+    VariablePathBuilder path(isCaseSensitive());
+    ZarvoString start;
+    if (clip != nullptr && getTargetPath(&start, clip, '/', 0) && start.c_str() != nullptr)
+        path.startAt(start.c_str());
+    return path.follow(text != nullptr ? text : "");
+}
+
+void CorePlayer::unbindTextField(RichEdit* field) {
+    field->setVariableName("");
 }
 
 void CorePlayer::bindTextField(RichEdit* field, const char* name, const char* initialText) {
-    field->setVariableName(name != nullptr ? name : "");
+    if (name == nullptr || *name == '\0') {
+        unbindTextField(field);
+        return;
+    }
+    field->setVariableName(name);
     SObject* node = field->displayObject();
     ScriptThread* owner = fieldOwnerOf(node);
-    if (field->variableName().empty() || owner == nullptr)
+    if (owner == nullptr)
         return;
     m_textFieldsBound = true;
     std::erase(m_pendingVariables, variablePath(owner, name));

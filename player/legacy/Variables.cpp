@@ -165,7 +165,7 @@ void CorePlayer::setVariable(ScriptThread* clip, const char* name, ScriptAtom va
         if (object == nullptr || canAccess(object, 1) == 0)
             continue;
         if (!slashSyntax && object->getScriptThread() != nullptr) {
-            const int32_t property = propertyIndexOfName(memberName);
+            const int32_t property = findPropertyIndex(memberName);
             if (property >= 0) {
                 setClipPropertyValue(object->getScriptThread(), property, value);
                 return;

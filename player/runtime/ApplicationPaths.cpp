@@ -3,6 +3,7 @@
 #include <string>
 
 #include "memory/SystemMalloc.h"
+#include "player/RuntimeStorage.h"
 #include "player/runtime/PlatformStringConversion.h"
 #include "player/runtime/SWFPlayer.h"
 #include "player/script/PlayerAvmCore.h"
@@ -14,20 +15,29 @@ namespace {
 
 using FolderQuery = int (CTFileManager::*)(ZarvoFileString&);
 
-Nerith::String* folderAsScriptString(PlayerScript::PlayerAvmCore* core, FolderQuery query) {
+CTFileManager* platformFiles() {
     SWFPlayer* globals = SWFPlayer::existing();
-    CTFileManager* files = globals != nullptr ? globals->fileManager() : nullptr;
-    ZarvoFileString folder;
-    if (files == nullptr || (files->*query)(folder) != 1 || folder.isEmpty())
+    return globals != nullptr ? globals->fileManager() : nullptr;
+}
+
+Nerith::String* platformTextAsScriptString(PlayerScript::PlayerAvmCore* core, const std::string& platformText) {
+    if (platformText.empty())
         return nullptr;
     // The folder is a platform string: the player's text is its UTF-16.
-    const std::string platformText = folder.getUTF8();
     char16_t* units = cfStringToUTF16(&platformText);
     if (units == nullptr)
         return nullptr;
     Nerith::String* path = core->newStringUTF16(units);
     TXgc::systemFree(units);
     return path;
+}
+
+Nerith::String* folderAsScriptString(PlayerScript::PlayerAvmCore* core, FolderQuery query) {
+    CTFileManager* files = platformFiles();
+    ZarvoFileString folder;
+    if (files == nullptr || (files->*query)(folder) != 1 || folder.isEmpty())
+        return nullptr;
+    return platformTextAsScriptString(core, folder.getUTF8());
 }
 
 }  // namespace
@@ -38,6 +48,10 @@ Nerith::String* applicationSupportPath(PlayerScript::PlayerAvmCore* core) {
 
 Nerith::String* applicationFolderPath(PlayerScript::PlayerAvmCore* core) {
     return folderAsScriptString(core, &CTFileManager::getBundlePath);
+}
+
+Nerith::String* runtimeStoragePath(PlayerScript::PlayerAvmCore* core) {
+    return platformTextAsScriptString(core, runtimeStorageDirectory(platformFiles()));
 }
 
 Nerith::String* applicationIdentityText(PlayerScript::PlayerAvmCore*, Nerith::String*, Nerith::String*) {

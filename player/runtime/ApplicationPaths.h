@@ -17,6 +17,9 @@ Nerith::String* applicationSupportPath(PlayerScript::PlayerAvmCore* core);
 // The application folder as the platform's file system reports it; null
 // while there is none.
 Nerith::String* applicationFolderPath(PlayerScript::PlayerAvmCore* core);
+// The runtime's own storage folder (runtimeStorageDirectory of
+// player/RuntimeStorage.h); null while there is none.
+Nerith::String* runtimeStoragePath(PlayerScript::PlayerAvmCore* core);
 // The identity text made from the application id and the publisher value;
 // null when either is missing or empty, or when the platform gives no text
 // (this one never does: it has no identity service).

@@ -180,7 +180,7 @@ void onWindowClosed(QORRuntime& runtime) {
     if (application->dispatchExitingEvent(true))
         runtime.cancelSystemExit();
     else
-        runtime.setExitCode(0);
+        runtime.exit(0);
 }
 
 }  // namespace descriptorstartup

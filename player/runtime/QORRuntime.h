@@ -123,8 +123,10 @@ public:
         std::function<void()> cancelExit;
     };
     void setExitHooks(ExitHooks hooks) { m_exitHooks = std::move(hooks); }
-    void setExitCode(int32_t code);
-    void cancelSystemExit();
+    void exit(int32_t code) override { setExitCode(code); }
+    void exitAlt(int32_t code) override { setExitCode(code); }
+    void setExitCode(int32_t code) override;
+    void cancelSystemExit() override;
     // The NativeWindow of the root content, showing the main stage, with
     // its platform window, whose close calls `windowClosed` (the
     // toplevel's window-closed hook). Kept until that hook forgets it.

@@ -1,12 +1,15 @@
 #include "player/runtime/QORRuntimeHooks.h"
 
 #include <cstring>
+#include <string>
 
 #include "player/runtime/ApplicationPaths.h"
 #include "player/runtime/RuntimeFiles.h"
 #include "player/runtime/UITextReader.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
+#include "storage/files/FileRoots.h"
+#include "vm/errors/ErrorIds.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/library/text/RegExpClass.h"
 #include "vm/objects/BuiltinClassTable.h"
@@ -61,6 +64,17 @@ Nerith::String* QORRuntimeHooks::applicationId() {
 
 Nerith::String* QORRuntimeHooks::applicationIdentity() {
     return applicationIdentityText(m_core, m_core->getApplicationId(), m_core->getPublisherId());
+}
+
+Nerith::String* QORRuntimeHooks::applicationStorageRoot() {
+    const std::string& folder = FileRoots::applicationStorageDirectory();
+    if (folder.empty())
+        m_toplevel->throwTypeErrorName(Nerith::kErrorNullParameter, "fileReference");
+    return m_core->newStringUTF8(folder.c_str(), int32_t(folder.size()));
+}
+
+Nerith::String* QORRuntimeHooks::runtimeStorageDirectory() {
+    return runtimeStoragePath(m_core);
 }
 
 Nerith::String* QORRuntimeHooks::interfaceText(Nerith::String* key) {

@@ -28,6 +28,8 @@ public:
     Nerith::String* applicationIdentity() override;
     Nerith::String* urlToNativePath(Nerith::String* url) override;
     Nerith::String* resolveAppUrl(Nerith::String* relative, Nerith::String* base) override;
+    Nerith::String* applicationStorageRoot() override;
+    Nerith::String* runtimeStorageDirectory() override;
     void setTrustApplicationDomain(bool trust) override { m_trustApplicationDomain = trust; }
     uint32_t getFlags() override { return m_trustApplicationDomain ? 1u : 0u; }
     // From the runtime bundle's interface-text file (UITextReader): null

@@ -3,6 +3,8 @@
 // (CorePlayer::runtimeHost).
 #pragma once
 
+#include <cstdint>
+
 class Runtime {
 public:
     virtual ~Runtime() = default;
@@ -15,6 +17,15 @@ public:
     // Inside the set-up's script try block: the embedder's own core
     // settings.
     virtual void configureCore(bool debuggerMode, bool debugBuiltIn) = 0;
+    // The application ends with the code: the shell's delegate takes it and
+    // leaves its system-initiated exit sequence; the process ends later, in
+    // its termination handler. Both entries do the same.
+    virtual void exit(int32_t code) = 0;
+    virtual void exitAlt(int32_t code) = 0;
+    virtual void setExitCode(int32_t code) = 0;
+    // Script kept the application: the delegate leaves its system-initiated
+    // exit sequence without an exit code.
+    virtual void cancelSystemExit() = 0;
 
 protected:
     Runtime() = default;

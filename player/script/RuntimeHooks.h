@@ -32,6 +32,13 @@ public:
     // relative text's query kept; null for another base or a relative text
     // holding ":".
     virtual Nerith::String* resolveAppUrl(Nerith::String* relative, Nerith::String* base) = 0;
+    // The native path of the application's storage folder (what
+    // "app-storage:/" names); a TypeError 2007 naming "fileReference" when
+    // the application has none.
+    virtual Nerith::String* applicationStorageRoot() = 0;
+    // The runtime's own storage folder (where its settings last); null
+    // where the file system has no application-support folder.
+    virtual Nerith::String* runtimeStorageDirectory() = 0;
     // Code of other domains whose identifier is the application's may use
     // every permission.
     virtual void setTrustApplicationDomain(bool trust) = 0;

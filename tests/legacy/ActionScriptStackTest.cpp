@@ -48,6 +48,23 @@ TEST_F(ActionScriptStackTest, PopLeavesUndefinedAndAnEmptyStackGivesUndefined) {
     });
 }
 
+TEST_F(ActionScriptStackTest, PushUndefinedGrowsPastTheCapacityAndAnswersTheFirstNewIndex) {
+    withContent(7, [&](TestLegacyHost& host) {
+        ActionScriptStack stack(host.gc());
+        stack.push(ScriptAtom::integer(1));
+        stack.push(ScriptAtom::integer(2));
+        // A popped cell held a value: it must read undefined when pushed again.
+        stack.pop();
+        EXPECT_EQ(stack.pushUndefined(200), 1u);
+        EXPECT_EQ(stack.top(), 201u);
+        EXPECT_GE(stack.capacity(), 201u);
+        for (uint32_t i = 1; i < 201; i++)
+            EXPECT_TRUE(stack.at(i).isUndefined()) << i;
+        EXPECT_EQ(stack.at(0), ScriptAtom::integer(1));
+        EXPECT_EQ(stack.pushUndefined(0), 201u);
+    });
+}
+
 TEST_F(ActionScriptStackTest, ValuesOnTheStackSurviveACollection) {
     withContent(7, [&](TestLegacyHost& host) {
         ActionScriptStack stack(host.gc());

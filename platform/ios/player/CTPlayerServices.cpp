@@ -2,7 +2,6 @@
 // FSCommand requests of content.
 #include <strings.h>
 
-#include <cstdlib>
 #include <string_view>
 
 #include "display/DisplayList.h"
@@ -14,17 +13,6 @@ namespace {
 bool equalsIgnoringCase(std::string_view text, const char* word) {
     const size_t length = std::char_traits<char>::length(word);
     return text.size() == length && strncasecmp(text.data(), word, length) == 0;
-}
-
-// A number reads true when not 0; other text when it is "true" or "yes".
-bool argumentIsTrue(const char* argument) {
-    if (argument == nullptr)
-        return false;
-    char* end = nullptr;
-    const double number = std::strtod(argument, &end);
-    if (end != argument && *end == '\0')
-        return number != 0;
-    return equalsIgnoringCase(argument, "true") || equalsIgnoringCase(argument, "yes");
 }
 
 }  // namespace
@@ -46,10 +34,10 @@ int32_t CTPlayer::handleFSCommand(const char* url, const char* argument) {
         return 0;
     if (equalsIgnoringCase(command, "showmenu")) {
         if (displayList() != nullptr)
-            displayList()->setShowMenu(argumentIsTrue(argument));
+            displayList()->setShowMenu(parseBool(argument));
     } else if (equalsIgnoringCase(command, "allowscale")) {
         if (displayList() != nullptr)
-            displayList()->setScaleMode(argumentIsTrue(argument) ? 0 : 3);
+            displayList()->setScaleMode(parseBool(argument) ? 0 : 3);
     }
     // "fullscreen", "trapallkeys" and unknown commands change nothing here.
     return 1;

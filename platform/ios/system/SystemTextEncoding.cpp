@@ -155,6 +155,56 @@ int systemCodePage() {
     return kMacRomanCodePage;
 }
 
+LegacyEncoding legacyEncodingOfCodePage(int codePage) {
+    switch (codePage) {
+        case 932:
+        case 10001:
+            return kLegacyJapanese;
+        case 950:
+        case 10002:
+            return kLegacyTraditionalChinese;
+        case 949:
+        case 10003:
+            return kLegacyKorean;
+        case 936:
+        case 10008:
+            return kLegacySimplifiedChinese;
+        default:
+            return kLegacySingleByte;
+    }
+}
+
+bool isLeadByteOf(LegacyEncoding encoding, uint8_t byte) {
+    switch (encoding) {
+        case kLegacyJapanese:
+            return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        case kLegacyTraditionalChinese:
+            return byte >= 0xA1 && byte <= 0xF9;
+        case kLegacyKorean:
+        case kLegacySimplifiedChinese:
+            return byte >= 0xA1 && byte <= 0xFE;
+        default:
+            return false;
+    }
+}
+
+namespace {
+
+LegacyEncoding systemLegacyEncoding() {
+    static const LegacyEncoding encoding = legacyEncodingOfCodePage(systemCodePage());
+    return encoding;
+}
+
+}  // namespace
+
+bool isSystemCodePageMultiByte() {
+    return systemLegacyEncoding() != kLegacySingleByte;
+}
+
+bool isDoubleByteLeadByte(uint8_t byte) {
+    return isLeadByteOf(systemLegacyEncoding(), byte);
+}
+
 char* utf8ToSystemString(const char* utf8, bool latin1) {
     if (utf8 == nullptr || *utf8 == 0)
         return emptyText();

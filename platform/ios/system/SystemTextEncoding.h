@@ -14,6 +14,23 @@
 // The Windows code page of the system encoding: always Mac Roman here.
 int systemCodePage();
 
+// The system's legacy encodings that write some characters in two bytes,
+// by their script numbers; every other encoding is single-byte.
+enum LegacyEncoding : int {
+    kLegacySingleByte = 0,
+    kLegacyJapanese = 1,
+    kLegacyTraditionalChinese = 2,
+    kLegacyKorean = 3,
+    kLegacySimplifiedChinese = 25,
+};
+// The legacy encoding of a code page (Windows or Mac numbering).
+LegacyEncoding legacyEncodingOfCodePage(int codePage);
+// The byte starts a two-byte character of the encoding.
+bool isLeadByteOf(LegacyEncoding encoding, uint8_t byte);
+// The same for the system's encoding, asked once.
+bool isSystemCodePageMultiByte();
+bool isDoubleByteLeadByte(uint8_t byte);
+
 // UTF-8 to the system's 8-bit text: "" for none or "", ASCII copied, anything
 // else through utf8ToSingleByte with kind 6.
 char* utf8ToSystemString(const char* utf8, bool latin1);

@@ -117,5 +117,15 @@ TEST_F(TextFieldVariablesTest, VariableOfAClipThatAppearsLater) {
     }
 }
 
+TEST_F(TextFieldVariablesTest, KeysOfVariablesWhoseClipIsMissingComeFromTheirText) {
+    withNatives(8, [](CorePlayer& player) {
+        ScriptThread* root = player.rootPlayer();
+        EXPECT_EQ(player.variablePath(root, "score"), "_level0/:score");
+        EXPECT_EQ(player.variablePath(root, "/missing:x"), "_level0/missing:x");
+        EXPECT_EQ(player.variablePathForValue(root, stringOf(player, "_level4/a:x")), "_level4/a:x");
+        EXPECT_EQ(player.variablePathForValue(root, numberOf(player, 12)), "_level0/:12");
+    });
+}
+
 }  // namespace
 }  // namespace natives_testing

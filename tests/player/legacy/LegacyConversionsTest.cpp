@@ -45,6 +45,33 @@ TEST(DoubleToUint32Test, ReducesModulo2To32) {
         EXPECT_EQ(CorePlayer::doubleToUint32(c.value), c.expected) << c.value;
 }
 
+TEST(ParseBoolTest, NumbersByValueAndWordsInAnyCase) {
+    const struct {
+        const char* text;
+        bool expected;
+    } cases[] = {{"1", true},    {"0", false},  {"-0.0", false}, {"2.5", true}, {"yes", true}, {"YES", true},
+                 {"True", true}, {"no", false}, {"false", false}, {"", false},  {"yes ", false}, {nullptr, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CorePlayer::parseBool(c.text), c.expected) << (c.text != nullptr ? c.text : "(null)");
+}
+
+TEST_F(LegacyConversionsTest, PropertyNamesFollowTheRootsCaseRule) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        const struct {
+            int version;
+            const char* name;
+            int32_t index;
+        } cases[] = {{23, "_x", 0},      {23, "_ymouse", 21}, {23, "_YMOUSE", -1}, {6, "_YMOUSE", 21},
+                     {6, "_Alpha", 6},   {6, "length", -1},   {6, "_zz", -1},      {23, "", -1}};
+        for (const auto& c : cases) {
+            player.rootPlayer()->setSwfVersion(c.version);
+            EXPECT_EQ(player.findPropertyIndex(player.newStringAtom(c.name)), c.index)
+                << c.name << " in SWF " << c.version;
+        }
+        EXPECT_EQ(player.findPropertyIndex(ScriptAtom::integer(0)), -1);
+    }));
+}
+
 TEST_F(LegacyConversionsTest, LooseEqualityFollowsTheLegacyRules) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
         auto number = [&](double value) {

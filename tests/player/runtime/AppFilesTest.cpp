@@ -140,6 +140,8 @@ TEST_F(AppFilesTest, TheStorageRootGivesTheSupportFolderAndTheLocalStoreOfAppSto
         EXPECT_EQ(text(path), store + "/prefs/a.txt");
         EXPECT_EQ(text(hooks.resolveAppUrl(core.internCString("b.txt"), core.internCString("app-storage:/p/a.txt"))),
                   "app-storage:/p/b.txt");
+        EXPECT_EQ(text(hooks.applicationStorageRoot()), store);
+        EXPECT_EQ(text(hooks.runtimeStorageDirectory()), support + "/Korva/QOR");
     });
 }
 
@@ -148,6 +150,11 @@ TEST_F(AppFilesTest, WithoutAStorageRootThereIsNoSupportFolderAndNoIdentity) {
         EXPECT_EQ(applicationSupportPath(&core), nullptr);
         EXPECT_EQ(text(applicationFolderPath(&core)), folder);
         EXPECT_EQ(hooks.urlToNativePath(core.internCString("app-storage:/a.txt")), nullptr);
+        EXPECT_EQ(hooks.runtimeStorageDirectory(), nullptr);
+        const Nerith::testing::Raised missing =
+            Nerith::testing::raised(core, [&] { hooks.applicationStorageRoot(); });
+        EXPECT_EQ(missing.name, "TypeError");
+        EXPECT_EQ(missing.id, 2007);
         EXPECT_EQ(applicationIdentityText(&core, core.internCString(""), core.internCString("pub")), nullptr);
         core.setApplicationId(core.internCString("com.example.game"));
         core.setPublisherId(core.internCString("pub"));

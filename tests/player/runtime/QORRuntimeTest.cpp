@@ -53,6 +53,20 @@ TEST_F(QORRuntimeStartTest, StartMakesThePlatformGlobalsThePlayerAndItsScriptCor
     EXPECT_FALSE(globals->getCoreGlobals()->debuggerEnabled);
 }
 
+TEST_F(QORRuntimeStartTest, BothExitEntriesHandTheCodeToTheDelegateAndCancellingTakesNone) {
+    QORRuntime* runtime = QORRuntime::instance();
+    std::vector<int32_t> exitCodes;
+    int cancels = 0;
+    runtime->setExitHooks({nullptr, [&](int32_t code) { exitCodes.push_back(code); }, [&] { cancels++; }});
+    Runtime& host = *runtime;
+    host.exit(3);
+    host.exitAlt(4);
+    host.cancelSystemExit();
+    EXPECT_EQ(exitCodes, (std::vector<int32_t>{3, 4}));
+    EXPECT_EQ(cancels, 1);
+    runtime->setExitHooks({});
+}
+
 TEST_F(QORRuntimeStartTest, TheExitCallbackTearsEverythingDownAndALaterStartWorks) {
     startRuntime();
     QORRuntime::runExitCallback();

@@ -38,6 +38,8 @@ public:
     Nerith::String* resolveAppUrl(Nerith::String* relative, Nerith::String* base) override {
         return m_inner->resolveAppUrl(relative, base);
     }
+    Nerith::String* applicationStorageRoot() override { return m_inner->applicationStorageRoot(); }
+    Nerith::String* runtimeStorageDirectory() override { return m_inner->runtimeStorageDirectory(); }
     void setTrustApplicationDomain(bool trust) override { m_inner->setTrustApplicationDomain(trust); }
     uint32_t getFlags() override { return m_inner->getFlags(); }
     Nerith::String* interfaceText(Nerith::String* key) override { return m_inner->interfaceText(key); }

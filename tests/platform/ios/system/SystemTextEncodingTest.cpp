@@ -17,6 +17,35 @@ std::string takeText(char* text) {
 
 TEST(SystemTextEncodingTest, TheSystemCodePageIsMacRoman) {
     EXPECT_EQ(systemCodePage(), 10000);
+    EXPECT_FALSE(isSystemCodePageMultiByte());
+    for (int byte = 0; byte < 256; byte++)
+        EXPECT_FALSE(isDoubleByteLeadByte(uint8_t(byte))) << byte;
+}
+
+TEST(SystemTextEncodingTest, LeadBytesOfTheDoubleByteEncodings) {
+    // The lead-byte ranges of each encoding: a byte inside is a lead byte,
+    // the bytes just outside are not.
+    const struct {
+        int codePage;
+        LegacyEncoding encoding;
+        uint8_t ranges[2][2];
+    } cases[] = {
+        {10001, kLegacyJapanese, {{0x81, 0x9F}, {0xE0, 0xFC}}},
+        {950, kLegacyTraditionalChinese, {{0xA1, 0xF9}, {0xA1, 0xF9}}},
+        {10003, kLegacyKorean, {{0xA1, 0xFE}, {0xA1, 0xFE}}},
+        {936, kLegacySimplifiedChinese, {{0xA1, 0xFE}, {0xA1, 0xFE}}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(legacyEncodingOfCodePage(c.codePage), c.encoding) << c.codePage;
+        for (int byte = 0; byte < 256; byte++) {
+            bool inside = false;
+            for (const auto& range : c.ranges)
+                inside = inside || (byte >= range[0] && byte <= range[1]);
+            EXPECT_EQ(isLeadByteOf(c.encoding, uint8_t(byte)), inside) << c.codePage << " " << byte;
+        }
+    }
+    EXPECT_EQ(legacyEncodingOfCodePage(1252), kLegacySingleByte);
+    EXPECT_FALSE(isLeadByteOf(kLegacySingleByte, 0xA1));
 }
 
 struct SingleByteCase {

@@ -34,6 +34,8 @@ public:
     Nerith::String* applicationIdentity() override { return nullptr; }
     Nerith::String* urlToNativePath(Nerith::String*) override { return nullptr; }
     Nerith::String* resolveAppUrl(Nerith::String*, Nerith::String*) override { return nullptr; }
+    Nerith::String* applicationStorageRoot() override { return nullptr; }
+    Nerith::String* runtimeStorageDirectory() override { return nullptr; }
     void setTrustApplicationDomain(bool) override {}
     uint32_t getFlags() override { return 0; }
     Nerith::String* interfaceText(Nerith::String*) override { return nullptr; }
