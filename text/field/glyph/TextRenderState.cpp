@@ -14,6 +14,7 @@
 #include "render/software/Canvas.h"
 #include "render/software/GlyphRunList.h"
 #include "render/software/RColor.h"
+#include "render/software/RasterTarget.h"
 #include "render/software/Rasterizer.h"
 #include "text/field/RichEdit.h"
 #include "text/field/glyph/CsmTables.h"
@@ -196,8 +197,8 @@ bool usesAdvancedGlyphs(SObject& node) {
     if (resolveAntiAliasType(settings, antiAliasOverrideOf(node), definingVersionOf(node)) !=
         NodeTextSettings::kAdvanced)
         return false;
-    const Rasterizer* target = node.getRenderTarget();
-    return target == nullptr || target->aa() < kMaxAdvancedFactor;
+    const RasterTarget* surface = node.renderSurface();
+    return surface == nullptr || surface->antialiasFactor() < kMaxAdvancedFactor;
 }
 
 int32_t gridFitFor(const TextRenderState& state) {

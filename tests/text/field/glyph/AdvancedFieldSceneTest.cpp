@@ -46,8 +46,9 @@ struct AdvancedSceneField {
     const char* text;
 };
 
-// The fields of the scene, placed and set to advanced anti-aliasing.
-std::vector<SObject*> placeAdvancedFields(TextDrawScene& scene) {
+// The fields of the scene, placed and set to advanced anti-aliasing (or
+// left normal).
+std::vector<SObject*> placeAdvancedFields(TextDrawScene& scene, bool advanced) {
     const uint16_t fontId = scene.movie()->findFontCharacter(kDejaVuFace, 0, false)->id();
     static const AdvancedSceneField fields[] = {
         {240, NodeTextSettings::kGridPixel, 0, 100, 100, 0xFF202830, "Pixel fit 12 px: 2048!"},
@@ -76,7 +77,7 @@ std::vector<SObject*> placeAdvancedFields(TextDrawScene& scene) {
             node->setMatrix(turned);
         }
         RichEdit* field = scene.field(node);
-        field->textSettings().antiAliasType = NodeTextSettings::kAdvanced;
+        field->textSettings().antiAliasType = advanced ? NodeTextSettings::kAdvanced : NodeTextSettings::kNormal;
         field->textSettings().gridFitType = f.gridFit;
         nodes.push_back(node);
         id++;
@@ -85,12 +86,13 @@ std::vector<SObject*> placeAdvancedFields(TextDrawScene& scene) {
 }
 
 // The scene's pixels, painted by the pool's threads when one is given.
-std::vector<uint8_t> paintAdvancedScene(CorePlayer& player, DisplayList& list, bool lcd, RenderThreadPool* pool) {
+std::vector<uint8_t> paintAdvancedScene(CorePlayer& player, DisplayList& list, bool lcd, RenderThreadPool* pool,
+                                        bool advanced = true) {
     TextDrawScene scene(player, list, 10, kAdvancedSceneWidth, kAdvancedSceneHeight);
     scene.defineFont(dejaVuSansTag(), kDejaVuFace);
     GlyphEngine::get(&player)->setDisplayMode(lcd ? GlyphEngine::kLcd : GlyphEngine::kCrt);
     list.renderHost().setRenderThreads(pool);
-    scene.paint(placeAdvancedFields(scene), 0xFFF4F0E8);
+    scene.paint(placeAdvancedFields(scene, advanced), 0xFFF4F0E8);
     list.renderHost().setRenderThreads(nullptr);
     const RgbaImage image = imageOfCanvas(scene.canvas());
     return image.pixels;
@@ -116,6 +118,23 @@ TEST_F(AdvancedFieldSceneTest, FieldsMatchTheReferencesAndThreadsPaintAlike) {
         ASSERT_TRUE(off.has_value()) << "no reference " << name;
         EXPECT_EQ(*off, 0u) << name;
     }
+}
+
+// The same fields drawn normally: cached glyph images (bitmap fills) and,
+// turned, outlines (solid fills). Each paint thread paints its own view of
+// every fill, so bands give the bytes one thread gives.
+TEST_F(AdvancedFieldSceneTest, NormalFieldsPaintAlikeOnBands) {
+    BackgroundThreadManager manager{testCanvasLock(), 4};
+    BackgroundRenderThreads pool{manager};
+    std::vector<uint8_t> alone, banded;
+    withDisplayList([&](CorePlayer& player, DisplayList& list) {
+        alone = paintAdvancedScene(player, list, false, nullptr, false);
+    });
+    withDisplayList([&](CorePlayer& player, DisplayList& list) {
+        banded = paintAdvancedScene(player, list, false, &pool, false);
+    });
+    ASSERT_EQ(alone.size(), size_t(kAdvancedSceneWidth * kAdvancedSceneHeight * 4));
+    EXPECT_TRUE(alone == banded);
 }
 
 }  // namespace
