@@ -154,8 +154,6 @@ private:
     // advances; false when the run is too large for it (drawn as outlines).
     bool drawAdvancedRun(FontCharacter& font, int32_t x, int32_t y, const EChar* chars, uint16_t nextChar,
                          int32_t count, uint32_t color);
-    // The ARGB colour after the target's colour transform, alpha straight.
-    uint32_t straightTransformedColour(uint32_t color) const;
     // The ARGB colour after the target's colour transform, premultiplied.
     uint32_t transformedColour(uint32_t color) const;
     // A solid of the ARGB colour after the target's colour transform.

@@ -167,15 +167,6 @@ void EDevice::drawRun(int32_t x, int32_t y, const EChar* chars, uint16_t nextCha
     }
 }
 
-uint32_t EDevice::straightTransformedColour(uint32_t color) const {
-    if (m_target == nullptr || m_target->colorTransform == nullptr)
-        return color;
-    uint16_t lanes[4] = {uint16_t(color & 0xFF), uint16_t(color >> 8 & 0xFF), uint16_t(color >> 16 & 0xFF),
-                         uint16_t(color >> 24)};
-    m_target->colorTransform->applyToChannels(lanes, 1);
-    return uint32_t(lanes[3]) << 24 | uint32_t(lanes[2]) << 16 | uint32_t(lanes[1]) << 8 | lanes[0];
-}
-
 bool EDevice::drawAdvancedRun(FontCharacter& font, int32_t x, int32_t y, const EChar* chars, uint16_t nextChar,
                               int32_t count, uint32_t color) {
     TextRenderState& state = *m_target->advanced;
@@ -183,7 +174,7 @@ bool EDevice::drawAdvancedRun(FontCharacter& font, int32_t x, int32_t y, const E
     // Glyph images stop at 256 pixels.
     if (double(spacing.size) * state.scaleY > kMaxAdvancedGlyphTwips)
         return false;
-    const uint32_t colour = straightTransformedColour(color);
+    const uint32_t colour = transformedTextColour(color, m_target->colorTransform);
     const double unitsToTwips = double(spacing.size) / spacing.em;
     double penX = x;
     for (int32_t i = 0; i < count; i++) {

@@ -12,6 +12,7 @@
 #include "platform/ios/system/PlatformCriticalSection.h"
 #include "player/CorePlayer.h"
 #include "render/software/Canvas.h"
+#include "render/software/ColorTransform.h"
 #include "render/software/GlyphRunList.h"
 #include "render/software/RColor.h"
 #include "render/software/RasterTarget.h"
@@ -211,6 +212,15 @@ void setGridFitType(TextRenderState& state, int32_t value) {
     state.settings.gridFitType = value;
     if (state.field != nullptr)
         state.field->textSettings().gridFitType = value;
+}
+
+uint32_t transformedTextColour(uint32_t argb, const ColorTransform* transform) {
+    if (transform == nullptr || !transform->hasTerms())
+        return argb;
+    uint16_t lanes[4] = {uint16_t(argb & 0xFF), uint16_t(argb >> 8 & 0xFF), uint16_t(argb >> 16 & 0xFF),
+                         uint16_t(argb >> 24)};
+    transform->applyToChannels(lanes, 1);
+    return uint32_t(lanes[3]) << 24 | uint32_t(lanes[2]) << 16 | uint32_t(lanes[1]) << 8 | lanes[0];
 }
 
 bool renderGlyph(TextRenderState& state, FontCharacter& font, uint16_t code, uint32_t colour, int32_t heightTwips,

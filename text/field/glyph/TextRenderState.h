@@ -19,6 +19,7 @@ class NodeEdges;
 class RColor;
 class RichEdit;
 class SObject;
+struct ColorTransform;
 
 // Glyphs taller than this many twips times the text's scale (256 pixels)
 // are drawn from their outlines.
@@ -79,6 +80,10 @@ int32_t gridFitFor(const TextRenderState& state);
 // Stores the grid fit in the state's field (static text keeps its
 // character's).
 void setGridFitType(TextRenderState& state, int32_t value);
+
+// The ARGB text colour through the transform (none: unchanged), alpha
+// kept straight as renderGlyph takes it.
+uint32_t transformedTextColour(uint32_t argb, const ColorTransform* transform);
 
 // Queues one glyph of the font (its character code) with the ARGB colour
 // (straight alpha) at the height (twips) and origin (text space) in the
