@@ -49,7 +49,7 @@ NodeTextSettings nodeTextSettings(SObject& node) {
     return characterTextSettings(node);
 }
 
-int32_t definingVersionOf(SObject& node) {
+int32_t textDefiningVersion(SObject& node) {
     SCharacter* character = node.character();
     return character != nullptr && character->movie() != nullptr ? character->movie()->getSwfVersion() : 0;
 }
@@ -61,7 +61,7 @@ int32_t antiAliasOverrideOf(SObject& node) {
 }
 
 // Whether the table is one the content's script set.
-bool isMovieTable(const CsmTableList* movie, const CsmTable* table) {
+bool isMovieCsmTable(const CsmTableList* movie, const CsmTable* table) {
     if (movie == nullptr || table == nullptr)
         return false;
     for (size_t i = 0; i < movie->size(); i++) {
@@ -75,7 +75,7 @@ bool isMovieTable(const CsmTableList* movie, const CsmTable* table) {
 // colour: the rows around the size of the colour's type (else the other
 // type's, else the default row), interpolated and moved by the node's
 // sharpness and thickness.
-CsmTableRow glyphRow(const GlyphEngine& engine, const NodeTextSettings& settings, FontCharacter& font,
+CsmTableRow csmRowForGlyph(const GlyphEngine& engine, const NodeTextSettings& settings, FontCharacter& font,
                      float pixelSize, uint32_t colour) {
     ScriptPlayer* movie = font.movie();
     const CsmTableList* movieTables = movie != nullptr ? findMovieCsmTables(*movie) : nullptr;
@@ -83,7 +83,7 @@ CsmTableRow glyphRow(const GlyphEngine& engine, const NodeTextSettings& settings
                              font.tagCode() == FontCharacter::kDefineFont4, -1};
     const CsmTable* table = csmTableForFont(engine.builtinTables(), movieTables, query);
     const bool overrideSet = movie != nullptr && movie->antiAliasOverride() != NodeTextSettings::kNoOverride;
-    const bool fromMovie = isMovieTable(movieTables, table);
+    const bool fromMovie = isMovieCsmTable(movieTables, table);
     const int32_t type = csmColorType(colour);
     const CsmTableRow* lower = nullptr;
     const CsmTableRow* upper = nullptr;
@@ -98,6 +98,37 @@ CsmTableRow glyphRow(const GlyphEngine& engine, const NodeTextSettings& settings
 }
 
 }  // namespace
+
+RColor* addGlyphFill(GlyphEngine& engine, NodeEdges& items, FillType kind, const SRECT& bounds) {
+    Rasterizer* target = items.renderTarget;
+    if (target == nullptr || target->canvas() == nullptr || bounds.isEmpty())
+        return nullptr;
+    // With thread slots: each paint thread composites through its own view.
+    RColor* fill = new RColor();
+    fill->setFillType(kind);
+    fill->glyphRuns()->setGlyphCache(&engine, &target->canvas()->globalsLock());
+    uint32_t deepest = 0;
+    for (RColor* other = items.colours; other != nullptr; other = other->chainNext)
+        deepest = std::max(deepest, other->orderKey);
+    fill->orderKey = items.colours != nullptr ? deepest + 1 : 0;
+    fill->chainNext = items.colours;
+    items.colours = fill;
+    fill->buildCache(target);
+    // The fill covers the text's bounds; each row composites the glyphs
+    // that cross it.
+    const SPOINT corners[4] = {
+        {bounds.xmin, bounds.ymin}, {bounds.xmax, bounds.ymin}, {bounds.xmax, bounds.ymax}, {bounds.xmin, bounds.ymax}};
+    appendPolygonEdges(corners, 4, fill, &items.edges, items.player());
+    return fill;
+}
+
+RColor* findGlyphFill(NodeEdges& items, FillType kind) {
+    for (RColor* fill = items.colours; fill != nullptr; fill = fill->chainNext) {
+        if (fill->fillType() == kind && fill->glyphRuns() != nullptr)
+            return fill;
+    }
+    return nullptr;
+}
 
 void TextRenderState::init(GlyphEngine* glyphEngine, SObject* textNode, RichEdit* textField, const MATRIX& text,
                            const MATRIX& nodeTransform, NodeEdges* renderItems) {
@@ -164,38 +195,16 @@ RColor* TextRenderState::prepare(bool boundsOnly, bool forceGray, bool reuse) {
     if (items == nullptr || engine == nullptr)
         return nullptr;
     if (reuse) {
-        for (RColor* fill = items->colours; fill != nullptr; fill = fill->chainNext) {
-            if (fill->fillType() == kind && fill->glyphRuns() != nullptr)
-                return item = fill;
-        }
+        if (RColor* fill = findGlyphFill(*items, kind))
+            return item = fill;
     }
-    Rasterizer* target = items->renderTarget;
-    if (target == nullptr || target->canvas() == nullptr)
-        return nullptr;
     bounds = computeBounds();
-    if (bounds.isEmpty())
-        return nullptr;
-    RColor* fill = new RColor();
-    fill->setFillType(kind);
-    fill->glyphRuns()->setGlyphCache(engine, &target->canvas()->globalsLock());
-    uint32_t deepest = 0;
-    for (RColor* other = items->colours; other != nullptr; other = other->chainNext)
-        deepest = std::max(deepest, other->orderKey);
-    fill->orderKey = items->colours != nullptr ? deepest + 1 : 0;
-    fill->chainNext = items->colours;
-    items->colours = fill;
-    fill->buildCache(target);
-    // The fill covers the text's bounds; each row composites the glyphs
-    // that cross it.
-    const SPOINT corners[4] = {
-        {bounds.xmin, bounds.ymin}, {bounds.xmax, bounds.ymin}, {bounds.xmax, bounds.ymax}, {bounds.xmin, bounds.ymax}};
-    appendPolygonEdges(corners, 4, fill, &items->edges, items->player());
-    return item = fill;
+    return item = addGlyphFill(*engine, *items, kind, bounds);
 }
 
 bool usesAdvancedGlyphs(SObject& node) {
     const NodeTextSettings settings = nodeTextSettings(node);
-    if (resolveAntiAliasType(settings, antiAliasOverrideOf(node), definingVersionOf(node)) !=
+    if (resolveAntiAliasType(settings, antiAliasOverrideOf(node), textDefiningVersion(node)) !=
         NodeTextSettings::kAdvanced)
         return false;
     const RasterTarget* surface = node.renderSurface();
@@ -232,7 +241,7 @@ bool renderGlyph(TextRenderState& state, FontCharacter& font, uint16_t code, uin
     CriticalSectionHolder hold(&player->mainLock());
     const int32_t gridFit = gridFitFor(state);
     const float pixelSize = float(heightTwips) * state.scaleY / 20;
-    const CsmTableRow row = glyphRow(*state.engine, state.settings, font, pixelSize, colour);
+    const CsmTableRow row = csmRowForGlyph(*state.engine, state.settings, font, pixelSize, colour);
     const double originX = double(state.tx) + double(state.a) * x + double(state.c) * y;
     const double originY = double(state.ty) + double(state.b) * x + double(state.d) * y;
     const GlyphRunRequest request{&font,         code,          colour,         heightTwips,

@@ -20,6 +20,7 @@ class RColor;
 class RichEdit;
 class SObject;
 struct ColorTransform;
+enum class FillType : uint8_t;
 
 // Glyphs taller than this many twips times the text's scale (256 pixels)
 // are drawn from their outlines.
@@ -68,6 +69,13 @@ struct TextRenderState {
     // node's bounds) grown by 60 twips and mapped; empty without a node.
     SRECT computeBounds() const;
 };
+
+// A new glyph fill of the kind (gray or sub-pixel glyph runs) on top of the
+// items, over the bounds (sub-pixels), its images built from the engine
+// under the canvas's glyph lock; null without a canvas or bounds.
+RColor* addGlyphFill(GlyphEngine& engine, NodeEdges& items, FillType kind, const SRECT& bounds);
+// The items' first glyph fill of the kind, or null.
+RColor* findGlyphFill(NodeEdges& items, FillType kind);
 
 // Whether the node's text asks for the advanced glyph renderer: advanced
 // anti-aliasing (its own setting, else the content's), on a target whose

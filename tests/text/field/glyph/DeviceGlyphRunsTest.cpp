@@ -1,0 +1,148 @@
+// The text engine's glyph fill and its runs of positioned font-engine
+// glyphs (Nimbus Sans, DefineFont4): where each glyph lands, which images
+// the cache shares, and the sub-pixel phase.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "content/FontCharacter.h"
+#include "display/edges/ShapeEdges.h"
+#include "display/geometry/Matrix.h"
+#include "render/software/GlyphImage.h"
+#include "render/software/GlyphRunList.h"
+#include "render/software/RColor.h"
+#include "render/software/Rasterizer.h"
+#include "render/software/RenderHost.h"
+#include "tests/render/software/support/PixelCanvas.h"
+#include "tests/text/support/TextFieldTestSupport.h"
+#include "text/field/glyph/DeviceGlyphRuns.h"
+#include "text/field/glyph/GlyphEngine.h"
+#include "text/field/glyph/TextRenderState.h"
+
+namespace {
+
+// A pixel in the runs' 1/2048 pixel units.
+constexpr int32_t kDevicePen = 2048;
+
+class DeviceGlyphRunsTest : public text_testing::TextFieldTest {
+protected:
+    // body(engine, font, items, glyph of 'H'), the items over a canvas.
+    template <class Body>
+    void withItems(Body&& body) {
+        withMovie(10, [&](CorePlayer& player, ScriptPlayer* movie) {
+            FontCharacter* font =
+                text_testing::defineFont(movie, text_testing::nimbusSansTag(), text_testing::kNimbusFace);
+            ASSERT_NE(font, nullptr);
+            const uint16_t glyph = font->glyphForChar('H');
+            ASSERT_NE(glyph, FontCharacter::kNoGlyph);
+            RenderHost host;
+            Rasterizer rasterizer(host);
+            PixelCanvas canvas(64, 64, kCanvasFormat8888);
+            rasterizer.setup(&canvas, nullptr, 4);
+            NodeEdges items(host);
+            items.renderTarget = &rasterizer;
+            body(*GlyphEngine::get(&player), *font, items, glyph);
+        });
+    }
+
+    static const GlyphRunList& runsOf(NodeEdges& items, FillType kind) {
+        RColor* fill = findGlyphFill(items, kind);
+        EXPECT_NE(fill, nullptr);
+        return *fill->glyphRuns();
+    }
+
+    static MATRIX identity() {
+        MATRIX m;
+        m.setIdentity(MatrixForm::Float);
+        return m;
+    }
+};
+
+TEST_F(DeviceGlyphRunsTest, TheLineFillIsSubpixelOnlyOnAnLcdDisplay) {
+    withItems([](GlyphEngine& engine, FontCharacter&, NodeEdges& items, uint16_t) {
+        const SRECT bounds{1, 99, -3, 41};
+        EXPECT_FALSE(prepareEngineGlyphItem(engine, items, bounds, false)) << "CRT";
+        EXPECT_EQ(items.colours->fillType(), FillType::GreyGlyphs);
+        engine.setDisplayMode(GlyphEngine::kLcd);
+        EXPECT_FALSE(prepareEngineGlyphItem(engine, items, bounds, true)) << "forced to gray";
+        EXPECT_EQ(items.colours->fillType(), FillType::GreyGlyphs);
+        EXPECT_TRUE(prepareEngineGlyphItem(engine, items, bounds, false));
+        EXPECT_EQ(items.colours->fillType(), FillType::SubpixelGlyphs);
+        engine.setDisplayMode(GlyphEngine::kCrt);
+    });
+}
+
+// Turned a quarter (a = 0, b != 0), fitted glyphs snap to whole pixels:
+// pens a quarter pixel apart share one image; unfitted ones keep their
+// quarter and do not.
+TEST_F(DeviceGlyphRunsTest, AQuarterTurnedFittedRunSnapsToWholePixels) {
+    withItems([](GlyphEngine& engine, FontCharacter& font, NodeEdges& items, uint16_t glyph) {
+        prepareEngineGlyphItem(engine, items, {0, 256, 0, 256}, false);
+        const float turned[4] = {0, 16, -16, 0};
+        const DeviceGlyph pens[2] = {{10 * kDevicePen, 20 * kDevicePen, glyph},
+                                     {10 * kDevicePen + kDevicePen / 4, 20 * kDevicePen, glyph}};
+        for (bool fit : {true, false}) {
+            items.colours->glyphRuns()->clear();
+            ASSERT_EQ(drawDeviceGlyphRun(engine, items, font, pens, 2, identity(), turned, 0xFF000000, fit, false), 2);
+            const GlyphRunList& runs = runsOf(items, FillType::GreyGlyphs);
+            if (fit) {
+                EXPECT_EQ(runs.run(0).image, runs.run(1).image);
+                EXPECT_EQ(runs.run(0).x0, runs.run(1).x0);
+            } else {
+                EXPECT_NE(runs.run(0).image, runs.run(1).image);
+            }
+        }
+    });
+}
+
+TEST_F(DeviceGlyphRunsTest, WholePixelsApartShareAnImageUnlessTheRunIsTurned) {
+    withItems([](GlyphEngine& engine, FontCharacter& font, NodeEdges& items, uint16_t glyph) {
+        prepareEngineGlyphItem(engine, items, {0, 256, 0, 256}, false);
+        const DeviceGlyph pens[3] = {{10 * kDevicePen, 20 * kDevicePen, glyph},
+                                     {13 * kDevicePen, 20 * kDevicePen, glyph},
+                                     {16 * kDevicePen + kDevicePen / 2, 20 * kDevicePen, glyph}};
+        const float upright[4] = {16, 0, 0, 16};
+        ASSERT_EQ(drawDeviceGlyphRun(engine, items, font, pens, 3, identity(), upright, 0xFF000000, false, false), 3);
+        const GlyphRunList& runs = runsOf(items, FillType::GreyGlyphs);
+        EXPECT_EQ(runs.run(0).image, runs.run(1).image);
+        EXPECT_EQ(runs.run(1).x0 - runs.run(0).x0, 3);
+        EXPECT_NE(runs.run(0).image, runs.run(2).image) << "another half pixel";
+        EXPECT_EQ(runs.run(0).image->refCount, 3) << "the cache and two runs";
+
+        // Both a and b set: rendered for each draw, never cached.
+        items.colours->glyphRuns()->clear();
+        const float slanted[4] = {14, 8, -8, 14};
+        ASSERT_EQ(drawDeviceGlyphRun(engine, items, font, pens, 2, identity(), slanted, 0xFF000000, false, false), 2);
+        EXPECT_NE(runs.run(0).image, runs.run(1).image);
+        EXPECT_EQ(runs.run(0).image->refCount, 1);
+    });
+}
+
+TEST_F(DeviceGlyphRunsTest, SubpixelRunsKeepTheThirdAsTheirPhase) {
+    withItems([](GlyphEngine& engine, FontCharacter& font, NodeEdges& items, uint16_t glyph) {
+        engine.setDisplayMode(GlyphEngine::kLcd);
+        ASSERT_TRUE(prepareEngineGlyphItem(engine, items, {0, 256, 0, 256}, false));
+        engine.setDisplayMode(GlyphEngine::kCrt);
+        // Pens land on quarters, then on sixths: 10 is 60 sixths (phase 0),
+        // 10.25 rounds to 62 (phase 1), 10.75 to 65 (phase 2 and a sixth).
+        const DeviceGlyph pens[3] = {{10 * kDevicePen, 20 * kDevicePen, glyph},
+                                     {10 * kDevicePen + kDevicePen / 4, 20 * kDevicePen, glyph},
+                                     {10 * kDevicePen + kDevicePen * 3 / 4, 20 * kDevicePen, glyph}};
+        const float upright[4] = {16, 0, 0, 16};
+        ASSERT_EQ(drawDeviceGlyphRun(engine, items, font, pens, 3, identity(), upright, 0xFF000000, false, true), 3);
+        const GlyphRunList& runs = runsOf(items, FillType::SubpixelGlyphs);
+        for (int i = 0; i < 3; i++) {
+            const GlyphRun& run = runs.run(i);
+            EXPECT_EQ(run.phase, i);
+            EXPECT_EQ(run.x0, runs.run(0).x0) << "one whole pixel";
+            EXPECT_EQ(run.x1 - run.x0, run.image->width + (i != 0 ? 1 : 0));
+            EXPECT_EQ(run.image->kind, GlyphImage::kSubpixel);
+        }
+        EXPECT_EQ(runs.run(1).image, runs.run(0).image) << "one image, shifted by a third";
+        EXPECT_NE(runs.run(2).image, runs.run(0).image) << "rendered a sixth further";
+        // No gray fill: nothing to queue into.
+        EXPECT_EQ(drawDeviceGlyphRun(engine, items, font, pens, 3, identity(), upright, 0xFF000000, false, false), 0);
+    });
+}
+
+}  // namespace
