@@ -3,6 +3,7 @@
 // the cache shares, and the sub-pixel phase.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "content/FontCharacter.h"
@@ -42,8 +43,21 @@ protected:
             NodeEdges items(host);
             items.renderTarget = &rasterizer;
             body(*GlyphEngine::get(&player), *font, items, glyph);
+            if (m_paint) {
+                ASSERT_TRUE(canvas.lock(nullptr, 0));
+                rasterizer.setup(&canvas, nullptr, 4);
+                rasterizer.resetEdges();
+                rasterizer.beginPaint(0xFFFFFF, Rasterizer::kBackgroundSolid, nullptr, 0);
+                rasterizer.addShape(items.edges, items.colours, nullptr, nullptr);
+                rasterizer.finish();
+                canvas.unlock(0);
+                m_paint(canvas, *findGlyphFill(items, items.colours->fillType())->glyphRuns());
+            }
         });
     }
+
+    // Called with the painted canvas after the body.
+    std::function<void(const PixelCanvas&, const GlyphRunList&)> m_paint;
 
     static const GlyphRunList& runsOf(NodeEdges& items, FillType kind) {
         RColor* fill = findGlyphFill(items, kind);
@@ -143,6 +157,39 @@ TEST_F(DeviceGlyphRunsTest, SubpixelRunsKeepTheThirdAsTheirPhase) {
         // No gray fill: nothing to queue into.
         EXPECT_EQ(drawDeviceGlyphRun(engine, items, font, pens, 3, identity(), upright, 0xFF000000, false, false), 0);
     });
+}
+
+// Painted, the glyph's ink lies inside its run's box, gray and sub-pixel.
+TEST_F(DeviceGlyphRunsTest, RunsPaintTheirGlyphsInsideTheirBoxes) {
+    for (bool subpixel : {false, true}) {
+        m_paint = [subpixel](const PixelCanvas& canvas, const GlyphRunList& runs) {
+            ASSERT_EQ(runs.count(), 1);
+            const GlyphRun& run = runs.run(0);
+            int32_t inside = 0, outside = 0;
+            for (int32_t y = 0; y < canvas.height(); y++) {
+                for (int32_t x = 0; x < canvas.width(); x++) {
+                    const bool ink = (canvas.pixel32(x, y) & 0xFFFFFF) != 0xFFFFFF;
+                    const bool within = x >= run.x0 && x < run.x1 && y >= run.y0 && y < run.y1;
+                    (within ? inside : outside) += ink ? 1 : 0;
+                }
+            }
+            EXPECT_GT(inside, 20) << subpixel;
+            EXPECT_EQ(outside, 0) << subpixel;
+            // The H stands on its baseline at row 30, 12 pixels tall.
+            EXPECT_EQ(run.y1, 30) << subpixel;
+            EXPECT_NEAR(run.y0, 18, 1) << subpixel;
+        };
+        withItems([subpixel](GlyphEngine& engine, FontCharacter& font, NodeEdges& items, uint16_t glyph) {
+            engine.setDisplayMode(subpixel ? GlyphEngine::kLcd : GlyphEngine::kCrt);
+            prepareEngineGlyphItem(engine, items, {0, 256, 0, 256}, false);
+            engine.setDisplayMode(GlyphEngine::kCrt);
+            const DeviceGlyph pen{10 * kDevicePen, 30 * kDevicePen, glyph};
+            const float upright[4] = {16, 0, 0, 16};
+            ASSERT_EQ(drawDeviceGlyphRun(engine, items, font, &pen, 1, identity(), upright, 0xFF000000, true, subpixel),
+                      1);
+        });
+    }
+    m_paint = nullptr;
 }
 
 }  // namespace
