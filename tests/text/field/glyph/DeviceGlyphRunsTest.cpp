@@ -3,6 +3,7 @@
 // the cache shares, and the sub-pixel phase.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -42,6 +43,7 @@ protected:
             rasterizer.setup(&canvas, nullptr, 4);
             NodeEdges items(host);
             items.renderTarget = &rasterizer;
+            m_player = &player;
             body(*GlyphEngine::get(&player), *font, items, glyph);
             if (m_paint) {
                 ASSERT_TRUE(canvas.lock(nullptr, 0));
@@ -51,11 +53,15 @@ protected:
                 rasterizer.addShape(items.edges, items.colours, nullptr, nullptr);
                 rasterizer.finish();
                 canvas.unlock(0);
-                m_paint(canvas, *findGlyphFill(items, items.colours->fillType())->glyphRuns());
+                RColor* runs = findGlyphFill(items, FillType::GreyGlyphs);
+                if (runs == nullptr)
+                    runs = findGlyphFill(items, FillType::SubpixelGlyphs);
+                m_paint(canvas, *runs->glyphRuns());
             }
         });
     }
 
+    CorePlayer* m_player = nullptr;
     // Called with the painted canvas after the body.
     std::function<void(const PixelCanvas&, const GlyphRunList&)> m_paint;
 
@@ -157,6 +163,45 @@ TEST_F(DeviceGlyphRunsTest, SubpixelRunsKeepTheThirdAsTheirPhase) {
         // No gray fill: nothing to queue into.
         EXPECT_EQ(drawDeviceGlyphRun(engine, items, font, pens, 3, identity(), upright, 0xFF000000, false, false), 0);
     });
+}
+
+// Outside the glyph renderer a font-engine glyph draws from its outline:
+// the H at 20 pixels (400 twips) on its baseline at row 30 from x = 10.
+TEST_F(DeviceGlyphRunsTest, AGlyphDrawnFromItsOutlineStandsOnItsBaseline) {
+    m_paint = [](const PixelCanvas& canvas, const GlyphRunList&) {
+        SRECT ink{canvas.width(), 0, canvas.height(), 0};
+        for (int32_t y = 0; y < canvas.height(); y++) {
+            for (int32_t x = 0; x < canvas.width(); x++) {
+                if ((canvas.pixel32(x, y) & 0xFF) < 0x80) {
+                    ink.xmin = std::min(ink.xmin, x);
+                    ink.xmax = std::max(ink.xmax, x + 1);
+                    ink.ymin = std::min(ink.ymin, y);
+                    ink.ymax = std::max(ink.ymax, y + 1);
+                }
+            }
+        }
+        EXPECT_EQ(ink.ymax, 30);
+        EXPECT_NEAR(ink.ymax - ink.ymin, 14, 1) << "the cap height";
+        EXPECT_NEAR(ink.xmin, 11, 1);
+        EXPECT_NEAR(ink.xmax - ink.xmin, 12, 2);
+        // Between the stems above the bar.
+        EXPECT_EQ(canvas.pixel32((ink.xmin + ink.xmax) / 2, ink.ymin + 2) & 0xFFFFFF, 0xFFFFFFu);
+    };
+    withItems([this](GlyphEngine& engine, FontCharacter& font, NodeEdges& items, uint16_t glyph) {
+        // The run fill only gives the paint a fill to read runs from.
+        prepareEngineGlyphItem(engine, items, {0, 4, 0, 4}, false);
+        RColor* black = new RColor();
+        black->setSolid(nullptr, 0, 0, 0, 255);
+        black->orderKey = items.colours->orderKey + 1;
+        black->chainNext = items.colours;
+        items.colours = black;
+        MATRIX matrix;
+        matrix.setIdentity(MatrixForm::Float);
+        matrix.setValues(400.0 / 20480 * 4 / 20, 0, 0, 400.0 / 20480 * 4 / 20, 10 * 4, 30 * 4);
+        font.drawGlyph(*m_player, items, black, glyph, matrix);
+        EXPECT_NE(items.edges, nullptr);
+    });
+    m_paint = nullptr;
 }
 
 // Painted, the glyph's ink lies inside its run's box, gray and sub-pixel.
