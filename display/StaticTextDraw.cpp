@@ -67,7 +67,7 @@ private:
     // positive scales without skew. Prepares its glyph fill.
     bool prepareAdvanced(const StaticTextRecords& records);
     // The glyph queued in the advanced renderer; false when it is too large
-    // for it (drawn as an outline). A code outside the font is the content
+    // for it or its font has no codes (drawn as an outline). A code outside the font is the content
     // error (drawing stops).
     bool drawAdvancedGlyph(const StaticTextRecords& records, bool* failed);
 
@@ -192,6 +192,9 @@ bool TextRecordDrawer::drawAdvancedGlyph(const StaticTextRecords& records, bool*
     if (double(records.height()) * m_advanced.scaleY > kMaxAdvancedGlyphTwips)
         return false;
     FontCharacter& font = *records.font();
+    // A DefineFont without font information has no codes: outlines.
+    if (font.tagCode() == FontCharacter::kDefineFont && font.infoTagCode() == 0)
+        return false;
     uint16_t code;
     if (!font.glyphCode(records.glyphIndex(), &code)) {
         m_content.fail("a glyph's code lies outside its font");
