@@ -19,7 +19,10 @@
 #include "memory/GCMember.h"
 #include "text/engine/EngineBuffers.h"
 
+class CorePlayer;
 class FontEngineContext;
+class NodeEdges;
+class RColor;
 class FontEngineFile;
 class FontEngineFont;
 class OutlineScaler;
@@ -202,6 +205,12 @@ public:
     // with `hinted`. False without a scaler or on an engine error.
     bool renderGlyph(uint16_t glyph, MATRIX& matrix, bool subpixel, bool hinted);
     const EngineBitmap& renderedGlyph() const { return m_engineBitmap; }
+    // The glyph's outline as edges of the colour in the node's list: the
+    // outline at 1024 units an em (an em of 20480 twips, as DefineFont3
+    // glyphs have), mapped by the matrix into the list's sub-pixels, under
+    // the player's lock (FontGlyphEdges.cpp). A GPU display list draws its
+    // glyphs itself.
+    void drawGlyph(CorePlayer& player, NodeEdges& edges, RColor* colour, uint16_t glyph, const MATRIX& matrix);
     const EngineOutlineBuffer& preparedOutline() const { return m_engineOutline; }
     // The font program of a DefineFont4 tag (null without one).
     const uint8_t* fontEngineData() const { return m_engineDataLength > 0 ? data() + m_engineDataOffset : nullptr; }

@@ -20,7 +20,7 @@ void SObject::drawEditText(const TransformRecord& state) {
     cache->edges.renderTarget = target;
     EDrawTarget drawing{&cache->edges, nullptr, state.matrix,
                         state.colorTransform.hasTerms() ? &state.colorTransform : nullptr,
-                        target ? target->aa() : 1};
+                        target ? target->aa() : 1, nullptr};
     field->draw(drawing);
     field->updateTextInputBounds();
 }

@@ -10,6 +10,7 @@
 #include "display/SObject.h"
 #include "display/SObjectDraw.h"
 #include "display/StaticText.h"
+#include "display/SObjectAuxiliaryData.h"
 #include "display/StaticTextRecords.h"
 #include "display/TextSelection.h"
 #include "display/edges/RectEdges.h"
@@ -19,6 +20,8 @@
 #include "render/software/Rasterizer.h"
 #include "text/field/device/GlyphImageFill.h"
 #include "render/software/TransformRecord.h"
+#include "text/field/glyph/GlyphEngine.h"
+#include "text/field/glyph/TextRenderState.h"
 
 namespace {
 
@@ -58,6 +61,16 @@ private:
     // False when the glyph must be filled from its outline.
     bool drawGlyphImage(FontCharacter& font, uint16_t glyph, int64_t start, const MATRIX& glyphMatrix);
 
+    // Whether the text goes to the advanced glyph renderer: the node asks
+    // for it, content of SWF 6 or later, drawn into a canvas, neither the
+    // node nor an ancestor a mask, no scale-9 grid, and a text matrix of
+    // positive scales without skew. Prepares its glyph fill.
+    bool prepareAdvanced(const StaticTextRecords& records);
+    // The glyph queued in the advanced renderer; false when it is too large
+    // for it or its font has no codes (drawn as an outline). A code outside the font is the content
+    // error (drawing stops).
+    bool drawAdvancedGlyph(const StaticTextRecords& records, bool* failed);
+
     SObject& m_node;
     const TransformRecord& m_state;
     const Scale9Transform* m_scale9;
@@ -68,6 +81,8 @@ private:
     RColor* m_clip = nullptr;
     RColor* m_highlight = nullptr;
     uint32_t m_colourCounter = 0;
+    TextRenderState m_advanced;
+    bool m_useAdvanced = false;
 };
 
 void TextRecordDrawer::run(StaticTextRecords& records) {
@@ -85,6 +100,8 @@ void TextRecordDrawer::run(StaticTextRecords& records) {
     } else {
         selection = nullptr;
     }
+    // Above the highlight.
+    m_useAdvanced = prepareAdvanced(records);
     while (!m_content.failed()) {
         switch (records.next()) {
             case StaticTextRecords::Step::kRecord:
@@ -132,6 +149,13 @@ bool TextRecordDrawer::drawGlyph(const StaticTextRecords& records, bool selected
         m_content.fail("a glyph offset lies outside its font");
         return false;
     }
+    if (m_useAdvanced) {
+        bool failed = false;
+        if (drawAdvancedGlyph(records, &failed))
+            return true;
+        if (failed)
+            return false;
+    }
     if (m_clip == nullptr && m_scale9 == nullptr && drawGlyphImage(*font, uint16_t(records.glyphIndex()), start, glyphMatrix))
         return true;
     ShapeParser parser(m_content, font->data(), int32_t(start), font->dataLength(), glyphMatrix);
@@ -141,6 +165,45 @@ bool TextRecordDrawer::drawGlyph(const StaticTextRecords& records, bool selected
         m_content.setContentError();
         return false;
     }
+    return true;
+}
+
+bool TextRecordDrawer::prepareAdvanced(const StaticTextRecords& records) {
+    ScriptPlayer* movie = m_node.character()->movie();
+    CorePlayer* player = movie->player();
+    if (player == nullptr || m_clip != nullptr || m_scale9 != nullptr || m_edges.renderTarget == nullptr ||
+        movie->getSwfVersion() < 6 || !usesAdvancedGlyphs(m_node))
+        return false;
+    for (const SObject* node = &m_node; node != nullptr; node = node->parent()) {
+        if (node->hasFlag(SObject::kIsMask) || node->aux().clipDepth != 0)
+            return false;
+    }
+    int32_t scale[2];
+    int32_t rotation;
+    bool skewed = false;
+    records.combinedMatrix().decompose(scale, rotation, &skewed);
+    if (skewed || scale[0] <= 0 || scale[1] <= 0)
+        return false;
+    m_advanced.init(GlyphEngine::get(player), &m_node, nullptr, records.combinedMatrix(), m_state.matrix, &m_edges);
+    return m_advanced.prepare(false, false, false) != nullptr;
+}
+
+bool TextRecordDrawer::drawAdvancedGlyph(const StaticTextRecords& records, bool* failed) {
+    if (double(records.height()) * m_advanced.scaleY > kMaxAdvancedGlyphTwips)
+        return false;
+    FontCharacter& font = *records.font();
+    // A DefineFont without font information has no codes: outlines.
+    if (font.tagCode() == FontCharacter::kDefineFont && font.infoTagCode() == 0)
+        return false;
+    uint16_t code;
+    if (!font.glyphCode(records.glyphIndex(), &code)) {
+        m_content.fail("a glyph's code lies outside its font");
+        *failed = true;
+        return false;
+    }
+    const ColorTransform* transform = m_state.colorTransform.hasTerms() ? &m_state.colorTransform : nullptr;
+    renderGlyph(m_advanced, font, code, transformedTextColour(records.colour(), transform), records.height(),
+                records.x(), records.y());
     return true;
 }
 

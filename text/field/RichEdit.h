@@ -605,6 +605,10 @@ private:
     bool breakAllowedAfter(const ELine& line, int32_t count, bool legacy);
 
     // ---- Drawing ----
+    // Whether this draw's glyphs go to the advanced glyph renderer:
+    // embedded fonts, content of SWF 8 or later, a node that asks for
+    // advanced anti-aliasing and a drawing matrix without skew.
+    bool chooseAdvancedRenderer(const EDrawTarget& target);
     // One visible line's runs with its baseline at y.
     void drawLine(int32_t line, int32_t baseline, const LineLayout& layout);
     // The end of the drawn run from start: same format, a tab alone, and

@@ -12,6 +12,8 @@
 #include "text/field/device/EDrawTarget.h"
 #include "text/field/device/GlyphClip.h"
 #include "text/field/EChar.h"
+#include "text/field/glyph/GlyphEngine.h"
+#include "text/field/glyph/TextRenderState.h"
 
 namespace {
 
@@ -81,6 +83,13 @@ void RichEdit::draw(const EDrawTarget& target) {
         return;
 
     REdge* const before = target.glyphs->edges;
+    // The glyph fill's bounds are clipped to the view with the glyphs.
+    TextRenderState advanced;
+    if (chooseAdvancedRenderer(target)) {
+        advanced.init(GlyphEngine::get(player()), object, this, target.matrix, target.matrix, target.glyphs);
+        if (advanced.prepare(false, false, false) != nullptr)
+            drawing.advanced = &advanced;
+    }
     const int32_t first = std::clamp(std::min(m_scrollV, maxScrollV()), 0, m_lineCount - 1);
     int32_t y = m_viewRect.ymin;
     for (int32_t line = first; line < m_lineCount; line++) {
@@ -103,6 +112,16 @@ void RichEdit::draw(const EDrawTarget& target) {
     }
     clipEdgesToView(&target.glyphs->edges, before, m_viewRect, viewToTarget,
                     target.glyphs->player().edgeAllocator());
+}
+
+bool RichEdit::chooseAdvancedRenderer(const EDrawTarget& target) {
+    if (!usesEmbeddedFonts() || m_object == nullptr || swfVersion() < 8 || !usesAdvancedGlyphs(*m_object))
+        return false;
+    int32_t scale[2];
+    int32_t rotation;
+    bool skewed = false;
+    target.matrix.decompose(scale, rotation, &skewed);
+    return !skewed && scale[0] > 0 && scale[1] > 0;
 }
 
 int32_t RichEdit::drawnRunEnd(const ELine& line, int32_t start, int32_t end, bool justified) const {

@@ -150,6 +150,10 @@ private:
     // fallback family of the content's version and language.
     void chooseDeviceFont();
     void drawDeviceRun(int32_t x, int32_t y, const EChar* chars, int32_t count, uint32_t color);
+    // The run's glyphs queued in the advanced glyph renderer at float
+    // advances; false when the run is too large for it (drawn as outlines).
+    bool drawAdvancedRun(FontCharacter& font, int32_t x, int32_t y, const EChar* chars, uint16_t nextChar,
+                         int32_t count, uint32_t color);
     // The ARGB colour after the target's colour transform, premultiplied.
     uint32_t transformedColour(uint32_t color) const;
     // A solid of the ARGB colour after the target's colour transform.

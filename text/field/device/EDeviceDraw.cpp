@@ -2,6 +2,7 @@
 // into the display node's edges, and the field's rectangles, frames and
 // underlines, all through the software rasterizer's records.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "content/FontCharacter.h"
@@ -17,6 +18,7 @@
 #include "text/field/device/EDrawTarget.h"
 #include "text/field/device/GlyphImageFill.h"
 #include "text/field/device/TwipSnapping.h"
+#include "text/field/glyph/TextRenderState.h"
 
 using namespace text_twips;
 
@@ -77,7 +79,7 @@ RColor* EDevice::findColorRecord(uint32_t color, NodeEdges& list, bool transform
             std::equal(c->colour.lane, c->colour.lane + 4, probe.colour.lane))
             return c;
     }
-    RColor* record = new RColor(true);
+    RColor* record = new RColor();
     setSolidColour(*record, color, transformed);
     record->orderKey = list.colours ? deepest + 1 : 0;
     record->chainNext = list.colours;
@@ -149,6 +151,8 @@ void EDevice::drawRun(int32_t x, int32_t y, const EChar* chars, uint16_t nextCha
     FontCharacter* font = currentFont();
     if (font == nullptr)
         return;
+    if (m_target->advanced != nullptr && drawAdvancedRun(*font, x, y, chars, nextChar, count, color))
+        return;
     const RunSpacing spacing = runSpacing(*font);
     int64_t penX = spacing.smallText ? snapToPixel(x) : x;
     const int64_t penY = spacing.smallText ? snapToPixel(y) : y;
@@ -161,6 +165,32 @@ void EDevice::drawRun(int32_t x, int32_t y, const EChar* chars, uint16_t nextCha
             return;
         penX += glyphStep(*font, spacing, glyph, chars, i, count, nextChar);
     }
+}
+
+bool EDevice::drawAdvancedRun(FontCharacter& font, int32_t x, int32_t y, const EChar* chars, uint16_t nextChar,
+                              int32_t count, uint32_t color) {
+    TextRenderState& state = *m_target->advanced;
+    const RunSpacing spacing = runSpacing(font);
+    // Glyph images stop at 256 pixels.
+    if (double(spacing.size) * state.scaleY > kMaxAdvancedGlyphTwips)
+        return false;
+    const uint32_t colour = transformedTextColour(color, m_target->colorTransform);
+    const double unitsToTwips = double(spacing.size) / spacing.em;
+    double penX = x;
+    for (int32_t i = 0; i < count; i++) {
+        const uint16_t glyph = font.glyphIndex(chars[i].code);
+        if (glyph == FontCharacter::kNoGlyph)
+            continue;
+        renderGlyph(state, font, chars[i].code, colour, spacing.size, penX, y);
+        int32_t advance = font.advance(glyph);
+        int32_t adjustment;
+        const uint16_t following = i + 1 < count ? chars[i + 1].code : nextChar;
+        if (spacing.kerning && font.kerning(chars[i].code, following, &adjustment))
+            advance += adjustment;
+        const double step = double(float(double(advance) * unitsToTwips)) + double(spacing.letterSpacing);
+        penX += spacing.smallText ? std::ceil(step / kPixel) * kPixel : step;
+    }
+    return true;
 }
 
 // Rectangles draw in field twips in either mode: a field in device fonts

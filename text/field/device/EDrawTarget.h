@@ -10,6 +10,7 @@
 
 class NodeEdges;
 struct ColorTransform;
+struct TextRenderState;
 
 struct EDrawTarget {
     NodeEdges* glyphs;
@@ -19,4 +20,6 @@ struct EDrawTarget {
     const ColorTransform* colorTransform;
     // Sub-pixels per pixel of the target (1 without a canvas).
     int32_t antialiasFactor;
+    // Set while the field's glyphs go to the advanced glyph renderer.
+    TextRenderState* advanced;
 };

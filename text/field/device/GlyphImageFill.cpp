@@ -97,7 +97,8 @@ bool GlyphImageFill::fill(NodeEdges& glyphs, int32_t aa, GlyphImage& image, int6
         return false;
     const int64_t left = pixelX + int32_t(image.extraWords[0]);
     const int64_t top = pixelY + int32_t(image.extraWords[1]);
-    RColor* fill = new RColor(true);
+    // Paint threads sample the image through views of their own.
+    RColor* fill = new RColor();
     MATRIX identity;
     identity.setIdentity(MatrixForm::Fixed);
     fill->setBitmap(nullptr, bitmap, identity, true, false);

@@ -65,6 +65,8 @@ public:
     int32_t rootSwfVersion() const { return m_rootSwfVersion; }
     const CsmTableList& builtinTables() const { return m_builtinTables; }
     int32_t displayMode() const { return m_displayMode; }
+    // The display is CRT from construction; only tests show LCD text.
+    void setDisplayMode(DisplayMode mode) { m_displayMode = mode; }
     int32_t defaultGridFit() const { return m_defaultGridFit; }
     // The font-analysis switch: off from construction; only tests turn it on.
     bool fontAnalysis() const { return m_fontAnalysis != 0; }

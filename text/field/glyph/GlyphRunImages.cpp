@@ -68,12 +68,6 @@ float outlineSizeFor(const FontCharacter& font, int32_t quarterSize, int32_t gri
     return isFontEngineFont(font) ? fontEngineOutlineSize(float(quarterSize), gridFit, rotation, scaleX, scaleY) : 0;
 }
 
-uint32_t premultiplied(uint32_t argb) {
-    const uint32_t a = argb >> 24;
-    auto channel = [a](uint32_t c) { return (c * a + 127) / 255; };
-    return a << 24 | channel(argb >> 16 & 0xFF) << 16 | channel(argb >> 8 & 0xFF) << 8 | channel(argb & 0xFF);
-}
-
 void settingsOf(const GlyphRun& run, const FontCharacter& font, int32_t rootVersion, float inside, float outside,
                 GlyphRenderSettings* settings) {
     initCsmSettings(*settings, run.originX, run.originY, float(run.quarterSize) * 0.25f, run.scaleX, run.scaleY,
@@ -82,6 +76,12 @@ void settingsOf(const GlyphRun& run, const FontCharacter& font, int32_t rootVers
 }
 
 }  // namespace
+
+uint32_t premultipliedTextColour(uint32_t argb) {
+    const uint32_t a = argb >> 24;
+    auto channel = [a](uint32_t c) { return (c * a + 127) / 255; };
+    return a << 24 | channel(argb >> 16 & 0xFF) << 16 | channel(argb >> 8 & 0xFF) << 8 | channel(argb & 0xFF);
+}
 
 GlyphOrigin snapGlyphOrigin(bool fontEngineFont, int32_t gridFit, float rotation, double x, double y) {
     const double degrees = double(rotation) / 3.141 * 180;
@@ -123,7 +123,7 @@ bool queueGlyphRun(GlyphEngine& engine, GlyphRunList& list, const GlyphRunReques
     run.originX = float(origin.x);
     run.originY = float(origin.y);
     run.quarterSize = glyphQuarterSize(request.heightTwips);
-    run.colour = premultiplied(request.colour);
+    run.colour = premultipliedTextColour(request.colour);
     run.colourClass = textColourClass(request.colour);
     run.gammaBlend = 1;
     GlyphRenderSettings settings;

@@ -20,6 +20,8 @@ struct GlyphOrigin {
     double x, y;
 };
 GlyphOrigin snapGlyphOrigin(bool fontEngineFont, int32_t gridFit, float rotation, double x, double y);
+// A run's colour: the straight ARGB premultiplied.
+uint32_t premultipliedTextColour(uint32_t argb);
 // The font size in quarter pixels: rint(height / 5) of a height in twips.
 int16_t glyphQuarterSize(int32_t heightTwips);
 // Grid fitting treats a rotation below 0.001 radians as none.

@@ -1,0 +1,90 @@
+// Static text whose CSMTextSettings ask for advanced anti-aliasing draws
+// its glyphs through the glyph renderer: one glyph run per glyph in the
+// node's gray glyph fill, painted from glyph images. Masks, glyphs too
+// large for images and text without the setting keep their outlines.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "display/NodeRenderCache.h"
+#include "display/SObject.h"
+#include "render/software/GlyphRunList.h"
+#include "render/software/RColor.h"
+#include "tests/display/support/StaticTextScene.h"
+#include "tests/render/software/support/PixelCanvas.h"
+
+namespace {
+
+using namespace SwfGen;
+
+class StaticTextAdvancedTest : public display_testing::StaticTextTest {
+protected:
+    // CSMTextSettings of the node's character: advanced, the grid fit.
+    static void askForAdvanced(StaticTextFrame& frame, SObject* node, uint8_t gridFit) {
+        const uint8_t settings[9] = {uint8_t(0x40 | gridFit << 3), 0, 0, 0, 0, 0, 0, 0, 0};
+        node->character()->textSettings = {int32_t(frame.bytes.size()), int32_t(sizeof settings)};
+        frame.bytes.insert(frame.bytes.end(), settings, settings + sizeof settings);
+        frame.content->parser().attach(frame.bytes.data(), 0, int32_t(frame.bytes.size()));
+    }
+
+    static TextDefinition squares(uint16_t height, int32_t x, int32_t y, int count) {
+        TextDefinition text;
+        StaticTextRecord record;
+        record.fontId = display_testing::kTextFontId;
+        record.height = height;
+        record.argb = 0xFF000000;
+        record.x = x;
+        record.y = y;
+        for (int i = 0; i < count; i++)
+            record.glyphs.push_back({uint32_t(i), height});
+        text.records = {record};
+        return text;
+    }
+
+    // The runs of the node's glyph fill; -1 without one.
+    static int32_t glyphRuns(SObject* node) {
+        if (node->renderCache() == nullptr)
+            return -1;
+        for (RColor* fill = node->renderCache()->edges.colours; fill != nullptr; fill = fill->chainNext) {
+            if (fill->fillType() == FillType::GreyGlyphs)
+                return fill->glyphRuns()->count();
+        }
+        return -1;
+    }
+};
+
+TEST_F(StaticTextAdvancedTest, AdvancedTextQueuesItsGlyphsAndOthersKeepOutlines) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        StaticTextFrame frame(player, list, 10, 96, 64);
+        display_testing::readFontTag(frame.content, display_testing::squareGlyphFont(), FontTag::DefineFont2);
+        SObject* advanced = frame.placeText(20, squares(display_testing::kTextHeight, 40, 500, 3), TextTag::DefineText);
+        askForAdvanced(frame, advanced, 1);
+        SObject* normal = frame.placeText(21, squares(display_testing::kTextHeight, 40, 1000, 3), TextTag::DefineText);
+        // 300 pixels: above what glyph images take.
+        SObject* huge = frame.placeText(22, squares(6000, 2000, 1200, 1), TextTag::DefineText);
+        askForAdvanced(frame, huge, 1);
+        SObject* mask = frame.placeText(23, squares(display_testing::kTextHeight, 40, 1100, 1), TextTag::DefineText);
+        askForAdvanced(frame, mask, 1);
+        mask->setClipDepth(mask->depth() + 1);
+
+        const PixelCanvas& pixels = frame.render();
+        EXPECT_FALSE(player.contentError());
+        EXPECT_EQ(glyphRuns(advanced), 3);
+        EXPECT_EQ(glyphRuns(normal), -1);
+        EXPECT_EQ(glyphRuns(huge), 0) << "prepared, but drawn as an outline";
+        EXPECT_EQ(glyphRuns(mask), -1);
+
+        // The squares are 20 pixels wide and 14 high on the baseline at row
+        // 25 (the outlines' at row 50), side by side from x = 2: the glyph
+        // images cover their insides as the outlines do, and nothing far
+        // outside.
+        for (int32_t x : {4, 12, 30, 50, 60}) {
+            EXPECT_EQ(pixels.pixel32(x, 18) & 0xFFFFFF, 0u) << x;
+            EXPECT_EQ(pixels.pixel32(x, 43) & 0xFFFFFF, 0u) << x;
+        }
+        EXPECT_EQ(pixels.pixel32(30, 5) & 0xFFFFFF, 0xFFFFFFu) << "above the glyphs";
+        EXPECT_EQ(pixels.pixel32(80, 18) & 0xFFFFFF, 0xFFFFFFu) << "right of the glyphs";
+    });
+}
+
+}  // namespace
