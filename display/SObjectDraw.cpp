@@ -182,7 +182,9 @@ TextSelection& SObject::ensureTextSelection() {
 
 RColor* addSolidColour(NodeEdges& edges, uint32_t argb, const ColorTransform* transform, Rasterizer* target,
                        uint32_t orderKey) {
-    RColor* colour = new RColor(true);
+    // With thread slots: banded paints give each band thread its own view
+    // (a fill without them hands its one inside count to every thread).
+    RColor* colour = new RColor();
     colour->chainNext = edges.colours;
     edges.colours = colour;
     colour->orderKey = orderKey;
