@@ -85,14 +85,18 @@ bool readReference16(const char16_t* name, int32_t length, int32_t* value) {
 
 }  // namespace
 
-void XMLToken16::clear() {
-    while (m_attributes != nullptr) {
-        XMLTokenAttribute16* next = m_attributes->next;
-        TXgc::systemFree(m_attributes->name);
-        TXgc::systemFree(m_attributes->value);
-        TXgc::systemFree(m_attributes);
-        m_attributes = next;
+void freeXMLTokenAttributes(XMLTokenAttribute16* list) {
+    while (list != nullptr) {
+        XMLTokenAttribute16* next = list->next;
+        TXgc::systemFree(list->name);
+        TXgc::systemFree(list->value);
+        TXgc::systemFree(list);
+        list = next;
     }
+}
+
+void XMLToken16::clear() {
+    freeXMLTokenAttributes(takeAttributes());
     m_kind = kNone;
     m_empty = 0;
     m_hasEntities = 0;

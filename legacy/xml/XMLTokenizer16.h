@@ -22,6 +22,9 @@ struct XMLTokenAttribute16 {
     char16_t* value;
 };
 
+// Frees a list of attributes and their copies.
+void freeXMLTokenAttributes(XMLTokenAttribute16* list);
+
 class XMLToken16 {
 public:
     // The kinds of the 8-bit token.
@@ -51,6 +54,13 @@ public:
     bool isEndTag() const { return m_isEndTag != 0; }
     // Newest first: the reverse of the order in the tag.
     const XMLTokenAttribute16* attributes() const { return m_attributes; }
+    // Hands the attributes over (freed with freeXMLTokenAttributes); the
+    // token keeps none.
+    XMLTokenAttribute16* takeAttributes() {
+        XMLTokenAttribute16* taken = m_attributes;
+        m_attributes = nullptr;
+        return taken;
+    }
     int32_t offset() const { return m_offset; }
     int32_t length() const { return m_length; }
 
