@@ -102,9 +102,7 @@ XMLNodeImpl::~XMLNodeImpl() {
 
 bool XMLNodeImpl::traceExact(TXgc::GCBase* gc, size_t) {
     for (const void* field :
-         {static_cast<const void*>(m_nextSibling.get()), static_cast<const void*>(m_previousSibling.get()),
-          static_cast<const void*>(m_parentNode.get()), static_cast<const void*>(m_firstChild.get()),
-          static_cast<const void*>(m_listFirst.get()), static_cast<const void*>(m_listLast.get()),
+         {static_cast<const void*>(m_parentNode.get()), static_cast<const void*>(m_listFirst.get()), static_cast<const void*>(m_listLast.get()),
           static_cast<const void*>(m_listNext.get()), static_cast<const void*>(m_listPrevious.get()),
           static_cast<const void*>(m_attributes.value()), static_cast<const void*>(m_extras.get()),
           static_cast<const void*>(m_value.get())})
@@ -341,10 +339,7 @@ StringRep16* XMLNodeImpl::getPrefixForNamespace(LegacyHost* host, StringRep16* u
 // ---- Tree edits ----
 
 XMLNodeImpl* XMLNodeImpl::lastChild() const {
-    XMLNodeImpl* last = m_firstChild;
-    while (last != nullptr && last->m_nextSibling != nullptr)
-        last = last->m_nextSibling;
-    return last;
+    return visibleFrom(m_listLast.get(), true);
 }
 
 bool XMLNodeImpl::isSelfOrAncestorOf(const XMLNodeImpl* node) const {
@@ -368,34 +363,11 @@ void XMLNodeImpl::linkIn(LegacyHost* host, XMLNodeImpl* child, XMLNodeImpl* befo
     else
         m_listLast = child;
     child->m_parentNode = this;
+    child->m_hidden = isHiddenDeclaration(host, child);
     m_childCount++;
-    if (isHiddenDeclaration(host, child))
-        return;
-    XMLNodeImpl* previous = child->m_listPrevious;
-    while (previous != nullptr && isHiddenDeclaration(host, previous))
-        previous = previous->m_listPrevious;
-    XMLNodeImpl* next = child->m_listNext;
-    while (next != nullptr && isHiddenDeclaration(host, next))
-        next = next->m_listNext;
-    child->m_previousSibling = previous;
-    child->m_nextSibling = next;
-    if (previous != nullptr)
-        previous->m_nextSibling = child;
-    else
-        m_firstChild = child;
-    if (next != nullptr)
-        next->m_previousSibling = child;
 }
 
 void XMLNodeImpl::unlink(XMLNodeImpl* child) {
-    XMLNodeImpl* previous = child->m_previousSibling;
-    XMLNodeImpl* next = child->m_nextSibling;
-    if (previous != nullptr)
-        previous->m_nextSibling = next;
-    else if (m_firstChild == child)
-        m_firstChild = next;
-    if (next != nullptr)
-        next->m_previousSibling = previous;
     if (child->m_listPrevious != nullptr)
         child->m_listPrevious->m_listNext = child->m_listNext;
     else
@@ -406,8 +378,7 @@ void XMLNodeImpl::unlink(XMLNodeImpl* child) {
         m_listLast = child->m_listPrevious;
     child->m_listPrevious = nullptr;
     child->m_listNext = nullptr;
-    child->m_previousSibling = nullptr;
-    child->m_nextSibling = nullptr;
+    child->m_hidden = false;
     child->m_parentNode = nullptr;
     m_childCount--;
 }
@@ -456,7 +427,6 @@ void XMLNodeImpl::resetForParse(LegacyHost* host) {
     dropParsedAttributes();
     while (m_listFirst != nullptr)
         unlink(m_listFirst);
-    m_firstChild = nullptr;
     m_value = nullptr;
     m_offset = 0;
     m_length = 0;

@@ -8,8 +8,8 @@
 // entity references is decoded on its first read.
 //
 // The children are an intrusive list (every child, hidden ones included);
-// the script-visible links (firstChild, the siblings) skip the hidden
-// declaration nodes that version 5 content keeps. Walks over the tree
+// the script-visible links (firstChild, the siblings) are read from it,
+// passing over the hidden declaration nodes that version 5 content keeps. Walks over the tree
 // (serialization, deep clones) are loops, never recursion, so a tree of any
 // depth is safe.
 #pragma once
@@ -82,11 +82,11 @@ public:
 
     // ---- The visible links ----
     XMLNodeImpl* parentNode() const { return m_parentNode; }
-    XMLNodeImpl* firstChild() const { return m_firstChild; }
+    XMLNodeImpl* firstChild() const { return visibleFrom(m_listFirst.get(), false); }
     // Walked from firstChild along nextSibling.
     XMLNodeImpl* lastChild() const;
-    XMLNodeImpl* nextSibling() const { return m_nextSibling; }
-    XMLNodeImpl* previousSibling() const { return m_previousSibling; }
+    XMLNodeImpl* nextSibling() const { return m_hidden ? nullptr : visibleFrom(m_listNext.get(), false); }
+    XMLNodeImpl* previousSibling() const { return m_hidden ? nullptr : visibleFrom(m_listPrevious.get(), true); }
     bool hasChildNodes() const { return m_childCount != 0; }
     // Every child in order, hidden ones included.
     uint32_t childCount() const { return m_childCount; }
@@ -194,24 +194,32 @@ private:
     void clearNameCaches();
     // Made on first use.
     XMLNodeExtras& extras();
-    // The child goes into the list before `before` (null: at the end),
-    // takes this node as parent and gets its visible links.
+    // The child goes into the list before `before` (null: at the end) and
+    // takes this node as parent; whether the visible links pass over it is
+    // settled here.
     void linkIn(LegacyHost* host, XMLNodeImpl* child, XMLNodeImpl* before);
-    // The child leaves the list and its visible neighbours are joined.
+    // The child leaves the list.
     void unlink(XMLNodeImpl* child);
+    // The first node from `node` on (backwards: towards the list's start)
+    // that the visible links do not pass over, or null.
+    static XMLNodeImpl* visibleFrom(XMLNodeImpl* node, bool backwards) {
+        while (node != nullptr && node->m_hidden)
+            node = backwards ? node->m_listPrevious.get() : node->m_listNext.get();
+        return node;
+    }
     void updateChildNodesArray(LegacyHost* host);
     // The node's own part of the text: the start tag (or the whole node
     // when it has no children) and its end tag.
     void writeStart(LegacyHost* host, std::u16string& out);
     void writeEnd(LegacyHost* host, std::u16string& out);
 
-    // Beside the two bytes above.
+    // A declaration node that the visible links (firstChild, the siblings)
+    // pass over; set as it joins a list.
+    bool m_hidden = false;
+    // Beside the three bytes above.
     uint32_t m_childCount = 0;
-    TXgc::GCMember<XMLNodeImpl> m_nextSibling;
-    TXgc::GCMember<XMLNodeImpl> m_previousSibling;
     TXgc::GCMember<XMLNodeImpl> m_parentNode;
-    TXgc::GCMember<XMLNodeImpl> m_firstChild;
-    // The list of every child.
+    // The list of every child; the visible links are read from it.
     TXgc::GCMember<XMLNodeImpl> m_listFirst;
     TXgc::GCMember<XMLNodeImpl> m_listLast;
     TXgc::GCMember<XMLNodeImpl> m_listNext;

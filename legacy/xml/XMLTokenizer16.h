@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-// One attribute of an element token, from systemMalloc with its two
-// NUL-terminated copies.
+// One attribute of an element token: one systemMalloc block holding the
+// record and, behind it, its two NUL-terminated copies.
 struct XMLTokenAttribute16 {
     XMLTokenAttribute16* next;
     char16_t* name;
