@@ -143,6 +143,18 @@ TEST_F(XMLDocumentImplTest, Version5KeepsDeclarationsAsHiddenChildren) {
         childNodes->getElement(0, &first);
         EXPECT_TRUE(first.isUndefined());
         EXPECT_EQ(textOfRecord(document->toString(&host)), "<?xml version=\"1.0\"?><a />");
+
+        // The visible links pass over a declaration between two elements.
+        XMLDocumentImpl* between = parsedDocument(host, "<a/><!DOCTYPE d><b/>");
+        ASSERT_EQ(between->childCount(), 3u);
+        XMLNodeImpl* a = between->firstChild();
+        XMLNodeImpl* b = between->lastChild();
+        EXPECT_EQ(a->nextSibling(), b);
+        EXPECT_EQ(b->previousSibling(), a);
+        EXPECT_EQ(a->nextInList()->nextSibling(), nullptr) << "the hidden node has no visible links";
+        between->removeChild(&host, a);
+        EXPECT_EQ(between->firstChild(), b);
+        EXPECT_EQ(b->previousSibling(), nullptr);
     });
     withContent(6, [&](TestLegacyHost& host) {
         EXPECT_EQ(parsedDocument(host, "<?xml version=\"1.0\"?><a/>")->childCount(), 1u);
