@@ -499,10 +499,14 @@ public:
     // While set, objects made with a capacity above 7 get no member index.
     void setContentErrorFlag(bool on) { m_contentErrorFlag = on; }
     bool contentErrorFlag() const { return m_contentErrorFlag; }
-    // The loaded content of that layer (level) number, or null.
+    // The content of that layer (level) number: a level, else the hidden
+    // content of a global object; null when none has it.
     ScriptPlayer* findContentByLayer(int32_t layer);
     // The layer number of the hidden content that holds a global object.
     static constexpr int32_t kGlobalLayer = 15999;
+    // The hidden contents of the global objects made so far, chained by
+    // their next level; they live until the player stops.
+    ScriptPlayer* globalContents() const { return m_globalContents; }
 
     // ---- Object conversions of legacy values ----
     // Objects give themselves, movie clips their timeline's object, other
@@ -1041,6 +1045,8 @@ public:
     // object (an input field, or an object that is no text field); whether
     // a listener cancelled it.
     bool dispatchTextInput(DisplayList* list, const ZarvoKey& key);
+    // The same with a text the platform committed.
+    bool dispatchTextInput(DisplayList* list, const char16_t* units, int32_t count);
     // The character a key types: its own code, or for the special keys
     // that type one (delete, backspace, Enter, space, Tab, escape) that
     // character; 0 for the others.
@@ -1629,6 +1635,7 @@ private:
     TXgc::GCMember<ActionList> m_actionQueues[kActionQueueCount];
     TXgc::GCMember<ScriptPlayer> m_rootPlayer;
     TXgc::GCMember<ScriptPlayer> m_retiredPlayers;
+    TXgc::GCMember<ScriptPlayer> m_globalContents;
     TXgc::GCMember<ScriptPlayer> m_versionPlayer;
     SRECT m_stageRect = SRECT::empty();
     int32_t m_rootCounter = 0;

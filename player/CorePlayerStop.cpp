@@ -130,6 +130,11 @@ void CorePlayer::stop() {
     m_securityContexts.reset();
     m_propertyNames = nullptr;
     unloadAllMovies();
+    while (ScriptPlayer* hidden = m_globalContents) {
+        m_globalContents = hidden->nextLevel();
+        hidden->releaseContent();
+        delete hidden;
+    }
     emptyStages();
 
     for (CrossDomainCache*& cache : m_crossDomainCaches) {

@@ -1,7 +1,6 @@
 #include "legacy/xml/XMLDocumentImpl.h"
 
 #include <string>
-#include <unordered_map>
 
 #include "legacy/AuxiliaryData.h"
 #include "legacy/LegacyHost.h"
@@ -17,27 +16,16 @@ StringRep16* documentRecordOf(LegacyHost* host, const char16_t* units, int32_t c
     return StringRep16::fromUTF16N(host->stringRecords(), units, count, host->contentVersion());
 }
 
-// The attribute names of one parse as name atoms, interned as the player's
-// names are. A document uses few attribute names over and over: each is
-// made into a record and interned once per parse. The records stay alive
-// as member names of the attributes objects of the tree being built.
-class AttributeNames {
-public:
-    explicit AttributeNames(LegacyHost* host) : m_host(host) {}
-
-    ScriptAtom nameOf(const char16_t* units) {
-        StringRep16*& record = m_interned[std::u16string(units)];
-        if (record == nullptr) {
-            StringRep16Host& records = m_host->stringRecords();
-            record = records.internName(StringRep16::fromUTF16(records, units, m_host->contentVersion()));
-        }
-        return ScriptAtom::ofName(record);
+// Whether one of the attributes the parse read can be named "id" under
+// either case rule.
+bool mayNameAnId(const XMLTokenAttribute16* parsed) {
+    for (const XMLTokenAttribute16* a = parsed; a != nullptr; a = a->next) {
+        const char16_t* name = a->name;
+        if ((name[0] == 'i' || name[0] == 'I') && (name[1] == 'd' || name[1] == 'D') && name[2] == 0)
+            return true;
     }
-
-private:
-    LegacyHost* const m_host;
-    std::unordered_map<std::u16string, StringRep16*> m_interned;
-};
+    return false;
+}
 
 // An end tag closes an element only on its whole name.
 bool matchesEndTag(XMLNodeImpl* node, LegacyHost* host, const char16_t* name, int32_t length) {
@@ -96,7 +84,6 @@ int32_t XMLDocumentImpl::parseXML(LegacyHost* host, StringRep16* text) {
     tokenizer.setInput(units, version, host->usesSystemCodePage(), getIgnoreWhite(host));
     XMLToken16 token;
     XMLNodeImpl* current = this;
-    AttributeNames attributeNames(host);
     for (;;) {
         m_status = tokenizer.nextToken(token);
         if (m_status != XMLTokenizer16::kNoError)
@@ -117,13 +104,7 @@ int32_t XMLDocumentImpl::parseXML(LegacyHost* host, StringRep16* text) {
                 }
                 XMLNodeImpl* element = XMLNodeImpl::create(host, kElementNode, nullptr, kStateNone);
                 element->setSlice(text, token.offset(), token.length(), kStateName);
-                // From the newest attribute of the tag to the oldest: of two
-                // of one name, the first in the tag wins.
-                for (const XMLTokenAttribute16* a = token.attributes(); a != nullptr; a = a->next) {
-                    StringRep16* value = StringRep16::fromUTF16(host->stringRecords(), a->value, version);
-                    element->attributes(host)->setMember(attributeNames.nameOf(a->name),
-                                                         ScriptAtom::ofString(value), 0);
-                }
+                element->keepParsedAttributes(token.takeAttributes());
                 current->addChildAtEnd(host, element);
                 if (!token.isEmpty())
                     current = element;
@@ -174,7 +155,9 @@ int32_t XMLDocumentImpl::parseXML(LegacyHost* host, StringRep16* text) {
 }
 
 void XMLDocumentImpl::registerId(LegacyHost* host, XMLNodeImpl* element) {
-    ScriptObject* attributes = element->m_attributes.value();
+    if (element->m_parsedAttributes != nullptr && !mayNameAnId(element->m_parsedAttributes))
+        return;
+    ScriptObject* attributes = element->attributesIfAny(host);
     ScriptMember* id = attributes != nullptr ? attributes->findMemberByName("id") : nullptr;
     if (id == nullptr)
         return;
@@ -205,7 +188,7 @@ void XMLDocumentImpl::writeDeclarations(LegacyHost*, std::u16string& out) {
 bool XMLDocumentImpl::getIgnoreWhite(LegacyHost* host) {
     if (m_ignoreWhiteMode == kIgnoreWhiteOn || m_ignoreWhiteMode == kIgnoreWhiteOff)
         return m_ignoreWhiteMode == kIgnoreWhiteOn;
-    const ScriptAtom inherited = inheritedMember(m_scriptObject.value(), "ignoreWhite");
+    const ScriptAtom inherited = inheritedMember(faceIfAny(), "ignoreWhite");
     return !inherited.isUndefined() && host->booleanOf(inherited);
 }
 
@@ -213,7 +196,7 @@ StringRep16* XMLDocumentImpl::getContentType(LegacyHost* host) {
     if (!m_contentTypeInherited)
         return m_contentType;
     if (host->contentVersion() >= 6) {
-        const ScriptAtom inherited = inheritedMember(m_scriptObject.value(), "contentType");
+        const ScriptAtom inherited = inheritedMember(faceIfAny(), "contentType");
         if (!inherited.isUndefined())
             return host->stringRecordOf(inherited);
     }

@@ -96,20 +96,38 @@ XMLNodeImpl* XMLNodeImpl::create(LegacyHost* host, uint8_t nodeType, StringRep16
     return node;
 }
 
-XMLNodeImpl::~XMLNodeImpl() = default;
+XMLNodeImpl::~XMLNodeImpl() {
+    dropParsedAttributes();
+}
 
 bool XMLNodeImpl::traceExact(TXgc::GCBase* gc, size_t) {
     for (const void* field :
-         {static_cast<const void*>(m_nextSibling.get()), static_cast<const void*>(m_previousSibling.get()),
-          static_cast<const void*>(m_parentNode.get()), static_cast<const void*>(m_firstChild.get()),
-          static_cast<const void*>(m_listFirst.get()), static_cast<const void*>(m_listLast.get()),
+         {static_cast<const void*>(m_parentNode.get()), static_cast<const void*>(m_listFirst.get()), static_cast<const void*>(m_listLast.get()),
           static_cast<const void*>(m_listNext.get()), static_cast<const void*>(m_listPrevious.get()),
-          static_cast<const void*>(m_attributes.value()), static_cast<const void*>(m_childNodes.value()),
-          static_cast<const void*>(m_scriptObject.value()), static_cast<const void*>(m_value.get()),
-          static_cast<const void*>(m_prefix.get()), static_cast<const void*>(m_localName.get()),
-          static_cast<const void*>(m_namespaceURI.get())})
+          static_cast<const void*>(m_attributes.value()), static_cast<const void*>(m_extras.get()),
+          static_cast<const void*>(m_value.get())})
         gc->markReachable(field);
     return false;
+}
+
+bool XMLNodeExtras::traceExact(TXgc::GCBase* gc, size_t) {
+    for (const void* field :
+         {static_cast<const void*>(scriptObject.value()), static_cast<const void*>(childNodes.value()),
+          static_cast<const void*>(prefix.get()), static_cast<const void*>(localName.get()),
+          static_cast<const void*>(namespaceURI.get())})
+        gc->markReachable(field);
+    return false;
+}
+
+XMLNodeExtras& XMLNodeImpl::extras() {
+    if (m_extras == nullptr)
+        m_extras = new (TXgc::GCBase::gcOf(this), XMLNodeExtras::kAllocFlags) XMLNodeExtras();
+    return *m_extras.get();
+}
+
+ScriptObject* XMLNodeImpl::faceIfAny() const {
+    const XMLNodeExtras* extras = m_extras.get();
+    return extras != nullptr ? extras->scriptObject.value() : nullptr;
 }
 
 // ---- Texts ----
@@ -185,16 +203,19 @@ void XMLNodeImpl::setNodeValue(StringRep16* text) {
 }
 
 void XMLNodeImpl::clearNameCaches() {
-    m_prefix = nullptr;
-    m_localName = nullptr;
-    m_namespaceURI = nullptr;
+    if (XMLNodeExtras* extras = m_extras.get()) {
+        extras->prefix = nullptr;
+        extras->localName = nullptr;
+        extras->namespaceURI = nullptr;
+    }
 }
 
 StringRep16* XMLNodeImpl::prefix(LegacyHost* host) {
     StringRep16* name = nodeName(host);
     if (name == nullptr)
         return nullptr;
-    if (m_prefix == nullptr) {
+    XMLNodeExtras& cache = extras();
+    if (cache.prefix == nullptr) {
         const char16_t* units = name->getUTF16();
         const int32_t length = name->length();
         int32_t colon = 0;
@@ -202,37 +223,69 @@ StringRep16* XMLNodeImpl::prefix(LegacyHost* host) {
             colon++;
         // A ":" that ends the name does not split it.
         if (colon + 1 < length) {
-            m_prefix = recordOfUnits(host, units, colon);
-            m_localName = recordOfUnits(host, units + colon + 1, length - colon - 1);
+            cache.prefix = recordOfUnits(host, units, colon);
+            cache.localName = recordOfUnits(host, units + colon + 1, length - colon - 1);
         } else {
-            m_prefix = host->stringRecords().emptyRecord();
-            m_localName = name;
+            cache.prefix = host->stringRecords().emptyRecord();
+            cache.localName = name;
         }
     }
-    return m_prefix;
+    return cache.prefix;
 }
 
 StringRep16* XMLNodeImpl::localName(LegacyHost* host) {
-    return prefix(host) != nullptr ? m_localName.get() : nullptr;
+    return prefix(host) != nullptr ? m_extras->localName.get() : nullptr;
 }
 
 StringRep16* XMLNodeImpl::namespaceURI(LegacyHost* host) {
     StringRep16* ownPrefix = prefix(host);
     if (ownPrefix == nullptr)
         return nullptr;
-    if (m_namespaceURI == nullptr) {
+    XMLNodeExtras& cache = extras();
+    if (cache.namespaceURI == nullptr) {
         StringRep16* uri = getNamespaceForPrefix(host, ownPrefix);
-        m_namespaceURI = uri != nullptr ? uri : host->stringRecords().emptyRecord();
+        cache.namespaceURI = uri != nullptr ? uri : host->stringRecords().emptyRecord();
     }
-    return m_namespaceURI;
+    return cache.namespaceURI;
 }
 
 // ---- Attributes and namespaces ----
 
 ScriptObject* XMLNodeImpl::attributes(LegacyHost* host) {
-    if (m_attributes.value() == nullptr)
+    if (attributesIfAny(host) == nullptr)
         m_attributes = host->newPlainObject(ScriptObject::kMinimumCapacity);
     return m_attributes.value();
+}
+
+void XMLNodeImpl::keepParsedAttributes(XMLTokenAttribute16* list) {
+    dropParsedAttributes();
+    m_parsedAttributes = list;
+}
+
+void XMLNodeImpl::dropParsedAttributes() {
+    freeXMLTokenAttributes(m_parsedAttributes);
+    m_parsedAttributes = nullptr;
+}
+
+ScriptObject* XMLNodeImpl::attributesIfAny(LegacyHost* host) {
+    const XMLTokenAttribute16* parsed = m_parsedAttributes;
+    if (parsed == nullptr)
+        return m_attributes.value();
+    // Newest first, as the parse set them: of two of one name, the first in
+    // the tag wins, and the members enumerate in the tag's order.
+    ScriptObject* object = host->newPlainObject(ScriptObject::kMinimumCapacity);
+    m_attributes = object;
+    StringRep16Host& records = host->stringRecords();
+    const int version = host->contentVersion();
+    for (const XMLTokenAttribute16* a = parsed; a != nullptr; a = a->next) {
+        StringRep16* name = records.internName(StringRep16::fromUTF16(records, a->name, version));
+        StringRep16* value = StringRep16::fromUTF16(records, a->value, version);
+        object->setMember(ScriptAtom::ofName(name), ScriptAtom::ofString(value), 0);
+    }
+    // Dropped only once all are set: an abort on the way leaves them for
+    // the next reader.
+    dropParsedAttributes();
+    return object;
 }
 
 void XMLNodeImpl::copyAttributesFrom(LegacyHost* host, ScriptObject* source) {
@@ -240,12 +293,13 @@ void XMLNodeImpl::copyAttributesFrom(LegacyHost* host, ScriptObject* source) {
     ScriptMemberIterator members(source, false);
     while (ScriptMember* member = members.next())
         copy->setMember(member->getName(), member->value.atom(), 0);
+    dropParsedAttributes();
     m_attributes = copy;
 }
 
 StringRep16* XMLNodeImpl::getNamespaceForPrefix(LegacyHost* host, StringRep16* prefix) {
     for (XMLNodeImpl* node = this; node != nullptr; node = node->m_parentNode) {
-        ScriptObject* attributes = node->m_attributes.value();
+        ScriptObject* attributes = node->attributesIfAny(host);
         if (attributes == nullptr)
             continue;
         ScriptMemberIterator members(attributes, true);
@@ -265,7 +319,7 @@ StringRep16* XMLNodeImpl::getNamespaceForPrefix(LegacyHost* host, StringRep16* p
 
 StringRep16* XMLNodeImpl::getPrefixForNamespace(LegacyHost* host, StringRep16* uri) {
     for (XMLNodeImpl* node = this; node != nullptr; node = node->m_parentNode) {
-        ScriptObject* attributes = node->m_attributes.value();
+        ScriptObject* attributes = node->attributesIfAny(host);
         if (attributes == nullptr)
             continue;
         ScriptMemberIterator members(attributes, true);
@@ -285,10 +339,7 @@ StringRep16* XMLNodeImpl::getPrefixForNamespace(LegacyHost* host, StringRep16* u
 // ---- Tree edits ----
 
 XMLNodeImpl* XMLNodeImpl::lastChild() const {
-    XMLNodeImpl* last = m_firstChild;
-    while (last != nullptr && last->m_nextSibling != nullptr)
-        last = last->m_nextSibling;
-    return last;
+    return visibleFrom(m_listLast.get(), true);
 }
 
 bool XMLNodeImpl::isSelfOrAncestorOf(const XMLNodeImpl* node) const {
@@ -312,34 +363,11 @@ void XMLNodeImpl::linkIn(LegacyHost* host, XMLNodeImpl* child, XMLNodeImpl* befo
     else
         m_listLast = child;
     child->m_parentNode = this;
+    child->m_hidden = isHiddenDeclaration(host, child);
     m_childCount++;
-    if (isHiddenDeclaration(host, child))
-        return;
-    XMLNodeImpl* previous = child->m_listPrevious;
-    while (previous != nullptr && isHiddenDeclaration(host, previous))
-        previous = previous->m_listPrevious;
-    XMLNodeImpl* next = child->m_listNext;
-    while (next != nullptr && isHiddenDeclaration(host, next))
-        next = next->m_listNext;
-    child->m_previousSibling = previous;
-    child->m_nextSibling = next;
-    if (previous != nullptr)
-        previous->m_nextSibling = child;
-    else
-        m_firstChild = child;
-    if (next != nullptr)
-        next->m_previousSibling = child;
 }
 
 void XMLNodeImpl::unlink(XMLNodeImpl* child) {
-    XMLNodeImpl* previous = child->m_previousSibling;
-    XMLNodeImpl* next = child->m_nextSibling;
-    if (previous != nullptr)
-        previous->m_nextSibling = next;
-    else if (m_firstChild == child)
-        m_firstChild = next;
-    if (next != nullptr)
-        next->m_previousSibling = previous;
     if (child->m_listPrevious != nullptr)
         child->m_listPrevious->m_listNext = child->m_listNext;
     else
@@ -350,8 +378,7 @@ void XMLNodeImpl::unlink(XMLNodeImpl* child) {
         m_listLast = child->m_listPrevious;
     child->m_listPrevious = nullptr;
     child->m_listNext = nullptr;
-    child->m_previousSibling = nullptr;
-    child->m_nextSibling = nullptr;
+    child->m_hidden = false;
     child->m_parentNode = nullptr;
     m_childCount--;
 }
@@ -397,9 +424,9 @@ void XMLNodeImpl::resetForParse(LegacyHost* host) {
     m_nodeType = kElementNode;
     m_state = kStateNone;
     m_attributes = nullptr;
+    dropParsedAttributes();
     while (m_listFirst != nullptr)
         unlink(m_listFirst);
-    m_firstChild = nullptr;
     m_value = nullptr;
     m_offset = 0;
     m_length = 0;
@@ -415,7 +442,7 @@ XMLNodeImpl* XMLNodeImpl::cloneNode(LegacyHost* host, bool deep) {
         copy->m_value = source->m_value;
         copy->m_offset = source->m_offset;
         copy->m_length = source->m_length;
-        if (ScriptObject* attributes = source->m_attributes.value())
+        if (ScriptObject* attributes = source->attributesIfAny(host))
             copy->copyAttributesFrom(host, attributes);
         return copy;
     };
@@ -446,32 +473,35 @@ XMLNodeImpl* XMLNodeImpl::cloneNode(LegacyHost* host, bool deep) {
 // ---- Faces ----
 
 ScriptObject* XMLNodeImpl::getScriptObject(LegacyHost* host) {
-    if (ScriptObject* face = m_scriptObject.value())
+    if (ScriptObject* face = faceIfAny())
         return face;
     if (isDeclarationType(m_nodeType) && host->contentVersion() != 5)
         return nullptr;
+    XMLNodeExtras& faces = extras();
     ScriptObject* face = host->newPlainObject(ScriptObject::kMinimumCapacity);
     attachXMLNodeImpl(face, this);
-    m_scriptObject = face;
+    faces.scriptObject = face;
     host->bindXMLFace(face, isDocument());
     return face;
 }
 
 void XMLNodeImpl::adoptScriptObject(ScriptObject* object) {
+    XMLNodeExtras& faces = extras();
     attachXMLNodeImpl(object, this);
-    m_scriptObject = object;
+    faces.scriptObject = object;
 }
 
 ScriptObject* XMLNodeImpl::childNodesArray(LegacyHost* host) {
-    if (m_childNodes.value() == nullptr) {
-        m_childNodes = host->newArrayObject(0);
+    XMLNodeExtras& faces = extras();
+    if (faces.childNodes.value() == nullptr) {
+        faces.childNodes = host->newArrayObject(0);
         updateChildNodesArray(host);
     }
-    return m_childNodes.value();
+    return faces.childNodes.value();
 }
 
 void XMLNodeImpl::updateChildNodesArray(LegacyHost* host) {
-    ScriptObject* array = m_childNodes.value();
+    ScriptObject* array = m_extras != nullptr ? m_extras->childNodes.value() : nullptr;
     if (array == nullptr)
         return;
     array->setArrayLength(0, true);
@@ -535,7 +565,7 @@ void XMLNodeImpl::writeStart(LegacyHost* host, std::u16string& out) {
     }
     // The most recently added attribute first: for a parsed element that is
     // the order of the tag.
-    if (ScriptObject* attributes = m_attributes.value()) {
+    if (ScriptObject* attributes = attributesIfAny(host)) {
         ScriptMemberIterator members(attributes, true);
         while (ScriptMember* member = members.next()) {
             out += u' ';

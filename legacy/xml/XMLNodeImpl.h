@@ -8,8 +8,8 @@
 // entity references is decoded on its first read.
 //
 // The children are an intrusive list (every child, hidden ones included);
-// the script-visible links (firstChild, the siblings) skip the hidden
-// declaration nodes that version 5 content keeps. Walks over the tree
+// the script-visible links (firstChild, the siblings) are read from it,
+// passing over the hidden declaration nodes that version 5 content keeps. Walks over the tree
 // (serialization, deep clones) are loops, never recursion, so a tree of any
 // depth is safe.
 #pragma once
@@ -25,10 +25,28 @@
 class LegacyHost;
 class ScriptObject;
 class StringRep16;
+struct XMLTokenAttribute16;
 
 // The kinds of legacy objects whose native data is an XML record.
 constexpr uint8_t kObjectKindXMLDocument = 10;
 constexpr uint8_t kObjectKindXMLNode = 11;
+
+// What a node makes only when it is asked: its faces (the script object
+// and the childNodes array) and the parts of its name. A parse makes tens
+// of thousands of nodes that never need them.
+class XMLNodeExtras : public TXgc::GCObject {
+public:
+    static constexpr int kAllocFlags =
+        TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize | TXgc::gcFlagExactTrace;
+
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
+
+    TXgc::RCMember<ScriptObject> scriptObject;
+    TXgc::RCMember<ScriptObject> childNodes;
+    TXgc::GCMember<StringRep16> prefix;
+    TXgc::GCMember<StringRep16> localName;
+    TXgc::GCMember<StringRep16> namespaceURI;
+};
 
 class XMLNodeImpl : public TXgc::GCObject {
 public:
@@ -64,11 +82,11 @@ public:
 
     // ---- The visible links ----
     XMLNodeImpl* parentNode() const { return m_parentNode; }
-    XMLNodeImpl* firstChild() const { return m_firstChild; }
+    XMLNodeImpl* firstChild() const { return visibleFrom(m_listFirst.get(), false); }
     // Walked from firstChild along nextSibling.
     XMLNodeImpl* lastChild() const;
-    XMLNodeImpl* nextSibling() const { return m_nextSibling; }
-    XMLNodeImpl* previousSibling() const { return m_previousSibling; }
+    XMLNodeImpl* nextSibling() const { return m_hidden ? nullptr : visibleFrom(m_listNext.get(), false); }
+    XMLNodeImpl* previousSibling() const { return m_hidden ? nullptr : visibleFrom(m_listPrevious.get(), true); }
     bool hasChildNodes() const { return m_childCount != 0; }
     // Every child in order, hidden ones included.
     uint32_t childCount() const { return m_childCount; }
@@ -94,7 +112,8 @@ public:
     StringRep16* namespaceURI(LegacyHost* host);
 
     // ---- Attributes and namespaces ----
-    // The attributes object, made empty on first use.
+    // The attributes object, made on first use (holding what the parse read
+    // for the element, else empty).
     ScriptObject* attributes(LegacyHost* host);
     // A new attributes object holding copies of `source`'s members in their
     // order.
@@ -151,6 +170,10 @@ protected:
     virtual void writeDeclarations(LegacyHost*, std::u16string&) {}
 
     uint8_t m_nodeType = kElementNode;
+    State m_state = kStateNone;
+
+    // The script object when it was made.
+    ScriptObject* faceIfAny() const;
 
 private:
     friend class XMLDocumentImpl;
@@ -158,42 +181,58 @@ private:
     // The node's text as units (the slice, the empty text or the whole
     // value); false without any.
     bool textUnits(const char16_t** units, int32_t* count);
+    // The parse keeps an element's attributes as the tokenizer read them
+    // (taken over; newest first); the attributes object is made from them
+    // when first needed, so a tree that is only walked never makes one.
+    void keepParsedAttributes(XMLTokenAttribute16* list);
+    // The attributes object when the node has one or parsed attributes to
+    // make it from; else null.
+    ScriptObject* attributesIfAny(LegacyHost* host);
+    void dropParsedAttributes();
     // The node's text as a record (a new record of a slice).
     StringRep16* textRecord(LegacyHost* host);
     void clearNameCaches();
-    // The child goes into the list before `before` (null: at the end),
-    // takes this node as parent and gets its visible links.
+    // Made on first use.
+    XMLNodeExtras& extras();
+    // The child goes into the list before `before` (null: at the end) and
+    // takes this node as parent; whether the visible links pass over it is
+    // settled here.
     void linkIn(LegacyHost* host, XMLNodeImpl* child, XMLNodeImpl* before);
-    // The child leaves the list and its visible neighbours are joined.
+    // The child leaves the list.
     void unlink(XMLNodeImpl* child);
+    // The first node from `node` on (backwards: towards the list's start)
+    // that the visible links do not pass over, or null.
+    static XMLNodeImpl* visibleFrom(XMLNodeImpl* node, bool backwards) {
+        while (node != nullptr && node->m_hidden)
+            node = backwards ? node->m_listPrevious.get() : node->m_listNext.get();
+        return node;
+    }
     void updateChildNodesArray(LegacyHost* host);
     // The node's own part of the text: the start tag (or the whole node
     // when it has no children) and its end tag.
     void writeStart(LegacyHost* host, std::u16string& out);
     void writeEnd(LegacyHost* host, std::u16string& out);
 
-    TXgc::GCMember<XMLNodeImpl> m_nextSibling;
-    TXgc::GCMember<XMLNodeImpl> m_previousSibling;
+    // A declaration node that the visible links (firstChild, the siblings)
+    // pass over; set as it joins a list.
+    bool m_hidden = false;
+    // Beside the three bytes above.
+    uint32_t m_childCount = 0;
     TXgc::GCMember<XMLNodeImpl> m_parentNode;
-    TXgc::GCMember<XMLNodeImpl> m_firstChild;
-    // The list of every child.
+    // The list of every child; the visible links are read from it.
     TXgc::GCMember<XMLNodeImpl> m_listFirst;
     TXgc::GCMember<XMLNodeImpl> m_listLast;
     TXgc::GCMember<XMLNodeImpl> m_listNext;
     TXgc::GCMember<XMLNodeImpl> m_listPrevious;
-    uint32_t m_childCount = 0;
     TXgc::RCMember<ScriptObject> m_attributes;
-    TXgc::RCMember<ScriptObject> m_childNodes;
-    TXgc::RCMember<ScriptObject> m_scriptObject;
+    // From systemMalloc; no collected memory.
+    XMLTokenAttribute16* m_parsedAttributes = nullptr;
+    TXgc::GCMember<XMLNodeExtras> m_extras;
     // The text, or the source text of which the node uses a slice.
     TXgc::GCMember<StringRep16> m_value;
     int32_t m_offset = 0;
     // 0: no slice (an offset other than 0 then means the empty text).
     int32_t m_length = 0;
-    State m_state = kStateNone;
-    TXgc::GCMember<StringRep16> m_prefix;
-    TXgc::GCMember<StringRep16> m_localName;
-    TXgc::GCMember<StringRep16> m_namespaceURI;
 };
 
 // The record of an XML or XMLNode object (kinds 10 and 11), else null.

@@ -30,18 +30,6 @@ const char16_t* findText16(const char16_t* p, const char* pattern) {
     return nullptr;
 }
 
-// A NUL-terminated copy of [begin, end), null when memory runs out.
-char16_t* copyRange16(const char16_t* begin, const char16_t* end) {
-    const size_t length = size_t(end - begin);
-    auto* copy = static_cast<char16_t*>(
-        TXgc::systemMalloc((length + 1) * sizeof(char16_t), TXgc::kSystemMallocCanFail));
-    if (copy != nullptr) {
-        std::memcpy(copy, begin, length * sizeof(char16_t));
-        copy[length] = 0;
-    }
-    return copy;
-}
-
 bool holdsAmpersand(const char16_t* begin, const char16_t* end) {
     for (; begin != end; begin++) {
         if (*begin == '&')
@@ -85,14 +73,16 @@ bool readReference16(const char16_t* name, int32_t length, int32_t* value) {
 
 }  // namespace
 
-void XMLToken16::clear() {
-    while (m_attributes != nullptr) {
-        XMLTokenAttribute16* next = m_attributes->next;
-        TXgc::systemFree(m_attributes->name);
-        TXgc::systemFree(m_attributes->value);
-        TXgc::systemFree(m_attributes);
-        m_attributes = next;
+void freeXMLTokenAttributes(XMLTokenAttribute16* list) {
+    while (list != nullptr) {
+        XMLTokenAttribute16* next = list->next;
+        TXgc::systemFree(list);
+        list = next;
     }
+}
+
+void XMLToken16::clear() {
+    freeXMLTokenAttributes(takeAttributes());
     m_kind = kNone;
     m_empty = 0;
     m_hasEntities = 0;
@@ -265,25 +255,27 @@ int XMLTokenizer16::readAttribute(XMLToken16& token) {
         if (*p == 0 || *p == '<' || (m_version < 7 && (*p == 10 || *p == 13)))
             return kUnterminatedAttributeValue;
     }
-    char16_t* nameCopy = copyRange16(name, nameEnd);
-    if (nameCopy == nullptr)
+    // The record and its two copies are one allocation (a parsed element
+    // keeps its attributes this way until they are read).
+    const size_t nameLength = size_t(nameEnd - name);
+    const size_t valueLength = size_t(p - value);
+    auto* attribute = static_cast<XMLTokenAttribute16*>(TXgc::systemMalloc(
+        sizeof(XMLTokenAttribute16) + (nameLength + valueLength + 2) * sizeof(char16_t),
+        TXgc::kSystemMallocCanFail));
+    if (attribute == nullptr)
         return kOutOfMemory;
-    char16_t* valueCopy = copyRange16(value, p);
-    auto* attribute = static_cast<XMLTokenAttribute16*>(
-        TXgc::systemMalloc(sizeof(XMLTokenAttribute16), TXgc::kSystemMallocCanFail));
-    if (valueCopy == nullptr || attribute == nullptr) {
-        // An attribute whose value cannot be kept is dropped; reading goes on.
-        TXgc::systemFree(nameCopy);
-        TXgc::systemFree(valueCopy);
-        TXgc::systemFree(attribute);
-    } else {
-        if (holdsAmpersand(name, nameEnd))
-            decodeEntities(nameCopy);
-        if (holdsAmpersand(value, p))
-            decodeEntities(valueCopy);
-        *attribute = {token.m_attributes, nameCopy, valueCopy};
-        token.m_attributes = attribute;
-    }
+    char16_t* nameCopy = reinterpret_cast<char16_t*>(attribute + 1);
+    char16_t* valueCopy = nameCopy + nameLength + 1;
+    std::memcpy(nameCopy, name, nameLength * sizeof(char16_t));
+    nameCopy[nameLength] = 0;
+    std::memcpy(valueCopy, value, valueLength * sizeof(char16_t));
+    valueCopy[valueLength] = 0;
+    if (holdsAmpersand(name, nameEnd))
+        decodeEntities(nameCopy);
+    if (holdsAmpersand(value, p))
+        decodeEntities(valueCopy);
+    *attribute = {token.m_attributes, nameCopy, valueCopy};
+    token.m_attributes = attribute;
     m_cursor = p + 1;
     return kNoError;
 }

@@ -14,13 +14,16 @@
 
 #include <cstdint>
 
-// One attribute of an element token, from systemMalloc with its two
-// NUL-terminated copies.
+// One attribute of an element token: one systemMalloc block holding the
+// record and, behind it, its two NUL-terminated copies.
 struct XMLTokenAttribute16 {
     XMLTokenAttribute16* next;
     char16_t* name;
     char16_t* value;
 };
+
+// Frees a list of attributes and their copies.
+void freeXMLTokenAttributes(XMLTokenAttribute16* list);
 
 class XMLToken16 {
 public:
@@ -51,6 +54,13 @@ public:
     bool isEndTag() const { return m_isEndTag != 0; }
     // Newest first: the reverse of the order in the tag.
     const XMLTokenAttribute16* attributes() const { return m_attributes; }
+    // Hands the attributes over (freed with freeXMLTokenAttributes); the
+    // token keeps none.
+    XMLTokenAttribute16* takeAttributes() {
+        XMLTokenAttribute16* taken = m_attributes;
+        m_attributes = nullptr;
+        return taken;
+    }
     int32_t offset() const { return m_offset; }
     int32_t length() const { return m_length; }
 

@@ -93,6 +93,11 @@ bool CorePlayer::dispatchKeyPress(DisplayList* list, ZarvoKey& key) {
 }
 
 bool CorePlayer::dispatchTextInput(DisplayList* list, const ZarvoKey& key) {
+    const char16_t unit = char16_t(key.key);
+    return dispatchTextInput(list, &unit, 1);
+}
+
+bool CorePlayer::dispatchTextInput(DisplayList* list, const char16_t* units, int32_t count) {
     PlayerScript::PlayerAvmCore* core = pointerinput::scriptCoreOf(this);
     SObject* focus = list->focusNode();
     if (core == nullptr || focus == nullptr)
@@ -104,7 +109,6 @@ bool CorePlayer::dispatchTextInput(DisplayList* list, const ZarvoKey& key) {
     if (!PlayerScript::isPlayerClassInstance(core, object,
                                              PlayerScript::PlayerLibraryAbc::InteractiveObject::kClassId))
         return false;
-    const char16_t unit = char16_t(key.key);
     return static_cast<PlayerScript::InteractiveObject*>(object)->dispatchTextInput(
-        core->newStringUTF16(&unit, 1));
+        core->newStringUTF16(units, count));
 }

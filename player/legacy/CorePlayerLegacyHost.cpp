@@ -16,9 +16,6 @@ static_assert(LegacyHost::kClipEventBits == kClipEventNameCount);
 
 namespace {
 
-// The level of the global object's own content.
-constexpr int32_t kGlobalContentLevel = 15999;
-
 // canAccess's mode for reading and writing members.
 constexpr int kMemberAccessMode = 1;
 
@@ -153,7 +150,7 @@ char* CorePlayer::targetPathCopy(ScriptThread* timeline) {
 }
 
 bool CorePlayer::isGlobalContent(ScriptThread* timeline) const {
-    return timeline->scriptPlayer()->levelNumber() == kGlobalContentLevel;
+    return timeline->scriptPlayer()->levelNumber() == kGlobalLayer;
 }
 
 bool CorePlayer::usesSystemCodePage() const {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/ScriptPlayer.h"
+#include "display/DisplayList.h"
 #include "legacy/AuxiliaryData.h"
 #include "legacy/CurrentSecurityContextScope.h"
 #include "legacy/ScriptMember.h"
@@ -153,7 +154,22 @@ bool CorePlayer::createGlobalObject() {
     SecurityContext* context = m_currentSecurityContext;
     if (context == nullptr)
         return false;
+    // The global object's own timeline: a content that is never shown (it
+    // has no node on the stage) and that paths and scope lists pass over by
+    // its layer number. Without a display list there is none to attach.
+    DisplayList* list = m_displayList;
+    if (list == nullptr)
+        return false;
     m_buildingGlobalObject = true;
+    ScriptPlayer* hidden = ScriptPlayer::create(this);
+    hidden->attachDisplayList(list, true);
+    hidden->setLevelNumber(kGlobalLayer);
+    hidden->setReleasesContentOnDelete(true);
+    hidden->setNextLevel(m_globalContents);
+    m_globalContents = hidden;
+    if (ScriptObject* clipObject = hidden->legacyObject())
+        clipObject->setSecurityContext(context);
+
     CurrentSecurityContextScope scope(this, context);
     ScriptObject* global = newScriptObject(0);
     if (global == nullptr) {
@@ -198,6 +214,18 @@ bool CorePlayer::createGlobalObject() {
         system.objectValue()->addPropertyNamed("privateBytes", &privateBytesAccessor, 0, 1, 0);
     m_buildingGlobalObject = false;
     return true;
+}
+
+ScriptPlayer* CorePlayer::findContentByLayer(int32_t layer) {
+    for (ScriptPlayer* movie = m_rootPlayer; movie != nullptr; movie = movie->nextLevel()) {
+        if (movie->levelNumber() == layer)
+            return movie;
+    }
+    for (ScriptPlayer* hidden = m_globalContents; hidden != nullptr; hidden = hidden->nextLevel()) {
+        if (hidden->levelNumber() == layer)
+            return hidden;
+    }
+    return nullptr;
 }
 
 void CorePlayer::addGlobalClasses(ScriptObject* global) {

@@ -20,12 +20,10 @@ namespace {
 constexpr int32_t kMaxPathNodes = 256;
 // The character kind of the stage node.
 constexpr int32_t kStageNodeKind = 98;
-// The level number of the global object's pseudo-level.
-constexpr int32_t kGlobalLevel = 15999;
 constexpr const char kLevelPrefix[] = "_level";
 
 void appendLevelName(ZarvoString& out, int32_t level) {
-    if (level == kGlobalLevel) {
+    if (level == CorePlayer::kGlobalLayer) {
         out.append("_global");
         return;
     }

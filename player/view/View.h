@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "display/geometry/Rect.h"
@@ -159,6 +160,22 @@ public:
     void setLastFocusOutObject(Nerith::ScriptInstance* object);
     Nerith::ScriptInstance* lastFocusOutObject() const { return m_lastFocusOut; }
 
+    // ---- Platform text input (ViewTextInput.cpp) ----
+    // What the platform gathered for the next commit.
+    struct TextInputState {
+        std::u16string pending;
+    };
+    TextInputState& getTextInputState() { return m_textInputState; }
+    // While suppressed, nothing is committed (the text waits).
+    void setTextInputSuppressed(bool suppressed) { m_textInputSuppressed = suppressed; }
+    bool isTextInputSuppressed() const { return m_textInputSuppressed; }
+    // Commits the gathered text inside the player's entry guard: into the
+    // focused text field ("textInput" first, which may cancel it), else as
+    // "textInput" to the focused interactive object. The gathered text goes
+    // once the commit ran (an abort on the way keeps it). Nothing while
+    // suppressed or when the client takes text input itself.
+    void commitTextInput();
+
 private:
     DisplayList* m_displayList;
     ViewClient* m_client;
@@ -175,6 +192,8 @@ private:
     Nerith::ScriptInstance* m_lastFocusOut = nullptr;
     std::unique_ptr<TXgc::GCRoot> m_lastFocusOutRoot;
     bool m_supportedOrientationsKnown = false;
+    TextInputState m_textInputState;
+    bool m_textInputSuppressed = false;
 };
 
 }  // namespace coreplayer

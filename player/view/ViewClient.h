@@ -62,6 +62,9 @@ public:
     // The selection of the focused field changed (false: no field is
     // focused any more).
     virtual void onEditTextSelectionChanged(bool focused) { (void)focused; }
+    // Whether the platform puts committed text into fields itself (the
+    // view's commit then does nothing).
+    virtual bool handlesTextInput() const { return false; }
     // Whether the platform can show a soft keyboard at all.
     virtual bool hasSoftKeyboard() const { return true; }
     // Hides the soft keyboard; true when one was hidden.

@@ -1,12 +1,16 @@
-// The view's part in moving the text-field focus: the client's hooks, the
-// soft keyboard, and the script object that lost the focus last.
+// The view's part in text input: the client's hooks as the text-field
+// focus moves, the soft keyboard, the script object that lost the focus
+// last, and the commit of the text the platform gathered.
 #include "display/DisplayList.h"
+#include "display/SObject.h"
 #include "memory/GCBase.h"
 #include "memory/GCRoot.h"
 #include "memory/RCObject.h"
 #include "player/CorePlayer.h"
+#include "player/PlayerEntryGuard.h"
 #include "player/view/View.h"
 #include "player/view/ViewClient.h"
+#include "text/field/RichEdit.h"
 #include "vm/objects/ScriptInstance.h"
 
 namespace coreplayer {
@@ -40,6 +44,30 @@ void View::setLastFocusOutObject(Nerith::ScriptInstance* object) {
         old->decrementRef();
     if (object == nullptr)
         m_lastFocusOutRoot.reset();
+}
+
+void View::commitTextInput() {
+    if (m_textInputSuppressed || m_client->handlesTextInput())
+        return;
+    CorePlayer* player = m_displayList->player();
+    if (player == nullptr)
+        return;
+    const std::u16string& text = m_textInputState.pending;
+    PlayerEntryGuard guard(player);
+    const bool committed = guard.run([&] {
+        SObject* focus = m_displayList->focusNode();
+        if (focus == nullptr)
+            return;
+        const auto count = int32_t(text.size());
+        if (RichEdit* field = RichEdit::forNode(focus)) {
+            if (field->insertTextInput(reinterpret_cast<const uint16_t*>(text.data()), count) != 0)
+                focus->setDirty(SObject::kNeedsRedraw);
+            return;
+        }
+        player->dispatchTextInput(m_displayList, text.data(), count);
+    });
+    if (committed)
+        m_textInputState.pending.clear();
 }
 
 }  // namespace coreplayer

@@ -246,6 +246,11 @@ public:
     // first, which may cancel it (the marked text is then removed), then
     // "change". 1 when the field took it.
     int insertFromTextInput(const uint16_t* units, int32_t count);
+    // Text the platform's text input commits (no composition open):
+    // "textInput" first, which may cancel it; else it is typed over the
+    // selection ("change" when the text changed). 1 when the field is
+    // editable.
+    int insertTextInput(const uint16_t* units, int32_t count);
     // Losing the focus remembers the selection and, unless it is always
     // shown, selects 0..0; the pointer's selection mode ends either way.
     void setFocus(bool focused);

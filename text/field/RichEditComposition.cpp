@@ -62,6 +62,18 @@ int RichEdit::insertFromTextInput(const uint16_t* units, int32_t count) {
     return 1;
 }
 
+int RichEdit::insertTextInput(const uint16_t* units, int32_t count) {
+    if (!isEditable())
+        return 0;
+    SObject* node = m_object;
+    auto* object = node != nullptr ? static_cast<PlayerScript::InteractiveObject*>(node->scriptObject()) : nullptr;
+    if (object != nullptr &&
+        object->dispatchTextInput(
+            object->playerCore()->newStringUTF16(reinterpret_cast<const char16_t*>(units), count)))
+        return 1;
+    return typeText(units, count);
+}
+
 void RichEdit::saveSelection() {
     m_savedSelStart = m_selStart;
     m_savedSelEnd = m_selEnd;

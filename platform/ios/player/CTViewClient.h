@@ -37,6 +37,8 @@ public:
     // The root view is letterboxed to the new source again.
     void fullScreenSourceChanged() override;
     bool takeFirstDisplayRequest() override { return !std::exchange(m_firstDisplayTaken, true); }
+    // The stage view's text controller puts committed text into fields.
+    bool handlesTextInput() const override { return true; }
 
     // The orientation through the stage view, up to its root view
     // controller; the constructor applies the descriptor's aspect ratio and

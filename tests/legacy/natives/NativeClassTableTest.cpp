@@ -2,7 +2,11 @@
 // security context gets, System.capabilities and the class registry.
 #include <gtest/gtest.h>
 
+#include "content/ScriptPlayer.h"
+#include "display/DisplayList.h"
+#include "display/SObject.h"
 #include "legacy/AuxiliaryData.h"
+#include "legacy/ScopeLink.h"
 #include "legacy/ScriptMember.h"
 #include "legacy/ScriptNameTable.h"
 #include "legacy/natives/NativeClassTable.h"
@@ -99,6 +103,35 @@ TEST_F(NativeClassTableTest, AFreshGlobalObjectEnumeratesNothingAndHasNoGlobalLi
 
         player.setCurrentSecurityContext(nullptr);
         EXPECT_EQ(player.getGlobalObject(true), nullptr);
+    });
+}
+
+TEST_F(NativeClassTableTest, AGlobalObjectGetsAHiddenContentAtTheGlobalLayer) {
+    withNatives(8, [](CorePlayer& player) {
+        EXPECT_EQ(player.findContentByLayer(CorePlayer::kGlobalLayer), nullptr);
+        EXPECT_EQ(player.findContentByLayer(0), player.rootPlayer());
+        const int32_t stageChildren = player.displayList()->root()->childCount();
+        ASSERT_NE(player.getGlobalObject(true), nullptr);
+
+        ScriptPlayer* hidden = player.findContentByLayer(CorePlayer::kGlobalLayer);
+        ASSERT_NE(hidden, nullptr);
+        EXPECT_NE(hidden, player.rootPlayer());
+        EXPECT_EQ(hidden->displayList(), player.displayList());
+        EXPECT_EQ(hidden->rootNode(), nullptr) << "never placed on the stage";
+        EXPECT_EQ(player.displayList()->root()->childCount(), stageChildren);
+        ScriptObject* hiddenObject = hidden->legacyObject();
+        ASSERT_NE(hiddenObject, nullptr);
+        EXPECT_EQ(hiddenObject->securityContext(), player.currentSecurityContext());
+        EXPECT_TRUE(player.isGlobalContent(hidden));
+
+        // Scope links pass over the global object's timeline.
+        ScopeLink* links = player.rootPlayer()->legacyObject()->newScopeLink(nullptr, 0, 0);
+        links = hiddenObject->newScopeLink(links, 0, 0);
+        EXPECT_EQ(links->findTimeline(), player.rootPlayer());
+
+        player.getGlobalObject(true);
+        EXPECT_EQ(player.globalContents(), hidden);
+        EXPECT_EQ(hidden->nextLevel(), nullptr) << "one hidden content per global object";
     });
 }
 

@@ -143,6 +143,18 @@ TEST_F(XMLDocumentImplTest, Version5KeepsDeclarationsAsHiddenChildren) {
         childNodes->getElement(0, &first);
         EXPECT_TRUE(first.isUndefined());
         EXPECT_EQ(textOfRecord(document->toString(&host)), "<?xml version=\"1.0\"?><a />");
+
+        // The visible links pass over a declaration between two elements.
+        XMLDocumentImpl* between = parsedDocument(host, "<a/><!DOCTYPE d><b/>");
+        ASSERT_EQ(between->childCount(), 3u);
+        XMLNodeImpl* a = between->firstChild();
+        XMLNodeImpl* b = between->lastChild();
+        EXPECT_EQ(a->nextSibling(), b);
+        EXPECT_EQ(b->previousSibling(), a);
+        EXPECT_EQ(a->nextInList()->nextSibling(), nullptr) << "the hidden node has no visible links";
+        between->removeChild(&host, a);
+        EXPECT_EQ(between->firstChild(), b);
+        EXPECT_EQ(b->previousSibling(), nullptr);
     });
     withContent(6, [&](TestLegacyHost& host) {
         EXPECT_EQ(parsedDocument(host, "<?xml version=\"1.0\"?><a/>")->childCount(), 1u);
@@ -214,6 +226,60 @@ TEST_F(XMLDocumentImplTest, NamesNamespacesAndSetters) {
         StringRep16* plain = recordOfText(host, "plain");
         EXPECT_EQ(escapeXMLText(&host, plain), plain);
     });
+}
+
+// The tree as text: every node in list order (hidden ones included) with
+// its type, name or decoded value and its children.
+void describeTree(TestLegacyHost& host, XMLNodeImpl* node, std::string& out) {
+    out += std::to_string(node->nodeType());
+    if (StringRep16* name = node->nodeName(&host))
+        out += "<" + textOfRecord(name) + ">";
+    if (StringRep16* value = node->nodeValue(&host))
+        out += "'" + textOfRecord(value) + "'";
+    if (node->childCount() == 0)
+        return;
+    out += "[";
+    for (XMLNodeImpl* child = node->firstInList(); child != nullptr; child = child->nextInList())
+        describeTree(host, child, out);
+    out += "]";
+}
+
+TEST_F(XMLDocumentImplTest, DocumentsParseToTheSameTreesAndTexts) {
+    const struct {
+        int version;
+        const char* text;
+        int32_t status;
+        const char* tree;
+        const char* printed;
+    } cases[] = {
+        {7, "<tile key=\"t1\" value=\"4\" row=\"1\">\n  <name>Tile 1</name>\n  <empty flag='yes'/>\n</tile>", 0,
+         "1[1<tile>[3'\n  '1<name>[3'Tile 1']3'\n  '1<empty>3'\n']]",
+         "<tile key=\"t1\" value=\"4\" row=\"1\">\n  <name>Tile 1</name>\n  <empty flag=\"yes\" />\n</tile>"},
+        {7, "<a x=\"1\" x=\"2\" y='3' z=\"\"/>", 0, "1[1<a>]", "<a x=\"1\" y=\"3\" z=\"\" />"},
+        {7, "<a v=\"&lt;&#65;&#x42;&amp;amp;&quot;\"/>", 0, "1[1<a>]", "<a v=\"&lt;AB&amp;amp;&quot;\" />"},
+        {7, "<p>a<b>c</b>d<!-- c --><![CDATA[<e>]]>&gt;</p>", 0, "1[1<p>[3'a'1<b>[3'c']3'd'3'<e>'3'>']]",
+         "<p>a<b>c</b>d&lt;e&gt;&gt;</p>"},
+        {7, "<?xml version=\"1.0\"?><!DOCTYPE x><x a=\"1\"/>", 0, "1[1<x>]",
+         "<?xml version=\"1.0\"?><!DOCTYPE x><x a=\"1\" />"},
+        {5, "<?xml version=\"1.0\"?><!DOCTYPE x><x a=\"1\"/>", 0, "1[4''5''1<x>]",
+         "<?xml version=\"1.0\"?><!DOCTYPE x><x a=\"1\" />"},
+        {8, "<r id=\"k\"><s id=\"m\" t=\"u\">v</s></r>", 0, "1[1<r>[1<s>[3'v']]]",
+         "<r id=\"k\"><s id=\"m\" t=\"u\">v</s></r>"},
+        {7, "<\xC3\xA9 \xC3\xBC=\"\xC3\x9F\">\xE2\x82\xAC</\xC3\xA9>", 0, "1[1<\xC3\xA9>[3'\xE2\x82\xAC']]",
+         "<\xC3\xA9 \xC3\xBC=\"\xC3\x9F\">\xE2\x82\xAC</\xC3\xA9>"},
+        {7, "<a><b c=\"1\">", -9, "1[1<a>[1<b>]]", "<a><b c=\"1\" /></a>"},
+        {7, "<a/></z>", -10, "1[1<a>]", "<a />"},
+    };
+    for (const auto& c : cases) {
+        withContent(c.version, [&](TestLegacyHost& host) {
+            XMLDocumentImpl* document = parsedDocument(host, c.text);
+            EXPECT_EQ(document->getStatus(), c.status) << c.text;
+            std::string tree;
+            describeTree(host, document, tree);
+            EXPECT_EQ(tree, c.tree) << c.text;
+            EXPECT_EQ(textOfRecord(document->toString(&host)), c.printed) << c.text;
+        });
+    }
 }
 
 TEST_F(XMLDocumentImplTest, DeepTreesPrintAndCloneWithoutRecursion) {

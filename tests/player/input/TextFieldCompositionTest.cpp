@@ -1,5 +1,7 @@
 // The input method's marked text in the focused field, its commit through
-// "textInput", and the selection across a change of focus.
+// "textInput", the view's commit of the platform's text, and the selection
+// across a change of focus.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,8 @@
 #include "display/StageObject.h"
 #include "platform/ioskit/TextInputController.h"
 #include "player/CorePlayer.h"
+#include "player/view/View.h"
+#include "player/view/ViewClient.h"
 #include "tests/player/input/PointerSceneSupport.h"
 #include "text/field/RichEdit.h"
 #include "text/field/script/TextFieldObject.h"
@@ -65,6 +69,65 @@ TEST_F(TextFieldCompositionTest, ACommitReplacesTheMarkedTextUnlessTextInputIsCa
             EXPECT_EQ(pointer.field("stage textInput", "text"), "Z");
             EXPECT_EQ(textOf(field), c.text);
             EXPECT_FALSE(field->getCompositionRange(&start, &end)) << "no composition left";
+        });
+    }
+}
+
+class CommitViewClient final : public coreplayer::ViewClient {
+public:
+    std::unique_ptr<DisplayContext> createDisplayContext(coreplayer::View&, int32_t, int32_t) override {
+        return nullptr;
+    }
+    std::unique_ptr<Canvas> createCanvas(int32_t, int32_t, int32_t, uint32_t) override { return nullptr; }
+    void getViewBounds(SRECT& out) const override { out = {0, 400, 0, 400}; }
+    void getStageViewPixelSize(int32_t* width, int32_t* height) const override { *width = *height = 400; }
+    bool isFullScreen() const override { return false; }
+    void setFullScreen(bool) override {}
+    bool handlesTextInput() const override { return handles; }
+
+    bool handles = false;
+};
+
+TEST_F(TextFieldCompositionTest, TheViewCommitsThePlatformsTextAfterTextInput) {
+    enum class Focus { kField, kSprite };
+    const struct {
+        Focus focus;
+        bool cancel, suppressed, clientHandles;
+        const char* text;
+        std::vector<std::string> heard;
+        const char16_t* left;
+    } cases[] = {
+        {Focus::kField, false, false, false, "abZ", {"stage textInput@3", "stage change@3"}, u""},
+        {Focus::kField, true, false, false, "ab", {"stage textInput@3"}, u""},
+        {Focus::kField, false, true, false, "ab", {}, u"Z"},
+        {Focus::kField, false, false, true, "ab", {}, u"Z"},
+        {Focus::kSprite, false, false, false, "ab", {"A textInput@2", "C textInput@3", "stage textInput@3"}, u""},
+    };
+    for (const auto& c : cases) {
+        withEvents(Debugger::kNone, [&](EventScene& scene) {
+            PointerScene pointer(scene);
+            PlayerScript::TextFieldObject* field = focusedInputField(pointer, "ab");
+            field->field()->setSelection(2, 2, true, false, false, false);
+            if (c.focus == Focus::kSprite)
+                pointer.player.setFocusTarget(pointer.list, pointer.a->node(), DisplayList::kFocusByRequest, 0);
+            CommitViewClient client;
+            client.handles = c.clientHandles;
+            coreplayer::View view(pointer.list, &client);
+            view.setTextInputSuppressed(c.suppressed);
+            view.getTextInputState().pending = u"Z";
+            pointer.listen({"textInput", "change"});
+            if (c.cancel) {
+                Nerith::ScriptInstance* refuser = scene.newRecorder("refuser", scene.newLog());
+                scene.listen(pointer.stage, "textInput", scene.method(refuser, "recordAndPrevent"));
+            }
+
+            view.commitTextInput();
+            EXPECT_EQ(pointer.take(), c.heard);
+            if (!c.heard.empty()) {
+                EXPECT_EQ(pointer.field("stage textInput", "text"), "Z");
+            }
+            EXPECT_EQ(textOf(field), c.text);
+            EXPECT_EQ(view.getTextInputState().pending, c.left) << "the text waits unless it was committed";
         });
     }
 }
