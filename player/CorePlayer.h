@@ -79,6 +79,7 @@ class MicrophoneInstanceManager;
 class ShaderJobManager;
 class FileReferenceManager;
 class FileJobWorker;
+class NetConnectionCore;
 class NetMonitor;
 class NetworkDetector;
 class NetworkASync;
@@ -848,6 +849,15 @@ public:
     // The load failed: the content completes unsuccessfully (unless the
     // player has quit, or closes without a content).
     void onLoaderError(URLStreamLoader* loader);
+
+    // ---- Streaming connections (player/url/CorePlayerRemoting.cpp) ----
+    // Connections join the list when made and leave it when closed.
+    void registerNetConnection(NetConnectionCore* connection);
+    void unregisterNetConnection(NetConnectionCore* connection);
+    // The open connection whose posted remote calls deliver to `packet`.
+    NetConnectionCore* findRemotingOwner(ScriptObject* packet) const;
+    // Posts every connection's collected remote calls (the frame advance).
+    void flushRemotingConnections();
 
     // ---- How the player describes itself (player/url/CorePlayerCapabilities.cpp) ----
     // Completes the record (settings, screen) and writes its members on the
@@ -1817,6 +1827,7 @@ private:
     UrlResolution m_rootUrl;
     URLRequest* m_urlRequestHead = nullptr;
     URLRequest* m_urlRequestTail = nullptr;
+    std::vector<NetConnectionCore*> m_netConnections;
     URLRequest* m_currentUrlRequest = nullptr;
     // Hidden levels loadIntoNewLevel has made.
     int32_t m_levelCount = 0;
