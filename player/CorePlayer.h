@@ -792,6 +792,11 @@ public:
     // print URLs end here. The loader a load started, else null; the
     // request stays the caller's, `loadRef` becomes the loader's.
     URLStreamLoader* dispatchURLRequest(URLRequest* request, uint32_t flags, LoadRequestRef** loadRef, bool immediate);
+    // Hands a request of the application's context straight to the
+    // platform's openURL, past the queue and its checks (the player's own
+    // pages, such as the security settings).
+    void openURLDirect(const char* url, const char* window, const uint8_t* postData, int32_t postLength,
+                       const char* headers);
     // A load of the request's URL into `target` (an object or clip value, a
     // level number or a clip path); an empty URL unloads. Refusals release
     // the request's own load reference.

@@ -386,8 +386,9 @@ bool RemotingConnection::deliver(const char* target, ScriptAtom value, bool isMe
         arguments.push_back(value);
     } else if (object != nullptr) {
         // The server calls a client method: the array's elements are its
-        // arguments, taken off the array's end.
-        const int32_t count = std::max(object->getArrayLength(), 0);
+        // arguments, taken off the array's end. A length beyond the members
+        // the answer carried counts holes only: it never sizes the call.
+        const int32_t count = std::clamp(object->getArrayLength(), 0, int32_t(object->memberCount()));
         arguments.resize(size_t(count));
         for (int32_t i = count - 1; i >= 0; i--)
             object->popElement(&arguments[size_t(i)]);
