@@ -316,6 +316,12 @@ TEST_F(RemotingCallsTest, BadAnswersEndInStatuses) {
         {"a client method gets the array's elements",
          envelope(0, {}, {{"showMessage", amfStrictArray({amfString("x"), amfString("y")})}}),
          {"client.showMessage(x,y)"}},
+        // The declared length does not size the call: it takes as many
+        // values off the end as the array holds members (here holes).
+        {"an array claiming two billion elements",
+         envelope(0, {}, {{"showMessage", std::string("\x08\x7F\xFF\xFF\xFF\x00\x01" "0", 8) + amfString("x") +
+                                              std::string("\0\0\x09", 3)}}),
+         {"client.showMessage(undefined,undefined)"}},
     };
     for (const Case& c : cases) {
         g_calls.clear();
