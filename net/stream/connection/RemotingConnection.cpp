@@ -330,7 +330,9 @@ ScriptObject* RemotingConnection::findReceiver(const std::string& path) {
                           : nullptr;
     if (receiver != nullptr)
         return receiver;
-    const int64_t number = leadingNumber(path.c_str() + path.rfind('/') + 1);
+    // The text after the path's own last "/" (the whole path without one).
+    const size_t lastSlash = path.rfind('/');
+    const int64_t number = leadingNumber(path.c_str() + (lastSlash == std::string::npos ? 0 : lastSlash + 1));
     if (number == 0)
         return nullptr;
     receiver = m_owner->pendingResponder(number);

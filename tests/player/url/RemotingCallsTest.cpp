@@ -306,6 +306,8 @@ TEST_F(RemotingCallsTest, BadAnswersEndInStatuses) {
     };
     const Case cases[] = {
         {"six bytes are ignored", std::string(6, '\0'), {}},
+        {"a responder number without a leading slash names no responder here",
+         envelope(0, {}, {{"1/onResult", amfNumber(5)}}), {}},
         {"a later version", envelope(3, {}, {{"/onStatus", status}}), {"client.onStatus(NetConnection.Call.BadVersion)"}},
         {"a header that must be understood and is not",
          envelope(0, {{"Auth", amfString("x"), true}}, {{"/onStatus", status}}),
