@@ -79,6 +79,7 @@ class MicrophoneInstanceManager;
 class ShaderJobManager;
 class FileReferenceManager;
 class FileJobWorker;
+class NetConnectionCore;
 class NetMonitor;
 class NetworkDetector;
 class NetworkASync;
@@ -811,6 +812,11 @@ public:
     // print URLs end here. The loader a load started, else null; the
     // request stays the caller's, `loadRef` becomes the loader's.
     URLStreamLoader* dispatchURLRequest(URLRequest* request, uint32_t flags, LoadRequestRef** loadRef, bool immediate);
+    // Hands a request of the application's context straight to the
+    // platform's openURL, past the queue and its checks (the player's own
+    // pages, such as the security settings).
+    void openURLDirect(const char* url, const char* window, const uint8_t* postData, int32_t postLength,
+                       const char* headers);
     // A load of the request's URL into `target` (an object or clip value, a
     // level number or a clip path); an empty URL unloads. Refusals release
     // the request's own load reference.
@@ -868,6 +874,15 @@ public:
     // The load failed: the content completes unsuccessfully (unless the
     // player has quit, or closes without a content).
     void onLoaderError(URLStreamLoader* loader);
+
+    // ---- Streaming connections (player/url/CorePlayerRemoting.cpp) ----
+    // Connections join the list when made and leave it when closed.
+    void registerNetConnection(NetConnectionCore* connection);
+    void unregisterNetConnection(NetConnectionCore* connection);
+    // The open connection whose posted remote calls deliver to `packet`.
+    NetConnectionCore* findRemotingOwner(ScriptObject* packet) const;
+    // Posts every connection's collected remote calls (the frame advance).
+    void flushRemotingConnections();
 
     // ---- How the player describes itself (player/url/CorePlayerCapabilities.cpp) ----
     // Completes the record (settings, screen) and writes its members on the
@@ -1840,6 +1855,7 @@ private:
     UrlResolution m_rootUrl;
     URLRequest* m_urlRequestHead = nullptr;
     URLRequest* m_urlRequestTail = nullptr;
+    std::vector<NetConnectionCore*> m_netConnections;
     URLRequest* m_currentUrlRequest = nullptr;
     // Hidden levels loadIntoNewLevel has made.
     int32_t m_levelCount = 0;

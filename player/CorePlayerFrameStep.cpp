@@ -187,6 +187,8 @@ int CorePlayer::advanceFrame() {
     // the handler has returned.
     if (m_sharedObjects != nullptr)
         m_sharedObjects->processSharedObjects(SharedObjectList::kFrameAdvance);
+    // The remote calls the frame made go out as one post per connection.
+    flushRemotingConnections();
     processURLRequests(false);
     refreshRollOver();
     return 1;

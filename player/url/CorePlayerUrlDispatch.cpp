@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "content/ScriptPlayer.h"
@@ -16,6 +17,7 @@
 #include "diagnostics/PlayerDebugger.h"
 #include "legacy/ScriptObject.h"
 #include "net/SecurityContext.h"
+#include "net/SecurityContextTable.h"
 #include "net/url/UrlResolution.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
@@ -75,6 +77,18 @@ ZarvoString CorePlayer::getPrivateWindowName(const char* name) {
     }
     m_privateWindowNames.insert(m_privateWindowNames.begin(), {name, privateName});
     return ZarvoString(privateName.c_str());
+}
+
+void CorePlayer::openURLDirect(const char* url, const char* window, const uint8_t* postData, int32_t postLength,
+                               const char* headers) {
+    auto request = std::make_unique<URLRequest>(this);
+    request->setUrl(url);
+    request->setTarget(window);
+    request->setPostData(postData, postLength);
+    request->setHeaders(headers);
+    request->privileged = isPrivilegedContext(nullptr);
+    request->context = m_securityContexts.getApplicationContext(gc());
+    openURL(request->url, request->target != nullptr ? request->target : "");
 }
 
 void CorePlayer::deliverURLRequest(URLRequest* request, bool variablesLoad, SecurityContext* context) {

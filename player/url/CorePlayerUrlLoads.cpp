@@ -19,7 +19,6 @@
 #include "player/url/LoadTargets.h"
 #include "player/url/URLRequest.h"
 #include "player/view/View.h"
-#include "vm/core/NotBuiltYet.h"
 
 namespace {
 
@@ -44,8 +43,6 @@ URLStreamLoader* CorePlayer::loadFile(const UrlResolution& url, ScriptAtom targe
         return nullptr;
     if (target.isString() && clipOfLoadTarget(this, target, context) == nullptr)
         return nullptr;
-    if ((flags & URLRequest::kRemoting) != 0)
-        Nerith::notBuiltYet("remoting posts");
 
     const int32_t swfVersion =
         context != nullptr && context->swfVersion() > 0 ? context->swfVersion() : getContentVersion();

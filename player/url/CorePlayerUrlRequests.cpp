@@ -15,6 +15,8 @@
 #include "net/SecurityContext.h"
 #include "net/SecurityContextTable.h"
 #include "net/UrlAccessCheck.h"
+#include "net/stream/connection/NetConnectionCore.h"
+#include "net/stream/connection/RemotingConnection.h"
 #include "net/url/UrlResolution.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
@@ -23,7 +25,6 @@
 #include "player/url/MultipartBody.h"
 #include "player/url/URLRequest.h"
 #include "player/url/URLRequestCheck.h"
-#include "vm/core/NotBuiltYet.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ constexpr const char* kAsFunctionPrefix = "asfunction:";
 // The legacy classes whose loads answer through "onData".
 constexpr uint8_t kLegacyXmlKind = 10;
 constexpr uint8_t kLegacyLoadVarsKind = 25;
-// A remoting call's packet (a variable load of its own).
-constexpr uint8_t kLegacyRemotingPacketKind = 24;
+// Content older than this hears nothing of a refused remote call.
+constexpr int32_t kFirstVersionHearingProhibitedCalls = 7;
 
 bool isReplacingDataLoad(uint32_t flags) {
     return flags == URLRequest::kDataLoad || flags == URLRequest::kDataLoadAlternate ||
@@ -220,8 +221,13 @@ void CorePlayer::onVariablesLoadVerdict(UrlAccessCheck& check, int32_t verdict) 
         return;
     if (object->kind() == kLegacyXmlKind || object->kind() == kLegacyLoadVarsKind)
         player->callOnDataWithUndefined(object);
-    else if (object->kind() == kLegacyRemotingPacketKind)
-        Nerith::notBuiltYet("refused remoting calls");
+    else if (object->kind() == kObjectKindRemotingPacket && request->context != nullptr &&
+             request->context->swfVersion() >= kFirstVersionHearingProhibitedCalls) {
+        // A legacy connection has no script-side object to take a
+        // security error event: its status handler hears of it.
+        if (NetConnectionCore* owner = player->findRemotingOwner(object))
+            owner->sendRemotingStatus(object, "error", "NetConnection.Call.Prohibited", "", "");
+    }
 }
 
 void CorePlayer::callOnDataWithUndefined(ScriptObject* object) {

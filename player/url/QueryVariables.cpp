@@ -160,27 +160,41 @@ struct QueryDecodeTables {
 };
 constexpr QueryDecodeTables kQueryDecodeTables;
 
-// Decoded bytes gathered on the stack and appended in blocks. They hold no
-// NUL: the text ends at one, and an escaped NUL is urlDecodeChar's.
+// Decoded bytes written straight after the output's text, in reserved
+// blocks. They hold no NUL: the text ends at one, and an escaped NUL is
+// urlDecodeChar's.
 class DecodedBytes {
 public:
-    explicit DecodedBytes(ZarvoString& out) : m_out(out) {}
+    explicit DecodedBytes(ZarvoString& out) : m_out(out) { reserve(); }
     ~DecodedBytes() { flush(); }
     void put(char byte) {
-        if (m_used == sizeof m_bytes)
-            flush();
-        m_bytes[m_used++] = byte;
+        if (m_cursor == m_limit) [[unlikely]]
+            refill();
+        *m_cursor++ = byte;
     }
+    // The bytes so far become part of the text (before anyone else appends).
     void flush() {
-        if (m_used > 0)
-            m_out.appendKnownBytes(m_bytes, m_used);
-        m_used = 0;
+        m_out.commitAppend(int32_t(m_cursor - m_start));
+        m_start = m_cursor;
+    }
+    // After someone else appended: writing resumes after their bytes.
+    void reserve() {
+        m_start = m_cursor = m_out.reserveAppend(kBlockBytes);
+        m_limit = m_start + kBlockBytes;
     }
 
 private:
+    static constexpr int32_t kBlockBytes = 256;
+
+    void refill() {
+        flush();
+        reserve();
+    }
+
     ZarvoString& m_out;
-    char m_bytes[256];
-    int32_t m_used = 0;
+    char* m_start = nullptr;
+    char* m_cursor = nullptr;
+    char* m_limit = nullptr;
 };
 
 }  // namespace
@@ -204,7 +218,8 @@ const char* urlDecodeUntil(const char* position, const char* stops, ZarvoString&
         if (c == '%' && !decodeCodepageRuns && p[1] != 0) {
             const int high = kQueryDecodeTables.hexValue[uint8_t(p[1])];
             const int low = kQueryDecodeTables.hexValue[uint8_t(p[2])];
-            if (high >= 0 && low >= 0 && (high | low) != 0) {
+            // Both digits valid (neither negative) and not both 0, in one test.
+            if ((high | low) > 0) {
                 decoded.put(char(high << 4 | low));
                 p += 3;
                 continue;
@@ -226,6 +241,7 @@ const char* urlDecodeUntil(const char* position, const char* stops, ZarvoString&
         }
         decoded.flush();
         p = urlDecodeChar(p, out, swfVersion, useCodepage, false, false, decodeCodepageRuns);
+        decoded.reserve();
     }
 }
 

@@ -66,6 +66,11 @@ public:
     int32_t appendBytes(const char* text, int32_t count);
     // Exactly `count` bytes, which the caller knows hold no NUL.
     int32_t appendKnownBytes(const char* bytes, int32_t count);
+    // Room for `count` (at least 1) more bytes after the text, where the
+    // caller writes bytes that hold no NUL; the length is unchanged until
+    // commitAppend tells how many were written.
+    char* reserveAppend(int32_t count);
+    void commitAppend(int32_t count);
     // Radix 2..36 (others append nothing), lower-case digits. A negative
     // value has a "-" in radix 10 and is read as unsigned in every other.
     void appendInt(int32_t value, int radix);

@@ -68,6 +68,11 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         return m_requestHeads;
     }
+    // The requests' bodies (empty without one), in arrival order.
+    std::vector<std::string> requestBodies() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_requestBodies;
+    }
     // "GET /path HTTP/1.1" lines, in arrival order.
     std::vector<std::string> requestLines() {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -109,6 +114,7 @@ private:
                 m_requestLines.push_back(line);
                 const std::string head = request.substr(0, headerEnd);
                 m_requestHeads.push_back(head);
+                m_requestBodies.push_back(headerEnd != std::string::npos ? request.substr(headerEnd + 4) : "");
                 if (auto found = m_responses.find(path); found != m_responses.end())
                     answer = found->second;
                 if (auto guarded = m_protected.find(path);
@@ -129,6 +135,7 @@ private:
     std::map<std::string, std::string> m_responses;
     std::vector<std::string> m_requestLines;
     std::vector<std::string> m_requestHeads;
+    std::vector<std::string> m_requestBodies;
     std::map<std::string, std::string> m_protected;
 };
 

@@ -1,6 +1,7 @@
 #include "net/stream/connection/NetConnectionCore.h"
 
 #include "legacy/ScriptObject.h"
+#include "net/stream/connection/RemotingConnection.h"
 #include "player/CorePlayer.h"
 #include "storage/sharedobject/PlayerSharedObject.h"
 #include "storage/sharedobject/RemoteSharedObjects.h"
@@ -12,9 +13,17 @@ NetConnectionCore::NetConnectionCore(CorePlayer* player, const char* uri)
       m_uri(uri != nullptr ? uri : ""),
       m_start(std::chrono::steady_clock::now()),
       m_legacyObjects(player->gc(), 0),
-      m_scriptObjects(player->gc(), 0) {}
+      m_scriptObjects(player->gc(), 0),
+      m_pendingCalls(player->gc(), 0) {
+    player->registerNetConnection(this);
+}
 
 NetConnectionCore::~NetConnectionCore() {
+    // Nothing is posted or reported from a destructor: the batches go as
+    // they are.
+    for (RemotingConnection* batch : m_remoting)
+        delete batch;
+    m_remoting.clear();
     close();
 }
 
@@ -72,6 +81,23 @@ void NetConnectionCore::close() {
     if (m_closed)
         return;
     m_closed = true;
+    m_player->unregisterNetConnection(this);
+    // A batch closed with no answer outstanding goes; posted ones wait for
+    // their answer or their request.
+    const std::vector<RemotingConnection*> batches = m_remoting;
+    for (RemotingConnection* batch : batches) {
+        if (!containsRemotingConnection(batch))
+            continue;
+        batch->close();
+        if (containsRemotingConnection(batch) && batch->awaitingResponses() == 0 &&
+            batch->responseTarget() == nullptr) {
+            removeRemotingConnection(batch);
+            delete batch;
+        }
+    }
+    while (m_pendingCalls.length() > 0)
+        m_pendingCalls.removeLast();
+    m_pendingCallIds.clear();
     if (SharedObjectList* list = m_player->sharedObjects())
         clearSyncStateOfConnection(*list, this);
     while (m_legacyObjects.length() > 0)

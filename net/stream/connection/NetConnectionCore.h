@@ -2,8 +2,9 @@
 // remote shared objects need it: its URI, its clock, its object encoding,
 // the messages it sends (kept in order until a transport takes them), the
 // shared objects it keeps alive, and the handling of the messages it
-// receives. Connecting to a server, streams and remote calls are not built:
-// they fail loudly.
+// receives. An http: or https: connection also makes remote calls over
+// HTTP (RemotingConnection batches, posted once per frame). Connecting to a
+// streaming server and streams are not built: they fail loudly.
 //
 // It is a root of the collector: the legacy and script objects of every
 // shared object registered with it stay alive while the connection lives.
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "memory/GCRoot.h"
@@ -20,6 +22,8 @@
 
 class CorePlayer;
 class PlayerSharedObject;
+class RemotingConnection;
+class ScriptAtom;
 class ScriptObject;
 
 namespace Nerith {
@@ -49,8 +53,10 @@ public:
     // The channel shared-object messages travel on.
     static constexpr int32_t kCommandChannel = 3;
 
+    // Joins the player's list of connections.
     NetConnectionCore(CorePlayer* player, const char* uri);
-    // Closes the connection when still open.
+    // Closes the connection when still open; batches of remote calls not
+    // posted yet are dropped unsent.
     ~NetConnectionCore() override;
     NetConnectionCore(const NetConnectionCore&) = delete;
     NetConnectionCore& operator=(const NetConnectionCore&) = delete;
@@ -86,8 +92,47 @@ public:
         return m_forwardedStatuses;
     }
 
+    // ---- Remote calls over HTTP (NetConnectionRemoting.cpp) ----
+    // The highest envelope version an answer may carry: 0, AMF0 only.
+    virtual uint16_t amfVersion() const { return 0; }
+    // Starts the batches of an http: or https: URI, delivering to `client`
+    // (the connection's client object); false for any other URI.
+    bool connectRemoting(ScriptObject* client);
+    // The batch collecting calls now (null when none).
+    RemotingConnection* remotingConnection() const;
+    size_t remotingConnectionCount() const { return m_remoting.size(); }
+    // A call: with a responder it is numbered and its response URI is "/"
+    // and the number, else "/"; the arguments travel as one AMF0 array.
+    // False when no batch takes calls or the arguments cannot be written.
+    bool callRemote(const char* method, ScriptObject* responder, const ScriptAtom* arguments, int32_t count);
+    // A header for this and every later envelope; undefined removes it.
+    void addRemotingHeader(const char* name, bool mustUnderstand, ScriptAtom value);
+    // Deletes the posted batches whose request target is gone, then posts
+    // the collecting batch (the frame advance).
+    void flushRemoting();
+    // After a post: the next batch, with the posted one's headers, at the
+    // head of the list.
+    void startNextRemotingBatch(RemotingConnection* posted);
+    // Takes a batch out of the list (it is not deleted).
+    void removeRemotingConnection(RemotingConnection* batch);
+    bool containsRemotingConnection(const RemotingConnection* batch) const;
+    // The batch whose posted request delivers to `packet`, or null.
+    RemotingConnection* remotingConnectionOf(ScriptObject* packet) const;
+    // The player's URL callbacks for a posted envelope's request.
+    void onRemotingData(ScriptObject* packet, const uint8_t* bytes, int32_t length);
+    void finishRemotingCall(ScriptObject* packet);
+    void sendRemotingStatus(ScriptObject* packet, const char* level, const char* code, const char* description,
+                            const char* details);
+    // The responders of numbered calls.
+    uint32_t addPendingCall(ScriptObject* responder);
+    ScriptObject* pendingResponder(int64_t id) const;
+    void removePendingCall(int64_t id);
+    size_t pendingCallCount() const { return m_pendingCallIds.size(); }
+
     // Drops the connection: its shared objects lose their sync state, the
-    // registered objects are let go and no message is queued any more.
+    // registered objects are let go and no message is queued any more;
+    // every batch of remote calls is closed; the connection leaves the
+    // player's list.
     void close();
 
 private:
@@ -100,4 +145,10 @@ private:
     std::vector<std::pair<std::string, std::string>> m_forwardedStatuses;
     TXgc::RCList<ScriptObject> m_legacyObjects;
     TXgc::RCList<Nerith::ScriptInstance> m_scriptObjects;
+    // The collecting batch first, then the posted ones.
+    std::vector<RemotingConnection*> m_remoting;
+    // Numbered calls' responders, with their numbers in the same order.
+    TXgc::RCList<ScriptObject> m_pendingCalls;
+    std::vector<uint32_t> m_pendingCallIds;
+    uint32_t m_nextTransactionId = 1;
 };

@@ -54,6 +54,18 @@ std::string dispatchAndCaptureOpen(CTPlayer& player, URLRequest* request) {
                                       : output.substr(start + 8, output.find(' ', start + 8) - start - 8);
 }
 
+TEST_F(UrlDispatchTest, ADirectOpenReachesThePlatformPastTheQueue) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        // No content's networking rule applies to the player's own pages.
+        player.setAllowNetworking(2);
+        const uint8_t body[] = {'a', '=', '1'};
+        testing::internal::CaptureStderr();
+        player.openURLDirect("http://settings.example.invalid/p", "_blank", body, 3, "X-A: 1\r\n");
+        const std::string output = testing::internal::GetCapturedStderr();
+        EXPECT_NE(output.find("openURL http://settings.example.invalid/p"), std::string::npos) << output;
+    }));
+}
+
 TEST_F(UrlDispatchTest, RefusedScriptUrlsAndSameWindowTargetsTellOnlyTheDebugger) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
         PlayerDebugger debugger;
