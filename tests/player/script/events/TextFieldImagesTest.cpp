@@ -1,21 +1,32 @@
 // Inline images of HTML text fields made by remote content: the lines
 // flowing around them, stacking by SWF version, the box a point hits,
 // how they follow edits, a symbol's class or a URL's Loader as their
-// content, and a size that arrives with the loaded content.
+// content, a size that arrives with the loaded content; and one scene (a
+// hovered link, an image still loading and a loaded PNG) against its
+// reference image.
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
 #include "content/parsing/SwfStreamParser.h"
+#include "display/DisplayList.h"
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
+#include "display/StageCamera.h"
+#include "display/StageObject.h"
 #include "memory/SystemMalloc.h"
 #include "player/script/PlayerCodeContext.h"
+#include "player/script/events/PlayerClassCheck.h"
+#include "player/view/View.h"
+#include "tests/display/support/HeadlessViewClient.h"
 #include "tests/content/images/ImageTestBytes.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
 #include "tests/player/script/events/EventTestSupport.h"
+#include "tests/render/software/support/PixelCanvas.h"
+#include "tests/render/software/support/PngFile.h"
 #include "text/field/ELine.h"
 #include "text/field/ImageTag.h"
 #include "text/field/RichEdit.h"
@@ -32,14 +43,20 @@ namespace {
 using PlayerScript::TextFieldObject;
 namespace ImageAbc = PlayerScript::PlayerLibraryAbc;
 
-// Box glyphs 256 twips wide at 12 points (5120 of 20480 font units).
+// Box glyphs 256 twips wide at 12 points (5120 of 20480 font units), each
+// but the space a filled box on the baseline.
 void defineBoxFont(ScriptPlayer* content) {
     SwfGen::FontDefinition font;
     font.name = "Times New Roman";
     font.ascent = 16384;
     font.descent = 4096;
-    for (uint16_t code = 32; code < 127; code++)
-        font.glyphs.push_back({code, 5120, {0, 5120, -16384, 4096}, {}});
+    for (uint16_t code = 32; code < 127; code++) {
+        SwfGen::FontGlyph glyph{code, 5120, {0, 5120, -16384, 4096}, {}};
+        if (code != ' ')
+            glyph.contours.push_back({1024, -10240, {{false, 0, 0, 4096, -10240}, {false, 0, 0, 4096, 0},
+                                                      {false, 0, 0, 1024, 0}, {false, 0, 0, 1024, -10240}}});
+        font.glyphs.push_back(glyph);
+    }
     SwfGen::SwfBuffer tag;
     SwfGen::writeDefineFont(tag, font, SwfGen::FontTag::DefineFont3);
     auto* data = static_cast<uint8_t*>(TXgc::systemMalloc(tag.size()));
@@ -73,12 +90,16 @@ public:
         m_scope.emplace(&scene.core, scene.core.newCodeContext(m_content));
     }
 
-    // A multiline, wrapping HTML field of the width (pixels), 400 high.
-    TextFieldObject* field(int32_t width, const char* html) {
+    // A multiline, wrapping HTML field of the size (pixels), showing the
+    // style sheet when one is given.
+    TextFieldObject* field(int32_t width, const char* html, int32_t height = 400,
+                           Nerith::ScriptInstance* styleSheet = nullptr) {
         auto* object = static_cast<TextFieldObject*>(m_scene.construct(ImageAbc::TextField::kClassId, {}));
         RichEdit* edit = object->field();
         edit->setFlags(edit->flags() | RichEdit::kUseOutlines | RichEdit::kMultiline | RichEdit::kWordWrap);
-        edit->setBounds(SRECT{0, width * 20, 0, 8000});
+        edit->setBounds(SRECT{0, width * 20, 0, height * 20});
+        if (styleSheet != nullptr)
+            object->set_styleSheet(styleSheet);
         edit->setText(html, true);
         return object;
     }
@@ -105,6 +126,15 @@ std::string words(int count) {
 
 Nerith::TaggedValue reference(EventScene& scene, TextFieldObject* field, const char* id) {
     return scene.callMethod(field, "getImageReference", {scene.string(id)});
+}
+
+// The PNG's bytes loaded by a Loader.
+void loadPng(EventScene& scene, Nerith::TaggedValue loader, const Bytes& png) {
+    auto* array = static_cast<Nerith::ByteArrayObject*>(
+        scene.toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId)->constructNoArguments());
+    array->store().setLength(uint32_t(png.size()));
+    std::copy(png.begin(), png.end(), array->store().writableBytes());
+    scene.callMethod(Nerith::scriptObjectOf(loader), "loadBytes", {array->toValue()});
 }
 
 using TextFieldImagesTest = EventTest;
@@ -219,13 +249,6 @@ TEST_F(TextFieldImagesTest, AUrlLoadsIntoALoaderWhoseSizeArrivesLate) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         RemoteFields remote(scene, 10);
         const Bytes png = smallPng();
-        auto loadPng = [&](Nerith::TaggedValue loader) {
-            auto* array = static_cast<Nerith::ByteArrayObject*>(
-                scene.toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId)->constructNoArguments());
-            array->store().setLength(uint32_t(png.size()));
-            std::copy(png.begin(), png.end(), array->store().writableBytes());
-            scene.callMethod(Nerith::scriptObjectOf(loader), "loadBytes", {array->toValue()});
-        };
         const struct {
             const char* html;
             bool tagGaveSize;
@@ -245,7 +268,7 @@ TEST_F(TextFieldImagesTest, AUrlLoadsIntoALoaderWhoseSizeArrivesLate) {
             Nerith::ScriptInstance* log = scene.newLog();
             scene.listen(object, "change", scene.method(scene.newRecorder("change", log), "record"));
             const int32_t marginBefore = field->line(0).imageMarginLeft();
-            loadPng(loader);
+            loadPng(scene, loader, png);
             EXPECT_TRUE(image->sized) << c.html;
             auto* shown = static_cast<PlayerScript::DisplayObject*>(Nerith::scriptObjectOf(loader));
             if (c.tagGaveSize) {
@@ -261,6 +284,44 @@ TEST_F(TextFieldImagesTest, AUrlLoadsIntoALoaderWhoseSizeArrivesLate) {
                 EXPECT_EQ(scene.entries(log).size(), 1u) << "change";
             }
         }
+    });
+}
+
+TEST_F(TextFieldImagesTest, TheSceneMatchesItsReferenceImage) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        constexpr int32_t kWidth = 160;
+        constexpr int32_t kHeight = 100;
+        DisplayList& list = *scene.core.player()->displayList();
+        list.setBackgroundColor(0xFFFFFF, -1);
+        list.setStageRect({0, kWidth * 20, 0, kHeight * 20});
+        list.setCamera({0, kWidth * 20, 0, kHeight * 20}, {0, kWidth, 0, kHeight}, 2, StageCamera::kShowAll);
+        display_testing::HeadlessViewClient client(kWidth, kHeight);
+        coreplayer::View view(&list, &client);
+
+        RemoteFields remote(scene, 10);
+        Nerith::ScriptInstance* sheet = scene.construct(ImageAbc::StyleSheet::kClassId, {});
+        scene.callMethod(sheet, "parseCSS", {scene.string("a { color: #2040C0; } a:hover { color: #E02020; }")});
+        TextFieldObject* object = remote.field(
+            150,
+            "<p><a href=\"event:go\">go there</a> <img src=\"wait.png\" id=\"wait\" align=\"right\" width=\"24\" "
+            "height=\"16\">and read <img src=\"pic.png\" id=\"png\">the text that flows around the pictures</p>",
+            90, sheet);
+        RichEdit* field = object->field();
+        field->setFlags(field->flags() | RichEdit::kBorder);
+        object->set_x(5);
+        object->set_y(5);
+        scene.callMethod(scene.stage(), "addChild", {object->toValue()});
+        loadPng(scene, reference(scene, object, "png"), smallPng());
+        // The pointer rests on the link's first character.
+        SRECT box;
+        ASSERT_TRUE(field->getCharBoundaries(0, &box, false));
+        field->updateLinkHover((box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2, false);
+        ASSERT_EQ(field->linkHoverState(), RichEdit::kLinkHover);
+        list.render();
+
+        const std::string path = std::string(TILERUNNER_SCRIPT_DRAWING_REFERENCES) + "/text-field-images.png";
+        EXPECT_EQ(bytesOffReference(imageOfCanvas(client.lastContext->pixels()), path, 0), std::optional<size_t>(0))
+            << path;
     });
 }
 
