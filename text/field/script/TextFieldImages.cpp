@@ -4,6 +4,7 @@
 // placed the images.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 #include "PlayerLibraryConstants.h"
@@ -199,8 +200,19 @@ using PlayerScript::TextFieldObject;
 
 void RichEdit::loadImage(ImageTag* image) {
     TextFieldObject* textField = PlayerScript::textFieldOf(m_object);
-    if (textField == nullptr || image->content != nullptr)
+    if (image->content != nullptr)
         return;
+    if (textField == nullptr) {
+        // Legacy timelines place an image's clip themselves; that path is
+        // not here, and the text keeps the image's room.
+        ScriptPlayer* content = owningContent();
+        static bool told = false;
+        if (content != nullptr && !content->isScriptVersion3() && !told) {
+            told = true;
+            std::fprintf(stderr, "not built yet: the clips of inline images in legacy text fields\n");
+        }
+        return;
+    }
     PlayerScript::PlayerAvmCore* core = textField->playerCore();
     ScriptPlayer* content = owningContent();
     SecurityContext* context = content != nullptr ? content->securityContext() : nullptr;
