@@ -20,6 +20,7 @@
 #include "content/ScriptPlayer.h"
 #include "platform/ios/app/CTUtilities.h"
 #include "platform/ios/player/CTInputHandler.h"
+#include "platform/ioskit/FontFamilies.h"
 #include "platform/ioskit/InputResponder.h"
 #include "player/script/PlayerCodeContext.h"
 #include "platform/ioskit/TextControl.h"
@@ -304,6 +305,31 @@ TEST_F(StageTextTest, EditsKeepToMaxCharsAndRestrict) {
         scene.callMethod(lines, "selectRange", {scene.core.intToValue(2), scene.core.intToValue(-1)});
         EXPECT_EQ(shown(scene, scene.property(lines, "selectionAnchorIndex")), "2");
         EXPECT_EQ(shown(scene, scene.property(lines, "selectionActiveIndex")), "3") << "a negative index is the end";
+    });
+}
+
+TEST_F(StageTextTest, BoldAndItalicChooseTheFamilysFaceThatSaysSo) {
+    if (ioskit::fontNamesForFamilyName("DejaVu Sans").empty())
+        GTEST_SKIP() << "no DejaVu Sans on this system";
+    withStageText([](EventScene& scene) {
+        StageTextObject* stageText = newStageText(scene);
+        setProperty(scene, stageText, "fontFamily", scene.string("DejaVu Sans"));
+        const struct {
+            const char* weight;
+            const char* posture;
+            const char* face;
+        } kStyles[] = {{"normal", "normal", "DejaVu Sans"},
+                       {"bold", "normal", "DejaVuSans-Bold"},
+                       {"normal", "italic", "DejaVuSans-Oblique"},
+                       {"bold", "italic", "DejaVuSans-BoldOblique"}};
+        for (const auto& row : kStyles) {
+            setProperty(scene, stageText, "fontWeight", scene.string(row.weight));
+            setProperty(scene, stageText, "fontPosture", scene.string(row.posture));
+            EXPECT_EQ(controlOf(stageText).fontName(), row.face) << row.weight << " " << row.posture;
+        }
+        // A family without such a face keeps its name.
+        setProperty(scene, stageText, "fontFamily", scene.string("No Such Family"));
+        EXPECT_EQ(controlOf(stageText).fontName(), "No Such Family");
     });
 }
 
