@@ -22,5 +22,6 @@ bool ImageTag::namesImageFile(const char* src) {
 
 int32_t ImageTag::marginTwips() const {
     const int64_t pixels = int64_t(width) + 2 * int64_t(hspace) + (alignRight ? rightExtra : leftExtra);
-    return int32_t(std::clamp<int64_t>(pixels * 20, 0, INT32_MAX));
+    // Held well inside 32 bits: the layout adds indents to it.
+    return int32_t(std::clamp<int64_t>(pixels * 20, 0, INT32_MAX / 4));
 }

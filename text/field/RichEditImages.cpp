@@ -20,6 +20,10 @@ int32_t boxWidthTwips(const ImageTag& image) {
     return int32_t(std::clamp<int64_t>((int64_t(image.width) + 2 * int64_t(image.hspace)) * 20, 0, INT32_MAX));
 }
 
+int32_t saturatedSum(int32_t a, int32_t b) {
+    return int32_t(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX));
+}
+
 // The room the lines leave beside the images, in twips, for the next line.
 struct SideMargins {
     int32_t left = 0;
@@ -94,7 +98,7 @@ void RichEdit::rewrapAroundImages() {
                         other->alignRight != image->alignRight)
                         continue;
                     waits = true;
-                    top = std::max(top, other->top + toDevice(boxHeightTwips(*other), true));
+                    top = std::max(top, saturatedSum(other->top, toDevice(boxHeightTwips(*other), true)));
                 }
             }
             place(image, index, top);
@@ -107,7 +111,7 @@ void RichEdit::rewrapAroundImages() {
                 image->placement = ImageTag::kPlaced;
             if (image->placement != ImageTag::kPlaced || image->height <= 0)
                 continue;
-            if (height < image->top + toDevice(boxHeightTwips(*image), true))
+            if (height < saturatedSum(image->top, toDevice(boxHeightTwips(*image), true)))
                 next.take(*image);
             else
                 image->placement = ImageTag::kNotPlaced;
@@ -141,10 +145,10 @@ ImageTag* RichEdit::imageAtPoint(SPOINT point, bool convertPoint) {
         point = layoutPointOf(point.x, point.y);
     const int32_t scrolled = scrolledHeight();
     for (ImageTag* image = m_images; image != nullptr; image = image->next) {
-        const int32_t width = toDevice(boxWidthTwips(*image), false);
-        const int32_t height = toDevice(boxHeightTwips(*image), true);
-        const int32_t left = image->alignRight ? m_viewRect.xmax - width : m_viewRect.xmin;
-        const int32_t top = m_viewRect.ymin + image->top - scrolled;
+        const int64_t width = toDevice(boxWidthTwips(*image), false);
+        const int64_t height = toDevice(boxHeightTwips(*image), true);
+        const int64_t left = image->alignRight ? m_viewRect.xmax - width : m_viewRect.xmin;
+        const int64_t top = int64_t(m_viewRect.ymin) + image->top - scrolled;
         if (point.x > left && point.x < left + width && point.y > top && point.y < top + height)
             return image;
     }

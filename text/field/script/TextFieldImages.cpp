@@ -263,10 +263,10 @@ void RichEdit::placeImageX(ImageTag* image) {
     const bool current = swfVersion() >= 9;
     double x;
     if (image->alignRight) {
-        x = (m_bounds.xmax - m_bounds.xmin) / 20 + (current ? m_bounds.xmin / 20 : -4) - image->width -
-            image->hspace - image->rightExtra;
+        x = double((int64_t(m_bounds.xmax) - m_bounds.xmin) / 20) + (current ? m_bounds.xmin / 20 : -4) -
+            double(image->width) - image->hspace - image->rightExtra;
     } else {
-        x = current ? image->hspace + m_bounds.xmin / 20 + 2 : image->hspace;
+        x = current ? double(image->hspace) + m_bounds.xmin / 20 + 2 : double(image->hspace);
     }
     object->set_x(x);
 }
@@ -279,7 +279,7 @@ void RichEdit::placeImageY(ImageTag* image, int32_t scrolled) {
     const int32_t hundred = toDevice(2000, true);
     const double perUnit = hundred != 0 ? 100.0 / hundred : 1.0;
     const int32_t scrolledHeight = scrolled != 0 ? scrolled : this->scrolledHeight();
-    double y = image->vspace + perUnit * image->top - std::trunc(perUnit * scrolledHeight);
+    double y = double(image->vspace) + perUnit * image->top - std::trunc(perUnit * scrolledHeight);
     if (swfVersion() >= 9) {
         y += 2;
         if (m_bounds.ymin != 0)
@@ -294,8 +294,11 @@ void RichEdit::createImageMask(ImageTag* image) {
     if (textField == nullptr || object == nullptr)
         return;
     clearImageMask(image);
-    const int32_t width = m_bounds.xmax - m_bounds.xmin;
-    const int32_t height = std::max(0, m_bounds.ymax - m_bounds.ymin - PlayerScript::kMaskHeightCut);
+    const auto extent = [](int32_t from, int32_t to, int32_t cut) {
+        return int32_t(std::clamp<int64_t>(int64_t(to) - from - cut, 0, INT32_MAX));
+    };
+    const int32_t width = extent(m_bounds.xmin, m_bounds.xmax, 0);
+    const int32_t height = extent(m_bounds.ymin, m_bounds.ymax, PlayerScript::kMaskHeightCut);
     SObject* holder = Nerith::tryCatch(
         textField->playerCore(), Nerith::TryFrame::kCatchAll,
         [&]() -> SObject* { return textField->createImagePlaceholder(width, height); },
