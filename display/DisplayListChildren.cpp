@@ -35,7 +35,12 @@ void moveListenerCounters(CorePlayer* player, SObject* node, DisplayList* list, 
     list->gestureListenerCount() += sign * gesture;
 }
 
-void countChildDown(SObject* parent) {
+void countChildDown(SObject* parent, const SObject* child) {
+    // A hidden child was never counted: the list is counted anew.
+    if (child->hasFlag(SObject::kHiddenFromChildList)) {
+        parent->invalidateChildIndex();
+        return;
+    }
     parent->setFlag(SObject::kChildIndexStale, true);
     if (parent->childCount() != 0)
         parent->setChildCount(parent->childCount() - 1);
@@ -74,7 +79,7 @@ void DisplayList::insertChildAt(SObject* node, SObject* parent, int32_t index, b
             m_player->setContentError();
             return;
         }
-        countChildDown(oldParent);
+        countChildDown(oldParent, node);
         node->invalidateArea();
         if (changesStage)
             moveListenerCounters(m_player, node, oldList, -1);
@@ -126,7 +131,7 @@ void DisplayList::removeObject(SObject* node, bool dispatch) {
     node->setDirty(SObject::kNeedsRedraw);
     node->setDepth(SObject::kScriptDepth);
     node->setFlag(SObject::kScriptControlled, true);
-    countChildDown(parent);
+    countChildDown(parent, node);
     // The area is the surface's the node drew into.
     node->invalidateArea();
     node->setFlag(SObject::kOrphan, true);

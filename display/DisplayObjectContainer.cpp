@@ -160,6 +160,8 @@ int32_t ContainerObject::getChildIndex(Nerith::ScriptInstance* child) {
     int32_t position = 0;
     for (SObject* n = node() != nullptr ? node()->firstChild() : nullptr; n != nullptr;
          n = n->nextSibling()) {
+        if (n->hasFlag(SObject::kHiddenFromChildList))
+            continue;
         if (n == object->node())
             return position;
         position++;
@@ -241,6 +243,8 @@ void ContainerObject::removeChildren(int32_t beginIndex, int32_t endIndex) {
     TXgc::GCList<SObject> taken(TXgc::GCBase::gcOf(this), 8);
     int32_t position = 0;
     for (SObject* n = container->firstChild(); n != nullptr && position <= endIndex; n = n->nextSibling()) {
+        if (n->hasFlag(SObject::kHiddenFromChildList))
+            continue;
         if (position++ >= beginIndex)
             taken.add(n);
     }

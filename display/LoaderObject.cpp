@@ -6,6 +6,7 @@
 #include "PlayerLibraryConstants.h"
 #include "content/ContentSniffing.h"
 #include "content/LoaderInfoObject.h"
+#include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "display/BitmapDecodeJob.h"
 #include "display/DisplayList.h"
@@ -25,6 +26,7 @@
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EngineEventDispatch.h"
 #include "player/script/system/ApplicationDomainObject.h"
+#include "text/field/RichEdit.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/exec/TryFrame.h"
@@ -431,6 +433,16 @@ void LoaderObject::onBytesReceived(uint32_t count) {
 void LoaderObject::onInit() {
     if (m_state == kWaitingForDecode)
         return;
+    // A Loader that shows a text field's inline image tells the field the
+    // content's size.
+    SObject* loaderNode = node();
+    SObject* parent = loaderNode != nullptr ? loaderNode->parent() : nullptr;
+    if (parent != nullptr && parent->characterKind() == SCharacter::kEditText && m_content.value() != nullptr) {
+        if (RichEdit* field = RichEdit::forNode(parent)) {
+            auto* content = static_cast<DisplayObject*>(m_content.value());
+            field->onImageLoaded(loaderNode, content->get_width(), content->get_height());
+        }
+    }
     m_contentLoaderInfo->dispatchInit();
     if (m_state == kStreamEnded) {
         m_state = kInitSent;

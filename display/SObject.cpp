@@ -235,10 +235,17 @@ void SObject::rebuildChildIndex() {
         m_childIndex = SObjectChildIndex::create(TXgc::GCBase::gcOf(this));
     TXgc::GCList<SObject>& children = m_childIndex->children;
     children.clear();
-    for (SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling)
-        children.add(child);
+    for (SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling) {
+        if (!child->hasFlag(kHiddenFromChildList))
+            children.add(child);
+    }
     m_childCount = int32_t(children.length());
     setFlag(kChildIndexStale, false);
+}
+
+void SObject::invalidateChildIndex() {
+    setFlag(kChildIndexStale, true);
+    m_childCount = 0;
 }
 
 int32_t SObject::indexedChildCount() const {
@@ -252,10 +259,15 @@ SObject* SObject::childAt(int32_t index) const {
         return nullptr;
     if (index < indexedChildCount())
         return m_childIndex->children.get(uint32_t(index));
+    // Walking counts the children script sees.
     SObject* child = m_firstChild;
-    for (int32_t i = 0; i < index && child != nullptr; i++)
-        child = child->m_nextSibling;
-    return child;
+    for (int32_t i = 0; child != nullptr; child = child->m_nextSibling) {
+        if (child->hasFlag(kHiddenFromChildList))
+            continue;
+        if (i++ == index)
+            return child;
+    }
+    return nullptr;
 }
 
 void SObject::appendToChildIndex(SObject* child) {

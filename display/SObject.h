@@ -104,6 +104,9 @@ public:
     static constexpr uint32_t kScriptCreated = 0x800000;
     // The cached edges were built for a hit test: rebuilt before painting.
     static constexpr uint32_t kEdgesForHitTest = 0x1000000;
+    // Left out of its parent's child list as script sees it (the sprite a
+    // StageText shows through on the stage).
+    static constexpr uint32_t kHiddenFromChildList = 0x2000000;
     static constexpr uint32_t kRemoving = 0x10000000;
     // Waiting for its script object; kept when removed meanwhile.
     static constexpr uint32_t kQueuedForConstruction = 0x40000000;
@@ -156,8 +159,12 @@ public:
     // while the child index is stale until rebuildChildIndex recounts.
     int32_t childCount() const { return m_childCount; }
     void setChildCount(int32_t count) { m_childCount = count; }
-    // Lists the children in order and counts them; the index is valid.
+    // Lists the children in order and counts them, leaving out those marked
+    // kHiddenFromChildList; the index is valid.
     void rebuildChildIndex();
+    // The index is stale and the count 0, so that the next script query
+    // lists the children anew.
+    void invalidateChildIndex();
     // The child at `index` (null past the end): from the index while it is
     // valid (never for index 0, the first child), else by walking.
     SObject* childAt(int32_t index) const;

@@ -11,8 +11,13 @@
 // gives it back. (The first round may add a break after the last paragraph
 // of a multiline field, or move the format of a paragraph's closing break,
 // which follows the last FONT element closed, not the one it sits in.)
+// Inline images are laid out (placement, the flow of the lines around them)
+// and then each takes a late size from the input, as loaded content reports
+// it, and the text before the last one is cut; a text with images is not
+// stable (each image's placeholder space is written back as text).
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "PlayerFuzzEnvironment.h"
 #include "TextFuzzFont.h"
@@ -21,7 +26,10 @@
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "memory/SystemMalloc.h"
+#include "net/SecurityContext.h"
+#include "net/SecurityContextTable.h"
 #include "player/CorePlayer.h"
+#include "text/field/ImageTag.h"
 #include "text/field/RichEdit.h"
 
 namespace {
@@ -57,11 +65,31 @@ void exerciseLayout(RichEdit* field) {
     TXgc::systemFree(units);
 }
 
+// Each image's content arrives with a size from the setup byte (0 included),
+// then the text up to the last image goes.
+void exerciseImages(CorePlayer& player, RichEdit* field, uint8_t setup) {
+    int32_t last = -1;
+    int32_t count = 0;
+    for (ImageTag* image = field->firstImageTag(); image != nullptr && count < 8; image = image->next, count++) {
+        SObject* content = SObject::create(player.gc());
+        content->setName(std::string(image->id).c_str());
+        field->onImageLoaded(content, double((setup * (count + 1)) % 97), double((setup >> 2) % 61));
+        exerciseLayout(field);
+        last = image->position;
+    }
+    if (last > 0) {
+        field->deleteRange(0, last);
+        exerciseLayout(field);
+    }
+}
+
 ZarvoString readAndWrite(CorePlayer& player, uint8_t setup, uint32_t recordFlags, const char* html) {
     RichEdit* field = makeFuzzField(player, setup, recordFlags);
     field->setText(html, true);
     exerciseLayout(field);
-    return field->getHtmlText();
+    const ZarvoString written = field->getHtmlText();
+    exerciseImages(player, field, setup);
+    return written;
 }
 
 // The field the record makes on a node of the main stage.
@@ -93,6 +121,13 @@ RichEdit* fieldOfRecord(CorePlayer& player, uint8_t setup, const uint8_t* record
 
 void fuzzHtml(CorePlayer& player, const uint8_t* data, int32_t size) {
     playerfuzz::defineTextFuzzFont(player.rootPlayer());
+    // Remote content: its fields read img elements (privileged content's
+    // ignore them).
+    if (ScriptPlayer* movie = player.rootPlayer(); movie->securityContext() == nullptr) {
+        SandboxDomain* remote =
+            player.securityContexts().newSandboxDomain(player.gc(), SecurityContext::kRemote, nullptr);
+        movie->setSecurityContext(SecurityContext::create(player.gc(), remote));
+    }
     const uint8_t setup = data[0];
     const int version = 5 + (setup & 7);
     player.rootPlayer()->setSwfVersion(version);
@@ -103,9 +138,11 @@ void fuzzHtml(CorePlayer& player, const uint8_t* data, int32_t size) {
     exerciseLayout(field);
     const uint32_t flags = field->flags();
     const ZarvoString first = field->getHtmlText();
+    exerciseImages(player, field, setup);
     const ZarvoString second = readAndWrite(player, setup, flags, first.c_str());
     const ZarvoString third = readAndWrite(player, setup, flags, second.c_str());
-    if (version >= 8 && !(setup & 0x20) && !second.equals(third))
+    const bool images = std::strstr(second.text(), "<IMG ") != nullptr;
+    if (version >= 8 && !(setup & 0x20) && !images && !second.equals(third))
         std::abort();
 }
 

@@ -1,12 +1,15 @@
 #include "extensions/stagetext/CTStageText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "display/DisplayList.h"
 #include "display/StageObject.h"
 #include "display/geometry/Matrix.h"
 #include "extensions/stagetext/StageTextCallback.h"
 #include "platform/ios/app/CTUtilities.h"
+#include "platform/ioskit/FontFamilies.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerAvmCoreEntryScope.h"
@@ -140,12 +143,30 @@ void CTStageText::applyFont() {
     if (family.empty())
         family = kSystemFontFamily;
     family = mapDeviceFontName(family);
+    // A bold or italic style takes the family's first face whose name says
+    // so; without one the family's own name stands.
+    const int style = (m_style.has(StageTextStyle::kBold) ? 1 : 0) + (m_style.has(StageTextStyle::kItalic) ? 2 : 0);
+    std::string face = family;
+    if (style != 0) {
+        const auto names = [](const std::string& name, std::initializer_list<const char*> words) {
+            return std::any_of(words.begin(), words.end(),
+                               [&](const char* word) { return name.find(word) != std::string::npos; });
+        };
+        for (const std::string& name : ioskit::fontNamesForFamilyName(family)) {
+            const int nameStyle = (names(name, {"Bold", "Wide", "Medium", "Black"}) ? 1 : 0) +
+                                  (names(name, {"Italic", "Oblique"}) ? 2 : 0);
+            if (nameStyle == style) {
+                face = name;
+                break;
+            }
+        }
+    }
     // Whole points at the stage's scale: a font size of script pixels is
     // divided by the screen's scale first.
     const double screenScale = CTUtilities::scale();
     const double points = std::floor(m_stageScale * std::floor(float(m_fontSize) / float(screenScale)) + 0.5);
     ioskit::TextControl& control = m_controller.textView();
-    control.setFont(family, points);
+    control.setFont(face, points);
     control.setTextColor(colorOf(m_style.color));
 }
 

@@ -94,6 +94,9 @@ public:
 
     // ---- The stage ----
     void setStage(PlayerScript::StageObject* stage);
+    // The control is the platform's, not the content's: the StageText's
+    // sprite is left out of the stage's children as script sees them.
+    bool isHiddenFromStageChildren() const { return true; }
     void removeFromStage(PlayerScript::StageObject* stage);
     // Stores the view port (stage pixels) and, on a stage, moves the
     // control there; "complete" follows.

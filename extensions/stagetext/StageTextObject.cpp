@@ -4,6 +4,7 @@
 
 #include "PlayerLibraryConstants.h"
 #include "display/DisplayList.h"
+#include "display/SObject.h"
 #include "display/StageObject.h"
 #include "display/bitmapdata/BitmapDataObject.h"
 #include "display/geom/ScriptGeometry.h"
@@ -322,7 +323,10 @@ Nerith::ScriptInstance* StageTextObject::get_stage() {
 void StageTextObject::detachFrom(StageObject* stage) {
     callImplMethod("removeFullScreenListeners");
     m_platform->removeFromStage(stage);
-    stage->removeChild(m_impl.value());
+    StageTextImplObject* impl = m_impl.value();
+    stage->removeChild(impl);
+    if (SObject* node = impl->node())
+        node->setFlag(SObject::kHiddenFromChildList, false);
 }
 
 void StageTextObject::set_stage(Nerith::ScriptInstance* value) {
@@ -342,6 +346,11 @@ void StageTextObject::set_stage(Nerith::ScriptInstance* value) {
         impl->setStageTextObject(this);
     }
     stage->addChild(impl);
+    if (SObject* node = impl->node(); node != nullptr && m_platform->isHiddenFromStageChildren()) {
+        node->setFlag(SObject::kHiddenFromChildList, true);
+        if (SObject* stageNode = stage->node())
+            stageNode->invalidateChildIndex();
+    }
     m_platform->setStage(stage);
     callImplMethod("addFullScreenListeners");
 }

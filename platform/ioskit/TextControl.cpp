@@ -2,7 +2,35 @@
 
 #include <algorithm>
 
+#include "platform/ioskit/InputResponder.h"
+
 namespace ioskit {
+
+namespace {
+
+TextControl* g_keyboardFocus = nullptr;
+
+// The special keys' numbers (InputResponder.h).
+enum ControlKeyNumber : int32_t {
+    kKeyLeft = 1,
+    kKeyRight = 2,
+    kKeyHome = 3,
+    kKeyEnd = 4,
+    kKeyDelete = 6,
+    kKeyBackspace = 8,
+    kKeyReturn = 13,
+};
+
+}  // namespace
+
+TextControl::~TextControl() {
+    if (g_keyboardFocus == this)
+        g_keyboardFocus = nullptr;
+}
+
+TextControl* TextControl::keyboardFocus() {
+    return g_keyboardFocus;
+}
 
 void TextControl::setText(const std::u16string& text) {
     m_text = text;
@@ -21,7 +49,10 @@ bool TextControl::becomeFirstResponder() {
         return false;
     if (m_delegate != nullptr && !m_delegate->shouldBeginEditing())
         return false;
+    if (g_keyboardFocus != nullptr && g_keyboardFocus != this)
+        g_keyboardFocus->resignFirstResponder();
     m_firstResponder = true;
+    g_keyboardFocus = this;
     if (m_delegate != nullptr)
         m_delegate->didBeginEditing();
     return true;
@@ -31,6 +62,8 @@ void TextControl::resignFirstResponder() {
     if (!m_firstResponder)
         return;
     m_firstResponder = false;
+    if (g_keyboardFocus == this)
+        g_keyboardFocus = nullptr;
     if (m_delegate != nullptr)
         m_delegate->didEndEditing();
 }
@@ -68,6 +101,57 @@ void TextControl::pressReturn() {
     }
     if (m_delegate != nullptr)
         m_delegate->shouldReturn();
+}
+
+bool TextControl::pressKey(const KeyPress& key) {
+    if (!m_firstResponder || key.control || key.alt)
+        return false;
+    if (!key.isSpecialKey) {
+        if (key.key < 0x20 || key.key > 0xFFFF || key.key == 0x7F)
+            return false;
+        type(std::u16string(1, char16_t(key.key)));
+        return true;
+    }
+    const size_t length = m_text.size();
+    const size_t caret = m_selectionEnd;
+    switch (key.key) {
+    case kKeyBackspace:
+        deleteBackward();
+        return true;
+    case kKeyDelete:
+        if (m_selectionEnd > m_selectionStart)
+            replace(m_selectionStart, m_selectionEnd - m_selectionStart, u"");
+        else if (m_selectionEnd < length)
+            replace(m_selectionEnd, 1, u"");
+        return true;
+    case kKeyReturn:
+        pressReturn();
+        return true;
+    case kKeyLeft:
+        if (key.shift)
+            select(m_selectionStart == 0 ? 0 : m_selectionStart - 1, m_selectionEnd);
+        else if (m_selectionEnd > m_selectionStart)
+            select(m_selectionStart, m_selectionStart);
+        else
+            select(caret == 0 ? 0 : caret - 1, caret == 0 ? 0 : caret - 1);
+        return true;
+    case kKeyRight:
+        if (key.shift)
+            select(m_selectionStart, std::min(length, m_selectionEnd + 1));
+        else if (m_selectionEnd > m_selectionStart)
+            select(m_selectionEnd, m_selectionEnd);
+        else
+            select(std::min(length, caret + 1), std::min(length, caret + 1));
+        return true;
+    case kKeyHome:
+        select(0, key.shift ? m_selectionEnd : 0);
+        return true;
+    case kKeyEnd:
+        select(key.shift ? m_selectionStart : length, length);
+        return true;
+    default:
+        return false;
+    }
 }
 
 }  // namespace ioskit

@@ -4,7 +4,8 @@
 // the stage view and its selection, and asks its delegate before editing
 // begins and before each edit. This desktop shows nothing native: the
 // control is only state, and the user is whoever calls its user actions
-// (tests tap it, type into it and press Return).
+// (tests tap it, type into it and press Return, or send it the window's
+// keys while it edits).
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,8 @@
 #include <string>
 
 namespace ioskit {
+
+struct KeyPress;
 
 // What the control asks and tells the code that owns it.
 class TextControlDelegate {
@@ -44,6 +47,9 @@ public:
     };
 
     explicit TextControl(Kind kind) : m_kind(kind) {}
+    ~TextControl();
+    TextControl(const TextControl&) = delete;
+    TextControl& operator=(const TextControl&) = delete;
     Kind kind() const { return m_kind; }
     void setDelegate(TextControlDelegate* delegate) { m_delegate = delegate; }
 
@@ -95,10 +101,14 @@ public:
 
     // ---- Editing ----
     bool isFirstResponder() const { return m_firstResponder; }
-    // Asks the delegate, then begins editing; false when refused.
+    // Asks the delegate, then begins editing; false when refused. As on the
+    // phone there is one first responder: the control that held it resigns.
     bool becomeFirstResponder();
     // Ends editing (the delegate hears of it) when editing.
     void resignFirstResponder();
+    // The control that is editing, which the window's keys reach first;
+    // null when none is (main thread only).
+    static TextControl* keyboardFocus();
 
     // ---- The user's actions ----
     // A tap: editing begins when the delegate lets it.
@@ -111,6 +121,12 @@ public:
     // Return: a multi-line view takes it as a line break; a single-line
     // field asks its delegate.
     void pressReturn();
+    // A key of the window while editing: characters are typed, Backspace
+    // and Delete delete, Return is pressed, the arrows, Home and End move
+    // the caret (with Shift they extend the selection). False for a key the
+    // control does not take (with Control or Alt, Tab, Escape, the others),
+    // which goes on to the player.
+    bool pressKey(const KeyPress& key);
 
 private:
     bool replace(size_t start, size_t length, const std::u16string& text);

@@ -113,3 +113,11 @@ void ELine::freeRuns() {
     m_runCount = 0;
     m_runsValid = false;
 }
+
+void ELine::setImageMargins(int32_t left, int32_t right) {
+    if (left == m_imageMarginLeft && right == m_imageMarginRight)
+        return;
+    m_imageMarginLeft = left;
+    m_imageMarginRight = right;
+    freeRuns();
+}

@@ -50,6 +50,13 @@ public:
     // A compact copy of the list (no array for an empty one).
     void setRuns(const RunWidthList& runs);
 
+    // ---- Room beside inline images ----
+    // Twips on each side (0 beside none); a change drops the run widths,
+    // which were measured from the line's start.
+    int32_t imageMarginLeft() const { return m_imageMarginLeft; }
+    int32_t imageMarginRight() const { return m_imageMarginRight; }
+    void setImageMargins(int32_t left, int32_t right);
+
 private:
     bool reserve(int32_t length);
     void freeRuns();
@@ -65,4 +72,6 @@ private:
     bool m_runsValid = false;
     RunWidth* m_runs = nullptr;
     int32_t m_runCount = 0;
+    int32_t m_imageMarginLeft = 0;
+    int32_t m_imageMarginRight = 0;
 };

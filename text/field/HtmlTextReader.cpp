@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "content/ScriptPlayer.h"
 #include "display/geometry/FixedPoint.h"
 #include "legacy/TextFormatData.h"
 #include "legacy/xml/XMLTokenizer.h"
@@ -10,8 +11,8 @@
 #include "player/CorePlayer.h"
 #include "player/util/PlayerCString.h"
 #include "text/field/ELine.h"
+#include "text/field/ImageTag.h"
 #include "text/field/RichEdit.h"
-#include "vm/core/NotBuiltYet.h"
 #include "text/field/EChar.h"
 
 namespace {
@@ -121,9 +122,12 @@ void HtmlTextReader::read(const char* text) {
         m_field.m_bulkUpdate = false;
         m_field.rewrapFrom(0, 0);
     }
+    if (m_field.firstImageTag() != nullptr)
+        m_field.placeImages();
 }
 
 void HtmlTextReader::insertText(const char* text) {
+    m_imageAtStart = false;
     if (hidden())
         return;
     if (m_swfVersion >= 8 && m_field.m_condenseWhite) {
@@ -241,15 +245,18 @@ void HtmlTextReader::handleTag(const XMLToken& token) {
     } else if (playerStrEqualNoCase(name, "img")) {
         // Content in the application or runtime sandbox shows no inline
         // images; the others come with embedded images.
+        // The sandbox of the field's content, else of the running code.
         CorePlayer* player = m_field.player();
-        SecurityContext* context = player->currentSecurityContext() != nullptr
-                                       ? player->currentSecurityContext()
-                                       : player->globalSecurityContext();
+        ScriptPlayer* content = m_field.owningContent();
+        SecurityContext* context = content != nullptr && content->securityContext() != nullptr
+                                       ? content->securityContext()
+                                   : player->currentSecurityContext() != nullptr ? player->currentSecurityContext()
+                                                                                 : player->globalSecurityContext();
         const bool applicationSandbox = context == nullptr ||
                                         context->getSandboxType() == SecurityContext::kApplication ||
                                         context->getSandboxType() == SecurityContext::kRuntime;
         if (m_swfVersion >= 7 && !applicationSandbox)
-            Nerith::notBuiltYet("inline images (img) in text fields");
+            readImage(token);
     } else if (playerStrEqualNoCase(name, "span")) {
         push("span");
         applyClassStyle(token);
@@ -349,4 +356,65 @@ void HtmlTextReader::readTextFormat(const XMLToken& token) {
     }
     if (const char* stops = token.getAttribute("tabstops"))
         para.parseTabStops(stops);
+}
+
+void HtmlTextReader::readImage(const XMLToken& token) {
+    ImageTag* image = ImageTag::create(m_field.player()->gc());
+    image->position = m_field.selectionEnd();
+    image->atStart = m_imageAtStart;
+    m_imageAtStart = false;
+    const char* src = token.getAttribute("src");
+    image->src.assign(src != nullptr ? src : "");
+    image->isImageFile = ImageTag::namesImageFile(src);
+    // The tag as the HTML writer gives it back.
+    ZarvoString markup;
+    markup.assign("<IMG SRC=\"");
+    markup.append(image->src.text());
+    const auto number = [&](const char* attribute, const char* label, int32_t* out) {
+        int32_t value;
+        if (!token.getAttributeInt(attribute, &value))
+            return;
+        *out = value;
+        markup.append(label);
+        markup.appendInt(value, 10);
+    };
+    number("width", "\" WIDTH=\"", &image->width);
+    number("height", "\" HEIGHT=\"", &image->height);
+    if (const char* alt = token.getAttribute("alt")) {
+        image->alt.assign(alt);
+        markup.append("\" ALT=\"");
+        markup.append(alt);
+    }
+    if (const char* id = token.getAttribute("id")) {
+        image->id = id;
+        markup.append("\" ID=\"");
+        markup.append(id);
+    }
+    if (const char* align = token.getAttribute("align")) {
+        image->alignRight = std::strcmp(align, "right") == 0;
+        markup.append(image->alignRight ? "\" ALIGN=\"right" : "\" ALIGN=\"left");
+    }
+    number("vspace", "\" VSPACE=\"", &image->vspace);
+    number("hspace", "\" HSPACE=\"", &image->hspace);
+    if (const char* check = token.getAttribute("checkpolicyfile")) {
+        image->checkPolicyFile = playerStrEqualNoCase(check, "true");
+        if (image->checkPolicyFile)
+            markup.append("\" CHECKPOLICYFILE=\"true");
+    }
+    markup.append("\">");
+    const ECharFormat& format = m_field.m_charFormat;
+    if (format.url().length() > 0)
+        image->url.assign(format.url().c_str());
+    if (format.target()[0] != '\0')
+        image->target.assign(format.target());
+    // The placeholder: one small space in the image's own format.
+    const bool shown = !hidden();
+    push("img");
+    m_field.m_charFormat.setImageMarkup(markup.text());
+    m_field.m_charFormat.height = -40;
+    m_field.m_charFormat.invalidateMetrics();
+    if (shown)
+        insertUnit(kSpace);
+    pop();
+    m_field.appendImageTag(image);
 }

@@ -1,7 +1,8 @@
 // HtmlTextReader: reads a text field's HTML subset into the field: text
 // tokens are inserted at the caret in the current formats, tags change
 // those formats (font, b, i, u, a, textformat, li) or insert breaks (p, br,
-// sbr, li, tab). Each element pushes the formats it changes and its end tag
+// sbr, li, tab) or an inline image (img: a record for the field and a
+// placeholder space). Each element pushes the formats it changes and its end tag
 // restores them; elements never closed keep theirs, so the formats after
 // reading are those of the innermost open elements. Malformed HTML ends the
 // reading quietly with what was read so far; unknown tags and attributes
@@ -60,6 +61,7 @@ private:
     void closeParagraph();
     void readFont(const XMLToken& token);
     void readTextFormat(const XMLToken& token);
+    void readImage(const XMLToken& token);
 
     RichEdit& m_field;
     int m_swfVersion;
@@ -70,4 +72,6 @@ private:
     bool m_paragraphOpen = false;
     // A style sheet's style applied to the open paragraph.
     bool m_styledParagraph = false;
+    // No text and no image came yet: an image now stands at the top.
+    bool m_imageAtStart = true;
 };

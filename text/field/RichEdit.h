@@ -13,7 +13,7 @@
 //
 // A collected object (its display node and fonts are collected); its lines,
 // format tables and strings are plain memory it owns and frees when it dies.
-// The display object's link to its field, style sheets, embedded images,
+// The display object's link to its field, style sheets, inline images,
 // bound variables, the platform text input and drawing come with the rest
 // of the text fields.
 #pragma once
@@ -40,6 +40,7 @@ class ELine;
 struct EditKeyEvent;
 struct EditTextRecord;
 struct EDrawTarget;
+class ImageTag;
 class NodeEdges;
 struct NodeRenderCache;
 class RestrictSet;
@@ -208,6 +209,32 @@ public:
     // loads nothing; any other is queued as a URL request for the target
     // window ("_self" when there is none).
     void openLink(const char* url, const char* target);
+
+    // ---- Inline images (RichEditImages.cpp, script/TextFieldImages.cpp) ----
+    // The field's images in text order, or null. The lines beside an image
+    // leave it room on its side; its content (a symbol's object, or a
+    // Loader for a URL) and the mask that clips it are children of the
+    // field's node.
+    ImageTag* firstImageTag() const { return m_images; }
+    // Appends an image of the HTML being read.
+    void appendImageTag(ImageTag* image);
+    // The image whose box (its size with its spaces) strictly holds a point
+    // of layout units, or null; convertPoint maps a point of the display
+    // object first.
+    ImageTag* imageAtPoint(SPOINT point, bool convertPoint);
+    // Loaded content of an image file knows its size (pixels); `object` is
+    // the node that holds it, named as the image's id. A size the tag gave
+    // in full only scales the content; otherwise the image takes the size
+    // and the text is laid out around it again ("change" follows).
+    void onImageLoaded(SObject* object, double naturalWidth, double naturalHeight);
+    // The images whose placeholders lie in from .. to - 1 go with their
+    // objects; the later ones move back by to - from.
+    void removeImagesInRange(int32_t from, int32_t to);
+    // Every image goes with its objects (the text is replaced).
+    void clearImages();
+    // Images in the last line go below the text; an image without content
+    // is loaded; every image's objects are put where the layout placed it.
+    void placeImages();
 
     // ---- The pointer (RichEditPointer.cpp) ----
     enum PointerKind : int32_t { kPointerDown = 0, kPointerMove = 1, kPointerUp = 2, kPointerCancel = 3 };
@@ -573,6 +600,28 @@ private:
     // No link hovered, nothing saved (the text was replaced).
     void resetLinkHover();
 
+    // ---- Inline images ----
+    // The layout of a field with images: every line from the first,
+    // wrapped between the margins the images beside it leave, the images
+    // placed as the text passes them.
+    void rewrapAroundImages();
+    // The image's content made (script/TextFieldImages.cpp): a symbol's
+    // object by class name, else a Loader for the URL; then positioned and
+    // masked. Nothing for a field without a script object.
+    void loadImage(ImageTag* image);
+    // The image's objects put where the layout placed it.
+    void placeImageX(ImageTag* image);
+    void placeImageY(ImageTag* image, int32_t scrolledHeight);
+    // A mask as large as the field's box (less 60 twips of height), made a
+    // child of the field and set on the content.
+    void createImageMask(ImageTag* image);
+    // Content of an image file whose tag gave its size is scaled from its
+    // natural size into that box.
+    void scaleImageContent(ImageTag* image, double naturalWidth, double naturalHeight);
+    void clearImageMask(ImageTag* image);
+    // The content and mask leave the field's node.
+    void removeImageObjects(ImageTag* image);
+
     // ---- Measuring ----
     // The end of the run that starts at `start`, within the first `count`
     // characters.
@@ -670,6 +719,7 @@ private:
 
     CorePlayer* m_player;
     TXgc::GCMember<SObject> m_object;
+    TXgc::GCMember<ImageTag> m_images;
     TXgc::GCMember<StyleSheetImpl> m_styleSheet;
     ZarvoString m_rawHtml;
     std::string m_variableName;

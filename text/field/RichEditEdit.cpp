@@ -16,6 +16,8 @@ void RichEdit::deleteRange(int32_t from, int32_t to) {
     to = std::min(to, m_textLength);
     if (m_lineCount == 0 || from >= to)
         return;
+    if (m_images != nullptr)
+        removeImagesInRange(from, to);
     dropLayoutCaches();
     int32_t firstLine;
     int32_t firstOffset;

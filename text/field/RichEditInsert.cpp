@@ -11,6 +11,7 @@
 #include "text/field/ELine.h"
 #include "player/util/LegacyText.h"
 #include "text/field/RestrictSet.h"
+#include "text/field/ImageTag.h"
 #include "text/field/RichEdit.h"
 
 void RichEdit::internCurrentFormats(int32_t caret, uint16_t* format, uint16_t* paraFormat) {
@@ -61,6 +62,8 @@ int32_t RichEdit::filterUnits(const uint16_t* units, int32_t count, bool typed, 
 
 int32_t RichEdit::insertPieces(const EChar* chars, int32_t count, int32_t caret, bool typed) {
     const bool overwrite = typed && !m_player->keyboardInsertState();
+    const int32_t lengthBefore = m_textLength;
+    const int32_t insertedAt = caret;
     int32_t line;
     int32_t offset;
     findLine(caret, &line, &offset);
@@ -100,6 +103,11 @@ int32_t RichEdit::insertPieces(const EChar* chars, int32_t count, int32_t caret,
             offset = 0;
         }
         start = end;
+    }
+    // The images after the insertion keep their placeholders.
+    for (ImageTag* image = m_images; image != nullptr; image = image->next) {
+        if (image->position >= insertedAt)
+            image->position += m_textLength - lengthBefore;
     }
     return caret;
 }

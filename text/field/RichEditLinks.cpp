@@ -7,6 +7,7 @@
 #include "player/CorePlayer.h"
 #include "player/url/URLRequest.h"
 #include "text/field/ELine.h"
+#include "text/field/ImageTag.h"
 #include "text/field/RichEdit.h"
 
 namespace {
@@ -19,6 +20,15 @@ ZarvoString RichEdit::linkAtPoint(int32_t x, int32_t y, ZarvoString* target, boo
     if ((m_flags & kHtml) == 0)
         return ZarvoString();
     const SPOINT point = convertPoint ? layoutPointOf(x, y) : SPOINT{x, y};
+    // An image under the point (inside the view) answers with the link
+    // around it.
+    const bool inView = point.x >= m_viewRect.xmin && point.x <= m_viewRect.xmax && point.y >= m_viewRect.ymin &&
+                        point.y <= m_viewRect.ymax;
+    if (ImageTag* image = inView ? imageAtPoint(point, false) : nullptr) {
+        if (target != nullptr && image->target.length() > 0)
+            target->assign(image->target.c_str());
+        return ZarvoString(image->url.length() > 0 ? image->url.c_str() : nullptr);
+    }
     const int32_t index = linkCharAtPoint(point.x, point.y);
     EChar c{};
     if (index < 0 || !charAt(index, &c))

@@ -178,8 +178,11 @@ void RichEdit::lineLayout(int32_t line, LineLayout* out) {
     out->paraFormat = &para;
     const int32_t indent = startsParagraph(line) ? para.indent : 0;
     out->leftTotal = toDevice(indent + para.blockIndent + (para.bullet ? kBulletIndent : 0), false);
-    out->leftMargin = toDevice(para.leftMargin, false);
-    out->rightMargin = toDevice(para.rightMargin, false);
+    // Beside an image the larger of the paragraph's margin and the image's
+    // room holds.
+    const ELine& l = this->line(line);
+    out->leftMargin = toDevice(std::max(para.leftMargin, l.imageMarginLeft()), false);
+    out->rightMargin = toDevice(std::max(para.rightMargin, l.imageMarginRight()), false);
 }
 
 void RichEdit::computeLineMetrics(int32_t line, LineLayout* out) {

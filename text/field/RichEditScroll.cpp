@@ -4,6 +4,7 @@
 
 #include "display/geometry/FixedPoint.h"
 #include "text/field/ELine.h"
+#include "text/field/ImageTag.h"
 #include "text/field/RichEdit.h"
 
 namespace {
@@ -40,8 +41,12 @@ int32_t RichEdit::maxScrollV() {
 void RichEdit::setScrollV(int32_t line) {
     const int32_t before = m_scrollV;
     m_scrollV = line == 0 ? 0 : std::clamp(line, 0, maxScrollV());
-    if (m_scrollV != before)
-        raiseScroll();
+    if (m_scrollV == before)
+        return;
+    // The images scroll with the text.
+    for (ImageTag* image = m_images; image != nullptr; image = image->next)
+        placeImageY(image, 0);
+    raiseScroll();
 }
 
 int32_t RichEdit::scrollBy(int32_t lines) {

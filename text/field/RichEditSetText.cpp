@@ -65,6 +65,7 @@ int RichEdit::setText(const char* text, bool asHtml) {
         updateTransform();
     const int32_t selStart = m_selStart;
     const int32_t selEnd = m_selEnd;
+    clearImages();
     if (m_textLength > 0)
         deleteRange(0, m_textLength);
     m_selStart = m_selEnd = 0;

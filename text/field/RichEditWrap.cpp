@@ -8,6 +8,7 @@
 #include "text/field/LineBreaking.h"
 #include "text/field/RichEdit.h"
 #include "text/field/EChar.h"
+#include "text/field/ImageTag.h"
 
 namespace {
 
@@ -55,6 +56,11 @@ int32_t RichEdit::averageCharWidth(int32_t line) {
 void RichEdit::rewrapFrom(int32_t first, int32_t keep) {
     if (m_lineCount == 0)
         return;
+    // Images make every line depend on the heights above it.
+    if (m_images != nullptr) {
+        rewrapAroundImages();
+        return;
+    }
     EDeviceScope lock(m_device);
     first = std::clamp(first, 0, m_lineCount - 1);
     const int32_t average = wordWrap() && !line(first).isEmpty() ? averageCharWidth(first) : 0;

@@ -5,6 +5,7 @@
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/player/CTViewInput.h"
 #include "platform/ioskit/DeviceProfile.h"
+#include "platform/ioskit/TextControl.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/util/ZarvoKey.h"
 
@@ -64,6 +65,12 @@ void CTInputHandler::touchesCancelled(const Touches& touches) {
 }
 
 void CTInputHandler::keyDown(const ioskit::KeyPress& key) {
+    // The control calls into the player itself (its delegate enters it).
+    ioskit::TextControl* control = ioskit::TextControl::keyboardFocus();
+    if (control != nullptr && control->pressKey(key)) {
+        m_controlKeys.emplace_back(key.key, key.isSpecialKey);
+        return;
+    }
     m_player->enter([&] {
         ZarvoKey record = keyRecordOf(key);
         CTViewInput& input = m_player->viewInput();
@@ -75,6 +82,12 @@ void CTInputHandler::keyDown(const ioskit::KeyPress& key) {
 }
 
 void CTInputHandler::keyUp(const ioskit::KeyPress& key) {
+    for (auto held = m_controlKeys.begin(); held != m_controlKeys.end(); ++held) {
+        if (held->first == key.key && held->second == key.isSpecialKey) {
+            m_controlKeys.erase(held);
+            return;
+        }
+    }
     m_player->enter([&] {
         ZarvoKey record = keyRecordOf(key);
         m_player->viewInput().handleKeyUp(record);

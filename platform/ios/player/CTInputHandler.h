@@ -2,8 +2,13 @@
 // through the stage view's touch handling, keys become the player's key
 // records for the view's key operations (escape in full screen only leaves
 // full screen), and the window's changes of state go to the application's
-// lifecycle.
+// lifecycle. A native text control that is editing (a StageText's) takes
+// the keys first, as the phone's keyboard reaches it.
 #pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/ios/player/CTTouchInput.h"
 #include "platform/ioskit/InputResponder.h"
@@ -40,6 +45,9 @@ private:
 
     CTPlayer* m_player;
     CTAppLifecycle* m_lifecycle;
+    // The keys down that a text control took (key, special): their
+    // releases are the control's too.
+    std::vector<std::pair<int32_t, bool>> m_controlKeys;
     CTStageView* m_stageView = nullptr;
     CTTouchInput m_touchInput;
 };

@@ -9,6 +9,7 @@
 #include "display/InteractiveObject.h"
 
 class RichEdit;
+class SObject;
 struct SRECT;
 
 namespace PlayerScript {
@@ -157,6 +158,25 @@ public:
     void commitComposition(const char16_t* units, int32_t count);
     // The marked text's range; true when there is one.
     bool getCompositionRange(int32_t* start, int32_t* end);
+
+    // ---- Inline images (TextFieldImages.cpp) ----
+    // Each new object becomes the field's first child. The class of the
+    // name in the field's content, constructed with no arguments (a movie
+    // clip stopped), named id when one is given; script errors propagate
+    // (1014 or 1065 for no class, TypeError 2022 for a class that is no
+    // display object). Null without content.
+    SObject* createImageFromClass(const char* className, const std::string& id);
+    // A sprite filled white over 0, 0 .. width, height (twips), the shape
+    // of an image's mask.
+    SObject* createImagePlaceholder(int32_t widthTwips, int32_t heightTwips);
+    // A Loader named id (when given) loading the URL in a domain below the
+    // field's content's; a failure to start is dropped. TypeError 2007 for
+    // a null URL; null without content.
+    SObject* loadImage(const char* url, const std::string& id, bool checkPolicyFile);
+    // Errors here (2007 null, 2024 the field itself, 2150 an ancestor; 2025
+    // not a child) are reported as the field's uncaught errors.
+    void addImageChild(DisplayObject* child);
+    void removeImageChild(DisplayObject* child);
 
 private:
     // The script object of the text field holding the keyboard focus.

@@ -2,7 +2,9 @@
 // enumerated properties and their refusals, the view port's checks and its
 // "complete", the stage and the events the user's tap, typing and Return
 // raise, the edit decisions (length limit, restrict), dispose, and the
-// style record's defaults; the restrict map's patterns.
+// style record's defaults; the restrict map's patterns; the stage's
+// children as script counts them, and the window's keys reaching a focused
+// StageText.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,6 +19,9 @@
 #include "extensions/stagetext/StageTextObject.h"
 #include "content/ScriptPlayer.h"
 #include "platform/ios/app/CTUtilities.h"
+#include "platform/ios/player/CTInputHandler.h"
+#include "platform/ioskit/FontFamilies.h"
+#include "platform/ioskit/InputResponder.h"
 #include "player/script/PlayerCodeContext.h"
 #include "platform/ioskit/TextControl.h"
 #include "tests/player/script/events/EventTestSupport.h"
@@ -300,6 +305,108 @@ TEST_F(StageTextTest, EditsKeepToMaxCharsAndRestrict) {
         scene.callMethod(lines, "selectRange", {scene.core.intToValue(2), scene.core.intToValue(-1)});
         EXPECT_EQ(shown(scene, scene.property(lines, "selectionAnchorIndex")), "2");
         EXPECT_EQ(shown(scene, scene.property(lines, "selectionActiveIndex")), "3") << "a negative index is the end";
+    });
+}
+
+TEST_F(StageTextTest, BoldAndItalicChooseTheFamilysFaceThatSaysSo) {
+    if (ioskit::fontNamesForFamilyName("DejaVu Sans").empty())
+        GTEST_SKIP() << "no DejaVu Sans on this system";
+    withStageText([](EventScene& scene) {
+        StageTextObject* stageText = newStageText(scene);
+        setProperty(scene, stageText, "fontFamily", scene.string("DejaVu Sans"));
+        const struct {
+            const char* weight;
+            const char* posture;
+            const char* face;
+        } kStyles[] = {{"normal", "normal", "DejaVu Sans"},
+                       {"bold", "normal", "DejaVuSans-Bold"},
+                       {"normal", "italic", "DejaVuSans-Oblique"},
+                       {"bold", "italic", "DejaVuSans-BoldOblique"}};
+        for (const auto& row : kStyles) {
+            setProperty(scene, stageText, "fontWeight", scene.string(row.weight));
+            setProperty(scene, stageText, "fontPosture", scene.string(row.posture));
+            EXPECT_EQ(controlOf(stageText).fontName(), row.face) << row.weight << " " << row.posture;
+        }
+        // A family without such a face keeps its name.
+        setProperty(scene, stageText, "fontFamily", scene.string("No Such Family"));
+        EXPECT_EQ(controlOf(stageText).fontName(), "No Such Family");
+    });
+}
+
+TEST_F(StageTextTest, TheStageCountsNeitherTheSpriteNorItsPlace) {
+    withStageText([](EventScene& scene) {
+        Nerith::ScriptInstance* stage = scene.stage();
+        auto count = [&] { return scene.core.valueToInt32(scene.property(stage, "numChildren")); };
+        scene.callMethod(stage, "addChild", {scene.construct(StageTextAbc::Sprite::kClassId, {})->toValue()});
+        scene.stage()->node()->invalidateChildIndex();
+        const int32_t before = count();
+        ASSERT_GT(before, 0);
+        const Nerith::TaggedValue last = scene.callMethod(stage, "getChildAt", {scene.core.intToValue(before - 1)});
+        StageTextObject* stageText = newStageText(scene);
+        setProperty(scene, stageText, "stage", stage->toValue());
+        EXPECT_EQ(count(), before);
+        EXPECT_EQ(scene.callMethod(stage, "getChildAt", {scene.core.intToValue(before - 1)}), last);
+        EXPECT_EQ(raised(scene.core, [&] { scene.callMethod(stage, "getChildAt", {scene.core.intToValue(before)}); }).id,
+                  2006);
+
+        // A child added after it takes the next index, by the index and by
+        // walking.
+        Nerith::ScriptInstance* sprite = scene.construct(StageTextAbc::Sprite::kClassId, {});
+        scene.callMethod(stage, "addChild", {sprite->toValue()});
+        EXPECT_EQ(count(), before + 1);
+        EXPECT_EQ(scene.callMethod(stage, "getChildAt", {scene.core.intToValue(before)}), sprite->toValue());
+        EXPECT_EQ(scene.core.valueToInt32(scene.callMethod(stage, "getChildIndex", {sprite->toValue()})), before);
+        scene.stage()->node()->invalidateChildIndex();
+        EXPECT_EQ(scene.callMethod(stage, "getChildAt", {scene.core.intToValue(before)}), sprite->toValue());
+
+        setProperty(scene, stageText, "stage", Nerith::kNullObjectValue);
+        EXPECT_EQ(count(), before + 1) << "leaving takes nothing script counted";
+        setProperty(scene, stageText, "stage", stage->toValue());
+        scene.callMethod(stage, "removeChildren", {scene.core.intToValue(before)});
+        EXPECT_EQ(count(), before);
+        EXPECT_EQ(scene.property(stageText, "stage"), stage->toValue()) << "the StageText's sprite stays";
+    });
+}
+
+TEST_F(StageTextTest, TheWindowsKeysReachTheControlThatEdits) {
+    withStageText([](EventScene& scene) {
+        StageTextObject* stageText = newStageText(scene);
+        setProperty(scene, stageText, "stage", scene.stage()->toValue());
+        Nerith::ScriptInstance* log = scene.newLog();
+        for (const char* type : {"change", "keyDown"})
+            record(scene, stageText, type, log);
+        record(scene, scene.stage(), "keyDown", log, "record");
+        CTInputHandler handler(&scene.player, nullptr);
+        auto press = [&](int32_t key, bool special = false, bool shift = false) {
+            ioskit::KeyPress down;
+            down.key = key;
+            down.isSpecialKey = special;
+            down.shift = shift;
+            handler.keyDown(down);
+            handler.keyUp(down);
+        };
+        ioskit::TextControl& control = controlOf(stageText);
+        press('x');
+        EXPECT_EQ(control.text(), u"") << "not editing: the player's";
+
+        scene.callMethod(stageText, "assignFocus");
+        ASSERT_EQ(ioskit::TextControl::keyboardFocus(), &control);
+        for (int32_t key : {'a', 'b', 'c'})
+            press(key);
+        press(1, true);        // left
+        press(8, true);        // backspace
+        press(2, true, true);  // shift-right
+        press('Z');
+        press(3, true);        // home
+        press(6, true);        // delete
+        EXPECT_EQ(control.text(), u"Z");
+        EXPECT_EQ(shown(scene, scene.property(stageText, "text")), "Z");
+        EXPECT_EQ(scene.entries(log).size(), 6u) << "six edits, no key reached the stage";
+
+        control.resignFirstResponder();
+        EXPECT_EQ(ioskit::TextControl::keyboardFocus(), nullptr);
+        press('q');
+        EXPECT_EQ(control.text(), u"Z");
     });
 }
 

@@ -1,0 +1,32 @@
+#include "platform/ioskit/FontFamilies.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+
+namespace ioskit {
+
+std::vector<std::string> fontNamesForFamilyName(const std::string& family) {
+    std::vector<std::string> names;
+    if (family.empty() || FcInit() == FcFalse)
+        return names;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_POSTSCRIPT_NAME, nullptr);
+    FcFontSet* faces = FcFontList(nullptr, pattern, objects);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    if (faces == nullptr)
+        return names;
+    for (int i = 0; i < faces->nfont; i++) {
+        FcChar8* name = nullptr;
+        if (FcPatternGetString(faces->fonts[i], FC_POSTSCRIPT_NAME, 0, &name) == FcResultMatch && name != nullptr)
+            names.emplace_back(reinterpret_cast<const char*>(name));
+    }
+    FcFontSetDestroy(faces);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+}  // namespace ioskit

@@ -1,0 +1,14 @@
+// The faces of a font family, as the phone's font class lists them for a
+// family name (fontNamesForFamilyName:). Here they are fontconfig's faces
+// of exactly that family, by PostScript name, in name order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ioskit {
+
+// Empty for a family the system does not have.
+std::vector<std::string> fontNamesForFamilyName(const std::string& family);
+
+}  // namespace ioskit
