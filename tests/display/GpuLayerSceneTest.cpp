@@ -1,0 +1,151 @@
+// Scenes the gpu mode draws through surfaces, texture quads and filter
+// passes, each drawn by the display list's GPU render pass on Mesa and by
+// the cpu mode's frame: the filter scene (every filter kind, a cached
+// sprite cut by a cached translucent mask, a scrolled sprite with a
+// shadow), and a scene of bitmaps and cached sprites (a translucent bitmap
+// one to one, one doubled, a cached sprite at half alpha whose two
+// overlapping squares composite as one bitmap, one whose opaque
+// background shows between its squares, and a blurred bitmap). The share of pixels whose largest
+// channel difference exceeds 16 stays below 1% over each scene, and each
+// gpu frame is held to its own reference image within 2 per channel.
+// Each filter's share is printed. RENDER_UPDATE_REFERENCES=1 rewrites the
+// references.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "content/SCharacter.h"
+#include "display/filters/BlurFilter.h"
+#include "display/filters/DisplayFilter.h"
+#include "display/filters/FilterList.h"
+#include "player/view/View.h"
+#include "render/bitmap/SBitmapCore.h"
+#include "render/software/ColorTransform.h"
+#include "tests/display/support/BitmapNodeScene.h"
+#include "tests/display/support/DisplayTreeFixture.h"
+#include "tests/display/support/FilterScene.h"
+#include "tests/display/support/GpuSceneFrame.h"
+#include "tests/display/support/HeadlessViewClient.h"
+#include "tests/display/support/TileScene.h"
+#include "tests/render/software/support/PngFile.h"
+
+namespace {
+
+using display_testing::DisplayTreeTest;
+using display_testing::HeadlessViewClient;
+using display_testing::SceneContent;
+
+constexpr int32_t kLayerSceneWidth = 128;
+constexpr int32_t kLayerSceneHeight = 64;
+
+class GpuLayerSceneTest : public DisplayTreeTest {
+protected:
+    // The stage of the size at anti-alias factor 2 over white.
+    static void setStage(DisplayList& list, int32_t width, int32_t height) {
+        list.setBackgroundColor(0xFFFFFF, -1);
+        list.setStageRect({0, width * 20, 0, height * 20});
+        list.setCamera({0, width * 20, 0, height * 20}, {0, width, 0, height}, 2, StageCamera::kShowAll);
+    }
+    // The cpu frame of what is placed, then the gpu frame of the same tree.
+    static void drawBoth(DisplayList& list, int32_t width, int32_t height, RgbaImage& cpu, RgbaImage& gpu) {
+        HeadlessViewClient client(width, height);
+        coreplayer::View view(&list, &client);
+        list.render();
+        list.clearPresentRects();
+        cpu = imageOfCanvas(client.lastContext->pixels());
+        gpu = display_testing::gpuFrameOf(list, width, height);
+    }
+    static void expectNearAndOnReference(const RgbaImage& cpu, const RgbaImage& gpu, const char* name) {
+        const double share = display_testing::shareOffBeyond16(cpu, gpu);
+        std::printf("%s: %.2f%% of the pixels differ by more than 16\n", name, share * 100.0);
+        EXPECT_LT(share, 0.01) << name;
+        const std::string reference = std::string(TILERUNNER_DRAWING_REFERENCES) + "/" + name + ".png";
+        EXPECT_EQ(bytesOffReference(gpu, reference, 2), std::optional<size_t>(0)) << reference;
+    }
+};
+
+TEST_F(GpuLayerSceneTest, TheFilterSceneInGpuModeStaysNearTheCpuMode) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        SceneContent content(player, 10);
+        setStage(list, display_testing::kFilterSceneWidth, display_testing::kFilterSceneHeight);
+        display_testing::buildFilterScene(content, list);
+        RgbaImage cpu, gpu;
+        drawBoth(list, display_testing::kFilterSceneWidth, display_testing::kFilterSceneHeight, cpu, gpu);
+        // Each filter's square with its reach.
+        for (int32_t kind = 0; kind <= DisplayFilter::kGradientBevel; kind++) {
+            const int32_t x = 8 + kind * display_testing::kFilterSceneStep;
+            const SRECT reach{x - 5, x + 17, 5, 27};
+            const double share = display_testing::shareOffBeyond16(cpu, gpu, &reach);
+            std::printf("filter kind %d: %.2f%%\n", kind, share * 100.0);
+        }
+        expectNearAndOnReference(cpu, gpu, "filters-gpu");
+    });
+}
+
+TEST_F(GpuLayerSceneTest, BitmapsAndCachedSpritesInGpuModeStayNearTheCpuMode) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        SceneContent content(player, 10);
+        setStage(list, kLayerSceneWidth, kLayerSceneHeight);
+        // A 12 × 10 gradient of colours, half transparent in its lower half.
+        const auto pixel = [](int32_t x, int32_t y) -> uint32_t {
+            const uint32_t alpha = y < 5 ? 0xFF : 0x80;
+            return alpha << 24 | uint32_t(x * 20 * alpha / 255) << 16 | uint32_t(y * 24 * alpha / 255) << 8 |
+                   uint32_t(0x90 * alpha / 255);
+        };
+        const auto bitmapShape = [&](uint16_t id) {
+            SCharacter* bitmap = content.content->createCharacter(id);
+            bitmap->setKind(SCharacter::kBitmap);
+            bitmap->setBitmapCore(display_testing::bitmapNodeCore(12, 10, true, pixel));
+            SCharacter* shape =
+                SCharacter::create(content.content, uint16_t(id + 1000), SCharacter::kBitmapShape, 255);
+            shape->setShownBitmap(bitmap);
+            shape->bounds = shape->edgeBounds = {0, 12 * 20, 0, 10 * 20};
+            return shape;
+        };
+        content.place(list, list.root(), bitmapShape(1), 1, 4 * 20, 4 * 20);
+        SObject* doubled = content.place(list, list.root(), bitmapShape(2), 2);
+        MATRIX twice;
+        twice.setIdentity(MatrixForm::Float);
+        twice.setA(2.0);
+        twice.setD(2.0);
+        twice.tx = 20 * 20;
+        twice.ty = 4 * 20;
+        doubled->setMatrix(twice);
+
+        // Two overlapping squares at half alpha: cached, the overlap shows
+        // only the upper square.
+        SObject* cached = content.place(list, list.root(), content.sprite(10), 3, 48 * 20, 4 * 20);
+        content.place(list, cached, content.rect(11, 0, 0, 16 * 20, 16 * 20, 0xFFE04040), 1);
+        content.place(list, cached, content.rect(12, 8 * 20, 8 * 20, 16 * 20, 16 * 20, 0xFF4060E0), 2);
+        cached->setCacheAsBitmap(true);
+        ColorTransform half;
+        half.alphaMultiplier = 128;
+        half.classify();
+        cached->setColorTransform(half);
+
+        SObject* backed = content.place(list, list.root(), content.sprite(20), 4, 80 * 20, 4 * 20);
+        content.place(list, backed, content.rect(21, 0, 0, 10 * 20, 10 * 20, 0xFF40A040), 1);
+        content.place(list, backed, content.rect(22, 12 * 20, 12 * 20, 8 * 20, 8 * 20, 0xFFE0A020), 2);
+        backed->setCacheAsBitmap(true);
+        backed->setOpaqueBackground(0x203040);
+
+        SObject* blurred = content.place(list, list.root(), content.sprite(30), 5, 8 * 20, 36 * 20);
+        content.place(list, blurred, bitmapShape(31), 1);
+        FilterList blur;
+        blur.append(new BlurFilter());
+        blurred->setFilters(&blur);
+
+        RgbaImage cpu, gpu;
+        drawBoth(list, kLayerSceneWidth, kLayerSceneHeight, cpu, gpu);
+        expectNearAndOnReference(cpu, gpu, "layers-gpu");
+    });
+}
+
+}  // namespace
