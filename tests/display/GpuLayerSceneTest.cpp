@@ -5,7 +5,8 @@
 // shadow), and a scene of bitmaps and cached sprites (a translucent bitmap
 // one to one, one doubled, a cached sprite at half alpha whose two
 // overlapping squares composite as one bitmap, one whose opaque
-// background shows between its squares, and a blurred bitmap). The share of pixels whose largest
+// background shows between its squares, a blurred bitmap, and a script
+// drawing filled by a repeated, smoothed bitmap). The share of pixels whose largest
 // channel difference exceeds 16 stays below 1% over each scene, and each
 // gpu frame is held to its own reference image within 2 per channel.
 // Each filter's share is printed. RENDER_UPDATE_REFERENCES=1 rewrites the
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "content/SCharacter.h"
+#include "display/edges/DrawingCommandBuffer.h"
 #include "display/filters/BlurFilter.h"
 #include "display/filters/DisplayFilter.h"
 #include "display/filters/FilterList.h"
@@ -142,9 +144,27 @@ TEST_F(GpuLayerSceneTest, BitmapsAndCachedSpritesInGpuModeStayNearTheCpuMode) {
         blur.append(new BlurFilter());
         blurred->setFilters(&blur);
 
+        // Script drawing: a rectangle filled by the bitmap repeated at
+        // half size, smoothed (unsmoothed, every sample of a halved bitmap
+        // falls on a texel edge, where the GPU may take either texel).
+        SObject* drawn = content.place(list, list.root(), content.sprite(40), 6, 40 * 20, 36 * 20);
+        const auto core = display_testing::bitmapNodeCore(12, 10, true, pixel);
+        MATRIX halfSize;
+        halfSize.setIdentity(MatrixForm::Float);
+        halfSize.setA(0.5);
+        halfSize.setD(0.5);
+        DrawingCommandBuffer& drawing = drawn->ensureGraphics();
+        drawing.beginBitmap(*core, &halfSize, true, true, false);
+        drawing.moveTo(0, 0, 0);
+        drawing.lineTo(20 * 20, 0, 1);
+        drawing.lineTo(20 * 20, 12 * 20, 1);
+        drawing.lineTo(0, 12 * 20, 1);
+        drawing.endFill();
+
         RgbaImage cpu, gpu;
         drawBoth(list, kLayerSceneWidth, kLayerSceneHeight, cpu, gpu);
         expectNearAndOnReference(cpu, gpu, "layers-gpu");
+        drawn->setGraphics(nullptr);
     });
 }
 
