@@ -5,8 +5,8 @@
 // brackets and scroll rectangles draw their outlines into the stencil, and
 // blend modes reach the draws through a stack of the nodes' modes (each
 // shape blends on its own: no group is composited). Static text draws its
-// glyph outlines, bitmaps a bitmap-filled quad, and text fields are
-// painted in software (GpuSoftwarePaint); a cached or filtered node is
+// glyph outlines, bitmaps and videos a bitmap-filled quad, and text fields
+// are painted in software (GpuSoftwarePaint); a cached or filtered node is
 // composited from a surface of its own (SObjectRenderGpuSurface.cpp).
 #include <cstdio>
 #include <memory>
@@ -23,6 +23,7 @@
 #include "display/SObjectAuxiliaryData.h"
 #include "display/StaticTextGpu.h"
 #include "display/bitmapdraw/BitmapDraw.h"
+#include "display/bitmapdraw/VideoDraw.h"
 #include "display/edges/DrawingCommandBuffer.h"
 #include "display/edges/DrawingGpuGeometry.h"
 #include "render/gpu/interface/GLRenderInterface.h"
@@ -225,6 +226,10 @@ void SObject::drawGpu(GLRenderInterface& ri, const TransformRecord& state, const
     }
     if (kind == SCharacter::kBitmapShape) {
         BitmapDraw::drawGpu(*this, ri, draw);
+        return;
+    }
+    if (kind == SCharacter::kVideoStream) {
+        VideoDraw::drawGpu(*this, ri, draw);
         return;
     }
     if (kind == SCharacter::kEditText) {

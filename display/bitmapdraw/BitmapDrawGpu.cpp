@@ -1,14 +1,16 @@
-// Bitmap nodes in gpu mode: the character's rectangle drawn by the render
-// interface with a clamped bitmap fill of the shown core, 20 twips a
-// bitmap pixel. Pixel snapping moves the translation onto whole pixels as
-// it does for the rasterizer, so a bitmap drawn one to one lands texel on
-// pixel.
+// Bitmap and video nodes in gpu mode: the character's rectangle drawn by
+// the render interface with a clamped bitmap fill. A bitmap shows its core
+// at 20 twips a pixel; pixel snapping moves the translation onto whole
+// pixels as it does for the rasterizer, so a bitmap drawn one to one lands
+// texel on pixel. A video stretches its current picture over its
+// rectangle.
 #include <cstdint>
 
 #include "content/SCharacter.h"
 #include "display/SObject.h"
 #include "display/bitmapdraw/BitmapDraw.h"
 #include "display/bitmapdraw/BitmapPlacement.h"
+#include "display/bitmapdraw/VideoDraw.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/vector/GpuFill.h"
@@ -36,5 +38,22 @@ void BitmapDraw::drawGpu(SObject& node, GLRenderInterface& ri, const GpuDrawStat
     if (!ri.setupFill(placed, nullptr, 0, fill, nullptr, 0, nullptr))
         return;
     const SRECT& r = shape->edgeBounds;
+    ri.fillRect(float(r.xmin), float(r.ymin), float(r.xmax), float(r.ymax));
+}
+
+void VideoDraw::drawGpu(SObject& node, GLRenderInterface& ri, const GpuDrawState& state) {
+    SBitmapCore* picture = currentPicture(node);
+    if (picture == nullptr)
+        return;
+    const SRECT& r = node.character()->edgeBounds;
+    if (r.isEmpty())
+        return;
+    BitmapFill fill;
+    fill.setBitmap(picture, picture->alphaPresent());
+    const float toRect[6] = {float(r.xmax - r.xmin) / float(picture->width()), 0, 0,
+                             float(r.ymax - r.ymin) / float(picture->height()), float(r.xmin), float(r.ymin)};
+    fill.setMatrix(toRect);
+    if (!ri.setupFill(state, nullptr, 0, fill, nullptr, 0, nullptr))
+        return;
     ri.fillRect(float(r.xmin), float(r.ymin), float(r.xmax), float(r.ymax));
 }

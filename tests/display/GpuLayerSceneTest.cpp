@@ -6,7 +6,8 @@
 // one to one, one doubled, a cached sprite at half alpha whose two
 // overlapping squares composite as one bitmap, one whose opaque
 // background shows between its squares, a blurred bitmap, and a script
-// drawing filled by a repeated, smoothed bitmap). The share of pixels whose largest
+// drawing filled by a repeated, smoothed bitmap, and a video's picture
+// stretched over its rectangle). The share of pixels whose largest
 // channel difference exceeds 16 stays below 1% over each scene, and each
 // gpu frame is held to its own reference image within 2 per channel.
 // Each filter's share is printed. RENDER_UPDATE_REFERENCES=1 rewrites the
@@ -23,6 +24,7 @@
 #include "display/filters/BlurFilter.h"
 #include "display/filters/DisplayFilter.h"
 #include "display/filters/FilterList.h"
+#include "media/video/VideoDecoder.h"
 #include "player/view/View.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "render/software/ColorTransform.h"
@@ -161,10 +163,22 @@ TEST_F(GpuLayerSceneTest, BitmapsAndCachedSpritesInGpuModeStayNearTheCpuMode) {
         drawing.lineTo(0, 12 * 20, 1);
         drawing.endFill();
 
+        // A video showing its source's opaque picture (no decoder)
+        // stretched over a rectangle twice its size.
+        SCharacter* video = content.content->createCharacter(50);
+        video->setKind(SCharacter::kVideoStream);
+        video->bounds = video->edgeBounds = {0, 24 * 20, 0, 20 * 20};
+        SObject* videoNode = content.place(list, list.root(), video, 7, 96 * 20, 36 * 20);
+        const auto picture = display_testing::bitmapNodeCore(
+            12, 10, false, [&](int32_t x, int32_t y) { return pixel(x, y) | 0xFF000000u; });
+        VideoFrameSource source{picture.get(), nullptr, false};
+        videoNode->setVideoSource(&source);
+
         RgbaImage cpu, gpu;
         drawBoth(list, kLayerSceneWidth, kLayerSceneHeight, cpu, gpu);
         expectNearAndOnReference(cpu, gpu, "layers-gpu");
         drawn->setGraphics(nullptr);
+        videoNode->setVideoSource(nullptr);
     });
 }
 
