@@ -121,17 +121,25 @@ void SObject::renderChildGpu(GLRenderInterface& ri, const TransformRecord& paren
                                   NodeCacheSurface::masksAsBitmap(*this, *mask)
                               ? mask
                               : nullptr;
-    const bool stencilMask = mask != nullptr && bitmapMask == nullptr && target != nullptr;
-    if (stencilMask) {
+    const auto openStencilMask = [&] {
         ri.beginMask(target->bounds);
         mask->setFlag(kDrawn, true);
         TransformRecord base(m_matrix.form());
         maskBaseTransform(*mask, base);
         mask->drawGpu(ri, base, nullptr);
         ri.endMaskContent();
-    }
-    if (!renderSurfaceGpu(ri, state, blends, bitmapMask))
+    };
+    bool stencilMask = mask != nullptr && bitmapMask == nullptr && target != nullptr;
+    if (stencilMask)
+        openStencilMask();
+    if (!renderSurfaceGpu(ri, state, blends, bitmapMask)) {
+        // Drawn directly, a bitmap mask clips by its outline after all.
+        if (bitmapMask != nullptr && target != nullptr) {
+            openStencilMask();
+            stencilMask = true;
+        }
         renderContentGpu(ri, state, blends);
+    }
     if (stencilMask)
         ri.popMask();
 }
