@@ -126,6 +126,7 @@ void SObject::renderChildGpu(GLRenderInterface& ri, const TransformRecord& paren
         mask->setFlag(kDrawn, true);
         TransformRecord base(m_matrix.form());
         maskBaseTransform(*mask, base);
+        base.concatInPlace(mask->m_matrix, nullptr);
         mask->drawGpu(ri, base, nullptr);
         ri.endMaskContent();
     };

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "content/SCharacter.h"
 #include "display/edges/DrawingCommandBuffer.h"
@@ -180,6 +181,42 @@ TEST_F(GpuLayerSceneTest, BitmapsAndCachedSpritesInGpuModeStayNearTheCpuMode) {
         drawn->setGraphics(nullptr);
         videoNode->setVideoSource(nullptr);
     });
+}
+
+// A script mask placed away from its parent's origin clips where it is; a
+// cached node too large to cache, cut by a cached mask, is clipped by the
+// mask's outline.
+TEST_F(GpuLayerSceneTest, ScriptMasksClipWhereTheyArePlaced) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    for (const bool tooLarge : {false, true}) {
+        withDisplayList([tooLarge](CTPlayer& player, DisplayList& list) {
+            SceneContent content(player, 10);
+            setStage(list, 32, 32);
+            SObject* masked = content.place(list, list.root(), content.sprite(10), 1);
+            content.place(list, masked, content.rect(11, 0, 0, 32 * 20, 32 * 20, 0xFF2060C0), 1);
+            SObject* mask = content.place(list, list.root(), content.sprite(20), 2, 8 * 20, 8 * 20);
+            content.place(list, mask, content.rect(21, 0, 0, 16 * 20, 16 * 20, 0xFF000000), 1);
+            if (tooLarge) {
+                // Stretched past the largest cached bitmap.
+                MATRIX stretched;
+                stretched.setIdentity(MatrixForm::Float);
+                stretched.setA(300.0);
+                masked->setMatrix(stretched);
+                masked->setCacheAsBitmap(true);
+                mask->setCacheAsBitmap(true);
+            }
+            masked->setMask(mask);
+            const RgbaImage gpu = display_testing::gpuFrameOf(list, 32, 32);
+            const auto at = [&gpu](int32_t x, int32_t y) {
+                const size_t i = (size_t(y) * 32 + size_t(x)) * 4;
+                return std::vector<int>{gpu.pixels[i], gpu.pixels[i + 1], gpu.pixels[i + 2]};
+            };
+            EXPECT_EQ(at(16, 16), (std::vector<int>{0x20, 0x60, 0xC0})) << tooLarge;
+            EXPECT_EQ(at(4, 16), (std::vector<int>{0xFF, 0xFF, 0xFF})) << tooLarge;
+            EXPECT_EQ(at(16, 28), (std::vector<int>{0xFF, 0xFF, 0xFF})) << tooLarge;
+        });
+    }
 }
 
 }  // namespace
