@@ -31,6 +31,7 @@ class GCWeakRef;
 struct ButtonActionList;
 class CorePlayer;
 class GLRenderInterface;
+class GpuSoftwarePaint;
 struct ColorTransform;
 class NodeEdges;
 class RasterTarget;
@@ -421,6 +422,8 @@ public:
     // the fills of its subtree are prepared for that one. Null otherwise.
     Rasterizer* cacheRasterizer() const { return m_cacheRasterizer; }
     void setCacheRasterizer(Rasterizer* rasterizer) { m_cacheRasterizer = rasterizer; }
+    // What the gpu mode's pass paints in software, while the pass runs.
+    GpuSoftwarePaint* gpuSoftwarePaint() const { return m_gpuSoftwarePaint; }
 
     // ---- Frame update (DisplayListRender.cpp) ----
     static constexpr int32_t kMaxPresentRects = 4;
@@ -588,6 +591,7 @@ private:
     int32_t m_scaleMode = 0;
     coreplayer::View* m_view = nullptr;
     Rasterizer* m_cacheRasterizer = nullptr;
+    GpuSoftwarePaint* m_gpuSoftwarePaint = nullptr;
     bool m_rendering = false;
     int32_t m_presentCount = 0;
     SRECT m_presentRects[kMaxPresentRects] = {};

@@ -121,6 +121,8 @@ public:
     // both cache, neither has an opaque background, and both are drawn
     // straight onto the stage.
     static bool masksAsBitmap(const SObject& node, const SObject& mask);
+    // The scale the node's filters run at: the stage's display scale.
+    static FilterScale filterScaleOf(const SObject& node, int32_t factor);
 
     // Drops the canvas: the next draw makes it again.
     void releaseCanvas();
@@ -175,8 +177,6 @@ private:
         SRECT filterRect;
         FilterScale filterScale;
     };
-    // The scale the node's filters run at: the stage's display scale.
-    static FilterScale filterScaleOf(const SObject& node, int32_t factor);
     // The phase lock: while the picture stays what it was (no change of
     // content, scale or turn), the node's matrix with its translation moved
     // by whole pixels only, the nearest to where the node is, so that the

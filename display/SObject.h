@@ -370,6 +370,24 @@ public:
     // The node's shape, morph shape or drawing through the interface (null
     // blends: the draw's default mode).
     void drawGpu(GLRenderInterface& ri, const TransformRecord& state, const BlendModeStack* blends);
+    // The node's own drawing and its children at the placed state, moved
+    // and clipped by the scroll rectangle when there is one.
+    void renderContentGpu(GLRenderInterface& ri, const TransformRecord& placed, const BlendModeStack& blends);
+    // The transform a script mask of this node is drawn under: its parent's
+    // on the stage, else the display matrix.
+    void maskBaseTransform(SObject& mask, TransformRecord& base) const;
+    // Multiplies the current target (a surface of this node over the
+    // pixels) by the alpha of the mask's subtree drawn at its place, and
+    // clears what the mask does not cover.
+    void applyBitmapMaskGpu(GLRenderInterface& ri, SObject& mask, const SRECT& surfacePixels);
+    // A node cached as a bitmap or filtered (SObjectRenderGpuSurface.cpp):
+    // its subtree drawn into a surface target of its pixel bounds, then
+    // composited through its filters' GPU passes (or as a texture quad)
+    // with its colour transform and blend stack. A bitmap mask (a cached
+    // mask of the cached node) multiplies the surface by the alpha of its
+    // own. False when the node is to be drawn directly instead.
+    bool renderSurfaceGpu(GLRenderInterface& ri, const TransformRecord& placed, const BlendModeStack& blends,
+                          SObject* bitmapMask);
 
     // ---- Masks (SObjectMasks.cpp) ----
     // The clip bracket this node (a child with a clip depth) opens: the node

@@ -1,12 +1,13 @@
 // The render pass through the GPU render interface (gpu mode): each
 // visible node's transform, its shape or morph shape read once into GPU
 // geometry that the character keeps (charged to the interface's geometry
-// cache, which may drop it), then its children; script masks and clip
-// brackets draw their outlines into the stencil, and blend modes reach
-// the draws through a stack of the nodes' modes (each shape blends on its
-// own: no group is composited). Static text draws its glyph outlines;
-// text fields, bitmaps, cached surfaces and filters do not draw through
-// the GPU yet.
+// cache, which may drop it), then its children; script masks, clip
+// brackets and scroll rectangles draw their outlines into the stencil, and
+// blend modes reach the draws through a stack of the nodes' modes (each
+// shape blends on its own: no group is composited). Static text draws its
+// glyph outlines, bitmaps and videos a bitmap-filled quad, and text fields
+// are painted in software (GpuSoftwarePaint); a cached or filtered node is
+// composited from a surface of its own (SObjectRenderGpuSurface.cpp).
 #include <cstdio>
 #include <memory>
 
@@ -14,13 +15,19 @@
 #include "content/ScriptPlayer.h"
 #include "display/CharacterShapeContent.h"
 #include "display/DisplayList.h"
+#include "display/GpuColorTransforms.h"
+#include "display/GpuSoftwarePaint.h"
+#include "display/NodeCacheSurface.h"
 #include "display/NodeRenderCache.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/StaticTextGpu.h"
+#include "display/bitmapdraw/BitmapDraw.h"
+#include "display/bitmapdraw/VideoDraw.h"
 #include "display/edges/DrawingCommandBuffer.h"
 #include "display/edges/DrawingGpuGeometry.h"
 #include "render/gpu/interface/GLRenderInterface.h"
+#include "render/gpu/interface/GpuSurfaceTargets.h"
 #include "render/gpu/shape/GPUShapeLists.h"
 #include "render/gpu/shape/GpuShapeRecords.h"
 #include "render/software/TransformRecord.h"
@@ -36,16 +43,6 @@ constexpr int32_t kNarrowMin = -32767;
 constexpr int32_t kNarrowLimit = 32768;
 // Normal and the unset mode draw with the default blend.
 constexpr uint8_t kGpuNormalBlend = 1;
-
-GpuColorTransform gpuColorTransform(const ColorTransform& c) {
-    GpuColorTransform t;
-    t.flags = c.kind;
-    t.alpha = {c.alphaMultiplier, c.alphaOffset};
-    t.red = {c.redMultiplier, c.redOffset};
-    t.green = {c.greenMultiplier, c.greenOffset};
-    t.blue = {c.blueMultiplier, c.blueOffset};
-    return t;
-}
 
 uint8_t splitModeFor(const SRECT& bounds) {
     const bool wide = bounds.xmin < kNarrowMin || bounds.ymin < kNarrowMin || bounds.xmax >= kNarrowLimit ||
@@ -116,20 +113,69 @@ void SObject::renderChildGpu(GLRenderInterface& ri, const TransformRecord& paren
         blends.layerIds[blends.depth] = 0;
         blends.modes[blends.depth] = aux().blendMode;
     }
+    // A cached mask of a cached node drawn onto the stage cuts the node's
+    // bitmap by its alpha; any other mask clips by its outline.
     SObject* mask = maskPartner();
     GLRenderTarget* target = ri.currentTarget();
-    if (mask != nullptr && target != nullptr) {
-        TransformRecord base(m_matrix.form());
-        if (!mask->parentTransform(base, false)) {
-            const DisplayList* list = getDisplayList();
-            if (list != nullptr)
-                base.matrix = list->getDisplayMatrix();
-        }
+    SObject* bitmapMask = mask != nullptr && ri.surfaceTargets().inUse() == 0 &&
+                                  NodeCacheSurface::masksAsBitmap(*this, *mask)
+                              ? mask
+                              : nullptr;
+    const auto openStencilMask = [&] {
         ri.beginMask(target->bounds);
         mask->setFlag(kDrawn, true);
+        TransformRecord base(m_matrix.form());
+        maskBaseTransform(*mask, base);
+        base.concatInPlace(mask->m_matrix, nullptr);
         mask->drawGpu(ri, base, nullptr);
         ri.endMaskContent();
+    };
+    bool stencilMask = mask != nullptr && bitmapMask == nullptr && target != nullptr;
+    if (stencilMask)
+        openStencilMask();
+    if (!renderSurfaceGpu(ri, state, blends, bitmapMask)) {
+        // Drawn directly, a bitmap mask clips by its outline after all.
+        if (bitmapMask != nullptr && target != nullptr) {
+            openStencilMask();
+            stencilMask = true;
+        }
+        renderContentGpu(ri, state, blends);
     }
+    if (stencilMask)
+        ri.popMask();
+}
+
+void SObject::maskBaseTransform(SObject& mask, TransformRecord& base) const {
+    if (!mask.parentTransform(base, false)) {
+        const DisplayList* list = getDisplayList();
+        if (list != nullptr)
+            base.matrix = list->getDisplayMatrix();
+    }
+}
+
+void SObject::renderContentGpu(GLRenderInterface& ri, const TransformRecord& placed, const BlendModeStack& blends) {
+    // Under a scroll rectangle the content moves by the scroll offset and
+    // the rectangle's outline masks it.
+    const SRECT* scroll = scrollRect();
+    GLRenderTarget* target = ri.currentTarget();
+    TransformRecord scrolled(placed.matrix.form());
+    if (scroll != nullptr) {
+        scrolled.copyFrom(placed, nullptr);
+        MATRIX offset;
+        offset.setTranslation(-scroll->xmin, -scroll->ymin, placed.matrix.form());
+        MATRIX above = placed.matrix;
+        MATRIX::concat(offset, above, scrolled.matrix);
+        if (target != nullptr) {
+            ri.beginMask(target->bounds);
+            SolidColorFill outline;
+            GpuDrawState area{};
+            area.matrix = placed.matrix;
+            if (ri.setupFill(area, nullptr, 0, outline, nullptr, 1, nullptr))
+                ri.fillRect(0, 0, float(scroll->xmax - scroll->xmin), float(scroll->ymax - scroll->ymin));
+            ri.endMaskContent();
+        }
+    }
+    const TransformRecord& state = scroll != nullptr ? scrolled : placed;
     const ColorTransform& colour = state.colorTransform;
     if (colour.alphaMultiplier != 0 || colour.alphaOffset != 0)
         drawGpu(ri, state, blends.depth > 0 ? &blends : nullptr);
@@ -142,7 +188,7 @@ void SObject::renderChildGpu(GLRenderInterface& ri, const TransformRecord& paren
         child->renderChildGpu(ri, state, blends);
         child = child->m_nextSibling;
     }
-    if (mask != nullptr && target != nullptr)
+    if (scroll != nullptr && target != nullptr)
         ri.popMask();
 }
 
@@ -185,6 +231,22 @@ void SObject::drawGpu(GLRenderInterface& ri, const TransformRecord& state, const
     draw.blendStack = blends;
     if (kind == SCharacter::kStaticText) {
         StaticText::drawGpu(*this, ri, draw);
+        return;
+    }
+    if (kind == SCharacter::kBitmapShape) {
+        BitmapDraw::drawGpu(*this, ri, draw);
+        return;
+    }
+    if (kind == SCharacter::kVideoStream) {
+        VideoDraw::drawGpu(*this, ri, draw);
+        return;
+    }
+    if (kind == SCharacter::kEditText) {
+        DisplayList* list = getDisplayList();
+        GpuSoftwarePaint* paint = list != nullptr ? list->gpuSoftwarePaint() : nullptr;
+        // A mask's stencil takes outlines only: a text field masks nothing.
+        if (paint != nullptr && !ri.isDrawingMask() && !list->hidesTextFields())
+            paint->drawEditText(*this, ri, state, blends);
         return;
     }
     if ((kind == SCharacter::kShape || morph) && character->dataLength() > 0 &&

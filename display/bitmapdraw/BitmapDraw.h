@@ -7,8 +7,10 @@
 
 #include "content/SCharacter.h"
 
+class GLRenderInterface;
 class SBitmapCore;
 class SObject;
+struct GpuDrawState;
 struct TransformRecord;
 
 struct BitmapDraw {
@@ -21,4 +23,7 @@ struct BitmapDraw {
     // The node's edges and its one fill (a clip colour when the node is a
     // mask); a hit test builds the outline without preparing the fill.
     static void draw(SObject& node, const TransformRecord& state, bool forHitTest);
+    // The same quad through the GPU render interface (BitmapDrawGpu.cpp),
+    // with the state's matrix snapped as the rasterizer's fill would be.
+    static void drawGpu(SObject& node, GLRenderInterface& ri, const GpuDrawState& state);
 };

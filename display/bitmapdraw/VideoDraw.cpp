@@ -88,11 +88,11 @@ bool showsPixels(const SBitmapCore& pixels) {
 
 }  // namespace
 
-void VideoDraw::draw(SObject& node, const TransformRecord& state, bool forHitTest) {
+SBitmapCore* VideoDraw::currentPicture(SObject& node) {
     SCharacter* video = node.character();
     VideoFrameSource* source = node.aux().videoSource;
     if (video == nullptr || source == nullptr || source->pixels == nullptr) {
-        return;
+        return nullptr;
     }
     SBitmapCore& pixels = *source->pixels;
     if (VideoDecoder* decoder = source->decoder) {
@@ -106,8 +106,18 @@ void VideoDraw::draw(SObject& node, const TransformRecord& state, bool forHitTes
         }
     }
     if (!showsPixels(pixels) || source->framePending || pixels.width() < 1 || pixels.height() < 1) {
+        return nullptr;
+    }
+    return &pixels;
+}
+
+void VideoDraw::draw(SObject& node, const TransformRecord& state, bool forHitTest) {
+    SBitmapCore* shown = currentPicture(node);
+    if (shown == nullptr) {
         return;
     }
+    SCharacter* video = node.character();
+    SBitmapCore& pixels = *shown;
     NodeRenderCache* cache = node.ensureRenderCache();
     if (cache == nullptr) {
         return;

@@ -5,9 +5,19 @@
 // snapped inward to whole pixels.
 #pragma once
 
+class GLRenderInterface;
+class SBitmapCore;
 class SObject;
+struct GpuDrawState;
 struct TransformRecord;
 
 struct VideoDraw {
+    // The picture the node shows now, its pending frames decoded first;
+    // null while it has none to show.
+    static SBitmapCore* currentPicture(SObject& node);
     static void draw(SObject& node, const TransformRecord& state, bool forHitTest);
+    // The picture over the video's rectangle through the GPU render
+    // interface (BitmapDrawGpu.cpp), clamped and unsmoothed; its edges are
+    // not snapped.
+    static void drawGpu(SObject& node, GLRenderInterface& ri, const GpuDrawState& state);
 };

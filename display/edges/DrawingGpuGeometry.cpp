@@ -7,6 +7,7 @@
 #include "display/edges/DrawingCommandBuffer.h"
 #include "display/edges/PathSink.h"
 #include "display/geometry/CubicCurve.h"
+#include "render/bitmap/SBitmapCore.h"
 #include "render/gpu/shape/GPUShapeBuilder.h"
 #include "render/gpu/vector/GpuFill.h"
 #include "render/software/GradientRamp.h"
@@ -53,8 +54,22 @@ MATRIX fixedForm(MATRIX m) {
     return m;
 }
 
-// A paint of a solid or gradient fill record; null for other kinds.
+// A paint of a solid, gradient or bitmap fill record; null for other
+// kinds and for a bitmap record without pixels. The bitmap's core is the
+// record's, which lives as long as the drawing and so as its geometry.
 std::unique_ptr<GpuFill> makeFillPaint(const DrawingRecordHeader* record) {
+    if (record->kind == kDrawBitmapFill) {
+        const auto& bitmap = *reinterpret_cast<const DrawBitmapFillRecord*>(record);
+        SBitmapCore* core = bitmap.bitmap();
+        if (core == nullptr)
+            return nullptr;
+        auto fill = std::make_unique<BitmapFill>();
+        fill->setBitmap(core, core->alphaPresent());
+        fill->setMatrixFixed(fixedForm(bitmap.fillMatrix()));
+        fill->repeat = (bitmap.header.flag & kDrawBitmapRepeat) != 0;
+        fill->smooth = (bitmap.header.flag & kDrawBitmapSmooth) != 0;
+        return fill;
+    }
     if (record->kind == kDrawSolidFill) {
         const auto& solid = *reinterpret_cast<const DrawSolidFillRecord*>(record);
         auto fill = std::make_unique<SolidColorFill>();
@@ -192,6 +207,7 @@ private:
                 return;
             case kDrawSolidFill:
             case kDrawGradient:
+            case kDrawBitmapFill:
                 takeFill(record);
                 return;
             default:

@@ -20,7 +20,7 @@
 #include "render/software/BackgroundRenderThreads.h"
 #include "render/software/RenderHost.h"
 #include "tests/display/support/DisplayTreeFixture.h"
-#include "tests/display/support/FilterSceneFilters.h"
+#include "tests/display/support/FilterScene.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/TileScene.h"
 #include "tests/render/software/support/PixelCanvas.h"
@@ -31,10 +31,9 @@ namespace {
 using display_testing::DisplayTreeTest;
 using display_testing::HeadlessViewClient;
 using display_testing::SceneContent;
-using display_testing::addFilterOfKind;
 
-constexpr int32_t kSceneWidth = 176;
-constexpr int32_t kSceneHeight = 96;
+constexpr int32_t kSceneWidth = display_testing::kFilterSceneWidth;
+constexpr int32_t kSceneHeight = display_testing::kFilterSceneHeight;
 
 class FilterSceneTest : public DisplayTreeTest {
 protected:
@@ -50,37 +49,7 @@ RgbaImage FilterSceneTest::renderFilterScene(CTPlayer& player, DisplayList& list
     list.setCamera({0, kSceneWidth * 20, 0, kSceneHeight * 20}, {0, kSceneWidth, 0, kSceneHeight}, 2,
                    StageCamera::kShowAll);
     list.renderHost().setRenderThreads(threads);
-    const uint32_t colours[] = {0xFFE04040, 0xFF40A040, 0xFF4060E0, 0xFFE0A020};
-    // Row one: a square per filter kind, each in a sprite of its own.
-    for (int32_t kind = 0; kind <= DisplayFilter::kGradientBevel; kind++) {
-        SObject* sprite = content.place(list, list.root(), content.sprite(uint16_t(100 + kind)), 10 + kind,
-                                        (8 + kind * 21) * 20, 10 * 20);
-        content.place(list, sprite,
-                      content.rect(uint16_t(1 + kind), 0, 0, 12 * 20, 12 * 20, colours[kind % 4]), 1);
-        FilterList filters;
-        addFilterOfKind(kind, filters);
-        sprite->setFilters(&filters);
-    }
-    // Row two: a cached sprite cut by a cached translucent mask, and a
-    // scrolled sprite with a shadow.
-    SObject* masked = content.place(list, list.root(), content.sprite(120), 30, 8 * 20, 40 * 20);
-    content.place(list, masked, content.rect(21, 0, 0, 24 * 20, 24 * 20, 0xFF2080C0), 1);
-    content.place(list, masked, content.rect(22, 6 * 20, 6 * 20, 12 * 20, 12 * 20, 0xFFF0F000), 2);
-    masked->setCacheAsBitmap(true);
-    SObject* mask = content.place(list, list.root(), content.sprite(121), 31, 14 * 20, 34 * 20);
-    content.place(list, mask, content.rect(23, 0, 0, 12 * 20, 30 * 20, 0x80000000), 1);
-    content.place(list, mask, content.rect(24, 12 * 20, 10 * 20, 6 * 20, 6 * 20, 0xFF000000), 2);
-    mask->setCacheAsBitmap(true);
-    masked->setMask(mask);
-
-    SObject* scrolled = content.place(list, list.root(), content.sprite(122), 32, 44 * 20, 40 * 20);
-    content.place(list, scrolled, content.rect(25, 0, 0, 30 * 20, 30 * 20, 0xFF30B080), 1);
-    content.place(list, scrolled, content.rect(26, 10 * 20, 10 * 20, 8 * 20, 8 * 20, 0xFFB03080), 2);
-    const SRECT window{6 * 20, 22 * 20, 6 * 20, 22 * 20};
-    scrolled->setScrollRect(&window);
-    FilterList shadow;
-    addFilterOfKind(DisplayFilter::kDropShadow, shadow);
-    scrolled->setFilters(&shadow);
+    display_testing::buildFilterScene(content, list);
 
     coreplayer::View view(&list, &client);
     list.render();

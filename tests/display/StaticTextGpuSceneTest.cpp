@@ -15,12 +15,9 @@
 #include <vector>
 
 #include "display/StaticText.h"
-#include "render/gpu/context/GLGPUDisplayContext.h"
-#include "render/gpu/interface/GLRenderInterface.h"
+#include "tests/display/support/GpuSceneFrame.h"
 #include "tests/display/support/StaticTextScene.h"
 #include "tests/display/support/TileScene.h"
-#include "tests/render/gpu/support/GLContextFixture.h"
-#include "tests/render/gpu/support/OffscreenTestTarget.h"
 #include "tests/render/software/support/PngFile.h"
 
 namespace {
@@ -44,30 +41,6 @@ TextDefinition gpuTextOf(uint32_t argb, int32_t x, int32_t y, std::vector<uint32
     return text;
 }
 
-// The scene's pixels drawn by the GPU render pass, rows from the top.
-std::vector<uint8_t> drawnByGpu(DisplayList& list) {
-    auto glContext = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES2);
-    StageHost host;
-    host.context = glContext.get();
-    auto layer = std::make_unique<ioskit::EAGLLayer>(kGpuTextWidth, kGpuTextWidth);
-    host.layer = layer.get();
-    GLGPUDisplayContext context(GLDisplayTarget{&host, &host, &testCanvasLock(), nullptr}, kGpuTextWidth,
-                                kGpuTextWidth);
-    EXPECT_TRUE(context.initialize());
-    std::vector<uint8_t> rows;
-    {
-        GLRenderInterface ri(context);
-        EXPECT_TRUE(ri.setupTextureFormats());
-        OffscreenTestTarget target(context, kGpuTextWidth);
-        ri.setStageProvider(&target);
-        EXPECT_TRUE(list.updateScreenGpu(ri, SRECT{0, kGpuTextWidth, 0, kGpuTextHeight}));
-        const std::vector<uint8_t> square = target.resolvedPixels();
-        rows.assign(square.begin(), square.begin() + ptrdiff_t(kGpuTextWidth) * kGpuTextHeight * 4);
-    }
-    ioskit::GLContext::setCurrentContext(nullptr);
-    return rows;
-}
-
 class StaticTextGpuSceneTest : public display_testing::StaticTextTest {};
 
 TEST_F(StaticTextGpuSceneTest, GlyphOutlinesMatchTheirReferenceAndStayNearTheCpuMode) {
@@ -85,7 +58,7 @@ TEST_F(StaticTextGpuSceneTest, GlyphOutlinesMatchTheirReferenceAndStayNearTheCpu
                     display_testing::filledRectShape(1300, 700, 600, 500, FillStyle::solid(0xFF20A040)));
 
         const RgbaImage cpu = imageOfCanvas(frame.render());
-        const RgbaImage gpu{kGpuTextWidth, kGpuTextHeight, drawnByGpu(list)};
+        const RgbaImage gpu = display_testing::gpuFrameOf(list, kGpuTextWidth, kGpuTextHeight);
         EXPECT_FALSE(player.contentError());
 
         const std::string reference = std::string(TILERUNNER_TEXT_REFERENCES) + "/static-text-gpu.png";

@@ -117,7 +117,7 @@ bool GPUFilter::apply(const GpuFilterSource& source, bool direct, SRECT& sourceB
                 m_ri.setColorTransformUniforms(directState->colorTransform);
             m_ri.applyBlendMode(effectiveBlendMode(directState != nullptr ? directState->blendStack : nullptr, 1));
             drawPass(i, pass, *program, input, &targets.auxiliary(), target->width(), target->height(),
-                     m_ri.flipY() && target->isStageSurface(), true);
+                     m_ri.flipY(), true);
             m_ri.useProgram(nullptr);
             return true;
         }

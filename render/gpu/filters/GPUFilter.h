@@ -86,8 +86,9 @@ public:
     GPUFilter& operator=(const GPUFilter&) = delete;
 
     // Runs the passes over sourceBounds of the source. Direct: the last
-    // pass draws into the interface's current target at outBounds with the
-    // state's colour transform and blend stack. Otherwise the output lies
+    // pass draws into the interface's current target at outBounds (rows
+    // turned as the interface's flip says) with the state's colour
+    // transform and blend stack. Otherwise the output lies
     // in the filter targets' latest() at the new sourceBounds and outBounds
     // are moved and sized to it. False when a pass cannot be drawn (its
     // program was refused, a target cannot be had).

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "render/gpu/context/GLDisplayContext.h"
+#include "render/gpu/interface/GLRenderInterface.h"
+
 bool GpuFilterTarget::ensureSize(int32_t width, int32_t height) {
     if (width <= 0 || height <= 0)
         return false;
@@ -17,6 +20,9 @@ bool GpuFilterTarget::ensureSize(int32_t width, int32_t height) {
         glGenFramebuffers(1, &m_framebuffer);
     while (glGetError() != GL_NO_ERROR) {
     }
+    // The target being drawn into stays bound.
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     glBindTexture(GL_TEXTURE_2D, m_texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -27,7 +33,7 @@ bool GpuFilterTarget::ensureSize(int32_t width, int32_t height) {
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture, 0);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
     if (!complete || glGetError() != GL_NO_ERROR) {
         release();
         return false;
@@ -60,12 +66,15 @@ bool GpuFilterTarget::begin(GLRenderInterface& ri, int32_t, int32_t) {
     return bind(ri);
 }
 
-bool GpuFilterTarget::bind(GLRenderInterface&) {
+bool GpuFilterTarget::bind(GLRenderInterface& ri) {
     if (m_framebuffer == 0)
         return false;
     bounds = SRECT{0, m_width, 0, m_height};
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    glViewport(0, 0, m_width, m_height);
+    // Through the display context, which knows what is bound: a target
+    // below on the stack is bound again through it when this one is popped.
+    GLDisplayContext& context = ri.displayContext();
+    context.bindFramebuffer(m_framebuffer);
+    context.setViewport(bounds, 1.0f);
     return true;
 }
 

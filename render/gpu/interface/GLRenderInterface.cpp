@@ -9,6 +9,7 @@
 #include "render/gpu/interface/GLTextureHolder.h"
 #include "render/gpu/shape/GPUShapeLists.h"
 #include "render/gpu/filters/GpuFilterTargets.h"
+#include "render/gpu/interface/GpuSurfaceTargets.h"
 #include "render/gpu/text/GlyphAtlas.h"
 
 GLRenderInterface::GLRenderInterface(GLDisplayContext& context)

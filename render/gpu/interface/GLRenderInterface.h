@@ -33,6 +33,7 @@ class GLShaderProgram;
 class GLTexture;
 class GlyphAtlas;
 class GpuFilterTargets;
+class GpuSurfaceTargets;
 
 class GLRenderInterface final : public CoreTextureInterface {
 public:
@@ -184,6 +185,12 @@ public:
                           int32_t culling);
     // A device-pixel rectangle in one colour.
     void fillSolidRect(const SRECT& rect, uint32_t argb);
+    // The source rectangle (texels) of a premultiplied texture whose rows
+    // run top first, drawn over the destination rectangle (target pixels,
+    // y down) with the state's colour transform and blend stack (its
+    // matrix is not used). False when nothing can be drawn.
+    bool drawTextureQuad(uint32_t texture, int32_t textureWidth, int32_t textureHeight, const SRECT& source,
+                         const SRECT& destination, const GpuDrawState& state, bool bilinear);
 
     // ---- Glyphs: coverage textures drawn in per-vertex colours ----
     // The blend mode glyph draws take from the stack (default 1).
@@ -203,6 +210,9 @@ public:
     // ---- Filters: the targets their passes draw into, made on first
     // request and kept ----
     GpuFilterTargets& filterTargets();
+    // The targets composited subtrees and software-drawn pixels go
+    // through, made on first request and kept.
+    GpuSurfaceTargets& surfaceTargets();
     // What holds GPU objects of the interface outside it (the display
     // filters' GPU twins): told when the interface releases its resources.
     ListenerOwner& resourceListeners() { return m_resourceListeners; }
@@ -291,5 +301,6 @@ private:
     int32_t m_glyphBlendMode = 1;
     std::unique_ptr<GlyphAtlas> m_glyphAtlas;
     std::unique_ptr<GpuFilterTargets> m_filterTargets;
+    std::unique_ptr<GpuSurfaceTargets> m_surfaceTargets;
     ListenerOwner m_resourceListeners;
 };

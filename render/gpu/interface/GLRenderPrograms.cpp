@@ -10,6 +10,7 @@
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/interface/ShaderText.h"
 #include "render/gpu/filters/GpuFilterTargets.h"
+#include "render/gpu/interface/GpuSurfaceTargets.h"
 #include "render/gpu/text/GlyphAtlas.h"
 
 namespace {
@@ -121,6 +122,8 @@ void GLRenderInterface::releaseGpuResources() {
         m_glyphAtlas->releaseAll();
     if (m_filterTargets != nullptr)
         m_filterTargets->release();
+    if (m_surfaceTargets != nullptr)
+        m_surfaceTargets->release();
     m_geometryCache.clear();
     m_programs.clear();
     m_currentProgram = nullptr;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "display/edges/DrawingCommandBuffer.h"
+#include "display/geometry/Matrix.h"
+#include "render/bitmap/SBitmapCore.h"
 #include "render/gpu/shape/GPUShapeBuilder.h"
 #include "render/gpu/vector/GpuFill.h"
 
@@ -60,6 +62,47 @@ TEST(DrawingGpuGeometry, AnOpenFillIsClosedBackToItsStart) {
         static_cast<const SolidColorFill*>(shape.fillStyle(size_t(shape.fillPaths()[0]->fillStyle())));
     ASSERT_NE(fill, nullptr);
     EXPECT_EQ(fill->colour(), 0x7FFF0000u);
+}
+
+TEST(DrawingGpuGeometry, ABitmapFillPaintsItsCoreThroughItsMatrixWithItsFlags) {
+    SBitmapCore core;
+    ASSERT_TRUE(core.setup(bm32Bit, 4, 2, nullptr, false, false));
+    core.setAlphaPresent(true);
+    const struct {
+        bool repeat;
+        bool smooth;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        DrawingCommandBuffer drawing(nullptr, nullptr, 10);
+        MATRIX twice;
+        twice.setIdentity(MatrixForm::Float);
+        twice.setA(2.0);
+        twice.setD(2.0);
+        twice.tx = 100;
+        drawing.beginBitmap(core, &twice, c.repeat, c.smooth, false);
+        drawing.moveTo(0, 0, 0);
+        drawing.lineTo(2000, 0, 1);
+        drawing.lineTo(2000, 2000, 1);
+        drawing.lineTo(0, 2000, 1);
+        drawing.endFill();
+        GPUShapeBuilder builder;
+        std::unique_ptr<GPUShapeList> list = buildGpuDrawing(drawing, builder);
+        ASSERT_EQ(shapeCount(*list), 1u);
+        const GPUShape& shape = *list->first();
+        ASSERT_EQ(shape.fillPaths().size(), 1u);
+        const GpuFill* fill = shape.fillStyle(size_t(shape.fillPaths()[0]->fillStyle()));
+        ASSERT_NE(fill, nullptr);
+        ASSERT_EQ(fill->kind(), GpuFill::kBitmap);
+        const auto& bitmap = static_cast<const BitmapFill&>(*fill);
+        EXPECT_EQ(bitmap.bitmap(), &core);
+        EXPECT_TRUE(bitmap.transparent());
+        EXPECT_EQ(bitmap.repeat, c.repeat);
+        EXPECT_EQ(bitmap.smooth, c.smooth);
+        // Bitmap pixels to twips: 20 twips a pixel, doubled.
+        EXPECT_FLOAT_EQ(bitmap.matrix()[0], 40.0f);
+        EXPECT_FLOAT_EQ(bitmap.matrix()[3], 40.0f);
+        EXPECT_FLOAT_EQ(bitmap.matrix()[4], 100.0f);
+    }
 }
 
 }  // namespace

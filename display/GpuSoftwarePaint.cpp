@@ -1,0 +1,110 @@
+#include "display/GpuSoftwarePaint.h"
+
+#include <algorithm>
+
+#include "display/CoveringPixels.h"
+#include "display/DisplayList.h"
+#include "display/SObject.h"
+#include "player/view/View.h"
+#include "render/gpu/interface/GLRenderInterface.h"
+#include "render/gpu/interface/GpuSurfaceTargets.h"
+#include "render/software/Canvas.h"
+#include "render/software/Rasterizer.h"
+#include "render/software/RenderSurface.h"
+#include "render/software/TransformRecord.h"
+#include "text/field/RichEdit.h"
+
+namespace {
+
+// A software surface that draws into the render pass's texture.
+constexpr uint32_t kPaintCanvasFlags = 0x4100;
+constexpr int32_t kPaintEverywhere = 1 << 22;
+const SRECT kPaintEverywhereRect{-kPaintEverywhere, kPaintEverywhere, -kPaintEverywhere, kPaintEverywhere};
+
+}  // namespace
+
+GpuSoftwarePaint::GpuSoftwarePaint(DisplayList& list) : m_list(list) {}
+
+GpuSoftwarePaint::~GpuSoftwarePaint() {
+    if (m_canvas != nullptr && m_canvas->lockCount() > 0)
+        m_canvas->unlock(0);
+}
+
+Canvas* GpuSoftwarePaint::canvasOf(int32_t width, int32_t height) {
+    if (m_canvas != nullptr && m_canvas->width() >= width && m_canvas->height() >= height)
+        return m_canvas.get();
+    if (m_canvas != nullptr && m_canvas->lockCount() > 0)
+        m_canvas->unlock(0);
+    m_canvas.reset();
+    coreplayer::View* view = m_list.view();
+    if (view == nullptr)
+        return nullptr;
+    const int32_t w = std::max(width, 64), h = std::max(height, 64);
+    std::unique_ptr<Canvas> canvas = view->createSurface(w, h, kCanvasFormat8888, kPaintCanvasFlags);
+    if (canvas == nullptr || !canvas->hasPixels() || !canvas->lock(nullptr, 0))
+        return nullptr;
+    m_canvas = std::move(canvas);
+    return m_canvas.get();
+}
+
+bool GpuSoftwarePaint::drawEditText(SObject& node, GLRenderInterface& ri, const TransformRecord& state,
+                                    const BlendModeStack* blends) {
+    GLRenderTarget* target = ri.currentTarget();
+    RichEdit* field = node.editText();
+    if (target == nullptr || field == nullptr)
+        return false;
+    const int32_t factor = std::max(ri.antialiasScale(), 1);
+    SRECT bounds;
+    node.subtreeBounds(state.matrix, bounds, false);
+    if (bounds.isEmpty())
+        return true;
+    // Only what lies on the target is painted.
+    SRECT pixels = coveringPixels(bounds, factor);
+    pixels.xmin = std::max(pixels.xmin, 0);
+    pixels.ymin = std::max(pixels.ymin, 0);
+    pixels.xmax = std::min(pixels.xmax, target->width());
+    pixels.ymax = std::min(pixels.ymax, target->height());
+    if (pixels.xmax <= pixels.xmin || pixels.ymax <= pixels.ymin)
+        return true;
+    const int32_t width = pixels.xmax - pixels.xmin, height = pixels.ymax - pixels.ymin;
+    Canvas* canvas = canvasOf(width, height);
+    if (canvas == nullptr)
+        return false;
+    if (!m_surface)
+        m_surface.reset(new RenderSurface(m_list.renderHost(), nullptr, nullptr));
+    Rasterizer& rasterizer = m_surface->rasterizer;
+    const SRECT clip{0, width, 0, height};
+    rasterizer.setup(canvas, &clip, factor);
+    rasterizer.resetEdges();
+    rasterizer.setDirtyRects(&kPaintEverywhereRect, 1);
+    rasterizer.beginPaint(0, Rasterizer::kBackgroundErase, nullptr, 0);
+
+    // The field's edges are built for this rasterizer, moved to the
+    // canvas's corner; the colour transform is painted with them.
+    TransformRecord inside(state.matrix.form());
+    inside.copyFrom(state, nullptr);
+    inside.matrix.tx -= pixels.xmin * factor;
+    inside.matrix.ty -= pixels.ymin * factor;
+    Rasterizer* outer = m_list.cacheRasterizer();
+    m_list.setCacheRasterizer(&rasterizer);
+    node.renderEditText(rasterizer, inside, nullptr);
+    m_list.setCacheRasterizer(outer);
+    rasterizer.finish();
+    rasterizer.releaseFills();
+    rasterizer.setup(nullptr, nullptr, 0);
+    // Nothing built for the canvas outlives the paint.
+    node.freeRenderCache();
+    field->releaseRenderCaches();
+
+    GpuSurfaceTargets& targets = ri.surfaceTargets();
+    GpuSurfaceTarget* texture = targets.acquire(width, height);
+    if (texture == nullptr)
+        return false;
+    texture->uploadRows(canvas->bits(), canvas->rowBytes(), width, height);
+    GpuDrawState draw{};
+    draw.blendStack = blends;
+    const bool drawn = ri.drawTextureQuad(texture->texture(), texture->storageWidth(), texture->storageHeight(),
+                                          clip, pixels, draw, false);
+    targets.giveBack();
+    return drawn;
+}

@@ -1,0 +1,43 @@
+// GpuSoftwarePaint: what the gpu mode's render pass paints with the
+// software rasterizer. Text fields lay their glyphs, underlines,
+// background and border out as software edges and glyph images; the pass
+// paints such a node into a canvas of its pixel bounds, exactly as the cpu
+// mode paints it, and draws the canvas as a texture quad. One lives for a
+// frame's pass; the display list points to it meanwhile.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "render/software/RasterTarget.h"
+
+class Canvas;
+class DisplayList;
+class GLRenderInterface;
+class RenderSurface;
+class SObject;
+struct BlendModeStack;
+struct TransformRecord;
+
+class GpuSoftwarePaint {
+public:
+    explicit GpuSoftwarePaint(DisplayList& list);
+    ~GpuSoftwarePaint();
+    GpuSoftwarePaint(const GpuSoftwarePaint&) = delete;
+    GpuSoftwarePaint& operator=(const GpuSoftwarePaint&) = delete;
+
+    // Paints the text field node (its own drawing, its colour transform
+    // included) at the state's matrix, whose units are the interface's
+    // anti-alias units, and draws the pixels over the interface's current
+    // target with the blend stack. False when it could not be drawn.
+    bool drawEditText(SObject& node, GLRenderInterface& ri, const TransformRecord& state,
+                      const BlendModeStack* blends);
+
+private:
+    // A canvas of at least the size, locked; null when none can be had.
+    Canvas* canvasOf(int32_t width, int32_t height);
+
+    DisplayList& m_list;
+    SurfaceRef<RenderSurface> m_surface;
+    std::unique_ptr<Canvas> m_canvas;
+};

@@ -1,0 +1,216 @@
+// A display object composited from a surface of its own in gpu mode: a
+// node cached as a bitmap or filtered draws its subtree, without its own
+// colour transform and blend mode, into a surface target the size of its
+// pixel bounds (at the same sub-pixel phase, so the pixels match a direct
+// draw), rows top first. The GPU twins of the node's filters then run over
+// it, and their output (or, without filters, the surface) reaches the
+// target below as one texture quad with the node's colour transform and
+// blend stack. An opaque background fills the
+// surface first. The surface is drawn again every frame: the gpu mode
+// redraws the whole stage each time.
+//
+// A filter without a GPU twin (the shader filter) is left out of the
+// chain, and a chain whose pass cannot be drawn composites the unfiltered
+// surface; each is reported once on standard error.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "display/CoveringPixels.h"
+#include "display/GpuColorTransforms.h"
+#include "display/NodeCacheSurface.h"
+#include "display/SObject.h"
+#include "display/filters/DisplayFilter.h"
+#include "display/filters/FilterGeometry.h"
+#include "display/filters/FilterList.h"
+#include "render/gpu/filters/GPUFilter.h"
+#include "render/gpu/filters/GpuFilterTargets.h"
+#include "render/gpu/interface/GLRenderInterface.h"
+#include "render/gpu/interface/GpuSurfaceTargets.h"
+#include "render/software/TransformRecord.h"
+
+namespace {
+
+// Transparent texels around a filtered object's pixels: the filters'
+// passes sample past its edges, and the texture's storage beyond what was
+// drawn holds older frames.
+constexpr int32_t kFilterMargin = 16;
+
+void warnOnce(bool& warned, const char* text) {
+    if (warned)
+        return;
+    warned = true;
+    std::fputs(text, stderr);
+}
+
+// The node's filters from the surface into the interface's current target
+// at the pixels; false when nothing filtered was drawn and the surface is
+// to be composited as it is.
+bool compositeFiltered(GLRenderInterface& ri, SObject& node, const GpuSurfaceTarget& surface, const SRECT& own,
+                       const SRECT& pixels, const GpuDrawState& draw) {
+    const FilterList* list = node.filters();
+    if (list == nullptr || list->count() == 0)
+        return false;
+    std::vector<GPUFilter*> chain;
+    for (DisplayFilter* filter = list->head(); filter != nullptr; filter = filter->nextFilter()) {
+        if (GPUFilter* twin = filter->gpuFilterObject(ri)) {
+            chain.push_back(twin);
+            continue;
+        }
+        static bool warned = false;
+        warnOnce(warned, "tilerunner: not built yet: shader filters in gpu mode (the object draws without them)\n");
+    }
+    if (chain.empty())
+        return false;
+    const FilterScale scale = NodeCacheSurface::filterScaleOf(node, std::max(ri.antialiasScale(), 1));
+    GpuFilterSource source{surface.texture(), surface.storageWidth(), surface.storageHeight()};
+    SRECT sourceBounds = own;
+    PassRect out = PassRect::of(pixels);
+    for (GPUFilter* filter : chain) {
+        if (!filter->apply(source, false, sourceBounds, out, nullptr, float(scale.x), float(scale.y))) {
+            static bool warned = false;
+            warnOnce(warned, "tilerunner: a filter's GPU pass could not be drawn: the object draws unfiltered\n");
+            return false;
+        }
+        // A filter that leaves nothing leaves nothing for the next.
+        if (out.width() <= 0 || out.height() <= 0)
+            return true;
+        const GpuFilterTarget& output = ri.filterTargets().latest();
+        source = GpuFilterSource{output.texture(), output.width(), output.height()};
+    }
+    const SRECT placed{int32_t(std::lround(out.x0)), int32_t(std::lround(out.x1)), int32_t(std::lround(out.y0)),
+                       int32_t(std::lround(out.y1))};
+    ri.drawTextureQuad(source.texture, source.width, source.height, sourceBounds, placed, draw, false);
+    return true;
+}
+
+// The mode that multiplies the target by the drawn alpha.
+constexpr uint8_t kAlphaBlend = 11;
+
+}  // namespace
+
+void SObject::applyBitmapMaskGpu(GLRenderInterface& ri, SObject& mask, const SRECT& surfacePixels) {
+    mask.setFlag(kDrawn, true);
+    GLRenderTarget* surface = ri.currentTarget();
+    const int32_t factor = std::max(ri.antialiasScale(), 1);
+    TransformRecord base(m_matrix.form());
+    maskBaseTransform(mask, base);
+    TransformRecord state(base.matrix.form());
+    state.copyFrom(base, nullptr);
+    state.concatInPlace(mask.m_matrix, nullptr);
+    state.colorTransform = ColorTransform();
+    SRECT bounds;
+    mask.subtreeBounds(state.matrix, bounds, false);
+    const SRECT pixels = coveringPixels(bounds, factor);
+    // The mask in the surface's pixels, and what of the surface it covers.
+    SRECT placedMask = pixels;
+    placedMask.xmin -= surfacePixels.xmin, placedMask.xmax -= surfacePixels.xmin;
+    placedMask.ymin -= surfacePixels.ymin, placedMask.ymax -= surfacePixels.ymin;
+    const SRECT whole{0, surface->width(), 0, surface->height()};
+    SRECT overlap;
+    srectIntersect(overlap, placedMask, whole);
+    const int32_t width = pixels.xmax - pixels.xmin, height = pixels.ymax - pixels.ymin;
+    GpuSurfaceTargets& targets = ri.surfaceTargets();
+    GpuSurfaceTarget* maskSurface =
+        bounds.isEmpty() || overlap.isEmpty() || width > ri.maxTextureSize() || height > ri.maxTextureSize()
+            ? nullptr
+            : targets.acquire(width, height);
+    if (maskSurface != nullptr) {
+        state.matrix.tx -= pixels.xmin * factor;
+        state.matrix.ty -= pixels.ymin * factor;
+        if (maskSurface->begin(ri, 0, 0) && ri.pushTarget(*maskSurface)) {
+            ri.clearRect(nullptr, 0);
+            ri.requestDepthClear(1);
+            mask.renderContentGpu(ri, state, BlendModeStack{});
+            ri.popTarget();
+            maskSurface->end(ri);
+            BlendModeStack multiply;
+            multiply.depth = 1;
+            multiply.modes[1] = kAlphaBlend;
+            GpuDrawState draw{};
+            draw.blendStack = &multiply;
+            const SRECT source{overlap.xmin - placedMask.xmin, overlap.xmax - placedMask.xmin,
+                               overlap.ymin - placedMask.ymin, overlap.ymax - placedMask.ymin};
+            ri.drawTextureQuad(maskSurface->texture(), maskSurface->storageWidth(), maskSurface->storageHeight(),
+                               source, overlap, draw, false);
+        } else {
+            overlap.setEmpty();
+        }
+        targets.giveBack();
+    } else {
+        overlap.setEmpty();
+    }
+    // Outside the mask nothing of the node shows.
+    SRECT strips[4];
+    const int32_t count = overlap.isEmpty() ? 1 : srectSubtract(overlap, whole, strips);
+    if (overlap.isEmpty())
+        strips[0] = whole;
+    for (int32_t i = 0; i < count; i++)
+        ri.clearRect(&strips[i], 0);
+}
+
+bool SObject::renderSurfaceGpu(GLRenderInterface& ri, const TransformRecord& placed, const BlendModeStack& blends,
+                               SObject* bitmapMask) {
+    NodeCacheSurface* cache = m_cacheSurface;
+    if (cache == nullptr || !cache->caches() || ri.currentTarget() == nullptr)
+        return false;
+    const int32_t factor = std::max(ri.antialiasScale(), 1);
+    SRECT bounds;
+    subtreeBounds(placed.matrix, bounds, false);
+    if (bounds.isEmpty())
+        return false;
+    const SRECT pixels = coveringPixels(bounds, factor);
+    const int64_t width = int64_t(pixels.xmax) - pixels.xmin;
+    const int64_t height = int64_t(pixels.ymax) - pixels.ymin;
+    const FilterList* filters = this->filters();
+    const int32_t margin = filters != nullptr && filters->count() > 0 ? kFilterMargin : 0;
+    // Too large a bitmap draws uncached, as in cpu mode.
+    if (width < 1 || height < 1 || width > NodeCacheSurface::kMaxSide || height > NodeCacheSurface::kMaxSide ||
+        width * height > NodeCacheSurface::kMaxPixels || width > ri.maxTextureSize() ||
+        height > ri.maxTextureSize())
+        return false;
+    GpuSurfaceTargets& targets = ri.surfaceTargets();
+    GpuSurfaceTarget* surface = targets.acquire(int32_t(width) + 2 * margin, int32_t(height) + 2 * margin);
+    if (surface == nullptr)
+        return false;
+
+    TransformRecord inside(placed.matrix.form());
+    inside.copyFrom(placed, nullptr);
+    inside.matrix.tx -= (pixels.xmin - margin) * factor;
+    inside.matrix.ty -= (pixels.ymin - margin) * factor;
+    inside.colorTransform = ColorTransform();
+    const bool flip = ri.flipY();
+    ri.setFlipY(false);
+    const bool opened = surface->begin(ri, 0, 0) && ri.pushTarget(*surface);
+    if (opened) {
+        ri.clearRect(nullptr, 0);
+        if ((cache->options() & NodeCacheSurface::kOpaqueBackground) != 0) {
+            const SRECT drawn{margin, margin + int32_t(width), margin, margin + int32_t(height)};
+            ri.clearRect(&drawn, 0xFF000000u | cache->background());
+        }
+        ri.requestDepthClear(1);
+        renderContentGpu(ri, inside, BlendModeStack{});
+        if (bitmapMask != nullptr)
+            applyBitmapMaskGpu(ri, *bitmapMask,
+                               SRECT{pixels.xmin - margin, pixels.xmax + margin, pixels.ymin - margin,
+                                     pixels.ymax + margin});
+        ri.popTarget();
+        surface->end(ri);
+    }
+    ri.setFlipY(flip);
+    if (!opened) {
+        targets.giveBack();
+        return false;
+    }
+    GpuDrawState draw{};
+    draw.colorTransform = gpuColorTransform(placed.colorTransform);
+    draw.blendStack = blends.depth > 0 ? &blends : nullptr;
+    const SRECT own{margin, margin + int32_t(width), margin, margin + int32_t(height)};
+    if (!compositeFiltered(ri, *this, *surface, own, pixels, draw))
+        ri.drawTextureQuad(surface->texture(), surface->storageWidth(), surface->storageHeight(), own, pixels, draw,
+                           false);
+    targets.giveBack();
+    return true;
+}

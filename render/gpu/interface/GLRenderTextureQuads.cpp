@@ -1,0 +1,71 @@
+// The render interface's texture quads: a rectangle of a premultiplied
+// texture (rows top first) drawn into a rectangle of the current target
+// through the texture-quad program, with the draw's colour transform and
+// blend mode. Composited surfaces and pixels drawn in software reach the
+// target this way.
+#include <GLES2/gl2.h>
+
+#include "render/3d/GLShaderProgram.h"
+#include "render/gpu/interface/GLRenderInterface.h"
+#include "render/gpu/interface/GpuSurfaceTargets.h"
+
+bool GLRenderInterface::drawTextureQuad(uint32_t texture, int32_t textureWidth, int32_t textureHeight,
+                                        const SRECT& source, const SRECT& destination, const GpuDrawState& state,
+                                        bool bilinear) {
+    if (m_drawingSuppressed)
+        return true;
+    GLRenderTarget* target = currentTarget();
+    if (target == nullptr || texture == 0 || textureWidth <= 0 || textureHeight <= 0)
+        return false;
+    if (source.xmax <= source.xmin || source.ymax <= source.ymin || destination.xmax <= destination.xmin ||
+        destination.ymax <= destination.ymin)
+        return true;
+    const GpuColorTransform& ct = state.colorTransform;
+    const bool transformed = state.hasColorTransform();
+    const int32_t blend = effectiveBlendMode(state.blendStack, 1);
+    if (transformed && blend == 1 && ct.alpha.multiplier + ct.alpha.offset < 1)
+        return true;
+
+    ProgramKey key;
+    key.kind = ProgramKey::kTextureQuad;
+    key.blendMode = uint8_t(blend);
+    if (transformed)
+        key.features = ct.scalesAlphaOnly() ? ProgramKey::kColourTransform | ProgramKey::kAlphaOnlyTransform
+                                            : ProgramKey::kColourTransform;
+    GLShaderProgram* program = this->program(key);
+    if (program == nullptr)
+        return false;
+    useProgram(program);
+    // Vertices are target pixels.
+    MATRIX pixels;
+    pixels.setFloatScale(float(m_antialiasScale), float(m_antialiasScale));
+    setViewAndModelUniforms(*target, &pixels);
+    // Target pixels to the texture's unit square through the source.
+    const float sx = float(source.xmax - source.xmin) / float(destination.xmax - destination.xmin);
+    const float sy = float(source.ymax - source.ymin) / float(destination.ymax - destination.ymin);
+    const float a = sx / float(textureWidth);
+    const float d = sy / float(textureHeight);
+    const float tx = (float(source.xmin) - float(destination.xmin) * sx) / float(textureWidth);
+    const float ty = (float(source.ymin) - float(destination.ymin) * sy) / float(textureHeight);
+    const float matrix[16] = {a, 0, 0, 0, 0, d, 0, 0, 0, 0, 1, 0, tx, ty, 0, 1};
+    program->setUniformMatrix4fv("u_textureMatrix", matrix, 1);
+    if (transformed)
+        setColorTransformUniforms(ct);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const GLint filter = bilinear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    applyBlendMode(blend);
+    fillRect(float(destination.xmin), float(destination.ymin), float(destination.xmax), float(destination.ymax));
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
+}
+
+GpuSurfaceTargets& GLRenderInterface::surfaceTargets() {
+    if (m_surfaceTargets == nullptr)
+        m_surfaceTargets = std::make_unique<GpuSurfaceTargets>();
+    return *m_surfaceTargets;
+}
