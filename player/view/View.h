@@ -199,6 +199,10 @@ private:
     uint8_t m_mouseLock = 0;
     std::vector<const char*> m_supportedOrientations;
     std::vector<std::unique_ptr<StageVideoEntry>> m_stageVideos;
+    // The view lives outside the collected heap: a root over each entry's
+    // node keeps it while the entry lives, even when content takes it off
+    // the stage.
+    std::vector<std::unique_ptr<TXgc::GCRoot>> m_stageVideoNodeRoots;
     // The number of plane slots attached by the last placement.
     int32_t m_attachedStageVideos = 0;
     bool m_stageVideoChanged = false;

@@ -10,6 +10,8 @@
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "display/geometry/Matrix.h"
+#include "memory/GCBase.h"
+#include "memory/GCRoot.h"
 #include "player/CorePlayer.h"
 #include "player/view/View.h"
 #include "render/software/RasterTarget.h"
@@ -94,6 +96,9 @@ void View::syncStageVideos() {
     for (int32_t i = 0; i < planes; i++) {
         auto entry = std::make_unique<StageVideoEntry>();
         entry->node = placePlaceholder(*m_displayList);
+        if (entry->node != nullptr)
+            m_stageVideoNodeRoots.push_back(std::make_unique<TXgc::GCRoot>(TXgc::GCBase::gcOf(entry->node),
+                                                                           &entry->node, sizeof entry->node));
         m_stageVideos.push_back(std::move(entry));
     }
 }
@@ -102,6 +107,7 @@ void View::releaseStageVideos() {
     for (const std::unique_ptr<StageVideoEntry>& entry : m_stageVideos)
         if (entry->node != nullptr && entry->node->parent() != nullptr)
             m_displayList->removeObject(entry->node, false);
+    m_stageVideoNodeRoots.clear();
     m_stageVideos.clear();
 }
 
