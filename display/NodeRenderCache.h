@@ -22,4 +22,7 @@ struct NodeRenderCache {
     // the node's outline drawing builds its own.
     bool deviceText = false;
     std::unique_ptr<GpuDrawingEntry> gpuDrawing;
+    // A video node's hole for a hardware layer under the canvas, rebuilt
+    // each time it is drawn.
+    std::unique_ptr<NodeEdges> videoHole;
 };

@@ -442,6 +442,20 @@ public:
     // transformed and blended as any shape.
     void renderEditText(Rasterizer& rasterizer, const TransformRecord& state, RColor* clip = nullptr);
 
+    // ---- Video nodes in the render pass (bitmapdraw/VideoRender.cpp) ----
+    // kVideoHidden: the node is wholly transparent and shows nothing.
+    // kVideoShown: a stream decoded onto a hardware layer has the layer
+    // placed over the node's rectangle (cut by a rectangular clip) and a
+    // transparent hole made for it in the canvas; a frame on the GPU is
+    // drawn by the canvas's GPU backing. 1 when the node needs no further
+    // drawing, 0 when the caller adds the node's own shape (its pixels).
+    enum VideoRenderMode : uint8_t { kVideoHidden = 0, kVideoShown = 1 };
+    int renderVideo(Rasterizer& rasterizer, const TransformRecord& state, RColor* clip, VideoRenderMode mode);
+    // The hole a layer under the canvas shows through: the frame bounds
+    // under the node's transform as a clearing fill, made anew each time.
+    void buildVideoHoleQuad(Rasterizer& rasterizer, const TransformRecord& state, RColor* clip,
+                            const SRECT& frameBounds);
+
     // ---- Static text selection ----
     // The glyphs a text snapshot selected, or null.
     const TextSelection* textSelection() const { return m_textSelection.get(); }

@@ -111,6 +111,9 @@ void SObject::update(Rasterizer& rasterizer, const TransformRecord& placed, RCol
         const bool leavesAlpha = colour.alphaMultiplier != 0 || colour.alphaOffset != 0;
         if (kind == SCharacter::kEditText) {
             renderEditText(rasterizer, state, clip);
+        } else if (kind == SCharacter::kVideoStream &&
+                   renderVideo(rasterizer, state, clip, leavesAlpha ? kVideoShown : kVideoHidden) != 0) {
+            // Shown by its layer or the canvas's backing, or not at all.
         } else if (kind == SCharacter::kBitmapShape && leavesAlpha &&
                    drawBitmapDirect(*this, rasterizer, state, clip)) {
             // Copied straight into the canvas.

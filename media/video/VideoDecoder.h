@@ -4,13 +4,17 @@
 // video node without a decoder shows the last frame its pixel source holds.
 //
 // VideoFrameSource: the pixels a video node shows (frames are rendered into
-// them) and the decoder that fills them. Whoever attaches a decoder to a
-// node owns both and keeps them alive while the node shows them.
+// them) and the decoder that fills them, the playback of the stream the
+// node plays, and the frame a camera or image source holds on the GPU.
+// Whoever attaches a source to a node owns all of it and keeps it alive
+// while the node shows it.
 #pragma once
 
 #include <cstdint>
 
 class SBitmapCore;
+struct VideoDecoderState;
+struct VideoFrameImage;
 
 class VideoDecoder {
 public:
@@ -34,4 +38,15 @@ struct VideoFrameSource {
     VideoDecoder* decoder = nullptr;  // null: the pixels are shown as they are
     // A frame is on its way into the pixels: nothing is drawn until it is.
     bool framePending = false;
+    // The stream's playback when the node plays one (null: a camera or an
+    // image source).
+    VideoDecoderState* stream = nullptr;
+    // A source's own frame on the GPU (null: none).
+    const VideoFrameImage* frame = nullptr;
+    // The stream's or source's frames also go to a target attached to it.
+    bool attachedTarget = false;
+    // A source's frames go to a second target as well.
+    bool secondaryTarget = false;
+    // The source keeps the canvas over its hardware layer: no hole is cut.
+    bool staysVisible = false;
 };

@@ -112,6 +112,17 @@ public:
     // when the context cannot tell (a software context has no driver).
     virtual bool describe(std::string& /*out*/) { return false; }
 
+    // ---- Stage-video planes (contexts that show video under the stage) ----
+    // How many video planes the context offers; 0: none, and the view
+    // never asks it to attach one.
+    virtual int32_t stageVideoPlaneCount() const { return 0; }
+    // Shows the plane in the slot (slots stack from 0, the lowest) at the
+    // rectangle (view pixels), for a viewport of the size.
+    virtual void attachStageVideoPlane(int32_t /*slot*/, int32_t /*plane*/, const SRECT& /*rect*/,
+                                       int32_t /*viewportWidth*/, int32_t /*viewportHeight*/) {}
+    // Shows nothing in the slot.
+    virtual void detachStageVideoPlane(int32_t /*slot*/) {}
+
     // forceResize makes the next needsResize answer 1.
     void setFlags(bool forceResize, bool secondFlag);
     // 1 when forced or when the size differs from the current one.

@@ -22,6 +22,7 @@ View::View(DisplayList* displayList, ViewClient* client) : m_displayList(display
 }
 
 View::~View() {
+    releaseStageVideos();
     setLastFocusOutObject(nullptr);
     if (m_displayList->view() == this)
         m_displayList->setView(nullptr);
@@ -123,6 +124,11 @@ void View::resetDisplayContext() {
         return;
     m_displayContext.reset();
     m_displayList->stageSurface()->invalidateAll();
+    // The next context shows no plane until they are placed again.
+    if (m_attachedStageVideos > 0) {
+        m_attachedStageVideos = 0;
+        m_stageVideoChanged = true;
+    }
 }
 
 std::unique_ptr<Canvas> View::createSurface(int32_t width, int32_t height, int32_t format, uint32_t flags) {
@@ -160,7 +166,13 @@ void View::finish(bool drewSomething) {
     if (!m_displayContext)
         return;
     m_displayContext->endFrame();
-    if (drewSomething)
+    // The planes under the stage follow their stage videos before the
+    // frame shows.
+    if (m_stageVideoChanged) {
+        DisplayGPULockHolder hold(&m_displayContext->gpuLock(), DisplayGPULock::kTagStagePlanes, this);
+        updateStageVideo();
+    }
+    if (drewSomething && m_displayContext)
         m_displayContext->present();
 }
 

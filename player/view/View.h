@@ -14,10 +14,12 @@
 #include "display/geometry/Rect.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
 #include "player/util/DisplayContext.h"
+#include "player/view/StageVideoEntry.h"
 
 class Canvas;
 class CorePlayer;
 class DisplayList;
+class SObject;
 
 namespace Nerith {
 class ScriptInstance;
@@ -149,6 +151,28 @@ public:
     // False while the mouse is locked, else the client's answer.
     bool canShowCursor();
 
+    // ---- Stage video (ViewStageVideo.cpp) ----
+    // The stage videos, one per video plane of the display context.
+    const std::vector<std::unique_ptr<StageVideoEntry>>& stageVideos() const { return m_stageVideos; }
+    // The entry whose hidden node is the node, or null.
+    const StageVideoEntry* findStageVideo(const SObject* node) const;
+    // A stage video's viewport, depth or plane changed: the planes are
+    // placed again before the next present.
+    void stageVideoChanged() { m_stageVideoChanged = true; }
+    bool stageVideoChangePending() const { return m_stageVideoChanged; }
+    // Makes one entry per plane of the context (none without a context)
+    // when the count differs: the old entries go with their nodes, and
+    // each new one gets a hidden video node (6400 × 4800 twips) at a new
+    // depth of the root, which keeps its place in the display list.
+    void syncStageVideos();
+    // When a stage video changed: redraws the stage, makes the display
+    // when missing, syncs the list, places each entry (an empty viewport
+    // gives an empty rectangle; a viewport that follows the stage goes
+    // through the stage matrix) and attaches the entries that have a plane
+    // to the context's slots by depth (ties keep the list's order); the
+    // slots left over are detached.
+    void updateStageVideo();
+
     // ---- Text-field focus (ViewTextInput.cpp) ----
     // The text-field focus moved (forwarded to the client).
     void onTextFocusChange(bool handled);
@@ -177,6 +201,9 @@ public:
     void commitTextInput();
 
 private:
+    // Drops every entry and takes its node out of the display list.
+    void releaseStageVideos();
+
     DisplayList* m_displayList;
     ViewClient* m_client;
     std::unique_ptr<DisplayContext> m_displayContext;
@@ -188,6 +215,14 @@ private:
     int32_t m_cursorKind = 0;
     uint8_t m_mouseLock = 0;
     std::vector<const char*> m_supportedOrientations;
+    std::vector<std::unique_ptr<StageVideoEntry>> m_stageVideos;
+    // The view lives outside the collected heap: a root over each entry's
+    // node keeps it while the entry lives, even when content takes it off
+    // the stage.
+    std::vector<std::unique_ptr<TXgc::GCRoot>> m_stageVideoNodeRoots;
+    // The number of plane slots attached by the last placement.
+    int32_t m_attachedStageVideos = 0;
+    bool m_stageVideoChanged = false;
     // Counted and, through the root over it, reachable for the collector.
     Nerith::ScriptInstance* m_lastFocusOut = nullptr;
     std::unique_ptr<TXgc::GCRoot> m_lastFocusOutRoot;

@@ -30,6 +30,10 @@ public:
     // Fills a solid rectangle seen through the transform.
     virtual bool fillSolidRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t argb,
                                const MATRIX* transform) = 0;
+    // Draws the rectangle (twips) under the transform filled with the
+    // whole texture of the size: a video frame the GPU holds.
+    virtual void drawTexture(uint32_t texture, int32_t width, int32_t height, const SRECT& bounds,
+                             const MATRIX& transform, bool filtered) = 0;
     // The base answers 0; texture canvases answer 1.
     virtual int32_t queryTexture() { return 0; }
     // Copies the source's pixels of the rectangle into the texture.

@@ -1,11 +1,14 @@
 // A view client without a screen: its display context draws into a canvas
 // in memory and counts its presents, and the test sets the view's size and
-// whether contexts can be made at all.
+// whether contexts can be made at all and how many video planes they
+// offer (each context notes the planes the view attached and detached).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "display/geometry/Rect.h"
 #include "player/util/DisplayContext.h"
 #include "player/view/ViewClient.h"
 #include "tests/render/software/support/PixelCanvas.h"
@@ -34,9 +37,24 @@ public:
     }
     void present() override { presents++; }
     bool beginFrame(int32_t) override { return !refuseFrames; }
+    int32_t stageVideoPlaneCount() const override { return stageVideoPlanes; }
+    struct PlaneAttachment {
+        int32_t slot, plane;
+        SRECT rect;
+        int32_t viewportWidth, viewportHeight;
+    };
+    void attachStageVideoPlane(int32_t slot, int32_t plane, const SRECT& rect, int32_t viewportWidth,
+                               int32_t viewportHeight) override {
+        attachedPlanes.push_back({slot, plane, rect, viewportWidth, viewportHeight});
+    }
+    void detachStageVideoPlane(int32_t slot) override { detachedSlots.push_back(slot); }
 
     int presents = 0;
     bool refuseFrames = false;
+    // The video planes offered, and what the view did with them.
+    int32_t stageVideoPlanes = 0;
+    std::vector<PlaneAttachment> attachedPlanes;
+    std::vector<int32_t> detachedSlots;
 
 private:
     std::unique_ptr<PixelCanvas> m_canvas;
@@ -52,6 +70,7 @@ public:
         if (refuseContexts)
             return nullptr;
         auto context = std::make_unique<MemoryDisplayContext>(&view, w, h);
+        context->stageVideoPlanes = stageVideoPlanes;
         lastContext = context.get();
         return context;
     }
@@ -70,6 +89,7 @@ public:
     int32_t height;
     bool refuseContexts = false;
     bool fullScreen = false;
+    int32_t stageVideoPlanes = 0;  // for each context made
     int contextsMade = 0;
     MemoryDisplayContext* lastContext = nullptr;  // owned by the view
 };

@@ -1,0 +1,44 @@
+// A stage video as the view keeps it: one per video plane its display
+// context offers under the stage. The entry holds where the video shows
+// (its viewport, in stage pixels, or through the stage's transform), its
+// depth among the planes, the plane that shows it (none until a video is
+// attached), and the hidden node that keeps its place in the display list.
+#pragma once
+
+#include <cstdint>
+
+#include "display/geometry/Rect.h"
+
+class SObject;
+
+namespace coreplayer {
+
+struct StageVideoViewport {
+    double xmin = 0;
+    double ymin = 0;
+    double xmax = 0;
+    double ymax = 0;
+
+    bool isEmpty() const { return !(xmax > xmin) || !(ymax > ymin); }
+};
+
+struct StageVideoEntry {
+    static constexpr int32_t kNoPlane = -1;
+
+    StageVideoViewport viewport;
+    // The viewport is in stage coordinates and follows the stage's
+    // transform; else it is in view pixels as it stands.
+    bool followsStage = false;
+    int32_t depth = 0;
+    // The context's plane that shows the video, or kNoPlane.
+    int32_t plane = kNoPlane;
+    // The hidden node the video's frames are meant for (owned by the
+    // display list; the view removes it when the entry goes).
+    SObject* node = nullptr;
+    // Where the view last placed the plane (view pixels) and its order
+    // among the attached planes (0 the lowest).
+    SRECT screenRect{0, 0, 0, 0};
+    int32_t zOrder = 0;
+};
+
+}  // namespace coreplayer

@@ -1,0 +1,178 @@
+// A stage of video nodes drawn end to end through a headless view in cpu
+// mode: two embedded streams whose frames a stand-in decoder paints (one
+// shown at its size, one doubled), and a stream decoded onto a hardware
+// layer beneath the canvas, which leaves a transparent hole. The frames'
+// pixels are checked by hand; the whole image against its reference from
+// this renderer's own build. RENDER_UPDATE_REFERENCES=1 rewrites it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/SObjectAuxiliaryData.h"
+#include "display/StageCamera.h"
+#include "media/video/RecordingVideoLayer.h"
+#include "media/video/VideoDecoder.h"
+#include "media/video/VideoDecoderState.h"
+#include "memory/SystemMalloc.h"
+#include "player/view/View.h"
+#include "render/bitmap/SBitmapCore.h"
+#include "tests/display/support/BitmapNodeScene.h"
+#include "tests/display/support/DisplayTreeFixture.h"
+#include "tests/display/support/HeadlessViewClient.h"
+#include "tests/display/support/TileScene.h"
+#include "tests/render/software/support/PngFile.h"
+
+namespace {
+
+using display_testing::bitmapNodeCore;
+using display_testing::DisplayTreeTest;
+using display_testing::HeadlessViewClient;
+using display_testing::SceneContent;
+
+constexpr int32_t kSceneWidth = 96;
+constexpr int32_t kSceneHeight = 64;
+constexpr int32_t kFrameWidth = 16;
+constexpr int32_t kFrameHeight = 12;
+constexpr int32_t kStreamFrames = 8;
+
+// Frame n of the streams: bands of colour that move with n.
+uint32_t videoScenePixel(int32_t frame, int32_t x, int32_t y) {
+    const uint32_t band = uint32_t((x + frame) / 4 % 4);
+    return 0xFF000000u | (40 + 60 * band) << 16 | uint32_t(16 * y) << 8 | uint32_t(255 - 30 * frame);
+}
+
+// A decoder standing in for a codec: frame data are the frame's number,
+// frame 0 the only keyframe; a decoded frame is painted into the node's
+// pixels at the next draw.
+class PatternDecoder final : public VideoDecoder {
+public:
+    bool newFramePending() const override { return m_pending; }
+    void renderInto(SBitmapCore& pixels) override {
+        ASSERT_TRUE(pixels.setup(bm32Bit, kFrameWidth, kFrameHeight, nullptr, false, false));
+        for (int32_t y = 0; y < kFrameHeight; y++) {
+            auto* row = reinterpret_cast<uint32_t*>(pixels.bits() + int64_t(y) * pixels.rowBytes());
+            for (int32_t x = 0; x < kFrameWidth; x++)
+                row[x] = videoScenePixel(m_frame, x, y);
+        }
+        m_pending = false;
+    }
+    bool isKeyframe(const uint8_t* data, int32_t) override { return data[0] == 0; }
+    bool beginFrame(const uint8_t* data, int32_t, uint16_t) override {
+        m_frame = data[0];
+        return true;
+    }
+    void decodeFrame() override { m_pending = true; }
+    void endFrame() override {}
+
+private:
+    int32_t m_frame = 0;
+    bool m_pending = false;
+};
+
+// An embedded stream of kStreamFrames frames of 16 × 12 pixels (codec 2).
+SCharacter* videoSceneStream(SceneContent& content, uint16_t id, const std::vector<uint8_t>& bytes) {
+    SCharacter* video = content.content->createCharacter(id);
+    video->setKind(SCharacter::kVideoStream);
+    video->frameCount = kStreamFrames;
+    video->videoCodec = 2;
+    video->bounds = {0, kFrameWidth * 20, 0, kFrameHeight * 20};
+    video->edgeBounds = video->bounds;
+    video->videoFrames = static_cast<SCharacter::DataRange*>(
+        TXgc::systemMalloc(size_t(kStreamFrames) * sizeof(SCharacter::DataRange), TXgc::kSystemMallocZero));
+    for (int32_t i = 0; i < kStreamFrames; i++)
+        video->videoFrames[i] = {i, 1};
+    content.content->parser().attach(const_cast<uint8_t*>(bytes.data()), 0, int32_t(bytes.size()));
+    return video;
+}
+
+class VideoSceneTest : public DisplayTreeTest {};
+
+TEST_F(VideoSceneTest, DecodedFramesShowInCpuModeAndALayerBelowLeavesAHole) {
+    RgbaImage image;
+    withDisplayList([&](CTPlayer& player, DisplayList& list) {
+        SceneContent content(player, 10);
+        HeadlessViewClient client(kSceneWidth, kSceneHeight);
+        list.setBackgroundColor(0xFFFFFF, -1);
+        list.setStageRect({0, kSceneWidth * 20, 0, kSceneHeight * 20});
+        list.setCamera({0, kSceneWidth * 20, 0, kSceneHeight * 20}, {0, kSceneWidth, 0, kSceneHeight}, 2,
+                       StageCamera::kShowAll);
+        std::vector<uint8_t> frameBytes;
+        for (int32_t i = 0; i < kStreamFrames; i++)
+            frameBytes.push_back(uint8_t(i));
+        SCharacter* stream = videoSceneStream(content, 1, frameBytes);
+        SCharacter* layered = content.content->createCharacter(2);
+        layered->setKind(SCharacter::kVideoStream);
+        layered->bounds = {0, 32 * 20, 0, 16 * 20};
+        layered->edgeBounds = layered->bounds;
+
+        // Frame 3 at its size, frame 5 doubled.
+        PatternDecoder decoders[2];
+        std::unique_ptr<SBitmapCore> pixels[2];
+        VideoFrameSource sources[3];
+        SObject* frameNodes[2] = {};
+        const struct {
+            int32_t frame;
+            double scale;
+            int32_t x, y;
+        } shown[] = {{3, 1.0, 4, 4}, {5, 2.0, 28, 4}};
+        for (int i = 0; i < 2; i++) {
+            pixels[i] = bitmapNodeCore(kFrameWidth, kFrameHeight, false, [](int32_t, int32_t) { return 0xFF000000u; });
+            sources[i] = {pixels[i].get(), &decoders[i], false};
+            SObject* node = content.place(list, list.root(), stream, i + 1);
+            MATRIX at;
+            at.setIdentity(MatrixForm::Float);
+            at.setA(shown[i].scale);
+            at.setD(shown[i].scale);
+            at.tx = shown[i].x * 20;
+            at.ty = shown[i].y * 20;
+            node->setMatrix(at);
+            node->setRatio(uint16_t(shown[i].frame));
+            node->setVideoSource(&sources[i]);
+            frameNodes[i] = node;
+        }
+        // A stream on a hardware layer under the canvas at (4, 36).
+        RecordingVideoLayer layer;
+        VideoDecoderState playback;
+        playback.state = VideoDecoderState::kStateHardware;
+        playback.layer = &layer;
+        playback.layerUnderCanvas = true;
+        playback.videoWidth = 64;
+        playback.videoHeight = 32;
+        sources[2].stream = &playback;
+        SObject* holeNode = content.place(list, list.root(), layered, 3, 4 * 20, 36 * 20);
+        holeNode->setVideoSource(&sources[2]);
+
+        coreplayer::View view(&list, &client);
+        // The first frame decodes; the nodes are drawn again and show what
+        // was decoded.
+        list.render();
+        for (SObject* node : frameNodes)
+            node->setDirty(SObject::kNeedsRedraw);
+        list.render();
+        list.clearPresentRects();
+        const PixelCanvas& canvas = client.lastContext->pixels();
+        for (int32_t y = 0; y < kFrameHeight; y++) {
+            for (int32_t x = 0; x < kFrameWidth; x++) {
+                ASSERT_EQ(canvas.pixel32(4 + x, 4 + y), videoScenePixel(3, x, y)) << x << "," << y;
+                ASSERT_EQ(canvas.pixel32(28 + 2 * x + 1, 4 + 2 * y + 1), videoScenePixel(5, x, y)) << x << "," << y;
+            }
+        }
+        EXPECT_EQ(canvas.pixel32(4, 36), 0u);
+        EXPECT_EQ(canvas.pixel32(35, 51), 0u);
+        EXPECT_EQ(canvas.pixel32(36, 51), 0xFFFFFFFFu);
+        ASSERT_FALSE(layer.placements().empty());
+        EXPECT_EQ(layer.placements().back().destination, (VideoLayerRect{4, 36, 32, 16}));
+        EXPECT_EQ(layer.placements().back().source, (VideoLayerRect{0, 0, 64, 32}));
+        image = imageOfCanvas(canvas);
+        for (SObject* node = list.root()->firstChild(); node != nullptr; node = node->nextSibling())
+            node->setVideoSource(nullptr);
+    });
+    ASSERT_EQ(image.width, kSceneWidth);
+    const std::string reference = std::string(TILERUNNER_DRAWING_REFERENCES) + "/video-aa4.png";
+    EXPECT_EQ(bytesOffReference(image, reference, 0), std::optional<size_t>(0)) << reference;
+}
+
+}  // namespace
