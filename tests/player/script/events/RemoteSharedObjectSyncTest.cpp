@@ -335,6 +335,10 @@ TEST_F(RemoteSharedObjectSyncTest, SendMessagesCallTheClientButNotTheObjectsOwnN
         r.receive(roomMessage(event(6, {2, 0, 4, 'p', 'u', 's', 'h', 17, 4, 5, 17, 4, 6})));
         EXPECT_EQ(r.scene.core.valueToNumber(r.scene.property(log, "length")), 2);
         EXPECT_EQ(r.scene.core.valueToNumber(r.scene.property(log, "1")), 6);
+        // More values than a call usually carries all arrive.
+        r.receive(roomMessage(event(6, {2, 0, 4, 'p', 'u', 's', 'h', 17, 4, 7, 17, 4, 8, 17, 4, 9})));
+        EXPECT_EQ(r.scene.core.valueToNumber(r.scene.property(log, "length")), 5);
+        EXPECT_EQ(r.scene.core.valueToNumber(r.scene.property(log, "4")), 9);
 
         // send(): the handler name in AMF0, the arguments in AMF3, at once.
         const TaggedValue args[2] = {r.scene.string("hello"), Nerith::integerValue(1)};

@@ -1,6 +1,7 @@
 #include "vm/library/data/amf/Amf3CodecSupport.h"
 
 #include <cmath>
+#include <vector>
 
 #include "CoreLibraryConstants.h"
 #include "vm/core/AvmCore.h"
@@ -13,8 +14,8 @@ namespace Nerith {
 
 namespace {
 
-// The most arguments a codec passes to script.
-constexpr uint32_t kMaxArguments = 2;
+// The arguments a call keeps on the stack (the codecs pass at most two).
+constexpr uint32_t kInPlaceArguments = 2;
 
 }  // namespace
 
@@ -35,8 +36,16 @@ bool implementsExternalizable(Toplevel* toplevel, Traits* instanceTraits) {
 TaggedValue callPublicMethod(Toplevel* toplevel, TaggedValue receiver, const char* name, uint32_t argc,
                              const TaggedValue* argv) {
     AvmCore* core = toplevel->core();
-    TaggedValue arguments[kMaxArguments + 1];
-    for (uint32_t i = 0; i < argc && i < kMaxArguments; i++)
+    // Slot 0 is the receiver's. Longer lists (a remote peer's calls carry
+    // up to 63 values) go to the heap; argv keeps the values reachable.
+    TaggedValue inPlace[kInPlaceArguments + 1];
+    std::vector<TaggedValue> onHeap;
+    TaggedValue* arguments = inPlace;
+    if (argc > kInPlaceArguments) {
+        onHeap.resize(size_t(argc) + 1);
+        arguments = onHeap.data();
+    }
+    for (uint32_t i = 0; i < argc; i++)
         arguments[i + 1] = argv[i];
     Multiname multiname(core->currentPublicNamespace(), core->internCStringConstant(name));
     return toplevel->callPropertyWithBinding(receiver, &multiname, argc, arguments,
