@@ -10,31 +10,11 @@
 bool GpuFilterTarget::ensureSize(int32_t width, int32_t height) {
     if (width <= 0 || height <= 0)
         return false;
-    if (m_texture != 0 && width <= m_width && height <= m_height)
+    if (m_objects.texture != 0 && width <= m_width && height <= m_height)
         return true;
     const int32_t w = std::max(width, m_width);
     const int32_t h = std::max(height, m_height);
-    if (m_texture == 0)
-        glGenTextures(1, &m_texture);
-    if (m_framebuffer == 0)
-        glGenFramebuffers(1, &m_framebuffer);
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    // The target being drawn into stays bound.
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    glBindTexture(GL_TEXTURE_2D, m_texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture, 0);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
-    if (!complete || glGetError() != GL_NO_ERROR) {
+    if (!allocateColourTargetStorage(m_objects, w, h, false)) {
         release();
         return false;
     }
@@ -45,7 +25,7 @@ bool GpuFilterTarget::ensureSize(int32_t width, int32_t height) {
 
 void GpuFilterTarget::bindTexture(int32_t unit, bool bilinear) const {
     glActiveTexture(GL_TEXTURE0 + GLenum(unit));
-    glBindTexture(GL_TEXTURE_2D, m_texture);
+    glBindTexture(GL_TEXTURE_2D, m_objects.texture);
     const GLint filter = bilinear ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -53,11 +33,7 @@ void GpuFilterTarget::bindTexture(int32_t unit, bool bilinear) const {
 }
 
 void GpuFilterTarget::release() {
-    if (m_framebuffer != 0)
-        glDeleteFramebuffers(1, &m_framebuffer);
-    if (m_texture != 0)
-        glDeleteTextures(1, &m_texture);
-    m_framebuffer = m_texture = 0;
+    deleteColourTargetObjects(m_objects);
     m_width = m_height = 0;
 }
 
@@ -67,13 +43,13 @@ bool GpuFilterTarget::begin(GLRenderInterface& ri, int32_t, int32_t) {
 }
 
 bool GpuFilterTarget::bind(GLRenderInterface& ri) {
-    if (m_framebuffer == 0)
+    if (m_objects.framebuffer == 0)
         return false;
     bounds = SRECT{0, m_width, 0, m_height};
     // Through the display context, which knows what is bound: a target
     // below on the stack is bound again through it when this one is popped.
     GLDisplayContext& context = ri.displayContext();
-    context.bindFramebuffer(m_framebuffer);
+    context.bindFramebuffer(m_objects.framebuffer);
     context.setViewport(bounds, 1.0f);
     return true;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "render/gpu/context/GLColourTargetStorage.h"
 #include "render/gpu/interface/GLRenderTarget.h"
 
 class GpuFilterTarget final : public GLRenderTarget {
@@ -31,12 +32,11 @@ public:
     int32_t height() const override { return m_height; }
     bool isStageSurface() const override { return false; }
 
-    uint32_t texture() const { return m_texture; }
-    uint32_t framebuffer() const { return m_framebuffer; }
+    uint32_t texture() const { return m_objects.texture; }
+    uint32_t framebuffer() const { return m_objects.framebuffer; }
 
 private:
-    uint32_t m_texture = 0;
-    uint32_t m_framebuffer = 0;
+    GLColourTargetObjects m_objects;
     int32_t m_width = 0;
     int32_t m_height = 0;
 };

@@ -1,48 +1,20 @@
 #include "render/gpu/interface/GpuSurfaceTargets.h"
 
 #include <GLES2/gl2.h>
-#include <GLES2/gl2ext.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "render/gpu/context/GLDisplayContext.h"
 #include "render/gpu/interface/GLRenderInterface.h"
-#include <cstring>
 
 bool GpuSurfaceTarget::prepare(int32_t width, int32_t height) {
     if (width <= 0 || height <= 0)
         return false;
-    if (m_texture == 0 || width > m_storageWidth || height > m_storageHeight) {
+    if (m_objects.texture == 0 || width > m_storageWidth || height > m_storageHeight) {
         const int32_t w = std::max(width, m_storageWidth);
         const int32_t h = std::max(height, m_storageHeight);
-        if (m_texture == 0)
-            glGenTextures(1, &m_texture);
-        if (m_framebuffer == 0)
-            glGenFramebuffers(1, &m_framebuffer);
-        if (m_depthStencil == 0)
-            glGenRenderbuffers(1, &m_depthStencil);
-        while (glGetError() != GL_NO_ERROR) {
-        }
-        // The target being drawn into stays bound.
-        GLint bound = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-        glBindTexture(GL_TEXTURE_2D, m_texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_depthStencil);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthStencil);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthStencil);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
-        if (!complete || glGetError() != GL_NO_ERROR) {
+        if (!allocateColourTargetStorage(m_objects, w, h, true)) {
             release();
             return false;
         }
@@ -57,7 +29,7 @@ bool GpuSurfaceTarget::prepare(int32_t width, int32_t height) {
 void GpuSurfaceTarget::uploadRows(const uint8_t* pixels, int32_t rowBytes, int32_t width, int32_t height) {
     width = std::min(width, m_width);
     height = std::min(height, m_height);
-    if (m_texture == 0 || pixels == nullptr || width <= 0 || height <= 0)
+    if (m_objects.texture == 0 || pixels == nullptr || width <= 0 || height <= 0)
         return;
     // The words' bytes in memory are blue, green, red, alpha: GL takes red
     // first.
@@ -74,20 +46,14 @@ void GpuSurfaceTarget::uploadRows(const uint8_t* pixels, int32_t rowBytes, int32
             out[3] = uint8_t(word >> 24);
         }
     }
-    glBindTexture(GL_TEXTURE_2D, m_texture);
+    glBindTexture(GL_TEXTURE_2D, m_objects.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, m_converted.data());
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void GpuSurfaceTarget::release() {
-    if (m_framebuffer != 0)
-        glDeleteFramebuffers(1, &m_framebuffer);
-    if (m_depthStencil != 0)
-        glDeleteRenderbuffers(1, &m_depthStencil);
-    if (m_texture != 0)
-        glDeleteTextures(1, &m_texture);
-    m_framebuffer = m_depthStencil = m_texture = 0;
+    deleteColourTargetObjects(m_objects);
     m_storageWidth = m_storageHeight = m_width = m_height = 0;
     m_converted.clear();
     m_converted.shrink_to_fit();
@@ -99,11 +65,11 @@ bool GpuSurfaceTarget::begin(GLRenderInterface& ri, int32_t, int32_t) {
 }
 
 bool GpuSurfaceTarget::bind(GLRenderInterface& ri) {
-    if (m_framebuffer == 0)
+    if (m_objects.framebuffer == 0)
         return false;
     // Through the display context, which knows what is bound.
     GLDisplayContext& context = ri.displayContext();
-    context.bindFramebuffer(m_framebuffer);
+    context.bindFramebuffer(m_objects.framebuffer);
     context.setViewport(SRECT{0, m_width, 0, m_height}, 1.0f);
     return true;
 }

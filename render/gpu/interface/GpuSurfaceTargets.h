@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "render/gpu/context/GLColourTargetStorage.h"
 #include "render/gpu/interface/GLRenderTarget.h"
 
 class GpuSurfaceTarget final : public GLRenderTarget {
@@ -39,15 +40,13 @@ public:
     int32_t height() const override { return m_height; }
     bool isStageSurface() const override { return false; }
 
-    uint32_t texture() const { return m_texture; }
-    uint32_t framebuffer() const { return m_framebuffer; }
+    uint32_t texture() const { return m_objects.texture; }
+    uint32_t framebuffer() const { return m_objects.framebuffer; }
     int32_t storageWidth() const { return m_storageWidth; }
     int32_t storageHeight() const { return m_storageHeight; }
 
 private:
-    uint32_t m_texture = 0;
-    uint32_t m_framebuffer = 0;
-    uint32_t m_depthStencil = 0;
+    GLColourTargetObjects m_objects;
     int32_t m_storageWidth = 0;
     int32_t m_storageHeight = 0;
     int32_t m_width = 0;
