@@ -1,6 +1,7 @@
 // What the row walks (ActiveEdges.cpp) and the cell walk (CellWalk.cpp)
-// share, inline in both: an active edge stepped to its next row, and a span
-// added to the cells of a row that meets opaque solids only.
+// share, inline in both: an active edge stepped to its next row, a span
+// added to the cells of a row that meets opaque solids only, and the
+// crossing of an edge of such a row.
 #pragma once
 
 #include <algorithm>
@@ -60,6 +61,37 @@ template <bool kKeepPrevious, typename Curve, typename Value, typename Increment
 // The colour of a span whose stack is its opaque top alone.
 inline SpanPixel opaqueTopColour(const void* fill) {
     return coverage::withOpaqueAlpha(static_cast<const RColor*>(fill)->colour);
+}
+
+// The list of fills inside, sorted top to bottom, without its bookkeeping.
+[[gnu::always_inline]] inline void linkBelow(RColor*& top, RColor*& bottom, RColor* fill, RColor* above) {
+    fill->listPrev = above;
+    fill->listNext = above ? above->listNext : top;
+    if (fill->listNext) {
+        fill->listNext->listPrev = fill;
+    } else {
+        bottom = fill;
+    }
+    if (above) {
+        above->listNext = fill;
+    } else {
+        top = fill;
+    }
+    fill->rememberedNeighbour = above;
+}
+
+[[gnu::always_inline]] inline void unlink(RColor*& top, RColor*& bottom, RColor* fill) {
+    if (fill->listPrev) {
+        fill->listPrev->listNext = fill->listNext;
+    } else {
+        top = fill->listNext;
+    }
+    if (fill->listNext) {
+        fill->listNext->listPrev = fill->listPrev;
+    } else {
+        bottom = fill->listPrev;
+    }
+    fill->listNext = fill->listPrev = nullptr;
 }
 
 }  // namespace edgewalk
@@ -132,4 +164,65 @@ inline SpanPixel opaqueTopColour(const void* fill) {
     }
     m_cells->addTopSpan(from - m_clip.xmin, to - m_clip.xmin, top, edgewalk::opaqueTopColour, weight,
                         m_aaShift);
+}
+
+// Inlined into the insertions: they run for every fill an edge brings in.
+[[gnu::always_inline]] inline RColor* Rasterizer::placeOf(RColor* fill) const {
+    uint32_t key = fill->orderKey;
+    RColor* above = nullptr;  // the fill goes right below this one (null: on top)
+    if (m_colourBottom && key <= m_colourBottom->orderKey) {
+        above = m_colourBottom;
+    } else if (m_colourTop && m_colourTop->orderKey > key) {
+        RColor* neighbour = fill->rememberedNeighbour;
+        RColor* at =
+            neighbour && neighbour->insideCount && neighbour->orderKey > key ? neighbour : m_colourTop;
+        while (at->listNext && at->listNext->orderKey > key) {
+            at = at->listNext;
+        }
+        above = at;
+    }
+    return above;
+}
+
+// Inlined into the row walks. Every fill the row meets is an opaque solid:
+// a change shows only at the top of the list, and neither the stack key
+// nor the topmost opaque fill is looked at (spans into the cells name no
+// stacks). The rules count as countCrossing has them. `flush()` closes the
+// span under the top before the change.
+template <typename Flush>
+[[gnu::always_inline]] inline void Rasterizer::crossOpaqueSolidEdge(RActiveEdge* a, Flush flush) {
+    RColor* fill = a->colour1;
+    if (a->rule == kRuleWinding) {
+        uint8_t inside = uint8_t(fill->insideCount + a->dir);
+        if (!inside == !fill->insideCount) {
+            fill->insideCount = inside;  // in before and after, or out
+            return;
+        }
+        enterOrLeaveOpaqueSolid(fill, inside, flush);
+        return;
+    }
+    enterOrLeaveOpaqueSolid(fill, !fill->insideCount, flush);
+    if (a->rule == kRuleTwoSided && a->colour2) {
+        enterOrLeaveOpaqueSolid(a->colour2, !a->colour2->insideCount, flush);
+    }
+}
+
+// `inside`: the fill's new count, which brings it in (not 0) or takes it
+// out (0).
+template <typename Flush>
+[[gnu::always_inline]] inline void Rasterizer::enterOrLeaveOpaqueSolid(RColor* fill, uint8_t inside,
+                                                                       Flush flush) {
+    if (inside) {
+        RColor* above = placeOf(fill);
+        if (!above) {
+            flush();
+        }
+        edgewalk::linkBelow(m_colourTop, m_colourBottom, fill, above);
+    } else {
+        if (!fill->listPrev) {
+            flush();
+        }
+        edgewalk::unlink(m_colourTop, m_colourBottom, fill);
+    }
+    fill->insideCount = inside;
 }

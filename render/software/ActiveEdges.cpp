@@ -22,37 +22,6 @@ bool isPixelAligned(int32_t value, int aa) {
     return (value & (aa - 1)) == 0;
 }
 
-// The list of fills inside, sorted top to bottom, without its bookkeeping.
-[[gnu::always_inline]] inline void linkBelow(RColor*& top, RColor*& bottom, RColor* fill, RColor* above) {
-    fill->listPrev = above;
-    fill->listNext = above ? above->listNext : top;
-    if (fill->listNext) {
-        fill->listNext->listPrev = fill;
-    } else {
-        bottom = fill;
-    }
-    if (above) {
-        above->listNext = fill;
-    } else {
-        top = fill;
-    }
-    fill->rememberedNeighbour = above;
-}
-
-[[gnu::always_inline]] inline void unlink(RColor*& top, RColor*& bottom, RColor* fill) {
-    if (fill->listPrev) {
-        fill->listPrev->listNext = fill->listNext;
-    } else {
-        top = fill->listNext;
-    }
-    if (fill->listNext) {
-        fill->listNext->listPrev = fill->listPrev;
-    } else {
-        bottom = fill->listPrev;
-    }
-    fill->listNext = fill->listPrev = nullptr;
-}
-
 }  // namespace
 
 void Rasterizer::insertEdges(int32_t bucketRow, int32_t targetRow) {
@@ -286,67 +255,6 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
         }
     }
     clearColourList();
-}
-
-// The fills of the cell walk, walked once: each visible change, at which
-// edge and below which top, into m_cellChanges. Answers their count.
-size_t Rasterizer::noteCellChanges() {
-    clearColourList();
-    size_t changes = 0;
-    int32_t e = 0;
-    for (RActiveEdge* a = m_activeEdges; a; a = a->next, e++) {
-        crossOpaqueSolidEdge(a, [&, edge = e] { m_cellChanges[changes++] = {edge, m_colourTop}; });
-    }
-    if (m_colourTop) {
-        // A fill left inside past the last edge: its span ends at the row
-        // after the edges', which holds the clip's right end.
-        m_cellChanges[changes++] = {e, m_colourTop};
-    }
-    clearColourList();
-    return changes;
-}
-
-// Inlined into the row walks. Every fill the row meets is an opaque solid:
-// a change shows only at the top of the list, and neither the stack key
-// nor the topmost opaque fill is looked at (spans into the cells name no
-// stacks). The rules count as countCrossing has them. `flush()` closes the
-// span under the top before the change.
-template <typename Flush>
-[[gnu::always_inline]] inline void Rasterizer::crossOpaqueSolidEdge(RActiveEdge* a, Flush flush) {
-    RColor* fill = a->colour1;
-    if (a->rule == kRuleWinding) {
-        uint8_t inside = uint8_t(fill->insideCount + a->dir);
-        if (!inside == !fill->insideCount) {
-            fill->insideCount = inside;  // in before and after, or out
-            return;
-        }
-        enterOrLeaveOpaqueSolid(fill, inside, flush);
-        return;
-    }
-    enterOrLeaveOpaqueSolid(fill, !fill->insideCount, flush);
-    if (a->rule == kRuleTwoSided && a->colour2) {
-        enterOrLeaveOpaqueSolid(a->colour2, !a->colour2->insideCount, flush);
-    }
-}
-
-// `inside`: the fill's new count, which brings it in (not 0) or takes it
-// out (0).
-template <typename Flush>
-[[gnu::always_inline]] inline void Rasterizer::enterOrLeaveOpaqueSolid(RColor* fill, uint8_t inside,
-                                                                       Flush flush) {
-    if (inside) {
-        RColor* above = placeOf(fill);
-        if (!above) {
-            flush();
-        }
-        linkBelow(m_colourTop, m_colourBottom, fill, above);
-    } else {
-        if (!fill->listPrev) {
-            flush();
-        }
-        unlink(m_colourTop, m_colourBottom, fill);
-    }
-    fill->insideCount = inside;
 }
 
 void Rasterizer::holdColourList() {
@@ -709,26 +617,8 @@ void Rasterizer::insertFill(RColor* fill, int32_t x) {
     linkFill(fill, above);
 }
 
-// Inlined into the insertions: they run for every fill an edge brings in.
-[[gnu::always_inline]] inline RColor* Rasterizer::placeOf(RColor* fill) const {
-    uint32_t key = fill->orderKey;
-    RColor* above = nullptr;  // the fill goes right below this one (null: on top)
-    if (m_colourBottom && key <= m_colourBottom->orderKey) {
-        above = m_colourBottom;
-    } else if (m_colourTop && m_colourTop->orderKey > key) {
-        RColor* neighbour = fill->rememberedNeighbour;
-        RColor* at =
-            neighbour && neighbour->insideCount && neighbour->orderKey > key ? neighbour : m_colourTop;
-        while (at->listNext && at->listNext->orderKey > key) {
-            at = at->listNext;
-        }
-        above = at;
-    }
-    return above;
-}
-
 [[gnu::always_inline]] inline void Rasterizer::linkFill(RColor* fill, RColor* above) {
-    linkBelow(m_colourTop, m_colourBottom, fill, above);
+    edgewalk::linkBelow(m_colourTop, m_colourBottom, fill, above);
     m_stackKey ^= StackColourCache::keyOf(fill);
     if (fill->hidesBelow() && (!m_topOpaque || liesAbove(fill, m_topOpaque))) {
         m_topOpaque = fill;
@@ -758,7 +648,7 @@ void Rasterizer::removeFill(RColor* fill, int32_t x) {
             m_topOpaque = m_topOpaque->listNext;
         }
     }
-    unlink(m_colourTop, m_colourBottom, fill);
+    edgewalk::unlink(m_colourTop, m_colourBottom, fill);
     m_stackKey ^= StackColourCache::keyOf(fill);
 }
 

@@ -22,6 +22,9 @@ namespace {
 using edgewalk::roundFloat;
 using edgewalk::roundPosition;
 
+// Values kept an edge for the sub-rows of a pixel row.
+constexpr size_t kMaxReach = 16;
+
 // The same stepping through the `count` rows after the current one, as
 // stepCurveTo<false> called for each in turn: the x of each, rounded, into
 // xs[stride], xs[2 * stride] ...
@@ -155,131 +158,330 @@ bool floatLineThroughRows(const RActiveEdge& a, int32_t y, int32_t count, int32_
 }
 #endif
 
-// Bit k − 1 set where, on sub-row k (1 to `count`), some edge's x lies
-// below the x of the edge before it: edge e's x on sub-row k at
-// rows[e * stride + k], read four sub-rows at a time.
 #if defined(__SSE2__)
+inline __m128i greaterOf(__m128i a, __m128i b) {
+    __m128i above = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(above, a), _mm_andnot_si128(above, b));
+}
+
+inline __m128i lesserOf(__m128i a, __m128i b) {
+    __m128i above = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(above, b), _mm_andnot_si128(above, a));
+}
+
+// Lanes 4c to 4c + 3 of the sub-rows [first, end), all ones.
+inline __m128i lanesWithin(const CellEdgeRows& present, int c) {
+    const __m128i lane = _mm_add_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(4 * c));
+    return _mm_and_si128(_mm_cmpgt_epi32(lane, _mm_set1_epi32(present.first - 1)),
+                         _mm_cmplt_epi32(lane, _mm_set1_epi32(present.end)));
+}
+
 template <int kChunks>
-uint32_t inversionsInChunks(const int32_t* rows, size_t edges, size_t stride) {
-    // The chunks' findings stay in registers through the edges.
-    __m128i found[kChunks];
+void markApartInChunks(const int32_t* rows, const CellEdgeRows* present, size_t edges, size_t stride,
+                       int32_t count, int32_t* reach, uint8_t* apart) {
+    const uint32_t lanes = (1u << count) - 1;
+    // Forwards, the greatest x so far on each sub-row; backwards, the least
+    // x from there on, which the greatest before must not exceed. Sub-rows
+    // an edge does not cross count for neither.
+    const __m128i lowest = _mm_set1_epi32(INT32_MIN), highest = _mm_set1_epi32(INT32_MAX);
+    __m128i high[kChunks];
     for (int c = 0; c < kChunks; c++) {
-        found[c] = _mm_setzero_si128();
+        high[c] = lowest;
     }
-    for (size_t i = 1; i < edges; i++) {
-        const int32_t* at = rows + i * stride + 1;
+    for (size_t i = 0; i < edges; i++) {
+        const bool whole = present[i].first == 0 && present[i].end == count;
 #pragma GCC unroll 4
         for (int c = 0; c < kChunks; c++) {
-            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4 * c));
-            __m128i previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - stride + 4 * c));
-            found[c] = _mm_or_si128(found[c], _mm_cmplt_epi32(x, previous));
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + i * stride + 4 * c));
+            if (!whole) {
+                __m128i in = lanesWithin(present[i], c);
+                x = _mm_or_si128(_mm_and_si128(in, x), _mm_andnot_si128(in, lowest));
+            }
+            high[c] = greaterOf(high[c], x);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(reach + i * kMaxReach + 4 * c), high[c]);
         }
     }
-    uint32_t bits = 0;
+    __m128i low[kChunks];
     for (int c = 0; c < kChunks; c++) {
-        bits |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(found[c]))) << (4 * c);
+        low[c] = highest;
     }
-    return bits;
+    for (size_t i = edges - 1; i > 0; i--) {
+        const bool whole = present[i].first == 0 && present[i].end == count;
+        uint32_t over = 0;
+#pragma GCC unroll 4
+        for (int c = 0; c < kChunks; c++) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + i * stride + 4 * c));
+            if (!whole) {
+                __m128i in = lanesWithin(present[i], c);
+                x = _mm_or_si128(_mm_and_si128(in, x), _mm_andnot_si128(in, highest));
+            }
+            low[c] = lesserOf(low[c], x);
+            __m128i before =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(reach + (i - 1) * kMaxReach + 4 * c));
+            over |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(before, low[c])))) << (4 * c);
+        }
+        apart[i] = (over & lanes) == 0;
+    }
 }
 #endif
 
-uint32_t subRowsOutOfOrder(const int32_t* rows, size_t edges, size_t stride, int32_t count) {
-    uint32_t bits = 0;
+// apart[i] (0 < i < edges) is 1 where, on each of the sub-rows 0 to
+// count − 1, no edge before edge i lies right of an edge from it on, of
+// the edges that cross that sub-row: edge e's x on sub-row k at
+// rows[e * stride + k], read four sub-rows at a time; reach holds
+// kMaxReach values an edge. Sorted one sub-row after another, the edges
+// before i then stay before it on every sub-row they cross (equal x keep
+// their order).
+void markApartEdges(const int32_t* rows, const CellEdgeRows* present, size_t edges, size_t stride,
+                    int32_t count, int32_t* reach, uint8_t* apart) {
+    apart[0] = 1;
+    if (edges < 2) {
+        return;
+    }
 #if defined(__SSE2__)
     switch ((count + 3) / 4) {
         case 1:
-            bits = inversionsInChunks<1>(rows, edges, stride);
-            break;
+            markApartInChunks<1>(rows, present, edges, stride, count, reach, apart);
+            return;
         case 2:
-            bits = inversionsInChunks<2>(rows, edges, stride);
-            break;
+            markApartInChunks<2>(rows, present, edges, stride, count, reach, apart);
+            return;
         case 3:
-            bits = inversionsInChunks<3>(rows, edges, stride);
-            break;
+            markApartInChunks<3>(rows, present, edges, stride, count, reach, apart);
+            return;
         default:
-            bits = inversionsInChunks<4>(rows, edges, stride);
-            break;
+            markApartInChunks<4>(rows, present, edges, stride, count, reach, apart);
+            return;
     }
 #else
-    for (int32_t k = 1; k <= count; k++) {
-        for (size_t i = 1; i < edges; i++) {
-            if (rows[i * stride + size_t(k)] < rows[(i - 1) * stride + size_t(k)]) {
-                bits |= 1u << (k - 1);
-                break;
-            }
+    auto crosses = [present](size_t i, int32_t k) { return k >= present[i].first && k < present[i].end; };
+    for (size_t i = 0; i < edges; i++) {
+        for (int32_t k = 0; k < count; k++) {
+            int32_t x = crosses(i, k) ? rows[i * stride + size_t(k)] : INT32_MIN;
+            reach[i * kMaxReach + size_t(k)] = i > 0 ? std::max(reach[(i - 1) * kMaxReach + size_t(k)], x) : x;
         }
     }
+    int32_t low[kMaxReach];
+    std::fill_n(low, kMaxReach, INT32_MAX);
+    for (size_t i = edges - 1; i > 0; i--) {
+        bool separate = true;
+        for (int32_t k = 0; k < count; k++) {
+            if (crosses(i, k)) {
+                low[k] = std::min(low[k], rows[i * stride + size_t(k)]);
+            }
+            separate = separate && reach[(i - 1) * kMaxReach + size_t(k)] <= low[k];
+        }
+        apart[i] = separate;
+    }
 #endif
-    return bits & ((1u << count) - 1);
 }
 
 }  // namespace
 
-// The sub-rows of a pixel row whose spans go into the cells, up to the
-// next one where an edge enters or leaves, mostly cross their edges in one
-// order: then each of them meets the same fills in the same order, and
-// only where it meets them differs. The edges are stepped through those
-// sub-rows each in one go, the fills are walked once, and each sub-row's
-// spans go into the cells as its own walk would have put them. Where the
-// edges come out of order on a sub-row, the sub-rows before it are walked
-// so, and that one as usual. Answers whether it walked any; their count
-// is left in m_subRowWeight, for the pass to move on by.
+bool Rasterizer::fillsCountedOneWay() {
+    constexpr uint8_t kBoth = kCountedByToggles | kCountedByWinding;
+    if (m_queuedCounting != kBoth) {
+        return true;
+    }
+    // Each queued fill's ways, in a table open by address (a fill and its
+    // views in the threads go together), grown when half full.
+    using Slot = FillWays;
+    std::vector<Slot>& table = m_fillWays;
+    size_t used = 0;
+    auto place = [&table](const RColor* fill) -> Slot& {
+        const size_t mask = table.size() - 1;
+        size_t at = size_t((uint64_t(reinterpret_cast<uintptr_t>(fill)) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+        while (table[at].fill && table[at].fill != fill) {
+            at = (at + 1) & mask;
+        }
+        return table[at];
+    };
+    auto note = [&](const RColor* fill, uint8_t ways) {
+        Slot* slot = &place(fill);
+        if (!slot->fill) {
+            if (2 * (used + 1) > table.size()) {
+                std::vector<Slot> old(2 * table.size(), Slot{nullptr, 0});
+                old.swap(table);
+                for (const Slot& kept : old) {
+                    if (kept.fill) {
+                        place(kept.fill) = kept;
+                    }
+                }
+                slot = &place(fill);
+            }
+            *slot = {fill, 0};
+            used++;
+        }
+        slot->ways |= ways;
+        return slot->ways != kBoth;
+    };
+    bool oneWay = true;
+    try {
+        table.assign(std::max<size_t>(table.size(), 64), Slot{nullptr, 0});
+        for (size_t index = m_firstBucketUsed; oneWay && index <= m_lastBucketUsed && index < m_buckets.size();
+             index++) {
+            for (const REdge* edge = m_buckets[index]; oneWay && edge; edge = edge->bucketNext) {
+                oneWay = note(edge->colour1, countingOf(edge->rule)) &&
+                         !(edge->rule == kRuleTwoSided && edge->colour2 && !note(edge->colour2, kCountedByToggles));
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        oneWay = false;
+    }
+    return oneWay;
+}
+
+// The sub-rows of a pixel row whose spans go into the cells are stepped and
+// walked together. Where the edges keep one order through them, each
+// sub-row meets the same fills in the same order, and only where it meets
+// them differs: the fills are walked once, and each change of top goes
+// into the cells for every sub-row at once. Edges that cross one another
+// within the sub-rows form clusters that lie apart from the others on
+// every sub-row, and each cluster is walked sub-row by sub-row in that
+// sub-row's order, from the fills inside as it starts (the same on every
+// sub-row). Where fills of one key stack in the order edges reach them,
+// or a fill's count depends on the order of toggles and winding, the
+// fills after a cluster may differ from sub-row to sub-row: the cluster
+// reaches the row's end. Otherwise edges may start and end within the
+// sub-rows walked: they go into the list at the start, are crossed only on
+// the sub-rows they cover, and a cluster holding some reaches on until
+// those that start and end there leave the fills alike on every sub-row.
+// Answers whether it walked any sub-rows; their count is left in
+// m_subRowWeight, for the pass to move on by.
 bool Rasterizer::walkCellSubRows(int32_t y) {
-    size_t edges = size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
-    if (edges == 0) {
+    int32_t pixelRowEnd = (y | (m_aa - 1)) + 1;
+    int32_t end = pixelRowEnd;
+    if (!m_cellRowsRunOn) {
+        // Up to the first sub-row where an edge ends or starts.
+        for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
+            end = std::min(end, a->yEnd);
+        }
+        for (int32_t r = y + 1; r < end; r++) {
+            int32_t index = r - m_clip.ymin;
+            if (index >= 0 && size_t(index) < m_buckets.size() && m_buckets[size_t(index)]) {
+                end = r;
+            }
+        }
+    }
+    const int32_t count = end - y;
+    if (count < 2 || !m_activeEdges) {
         return false;
     }
-    // Edges that cross within the pixel row send it back to the sub-row
-    // walks, after stepping every edge through it for nothing. Where that
-    // keeps happening (many edges crossing one another), the walk is
-    // tried again only after skipping 1, 3, 7, 15, then 31 pixel rows, as
-    // the misses in a row grow.
-    if (y < m_cellWalkRetryRow) {
-        return false;
+    // Room for the active edges and those that start within the sub-rows.
+    size_t edges = size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
+    for (int32_t r = y + 1; r < end; r++) {
+        int32_t index = r - m_clip.ymin;
+        if (index >= 0 && size_t(index) < m_buckets.size()) {
+            for (const REdge* edge = m_buckets[size_t(index)]; edge; edge = edge->bucketNext) {
+                edges++;
+            }
+        }
     }
     // Edge e's x on sub-row y + k at rows[e * kRowStride + k], in list
     // order; at k = count, on the sub-row after the walked ones. The rows
     // leave room to be read four at a time.
     constexpr size_t kRowStride = kMaxCellSubRows + 4;
     try {
-        // One row more for the end of a span left open past the last edge.
-        if (m_cellRowX.size() < (edges + 1) * kRowStride) {
-            m_cellRowX.resize((edges + 1) * kRowStride);
+        if (m_cellRowX.size() < edges * kRowStride) {
+            m_cellRowX.resize(edges * kRowStride);
         }
-        if (m_cellRowSteps.size() < edges) {
-            m_cellRowSteps.resize(edges);
+        if (m_cellReach.size() < edges * kMaxReach) {
+            m_cellReach.resize(edges * kMaxReach);
         }
-        if (m_cellChanges.size() < 2 * edges + 1) {
-            m_cellChanges.resize(2 * edges + 1);
+        if (m_cellApart.size() < edges) {
+            m_cellApart.resize(edges);
+            m_cellPresent.resize(edges);
+            m_cellCluster.resize(edges);
         }
+        m_cellInside.reserve(2 * edges + 1);  // every fill the edges bound
     } catch (const std::bad_alloc&) {
         return false;
     }
-    int32_t firstEdgeEnd = INT32_MAX;
-    for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
-        firstEdgeEnd = std::min(firstEdgeEnd, a->yEnd);
-    }
-    int32_t end = std::min((y | (m_aa - 1)) + 1, firstEdgeEnd);
     for (int32_t r = y + 1; r < end; r++) {
-        int32_t index = r - m_clip.ymin;
-        if (index >= 0 && size_t(index) < m_buckets.size() && m_buckets[size_t(index)]) {
-            end = r;
-        }
+        insertEdges(r, r);
     }
-    int32_t count = end - y;
-    if (count < 2) {
-        return false;
-    }
-    RActiveEdgeSteps* kept = m_cellRowSteps.data();
-    for (const RActiveEdge* a = m_activeEdges; a; a = a->next, kept++) {
-        kept->save(*a);
-    }
+    edges = size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
     int32_t* rows = m_cellRowX.data();
-    // An edge that ends on the last row is stepped to it all the same: it
-    // leaves the list before its x there is looked at.
+    const int32_t firstEnd = stepCellEdges(y, count, rows, kRowStride);
+    uint8_t* apart = m_cellApart.data();
+    markApartEdges(rows, m_cellPresent.data(), edges, kRowStride, count, m_cellReach.data(), apart);
+    m_subRowWeight = count;
+    startSubRowSpans();
+    clearColourList();
+    RActiveEdge* a = m_activeEdges;
+    auto nextApart = [&](size_t from) {
+        do {
+            from++;
+        } while (from < edges && !apart[from]);
+        return from;
+    };
+    for (size_t e = 0; e < edges;) {
+        size_t clusterEnd = nextApart(e);
+        const CellEdgeRows& present = m_cellPresent[e];
+        if (clusterEnd == e + 1 && present.first == 0 && present.end == count) {
+            RColor* top = m_colourTop;
+            crossOpaqueSolidEdge(a, [] {});
+            if (m_colourTop != top) {
+                addCellChange(rows + e * kRowStride, count, top, m_colourTop);
+            }
+            a = a->next;
+            e++;
+            continue;
+        }
+        if (!m_cellRowsRunOn) {
+            if (m_tiedOrderKeys || clusterMixesWays(a, clusterEnd - e)) {
+                clusterEnd = edges;
+            }
+        } else {
+            // On until the edges that start or end within leave the fills
+            // alike on every sub-row.
+            size_t partial = 0;
+            const RActiveEdge* b = a;
+            for (size_t j = e; j < edges;) {
+                for (; j < clusterEnd; j++, b = b->next) {
+                    const CellEdgeRows& rows = m_cellPresent[j];
+                    if ((rows.first > 0 || rows.end < count) && partial < kMaxPartialEdges) {
+                        m_cellPartial[partial++] = {const_cast<RActiveEdge*>(b), nullptr, rows};
+                    } else if (rows.first > 0 || rows.end < count) {
+                        partial = kMaxPartialEdges + 1;
+                    }
+                }
+                if (partial <= kMaxPartialEdges && partialEdgesEvenOut(partial, count)) {
+                    break;
+                }
+                clusterEnd = partial <= kMaxPartialEdges ? nextApart(clusterEnd) : edges;
+            }
+        }
+        a = walkCellCluster(a, e, clusterEnd, rows, count);
+        e = clusterEnd;
+    }
+    // A fill left inside past the last edge reaches the clip's right end,
+    // which no pixel lies past.
+    clearColourList();
+    // As the last sub-row's walk leaves them: stepped to the next sub-row,
+    // or out of the list where they end.
+    m_needsSort = true;
+    if (int64_t(y) + count < firstEnd) {
+        return true;
+    }
+    for (a = m_activeEdges; a;) {
+        RActiveEdge* next = a->next;
+        if (int64_t(y) + count >= a->yEnd) {
+            removeActiveEdge(a);
+        }
+        a = next;
+    }
+    return true;
+}
+
+int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_t stride) {
+    // An edge that ends within the sub-rows is stepped through them all the
+    // same: it leaves the list before its x past its end is looked at. One
+    // that starts within them keeps its first x on the sub-rows above.
     auto stepThrough = [&](RActiveEdge* a, int32_t* xs, int32_t through) {
         xs[0] = a->x;
         if (a->kind == kEdgeFloatCurve) {
+            // Curves step only to rows below their last step point.
             stepCurveThroughRows(
                 a->floatCurve, through, [y](int32_t k) { return float(y + k); }, [](float d) { return d; },
                 [](float x) { return roundFloat(x); }, xs, 1);
@@ -288,14 +490,31 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
                 a->curve, through, [y](int32_t k) { return int64_t(y + k) * 65536; },
                 [](int64_t d) { return d >> 8; }, [](int64_t x) { return roundPosition(x); }, xs, 1);
         } else {
+            int32_t first = std::max(a->yStart - y, 0) + 1;
+            if (a->kind == kEdgeLine) {
+                // As stepActiveEdge steps it, in locals.
+                int32_t k = 1;
+                for (; k < first && k <= through; k++) {
+                    xs[k] = a->x;
+                }
+                int64_t position = a->line.position;
+                const int64_t slope = a->line.slope;
+                for (; k <= through; k++) {
+                    position += slope;
+                    xs[k] = roundPosition(position);
+                }
+                a->line.position = position;
+                a->x = xs[through];
+                return;
+            }
 #if defined(__SSE2__)
-            if (a->kind == kEdgeFloatLine && floatLineThroughRows(*a, y, through, xs)) {
+            if (a->kind == kEdgeFloatLine && first == 1 && floatLineThroughRows(*a, y, through, xs)) {
                 a->x = xs[through];
                 return;
             }
 #endif
             for (int32_t k = 1; k <= through; k++) {
-                if (a->kind != kEdgeVertical) {
+                if (a->kind != kEdgeVertical && k >= first) {
                     stepActiveEdge(a, y + k);
                 }
                 xs[k] = a->x;
@@ -308,159 +527,273 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
 #elif defined(__SSE2__)
     const int runLimit = 4;
 #endif
-    auto stepAll = [&](int32_t through) {
-        size_t e = 0;
-        for (RActiveEdge* a = m_activeEdges; a;) {
+    CellEdgeRows* present = m_cellPresent.data();
+    int64_t firstEnd = INT64_MAX;
+    size_t e = 0;
+    for (RActiveEdge* a = m_activeEdges; a;) {
 #if defined(__SSE2__)
-            // The float curves that follow in the list, up to sixteen.
-            RActiveEdge* curves[16];
-            int run = 0;
-            for (RActiveEdge* b = a; b && run < runLimit && b->kind == kEdgeFloatCurve; b = b->next) {
-                curves[run++] = b;
-            }
+        // The float curves that follow in the list, up to sixteen.
+        RActiveEdge* curves[16];
+        int run = 0;
+        for (RActiveEdge* b = a; b && run < runLimit && b->kind == kEdgeFloatCurve; b = b->next) {
+            curves[run++] = b;
+        }
+        int stepped = 0;
 #if defined(TILERUNNER_WIDE_CURVE_STEPS)
-            if (run == 16) {
-                stepSixteenFloatCurves(curves, y, through, rows + e * kRowStride, kRowStride);
-                a = curves[15]->next;
-                e += 16;
-                continue;
-            }
-            if (run >= 8) {
-                stepEightFloatCurves(curves, y, through, rows + e * kRowStride, kRowStride);
-                a = curves[7]->next;
-                e += 8;
-                continue;
-            }
+        if (run == 16) {
+            stepSixteenFloatCurves(curves, y, count, rows + e * stride, stride);
+            stepped = 16;
+        } else if (run >= 8) {
+            stepEightFloatCurves(curves, y, count, rows + e * stride, stride);
+            stepped = 8;
+        } else
 #endif
             if (run >= 4) {
-                stepFourFloatCurves(curves, y, through, rows + e * kRowStride, kRowStride);
-                a = curves[3]->next;
-                e += 4;
-                continue;
+            stepFourFloatCurves(curves, y, count, rows + e * stride, stride);
+            stepped = 4;
+        }
+        if (stepped > 0) {
+            for (int i = 0; i < stepped; i++, e++) {
+                firstEnd = std::min(firstEnd, int64_t(curves[i]->yEnd));
+                present[e] = {std::clamp(curves[i]->yStart - y, 0, count),
+                              int32_t(std::clamp<int64_t>(int64_t(curves[i]->yEnd) - y, 0, count))};
             }
-#endif
-            stepThrough(a, rows + e * kRowStride, through);
-            a = a->next;
-            e++;
+            a = curves[stepped - 1]->next;
+            continue;
         }
+#endif
+        stepThrough(a, rows + e * stride, count);
+        firstEnd = std::min(firstEnd, int64_t(a->yEnd));
+        present[e] = {std::clamp(a->yStart - y, 0, count),
+                      int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, count))};
+        a = a->next;
+        e++;
+    }
+    return int32_t(std::min<int64_t>(firstEnd, INT32_MAX));
+}
+
+bool Rasterizer::partialEdgesEvenOut(size_t partial, int32_t count) const {
+    // The fills the edges that start or end within the sub-rows count
+    // change alike on every sub-row when, for each fill, the windings they
+    // add (or the toggles' parity) are the same on every sub-row. No fill is
+    // counted both ways.
+    const ClusterEdge* edges = m_cellPartial.data();
+    auto lanesOf = [count](const CellEdgeRows& rows) {
+        return ((1u << rows.end) - 1) & ~((1u << rows.first) - 1) & ((1u << count) - 1);
     };
-    stepAll(count);
-    // The first sub-row where an edge comes before the edge it follows.
-    uint32_t inversions = subRowsOutOfOrder(rows, edges, kRowStride, count);
-    int32_t outOfOrder = count;
-    if (inversions & ((1u << (count - 1)) - 1)) {
-        outOfOrder = 1 + std::countr_zero(inversions);
-    }
-    if (outOfOrder < count) {
-        // Back to the states before, and through the sub-rows in order only
-        // (one alone is walked as usual).
-        kept = m_cellRowSteps.data();
-        for (RActiveEdge* a = m_activeEdges; a; a = a->next, kept++) {
-            kept->restore(*a);
-        }
-        if (outOfOrder < 2) {
-            m_cellWalkMisses = std::min(m_cellWalkMisses + 1, 5);
-            m_cellWalkRetryRow = (y | (m_aa - 1)) + 1 + (((1 << m_cellWalkMisses) - 1) << m_aaShift);
-            return false;
-        }
-        count = outOfOrder;
-        stepAll(count);
-    }
-    m_cellWalkMisses = 0;
-    m_subRowWeight = count;
-    startSubRowSpans();
-    size_t changes = noteCellChanges();
-    if (changes > 0 && size_t(m_cellChanges[changes - 1].edge) == edges) {
-        std::fill_n(rows + edges * kRowStride, kRowStride, m_clip.xmax);
-    }
-    // Where each span covers some of the clip on every sub-row or on none
-    // (as the background's first, at its left), every sub-row meets the
-    // same tops, and the cells take the ends of the spans that do, span by
-    // span; else each sub-row's spans go in as its own walk adds them.
-    bool alike = changes > 0;
-    if (alike) {
-        try {
-            m_cellEnds.resize(changes * kMaxCellSubRows);
-            m_cellTops.resize(changes);
-        } catch (const std::bad_alloc&) {
-            alike = false;
-        }
-    }
-    size_t spans = 0;
-    // The first span starts at 0 on every sub-row.
-    static constexpr int32_t kNoStarts[kMaxCellSubRows] = {};
-    const uint32_t every = (1u << count) - 1;
-#if defined(__SSE2__)
-    const __m128i low = _mm_set1_epi32(m_clip.xmin), high = _mm_set1_epi32(m_clip.xmax);
-    auto select = [](__m128i mask, __m128i a, __m128i b) {
-        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-    };
-#endif
-    for (size_t i = 0; i < changes && alike; i++) {
-        const int32_t* x = rows + size_t(m_cellChanges[i].edge) * kRowStride;
-        int32_t* ends = m_cellEnds.data() + spans * kMaxCellSubRows;
-        const int32_t* starts = spans > 0 ? ends - kMaxCellSubRows : kNoStarts;
-        uint32_t covering = 0;  // the sub-rows where the span covers some of the clip
-#if defined(__SSE2__)
-        for (int32_t k = 0; k < count; k += 4) {
-            __m128i end = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + k));
-            end = select(_mm_cmpgt_epi32(low, end), low, end);
-            end = select(_mm_cmpgt_epi32(end, high), high, end);
-            end = _mm_sub_epi32(end, low);
-            __m128i start = _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + k));
-            covering |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(end, start)))) << k;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(ends + k), end);
-        }
-#else
-        for (int32_t k = 0; k < count; k++) {
-            int32_t end = std::clamp(x[k], m_clip.xmin, m_clip.xmax) - m_clip.xmin;
-            covering |= uint32_t(end > starts[k]) << k;
-            ends[k] = end;
-        }
-#endif
-        covering &= every;
-        bool all = covering == every, some = covering != 0;
-        if (all) {
-            m_cellTops[spans++] = m_cellChanges[i].top;
-        } else if (some) {
-            alike = false;
-        }
-    }
-    if (alike) {
-        if (spans > 0) {
-            m_cells->addAlikeTopRows(m_cellEnds.data(), kMaxCellSubRows, m_cellTops.data(), spans, count,
-                                     edgewalk::opaqueTopColour, m_aaShift);
-        }
-    } else {
-        for (int32_t k = 0; k < count; k++) {
-            int32_t start = m_clip.xmin;
-            for (size_t i = 0; i < changes; i++) {
-                const CellChange& change = m_cellChanges[i];
-                int32_t x = rows[size_t(change.edge) * kRowStride + size_t(k)];
-                addSpanToCells(start, x, change.top, 1);
-                start = x;
+    auto evensOut = [&](const RColor* fill, bool toggled) {
+        uint8_t sums[kMaxCellSubRows] = {};
+        for (size_t i = 0; i < partial; i++) {
+            const RActiveEdge* a = edges[i].edge;
+            uint8_t add;
+            if (a->rule == kRuleWinding) {
+                add = a->colour1 == fill ? uint8_t(a->dir) : 0;
+            } else {
+                add = uint8_t((a->colour1 == fill) + (a->rule == kRuleTwoSided && a->colour2 == fill));
+            }
+            for (uint32_t lanes = add ? lanesOf(edges[i].rows) : 0; lanes; lanes &= lanes - 1) {
+                int k = std::countr_zero(lanes);
+                sums[k] = uint8_t(sums[k] + add);
             }
         }
-    }
-    // As the last sub-row's walk leaves them: stepped to the next sub-row,
-    // or out of the list where they end. Where none ends, the rows tell
-    // whether the list needs sorting (on a sub-row cut short, it does).
-    if (int64_t(y) + count < firstEdgeEnd) {
-        if (inversions >> (count - 1) & 1) {
-            m_needsSort = true;
+        const uint8_t mask = toggled ? 1 : 0xFF;  // a toggled count is 0 or 1
+        for (int32_t k = 1; k < count; k++) {
+            if ((sums[k] ^ sums[0]) & mask) {
+                return false;
+            }
         }
         return true;
-    }
-    for (RActiveEdge* a = m_activeEdges; a;) {
-        RActiveEdge* next = a->next;
-        if (int64_t(y) + count < a->yEnd) {
-            if (a->prev && a->x < a->prev->x) {
-                m_needsSort = true;
-            }
-        } else {
-            removeActiveEdge(a);
+    };
+    for (size_t i = 0; i < partial; i++) {
+        const RActiveEdge* a = edges[i].edge;
+        bool toggled = a->rule != kRuleWinding;
+        if (!evensOut(a->colour1, toggled) ||
+            (a->rule == kRuleTwoSided && a->colour2 && !evensOut(a->colour2, true))) {
+            return false;
         }
-        a = next;
     }
     return true;
+}
+
+RActiveEdge* Rasterizer::walkCellCluster(RActiveEdge* first, size_t from, size_t to, const int32_t* rows,
+                                         int32_t count) {
+    constexpr size_t kRowStride = kMaxCellSubRows + 4;
+    ClusterEdge* cluster = m_cellCluster.data();
+    const size_t n = to - from;
+    RActiveEdge* before = first->prev;
+    RActiveEdge* a = first;
+    for (size_t j = 0; j < n; j++, a = a->next) {
+        cluster[j] = {a, rows + (from + j) * kRowStride, m_cellPresent[from + j]};
+    }
+    RActiveEdge* after = a;
+    auto sortFor = [&](int32_t k) {
+        // As the list is sorted for the sub-row: equal x keep their order.
+        for (size_t j = 1; j < n; j++) {
+            ClusterEdge moving = cluster[j];
+            int32_t x = moving.xs[k];
+            size_t at = j;
+            while (at > 0 && cluster[at - 1].xs[k] > x) {
+                cluster[at] = cluster[at - 1];
+                at--;
+            }
+            cluster[at] = moving;
+        }
+    };
+    if (walkOneFillCluster(cluster, n, count, sortFor)) {
+        relinkCluster(cluster, n, before, after);
+        return after;
+    }
+    // The fills inside as the cluster starts, top first, to start each
+    // sub-row from.
+    m_cellInside.clear();
+    for (RColor* fill = m_colourTop; fill; fill = fill->listNext) {
+        m_cellInside.push_back({fill, fill->insideCount});
+    }
+    for (int32_t k = 0; k < count; k++) {
+        if (k > 0) {
+            sortFor(k);
+        }
+        for (size_t j = 0; j < n; j++) {
+            if (k < cluster[j].rows.first || k >= cluster[j].rows.end) {
+                continue;
+            }
+            RColor* top = m_colourTop;
+            crossOpaqueSolidEdge(cluster[j].edge, [] {});
+            if (m_colourTop != top) {
+                addCellChangeAt(cluster[j].xs[k], top, m_colourTop);
+            }
+        }
+        if (k + 1 < count) {
+            clearColourList();
+            RColor* above = nullptr;
+            for (const InsideFill& inside : m_cellInside) {
+                edgewalk::linkBelow(m_colourTop, m_colourBottom, inside.fill, above);
+                inside.fill->insideCount = inside.count;
+                above = inside.fill;
+            }
+        }
+    }
+    relinkCluster(cluster, n, before, after);
+    return after;
+}
+
+template <typename SortFor>
+bool Rasterizer::walkOneFillCluster(ClusterEdge* cluster, size_t n, int32_t count, SortFor sortFor) {
+    // Edges of one fill by one rule (a stroke's, mostly): only its count
+    // changes from edge to edge, and with it the top, between the fill and
+    // what lies below it.
+    RColor* fill = cluster[0].edge->colour1;
+    const uint8_t rule = cluster[0].edge->rule;
+    if (rule == kRuleTwoSided) {
+        return false;
+    }
+    for (size_t j = 1; j < n; j++) {
+        if (cluster[j].edge->colour1 != fill || cluster[j].edge->rule != rule) {
+            return false;
+        }
+    }
+    const uint8_t entering = fill->insideCount;
+    RColor* const in = entering ? m_colourTop : placeOf(fill) ? m_colourTop : fill;
+    RColor* const out = entering ? (m_colourTop == fill ? fill->listNext : m_colourTop) : m_colourTop;
+    uint8_t inside = entering;
+    for (int32_t k = 0; k < count; k++) {
+        if (k > 0) {
+            sortFor(k);
+        }
+        inside = entering;
+        for (size_t j = 0; j < n; j++) {
+            const ClusterEdge& c = cluster[j];
+            if (k < c.rows.first || k >= c.rows.end) {
+                continue;
+            }
+            const bool was = inside != 0;
+            inside = rule == kRuleWinding ? uint8_t(inside + c.edge->dir) : uint8_t(inside ? 0 : 1);
+            if ((inside != 0) != was && in != out) {
+                addCellChangeAt(c.xs[k], was ? in : out, was ? out : in);
+            }
+        }
+    }
+    // The fills inside as every sub-row leaves them.
+    if ((inside != 0) != (entering != 0)) {
+        if (inside) {
+            edgewalk::linkBelow(m_colourTop, m_colourBottom, fill, placeOf(fill));
+        } else {
+            edgewalk::unlink(m_colourTop, m_colourBottom, fill);
+        }
+    }
+    fill->insideCount = inside;
+    return true;
+}
+
+void Rasterizer::relinkCluster(const ClusterEdge* cluster, size_t n, RActiveEdge* before, RActiveEdge* after) {
+    // The list in the last sub-row's order.
+    RActiveEdge* previous = before;
+    for (size_t j = 0; j < n; j++) {
+        RActiveEdge* edge = cluster[j].edge;
+        edge->prev = previous;
+        if (previous) {
+            previous->next = edge;
+        } else {
+            m_activeEdges = edge;
+        }
+        previous = edge;
+    }
+    previous->next = after;
+    if (after) {
+        after->prev = previous;
+    }
+}
+
+bool Rasterizer::clusterMixesWays(const RActiveEdge* first, size_t n) const {
+    bool toggles = false, winding = false;
+    const RActiveEdge* a = first;
+    for (size_t j = 0; j < n; j++, a = a->next) {
+        (a->rule == kRuleWinding ? winding : toggles) = true;
+    }
+    if (!toggles || !winding) {
+        return false;
+    }
+    // Edges of both ways: whether they share a fill (pairs compared, up to
+    // a bound past which they are taken to).
+    if (n > 32) {
+        return true;
+    }
+    const RActiveEdge* w = first;
+    for (size_t i = 0; i < n; i++, w = w->next) {
+        if (w->rule != kRuleWinding) {
+            continue;
+        }
+        a = first;
+        for (size_t j = 0; j < n; j++, a = a->next) {
+            if (a->rule != kRuleWinding &&
+                (a->colour1 == w->colour1 || (a->rule == kRuleTwoSided && a->colour2 == w->colour1))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void Rasterizer::addCellChange(const int32_t* xs, int32_t count, const RColor* from, const RColor* to) {
+    // Clipped as the spans either side would be: relative to the clip's
+    // left, and within it.
+    alignas(16) int32_t positions[kMaxCellSubRows];
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi32(m_clip.xmin), high = _mm_set1_epi32(m_clip.xmax);
+    for (int32_t k = 0; k < count; k += 4) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xs + k));
+        x = lesserOf(greaterOf(x, low), high);
+        _mm_store_si128(reinterpret_cast<__m128i*>(positions + k), _mm_sub_epi32(x, low));
+    }
+#else
+    for (int32_t k = 0; k < count; k++) {
+        positions[k] = std::clamp(xs[k], m_clip.xmin, m_clip.xmax) - m_clip.xmin;
+    }
+#endif
+    m_cells->addTopChange(positions, count, from, to, edgewalk::opaqueTopColour, m_aaShift);
+}
+
+void Rasterizer::addCellChangeAt(int32_t x, const RColor* from, const RColor* to) {
+    m_cells->addTopChangeAt(std::clamp(x, m_clip.xmin, m_clip.xmax) - m_clip.xmin, from, to,
+                            edgewalk::opaqueTopColour, m_aaShift);
 }

@@ -56,55 +56,6 @@ bool PixelCells::reserve(int32_t pixels) {
     return true;
 }
 
-struct PixelCells::TopShare {
-    SpanPixel colour;
-    int32_t filled;
-    uint64_t name;
-    uint64_t key;
-};
-
-// The step from one share to the next. The colours' lanes are 0..255, so
-// their differences are exact in 16 bits; the sub-rows and samples a step
-// is taken for (at most 16 sub-rows of at most 16 each, times 15 samples:
-// below 2^15) multiply them in one instruction, each difference beside a
-// zero word times the factor beside a zero word.
-struct PixelCells::TopStep {
-#if defined(__SSE2__)
-    __m128i colour;
-#else
-    int32_t colour[4];
-#endif
-    int32_t filled;
-    uint64_t name;
-    uint64_t key;
-
-    TopStep(const TopShare& left, const TopShare& right)
-        : filled(right.filled - left.filled), name(right.name - left.name), key(right.key - left.key) {
-#if defined(__SSE2__)
-        __m128i from = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(left.colour.lane));
-        __m128i to = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(right.colour.lane));
-        colour = _mm_unpacklo_epi16(_mm_sub_epi16(to, from), _mm_setzero_si128());
-#else
-        for (int k = 0; k < 4; k++) {
-            colour[k] = int32_t(right.colour.lane[k]) - int32_t(left.colour.lane[k]);
-        }
-#endif
-    }
-
-    // sums[k] += the colour's difference k · factor, modulo 2^32.
-    void addColour(uint32_t* sums, int32_t factor) const {
-#if defined(__SSE2__)
-        __m128i products = _mm_madd_epi16(colour, _mm_set1_epi32(factor));
-        __m128i total = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), _mm_add_epi32(total, products));
-#else
-        for (int k = 0; k < 4; k++) {
-            sums[k] += uint32_t(colour[k] * factor);
-        }
-#endif
-    }
-};
-
 void PixelCells::addTopSpanSlowly(int32_t x0, int32_t x1, const void* top, TopColour colour, int32_t weight,
                                   int shift) {
     // The first span of a sub-row, a span apart from the one before, or no
@@ -187,25 +138,6 @@ void PixelCells::addTopSpans() {
     m_topWeight = 0;
 }
 
-[[gnu::always_inline]] inline void PixelCells::addTopStep(uint32_t pixel, const TopStep& step,
-                                                          uint32_t weight, uint32_t leftSamples) {
-    // `weight` sub-rows take the step in this pixel, leaving `leftSamples`
-    // of their samples (each times its sub-rows) left of it.
-    uint64_t bit = uint64_t(1) << (pixel & 63);
-    m_marks[pixel >> 6] |= bit;
-    PixelCell& cell = m_cells[pixel];
-    step.addColour(cell.total, int32_t(weight));
-    cell.count += step.filled * int32_t(weight);
-    cell.stacks += step.name * weight;
-    cell.keys += step.key * weight;
-    if (leftSamples == 0) {
-        return;
-    }
-    m_crossed[pixel >> 6] |= bit;
-    step.addColour(cell.sum, -int32_t(leftSamples));
-    cell.samples -= step.filled * int32_t(leftSamples);
-}
-
 void PixelCells::setTopShare(TopShare& share, const void* top) const {
     // Field by field: a share built whole and copied in is stored in
     // pieces and loaded back in wider ones, which waits on the stores.
@@ -237,28 +169,6 @@ struct PixelCells::RecentShares {
         return share;
     }
 };
-
-// Each pixel a step from `left` to `right` lies in takes it once, for all
-// the sub-rows whose step lies there: sub-row k's at position(k), for
-// weight(k) sub-rows.
-template <typename Position, typename Weight>
-[[gnu::always_inline]] inline void PixelCells::addTopSteps(const TopShare& left, const TopShare& right,
-                                                           size_t rows, Position position, Weight weight) {
-    const TopStep step(left, right);
-    uint32_t shift = uint32_t(m_shift), mask = (1u << shift) - 1;
-    uint32_t pixel = 0, weights = 0, leftSamples = 0;
-    for (size_t row = 0; row < rows; row++) {
-        uint32_t x = uint32_t(position(row));
-        if ((x >> shift) != pixel && weights > 0) {
-            addTopStep(pixel, step, weights, leftSamples);
-            weights = leftSamples = 0;
-        }
-        pixel = x >> shift;
-        weights += weight(row);
-        leftSamples += weight(row) * (x & mask);
-    }
-    addTopStep(pixel, step, weights, leftSamples);
-}
 
 void PixelCells::addTopGroup(size_t from, size_t to) {
     // The group's sub-rows follow one another, each `count` spans long:
@@ -321,53 +231,71 @@ void PixelCells::addTopGroup(size_t from, size_t to) {
     }
 }
 
-void PixelCells::addAlikeTopRows(const int32_t* ends, size_t stride, const void* const* tops, size_t count,
-                                 int32_t rows, TopColour colour, int shift) {
+void PixelCells::forgetKnownSteps() {
+    for (KnownStep& known : m_knownSteps) {
+        known.from = known.to = nullptr;  // no change is from a top to itself
+    }
+}
+
+const PixelCells::TopStep& PixelCells::makeKnownStep(const void* from, const void* to) {
+    TopShare left, right;
+    setTopShare(left, from);
+    setTopShare(right, to);
+    KnownStep& slot = m_knownSteps[m_nextKnown];
+    m_nextKnown ^= 1;
+    slot = {from, to, TopStep(left, right)};
+    return slot.step;
+}
+
+// Each pixel the step lies in takes it once, for all the sub-rows whose
+// step lies there.
+void PixelCells::addTopSteps(const TopStep& step, const int32_t* positions, size_t rows) {
+    const uint32_t shift = uint32_t(m_shift), mask = (1u << shift) - 1;
+    uint32_t x = uint32_t(positions[0]);
+    uint32_t pixel = x >> shift, weight = 1, leftSamples = x & mask;
+    for (size_t row = 1; row < rows; row++) {
+        x = uint32_t(positions[row]);
+        if ((x >> shift) != pixel) {
+            addTopStep(pixel, step, weight, leftSamples);
+            pixel = x >> shift;
+            weight = leftSamples = 0;
+        }
+        weight++;
+        leftSamples += x & mask;
+    }
+    addTopStep(pixel, step, weight, leftSamples);
+}
+
+void PixelCells::addTopChange(const int32_t* positions, int32_t rows, const void* from, const void* to,
+                              TopColour colour, int shift) {
     m_topColour = colour;
     m_shift = shift;
-    auto one = [](size_t) { return 1u; };
-    RecentShares recent;
-    auto shareOf = [&](const void* top, size_t step) -> const TopShare& { return recent.of(*this, top, step); };
-    const TopShare* left = &recent.shares[1];
-    for (size_t i = 0; i <= count; i++) {
-        const TopShare& right = shareOf(i < count ? tops[i] : nullptr, i);
-        if (i == 0) {
-            addTopStep(0, TopStep(*left, right), uint32_t(rows), 0);  // every first span starts at 0
-            left = &right;
-            continue;
-        }
-        const int32_t* starts = ends + (i - 1) * stride;
+    const TopStep& step = knownStep(from, to);
 #if defined(__SSE2__)
-        // Mostly the step lies in one pixel on every sub-row: it takes it
-        // once, for the samples left of it summed.
-        const __m128i pixelShift = _mm_cvtsi32_si128(shift);
-        const __m128i pixel = _mm_set1_epi32(starts[0] >> shift);
-        const __m128i sampleMask = _mm_set1_epi32((1 << shift) - 1), rowCount = _mm_set1_epi32(rows);
-        __m128i apart = _mm_setzero_si128(), samples = _mm_setzero_si128();
-        auto addFour = [&](int32_t k, __m128i in) {
-            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + k));
-            apart = _mm_or_si128(apart,
-                                 _mm_andnot_si128(_mm_cmpeq_epi32(_mm_srl_epi32(x, pixelShift), pixel), in));
-            samples = _mm_add_epi32(samples, _mm_and_si128(in, _mm_and_si128(x, sampleMask)));
-        };
-        int32_t k = 0;
-        for (; k + 4 <= rows; k += 4) {
-            addFour(k, _mm_set1_epi32(-1));
-        }
-        if (k < rows) {
-            addFour(k, _mm_cmplt_epi32(_mm_setr_epi32(k, k + 1, k + 2, k + 3), rowCount));
-        }
-        if (_mm_movemask_epi8(apart) == 0) {
-            samples = _mm_add_epi32(samples, _mm_shuffle_epi32(samples, _MM_SHUFFLE(1, 0, 3, 2)));
-            samples = _mm_add_epi32(samples, _mm_shuffle_epi32(samples, _MM_SHUFFLE(2, 3, 0, 1)));
-            addTopStep(uint32_t(starts[0]) >> shift, TopStep(*left, right), uint32_t(rows),
-                       uint32_t(_mm_cvtsi128_si32(samples)));
-            left = &right;
-            continue;
-        }
-#endif
-        addTopSteps(
-            *left, right, size_t(rows), [starts](size_t row) { return starts[row]; }, one);
-        left = &right;
+    // Mostly the change lies in one pixel on every sub-row: it takes the
+    // step once, for the samples left of it summed.
+    const __m128i pixelShift = _mm_cvtsi32_si128(shift);
+    const __m128i pixel = _mm_set1_epi32(positions[0] >> shift);
+    const __m128i sampleMask = _mm_set1_epi32((1 << shift) - 1), rowCount = _mm_set1_epi32(rows);
+    __m128i apart = _mm_setzero_si128(), samples = _mm_setzero_si128();
+    auto addFour = [&](int32_t k, __m128i in) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(positions + k));
+        apart = _mm_or_si128(apart, _mm_andnot_si128(_mm_cmpeq_epi32(_mm_srl_epi32(x, pixelShift), pixel), in));
+        samples = _mm_add_epi32(samples, _mm_and_si128(in, _mm_and_si128(x, sampleMask)));
+    };
+    int32_t k = 0;
+    for (; k + 4 <= rows; k += 4) {
+        addFour(k, _mm_set1_epi32(-1));
     }
+    if (k < rows) {
+        addFour(k, _mm_cmplt_epi32(_mm_setr_epi32(k, k + 1, k + 2, k + 3), rowCount));
+    }
+    if (_mm_movemask_epi8(apart) == 0) {
+        samples = _mm_add_epi32(samples, _mm_shuffle_epi32(samples, _MM_SHUFFLE(1, 0, 3, 2)));
+        samples = _mm_add_epi32(samples, _mm_shuffle_epi32(samples, _MM_SHUFFLE(2, 3, 0, 1)));
+        addTopStep(uint32_t(positions[0]) >> shift, step, uint32_t(rows), uint32_t(_mm_cvtsi128_si32(samples)));
+        return;
+    }
+#endif
+    addTopSteps(step, positions, size_t(rows));
 }

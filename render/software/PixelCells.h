@@ -115,14 +115,15 @@ public:
     // for every sub-row.
     void addTopSpan(int32_t x0, int32_t x1, const void* top, TopColour colour, int32_t weight, int shift);
 
-    // Adds the spans of `rows` sub-rows of one each that all meet the same
-    // `count` tops in the same order, opaque fills (or none when null):
-    // span i of sub-row k ends at ends[i * stride + k] and starts where the
-    // one before ends, the first at 0, none of them empty; each span's ends
-    // have room to be read four at a time. The cells come out as they
-    // would from the spans added one by one.
-    void addAlikeTopRows(const int32_t* ends, size_t stride, const void* const* tops, size_t count,
-                         int32_t rows, TopColour colour, int shift);
+    // A change of the opaque top (null: no fill) along `rows` sub-rows of
+    // one each, from `from` on its left to `to` on its right: on sub-row k
+    // at positions[k] (sub-pixels relative to the row's first pixel, within
+    // the row or at its end; room to read four at a time). The cells come
+    // out as they would from the spans on either side added one by one.
+    void addTopChange(const int32_t* positions, int32_t rows, const void* from, const void* to,
+                      TopColour colour, int shift);
+    // The same on one sub-row.
+    void addTopChangeAt(int32_t position, const void* from, const void* to, TopColour colour, int shift);
 
     // Calls stretch(from, to, coverage) for every stretch of uncrossed
     // pixels, crossed(pixel, cell, coverage) for every crossed one, left to
@@ -142,9 +143,62 @@ private:
         int32_t weight;
     };
     // A fill's share of each sample of one sub-row.
-    struct TopShare;
-    // What a step between two shares adds per sub-row it stands for.
-    struct TopStep;
+    struct TopShare {
+        SpanPixel colour;
+        int32_t filled;
+        uint64_t name;
+        uint64_t key;
+    };
+
+    // The step from one share to the next. The colours' lanes are 0..255, so
+    // their differences are exact in 16 bits; the sub-rows and samples a step
+    // is taken for (at most 16 sub-rows of at most 16 each, times 15 samples:
+    // below 2^15) multiply them in one instruction, each difference beside a
+    // zero word times the factor beside a zero word.
+    struct TopStep {
+#if defined(__SSE2__)
+        __m128i colour;
+#else
+        int32_t colour[4];
+#endif
+        int32_t filled;
+        uint64_t name;
+        uint64_t key;
+
+        TopStep() = default;
+        TopStep(const TopShare& left, const TopShare& right)
+            : filled(right.filled - left.filled), name(right.name - left.name), key(right.key - left.key) {
+#if defined(__SSE2__)
+            __m128i from = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(left.colour.lane));
+            __m128i to = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(right.colour.lane));
+            colour = _mm_unpacklo_epi16(_mm_sub_epi16(to, from), _mm_setzero_si128());
+#else
+            for (int k = 0; k < 4; k++) {
+                colour[k] = int32_t(right.colour.lane[k]) - int32_t(left.colour.lane[k]);
+            }
+#endif
+        }
+
+        // sums[k] += the colour's difference k · factor, modulo 2^32.
+        void addColour(uint32_t* sums, int32_t factor) const {
+#if defined(__SSE2__)
+            __m128i products = _mm_madd_epi16(colour, _mm_set1_epi32(factor));
+            __m128i total = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), _mm_add_epi32(total, products));
+#else
+            for (int k = 0; k < 4; k++) {
+                sums[k] += uint32_t(colour[k] * factor);
+            }
+#endif
+        }
+    };
+    // A change's step, kept while the row is gathered (its tops' colours
+    // hold for the row).
+    struct KnownStep {
+        const void* from = nullptr;
+        const void* to = nullptr;
+        TopStep step;
+    };
     // The shares of the last two tops met along a row.
     struct RecentShares;
     // The most sub-rows a pixel row has.
@@ -159,9 +213,17 @@ private:
     void addTopSpans();
     void addTopGroup(size_t from, size_t to);
     void setTopShare(TopShare& share, const void* top) const;
-    template <typename Position, typename Weight>
-    void addTopSteps(const TopShare& left, const TopShare& right, size_t rows, Position position,
-                     Weight weight);
+    void forgetKnownSteps();
+    const TopStep& knownStep(const void* from, const void* to) {
+        for (const KnownStep& known : m_knownSteps) {
+            if (known.from == from && known.to == to) {
+                return known.step;
+            }
+        }
+        return makeKnownStep(from, to);
+    }
+    const TopStep& makeKnownStep(const void* from, const void* to);
+    void addTopSteps(const TopStep& step, const int32_t* positions, size_t rows);
     bool sameTops(size_t first, size_t other) const;
     uint32_t topSpanEnd(size_t subRow) const;
     void addTopStep(uint32_t pixel, const TopStep& step, uint32_t weight, uint32_t leftSamples);
@@ -183,6 +245,10 @@ private:
     uint32_t m_topSubRowCount = 0;
     int32_t m_topWeight = 0;  // of the last sub-row; 0: none yet
     TopColour m_topColour = nullptr;
+    // The steps of the last two changes: along a row they mostly
+    // alternate between two (into a shape and out of it).
+    KnownStep m_knownSteps[2];
+    size_t m_nextKnown = 0;
 };
 
 template <typename Stretch, typename Crossed>
@@ -215,6 +281,35 @@ void PixelCells::resolve(Stretch stretch, Crossed crossed) {
     if (start < m_pixels) {
         stretch(start, m_pixels, coverage);
     }
+    forgetKnownSteps();
+}
+
+[[gnu::always_inline]] inline void PixelCells::addTopStep(uint32_t pixel, const TopStep& step,
+                                                          uint32_t weight, uint32_t leftSamples) {
+    // `weight` sub-rows take the step in this pixel, leaving `leftSamples`
+    // of their samples (each times its sub-rows) left of it.
+    uint64_t bit = uint64_t(1) << (pixel & 63);
+    m_marks[pixel >> 6] |= bit;
+    PixelCell& cell = m_cells[pixel];
+    step.addColour(cell.total, int32_t(weight));
+    cell.count += step.filled * int32_t(weight);
+    cell.stacks += step.name * weight;
+    cell.keys += step.key * weight;
+    if (leftSamples == 0) {
+        return;
+    }
+    m_crossed[pixel >> 6] |= bit;
+    step.addColour(cell.sum, -int32_t(leftSamples));
+    cell.samples -= step.filled * int32_t(leftSamples);
+}
+
+// Inlined into the cluster walks: it runs for every change of a sub-row.
+[[gnu::always_inline]] inline void PixelCells::addTopChangeAt(int32_t position, const void* from, const void* to,
+                                                              TopColour colour, int shift) {
+    m_topColour = colour;
+    m_shift = shift;
+    uint32_t x = uint32_t(position);
+    addTopStep(x >> shift, knownStep(from, to), 1, x & ((1u << shift) - 1));
 }
 
 // Inlined into the paths that add spans: it runs for every span of a

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 class RColor;
 
@@ -60,32 +59,9 @@ struct RActiveEdge {
     };
 };
 
-// What stepping an edge changes, kept to put it back: its x, a curve's
-// steps left, and the position and first differences of its kind, all in
-// the first 32 bytes of its values (the rest of those bytes stepping does
-// not change).
-struct RActiveEdgeSteps {
-    int32_t x;
-    int32_t steps;
-    unsigned char values[32];
-
-    void save(const RActiveEdge& edge) {
-        x = edge.x;
-        std::memcpy(values, &edge.line, sizeof values);
-        if (edge.kind == kEdgeFloatCurve || edge.kind == kEdgeFloatCurveExact) {
-            steps = edge.floatCurve.steps;
-        } else if (edge.kind == kEdgeCurve || edge.kind == kEdgeCurveExact) {
-            steps = edge.curve.steps;
-        }
-    }
-
-    void restore(RActiveEdge& edge) const {
-        edge.x = x;
-        std::memcpy(&edge.line, values, sizeof values);
-        if (edge.kind == kEdgeFloatCurve || edge.kind == kEdgeFloatCurveExact) {
-            edge.floatCurve.steps = steps;
-        } else if (edge.kind == kEdgeCurve || edge.kind == kEdgeCurveExact) {
-            edge.curve.steps = steps;
-        }
-    }
+// The sub-rows [first, end) of a pixel row's walked ones that an active
+// edge crosses.
+struct CellEdgeRows {
+    int32_t first;
+    int32_t end;
 };

@@ -561,13 +561,12 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     m_replayReady = m_replayed = m_keptRowComplete = false;
     m_keptRow.forget();
     m_lastRowPainted = m_apartRow = INT32_MIN;
-    m_cellWalkMisses = 0;
-    m_cellWalkRetryRow = INT32_MIN;
     // Partial rows, box rows and recorded spans name a span's stack by its
     // top alone, which a clip layer can hide: passes with clip layers paint
     // their stacks through the runs.
     m_partialRows = shortcuts && m_aa > 1 && m_backgroundCovers && !m_preserveDestination &&
                     m_row.format != kCanvasFormat555 && !m_tiedOrderKeys && !m_layeredShapes && !m_clipLayers;
+    m_cellRowsRunOn = !m_tiedOrderKeys && fillsCountedOneWay();
     m_endedNow.clear();
     m_endedAbove.clear();
     m_endedLost = m_endedNowMoved = m_endedAboveMoved = false;

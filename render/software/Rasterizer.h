@@ -21,6 +21,7 @@
 #include "render/software/RColor.h"
 #include "render/software/REdge.h"
 #include "render/software/PassClipLayers.h"
+#include "render/software/RActiveEdge.h"
 #include "render/software/RRun.h"
 #include "render/software/RowReuse.h"
 #include "render/software/RowTarget.h"
@@ -31,7 +32,6 @@ class RenderHost;
 struct BlendLayerStack;
 struct MATRIX;
 struct RActiveEdge;
-struct RActiveEdgeSteps;
 struct RasterizerAllocators;
 class StackColourCache;
 class BoxRows;
@@ -230,22 +230,54 @@ private:
     template <typename Flush>
     void enterOrLeaveOpaqueSolid(RColor* fill, uint8_t inside, Flush flush);
     // Sub-rows whose spans go into the cells, walked together.
-    struct CellChange {
-        int32_t edge;       // the edge it happens at, in list order
-        const RColor* top;  // the top it ends the span of
-    };
     static constexpr size_t kMaxCellSubRows = 16;
     bool walkCellSubRows(int32_t y);
-    size_t noteCellChanges();  // the fills walked once, in list order
-    std::vector<int32_t> m_cellRowX;          // each edge's x on each of the sub-rows
-    std::vector<RActiveEdgeSteps> m_cellRowSteps;  // the edges as they were, should their order break
-    std::vector<CellChange> m_cellChanges;
-    std::vector<int32_t> m_cellEnds;  // the changes' x in the cells, change by change
-    std::vector<const void*> m_cellTops;
-    // The cell walk's misses in a row (edges out of order on the first
-    // sub-row) and the first sub-row it is tried on again.
-    int m_cellWalkMisses = 0;
-    int32_t m_cellWalkRetryRow = INT32_MIN;
+    // Each edge's x on the sub-rows, in list order, and the sub-rows it
+    // crosses. Answers the first row an edge ends at.
+    int32_t stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_t stride);
+    // The edges [from, to) of the list, from `first` on, which cross one
+    // another within the sub-rows walked: each sub-row's changes go into
+    // the cells apart. Answers the edge after them.
+    RActiveEdge* walkCellCluster(RActiveEdge* first, size_t from, size_t to, const int32_t* rows,
+                                 int32_t count);
+    struct ClusterEdge;
+    // The same where every edge bounds one fill by one rule; false, with
+    // nothing walked, where they do not.
+    template <typename SortFor>
+    bool walkOneFillCluster(ClusterEdge* cluster, size_t n, int32_t count, SortFor sortFor);
+    void relinkCluster(const ClusterEdge* cluster, size_t n, RActiveEdge* before, RActiveEdge* after);
+    // Whether some fill is counted both by toggles and by winding among the
+    // n edges from `first` on (true, too, where there are many of both).
+    bool clusterMixesWays(const RActiveEdge* first, size_t n) const;
+    // Whether the first `partial` edges of m_cellPartial, which start or end
+    // within the sub-rows, change every fill alike on each of them.
+    bool partialEdgesEvenOut(size_t partial, int32_t count) const;
+    static constexpr size_t kMaxPartialEdges = 16;
+    // Whether no queued fill is counted both by toggles and by winding.
+    bool fillsCountedOneWay();
+    struct FillWays {
+        const RColor* fill;
+        uint8_t ways;
+    };
+    std::vector<FillWays> m_fillWays;  // its table
+    // A change of top at x (sub-pixels) on `count` sub-rows, or one.
+    void addCellChange(const int32_t* xs, int32_t count, const RColor* from, const RColor* to);
+    void addCellChangeAt(int32_t x, const RColor* from, const RColor* to);
+    struct ClusterEdge {
+        RActiveEdge* edge;
+        const int32_t* xs;  // its x on each sub-row
+        CellEdgeRows rows;
+    };
+    std::vector<int32_t> m_cellRowX;       // each edge's x on each of the sub-rows
+    std::vector<CellEdgeRows> m_cellPresent;  // the sub-rows each crosses
+    std::vector<int32_t> m_cellReach;      // the greatest x of the edges up to each, on each sub-row
+    std::vector<uint8_t> m_cellApart;      // edge i and those after it lie right of those before
+    std::vector<ClusterEdge> m_cellCluster;
+    std::vector<ClusterEdge> m_cellPartial{kMaxPartialEdges};
+    // The order of crossings at one x decides nothing in this pass (no two
+    // fills share a key, none is counted both ways): the cell walk runs on
+    // through sub-rows where edges start and end.
+    bool m_cellRowsRunOn = false;
     // Whether the active edges bound opaque solids only, as last looked at
     // when m_activeEdgeChanges had this count.
     uint64_t m_activeLookedAt = UINT64_MAX;
@@ -499,6 +531,7 @@ private:
     };
     std::vector<StretchStart> m_stretchStarts;  // one per stretch, while complete
     std::vector<InsideFill> m_stretchFills;
+    std::vector<InsideFill> m_cellInside;  // the fills inside as a cluster of the cell walk starts
     bool m_stretchStartsKnown = false;
     void processChangedStretches(int32_t y, int32_t rowStep);
     // Its stretches are walked each once for the sub-rows up to its next
