@@ -392,6 +392,8 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
             m_cellApart.resize(edges);
             m_cellPresent.resize(edges);
             m_cellCluster.resize(edges);
+            m_cellOrder.resize(edges);
+            m_cellDirs.resize(edges);
         }
         m_cellInside.reserve(2 * edges + 1);  // every fill the edges bound
     } catch (const std::bad_alloc&) {
@@ -441,7 +443,7 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
                 for (; j < clusterEnd; j++, b = b->next) {
                     const CellEdgeRows& rows = m_cellPresent[j];
                     if ((rows.first > 0 || rows.end < count) && partial < kMaxPartialEdges) {
-                        m_cellPartial[partial++] = {const_cast<RActiveEdge*>(b), nullptr, rows};
+                        m_cellPartial[partial++] = {b, rows};
                     } else if (rows.first > 0 || rows.end < count) {
                         partial = kMaxPartialEdges + 1;
                     }
@@ -577,7 +579,7 @@ bool Rasterizer::partialEdgesEvenOut(size_t partial, int32_t count) const {
     // change alike on every sub-row when, for each fill, the windings they
     // add (or the toggles' parity) are the same on every sub-row. No fill is
     // counted both ways.
-    const ClusterEdge* edges = m_cellPartial.data();
+    const PartialEdge* edges = m_cellPartial.data();
     auto lanesOf = [count](const CellEdgeRows& rows) {
         return ((1u << rows.end) - 1) & ~((1u << rows.first) - 1) & ((1u << count) - 1);
     };
@@ -615,33 +617,66 @@ bool Rasterizer::partialEdgesEvenOut(size_t partial, int32_t count) const {
     return true;
 }
 
+// Inlined into the cluster walks: it runs for every change of a sub-row.
+[[gnu::always_inline]] inline void Rasterizer::addCellChangeAt(int32_t x, const RColor* from, const RColor* to) {
+    m_cells->addTopChangeAt(std::clamp(x, m_clip.xmin, m_clip.xmax) - m_clip.xmin, from, to,
+                            edgewalk::opaqueTopColour, m_aaShift);
+}
+
 RActiveEdge* Rasterizer::walkCellCluster(RActiveEdge* first, size_t from, size_t to, const int32_t* rows,
                                          int32_t count) {
     constexpr size_t kRowStride = kMaxCellSubRows + 4;
-    ClusterEdge* cluster = m_cellCluster.data();
     const size_t n = to - from;
+    RActiveEdge** edges = m_cellCluster.data();
+    const CellEdgeRows* present = m_cellPresent.data() + from;
+    rows += from * kRowStride;
+    // The cluster's order on the sub-row being walked: each edge's x there
+    // (its bits flipped to sort unsigned) above its index in the cluster.
+    uint64_t* order = m_cellOrder.data();
     RActiveEdge* before = first->prev;
     RActiveEdge* a = first;
     for (size_t j = 0; j < n; j++, a = a->next) {
-        cluster[j] = {a, rows + (from + j) * kRowStride, m_cellPresent[from + j]};
+        edges[j] = a;
+        order[j] = j;
     }
     RActiveEdge* after = a;
     auto sortFor = [&](int32_t k) {
+        for (size_t j = 0; j < n; j++) {
+            const uint32_t index = uint32_t(order[j]);
+            order[j] = uint64_t(uint32_t(rows[index * kRowStride + size_t(k)]) ^ 0x80000000u) << 32 | index;
+        }
         // As the list is sorted for the sub-row: equal x keep their order.
         for (size_t j = 1; j < n; j++) {
-            ClusterEdge moving = cluster[j];
-            int32_t x = moving.xs[k];
+            const uint64_t moving = order[j];
             size_t at = j;
-            while (at > 0 && cluster[at - 1].xs[k] > x) {
-                cluster[at] = cluster[at - 1];
+            while (at > 0 && (order[at - 1] >> 32) > (moving >> 32)) {
+                order[at] = order[at - 1];
                 at--;
             }
-            cluster[at] = moving;
+            order[at] = moving;
         }
     };
-    if (walkOneFillCluster(cluster, n, count, sortFor)) {
-        relinkCluster(cluster, n, before, after);
+    auto relink = [&] {
+        // The list in the last sub-row's order.
+        RActiveEdge* previous = before;
+        for (size_t j = 0; j < n; j++) {
+            RActiveEdge* edge = edges[uint32_t(order[j])];
+            edge->prev = previous;
+            if (previous) {
+                previous->next = edge;
+            } else {
+                m_activeEdges = edge;
+            }
+            previous = edge;
+        }
+        previous->next = after;
+        if (after) {
+            after->prev = previous;
+        }
         return after;
+    };
+    if (walkOneFillCluster(n, present, count, sortFor)) {
+        return relink();
     }
     // The fills inside as the cluster starts, top first, to start each
     // sub-row from.
@@ -650,17 +685,16 @@ RActiveEdge* Rasterizer::walkCellCluster(RActiveEdge* first, size_t from, size_t
         m_cellInside.push_back({fill, fill->insideCount});
     }
     for (int32_t k = 0; k < count; k++) {
-        if (k > 0) {
-            sortFor(k);
-        }
+        sortFor(k);
         for (size_t j = 0; j < n; j++) {
-            if (k < cluster[j].rows.first || k >= cluster[j].rows.end) {
+            const uint32_t index = uint32_t(order[j]);
+            if (k < present[index].first || k >= present[index].end) {
                 continue;
             }
             RColor* top = m_colourTop;
-            crossOpaqueSolidEdge(cluster[j].edge, [] {});
+            crossOpaqueSolidEdge(edges[index], [] {});
             if (m_colourTop != top) {
-                addCellChangeAt(cluster[j].xs[k], top, m_colourTop);
+                addCellChangeAt(int32_t(uint32_t(order[j] >> 32) ^ 0x80000000u), top, m_colourTop);
             }
         }
         if (k + 1 < count) {
@@ -673,43 +707,44 @@ RActiveEdge* Rasterizer::walkCellCluster(RActiveEdge* first, size_t from, size_t
             }
         }
     }
-    relinkCluster(cluster, n, before, after);
-    return after;
+    return relink();
 }
 
 template <typename SortFor>
-bool Rasterizer::walkOneFillCluster(ClusterEdge* cluster, size_t n, int32_t count, SortFor sortFor) {
+bool Rasterizer::walkOneFillCluster(size_t n, const CellEdgeRows* present, int32_t count, SortFor sortFor) {
     // Edges of one fill by one rule (a stroke's, mostly): only its count
     // changes from edge to edge, and with it the top, between the fill and
     // what lies below it.
-    RColor* fill = cluster[0].edge->colour1;
-    const uint8_t rule = cluster[0].edge->rule;
+    RActiveEdge* const* edges = m_cellCluster.data();
+    RColor* fill = edges[0]->colour1;
+    const uint8_t rule = edges[0]->rule;
     if (rule == kRuleTwoSided) {
         return false;
     }
-    for (size_t j = 1; j < n; j++) {
-        if (cluster[j].edge->colour1 != fill || cluster[j].edge->rule != rule) {
+    int8_t* dirs = m_cellDirs.data();
+    for (size_t j = 0; j < n; j++) {
+        if (edges[j]->colour1 != fill || edges[j]->rule != rule) {
             return false;
         }
+        dirs[j] = edges[j]->dir;
     }
     const uint8_t entering = fill->insideCount;
     RColor* const in = entering ? m_colourTop : placeOf(fill) ? m_colourTop : fill;
     RColor* const out = entering ? (m_colourTop == fill ? fill->listNext : m_colourTop) : m_colourTop;
+    const uint64_t* order = m_cellOrder.data();
     uint8_t inside = entering;
     for (int32_t k = 0; k < count; k++) {
-        if (k > 0) {
-            sortFor(k);
-        }
+        sortFor(k);
         inside = entering;
         for (size_t j = 0; j < n; j++) {
-            const ClusterEdge& c = cluster[j];
-            if (k < c.rows.first || k >= c.rows.end) {
+            const uint32_t index = uint32_t(order[j]);
+            if (k < present[index].first || k >= present[index].end) {
                 continue;
             }
             const bool was = inside != 0;
-            inside = rule == kRuleWinding ? uint8_t(inside + c.edge->dir) : uint8_t(inside ? 0 : 1);
+            inside = rule == kRuleWinding ? uint8_t(inside + dirs[index]) : uint8_t(inside ? 0 : 1);
             if ((inside != 0) != was && in != out) {
-                addCellChangeAt(c.xs[k], was ? in : out, was ? out : in);
+                addCellChangeAt(int32_t(uint32_t(order[j] >> 32) ^ 0x80000000u), was ? in : out, was ? out : in);
             }
         }
     }
@@ -723,25 +758,6 @@ bool Rasterizer::walkOneFillCluster(ClusterEdge* cluster, size_t n, int32_t coun
     }
     fill->insideCount = inside;
     return true;
-}
-
-void Rasterizer::relinkCluster(const ClusterEdge* cluster, size_t n, RActiveEdge* before, RActiveEdge* after) {
-    // The list in the last sub-row's order.
-    RActiveEdge* previous = before;
-    for (size_t j = 0; j < n; j++) {
-        RActiveEdge* edge = cluster[j].edge;
-        edge->prev = previous;
-        if (previous) {
-            previous->next = edge;
-        } else {
-            m_activeEdges = edge;
-        }
-        previous = edge;
-    }
-    previous->next = after;
-    if (after) {
-        after->prev = previous;
-    }
 }
 
 bool Rasterizer::clusterMixesWays(const RActiveEdge* first, size_t n) const {
@@ -793,7 +809,3 @@ void Rasterizer::addCellChange(const int32_t* xs, int32_t count, const RColor* f
     m_cells->addTopChange(positions, count, from, to, edgewalk::opaqueTopColour, m_aaShift);
 }
 
-void Rasterizer::addCellChangeAt(int32_t x, const RColor* from, const RColor* to) {
-    m_cells->addTopChangeAt(std::clamp(x, m_clip.xmin, m_clip.xmax) - m_clip.xmin, from, to,
-                            edgewalk::opaqueTopColour, m_aaShift);
-}

@@ -240,12 +240,10 @@ private:
     // the cells apart. Answers the edge after them.
     RActiveEdge* walkCellCluster(RActiveEdge* first, size_t from, size_t to, const int32_t* rows,
                                  int32_t count);
-    struct ClusterEdge;
     // The same where every edge bounds one fill by one rule; false, with
     // nothing walked, where they do not.
     template <typename SortFor>
-    bool walkOneFillCluster(ClusterEdge* cluster, size_t n, int32_t count, SortFor sortFor);
-    void relinkCluster(const ClusterEdge* cluster, size_t n, RActiveEdge* before, RActiveEdge* after);
+    bool walkOneFillCluster(size_t n, const CellEdgeRows* present, int32_t count, SortFor sortFor);
     // Whether some fill is counted both by toggles and by winding among the
     // n edges from `first` on (true, too, where there are many of both).
     bool clusterMixesWays(const RActiveEdge* first, size_t n) const;
@@ -263,17 +261,18 @@ private:
     // A change of top at x (sub-pixels) on `count` sub-rows, or one.
     void addCellChange(const int32_t* xs, int32_t count, const RColor* from, const RColor* to);
     void addCellChangeAt(int32_t x, const RColor* from, const RColor* to);
-    struct ClusterEdge {
-        RActiveEdge* edge;
-        const int32_t* xs;  // its x on each sub-row
-        CellEdgeRows rows;
-    };
     std::vector<int32_t> m_cellRowX;       // each edge's x on each of the sub-rows
     std::vector<CellEdgeRows> m_cellPresent;  // the sub-rows each crosses
     std::vector<int32_t> m_cellReach;      // the greatest x of the edges up to each, on each sub-row
     std::vector<uint8_t> m_cellApart;      // edge i and those after it lie right of those before
-    std::vector<ClusterEdge> m_cellCluster;
-    std::vector<ClusterEdge> m_cellPartial{kMaxPartialEdges};
+    std::vector<RActiveEdge*> m_cellCluster;  // a cluster's edges, in list order
+    std::vector<uint64_t> m_cellOrder;        // ... in a sub-row's order
+    std::vector<int8_t> m_cellDirs;
+    struct PartialEdge {
+        const RActiveEdge* edge;
+        CellEdgeRows rows;
+    };
+    std::vector<PartialEdge> m_cellPartial{kMaxPartialEdges};
     // The order of crossings at one x decides nothing in this pass (no two
     // fills share a key, none is counted both ways): the cell walk runs on
     // through sub-rows where edges start and end.
