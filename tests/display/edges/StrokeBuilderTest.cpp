@@ -253,29 +253,54 @@ TEST(StrokeBuilderTest, ABentCurveIsStrokedAlongItsWholeLength) {
 }
 
 TEST(StrokeBuilderTest, StrokesPaintTheSameBytesWithShortcutsOffAndInBands) {
-    // Round, bevel and miter joins, thick and one-pixel, and crossing
-    // hairlines, at AA 4 and 16.
-    for (int aa : {4, 16}) {
-        StrokeCanvas s(4, 4, aa);
-        const int32_t u = aa;  // one pixel
-        s.stroke({{10 * u, 10 * u}, {190 * u, 40 * u}, {20 * u, 80 * u}, {180 * u, 140 * u}}, 9 * u, 0);
-        s.stroke({{30 * u, 140 * u}, {100 * u, 5 * u}, {170 * u, 140 * u}, {30 * u, 140 * u}}, 5 * u,
-                 StrokeBuilder::kJoinMiter);
-        s.stroke({{5 * u, 120 * u}, {60 * u, 20 * u}, {120 * u, 120 * u}}, 0, StrokeBuilder::kJoinBevel);
-        // Hairlines that all cross one another: rows whose edges come out
-        // of order within the pixel row, many times over.
-        for (int32_t i = 0; i < 40; i++) {
-            s.stroke({{(3 + 5 * i) * u + i, 2 * u}, {(197 - 5 * i) * u, 148 * u - i}}, 0, 0);
-        }
-        std::vector<SceneShape> shapes{{s.edges, &s.ink}};
+    BackgroundThreadManager manager{testCanvasLock(), 4};
+    BackgroundRenderThreads pool{manager};
+    auto expectSameBytes = [&](const std::vector<SceneShape>& shapes, int aa, const char* scene) {
         SceneOptions options{.aa = aa, .backgroundRgb = 0x808080};
-        BackgroundThreadManager manager{testCanvasLock(), 4};
-        BackgroundRenderThreads pool{manager};
         std::vector<uint8_t> plain = paintedBytes(200, 150, shapes, options, {});
-        EXPECT_EQ(plain, paintedBytes(200, 150, shapes, options, {.shortcuts = false})) << aa;
-        EXPECT_EQ(plain, paintedBytes(200, 150, shapes, options, {.pool = &pool})) << aa;
-        EXPECT_GT(pool.jobsStarted(), 0);
+        EXPECT_EQ(plain, paintedBytes(200, 150, shapes, options, {.shortcuts = false})) << scene << ", aa " << aa;
+        EXPECT_EQ(plain, paintedBytes(200, 150, shapes, options, {.pool = &pool})) << scene << ", aa " << aa;
+    };
+    // Hairlines that all cross one another, from (x0, 2) to (x1, 148)
+    // pixels, shifted by sub-pixels: rows whose edges come out of order
+    // within the pixel row, many times over, and edges that start and end
+    // within pixel rows.
+    auto crossingHairlines = [](StrokeCanvas& s, int32_t count, int32_t x0, int32_t step) {
+        const int32_t u = s.rasterizer.aa();
+        for (int32_t i = 0; i < count; i++) {
+            s.stroke({{(x0 + step * i) * u + i, 2 * u + i % 5}, {(200 - x0 - step * i) * u, 148 * u - i}}, 0, 0);
+        }
+    };
+    for (int aa : {4, 16}) {
+        const int32_t u = aa;  // one pixel
+        {
+            // Round, bevel and miter joins, thick and one-pixel, and crossing
+            // hairlines, in one colour.
+            StrokeCanvas s(4, 4, aa);
+            s.stroke({{10 * u, 10 * u}, {190 * u, 40 * u}, {20 * u, 80 * u}, {180 * u, 140 * u}}, 9 * u, 0);
+            s.stroke({{30 * u, 140 * u}, {100 * u, 5 * u}, {170 * u, 140 * u}, {30 * u, 140 * u}}, 5 * u,
+                     StrokeBuilder::kJoinMiter);
+            s.stroke({{5 * u, 120 * u}, {60 * u, 20 * u}, {120 * u, 120 * u}}, 0, StrokeBuilder::kJoinBevel);
+            crossingHairlines(s, 40, 3, 5);
+            expectSameBytes({{s.edges, &s.ink}}, aa, "one colour");
+        }
+        {
+            // Three colours stacked, each crossing the others: edges of
+            // several fills cross within pixel rows, some under a fill that
+            // hides them.
+            StrokeCanvas low(4, 4, aa), middle(4, 4, aa), high(4, 4, aa);
+            middle.ink.setSolid(nullptr, 0xE0, 0x40, 0x20, 0xFF);
+            high.ink.setSolid(nullptr, 0x10, 0xC0, 0x30, 0xFF);
+            crossingHairlines(low, 25, 3, 8);
+            middle.stroke({{10 * u, 10 * u}, {190 * u, 60 * u}, {15 * u, 130 * u}}, 7 * u, 0);
+            crossingHairlines(middle, 10, 40, 11);
+            crossingHairlines(high, 15, 60, 6);
+            high.stroke({{100 * u, 3 * u}, {104 * u, 147 * u}}, 2 * u, kCapsSquare);
+            expectSameBytes({{low.edges, &low.ink}, {middle.edges, &middle.ink}, {high.edges, &high.ink}}, aa,
+                            "three colours");
+        }
     }
+    EXPECT_GT(pool.jobsStarted(), 0);
 }
 
 }  // namespace
