@@ -96,16 +96,11 @@ XMLNodeImpl* XMLNodeImpl::create(LegacyHost* host, uint8_t nodeType, StringRep16
     return node;
 }
 
-XMLNodeImpl::~XMLNodeImpl() {
-    dropParsedAttributes();
-}
-
 bool XMLNodeImpl::traceExact(TXgc::GCBase* gc, size_t) {
     for (const void* field :
          {static_cast<const void*>(m_parentNode.get()), static_cast<const void*>(m_listFirst.get()), static_cast<const void*>(m_listLast.get()),
           static_cast<const void*>(m_listNext.get()), static_cast<const void*>(m_listPrevious.get()),
-          static_cast<const void*>(m_attributes.value()), static_cast<const void*>(m_extras.get()),
-          static_cast<const void*>(m_value.get())})
+          static_cast<const void*>(m_extras.get()), static_cast<const void*>(m_value.get())})
         gc->markReachable(field);
     return false;
 }
@@ -113,7 +108,7 @@ bool XMLNodeImpl::traceExact(TXgc::GCBase* gc, size_t) {
 bool XMLNodeExtras::traceExact(TXgc::GCBase* gc, size_t) {
     for (const void* field :
          {static_cast<const void*>(scriptObject.value()), static_cast<const void*>(childNodes.value()),
-          static_cast<const void*>(prefix.get()), static_cast<const void*>(localName.get()),
+          static_cast<const void*>(attributes.value()), static_cast<const void*>(prefix.get()), static_cast<const void*>(localName.get()),
           static_cast<const void*>(namespaceURI.get())})
         gc->markReachable(field);
     return false;
@@ -143,6 +138,18 @@ bool XMLNodeImpl::textUnits(const char16_t** units, int32_t* count) {
     } else {
         *units = all;
         *count = m_offset != 0 ? 0 : value->length();
+    }
+    return true;
+}
+
+bool XMLNodeImpl::isNamed(const char16_t* name, int32_t count) {
+    const char16_t* units = nullptr;
+    int32_t length = 0;
+    if (m_nodeType != kElementNode || m_state != kStateName || !textUnits(&units, &length) || length != count)
+        return false;
+    for (int32_t i = 0; i < count; i++) {
+        if (units[i] != name[i])
+            return false;
     }
     return true;
 }
@@ -188,6 +195,8 @@ StringRep16* XMLNodeImpl::nodeValue(LegacyHost* host) {
 }
 
 void XMLNodeImpl::setNodeName(StringRep16* text) {
+    if (m_attributesInSource != 0)
+        attributesIfAny(hostOf(this));
     m_value = text;
     m_offset = 0;
     m_length = 0;
@@ -196,6 +205,8 @@ void XMLNodeImpl::setNodeName(StringRep16* text) {
 }
 
 void XMLNodeImpl::setNodeValue(StringRep16* text) {
+    if (m_attributesInSource != 0)
+        attributesIfAny(hostOf(this));
     m_value = text;
     m_offset = 0;
     m_length = 0;
@@ -252,39 +263,43 @@ StringRep16* XMLNodeImpl::namespaceURI(LegacyHost* host) {
 // ---- Attributes and namespaces ----
 
 ScriptObject* XMLNodeImpl::attributes(LegacyHost* host) {
-    if (attributesIfAny(host) == nullptr)
-        m_attributes = host->newPlainObject(ScriptObject::kMinimumCapacity);
-    return m_attributes.value();
+    if (ScriptObject* object = attributesIfAny(host))
+        return object;
+    ScriptObject* object = host->newPlainObject(ScriptObject::kMinimumCapacity);
+    extras().attributes = object;
+    return object;
 }
 
-void XMLNodeImpl::keepParsedAttributes(XMLTokenAttribute16* list) {
-    dropParsedAttributes();
-    m_parsedAttributes = list;
-}
-
-void XMLNodeImpl::dropParsedAttributes() {
-    freeXMLTokenAttributes(m_parsedAttributes);
-    m_parsedAttributes = nullptr;
+void XMLNodeImpl::keepAttributesInSource(int version, bool useCodepage) {
+    // The tokenizer asks only whether the version is below 6 or 7.
+    const int kept = version < 0x7F ? version : 0x7F;
+    m_attributesInSource = uint8_t(kept | (useCodepage ? 0x80 : 0));
 }
 
 ScriptObject* XMLNodeImpl::attributesIfAny(LegacyHost* host) {
-    const XMLTokenAttribute16* parsed = m_parsedAttributes;
-    if (parsed == nullptr)
-        return m_attributes.value();
-    // Newest first, as the parse set them: of two of one name, the first in
-    // the tag wins, and the members enumerate in the tag's order.
+    const uint8_t rules = m_attributesInSource;
+    if (rules == 0)
+        return m_extras != nullptr ? m_extras->attributes.value() : nullptr;
+    // The tag is read again from its "<" (just before the name's slice), as
+    // the parse read it: it was checked then, and the source never changes.
+    XMLTokenizer16 tag;
+    tag.setInput(m_value->getUTF16() + m_offset - 1, rules & 0x7F, (rules & 0x80) != 0, false);
+    XMLToken16 token;
+    tag.nextToken(token);
+    // Newest first, as the tokenizer lists them: of two of one name, the
+    // first in the tag wins, and the members enumerate in the tag's order.
     ScriptObject* object = host->newPlainObject(ScriptObject::kMinimumCapacity);
-    m_attributes = object;
+    extras().attributes = object;
     StringRep16Host& records = host->stringRecords();
     const int version = host->contentVersion();
-    for (const XMLTokenAttribute16* a = parsed; a != nullptr; a = a->next) {
+    for (const XMLTokenAttribute16* a = token.attributes(); a != nullptr; a = a->next) {
         StringRep16* name = records.internName(StringRep16::fromUTF16(records, a->name, version));
         StringRep16* value = StringRep16::fromUTF16(records, a->value, version);
         object->setMember(ScriptAtom::ofName(name), ScriptAtom::ofString(value), 0);
     }
-    // Dropped only once all are set: an abort on the way leaves them for
+    // Cleared only once all are set: an abort on the way leaves them for
     // the next reader.
-    dropParsedAttributes();
+    m_attributesInSource = 0;
     return object;
 }
 
@@ -293,8 +308,8 @@ void XMLNodeImpl::copyAttributesFrom(LegacyHost* host, ScriptObject* source) {
     ScriptMemberIterator members(source, false);
     while (ScriptMember* member = members.next())
         copy->setMember(member->getName(), member->value.atom(), 0);
-    dropParsedAttributes();
-    m_attributes = copy;
+    m_attributesInSource = 0;
+    extras().attributes = copy;
 }
 
 StringRep16* XMLNodeImpl::getNamespaceForPrefix(LegacyHost* host, StringRep16* prefix) {
@@ -423,8 +438,9 @@ void XMLNodeImpl::resetForParse(LegacyHost* host) {
         parent->removeChild(host, this);
     m_nodeType = kElementNode;
     m_state = kStateNone;
-    m_attributes = nullptr;
-    dropParsedAttributes();
+    m_attributesInSource = 0;
+    if (XMLNodeExtras* extras = m_extras.get())
+        extras->attributes = nullptr;
     while (m_listFirst != nullptr)
         unlink(m_listFirst);
     m_value = nullptr;

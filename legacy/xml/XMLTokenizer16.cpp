@@ -82,11 +82,13 @@ void freeXMLTokenAttributes(XMLTokenAttribute16* list) {
 }
 
 void XMLToken16::clear() {
-    freeXMLTokenAttributes(takeAttributes());
+    freeXMLTokenAttributes(m_attributes);
+    m_attributes = nullptr;
     m_kind = kNone;
     m_empty = 0;
     m_hasEntities = 0;
     m_isEndTag = 0;
+    m_hasAttributes = 0;
     m_offset = 0;
     m_length = 0;
 }
@@ -215,6 +217,7 @@ int XMLTokenizer16::readElement(XMLToken16& token) {
         return kMalformedElement;
     token.m_isEndTag = *name == '/' ? 1 : 0;
     takeSpan(token, XMLToken16::kElement, name, p, p);
+    m_checkedNames.clear();
     for (;;) {
         m_cursor = skipBlanks16(m_cursor);
         if (*m_cursor == 0)
@@ -255,8 +258,14 @@ int XMLTokenizer16::readAttribute(XMLToken16& token) {
         if (*p == 0 || *p == '<' || (m_version < 7 && (*p == 10 || *p == 13)))
             return kUnterminatedAttributeValue;
     }
-    // The record and its two copies are one allocation (a parsed element
-    // keeps its attributes this way until they are read).
+    token.m_hasAttributes = 1;
+    m_cursor = p + 1;
+    if (m_attributeMode == AttributeMode::kCheck) {
+        m_checkedNames.push_back(
+            {int32_t(name - m_text), int32_t(nameEnd - name), holdsAmpersand(name, nameEnd)});
+        return kNoError;
+    }
+    // The record and its two copies are one allocation.
     const size_t nameLength = size_t(nameEnd - name);
     const size_t valueLength = size_t(p - value);
     auto* attribute = static_cast<XMLTokenAttribute16*>(TXgc::systemMalloc(
@@ -276,7 +285,6 @@ int XMLTokenizer16::readAttribute(XMLToken16& token) {
         decodeEntities(valueCopy);
     *attribute = {token.m_attributes, nameCopy, valueCopy};
     token.m_attributes = attribute;
-    m_cursor = p + 1;
     return kNoError;
 }
 
