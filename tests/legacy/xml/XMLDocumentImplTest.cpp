@@ -131,6 +131,28 @@ TEST_F(XMLDocumentImplTest, IdsNameElementsInTheDocumentOrItsIdMapByVersion) {
     }
 }
 
+TEST_F(XMLDocumentImplTest, AttributesReadAfterTheParseAreThoseOfTheParse) {
+    withContent(7, [&](TestLegacyHost& host) {
+        // Read after the code page flag changed: decoded as the parse would
+        // have decoded them.
+        host.setUseCodePage(true);
+        XMLDocumentImpl* document = parsedDocument(host, "<r><a v=\"&#128;\"/><b x=\"1\" y=\"2\"/></r>");
+        host.setUseCodePage(false);
+        XMLNodeImpl* a = document->firstChild()->firstChild();
+        EXPECT_EQ(textOfRecord(host.stringRecordOf(legacy_testing::memberValue(a->attributes(&host), host, "v"))),
+                  "\xC3\x84");
+        // A new name or value does not lose the attributes still in the
+        // source text.
+        XMLNodeImpl* b = a->nextSibling();
+        b->setNodeName(recordOfText(host, "c"));
+        EXPECT_EQ(textOfRecord(b->toString(&host)), "<c x=\"1\" y=\"2\" />");
+        // A name that decodes to "id" names its element.
+        XMLDocumentImpl* named = parsedDocument(host, "<a &#105;d=\"k\"/>");
+        EXPECT_EQ(legacy_testing::memberValue(named->getScriptObject(&host), host, "k").objectValue(),
+                  named->firstChild()->getScriptObject(&host));
+    });
+}
+
 TEST_F(XMLDocumentImplTest, Version5KeepsDeclarationsAsHiddenChildren) {
     withContent(5, [&](TestLegacyHost& host) {
         XMLDocumentImpl* document = parsedDocument(host, "<?xml version=\"1.0\"?><a/>");
