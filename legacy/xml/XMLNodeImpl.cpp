@@ -164,7 +164,7 @@ StringRep16* XMLNodeImpl::textRecord(LegacyHost* host) {
 }
 
 void XMLNodeImpl::setSlice(StringRep16* source, int32_t offset, int32_t length, State state) {
-    m_value = source;
+    m_value.set(TXgc::GCBase::of(this), this, source);
     m_offset = offset;
     m_length = length;
     // An empty slice reads as the empty text, whatever its offset.
@@ -366,18 +366,21 @@ bool XMLNodeImpl::isSelfOrAncestorOf(const XMLNodeImpl* node) const {
 }
 
 void XMLNodeImpl::linkIn(LegacyHost* host, XMLNodeImpl* child, XMLNodeImpl* before) {
+    // Every record of the tree is in this collector: the stores name their
+    // container, so the barrier need not look it up.
+    TXgc::GCBase* gc = TXgc::GCBase::of(this);
     XMLNodeImpl* after = before != nullptr ? before->m_listPrevious.get() : m_listLast.get();
-    child->m_listPrevious = after;
-    child->m_listNext = before;
+    child->m_listPrevious.set(gc, child, after);
+    child->m_listNext.set(gc, child, before);
     if (after != nullptr)
-        after->m_listNext = child;
+        after->m_listNext.set(gc, after, child);
     else
-        m_listFirst = child;
+        m_listFirst.set(gc, this, child);
     if (before != nullptr)
-        before->m_listPrevious = child;
+        before->m_listPrevious.set(gc, before, child);
     else
-        m_listLast = child;
-    child->m_parentNode = this;
+        m_listLast.set(gc, this, child);
+    child->m_parentNode.set(gc, child, this);
     child->m_hidden = isHiddenDeclaration(host, child);
     m_childCount++;
 }

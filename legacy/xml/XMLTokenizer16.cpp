@@ -120,6 +120,9 @@ int XMLTokenizer16::nextToken(XMLToken16& token) {
         }
         if (*m_cursor != '<')
             return readText(token);
+        // Declarations, sections and comments all begin "<?" or "<!".
+        if (m_cursor[1] != '?' && m_cursor[1] != '!')
+            return readElement(token);
         if (playerSkipPrefixNoCase16(m_cursor, "<?xml"))
             return readXmlDeclaration(token);
         if (playerSkipPrefixNoCase16(m_cursor, "<!DOCTYPE"))
@@ -144,9 +147,10 @@ int XMLTokenizer16::takeSpan(XMLToken16& token, XMLToken16::Kind kind, const cha
 
 int XMLTokenizer16::readText(XMLToken16& token) {
     const char16_t* end = m_cursor;
-    while (*end != 0 && *end != '<')
-        end++;
-    token.m_hasEntities = holdsAmpersand(m_cursor, end) ? 1 : 0;
+    bool ampersand = false;
+    for (; *end != 0 && *end != '<'; end++)
+        ampersand |= *end == '&';
+    token.m_hasEntities = ampersand ? 1 : 0;
     return takeSpan(token, XMLToken16::kText, m_cursor, end, end);
 }
 
