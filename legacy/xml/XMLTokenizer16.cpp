@@ -23,8 +23,9 @@ const char16_t* skipBlanks16(const char16_t* p) {
 // The first occurrence of the ASCII `pattern` at or after p, or null at the
 // end of the text.
 const char16_t* findText16(const char16_t* p, const char* pattern) {
+    const char16_t first = char16_t(uint8_t(pattern[0]));
     for (; *p != 0; p++) {
-        if (playerSkipPrefix16(p, pattern) != nullptr)
+        if (*p == first && playerSkipPrefix16(p, pattern) != nullptr)
             return p;
     }
     return nullptr;
