@@ -98,7 +98,7 @@ XMLNodeImpl* XMLNodeImpl::create(LegacyHost* host, uint8_t nodeType, StringRep16
 
 bool XMLNodeImpl::traceExact(TXgc::GCBase* gc, size_t) {
     for (const void* field :
-         {static_cast<const void*>(m_parentNode.get()), static_cast<const void*>(m_listFirst.get()), static_cast<const void*>(m_listLast.get()),
+         {static_cast<const void*>(m_parentNode.get()), static_cast<const void*>(m_listFirst.get()),
           static_cast<const void*>(m_listNext.get()), static_cast<const void*>(m_listPrevious.get()),
           static_cast<const void*>(m_extras.get()), static_cast<const void*>(m_value.get())})
         gc->markReachable(field);
@@ -353,10 +353,6 @@ StringRep16* XMLNodeImpl::getPrefixForNamespace(LegacyHost* host, StringRep16* u
 
 // ---- Tree edits ----
 
-XMLNodeImpl* XMLNodeImpl::lastChild() const {
-    return visibleFrom(m_listLast.get(), true);
-}
-
 bool XMLNodeImpl::isSelfOrAncestorOf(const XMLNodeImpl* node) const {
     for (; node != nullptr; node = node->m_parentNode) {
         if (node == this)
@@ -369,31 +365,43 @@ void XMLNodeImpl::linkIn(LegacyHost* host, XMLNodeImpl* child, XMLNodeImpl* befo
     // Every record of the tree is in this collector: the stores name their
     // container, so the barrier need not look it up.
     TXgc::GCBase* gc = TXgc::GCBase::of(this);
-    XMLNodeImpl* after = before != nullptr ? before->m_listPrevious.get() : m_listLast.get();
-    child->m_listPrevious.set(gc, child, after);
+    XMLNodeImpl* last = lastInList();
+    XMLNodeImpl* after = before != nullptr ? before->previousInList() : last;
     child->m_listNext.set(gc, child, before);
-    if (after != nullptr)
+    if (after != nullptr) {
         after->m_listNext.set(gc, after, child);
-    else
+        child->m_listPrevious.set(gc, child, after);
+    } else {
+        // The new first child takes over the link to the last (itself in
+        // an empty list).
         m_listFirst.set(gc, this, child);
+        child->m_listPrevious.set(gc, child, last != nullptr ? last : child);
+    }
     if (before != nullptr)
         before->m_listPrevious.set(gc, before, child);
     else
-        m_listLast.set(gc, this, child);
+        m_listFirst->m_listPrevious.set(gc, m_listFirst.get(), child);
     child->m_parentNode.set(gc, child, this);
     child->m_hidden = isHiddenDeclaration(host, child);
     m_childCount++;
 }
 
 void XMLNodeImpl::unlink(XMLNodeImpl* child) {
-    if (child->m_listPrevious != nullptr)
-        child->m_listPrevious->m_listNext = child->m_listNext;
-    else
-        m_listFirst = child->m_listNext;
-    if (child->m_listNext != nullptr)
-        child->m_listNext->m_listPrevious = child->m_listPrevious;
-    else
-        m_listLast = child->m_listPrevious;
+    XMLNodeImpl* first = m_listFirst;
+    XMLNodeImpl* next = child->m_listNext;
+    // For the first child: the last.
+    XMLNodeImpl* previous = child->m_listPrevious;
+    if (child == first) {
+        m_listFirst = next;
+        if (next != nullptr)
+            next->m_listPrevious = previous;
+    } else {
+        previous->m_listNext = next;
+        if (next != nullptr)
+            next->m_listPrevious = previous;
+        else
+            first->m_listPrevious = previous;
+    }
     child->m_listPrevious = nullptr;
     child->m_listNext = nullptr;
     child->m_hidden = false;

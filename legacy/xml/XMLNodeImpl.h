@@ -7,8 +7,9 @@
 // slice (offset, length) of the record `value`, and a value that holds
 // entity references is decoded on its first read.
 //
-// The children are an intrusive list (every child, hidden ones included);
-// the script-visible links (firstChild, the siblings) are read from it,
+// The children are an intrusive list (every child, hidden ones included)
+// whose first child's back link names the last, so a record needs no field
+// for the end of its list; the script-visible links (firstChild, the siblings) are read from it,
 // passing over the hidden declaration nodes that version 5 content keeps. Walks over the tree
 // (serialization, deep clones) are loops, never recursion, so a tree of any
 // depth is safe.
@@ -85,10 +86,9 @@ public:
     // ---- The visible links ----
     XMLNodeImpl* parentNode() const { return m_parentNode; }
     XMLNodeImpl* firstChild() const { return visibleFrom(m_listFirst.get(), false); }
-    // Walked from firstChild along nextSibling.
-    XMLNodeImpl* lastChild() const;
+    XMLNodeImpl* lastChild() const { return visibleFrom(lastInList(), true); }
     XMLNodeImpl* nextSibling() const { return m_hidden ? nullptr : visibleFrom(m_listNext.get(), false); }
-    XMLNodeImpl* previousSibling() const { return m_hidden ? nullptr : visibleFrom(m_listPrevious.get(), true); }
+    XMLNodeImpl* previousSibling() const { return m_hidden ? nullptr : visibleFrom(previousInList(), true); }
     bool hasChildNodes() const { return m_childCount != 0; }
     // Every child in order, hidden ones included.
     uint32_t childCount() const { return m_childCount; }
@@ -209,8 +209,16 @@ private:
     // that the visible links do not pass over, or null.
     static XMLNodeImpl* visibleFrom(XMLNodeImpl* node, bool backwards) {
         while (node != nullptr && node->m_hidden)
-            node = backwards ? node->m_listPrevious.get() : node->m_listNext.get();
+            node = backwards ? node->previousInList() : node->m_listNext.get();
         return node;
+    }
+    // The last child (the first child's back link), or null.
+    XMLNodeImpl* lastInList() const { return m_listFirst != nullptr ? m_listFirst->m_listPrevious.get() : nullptr; }
+    // The child before this one, or null for the first child (whose back
+    // link names the last) and for a node outside any list.
+    XMLNodeImpl* previousInList() const {
+        const XMLNodeImpl* parent = m_parentNode.get();
+        return parent != nullptr && parent->m_listFirst.get() != this ? m_listPrevious.get() : nullptr;
     }
     void updateChildNodesArray(LegacyHost* host);
     // The node's own part of the text: the start tag (or the whole node
@@ -227,9 +235,9 @@ private:
     // Beside the four bytes above.
     uint32_t m_childCount = 0;
     TXgc::GCMember<XMLNodeImpl> m_parentNode;
-    // The list of every child; the visible links are read from it.
+    // The list of every child; the visible links are read from it. The
+    // back link of the first child names the last.
     TXgc::GCMember<XMLNodeImpl> m_listFirst;
-    TXgc::GCMember<XMLNodeImpl> m_listLast;
     TXgc::GCMember<XMLNodeImpl> m_listNext;
     TXgc::GCMember<XMLNodeImpl> m_listPrevious;
     TXgc::GCMember<XMLNodeExtras> m_extras;

@@ -221,6 +221,42 @@ TEST_F(XMLDocumentImplTest, TreeEditsKeepLinksAndTheChildNodesArray) {
     });
 }
 
+TEST_F(XMLDocumentImplTest, EditsAtEitherEndKeepBothEndsOfTheList) {
+    withContent(7, [&](TestLegacyHost& host) {
+        XMLNodeImpl* r = parsedDocument(host, "<r/>")->firstChild();
+        auto element = [&](const char* name) {
+            return XMLNodeImpl::create(&host, XMLNodeImpl::kElementNode, recordOfText(host, name),
+                                       XMLNodeImpl::kStateName);
+        };
+        XMLNodeImpl* x = element("x");
+        XMLNodeImpl* y = element("y");
+        XMLNodeImpl* z = element("z");
+        // Each step: the edit, then the children from the last one back.
+        auto backwards = [&] {
+            std::string out;
+            for (XMLNodeImpl* node = r->lastChild(); node != nullptr; node = node->previousSibling())
+                out += textOfRecord(node->nodeName(&host));
+            return out;
+        };
+        r->appendChild(&host, x);
+        EXPECT_EQ(backwards(), "x");
+        r->insertBefore(&host, y, x);
+        EXPECT_EQ(backwards(), "xy");
+        r->appendChild(&host, z);
+        EXPECT_EQ(backwards(), "zxy");
+        EXPECT_EQ(textOfRecord(r->toString(&host)), "<r><y /><x /><z /></r>");
+        r->removeChild(&host, z);
+        EXPECT_EQ(backwards(), "xy");
+        r->removeChild(&host, y);
+        EXPECT_EQ(backwards(), "x");
+        EXPECT_EQ(r->firstChild(), x);
+        r->removeChild(&host, x);
+        EXPECT_EQ(r->lastChild(), nullptr);
+        EXPECT_EQ(r->firstChild(), nullptr);
+        EXPECT_EQ(x->previousSibling(), nullptr);
+    });
+}
+
 TEST_F(XMLDocumentImplTest, NamesNamespacesAndSetters) {
     withContent(7, [&](TestLegacyHost& host) {
         XMLDocumentImpl* document = parsedDocument(
