@@ -9,6 +9,11 @@
 
 namespace {
 
+// The bits of XMLNodeImpl::m_attributesInSource.
+constexpr uint8_t kAttributesInSource = 0x80;
+constexpr uint8_t kSourceCodepage = 0x40;
+constexpr uint8_t kSourceVersionMask = 0x3F;
+
 // Version 5 content keeps its declarations as nodes that the visible links
 // and the script never reach.
 bool isHiddenDeclaration(LegacyHost* host, const XMLNodeImpl* node) {
@@ -272,8 +277,8 @@ ScriptObject* XMLNodeImpl::attributes(LegacyHost* host) {
 
 void XMLNodeImpl::keepAttributesInSource(int version, bool useCodepage) {
     // The tokenizer asks only whether the version is below 6 or 7.
-    const int kept = version < 0x7F ? version : 0x7F;
-    m_attributesInSource = uint8_t(kept | (useCodepage ? 0x80 : 0));
+    const int kept = version < 0 ? 0 : version < kSourceVersionMask ? version : kSourceVersionMask;
+    m_attributesInSource = uint8_t(kAttributesInSource | kept | (useCodepage ? kSourceCodepage : 0));
 }
 
 ScriptObject* XMLNodeImpl::attributesIfAny(LegacyHost* host) {
@@ -283,7 +288,8 @@ ScriptObject* XMLNodeImpl::attributesIfAny(LegacyHost* host) {
     // The tag is read again from its "<" (just before the name's slice), as
     // the parse read it: it was checked then, and the source never changes.
     XMLTokenizer16 tag;
-    tag.setInput(m_value->getUTF16() + m_offset - 1, rules & 0x7F, (rules & 0x80) != 0, false);
+    tag.setInput(m_value->getUTF16() + m_offset - 1, rules & kSourceVersionMask, (rules & kSourceCodepage) != 0,
+                 false);
     XMLToken16 token;
     tag.nextToken(token);
     // Newest first, as the tokenizer lists them: of two of one name, the

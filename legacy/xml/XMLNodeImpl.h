@@ -230,7 +230,7 @@ private:
     // pass over; set as it joins a list.
     bool m_hidden = false;
     // Not 0 while the attributes are still only in the tag of the source
-    // text: the parse's version (low seven bits) and code page flag (bit 7).
+    // text: a flag, the parse's code page flag and its version (six bits).
     uint8_t m_attributesInSource = 0;
     // Beside the four bytes above.
     uint32_t m_childCount = 0;
