@@ -22,8 +22,8 @@ StringRep16* documentRecordOf(LegacyHost* host, const char16_t* units, int32_t c
 bool mayNameAnId(const char16_t* units, const std::vector<XMLAttributeName16>& names) {
     for (const XMLAttributeName16& name : names) {
         const char16_t* first = units + name.offset;
-        if (name.hasEntities ||
-            (name.length == 2 && (first[0] == 'i' || first[0] == 'I') && (first[1] == 'd' || first[1] == 'D')))
+        if (name.hasEntities || (name.length == 2 && (first[0] == 'i' || first[0] == 'I') &&
+                                 (first[1] == 'd' || first[1] == 'D')))
             return true;
     }
     return false;

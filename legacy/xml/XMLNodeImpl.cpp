@@ -113,8 +113,8 @@ bool XMLNodeImpl::traceExact(TXgc::GCBase* gc, size_t) {
 bool XMLNodeExtras::traceExact(TXgc::GCBase* gc, size_t) {
     for (const void* field :
          {static_cast<const void*>(scriptObject.value()), static_cast<const void*>(childNodes.value()),
-          static_cast<const void*>(attributes.value()), static_cast<const void*>(prefix.get()), static_cast<const void*>(localName.get()),
-          static_cast<const void*>(namespaceURI.get())})
+          static_cast<const void*>(attributes.value()), static_cast<const void*>(prefix.get()),
+          static_cast<const void*>(localName.get()), static_cast<const void*>(namespaceURI.get())})
         gc->markReachable(field);
     return false;
 }
@@ -288,8 +288,8 @@ ScriptObject* XMLNodeImpl::attributesIfAny(LegacyHost* host) {
     // The tag is read again from its "<" (just before the name's slice), as
     // the parse read it: it was checked then, and the source never changes.
     XMLTokenizer16 tag;
-    tag.setInput(m_value->getUTF16() + m_offset - 1, rules & kSourceVersionMask, (rules & kSourceCodepage) != 0,
-                 false);
+    tag.setInput(m_value->getUTF16() + m_offset - 1, rules & kSourceVersionMask,
+                 (rules & kSourceCodepage) != 0, false);
     XMLToken16 token;
     tag.nextToken(token);
     // Newest first, as the tokenizer lists them: of two of one name, the

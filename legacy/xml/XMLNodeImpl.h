@@ -9,10 +9,10 @@
 //
 // The children are an intrusive list (every child, hidden ones included)
 // whose first child's back link names the last, so a record needs no field
-// for the end of its list; the script-visible links (firstChild, the siblings) are read from it,
-// passing over the hidden declaration nodes that version 5 content keeps. Walks over the tree
-// (serialization, deep clones) are loops, never recursion, so a tree of any
-// depth is safe.
+// for the end of its list; the script-visible links (firstChild, the
+// siblings) are read from it, passing over the hidden declaration nodes
+// that version 5 content keeps. Walks over the tree (serialization, deep
+// clones) are loops, never recursion, so a tree of any depth is safe.
 #pragma once
 
 #include <cstdint>
@@ -213,7 +213,9 @@ private:
         return node;
     }
     // The last child (the first child's back link), or null.
-    XMLNodeImpl* lastInList() const { return m_listFirst != nullptr ? m_listFirst->m_listPrevious.get() : nullptr; }
+    XMLNodeImpl* lastInList() const {
+        return m_listFirst != nullptr ? m_listFirst->m_listPrevious.get() : nullptr;
+    }
     // The child before this one, or null for the first child (whose back
     // link names the last) and for a node outside any list.
     XMLNodeImpl* previousInList() const {

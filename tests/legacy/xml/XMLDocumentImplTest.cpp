@@ -139,8 +139,8 @@ TEST_F(XMLDocumentImplTest, AttributesReadAfterTheParseAreThoseOfTheParse) {
         XMLDocumentImpl* document = parsedDocument(host, "<r><a v=\"&#128;\"/><b x=\"1\" y=\"2\"/></r>");
         host.setUseCodePage(false);
         XMLNodeImpl* a = document->firstChild()->firstChild();
-        EXPECT_EQ(textOfRecord(host.stringRecordOf(legacy_testing::memberValue(a->attributes(&host), host, "v"))),
-                  "\xC3\x84");
+        const ScriptAtom v = legacy_testing::memberValue(a->attributes(&host), host, "v");
+        EXPECT_EQ(textOfRecord(host.stringRecordOf(v)), "\xC3\x84");
         // A new name or value does not lose the attributes still in the
         // source text.
         XMLNodeImpl* b = a->nextSibling();

@@ -112,8 +112,13 @@ TEST(XMLTokenizer16, CheckedAttributesKeepTheGrammarAndNameTheirSpans) {
         const char16_t* text;
         int version;
     } cases[] = {
-        {u"<a x=\"1\" y='2'><b/></a>", 7}, {u"<a b=\"c", 7}, {u"<a b=c>", 7},      {u"<a b>", 7},
-        {u"<a b=\"c<d\">", 7},            {u"<a b=\"1\n2\">", 6}, {u"<a b=\"1\n2\">", 7},
+        {u"<a x=\"1\" y='2'><b/></a>", 7},
+        {u"<a b=\"c", 7},
+        {u"<a b=c>", 7},
+        {u"<a b>", 7},
+        {u"<a b=\"c<d\">", 7},
+        {u"<a b=\"1\n2\">", 6},
+        {u"<a b=\"1\n2\">", 7},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(statuses16(c.text, XMLTokenizer16::AttributeMode::kCheck, c.version),
