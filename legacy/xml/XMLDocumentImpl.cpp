@@ -1,6 +1,7 @@
 #include "legacy/xml/XMLDocumentImpl.h"
 
 #include <string>
+#include <vector>
 
 #include "legacy/AuxiliaryData.h"
 #include "legacy/LegacyHost.h"
@@ -16,30 +17,16 @@ StringRep16* documentRecordOf(LegacyHost* host, const char16_t* units, int32_t c
     return StringRep16::fromUTF16N(host->stringRecords(), units, count, host->contentVersion());
 }
 
-// Whether one of the attributes the parse read can be named "id" under
-// either case rule.
-bool mayNameAnId(const XMLTokenAttribute16* parsed) {
-    for (const XMLTokenAttribute16* a = parsed; a != nullptr; a = a->next) {
-        const char16_t* name = a->name;
-        if ((name[0] == 'i' || name[0] == 'I') && (name[1] == 'd' || name[1] == 'D') && name[2] == 0)
+// Whether one of the tag's attributes can be named "id" under either case
+// rule (a name with an entity reference may decode to it).
+bool mayNameAnId(const char16_t* units, const std::vector<XMLAttributeName16>& names) {
+    for (const XMLAttributeName16& name : names) {
+        const char16_t* first = units + name.offset;
+        if (name.hasEntities || (name.length == 2 && (first[0] == 'i' || first[0] == 'I') &&
+                                 (first[1] == 'd' || first[1] == 'D')))
             return true;
     }
     return false;
-}
-
-// An end tag closes an element only on its whole name.
-bool matchesEndTag(XMLNodeImpl* node, LegacyHost* host, const char16_t* name, int32_t length) {
-    if (node->nodeType() != XMLNodeImpl::kElementNode || node->state() != XMLNodeImpl::kStateName)
-        return false;
-    StringRep16* own = node->nodeName(host);
-    if (own == nullptr || own->length() != length)
-        return false;
-    const char16_t* units = own->getUTF16();
-    for (int32_t i = 0; i < length; i++) {
-        if (units[i] != name[i])
-            return false;
-    }
-    return true;
 }
 
 // The member of the object's prototype, or undefined.
@@ -80,8 +67,11 @@ int32_t XMLDocumentImpl::parseXML(LegacyHost* host, StringRep16* text) {
     m_length = 0;
     const int version = host->contentVersion();
     const char16_t* units = text->getUTF16();
+    const bool useCodepage = host->usesSystemCodePage();
     XMLTokenizer16 tokenizer;
-    tokenizer.setInput(units, version, host->usesSystemCodePage(), getIgnoreWhite(host));
+    tokenizer.setInput(units, version, useCodepage, getIgnoreWhite(host));
+    // The nodes keep their attributes in the source until they are read.
+    tokenizer.setAttributeMode(XMLTokenizer16::AttributeMode::kCheck);
     XMLToken16 token;
     XMLNodeImpl* current = this;
     for (;;) {
@@ -92,23 +82,25 @@ int32_t XMLDocumentImpl::parseXML(LegacyHost* host, StringRep16* text) {
         switch (token.kind()) {
             case XMLToken16::kElement: {
                 if (token.isEndTag()) {
-                    if (matchesEndTag(current, host, span + 1, token.length() - 1)) {
+                    if (current->isNamed(span + 1, token.length() - 1)) {
                         current = current->parentNode();
                         break;
                     }
                     XMLNodeImpl* parent = current->parentNode();
-                    m_status = parent != nullptr && matchesEndTag(parent, host, span + 1, token.length() - 1)
+                    m_status = parent != nullptr && parent->isNamed(span + 1, token.length() - 1)
                                    ? kUnterminatedElement
                                    : kElementNeverBegun;
                     break;
                 }
                 XMLNodeImpl* element = XMLNodeImpl::create(host, kElementNode, nullptr, kStateNone);
                 element->setSlice(text, token.offset(), token.length(), kStateName);
-                element->keepParsedAttributes(token.takeAttributes());
+                if (token.hasAttributes())
+                    element->keepAttributesInSource(version, useCodepage);
                 current->addChildAtEnd(host, element);
                 if (!token.isEmpty())
                     current = element;
-                registerId(host, element);
+                if (token.hasAttributes() && mayNameAnId(units, tokenizer.checkedAttributeNames()))
+                    registerId(host, element);
                 break;
             }
             case XMLToken16::kDoctype:
@@ -155,8 +147,6 @@ int32_t XMLDocumentImpl::parseXML(LegacyHost* host, StringRep16* text) {
 }
 
 void XMLDocumentImpl::registerId(LegacyHost* host, XMLNodeImpl* element) {
-    if (element->m_parsedAttributes != nullptr && !mayNameAnId(element->m_parsedAttributes))
-        return;
     ScriptObject* attributes = element->attributesIfAny(host);
     ScriptMember* id = attributes != nullptr ? attributes->findMemberByName("id") : nullptr;
     if (id == nullptr)

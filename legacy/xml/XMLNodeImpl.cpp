@@ -9,6 +9,11 @@
 
 namespace {
 
+// The bits of XMLNodeImpl::m_attributesInSource.
+constexpr uint8_t kAttributesInSource = 0x80;
+constexpr uint8_t kSourceCodepage = 0x40;
+constexpr uint8_t kSourceVersionMask = 0x3F;
+
 // Version 5 content keeps its declarations as nodes that the visible links
 // and the script never reach.
 bool isHiddenDeclaration(LegacyHost* host, const XMLNodeImpl* node) {
@@ -96,16 +101,11 @@ XMLNodeImpl* XMLNodeImpl::create(LegacyHost* host, uint8_t nodeType, StringRep16
     return node;
 }
 
-XMLNodeImpl::~XMLNodeImpl() {
-    dropParsedAttributes();
-}
-
 bool XMLNodeImpl::traceExact(TXgc::GCBase* gc, size_t) {
     for (const void* field :
-         {static_cast<const void*>(m_parentNode.get()), static_cast<const void*>(m_listFirst.get()), static_cast<const void*>(m_listLast.get()),
+         {static_cast<const void*>(m_parentNode.get()), static_cast<const void*>(m_listFirst.get()),
           static_cast<const void*>(m_listNext.get()), static_cast<const void*>(m_listPrevious.get()),
-          static_cast<const void*>(m_attributes.value()), static_cast<const void*>(m_extras.get()),
-          static_cast<const void*>(m_value.get())})
+          static_cast<const void*>(m_extras.get()), static_cast<const void*>(m_value.get())})
         gc->markReachable(field);
     return false;
 }
@@ -113,8 +113,8 @@ bool XMLNodeImpl::traceExact(TXgc::GCBase* gc, size_t) {
 bool XMLNodeExtras::traceExact(TXgc::GCBase* gc, size_t) {
     for (const void* field :
          {static_cast<const void*>(scriptObject.value()), static_cast<const void*>(childNodes.value()),
-          static_cast<const void*>(prefix.get()), static_cast<const void*>(localName.get()),
-          static_cast<const void*>(namespaceURI.get())})
+          static_cast<const void*>(attributes.value()), static_cast<const void*>(prefix.get()),
+          static_cast<const void*>(localName.get()), static_cast<const void*>(namespaceURI.get())})
         gc->markReachable(field);
     return false;
 }
@@ -147,6 +147,18 @@ bool XMLNodeImpl::textUnits(const char16_t** units, int32_t* count) {
     return true;
 }
 
+bool XMLNodeImpl::isNamed(const char16_t* name, int32_t count) {
+    const char16_t* units = nullptr;
+    int32_t length = 0;
+    if (m_nodeType != kElementNode || m_state != kStateName || !textUnits(&units, &length) || length != count)
+        return false;
+    for (int32_t i = 0; i < count; i++) {
+        if (units[i] != name[i])
+            return false;
+    }
+    return true;
+}
+
 StringRep16* XMLNodeImpl::textRecord(LegacyHost* host) {
     if (m_length == 0 && m_offset == 0)
         return m_value;
@@ -157,7 +169,7 @@ StringRep16* XMLNodeImpl::textRecord(LegacyHost* host) {
 }
 
 void XMLNodeImpl::setSlice(StringRep16* source, int32_t offset, int32_t length, State state) {
-    m_value = source;
+    m_value.set(TXgc::GCBase::of(this), this, source);
     m_offset = offset;
     m_length = length;
     // An empty slice reads as the empty text, whatever its offset.
@@ -188,6 +200,8 @@ StringRep16* XMLNodeImpl::nodeValue(LegacyHost* host) {
 }
 
 void XMLNodeImpl::setNodeName(StringRep16* text) {
+    if (m_attributesInSource != 0)
+        attributesIfAny(hostOf(this));
     m_value = text;
     m_offset = 0;
     m_length = 0;
@@ -196,6 +210,8 @@ void XMLNodeImpl::setNodeName(StringRep16* text) {
 }
 
 void XMLNodeImpl::setNodeValue(StringRep16* text) {
+    if (m_attributesInSource != 0)
+        attributesIfAny(hostOf(this));
     m_value = text;
     m_offset = 0;
     m_length = 0;
@@ -252,39 +268,44 @@ StringRep16* XMLNodeImpl::namespaceURI(LegacyHost* host) {
 // ---- Attributes and namespaces ----
 
 ScriptObject* XMLNodeImpl::attributes(LegacyHost* host) {
-    if (attributesIfAny(host) == nullptr)
-        m_attributes = host->newPlainObject(ScriptObject::kMinimumCapacity);
-    return m_attributes.value();
+    if (ScriptObject* object = attributesIfAny(host))
+        return object;
+    ScriptObject* object = host->newPlainObject(ScriptObject::kMinimumCapacity);
+    extras().attributes = object;
+    return object;
 }
 
-void XMLNodeImpl::keepParsedAttributes(XMLTokenAttribute16* list) {
-    dropParsedAttributes();
-    m_parsedAttributes = list;
-}
-
-void XMLNodeImpl::dropParsedAttributes() {
-    freeXMLTokenAttributes(m_parsedAttributes);
-    m_parsedAttributes = nullptr;
+void XMLNodeImpl::keepAttributesInSource(int version, bool useCodepage) {
+    // The tokenizer asks only whether the version is below 6 or 7.
+    const int kept = version < 0 ? 0 : version < kSourceVersionMask ? version : kSourceVersionMask;
+    m_attributesInSource = uint8_t(kAttributesInSource | kept | (useCodepage ? kSourceCodepage : 0));
 }
 
 ScriptObject* XMLNodeImpl::attributesIfAny(LegacyHost* host) {
-    const XMLTokenAttribute16* parsed = m_parsedAttributes;
-    if (parsed == nullptr)
-        return m_attributes.value();
-    // Newest first, as the parse set them: of two of one name, the first in
-    // the tag wins, and the members enumerate in the tag's order.
+    const uint8_t rules = m_attributesInSource;
+    if (rules == 0)
+        return m_extras != nullptr ? m_extras->attributes.value() : nullptr;
+    // The tag is read again from its "<" (just before the name's slice), as
+    // the parse read it: it was checked then, and the source never changes.
+    XMLTokenizer16 tag;
+    tag.setInput(m_value->getUTF16() + m_offset - 1, rules & kSourceVersionMask,
+                 (rules & kSourceCodepage) != 0, false);
+    XMLToken16 token;
+    tag.nextToken(token);
+    // Newest first, as the tokenizer lists them: of two of one name, the
+    // first in the tag wins, and the members enumerate in the tag's order.
     ScriptObject* object = host->newPlainObject(ScriptObject::kMinimumCapacity);
-    m_attributes = object;
+    extras().attributes = object;
     StringRep16Host& records = host->stringRecords();
     const int version = host->contentVersion();
-    for (const XMLTokenAttribute16* a = parsed; a != nullptr; a = a->next) {
+    for (const XMLTokenAttribute16* a = token.attributes(); a != nullptr; a = a->next) {
         StringRep16* name = records.internName(StringRep16::fromUTF16(records, a->name, version));
         StringRep16* value = StringRep16::fromUTF16(records, a->value, version);
         object->setMember(ScriptAtom::ofName(name), ScriptAtom::ofString(value), 0);
     }
-    // Dropped only once all are set: an abort on the way leaves them for
+    // Cleared only once all are set: an abort on the way leaves them for
     // the next reader.
-    dropParsedAttributes();
+    m_attributesInSource = 0;
     return object;
 }
 
@@ -293,8 +314,8 @@ void XMLNodeImpl::copyAttributesFrom(LegacyHost* host, ScriptObject* source) {
     ScriptMemberIterator members(source, false);
     while (ScriptMember* member = members.next())
         copy->setMember(member->getName(), member->value.atom(), 0);
-    dropParsedAttributes();
-    m_attributes = copy;
+    m_attributesInSource = 0;
+    extras().attributes = copy;
 }
 
 StringRep16* XMLNodeImpl::getNamespaceForPrefix(LegacyHost* host, StringRep16* prefix) {
@@ -338,10 +359,6 @@ StringRep16* XMLNodeImpl::getPrefixForNamespace(LegacyHost* host, StringRep16* u
 
 // ---- Tree edits ----
 
-XMLNodeImpl* XMLNodeImpl::lastChild() const {
-    return visibleFrom(m_listLast.get(), true);
-}
-
 bool XMLNodeImpl::isSelfOrAncestorOf(const XMLNodeImpl* node) const {
     for (; node != nullptr; node = node->m_parentNode) {
         if (node == this)
@@ -351,31 +368,46 @@ bool XMLNodeImpl::isSelfOrAncestorOf(const XMLNodeImpl* node) const {
 }
 
 void XMLNodeImpl::linkIn(LegacyHost* host, XMLNodeImpl* child, XMLNodeImpl* before) {
-    XMLNodeImpl* after = before != nullptr ? before->m_listPrevious.get() : m_listLast.get();
-    child->m_listPrevious = after;
-    child->m_listNext = before;
-    if (after != nullptr)
-        after->m_listNext = child;
-    else
-        m_listFirst = child;
+    // Every record of the tree is in this collector: the stores name their
+    // container, so the barrier need not look it up.
+    TXgc::GCBase* gc = TXgc::GCBase::of(this);
+    XMLNodeImpl* last = lastInList();
+    XMLNodeImpl* after = before != nullptr ? before->previousInList() : last;
+    child->m_listNext.set(gc, child, before);
+    if (after != nullptr) {
+        after->m_listNext.set(gc, after, child);
+        child->m_listPrevious.set(gc, child, after);
+    } else {
+        // The new first child takes over the link to the last (itself in
+        // an empty list).
+        m_listFirst.set(gc, this, child);
+        child->m_listPrevious.set(gc, child, last != nullptr ? last : child);
+    }
     if (before != nullptr)
-        before->m_listPrevious = child;
+        before->m_listPrevious.set(gc, before, child);
     else
-        m_listLast = child;
-    child->m_parentNode = this;
+        m_listFirst->m_listPrevious.set(gc, m_listFirst.get(), child);
+    child->m_parentNode.set(gc, child, this);
     child->m_hidden = isHiddenDeclaration(host, child);
     m_childCount++;
 }
 
 void XMLNodeImpl::unlink(XMLNodeImpl* child) {
-    if (child->m_listPrevious != nullptr)
-        child->m_listPrevious->m_listNext = child->m_listNext;
-    else
-        m_listFirst = child->m_listNext;
-    if (child->m_listNext != nullptr)
-        child->m_listNext->m_listPrevious = child->m_listPrevious;
-    else
-        m_listLast = child->m_listPrevious;
+    XMLNodeImpl* first = m_listFirst;
+    XMLNodeImpl* next = child->m_listNext;
+    // For the first child: the last.
+    XMLNodeImpl* previous = child->m_listPrevious;
+    if (child == first) {
+        m_listFirst = next;
+        if (next != nullptr)
+            next->m_listPrevious = previous;
+    } else {
+        previous->m_listNext = next;
+        if (next != nullptr)
+            next->m_listPrevious = previous;
+        else
+            first->m_listPrevious = previous;
+    }
     child->m_listPrevious = nullptr;
     child->m_listNext = nullptr;
     child->m_hidden = false;
@@ -423,8 +455,9 @@ void XMLNodeImpl::resetForParse(LegacyHost* host) {
         parent->removeChild(host, this);
     m_nodeType = kElementNode;
     m_state = kStateNone;
-    m_attributes = nullptr;
-    dropParsedAttributes();
+    m_attributesInSource = 0;
+    if (XMLNodeExtras* extras = m_extras.get())
+        extras->attributes = nullptr;
     while (m_listFirst != nullptr)
         unlink(m_listFirst);
     m_value = nullptr;

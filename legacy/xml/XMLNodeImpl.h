@@ -7,11 +7,12 @@
 // slice (offset, length) of the record `value`, and a value that holds
 // entity references is decoded on its first read.
 //
-// The children are an intrusive list (every child, hidden ones included);
-// the script-visible links (firstChild, the siblings) are read from it,
-// passing over the hidden declaration nodes that version 5 content keeps. Walks over the tree
-// (serialization, deep clones) are loops, never recursion, so a tree of any
-// depth is safe.
+// The children are an intrusive list (every child, hidden ones included)
+// whose first child's back link names the last, so a record needs no field
+// for the end of its list; the script-visible links (firstChild, the
+// siblings) are read from it, passing over the hidden declaration nodes
+// that version 5 content keeps. Walks over the tree (serialization, deep
+// clones) are loops, never recursion, so a tree of any depth is safe.
 #pragma once
 
 #include <cstdint>
@@ -25,15 +26,16 @@
 class LegacyHost;
 class ScriptObject;
 class StringRep16;
-struct XMLTokenAttribute16;
 
 // The kinds of legacy objects whose native data is an XML record.
 constexpr uint8_t kObjectKindXMLDocument = 10;
 constexpr uint8_t kObjectKindXMLNode = 11;
 
 // What a node makes only when it is asked: its faces (the script object
-// and the childNodes array) and the parts of its name. A parse makes tens
-// of thousands of nodes that never need them.
+// and the childNodes array), its attributes object and the parts of its
+// name. A parse makes tens of thousands of nodes that never need them, and
+// holding the counted references here leaves the node itself nothing to
+// finalize.
 class XMLNodeExtras : public TXgc::GCObject {
 public:
     static constexpr int kAllocFlags =
@@ -43,6 +45,7 @@ public:
 
     TXgc::RCMember<ScriptObject> scriptObject;
     TXgc::RCMember<ScriptObject> childNodes;
+    TXgc::RCMember<ScriptObject> attributes;
     TXgc::GCMember<StringRep16> prefix;
     TXgc::GCMember<StringRep16> localName;
     TXgc::GCMember<StringRep16> namespaceURI;
@@ -50,11 +53,11 @@ public:
 
 class XMLNodeImpl : public TXgc::GCObject {
 public:
-    // Zeroed, traced exactly (a parse makes tens of thousands of records:
-    // marking their fields by name beats scanning every word), finalized
-    // (its counted members).
-    static constexpr int kAllocFlags =
-        TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize | TXgc::gcFlagExactTrace;
+    // Zeroed and traced exactly (a parse makes tens of thousands of records:
+    // marking their fields by name beats scanning every word); not
+    // finalized: the record holds only collected pointers (its counted
+    // references are in the extras), so the sweep frees it without a call.
+    static constexpr int kAllocFlags = TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagExactTrace;
 
     enum NodeType : uint8_t {
         kElementNode = 1,
@@ -83,10 +86,9 @@ public:
     // ---- The visible links ----
     XMLNodeImpl* parentNode() const { return m_parentNode; }
     XMLNodeImpl* firstChild() const { return visibleFrom(m_listFirst.get(), false); }
-    // Walked from firstChild along nextSibling.
-    XMLNodeImpl* lastChild() const;
+    XMLNodeImpl* lastChild() const { return visibleFrom(lastInList(), true); }
     XMLNodeImpl* nextSibling() const { return m_hidden ? nullptr : visibleFrom(m_listNext.get(), false); }
-    XMLNodeImpl* previousSibling() const { return m_hidden ? nullptr : visibleFrom(m_listPrevious.get(), true); }
+    XMLNodeImpl* previousSibling() const { return m_hidden ? nullptr : visibleFrom(previousInList(), true); }
     bool hasChildNodes() const { return m_childCount != 0; }
     // Every child in order, hidden ones included.
     uint32_t childCount() const { return m_childCount; }
@@ -100,7 +102,8 @@ public:
     // else null.
     StringRep16* nodeValue(LegacyHost* host);
     // The text becomes the node's name (state 1) or value (state 2); the
-    // slice and the cached names go.
+    // slice and the cached names go (attributes still in the source text are
+    // read first).
     void setNodeName(StringRep16* text);
     void setNodeValue(StringRep16* text);
     // The part of the name before its first ":" (a ":" ending the name does
@@ -153,7 +156,6 @@ public:
     // declarations first.
     StringRep16* toString(LegacyHost* host);
 
-    ~XMLNodeImpl() override;
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
 protected:
@@ -181,14 +183,17 @@ private:
     // The node's text as units (the slice, the empty text or the whole
     // value); false without any.
     bool textUnits(const char16_t** units, int32_t* count);
-    // The parse keeps an element's attributes as the tokenizer read them
-    // (taken over; newest first); the attributes object is made from them
-    // when first needed, so a tree that is only walked never makes one.
-    void keepParsedAttributes(XMLTokenAttribute16* list);
-    // The attributes object when the node has one or parsed attributes to
-    // make it from; else null.
+    // An element named (state 1) exactly `count` units of `name` (the parse
+    // closes an element only on its whole name).
+    bool isNamed(const char16_t* name, int32_t count);
+    // The parse leaves an element's attributes in the source text, checked;
+    // the attributes object is made from the tag when first needed, read
+    // again under the rules of the parse (its version and code page flag),
+    // so a tree that is only walked never makes one.
+    void keepAttributesInSource(int version, bool useCodepage);
+    // The attributes object when the node has one or attributes in the
+    // source to make it from; else null.
     ScriptObject* attributesIfAny(LegacyHost* host);
-    void dropParsedAttributes();
     // The node's text as a record (a new record of a slice).
     StringRep16* textRecord(LegacyHost* host);
     void clearNameCaches();
@@ -204,8 +209,18 @@ private:
     // that the visible links do not pass over, or null.
     static XMLNodeImpl* visibleFrom(XMLNodeImpl* node, bool backwards) {
         while (node != nullptr && node->m_hidden)
-            node = backwards ? node->m_listPrevious.get() : node->m_listNext.get();
+            node = backwards ? node->previousInList() : node->m_listNext.get();
         return node;
+    }
+    // The last child (the first child's back link), or null.
+    XMLNodeImpl* lastInList() const {
+        return m_listFirst != nullptr ? m_listFirst->m_listPrevious.get() : nullptr;
+    }
+    // The child before this one, or null for the first child (whose back
+    // link names the last) and for a node outside any list.
+    XMLNodeImpl* previousInList() const {
+        const XMLNodeImpl* parent = m_parentNode.get();
+        return parent != nullptr && parent->m_listFirst.get() != this ? m_listPrevious.get() : nullptr;
     }
     void updateChildNodesArray(LegacyHost* host);
     // The node's own part of the text: the start tag (or the whole node
@@ -216,17 +231,17 @@ private:
     // A declaration node that the visible links (firstChild, the siblings)
     // pass over; set as it joins a list.
     bool m_hidden = false;
-    // Beside the three bytes above.
+    // Not 0 while the attributes are still only in the tag of the source
+    // text: a flag, the parse's code page flag and its version (six bits).
+    uint8_t m_attributesInSource = 0;
+    // Beside the four bytes above.
     uint32_t m_childCount = 0;
     TXgc::GCMember<XMLNodeImpl> m_parentNode;
-    // The list of every child; the visible links are read from it.
+    // The list of every child; the visible links are read from it. The
+    // back link of the first child names the last.
     TXgc::GCMember<XMLNodeImpl> m_listFirst;
-    TXgc::GCMember<XMLNodeImpl> m_listLast;
     TXgc::GCMember<XMLNodeImpl> m_listNext;
     TXgc::GCMember<XMLNodeImpl> m_listPrevious;
-    TXgc::RCMember<ScriptObject> m_attributes;
-    // From systemMalloc; no collected memory.
-    XMLTokenAttribute16* m_parsedAttributes = nullptr;
     TXgc::GCMember<XMLNodeExtras> m_extras;
     // The text, or the source text of which the node uses a slice.
     TXgc::GCMember<StringRep16> m_value;

@@ -23,8 +23,9 @@ const char16_t* skipBlanks16(const char16_t* p) {
 // The first occurrence of the ASCII `pattern` at or after p, or null at the
 // end of the text.
 const char16_t* findText16(const char16_t* p, const char* pattern) {
+    const char16_t first = char16_t(uint8_t(pattern[0]));
     for (; *p != 0; p++) {
-        if (playerSkipPrefix16(p, pattern) != nullptr)
+        if (*p == first && playerSkipPrefix16(p, pattern) != nullptr)
             return p;
     }
     return nullptr;
@@ -82,11 +83,13 @@ void freeXMLTokenAttributes(XMLTokenAttribute16* list) {
 }
 
 void XMLToken16::clear() {
-    freeXMLTokenAttributes(takeAttributes());
+    freeXMLTokenAttributes(m_attributes);
+    m_attributes = nullptr;
     m_kind = kNone;
     m_empty = 0;
     m_hasEntities = 0;
     m_isEndTag = 0;
+    m_hasAttributes = 0;
     m_offset = 0;
     m_length = 0;
 }
@@ -118,6 +121,9 @@ int XMLTokenizer16::nextToken(XMLToken16& token) {
         }
         if (*m_cursor != '<')
             return readText(token);
+        // Declarations, sections and comments all begin "<?" or "<!".
+        if (m_cursor[1] != '?' && m_cursor[1] != '!')
+            return readElement(token);
         if (playerSkipPrefixNoCase16(m_cursor, "<?xml"))
             return readXmlDeclaration(token);
         if (playerSkipPrefixNoCase16(m_cursor, "<!DOCTYPE"))
@@ -142,9 +148,10 @@ int XMLTokenizer16::takeSpan(XMLToken16& token, XMLToken16::Kind kind, const cha
 
 int XMLTokenizer16::readText(XMLToken16& token) {
     const char16_t* end = m_cursor;
-    while (*end != 0 && *end != '<')
-        end++;
-    token.m_hasEntities = holdsAmpersand(m_cursor, end) ? 1 : 0;
+    bool ampersand = false;
+    for (; *end != 0 && *end != '<'; end++)
+        ampersand |= *end == '&';
+    token.m_hasEntities = ampersand ? 1 : 0;
     return takeSpan(token, XMLToken16::kText, m_cursor, end, end);
 }
 
@@ -215,6 +222,7 @@ int XMLTokenizer16::readElement(XMLToken16& token) {
         return kMalformedElement;
     token.m_isEndTag = *name == '/' ? 1 : 0;
     takeSpan(token, XMLToken16::kElement, name, p, p);
+    m_checkedNames.clear();
     for (;;) {
         m_cursor = skipBlanks16(m_cursor);
         if (*m_cursor == 0)
@@ -255,8 +263,14 @@ int XMLTokenizer16::readAttribute(XMLToken16& token) {
         if (*p == 0 || *p == '<' || (m_version < 7 && (*p == 10 || *p == 13)))
             return kUnterminatedAttributeValue;
     }
-    // The record and its two copies are one allocation (a parsed element
-    // keeps its attributes this way until they are read).
+    token.m_hasAttributes = 1;
+    m_cursor = p + 1;
+    if (m_attributeMode == AttributeMode::kCheck) {
+        m_checkedNames.push_back(
+            {int32_t(name - m_text), int32_t(nameEnd - name), holdsAmpersand(name, nameEnd)});
+        return kNoError;
+    }
+    // The record and its two copies are one allocation.
     const size_t nameLength = size_t(nameEnd - name);
     const size_t valueLength = size_t(p - value);
     auto* attribute = static_cast<XMLTokenAttribute16*>(TXgc::systemMalloc(
@@ -276,7 +290,6 @@ int XMLTokenizer16::readAttribute(XMLToken16& token) {
         decodeEntities(valueCopy);
     *attribute = {token.m_attributes, nameCopy, valueCopy};
     token.m_attributes = attribute;
-    m_cursor = p + 1;
     return kNoError;
 }
 

@@ -5,14 +5,17 @@
 // It hands out spans (offset and length in code units from the start of the
 // text) instead of copies, so that a document keeps its names and texts as
 // slices of the one source string. Only attribute names and values are
-// copied and decoded; the decoding of a text is left to its first reader,
-// who is told whether the text holds an "&".
+// copied and decoded, and a reader that keeps the source can ask for them to
+// be checked only (it reads them from the tag again when it needs them); the
+// decoding of a text is left to its first reader, who is told whether the
+// text holds an "&".
 //
 // The text is NUL-terminated, neither copied nor owned: spans stay valid as
 // long as the caller keeps it.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // One attribute of an element token: one systemMalloc block holding the
 // record and, behind it, its two NUL-terminated copies.
@@ -24,6 +27,14 @@ struct XMLTokenAttribute16 {
 
 // Frees a list of attributes and their copies.
 void freeXMLTokenAttributes(XMLTokenAttribute16* list);
+
+// Where the name of a checked attribute lies (in code units from the start
+// of the text), and whether it holds an "&".
+struct XMLAttributeName16 {
+    int32_t offset;
+    int32_t length;
+    bool hasEntities;
+};
 
 class XMLToken16 {
 public:
@@ -52,15 +63,11 @@ public:
     bool hasEntities() const { return m_hasEntities != 0; }
     // Element tags only: the name begins with "/".
     bool isEndTag() const { return m_isEndTag != 0; }
-    // Newest first: the reverse of the order in the tag.
+    // Element tags only: the tag holds at least one attribute.
+    bool hasAttributes() const { return m_hasAttributes != 0; }
+    // Newest first: the reverse of the order in the tag (none when the
+    // attributes were only checked).
     const XMLTokenAttribute16* attributes() const { return m_attributes; }
-    // Hands the attributes over (freed with freeXMLTokenAttributes); the
-    // token keeps none.
-    XMLTokenAttribute16* takeAttributes() {
-        XMLTokenAttribute16* taken = m_attributes;
-        m_attributes = nullptr;
-        return taken;
-    }
     int32_t offset() const { return m_offset; }
     int32_t length() const { return m_length; }
 
@@ -71,6 +78,7 @@ private:
     uint16_t m_empty = 0;
     uint8_t m_hasEntities = 0;
     uint8_t m_isEndTag = 0;
+    uint8_t m_hasAttributes = 0;
     XMLTokenAttribute16* m_attributes = nullptr;
     int32_t m_offset = 0;
     int32_t m_length = 0;
@@ -91,12 +99,21 @@ public:
         kUnterminatedAttributeValue = -8,
     };
 
+    // What an element token does with its attributes: decoded copies in the
+    // token, or checked only, with their names' spans kept in the tokenizer.
+    enum class AttributeMode : uint8_t { kCopy, kCheck };
+
     XMLTokenizer16() = default;
     XMLTokenizer16(const XMLTokenizer16&) = delete;
     XMLTokenizer16& operator=(const XMLTokenizer16&) = delete;
 
     // The code page flag is kept for version 6 and later only.
     void setInput(const char16_t* text, int version, bool useCodepage, bool ignoreWhite);
+    // kCopy until set.
+    void setAttributeMode(AttributeMode mode) { m_attributeMode = mode; }
+    // In check mode, the names of the last element token's attributes in the
+    // order of the tag; valid until the next token.
+    const std::vector<XMLAttributeName16>& checkedAttributeNames() const { return m_checkedNames; }
 
     // Clears the token, then reads the next one (a Status).
     int nextToken(XMLToken16& token);
@@ -130,4 +147,7 @@ private:
     int m_version = 0;
     bool m_ignoreWhite = false;
     bool m_useCodepage = false;
+    AttributeMode m_attributeMode = AttributeMode::kCopy;
+    // Reused from tag to tag: a parse makes no allocation for them.
+    std::vector<XMLAttributeName16> m_checkedNames;
 };

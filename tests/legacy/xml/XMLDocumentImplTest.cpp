@@ -131,6 +131,28 @@ TEST_F(XMLDocumentImplTest, IdsNameElementsInTheDocumentOrItsIdMapByVersion) {
     }
 }
 
+TEST_F(XMLDocumentImplTest, AttributesReadAfterTheParseAreThoseOfTheParse) {
+    withContent(7, [&](TestLegacyHost& host) {
+        // Read after the code page flag changed: decoded as the parse would
+        // have decoded them.
+        host.setUseCodePage(true);
+        XMLDocumentImpl* document = parsedDocument(host, "<r><a v=\"&#128;\"/><b x=\"1\" y=\"2\"/></r>");
+        host.setUseCodePage(false);
+        XMLNodeImpl* a = document->firstChild()->firstChild();
+        const ScriptAtom v = legacy_testing::memberValue(a->attributes(&host), host, "v");
+        EXPECT_EQ(textOfRecord(host.stringRecordOf(v)), "\xC3\x84");
+        // A new name or value does not lose the attributes still in the
+        // source text.
+        XMLNodeImpl* b = a->nextSibling();
+        b->setNodeName(recordOfText(host, "c"));
+        EXPECT_EQ(textOfRecord(b->toString(&host)), "<c x=\"1\" y=\"2\" />");
+        // A name that decodes to "id" names its element.
+        XMLDocumentImpl* named = parsedDocument(host, "<a &#105;d=\"k\"/>");
+        EXPECT_EQ(legacy_testing::memberValue(named->getScriptObject(&host), host, "k").objectValue(),
+                  named->firstChild()->getScriptObject(&host));
+    });
+}
+
 TEST_F(XMLDocumentImplTest, Version5KeepsDeclarationsAsHiddenChildren) {
     withContent(5, [&](TestLegacyHost& host) {
         XMLDocumentImpl* document = parsedDocument(host, "<?xml version=\"1.0\"?><a/>");
@@ -196,6 +218,42 @@ TEST_F(XMLDocumentImplTest, TreeEditsKeepLinksAndTheChildNodesArray) {
         EXPECT_FALSE(clone->isDocument());
         EXPECT_EQ(textOfRecord(clone->toString(&host)), "<r><b /></r><c />");
         EXPECT_EQ(document->cloneNode(&host, false)->firstChild(), nullptr);
+    });
+}
+
+TEST_F(XMLDocumentImplTest, EditsAtEitherEndKeepBothEndsOfTheList) {
+    withContent(7, [&](TestLegacyHost& host) {
+        XMLNodeImpl* r = parsedDocument(host, "<r/>")->firstChild();
+        auto element = [&](const char* name) {
+            return XMLNodeImpl::create(&host, XMLNodeImpl::kElementNode, recordOfText(host, name),
+                                       XMLNodeImpl::kStateName);
+        };
+        XMLNodeImpl* x = element("x");
+        XMLNodeImpl* y = element("y");
+        XMLNodeImpl* z = element("z");
+        // Each step: the edit, then the children from the last one back.
+        auto backwards = [&] {
+            std::string out;
+            for (XMLNodeImpl* node = r->lastChild(); node != nullptr; node = node->previousSibling())
+                out += textOfRecord(node->nodeName(&host));
+            return out;
+        };
+        r->appendChild(&host, x);
+        EXPECT_EQ(backwards(), "x");
+        r->insertBefore(&host, y, x);
+        EXPECT_EQ(backwards(), "xy");
+        r->appendChild(&host, z);
+        EXPECT_EQ(backwards(), "zxy");
+        EXPECT_EQ(textOfRecord(r->toString(&host)), "<r><y /><x /><z /></r>");
+        r->removeChild(&host, z);
+        EXPECT_EQ(backwards(), "xy");
+        r->removeChild(&host, y);
+        EXPECT_EQ(backwards(), "x");
+        EXPECT_EQ(r->firstChild(), x);
+        r->removeChild(&host, x);
+        EXPECT_EQ(r->lastChild(), nullptr);
+        EXPECT_EQ(r->firstChild(), nullptr);
+        EXPECT_EQ(x->previousSibling(), nullptr);
     });
 }
 

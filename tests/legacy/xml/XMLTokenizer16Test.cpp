@@ -1,5 +1,6 @@
 // The UTF-16 tokenizer: the grammar and statuses it shares with the 8-bit
-// one, its spans and flags, and its own entity rules.
+// one, its spans and flags, its check-only attribute mode and its own entity
+// rules.
 #include "legacy/xml/XMLTokenizer16.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,53 @@ TEST(XMLTokenizer16, SpansFlagsAndStatusesOfTheSharedGrammar) {
     XMLTokenizer16 unset;
     XMLToken16 token;
     EXPECT_EQ(unset.nextToken(token), XMLTokenizer16::kEndOfDocument);
+}
+
+// Statuses of every token up to the first that is not kNoError.
+std::string statuses16(const std::u16string& text, XMLTokenizer16::AttributeMode mode, int version) {
+    XMLTokenizer16 tokenizer;
+    tokenizer.setInput(text.c_str(), version, false, false);
+    tokenizer.setAttributeMode(mode);
+    XMLToken16 token;
+    std::string out;
+    for (int status = XMLTokenizer16::kNoError; status == XMLTokenizer16::kNoError;) {
+        status = tokenizer.nextToken(token);
+        out += std::to_string(status) + (token.hasAttributes() ? "a " : " ");
+    }
+    return out;
+}
+
+TEST(XMLTokenizer16, CheckedAttributesKeepTheGrammarAndNameTheirSpans) {
+    const struct {
+        const char16_t* text;
+        int version;
+    } cases[] = {
+        {u"<a x=\"1\" y='2'><b/></a>", 7},
+        {u"<a b=\"c", 7},
+        {u"<a b=c>", 7},
+        {u"<a b>", 7},
+        {u"<a b=\"c<d\">", 7},
+        {u"<a b=\"1\n2\">", 6},
+        {u"<a b=\"1\n2\">", 7},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(statuses16(c.text, XMLTokenizer16::AttributeMode::kCheck, c.version),
+                  statuses16(c.text, XMLTokenizer16::AttributeMode::kCopy, c.version))
+            << utf8Of16(c.text) << " at version " << c.version;
+    }
+    const std::u16string text = u"<a x=\"1\" c&amp;=\"\"/>";
+    XMLTokenizer16 tokenizer;
+    tokenizer.setInput(text.c_str(), 7, false, false);
+    tokenizer.setAttributeMode(XMLTokenizer16::AttributeMode::kCheck);
+    XMLToken16 token;
+    ASSERT_EQ(tokenizer.nextToken(token), XMLTokenizer16::kNoError);
+    EXPECT_TRUE(token.hasAttributes());
+    EXPECT_EQ(token.attributes(), nullptr) << "nothing is copied";
+    std::string names;
+    for (const XMLAttributeName16& name : tokenizer.checkedAttributeNames())
+        names += utf8Of16(text.substr(size_t(name.offset), size_t(name.length)).c_str()) +
+                 (name.hasEntities ? "& " : " ");
+    EXPECT_EQ(names, "x c&amp;& ") << "in the order of the tag";
 }
 
 TEST(XMLTokenizer16, BlanksFollowIgnoreWhiteAndTheVersion) {
