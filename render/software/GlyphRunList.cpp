@@ -13,6 +13,8 @@
 #include "render/software/GlyphImage.h"
 #include "render/software/RasterAllocators.h"
 #include "render/software/Rasterizer.h"
+#include "render/software/kernels/GlyphCoverageWide.h"
+#include "render/software/kernels/WideKernels.h"
 
 namespace {
 
@@ -105,38 +107,60 @@ void withLanes(uint32_t& pixel, Composite composite) {
 
 // An opaque text colour in gamma-corrected light over 32-bit pixels, the
 // common case of text: empty coverage leaves its pixel as it is (eight
-// empty bytes are passed over at once), pixels are found in the memo or
-// opaque ones mixed byte by byte; `other` composites the rest.
+// empty bytes are passed over at once), pixels are found in the memo
+// (eight at a time where the processor can) or opaque ones mixed byte by
+// byte; `other` composites the rest.
 template <class Other>
 void compositeOpaqueGammaRun(const GlyphGammaTables& gamma, uint32_t colour, GlyphGammaMemo& memo,
                              const uint8_t* coverage, int32_t count, uint32_t* pixels, Other other) {
     const int32_t decodedColour[3] = {gamma.decode[colour & 255], gamma.decode[colour >> 8 & 255],
                                       gamma.decode[colour >> 16 & 255]};
-    for (int32_t p = 0; p < count; p++) {
-        const int32_t c = coverage[p];
-        if (c == 0) {
-            // Empty coverage leaves the pixel: the empty bytes that follow
-            // are passed over eight at a time.
-            uint64_t eight;
-            while (p + 9 <= count && (std::memcpy(&eight, coverage + p + 1, sizeof eight), eight == 0))
-                p += 8;
-            continue;
+    const bool wide = wideKernelsAvailable();
+    int32_t p = 0;
+    while (p < count) {
+        if (wide && memo.colour == colour) {
+            const int32_t served = wideGreyOverMixes(coverage + p, count - p, memo.over, memo.mixed, pixels + p);
+            if (served > 0)
+                memo.misses = 0;
+            p += served;
         }
-        const uint32_t pixel = pixels[p];
-        GlyphGammaMemo::Entry& entry = memo.entries[c];
-        if (entry.over == pixel && entry.colour == colour) {
-            pixels[p] = entry.mixed;
-            continue;
+        // The step the registers could not serve, or the whole run without them.
+        const int32_t end = wide ? std::min(count, p + 8) : count;
+        for (; p < end; p++) {
+            const int32_t c = coverage[p];
+            if (c == 0) {
+                // Empty coverage leaves the pixel: the empty bytes that
+                // follow are passed over eight at a time.
+                uint64_t eight;
+                while (p + 9 <= end && (std::memcpy(&eight, coverage + p + 1, sizeof eight), eight == 0))
+                    p += 8;
+                continue;
+            }
+            const uint32_t pixel = pixels[p];
+            const bool memoPixel = pixel == memo.over && memo.colour == colour;
+            if (memoPixel && memo.mixed[c] != 0) {
+                pixels[p] = memo.mixed[c];
+                memo.misses = 0;
+                continue;
+            }
+            if (pixel < 0xFF000000u) {
+                other(pixels[p], c);
+                continue;
+            }
+            uint32_t mixed = 0xFF000000u;
+            for (int k = 0; k < 3; k++)
+                mixed |= uint32_t(gammaMix(gamma, uint16_t(pixel >> (8 * k) & 255), decodedColour[k], c)) << (8 * k);
+            pixels[p] = mixed;
+            if (!memoPixel) {
+                if (memo.colour == colour && ++memo.misses < GlyphGammaMemo::kMissesBeforeMove)
+                    continue;
+                memo.colour = colour;
+                memo.over = pixel;
+                memo.misses = 0;
+                std::memset(memo.mixed, 0, sizeof memo.mixed);
+            }
+            memo.mixed[c] = mixed;
         }
-        if (pixel < 0xFF000000u) {
-            other(pixels[p], c);
-            continue;
-        }
-        uint32_t mixed = 0xFF000000u;
-        for (int k = 0; k < 3; k++)
-            mixed |= uint32_t(gammaMix(gamma, uint16_t(pixel >> (8 * k) & 255), decodedColour[k], c)) << (8 * k);
-        entry = {colour, pixel, mixed};
-        pixels[p] = mixed;
     }
 }
 
@@ -446,9 +470,11 @@ void GlyphRunList::selectRow(int32_t row) {
     if (rendering)
         vmpiSpinLockAcquire(m_glyphLock);
     for (; i < m_count; i++) {
+        // The index is sorted by the top rows the runs were queued with; a
+        // rendered image trimmed to its coverage may start lower.
         GlyphRun* run = m_index[i].run;
-        if (run->y0 > row) {
-            m_validTo = run->y0;
+        if (m_index[i].key > row) {
+            m_validTo = m_index[i].key;
             break;
         }
         if (rendering && run->imageState != 1 && run->image == nullptr)

@@ -1,5 +1,6 @@
 #include "text/field/glyph/GlyphRunImages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +74,49 @@ void settingsOf(const GlyphRun& run, const FontCharacter& font, int32_t rootVers
     initCsmSettings(*settings, run.originX, run.originY, float(run.quarterSize) * 0.25f, run.scaleX, run.scaleY,
                     run.rotation, run.subpixel, run.gridFit, inside, outside, rootVersion, definingVersion(font),
                     run.charCode);
+}
+
+// A grey image cut down to the rectangle of its covered pixels (the box of
+// a glyph is often several times their area, and every byte of it is read
+// on every paint); the image itself when nothing is to be cut, null when
+// memory runs out (the image is released then). Sub-pixel images are not
+// cut: their phases carry coverage into the column after a covered one.
+GlyphImage* trimToCoverage(GlyphImage* image) {
+    if (image->kind != GlyphImage::kCoverage)
+        return image;
+    const int32_t width = image->width, height = image->height;
+    int32_t left = width, right = 0, top = height, bottom = 0;
+    for (int32_t y = 0; y < height; y++) {
+        const uint8_t* row = image->pixels + size_t(y) * size_t(width);
+        int32_t first = 0;
+        while (first < width && row[first] == 0)
+            first++;
+        if (first == width)
+            continue;
+        int32_t last = width;
+        while (row[last - 1] == 0)
+            last--;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y + 1;
+    }
+    if (top >= bottom)
+        left = right = top = bottom = 0;
+    if (left == 0 && top == 0 && right == width && bottom == height)
+        return image;
+    GlyphImage* trimmed = GlyphImage::create(image->kind, uint16_t(right - left), uint16_t(bottom - top),
+                                             image->extraWordCount);
+    if (trimmed != nullptr) {
+        std::memcpy(trimmed->extraWords, image->extraWords, sizeof(uint32_t) * image->extraWordCount);
+        trimmed->left = int16_t(left);
+        trimmed->top = int16_t(top);
+        for (int32_t y = top; y < bottom; y++)
+            std::memcpy(trimmed->pixels + size_t(y - top) * trimmed->width,
+                        image->pixels + size_t(y) * size_t(width) + left, size_t(trimmed->width));
+    }
+    GlyphImage::release(image);
+    return trimmed;
 }
 
 }  // namespace
@@ -236,15 +280,21 @@ void buildGlyphImage(GlyphEngine& engine, GlyphRun& run, const GlyphAaKey& key) 
         if (subpixel)
             encodeSubpixelSkips(reinterpret_cast<uint32_t*>(image->pixels), image->width, image->height);
         std::memcpy(image->extraWords, record.words, sizeof record.words);
+        image = trimToCoverage(image);
+        if (image == nullptr) {
+            if (owned)
+                std::free(outline);
+            return;
+        }
         if (cache != nullptr && cache->insert(slot.link, imageKey, image, engine.clock()) == 0)
             image->refCount++;
     }
     if (owned)
         std::free(outline);
-    run.x0 = box.x0;
-    run.x1 = box.x0 + image->width;
-    run.y0 = box.y0;
-    run.y1 = box.y0 + image->height;
+    run.x0 = box.x0 + image->left;
+    run.x1 = run.x0 + image->width;
+    run.y0 = box.y0 + image->top;
+    run.y1 = run.y0 + image->height;
     run.phase = box.phase;
     run.image = image;
     image->refCount++;

@@ -70,12 +70,30 @@ TEST_F(GlyphRunImagesTest, WholePixelsApartShareAnImageAndFractionsDoNot) {
         for (int i = 0; i < 3; i++) {
             GlyphRun run = list.run(i);
             EXPECT_EQ(run.image, nullptr) << "images wait for painting";
+            const GlyphRun box = run;
             buildGlyphImage(*engine, run, list.aaKey(run.aaKey));
             ASSERT_NE(run.image, nullptr);
+            EXPECT_TRUE(run.x0 >= box.x0 && run.x1 <= box.x1 && run.y0 >= box.y0 && run.y1 <= box.y1)
+                << "the image lies within the glyph's box";
+            EXPECT_EQ(run.x0 - run.image->left, box.x0);
+            EXPECT_EQ(run.y0 - run.image->top, box.y0);
             images[i] = run.image;
             EXPECT_EQ(run.x1 - run.x0, run.image->width);
-            EXPECT_GE(run.image->width, 8);
+            EXPECT_GE(run.image->width, 6);
             EXPECT_LE(run.image->width, 12);
+            // Trimmed to the covered pixels: each edge row and column has one.
+            const GlyphImage& image = *run.image;
+            int edges[4] = {0, 0, 0, 0};  // top, bottom, left, right
+            for (int32_t x = 0; x < image.width; x++) {
+                edges[0] += image.pixels[x] != 0;
+                edges[1] += image.pixels[(image.height - 1) * image.width + x] != 0;
+            }
+            for (int32_t y = 0; y < image.height; y++) {
+                edges[2] += image.pixels[y * image.width] != 0;
+                edges[3] += image.pixels[y * image.width + image.width - 1] != 0;
+            }
+            for (int e = 0; e < 4; e++)
+                EXPECT_GT(edges[e], 0) << "edge " << e << " of glyph " << i;
         }
         EXPECT_EQ(images[0], images[1]) << "3 and 11 whole pixels apart";
         EXPECT_NE(images[0], images[2]) << "half a pixel apart";
