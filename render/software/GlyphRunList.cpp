@@ -115,7 +115,7 @@ void compositeOpaqueGammaRun(const GlyphGammaTables& gamma, uint32_t colour, Gly
                              const uint8_t* coverage, int32_t count, uint32_t* pixels, Other other) {
     const int32_t decodedColour[3] = {gamma.decode[colour & 255], gamma.decode[colour >> 8 & 255],
                                       gamma.decode[colour >> 16 & 255]};
-    const bool wide = wideKernelsAvailable();
+    const bool wide = memo.wide;
     int32_t p = 0;
     while (p < count) {
         if (wide && memo.colour == colour) {
@@ -167,6 +167,20 @@ void compositeOpaqueGammaRun(const GlyphGammaTables& gamma, uint32_t colour, Gly
 template <class Pixel>
 void compositeGreyRun(const GlyphRun& run, GlyphGammaMemo& memo, const uint8_t* coverage, int32_t count,
                       Pixel* pixels) {
+    if constexpr (std::is_same_v<Pixel, uint32_t>) {
+        // Most rows of text are served by the memo alone, before anything
+        // below is set up.
+        if (run.gammaBlend && memo.colour == run.colour && memo.wide) {
+            const int32_t served = wideGreyOverMixes(coverage, count, memo.over, memo.mixed, pixels);
+            if (served > 0)
+                memo.misses = 0;
+            if (served == count)
+                return;
+            coverage += served;
+            pixels += served;
+            count -= served;
+        }
+    }
     const int32_t alpha = int32_t(run.colour >> 24);
     const int32_t colour[4] = {int32_t(run.colour & 255), int32_t(run.colour >> 8 & 255),
                                int32_t(run.colour >> 16 & 255), alpha};
@@ -279,6 +293,7 @@ bool GlyphAaKey::operator==(const GlyphAaKey& other) const {
 }
 
 GlyphRunList::GlyphRunList() {
+    m_gammaMemo.wide = wideKernelsAvailable();
     reserve(kInitialRuns);
     m_activeCapacity = kInitialActive;
     m_active = allocateArray<Pair>(m_activeCapacity);
@@ -298,7 +313,9 @@ GlyphRunList::GlyphRunList(const GlyphRunList& source, Rasterizer* worker)
       m_aaKeyCount(source.m_aaKeyCount),
       m_aaKeyCapacity(source.m_aaKeyCapacity),
       m_glyphCache(source.m_glyphCache),
-      m_glyphLock(source.m_glyphLock) {}
+      m_glyphLock(source.m_glyphLock) {
+    m_gammaMemo.wide = source.m_gammaMemo.wide;
+}
 
 GlyphRunList::~GlyphRunList() {
     if (m_isView)

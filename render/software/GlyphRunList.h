@@ -87,6 +87,7 @@ struct GlyphAaKey {
 // moves to the pixel being mixed and starts over.
 struct GlyphGammaMemo {
     static constexpr int32_t kMissesBeforeMove = 64;
+    bool wide = false;    // served eight pixels a step (wideGreyOverMixes)
     uint32_t colour = 0;  // 0 (never an opaque colour): no mixes yet
     uint32_t over = 0;
     int32_t misses = 0;

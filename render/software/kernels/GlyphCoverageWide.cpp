@@ -18,8 +18,12 @@ WIDE_TARGET inline bool stepOverMixes(uint64_t eight, __m256i overs, const uint3
     const __m256i c = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(eight)));
     const __m256i d = kMasked ? _mm256_maskload_epi32(reinterpret_cast<const int*>(pixels), lanes)
                               : wide::loadWide(pixels);
-    const __m256i mixes = _mm256_i32gather_epi32(reinterpret_cast<const int*>(mixed), c, 4);
     const __m256i empty = _mm256_cmpeq_epi32(c, zero);
+    // Inside strokes every covered lane is full: one mix serves them.
+    const __m256i full = _mm256_cmpeq_epi32(c, _mm256_set1_epi32(255));
+    const __m256i mixes = _mm256_movemask_epi8(_mm256_or_si256(empty, full)) == -1
+                              ? _mm256_set1_epi32(int32_t(mixed[255]))
+                              : _mm256_i32gather_epi32(reinterpret_cast<const int*>(mixed), c, 4);
     const __m256i known = _mm256_andnot_si256(_mm256_cmpeq_epi32(mixes, zero), _mm256_cmpeq_epi32(d, overs));
     if (_mm256_movemask_epi8(_mm256_or_si256(empty, known)) != -1)
         return false;
