@@ -1,6 +1,7 @@
 #include "render/software/GlyphRunList.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -339,7 +340,7 @@ void GlyphRunList::reserve(int32_t n) {
     for (int32_t i = 0; i < n; i++)
         new (&runs[i]) GlyphRun(i < m_count ? m_runs[i] : GlyphRun{});
     for (int32_t i = 0; i < m_count; i++)
-        index[i] = {runs[i].y0, &runs[i]};
+        index[i] = {runs[i].y0, 0, &runs[i]};
     std::free(m_runs);
     std::free(m_index);
     m_runs = runs;
@@ -357,7 +358,7 @@ void GlyphRunList::append(const GlyphRun& run, uint16_t aaKey) {
     added.aaKey = aaKey;
     if (added.image != nullptr)
         added.image->refCount++;
-    m_index[m_count] = {added.y0, &added};
+    m_index[m_count] = {added.y0, 0, &added};
     m_count++;
 }
 
@@ -388,7 +389,7 @@ void GlyphRunList::clear() {
         GlyphImage::release(m_runs[i].image);
         m_runs[i].image = nullptr;
         m_runs[i].imageState = 0;
-        m_index[i] = {m_runs[i].y0, &m_runs[i]};
+        m_index[i] = {m_runs[i].y0, 0, &m_runs[i]};
     }
     if (m_glyphLock != nullptr && m_count > 0)
         vmpiSpinLockRelease(m_glyphLock);
@@ -473,8 +474,7 @@ void GlyphRunList::selectRow(int32_t row) {
     // row join them. A run a row has passed is never composited again.
     int32_t kept = 0;
     for (int32_t k = 0; k < m_activeLength; k++) {
-        const GlyphRun* run = m_active[k].run;
-        if (row - run->y0 < run->image->height)
+        if (row < m_active[k].bottom)
             m_active[kept++] = m_active[k];
     }
     m_activeLength = kept;
@@ -500,7 +500,8 @@ void GlyphRunList::selectRow(int32_t row) {
             continue;  // an image that cannot be rendered leaves the run out
         if (m_activeLength + 2 > m_activeCapacity && !growActive())
             break;
-        m_active[m_activeLength++] = {activeKey(*run), run};
+        const int32_t bottom = int32_t(std::min<int64_t>(int64_t(run->y0) + run->image->height, INT32_MAX));
+        m_active[m_activeLength++] = {activeKey(*run), bottom, run};
     }
     m_scanStart = i;
     if (rendering)
@@ -515,7 +516,7 @@ void GlyphRunList::selectRow(int32_t row) {
     } else {
         std::sort(m_active, m_active + m_activeLength, PairOrder{});
     }
-    m_active[m_activeLength] = {0x7FFF, nullptr};
+    m_active[m_activeLength] = {0x7FFF, 0, nullptr};
     m_cursor = 0;
 }
 

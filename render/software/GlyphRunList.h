@@ -98,6 +98,7 @@ class GlyphRunList {
 public:
     struct Pair {
         int32_t key;
+        int32_t bottom;  // in the active list, the row after the run's image
         GlyphRun* run;
     };
     static constexpr int32_t kNoRow = 0x7FFF;
