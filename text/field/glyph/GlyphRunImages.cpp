@@ -76,6 +76,36 @@ void settingsOf(const GlyphRun& run, const FontCharacter& font, int32_t rootVers
                     run.charCode);
 }
 
+// The image cache's key of a run's glyph rendered with the settings.
+void imageKeyOf(const GlyphEngine& engine, const GlyphRun& run, const FontCharacter& font,
+                const GlyphRenderSettings& settings, uint32_t (&key)[GlyphEngine::kImageKeyWords]) {
+    const double fractionX = settings.x - std::floor(settings.x);
+    const double fractionY = settings.y - std::floor(settings.y);
+    const uint32_t words[GlyphEngine::kImageKeyWords] = {
+        uint32_t(settings.gridFit) | uint32_t(settings.subpixelLayout) << 8,
+        run.fontKey,
+        run.charCode,
+        uint32_t(fixed16(fractionX)) << 16 | (uint32_t(fixed16(fractionY)) & 0xFFFFu),
+        uint32_t(fixed16(settings.size)),
+        uint32_t(fixed16(settings.scaleX)),
+        uint32_t(fixed16(settings.scaleY)),
+        uint32_t(fixed16(settings.insideCutoff)),
+        uint32_t(fixed16(settings.outsideCutoff)),
+        uint32_t(definingVersion(font)) | uint32_t(engine.rootSwfVersion()) << 16,
+        uint32_t(fixed16(settings.rotation)),
+    };
+    std::memcpy(key, words, sizeof words);
+}
+
+// Places the run's box: the image's rectangle within the glyph's box.
+void placeImage(GlyphRun& run, const GlyphBox& box, const GlyphImage& image) {
+    run.x0 = box.x0 + image.left;
+    run.x1 = run.x0 + image.width;
+    run.y0 = box.y0 + image.top;
+    run.y1 = run.y0 + image.height;
+    run.phase = box.phase;
+}
+
 // A grey image cut down to the rectangle of its covered pixels (the box of
 // a glyph is often several times their area, and every byte of it is read
 // on every paint); the image itself when nothing is to be cut, null when
@@ -192,6 +222,18 @@ bool queueGlyphRun(GlyphEngine& engine, GlyphRunList& list, const GlyphRunReques
     run.y0 = box.y0;
     run.y1 = box.y0 + box.height;
     run.phase = box.phase;
+    // An image already in the cache goes with the run (the list takes its
+    // reference): painting then has nothing to place or look up again.
+    GlyphCache* cache = rotation == 0 ? engine.imageCache() : nullptr;
+    if (cache != nullptr) {
+        uint32_t imageKey[GlyphEngine::kImageKeyWords];
+        imageKeyOf(engine, run, font, settings, imageKey);
+        const GlyphCache::Slot slot = cache->lookup(imageKey, true, engine.clock());
+        if (slot.found) {
+            run.image = static_cast<GlyphImage*>(slot.value);
+            placeImage(run, box, *run.image);
+        }
+    }
     const CsmTableRow& row = *request.row;
     GlyphAaKey key;
     key.size = row.fontSize;
@@ -245,21 +287,8 @@ void buildGlyphImage(GlyphEngine& engine, GlyphRun& run, const GlyphAaKey& key) 
     }
     // Rotated glyphs are rendered for their draw alone.
     GlyphCache* cache = run.rotation == 0 ? engine.imageCache() : nullptr;
-    const double fractionX = settings.x - std::floor(settings.x);
-    const double fractionY = settings.y - std::floor(settings.y);
-    const uint32_t imageKey[GlyphEngine::kImageKeyWords] = {
-        uint32_t(settings.gridFit) | uint32_t(settings.subpixelLayout) << 8,
-        run.fontKey,
-        run.charCode,
-        uint32_t(fixed16(fractionX)) << 16 | (uint32_t(fixed16(fractionY)) & 0xFFFFu),
-        uint32_t(fixed16(settings.size)),
-        uint32_t(fixed16(settings.scaleX)),
-        uint32_t(fixed16(settings.scaleY)),
-        uint32_t(fixed16(settings.insideCutoff)),
-        uint32_t(fixed16(settings.outsideCutoff)),
-        uint32_t(definingVersion(font)) | uint32_t(engine.rootSwfVersion()) << 16,
-        uint32_t(fixed16(settings.rotation)),
-    };
+    uint32_t imageKey[GlyphEngine::kImageKeyWords];
+    imageKeyOf(engine, run, font, settings, imageKey);
     GlyphImage* image = nullptr;
     GlyphCache::Slot slot{nullptr, nullptr, false};
     if (cache != nullptr) {
@@ -291,11 +320,7 @@ void buildGlyphImage(GlyphEngine& engine, GlyphRun& run, const GlyphAaKey& key) 
     }
     if (owned)
         std::free(outline);
-    run.x0 = box.x0 + image->left;
-    run.x1 = run.x0 + image->width;
-    run.y0 = box.y0 + image->top;
-    run.y1 = run.y0 + image->height;
-    run.phase = box.phase;
+    placeImage(run, box, *image);
     run.image = image;
     image->refCount++;
 }

@@ -67,6 +67,7 @@ TEST_F(GlyphRunImagesTest, WholePixelsApartShareAnImageAndFractionsDoNot) {
         }
         ASSERT_EQ(list.count(), 3);
         GlyphImage* images[3];
+        GlyphRun built[3];
         for (int i = 0; i < 3; i++) {
             GlyphRun run = list.run(i);
             EXPECT_EQ(run.image, nullptr) << "images wait for painting";
@@ -78,6 +79,7 @@ TEST_F(GlyphRunImagesTest, WholePixelsApartShareAnImageAndFractionsDoNot) {
             EXPECT_EQ(run.x0 - run.image->left, box.x0);
             EXPECT_EQ(run.y0 - run.image->top, box.y0);
             images[i] = run.image;
+            built[i] = run;
             EXPECT_EQ(run.x1 - run.x0, run.image->width);
             EXPECT_GE(run.image->width, 6);
             EXPECT_LE(run.image->width, 12);
@@ -104,6 +106,14 @@ TEST_F(GlyphRunImagesTest, WholePixelsApartShareAnImageAndFractionsDoNot) {
         }
         EXPECT_GT(covered, 5) << "the strokes of a 12-pixel e";
         EXPECT_GT(clear, 5);
+        // Queued again, a glyph whose image is cached comes with it, placed.
+        GlyphRunList again;
+        const GlyphRunRequest request{font, 'e', 0xFF000000, 240, 13.5, 31, 1, 1, 0, 0, 0, &row};
+        ASSERT_TRUE(queueGlyphRun(*engine, again, request));
+        const GlyphRun& queued = again.run(0);
+        EXPECT_EQ(queued.image, images[1]);
+        EXPECT_TRUE(queued.x0 == built[1].x0 && queued.x1 == built[1].x1 && queued.y0 == built[1].y0 &&
+                    queued.y1 == built[1].y1);
         for (GlyphImage* image : images)
             GlyphImage::release(image);
     });
