@@ -32,8 +32,8 @@ struct GlyphImage {
     // bitmap outlives the image while fills still paint it.
     SBitmapCoreHandle* bitmap;
 
-    // refCount 0, no bitmap, at (0, 0) of its box, pixels not cleared; null for a side above kMaxSide, an
-    // unknown kind or when memory runs out.
+    // refCount 0, no bitmap, at (0, 0) of its box, pixels not cleared; null
+    // for a side above kMaxSide, an unknown kind or when memory runs out.
     static GlyphImage* create(uint16_t kind, uint16_t width, uint16_t height, uint16_t extraWordCount);
     // Drops one reference and frees the image when it held the last one
     // (refCount 1 or less).
