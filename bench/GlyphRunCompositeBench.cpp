@@ -1,9 +1,10 @@
 // 2,000 grey glyph runs of DejaVu Sans at 12 and 24 pixels composited into
-// a 768 × 1024 page each frame, their images already in the glyph image
-// cache (the runs queued, the page painted through the rasterizer's
-// grey-glyph fill), beside pixman compositing the same glyphs' coverage
-// (rendered once by FreeType) OVER the page through a8 masks (a benchmark
-// peer only).
+// a 768 × 1024 page each frame through the rasterizer's grey-glyph fill,
+// beside pixman compositing the same glyphs' coverage (rendered once by
+// FreeType) OVER the page through a8 masks (a benchmark peer only). The
+// cached runs are queued once and hold their images, as a text whose edges
+// are cached repaints them; the queued runs are queued again each frame,
+// their images found in the glyph image cache.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -58,7 +59,7 @@ void queuePage(GlyphEngine& engine, FontCharacter& font, int pixels, GlyphRunLis
     }
 }
 
-void BM_CachedGlyphRuns(benchmark::State& state) {
+void paintGlyphRuns(benchmark::State& state, bool queueEachFrame) {
     const int pixels = int(state.range(0));
     benchsupport::withFontPlayer(state, [&](CorePlayer& player, FontCharacter& font) {
         GlyphEngine* engine = GlyphEngine::get(&player);
@@ -74,7 +75,8 @@ void BM_CachedGlyphRuns(benchmark::State& state) {
         queuePage(*engine, font, pixels, *grey.glyphRuns());
         renderScene(player.displayList()->renderHost(), canvas, {{edges.head(), &grey}}, options);
         for (auto _ : state) {
-            queuePage(*engine, font, pixels, *grey.glyphRuns());
+            if (queueEachFrame)
+                queuePage(*engine, font, pixels, *grey.glyphRuns());
             renderScene(player.displayList()->renderHost(), canvas, {{edges.head(), &grey}}, options);
         }
         uint64_t h = 1469598103934665603ull;
@@ -83,7 +85,16 @@ void BM_CachedGlyphRuns(benchmark::State& state) {
     });
     state.SetItemsProcessed(state.iterations() * kCompositeGlyphs);
 }
+
+void BM_CachedGlyphRuns(benchmark::State& state) {
+    paintGlyphRuns(state, false);
+}
 BENCHMARK(BM_CachedGlyphRuns)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond);
+
+void BM_QueuedGlyphRuns(benchmark::State& state) {
+    paintGlyphRuns(state, true);
+}
+BENCHMARK(BM_QueuedGlyphRuns)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond);
 
 // A glyph's coverage as pixman's a8 image, placed by its bitmap's offsets.
 struct CoverageMask {

@@ -1,6 +1,8 @@
 // GlyphImage: a rendered glyph, shared by the image cache and the draws
 // queued with it. One allocation holds the header, the extra words (the
-// glyph's placement record) and the pixels, rows top to bottom.
+// glyph's placement record) and the pixels, rows top to bottom, followed by
+// kReadSlack spare bytes so that compositors may read a row's coverage eight
+// bytes at a time past its end.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +12,16 @@ struct SBitmapCoreHandle;
 struct GlyphImage {
     enum Kind : uint16_t { kCoverage = 0, kSubpixel = 1 };
     static constexpr uint16_t kMaxSide = 1023;
+    static constexpr uint32_t kReadSlack = 8;
 
     uint16_t kind;
     uint16_t width;
     uint16_t height;
     uint16_t extraWordCount;
+    // The top-left pixel within the box the glyph was rendered in: images
+    // are trimmed to their covered pixels (0, 0 when not trimmed).
+    int16_t left;
+    int16_t top;
     uint32_t* extraWords;
     uint8_t* pixels;
     // Each queued draw and the cache hold one reference.
@@ -25,8 +32,8 @@ struct GlyphImage {
     // bitmap outlives the image while fills still paint it.
     SBitmapCoreHandle* bitmap;
 
-    // refCount 0, no bitmap, pixels not cleared; null for a side above kMaxSide, an
-    // unknown kind or when memory runs out.
+    // refCount 0, no bitmap, at (0, 0) of its box, pixels not cleared; null
+    // for a side above kMaxSide, an unknown kind or when memory runs out.
     static GlyphImage* create(uint16_t kind, uint16_t width, uint16_t height, uint16_t extraWordCount);
     // Drops one reference and frees the image when it held the last one
     // (refCount 1 or less).

@@ -1,6 +1,7 @@
 #include "render/software/GlyphRunList.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -13,6 +14,8 @@
 #include "render/software/GlyphImage.h"
 #include "render/software/RasterAllocators.h"
 #include "render/software/Rasterizer.h"
+#include "render/software/kernels/GlyphCoverageWide.h"
+#include "render/software/kernels/WideKernels.h"
 
 namespace {
 
@@ -105,44 +108,80 @@ void withLanes(uint32_t& pixel, Composite composite) {
 
 // An opaque text colour in gamma-corrected light over 32-bit pixels, the
 // common case of text: empty coverage leaves its pixel as it is (eight
-// empty bytes are passed over at once), pixels are found in the memo or
-// opaque ones mixed byte by byte; `other` composites the rest.
+// empty bytes are passed over at once), pixels are found in the memo
+// (eight at a time where the processor can) or opaque ones mixed byte by
+// byte; `other` composites the rest.
 template <class Other>
 void compositeOpaqueGammaRun(const GlyphGammaTables& gamma, uint32_t colour, GlyphGammaMemo& memo,
                              const uint8_t* coverage, int32_t count, uint32_t* pixels, Other other) {
     const int32_t decodedColour[3] = {gamma.decode[colour & 255], gamma.decode[colour >> 8 & 255],
                                       gamma.decode[colour >> 16 & 255]};
-    for (int32_t p = 0; p < count; p++) {
-        const int32_t c = coverage[p];
-        if (c == 0) {
-            // Empty coverage leaves the pixel: the empty bytes that follow
-            // are passed over eight at a time.
-            uint64_t eight;
-            while (p + 9 <= count && (std::memcpy(&eight, coverage + p + 1, sizeof eight), eight == 0))
-                p += 8;
-            continue;
+    const bool wide = memo.wide;
+    int32_t p = 0;
+    while (p < count) {
+        if (wide && memo.colour == colour) {
+            const int32_t served = wideGreyOverMixes(coverage + p, count - p, memo.over, memo.mixed, pixels + p);
+            if (served > 0)
+                memo.misses = 0;
+            p += served;
         }
-        const uint32_t pixel = pixels[p];
-        GlyphGammaMemo::Entry& entry = memo.entries[c];
-        if (entry.over == pixel && entry.colour == colour) {
-            pixels[p] = entry.mixed;
-            continue;
+        // The step the registers could not serve, or the whole run without them.
+        const int32_t end = wide ? std::min(count, p + 8) : count;
+        for (; p < end; p++) {
+            const int32_t c = coverage[p];
+            if (c == 0) {
+                // Empty coverage leaves the pixel: the empty bytes that
+                // follow are passed over eight at a time.
+                uint64_t eight;
+                while (p + 9 <= end && (std::memcpy(&eight, coverage + p + 1, sizeof eight), eight == 0))
+                    p += 8;
+                continue;
+            }
+            const uint32_t pixel = pixels[p];
+            const bool memoPixel = pixel == memo.over && memo.colour == colour;
+            if (memoPixel && memo.mixed[c] != 0) {
+                pixels[p] = memo.mixed[c];
+                memo.misses = 0;
+                continue;
+            }
+            if (pixel < 0xFF000000u) {
+                other(pixels[p], c);
+                continue;
+            }
+            uint32_t mixed = 0xFF000000u;
+            for (int k = 0; k < 3; k++)
+                mixed |= uint32_t(gammaMix(gamma, uint16_t(pixel >> (8 * k) & 255), decodedColour[k], c)) << (8 * k);
+            pixels[p] = mixed;
+            if (!memoPixel) {
+                if (memo.colour == colour && ++memo.misses < GlyphGammaMemo::kMissesBeforeMove)
+                    continue;
+                memo.colour = colour;
+                memo.over = pixel;
+                memo.misses = 0;
+                std::memset(memo.mixed, 0, sizeof memo.mixed);
+            }
+            memo.mixed[c] = mixed;
         }
-        if (pixel < 0xFF000000u) {
-            other(pixels[p], c);
-            continue;
-        }
-        uint32_t mixed = 0xFF000000u;
-        for (int k = 0; k < 3; k++)
-            mixed |= uint32_t(gammaMix(gamma, uint16_t(pixel >> (8 * k) & 255), decodedColour[k], c)) << (8 * k);
-        entry = {colour, pixel, mixed};
-        pixels[p] = mixed;
     }
 }
 
 template <class Pixel>
 void compositeGreyRun(const GlyphRun& run, GlyphGammaMemo& memo, const uint8_t* coverage, int32_t count,
                       Pixel* pixels) {
+    if constexpr (std::is_same_v<Pixel, uint32_t>) {
+        // Most rows of text are served by the memo alone, before anything
+        // below is set up.
+        if (run.gammaBlend && memo.colour == run.colour && memo.wide) {
+            const int32_t served = wideGreyOverMixes(coverage, count, memo.over, memo.mixed, pixels);
+            if (served > 0)
+                memo.misses = 0;
+            if (served == count)
+                return;
+            coverage += served;
+            pixels += served;
+            count -= served;
+        }
+    }
     const int32_t alpha = int32_t(run.colour >> 24);
     const int32_t colour[4] = {int32_t(run.colour & 255), int32_t(run.colour >> 8 & 255),
                                int32_t(run.colour >> 16 & 255), alpha};
@@ -255,6 +294,7 @@ bool GlyphAaKey::operator==(const GlyphAaKey& other) const {
 }
 
 GlyphRunList::GlyphRunList() {
+    m_gammaMemo.wide = wideKernelsAvailable();
     reserve(kInitialRuns);
     m_activeCapacity = kInitialActive;
     m_active = allocateArray<Pair>(m_activeCapacity);
@@ -274,7 +314,9 @@ GlyphRunList::GlyphRunList(const GlyphRunList& source, Rasterizer* worker)
       m_aaKeyCount(source.m_aaKeyCount),
       m_aaKeyCapacity(source.m_aaKeyCapacity),
       m_glyphCache(source.m_glyphCache),
-      m_glyphLock(source.m_glyphLock) {}
+      m_glyphLock(source.m_glyphLock) {
+    m_gammaMemo.wide = source.m_gammaMemo.wide;
+}
 
 GlyphRunList::~GlyphRunList() {
     if (m_isView)
@@ -298,7 +340,7 @@ void GlyphRunList::reserve(int32_t n) {
     for (int32_t i = 0; i < n; i++)
         new (&runs[i]) GlyphRun(i < m_count ? m_runs[i] : GlyphRun{});
     for (int32_t i = 0; i < m_count; i++)
-        index[i] = {runs[i].y0, &runs[i]};
+        index[i] = {runs[i].y0, 0, &runs[i]};
     std::free(m_runs);
     std::free(m_index);
     m_runs = runs;
@@ -316,7 +358,7 @@ void GlyphRunList::append(const GlyphRun& run, uint16_t aaKey) {
     added.aaKey = aaKey;
     if (added.image != nullptr)
         added.image->refCount++;
-    m_index[m_count] = {added.y0, &added};
+    m_index[m_count] = {added.y0, 0, &added};
     m_count++;
 }
 
@@ -347,7 +389,7 @@ void GlyphRunList::clear() {
         GlyphImage::release(m_runs[i].image);
         m_runs[i].image = nullptr;
         m_runs[i].imageState = 0;
-        m_index[i] = {m_runs[i].y0, &m_runs[i]};
+        m_index[i] = {m_runs[i].y0, 0, &m_runs[i]};
     }
     if (m_glyphLock != nullptr && m_count > 0)
         vmpiSpinLockRelease(m_glyphLock);
@@ -432,8 +474,7 @@ void GlyphRunList::selectRow(int32_t row) {
     // row join them. A run a row has passed is never composited again.
     int32_t kept = 0;
     for (int32_t k = 0; k < m_activeLength; k++) {
-        const GlyphRun* run = m_active[k].run;
-        if (row - run->y0 < run->image->height)
+        if (row < m_active[k].bottom)
             m_active[kept++] = m_active[k];
     }
     m_activeLength = kept;
@@ -446,9 +487,11 @@ void GlyphRunList::selectRow(int32_t row) {
     if (rendering)
         vmpiSpinLockAcquire(m_glyphLock);
     for (; i < m_count; i++) {
+        // The index is sorted by the top rows the runs were queued with; a
+        // rendered image trimmed to its coverage may start lower.
         GlyphRun* run = m_index[i].run;
-        if (run->y0 > row) {
-            m_validTo = run->y0;
+        if (m_index[i].key > row) {
+            m_validTo = m_index[i].key;
             break;
         }
         if (rendering && run->imageState != 1 && run->image == nullptr)
@@ -457,7 +500,8 @@ void GlyphRunList::selectRow(int32_t row) {
             continue;  // an image that cannot be rendered leaves the run out
         if (m_activeLength + 2 > m_activeCapacity && !growActive())
             break;
-        m_active[m_activeLength++] = {activeKey(*run), run};
+        const int32_t bottom = int32_t(std::min<int64_t>(int64_t(run->y0) + run->image->height, INT32_MAX));
+        m_active[m_activeLength++] = {activeKey(*run), bottom, run};
     }
     m_scanStart = i;
     if (rendering)
@@ -472,7 +516,7 @@ void GlyphRunList::selectRow(int32_t row) {
     } else {
         std::sort(m_active, m_active + m_activeLength, PairOrder{});
     }
-    m_active[m_activeLength] = {0x7FFF, nullptr};
+    m_active[m_activeLength] = {0x7FFF, 0, nullptr};
     m_cursor = 0;
 }
 

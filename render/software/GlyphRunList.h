@@ -80,23 +80,25 @@ struct GlyphAaKey {
     bool operator==(const GlyphAaKey& other) const;
 };
 
-// Per coverage value, the last destination pixel an opaque text colour was
-// mixed over in gamma-corrected light, and the pixel it became: text mostly
-// lies on one background, whose pixels then repeat. A colour of 0 (never an
-// opaque one) is no entry.
+// An opaque text colour's mixes over one destination pixel in
+// gamma-corrected light, per coverage value: text mostly lies on one
+// background, whose pixels then repeat. After kMissesBeforeMove opaque
+// pixels in a row that it could not serve, or for another colour, the memo
+// moves to the pixel being mixed and starts over.
 struct GlyphGammaMemo {
-    struct Entry {
-        uint32_t colour = 0;
-        uint32_t over = 0;
-        uint32_t mixed = 0;
-    };
-    Entry entries[256];
+    static constexpr int32_t kMissesBeforeMove = 64;
+    bool wide = false;    // served eight pixels a step (wideGreyOverMixes)
+    uint32_t colour = 0;  // 0 (never an opaque colour): no mixes yet
+    uint32_t over = 0;
+    int32_t misses = 0;
+    uint32_t mixed[256] = {};  // 0: not mixed yet (every mix is opaque)
 };
 
 class GlyphRunList {
 public:
     struct Pair {
         int32_t key;
+        int32_t bottom;  // in the active list, the row after the run's image
         GlyphRun* run;
     };
     static constexpr int32_t kNoRow = 0x7FFF;

@@ -190,13 +190,17 @@ GlyphImage* sceneGlyphImage(int32_t i) {
 // A glyph cache that renders the scene's images when painting asks for
 // them (the glyph number rides in the run's character code), counting the
 // renders; every fourth glyph (the grey ones from 0) asks for no image.
+// Runs are queued with a box taller than their image, which starts lower,
+// as images trimmed to their coverage do.
 struct LazySceneImages final : GlyphRunRenderer {
+    static int32_t trimmedRows(int32_t glyph) { return glyph * 7 % 9; }
     vmpi_spin_lock_t lock;
     std::atomic<int32_t> rendered{0};
     void renderGlyphRun(GlyphRun& run, const GlyphAaKey&) override {
         rendered++;
         run.image = sceneGlyphImage(run.charCode);
         run.image->refCount++;
+        run.y0 += trimmedRows(run.charCode);
     }
 };
 
@@ -225,6 +229,7 @@ struct GlyphScene {
                 run.image = nullptr;
                 run.charCode = uint16_t(i);
                 run.imageState = i % 4 == 0 ? 1 : 0;
+                run.y0 -= LazySceneImages::trimmedRows(i);
             }
             (i % 2 ? subpixel : grey).glyphRuns()->append(run, 0);
         }
@@ -310,9 +315,29 @@ TEST(GlyphRunListTest, GlyphsStraightIntoTheRowWriteTheGeneralPathsBytes) {
                 }
                 repeatEdges[r].addRect(0, 200 * aa, 0, 150 * aa, &repeats[r], kRuleEvenOdd);
             }
+            // Rows of every width about a step of eight pixels, a third of
+            // them uncovered, in two opaque colours by turns, overlapping
+            // their neighbours.
+            RColor patterned[2] = {RColor{false}, RColor{false}};
+            EdgeList patternedEdges[2];
+            for (int r = 0; r < 2; r++) {
+                patterned[r].setFillType(FillType::GreyGlyphs);
+                for (int32_t i = 0; i < 80; i++) {
+                    const uint16_t width = uint16_t(1 + i % 21), height = uint16_t(3 + i % 5);
+                    GlyphImage* image = GlyphImage::create(GlyphImage::kCoverage, width, height, 0);
+                    for (int32_t b = 0; b < width * height; b++)
+                        image->pixels[b] = (b * 7 + i) % 3 == 0 ? 0 : uint8_t(b * 53 + i * 11) | 1;
+                    patterned[r].glyphRuns()->append(
+                        runAt((i % 10) * 17 + i / 40, (i / 10) * 17 + i % 3, image, i % 2 ? 0xFF203040 : 0xFFE0D0C0, true),
+                        0);
+                }
+                patternedEdges[r].addRect(0, 200 * aa, 0, 150 * aa, &patterned[r], kRuleEvenOdd);
+            }
             auto firstSets = shapeSets(first), secondSets = shapeSets(second);
             firstSets.push_back({{repeatEdges[0].head(), &repeats[0]}});
             secondSets.push_back({{repeatEdges[1].head(), &repeats[1]}});
+            firstSets.push_back({{patternedEdges[0].head(), &patterned[0]}});
+            secondSets.push_back({{patternedEdges[1].head(), &patterned[1]}});
             for (size_t k = 0; k < firstSets.size(); k++) {
                 EXPECT_EQ(paintedBytes(200, 150, firstSets[k], options, {.shortcuts = true}),
                           paintedBytes(200, 150, secondSets[k], options, {.shortcuts = false}))

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
+
+#include "render/software/kernels/GlyphCoverageWide.h"
 
 namespace {
 
@@ -45,6 +49,44 @@ TEST(WideKernelsTest, OverOfThirtyTwoBitPixelsMatchesTheOnePixelRule) {
                 EXPECT_EQ(buffer[i].lane[k], expected[i].lane[k])
                     << round << " " << i << " " << k << " alpha " << (source[i] >> 24);
         }
+    }
+}
+
+TEST(WideKernelsTest, GreyCoverageOverKnownMixesServesWholeStepsOnly) {
+    if (!wideKernelsAvailable())
+        GTEST_SKIP() << "no 256-bit registers here";
+    std::mt19937 random(71);
+    const uint32_t over = 0xFFF4F0E8;
+    for (int round = 0; round < 2000; round++) {
+        // Rows shorter than a step, with a short last step and whole steps;
+        // a third of the pixels uncovered, now and then a pixel that is not
+        // `over` or a coverage whose mix is not known.
+        const int32_t count = int32_t(random() % 40) + 1;
+        std::vector<uint8_t> coverage(static_cast<size_t>(count) + 8);
+        for (uint8_t& c : coverage)
+            c = random() % 3 == 0 ? 0 : uint8_t(random());
+        uint32_t mixed[256] = {};
+        for (int c = 1; c < 256; c++)
+            mixed[c] = round % 2 == 0 || random() % 8 != 0 ? 0xFF000000u | uint32_t(random()) : 0;
+        std::vector<uint32_t> pixels(static_cast<size_t>(count));
+        for (uint32_t& p : pixels)
+            p = random() % 40 == 0 ? 0xFF123456 : over;
+        std::vector<uint32_t> expected = pixels;
+        // Steps of eight from the row's start, each served whole or not at all.
+        int32_t served = 0;
+        for (int32_t i = 0; i < count; i += 8) {
+            const int32_t n = std::min(8, count - i);
+            bool known = true;
+            for (int32_t k = i; k < i + n; k++)
+                known = known && (coverage[size_t(k)] == 0 || (pixels[size_t(k)] == over && mixed[coverage[size_t(k)]] != 0));
+            if (!known)
+                break;
+            for (int32_t k = i; k < i + n; k++)
+                expected[size_t(k)] = coverage[size_t(k)] == 0 ? pixels[size_t(k)] : mixed[coverage[size_t(k)]];
+            served = i + n;
+        }
+        EXPECT_EQ(wideGreyOverMixes(coverage.data(), count, over, mixed, pixels.data()), served) << round;
+        EXPECT_EQ(pixels, expected) << round << " count " << count;
     }
 }
 

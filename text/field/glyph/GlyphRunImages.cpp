@@ -1,5 +1,6 @@
 #include "text/field/glyph/GlyphRunImages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +76,79 @@ void settingsOf(const GlyphRun& run, const FontCharacter& font, int32_t rootVers
                     run.charCode);
 }
 
+// The image cache's key of a run's glyph rendered with the settings.
+void imageKeyOf(const GlyphEngine& engine, const GlyphRun& run, const FontCharacter& font,
+                const GlyphRenderSettings& settings, uint32_t (&key)[GlyphEngine::kImageKeyWords]) {
+    const double fractionX = settings.x - std::floor(settings.x);
+    const double fractionY = settings.y - std::floor(settings.y);
+    const uint32_t words[GlyphEngine::kImageKeyWords] = {
+        uint32_t(settings.gridFit) | uint32_t(settings.subpixelLayout) << 8,
+        run.fontKey,
+        run.charCode,
+        uint32_t(fixed16(fractionX)) << 16 | (uint32_t(fixed16(fractionY)) & 0xFFFFu),
+        uint32_t(fixed16(settings.size)),
+        uint32_t(fixed16(settings.scaleX)),
+        uint32_t(fixed16(settings.scaleY)),
+        uint32_t(fixed16(settings.insideCutoff)),
+        uint32_t(fixed16(settings.outsideCutoff)),
+        uint32_t(definingVersion(font)) | uint32_t(engine.rootSwfVersion()) << 16,
+        uint32_t(fixed16(settings.rotation)),
+    };
+    std::memcpy(key, words, sizeof words);
+}
+
+// Places the run's box: the image's rectangle within the glyph's box.
+void placeImage(GlyphRun& run, const GlyphBox& box, const GlyphImage& image) {
+    run.x0 = box.x0 + image.left;
+    run.x1 = run.x0 + image.width;
+    run.y0 = box.y0 + image.top;
+    run.y1 = run.y0 + image.height;
+    run.phase = box.phase;
+}
+
+// A grey image cut down to the rectangle of its covered pixels (the box of
+// a glyph is often several times their area, and every byte of it is read
+// on every paint); the image itself when nothing is to be cut, null when
+// memory runs out (the image is released then). Sub-pixel images are not
+// cut: their phases carry coverage into the column after a covered one.
+GlyphImage* trimToCoverage(GlyphImage* image) {
+    if (image->kind != GlyphImage::kCoverage)
+        return image;
+    const int32_t width = image->width, height = image->height;
+    int32_t left = width, right = 0, top = height, bottom = 0;
+    for (int32_t y = 0; y < height; y++) {
+        const uint8_t* row = image->pixels + size_t(y) * size_t(width);
+        int32_t first = 0;
+        while (first < width && row[first] == 0)
+            first++;
+        if (first == width)
+            continue;
+        int32_t last = width;
+        while (row[last - 1] == 0)
+            last--;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y + 1;
+    }
+    if (top >= bottom)
+        left = right = top = bottom = 0;
+    if (left == 0 && top == 0 && right == width && bottom == height)
+        return image;
+    GlyphImage* trimmed = GlyphImage::create(image->kind, uint16_t(right - left), uint16_t(bottom - top),
+                                             image->extraWordCount);
+    if (trimmed != nullptr) {
+        std::memcpy(trimmed->extraWords, image->extraWords, sizeof(uint32_t) * image->extraWordCount);
+        trimmed->left = int16_t(left);
+        trimmed->top = int16_t(top);
+        for (int32_t y = top; y < bottom; y++)
+            std::memcpy(trimmed->pixels + size_t(y - top) * trimmed->width,
+                        image->pixels + size_t(y) * size_t(width) + left, size_t(trimmed->width));
+    }
+    GlyphImage::release(image);
+    return trimmed;
+}
+
 }  // namespace
 
 uint32_t premultipliedTextColour(uint32_t argb) {
@@ -148,6 +222,18 @@ bool queueGlyphRun(GlyphEngine& engine, GlyphRunList& list, const GlyphRunReques
     run.y0 = box.y0;
     run.y1 = box.y0 + box.height;
     run.phase = box.phase;
+    // An image already in the cache goes with the run (the list takes its
+    // reference): painting then has nothing to place or look up again.
+    GlyphCache* cache = rotation == 0 ? engine.imageCache() : nullptr;
+    if (cache != nullptr) {
+        uint32_t imageKey[GlyphEngine::kImageKeyWords];
+        imageKeyOf(engine, run, font, settings, imageKey);
+        const GlyphCache::Slot slot = cache->lookup(imageKey, true, engine.clock());
+        if (slot.found) {
+            run.image = static_cast<GlyphImage*>(slot.value);
+            placeImage(run, box, *run.image);
+        }
+    }
     const CsmTableRow& row = *request.row;
     GlyphAaKey key;
     key.size = row.fontSize;
@@ -201,21 +287,8 @@ void buildGlyphImage(GlyphEngine& engine, GlyphRun& run, const GlyphAaKey& key) 
     }
     // Rotated glyphs are rendered for their draw alone.
     GlyphCache* cache = run.rotation == 0 ? engine.imageCache() : nullptr;
-    const double fractionX = settings.x - std::floor(settings.x);
-    const double fractionY = settings.y - std::floor(settings.y);
-    const uint32_t imageKey[GlyphEngine::kImageKeyWords] = {
-        uint32_t(settings.gridFit) | uint32_t(settings.subpixelLayout) << 8,
-        run.fontKey,
-        run.charCode,
-        uint32_t(fixed16(fractionX)) << 16 | (uint32_t(fixed16(fractionY)) & 0xFFFFu),
-        uint32_t(fixed16(settings.size)),
-        uint32_t(fixed16(settings.scaleX)),
-        uint32_t(fixed16(settings.scaleY)),
-        uint32_t(fixed16(settings.insideCutoff)),
-        uint32_t(fixed16(settings.outsideCutoff)),
-        uint32_t(definingVersion(font)) | uint32_t(engine.rootSwfVersion()) << 16,
-        uint32_t(fixed16(settings.rotation)),
-    };
+    uint32_t imageKey[GlyphEngine::kImageKeyWords];
+    imageKeyOf(engine, run, font, settings, imageKey);
     GlyphImage* image = nullptr;
     GlyphCache::Slot slot{nullptr, nullptr, false};
     if (cache != nullptr) {
@@ -236,16 +309,18 @@ void buildGlyphImage(GlyphEngine& engine, GlyphRun& run, const GlyphAaKey& key) 
         if (subpixel)
             encodeSubpixelSkips(reinterpret_cast<uint32_t*>(image->pixels), image->width, image->height);
         std::memcpy(image->extraWords, record.words, sizeof record.words);
+        image = trimToCoverage(image);
+        if (image == nullptr) {
+            if (owned)
+                std::free(outline);
+            return;
+        }
         if (cache != nullptr && cache->insert(slot.link, imageKey, image, engine.clock()) == 0)
             image->refCount++;
     }
     if (owned)
         std::free(outline);
-    run.x0 = box.x0;
-    run.x1 = box.x0 + image->width;
-    run.y0 = box.y0;
-    run.y1 = box.y0 + image->height;
-    run.phase = box.phase;
+    placeImage(run, box, *image);
     run.image = image;
     image->refCount++;
 }

@@ -67,15 +67,35 @@ TEST_F(GlyphRunImagesTest, WholePixelsApartShareAnImageAndFractionsDoNot) {
         }
         ASSERT_EQ(list.count(), 3);
         GlyphImage* images[3];
+        GlyphRun built[3];
         for (int i = 0; i < 3; i++) {
             GlyphRun run = list.run(i);
             EXPECT_EQ(run.image, nullptr) << "images wait for painting";
+            const GlyphRun box = run;
             buildGlyphImage(*engine, run, list.aaKey(run.aaKey));
             ASSERT_NE(run.image, nullptr);
+            EXPECT_TRUE(run.x0 >= box.x0 && run.x1 <= box.x1 && run.y0 >= box.y0 && run.y1 <= box.y1)
+                << "the image lies within the glyph's box";
+            EXPECT_EQ(run.x0 - run.image->left, box.x0);
+            EXPECT_EQ(run.y0 - run.image->top, box.y0);
             images[i] = run.image;
+            built[i] = run;
             EXPECT_EQ(run.x1 - run.x0, run.image->width);
-            EXPECT_GE(run.image->width, 8);
+            EXPECT_GE(run.image->width, 6);
             EXPECT_LE(run.image->width, 12);
+            // Trimmed to the covered pixels: each edge row and column has one.
+            const GlyphImage& image = *run.image;
+            int edges[4] = {0, 0, 0, 0};  // top, bottom, left, right
+            for (int32_t x = 0; x < image.width; x++) {
+                edges[0] += image.pixels[x] != 0;
+                edges[1] += image.pixels[(image.height - 1) * image.width + x] != 0;
+            }
+            for (int32_t y = 0; y < image.height; y++) {
+                edges[2] += image.pixels[y * image.width] != 0;
+                edges[3] += image.pixels[y * image.width + image.width - 1] != 0;
+            }
+            for (int e = 0; e < 4; e++)
+                EXPECT_GT(edges[e], 0) << "edge " << e << " of glyph " << i;
         }
         EXPECT_EQ(images[0], images[1]) << "3 and 11 whole pixels apart";
         EXPECT_NE(images[0], images[2]) << "half a pixel apart";
@@ -86,6 +106,14 @@ TEST_F(GlyphRunImagesTest, WholePixelsApartShareAnImageAndFractionsDoNot) {
         }
         EXPECT_GT(covered, 5) << "the strokes of a 12-pixel e";
         EXPECT_GT(clear, 5);
+        // Queued again, a glyph whose image is cached comes with it, placed.
+        GlyphRunList again;
+        const GlyphRunRequest request{font, 'e', 0xFF000000, 240, 13.5, 31, 1, 1, 0, 0, 0, &row};
+        ASSERT_TRUE(queueGlyphRun(*engine, again, request));
+        const GlyphRun& queued = again.run(0);
+        EXPECT_EQ(queued.image, images[1]);
+        EXPECT_TRUE(queued.x0 == built[1].x0 && queued.x1 == built[1].x1 && queued.y0 == built[1].y0 &&
+                    queued.y1 == built[1].y1);
         for (GlyphImage* image : images)
             GlyphImage::release(image);
     });

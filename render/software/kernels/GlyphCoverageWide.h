@@ -1,0 +1,16 @@
+// Grey glyph coverage composited in 256-bit registers, for x86-64
+// processors that have them (chosen at run time: wideKernelsAvailable()).
+#pragma once
+
+#include <cstdint>
+
+// An opaque text colour's grey coverage over a row of 32-bit pixels, from
+// the colour's mixes over one destination pixel `over` (mixed[c] for
+// coverage c, 0 where not mixed yet): eight pixels a step, while each step's
+// covered pixels are all `over` with their mixes known; pixels of coverage 0
+// keep their value. Returns how many pixels were served: whole steps, or
+// count when the last (short) step is served too. The coverage is read up to
+// seven bytes past count (glyph images keep that much slack). 0 where the
+// processor lacks the registers.
+int32_t wideGreyOverMixes(const uint8_t* coverage, int32_t count, uint32_t over, const uint32_t* mixed,
+                          uint32_t* pixels);
