@@ -1,0 +1,200 @@
+// The synthesis filter in AVX2 with fused multiply-add. It computes the
+// portable filter's sums: integer operands held in doubles, every product
+// and partial sum an exact integer below 2^53, so a fused multiply-add
+// rounds nothing and the output bits are the same.
+#include "media/audio/codecs/MpegFilterPath.h"
+#include "media/audio/codecs/MpegSynthesis.h"
+
+#if MPEG_WIDE_FILTERS
+
+#include <immintrin.h>
+
+#include <climits>
+
+#include "media/audio/codecs/MpegFilterTables.h"
+#include "media/audio/codecs/MpegSynthesisWindow.h"
+
+namespace {
+
+// The 32-point DCT as three matrix products over the rounded subband
+// samples s: with u[k] = s[k] + s[31 - k] and v[k] = s[k] - s[31 - k]
+// (k < 16), the even outputs y[2m] take u and the odd ones y[2m + 1] take v.
+// The even rows are symmetric (m even) or antisymmetric (m odd) in k, so the
+// even outputs fold once more over u[k] + u[15 - k] and u[k] - u[15 - k]
+// (k < 8): the same integer sums with half the products.
+//
+// Each table is [k][lane]: a product broadcasts one input over a row of
+// lanes. The outputs sit in lanes in the order that interleaving the three
+// results twice (even rows of sums with those of differences, then with the
+// odd outputs) puts into the natural order of y.
+struct WideDct {
+    double evenOfSums[8][8];         // lanes: y[4m'] for m' in kEvenLanes
+    double evenOfDifferences[8][8];  // lanes: y[4m' + 2] for m' in kEvenLanes
+    double odd[16][16];              // lanes: y[2m + 1] for m in kOddLanes
+};
+
+constexpr int kEvenLanes[8] = {0, 2, 4, 6, 1, 3, 5, 7};
+constexpr int kOddLanes[16] = {0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15};
+
+WideDct makeWideDct() {
+    WideDct d{};
+    for (int k = 0; k < 8; ++k) {
+        for (int lane = 0; lane < 8; ++lane) {
+            d.evenOfSums[k][lane] = mpegtables::kDctEven[2 * kEvenLanes[lane]][k];
+            d.evenOfDifferences[k][lane] = mpegtables::kDctEven[2 * kEvenLanes[lane] + 1][k];
+        }
+    }
+    for (int k = 0; k < 16; ++k) {
+        for (int lane = 0; lane < 16; ++lane)
+            d.odd[k][lane] = mpegtables::kDctOdd[kOddLanes[lane]][k];
+    }
+    return d;
+}
+
+const WideDct& wideDct() {
+    static const WideDct d = makeWideDct();
+    return d;
+}
+
+MPEG_WIDE_TARGET inline __m256i reversed(__m256i v) {
+    return _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+}
+
+// Lane 0 of `first`, then lanes 7 down to 1 of `rest`.
+MPEG_WIDE_TARGET inline __m256i firstThenReversed(__m256i first, __m256i rest) {
+    const __m256i turned = _mm256_permutevar8x32_epi32(rest, _mm256_setr_epi32(0, 7, 6, 5, 4, 3, 2, 1));
+    return _mm256_blend_epi32(turned, first, 0x01);
+}
+
+// (x + 2048) >> 12 of every lane, without the overflow of the addition.
+MPEG_WIDE_TARGET inline __m256i roundSignals(__m256i x) {
+    const __m256i half = _mm256_and_si256(_mm256_srli_epi32(x, 11), _mm256_set1_epi32(1));
+    return _mm256_add_epi32(_mm256_srai_epi32(x, 12), half);
+}
+
+MPEG_WIDE_TARGET inline void storeAsDoubles(double* to, __m256i x) {
+    _mm256_storeu_pd(to, _mm256_cvtepi32_pd(_mm256_castsi256_si128(x)));
+    _mm256_storeu_pd(to + 4, _mm256_cvtepi32_pd(_mm256_extracti128_si256(x, 1)));
+}
+
+// sums[g] += x[k] * rows[k][4g .. 4g + 3] over k < Terms.
+template <int Groups, int Terms>
+MPEG_WIDE_TARGET inline void multiplyAccumulate(__m256d* sums, const double* x,
+                                                const double (*rows)[4 * Groups]) {
+#pragma GCC unroll 16
+    for (int k = 0; k < Terms; ++k) {
+        const __m256d factor = _mm256_broadcast_sd(x + k);
+#pragma GCC unroll 4
+        for (int g = 0; g < Groups; ++g)
+            sums[g] = _mm256_fmadd_pd(factor, _mm256_loadu_pd(rows[k] + 4 * g), sums[g]);
+    }
+}
+
+// Exact sums saturated to 32 bits, then rounded by (x + 2^(shift - 1)) >> shift
+// where `scale` is 2^-shift: the DCT's 12-bit rounding.
+MPEG_WIDE_TARGET inline __m128i saturatedThenRounded(__m256d sum, double scale) {
+    const __m256d limit = _mm256_set1_pd(INT32_MAX);
+    sum = _mm256_min_pd(_mm256_max_pd(sum, -limit), limit);
+    const __m256d scaled = _mm256_fmadd_pd(sum, _mm256_set1_pd(scale), _mm256_set1_pd(0.5));
+    return _mm256_cvttpd_epi32(_mm256_floor_pd(scaled));
+}
+
+// Exact sums rounded by (x + 8) >> 4, then saturated to 32 bits: the
+// window's output.
+MPEG_WIDE_TARGET inline __m128i roundedThenSaturated(__m256d sum) {
+    const __m256d limit = _mm256_set1_pd(INT32_MAX);
+    const __m256d scaled =
+        _mm256_floor_pd(_mm256_fmadd_pd(sum, _mm256_set1_pd(1.0 / 16), _mm256_set1_pd(0.5)));
+    return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(scaled, -limit), limit));
+}
+
+MPEG_WIDE_TARGET inline __m256i joined(__m128i low, __m128i high) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+// One slot's DCT: y[0..31] in four vectors of eight.
+MPEG_WIDE_TARGET void dct32(const WideDct& dct, const int32_t* samples, __m256i* y) {
+    const __m256i s0 = roundSignals(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples)));
+    const __m256i s1 = roundSignals(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + 8)));
+    const __m256i s2 =
+        reversed(roundSignals(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + 16))));
+    const __m256i s3 =
+        reversed(roundSignals(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + 24))));
+    const __m256i u0 = _mm256_add_epi32(s0, s3), u1 = reversed(_mm256_add_epi32(s1, s2));
+    alignas(32) double inputs[32];
+    storeAsDoubles(inputs, _mm256_add_epi32(u0, u1));
+    storeAsDoubles(inputs + 8, _mm256_sub_epi32(u0, u1));
+    storeAsDoubles(inputs + 16, _mm256_sub_epi32(s0, s3));
+    storeAsDoubles(inputs + 24, _mm256_sub_epi32(s1, s2));
+
+    __m256d evenOfSums[2] = {}, evenOfDifferences[2] = {}, odd[4] = {}, oddHigh[4] = {};
+    multiplyAccumulate<2, 8>(evenOfSums, inputs, dct.evenOfSums);
+    multiplyAccumulate<2, 8>(evenOfDifferences, inputs + 8, dct.evenOfDifferences);
+    // The odd sums in two halves, for shorter chains of dependent additions.
+    multiplyAccumulate<4, 8>(odd, inputs + 16, dct.odd);
+    multiplyAccumulate<4, 8>(oddHigh, inputs + 24, dct.odd + 8);
+
+    constexpr double kScale = 1.0 / 4096;
+    const __m256i c =
+        joined(saturatedThenRounded(evenOfSums[0], kScale), saturatedThenRounded(evenOfSums[1], kScale));
+    const __m256i d = joined(saturatedThenRounded(evenOfDifferences[0], kScale),
+                             saturatedThenRounded(evenOfDifferences[1], kScale));
+    __m256i o[2];
+    for (int h = 0; h < 2; ++h) {
+        o[h] = joined(saturatedThenRounded(_mm256_add_pd(odd[2 * h], oddHigh[2 * h]), kScale),
+                      saturatedThenRounded(_mm256_add_pd(odd[2 * h + 1], oddHigh[2 * h + 1]), kScale));
+    }
+    const __m256i evenLow = _mm256_unpacklo_epi32(c, d), evenHigh = _mm256_unpackhi_epi32(c, d);
+    y[0] = _mm256_unpacklo_epi32(evenLow, o[0]);
+    y[1] = _mm256_unpackhi_epi32(evenLow, o[0]);
+    y[2] = _mm256_unpacklo_epi32(evenHigh, o[1]);
+    y[3] = _mm256_unpackhi_epi32(evenHigh, o[1]);
+}
+
+}  // namespace
+
+MPEG_WIDE_TARGET void mpegSynthesizeWide(MpegSynthesisState& state, const int32_t (*subbands)[1152],
+                                         int32_t channels, int32_t slots, int32_t* left, int32_t* right) {
+    constexpr int32_t kRing = MpegSynthesisState::kSlots;
+    const MpegSignedWindow& window = mpegSignedWindow();
+    const WideDct& dct = wideDct();
+    for (int32_t ch = 0; ch < channels; ++ch) {
+        int32_t* out = ch == 0 ? left : right;
+        for (int32_t t = 0; t < slots; ++t) {
+            const int32_t ring = (state.slotIndex + t) % kRing;
+            __m256i y[4];
+            dct32(dct, &subbands[ch][t * 32], y);
+            // The two orders the window reads (see MpegSignedWindow), into
+            // both copies of the ring.
+            const __m256i ordered[2][4] = {
+                {y[2], y[3], firstThenReversed(y[0], y[3]), firstThenReversed(y[3], y[2])},
+                {firstThenReversed(y[2], y[1]), firstThenReversed(y[1], y[0]), y[0], y[1]},
+            };
+            for (int parity = 0; parity < 2; ++parity) {
+                for (int q = 0; q < 4; ++q) {
+                    storeAsDoubles(state.history[ch][ring][parity] + 8 * q, ordered[parity][q]);
+                    storeAsDoubles(state.history[ch][ring + kRing][parity] + 8 * q, ordered[parity][q]);
+                }
+            }
+            const double(*newest)[2][32] = &state.history[ch][ring + kRing];
+            __m256d sums[8] = {};
+#pragma GCC unroll 16
+            for (int m = 0; m < 16; ++m) {
+                const double* history = newest[-m][m & 1];
+#pragma GCC unroll 8
+                for (int g = 0; g < 8; ++g) {
+                    sums[g] = _mm256_fmadd_pd(_mm256_loadu_pd(history + 4 * g),
+                                              _mm256_loadu_pd(window.coefficient[m] + 4 * g), sums[g]);
+                }
+            }
+            // 16 fraction bits of signal times 16 of window: back to 28.
+            for (int g = 0; g < 8; ++g) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + t * 32 + 4 * g),
+                                 roundedThenSaturated(sums[g]));
+            }
+        }
+    }
+    state.slotIndex = (state.slotIndex + slots) % kRing;
+}
+
+#endif
