@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "media/audio/codecs/MpegExactSums.h"
+#include "media/audio/codecs/MpegFilterPath.h"
 #include "media/audio/codecs/MpegFilterTables.h"
 #include "media/audio/codecs/MpegFixedPoint.h"
 #include "media/audio/codecs/MpegLayer3Granule.h"
@@ -138,12 +139,20 @@ void mpegHybridFilter(const MpegGranuleChannel& g, const MpegScaleFactorBands& b
             ++activeSubbands;
     }
 
+#if MPEG_WIDE_FILTERS
+    if (!shortBlocks && mpegfilters::wideActive()) {
+        mpegLongSubbandsWide(lines, activeSubbands, longTypeIndex(g), overlap, out);
+        return;
+    }
+#endif
     for (int sb = 0; sb < kMpegSubbands; ++sb) {
-        int32_t* stored = overlap + 18 * sb;
+        // The subband's overlap values, one per slot.
+        int32_t* stored = overlap + sb;
         if (sb >= activeSubbands) {
-            for (int t = 0; t < kHybridSlots; ++t)
-                out[t * kMpegSubbands + sb] = stored[t];
-            std::memset(stored, 0, kHybridSlots * sizeof(int32_t));
+            for (int t = 0; t < kHybridSlots; ++t) {
+                out[t * kMpegSubbands + sb] = stored[t * kMpegSubbands];
+                stored[t * kMpegSubbands] = 0;
+            }
         } else {
             int32_t z[36];
             if (shortBlocks && !(g.mixedBlock && sb < 2)) {
@@ -152,8 +161,9 @@ void mpegHybridFilter(const MpegGranuleChannel& g, const MpegScaleFactorBands& b
                 imdctLong(lines + 18 * sb, longTypeIndex(g), z);
             }
             for (int t = 0; t < kHybridSlots; ++t) {
-                out[t * kMpegSubbands + sb] = mpegfixed::saturate(static_cast<int64_t>(z[t]) + stored[t]);
-                stored[t] = z[18 + t];
+                out[t * kMpegSubbands + sb] =
+                    mpegfixed::saturate(static_cast<int64_t>(z[t]) + stored[t * kMpegSubbands]);
+                stored[t * kMpegSubbands] = z[18 + t];
             }
         }
         if (sb & 1) {
