@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "media/audio/codecs/MpegAudioTables.h"
 #include "media/audio/codecs/MpegExactSums.h"
 #include "media/audio/codecs/MpegFilterPath.h"
 #include "media/audio/codecs/MpegFilterTables.h"
@@ -7,7 +8,6 @@
 #include "media/audio/codecs/MpegLayer3Granule.h"
 #include "media/audio/codecs/MpegLayer3SideInfo.h"
 #include "media/audio/codecs/MpegLayer3Tables.h"
-#include "media/audio/codecs/MpegAudioTables.h"
 
 namespace {
 

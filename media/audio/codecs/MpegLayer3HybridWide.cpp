@@ -133,7 +133,8 @@ MPEG_WIDE_TARGET void longSubbands(const WideImdct& imdct, const int32_t* lines,
     for (int i = 9; i < 18; ++i) {
         const __m256d rounded = roundedSignal(v[i]);
         store4(overlap + (i - 9) * 32 + sb, clamped(_mm256_mul_pd(rounded, _mm256_loadu_pd(window[9 + i]))));
-        store4(overlap + (26 - i) * 32 + sb, clamped(_mm256_mul_pd(rounded, _mm256_loadu_pd(window[44 - i]))));
+        store4(overlap + (26 - i) * 32 + sb,
+               clamped(_mm256_mul_pd(rounded, _mm256_loadu_pd(window[44 - i]))));
     }
 }
 

@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "media/audio/codecs/MpegAudioDecoder.h"
+#include "media/audio/codecs/MpegAudioHeader.h"
 #include "media/audio/codecs/MpegFilterPath.h"
+#include "media/audio/codecs/MpegLayer3Granule.h"
+#include "media/audio/codecs/MpegLayer3SideInfo.h"
+#include "media/audio/codecs/MpegLayer3Tables.h"
 #include "media/audio/codecs/MpegSynthesis.h"
 #include "tests/media/audio/codecs/AudioSignalAnalysis.h"
 
@@ -27,19 +31,23 @@ protected:
 };
 
 // Filter inputs from the limits of 32 bits, the ties of the 12-bit signal
-// rounding and ordinary signal levels.
-int32_t filterInput(std::mt19937& rng) {
-    switch (rng() % 5) {
+// rounding, powers of two (a lone one makes the sums' own rounding ties)
+// and ordinary signal levels, made quieter by `shift` bits so that the sums
+// reach those ties, not only saturation.
+int32_t filterInput(std::mt19937& rng, int shift) {
+    switch (rng() % 6) {
+        case 5:
+            return (rng() % 2 ? 1 : -1) * (1 << (12 + rng() % 12));
         case 0:
-            return INT32_MAX - static_cast<int32_t>(rng() % 4096);
+            return (INT32_MAX - static_cast<int32_t>(rng() % 4096)) >> shift;
         case 1:
-            return INT32_MIN + static_cast<int32_t>(rng() % 4096);
+            return (INT32_MIN + static_cast<int32_t>(rng() % 4096)) >> shift;
         case 2:
             return static_cast<int32_t>(rng() % 64) * 2048 - 65536;
         case 3:
-            return static_cast<int32_t>(rng());
+            return static_cast<int32_t>(rng()) >> shift;
         default:
-            return static_cast<int32_t>(rng() % (1u << 26)) - (1 << 25);
+            return (static_cast<int32_t>(rng() % (1u << 26)) - (1 << 25)) >> shift;
     }
 }
 
@@ -53,9 +61,11 @@ TEST_F(MpegWideFilters, SynthesisGivesThePortableBits) {
     for (int frame = 0; frame < 30; ++frame) {
         const int32_t channels = 1 + frame % 2;
         const int32_t slots = frame % 3 == 0 ? 12 : frame % 3 == 1 ? 18 : 36;
+        const int shift = static_cast<int>(rng() % 12);
+        const bool sparse = frame % 4 < 2;
         for (auto& channel : subbands) {
             for (int32_t& value : channel)
-                value = filterInput(rng);
+                value = sparse && rng() % 8 ? 0 : filterInput(rng, shift);
         }
         for (int wide = 0; wide < 2; ++wide) {
             mpegfilters::allowWide(wide == 1);
@@ -68,6 +78,48 @@ TEST_F(MpegWideFilters, SynthesisGivesThePortableBits) {
         }
     }
     EXPECT_EQ(std::memcmp(&states[0], &states[1], sizeof states[0]), 0);
+}
+
+TEST_F(MpegWideFilters, HybridFilterGivesThePortableBits) {
+    struct BlockKind {
+        const char* name;
+        uint8_t windowSwitching, blockType, mixedBlock;
+    };
+    const BlockKind kinds[] = {
+        {"normal", 0, 0, 0}, {"start", 1, 1, 0}, {"stop", 1, 3, 0}, {"short", 1, 2, 0}, {"mixed", 1, 2, 1},
+    };
+    MpegAudioHeader header{};
+    header.sampleRate = 44100;
+    const MpegScaleFactorBands& bands = mpegScaleFactorBands(header);
+    std::mt19937 rng(589);
+    // Both overlaps carry on from granule to granule and block kind to block
+    // kind, as in a stream; the lines end anywhere, also inside a group of
+    // subbands the wide filter takes together.
+    static int32_t overlap[2][kMpegGranuleLines];
+    for (int granule = 0; granule < 200; ++granule) {
+        const BlockKind& kind = kinds[granule % 5];
+        MpegGranuleChannel g{};
+        g.windowSwitching = kind.windowSwitching;
+        g.blockType = kind.blockType;
+        g.mixedBlock = kind.mixedBlock;
+        const int32_t nonzeroEnd = static_cast<int32_t>(rng() % (kMpegGranuleLines + 1));
+        const int shift = static_cast<int>(rng() % 12);
+        int32_t source[kMpegGranuleLines] = {};
+        const bool sparse = granule % 2 == 0;
+        for (int32_t i = 0; i < nonzeroEnd; ++i)
+            source[i] = sparse && rng() % 8 ? 0 : filterInput(rng, shift);
+        int32_t out[2][kMpegGranuleLines];
+        for (int wide = 0; wide < 2; ++wide) {
+            mpegfilters::allowWide(wide == 1);
+            int32_t lines[kMpegGranuleLines];
+            std::memcpy(lines, source, sizeof lines);
+            mpegHybridFilter(g, bands, lines, nonzeroEnd, overlap[wide], out[wide]);
+        }
+        for (int32_t i = 0; i < kMpegGranuleLines; ++i)
+            ASSERT_EQ(out[1][i], out[0][i]) << kind.name << " granule " << granule << " output " << i;
+        ASSERT_EQ(std::memcmp(overlap[0], overlap[1], sizeof overlap[0]), 0)
+            << kind.name << " granule " << granule;
+    }
 }
 
 std::vector<int16_t> decodeAll(const std::vector<uint8_t>& data) {
