@@ -53,6 +53,11 @@ int32_t processMpegStereo(const MpegAudioHeader& header, const MpegGranuleChanne
 void mpegHybridFilter(const MpegGranuleChannel& g, const MpegScaleFactorBands& bands, int32_t* lines,
                       int32_t nonzeroEnd, int32_t* overlap, int32_t* out);
 
+// The wide implementation of the hybrid filter's alias reduction between
+// subbands sb and sb + 1 for sb < boundaries (AVX2 with fused multiply-add;
+// call only where mpegfilters::wideAvailable()).
+void mpegAliasReduceWide(int32_t* lines, int boundaries);
+
 // The wide implementation of the hybrid filter's long blocks, after alias
 // reduction (AVX2 with fused multiply-add; call only where
 // mpegfilters::wideAvailable()): IMDCT with the window of `typeIndex` (0

@@ -32,6 +32,12 @@ void reorderShortBands(const MpegScaleFactorBands& bands, int firstBand, int32_t
 }
 
 void aliasReduce(int32_t* lines, int boundaries) {
+#if MPEG_WIDE_FILTERS
+    if (mpegfilters::wideActive()) {
+        mpegAliasReduceWide(lines, boundaries);
+        return;
+    }
+#endif
     for (int sb = 0; sb < boundaries; ++sb) {
         int32_t* lower = lines + 18 * sb;
         int32_t* upper = lines + 18 * (sb + 1);

@@ -8,15 +8,18 @@
 
 #if MPEG_WIDE_FILTERS
 
-#include <immintrin.h>
-
-#include <climits>
 #include <cstring>
 
 #include "media/audio/codecs/MpegAudioTables.h"
 #include "media/audio/codecs/MpegFilterTables.h"
+#include "media/audio/codecs/MpegWideLanes.h"
 
 namespace {
+
+using mpegwide::asDoubles;
+using mpegwide::asIntegers;
+using mpegwide::clamped;
+using mpegwide::roundSignals;
 
 constexpr int kSubbandLanes = 4;
 
@@ -47,11 +50,6 @@ WideImdct makeWideImdct() {
 const WideImdct& wideImdct() {
     static const WideImdct t = makeWideImdct();
     return t;
-}
-
-MPEG_WIDE_TARGET inline __m256d clamped(__m256d x) {
-    const __m256d limit = _mm256_set1_pd(INT32_MAX);
-    return _mm256_min_pd(_mm256_max_pd(x, -limit), limit);
 }
 
 // floor(x / 4096 + 1/2): (x + 2048) >> 12 of exact integers below 2^40.
@@ -153,6 +151,29 @@ MPEG_WIDE_TARGET void silentSubbands(int32_t sb, int32_t* overlap, int32_t* out)
 }
 
 }  // namespace
+
+MPEG_WIDE_TARGET void mpegAliasReduceWide(int32_t* lines, int boundaries) {
+    __m256d cs[2], ca[2];
+    asDoubles(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mpegtables::kAliasCs))),
+              cs);
+    asDoubles(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mpegtables::kAliasCa))),
+              ca);
+    // Each butterfly pairs line 17 - i of a subband with line i of the next
+    // (i < 8); the pairs of different boundaries do not overlap.
+    for (int sb = 0; sb < boundaries; ++sb) {
+        __m256i* lower = reinterpret_cast<__m256i*>(lines + 18 * sb + 10);
+        __m256i* upper = reinterpret_cast<__m256i*>(lines + 18 * sb + 18);
+        __m256d a[2], b[2], newLower[2], newUpper[2];
+        asDoubles(roundSignals(mpegwide::reversed(_mm256_loadu_si256(lower))), a);
+        asDoubles(roundSignals(_mm256_loadu_si256(upper)), b);
+        for (int h = 0; h < 2; ++h) {
+            newLower[h] = clamped(_mm256_fmsub_pd(a[h], cs[h], _mm256_mul_pd(b[h], ca[h])));
+            newUpper[h] = clamped(_mm256_fmadd_pd(a[h], ca[h], _mm256_mul_pd(b[h], cs[h])));
+        }
+        _mm256_storeu_si256(lower, mpegwide::reversed(asIntegers(newLower)));
+        _mm256_storeu_si256(upper, asIntegers(newUpper));
+    }
+}
 
 MPEG_WIDE_TARGET void mpegLongSubbandsWide(const int32_t* lines, int32_t activeSubbands, int typeIndex,
                                            int32_t* overlap, int32_t* out) {

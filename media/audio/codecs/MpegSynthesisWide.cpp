@@ -7,14 +7,15 @@
 
 #if MPEG_WIDE_FILTERS
 
-#include <immintrin.h>
-
-#include <climits>
-
 #include "media/audio/codecs/MpegFilterTables.h"
 #include "media/audio/codecs/MpegSynthesisWindow.h"
+#include "media/audio/codecs/MpegWideLanes.h"
 
 namespace {
+
+using mpegwide::joined;
+using mpegwide::reversed;
+using mpegwide::roundSignals;
 
 // The 32-point DCT as three matrix products over the rounded subband
 // samples s: with u[k] = s[k] + s[31 - k] and v[k] = s[k] - s[31 - k]
@@ -56,20 +57,10 @@ const WideDct& wideDct() {
     return d;
 }
 
-MPEG_WIDE_TARGET inline __m256i reversed(__m256i v) {
-    return _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
-}
-
 // Lane 0 of `first`, then lanes 7 down to 1 of `rest`.
 MPEG_WIDE_TARGET inline __m256i firstThenReversed(__m256i first, __m256i rest) {
     const __m256i turned = _mm256_permutevar8x32_epi32(rest, _mm256_setr_epi32(0, 7, 6, 5, 4, 3, 2, 1));
     return _mm256_blend_epi32(turned, first, 0x01);
-}
-
-// (x + 2048) >> 12 of every lane, without the overflow of the addition.
-MPEG_WIDE_TARGET inline __m256i roundSignals(__m256i x) {
-    const __m256i half = _mm256_and_si256(_mm256_srli_epi32(x, 11), _mm256_set1_epi32(1));
-    return _mm256_add_epi32(_mm256_srai_epi32(x, 12), half);
 }
 
 MPEG_WIDE_TARGET inline void storeAsDoubles(double* to, __m256i x) {
@@ -93,23 +84,17 @@ MPEG_WIDE_TARGET inline void multiplyAccumulate(__m256d* sums, const double* x,
 // Exact sums saturated to 32 bits, then rounded by (x + 2^(shift - 1)) >> shift
 // where `scale` is 2^-shift: the DCT's 12-bit rounding.
 MPEG_WIDE_TARGET inline __m128i saturatedThenRounded(__m256d sum, double scale) {
-    const __m256d limit = _mm256_set1_pd(INT32_MAX);
-    sum = _mm256_min_pd(_mm256_max_pd(sum, -limit), limit);
-    const __m256d scaled = _mm256_fmadd_pd(sum, _mm256_set1_pd(scale), _mm256_set1_pd(0.5));
+    const __m256d scaled =
+        _mm256_fmadd_pd(mpegwide::clamped(sum), _mm256_set1_pd(scale), _mm256_set1_pd(0.5));
     return _mm256_cvttpd_epi32(_mm256_floor_pd(scaled));
 }
 
 // Exact sums rounded by (x + 8) >> 4, then saturated to 32 bits: the
 // window's output.
 MPEG_WIDE_TARGET inline __m128i roundedThenSaturated(__m256d sum) {
-    const __m256d limit = _mm256_set1_pd(INT32_MAX);
     const __m256d scaled =
         _mm256_floor_pd(_mm256_fmadd_pd(sum, _mm256_set1_pd(1.0 / 16), _mm256_set1_pd(0.5)));
-    return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(scaled, -limit), limit));
-}
-
-MPEG_WIDE_TARGET inline __m256i joined(__m128i low, __m128i high) {
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+    return _mm256_cvttpd_epi32(mpegwide::clamped(scaled));
 }
 
 // One slot's DCT: y[0..31] in four vectors of eight.

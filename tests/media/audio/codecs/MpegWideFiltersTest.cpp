@@ -16,6 +16,7 @@
 #include "media/audio/codecs/MpegLayer3Granule.h"
 #include "media/audio/codecs/MpegLayer3SideInfo.h"
 #include "media/audio/codecs/MpegLayer3Tables.h"
+#include "media/audio/codecs/MpegPcmOutput.h"
 #include "media/audio/codecs/MpegSynthesis.h"
 #include "tests/media/audio/codecs/AudioSignalAnalysis.h"
 
@@ -119,6 +120,34 @@ TEST_F(MpegWideFilters, HybridFilterGivesThePortableBits) {
             ASSERT_EQ(out[1][i], out[0][i]) << kind.name << " granule " << granule << " output " << i;
         ASSERT_EQ(std::memcmp(overlap[0], overlap[1], sizeof overlap[0]), 0)
             << kind.name << " granule " << granule;
+    }
+}
+
+TEST_F(MpegWideFilters, PcmOutputGivesEverySampleAsTheScalarStep) {
+    std::mt19937 rng(8900);
+    std::vector<int32_t> values = {INT32_MIN,   INT32_MAX,   0x10000000,  -0x10000000, 0x0FFFF000, 0x0FFFEFFF,
+                                   -0x10001000, -0x10001001, -0x10000FFF, 4095,        4096,       -4097};
+    while (values.size() < 203)
+        values.push_back(filterInput(rng, static_cast<int>(rng() % 4)));
+    // Mono and stereo, with counts that leave a tail after whole vectors.
+    for (const int32_t count : {101, 96, 7}) {
+        const int32_t* left = values.data();
+        const int32_t* right = values.data() + 102;
+        for (const bool stereo : {false, true}) {
+            std::vector<int16_t> expected;
+            for (int32_t i = 0; i < count; ++i) {
+                expected.push_back(mpegSampleToPcm(left[i]));
+                if (stereo)
+                    expected.push_back(mpegSampleToPcm(right[i]));
+            }
+            for (const bool wide : {false, true}) {
+                mpegfilters::allowWide(wide);
+                std::vector<int16_t> out(expected.size());
+                mpegPcmFromSamples(left, stereo ? right : nullptr, count, out.data());
+                EXPECT_EQ(out, expected)
+                    << "count " << count << (stereo ? " stereo" : " mono") << (wide ? " wide" : " portable");
+            }
+        }
     }
 }
 
