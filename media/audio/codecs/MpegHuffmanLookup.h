@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "media/audio/codecs/MpegBitReader.h"
-
 class MpegHuffmanLookup {
 public:
     // Code table indexes of MpegHuffmanCodes.h.
@@ -15,21 +13,24 @@ public:
 
     static const MpegHuffmanLookup& instance();
 
-    // The next value coded with code table `table`: for a pair table
-    // x << 4 | y (both below 16, split when the tables are built, so the
-    // decoder divides nothing); for count1 table A the bits v w x y.
-    uint32_t decode(int32_t table, MpegBitReader& reader) const {
+    // The value coded with code table `table` at the top of `bits` (most
+    // significant bit first, at least the longest code's 19 bits valid): for
+    // a pair table x << 4 | y (both below 16, split when the tables are
+    // built, so the decoder divides nothing); for count1 table A the bits
+    // v w x y. `length` receives the code's bit count.
+    uint32_t decodeTop(int32_t table, uint64_t bits, int& length) const {
         uint32_t offset = rootOffset_[table];
-        int bits = rootBits_[table];
+        int width = rootBits_[table];
+        int used = 0;
         for (;;) {
-            const uint32_t entry = entries_[offset + reader.peek(bits)];
+            const uint32_t entry = entries_[offset + ((bits << used) >> (64 - width))];
             if (entry & kLeaf) {
-                reader.skip((entry >> 16) & 0x1F);
+                length = used + static_cast<int>((entry >> 16) & 0x1F);
                 return entry & 0xFFFF;
             }
-            reader.skip(bits);
+            used += width;
             offset = entry & 0xFFFF;
-            bits = (entry >> 16) & 0x1F;
+            width = static_cast<int>((entry >> 16) & 0x1F);
         }
     }
 
