@@ -5,6 +5,8 @@
 #include "media/audio/codecs/MpegFilterPath.h"
 #include "media/audio/codecs/MpegSynthesis.h"
 
+#include <cstring>
+
 #if MPEG_WIDE_FILTERS
 
 #include "media/audio/codecs/MpegFilterTables.h"
@@ -136,6 +138,56 @@ MPEG_WIDE_TARGET void dct32(const WideDct& dct, const int32_t* samples, __m256i*
     y[3] = _mm256_unpackhi_epi32(evenHigh, o[1]);
 }
 
+// Runs the slot's DCT and keeps its outputs in both copies of the ring, in
+// the two orders the window reads (see MpegSignedWindow).
+MPEG_WIDE_TARGET void addSlot(const WideDct& dct, const int32_t* samples, double (*slot)[32],
+                              double (*copy)[32]) {
+    __m256i y[4];
+    dct32(dct, samples, y);
+    const __m256i ordered[2][4] = {
+        {y[2], y[3], firstThenReversed(y[0], y[3]), firstThenReversed(y[3], y[2])},
+        {firstThenReversed(y[2], y[1]), firstThenReversed(y[1], y[0]), y[0], y[1]},
+    };
+    for (int parity = 0; parity < 2; ++parity) {
+        for (int q = 0; q < 4; ++q) {
+            storeAsDoubles(slot[parity] + 8 * q, ordered[parity][q]);
+            storeAsDoubles(copy[parity] + 8 * q, ordered[parity][q]);
+        }
+    }
+}
+
+// The window over the 16 newest slots of each ring position in `newest`
+// (the slots are consecutive, so each window row serves them all), 32
+// outputs per slot; the first slot's oldest values are read from `oldest`.
+// The outputs are taken sixteen at a time, so that the partial sums and one
+// window row stay in registers.
+template <int Slots>
+MPEG_WIDE_TARGET inline void applyWindow(const MpegSignedWindow& window, const double (*const* newest)[2][32],
+                                         const double* oldest, int32_t* const* out) {
+#pragma GCC unroll 2
+    for (int half = 0; half < 32; half += 16) {
+        __m256d sums[Slots][4] = {};
+#pragma GCC unroll 16
+        for (int m = 0; m < 16; ++m) {
+            __m256d row[4];
+            for (int q = 0; q < 4; ++q)
+                row[q] = _mm256_loadu_pd(window.coefficient[m] + half + 4 * q);
+            for (int s = 0; s < Slots; ++s) {
+                const double* history = (s == 0 && m == 15 ? oldest : newest[s][-m][m & 1]) + half;
+                for (int q = 0; q < 4; ++q)
+                    sums[s][q] = _mm256_fmadd_pd(_mm256_loadu_pd(history + 4 * q), row[q], sums[s][q]);
+            }
+        }
+        // 16 fraction bits of signal times 16 of window: back to 28.
+        for (int s = 0; s < Slots; ++s) {
+            for (int q = 0; q < 4; ++q) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out[s] + half + 4 * q),
+                                 roundedThenSaturated(sums[s][q]));
+            }
+        }
+    }
+}
+
 }  // namespace
 
 MPEG_WIDE_TARGET void mpegSynthesizeWide(MpegSynthesisState& state, const int32_t (*subbands)[1152],
@@ -145,38 +197,28 @@ MPEG_WIDE_TARGET void mpegSynthesizeWide(MpegSynthesisState& state, const int32_
     const WideDct& dct = wideDct();
     for (int32_t ch = 0; ch < channels; ++ch) {
         int32_t* out = ch == 0 ? left : right;
-        for (int32_t t = 0; t < slots; ++t) {
+        auto& history = state.history[ch];
+        int32_t t = 0;
+        // Two slots at a time: their windows share the rows they read. The
+        // second slot takes the ring position of the first one's oldest, so
+        // the values the first one's window reads there (odd age) are kept
+        // aside.
+        for (; t + 2 <= slots; t += 2) {
+            const int32_t ring = (state.slotIndex + t) % kRing, next = (ring + 1) % kRing;
+            alignas(32) double oldest[32];
+            std::memcpy(oldest, history[next][1], sizeof oldest);
+            addSlot(dct, &subbands[ch][t * 32], history[ring], history[ring + kRing]);
+            addSlot(dct, &subbands[ch][(t + 1) * 32], history[next], history[next + kRing]);
+            const double(*newest[2])[2][32] = {&history[ring + kRing], &history[next + kRing]};
+            int32_t* outputs[2] = {out + t * 32, out + (t + 1) * 32};
+            applyWindow<2>(window, newest, oldest, outputs);
+        }
+        for (; t < slots; ++t) {
             const int32_t ring = (state.slotIndex + t) % kRing;
-            __m256i y[4];
-            dct32(dct, &subbands[ch][t * 32], y);
-            // The two orders the window reads (see MpegSignedWindow), into
-            // both copies of the ring.
-            const __m256i ordered[2][4] = {
-                {y[2], y[3], firstThenReversed(y[0], y[3]), firstThenReversed(y[3], y[2])},
-                {firstThenReversed(y[2], y[1]), firstThenReversed(y[1], y[0]), y[0], y[1]},
-            };
-            for (int parity = 0; parity < 2; ++parity) {
-                for (int q = 0; q < 4; ++q) {
-                    storeAsDoubles(state.history[ch][ring][parity] + 8 * q, ordered[parity][q]);
-                    storeAsDoubles(state.history[ch][ring + kRing][parity] + 8 * q, ordered[parity][q]);
-                }
-            }
-            const double(*newest)[2][32] = &state.history[ch][ring + kRing];
-            __m256d sums[8] = {};
-#pragma GCC unroll 16
-            for (int m = 0; m < 16; ++m) {
-                const double* history = newest[-m][m & 1];
-#pragma GCC unroll 8
-                for (int g = 0; g < 8; ++g) {
-                    sums[g] = _mm256_fmadd_pd(_mm256_loadu_pd(history + 4 * g),
-                                              _mm256_loadu_pd(window.coefficient[m] + 4 * g), sums[g]);
-                }
-            }
-            // 16 fraction bits of signal times 16 of window: back to 28.
-            for (int g = 0; g < 8; ++g) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + t * 32 + 4 * g),
-                                 roundedThenSaturated(sums[g]));
-            }
+            addSlot(dct, &subbands[ch][t * 32], history[ring], history[ring + kRing]);
+            const double(*newest[1])[2][32] = {&history[ring + kRing]};
+            int32_t* outputs[1] = {out + t * 32};
+            applyWindow<1>(window, newest, history[ring + 1][1], outputs);
         }
     }
     state.slotIndex = (state.slotIndex + slots) % kRing;
