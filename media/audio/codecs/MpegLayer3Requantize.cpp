@@ -1,10 +1,16 @@
+#include <climits>
 #include <cstdint>
 
+#include "media/audio/codecs/MpegFilterPath.h"
 #include "media/audio/codecs/MpegFilterTables.h"
 #include "media/audio/codecs/MpegFixedPoint.h"
 #include "media/audio/codecs/MpegLayer3Granule.h"
 #include "media/audio/codecs/MpegLayer3SideInfo.h"
 #include "media/audio/codecs/MpegLayer3Tables.h"
+
+#if MPEG_WIDE_FILTERS
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -24,6 +30,7 @@ public:
             entries_[x] = compute(x);
     }
     uint32_t operator[](int32_t x) const { return entries_[x]; }
+    const uint32_t* data() const { return entries_; }
 
 private:
     using u128 = unsigned __int128;
@@ -87,7 +94,64 @@ int32_t requantize(const PowerTable& table, int32_t v, int32_t exponent) {
     return v < 0 ? -value : value;
 }
 
+#if MPEG_WIDE_FILTERS
+
+// requantize of eight lines at a time (AVX2): the same table entries,
+// shifts and 64-bit gain product, the last vector masked to the range.
+MPEG_WIDE_TARGET void requantizeRangeWide(const PowerTable& table, int32_t* lines, int32_t start, int32_t end,
+                                          int32_t exponent) {
+    const int32_t remainder = exponent % 4;
+    const __m256i shiftBase = _mm256_set1_epi32(exponent / 4);
+    const __m256i gain = _mm256_set1_epi64x(mpegtables::kQuarterPowers[remainder + 3]);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i maximum = _mm256_set1_epi32(INT32_MAX);
+    const __m256i maximum64 = _mm256_set1_epi64x(INT32_MAX);
+    const __m256i rounding = _mm256_set1_epi64x(int64_t{1} << 27);
+    for (int32_t i = start; i < end; i += 8) {
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(end - i), lanes);
+        const __m256i v = _mm256_maskload_epi32(lines + i, mask);
+        const __m256i magnitude = _mm256_min_epu32(_mm256_abs_epi32(v), _mm256_set1_epi32(kMaxMagnitude));
+        const __m256i entry =
+            _mm256_i32gather_epi32(reinterpret_cast<const int*>(table.data()), magnitude, 4);
+        const __m256i mantissa =
+            _mm256_and_si256(entry, _mm256_set1_epi32(static_cast<int32_t>(kMantissaMask)));
+        const __m256i shift = _mm256_add_epi32(_mm256_srli_epi32(entry, 27), shiftBase);
+        // Shifted left (up to 4 bits) or right (by 32 and more to zero);
+        // from 5 bits left on, all ones cut to INT32_MAX.
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i shifted = _mm256_srlv_epi32(_mm256_sllv_epi32(mantissa, _mm256_max_epi32(shift, zero)),
+                                                  _mm256_max_epi32(_mm256_sub_epi32(zero, shift), zero));
+        const __m256i over = _mm256_cmpgt_epi32(shift, _mm256_set1_epi32(4));
+        __m256i value = _mm256_and_si256(_mm256_or_si256(shifted, over), maximum);
+        if (remainder != 0) {
+            // mpegfixed::scale on the even and the odd lanes: the values are
+            // non-negative and the products below 2^60, so the rounded
+            // results lie below 2^32, where saturation is again all ones
+            // cut to INT32_MAX.
+            const auto scaled = [&](__m256i x) MPEG_WIDE_TARGET {
+                const __m256i product =
+                    _mm256_srli_epi64(_mm256_add_epi64(_mm256_mul_epu32(x, gain), rounding), 28);
+                return _mm256_and_si256(_mm256_or_si256(product, _mm256_cmpgt_epi64(product, maximum64)),
+                                        maximum64);
+            };
+            const __m256i even = scaled(value);
+            const __m256i odd = scaled(_mm256_srli_epi64(value, 32));
+            value = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+        }
+        // The sign of the line; zero lines stay zero.
+        _mm256_maskstore_epi32(lines + i, mask, _mm256_sign_epi32(value, v));
+    }
+}
+
+#endif
+
 void requantizeRange(const PowerTable& table, int32_t* lines, int32_t start, int32_t end, int32_t exponent) {
+#if MPEG_WIDE_FILTERS
+    if (mpegfilters::wideActive()) {
+        requantizeRangeWide(table, lines, start, end, exponent);
+        return;
+    }
+#endif
     for (int32_t i = start; i < end; ++i)
         lines[i] = requantize(table, lines[i], exponent);
 }

@@ -123,6 +123,45 @@ TEST_F(MpegWideFilters, HybridFilterGivesThePortableBits) {
     }
 }
 
+TEST_F(MpegWideFilters, RequantizationGivesThePortableBits) {
+    MpegAudioHeader header{};
+    header.sampleRate = 44100;
+    const MpegScaleFactorBands& bands = mpegScaleFactorBands(header);
+    std::mt19937 rng(1589);
+    for (int granule = 0; granule < 300; ++granule) {
+        MpegGranuleChannel g{};
+        g.windowSwitching = granule % 3 == 0;
+        g.blockType = g.windowSwitching ? 2 : 0;
+        g.mixedBlock = granule % 6 == 0;
+        // Gains from the quietest to far past full scale, every scale factor
+        // step and all of a quantized value's range.
+        g.globalGain = static_cast<uint16_t>(rng() % 256);
+        g.scalefacScale = static_cast<uint8_t>(rng() % 2);
+        g.preflag = static_cast<uint8_t>(rng() % 2);
+        for (uint8_t& gain : g.subblockGain)
+            gain = static_cast<uint8_t>(rng() % 8);
+        MpegScaleFactors factors{};
+        for (uint8_t& factor : factors.longBands)
+            factor = static_cast<uint8_t>(rng() % 16);
+        for (auto& band : factors.shortBands) {
+            for (uint8_t& factor : band)
+                factor = static_cast<uint8_t>(rng() % 16);
+        }
+        const int32_t nonzeroEnd = static_cast<int32_t>(rng() % (kMpegGranuleLines + 1));
+        int32_t lines[2][kMpegGranuleLines] = {};
+        for (int32_t i = 0; i < nonzeroEnd; ++i) {
+            const int32_t magnitude = static_cast<int32_t>(rng() % 3 == 0 ? rng() % 8207 : rng() % 16);
+            lines[0][i] = lines[1][i] = rng() % 2 ? -magnitude : magnitude;
+        }
+        for (int wide = 0; wide < 2; ++wide) {
+            mpegfilters::allowWide(wide == 1);
+            requantizeMpegLines(g, factors, bands, lines[wide], nonzeroEnd);
+        }
+        for (int32_t i = 0; i < kMpegGranuleLines; ++i)
+            ASSERT_EQ(lines[1][i], lines[0][i]) << "granule " << granule << " line " << i;
+    }
+}
+
 TEST_F(MpegWideFilters, PcmOutputGivesEverySampleAsTheScalarStep) {
     std::mt19937 rng(8900);
     std::vector<int32_t> values = {INT32_MIN,   INT32_MAX,   0x10000000,  -0x10000000, 0x0FFFF000, 0x0FFFEFFF,
