@@ -6,6 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+// A count1 quadruple with its sign bits: the four values (-1, 0 or 1) and
+// the bits of code and signs together.
+struct MpegCount1Quad {
+    int8_t value[4];
+    uint8_t length;
+};
+
 class MpegHuffmanLookup {
 public:
     // Code table indexes of MpegHuffmanCodes.h.
@@ -34,8 +41,19 @@ public:
         }
     }
 
+    // The count1 quadruple of table A (or B) at the top of `bits`, signs
+    // included: one lookup of the next 10 bits (8 for table B).
+    const MpegCount1Quad& count1Quad(bool tableB, uint64_t bits) const {
+        return tableB ? count1B_[bits >> (64 - kCount1BBits)] : count1A_[bits >> (64 - kCount1ABits)];
+    }
+
 private:
     MpegHuffmanLookup();
+
+    // The longest quadruple: its code (6 bits in table A, 4 in table B)
+    // and four sign bits.
+    static constexpr int kCount1ABits = 10;
+    static constexpr int kCount1BBits = 8;
 
     // Entries: a leaf holds kLeaf, its bit count within its level and the
     // value; a link holds the next level's lookahead bits and offset.
@@ -44,4 +62,6 @@ private:
     std::vector<uint32_t> entries_;
     uint32_t rootOffset_[16];
     uint8_t rootBits_[16];
+    MpegCount1Quad count1A_[1 << kCount1ABits];
+    MpegCount1Quad count1B_[1 << kCount1BBits];
 };

@@ -93,16 +93,10 @@ int32_t readMpegHuffmanLines(MpegBitReader& reader, const uint8_t* origin, int64
     // Count1 quadruples until the granule's bits are used up.
     while (line + 4 <= kMpegGranuleLines && bits.position() < endBit) {
         bits.refill();
-        uint32_t quad;
-        if (g.count1Table) {
-            quad = 15 - bits.take(4);
-        } else {
-            int length;
-            quad = lookup.decodeTop(MpegHuffmanLookup::kCount1TableA, bits.bits(), length);
-            bits.consume(length);
-        }
+        const MpegCount1Quad& quad = lookup.count1Quad(g.count1Table != 0, bits.bits());
+        bits.consume(quad.length);
         for (int i = 0; i < 4; ++i)
-            lines[line + i] = signedValue(bits, (quad >> (3 - i)) & 1);
+            lines[line + i] = quad.value[i];
         if (bits.position() > endBit) {
             // The last quadruple ran past the granule's data: it is not part of it.
             std::memset(lines + line, 0, 4 * sizeof(int32_t));
