@@ -23,11 +23,14 @@ constexpr BigValueTable kBigValueTables[32] = {
     {13, 10}, {13, 13}, {14, 4}, {14, 5}, {14, 6}, {14, 7}, {14, 8}, {14, 9}, {14, 11}, {14, 13},
 };
 
-// A magnitude with its sign bit after it (none for zero).
+// A magnitude with its sign bit after it (none for zero), without a
+// branch: zero and non-zero values come in no pattern a processor could
+// predict.
 int32_t signedValue(MpegBitCache& bits, int32_t magnitude) {
-    if (magnitude == 0)
-        return 0;
-    return bits.take(1) ? -magnitude : magnitude;
+    const int present = magnitude != 0;
+    const int32_t negative = -static_cast<int32_t>((bits.bits() >> 63) & static_cast<uint64_t>(present));
+    bits.consume(present);
+    return (magnitude ^ negative) - negative;
 }
 
 }  // namespace
