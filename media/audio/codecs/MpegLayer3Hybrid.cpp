@@ -75,7 +75,7 @@ const TransposedImdct& transposedImdct() {
 
 // The 36 windowed IMDCT outputs of one subband: 18 computed, the others by
 // symmetry, then windowed.
-MPEG_FILTER_CLONES void imdctLong(const int32_t* in, int typeIndex, int32_t* z) {
+void imdctLong(const int32_t* in, int typeIndex, int32_t* z) {
     const TransposedImdct& imdct = transposedImdct();
     mpegsums::DoubleGroup sums[kImdctGroups] = {};
 #pragma GCC unroll 18
