@@ -70,16 +70,21 @@ MPEG_WIDE_TARGET inline void storeAsDoubles(double* to, __m256i x) {
     _mm256_storeu_pd(to + 4, _mm256_cvtepi32_pd(_mm256_extracti128_si256(x, 1)));
 }
 
-// sums[g] += x[k] * rows[k][4g .. 4g + 3] over k < Terms.
-template <int Groups, int Terms>
-MPEG_WIDE_TARGET inline void multiplyAccumulate(__m256d* sums, const double* x,
+// sums[s][g] += x[s][k] * rows[k][4g .. 4g + 3] over k < Terms, for each of
+// the slots s: every row is read once for them all.
+template <int Slots, int Groups, int Terms>
+MPEG_WIDE_TARGET inline void multiplyAccumulate(__m256d (*sums)[Groups], const double (*x)[32], int first,
                                                 const double (*rows)[4 * Groups]) {
 #pragma GCC unroll 16
     for (int k = 0; k < Terms; ++k) {
-        const __m256d factor = _mm256_broadcast_sd(x + k);
-#pragma GCC unroll 4
+        __m256d row[Groups];
         for (int g = 0; g < Groups; ++g)
-            sums[g] = _mm256_fmadd_pd(factor, _mm256_loadu_pd(rows[k] + 4 * g), sums[g]);
+            row[g] = _mm256_loadu_pd(rows[k] + 4 * g);
+        for (int s = 0; s < Slots; ++s) {
+            const __m256d factor = _mm256_broadcast_sd(x[s] + first + k);
+            for (int g = 0; g < Groups; ++g)
+                sums[s][g] = _mm256_fmadd_pd(factor, row[g], sums[s][g]);
+        }
     }
 }
 
@@ -99,59 +104,66 @@ MPEG_WIDE_TARGET inline __m128i roundedThenSaturated(__m256d sum) {
     return _mm256_cvttpd_epi32(mpegwide::clamped(scaled));
 }
 
-// One slot's DCT: y[0..31] in four vectors of eight.
-MPEG_WIDE_TARGET void dct32(const WideDct& dct, const int32_t* samples, __m256i* y) {
-    const __m256i s0 = roundSignals(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples)));
-    const __m256i s1 = roundSignals(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + 8)));
-    const __m256i s2 =
-        reversed(roundSignals(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + 16))));
-    const __m256i s3 =
-        reversed(roundSignals(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + 24))));
-    const __m256i u0 = _mm256_add_epi32(s0, s3), u1 = reversed(_mm256_add_epi32(s1, s2));
-    alignas(32) double inputs[32];
-    storeAsDoubles(inputs, _mm256_add_epi32(u0, u1));
-    storeAsDoubles(inputs + 8, _mm256_sub_epi32(u0, u1));
-    storeAsDoubles(inputs + 16, _mm256_sub_epi32(s0, s3));
-    storeAsDoubles(inputs + 24, _mm256_sub_epi32(s1, s2));
+// The DCT of `Slots` consecutive slots: y[s][0..31] in four vectors of
+// eight.
+template <int Slots>
+MPEG_WIDE_TARGET inline void dct32(const WideDct& dct, const int32_t* samples, __m256i (*y)[4]) {
+    alignas(32) double inputs[Slots][32];
+    for (int s = 0; s < Slots; ++s) {
+        const __m256i* at = reinterpret_cast<const __m256i*>(samples + 32 * s);
+        const __m256i s0 = roundSignals(_mm256_loadu_si256(at));
+        const __m256i s1 = roundSignals(_mm256_loadu_si256(at + 1));
+        const __m256i s2 = reversed(roundSignals(_mm256_loadu_si256(at + 2)));
+        const __m256i s3 = reversed(roundSignals(_mm256_loadu_si256(at + 3)));
+        const __m256i u0 = _mm256_add_epi32(s0, s3), u1 = reversed(_mm256_add_epi32(s1, s2));
+        storeAsDoubles(inputs[s], _mm256_add_epi32(u0, u1));
+        storeAsDoubles(inputs[s] + 8, _mm256_sub_epi32(u0, u1));
+        storeAsDoubles(inputs[s] + 16, _mm256_sub_epi32(s0, s3));
+        storeAsDoubles(inputs[s] + 24, _mm256_sub_epi32(s1, s2));
+    }
 
-    __m256d evenOfSums[2] = {}, evenOfDifferences[2] = {}, odd[4] = {}, oddHigh[4] = {};
-    multiplyAccumulate<2, 8>(evenOfSums, inputs, dct.evenOfSums);
-    multiplyAccumulate<2, 8>(evenOfDifferences, inputs + 8, dct.evenOfDifferences);
-    // The odd sums in two halves, for shorter chains of dependent additions.
-    multiplyAccumulate<4, 8>(odd, inputs + 16, dct.odd);
-    multiplyAccumulate<4, 8>(oddHigh, inputs + 24, dct.odd + 8);
+    __m256d evenOfSums[Slots][2] = {}, evenOfDifferences[Slots][2] = {}, odd[Slots][4] = {};
+    multiplyAccumulate<Slots, 2, 8>(evenOfSums, inputs, 0, dct.evenOfSums);
+    multiplyAccumulate<Slots, 2, 8>(evenOfDifferences, inputs, 8, dct.evenOfDifferences);
+    multiplyAccumulate<Slots, 4, 16>(odd, inputs, 16, dct.odd);
 
     constexpr double kScale = 1.0 / 4096;
-    const __m256i c =
-        joined(saturatedThenRounded(evenOfSums[0], kScale), saturatedThenRounded(evenOfSums[1], kScale));
-    const __m256i d = joined(saturatedThenRounded(evenOfDifferences[0], kScale),
-                             saturatedThenRounded(evenOfDifferences[1], kScale));
-    __m256i o[2];
-    for (int h = 0; h < 2; ++h) {
-        o[h] = joined(saturatedThenRounded(_mm256_add_pd(odd[2 * h], oddHigh[2 * h]), kScale),
-                      saturatedThenRounded(_mm256_add_pd(odd[2 * h + 1], oddHigh[2 * h + 1]), kScale));
+    for (int s = 0; s < Slots; ++s) {
+        const __m256i c = joined(saturatedThenRounded(evenOfSums[s][0], kScale),
+                                 saturatedThenRounded(evenOfSums[s][1], kScale));
+        const __m256i d = joined(saturatedThenRounded(evenOfDifferences[s][0], kScale),
+                                 saturatedThenRounded(evenOfDifferences[s][1], kScale));
+        const __m256i o0 =
+            joined(saturatedThenRounded(odd[s][0], kScale), saturatedThenRounded(odd[s][1], kScale));
+        const __m256i o1 =
+            joined(saturatedThenRounded(odd[s][2], kScale), saturatedThenRounded(odd[s][3], kScale));
+        const __m256i evenLow = _mm256_unpacklo_epi32(c, d), evenHigh = _mm256_unpackhi_epi32(c, d);
+        y[s][0] = _mm256_unpacklo_epi32(evenLow, o0);
+        y[s][1] = _mm256_unpackhi_epi32(evenLow, o0);
+        y[s][2] = _mm256_unpacklo_epi32(evenHigh, o1);
+        y[s][3] = _mm256_unpackhi_epi32(evenHigh, o1);
     }
-    const __m256i evenLow = _mm256_unpacklo_epi32(c, d), evenHigh = _mm256_unpackhi_epi32(c, d);
-    y[0] = _mm256_unpacklo_epi32(evenLow, o[0]);
-    y[1] = _mm256_unpackhi_epi32(evenLow, o[0]);
-    y[2] = _mm256_unpacklo_epi32(evenHigh, o[1]);
-    y[3] = _mm256_unpackhi_epi32(evenHigh, o[1]);
 }
 
-// Runs the slot's DCT and keeps its outputs in both copies of the ring, in
-// the two orders the window reads (see MpegSignedWindow).
-MPEG_WIDE_TARGET void addSlot(const WideDct& dct, const int32_t* samples, double (*slot)[32],
-                              double (*copy)[32]) {
-    __m256i y[4];
-    dct32(dct, samples, y);
-    const __m256i ordered[2][4] = {
-        {y[2], y[3], firstThenReversed(y[0], y[3]), firstThenReversed(y[3], y[2])},
-        {firstThenReversed(y[2], y[1]), firstThenReversed(y[1], y[0]), y[0], y[1]},
-    };
-    for (int parity = 0; parity < 2; ++parity) {
-        for (int q = 0; q < 4; ++q) {
-            storeAsDoubles(slot[parity] + 8 * q, ordered[parity][q]);
-            storeAsDoubles(copy[parity] + 8 * q, ordered[parity][q]);
+// Runs the DCT of `Slots` consecutive slots from `samples` and keeps their
+// outputs in both copies of the ring (positions ring[s] and ring[s] +
+// kSlots), in the two orders the window reads (see MpegSignedWindow).
+template <int Slots>
+MPEG_WIDE_TARGET inline void addSlots(const WideDct& dct, const int32_t* samples, double (*history)[2][32],
+                                      const int32_t* ring) {
+    __m256i y[Slots][4];
+    dct32<Slots>(dct, samples, y);
+    for (int s = 0; s < Slots; ++s) {
+        const __m256i ordered[2][4] = {
+            {y[s][2], y[s][3], firstThenReversed(y[s][0], y[s][3]), firstThenReversed(y[s][3], y[s][2])},
+            {firstThenReversed(y[s][2], y[s][1]), firstThenReversed(y[s][1], y[s][0]), y[s][0], y[s][1]},
+        };
+        for (int parity = 0; parity < 2; ++parity) {
+            for (int q = 0; q < 4; ++q) {
+                storeAsDoubles(history[ring[s]][parity] + 8 * q, ordered[parity][q]);
+                storeAsDoubles(history[ring[s] + MpegSynthesisState::kSlots][parity] + 8 * q,
+                               ordered[parity][q]);
+            }
         }
     }
 }
@@ -204,21 +216,20 @@ MPEG_WIDE_TARGET void mpegSynthesizeWide(MpegSynthesisState& state, const int32_
         // the values the first one's window reads there (odd age) are kept
         // aside.
         for (; t + 2 <= slots; t += 2) {
-            const int32_t ring = (state.slotIndex + t) % kRing, next = (ring + 1) % kRing;
+            const int32_t ring[2] = {(state.slotIndex + t) % kRing, (state.slotIndex + t + 1) % kRing};
             alignas(32) double oldest[32];
-            std::memcpy(oldest, history[next][1], sizeof oldest);
-            addSlot(dct, &subbands[ch][t * 32], history[ring], history[ring + kRing]);
-            addSlot(dct, &subbands[ch][(t + 1) * 32], history[next], history[next + kRing]);
-            const double(*newest[2])[2][32] = {&history[ring + kRing], &history[next + kRing]};
+            std::memcpy(oldest, history[ring[1]][1], sizeof oldest);
+            addSlots<2>(dct, &subbands[ch][t * 32], history, ring);
+            const double(*newest[2])[2][32] = {&history[ring[0] + kRing], &history[ring[1] + kRing]};
             int32_t* outputs[2] = {out + t * 32, out + (t + 1) * 32};
             applyWindow<2>(window, newest, oldest, outputs);
         }
         for (; t < slots; ++t) {
-            const int32_t ring = (state.slotIndex + t) % kRing;
-            addSlot(dct, &subbands[ch][t * 32], history[ring], history[ring + kRing]);
-            const double(*newest[1])[2][32] = {&history[ring + kRing]};
+            const int32_t ring[1] = {(state.slotIndex + t) % kRing};
+            addSlots<1>(dct, &subbands[ch][t * 32], history, ring);
+            const double(*newest[1])[2][32] = {&history[ring[0] + kRing]};
             int32_t* outputs[1] = {out + t * 32};
-            applyWindow<1>(window, newest, history[ring + 1][1], outputs);
+            applyWindow<1>(window, newest, history[ring[0] + 1][1], outputs);
         }
     }
     state.slotIndex = (state.slotIndex + slots) % kRing;
