@@ -101,15 +101,15 @@ MPEG_WIDE_TARGET void longSubbands(const WideImdct& imdct, const int32_t* lines,
     // x[0..35] from the 18 sums v: x[i] = v[i], x[17 - i] = -v[i] (i < 9);
     // x[9 + i] = x[44 - i] = v[i] (i >= 9), saturated to 32 bits.
     __m256d v[18];
-    for (int block = 0; block < 18; block += 6) {
-        __m256d sums[6] = {};
+    for (int block = 0; block < 18; block += 9) {
+        __m256d sums[9] = {};
 #pragma GCC unroll 18
         for (int k = 0; k < 18; ++k) {
-#pragma GCC unroll 6
-            for (int r = 0; r < 6; ++r)
+#pragma GCC unroll 9
+            for (int r = 0; r < 9; ++r)
                 sums[r] = _mm256_fmadd_pd(in[k], _mm256_loadu_pd(imdct.coefficient[block + r][k]), sums[r]);
         }
-        for (int r = 0; r < 6; ++r)
+        for (int r = 0; r < 9; ++r)
             v[block + r] = clamped(sums[r]);
     }
 
