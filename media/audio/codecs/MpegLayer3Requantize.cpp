@@ -167,6 +167,14 @@ MPEG_WIDE_TARGET void requantizeLinesWide(const PowerTable& table, int32_t* line
     }
 }
 
+// Sets values[start .. end) and up to seven after them, which the next band
+// sets again (the bands come in the order of their lines).
+MPEG_WIDE_TARGET void fillWide(int32_t* values, int32_t start, int32_t end, int32_t value) {
+    const __m256i filled = _mm256_set1_epi32(value);
+    for (int32_t i = start; i < end; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + i), filled);
+}
+
 #endif
 
 void requantizeRange(const PowerTable& table, int32_t* lines, int32_t start, int32_t end, int32_t exponent) {
@@ -232,12 +240,14 @@ void requantizeMpegLines(const MpegGranuleChannel& g, const MpegScaleFactors& fa
 #if MPEG_WIDE_FILTERS
     if (mpegfilters::wideActive()) {
         // Each line's exponent, then all lines in one pass (those past
-        // nonzeroEnd up to a whole vector are zero and stay zero).
-        alignas(32) int32_t exponents[kMpegGranuleLines] = {};
+        // nonzeroEnd up to a whole vector are zero and stay zero; their
+        // exponents are set to zero).
+        alignas(32) int32_t exponents[kMpegGranuleLines + 8];
         forEachBand(g, factors, bands, nonzeroEnd, [&](int32_t start, int32_t end, int32_t exponent) {
-            for (int32_t i = start; i < end; ++i)
-                exponents[i] = exponent;
+            fillWide(exponents, start, end, exponent);
         });
+        for (int32_t i = nonzeroEnd; i % 8 != 0; ++i)
+            exponents[i] = 0;
         requantizeLinesWide(table, lines, exponents, nonzeroEnd);
         return;
     }
