@@ -150,6 +150,19 @@ MPEG_WIDE_TARGET void silentSubbands(int32_t sb, int32_t* overlap, int32_t* out)
     }
 }
 
+// Whether the 72 lines of four subbands all round to zero (lie in
+// [-2048, 2047]): their IMDCT is then zero and they take the overlap alone.
+MPEG_WIDE_TARGET bool roundToZero(const int32_t* lines) {
+    const __m256i low = _mm256_set1_epi32(-2048), high = _mm256_set1_epi32(2047);
+    __m256i outside = _mm256_setzero_si256();
+    for (int i = 0; i < 18 * kSubbandLanes; i += 8) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lines + i));
+        outside = _mm256_or_si256(outside,
+                                  _mm256_or_si256(_mm256_cmpgt_epi32(low, x), _mm256_cmpgt_epi32(x, high)));
+    }
+    return _mm256_testz_si256(outside, outside);
+}
+
 }  // namespace
 
 MPEG_WIDE_TARGET void mpegAliasReduceWide(int32_t* lines, int boundaries) {
@@ -179,7 +192,7 @@ MPEG_WIDE_TARGET void mpegLongSubbandsWide(const int32_t* lines, int32_t activeS
                                            int32_t* overlap, int32_t* out) {
     const WideImdct& imdct = wideImdct();
     for (int32_t sb = 0; sb < kMpegSubbands; sb += kSubbandLanes) {
-        if (sb >= activeSubbands) {
+        if (sb >= activeSubbands || (sb + kSubbandLanes <= activeSubbands && roundToZero(lines + 18 * sb))) {
             silentSubbands(sb, overlap, out);
         } else if (sb + kSubbandLanes <= activeSubbands) {
             longSubbands(imdct, lines + 18 * sb, typeIndex, sb, overlap, out);
