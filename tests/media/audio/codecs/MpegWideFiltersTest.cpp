@@ -107,8 +107,19 @@ TEST_F(MpegWideFilters, HybridFilterGivesThePortableBits) {
         const int shift = static_cast<int>(rng() % 12);
         int32_t source[kMpegGranuleLines] = {};
         const bool sparse = granule % 2 == 0;
-        for (int32_t i = 0; i < nonzeroEnd; ++i)
-            source[i] = sparse && rng() % 8 ? 0 : filterInput(rng, shift);
+        // Above `faint`, lines so small that they round to zero (whole
+        // subbands of them have no transform to compute), and the edges of
+        // that range.
+        const int32_t faint =
+            granule % 3 == 0 ? static_cast<int32_t>(rng() % (kMpegGranuleLines + 1)) : nonzeroEnd;
+        for (int32_t i = 0; i < nonzeroEnd; ++i) {
+            if (i >= faint) {
+                source[i] =
+                    rng() % 16 == 0 ? (rng() % 2 ? 2048 : -2049) : static_cast<int32_t>(rng() % 4096) - 2048;
+            } else {
+                source[i] = sparse && rng() % 8 ? 0 : filterInput(rng, shift);
+            }
+        }
         int32_t out[2][kMpegGranuleLines];
         for (int wide = 0; wide < 2; ++wide) {
             mpegfilters::allowWide(wide == 1);
