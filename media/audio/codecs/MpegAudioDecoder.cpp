@@ -8,6 +8,7 @@
 #include "media/audio/codecs/MpegFrameSearch.h"
 #include "media/audio/codecs/MpegLayer12.h"
 #include "media/audio/codecs/MpegLayer3.h"
+#include "media/audio/codecs/MpegPcmOutput.h"
 
 namespace {
 
@@ -148,15 +149,7 @@ int32_t MpegAudioDecoder::deliver(int16_t* output, int32_t capacity) {
         count = available_ - delivered_;
     if (count < 0)
         count = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t at = delivered_ + i;
-        if (stereo) {
-            output[2 * i] = mpegSampleToPcm(leftOutput_[at]);
-            output[2 * i + 1] = mpegSampleToPcm(rightOutput_[at]);
-        } else {
-            output[i] = mpegSampleToPcm(leftOutput_[at]);
-        }
-    }
+    mpegPcmFromSamples(leftOutput_ + delivered_, stereo ? rightOutput_ + delivered_ : nullptr, count, output);
     delivered_ += count;
     return count * (stereo ? 4 : 2);
 }

@@ -1,11 +1,12 @@
-// Sums of products for the MPEG audio filters, four doubles at a time: the
-// filters are compiled twice on x86-64 (MPEG_FILTER_CLONES), once for AVX2,
-// chosen at run time, and once for the baseline, where each group of four is
-// two SSE2 pairs; scalar code where there are no such registers. The filters' operands are integers: signals rounded to 16
-// fraction bits (below 2^20) and coefficients below 2^17, so every product
-// and every sum of up to a few dozen of them is an integer below 2^53, held
-// exactly. The results are the bits of 64-bit integer arithmetic, in any
-// order of summation.
+// Sums of products for the portable MPEG audio filters, four doubles at a
+// time: on x86-64 each group of four is two SSE2 pairs of the baseline;
+// scalar code where there are no such registers (the wide filters are
+// chosen at run time where the processor has AVX2, see MpegFilterPath.h).
+// The filters' operands are integers: signals rounded to 16 fraction bits
+// (below 2^20) and coefficients below 2^17, so every product and every sum
+// of up to a few dozen of them is an integer below 2^53, held exactly. The
+// results are the bits of 64-bit integer arithmetic, in any order of
+// summation.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +14,6 @@
 #include "media/audio/codecs/MpegFixedPoint.h"
 
 namespace mpegsums {
-
-// Not under ThreadSanitizer: a clone's resolver runs while the program is
-// relocated, before the sanitizer's run time has started, and its
-// instrumented entry crashes there.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define MPEG_FILTER_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define MPEG_FILTER_CLONES
-#endif
 
 constexpr int kLanes = 4;
 using DoubleGroup = double __attribute__((vector_size(kLanes * sizeof(double))));

@@ -5,6 +5,9 @@
 
 namespace mpegtables {
 
+// The standard's synthesis window D[i] in units of 2^-16 (its values are
+// all multiples of that).
+extern const int32_t kSynthesisWindow[512];
 // Halves of the synthesis DCT (12 fraction bits).
 extern const int16_t kDctEven[16][16];
 extern const int16_t kDctOdd[16][16];

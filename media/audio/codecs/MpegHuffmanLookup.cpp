@@ -50,6 +50,22 @@ std::pair<uint32_t, int> buildLevel(std::vector<uint32_t>& entries, const std::v
     return {offset, bits};
 }
 
+// The quadruple coded by bits v w x y (of `quad`) at the top of the `width`
+// bits of `index` after a code of `codeLength` bits, with its sign bits.
+MpegCount1Quad signedQuad(uint32_t quad, int codeLength, uint32_t index, int width) {
+    MpegCount1Quad q{};
+    int used = codeLength;
+    for (int i = 0; i < 4; ++i) {
+        if ((quad >> (3 - i)) & 1) {
+            const uint32_t sign = (index >> (width - 1 - used)) & 1;
+            q.value[i] = static_cast<int8_t>(sign ? -1 : 1);
+            ++used;
+        }
+    }
+    q.length = static_cast<uint8_t>(used);
+    return q;
+}
+
 }  // namespace
 
 const MpegHuffmanLookup& MpegHuffmanLookup::instance() {
@@ -71,4 +87,13 @@ MpegHuffmanLookup::MpegHuffmanLookup() {
         rootOffset_[t] = offset;
         rootBits_[t] = static_cast<uint8_t>(bits);
     }
+    for (uint32_t index = 0; index < (1u << kCount1ABits); ++index) {
+        int length;
+        const uint32_t quad =
+            decodeTop(kCount1TableA, static_cast<uint64_t>(index) << (64 - kCount1ABits), length);
+        count1A_[index] = signedQuad(quad, length, index, kCount1ABits);
+    }
+    // Table B codes v w x y inverted in four bits.
+    for (uint32_t index = 0; index < (1u << kCount1BBits); ++index)
+        count1B_[index] = signedQuad(15 - (index >> (kCount1BBits - 4)), 4, index, kCount1BBits);
 }

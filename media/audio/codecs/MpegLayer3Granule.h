@@ -49,6 +49,19 @@ int32_t processMpegStereo(const MpegAudioHeader& header, const MpegGranuleChanne
 
 // The hybrid filter bank of one granule and channel: 18 slots of 32 subband
 // samples to out[slot * 32 + subband]; `overlap` holds the channel's 576
-// overlap values.
+// overlap values, also slot-major.
 void mpegHybridFilter(const MpegGranuleChannel& g, const MpegScaleFactorBands& bands, int32_t* lines,
                       int32_t nonzeroEnd, int32_t* overlap, int32_t* out);
+
+// The wide implementation of the hybrid filter's alias reduction between
+// subbands sb and sb + 1 for sb < boundaries (AVX2 with fused multiply-add;
+// call only where mpegfilters::wideAvailable()).
+void mpegAliasReduceWide(int32_t* lines, int boundaries);
+
+// The wide implementation of the hybrid filter's long blocks, after alias
+// reduction (AVX2 with fused multiply-add; call only where
+// mpegfilters::wideAvailable()): IMDCT with the window of `typeIndex` (0
+// normal, 1 start, 2 stop), overlap and frequency inversion of every
+// subband; those from `activeSubbands` on hold no lines.
+void mpegLongSubbandsWide(const int32_t* lines, int32_t activeSubbands, int typeIndex, int32_t* overlap,
+                          int32_t* out);

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "media/audio/codecs/MpegAudioErrors.h"
+#include "media/audio/codecs/MpegBitCache.h"
 #include "media/audio/codecs/MpegBitReader.h"
 #include "media/audio/codecs/MpegHuffmanLookup.h"
 #include "media/audio/codecs/MpegLayer3Granule.h"
@@ -22,10 +23,14 @@ constexpr BigValueTable kBigValueTables[32] = {
     {13, 10}, {13, 13}, {14, 4}, {14, 5}, {14, 6}, {14, 7}, {14, 8}, {14, 9}, {14, 11}, {14, 13},
 };
 
-int32_t signedValue(MpegBitReader& reader, int32_t magnitude) {
-    if (magnitude == 0)
-        return 0;
-    return reader.read(1) ? -magnitude : magnitude;
+// A magnitude with its sign bit after it (none for zero), without a
+// branch: zero and non-zero values come in no pattern a processor could
+// predict.
+int32_t signedValue(MpegBitCache& bits, int32_t magnitude) {
+    const int present = magnitude != 0;
+    const int32_t negative = -static_cast<int32_t>((bits.bits() >> 63) & static_cast<uint64_t>(present));
+    bits.consume(present);
+    return (magnitude ^ negative) - negative;
 }
 
 }  // namespace
@@ -47,49 +52,60 @@ int32_t readMpegHuffmanLines(MpegBitReader& reader, const uint8_t* origin, int64
     }
     const int32_t bigEnd = std::min<int32_t>(g.bigValues * 2, kMpegGranuleLines);
 
+    // Big values, region by region: a pair belongs to the region its first
+    // line is in.
+    MpegBitCache bits(reader, origin);
+    const auto finish = [&](int32_t end, int32_t result) {
+        nonzeroEnd = end;
+        reader.seek(origin, bits.position());
+        return result;
+    };
+    const int32_t regionEnds[3] = {region1, region2, kMpegGranuleLines};
     int32_t line = 0;
-    for (; line < bigEnd; line += 2) {
-        const int region = line < region1 ? 0 : line < region2 ? 1 : 2;
-        const BigValueTable table = kBigValueTables[g.tableSelect[region]];
-        if (table.codeTable == -2) {
-            nonzeroEnd = line;
-            return mpegerror::kHuffmanTable;
-        }
-        if (table.codeTable == -1)
+    for (int region = 0; region < 3; ++region) {
+        const int32_t stop = std::min(regionEnds[region], bigEnd);
+        if (line >= stop)
             continue;
-        const uint32_t value = lookup.decode(table.codeTable, reader);
-        int32_t x = static_cast<int32_t>(value >> 4);
-        int32_t y = static_cast<int32_t>(value & 15);
-        if (table.linbits && x == 15)
-            x += static_cast<int32_t>(reader.read(table.linbits));
-        lines[line] = signedValue(reader, x);
-        if (table.linbits && y == 15)
-            y += static_cast<int32_t>(reader.read(table.linbits));
-        lines[line + 1] = signedValue(reader, y);
-        if (reader.bitsFrom(origin) > endBit) {
-            nonzeroEnd = line + 2;
-            return mpegerror::kHuffmanOverrun;
+        const BigValueTable table = kBigValueTables[g.tableSelect[region]];
+        if (table.codeTable == -2)
+            return finish(line, mpegerror::kHuffmanTable);
+        if (table.codeTable == -1) {
+            line += (stop - line + 1) / 2 * 2;
+            continue;
+        }
+        for (; line < stop; line += 2) {
+            // A pair takes at most 19 code bits, two escapes of 13 and two
+            // signs: 47 bits, within one refill.
+            bits.refill();
+            int length;
+            const uint32_t value = lookup.decodeTop(table.codeTable, bits.bits(), length);
+            bits.consume(length);
+            int32_t x = static_cast<int32_t>(value >> 4);
+            int32_t y = static_cast<int32_t>(value & 15);
+            if (table.linbits && x == 15)
+                x += static_cast<int32_t>(bits.take(table.linbits));
+            lines[line] = signedValue(bits, x);
+            if (table.linbits && y == 15)
+                y += static_cast<int32_t>(bits.take(table.linbits));
+            lines[line + 1] = signedValue(bits, y);
+            if (bits.position() > endBit)
+                return finish(line + 2, mpegerror::kHuffmanOverrun);
         }
     }
 
     // Count1 quadruples until the granule's bits are used up.
-    while (line + 4 <= kMpegGranuleLines && reader.bitsFrom(origin) < endBit) {
-        uint32_t quad;
-        if (g.count1Table) {
-            quad = 15 - reader.read(4);
-        } else {
-            quad = lookup.decode(MpegHuffmanLookup::kCount1TableA, reader);
-        }
+    while (line + 4 <= kMpegGranuleLines && bits.position() < endBit) {
+        bits.refill();
+        const MpegCount1Quad& quad = lookup.count1Quad(g.count1Table != 0, bits.bits());
+        bits.consume(quad.length);
         for (int i = 0; i < 4; ++i)
-            lines[line + i] = signedValue(reader, (quad >> (3 - i)) & 1);
-        if (reader.bitsFrom(origin) > endBit) {
+            lines[line + i] = quad.value[i];
+        if (bits.position() > endBit) {
             // The last quadruple ran past the granule's data: it is not part of it.
             std::memset(lines + line, 0, 4 * sizeof(int32_t));
-            nonzeroEnd = line;
-            return mpegerror::kHuffmanOverrun;
+            return finish(line, mpegerror::kHuffmanOverrun);
         }
         line += 4;
     }
-    nonzeroEnd = line;
-    return mpegerror::kNone;
+    return finish(line, mpegerror::kNone);
 }

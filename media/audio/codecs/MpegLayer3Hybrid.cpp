@@ -1,12 +1,13 @@
 #include <cstring>
 
+#include "media/audio/codecs/MpegAudioTables.h"
 #include "media/audio/codecs/MpegExactSums.h"
+#include "media/audio/codecs/MpegFilterPath.h"
 #include "media/audio/codecs/MpegFilterTables.h"
 #include "media/audio/codecs/MpegFixedPoint.h"
 #include "media/audio/codecs/MpegLayer3Granule.h"
 #include "media/audio/codecs/MpegLayer3SideInfo.h"
 #include "media/audio/codecs/MpegLayer3Tables.h"
-#include "media/audio/codecs/MpegAudioTables.h"
 
 namespace {
 
@@ -31,6 +32,12 @@ void reorderShortBands(const MpegScaleFactorBands& bands, int firstBand, int32_t
 }
 
 void aliasReduce(int32_t* lines, int boundaries) {
+#if MPEG_WIDE_FILTERS
+    if (mpegfilters::wideActive()) {
+        mpegAliasReduceWide(lines, boundaries);
+        return;
+    }
+#endif
     for (int sb = 0; sb < boundaries; ++sb) {
         int32_t* lower = lines + 18 * sb;
         int32_t* upper = lines + 18 * (sb + 1);
@@ -68,7 +75,7 @@ const TransposedImdct& transposedImdct() {
 
 // The 36 windowed IMDCT outputs of one subband: 18 computed, the others by
 // symmetry, then windowed.
-MPEG_FILTER_CLONES void imdctLong(const int32_t* in, int typeIndex, int32_t* z) {
+void imdctLong(const int32_t* in, int typeIndex, int32_t* z) {
     const TransposedImdct& imdct = transposedImdct();
     mpegsums::DoubleGroup sums[kImdctGroups] = {};
 #pragma GCC unroll 18
@@ -138,12 +145,20 @@ void mpegHybridFilter(const MpegGranuleChannel& g, const MpegScaleFactorBands& b
             ++activeSubbands;
     }
 
+#if MPEG_WIDE_FILTERS
+    if (!shortBlocks && mpegfilters::wideActive()) {
+        mpegLongSubbandsWide(lines, activeSubbands, longTypeIndex(g), overlap, out);
+        return;
+    }
+#endif
     for (int sb = 0; sb < kMpegSubbands; ++sb) {
-        int32_t* stored = overlap + 18 * sb;
+        // The subband's overlap values, one per slot.
+        int32_t* stored = overlap + sb;
         if (sb >= activeSubbands) {
-            for (int t = 0; t < kHybridSlots; ++t)
-                out[t * kMpegSubbands + sb] = stored[t];
-            std::memset(stored, 0, kHybridSlots * sizeof(int32_t));
+            for (int t = 0; t < kHybridSlots; ++t) {
+                out[t * kMpegSubbands + sb] = stored[t * kMpegSubbands];
+                stored[t * kMpegSubbands] = 0;
+            }
         } else {
             int32_t z[36];
             if (shortBlocks && !(g.mixedBlock && sb < 2)) {
@@ -152,8 +167,9 @@ void mpegHybridFilter(const MpegGranuleChannel& g, const MpegScaleFactorBands& b
                 imdctLong(lines + 18 * sb, longTypeIndex(g), z);
             }
             for (int t = 0; t < kHybridSlots; ++t) {
-                out[t * kMpegSubbands + sb] = mpegfixed::saturate(static_cast<int64_t>(z[t]) + stored[t]);
-                stored[t] = z[18 + t];
+                out[t * kMpegSubbands + sb] =
+                    mpegfixed::saturate(static_cast<int64_t>(z[t]) + stored[t * kMpegSubbands]);
+                stored[t * kMpegSubbands] = z[18 + t];
             }
         }
         if (sb & 1) {

@@ -26,3 +26,8 @@ struct MpegSynthesisState {
 // samples (28 fraction bits) to left and, for two channels, to right.
 void mpegSynthesize(MpegSynthesisState& state, const int32_t (*subbands)[1152], int32_t channels,
                     int32_t slots, int32_t* left, int32_t* right);
+
+// The wide implementation behind mpegSynthesize (AVX2 with fused
+// multiply-add; call only where mpegfilters::wideAvailable()).
+void mpegSynthesizeWide(MpegSynthesisState& state, const int32_t (*subbands)[1152], int32_t channels,
+                        int32_t slots, int32_t* left, int32_t* right);

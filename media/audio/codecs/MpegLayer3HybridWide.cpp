@@ -1,0 +1,209 @@
+// The long-block part of the hybrid filter in AVX2 with fused multiply-add,
+// four subbands at a time, one in each lane: the IMDCT's symmetric halves,
+// the window, the overlap and the frequency inversion are then the same
+// operation on every lane, and the output rows (slot-major) are stored
+// whole. The sums are the portable filter's, exact integers in doubles.
+#include "media/audio/codecs/MpegFilterPath.h"
+#include "media/audio/codecs/MpegLayer3Granule.h"
+
+#if MPEG_WIDE_FILTERS
+
+#include <cstring>
+
+#include "media/audio/codecs/MpegAudioTables.h"
+#include "media/audio/codecs/MpegFilterTables.h"
+#include "media/audio/codecs/MpegWideLanes.h"
+
+namespace {
+
+using mpegwide::asDoubles;
+using mpegwide::asIntegers;
+using mpegwide::clamped;
+using mpegwide::roundSignals;
+
+constexpr int kSubbandLanes = 4;
+
+// The long IMDCT rows and windows, each value repeated over the four lanes
+// so that a product reads it straight from memory.
+struct WideImdct {
+    double coefficient[18][18][kSubbandLanes];  // [row][k]
+    double window[3][36][kSubbandLanes];        // [block type index][output]
+};
+
+WideImdct makeWideImdct() {
+    WideImdct t{};
+    for (int row = 0; row < 18; ++row) {
+        for (int k = 0; k < 18; ++k) {
+            for (double& lane : t.coefficient[row][k])
+                lane = mpegtables::kImdctLong[row][k];
+        }
+    }
+    for (int type = 0; type < 3; ++type) {
+        for (int i = 0; i < 36; ++i) {
+            for (double& lane : t.window[type][i])
+                lane = mpegtables::kImdctWindow[type][i];
+        }
+    }
+    return t;
+}
+
+const WideImdct& wideImdct() {
+    static const WideImdct t = makeWideImdct();
+    return t;
+}
+
+// floor(x / 4096 + 1/2): (x + 2048) >> 12 of exact integers below 2^40.
+MPEG_WIDE_TARGET inline __m256d roundedSignal(__m256d x) {
+    return _mm256_floor_pd(_mm256_fmadd_pd(x, _mm256_set1_pd(1.0 / 4096), _mm256_set1_pd(0.5)));
+}
+
+MPEG_WIDE_TARGET inline __m256d load4(const int32_t* p) {
+    return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+MPEG_WIDE_TARGET inline void store4(int32_t* p, __m256d x) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_cvttpd_epi32(x));
+}
+
+// The 18 lines of four subbands, rounded to 16 fraction bits, as 18
+// vectors: lane l holds subband l's line k.
+MPEG_WIDE_TARGET void transposedInputs(const int32_t* lines, __m256d* rounded) {
+    const int32_t* row[4] = {lines, lines + 18, lines + 36, lines + 54};
+    __m128i column[18];
+    for (int k = 0; k < 16; k += 4) {
+        const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row[0] + k));
+        const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row[1] + k));
+        const __m128i a2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row[2] + k));
+        const __m128i a3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row[3] + k));
+        const __m128i low01 = _mm_unpacklo_epi32(a0, a1), low23 = _mm_unpacklo_epi32(a2, a3);
+        const __m128i high01 = _mm_unpackhi_epi32(a0, a1), high23 = _mm_unpackhi_epi32(a2, a3);
+        column[k] = _mm_unpacklo_epi64(low01, low23);
+        column[k + 1] = _mm_unpackhi_epi64(low01, low23);
+        column[k + 2] = _mm_unpacklo_epi64(high01, high23);
+        column[k + 3] = _mm_unpackhi_epi64(high01, high23);
+    }
+    const __m128i low01 = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row[0] + 16)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row[1] + 16)));
+    const __m128i low23 = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row[2] + 16)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row[3] + 16)));
+    column[16] = _mm_unpacklo_epi64(low01, low23);
+    column[17] = _mm_unpackhi_epi64(low01, low23);
+    for (int k = 0; k < 18; ++k)
+        rounded[k] = roundedSignal(_mm256_cvtepi32_pd(column[k]));
+}
+
+// Four subbands from `sb`: IMDCT, window, overlap and frequency inversion.
+MPEG_WIDE_TARGET void longSubbands(const WideImdct& imdct, const int32_t* lines, int typeIndex, int32_t sb,
+                                   int32_t* overlap, int32_t* out) {
+    __m256d in[18];
+    transposedInputs(lines, in);
+
+    // x[0..35] from the 18 sums v: x[i] = v[i], x[17 - i] = -v[i] (i < 9);
+    // x[9 + i] = x[44 - i] = v[i] (i >= 9), saturated to 32 bits.
+    __m256d v[18];
+    for (int block = 0; block < 18; block += 9) {
+        __m256d sums[9] = {};
+#pragma GCC unroll 18
+        for (int k = 0; k < 18; ++k) {
+#pragma GCC unroll 9
+            for (int r = 0; r < 9; ++r)
+                sums[r] = _mm256_fmadd_pd(in[k], _mm256_loadu_pd(imdct.coefficient[block + r][k]), sums[r]);
+        }
+        for (int r = 0; r < 9; ++r)
+            v[block + r] = clamped(sums[r]);
+    }
+
+    const double(*window)[kSubbandLanes] = imdct.window[typeIndex];
+    // The odd subbands' odd slots are negated: lanes 1 and 3.
+    const __m256d oddLanes = _mm256_setr_pd(0.0, -0.0, 0.0, -0.0);
+    const auto emit = [&](int t, __m256d z) MPEG_WIDE_TARGET {
+        __m256d sample = clamped(_mm256_add_pd(z, load4(overlap + t * 32 + sb)));
+        if (t & 1)
+            sample = _mm256_xor_pd(sample, oddLanes);
+        store4(out + t * 32 + sb, sample);
+    };
+    for (int i = 0; i < 9; ++i) {
+        const __m256d up = roundedSignal(v[i]);
+        const __m256d down = roundedSignal(_mm256_xor_pd(v[i], _mm256_set1_pd(-0.0)));
+        emit(i, clamped(_mm256_mul_pd(up, _mm256_loadu_pd(window[i]))));
+        emit(17 - i, clamped(_mm256_mul_pd(down, _mm256_loadu_pd(window[17 - i]))));
+    }
+    for (int i = 9; i < 18; ++i) {
+        const __m256d rounded = roundedSignal(v[i]);
+        store4(overlap + (i - 9) * 32 + sb, clamped(_mm256_mul_pd(rounded, _mm256_loadu_pd(window[9 + i]))));
+        store4(overlap + (26 - i) * 32 + sb,
+               clamped(_mm256_mul_pd(rounded, _mm256_loadu_pd(window[44 - i]))));
+    }
+}
+
+// Four subbands from `sb` with no lines: out of the overlap alone, which
+// they leave empty.
+MPEG_WIDE_TARGET void silentSubbands(int32_t sb, int32_t* overlap, int32_t* out) {
+    const __m128i oddLanes = _mm_setr_epi32(1, -1, 1, -1);
+    for (int t = 0; t < 18; ++t) {
+        __m128i* stored = reinterpret_cast<__m128i*>(overlap + t * 32 + sb);
+        __m128i sample = _mm_loadu_si128(stored);
+        if (t & 1)
+            sample = _mm_sign_epi32(sample, oddLanes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + t * 32 + sb), sample);
+        _mm_storeu_si128(stored, _mm_setzero_si128());
+    }
+}
+
+// Whether the 72 lines of four subbands all round to zero (lie in
+// [-2048, 2047]): their IMDCT is then zero and they take the overlap alone.
+MPEG_WIDE_TARGET bool roundToZero(const int32_t* lines) {
+    const __m256i low = _mm256_set1_epi32(-2048), high = _mm256_set1_epi32(2047);
+    __m256i outside = _mm256_setzero_si256();
+    for (int i = 0; i < 18 * kSubbandLanes; i += 8) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lines + i));
+        outside = _mm256_or_si256(outside,
+                                  _mm256_or_si256(_mm256_cmpgt_epi32(low, x), _mm256_cmpgt_epi32(x, high)));
+    }
+    return _mm256_testz_si256(outside, outside);
+}
+
+}  // namespace
+
+MPEG_WIDE_TARGET void mpegAliasReduceWide(int32_t* lines, int boundaries) {
+    __m256d cs[2], ca[2];
+    asDoubles(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mpegtables::kAliasCs))),
+              cs);
+    asDoubles(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mpegtables::kAliasCa))),
+              ca);
+    // Each butterfly pairs line 17 - i of a subband with line i of the next
+    // (i < 8); the pairs of different boundaries do not overlap.
+    for (int sb = 0; sb < boundaries; ++sb) {
+        __m256i* lower = reinterpret_cast<__m256i*>(lines + 18 * sb + 10);
+        __m256i* upper = reinterpret_cast<__m256i*>(lines + 18 * sb + 18);
+        __m256d a[2], b[2], newLower[2], newUpper[2];
+        asDoubles(roundSignals(mpegwide::reversed(_mm256_loadu_si256(lower))), a);
+        asDoubles(roundSignals(_mm256_loadu_si256(upper)), b);
+        for (int h = 0; h < 2; ++h) {
+            newLower[h] = clamped(_mm256_fmsub_pd(a[h], cs[h], _mm256_mul_pd(b[h], ca[h])));
+            newUpper[h] = clamped(_mm256_fmadd_pd(a[h], ca[h], _mm256_mul_pd(b[h], cs[h])));
+        }
+        _mm256_storeu_si256(lower, mpegwide::reversed(asIntegers(newLower)));
+        _mm256_storeu_si256(upper, asIntegers(newUpper));
+    }
+}
+
+MPEG_WIDE_TARGET void mpegLongSubbandsWide(const int32_t* lines, int32_t activeSubbands, int typeIndex,
+                                           int32_t* overlap, int32_t* out) {
+    const WideImdct& imdct = wideImdct();
+    for (int32_t sb = 0; sb < kMpegSubbands; sb += kSubbandLanes) {
+        if (sb >= activeSubbands || (sb + kSubbandLanes <= activeSubbands && roundToZero(lines + 18 * sb))) {
+            silentSubbands(sb, overlap, out);
+        } else if (sb + kSubbandLanes <= activeSubbands) {
+            longSubbands(imdct, lines + 18 * sb, typeIndex, sb, overlap, out);
+        } else {
+            // Subbands past the active ones take no lines: zeros give them
+            // exactly the overlap alone.
+            int32_t partial[18 * kSubbandLanes] = {};
+            std::memcpy(partial, lines + 18 * sb, 18 * (activeSubbands - sb) * sizeof(int32_t));
+            longSubbands(imdct, partial, typeIndex, sb, overlap, out);
+        }
+    }
+}
+
+#endif
