@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "display/DisplayList.h"
+#include "display/NodeCacheSurface.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/geometry/FixedPoint.h"
@@ -63,14 +64,52 @@ const SObject& get3DMatrix(const SObject& node, MATRIX3D& out) {
     return *top;
 }
 
-void parentStageMatrix(const SObject& node, MATRIX& out) {
+namespace {
+
+// Twips of the node's parent to those of `space` (null: the stage, its
+// root left out), scroll offsets in.
+void parentMatrixUpTo(const SObject& node, const SObject* space, MATRIX& out) {
     out.setIdentity(MatrixForm::Float);
     const DisplayList* list = node.getDisplayList();
-    for (const SObject* up = node.parent(); up != nullptr && (list == nullptr || up != list->root());
-         up = up->parent()) {
+    for (const SObject* up = node.parent();
+         up != nullptr && up != space && (list == nullptr || up != list->root()); up = up->parent()) {
         MATRIX upper = up->contentMatrix();
         MATRIX::concat(out, upper, out);
     }
+}
+
+}  // namespace
+
+void parentStageMatrix(const SObject& node, MATRIX& out) {
+    parentMatrixUpTo(node, nullptr, out);
+}
+
+const SObject* cacheMatrixSpace3D(const SObject& node) {
+    MATRIX3D chain;
+    const SObject& top = get3DMatrix(node, chain);
+    for (const SObject* up = top.parent(); up != nullptr; up = up->parent()) {
+        const NodeCacheSurface* cache = up->cacheSurface();
+        if (cache != nullptr && cache->cacheMatrix() != nullptr && cache->caches() &&
+            !up->hasFlag(SObject::kIsMask) && up->aux().scale9Grid.isEmpty())
+            return up;
+    }
+    return nullptr;
+}
+
+void parentCameraMatrix(const SObject& top, MATRIX& out) {
+    parentMatrixUpTo(top, cacheMatrixSpace3D(top), out);
+}
+
+bool cameraSpaceToStage3D(const SObject& node, MATRIX& out) {
+    const SObject* space = cacheMatrixSpace3D(node);
+    if (space == nullptr) {
+        out.setIdentity(MatrixForm::Float);
+        return false;
+    }
+    MATRIX own = space->contentMatrix(), parents;
+    parentStageMatrix(*space, parents);
+    MATRIX::concat(own, parents, out);
+    return true;
 }
 
 void nodeToCamera3D(const SObject& node, int32_t factor, const PerspectiveProjectionRecord& camera,
@@ -78,7 +117,7 @@ void nodeToCamera3D(const SObject& node, int32_t factor, const PerspectiveProjec
     MATRIX3D chain;
     const SObject& top = get3DMatrix(node, chain);
     MATRIX parents, stage;
-    parentStageMatrix(top, parents);
+    parentCameraMatrix(top, parents);
     MATRIX toSubPixels = twipsToSubPixels(factor);
     MATRIX::concat(parents, toSubPixels, stage);
     MATRIX3D toCamera;
@@ -117,17 +156,24 @@ bool localPointOnStage3D(SObject& node, const float point[3], float out[2]) {
         return false;
     out[0] = at[0] / at[3] / float(factor);
     out[1] = at[1] / at[3] / float(factor);
+    MATRIX toStage;
+    if (cameraSpaceToStage3D(node, toStage)) {
+        const double x = double(out[0]) * 20, y = double(out[1]) * 20;
+        out[0] = float((toStage.getA() * x + toStage.getC() * y + toStage.tx) / 20);
+        out[1] = float((toStage.getB() * x + toStage.getD() * y + toStage.ty) / 20);
+    }
     return true;
 }
 
 bool stageToTarget3D(const SObject& node, int32_t factor, const MATRIX& drawMatrix, MATRIX& out) {
-    // The pass draws the node with the stage matrix of its top 3D node's
-    // parent (3D nodes keep an identity 2D matrix), followed by what maps
-    // the stage onto the surface: that map is what is wanted.
+    // The pass draws the node with the matrix of its top 3D node's parent
+    // into the camera's space (3D nodes keep an identity 2D matrix),
+    // followed by what maps that space onto the surface: that map is what
+    // is wanted.
     MATRIX3D chain;
     const SObject& top = get3DMatrix(node, chain);
     MATRIX parents, stage, toStage;
-    parentStageMatrix(top, parents);
+    parentCameraMatrix(top, parents);
     MATRIX toSubPixels = twipsToSubPixels(factor);
     MATRIX::concat(parents, toSubPixels, stage);
     if (stage.invert(toStage, MatrixForm::Float) == 0)
@@ -137,7 +183,10 @@ bool stageToTarget3D(const SObject& node, int32_t factor, const MATRIX& drawMatr
     return true;
 }
 
-bool stagePointOnPlane3D(SObject& node, float x, float y, float out[4]) {
+namespace {
+
+// A point of the camera's space (pixels) on the node's plane.
+bool cameraPointOnPlane3D(SObject& node, float x, float y, float out[4]) {
     const DisplayList* list = node.getDisplayList();
     const int32_t factor = list != nullptr ? list->antialiasFactor() : 1;
     PerspectiveProjectionRecord camera;
@@ -148,14 +197,30 @@ bool stagePointOnPlane3D(SObject& node, float x, float y, float out[4]) {
     return !std::isnan(out[0]) && !std::isnan(out[1]);
 }
 
+}  // namespace
+
+bool stagePointOnPlane3D(SObject& node, float x, float y, float out[4]) {
+    MATRIX toStage, fromStage;
+    if (cameraSpaceToStage3D(node, toStage)) {
+        if (toStage.invert(fromStage, MatrixForm::Float) == 0) {
+            out[0] = out[1] = out[2] = out[3] = std::nanf("");
+            return false;
+        }
+        const double sx = double(x) * 20, sy = double(y) * 20;
+        x = float((fromStage.getA() * sx + fromStage.getC() * sy + fromStage.tx) / 20);
+        y = float((fromStage.getB() * sx + fromStage.getD() * sy + fromStage.ty) / 20);
+    }
+    return cameraPointOnPlane3D(node, x, y, out);
+}
+
 bool hitPointOnPlane3D(SObject& node, SPOINT point, SPOINT& out) {
     const DisplayList* list = node.getDisplayList();
     if (list == nullptr)
         return false;
-    float stage[2];
+    float local[4];
     SObject* parent = node.parent();
     if (parent != nullptr && parent->transform3D() != nullptr) {
-        // Back through the parent's projection to the stage.
+        // Back through the parent's projection into the camera's space.
         const int32_t factor = list->antialiasFactor();
         PerspectiveProjectionRecord camera;
         fitCamera3D(*parent, factor, camera);
@@ -163,20 +228,18 @@ bool hitPointOnPlane3D(SObject& node, SPOINT point, SPOINT& out) {
         nodeToCamera3D(*parent, factor, camera, full);
         SPOINT projected;
         projectToPoint(full, point, projected, &camera);
-        stage[0] = float(projected.x) / float(factor);
-        stage[1] = float(projected.y) / float(factor);
+        if (!cameraPointOnPlane3D(node, float(projected.x) / float(factor), float(projected.y) / float(factor),
+                                  local))
+            return false;
     } else {
         MATRIX inverse;
         if (list->getDisplayMatrix().invert(inverse, MatrixForm::Float) == 0)
             return false;
         SPOINT twips;
         inverse.transformPoint(point, twips);
-        stage[0] = float(twips.x) / 20;
-        stage[1] = float(twips.y) / 20;
+        if (!stagePointOnPlane3D(node, float(twips.x) / 20, float(twips.y) / 20, local))
+            return false;
     }
-    float local[4];
-    if (!stagePointOnPlane3D(node, stage[0], stage[1], local))
-        return false;
     out = {roundToInt32(double(local[0]) * 20), roundToInt32(double(local[1]) * 20)};
     return true;
 }

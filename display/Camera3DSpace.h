@@ -6,6 +6,14 @@
 // projected there reaches the surface drawn into through an affine map (the
 // display matrix on the stage, or that and a caching ancestor's placement).
 // A 3D node inside 3D ancestors goes through all their 3D matrices.
+//
+// Inside an ancestor that caches through a cacheAsBitmapMatrix the space
+// is that ancestor's own instead of the stage's (its twips as if they were
+// the stage's): the projection is drawn into the ancestor's bitmap, and
+// the bitmap, placed by the ancestor's transform, shows it on the stage.
+// So the picture does not depend on where the ancestor is, and moving it
+// keeps its bitmap as it is; points are taken between the stage and that
+// space through the ancestor's stage matrix.
 #pragma once
 
 #include <cstdint>
@@ -29,17 +37,26 @@ const SObject& get3DMatrix(const SObject& node, MATRIX3D& out);
 // Twips of the node's parent to the stage's twips (the stage's root left
 // out, scroll offsets in).
 void parentStageMatrix(const SObject& node, MATRIX& out);
+// The ancestor whose own space is the camera's for the node's 3D line (the
+// nearest above the line's top that caches through a cacheAsBitmapMatrix),
+// or null for the stage's.
+const SObject* cacheMatrixSpace3D(const SObject& node);
+// Twips of the top 3D node's parent to the twips of the camera's space.
+void parentCameraMatrix(const SObject& top, MATRIX& out);
+// The camera's space (twips) to the stage's twips for the node's 3D line:
+// false, with the identity, when the space is the stage's.
+bool cameraSpaceToStage3D(const SObject& node, MATRIX& out);
 // The node's twips to the stage's twips, depth kept: its 3D line's
 // matrices and its 2D parents' (a 2D node's own 2D matrix and its
 // parents').
 void stageMatrix3D(const SObject& node, MATRIX3D& out);
-// A point of a 3D node (twips) projected onto the stage, in pixels; false
-// when it lies at the camera.
+// A point of a 3D node (twips) projected, then onto the stage, in pixels;
+// false when it lies at the camera.
 bool localPointOnStage3D(SObject& node, const float point[3], float out[2]);
 // The node's twips into camera space at factor F.
 void nodeToCamera3D(const SObject& node, int32_t factor, const PerspectiveProjectionRecord& camera,
                     MATRIX3D& out);
-// The map from the stage's sub-pixels to those of the surface drawn into,
+// The map from the camera space's sub-pixels to those of the surface drawn into,
 // given the matrix the pass draws the node with there; false when the
 // node's parents collapse it.
 bool stageToTarget3D(const SObject& node, int32_t factor, const MATRIX& drawMatrix, MATRIX& out);

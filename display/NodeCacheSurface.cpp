@@ -357,7 +357,7 @@ bool NodeCacheSurface::place(SObject& node, const MATRIX& stageMatrix, int32_t f
     }
     SRECT bounds;
     node.subtreeBounds(drawn, bounds, false,
-                       m_transform3D ? SObject::Bounds3D::kWithout3DChildren : SObject::Bounds3D::kAsPlaced);
+                       m_transform3D ? SObject::Bounds3D::kWithout3DChildren : SObject::Bounds3D::kProjected);
     if (bounds.isEmpty())
         return false;
     out.pixels = {floorDiv(bounds.xmin, factor), ceilDiv(bounds.xmax, factor), floorDiv(bounds.ymin, factor),

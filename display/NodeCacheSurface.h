@@ -38,6 +38,8 @@ class RColor;
 class RenderHost;
 class SObject;
 class Transform3DRecord;
+struct PerspectiveMapping;
+struct Projected3DBitmap;
 struct PerspectiveProjectionRecord;
 struct Scale9Transform;
 struct TransformRecord;
@@ -156,9 +158,17 @@ public:
     // Whether the subtree is being drawn into the bitmap now: a 3D node
     // leaves its 3D children out of it.
     bool redrawing() const { return m_redrawing; }
+    // A pass that draws the subtree into a bitmap of its own (gpu mode)
+    // says so while it does.
+    void setRedrawing(bool on) { m_redrawing = on; }
     // The area (sub-pixels of the surface `matrix` draws into) a 3D node's
     // projected bitmap covers; empty when it shows nothing.
     SRECT projectedBounds(SObject& node, const MATRIX& matrix);
+    // A 3D node's bitmap projected for a pass that draws it itself, given
+    // the matrix the pass draws the node with (sub-pixels of the surface
+    // drawn into at factor F): where to draw it flat, its polygon and its
+    // mapping. False when nothing of it lies before the camera.
+    bool projectOnTarget(SObject& node, int32_t factor, const MATRIX& drawMatrix, Projected3DBitmap& out);
 
 private:
     // Where a bitmap of the subtree goes for the node's stage matrix: its
@@ -227,6 +237,9 @@ private:
     // False when nothing of it lies before the camera.
     bool project3D(SObject& node, int32_t factor, const MATRIX& stageMatrix, Placement& placed);
     void add3DBitmap(Rasterizer& caller, const TransformRecord& state, RColor* clip);
+    // The last projection's mapping from the target's pixels (at factor F)
+    // to the bitmap's texels; false when the target collapses the stage.
+    bool targetMapping(float factor, PerspectiveMapping& mapping) const;
 
     SObject& m_node;
     std::shared_ptr<RenderHost> m_host;  // declared first: it goes after the edges

@@ -9,6 +9,7 @@
 #include "display/Camera3DSpace.h"
 #include "display/DisplayList.h"
 #include "display/NodeCacheSurface.h"
+#include "display/Projected3DBitmap.h"
 #include "display/SObject.h"
 #include "display/edges/EdgeBuilder.h"
 #include "display/edges/ShapeEdges.h"
@@ -83,25 +84,17 @@ SRECT NodeCacheSurface::projectedBounds(SObject& node, const MATRIX& matrix) {
     return placed.stageBounds;
 }
 
-void NodeCacheSurface::add3DBitmap(Rasterizer& caller, const TransformRecord& state, RColor* clip) {
+bool NodeCacheSurface::targetMapping(float factor, PerspectiveMapping& mapping) const {
     const Transform3DRecord& record = *m_transform3D;
-    Canvas* source = m_filterCanvas ? m_filterCanvas.get() : m_canvas.get();
-    const SRECT own{0, m_placement.xmax - m_placement.xmin, 0, m_placement.ymax - m_placement.ymin};
-    const SRECT reach = m_filterCanvas ? m_filterRect : own;
-    m_bitmapFill.freeFillData();
-    m_bitmapEdges->clear();
-    m_view.wrapCanvas(source, reach.xmax - reach.xmin, reach.ymax - reach.ymin);
-
     // The record maps stage pixels; the rows take the target's instead,
     // through the inverse of the stage-to-target map (in pixels).
     MATRIX fromTarget;
     if (m_stageToTarget.invert(fromTarget, MatrixForm::Float) == 0)
-        return;
-    const float factor = float(std::max(caller.aa(), 1));
+        return false;
     const float ia = float(fromTarget.getA()), ib = float(fromTarget.getB());
     const float ic = float(fromTarget.getC()), id = float(fromTarget.getD());
     const float itx = float(fromTarget.tx) / factor, ity = float(fromTarget.ty) / factor;
-    PerspectiveMapping mapping{};
+    mapping = PerspectiveMapping{};
     for (int row = 0; row < 3; row++) {
         const float* r = record.mapping()[row];
         mapping.rows[row][0] = r[0] * ia + r[1] * ib;
@@ -114,6 +107,40 @@ void NodeCacheSurface::add3DBitmap(Rasterizer& caller, const TransformRecord& st
     // Pixels are sampled at their centres.
     mapping.pixelOffsetX = 0.5f;
     mapping.pixelOffsetY = 0.5f;
+    return true;
+}
+
+bool NodeCacheSurface::projectOnTarget(SObject& node, int32_t factor, const MATRIX& drawMatrix,
+                                       Projected3DBitmap& out) {
+    Placement placed;
+    if (!m_transform3D || !caches() || !place(node, drawMatrix, factor, false, placed) ||
+        !project3D(node, factor, drawMatrix, placed) || !targetMapping(float(factor), out.mapping))
+        return false;
+    out.pixels = placed.pixels;
+    out.surfaceMatrix = placed.surfaceMatrix;
+    out.area = placed.filterRect;
+    const Transform3DRecord& record = *m_transform3D;
+    out.vertexCount = record.vertexCount();
+    for (uint32_t i = 0; i < out.vertexCount; i++) {
+        const SPOINT corner = onTarget(m_stageToTarget, record.polygon()[i]);
+        out.polygon[i][0] = float(corner.x);
+        out.polygon[i][1] = float(corner.y);
+    }
+    return out.vertexCount >= 3;
+}
+
+void NodeCacheSurface::add3DBitmap(Rasterizer& caller, const TransformRecord& state, RColor* clip) {
+    const Transform3DRecord& record = *m_transform3D;
+    Canvas* source = m_filterCanvas ? m_filterCanvas.get() : m_canvas.get();
+    const SRECT own{0, m_placement.xmax - m_placement.xmin, 0, m_placement.ymax - m_placement.ymin};
+    const SRECT reach = m_filterCanvas ? m_filterRect : own;
+    m_bitmapFill.freeFillData();
+    m_bitmapEdges->clear();
+    m_view.wrapCanvas(source, reach.xmax - reach.xmin, reach.ymax - reach.ymin);
+
+    PerspectiveMapping mapping{};
+    if (!targetMapping(float(std::max(caller.aa(), 1)), mapping))
+        return;
     const ColorTransform* paintColour = m_paintColour.hasTerms() ? &m_paintColour : nullptr;
     m_bitmapFill.setPerspectiveBitmap(paintColour, &m_view, mapping, true);
 

@@ -388,6 +388,11 @@ public:
     // own. False when the node is to be drawn directly instead.
     bool renderSurfaceGpu(GLRenderInterface& ri, const TransformRecord& placed, const BlendModeStack& blends,
                           SObject* bitmapMask);
+    // A 3D node (SObjectRenderGpu3D.cpp): its subtree but for its 3D
+    // children drawn flat into a surface target, that surface drawn as the
+    // polygon the node projects to, mapped in perspective, with its colour
+    // transform and blend stack; then its 3D children, each projected.
+    void render3DGpu(GLRenderInterface& ri, const TransformRecord& placed, const BlendModeStack& blends);
 
     // ---- Masks (SObjectMasks.cpp) ----
     // The clip bracket this node (a child with a clip depth) opens: the node

@@ -7,8 +7,8 @@
 // shape blends on its own: no group is composited). Static text draws its
 // glyph outlines, bitmaps and videos a bitmap-filled quad, and text fields
 // are painted in software (GpuSoftwarePaint); a cached or filtered node is
-// composited from a surface of its own (SObjectRenderGpuSurface.cpp).
-#include <cstdio>
+// composited from a surface of its own (SObjectRenderGpuSurface.cpp), a 3D
+// node drawn as its projected polygon (SObjectRenderGpu3D.cpp).
 #include <memory>
 
 #include "content/SCharacter.h"
@@ -94,16 +94,6 @@ void SObject::renderChildGpu(GLRenderInterface& ri, const TransformRecord& paren
                              const BlendModeStack& parentBlends) {
     if ((m_flags & (kVisible | kIsMask)) != kVisible)
         return;
-    // The textured polygon of a 3D node is not built for the GPU pass: it
-    // draws nothing rather than draw flat where its 2D matrix would put it.
-    if (transform3D() != nullptr) {
-        static bool warned = false;
-        if (!warned) {
-            warned = true;
-            std::fprintf(stderr, "tilerunner: 3D display objects are not drawn in gpu mode yet\n");
-        }
-        return;
-    }
     TransformRecord state(parent.matrix.form());
     state.copyFrom(parent, nullptr);
     state.concatInPlace(m_matrix, &aux().colorTransform);
@@ -117,7 +107,9 @@ void SObject::renderChildGpu(GLRenderInterface& ri, const TransformRecord& paren
     // bitmap by its alpha; any other mask clips by its outline.
     SObject* mask = maskPartner();
     GLRenderTarget* target = ri.currentTarget();
-    SObject* bitmapMask = mask != nullptr && ri.surfaceTargets().inUse() == 0 &&
+    // A 3D node's mask clips its projection by the mask's outline.
+    const bool in3D = transform3D() != nullptr;
+    SObject* bitmapMask = mask != nullptr && !in3D && ri.surfaceTargets().inUse() == 0 &&
                                   NodeCacheSurface::masksAsBitmap(*this, *mask)
                               ? mask
                               : nullptr;
@@ -133,7 +125,9 @@ void SObject::renderChildGpu(GLRenderInterface& ri, const TransformRecord& paren
     bool stencilMask = mask != nullptr && bitmapMask == nullptr && target != nullptr;
     if (stencilMask)
         openStencilMask();
-    if (!renderSurfaceGpu(ri, state, blends, bitmapMask)) {
+    if (in3D) {
+        render3DGpu(ri, state, blends);
+    } else if (!renderSurfaceGpu(ri, state, blends, bitmapMask)) {
         // Drawn directly, a bitmap mask clips by its outline after all.
         if (bitmapMask != nullptr && target != nullptr) {
             openStencilMask();
@@ -180,7 +174,14 @@ void SObject::renderContentGpu(GLRenderInterface& ri, const TransformRecord& pla
     if (colour.alphaMultiplier != 0 || colour.alphaOffset != 0)
         drawGpu(ri, state, blends.depth > 0 ? &blends : nullptr);
     setFlag(kDrawn, true);
+    // Drawn flat, a 3D node leaves out its 3D children: they are projected
+    // over it.
+    const bool flat3D = transform3D() != nullptr && m_cacheSurface->redrawing();
     for (SObject* child = m_firstChild; child != nullptr;) {
+        if (flat3D && child->transform3D() != nullptr) {
+            child = child->m_nextSibling;
+            continue;
+        }
         if (child->aux().clipDepth != 0) {
             child = child->renderClipBracketGpu(ri, state, blends);
             continue;

@@ -1,7 +1,9 @@
 // The player's construction and destruction, and its small operations.
 #include "player/CorePlayer.h"
 
+#include "net/PlatformFileReference.h"
 #include "player/ActionContext.h"
+#include "player/ComponentFactory.h"
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
@@ -165,6 +167,7 @@ CorePlayer::~CorePlayer() {
     m_names.release();
     m_numberStrings.release();
     setGlyphEngine(nullptr);
+    setComponentFactory(nullptr);
     delete m_gcHooks;
     m_gcHooks = nullptr;
     // Shared objects were flushed through these in the stop above.
@@ -292,6 +295,23 @@ NetworkDetector* CorePlayer::getNetworkDetector() {
         m_networkDetector->start();
     }
     return m_networkDetector;
+}
+
+ComponentFactory& CorePlayer::componentFactory() {
+    if (m_componentFactory == nullptr)
+        m_componentFactory = new ComponentFactory();
+    return *m_componentFactory;
+}
+
+std::unique_ptr<PlatformFileReference> CorePlayer::createFileDialogObject(FileReferenceKind kind) {
+    return componentFactory().createFileReference(kind);
+}
+
+void CorePlayer::setComponentFactory(ComponentFactory* factory) {
+    if (factory == m_componentFactory)
+        return;
+    delete m_componentFactory;
+    m_componentFactory = factory;
 }
 
 void CorePlayer::onMemoryCritical() {}

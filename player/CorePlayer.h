@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -60,6 +61,9 @@ class ActionList;
 class ApplicationDescriptor;
 class AuxiliaryData;
 class CameraInstanceManager;
+class ComponentFactory;
+enum class FileReferenceKind : uint8_t;
+class PlatformFileReference;
 class ExternalInterfaceHost;
 class CharsetTable;
 class CrossDomainCache;
@@ -1519,6 +1523,13 @@ public:
     NetMonitor* netMonitor() const { return m_netMonitor; }
     // Made on first use and started; deleted at the stop.
     NetworkDetector* getNetworkDetector();
+    // The factory of the platform's objects: the one set (the player owns
+    // it; setting another deletes it), else the core's, made on first use.
+    ComponentFactory& componentFactory();
+    void setComponentFactory(ComponentFactory* factory);
+    // A new engine record of the file-reference family for the kind, from
+    // the component factory.
+    std::unique_ptr<PlatformFileReference> createFileDialogObject(FileReferenceKind kind);
     // The nesting of drawing passes: up by one on the way in, down by one
     // on the way out (leaving), never below 0.
     void changeDrawNesting(bool leaving) {
@@ -1725,6 +1736,7 @@ private:
     CTFileManager* m_lentFileManager = nullptr;
     NetMonitor* m_netMonitor = nullptr;
     NetworkDetector* m_networkDetector = nullptr;
+    ComponentFactory* m_componentFactory = nullptr;
     int32_t m_drawNesting = 0;
     CrossDomainCache* m_crossDomainCaches[2] = {};
     DebuggerHaltThread* m_doActions = nullptr;

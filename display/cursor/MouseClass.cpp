@@ -2,6 +2,7 @@
 
 #include "display/cursor/PlatformCursor.h"
 #include "memory/GCBase.h"
+#include "player/ComponentFactory.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
@@ -25,7 +26,8 @@ bool MouseClass::traceExact(TXgc::GCBase* gc, size_t cursor) {
 
 PlatformCursor* MouseClass::cursorManager() {
     if (m_manager.get() == nullptr)
-        m_manager = PlatformCursor::create(TXgc::GCBase::gcOf(this), PlayerToplevel::of(this));
+        m_manager = PlayerToplevel::of(this)->playerCore()->player()->componentFactory().createCursorManager(
+            TXgc::GCBase::gcOf(this), PlayerToplevel::of(this));
     return m_manager;
 }
 

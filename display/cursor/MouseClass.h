@@ -19,10 +19,9 @@ public:
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
-    // The player's manager, made on first use; a platform with a pointer
-    // cursor puts its own in its place.
+    // The manager the player's component factory makes, on first use (a
+    // platform with a pointer cursor answers its own).
     PlatformCursor* cursorManager();
-    void setCursorManager(PlatformCursor* manager) { m_manager = manager; }
 
     // ---- Natives ----
     // The player's cursor-hidden flag, and the platform shows or hides it.

@@ -1,6 +1,9 @@
 #include "net/script/DatagramSocketObject.h"
 
 #include "net/SecurityContext.h"
+#include "player/ComponentFactory.h"
+#include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
@@ -41,7 +44,7 @@ DatagramSocketObject::~DatagramSocketObject() {
 void DatagramSocketObject::_init() {
     recordCreationStack();
     if (m_socket == nullptr)
-        m_socket = new PlatformDatagramSocket();
+        m_socket = PlayerToplevel::of(this)->playerCore()->player()->componentFactory().createDatagramSocket(*this);
     const SecurityContext* context = currentSecurityContext();
     const int32_t sandbox = context->getSandboxType();
     if (sandbox != SecurityContext::kApplication && sandbox != SecurityContext::kRuntime)

@@ -160,6 +160,7 @@ public:
 protected:
     // Cancelling drops the pending job: its event never comes.
     void cancelPendingWork() override;
+    FileReferenceKind referenceKind() const override { return FileReferenceKind::kFile; }
 
 private:
     FileClass* fileClass();

@@ -11,6 +11,7 @@
 
 #include "memory/RCMember.h"
 #include "net/PlatformFileReference.h"
+#include "player/ComponentFactory.h"
 #include "player/script/events/EventDispatcherObject.h"
 
 namespace PlayerScript {
@@ -167,6 +168,8 @@ protected:
     void checkPrivilege(FilePrivilege privilege);
     // What cancel stops besides the transfer (File's pending job).
     virtual void cancelPendingWork() {}
+    // Which member of the file-reference family asks for its record.
+    virtual FileReferenceKind referenceKind() const { return FileReferenceKind::kFileReference; }
 
 private:
     [[noreturn]] void throwIOError(int32_t id);

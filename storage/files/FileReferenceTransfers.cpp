@@ -79,7 +79,7 @@ bool FileReferenceObject::isProhibitedFileName(const std::string& name) {
 
 PlatformFileReference& FileReferenceObject::record() {
     if (m_record == nullptr)
-        m_record = std::make_unique<PlatformFileReference>();
+        m_record = PlayerToplevel::of(this)->playerCore()->player()->createFileDialogObject(referenceKind());
     return *m_record;
 }
 

@@ -191,6 +191,15 @@ public:
     // matrix is not used). False when nothing can be drawn.
     bool drawTextureQuad(uint32_t texture, int32_t textureWidth, int32_t textureHeight, const SRECT& source,
                          const SRECT& destination, const GpuDrawState& state, bool bilinear);
+    // A convex polygon of such a texture in perspective: each corner x, y
+    // (target pixels) with homogeneous texture coordinates s, t, q (s / q
+    // and t / q across the texture's unit square, s, t and q each linear
+    // over the target), at most kMaxTexturePolygon corners, drawn with the
+    // state's colour transform and blend stack. False when nothing can be
+    // drawn.
+    static constexpr uint32_t kMaxTexturePolygon = 16;
+    bool drawTexturePolygon(uint32_t texture, const float (*corners)[5], uint32_t count, const GpuDrawState& state,
+                            bool bilinear);
 
     // ---- Glyphs: coverage textures drawn in per-vertex colours ----
     // The blend mode glyph draws take from the stack (default 1).

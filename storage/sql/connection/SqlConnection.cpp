@@ -103,7 +103,7 @@ void SqlConnection::clearCurrentJob(SqlJob* job) {
     m_currentJob.compare_exchange_strong(job, nullptr);
 }
 
-SqlWorker* SqlConnection::worker(bool create) {
+SqlWorker* SqlConnection::sqlJobQueue(bool create) {
     if (m_synchronous || m_player.owner().isStoppedOrTornDown())
         return nullptr;
     if (m_workerId >= 0) {
@@ -119,7 +119,7 @@ SqlWorker* SqlConnection::worker(bool create) {
 }
 
 void SqlConnection::submit(std::unique_ptr<SqlJob> job) {
-    if (SqlWorker* queue = worker(true)) {
+    if (SqlWorker* queue = getSqlJobQueue()) {
         job->setWorker(queue);
         queue->add(job.release());
         return;
@@ -132,7 +132,7 @@ void SqlConnection::submit(std::unique_ptr<SqlJob> job) {
 void SqlConnection::cancel(std::shared_ptr<SqlResponder> responder, int callerSwfVersion) {
     if (sqlite3* db = database())
         sqlite3_interrupt(db);
-    if (SqlWorker* queue = worker(false)) {
+    if (SqlWorker* queue = runningSqlJobQueue()) {
         for (const std::shared_ptr<SqlStatement>& statement : statementsSnapshot())
             statement->cancel();
         queue->requestCancel(shared_from_this(), std::move(responder), callerSwfVersion);

@@ -49,9 +49,12 @@ public:
     // exception the inline report throws leaves through here, the job
     // deleted.
     void submit(std::unique_ptr<SqlJob> job);
-    // The worker, or null for a synchronous connection or a stopping player;
-    // made when `create` and none runs.
-    SqlWorker* worker(bool create);
+    // The connection's SQL job queue (its worker), made and started on first
+    // use and again after an idle time-out; null for a synchronous
+    // connection or a stopping player.
+    SqlWorker* getSqlJobQueue() { return sqlJobQueue(true); }
+    // The queue while one runs, else null.
+    SqlWorker* runningSqlJobQueue() { return sqlJobQueue(false); }
     // Interrupts the library, then cancels: through the worker when one
     // runs, else by rolling back an open transaction ("rollback" is
     // reported; nothing without a transaction).
@@ -104,6 +107,8 @@ private:
 
     MessageQueue& m_player;
     std::atomic<SqlConnectionHost*> m_host;
+    SqlWorker* sqlJobQueue(bool create);
+
     int32_t m_workerId = -1;
     bool m_synchronous = false;
     bool m_closePending = false;

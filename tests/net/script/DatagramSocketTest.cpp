@@ -1,9 +1,13 @@
 // DatagramSocket's lifetime: application content makes one, with its
 // platform socket, neither bound nor connected; other sandboxes are refused
-// with SecurityError 3205; what needs the network raises Error 1001.
+// with SecurityError 3205; what needs the network raises Error 1001. The
+// platform socket is the player's component factory's.
 #include <string>
 
 #include "net/script/DatagramSocketObject.h"
+#include "player/ComponentFactory.h"
+#include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
 #include "tests/net/script/NetScriptTestSupport.h"
 
 namespace net_script_testing {
@@ -33,6 +37,43 @@ TEST_F(DatagramSocketTest, OnlyApplicationContentMakesOne) {
             EXPECT_EQ(raised(core, [&] { call(toplevel, socket->toValue(), "close"); }).id, 1001);
         });
     }
+}
+
+// A factory that counts the sockets it makes and says when it is deleted.
+class CountingSocketFactory final : public ComponentFactory {
+public:
+    explicit CountingSocketFactory(bool& deleted) : m_deleted(deleted) {}
+    ~CountingSocketFactory() override { m_deleted = true; }
+    PlayerScript::PlatformDatagramSocket* createDatagramSocket(PlayerScript::DatagramSocketObject& socket) override {
+        made++;
+        lastFor = &socket;
+        last = ComponentFactory::createDatagramSocket(socket);
+        return last;
+    }
+    int made = 0;
+    PlayerScript::DatagramSocketObject* lastFor = nullptr;
+    PlayerScript::PlatformDatagramSocket* last = nullptr;
+
+private:
+    bool& m_deleted;
+};
+
+TEST_F(DatagramSocketTest, ThePlatformSocketComesFromThePlayersComponentFactory) {
+    withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        bool firstDeleted = false, secondDeleted = false;
+        auto* factory = new CountingSocketFactory(firstDeleted);
+        core.player()->setComponentFactory(factory);
+        auto* socket = static_cast<PlayerScript::DatagramSocketObject*>(make(toplevel, Abc::DatagramSocket::kClassId));
+        EXPECT_EQ(factory->made, 1);
+        EXPECT_EQ(factory->lastFor, socket);
+        EXPECT_EQ(socket->platformSocket(), factory->last);
+        // Replacing the factory deletes the one it held.
+        core.player()->setComponentFactory(new CountingSocketFactory(secondDeleted));
+        EXPECT_TRUE(firstDeleted);
+        EXPECT_FALSE(secondDeleted);
+        core.player()->setComponentFactory(nullptr);
+        EXPECT_TRUE(secondDeleted);
+    });
 }
 
 }  // namespace

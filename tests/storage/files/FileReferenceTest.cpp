@@ -1,5 +1,6 @@
 // zarvo.net.FileReference's metadata as script code sees it: the name, type,
-// size and dates of a file, and the refusals without one.
+// size and dates of a file, and the refusals without one; the engine record
+// a transfer needs comes from the player.
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -8,6 +9,9 @@
 #include <vector>
 
 #include "CoreLibraryConstants.h"
+#include "player/ComponentFactory.h"
+#include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
 #include "storage/files/FileReferenceObject.h"
 #include "tests/storage/files/FileScriptTestSupport.h"
 
@@ -123,6 +127,38 @@ TEST_F(FileReferenceClassTest, TransfersCheckTheirArgumentsAndTakeTurns) {
             EXPECT_EQ(error.id, c.id) << c.member << " " << c.id;
             EXPECT_EQ(reference(file)->operation(), FileReferenceObject::kIdle) << c.member << " " << c.id;
         }
+    });
+}
+
+// A factory that records the kinds it made file records for.
+class RecordingFileFactory final : public ComponentFactory {
+public:
+    std::unique_ptr<PlatformFileReference> createFileReference(FileReferenceKind kind) override {
+        kinds.push_back(kind);
+        return ComponentFactory::createFileReference(kind);
+    }
+    std::vector<FileReferenceKind> kinds;
+};
+
+// A reference's first transfer takes its engine record from the player
+// (its component factory), once, for the reference's kind.
+TEST_F(FileReferenceClassTest, TheFirstTransferTakesTheRecordFromThePlayer) {
+    std::ofstream(root + "/sent") << "x";
+    withFiles(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        auto* factory = new RecordingFileFactory();
+        core.player()->setComponentFactory(factory);
+        const Nerith::TaggedValue request =
+            make(toplevel, Abc::URLRequest::kClassId, {textValue(core, "http://example.invalid/up")})->toValue();
+        set(toplevel, request, "method", textValue(core, "POST"));
+        Nerith::ScriptInstance* file = newFile(core, toplevel, (root + "/sent").c_str());
+        for (int i = 0; i < 2; i++)
+            EXPECT_EQ(raised(core, [&] { call(toplevel, file->toValue(), "upload", {request}); }).id, 1001);
+        Nerith::ScriptInstance* plain = make(toplevel, Abc::FileReference::kClassId);
+        testing::internal::CaptureStderr();
+        raised(core, [&] { call(toplevel, plain->toValue(), "download", {request, textValue(core, "f.txt")}); });
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(factory->kinds, (std::vector<FileReferenceKind>{FileReferenceKind::kFile,
+                                                                   FileReferenceKind::kFileReference}));
     });
 }
 

@@ -1,6 +1,7 @@
 // zarvo.ui.Mouse: without a pointer cursor (this platform) the cursor
-// reads null and setting it does nothing; a platform with one (switched
-// in here) keeps the kind the name gives and has every view show it.
+// reads null and setting it does nothing; a platform with one (its
+// component factory switched in here) keeps the kind the name gives and has
+// every view show it.
 #include <cmath>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "display/cursor/MouseClass.h"
 #include "display/cursor/PlatformCursor.h"
 #include "memory/GCBase.h"
+#include "player/ComponentFactory.h"
 #include "player/CorePlayer.h"
 #include "player/view/View.h"
 #include "tests/display/support/HeadlessViewClient.h"
@@ -31,6 +33,14 @@ public:
 
 private:
     explicit PointerPlatformCursor(PlayerScript::PlayerToplevel* toplevel) : PlatformCursor(toplevel) {}
+};
+
+// Its factory answers that cursor.
+class PointerComponentFactory final : public ComponentFactory {
+public:
+    PlayerScript::PlatformCursor* createCursorManager(TXgc::GC* gc, PlayerScript::PlayerToplevel* toplevel) override {
+        return PointerPlatformCursor::create(gc, toplevel);
+    }
 };
 
 class MouseCursorTest : public EventTest {
@@ -84,7 +94,8 @@ TEST_F(MouseCursorTest, APointerCursorKeepsTheKindANameGivesAndEveryViewShowsIt)
     };
     withEvents(Debugger::kNone, [&](EventScene& scene) {
         PlayerScript::MouseClass* mouse = mouseClass(scene);
-        mouse->setCursorManager(PointerPlatformCursor::create(TXgc::GCBase::gcOf(mouse), scene.toplevel));
+        scene.player.setComponentFactory(new PointerComponentFactory());
+        EXPECT_EQ(scene.property(mouse, "supportsCursor"), Nerith::kTrueValue);
         display_testing::HeadlessViewClient client(320, 240);
         coreplayer::View view(scene.player.displayList(), &client);
         for (const CursorNameCase& c : cases) {

@@ -24,24 +24,40 @@ TEST_F(SqlConnectionTest, AfterTenIdleSecondsANewWorkerServesTheSameDatabase) {
     openAsync();
     command("BEGIN", "create table t(a); insert into t values (7);");
     awaitReports(2);
-    SqlWorker* first = connection->worker(false);
+    SqlWorker* first = connection->runningSqlJobQueue();
     ASSERT_NE(first, nullptr);
     const int32_t firstId = first->id();
     clock.advanceMilliseconds(10000);
-    for (int spins = 0; connection->worker(false) != nullptr && spins < 200000; ++spins) {
+    for (int spins = 0; connection->runningSqlJobQueue() != nullptr && spins < 200000; ++spins) {
         queue.processASyncMessages(100);
         usleep(50);
     }
-    ASSERT_EQ(connection->worker(false), nullptr);
+    ASSERT_EQ(connection->runningSqlJobQueue(), nullptr);
     command("COMMIT", "insert into t values (8);");
     awaitReports(3);
     EXPECT_EQ(host.reports.back(), "COMMIT");
-    SqlWorker* second = connection->worker(false);
+    SqlWorker* second = connection->runningSqlJobQueue();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second->id(), firstId);
     std::vector<std::string> rows;
     EXPECT_EQ(sqltest::queryRows(connection->database(), "select a from t", rows), SQLITE_OK);
     EXPECT_EQ(rows, (std::vector<std::string>{"7", "8"}));
+}
+
+TEST_F(SqlConnectionTest, AnAsynchronousConnectionsJobQueueIsMadeAndStartedOnFirstUse) {
+    connection->setSynchronous(true);
+    EXPECT_EQ(connection->getSqlJobQueue(), nullptr);
+    connection->setSynchronous(false);
+    EXPECT_EQ(connection->runningSqlJobQueue(), nullptr);
+    SqlWorker* queue = connection->getSqlJobQueue();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(connection->getSqlJobQueue(), queue);
+    EXPECT_EQ(connection->runningSqlJobQueue(), queue);
+    // Started: a job queued on it runs and reports.
+    submitOpen({});
+    awaitReports(1);
+    EXPECT_EQ(host.reports, (Reports{"OPEN"}));
+    EXPECT_EQ(connection->runningSqlJobQueue(), queue);
 }
 
 TEST_F(SqlConnectionTest, TwoCancelsOfAnAsynchronousConnectionReportOneCancel) {

@@ -1,0 +1,46 @@
+// ComponentFactory: what the player asks for the objects whose make depends
+// on the platform. The core's operations make the core's own objects; a
+// platform's factory derives from this one and answers those it has its
+// own of. The player owns its factory (CorePlayer::setComponentFactory)
+// and uses the core's until one is set.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class PlatformFileReference;
+
+namespace TXgc {
+class GC;
+}
+
+namespace PlayerScript {
+class DatagramSocketObject;
+class PlatformCursor;
+class PlatformDatagramSocket;
+class PlayerToplevel;
+}  // namespace PlayerScript
+
+// The objects of the file-reference family that ask for their engine
+// record.
+enum class FileReferenceKind : uint8_t { kFileReference, kFile };
+
+class ComponentFactory {
+public:
+    ComponentFactory() = default;
+    virtual ~ComponentFactory();
+    ComponentFactory(const ComponentFactory&) = delete;
+    ComponentFactory& operator=(const ComponentFactory&) = delete;
+
+    // The cursor manager behind zarvo.ui.Mouse, made in the toplevel's
+    // collector: the core's has no pointer cursor.
+    virtual PlayerScript::PlatformCursor* createCursorManager(TXgc::GC* gc, PlayerScript::PlayerToplevel* toplevel);
+    // The platform side of a DatagramSocket, owned by the socket from its
+    // construction to its finalization: the core's is the least socket,
+    // neither bound nor connected.
+    virtual PlayerScript::PlatformDatagramSocket* createDatagramSocket(PlayerScript::DatagramSocketObject& socket);
+    // The engine record of a file reference of the kind, made by its first
+    // transfer (CorePlayer::createFileDialogObject): the core's record,
+    // whatever the kind.
+    virtual std::unique_ptr<PlatformFileReference> createFileReference(FileReferenceKind kind);
+};

@@ -1,0 +1,73 @@
+// The render interface's texture polygons: a convex polygon of a
+// premultiplied texture mapped in perspective (each corner carries
+// homogeneous texture coordinates, divided per pixel), through the bitmap
+// fill's program for per-vertex coordinates. 3D display objects reach the
+// target this way in gpu mode.
+#include <GLES2/gl2.h>
+
+#include "render/3d/GLShaderProgram.h"
+#include "render/gpu/interface/BlendModes.h"
+#include "render/gpu/interface/GLRenderInterface.h"
+
+bool GLRenderInterface::drawTexturePolygon(uint32_t texture, const float (*corners)[5], uint32_t count,
+                                           const GpuDrawState& state, bool bilinear) {
+    if (m_drawingSuppressed)
+        return true;
+    GLRenderTarget* target = currentTarget();
+    if (target == nullptr || texture == 0 || count > kMaxTexturePolygon)
+        return false;
+    if (count < 3)
+        return true;
+    const GpuColorTransform& ct = state.colorTransform;
+    const bool transformed = state.hasColorTransform();
+    const int32_t blend = effectiveBlendMode(state.blendStack, 1);
+    if (transformed && blend == 1 && ct.alpha.multiplier + ct.alpha.offset < 1)
+        return true;
+
+    ProgramKey key;
+    key.kind = ProgramKey::kBitmap;
+    key.blendMode = uint8_t(blend);
+    key.features = ProgramKey::kProjective | ProgramKey::kPerVertexUVT;
+    if (transformed)
+        key.features |= ct.scalesAlphaOnly() ? ProgramKey::kColourTransform | ProgramKey::kAlphaOnlyTransform
+                                             : ProgramKey::kColourTransform;
+    GLShaderProgram* program = this->program(key);
+    if (program == nullptr)
+        return false;
+    useProgram(program);
+    MATRIX pixels;
+    pixels.setFloatScale(float(m_antialiasScale), float(m_antialiasScale));
+    setViewAndModelUniforms(*target, &pixels);
+    static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    program->setUniformMatrix4fv("u_textureMatrix", kIdentity, 1);
+    if (transformed)
+        setColorTransformUniforms(ct);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const GLint filter = bilinear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    applyBlendMode(blend);
+    // The program multiplies s / q and t / q by q again per vertex.
+    float vertices[kMaxTexturePolygon][5];
+    for (uint32_t i = 0; i < count; i++) {
+        const float* c = corners[i];
+        vertices[i][0] = c[0];
+        vertices[i][1] = c[1];
+        vertices[i][2] = c[2] / c[4];
+        vertices[i][3] = c[3] / c[4];
+        vertices[i][4] = c[4];
+    }
+    uint16_t fan[(kMaxTexturePolygon - 2) * 3];
+    uint32_t indices = 0;
+    for (uint32_t i = 1; i + 1 < count; i++) {
+        fan[indices++] = 0;
+        fan[indices++] = uint16_t(i);
+        fan[indices++] = uint16_t(i + 1);
+    }
+    const bool drawn = drawTrianglesUVT(&vertices[0][0], count, fan, indices, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return drawn;
+}
