@@ -104,7 +104,7 @@ float fittedRotation(int32_t gridFit, float rotation) {
     return gridFit != 0 && std::fabs(rotation) < 0.001f ? 0.0f : rotation;
 }
 
-bool queueGlyphRun(GlyphEngine& engine, GlyphRunList& list, const GlyphRunRequest& request) {
+bool queueGlyphRun(GlyphEngine& engine, GlyphRunList& list, const GlyphRunRequest& request, GlyphShift* placed) {
     FontCharacter& font = *request.font;
     const int32_t gridFit = request.gridFit;
     const float rotation = fittedRotation(gridFit, request.rotation);
@@ -138,11 +138,14 @@ bool queueGlyphRun(GlyphEngine& engine, GlyphRunList& list, const GlyphRunReques
     GlyphTransform transform;
     GlyphBox box;
     GlyphShift shift;
-    const bool placed = placeGlyph(*outline, settings, definingVersion(font) > 8, &transform, &box, &shift, nullptr);
+    const bool placedNow =
+        placeGlyph(*outline, settings, definingVersion(font) > 8, &transform, &box, &shift, nullptr);
     if (owned)
         std::free(outline);
-    if (!placed)
+    if (!placedNow)
         return false;
+    if (placed != nullptr)
+        *placed = shift;
     run.x0 = box.x0;
     run.x1 = box.x0 + box.width;
     run.y0 = box.y0;

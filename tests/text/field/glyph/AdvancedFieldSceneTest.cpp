@@ -141,6 +141,54 @@ TEST_F(AdvancedFieldSceneTest, NormalFieldsPaintAlikeOnBands) {
 }
 
 }  // namespace
+// ---- Pixel fit with the font's alignment analysed ----
+
+constexpr int32_t kFitSceneWidth = 240;
+constexpr int32_t kFitSceneHeight = 60;
+
+// DejaVu Sans with its alignment zones found (the analysis switch on): at
+// pixel fit each glyph's stems snap and its span is rounded, and the pen
+// goes on by the glyph as drawn; without fit the same line as it comes.
+std::vector<uint8_t> paintFittedScene(CorePlayer& player, DisplayList& list) {
+    TextDrawScene scene(player, list, 10, kFitSceneWidth, kFitSceneHeight);
+    scene.defineFont(dejaVuSansTag(), kDejaVuFace);
+    const uint16_t fontId = scene.movie()->findFontCharacter(kDejaVuFace, 0, false)->id();
+    GlyphEngine* engine = GlyphEngine::get(&player);
+    engine->setDisplayMode(GlyphEngine::kCrt);
+    engine->setFontAnalysis(true);
+    std::vector<SObject*> nodes;
+    uint16_t id = 20;
+    for (const int32_t gridFit : {NodeTextSettings::kGridPixel, NodeTextSettings::kGridNone}) {
+        EditTextSpec spec;
+        spec.fontId = fontId;
+        spec.height = 240;
+        spec.argb = 0xFF202830;
+        spec.text = "minimum illicit 2048 HHH";
+        spec.bounds = {0, 4600, 0, 480};
+        SObject* node = scene.place(scene.defineEditText(id, spec), id, 100, 100 + (id - 20) * 500);
+        RichEdit* field = scene.field(node);
+        field->textSettings().antiAliasType = NodeTextSettings::kAdvanced;
+        field->textSettings().gridFitType = gridFit;
+        nodes.push_back(node);
+        id++;
+    }
+    scene.paint(nodes, 0xFFFFFFFF);
+    engine->setFontAnalysis(false);
+    return imageOfCanvas(scene.canvas()).pixels;
+}
+
+TEST_F(AdvancedFieldSceneTest, PixelFitWithAlignmentZonesMatchesItsReference) {
+    std::vector<uint8_t> pixels;
+    withDisplayList([&](CorePlayer& player, DisplayList& list) { pixels = paintFittedScene(player, list); });
+    ASSERT_EQ(pixels.size(), size_t(kFitSceneWidth * kFitSceneHeight * 4));
+    const RgbaImage image{kFitSceneWidth, kFitSceneHeight, pixels};
+    const std::string name = "advanced-fit-zones-gray.png";
+    EXPECT_TRUE(writePng(::testing::TempDir() + name, image));
+    const std::optional<size_t> off = bytesOffReference(image, std::string(GLYPH_RUN_REFERENCES) + "/" + name, 1);
+    ASSERT_TRUE(off.has_value()) << "no reference " << name;
+    EXPECT_EQ(*off, 0u) << name;
+}
+
 // ---- A Han line ----
 
 constexpr const char* kHanFace = "Han Strokes";
