@@ -6,6 +6,7 @@
 // with the field and the loaded content finds its field as its parent.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
@@ -119,6 +120,18 @@ void RichEdit::loadLegacyImage(ImageTag* image) {
 }
 
 void RichEdit::requestLegacyImage(ImageTag* image, ScriptThread* clip) {
+    const char* src = image->src.text() != nullptr ? image->src.text() : "";
+    if (std::strstr(src, ".swf") == nullptr && std::strstr(src, ".SWF") == nullptr) {
+        // Legacy clips take movies; the wrapper that shows a JPEG, PNG or
+        // GIF file in one is not there, and the player would stop at it.
+        static bool told = false;
+        if (!told) {
+            told = true;
+            std::fprintf(stderr, "not built yet: legacy clips showing JPEG, PNG or GIF files (inline image %s)\n",
+                         src);
+        }
+        return;
+    }
     ScriptPlayer* movie = owningContent();
     auto* request = new URLRequest(m_player);
     request->setUrl(image->src.text());

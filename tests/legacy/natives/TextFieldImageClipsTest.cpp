@@ -158,6 +158,13 @@ TEST_F(TextFieldImageClipsTest, ASymbolAndAnImageFileBecomeMaskedClipsUnderTheFi
         field->deleteRange(symbol->position, symbol->position + 1);
         EXPECT_EQ(imagesOf(field).size(), 1u);
         EXPECT_EQ(childCount(node), 2);
+
+        // A JPEG keeps its clip but is not requested: no legacy clip can
+        // show one yet.
+        field->setText("<img src=\"photo.jpg\" width=\"20\" height=\"20\">text", true);
+        ASSERT_NE(imagesOf(field).at(0)->content.get(), nullptr);
+        EXPECT_EQ(player.firstQueuedUrlRequest(), request);
+        EXPECT_EQ(request->next, nullptr);
     });
 }
 
