@@ -235,7 +235,9 @@ public:
     // Every image goes with its objects (the text is replaced).
     void clearImages();
     // Images in the last line go below the text; an image without content
-    // is loaded; every image's objects are put where the layout placed it.
+    // is loaded (the text is laid out again around a symbol that brought a
+    // size the tag did not give); every image's objects are put where the
+    // layout placed it.
     void placeImages();
     // The content's empty-clip character (65530, an empty sprite): the clip
     // a legacy field loads an image file into. Null without a movie.
