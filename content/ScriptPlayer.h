@@ -428,6 +428,8 @@ private:
     bool m_attributesProcessed = false;
     bool m_scriptVersion3 = false;
     bool m_rootStarted = false;
+    // A content loaded into a legacy field's image clip told its size.
+    bool m_toldImageSize = false;
     SwfDecompressor* m_decompressor = nullptr;
     // The dictionary and the retired records.
     TXgc::GCMember<SCharacter> m_dictionary[kDictionaryBuckets];

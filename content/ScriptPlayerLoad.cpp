@@ -6,6 +6,7 @@
 #include "player/CorePlayer.h"
 #include "player/PlayerScriptHooks.h"
 #include "display/LoaderObject.h"
+#include "text/field/RichEdit.h"
 
 void ScriptPlayer::checkLoadedFrames() {
     if (status() != 0 || !m_headerTailRead || m_rootStarted)
@@ -14,8 +15,17 @@ void ScriptPlayer::checkLoadedFrames() {
     if (owner->isClosing())
         return;
     if (owner->rootPlayer() != this) {
-        if (loaderObject() != nullptr)
+        if (loaderObject() != nullptr) {
             startLoadedContent();
+        } else if (!m_toldImageSize && rootNode() != nullptr) {
+            // Content loaded into a legacy text field's image clip: the
+            // field takes its stage size as the image's.
+            m_toldImageSize = true;
+            int32_t width = 0;
+            int32_t height = 0;
+            if (getStageSizePixels(&width, &height))
+                RichEdit::imageContentReady(rootNode(), width, height);
+        }
         return;
     }
     // A compressed body is only sought into once its frames are counted.

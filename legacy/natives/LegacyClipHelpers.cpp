@@ -44,16 +44,6 @@ int rootVersion(const CorePlayer* player) {
     return root != nullptr ? root->getSwfVersion() : 0;
 }
 
-SCharacter* emptyClipCharacter(ScriptPlayer* content) {
-    SCharacter* character = content->findCharacter(kEmptyClipCharacterId);
-    if (character == nullptr) {
-        character = content->createCharacter(kEmptyClipCharacterId);
-        if (character != nullptr)
-            character->setKind(SCharacter::kSprite);
-    }
-    return character;
-}
-
 // The character exported under the symbol, import forwarders followed for
 // SWF 6 and later; null when there is none.
 SCharacter* exportedCharacter(ScriptThread* parent, const char* symbol) {
@@ -68,24 +58,6 @@ SCharacter* exportedCharacter(ScriptThread* parent, const char* symbol) {
         character = character->forwardTarget();
     }
     return character;
-}
-
-// The new node's timeline: the one its placement started, else a new one
-// of the parent's content (a character with no frames of its own).
-ScriptThread* timelineOfNew(CorePlayer* player, ScriptThread* parent, SObject* node) {
-    ScriptThread* own = node->thread();
-    if (own != nullptr && own->rootNode() == node)
-        return own;
-    own = ScriptThread::create(
-        player, node->character() != nullptr ? node->character()->movie() : parent->scriptPlayer());
-    player->timelineTable().add(own);
-    own->setParentThread(parent);
-    own->setRootNode(node);
-    own->setDepth(node->depth());
-    own->setFrameCount(1);
-    node->setThread(own);
-    own->attachDisplayList(player->displayList(), false);
-    return own;
 }
 
 void copyMembers(ScriptObject* from, ScriptObject* into) {
@@ -123,6 +95,32 @@ SPOINT stageToLocal(SObject* node, SPOINT stage) {
 }
 
 }  // namespace
+
+SCharacter* emptyClipCharacter(ScriptPlayer* content) {
+    SCharacter* character = content->findCharacter(kEmptyClipCharacterId);
+    if (character == nullptr) {
+        character = content->createCharacter(kEmptyClipCharacterId);
+        if (character != nullptr)
+            character->setKind(SCharacter::kSprite);
+    }
+    return character;
+}
+
+ScriptThread* timelineOfNew(CorePlayer* player, ScriptThread* parent, SObject* node) {
+    ScriptThread* own = node->thread();
+    if (own != nullptr && own->rootNode() == node)
+        return own;
+    own = ScriptThread::create(
+        player, node->character() != nullptr ? node->character()->movie() : parent->scriptPlayer());
+    player->timelineTable().add(own);
+    own->setParentThread(parent);
+    own->setRootNode(node);
+    own->setDepth(node->depth());
+    own->setFrameCount(1);
+    node->setThread(own);
+    own->attachDisplayList(player->displayList(), false);
+    return own;
+}
 
 void createClip(NativeCallInfo* call, CreateMode mode, ScriptThread* parent) {
     CorePlayer* player = call->player;

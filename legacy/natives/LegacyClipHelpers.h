@@ -7,7 +7,10 @@
 
 #include <cstdint>
 
+class CorePlayer;
+class SCharacter;
 class ScriptObject;
+class ScriptPlayer;
 class ScriptThread;
 class SObject;
 struct NativeCallInfo;
@@ -21,6 +24,13 @@ enum CreateMode { kEmptyClip = 0, kLibrarySymbol = 1 };
 enum BoundsMode { kWithStrokes = 0, kWithoutStrokes = 1 };
 enum PointMode { kLocalToGlobal = 0, kGlobalToLocal = 1 };
 
+// The content's character of every empty clip script makes (id 65530, an
+// empty sprite), made on first use; null when it cannot be made.
+SCharacter* emptyClipCharacter(ScriptPlayer* content);
+// The timeline of a node just placed under `parent`: the one its placement
+// started, else a new one of the parent's content (a character with no
+// frames of its own).
+ScriptThread* timelineOfNew(CorePlayer* player, ScriptThread* parent, SObject* node);
 // kEmptyClip: (name, depth); kLibrarySymbol: (symbol, name, depth[, init
 // object]). The result is the new clip for root content of SWF 6 and later.
 // The offset depth is computed in 64 bits: one outside the int32 depths

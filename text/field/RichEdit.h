@@ -45,7 +45,9 @@ class NodeEdges;
 struct NodeRenderCache;
 class RestrictSet;
 class RunWidthList;
+class SCharacter;
 class ScriptPlayer;
+class ScriptThread;
 class StyleSheetImpl;
 class SObject;
 class StringRep16;
@@ -233,8 +235,17 @@ public:
     // Every image goes with its objects (the text is replaced).
     void clearImages();
     // Images in the last line go below the text; an image without content
-    // is loaded; every image's objects are put where the layout placed it.
+    // is loaded (the text is laid out again around a symbol that brought a
+    // size the tag did not give); every image's objects are put where the
+    // layout placed it.
     void placeImages();
+    // The content's empty-clip character (65530, an empty sprite): the clip
+    // a legacy field loads an image file into. Null without a movie.
+    SCharacter* getImagePlaceholderCharacter();
+    // Content loaded into a legacy image's clip knows its size (pixels):
+    // the field whose image clip the content's root node now is, if any,
+    // takes it (onImageLoaded).
+    static void imageContentReady(SObject* root, double naturalWidth, double naturalHeight);
 
     // ---- The pointer (RichEditPointer.cpp) ----
     enum PointerKind : int32_t { kPointerDown = 0, kPointerMove = 1, kPointerUp = 2, kPointerCancel = 3 };
@@ -612,6 +623,26 @@ private:
     // The image's objects put where the layout placed it.
     void placeImageX(ImageTag* image);
     void placeImageY(ImageTag* image, int32_t scrolledHeight);
+    // An image's node (its content or mask) at x or y in pixels of the
+    // field: the script object's property, or a legacy clip's.
+    void moveImageNode(SObject* node, bool vertical, double pixels);
+    // After a change of the view: every image put where the layout places
+    // it, and the mask of every image with a size and content drawn again
+    // over the field's box. The masks are redrawn rather than replaced, as
+    // the view changes while the field is drawn, when its children must
+    // stay as they are.
+    void refreshImagesForView();
+    // Legacy clips (RichEditLegacyImages.cpp): an exported shape or sprite,
+    // or an empty clip that the image file's URL is loaded into; its mask,
+    // a clip 10000 depths above it drawn over the field's box.
+    void loadLegacyImage(ImageTag* image);
+    void requestLegacyImage(ImageTag* image, ScriptThread* clip);
+    void createLegacyImageMask(ImageTag* image);
+    // The mask's rectangle drawn (again) over the field's box: the mask
+    // stands at the box's top left; a script-made mask has a hairline
+    // edge as when it was made.
+    void drawImageMask(SObject* mask, bool hairline);
+    void removeLegacyImageNode(SObject* node);
     // A mask as large as the field's box (less 60 twips of height), made a
     // child of the field and set on the content.
     void createImageMask(ImageTag* image);

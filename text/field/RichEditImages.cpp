@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "display/SObject.h"
+#include "display/edges/DrawingCommandBuffer.h"
 #include "text/field/ELine.h"
 #include "text/field/ImageTag.h"
 #include "text/field/RichEdit.h"
@@ -19,6 +20,25 @@ int32_t boxHeightTwips(const ImageTag& image) {
 int32_t boxWidthTwips(const ImageTag& image) {
     return int32_t(std::clamp<int64_t>((int64_t(image.width) + 2 * int64_t(image.hspace)) * 20, 0, INT32_MAX));
 }
+
+// A legacy clip that holds loaded content gets a path around the image's
+// box (no fill, no line), so that its bounds are the box.
+void outlineLoadedImage(SObject* clip, double width, double height) {
+    const auto twips = [](double pixels) { return int32_t(std::clamp(pixels * 20, 0.0, double(INT32_MAX))); };
+    const int32_t right = twips(width);
+    const int32_t bottom = twips(height);
+    DrawingCommandBuffer& drawing = clip->ensureGraphics();
+    drawing.moveTo(0, 0, 0);
+    drawing.lineTo(right, 0, 1);
+    drawing.lineTo(right, bottom, 1);
+    drawing.lineTo(0, bottom, 1);
+    drawing.lineTo(0, 0, 1);
+}
+
+// The mask leaves the field's last three pixels out.
+constexpr int32_t kMaskHeightCut = 60;
+constexpr uint32_t kMaskColour = 0xFFFFFF;
+constexpr double kOpaquePercent = 100;
 
 int32_t saturatedSum(int32_t a, int32_t b) {
     return int32_t(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX));
@@ -128,13 +148,23 @@ void RichEdit::rewrapAroundImages() {
 }
 
 void RichEdit::placeImages() {
+    bool sizeLearned = false;
     for (ImageTag* image = m_images; image != nullptr; image = image->next) {
-        if (image->content == nullptr)
+        if (image->content == nullptr) {
+            const bool hadSize = image->hasSize();
             loadImage(image);
+            sizeLearned |= !hadSize && image->hasSize();
+        }
         if (image->content != nullptr) {
             placeImageX(image);
             placeImageY(image, 0);
         }
+    }
+    // A symbol that brought its own size needs room the text did not leave.
+    if (sizeLearned) {
+        for (int32_t i = 0; i < m_lineCount; i++)
+            mutableLine(i).setImageMargins(0, 0);
+        rewrapFrom(0, 0);
     }
 }
 
@@ -186,6 +216,9 @@ void RichEdit::onImageLoaded(SObject* object, double naturalWidth, double natura
     image->content = object;
     image->sized = true;
     const bool tagGaveSize = image->width > 0 && image->height > 0;
+    if (object->scriptObject() == nullptr)
+        outlineLoadedImage(object, tagGaveSize ? image->width : naturalWidth,
+                           tagGaveSize ? image->height : naturalHeight);
     if (tagGaveSize) {
         // The box stays; the content is scaled into it (a content of no
         // size stays as it is).
@@ -208,4 +241,42 @@ void RichEdit::onImageLoaded(SObject* object, double naturalWidth, double natura
         m_object->setDirty(SObject::kNeedsRedraw);
     if (m_autoSize != kAutoSizeNone)
         m_needsRedraw = true;
+}
+
+void RichEdit::drawImageMask(SObject* mask, bool hairline) {
+    int32_t width = int32_t(std::clamp<int64_t>(int64_t(m_bounds.xmax) - m_bounds.xmin, 0, INT32_MAX));
+    int32_t height =
+        int32_t(std::clamp<int64_t>(int64_t(m_bounds.ymax) - m_bounds.ymin - kMaskHeightCut, 0, INT32_MAX));
+    if (hairline) {
+        // Script drew it in whole pixels.
+        width -= width % 20;
+        height -= height % 20;
+    }
+    DrawingCommandBuffer& drawing = mask->ensureGraphics();
+    drawing.clear(mask);
+    drawing.beginFill(kMaskColour, kOpaquePercent, false);
+    if (hairline)
+        drawing.lineStyle(0, kMaskColour, kOpaquePercent, false, 0, 0);
+    drawing.moveTo(0, 0, 0);
+    drawing.lineTo(width, 0, 1);
+    drawing.lineTo(width, height, 1);
+    drawing.lineTo(0, height, 1);
+    drawing.lineTo(0, 0, 1);
+    drawing.endFill();
+    mask->setDirty(SObject::kNeedsRedraw);
+}
+
+void RichEdit::refreshImagesForView() {
+    for (ImageTag* image = m_images; image != nullptr; image = image->next) {
+        if (image->content == nullptr)
+            continue;
+        placeImageX(image);
+        placeImageY(image, 0);
+        SObject* mask = image->holder;
+        if (mask == nullptr || mask == image->content.get() || !image->hasSize())
+            continue;
+        moveImageNode(mask, false, m_bounds.xmin / 20);
+        moveImageNode(mask, true, m_bounds.ymin / 20);
+        drawImageMask(mask, mask->scriptObject() != nullptr);
+    }
 }

@@ -162,6 +162,8 @@ bool RichEdit::setViewRect(const SRECT& rect) {
     if (m_scrollV != 0)
         m_scrollV = std::min(m_scrollV, maxScrollV());
     setScrollH(m_scrollH);
+    if (m_images != nullptr)
+        refreshImagesForView();
     return relayout;
 }
 

@@ -18,6 +18,8 @@
 #include "text/field/device/EDrawTarget.h"
 #include "text/field/device/GlyphImageFill.h"
 #include "text/field/device/TwipSnapping.h"
+#include "text/field/glyph/GlyphPlacement.h"
+#include "text/field/glyph/NodeTextSettings.h"
 #include "text/field/glyph/TextRenderState.h"
 
 using namespace text_twips;
@@ -42,6 +44,13 @@ private:
 };
 
 // The nearer multiple of the factor, halves up.
+// Spaces keep their advance under pixel fit: the blanks and the zero-width
+// and ideographic spaces.
+bool isBlankForFit(uint16_t code) {
+    return code == 0x0020 || code == 0x00A0 || (code >= 0x2000 && code <= 0x200B) || code == 0x202F ||
+           code == 0x205F || code == 0x3000 || code == 0xFEFF;
+}
+
 int32_t snapToFactor(int32_t value, int32_t factor) {
     const int32_t half = factor / 2;
     const int64_t shifted = int64_t(value) + half;
@@ -176,18 +185,27 @@ bool EDevice::drawAdvancedRun(FontCharacter& font, int32_t x, int32_t y, const E
         return false;
     const uint32_t colour = transformedTextColour(color, m_target->colorTransform);
     const double unitsToTwips = double(spacing.size) / spacing.em;
+    const bool pixelFit = gridFitFor(state) == NodeTextSettings::kGridPixel;
+    // Twips of text space per pixel of the target across.
+    const double twipsPerPixel = state.a > 0 ? 1.0 / double(state.a) : double(kPixel);
     double penX = x;
     for (int32_t i = 0; i < count; i++) {
         const uint16_t glyph = font.glyphIndex(chars[i].code);
         if (glyph == FontCharacter::kNoGlyph)
             continue;
-        renderGlyph(state, font, chars[i].code, colour, spacing.size, penX, y);
+        const bool placed = renderGlyph(state, font, chars[i].code, colour, spacing.size, penX, y);
         int32_t advance = font.advance(glyph);
         int32_t adjustment;
         const uint16_t following = i + 1 < count ? chars[i + 1].code : nextChar;
         if (spacing.kerning && font.kerning(chars[i].code, following, &adjustment))
             advance += adjustment;
-        const double step = double(float(double(advance) * unitsToTwips)) + double(spacing.letterSpacing);
+        double width = double(float(double(advance) * unitsToTwips));
+        // Under pixel fit the pen goes on as the glyph was drawn: by its
+        // snap shift, and at the width its snapped span gives it.
+        const GlyphShift& shift = state.lastShift;
+        if (pixelFit && placed && !isBlankForFit(chars[i].code) && shift.scales[0] != 0)
+            width = double(shift.dx) * twipsPerPixel + width * double(shift.scales[2]) / double(shift.scales[0]);
+        const double step = width + double(spacing.letterSpacing);
         penX += spacing.smallText ? std::ceil(step / kPixel) * kPixel : step;
     }
     return true;

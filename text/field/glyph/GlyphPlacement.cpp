@@ -19,6 +19,12 @@ uint32_t bitsOf(float value) {
     return bits;
 }
 
+float floatOf(uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 // floor() as an int32, saturated, 0 for NaN.
 int32_t floorToInt32(double value) {
     return roundToInt32(std::floor(value));
@@ -198,6 +204,57 @@ bool placeGlyph(const NormalizedOutline& outline, const GlyphRenderSettings& set
             record->words[k + 1] = bitsOf(words[k]);
     }
     *transform = t;
+    *box = b;
+    *shift = sh;
+    return true;
+}
+
+bool placeCachedGlyph(const GlyphRenderSettings& settings, const GlyphPlacementRecord& record, bool newRounding,
+                      GlyphBox* box, GlyphShift* shift) {
+    if (!std::isfinite(settings.x) || !std::isfinite(settings.y))
+        return false;
+    const uint32_t flags = record.words[0];
+    const auto has = [flags](uint32_t flag) { return (flags & flag) != 0; };
+    const float zoneC = floatOf(record.words[1]);
+    const float zoneK = floatOf(record.words[2]);
+    const float offsetX = floatOf(record.words[3]);
+    const float offsetY = floatOf(record.words[4]);
+    const float e = floatOf(record.words[5]);
+    const float h = floatOf(record.words[6]);
+    const float m = floatOf(record.words[7]);
+    const bool g = has(GlyphPlacementRecord::kHorizontalThirds);
+    const bool v = has(GlyphPlacementRecord::kVerticalLayout);
+    const bool thirdsFit = has(GlyphPlacementRecord::kSubpixelFit);
+    // The steps of placeGlyph from the origin on, as it takes them for an
+    // unrotated glyph.
+    GlyphBox b{};
+    GlyphShift sh{};
+    b.phase = 1;
+    float f = settings.x - e * offsetX;
+    float i = settings.y - h * offsetY;
+    if (newRounding) {
+        f -= 0.5f;
+        i -= 0.5f;
+    }
+    if (has(GlyphPlacementRecord::kFit)) {
+        if (has(GlyphPlacementRecord::kXZone)) {
+            const float s = snapShift(f + e * zoneC, newRounding, thirdsFit && g, &b.phase);
+            sh.dx = s;
+            f += s;
+        }
+        if (has(GlyphPlacementRecord::kYZone)) {
+            const float n = i + (m - h) * (zoneK - offsetY);
+            const float s = snapShift(h * zoneK + n, newRounding, thirdsFit && v, &b.phase);
+            sh.dy = s;
+            i = n + s;
+        }
+    }
+    const float minX = std::fmin(0.0f, e);
+    const float minY = std::fmin(0.0f, h);
+    b.x0 = floorToInt32(double(minX + f) + (g ? double(kSixth) : 0.5));
+    b.y0 = floorToInt32(double(minY + i) + (v ? double(kSixth) : 0.5));
+    for (int k = 0; k < 4; k++)
+        sh.scales[k] = floatOf(record.words[8 + k]);
     *box = b;
     *shift = sh;
     return true;

@@ -58,3 +58,11 @@ struct GlyphPlacementRecord {
 // is newer than SWF 8.
 bool placeGlyph(const NormalizedOutline& outline, const GlyphRenderSettings& settings, bool newRounding,
                 GlyphTransform* transform, GlyphBox* box, GlyphShift* shift, GlyphPlacementRecord* record);
+
+// An unrotated glyph whose image came from the cache, placed at another
+// origin of the same fractions: the record's scales and zones stand for
+// the outline's, the snapping is redone for the settings' origin and the
+// box takes the origin (its size is the image's). False, with nothing
+// placed, when the origin is not a finite number.
+bool placeCachedGlyph(const GlyphRenderSettings& settings, const GlyphPlacementRecord& record, bool newRounding,
+                      GlyphBox* box, GlyphShift* shift);

@@ -178,7 +178,7 @@ float fittedRotation(int32_t gridFit, float rotation) {
     return gridFit != 0 && std::fabs(rotation) < 0.001f ? 0.0f : rotation;
 }
 
-bool queueGlyphRun(GlyphEngine& engine, GlyphRunList& list, const GlyphRunRequest& request) {
+bool queueGlyphRun(GlyphEngine& engine, GlyphRunList& list, const GlyphRunRequest& request, GlyphShift* placed) {
     FontCharacter& font = *request.font;
     const int32_t gridFit = request.gridFit;
     const float rotation = fittedRotation(gridFit, request.rotation);
@@ -212,11 +212,14 @@ bool queueGlyphRun(GlyphEngine& engine, GlyphRunList& list, const GlyphRunReques
     GlyphTransform transform;
     GlyphBox box;
     GlyphShift shift;
-    const bool placed = placeGlyph(*outline, settings, definingVersion(font) > 8, &transform, &box, &shift, nullptr);
+    const bool placedNow =
+        placeGlyph(*outline, settings, definingVersion(font) > 8, &transform, &box, &shift, nullptr);
     if (owned)
         std::free(outline);
-    if (!placed)
+    if (!placedNow)
         return false;
+    if (placed != nullptr)
+        *placed = shift;
     run.x0 = box.x0;
     run.x1 = box.x0 + box.width;
     run.y0 = box.y0;
@@ -266,37 +269,48 @@ void buildGlyphImage(GlyphEngine& engine, GlyphRun& run, const GlyphAaKey& key) 
     FontCharacter& font = *static_cast<FontCharacter*>(const_cast<void*>(run.font));
     GlyphRenderSettings settings;
     settingsOf(run, font, engine.rootSwfVersion(), key.values[3], key.values[4], &settings);
-    bool owned = false;
-    NormalizedOutline* outline = acquireOutline(
-        engine, font, run.fontKey, run.charCode,
-        outlineSizeFor(font, run.quarterSize, settings.gridFit, run.rotation, run.scaleX, run.scaleY), &owned);
-    if (outline == nullptr) {
-        run.imageState = 1;
-        return;
-    }
-    GlyphTransform transform;
-    GlyphBox box;
-    GlyphShift shift;
-    GlyphPlacementRecord record;
-    const bool placed = placeGlyph(*outline, settings, definingVersion(font) > 8, &transform, &box, &shift, &record);
-    if (!placed || box.width >= kMaxGlyphBox || box.height >= kMaxGlyphBox || box.width == 0 || box.height == 0) {
-        if (owned)
-            std::free(outline);
-        run.imageState = 1;
-        return;
-    }
+    const bool newRounding = definingVersion(font) > 8;
     // Rotated glyphs are rendered for their draw alone.
     GlyphCache* cache = run.rotation == 0 ? engine.imageCache() : nullptr;
     uint32_t imageKey[GlyphEngine::kImageKeyWords];
     imageKeyOf(engine, run, font, settings, imageKey);
-    GlyphImage* image = nullptr;
     GlyphCache::Slot slot{nullptr, nullptr, false};
+    GlyphBox box;
+    GlyphShift shift;
+    GlyphImage* image = nullptr;
     if (cache != nullptr) {
         slot = cache->lookup(imageKey, true, engine.clock());
-        if (slot.found)
+        // A cached image is placed from its placement record: its outline
+        // is neither fetched nor placed again.
+        if (slot.found) {
+            GlyphPlacementRecord record;
             image = static_cast<GlyphImage*>(slot.value);
+            std::memcpy(record.words, image->extraWords, sizeof record.words);
+            if (!placeCachedGlyph(settings, record, newRounding, &box, &shift)) {
+                run.imageState = 1;
+                return;
+            }
+        }
     }
     if (image == nullptr) {
+        bool owned = false;
+        NormalizedOutline* outline = acquireOutline(
+            engine, font, run.fontKey, run.charCode,
+            outlineSizeFor(font, run.quarterSize, settings.gridFit, run.rotation, run.scaleX, run.scaleY), &owned);
+        if (outline == nullptr) {
+            run.imageState = 1;
+            return;
+        }
+        GlyphTransform transform;
+        GlyphPlacementRecord record;
+        const bool placed = placeGlyph(*outline, settings, newRounding, &transform, &box, &shift, &record);
+        if (!placed || box.width >= kMaxGlyphBox || box.height >= kMaxGlyphBox || box.width == 0 ||
+            box.height == 0) {
+            if (owned)
+                std::free(outline);
+            run.imageState = 1;
+            return;
+        }
         const bool subpixel = settings.subpixelLayout != 0;
         image = GlyphImage::create(subpixel ? GlyphImage::kSubpixel : GlyphImage::kCoverage, box.width, box.height,
                                    GlyphPlacementRecord::kWords);
@@ -306,20 +320,17 @@ void buildGlyphImage(GlyphEngine& engine, GlyphRun& run, const GlyphAaKey& key) 
             return;
         }
         rasterizeGlyph(*outline, transform, *image);
+        if (owned)
+            std::free(outline);
         if (subpixel)
             encodeSubpixelSkips(reinterpret_cast<uint32_t*>(image->pixels), image->width, image->height);
         std::memcpy(image->extraWords, record.words, sizeof record.words);
         image = trimToCoverage(image);
-        if (image == nullptr) {
-            if (owned)
-                std::free(outline);
+        if (image == nullptr)
             return;
-        }
         if (cache != nullptr && cache->insert(slot.link, imageKey, image, engine.clock()) == 0)
             image->refCount++;
     }
-    if (owned)
-        std::free(outline);
     placeImage(run, box, *image);
     run.image = image;
     image->refCount++;

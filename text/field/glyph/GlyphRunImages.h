@@ -30,6 +30,8 @@ float fittedRotation(int32_t gridFit, float rotation);
 // One glyph to queue: its font and code, colour, height in twips, origin
 // in device pixels, the text's scales (pixels per point) and rotation,
 // its grid fit and sub-pixel mode, and its anti-aliasing row.
+struct GlyphShift;
+
 struct GlyphRunRequest {
     FontCharacter* font;
     uint16_t code;
@@ -43,8 +45,10 @@ struct GlyphRunRequest {
 };
 
 // Queues the glyph in the list, its box placed; false when the glyph has
-// no outline, or its settings are not finite numbers.
-bool queueGlyphRun(GlyphEngine& engine, GlyphRunList& list, const GlyphRunRequest& request);
+// no outline, or its settings are not finite numbers. `placed`, when given,
+// takes the placement's snap shifts and scales.
+bool queueGlyphRun(GlyphEngine& engine, GlyphRunList& list, const GlyphRunRequest& request,
+                   GlyphShift* placed = nullptr);
 
 // Builds the run's image and box (the glyph renderer's renderGlyphRun).
 void buildGlyphImage(GlyphEngine& engine, GlyphRun& run, const GlyphAaKey& key);

@@ -247,5 +247,6 @@ bool renderGlyph(TextRenderState& state, FontCharacter& font, uint16_t code, uin
     const GlyphRunRequest request{&font,         code,          colour,         heightTwips,
                                   originX,       originY,       state.scaleX,   state.scaleY,
                                   state.rotation, gridFit,      state.subpixelMode, &row};
-    return queueGlyphRun(*state.engine, *state.item->glyphRuns(), request);
+    state.lastShift = GlyphShift{};
+    return queueGlyphRun(*state.engine, *state.item->glyphRuns(), request, &state.lastShift);
 }

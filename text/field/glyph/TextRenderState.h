@@ -53,6 +53,8 @@ struct TextRenderState {
     // Pixels per twip times 20 (1 for text drawn at its size), and the
     // rotation in radians.
     float scaleX = 1, scaleY = 1, rotation = 0;
+    // The placement of the glyph renderGlyph queued last (its snap shifts
+    // and scales), from which a field corrects the pen under pixel fit.
     GlyphShift lastShift{};
 
     // Fills the state for one draw of the node (and its field, when it has

@@ -1,10 +1,10 @@
 // The script side of a text field's inline images: the objects that show
 // them (a symbol's object made from its class, else a Loader for the URL)
 // and their masks, children of the field's node, put where the layout
-// placed the images.
+// placed the images. A field without a script object shows its images
+// through legacy clips instead (RichEditLegacyImages.cpp).
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 #include "PlayerLibraryConstants.h"
@@ -13,6 +13,7 @@
 #include "display/DisplayObject.h"
 #include "display/MovieClipObject.h"
 #include "display/SObject.h"
+#include "legacy/DisplayPropertyIndex.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
@@ -203,14 +204,10 @@ void RichEdit::loadImage(ImageTag* image) {
     if (image->content != nullptr)
         return;
     if (textField == nullptr) {
-        // Legacy timelines place an image's clip themselves; that path is
-        // not here, and the text keeps the image's room.
+        // A script content's field loads its images once its object exists.
         ScriptPlayer* content = owningContent();
-        static bool told = false;
-        if (content != nullptr && !content->isScriptVersion3() && !told) {
-            told = true;
-            std::fprintf(stderr, "not built yet: the clips of inline images in legacy text fields\n");
-        }
+        if (content != nullptr && !content->isScriptVersion3())
+            loadLegacyImage(image);
         return;
     }
     PlayerScript::PlayerAvmCore* core = textField->playerCore();
@@ -256,9 +253,19 @@ void RichEdit::loadImage(ImageTag* image) {
     createImageMask(image);
 }
 
+void RichEdit::moveImageNode(SObject* node, bool vertical, double pixels) {
+    if (PlayerScript::DisplayObject* object = PlayerScript::displayObjectOf(node)) {
+        if (vertical)
+            object->set_y(pixels);
+        else
+            object->set_x(pixels);
+    } else if (node != nullptr) {
+        m_player->setNodeProperty(node, vertical ? kPropertyY : kPropertyX, pixels);
+    }
+}
+
 void RichEdit::placeImageX(ImageTag* image) {
-    PlayerScript::DisplayObject* object = PlayerScript::displayObjectOf(image->content);
-    if (object == nullptr)
+    if (image->content == nullptr)
         return;
     const bool current = swfVersion() >= 9;
     double x;
@@ -268,12 +275,11 @@ void RichEdit::placeImageX(ImageTag* image) {
     } else {
         x = current ? double(image->hspace) + m_bounds.xmin / 20 + 2 : double(image->hspace);
     }
-    object->set_x(x);
+    moveImageNode(image->content, false, x);
 }
 
 void RichEdit::placeImageY(ImageTag* image, int32_t scrolled) {
-    PlayerScript::DisplayObject* object = PlayerScript::displayObjectOf(image->content);
-    if (object == nullptr)
+    if (image->content == nullptr)
         return;
     // Pixels per layout unit.
     const int32_t hundred = toDevice(2000, true);
@@ -285,13 +291,17 @@ void RichEdit::placeImageY(ImageTag* image, int32_t scrolled) {
         if (m_bounds.ymin != 0)
             y += m_bounds.ymin / 20 - 2;
     }
-    object->set_y(y);
+    moveImageNode(image->content, true, y);
 }
 
 void RichEdit::createImageMask(ImageTag* image) {
     TextFieldObject* textField = PlayerScript::textFieldOf(m_object);
+    if (textField == nullptr) {
+        createLegacyImageMask(image);
+        return;
+    }
     PlayerScript::DisplayObject* object = PlayerScript::displayObjectOf(image->content);
-    if (textField == nullptr || object == nullptr)
+    if (object == nullptr)
         return;
     clearImageMask(image);
     const auto extent = [](int32_t from, int32_t to, int32_t cut) {
@@ -315,6 +325,13 @@ void RichEdit::createImageMask(ImageTag* image) {
 
 void RichEdit::clearImageMask(ImageTag* image) {
     TextFieldObject* textField = PlayerScript::textFieldOf(m_object);
+    if (textField == nullptr) {
+        if (image->content != nullptr)
+            image->content->setMask(nullptr);
+        removeLegacyImageNode(image->holder);
+        image->holder = nullptr;
+        return;
+    }
     PlayerScript::DisplayObject* mask = PlayerScript::displayObjectOf(image->holder);
     if (mask == nullptr)
         return;
@@ -327,18 +344,28 @@ void RichEdit::clearImageMask(ImageTag* image) {
 
 void RichEdit::scaleImageContent(ImageTag* image, double naturalWidth, double naturalHeight) {
     PlayerScript::DisplayObject* object = PlayerScript::displayObjectOf(image->content);
-    if (object == nullptr)
-        return;
     // A content of no size keeps its scale.
-    if (naturalWidth > 0)
-        object->set_scaleX(image->width / naturalWidth);
-    if (naturalHeight > 0)
-        object->set_scaleY(image->height / naturalHeight);
+    if (object != nullptr) {
+        if (naturalWidth > 0)
+            object->set_scaleX(image->width / naturalWidth);
+        if (naturalHeight > 0)
+            object->set_scaleY(image->height / naturalHeight);
+    } else if (image->content != nullptr) {
+        if (naturalWidth > 0)
+            m_player->setNodeProperty(image->content, kPropertyXScale, image->width * 100 / naturalWidth);
+        if (naturalHeight > 0)
+            m_player->setNodeProperty(image->content, kPropertyYScale, image->height * 100 / naturalHeight);
+    }
 }
 
 void RichEdit::removeImageObjects(ImageTag* image) {
     TextFieldObject* textField = PlayerScript::textFieldOf(m_object);
     clearImageMask(image);
+    if (textField == nullptr) {
+        removeLegacyImageNode(image->content);
+        image->content = nullptr;
+        return;
+    }
     PlayerScript::DisplayObject* object = PlayerScript::displayObjectOf(image->content);
     if (textField != nullptr && object != nullptr && image->content->parent() == m_object.get())
         textField->removeImageChild(object);

@@ -99,6 +99,11 @@ void TextFieldObject::bindField() {
     field->setFlags(field->flags() | RichEdit::kHtml);
     const bool input = (field->flags() & RichEdit::kReadOnly) == 0;
     setFlags(input ? flags() | kInputField : flags() & ~kInputField);
+    // A field the timeline placed may have read its initial HTML before
+    // this object existed, when its images could not be made: now they
+    // can.
+    if (field->firstImageTag() != nullptr)
+        field->placeImages();
 }
 
 RichEdit* TextFieldObject::field() const {

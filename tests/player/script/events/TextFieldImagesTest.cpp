@@ -10,14 +10,18 @@
 #include <vector>
 
 #include "PlayerLibraryConstants.h"
+#include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "content/parsing/SwfStreamParser.h"
 #include "display/DisplayList.h"
 #include "display/DisplayObject.h"
+#include "display/PlaceInfo.h"
+#include "display/SObjectAuxiliaryData.h"
 #include "display/SObject.h"
 #include "display/StageCamera.h"
 #include "display/StageObject.h"
 #include "memory/SystemMalloc.h"
+#include "player/script/ContentScripts.h"
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/events/PlayerClassCheck.h"
 #include "player/view/View.h"
@@ -85,6 +89,7 @@ public:
     RemoteFields(EventScene& scene, int swfVersion)
         : m_scene(scene), m_content(newContent(scene.player, newSandboxDomain(scene.player, 0))) {
         m_content->setSwfVersion(swfVersion);
+        m_content->setScriptVersion3(true);
         scene.core.getToplevelForScriptPlayer(m_content);
         defineBoxFont(m_content);
         m_scope.emplace(&scene.core, scene.core.newCodeContext(m_content));
@@ -92,6 +97,34 @@ public:
 
     // A multiline, wrapping HTML field of the size (pixels), showing the
     // style sheet when one is given.
+    // A field the timeline placed on the stage from a DefineEditText
+    // record of HTML text (multiline, wrapping, embedded fonts), its
+    // record read before any script object is made for it.
+    SObject* placedField(const std::string& html) {
+        constexpr uint16_t kFieldId = 20;
+        constexpr uint16_t kFlags = RichEdit::kHasText | RichEdit::kHtml | RichEdit::kMultiline |
+                                    RichEdit::kWordWrap | RichEdit::kUseOutlines;
+        m_record = {uint8_t(kFlags), uint8_t(kFlags >> 8), 0};
+        m_record.insert(m_record.end(), html.begin(), html.end());
+        m_record.push_back(0);
+        SCharacter* character = m_content->createCharacter(kFieldId);
+        character->setKind(SCharacter::kEditText);
+        character->setTagCode(37);
+        character->bounds = SRECT{0, 6000, 0, 4000};
+        character->edgeBounds = character->bounds;
+        character->setData(0, int32_t(m_record.size()), 0);
+        m_content->parser().attach(m_record.data(), 0, int32_t(m_record.size()));
+        PlaceInfo info;
+        info.flags = PlaceInfo::kHasCharacter;
+        info.character = character;
+        info.depth = 1;
+        DisplayList* list = m_scene.player.displayList();
+        SObject* node = list->placeObject(list->root(), info);
+        if (node != nullptr)
+            node->setThread(m_content);
+        return node;
+    }
+
     TextFieldObject* field(int32_t width, const char* html, int32_t height = 400,
                            Nerith::ScriptInstance* styleSheet = nullptr) {
         auto* object = static_cast<TextFieldObject*>(m_scene.construct(ImageAbc::TextField::kClassId, {}));
@@ -107,6 +140,7 @@ public:
 private:
     EventScene& m_scene;
     ScriptPlayer* m_content;
+    std::vector<uint8_t> m_record;
     std::optional<Nerith::CallFrameScope> m_scope;
 };
 
@@ -284,6 +318,56 @@ TEST_F(TextFieldImagesTest, AUrlLoadsIntoALoaderWhoseSizeArrivesLate) {
                 EXPECT_EQ(scene.entries(log).size(), 1u) << "change";
             }
         }
+    });
+}
+
+TEST_F(TextFieldImagesTest, ATimelineFieldMakesItsInitialImagesWithItsObject) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        RemoteFields remote(scene, 10);
+        SObject* node = remote.placedField(
+            "<img src=\"zarvo.display.Sprite\" width=\"20\" height=\"20\" id=\"pic\">" + words(30));
+        ASSERT_NE(node, nullptr);
+        RichEdit* field = RichEdit::forNode(node);
+        ASSERT_NE(field, nullptr);
+        ImageTag* image = imagesOf(field).at(0);
+        EXPECT_EQ(image->content.get(), nullptr) << "no object to hold it yet";
+        auto* object = static_cast<TextFieldObject*>(PlayerScript::createScriptObjectForNode(&scene.core, node, false));
+        ASSERT_NE(object, nullptr);
+        ASSERT_NE(image->content.get(), nullptr);
+        EXPECT_EQ(image->content->parent(), node);
+        const Nerith::TaggedValue pic = reference(scene, object, "pic");
+        ASSERT_FALSE(Nerith::isNull(pic));
+        EXPECT_EQ(static_cast<PlayerScript::DisplayObject*>(Nerith::scriptObjectOf(pic))->node(), image->content.get());
+        EXPECT_NE(image->holder.get(), nullptr);
+    });
+}
+
+TEST_F(TextFieldImagesTest, ANewViewMovesTheImagesAndRedrawsTheirMasks) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        RemoteFields remote(scene, 10);
+        TextFieldObject* object = remote.field(
+            200, "<img src=\"zarvo.display.Sprite\" align=\"right\" width=\"30\" height=\"20\" id=\"pic\">text",
+            100);
+        RichEdit* field = object->field();
+        ImageTag* image = imagesOf(field).at(0);
+        ASSERT_NE(image->holder.get(), nullptr);
+        SObject* mask = image->holder;
+        auto* pic = static_cast<PlayerScript::DisplayObject*>(image->content->scriptObject());
+        const auto maskBox = [&] {
+            SRECT box;
+            mask->getBounds(box, false, false);
+            return box;
+        };
+        EXPECT_EQ(pic->get_x(), 200 - 30 - 8);
+        // Wider and taller: the right-aligned image follows the right edge,
+        // and the mask covers the new box.
+        field->setBounds(SRECT{0, 300 * 20, 0, 150 * 20});
+        EXPECT_EQ(pic->get_x(), 300 - 30 - 8);
+        EXPECT_EQ(image->holder.get(), mask) << "the same mask, drawn again";
+        const SRECT box = maskBox();
+        EXPECT_NEAR(box.xmax - box.xmin, 300 * 20, 20);
+        EXPECT_NEAR(box.ymax - box.ymin, 150 * 20 - 60, 20);
+        EXPECT_EQ(pic->node()->aux().maskPartner, mask);
     });
 }
 

@@ -105,6 +105,56 @@ TEST(GlyphPlacementTest, GrayLayoutsWithSubpixelFitWidenTheBoxAndPlaceItAtASixth
     }
 }
 
+TEST(GlyphPlacementTest, ACachedImageIsPlacedAtAnotherOriginAsItsOutlineWouldBe) {
+    struct Case {
+        int32_t layout, gridFit;
+        uint8_t hintFlags;
+        float offsetX, offsetY;
+        bool newRounding;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0, true},        {0, 1, 3, 0.1f, -0.2f, true},   {0, 1, 3, 0.1f, -0.2f, false},
+        {0, 2, 3, -0.15f, 0.05f, true}, {1, 2, 1, 0.2f, 0, true},      {1, 1, 2, 0, 0.3f, false},
+        {3, 2, 3, 0.05f, 0.1f, true},
+    };
+    const float origins[][2] = {{0, 0}, {3.3f, 7.8f}, {10.7f, -2.45f}, {101.1666f, 40.5f}, {-6.9f, 0.01f}};
+    for (const Case& c : cases) {
+        PlacementOutline outline;
+        NormalizedOutline& o = outline.get();
+        o.hintFlags = c.hintFlags;
+        o.offsetX = c.offsetX;
+        o.offsetY = c.offsetY;
+        o.xZone = 0.437f;
+        o.yZone = 0.61f;
+        o.xSpan = 0.183f;
+        o.ySpan = 0.121f;
+        const Placed first = place(o, placementSettings(origins[1][0], origins[1][1], 1.7f, c.layout, c.gridFit),
+                                   c.newRounding);
+        ASSERT_TRUE(first.ok);
+        for (const auto& origin : origins) {
+            const GlyphRenderSettings settings = placementSettings(origin[0], origin[1], 1.7f, c.layout, c.gridFit);
+            const Placed fresh = place(o, settings, c.newRounding);
+            GlyphBox box{};
+            GlyphShift shift{};
+            ASSERT_TRUE(placeCachedGlyph(settings, first.record, c.newRounding, &box, &shift));
+            SCOPED_TRACE(testing::Message() << "layout " << c.layout << " fit " << c.gridFit << " at " << origin[0]
+                                            << ", " << origin[1]);
+            EXPECT_EQ(box.x0, fresh.box.x0);
+            EXPECT_EQ(box.y0, fresh.box.y0);
+            EXPECT_EQ(box.phase, fresh.box.phase);
+            EXPECT_EQ(shift.dx, fresh.shift.dx);
+            EXPECT_EQ(shift.dy, fresh.shift.dy);
+            for (int k = 0; k < 4; k++)
+                EXPECT_EQ(shift.scales[k], fresh.shift.scales[k]);
+        }
+    }
+    GlyphBox box{};
+    GlyphShift shift{};
+    PlacementOutline outline;
+    const Placed p = place(outline.get(), placementSettings(0, 0, 1, 0, 1), true);
+    EXPECT_FALSE(placeCachedGlyph(placementSettings(NAN, 0, 1, 0, 1), p.record, true, &box, &shift));
+}
+
 TEST(GlyphPlacementTest, NonFiniteSettingsPlaceNothing) {
     PlacementOutline outline;
     for (float bad : {NAN, INFINITY}) {
