@@ -13,6 +13,7 @@
 #include "render/software/RenderSurface.h"
 #include "render/software/TransformRecord.h"
 #include "text/field/RichEdit.h"
+#include "text/field/device/GpuTextRuns.h"
 
 namespace {
 
@@ -85,9 +86,14 @@ bool GpuSoftwarePaint::drawEditText(SObject& node, GLRenderInterface& ri, const 
     inside.copyFrom(state, nullptr);
     inside.matrix.tx -= pixels.xmin * factor;
     inside.matrix.ty -= pixels.ymin * factor;
+    // Runs of platform fonts are kept aside and drawn over the pixels
+    // from the device's string cache.
+    GpuTextRuns deviceRuns;
     Rasterizer* outer = m_list.cacheRasterizer();
     m_list.setCacheRasterizer(&rasterizer);
+    field->device().setGpuTextRuns(&deviceRuns);
     node.renderEditText(rasterizer, inside, nullptr);
+    field->device().setGpuTextRuns(nullptr);
     m_list.setCacheRasterizer(outer);
     rasterizer.finish();
     rasterizer.releaseFills();
@@ -106,5 +112,31 @@ bool GpuSoftwarePaint::drawEditText(SObject& node, GLRenderInterface& ri, const 
     const bool drawn = ri.drawTextureQuad(texture->texture(), texture->storageWidth(), texture->storageHeight(),
                                           clip, pixels, draw, false);
     targets.giveBack();
+    if (drawn && !deviceRuns.runs.empty()) {
+        Canvas* scratch = textScratch(target->width(), target->height());
+        if (scratch != nullptr && scratch->lock(nullptr, 0)) {
+            field->device().drawGpuTextRuns(ri, *scratch, deviceRuns, pixels.xmin, pixels.ymin, pixels, blends);
+            scratch->unlock(0);
+        }
+    }
     return drawn;
+}
+
+Canvas* GpuSoftwarePaint::textScratch(int32_t width, int32_t height) {
+    std::shared_ptr<Canvas>& scratch = m_list.gpuTextScratch();
+    if (scratch != nullptr && scratch->width() >= width && scratch->height() >= height)
+        return scratch.get();
+    coreplayer::View* view = m_list.view();
+    if (view == nullptr || width <= 0 || height <= 0)
+        return nullptr;
+    // Never smaller than before: the caches' budgets stay.
+    if (scratch != nullptr) {
+        width = std::max(width, scratch->width());
+        height = std::max(height, scratch->height());
+    }
+    std::shared_ptr<Canvas> made = view->createSurface(width, height, kCanvasFormat8888, kPaintCanvasFlags);
+    if (made == nullptr || !made->hasPixels())
+        return nullptr;
+    scratch = std::move(made);
+    return scratch.get();
 }

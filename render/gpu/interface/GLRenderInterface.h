@@ -26,6 +26,7 @@
 #include "render/gpu/shape/GPUShapeBuilder.h"
 #include "render/gpu/interface/ProgramCache.h"
 #include "render/gpu/interface/TextureFormats.h"
+#include "render/gpu/text/GPUTextCache.h"
 
 class GLDisplayContext;
 class GLSLProgramBuilder;
@@ -206,6 +207,8 @@ public:
                             uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount);
     // The glyph atlas, made on first request and kept.
     GlyphAtlas& glyphAtlas();
+    // The text devices' string caches, destroyed when GPU objects go.
+    GpuTextCacheList& textCaches() { return m_textCaches; }
 
     // ---- Filters: the targets their passes draw into, made on first
     // request and kept ----
@@ -300,6 +303,7 @@ private:
     int32_t m_antialiasShift = 0;
     int32_t m_glyphBlendMode = 1;
     std::unique_ptr<GlyphAtlas> m_glyphAtlas;
+    GpuTextCacheList m_textCaches;
     std::unique_ptr<GpuFilterTargets> m_filterTargets;
     std::unique_ptr<GpuSurfaceTargets> m_surfaceTargets;
     ListenerOwner m_resourceListeners;
