@@ -184,6 +184,18 @@ bool GpuSoftwarePaint::drawEditText(SObject& node, GLRenderInterface& ri, const 
     return drawn;
 }
 
+Rasterizer* GpuSoftwarePaint::glyphRunRasterizer(GLRenderInterface& ri) {
+    Canvas* canvas = canvasOf(1, 1);
+    if (canvas == nullptr)
+        return nullptr;
+    if (!m_surface)
+        m_surface.reset(new RenderSurface(m_list.renderHost(), nullptr, nullptr));
+    Rasterizer& rasterizer = m_surface->rasterizer;
+    const SRECT clip{0, canvas->width(), 0, canvas->height()};
+    rasterizer.setup(canvas, &clip, std::max(ri.antialiasScale(), 1));
+    return &rasterizer;
+}
+
 Canvas* GpuSoftwarePaint::textScratch(int32_t width, int32_t height) {
     std::shared_ptr<Canvas>& scratch = m_list.gpuTextScratch();
     if (scratch != nullptr && scratch->width() >= width && scratch->height() >= height)

@@ -5,9 +5,11 @@
 // brackets and scroll rectangles draw their outlines into the stencil, and
 // blend modes reach the draws through a stack of the nodes' modes (each
 // shape blends on its own: no group is composited). Static text draws its
-// glyph outlines, bitmaps and videos a bitmap-filled quad, and text fields
-// are painted in software (GpuSoftwarePaint); a cached or filtered node is
-// composited from a surface of its own (SObjectRenderGpuSurface.cpp).
+// glyph outlines (advanced text its glyph images through the glyph atlas),
+// bitmaps and videos a bitmap-filled quad, and text fields are painted in
+// software with their strings and glyph runs drawn over (GpuSoftwarePaint);
+// a cached or filtered node is composited from a surface of its own
+// (SObjectRenderGpuSurface.cpp).
 #include <cstdio>
 #include <memory>
 
