@@ -119,15 +119,13 @@ void SObject::renderChildGpu(GLRenderInterface& ri, const TransformRecord& paren
     // bitmap by its alpha; any other mask clips by its outline.
     SObject* mask = maskPartner();
     GLRenderTarget* target = ri.currentTarget();
-    SObject* bitmapMask = mask != nullptr && ri.surfaceTargets().inUse() == 0 &&
-                                  NodeCacheSurface::masksAsBitmap(*this, *mask)
-                              ? mask
-                              : nullptr;
+    SObject* bitmapMask =
+        mask != nullptr && NodeCacheSurface::masksAsBitmap(*this, *mask) ? mask : nullptr;
     const auto openStencilMask = [&] {
         ri.beginMask(target->bounds);
         mask->setFlag(kDrawn, true);
         TransformRecord base(m_matrix.form());
-        maskBaseTransform(*mask, base);
+        maskBaseTransform(*mask, state.matrix, base);
         base.concatInPlace(mask->m_matrix, nullptr);
         mask->drawGpu(ri, base, nullptr);
         ri.endMaskContent();
@@ -147,11 +145,19 @@ void SObject::renderChildGpu(GLRenderInterface& ri, const TransformRecord& paren
         ri.popMask();
 }
 
-void SObject::maskBaseTransform(SObject& mask, TransformRecord& base) const {
+void SObject::maskBaseTransform(SObject& mask, const MATRIX& drawn, TransformRecord& base) const {
     if (!mask.parentTransform(base, false)) {
         const DisplayList* list = getDisplayList();
         if (list != nullptr)
             base.matrix = list->getDisplayMatrix();
+    }
+    // Surfaces only move what they hold: the offset between this node as
+    // drawn and on the stage moves its mask the same way.
+    TransformRecord onStage(m_matrix.form());
+    if (parentTransform(onStage, false)) {
+        onStage.concatInPlace(m_matrix, nullptr);
+        base.matrix.tx += drawn.tx - onStage.matrix.tx;
+        base.matrix.ty += drawn.ty - onStage.matrix.ty;
     }
 }
 

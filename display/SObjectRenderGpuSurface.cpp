@@ -91,12 +91,13 @@ constexpr uint8_t kAlphaBlend = 11;
 
 }  // namespace
 
-void SObject::applyBitmapMaskGpu(GLRenderInterface& ri, SObject& mask, const SRECT& surfacePixels) {
+void SObject::applyBitmapMaskGpu(GLRenderInterface& ri, SObject& mask, const MATRIX& drawn,
+                                 const SRECT& surfacePixels) {
     mask.setFlag(kDrawn, true);
     GLRenderTarget* surface = ri.currentTarget();
     const int32_t factor = std::max(ri.antialiasScale(), 1);
     TransformRecord base(m_matrix.form());
-    maskBaseTransform(mask, base);
+    maskBaseTransform(mask, drawn, base);
     TransformRecord state(base.matrix.form());
     state.copyFrom(base, nullptr);
     state.concatInPlace(mask.m_matrix, nullptr);
@@ -193,7 +194,7 @@ bool SObject::renderSurfaceGpu(GLRenderInterface& ri, const TransformRecord& pla
         ri.requestDepthClear(1);
         renderContentGpu(ri, inside, BlendModeStack{});
         if (bitmapMask != nullptr)
-            applyBitmapMaskGpu(ri, *bitmapMask,
+            applyBitmapMaskGpu(ri, *bitmapMask, placed.matrix,
                                SRECT{pixels.xmin - margin, pixels.xmax + margin, pixels.ymin - margin,
                                      pixels.ymax + margin});
         ri.popTarget();
