@@ -209,8 +209,8 @@ void GPUTextCache::drawText(Canvas& scratch, int32_t x, int32_t y, const uint16_
         entry->offsetX = originX;
         entry->offsetY = originY;
     }
-    entry->originX = int16_t(originX);
-    entry->originY = int16_t(originY);
+    entry->originX = originX;
+    entry->originY = originY;
     entry->width = uint16_t(w);
     entry->height = uint16_t(h);
     GPUTextTexture& made = *entry.release();

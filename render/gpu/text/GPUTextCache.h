@@ -54,12 +54,17 @@ protected:
     ~GpuTextDevice() = default;
 };
 
+// A font as the cache met it; kept until the cache goes.
+struct GPUTextFontKey {
+    GpuTextDevice::Font font;
+};
+
 // A rendered string: its keys, where its text origin lies in the texture,
 // and the texture.
 struct GPUTextTexture {
     GPUTextTexture* previous = nullptr;
     GPUTextTexture* next = nullptr;
-    const struct GPUTextFontKey* fontKey = nullptr;
+    const GPUTextFontKey* fontKey = nullptr;
     std::string text8;
     bool hasText8 = false;
     std::u16string text16;
@@ -67,16 +72,13 @@ struct GPUTextTexture {
     // Rendered clamped to the scratch canvas.
     bool oversize = false;
     int32_t offsetX = 0, offsetY = 0;
-    int16_t originX = 0, originY = 0;
+    // 32-bit: a clamped string far off the canvas has its origin far outside.
+    int32_t originX = 0, originY = 0;
     uint16_t width = 0, height = 0;
     std::unique_ptr<GLTexture> texture;
 
     GPUTextTexture();
     ~GPUTextTexture();
-};
-
-struct GPUTextFontKey {
-    GpuTextDevice::Font font;
 };
 
 class GPUTextCache {
