@@ -29,7 +29,6 @@ class GCWeakRef;
 }
 
 struct ButtonActionList;
-class Canvas;
 class CorePlayer;
 class GLRenderInterface;
 class GpuSoftwarePaint;
@@ -425,9 +424,6 @@ public:
     void setCacheRasterizer(Rasterizer* rasterizer) { m_cacheRasterizer = rasterizer; }
     // What the gpu mode's pass paints in software, while the pass runs.
     GpuSoftwarePaint* gpuSoftwarePaint() const { return m_gpuSoftwarePaint; }
-    // The 32-bit canvas the gpu mode's text devices render strings into,
-    // kept across frames (their string caches are budgeted by its area).
-    std::shared_ptr<Canvas>& gpuTextScratch() { return m_gpuTextScratch; }
 
     // ---- Frame update (DisplayListRender.cpp) ----
     static constexpr int32_t kMaxPresentRects = 4;
@@ -596,7 +592,6 @@ private:
     coreplayer::View* m_view = nullptr;
     Rasterizer* m_cacheRasterizer = nullptr;
     GpuSoftwarePaint* m_gpuSoftwarePaint = nullptr;
-    std::shared_ptr<Canvas> m_gpuTextScratch;
     bool m_rendering = false;
     int32_t m_presentCount = 0;
     SRECT m_presentRects[kMaxPresentRects] = {};

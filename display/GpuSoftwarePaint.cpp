@@ -175,7 +175,7 @@ bool GpuSoftwarePaint::drawEditText(SObject& node, GLRenderInterface& ri, const 
         ri.popClip();
     }
     if (drawn && !deviceRuns.runs.empty()) {
-        Canvas* scratch = textScratch(target->width(), target->height());
+        Canvas* scratch = textScratch(ri, target->width(), target->height());
         if (scratch != nullptr && scratch->lock(nullptr, 0)) {
             field->device().drawGpuTextRuns(ri, *scratch, deviceRuns, pixels.xmin, pixels.ymin, pixels, blends);
             scratch->unlock(0);
@@ -196,8 +196,8 @@ Rasterizer* GpuSoftwarePaint::glyphRunRasterizer(GLRenderInterface& ri) {
     return &rasterizer;
 }
 
-Canvas* GpuSoftwarePaint::textScratch(int32_t width, int32_t height) {
-    std::shared_ptr<Canvas>& scratch = m_list.gpuTextScratch();
+Canvas* GpuSoftwarePaint::textScratch(GLRenderInterface& ri, int32_t width, int32_t height) {
+    std::unique_ptr<Canvas>& scratch = ri.textScratch();
     if (scratch != nullptr && scratch->width() >= width && scratch->height() >= height)
         return scratch.get();
     coreplayer::View* view = m_list.view();
@@ -208,7 +208,7 @@ Canvas* GpuSoftwarePaint::textScratch(int32_t width, int32_t height) {
         width = std::max(width, scratch->width());
         height = std::max(height, scratch->height());
     }
-    std::shared_ptr<Canvas> made = view->createSurface(width, height, kCanvasFormat8888, kPaintCanvasFlags);
+    std::unique_ptr<Canvas> made = view->createSurface(width, height, kCanvasFormat8888, kPaintCanvasFlags);
     if (made == nullptr || !made->hasPixels())
         return nullptr;
     scratch = std::move(made);

@@ -45,9 +45,9 @@ public:
 private:
     // A canvas of at least the size, locked; null when none can be had.
     Canvas* canvasOf(int32_t width, int32_t height);
-    // The display list's string canvas, at least the target's size; null
-    // when none can be had.
-    Canvas* textScratch(int32_t width, int32_t height);
+    // The interface's string canvas, at least the target's size; null when
+    // none can be had.
+    Canvas* textScratch(GLRenderInterface& ri, int32_t width, int32_t height);
 
     DisplayList& m_list;
     SurfaceRef<RenderSurface> m_surface;
