@@ -2,8 +2,10 @@
 // software rasterizer. Text fields lay their glyphs, underlines,
 // background and border out as software edges and glyph images; the pass
 // paints such a node into a canvas of its pixel bounds, exactly as the cpu
-// mode paints it, and draws the canvas as a texture quad. One lives for a
-// frame's pass; the display list points to it meanwhile.
+// mode paints it, and draws the canvas as a texture quad. Over it go the
+// field's runs of platform fonts, from its device's string cache
+// (GPUTextCache), and its grey glyph runs, through the glyph atlas. One
+// lives for a frame's pass; the display list points to it meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "render/software/RasterTarget.h"
 
 class Canvas;
+class Rasterizer;
 class DisplayList;
 class GLRenderInterface;
 class RenderSurface;
@@ -33,9 +36,18 @@ public:
     bool drawEditText(SObject& node, GLRenderInterface& ri, const TransformRecord& state,
                       const BlendModeStack* blends);
 
+    // A rasterizer over the paint's canvas at the interface's anti-alias
+    // factor, for text that lays glyph runs out in a glyph fill (their
+    // images are drawn through the glyph atlas, not painted); null when
+    // no canvas can be had.
+    Rasterizer* glyphRunRasterizer(GLRenderInterface& ri);
+
 private:
     // A canvas of at least the size, locked; null when none can be had.
     Canvas* canvasOf(int32_t width, int32_t height);
+    // The interface's string canvas, at least the target's size; null when
+    // none can be had.
+    Canvas* textScratch(GLRenderInterface& ri, int32_t width, int32_t height);
 
     DisplayList& m_list;
     SurfaceRef<RenderSurface> m_surface;

@@ -374,12 +374,14 @@ public:
     // and clipped by the scroll rectangle when there is one.
     void renderContentGpu(GLRenderInterface& ri, const TransformRecord& placed, const BlendModeStack& blends);
     // The transform a script mask of this node is drawn under: its parent's
-    // on the stage, else the display matrix.
-    void maskBaseTransform(SObject& mask, TransformRecord& base) const;
+    // on the stage, else the display matrix; moved as the pass moves this
+    // node, whose matrix as drawn is `drawn` (inside a cached surface the
+    // pass draws in the surface's pixels).
+    void maskBaseTransform(SObject& mask, const MATRIX& drawn, TransformRecord& base) const;
     // Multiplies the current target (a surface of this node over the
     // pixels) by the alpha of the mask's subtree drawn at its place, and
     // clears what the mask does not cover.
-    void applyBitmapMaskGpu(GLRenderInterface& ri, SObject& mask, const SRECT& surfacePixels);
+    void applyBitmapMaskGpu(GLRenderInterface& ri, SObject& mask, const MATRIX& drawn, const SRECT& surfacePixels);
     // A node cached as a bitmap or filtered (SObjectRenderGpuSurface.cpp):
     // its subtree drawn into a surface target of its pixel bounds, then
     // composited through its filters' GPU passes (or as a texture quad)

@@ -5,10 +5,13 @@
 // brackets and scroll rectangles draw their outlines into the stencil, and
 // blend modes reach the draws through a stack of the nodes' modes (each
 // shape blends on its own: no group is composited). Static text draws its
-// glyph outlines, bitmaps and videos a bitmap-filled quad, and text fields
-// are painted in software (GpuSoftwarePaint); a cached or filtered node is
-// composited from a surface of its own (SObjectRenderGpuSurface.cpp), a 3D
-// node drawn as its projected polygon (SObjectRenderGpu3D.cpp).
+// glyph outlines (advanced text its glyph images through the glyph atlas),
+// bitmaps and videos a bitmap-filled quad, and text fields are painted in
+// software with their strings and glyph runs drawn over (GpuSoftwarePaint);
+// a cached or filtered node is composited from a surface of its own
+// (SObjectRenderGpuSurface.cpp), a 3D node drawn as its projected polygon
+// (SObjectRenderGpu3D.cpp).
+#include <cstdio>
 #include <memory>
 
 #include "content/SCharacter.h"
@@ -109,15 +112,13 @@ void SObject::renderChildGpu(GLRenderInterface& ri, const TransformRecord& paren
     GLRenderTarget* target = ri.currentTarget();
     // A 3D node's mask clips its projection by the mask's outline.
     const bool in3D = transform3D() != nullptr;
-    SObject* bitmapMask = mask != nullptr && !in3D && ri.surfaceTargets().inUse() == 0 &&
-                                  NodeCacheSurface::masksAsBitmap(*this, *mask)
-                              ? mask
-                              : nullptr;
+    SObject* bitmapMask =
+        mask != nullptr && !in3D && NodeCacheSurface::masksAsBitmap(*this, *mask) ? mask : nullptr;
     const auto openStencilMask = [&] {
         ri.beginMask(target->bounds);
         mask->setFlag(kDrawn, true);
         TransformRecord base(m_matrix.form());
-        maskBaseTransform(*mask, base);
+        maskBaseTransform(*mask, state.matrix, base);
         base.concatInPlace(mask->m_matrix, nullptr);
         mask->drawGpu(ri, base, nullptr);
         ri.endMaskContent();
@@ -139,11 +140,19 @@ void SObject::renderChildGpu(GLRenderInterface& ri, const TransformRecord& paren
         ri.popMask();
 }
 
-void SObject::maskBaseTransform(SObject& mask, TransformRecord& base) const {
+void SObject::maskBaseTransform(SObject& mask, const MATRIX& drawn, TransformRecord& base) const {
     if (!mask.parentTransform(base, false)) {
         const DisplayList* list = getDisplayList();
         if (list != nullptr)
             base.matrix = list->getDisplayMatrix();
+    }
+    // Surfaces only move what they hold: the offset between this node as
+    // drawn and on the stage moves its mask the same way.
+    TransformRecord onStage(m_matrix.form());
+    if (parentTransform(onStage, false)) {
+        onStage.concatInPlace(m_matrix, nullptr);
+        base.matrix.tx += drawn.tx - onStage.matrix.tx;
+        base.matrix.ty += drawn.ty - onStage.matrix.ty;
     }
 }
 

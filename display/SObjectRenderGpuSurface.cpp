@@ -91,12 +91,13 @@ constexpr uint8_t kAlphaBlend = 11;
 
 }  // namespace
 
-void SObject::applyBitmapMaskGpu(GLRenderInterface& ri, SObject& mask, const SRECT& surfacePixels) {
+void SObject::applyBitmapMaskGpu(GLRenderInterface& ri, SObject& mask, const MATRIX& drawn,
+                                 const SRECT& surfacePixels) {
     mask.setFlag(kDrawn, true);
     GLRenderTarget* surface = ri.currentTarget();
     const int32_t factor = std::max(ri.antialiasScale(), 1);
     TransformRecord base(m_matrix.form());
-    maskBaseTransform(mask, base);
+    maskBaseTransform(mask, drawn, base);
     TransformRecord state(base.matrix.form());
     state.copyFrom(base, nullptr);
     state.concatInPlace(mask.m_matrix, nullptr);
@@ -157,8 +158,10 @@ bool SObject::renderSurfaceGpu(GLRenderInterface& ri, const TransformRecord& pla
     if (cache == nullptr || !cache->caches() || ri.currentTarget() == nullptr)
         return false;
     const int32_t factor = std::max(ri.antialiasScale(), 1);
+    // The surface covers what 3D descendants project to, as in cpu mode.
     SRECT bounds;
-    subtreeBounds(placed.matrix, bounds, false);
+    subtreeBounds(placed.matrix, bounds, false,
+                  transform3D() != nullptr ? Bounds3D::kWithout3DChildren : Bounds3D::kProjected);
     if (bounds.isEmpty())
         return false;
     const SRECT pixels = coveringPixels(bounds, factor);
@@ -193,7 +196,7 @@ bool SObject::renderSurfaceGpu(GLRenderInterface& ri, const TransformRecord& pla
         ri.requestDepthClear(1);
         renderContentGpu(ri, inside, BlendModeStack{});
         if (bitmapMask != nullptr)
-            applyBitmapMaskGpu(ri, *bitmapMask,
+            applyBitmapMaskGpu(ri, *bitmapMask, placed.matrix,
                                SRECT{pixels.xmin - margin, pixels.xmax + margin, pixels.ymin - margin,
                                      pixels.ymax + margin});
         ri.popTarget();

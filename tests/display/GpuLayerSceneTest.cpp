@@ -219,4 +219,40 @@ TEST_F(GpuLayerSceneTest, ScriptMasksClipWhereTheyArePlaced) {
     }
 }
 
+// Masks inside a cached sprite, away from the stage's origin: an outline
+// mask and a cached mask (which cuts by its alpha) clip where they are
+// placed inside the sprite's bitmap, as in the cpu mode.
+TEST_F(GpuLayerSceneTest, MasksInsideACachedSpriteClipWhereTheyArePlaced) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    for (const bool cachedMask : {false, true}) {
+        withDisplayList([cachedMask](CTPlayer& player, DisplayList& list) {
+            SceneContent content(player, 10);
+            setStage(list, 48, 48);
+            SObject* outer = content.place(list, list.root(), content.sprite(10), 1, 8 * 20, 8 * 20);
+            SObject* masked = content.place(list, outer, content.sprite(20), 1);
+            content.place(list, masked, content.rect(21, 0, 0, 32 * 20, 32 * 20, 0xFF2060C0), 1);
+            SObject* mask = content.place(list, outer, content.sprite(30), 2, 8 * 20, 8 * 20);
+            content.place(list, mask, content.rect(31, 0, 0, 16 * 20, 16 * 20, 0xFF000000), 1);
+            outer->setCacheAsBitmap(true);
+            if (cachedMask) {
+                masked->setCacheAsBitmap(true);
+                mask->setCacheAsBitmap(true);
+            }
+            masked->setMask(mask);
+            RgbaImage cpu, gpu;
+            drawBoth(list, 48, 48, cpu, gpu);
+            const auto at = [&gpu](int32_t x, int32_t y) {
+                const size_t i = (size_t(y) * 48 + size_t(x)) * 4;
+                return std::vector<int>{gpu.pixels[i], gpu.pixels[i + 1], gpu.pixels[i + 2]};
+            };
+            // The mask covers stage pixels 16 to 32 each way.
+            EXPECT_EQ(at(24, 24), (std::vector<int>{0x20, 0x60, 0xC0})) << cachedMask;
+            EXPECT_EQ(at(12, 24), (std::vector<int>{0xFF, 0xFF, 0xFF})) << cachedMask;
+            EXPECT_EQ(at(24, 36), (std::vector<int>{0xFF, 0xFF, 0xFF})) << cachedMask;
+            EXPECT_LT(display_testing::shareOffBeyond16(cpu, gpu), 0.01) << cachedMask;
+        });
+    }
+}
+
 }  // namespace

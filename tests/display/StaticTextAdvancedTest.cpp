@@ -19,14 +19,6 @@ using namespace SwfGen;
 
 class StaticTextAdvancedTest : public display_testing::StaticTextTest {
 protected:
-    // CSMTextSettings of the node's character: advanced, the grid fit.
-    static void askForAdvanced(StaticTextFrame& frame, SObject* node, uint8_t gridFit) {
-        const uint8_t settings[9] = {uint8_t(0x40 | gridFit << 3), 0, 0, 0, 0, 0, 0, 0, 0};
-        node->character()->textSettings = {int32_t(frame.bytes.size()), int32_t(sizeof settings)};
-        frame.bytes.insert(frame.bytes.end(), settings, settings + sizeof settings);
-        frame.content->parser().attach(frame.bytes.data(), 0, int32_t(frame.bytes.size()));
-    }
-
     static TextDefinition squares(uint16_t height, int32_t x, int32_t y, int count) {
         TextDefinition text;
         StaticTextRecord record;
@@ -58,13 +50,13 @@ TEST_F(StaticTextAdvancedTest, AdvancedTextQueuesItsGlyphsAndOthersKeepOutlines)
         StaticTextFrame frame(player, list, 10, 96, 64);
         display_testing::readFontTag(frame.content, display_testing::squareGlyphFont(), FontTag::DefineFont2);
         SObject* advanced = frame.placeText(20, squares(display_testing::kTextHeight, 40, 500, 3), TextTag::DefineText);
-        askForAdvanced(frame, advanced, 1);
+        frame.askForAdvanced(advanced, 1);
         SObject* normal = frame.placeText(21, squares(display_testing::kTextHeight, 40, 1000, 3), TextTag::DefineText);
         // 300 pixels: above what glyph images take.
         SObject* huge = frame.placeText(22, squares(6000, 2000, 1200, 1), TextTag::DefineText);
-        askForAdvanced(frame, huge, 1);
+        frame.askForAdvanced(huge, 1);
         SObject* mask = frame.placeText(23, squares(display_testing::kTextHeight, 40, 1100, 1), TextTag::DefineText);
-        askForAdvanced(frame, mask, 1);
+        frame.askForAdvanced(mask, 1);
         mask->setClipDepth(mask->depth() + 1);
 
         const PixelCanvas& pixels = frame.render();

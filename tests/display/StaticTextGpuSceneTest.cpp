@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "display/StaticText.h"
+#include "render/gpu/interface/GLRenderInterface.h"
+#include "render/gpu/text/GlyphAtlas.h"
 #include "tests/display/support/GpuSceneFrame.h"
 #include "tests/display/support/StaticTextScene.h"
 #include "tests/display/support/TileScene.h"
@@ -75,6 +78,35 @@ TEST_F(StaticTextGpuSceneTest, GlyphOutlinesMatchTheirReferenceAndStayNearTheCpu
         const size_t pixels = gpu.pixels.size() / 4;
         EXPECT_LT(double(differing) / double(pixels), 0.05);
         EXPECT_GT(double(drawn) / double(pixels), 0.1);
+    });
+}
+
+// Advanced anti-aliasing: the glyph renderer's grey runs go through the
+// glyph atlas, whose images are the cpu mode's. The cpu mode composites
+// them in gamma-corrected light, the atlas blends their coverage as it
+// is: glyph edges come out a little darker, in under 3% of the pixels.
+TEST_F(StaticTextGpuSceneTest, AdvancedTextDrawsItsGlyphImagesThroughTheAtlas) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        StaticTextFrame frame(player, list, 10, kGpuTextWidth, kGpuTextHeight);
+        display_testing::readFontTag(frame.content, display_testing::squareGlyphFont(), FontTag::DefineFont2);
+        frame.askForAdvanced(frame.placeText(20, gpuTextOf(0xFF2040C0, 40, 500, {0, 1}), TextTag::DefineText), 1);
+        frame.askForAdvanced(frame.placeText(21, gpuTextOf(0x80E02020, 1000, 500, {2, 3}), TextTag::DefineText2), 1);
+        frame.askForAdvanced(frame.placeText(22, gpuTextOf(0xFF208040, 300, 1100, {1, 2, 3}), TextTag::DefineText2),
+                             0);
+
+        const RgbaImage cpu = imageOfCanvas(frame.render());
+        size_t entries = 0;
+        const RgbaImage gpu = display_testing::gpuFrameOf(
+            list, kGpuTextWidth, kGpuTextHeight, [&](GLRenderInterface& ri) { entries = ri.glyphAtlas().entryCount(); });
+        EXPECT_FALSE(player.contentError());
+        EXPECT_GT(entries, 0u);
+        const double share = display_testing::shareOffBeyond16(cpu, gpu);
+        std::printf("advanced static text: %.2f%% of the pixels differ by more than 16\n", share * 100.0);
+        EXPECT_LT(share, 0.03);
+        const std::string reference = std::string(TILERUNNER_TEXT_REFERENCES) + "/static-text-advanced-gpu.png";
+        EXPECT_EQ(bytesOffReference(gpu, reference, 2), std::optional<size_t>(0)) << reference;
     });
 }
 

@@ -509,6 +509,7 @@ public:
     bool updateTransform();
     const MATRIX& textMatrix() const { return m_textMatrix; }
     const MATRIX& deviceMatrix() const { return m_deviceMatrix; }
+    EDevice& device() { return m_device; }
 
     // ---- Drawing ----
     // The rendering settings of the field's node: from its character's

@@ -39,27 +39,27 @@ uint32_t GPUConvolutionFilter::setupPass(int32_t index, const SRECT& source, Fil
     pass.commonSetup(source);
     if (m_plan.elements.empty())
         return kConvolutionCopyPass;
+    // Both forms grow the image by the half sizes, as the software filter
+    // does: pass 0 pads it, and pass 1 writes every pixel of the padded
+    // image from the samples around it (clamped to the image's edge
+    // texels, or reading the padding's colour).
     if (index == 0) {
-        if (!m_plan.clamp) {
-            const float w = float(source.xmax - source.xmin), h = float(source.ymax - source.ymin);
-            pass.destination = {float(m_halfX), float(m_halfY), w + float(m_halfX), h + float(m_halfY)};
-            pass.destinationBounds = SRECT{0, int32_t(w) + 2 * m_halfX, 0, int32_t(h) + 2 * m_halfY};
-            pass.flags |= FilterPass::kClear | FilterPass::kClearFrameOnly;
-            const uint32_t c = m_plan.colour;
-            pass.clearColour[0] = float((c >> 16) & 0xFF) / 255.0f;
-            pass.clearColour[1] = float((c >> 8) & 0xFF) / 255.0f;
-            pass.clearColour[2] = float(c & 0xFF) / 255.0f;
-            pass.clearColour[3] = float(c >> 24) / 255.0f;
-            pass.setClearRects();
-        }
+        const float w = float(source.xmax - source.xmin), h = float(source.ymax - source.ymin);
+        pass.destination = {float(m_halfX), float(m_halfY), w + float(m_halfX), h + float(m_halfY)};
+        pass.destinationBounds = SRECT{0, int32_t(w) + 2 * m_halfX, 0, int32_t(h) + 2 * m_halfY};
+        pass.flags |= FilterPass::kClear | FilterPass::kClearFrameOnly;
+        const uint32_t c = m_plan.colour;
+        pass.clearColour[0] = float((c >> 16) & 0xFF) / 255.0f;
+        pass.clearColour[1] = float((c >> 8) & 0xFF) / 255.0f;
+        pass.clearColour[2] = float(c & 0xFF) / 255.0f;
+        pass.clearColour[3] = float(c >> 24) / 255.0f;
+        pass.setClearRects();
         return kConvolutionPreparePass;
     }
     pass.filtering = 1;
-    if (!m_plan.clamp) {
-        // The whole padded image, which pass 0 moved by the half sizes.
-        pass.offsetX = -float(m_halfX);
-        pass.offsetY = -float(m_halfY);
-    }
+    // The whole padded image, which pass 0 moved by the half sizes.
+    pass.offsetX = -float(m_halfX);
+    pass.offsetY = -float(m_halfY);
     uint32_t key = kConvolutionKernelPass;
     if (m_plan.bias != 0)
         key |= 0x10000;
@@ -85,8 +85,11 @@ void GPUConvolutionFilter::emitShader(int32_t index, GLSLProgramBuilder& b) {
             b.appendDeclarations(kConvolutionFragment, "uniform float u_bias;\n");
         // Unclamped kernels stay inside the padded image too.
         b.appendDeclarations(kConvolutionFragment, "uniform vec2 u_texMinBound;\nuniform vec2 u_texMaxBound;\n");
+        // The pixel's own alpha, read where its samples are held (the
+        // image's edge for the grown border of a clamped kernel).
         if (m_plan.preserveAlpha)
-            b.appendBody(kConvolutionFragment, "float alpha = cur_color.a;\n");
+            b.appendBody(kConvolutionFragment,
+                         "float alpha = texture2D(u_texture,clamp(v_texCoord,u_texMinBound,u_texMaxBound)).a;\n");
         b.appendBody(kConvolutionFragment, "cur_color = vec4(0.0);\n");
         b.appendBody(kConvolutionFragment, formatted("for( int i = 0; i<%d; ++i ){\n", count).c_str());
         b.appendBody(kConvolutionFragment,
@@ -125,8 +128,10 @@ void GPUConvolutionFilter::setUniforms(int32_t index, float, float, float texel1
     if (m_plan.bias != 0)
         program.setUniform1f("u_bias", m_plan.bias * 0.003921569f);
     // Texel centres at the edges, so that bilinear reads take nothing
-    // from outside.
+    // from outside: of the padded image, or with the clamp of the image
+    // inside its padding.
     const PassRect& r = pass.texture1;
-    program.setUniform2f("u_texMinBound", texel1X * (r.x0 + 0.5f), texel1Y * (r.y0 + 0.5f));
-    program.setUniform2f("u_texMaxBound", texel1X * (r.x1 - 0.5f), texel1Y * (r.y1 - 0.5f));
+    const float insetX = m_plan.clamp ? float(m_halfX) : 0.0f, insetY = m_plan.clamp ? float(m_halfY) : 0.0f;
+    program.setUniform2f("u_texMinBound", texel1X * (r.x0 + insetX + 0.5f), texel1Y * (r.y0 + insetY + 0.5f));
+    program.setUniform2f("u_texMaxBound", texel1X * (r.x1 - insetX - 0.5f), texel1Y * (r.y1 - insetY - 0.5f));
 }

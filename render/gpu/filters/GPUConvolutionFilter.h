@@ -1,11 +1,12 @@
-// The convolution on the GPU. Pass 0 unpremultiplies the image; without
-// clamping it also pads it with a border of the filter colour as wide as
-// the kernel's half sizes. Pass 1 sums the weighted texels around each
-// pixel (kernels of up to 35 elements; larger ones only premultiply
-// again). Without clamping the output is the padded size: every output
-// pixel is the weighted sum of the padded pixels around it, its samples
-// held inside the padded image (whose border stands for the filter colour
-// everywhere outside the object).
+// The convolution on the GPU. Pass 0 unpremultiplies the image and pads it
+// with a border of the filter colour as wide as the kernel's half sizes.
+// Pass 1 sums the weighted texels around each pixel (kernels of up to 35
+// elements; larger ones only premultiply again). The output is the padded
+// size, as the software filter grows its bounds: every output pixel is the
+// weighted sum of the pixels around it, its samples held inside the padded
+// image without clamping (whose border stands for the filter colour
+// everywhere outside the object) and inside the image with it (the edge
+// pixels stand for everything outside).
 #pragma once
 
 #include "render/gpu/filters/GPUFilter.h"

@@ -26,6 +26,8 @@
 #include "render/gpu/shape/GPUShapeBuilder.h"
 #include "render/gpu/interface/ProgramCache.h"
 #include "render/gpu/interface/TextureFormats.h"
+#include "render/gpu/text/GPUTextCache.h"
+#include "render/software/Canvas.h"
 
 class GLDisplayContext;
 class GLSLProgramBuilder;
@@ -215,6 +217,11 @@ public:
                             uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount);
     // The glyph atlas, made on first request and kept.
     GlyphAtlas& glyphAtlas();
+    // The text devices' string caches, destroyed when GPU objects go, and
+    // the 32-bit canvas they render strings into (made by the pass, kept
+    // across frames: the caches are budgeted by its area).
+    GpuTextCacheList& textCaches() { return m_textCaches; }
+    std::unique_ptr<Canvas>& textScratch() { return m_textScratch; }
 
     // ---- Filters: the targets their passes draw into, made on first
     // request and kept ----
@@ -309,6 +316,8 @@ private:
     int32_t m_antialiasShift = 0;
     int32_t m_glyphBlendMode = 1;
     std::unique_ptr<GlyphAtlas> m_glyphAtlas;
+    GpuTextCacheList m_textCaches;
+    std::unique_ptr<Canvas> m_textScratch;
     std::unique_ptr<GpuFilterTargets> m_filterTargets;
     std::unique_ptr<GpuSurfaceTargets> m_surfaceTargets;
     ListenerOwner m_resourceListeners;

@@ -118,6 +118,7 @@ void GLRenderInterface::releaseGpuResources() {
     beginFrame();
     // Each listener unlinks itself when told.
     m_resourceListeners.notifyAll();
+    m_textCaches.destroyAll();
     if (m_glyphAtlas != nullptr)
         m_glyphAtlas->releaseAll();
     if (m_filterTargets != nullptr)

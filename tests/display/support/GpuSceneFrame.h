@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,7 +26,9 @@
 
 namespace display_testing {
 
-inline RgbaImage gpuFrameOf(DisplayList& list, int32_t width, int32_t height) {
+// `after`, when given, sees the render interface once the frame is drawn.
+inline RgbaImage gpuFrameOf(DisplayList& list, int32_t width, int32_t height,
+                            const std::function<void(GLRenderInterface&)>& after = nullptr) {
     const int32_t size = std::max(width, height);
     auto glContext = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES2);
     StageHost host;
@@ -41,6 +44,8 @@ inline RgbaImage gpuFrameOf(DisplayList& list, int32_t width, int32_t height) {
         OffscreenTestTarget target(context, size);
         ri.setStageProvider(&target);
         EXPECT_TRUE(list.updateScreenGpu(ri, SRECT{0, width, 0, height}));
+        if (after)
+            after(ri);
         const std::vector<uint8_t> square = target.resolvedPixels();
         for (int32_t y = 0; y < height; y++) {
             const auto row = square.begin() + ptrdiff_t(y) * size * 4;

@@ -220,6 +220,15 @@ protected:
             return place(id, SCharacter::kStaticText, uint16_t(tag), textRecordsBody(text, tag), parent);
         }
 
+        // CSMTextSettings of the node's character: advanced anti-aliasing,
+        // the grid fit.
+        void askForAdvanced(SObject* node, uint8_t gridFit) {
+            const uint8_t settings[9] = {uint8_t(0x40 | gridFit << 3), 0, 0, 0, 0, 0, 0, 0, 0};
+            node->character()->textSettings = {int32_t(bytes.size()), int32_t(sizeof settings)};
+            bytes.insert(bytes.end(), settings, settings + sizeof settings);
+            content->parser().attach(bytes.data(), 0, int32_t(bytes.size()));
+        }
+
         // Draws a frame and answers the view's pixels.
         const PixelCanvas& render() {
             if (view == nullptr)

@@ -138,8 +138,38 @@ TEST_F(GpuFilterPassesTest, ConvolutionKernelsDivisorsAndBias) {
         SRECT bounds;
         PassRect out;
         const std::vector<Rgba> pixels = run(filter, source, bounds, out);
-        ASSERT_EQ(bounds.xmax - bounds.xmin, 8) << c.what;
-        expectNear(pixels[size_t(3 * 8 + 3)], c.expected, c.what);
+        // Grown by the half sizes on each side, as the software filter
+        // grows it; pixel (3, 3) of the image moves by them.
+        const int32_t half = c.size / 2, width = 8 + 2 * half;
+        ASSERT_EQ(bounds.xmax - bounds.xmin, width) << c.what;
+        expectNear(pixels[size_t((3 + half) * width + 3 + half)], c.expected, c.what);
+    }
+}
+
+// Both forms grow the image by the half sizes; the grown corner reads the
+// image's edge with the clamp, and the filter's colour without it.
+TEST_F(GpuFilterPassesTest, ConvolutionsGrowByTheirHalfSizesClampedOrNot) {
+    const struct {
+        bool clamp;
+        Rgba corner;
+    } cases[] = {{true, {64, 64, 64, 128}}, {false, {0, 0, 0, 0}}};
+    for (const auto& c : cases) {
+        GpuConvolutionSettings settings;
+        settings.matrixX = settings.matrixY = 3;
+        settings.elements.assign(9, 0.0f);
+        settings.elements[4] = 1;  // the pixel itself
+        settings.clamp = c.clamp;
+        settings.colour = 0;
+        GPUConvolutionFilter filter(*ri, [&settings] { return settings; });
+        const GpuFilterSource source = upload(8, 8, std::vector<Rgba>(64, Rgba{64, 64, 64, 128}));
+        SRECT bounds;
+        PassRect out;
+        const std::vector<Rgba> pixels = run(filter, source, bounds, out);
+        ASSERT_EQ(bounds.xmax - bounds.xmin, 10) << c.clamp;
+        ASSERT_EQ(bounds.ymax - bounds.ymin, 10) << c.clamp;
+        EXPECT_EQ(out.x0, -1.0f) << c.clamp;
+        expectNear(pixels[0], c.corner, c.clamp ? "clamped corner" : "unclamped corner");
+        expectNear(pixels[size_t(5 * 10 + 5)], Rgba{64, 64, 64, 128}, "inside");
     }
 }
 

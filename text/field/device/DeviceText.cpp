@@ -190,6 +190,8 @@ double EDevice::deviceGlyphRun(const EChar* chars, int32_t count, double* ends, 
 }
 
 void EDevice::drawDeviceRun(int32_t x, int32_t y, const EChar* chars, int32_t count, uint32_t color) {
+    if (m_gpuRuns != nullptr && keepGpuRun(x, y, chars, count, color))
+        return;
     if (m_target == nullptr || !GlyphImageFill::canDrawImages(*m_target->glyphs, m_target->antialiasFactor) ||
         deviceFont() == nullptr)
         return;

@@ -12,10 +12,16 @@
 #include <cstdint>
 #include <memory>
 
+#include "display/geometry/Rect.h"
 #include "memory/GCMember.h"
 #include "text/field/device/ECharFormat.h"
 
+struct BlendModeStack;
+class Canvas;
 class DeviceFont;
+class GLRenderInterface;
+class GPUTextCache;
+struct GpuTextRuns;
 struct EChar;
 struct MATRIX;
 class FontCharacter;
@@ -28,7 +34,8 @@ class EDevice {
 public:
     enum Mode : int32_t { kIdle = 0, kDeviceFonts = 1, kEmbeddedFonts = 2 };
 
-    explicit EDevice(RichEdit* owner) : m_owner(owner) {}
+    explicit EDevice(RichEdit* owner);
+    ~EDevice();
     EDevice(const EDevice&) = delete;
     EDevice& operator=(const EDevice&) = delete;
 
@@ -97,6 +104,19 @@ public:
     // The platform font the current format chose (null without one).
     DeviceFont* deviceFont();
 
+    // ---- Device fonts in gpu mode ----
+    // While set, runs of device fonts that lie upright on the target are
+    // kept there instead of drawn; the caller keeps the list alive until
+    // it is reset.
+    void setGpuTextRuns(GpuTextRuns* runs) { m_gpuRuns = runs; }
+    // Draws kept runs through the device's string cache (made on first
+    // use) over the interface's target, each at its pixel moved by (dx,
+    // dy) and cut to the clip; the scratch canvas is 32-bit and locked.
+    void drawGpuTextRuns(GLRenderInterface& ri, Canvas& scratch, const GpuTextRuns& runs, int32_t dx, int32_t dy,
+                         const SRECT& clip, const BlendModeStack* blends);
+    // The string cache, or null before the first gpu-mode run.
+    GPUTextCache* gpuText() const { return m_gpuText; }
+
     // ---- Embedded fonts ----
     // The font a format draws with: the one exported under the format's face
     // name by the field's movie, else its font of that name and style, else
@@ -150,6 +170,11 @@ private:
     // fallback family of the content's version and language.
     void chooseDeviceFont();
     void drawDeviceRun(int32_t x, int32_t y, const EChar* chars, int32_t count, uint32_t color);
+    // Keeps the run in the gpu-mode list; false when it must be drawn as
+    // glyph images (turned, mirrored or without a font).
+    bool keepGpuRun(int32_t x, int32_t y, const EChar* chars, int32_t count, uint32_t color);
+    class GpuTextFace;
+    friend class GpuTextFace;
     // The run's glyphs queued in the advanced glyph renderer at float
     // advances; false when the run is too large for it (drawn as outlines).
     bool drawAdvancedRun(FontCharacter& font, int32_t x, int32_t y, const EChar* chars, uint16_t nextChar,
@@ -175,6 +200,10 @@ private:
     // The field matrix's y scale the font was chosen for.
     uint64_t m_deviceFontScale = 0;
     float m_fontSize = 0;
+    GpuTextRuns* m_gpuRuns = nullptr;
+    // Owned; cleared by the cache when its render interface destroys it.
+    GPUTextCache* m_gpuText = nullptr;
+    std::unique_ptr<GpuTextFace> m_gpuFace;
 };
 
 // Holds one level of the device for its life.

@@ -1,0 +1,162 @@
+// The tile scene's frame (a 768 × 1024 stage, a board and 20 tiles of two
+// shapes each, as the game draws it) in gpu mode and in cpu mode on Mesa:
+// a full redraw, and a frame in which one tile moves. Gpu mode runs the
+// display list's render pass through the render interface into an
+// offscreen target and waits for llvmpipe to finish (glFinish); cpu mode
+// paints the dirty area in software into the view's canvas (its present,
+// the same in both modes' cost apart, is DisplayPresentBench's). The
+// reported time is wall time; cpu_ms_per_frame is the CPU time of the whole
+// process (getrusage: the driver's threads and the paint threads included)
+// divided by the frames. No goal: llvmpipe is itself software.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "memory/GC.h"
+#include "memory/GCEntryGuard.h"
+#include "memory/GCHeap.h"
+#include "memory/HeapEntryFrame.h"
+#include "platform/ios/player/CTGlobals.h"
+#include "platform/ios/player/CTPlayer.h"
+#include "platform/ioskit/EAGLLayer.h"
+#include "platform/ioskit/GLContext.h"
+#include "player/view/View.h"
+#include "render/gpu/context/GLGPUDisplayContext.h"
+#include "render/gpu/interface/GLRenderInterface.h"
+#include "tests/display/support/HeadlessViewClient.h"
+#include "tests/display/support/TileScene.h"
+#include "tests/render/gpu/support/OffscreenTestTarget.h"
+#include "tests/render/gpu/support/StageHost.h"
+#include "tests/render/software/support/PixelCanvas.h"
+
+namespace {
+
+using display_testing::HeadlessViewClient;
+using display_testing::TileScene;
+
+// body(player) on a fresh heap and collector.
+template <class Body>
+void withPlayer(Body&& body) {
+    TXgc::GCHeap::initEntryLock();
+    TXgc::GCHeap::init(TXgc::PageHeapSettings());
+    TXgc::runInHeapEntryFrame([&] {
+        auto* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
+        {
+            TXgc::GCEntryGuard guard(gc, false);
+            CTGlobals globals;
+            CTPlayer* player = new CTPlayer(&globals, gc);
+            body(*player);
+            player->closeGuarded();
+        }
+        delete gc;
+    });
+    TXgc::GCHeap::destroy();
+}
+
+// User and system time of every thread of the process, in milliseconds.
+double processCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Each frame moves one tile between two places, or redraws everything.
+void changeScene(DisplayList& list, TileScene& scene, bool move, bool& there) {
+    if (move) {
+        there = !there;
+        scene.moveTile(5, there ? TileScene::tileX(2) : TileScene::tileX(1), TileScene::tileY(1));
+    } else {
+        list.invalidateAll();
+    }
+}
+
+void cpuFrames(benchmark::State& state, bool move) {
+    withPlayer([&](CTPlayer& player) {
+        DisplayList& list = *player.displayList();
+        HeadlessViewClient client(TileScene::kWidth, TileScene::kHeight);
+        coreplayer::View view(&list, &client);
+        TileScene scene(player, list);
+        list.render();
+        bool there = false;
+        const double cpuBefore = processCpuMs();
+        for (auto _ : state) {
+            changeScene(list, scene, move, there);
+            list.render();
+            list.clearPresentRects();
+        }
+        state.counters["cpu_ms_per_frame"] = (processCpuMs() - cpuBefore) / double(state.iterations());
+    });
+}
+
+void gpuFrames(benchmark::State& state, bool move) {
+    if (!ioskit::GLContext::isAvailable()) {
+        state.SkipWithError("EGL makes no OpenGL ES context on this machine");
+        return;
+    }
+    withPlayer([&](CTPlayer& player) {
+        DisplayList& list = *player.displayList();
+        HeadlessViewClient client(TileScene::kWidth, TileScene::kHeight);
+        coreplayer::View view(&list, &client);
+        TileScene scene(player, list);
+        const int32_t size = std::max(TileScene::kWidth, TileScene::kHeight);
+        auto glContext = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES2);
+        StageHost host;
+        host.context = glContext.get();
+        auto layer = std::make_unique<ioskit::EAGLLayer>(size, size);
+        host.layer = layer.get();
+        GLGPUDisplayContext context(GLDisplayTarget{&host, &host, &testCanvasLock(), nullptr}, size, size);
+        if (!context.initialize()) {
+            state.SkipWithError("the gpu display context did not start");
+            return;
+        }
+        {
+            GLRenderInterface ri(context);
+            OffscreenTestTarget target(context, size);
+            ri.setupTextureFormats();
+            ri.setStageProvider(&target);
+            const SRECT stage{0, TileScene::kWidth, 0, TileScene::kHeight};
+            // The first frame reads the shapes into GPU geometry.
+            list.updateScreenGpu(ri, stage);
+            glFinish();
+            bool there = false;
+            const double cpuBefore = processCpuMs();
+            for (auto _ : state) {
+                changeScene(list, scene, move, there);
+                if (!list.updateScreenGpu(ri, stage)) {
+                    state.SkipWithError("the render pass did not open");
+                    break;
+                }
+                glFinish();
+            }
+            state.counters["cpu_ms_per_frame"] = (processCpuMs() - cpuBefore) / double(state.iterations());
+        }
+        ioskit::GLContext::setCurrentContext(nullptr);
+    });
+}
+
+void BM_GpuModeFullRedraw(benchmark::State& state) {
+    gpuFrames(state, false);
+}
+BENCHMARK(BM_GpuModeFullRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GpuModeOneTileMove(benchmark::State& state) {
+    gpuFrames(state, true);
+}
+BENCHMARK(BM_GpuModeOneTileMove)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CpuModeFullRedraw(benchmark::State& state) {
+    cpuFrames(state, false);
+}
+BENCHMARK(BM_CpuModeFullRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CpuModeOneTileMove(benchmark::State& state) {
+    cpuFrames(state, true);
+}
+BENCHMARK(BM_CpuModeOneTileMove)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
