@@ -22,6 +22,10 @@ public:
     // The player's stage rectangle: the part of the stage a full-screen
     // view shows (empty: the whole view).
     virtual SRECT stageRect() const = 0;
+    // Whether a stage video is placed on the view.
+    virtual bool hasStageVideo() const { return false; }
+    // The GL objects go: the view's Stage3D context is disposed with them.
+    virtual void disposeStage3DContext() {}
 
 protected:
     ~DisplayContextView() = default;
