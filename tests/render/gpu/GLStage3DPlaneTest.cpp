@@ -20,7 +20,7 @@
 #include "tests/render/gpu/support/GLContextFixture.h"
 #include "tests/render/software/support/PixelCanvas.h"
 
-namespace {
+namespace stage3d_plane_test {
 
 constexpr uint32_t kRed = 0xffff0000u;
 constexpr uint32_t kBlue = 0xff0000ffu;
@@ -220,4 +220,4 @@ TEST(GLStage3DPlaneExtensionTest, AnExtensionNameCountsOnlyWhole) {
             << (c.list != nullptr ? c.list : "none") << " / " << c.name;
 }
 
-}  // namespace
+}  // namespace stage3d_plane_test
