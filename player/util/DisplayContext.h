@@ -126,6 +126,8 @@ public:
                                        int32_t /*viewportWidth*/, int32_t /*viewportHeight*/) {}
     // Shows nothing in the slot.
     virtual void detachStageVideoPlane(int32_t /*slot*/) {}
+    // Whether a plane shows something new since it was last drawn.
+    virtual bool planesChanged() const { return false; }
 
     // forceResize makes the next needsResize answer 1.
     void setFlags(bool forceResize, bool secondFlag);

@@ -175,7 +175,9 @@ void View::finish(bool drewSomething) {
         DisplayGPULockHolder hold(&m_displayContext->gpuLock(), DisplayGPULock::kTagStagePlanes, this);
         updateStageVideo();
     }
-    if (drewSomething && m_displayContext)
+    // A plane with a new picture is shown even when the stage drew
+    // nothing.
+    if (m_displayContext && (drewSomething || m_displayContext->planesChanged()))
         m_displayContext->present();
 }
 

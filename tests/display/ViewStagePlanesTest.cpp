@@ -1,6 +1,7 @@
 // The view's stage planes in the direct render mode: a stage video the view
 // attaches shows the frame written into the display context's video plane
-// under the stage; the view's Stage3D slot holds the 3D device the player
+// under the stage, presented as soon as it changed even when the stage drew
+// nothing; the view's Stage3D slot holds the 3D device the player
 // makes for a direct-mode context, disposes a replaced one, and disposes
 // it before its display context goes.
 #include <gtest/gtest.h>
@@ -142,8 +143,10 @@ TEST_F(ViewStagePlanesTest, InTheDirectModeAStageVideoShowsThroughTheContextsPla
         }();
         frame.writeRgbRows(green.data(), 16 * 4, VideoSurface::kRowsRgba);
         ASSERT_TRUE(plane->selectSurface(&frame));
-        ASSERT_EQ(view.prepare(1), 1);
-        view.finish(true);
+        // The stage drew nothing: the new picture is shown all the same.
+        const int32_t presents = client.layer->presentCount();
+        view.finish(false);
+        EXPECT_EQ(client.layer->presentCount(), presents + 1);
         EXPECT_EQ(client.shown(8, 4), (std::array<uint8_t, 4>{0, 0xff, 0, 0xff}));
         EXPECT_EQ(client.shown(23, 13), (std::array<uint8_t, 4>{0, 0xff, 0, 0xff}));
         EXPECT_EQ(client.shown(30, 20), (std::array<uint8_t, 4>{0x33, 0x66, 0x99, 0xff}));

@@ -103,7 +103,7 @@ public:
     bool stage3DPresents() const { return m_stage3DPresents; }
     void setStage3DPresents(bool presents) { m_stage3DPresents = presents; }
     // Whether a plane shows something new.
-    bool planesChanged() const;
+    bool planesChanged() const override;
     // Draws the attached video plane; true when a plane lies on the
     // screen (the Stage3D plane drew there itself).
     bool drawPlanes();
