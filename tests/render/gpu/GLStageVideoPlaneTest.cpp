@@ -9,6 +9,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -199,6 +200,28 @@ TEST_F(DirectStageVideoTest, AWriterThreadCommitsWhileTheDrawerShowsTheOverlay) 
     context->present();
     EXPECT_EQ(shown(10, 6), (Rgba{uint8_t(kCommits), 0, 0, 0xff}));
     EXPECT_EQ(overlay.currentBuffer(), kCommits % 2);
+}
+
+// A frame as wide as its texture has no column to repeat its last pixel
+// into: rows written out of order keep their first texel.
+TEST_F(DirectStageVideoTest, AFullWidthFrameWrittenInBandsKeepsEveryRow) {
+    constexpr int32_t kWide = 64;
+    constexpr int32_t kRows = 20;
+    GLPlaneFrameTexture& frame = *plane->frameTextureOfSize(0, kWide, kRows);
+    ASSERT_EQ(frame.paddedWidth(), kWide);
+    std::vector<uint8_t> luma(size_t(kWide * kRows));
+    for (int32_t y = 0; y < kRows; y++)
+        std::fill_n(luma.begin() + y * kWide, kWide, uint8_t(y < kRows / 2 ? 50 : 200));
+    const std::vector<uint8_t> chroma(size_t(kWide * kRows / 4), 128);
+    const int32_t half = kRows / 2;
+    frame.writeYuvPlanes({luma.data() + half * kWide, chroma.data(), chroma.data()}, half, half, kWide,
+                         kWide / 2);
+    frame.writeYuvPlanes({luma.data(), chroma.data(), chroma.data()}, 0, half, kWide, kWide / 2);
+    context->attachStageVideoPlane(0, 0, {0, kWide, 0, kRows}, kWide, kRows);
+    ASSERT_TRUE(plane->selectSurface(&frame));
+    context->present();
+    EXPECT_NEAR(shown(0, half)[1], 214, 3);
+    EXPECT_NEAR(shown(0, half - 1)[1], 40, 3);
 }
 
 TEST_F(DirectStageVideoTest, FrameTexturesAreKeptForSizesTheyTakeAndSelectedOnlyWhenKnown) {
