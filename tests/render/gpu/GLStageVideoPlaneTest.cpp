@@ -112,6 +112,15 @@ TEST_F(DirectStageVideoTest, TheSelectedFrameShowsUnderTheStageWhereTheViewPlace
     EXPECT_NE(shown(10, 6), grey);
 }
 
+TEST_F(DirectStageVideoTest, AFrameOutlivesTheGLContextsRelease) {
+    showRgbaFrame(0, kGreen);
+    context->present();
+    context->releaseGL();
+    ASSERT_TRUE(context->initialize());
+    context->present();
+    EXPECT_EQ(shown(kPlaced.xmin + 1, kPlaced.ymin + 1), kGreen);
+}
+
 TEST_F(GpuStageVideoTest, ThePlaneIsDrawnAfterTheDisplayList) {
     showRgbaFrame(0, kGreen);
     ASSERT_TRUE(context->beginFrame(1));
