@@ -22,6 +22,10 @@ public:
     // The player's stage rectangle: the part of the stage a full-screen
     // view shows (empty: the whole view).
     virtual SRECT stageRect() const = 0;
+    // Whether a stage video is placed on the view.
+    virtual bool hasStageVideo() const { return false; }
+    // The GL objects go: the view's Stage3D context is disposed with them.
+    virtual void disposeStage3DContext() {}
 
 protected:
     ~DisplayContextView() = default;
@@ -122,6 +126,8 @@ public:
                                        int32_t /*viewportWidth*/, int32_t /*viewportHeight*/) {}
     // Shows nothing in the slot.
     virtual void detachStageVideoPlane(int32_t /*slot*/) {}
+    // Whether a plane shows something new since it was last drawn.
+    virtual bool planesChanged() const { return false; }
 
     // forceResize makes the next needsResize answer 1.
     void setFlags(bool forceResize, bool secondFlag);

@@ -22,6 +22,7 @@ View::View(DisplayList* displayList, ViewClient* client) : m_displayList(display
 }
 
 View::~View() {
+    releaseStage3D();
     releaseStageVideos();
     setLastFocusOutObject(nullptr);
     if (m_displayList->view() == this)
@@ -122,6 +123,8 @@ std::unique_ptr<DisplayContext> View::createDisplayContext(const SRECT& rect) {
 void View::resetDisplayContext() {
     if (!m_displayContext)
         return;
+    // The 3D context draws through a plane of the context.
+    disposeStage3DContext();
     m_displayContext.reset();
     m_displayList->stageSurface()->invalidateAll();
     // The next context shows no plane until they are placed again.
@@ -172,7 +175,9 @@ void View::finish(bool drewSomething) {
         DisplayGPULockHolder hold(&m_displayContext->gpuLock(), DisplayGPULock::kTagStagePlanes, this);
         updateStageVideo();
     }
-    if (drewSomething && m_displayContext)
+    // A plane with a new picture is shown even when the stage drew
+    // nothing.
+    if (m_displayContext && (drewSomething || m_displayContext->planesChanged()))
         m_displayContext->present();
 }
 

@@ -6,6 +6,7 @@
 // frame's drawing, the stage canvas to draw into, finish after it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "display/geometry/Rect.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
 #include "player/util/DisplayContext.h"
+#include "player/util/Stage3DDevice.h"
 #include "player/view/StageVideoEntry.h"
 
 class Canvas;
@@ -70,6 +72,10 @@ public:
     void getStageViewPixelSize(int32_t* width, int32_t* height) const override;
     // The display list's stage rectangle in pixels.
     SRECT stageRect() const override;
+    // Whether a stage video is attached to a plane.
+    bool hasStageVideo() const override { return m_attachedStageVideos > 0; }
+    // Disposes the first Stage3D slot's context.
+    void disposeStage3DContext() override;
 
     // ---- Full screen and orientation (ViewDisplayState.cpp) ----
     bool isFullScreenInteractive() const { return isFullScreen() && m_fullScreenInteractive; }
@@ -151,6 +157,16 @@ public:
     // False while the mouse is locked, else the client's answer.
     bool canShowCursor();
 
+    // ---- Stage3D slots (ViewStage3D.cpp) ----
+    static constexpr int32_t kStage3DSlots = 1;
+    // The 3D context in the slot, or null (also for an index outside).
+    Stage3DDevice* getStage3D(int32_t index) const;
+    // Puts the context into the slot; a different one held there before is
+    // disposed. Nothing for an index outside.
+    void setStage3D(int32_t index, std::unique_ptr<Stage3DDevice> device);
+    // Disposes every slot's context.
+    void releaseStage3D();
+
     // ---- Stage video (ViewStageVideo.cpp) ----
     // The stage videos, one per video plane of the display context.
     const std::vector<std::unique_ptr<StageVideoEntry>>& stageVideos() const { return m_stageVideos; }
@@ -207,6 +223,9 @@ private:
     DisplayList* m_displayList;
     ViewClient* m_client;
     std::unique_ptr<DisplayContext> m_displayContext;
+    // Declared after the context: a 3D context lets go of its plane in the
+    // display context before the context goes.
+    std::array<std::unique_ptr<Stage3DDevice>, kStage3DSlots> m_stage3D;
     ViewLayerManager m_layerManager;
     // The stage canvas was made since the last prepare.
     bool m_canvasIsNew = false;

@@ -20,6 +20,8 @@
 
 class CTPlayerTimerGlue;
 class CTStageView;
+class DisplayContext;
+class GLContext3DDevice;
 class CTViewInput;
 
 namespace ioskit {
@@ -88,6 +90,12 @@ public:
     CTStageView* getStageView() const { return m_stageView; }
     // From then on the view's drive paces the frames.
     void attachStageView(CTStageView* view);
+    // For a Stage3D of the requested kind 0, 2 or 4 on a direct-mode
+    // display context: a Stage3D plane of that context at the index and a
+    // GL 3D device drawing through it (the device owns the plane). None
+    // in the other modes and for other kinds.
+    static std::unique_ptr<GLContext3DDevice> createStage3DPlane(DisplayContext* context, int32_t kind,
+                                                                 int32_t index);
     // Tells the stage view once, after the first frame step that found one,
     // that the content has loaded.
     void tellStageViewLoaded();

@@ -63,10 +63,12 @@ int32_t GLDirectDisplayContext::stageProgramKind() const {
 void GLDirectDisplayContext::prepareScreen() {
     setViewport(SRECT{0, drawableWidth(), 0, drawableHeight()}, 1.0f);
     clearScreen();
+    m_planesUnderneath = hasPlanesToDraw() && drawPlanes();
 }
 
 // The whole stage texture is drawn each present: the screen is cleared
-// first, and the layer keeps nothing between presents.
+// first, and the layer keeps nothing between presents. Over planes the
+// stage is blended.
 void GLDirectDisplayContext::drawStageCanvas() {
     if (!m_stageCanvas->hasPixels())
         return;
@@ -84,5 +86,5 @@ void GLDirectDisplayContext::drawStageCanvas() {
         GLBlitPrograms::quad(float(screen.xmin), float(screen.ymin), float(screen.xmax), float(screen.ymax),
                              float(source.xmin) * scaleX, float(source.ymin) * scaleY,
                              float(source.xmax) * scaleX, float(source.ymax) * scaleY);
-    blitPrograms().draw(projection(), quad, nullptr, 0, false, stageProgramKind());
+    blitPrograms().draw(projection(), quad, nullptr, 0, m_planesUnderneath, stageProgramKind());
 }

@@ -31,7 +31,6 @@ public:
     // The blit program kind the stage texture is drawn with.
     int32_t stageProgramKind() const;
 
-protected:
     void prepareScreen() override;
     void drawStageCanvas() override;
 

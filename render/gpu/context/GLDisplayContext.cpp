@@ -10,6 +10,8 @@
 #include "render/gpu/context/GLBlitPrograms.h"
 #include "render/gpu/context/GLFramebuffer.h"
 #include "render/gpu/context/GLRenderTargetHost.h"
+#include "render/gpu/context/GLStage3DPlane.h"
+#include "render/gpu/context/GLStageVideoPlane.h"
 
 namespace {
 
@@ -38,6 +40,11 @@ GLDisplayContext::GLDisplayContext(const GLDisplayTarget& target, int32_t width,
 GLDisplayContext::~GLDisplayContext() {
     commonRelease();
     makeCurrent();
+    // A Stage3D plane still registered draws nothing more.
+    if (m_stage3DPlane != nullptr)
+        m_stage3DPlane->forgetContext();
+    setStageVideoPlane(nullptr, 0);
+    m_ownedVideoPlane.reset();
     m_framebufferPool.clear();
     m_screenFramebuffer.reset();
     m_blitPrograms.reset();
@@ -165,6 +172,10 @@ void GLDisplayContext::commonRelease() {
         if (makeCurrent())
             m_blitPrograms->notify();
     }
+    // The Stage3D context goes with the GL objects it drew with.
+    if (view() != nullptr)
+        view()->disposeStage3DContext();
+    m_stage3DPresents = false;
     notifyAll();
     m_formats.forgetFormatSet();
     if (m_platform != nullptr)
@@ -310,6 +321,8 @@ void GLDisplayContext::present() {
     if (m_platform == nullptr || !m_platform->config().presentable)
         return;
     const TelemetrySpan span(m_target.telemetry, ".rend.screen");
+    if (m_stage3DPresents)
+        return;
     DisplayGPULock& lock = gpuLock();
     lock.section.enter();
     const bool presentedLast = lock.lastUserTag == DisplayGPULock::kTagPresent && lock.lastUserObject == this;

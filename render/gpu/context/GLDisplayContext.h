@@ -20,6 +20,8 @@ class GLBlitPrograms;
 class GLFramebuffer;
 class GLPlatformContext;
 class GLRenderTargetHost;
+class GLStage3DPlane;
+class GLStageVideoPlane;
 class Telemetry;
 struct vmpi_spin_lock_t;
 
@@ -77,6 +79,44 @@ public:
     void returnFramebuffer(std::unique_ptr<GLFramebuffer> framebuffer);
     size_t pooledFramebufferCount() const { return m_framebufferPool.size(); }
 
+    // ---- Stage planes (GLDisplayContextPlanes.cpp) ----
+    // The context offers one stage-video plane; the view places it in a
+    // slot, which makes it (once) and attaches it; detaching the slot
+    // takes it off the screen.
+    int32_t stageVideoPlaneCount() const override { return 1; }
+    void attachStageVideoPlane(int32_t slot, int32_t plane, const SRECT& rect, int32_t viewportWidth,
+                               int32_t viewportHeight) override;
+    void detachStageVideoPlane(int32_t slot) override;
+    // The context's own stage-video plane, made on first use.
+    GLStageVideoPlane* createStageVideoPlane();
+    // Attaches the plane (null: none); the attached count follows.
+    bool setStageVideoPlane(GLStageVideoPlane* plane, int32_t index);
+    GLStageVideoPlane* stageVideoPlane() const { return m_stageVideoPlane; }
+    int32_t attachedStageVideoPlaneCount() const { return m_stageVideoPlaneCount; }
+    // Plane 0 registers itself here; other indexes have none.
+    GLStage3DPlane* stage3DPlane(int32_t index) const { return index == 0 ? m_stage3DPlane : nullptr; }
+    int32_t stage3DPlaneCount() const { return m_stage3DPlaneCount; }
+    void registerStage3DPlane(GLStage3DPlane* plane);
+    void unregisterStage3DPlane(GLStage3DPlane* plane);
+    // Set while the Stage3D plane presents each frame by itself: the
+    // context's own present then stands aside.
+    bool stage3DPresents() const { return m_stage3DPresents; }
+    void setStage3DPresents(bool presents) { m_stage3DPresents = presents; }
+    // Whether a plane shows something new.
+    bool planesChanged() const override;
+    // Draws the attached video plane; true when a plane lies on the
+    // screen (the Stage3D plane drew there itself).
+    bool drawPlanes();
+    // The plane's current frame at its viewport, its overlay over it.
+    bool drawPlane(GLStageVideoPlane& plane);
+    // The Stage3D plane's present: the stage blended over the 3D content,
+    // then the renderbuffer presented.
+    void presentOverStage3D();
+    // The screen before the planes and the stage are drawn, and the stage
+    // texture over them (the direct context's; nothing for the gpu one).
+    virtual void prepareScreen() {}
+    virtual void drawStageCanvas() {}
+
     bool drawingOffscreen() const { return m_drawingOffscreen; }
     GLFramebuffer* screenFramebuffer() const { return m_screenFramebuffer.get(); }
     int32_t drawableWidth() const { return m_drawableWidth; }
@@ -87,9 +127,9 @@ public:
 protected:
     GLDisplayContext(const GLDisplayTarget& target, int32_t width, int32_t height);
 
-    // Present's drawing of the screen (the gpu context draws in the frame).
-    virtual void prepareScreen() {}
-    virtual void drawStageCanvas() {}
+    // Whether a video plane or a Stage3D plane that does not present by
+    // itself is attached.
+    bool hasPlanesToDraw() const;
     // The release every context runs after its own.
     void commonRelease();
     // Follows a changed surface configuration; false drops the context.
@@ -119,4 +159,17 @@ private:
     bool m_outOfMemoryReported = false;
     std::unique_ptr<GLBlitPrograms> m_blitPrograms;
     std::vector<std::unique_ptr<GLFramebuffer>> m_framebufferPool;
+    std::unique_ptr<GLStageVideoPlane> m_ownedVideoPlane;
+    GLStageVideoPlane* m_stageVideoPlane = nullptr;
+    int32_t m_stageVideoPlaneCount = 0;
+    // The slot the view attached the video plane to (-1 none).
+    int32_t m_videoPlaneSlot = -1;
+    GLStage3DPlane* m_stage3DPlane = nullptr;
+    int32_t m_stage3DPlaneCount = 0;
+    bool m_stage3DPresents = false;
+
+protected:
+    // Set while planes were drawn before the stage texture: the stage is
+    // blended over them.
+    bool m_planesUnderneath = false;
 };

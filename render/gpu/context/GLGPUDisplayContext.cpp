@@ -103,6 +103,16 @@ bool GLGPUDisplayContext::beginFrame(int32_t /*antialiasFactor*/) {
     return true;
 }
 
+void GLGPUDisplayContext::endFrame() {
+    if (!hasPlanesToDraw() || m_renderInterface == nullptr)
+        return;
+    const DisplayGPULockHolder hold(&gpuLock(), kTagFrame, this);
+    if (!makeCurrent() || !bindRenderTarget(false, nullptr, true))
+        return;
+    drawPlanes();
+    m_renderInterface->resetState();
+}
+
 std::unique_ptr<Canvas> GLGPUDisplayContext::snapshotStageCanvas(const SRECT& rect) {
     GLRenderTextureCanvas& stage = *m_stageCanvas;
     if (stage.gpuBacking() != nullptr && stage.lock(nullptr, 0)) {

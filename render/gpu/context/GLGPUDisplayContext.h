@@ -36,6 +36,8 @@ public:
     GLRenderInterface* renderInterface() const override { return m_renderInterface.get(); }
     // The frame starts from the stage colour on the render target.
     bool beginFrame(int32_t antialiasFactor) override;
+    // The planes are drawn over the finished display list.
+    void endFrame() override;
 
     // The stage's pixels for the CPU side: read back from the GPU when the
     // stage canvas has a GPU backing, else a view of the stage canvas.

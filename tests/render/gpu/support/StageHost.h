@@ -28,7 +28,9 @@ public:
         *height = layer->height();
     }
     SRECT stageRect() const override { return SRECT::empty(); }
+    bool hasStageVideo() const override { return stageVideo; }
 
     ioskit::GLContext* context = nullptr;
     ioskit::EAGLLayer* layer = nullptr;
+    bool stageVideo = false;
 };

@@ -1,0 +1,168 @@
+// The view's stage planes in the direct render mode: a stage video the view
+// attaches shows the frame written into the display context's video plane
+// under the stage, presented as soon as it changed even when the stage drew
+// nothing; the view's Stage3D slot holds the 3D device the player
+// makes for a direct-mode context, disposes a replaced one, and disposes
+// it before its display context goes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/ios/player/CTPlayer.h"
+#include "player/view/View.h"
+#include "render/3d/GLContext3DDevice.h"
+#include "render/gpu/context/GLDirectDisplayContext.h"
+#include "render/gpu/context/GLStage3DPlane.h"
+#include "render/gpu/context/GLStageVideoPlane.h"
+#include "tests/display/support/DisplayTreeFixture.h"
+#include "tests/display/support/HeadlessViewClient.h"
+#include "tests/render/gpu/support/StageHost.h"
+#include "tests/render/software/support/PixelCanvas.h"
+
+namespace view_stage_planes_test {
+
+using display_testing::DisplayTreeTest;
+using display_testing::HeadlessViewClient;
+using ViewStagePlanesTest = DisplayTreeTest;
+
+// A 3D context that counts its disposals.
+class CountedDevice final : public Stage3DDevice {
+public:
+    explicit CountedDevice(int& disposed) : m_disposed(disposed) {}
+    ~CountedDevice() override { m_disposed++; }
+
+private:
+    int& m_disposed;
+};
+
+TEST_F(ViewStagePlanesTest, AStage3DSlotDisposesTheContextItNoLongerHolds) {
+    withDisplayList([](CTPlayer&, DisplayList& list) {
+        HeadlessViewClient client(64, 48);
+        int disposed = 0;
+        {
+            coreplayer::View view(&list, &client);
+            auto first = std::make_unique<CountedDevice>(disposed);
+            Stage3DDevice* held = first.get();
+            view.setStage3D(0, std::move(first));
+            EXPECT_EQ(view.getStage3D(0), held);
+            view.setStage3D(1, std::make_unique<CountedDevice>(disposed));
+            EXPECT_EQ(disposed, 1) << "no slot 1: the context is not kept";
+            EXPECT_EQ(view.getStage3D(1), nullptr);
+            view.setStage3D(0, std::make_unique<CountedDevice>(disposed));
+            EXPECT_EQ(disposed, 2) << "replaced";
+            // Dropping the display context disposes the 3D context first.
+            ASSERT_EQ(view.prepare(1), 1);
+            view.resetDisplayContext();
+            EXPECT_EQ(disposed, 3);
+            EXPECT_EQ(view.getStage3D(0), nullptr);
+            view.setStage3D(0, std::make_unique<CountedDevice>(disposed));
+        }
+        EXPECT_EQ(disposed, 4) << "the view's end";
+    });
+}
+
+// A view client whose displays are direct-mode GL contexts on the stage
+// host's layer.
+class DirectViewClient final : public coreplayer::ViewClient {
+public:
+    DirectViewClient(int32_t width, int32_t height) : m_width(width), m_height(height) {
+        glContext = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES2);
+        layer = std::make_unique<ioskit::EAGLLayer>(width, height);
+        host.context = glContext.get();
+        host.layer = layer.get();
+    }
+    std::unique_ptr<DisplayContext> createDisplayContext(coreplayer::View& view, int32_t w, int32_t h) override {
+        auto context = std::make_unique<GLDirectDisplayContext>(
+            GLDisplayTarget{&view, &host, &testCanvasLock(), nullptr}, w, h);
+        if (!context->initialize())
+            return nullptr;
+        return context;
+    }
+    std::unique_ptr<Canvas> createCanvas(int32_t w, int32_t h, int32_t format, uint32_t) override {
+        return std::make_unique<PixelCanvas>(w, h, format);
+    }
+    void getViewBounds(SRECT& out) const override { out = {0, m_width, 0, m_height}; }
+    void getStageViewPixelSize(int32_t* w, int32_t* h) const override {
+        *w = m_width;
+        *h = m_height;
+    }
+    bool isFullScreen() const override { return false; }
+    void setFullScreen(bool) override {}
+
+    std::array<uint8_t, 4> shown(int32_t x, int32_t y) const {
+        const std::vector<uint8_t>& frame = layer->presentedFrame();
+        const size_t at = (size_t(y) * size_t(m_width) + size_t(x)) * 4;
+        return {frame[at], frame[at + 1], frame[at + 2], frame[at + 3]};
+    }
+
+    StageHost host;
+    std::unique_ptr<ioskit::GLContext> glContext;
+    std::unique_ptr<ioskit::EAGLLayer> layer;
+
+private:
+    int32_t m_width;
+    int32_t m_height;
+};
+
+TEST_F(ViewStagePlanesTest, InTheDirectModeAStageVideoShowsThroughTheContextsPlane) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    withDisplayList([](CTPlayer&, DisplayList& list) {
+        DirectViewClient client(48, 32);
+        coreplayer::View view(&list, &client);
+        ASSERT_EQ(view.prepare(1), 1);
+        auto* context = dynamic_cast<GLDirectDisplayContext*>(view.existingDisplayContext());
+        ASSERT_NE(context, nullptr);
+        ASSERT_EQ(context->stageVideoPlaneCount(), 1);
+        // A transparent stage.
+        Canvas& stage = *context->stageCanvas();
+        ASSERT_TRUE(stage.lock(nullptr, 0));
+        stage.clearRect(nullptr);
+        ASSERT_TRUE(stage.unlock(0));
+        view.syncStageVideos();
+        ASSERT_EQ(view.stageVideos().size(), 1u);
+        coreplayer::StageVideoEntry& entry = *view.stageVideos()[0];
+        entry.viewport = {8, 4, 24, 14};
+        entry.plane = 0;
+        view.stageVideoChanged();
+        view.finish(true);
+        EXPECT_TRUE(view.hasStageVideo());
+        GLStageVideoPlane* plane = context->stageVideoPlane();
+        ASSERT_NE(plane, nullptr);
+        // The decoder's frame, green, into the plane's first surface.
+        GLPlaneFrameTexture& frame = *plane->frameTextureOfSize(0, 16, 10);
+        ASSERT_TRUE(frame.switchToRgba());
+        const std::vector<uint8_t> green = [] {
+            std::vector<uint8_t> rows;
+            for (int i = 0; i < 16 * 10; i++)
+                rows.insert(rows.end(), {0, 0xff, 0, 0xff});
+            return rows;
+        }();
+        frame.writeRgbRows(green.data(), 16 * 4, VideoSurface::kRowsRgba);
+        ASSERT_TRUE(plane->selectSurface(&frame));
+        // The stage drew nothing: the new picture is shown all the same.
+        const int32_t presents = client.layer->presentCount();
+        view.finish(false);
+        EXPECT_EQ(client.layer->presentCount(), presents + 1);
+        EXPECT_EQ(client.shown(8, 4), (std::array<uint8_t, 4>{0, 0xff, 0, 0xff}));
+        EXPECT_EQ(client.shown(23, 13), (std::array<uint8_t, 4>{0, 0xff, 0, 0xff}));
+        EXPECT_EQ(client.shown(30, 20), (std::array<uint8_t, 4>{0x33, 0x66, 0x99, 0xff}));
+
+        // A Stage3D only for the kinds the direct mode draws.
+        for (int32_t kind : {1, 3, 5})
+            EXPECT_EQ(CTPlayer::createStage3DPlane(context, kind, 0), nullptr) << kind;
+        EXPECT_EQ(CTPlayer::createStage3DPlane(nullptr, 0, 0), nullptr);
+        std::unique_ptr<GLContext3DDevice> device = CTPlayer::createStage3DPlane(context, 2, 0);
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(context->stage3DPlane(0), device->surface());
+        view.setStage3D(0, std::move(device));
+        // The plane goes with the 3D context, before the display context.
+        view.resetDisplayContext();
+        EXPECT_EQ(view.getStage3D(0), nullptr);
+    });
+}
+
+}  // namespace view_stage_planes_test
