@@ -258,6 +258,15 @@ private:
     // The view and depth uniforms of the current program, and the model
     // uniforms of the matrix unless it is null.
     void setViewAndModelUniforms(const GLRenderTarget& target, const MATRIX* matrix);
+    // What a textured draw (quad or polygon) takes from the draw state: its
+    // blend mode and the program features of its colour transform; false
+    // when a normal blend's transform leaves nothing visible.
+    static bool textureDrawMode(const GpuDrawState& state, int32_t* blend, uint16_t* transformFeatures);
+    // The current program's view uniforms for target pixels, its colour
+    // transform, the texture on unit 0 clamped and sampled as asked, and
+    // the blend mode: what every textured draw sets before its vertices.
+    void setupTextureDraw(const GLRenderTarget& target, const GpuDrawState& state, uint32_t texture, bool bilinear,
+                          int32_t blend);
 
     struct AttributeRecord {
         const void* pointer = nullptr;

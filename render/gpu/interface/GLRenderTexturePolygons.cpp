@@ -18,38 +18,22 @@ bool GLRenderInterface::drawTexturePolygon(uint32_t texture, const float (*corne
         return false;
     if (count < 3)
         return true;
-    const GpuColorTransform& ct = state.colorTransform;
-    const bool transformed = state.hasColorTransform();
-    const int32_t blend = effectiveBlendMode(state.blendStack, 1);
-    if (transformed && blend == 1 && ct.alpha.multiplier + ct.alpha.offset < 1)
+    int32_t blend = 1;
+    uint16_t transformFeatures = 0;
+    if (!textureDrawMode(state, &blend, &transformFeatures))
         return true;
 
     ProgramKey key;
     key.kind = ProgramKey::kBitmap;
     key.blendMode = uint8_t(blend);
-    key.features = ProgramKey::kProjective | ProgramKey::kPerVertexUVT;
-    if (transformed)
-        key.features |= ct.scalesAlphaOnly() ? ProgramKey::kColourTransform | ProgramKey::kAlphaOnlyTransform
-                                             : ProgramKey::kColourTransform;
+    key.features = uint16_t(ProgramKey::kProjective | ProgramKey::kPerVertexUVT | transformFeatures);
     GLShaderProgram* program = this->program(key);
     if (program == nullptr)
         return false;
     useProgram(program);
-    MATRIX pixels;
-    pixels.setFloatScale(float(m_antialiasScale), float(m_antialiasScale));
-    setViewAndModelUniforms(*target, &pixels);
     static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     program->setUniformMatrix4fv("u_textureMatrix", kIdentity, 1);
-    if (transformed)
-        setColorTransformUniforms(ct);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    const GLint filter = bilinear ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    applyBlendMode(blend);
+    setupTextureDraw(*target, state, texture, bilinear, blend);
     // The program multiplies s / q and t / q by q again per vertex.
     float vertices[kMaxTexturePolygon][5];
     for (uint32_t i = 0; i < count; i++) {

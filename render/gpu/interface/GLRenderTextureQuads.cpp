@@ -20,26 +20,19 @@ bool GLRenderInterface::drawTextureQuad(uint32_t texture, int32_t textureWidth, 
     if (source.xmax <= source.xmin || source.ymax <= source.ymin || destination.xmax <= destination.xmin ||
         destination.ymax <= destination.ymin)
         return true;
-    const GpuColorTransform& ct = state.colorTransform;
-    const bool transformed = state.hasColorTransform();
-    const int32_t blend = effectiveBlendMode(state.blendStack, 1);
-    if (transformed && blend == 1 && ct.alpha.multiplier + ct.alpha.offset < 1)
+    int32_t blend = 1;
+    uint16_t transformFeatures = 0;
+    if (!textureDrawMode(state, &blend, &transformFeatures))
         return true;
 
     ProgramKey key;
     key.kind = ProgramKey::kTextureQuad;
     key.blendMode = uint8_t(blend);
-    if (transformed)
-        key.features = ct.scalesAlphaOnly() ? ProgramKey::kColourTransform | ProgramKey::kAlphaOnlyTransform
-                                            : ProgramKey::kColourTransform;
+    key.features = transformFeatures;
     GLShaderProgram* program = this->program(key);
     if (program == nullptr)
         return false;
     useProgram(program);
-    // Vertices are target pixels.
-    MATRIX pixels;
-    pixels.setFloatScale(float(m_antialiasScale), float(m_antialiasScale));
-    setViewAndModelUniforms(*target, &pixels);
     // Target pixels to the texture's unit square through the source.
     const float sx = float(source.xmax - source.xmin) / float(destination.xmax - destination.xmin);
     const float sy = float(source.ymax - source.ymin) / float(destination.ymax - destination.ymin);
@@ -49,8 +42,33 @@ bool GLRenderInterface::drawTextureQuad(uint32_t texture, int32_t textureWidth, 
     const float ty = (float(source.ymin) - float(destination.ymin) * sy) / float(textureHeight);
     const float matrix[16] = {a, 0, 0, 0, 0, d, 0, 0, 0, 0, 1, 0, tx, ty, 0, 1};
     program->setUniformMatrix4fv("u_textureMatrix", matrix, 1);
-    if (transformed)
-        setColorTransformUniforms(ct);
+    setupTextureDraw(*target, state, texture, bilinear, blend);
+    fillRect(float(destination.xmin), float(destination.ymin), float(destination.xmax), float(destination.ymax));
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
+}
+
+bool GLRenderInterface::textureDrawMode(const GpuDrawState& state, int32_t* blend, uint16_t* transformFeatures) {
+    const GpuColorTransform& ct = state.colorTransform;
+    const bool transformed = state.hasColorTransform();
+    *blend = effectiveBlendMode(state.blendStack, 1);
+    if (transformed && *blend == 1 && ct.alpha.multiplier + ct.alpha.offset < 1)
+        return false;
+    *transformFeatures = !transformed ? 0
+                         : ct.scalesAlphaOnly()
+                             ? uint16_t(ProgramKey::kColourTransform | ProgramKey::kAlphaOnlyTransform)
+                             : uint16_t(ProgramKey::kColourTransform);
+    return true;
+}
+
+void GLRenderInterface::setupTextureDraw(const GLRenderTarget& target, const GpuDrawState& state, uint32_t texture,
+                                         bool bilinear, int32_t blend) {
+    // Vertices are target pixels.
+    MATRIX pixels;
+    pixels.setFloatScale(float(m_antialiasScale), float(m_antialiasScale));
+    setViewAndModelUniforms(target, &pixels);
+    if (state.hasColorTransform())
+        setColorTransformUniforms(state.colorTransform);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     const GLint filter = bilinear ? GL_LINEAR : GL_NEAREST;
@@ -59,9 +77,6 @@ bool GLRenderInterface::drawTextureQuad(uint32_t texture, int32_t textureWidth, 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     applyBlendMode(blend);
-    fillRect(float(destination.xmin), float(destination.ymin), float(destination.xmax), float(destination.ymax));
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return true;
 }
 
 GpuSurfaceTargets& GLRenderInterface::surfaceTargets() {
