@@ -17,11 +17,7 @@
 #include "display/PlaceInfo.h"
 #include "display/SObject.h"
 #include "display/edges/DrawingCommandBuffer.h"
-#include "memory/GC.h"
-#include "memory/GCEntryGuard.h"
-#include "memory/GCHeap.h"
-#include "memory/HeapEntryFrame.h"
-#include "platform/ios/player/CTGlobals.h"
+#include "bench/PlayerBenchSupport.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/view/View.h"
 #include "tests/display/support/HeadlessViewClient.h"
@@ -37,27 +33,9 @@ int32_t twips(double pixels) {
     return int32_t(std::lrint(pixels * 20));
 }
 
-template <class Body>
-void withDrawingPlayer(Body&& body) {
-    TXgc::GCHeap::initEntryLock();
-    TXgc::GCHeap::init(TXgc::PageHeapSettings());
-    TXgc::runInHeapEntryFrame([&] {
-        auto* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
-        {
-            TXgc::GCEntryGuard guard(gc, false);
-            CTGlobals globals;
-            CTPlayer* player = new CTPlayer(&globals, gc);
-            body(*player);
-            player->closeGuarded();
-        }
-        delete gc;
-    });
-    TXgc::GCHeap::destroy();
-}
-
 void BM_DrawnSpriteFrame(benchmark::State& state) {
     const std::vector<SceneCommand> commands = benchsupport::starSceneCommands();
-    withDrawingPlayer([&](CTPlayer& player) {
+    benchsupport::withPlayer([&](CTPlayer& player) {
         DisplayList& list = *player.displayList();
         list.setBackgroundColor(0xFFFFFF, -1);
         list.setStageRect({0, kSide * 20, 0, kSide * 20});

@@ -8,11 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include "memory/GC.h"
-#include "memory/GCEntryGuard.h"
-#include "memory/GCHeap.h"
-#include "memory/HeapEntryFrame.h"
-#include "platform/ios/player/CTGlobals.h"
+#include "bench/PlayerBenchSupport.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/view/View.h"
 #include "tests/display/support/HeadlessViewClient.h"
@@ -25,29 +21,10 @@ using display_testing::TileScene;
 
 constexpr double kBudgetMs = 2.0;
 
-// body(player) on a fresh heap and collector.
-template <class Body>
-void withPlayer(Body&& body) {
-    TXgc::GCHeap::initEntryLock();
-    TXgc::GCHeap::init(TXgc::PageHeapSettings());
-    TXgc::runInHeapEntryFrame([&] {
-        auto* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
-        {
-            TXgc::GCEntryGuard guard(gc, false);
-            CTGlobals globals;
-            CTPlayer* player = new CTPlayer(&globals, gc);
-            body(*player);
-            player->closeGuarded();
-        }
-        delete gc;
-    });
-    TXgc::GCHeap::destroy();
-}
-
 // Frames of the scene; `move` makes each frame move one tile between two
 // places, otherwise each frame redraws the whole stage.
 void renderFrames(benchmark::State& state, bool move) {
-    withPlayer([&](CTPlayer& player) {
+    benchsupport::withPlayer([&](CTPlayer& player) {
         DisplayList& list = *player.displayList();
         HeadlessViewClient client(TileScene::kWidth, TileScene::kHeight);
         coreplayer::View view(&list, &client);

@@ -16,11 +16,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "memory/GC.h"
-#include "memory/GCEntryGuard.h"
-#include "memory/GCHeap.h"
-#include "memory/HeapEntryFrame.h"
-#include "platform/ios/player/CTGlobals.h"
+#include "bench/PlayerBenchSupport.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ioskit/EAGLLayer.h"
 #include "platform/ioskit/GLContext.h"
@@ -37,25 +33,6 @@ namespace {
 
 using display_testing::HeadlessViewClient;
 using display_testing::TileScene;
-
-// body(player) on a fresh heap and collector.
-template <class Body>
-void withPlayer(Body&& body) {
-    TXgc::GCHeap::initEntryLock();
-    TXgc::GCHeap::init(TXgc::PageHeapSettings());
-    TXgc::runInHeapEntryFrame([&] {
-        auto* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
-        {
-            TXgc::GCEntryGuard guard(gc, false);
-            CTGlobals globals;
-            CTPlayer* player = new CTPlayer(&globals, gc);
-            body(*player);
-            player->closeGuarded();
-        }
-        delete gc;
-    });
-    TXgc::GCHeap::destroy();
-}
 
 // User and system time of every thread of the process, in milliseconds.
 double processCpuMs() {
@@ -76,7 +53,7 @@ void changeScene(DisplayList& list, TileScene& scene, bool move, bool& there) {
 }
 
 void cpuFrames(benchmark::State& state, bool move) {
-    withPlayer([&](CTPlayer& player) {
+    benchsupport::withPlayer([&](CTPlayer& player) {
         DisplayList& list = *player.displayList();
         HeadlessViewClient client(TileScene::kWidth, TileScene::kHeight);
         coreplayer::View view(&list, &client);
@@ -98,7 +75,7 @@ void gpuFrames(benchmark::State& state, bool move) {
         state.SkipWithError("EGL makes no OpenGL ES context on this machine");
         return;
     }
-    withPlayer([&](CTPlayer& player) {
+    benchsupport::withPlayer([&](CTPlayer& player) {
         DisplayList& list = *player.displayList();
         HeadlessViewClient client(TileScene::kWidth, TileScene::kHeight);
         coreplayer::View view(&list, &client);

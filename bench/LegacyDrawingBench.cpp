@@ -17,11 +17,7 @@
 #include "display/SObject.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/natives/NativeDispatchers.h"
-#include "memory/GC.h"
-#include "memory/GCEntryGuard.h"
-#include "memory/GCHeap.h"
-#include "memory/HeapEntryFrame.h"
-#include "platform/ios/player/CTGlobals.h"
+#include "bench/PlayerBenchSupport.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/view/View.h"
 #include "tests/display/support/HeadlessViewClient.h"
@@ -32,24 +28,6 @@ using display_testing::HeadlessViewClient;
 
 constexpr int32_t kSide = benchsupport::kStarSceneSide;
 using benchsupport::SceneCommand;
-
-template <class Body>
-void withDrawingPlayer(Body&& body) {
-    TXgc::GCHeap::initEntryLock();
-    TXgc::GCHeap::init(TXgc::PageHeapSettings());
-    TXgc::runInHeapEntryFrame([&] {
-        auto* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
-        {
-            TXgc::GCEntryGuard guard(gc, false);
-            CTGlobals globals;
-            CTPlayer* player = new CTPlayer(&globals, gc);
-            body(*player);
-            player->closeGuarded();
-        }
-        delete gc;
-    });
-    TXgc::GCHeap::destroy();
-}
 
 // The drawing class's method indices.
 enum LegacyDrawingCall : intptr_t {
@@ -62,7 +40,7 @@ enum LegacyDrawingCall : intptr_t {
 
 void BM_LegacyDrawnClipFrame(benchmark::State& state) {
     const std::vector<SceneCommand> commands = benchsupport::starSceneCommands();
-    withDrawingPlayer([&](CTPlayer& player) {
+    benchsupport::withPlayer([&](CTPlayer& player) {
         DisplayList& list = *player.displayList();
         list.setBackgroundColor(0xFFFFFF, -1);
         list.setStageRect({0, kSide * 20, 0, kSide * 20});
