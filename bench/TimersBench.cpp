@@ -9,12 +9,8 @@
 #include <queue>
 #include <vector>
 
+#include "bench/PlayerBenchSupport.h"
 #include "content/ScriptPlayer.h"
-#include "memory/GC.h"
-#include "memory/GCEntryGuard.h"
-#include "memory/GCHeap.h"
-#include "memory/HeapEntryFrame.h"
-#include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/system/PlatformClock.h"
 #include "platform/ioskit/VirtualClock.h"
@@ -41,25 +37,14 @@ private:
     uint64_t* m_firings;
 };
 
-// body() on a fresh heap and collector with a player on the virtual clock.
+// body(player) with a player on the virtual clock, at 60 frames a second.
 template <class Body>
 void withPlayer(ioskit::VirtualClock& clock, Body&& body) {
     ioskit::Clock* previous = ioskit::installClock(&clock);
-    TXgc::GCHeap::initEntryLock();
-    TXgc::GCHeap::init(TXgc::PageHeapSettings());
-    TXgc::runInHeapEntryFrame([&] {
-        auto* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
-        {
-            TXgc::GCEntryGuard guard(gc, false);
-            CTGlobals globals;
-            CTPlayer* player = new CTPlayer(&globals, gc);
-            player->rootPlayer()->setFrameRate(60);
-            body(*player);
-            player->closeGuarded();
-        }
-        delete gc;
+    benchsupport::withPlayer([&](CTPlayer& player) {
+        player.rootPlayer()->setFrameRate(60);
+        body(player);
     });
-    TXgc::GCHeap::destroy();
     ioskit::installClock(previous);
 }
 
