@@ -341,22 +341,49 @@ ScriptObject* RemotingConnection::findReceiver(const std::string& path) {
     return receiver;
 }
 
-bool RemotingConnection::callMethod(ScriptObject* receiver, const char* method, const ScriptAtom* arguments,
-                                    int32_t count) {
+bool RemotingConnection::isCallable(ScriptObject* receiver, const char* method) {
     if (receiver == nullptr)
         return false;
     ScriptAtom function;
-    if (m_player->getMemberByName(receiver, method, &function, 0, nullptr) != 1 ||
-        function.objectValue() == nullptr || !function.objectValue()->isFunction())
+    return m_player->getMemberByName(receiver, method, &function, 0, nullptr) == 1 &&
+           function.objectValue() != nullptr && function.objectValue()->isFunction();
+}
+
+void RemotingConnection::invokeWithStackArguments(ScriptObject* receiver, const char* method, int32_t count) {
+    m_player->callFunction(receiver, receiver->getScriptThread(),
+                           m_player->cStringToStringAtom(method, m_player->getContentVersion()), count, false,
+                           nullptr, 0, false);
+    m_player->legacyStack(0).pop();
+    m_player->processActionQueues(0);
+}
+
+bool RemotingConnection::callMethod(ScriptObject* receiver, const char* method, const ScriptAtom* arguments,
+                                    int32_t count) {
+    if (!isCallable(receiver, method))
         return false;
     ActionScriptStack& stack = m_player->legacyStack(0);
     for (int32_t i = count - 1; i >= 0; i--)
         stack.push(arguments[i]);
-    m_player->callFunction(receiver, receiver->getScriptThread(),
-                           m_player->cStringToStringAtom(method, m_player->getContentVersion()), count, false,
-                           nullptr, 0, false);
-    stack.pop();
-    m_player->processActionQueues(0);
+    invokeWithStackArguments(receiver, method, count);
+    return true;
+}
+
+bool RemotingConnection::callMethodWithElements(ScriptObject* receiver, const char* method, ScriptObject* array) {
+    if (!isCallable(receiver, method))
+        return false;
+    // A length beyond the members the answer carried counts holes only: it
+    // never sizes the call. Each element goes straight from the array onto
+    // the script stack (last argument first), where the collector sees it:
+    // held anywhere else, a collection during the call's set-up would free
+    // the element's text.
+    const int32_t count = std::clamp(array->getArrayLength(), 0, int32_t(array->memberCount()));
+    ActionScriptStack& stack = m_player->legacyStack(0);
+    for (int32_t i = 0; i < count; i++) {
+        ScriptAtom element;
+        array->popElement(&element);
+        stack.push(element);
+    }
+    invokeWithStackArguments(receiver, method, count);
     return true;
 }
 
@@ -383,19 +410,12 @@ bool RemotingConnection::deliver(const char* target, ScriptAtom value, bool isMe
     ScriptObject* receiver = findReceiver(path);
     if (receiver == nullptr)
         return false;
-    std::vector<ScriptAtom> arguments;
-    if (!isMessage || kind != kClientMethod) {
-        arguments.push_back(value);
-    } else if (object != nullptr) {
-        // The server calls a client method: the array's elements are its
-        // arguments, taken off the array's end. A length beyond the members
-        // the answer carried counts holes only: it never sizes the call.
-        const int32_t count = std::clamp(object->getArrayLength(), 0, int32_t(object->memberCount()));
-        arguments.resize(size_t(count));
-        for (int32_t i = count - 1; i >= 0; i--)
-            object->popElement(&arguments[size_t(i)]);
-    }
-    if (callMethod(receiver, method.c_str(), arguments.data(), int32_t(arguments.size())))
+    // The server calls a client method: the array's elements are its
+    // arguments. Anything else passes the value itself.
+    const bool called = !isMessage || kind != kClientMethod ? callMethod(receiver, method.c_str(), &value, 1)
+                        : object != nullptr ? callMethodWithElements(receiver, method.c_str(), object)
+                                            : callMethod(receiver, method.c_str(), nullptr, 0);
+    if (called)
         return true;
     if (kind != kError)
         return false;

@@ -106,6 +106,13 @@ private:
     ScriptObject* findReceiver(const std::string& path);
     // Calls `method` on the receiver with the arguments; true when it ran.
     bool callMethod(ScriptObject* receiver, const char* method, const ScriptAtom* arguments, int32_t count);
+    // Calls `method` on the receiver with the elements of `array` as its
+    // arguments, taken off the array's end; true when it ran.
+    bool callMethodWithElements(ScriptObject* receiver, const char* method, ScriptObject* array);
+    // Whether the receiver's `method` is a function.
+    bool isCallable(ScriptObject* receiver, const char* method);
+    // Calls `method` with the `count` arguments already on the script stack.
+    void invokeWithStackArguments(ScriptObject* receiver, const char* method, int32_t count);
 
     CorePlayer* m_player;
     TXgc::RCMember<ScriptObject> m_client;
