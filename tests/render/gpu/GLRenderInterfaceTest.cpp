@@ -184,6 +184,8 @@ TEST_F(GLRenderInterfaceTest, InvisibleFillsAndThickStrokesInMasksSetUpNothing) 
     state.colorTransform.flags = 1;
     state.colorTransform.alpha = {0, 0};
     EXPECT_FALSE(ri->setupFill(state, nullptr, 0, red, nullptr, 1, nullptr));
+    state.colorTransform.alpha = {0, 1};
+    EXPECT_TRUE(ri->setupFill(state, nullptr, 0, red, nullptr, 1, nullptr)) << "an alpha offset of 1 still shows";
     state.colorTransform = GpuColorTransform{};
     ri->beginMask(whole);
     GpuLineStyle line;
