@@ -159,7 +159,28 @@ bool GLDisplayContext::initialize() {
     clearScreen();
     updateProjection();
     m_blitPrograms->agrees();
+    reportDriverStrings();
     return allAgree();
+}
+
+void GLDisplayContext::reportDriverStrings() {
+    Telemetry* telemetry = m_target.telemetry;
+    if (telemetry == nullptr || !telemetry->isActive())
+        return;
+    const struct {
+        const char* metric;
+        GLenum name;
+    } strings[] = {
+        {".platform.gpu.vendor", GL_VENDOR},
+        {".platform.gpu.renderer", GL_RENDERER},
+        {".platform.gpu.version", GL_VERSION},
+        {".platform.gpu.shadinglanguageversion", GL_SHADING_LANGUAGE_VERSION},
+    };
+    telemetry->sendStringMetric(".platform.gpu.kind", "opengles2");
+    for (const auto& each : strings) {
+        const auto* text = reinterpret_cast<const char*>(glGetString(each.name));
+        telemetry->sendStringMetric(each.metric, text != nullptr ? text : "unknown");
+    }
 }
 
 void GLDisplayContext::releaseGL() {

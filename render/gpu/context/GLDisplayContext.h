@@ -139,6 +139,9 @@ private:
     bool chooseFormatAndBuffers(bool reselect, bool rebuild);
     bool applyFormat();
     void updateProjection();
+    // Writes the driver's strings as telemetry metrics while telemetry is
+    // active (a string the driver lacks as "unknown").
+    void reportDriverStrings();
 
     GLDisplayTarget m_target;
     std::unique_ptr<GLPlatformContext> m_platform;

@@ -5,11 +5,13 @@
 
 #include <GLES2/gl2.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "diagnostics/Telemetry.h"
 #include "render/gpu/context/GLBlitPrograms.h"
 #include "render/gpu/context/GLDirectDisplayContext.h"
 #include "render/gpu/context/GLTextureCanvas.h"
@@ -136,6 +138,40 @@ TEST_F(GLDirectDisplayContextTest, AnswersItsDriverAndOnlySoftwareBitmapSurfaces
     const auto surface = context->createBitmapSurface(16, 16, 2, 0x100);
     ASSERT_NE(surface, nullptr);
     EXPECT_TRUE(surface->hasPixels());
+}
+
+// A context made while telemetry is on names the driver; a present is one
+// ".rend.screen" span around the swap.
+TEST_F(GLDirectDisplayContextTest, TelemetryNamesTheDriverAndTimesThePresent) {
+    telemetry.setActive(true);
+    makeContext(32, 32);
+    const auto driver = [](GLenum name) { return std::string(reinterpret_cast<const char*>(glGetString(name))); };
+    const struct {
+        const char* name;
+        std::string text;
+    } expected[] = {
+        {".platform.gpu.kind", "opengles2"},
+        {".platform.gpu.vendor", driver(GL_VENDOR)},
+        {".platform.gpu.renderer", driver(GL_RENDERER)},
+        {".platform.gpu.version", driver(GL_VERSION)},
+        {".platform.gpu.shadinglanguageversion", driver(GL_SHADING_LANGUAGE_VERSION)},
+    };
+    const std::vector<Telemetry::Metric> metrics = telemetry.metrics();
+    ASSERT_EQ(metrics.size(), std::size(expected));
+    for (size_t index = 0; index < metrics.size(); index++) {
+        EXPECT_STREQ(metrics[index].name, expected[index].name);
+        EXPECT_EQ(metrics[index].kind, Telemetry::MetricKind::kText) << expected[index].name;
+        EXPECT_EQ(metrics[index].text, expected[index].text) << expected[index].name;
+    }
+    context->present();
+    const std::vector<Telemetry::Span> spans = telemetry.spans();
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_STREQ(spans[0].name, ".rend.gl.swap");
+    EXPECT_STREQ(spans[1].name, ".rend.screen");
+    // Off, a new context writes nothing.
+    telemetry.setActive(false);
+    makeContext(32, 32);
+    EXPECT_EQ(telemetry.metrics().size(), metrics.size());
 }
 
 TEST_F(GLDirectDisplayContextTest, AfterTheGLObjectsGoTheStageHasNoPixelsUntilRestored) {

@@ -142,32 +142,21 @@ TEST_F(GLFramebufferTest, TheScreenFramebufferBuildsWhatItsLevelAndThePlatformNe
         bool appleResolve;
         bool attachLayer;
         int32_t level;
+        // The samples the platform offers at level 1.
+        int32_t levelOneSamples;
         int32_t framebuffers;
         int32_t textures;
         int32_t colourSamples;
         std::vector<int32_t> passTypes;
     } cases[] = {
-        {"level 0 into the layer", true, true, 0, 1, 0, 0, {}},
-        {"level 2, four samples resolved into the layer",
-         true,
-         true,
-         2,
-         2,
-         0,
-         4,
-         {GLFramebuffer::kPassResolve}},
-        {"level 0 without the APPLE resolve, nothing attached",
-         false,
-         false,
-         0,
-         1,
-         1,
-         0,
-         {GLFramebuffer::kPassDraw}},
+        {"level 0 into the layer", true, true, 0, 2, 1, 0, 0, {}},
+        {"level 1, two samples asked, resolved into the layer", true, true, 1, 2, 2, 0, 2, {GLFramebuffer::kPassResolve}},
+        {"level 2, four samples resolved into the layer", true, true, 2, 2, 2, 0, 4, {GLFramebuffer::kPassResolve}},
+        {"level 0 without the APPLE resolve, nothing attached", false, false, 0, 2, 1, 1, 0, {GLFramebuffer::kPassDraw}},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
-        makePlatform({each.appleResolve, false, {{}, {0, 2, 0, 0, 0}, {0, 4, 0, 0, 0}}});
+        makePlatform({each.appleResolve, false, {{}, {0, each.levelOneSamples, 0, 0, 0}, {0, 4, 0, 0, 0}}});
         framebuffer->setScreenSize(40, 30);
         framebuffer->setFlat(each.level == 0);
         framebuffer->setLevel(each.level);
@@ -179,6 +168,14 @@ TEST_F(GLFramebufferTest, TheScreenFramebufferBuildsWhatItsLevelAndThePlatformNe
         EXPECT_EQ(framebuffer->framebufferCount(), each.framebuffers);
         EXPECT_EQ(framebuffer->textureCount(), each.textures);
         EXPECT_EQ(framebuffer->renderbuffer(GLFramebuffer::kColour).samples, each.colourSamples);
+        if (each.colourSamples >= 2) {
+            // The storage holds at least the samples asked for (Mesa
+            // stores four for level 1's two).
+            GLint stored = 0;
+            glBindRenderbuffer(GL_RENDERBUFFER, framebuffer->renderbuffer(GLFramebuffer::kColour).name);
+            glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &stored);
+            EXPECT_GE(stored, each.colourSamples);
+        }
         ASSERT_EQ(framebuffer->passes().size(), each.passTypes.size());
         for (size_t i = 0; i < each.passTypes.size(); i++)
             EXPECT_EQ(framebuffer->passes()[i].type, each.passTypes[i]);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "diagnostics/Telemetry.h"
 #include "render/3d/GLContext3DDevice.h"
 #include "render/gpu/context/GLDirectDisplayContext.h"
 #include "render/gpu/context/GLStage3DPlane.h"
@@ -172,8 +173,13 @@ TEST_F(GLStage3DPlaneTest, AnEmptyViewportLetsTheContextPresentAgain) {
     EXPECT_EQ(plane->presentValue(), 7);
     EXPECT_TRUE(context->stage3DPresents());
     const int32_t presents = layer->presentCount();
+    telemetry.setActive(true);
     context->present();
     EXPECT_EQ(layer->presentCount(), presents) << "the plane presents the frames";
+    // The standing-aside present is timed, but swaps nothing.
+    ASSERT_EQ(telemetry.spans().size(), 1u);
+    EXPECT_STREQ(telemetry.spans()[0].name, ".rend.screen");
+    telemetry.setActive(false);
     placePlane({12, 12, 0, kHeight});
     EXPECT_FALSE(context->stage3DPresents());
     context->present();

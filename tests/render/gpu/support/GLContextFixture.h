@@ -1,12 +1,14 @@
 // A test fixture over one GL display context kind: an OpenGL ES 2 context
-// (the test is skipped where EGL makes none), the stage host and a layer of
-// the context's size.
+// (the test is skipped where EGL makes none), the stage host, a layer of
+// the context's size and the player's telemetry (off until a test turns it
+// on).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "diagnostics/Telemetry.h"
 #include "platform/ioskit/EAGLLayer.h"
 #include "platform/ioskit/GLContext.h"
 #include "tests/render/gpu/support/StageHost.h"
@@ -31,12 +33,13 @@ protected:
         context.reset();
         layer = std::make_unique<ioskit::EAGLLayer>(width, height);
         host.layer = layer.get();
-        context = std::make_unique<DisplayContext>(GLDisplayTarget{&host, &host, &testCanvasLock(), nullptr},
+        context = std::make_unique<DisplayContext>(GLDisplayTarget{&host, &host, &testCanvasLock(), &telemetry},
                                                    width, height);
         ASSERT_TRUE(context->initialize());
     }
 
     StageHost host;
+    Telemetry telemetry;
     std::unique_ptr<ioskit::GLContext> glContext;
     std::unique_ptr<ioskit::EAGLLayer> layer;
     std::unique_ptr<DisplayContext> context;
