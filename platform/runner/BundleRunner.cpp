@@ -208,6 +208,8 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
         runtime->avmCore()->setCompiledBlocks(options.compiledBlocks);
     if (options.hideTextFields && player != nullptr && player->displayList() != nullptr)
         player->displayList()->setHideTextFields(true);
+    if (!options.stageQuality.empty() && player != nullptr)
+        player->setQualityByName(options.stageQuality.c_str());
     std::unique_ptr<RunnerWindowInput> input;
     if (player != nullptr)
         input = std::make_unique<RunnerWindowInput>(*window, player, &root->stageView(),

@@ -1,8 +1,12 @@
 #include "platform/runner/RunnerOptions.h"
 
 #include <charconv>
+#include <strings.h>
 
 namespace {
+
+// The stage qualities a run may start at.
+constexpr const char* kStageQualities[] = {"low", "medium", "high", "best", "8x8", "16x16"};
 
 template <class Number>
 bool parseNumber(const std::string& text, Number& value) {
@@ -16,7 +20,7 @@ bool parseNumber(const std::string& text, Number& value) {
 const char* runnerUsage() {
     return "usage: tilerunner BUNDLE [--headless] [--frames N] [--png FRAME:FILE]... "
            "[--window-scale S] [--storage DIR] [--input FILE] [--seed N] [--open-url URL] [--hide-text-fields]"
-           " [-- ARGUMENT...]";
+           " [--quality low|medium|high|best|8x8|16x16] [-- ARGUMENT...]";
 }
 
 std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& arguments,
@@ -70,6 +74,16 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
         } else if (argument == "--seed") {
             if (!hasValue || !parseNumber(arguments[++i], options.randomSeed) || options.randomSeed == 0) {
                 error = "--seed needs a positive number below 2^32";
+                return std::nullopt;
+            }
+        } else if (argument == "--quality") {
+            const std::string value = hasValue ? arguments[++i] : std::string();
+            for (const char* quality : kStageQualities) {
+                if (strcasecmp(value.c_str(), quality) == 0)
+                    options.stageQuality = quality;
+            }
+            if (options.stageQuality.empty()) {
+                error = "--quality needs one of low, medium, high, best, 8x8, 16x16";
                 return std::nullopt;
             }
         } else if (argument == "--open-url") {

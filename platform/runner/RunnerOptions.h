@@ -3,7 +3,7 @@
 //   tilerunner BUNDLE [--headless] [--frames N] [--png FRAME:FILE]...
 //              [--window-scale S] [--storage DIR] [--input FILE]
 //              [--seed N] [--open-url URL] [--hide-text-fields]
-//              [-- ARGUMENT...]
+//              [--quality NAME] [-- ARGUMENT...]
 //
 // BUNDLE is the application's bundle folder. Without a display (or with
 // --headless) the run is headless on a clock that runs as fast as it can;
@@ -13,8 +13,10 @@
 // generators from N instead of the clock, for repeatable runs; --open-url
 // hands the application a URL before it starts (its first invoke carries
 // it); --hide-text-fields draws no text field, so that screens of renderers
-// that do not all draw text compare. The arguments after "--" reach the
-// application after the program's path.
+// that do not all draw text compare; --quality starts the stage at the
+// named quality ("low", "medium", "high", "best", "8x8", "16x16", as the
+// stage's quality property takes them) before the first frame is drawn.
+// The arguments after "--" reach the application after the program's path.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +53,8 @@ struct RunnerOptions {
     // Text fields draw nothing (screens compared across renderers that do
     // not all draw text).
     bool hideTextFields = false;
+    // Empty: the player's own starting quality.
+    std::string stageQuality;
     std::vector<std::string> applicationArguments;
     // The compiled-in blocks the content's stubs may select (not on the
     // command line: the program that links them sets them).

@@ -1,7 +1,7 @@
 // The game in the direct render mode: the stage drawn in software into the
 // direct context's GL texture and shown through OpenGL ES 2 gives the same
 // screenshots of the menu and the board, byte for byte, as the cpu mode's
-// OpenGL ES 1 quad; the gpu mode, whose render interface draws the
+// OpenGL ES 1 quad, at every stage quality; the gpu mode, whose render interface draws the
 // display list, gives screens that differ from the cpu mode's in under 1%
 // of their pixels by more than 16 in any channel, with text fields hidden
 // in both and with them shown. The bundle is copied with the
@@ -106,9 +106,11 @@ protected:
             << std::regex_replace(text, renderMode, "$1" + mode + "$2");
     }
 
-    // Runs the bundle headless; the screenshots go to <name>-menu.png and
-    // <name>-board.png in the folder.
-    void run(const std::string& bundle, const std::string& name, bool hideTextFields = false) const {
+    // Runs the bundle headless (at the named stage quality unless empty);
+    // the screenshots go to <name>-menu.png and <name>-board.png in the
+    // folder.
+    void run(const std::string& bundle, const std::string& name, bool hideTextFields = false,
+             const std::string& quality = {}) const {
         std::vector<std::string> argv{
             runner_testing::tileRunnerPath(),
             bundle,
@@ -127,6 +129,10 @@ protected:
             std::to_string(kBoardFrame) + ":" + folder + "/" + name + "-board.png"};
         if (hideTextFields)
             argv.push_back("--hide-text-fields");
+        if (!quality.empty()) {
+            argv.push_back("--quality");
+            argv.push_back(quality);
+        }
         runner_testing::RunnerProcess process(argv, {"TXGC_*", "LANG", "LC_*"}, {"LANG=C.UTF-8"},
                                               folder + "/" + name + "-output.txt");
         ASSERT_TRUE(process.started());
@@ -185,15 +191,26 @@ protected:
 TEST_F(GameDirectModeTest, TheMenuAndTheBoardLookAsInTheCpuMode) {
     if (!ioskit::GLContext::isAvailable())
         GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
-    run(bundleInMode("cpu"), "cpu");
-    run(bundleInMode("direct"), "direct");
-    for (const char* shot : {"menu", "board"}) {
-        const std::string cpu = fileBytes(folder + "/cpu-" + shot + ".png");
-        const std::string direct = fileBytes(folder + "/direct-" + shot + ".png");
-        ASSERT_FALSE(cpu.empty()) << shot;
-        EXPECT_TRUE(cpu == direct) << "the direct mode's " << shot
-                                   << " screenshot differs from the cpu mode's";
+    const std::string cpuBundle = bundleInMode("cpu");
+    const std::string directBundle = bundleInMode("direct");
+    // Each quality draws the stage with its own antialiasing, and the
+    // direct context picks its drawable's sample level from it.
+    for (const char* quality : {"low", "medium", "high", "best", "8x8", "16x16"}) {
+        const std::string cpuName = std::string("cpu-") + quality;
+        const std::string directName = std::string("direct-") + quality;
+        run(cpuBundle, cpuName, false, quality);
+        run(directBundle, directName, false, quality);
+        for (const char* shot : {"menu", "board"}) {
+            const std::string cpu = fileBytes(folder + "/" + cpuName + "-" + shot + ".png");
+            const std::string direct = fileBytes(folder + "/" + directName + "-" + shot + ".png");
+            ASSERT_FALSE(cpu.empty()) << quality << " " << shot;
+            EXPECT_TRUE(cpu == direct) << "the direct mode's " << shot << " screenshot at quality " << quality
+                                       << " differs from the cpu mode's";
+        }
     }
+    // The option reached the player: low quality draws without
+    // antialiasing.
+    EXPECT_NE(fileBytes(folder + "/cpu-low-menu.png"), fileBytes(folder + "/cpu-high-menu.png"));
 }
 
 TEST_F(GameDirectModeTest, TheGpuModeDrawsTheScreensAsTheCpuModeWithTextFieldsHidden) {

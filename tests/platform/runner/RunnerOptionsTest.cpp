@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using RunnerArgs = std::vector<std::string>;
@@ -10,7 +13,7 @@ TEST(RunnerCommandLine, ReadsTheBundleAndTheOptions) {
     std::string error;
     const auto options = parseRunnerOptions(
         {"/b/Game.app", "--headless", "--frames", "90", "--png", "30:/tmp/a.png", "--png", "60:/tmp/b c.png",
-         "--window-scale", "1.5", "--storage", "/s", "--seed", "4294967295", "--open-url", "game://level/2", "--", "--frames", "x"},
+         "--window-scale", "1.5", "--storage", "/s", "--seed", "4294967295", "--open-url", "game://level/2", "--quality", "BEST", "--", "--frames", "x"},
         error);
     ASSERT_TRUE(options.has_value()) << error;
     EXPECT_EQ(options->bundlePath, "/b/Game.app");
@@ -23,6 +26,7 @@ TEST(RunnerCommandLine, ReadsTheBundleAndTheOptions) {
     EXPECT_EQ(options->storageRoot, "/s");
     EXPECT_EQ(options->randomSeed, 4294967295u);
     EXPECT_EQ(options->openUrl, "game://level/2");
+    EXPECT_EQ(options->stageQuality, "best");
     EXPECT_EQ(options->applicationArguments, (RunnerArgs{"--frames", "x"}));
 }
 
@@ -45,6 +49,8 @@ TEST(RunnerCommandLine, RefusesWhatItCannotRead) {
         {"/b", "--seed"},
         {"/b", "--open-url"},
         {"/b", "--open-url", ""},
+        {"/b", "--quality"},
+        {"/b", "--quality", "ultra"},
         {"/b", "--fast"},
     };
     for (const RunnerArgs& arguments : refused) {
