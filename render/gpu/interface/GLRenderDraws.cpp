@@ -162,9 +162,15 @@ bool GLRenderInterface::setupBitmap(const BitmapFill& bitmap, const GpuDrawState
     SBitmapCore& core = *bitmap.bitmap();
     if (!core.uploadTexture(*this, 0, 0, bitmap.smooth ? 2 : 0))
         return false;
-    // Repeating is the shader's: the texture itself clamps.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Repeating is the shader's; the texture itself clamps, except that a
+    // repeated texture of power-of-two sides wraps too, so that smoothing
+    // across a tile's seam mixes the opposite edge's texels as cpu mode
+    // does (OpenGL ES 2 wraps no other size).
+    const auto powerOfTwo = [](int32_t n) { return n > 0 && (n & (n - 1)) == 0; };
+    const GLint wrap =
+        bitmap.repeat && powerOfTwo(core.width()) && powerOfTwo(core.height()) ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     if (bitmap.vertexCoordinates()) {
         static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         m_currentProgram->setUniformMatrix4fv("u_textureMatrix", kIdentity, 1);
