@@ -9,10 +9,12 @@
 // difference from cpu mode exceeds 16 stays below 1%; the modes that stand
 // in without framebuffer fetch (screen, lighten, darken, difference,
 // overlay, hard light) are held, like every gpu frame, to a reference
-// image of our own within 2 per channel. Each share is printed.
+// image of our own within 2 per channel. Last, a scene of masks. Each
+// share is printed.
 // RENDER_UPDATE_REFERENCES=1 rewrites the references.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -24,6 +26,7 @@
 #include "display/SObject.h"
 #include "display/edges/DrawingCommandBuffer.h"
 #include "player/view/View.h"
+#include "render/software/ColorTransform.h"
 #include "tests/display/support/BitmapNodeScene.h"
 #include "tests/display/support/DisplayTreeFixture.h"
 #include "tests/display/support/GpuSceneFrame.h"
@@ -42,6 +45,7 @@ using namespace SwfGen;
 constexpr uint16_t kDefineMorphShape = 46;
 constexpr int32_t kCell = 20;  // pixels from one square to the next
 constexpr int32_t kSide = 16;  // a square's side, pixels
+constexpr int32_t kFourSamples = 2;
 
 // A square of `side` twips at (x, y) filled by `fill`, as a DefineShape3
 // character with its bounds.
@@ -82,6 +86,31 @@ SCharacter* morphSquare(SceneContent& content, uint16_t id, int32_t startSide, i
     return c;
 }
 
+// A disc of radius `r` twips around (cx, cy), eight curves, as a
+// DefineShape3 character with its bounds.
+SCharacter* disc(SceneContent& content, uint16_t id, int32_t cx, int32_t cy, int32_t r, uint32_t argb) {
+    SwfBuffer b;
+    writeFillStyles(b, {FillStyle::solid(argb)}, true);
+    writeLineStyles(b, {}, LineStyleRecord::LineStyle, true);
+    ShapeRecordWriter w(b, 1, 0);
+    w.styleChange({.moveTo = SPOINT{cx + r, cy}, .fill1 = 1});
+    const double pi = 3.14159265358979323846, step = pi / 4, reach = double(r) / std::cos(step / 2);
+    int32_t x = cx + r, y = cy;
+    for (int i = 0; i < 8; i++) {
+        const int32_t controlX = cx + int32_t(std::lround(reach * std::cos(step * i + step / 2)));
+        const int32_t controlY = cy + int32_t(std::lround(reach * std::sin(step * i + step / 2)));
+        const int32_t anchorX = cx + int32_t(std::lround(r * std::cos(step * (i + 1))));
+        const int32_t anchorY = cy + int32_t(std::lround(r * std::sin(step * (i + 1))));
+        w.curve(controlX - x, controlY - y, anchorX - controlX, anchorY - controlY);
+        x = anchorX;
+        y = anchorY;
+    }
+    w.end();
+    SCharacter* c = content.define(id, SCharacter::kShape, display_testing::kTileSceneDefineShape3, b.bytes());
+    c->bounds = c->edgeBounds = {cx - r, cx + r, cy - r, cy + r};
+    return c;
+}
+
 // A gradient box of `side` twips centred at (x, y).
 MATRIX gradientBox(int32_t side, int32_t x, int32_t y) {
     const int32_t scale = int32_t(int64_t(side) * 65536 / 32768);
@@ -95,13 +124,14 @@ protected:
         list.setStageRect({0, width * 20, 0, height * 20});
         list.setCamera({0, width * 20, 0, height * 20}, {0, width, 0, height}, 2, StageCamera::kShowAll);
     }
-    static void drawBoth(DisplayList& list, int32_t width, int32_t height, RgbaImage& cpu, RgbaImage& gpu) {
+    static void drawBoth(DisplayList& list, int32_t width, int32_t height, RgbaImage& cpu, RgbaImage& gpu,
+                         int32_t level = 0) {
         HeadlessViewClient client(width, height);
         coreplayer::View view(&list, &client);
         list.render();
         list.clearPresentRects();
         cpu = imageOfCanvas(client.lastContext->pixels());
-        gpu = display_testing::gpuFrameOf(list, width, height);
+        gpu = display_testing::gpuFrameOf(list, width, height, nullptr, level);
     }
     // The share over one cell of the scene's grid (column, row), printed.
     static double cellShare(const RgbaImage& cpu, const RgbaImage& gpu, int32_t column, int32_t row,
@@ -278,6 +308,84 @@ TEST_F(GpuFillSceneTest, BlendModesStayNearTheCpuModeOrOnTheirReference) {
             }
         }
         expectOnReference(gpu, "blends-gpu");
+    });
+}
+
+// Masks through the stencil: nested timeline masks (the inner one turned)
+// over a gradient and a solid rectangle, a script mask of a disc over a
+// radial gradient, a script mask of a sprite of two rectangles, and a
+// half-transparent node under a disc. Drawn with four samples a pixel (a
+// stencil without samples cuts each pixel whole): pixels differ only along
+// the turned and curved mask edges, where the samples of a pixel lie
+// elsewhere than cpu mode's, about 1.7% of the scene; held under 2%.
+TEST_F(GpuFillSceneTest, MasksStayNearTheCpuMode) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        constexpr int32_t kWidth = 96, kHeight = 64;
+        SceneContent content(player, 10);
+        setStage(list, kWidth, kHeight);
+        const std::vector<GradientStop> stops{{0, 0xFFE02020}, {255, 0xFF2040E0}};
+
+        // Depth 10 masks 11 to 14; depth 11, turned by 30 degrees, masks 12
+        // and 13.
+        SObject* outer = content.place(list, list.root(), content.rect(1, 0, 0, 40 * 20, 28 * 20, 0xFF00FF00), 10,
+                                       2 * 20, 2 * 20);
+        outer->setClipDepth(14);
+        SObject* inner = content.place(list, list.root(), content.rect(2, 0, 0, 20 * 20, 20 * 20, 0xFF00FF00), 11,
+                                       22 * 20, 2 * 20);
+        MATRIX turned;
+        turned.setIdentity(MatrixForm::Float);
+        turned.setA(std::cos(0.5236));
+        turned.setB(std::sin(0.5236));
+        turned.setC(-std::sin(0.5236));
+        turned.setD(std::cos(0.5236));
+        turned.tx = 22 * 20;
+        turned.ty = 2 * 20;
+        inner->setMatrix(turned);
+        inner->setClipDepth(13);
+        content.place(list, list.root(),
+                      filledSquare(content, 3, 0, 0, 48 * 20,
+                                   FillStyle::gradient(kLinearGradient, gradientBox(48 * 20, 24 * 20, 24 * 20), stops)),
+                      12);
+        content.place(list, list.root(), content.rect(4, 0, 20 * 20, 48 * 20, 12 * 20, 0xFFF0C020), 13);
+        content.place(list, list.root(), content.rect(5, 0, 24 * 20, 48 * 20, 8 * 20, 0xFF208040), 14);
+
+        // A disc masking a radial gradient.
+        SObject* radial = content.place(
+            list, list.root(),
+            filledSquare(content, 6, 0, 0, 30 * 20,
+                         FillStyle::gradient(kRadialGradient, gradientBox(30 * 20, 15 * 20, 15 * 20), stops, kReflect)),
+            20, 56 * 20, 2 * 20);
+        SObject* discMask = content.place(list, list.root(), disc(content, 7, 0, 0, 13 * 20, 0xFF000000), 21,
+                                          71 * 20, 17 * 20);
+        radial->setMask(discMask);
+
+        // Two rectangles of a sprite masking one rectangle.
+        SObject* plain = content.place(list, list.root(), content.rect(8, 0, 0, 40 * 20, 24 * 20, 0xFF6040C0), 30,
+                                       2 * 20, 36 * 20);
+        SObject* pair = content.place(list, list.root(), content.sprite(9), 31, 2 * 20, 36 * 20);
+        content.place(list, pair, content.rect(10, 4 * 20, 4 * 20, 14 * 20, 10 * 20, 0xFF000000), 1);
+        content.place(list, pair, content.rect(11, 12 * 20, 10 * 20, 24 * 20, 10 * 20, 0xFF000000), 2);
+        plain->setMask(pair);
+
+        // A half-transparent node under a disc.
+        SObject* faded = content.place(list, list.root(), content.rect(12, 0, 0, 30 * 20, 24 * 20, 0xFFC02060), 40,
+                                       56 * 20, 36 * 20);
+        ColorTransform half;
+        half.alphaMultiplier = 128;
+        half.classify();
+        faded->setColorTransform(half);
+        SObject* fadedMask = content.place(list, list.root(), disc(content, 13, 0, 0, 11 * 20, 0xFF000000), 41,
+                                           71 * 20, 48 * 20);
+        faded->setMask(fadedMask);
+
+        RgbaImage cpu, gpu;
+        drawBoth(list, kWidth, kHeight, cpu, gpu, kFourSamples);
+        const double share = display_testing::shareOffBeyond16(cpu, gpu);
+        std::printf("mask scene: %.2f%%\n", share * 100.0);
+        EXPECT_LT(share, 0.02);
+        expectOnReference(gpu, "masks-gpu");
     });
 }
 
