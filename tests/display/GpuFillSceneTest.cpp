@@ -215,9 +215,10 @@ TEST_F(GpuFillSceneTest, GradientsBitmapFillsMorphsAndGridsStayNearTheCpuMode) {
         gradientMorph->setRatio(16384);
         id++;
 
-        // Row 2: a drawing under a grid stretched three times as wide, and
-        // a sprite under a grid holding a frame and a centre square,
-        // stretched twice as wide and 1.5 times as high.
+        // Row 2: a drawing with a line under a grid stretched three times
+        // as wide (the line keeps its width), and a sprite under a grid
+        // holding a frame and a centre square, stretched twice as wide and
+        // 1.5 times as high.
         SObject* drawn = content.place(list, list.root(), content.sprite(id), id, 40, 2 * kCell * 20 + 40);
         id++;
         DrawingCommandBuffer& d = drawn->ensureGraphics();
@@ -232,6 +233,10 @@ TEST_F(GpuFillSceneTest, GradientsBitmapFillsMorphsAndGridsStayNearTheCpuMode) {
         const double inner[] = {4, 4, 21, 4, 21, 12, 4, 12};
         d.drawPath(commands, 4, inner, 8, 0);
         d.endFill();
+        d.lineStyle(2, 0x202020, 100, false, 0, 3 << 8);
+        d.moveTo(2 * 20, 14 * 20, 0);
+        d.lineTo(23 * 20, 14 * 20, 1);
+        d.lineStyle(0, 0, 0, true, 0, 0);
         MATRIX wide;
         wide.setIdentity(MatrixForm::Float);
         wide.setA(3);

@@ -76,10 +76,18 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
     useProgram(program);
 
     const float s = float(m_antialiasScale);
-    const float a = float(state.matrix.getA());
-    const float b = float(state.matrix.getB());
-    const float c = float(state.matrix.getC());
-    const float d = float(state.matrix.getD());
+    // Line widths under a grid ignore its stretching: they scale by the
+    // shape's matrix into the grid node, then the grid node's parent's.
+    MATRIX widthMatrix = state.matrix;
+    if (grid != nullptr && strokeKind >= 2) {
+        MATRIX toGrid = grid->matrices[10];
+        MATRIX toRoot = grid->matrices[9];
+        MATRIX::concat(toGrid, toRoot, widthMatrix);
+    }
+    const float a = float(widthMatrix.getA());
+    const float b = float(widthMatrix.getB());
+    const float c = float(widthMatrix.getC());
+    const float d = float(widthMatrix.getD());
     // Scale-9 programs place their vertices through the grid's matrices.
     setViewAndModelUniforms(*target, grid == nullptr ? &state.matrix : nullptr);
     if (grid != nullptr)
