@@ -215,10 +215,10 @@ TEST_F(GpuFillSceneTest, GradientsBitmapFillsMorphsAndGridsStayNearTheCpuMode) {
         gradientMorph->setRatio(16384);
         id++;
 
-        // Row 2: a drawing with a line under a grid stretched three times
-        // as wide (the line keeps its width), and a sprite under a grid
-        // holding a frame and a centre square, stretched twice as wide and
-        // 1.5 times as high.
+        // Row 2: a drawing of a frame, a gradient and a line under a grid
+        // stretched three times as wide (the line keeps its width), and a
+        // sprite under a grid holding a frame and a centre square,
+        // stretched twice as wide and 1.5 times as high.
         SObject* drawn = content.place(list, list.root(), content.sprite(id), id, 40, 2 * kCell * 20 + 40);
         id++;
         DrawingCommandBuffer& d = drawn->ensureGraphics();
@@ -228,7 +228,18 @@ TEST_F(GpuFillSceneTest, GradientsBitmapFillsMorphsAndGridsStayNearTheCpuMode) {
         d.lineTo(100 * 20 / 4, 16 * 20, 1);
         d.lineTo(0, 16 * 20, 1);
         d.lineTo(0, 0, 1);
-        d.beginFill(0x3030C0, 100, false);
+        {
+            const uint32_t ratios[2] = {0, 255};
+            const double alphas[2] = {100, 100};
+            const uint32_t colours[2] = {0x3030C0, 0xC0C030};
+            MATRIX box;
+            box.setIdentity(MatrixForm::Float);
+            box.setA(17 * 20 / 32768.0);
+            box.setD(8 * 20 / 32768.0);
+            box.tx = 12.5 * 20;
+            box.ty = 8 * 20;
+            d.beginGradient(0, 2, ratios, alphas, colours, &box, 0, 0, false);
+        }
         const uint32_t commands[] = {1, 2, 2, 2};
         const double inner[] = {4, 4, 21, 4, 21, 12, 4, 12};
         d.drawPath(commands, 4, inner, 8, 0);
