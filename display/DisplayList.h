@@ -477,6 +477,9 @@ public:
     // must hold nothing else (the shape added is all of them). Null
     // when no live owner draws into the surface or the area is empty.
     REdge* drawFocusRect(NodeEdges& edges, Rasterizer& rasterizer, const RasterTarget& surface);
+    // The same frame on the stage drawn through the GPU render interface
+    // (gpu mode), in the interface's anti-alias units.
+    void drawFocusRectGpu(GLRenderInterface& ri);
     // Adds a one-pixel outline along the inside of `rect` (sub-pixels) in
     // the outline colour.
     REdge* drawOutline(NodeEdges& edges, Rasterizer& rasterizer, const SRECT& rect);
@@ -556,6 +559,9 @@ private:
     void noteFieldUnderPointer(SObject* field);
     // Whether a button tracker holds the node.
     bool isTracked(const SObject* node) const;
+    // A live, shown, tracked owner draws into `surface` and the area is
+    // not empty.
+    bool showsFocusFrameOn(const RasterTarget& surface) const;
     // A button tracker holding `from` (tracker A first) holds `to` instead.
     void repointTracker(SObject* from, SObject* to);
     TXgc::GCMember<SObject> m_tabFocus;

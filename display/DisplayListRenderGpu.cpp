@@ -1,9 +1,10 @@
 // The gpu mode's frame: the render interface opens the stage pass on the
 // display context's screen, cleared to the stage colour, and the tree is
-// drawn through it; glyphs still queued in the atlas go out before the
-// pass ends, and the atlas closes its frame after it. The screen is
-// cleared at every frame's start, so the pass always draws the whole
-// stage. What the pass paints in software shares one canvas for the frame.
+// drawn through it, then the focus frame; glyphs still queued in the atlas
+// go out before the pass ends, and the atlas closes its frame after it.
+// The screen is cleared at every frame's start, so the pass always draws
+// the whole stage. What the pass paints in software shares one canvas for
+// the frame.
 #include "display/DisplayList.h"
 #include "display/GpuSoftwarePaint.h"
 #include "display/SObject.h"
@@ -33,6 +34,7 @@ bool DisplayList::updateScreenGpu(GLRenderInterface& ri, const SRECT& stage) {
     m_gpuSoftwarePaint = &paint;
     m_root->renderChildGpu(ri, root, BlendModeStack{});
     m_gpuSoftwarePaint = nullptr;
+    drawFocusRectGpu(ri);
     GlyphAtlas& atlas = ri.glyphAtlas();
     atlas.flush(ri);
     ri.endPass();

@@ -363,16 +363,20 @@ public:
     // cached GPU geometry, then its children, clip brackets as stencil
     // masks.
     // A node with a blend mode of its own adds a level to the blend stack
-    // its subtree draws with.
-    void renderChildGpu(GLRenderInterface& ri, const TransformRecord& parent, const BlendModeStack& blends);
+    // its subtree draws with; a node with a scale-9 grid lays its shapes
+    // out by it (`scale9`: the grid a shape inherits from above).
+    void renderChildGpu(GLRenderInterface& ri, const TransformRecord& parent, const BlendModeStack& blends,
+                        const Scale9Transform* scale9 = nullptr);
     SObject* renderClipBracketGpu(GLRenderInterface& ri, const TransformRecord& parent,
                                   const BlendModeStack& blends);
     // The node's shape, morph shape or drawing through the interface (null
-    // blends: the draw's default mode).
-    void drawGpu(GLRenderInterface& ri, const TransformRecord& state, const BlendModeStack* blends);
+    // blends: the draw's default mode), under `scale9` when not null.
+    void drawGpu(GLRenderInterface& ri, const TransformRecord& state, const BlendModeStack* blends,
+                 const Scale9Transform* scale9 = nullptr);
     // The node's own drawing and its children at the placed state, moved
     // and clipped by the scroll rectangle when there is one.
-    void renderContentGpu(GLRenderInterface& ri, const TransformRecord& placed, const BlendModeStack& blends);
+    void renderContentGpu(GLRenderInterface& ri, const TransformRecord& placed, const BlendModeStack& blends,
+                          const Scale9Transform* scale9 = nullptr);
     // The transform a script mask of this node is drawn under: its parent's
     // on the stage, else the display matrix; moved as the pass moves this
     // node, whose matrix as drawn is `drawn` (inside a cached surface the

@@ -19,9 +19,11 @@
 #include "display/CharacterShapeContent.h"
 #include "display/DisplayList.h"
 #include "display/GpuColorTransforms.h"
+#include "display/GpuShapeTransforms.h"
 #include "display/GpuSoftwarePaint.h"
 #include "display/NodeCacheSurface.h"
 #include "display/NodeRenderCache.h"
+#include "display/NodeScale9.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/StaticTextGpu.h"
@@ -41,17 +43,10 @@ namespace {
 // glyphs (whose keys are offsets, never negative).
 constexpr int32_t kGpuShapeKey = -1;
 constexpr int32_t kGpuMorphShapeKey = -2;
-// Past the 16-bit range curve splits need the wide arithmetic.
-constexpr int32_t kNarrowMin = -32767;
-constexpr int32_t kNarrowLimit = 32768;
 // Normal and the unset mode draw with the default blend.
 constexpr uint8_t kGpuNormalBlend = 1;
-
-uint8_t splitModeFor(const SRECT& bounds) {
-    const bool wide = bounds.xmin < kNarrowMin || bounds.ymin < kNarrowMin || bounds.xmax >= kNarrowLimit ||
-                      bounds.ymax >= kNarrowLimit;
-    return wide ? 1 : 0;
-}
+constexpr uint8_t kGpuAlphaBlend = 11;
+constexpr uint8_t kGpuEraseBlend = 12;
 
 // Reads the character's body into GPU geometry: a shape list or a morph
 // list; null when its styles cannot be read.
@@ -67,7 +62,7 @@ GpuGeometry* readGpuGeometry(GLRenderInterface& ri, SCharacter& character, Scrip
     context.withAlpha = morph || tag == kTagDefineShape3 || tag == kTagDefineShape4;
     context.nonZeroWinding =
         !morph && movie.getSwfVersion() >= 10 && (character.shapeFlags & kShapeFlagWinding);
-    const uint8_t splitMode = splitModeFor(character.bounds);
+    const uint8_t splitMode = gpuSplitModeFor(character.bounds);
     std::unique_ptr<GpuGeometry> geometry;
     if (morph)
         geometry =
@@ -94,9 +89,18 @@ void forgetGpuDrawing(void* cache, GpuResource*) {
 }  // namespace
 
 void SObject::renderChildGpu(GLRenderInterface& ri, const TransformRecord& parent,
-                             const BlendModeStack& parentBlends) {
+                             const BlendModeStack& parentBlends, const Scale9Transform* scale9) {
     if ((m_flags & (kVisible | kIsMask)) != kVisible)
         return;
+    // Alpha and erase cut into the pixels of the group they are drawn in,
+    // never into the canvas: gpu mode composites no groups, and cpu mode
+    // leaves such a draw out of the canvas it paints, so nothing is drawn.
+    if (aux().blendMode == kGpuAlphaBlend || aux().blendMode == kGpuEraseBlend) {
+        setFlag(kDrawn, true);
+        return;
+    }
+    Scale9Transform storage;
+    const Scale9Transform* grid = scale9ForNode(*this, parent.matrix, storage, scale9);
     TransformRecord state(parent.matrix.form());
     state.copyFrom(parent, nullptr);
     state.concatInPlace(m_matrix, &aux().colorTransform);
@@ -126,15 +130,18 @@ void SObject::renderChildGpu(GLRenderInterface& ri, const TransformRecord& paren
     bool stencilMask = mask != nullptr && bitmapMask == nullptr && target != nullptr;
     if (stencilMask)
         openStencilMask();
+    // Under a grid the node is drawn directly, as in cpu mode: a bitmap
+    // of it would not stretch by regions.
+    const bool underGrid = grid != nullptr || !aux().scale9Grid.isEmpty();
     if (in3D) {
         render3DGpu(ri, state, blends);
-    } else if (!renderSurfaceGpu(ri, state, blends, bitmapMask)) {
+    } else if (underGrid || !renderSurfaceGpu(ri, state, blends, bitmapMask)) {
         // Drawn directly, a bitmap mask clips by its outline after all.
         if (bitmapMask != nullptr && target != nullptr) {
             openStencilMask();
             stencilMask = true;
         }
-        renderContentGpu(ri, state, blends);
+        renderContentGpu(ri, state, blends, grid);
     }
     if (stencilMask)
         ri.popMask();
@@ -156,7 +163,8 @@ void SObject::maskBaseTransform(SObject& mask, const MATRIX& drawn, TransformRec
     }
 }
 
-void SObject::renderContentGpu(GLRenderInterface& ri, const TransformRecord& placed, const BlendModeStack& blends) {
+void SObject::renderContentGpu(GLRenderInterface& ri, const TransformRecord& placed, const BlendModeStack& blends,
+                               const Scale9Transform* scale9) {
     // Under a scroll rectangle the content moves by the scroll offset and
     // the rectangle's outline masks it.
     const SRECT* scroll = scrollRect();
@@ -181,7 +189,7 @@ void SObject::renderContentGpu(GLRenderInterface& ri, const TransformRecord& pla
     const TransformRecord& state = scroll != nullptr ? scrolled : placed;
     const ColorTransform& colour = state.colorTransform;
     if (colour.alphaMultiplier != 0 || colour.alphaOffset != 0)
-        drawGpu(ri, state, blends.depth > 0 ? &blends : nullptr);
+        drawGpu(ri, state, blends.depth > 0 ? &blends : nullptr, scale9);
     setFlag(kDrawn, true);
     // Drawn flat, a 3D node leaves out its 3D children: they are projected
     // over it.
@@ -195,7 +203,7 @@ void SObject::renderContentGpu(GLRenderInterface& ri, const TransformRecord& pla
             child = child->renderClipBracketGpu(ri, state, blends);
             continue;
         }
-        child->renderChildGpu(ri, state, blends);
+        child->renderChildGpu(ri, state, blends, scale9);
         child = child->m_nextSibling;
     }
     if (scroll != nullptr && target != nullptr)
@@ -228,7 +236,8 @@ SObject* SObject::renderClipBracketGpu(GLRenderInterface& ri, const TransformRec
     return sibling;
 }
 
-void SObject::drawGpu(GLRenderInterface& ri, const TransformRecord& state, const BlendModeStack* blends) {
+void SObject::drawGpu(GLRenderInterface& ri, const TransformRecord& state, const BlendModeStack* blends,
+                      const Scale9Transform* scale9) {
     SCharacter* character = m_character;
     ScriptPlayer* movie = character ? character->movie() : nullptr;
     if (movie == nullptr || movie->status() != 0)
@@ -259,6 +268,13 @@ void SObject::drawGpu(GLRenderInterface& ri, const TransformRecord& state, const
             paint->drawEditText(*this, ri, state, blends);
         return;
     }
+    // Shapes and drawings under a grid are placed region by region.
+    Scale9Grid gridRecord;
+    const Scale9Grid* grid = nullptr;
+    if (scale9 != nullptr) {
+        gridRecord = gpuScale9Grid(*scale9);
+        grid = &gridRecord;
+    }
     if ((kind == SCharacter::kShape || morph) && character->dataLength() > 0 &&
         movie->parser().data() != nullptr) {
         const int32_t key = morph ? kGpuMorphShapeKey : kGpuShapeKey;
@@ -266,9 +282,9 @@ void SObject::drawGpu(GLRenderInterface& ri, const TransformRecord& state, const
         if (geometry == nullptr)
             geometry = readGpuGeometry(ri, *character, *movie, morph);
         if (geometry != nullptr && morph)
-            static_cast<GPUMorphShapeList*>(geometry)->draw(ri, draw, nullptr, float(aux().ratio) / 65536.0f);
+            static_cast<GPUMorphShapeList*>(geometry)->draw(ri, draw, grid, float(aux().ratio) / 65536.0f);
         else if (geometry != nullptr)
-            static_cast<GPUShapeList*>(geometry)->draw(ri, draw, nullptr);
+            static_cast<GPUShapeList*>(geometry)->draw(ri, draw, grid);
     }
     // What script drew, over the shape's own records.
     const bool drawing = m_graphics != nullptr && m_graphics->count() != 0 &&
@@ -283,7 +299,7 @@ void SObject::drawGpu(GLRenderInterface& ri, const TransformRecord& state, const
             } else {
                 cache->gpuDrawing->touch();
             }
-            cache->gpuDrawing->list().draw(ri, draw, nullptr);
+            cache->gpuDrawing->list().draw(ri, draw, grid);
         }
     }
     // A mask's descendants draw into the same stencil level.

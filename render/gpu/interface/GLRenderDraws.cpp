@@ -76,10 +76,18 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
     useProgram(program);
 
     const float s = float(m_antialiasScale);
-    const float a = float(state.matrix.getA());
-    const float b = float(state.matrix.getB());
-    const float c = float(state.matrix.getC());
-    const float d = float(state.matrix.getD());
+    // Line widths under a grid ignore its stretching: they scale by the
+    // shape's matrix into the grid node, then the grid node's parent's.
+    MATRIX widthMatrix = state.matrix;
+    if (grid != nullptr && strokeKind >= 2) {
+        MATRIX toGrid = grid->matrices[10];
+        MATRIX toRoot = grid->matrices[9];
+        MATRIX::concat(toGrid, toRoot, widthMatrix);
+    }
+    const float a = float(widthMatrix.getA());
+    const float b = float(widthMatrix.getB());
+    const float c = float(widthMatrix.getC());
+    const float d = float(widthMatrix.getD());
     // Scale-9 programs place their vertices through the grid's matrices.
     setViewAndModelUniforms(*target, grid == nullptr ? &state.matrix : nullptr);
     if (grid != nullptr)
@@ -162,9 +170,15 @@ bool GLRenderInterface::setupBitmap(const BitmapFill& bitmap, const GpuDrawState
     SBitmapCore& core = *bitmap.bitmap();
     if (!core.uploadTexture(*this, 0, 0, bitmap.smooth ? 2 : 0))
         return false;
-    // Repeating is the shader's: the texture itself clamps.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Repeating is the shader's; the texture itself clamps, except that a
+    // repeated texture of power-of-two sides wraps too, so that smoothing
+    // across a tile's seam mixes the opposite edge's texels as cpu mode
+    // does (OpenGL ES 2 wraps no other size).
+    const auto powerOfTwo = [](int32_t n) { return n > 0 && (n & (n - 1)) == 0; };
+    const GLint wrap =
+        bitmap.repeat && powerOfTwo(core.width()) && powerOfTwo(core.height()) ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     if (bitmap.vertexCoordinates()) {
         static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         m_currentProgram->setUniformMatrix4fv("u_textureMatrix", kIdentity, 1);

@@ -26,9 +26,10 @@
 
 namespace display_testing {
 
-// `after`, when given, sees the render interface once the frame is drawn.
+// `after`, when given, sees the render interface once the frame is drawn;
+// `level` 2 draws with four samples a pixel.
 inline RgbaImage gpuFrameOf(DisplayList& list, int32_t width, int32_t height,
-                            const std::function<void(GLRenderInterface&)>& after = nullptr) {
+                            const std::function<void(GLRenderInterface&)>& after = nullptr, int32_t level = 0) {
     const int32_t size = std::max(width, height);
     auto glContext = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES2);
     StageHost host;
@@ -41,7 +42,7 @@ inline RgbaImage gpuFrameOf(DisplayList& list, int32_t width, int32_t height,
     {
         GLRenderInterface ri(context);
         EXPECT_TRUE(ri.setupTextureFormats());
-        OffscreenTestTarget target(context, size);
+        OffscreenTestTarget target(context, size, level);
         ri.setStageProvider(&target);
         EXPECT_TRUE(list.updateScreenGpu(ri, SRECT{0, width, 0, height}));
         if (after)

@@ -1,9 +1,11 @@
 // The stroke scene through the GPU renderer (the shape readers, the
 // builder, the tessellation and stroke geometry, the programs on Mesa) at
 // anti-alias scale 4: held to its own reference image within 2 per
-// channel, and near the software renderer's: the offscreen target gets no
-// multisampling on Mesa yet, so edges are not anti-aliased and under 5%
-// (not yet 1%) of the pixels differ from it by more than 16.
+// channel, and near the software renderer's. The target draws with four
+// samples a pixel (Mesa's most), so an edge pixel's coverage comes in
+// quarters where the software renderer's comes in sixteenths: edge pixels
+// may differ by up to 32, and under 5% (not 1%) of the pixels differ from
+// it by more than 16.
 // RENDER_UPDATE_REFERENCES=1 rewrites the GPU reference.
 #include <gtest/gtest.h>
 

@@ -16,10 +16,14 @@
 
 class OffscreenTestTarget final : public GLRenderTarget, public GLRenderTargetProvider {
 public:
-    // Level 2 draws with 4 samples (readPixels then resolves).
+    // Level 2 draws with 4 samples (resolvedPixels then resolves): as the
+    // screen's framebuffer, since the platform keeps samples off layers.
     OffscreenTestTarget(GLDisplayContext& context, int32_t size, int32_t level = 0)
         : framebuffer(context.acquireFramebuffer(false, size, size)), size(size) {
-        framebuffer->setOffscreenSize(size, size);
+        if (level > 0)
+            framebuffer->setScreenSize(size, size);
+        else
+            framebuffer->setOffscreenSize(size, size);
         framebuffer->setDepthAndStencil(true);
         framebuffer->setLevel(level);
     }
