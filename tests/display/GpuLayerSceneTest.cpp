@@ -8,8 +8,8 @@
 // background shows between its squares, a blurred bitmap, and a script
 // drawing filled by a repeated, smoothed bitmap, and a video's picture
 // stretched over its rectangle). The share of pixels whose largest
-// channel difference exceeds 16 stays below 1% over each scene, and each
-// gpu frame is held to its own reference image within 2 per channel.
+// channel difference exceeds 16 stays below 1% over each scene and over
+// each filter's square with its reach, and each gpu frame is held to its own reference image within 2 per channel.
 // Each filter's share is printed. RENDER_UPDATE_REFERENCES=1 rewrites the
 // references.
 #include <gtest/gtest.h>
@@ -87,6 +87,7 @@ TEST_F(GpuLayerSceneTest, TheFilterSceneInGpuModeStaysNearTheCpuMode) {
             const SRECT reach{x - 5, x + 17, 5, 27};
             const double share = display_testing::shareOffBeyond16(cpu, gpu, &reach);
             std::printf("filter kind %d: %.2f%%\n", kind, share * 100.0);
+            EXPECT_LT(share, 0.01) << "filter kind " << kind;
         }
         expectNearAndOnReference(cpu, gpu, "filters-gpu");
     });
