@@ -148,22 +148,28 @@ TEST_F(GpuLayerSceneTest, BitmapsAndCachedSpritesInGpuModeStayNearTheCpuMode) {
         blur.append(new BlurFilter());
         blurred->setFilters(&blur);
 
-        // Script drawing: a rectangle filled by the bitmap repeated at
-        // half size, smoothed (unsmoothed, every sample of a halved bitmap
-        // falls on a texel edge, where the GPU may take either texel).
-        SObject* drawn = content.place(list, list.root(), content.sprite(40), 6, 40 * 20, 36 * 20);
+        // Script drawings: rectangles filled by the bitmap repeated at
+        // half size, smoothed and unsmoothed (every sample of a halved
+        // bitmap falls on a texel edge: both modes take the right and
+        // lower texel).
         const auto core = display_testing::bitmapNodeCore(12, 10, true, pixel);
         MATRIX halfSize;
         halfSize.setIdentity(MatrixForm::Float);
         halfSize.setA(0.5);
         halfSize.setD(0.5);
-        DrawingCommandBuffer& drawing = drawn->ensureGraphics();
-        drawing.beginBitmap(*core, &halfSize, true, true, false);
-        drawing.moveTo(0, 0, 0);
-        drawing.lineTo(20 * 20, 0, 1);
-        drawing.lineTo(20 * 20, 12 * 20, 1);
-        drawing.lineTo(0, 12 * 20, 1);
-        drawing.endFill();
+        std::vector<SObject*> drawings;
+        for (const bool smooth : {true, false}) {
+            SObject* drawn = content.place(list, list.root(), content.sprite(uint16_t(smooth ? 40 : 41)),
+                                           smooth ? 6 : 8, 40 * 20, (smooth ? 36 : 50) * 20);
+            DrawingCommandBuffer& drawing = drawn->ensureGraphics();
+            drawing.beginBitmap(*core, &halfSize, true, smooth, false);
+            drawing.moveTo(0, 0, 0);
+            drawing.lineTo(20 * 20, 0, 1);
+            drawing.lineTo(20 * 20, 12 * 20, 1);
+            drawing.lineTo(0, 12 * 20, 1);
+            drawing.endFill();
+            drawings.push_back(drawn);
+        }
 
         // A video showing its source's opaque picture (no decoder)
         // stretched over a rectangle twice its size.
@@ -179,7 +185,8 @@ TEST_F(GpuLayerSceneTest, BitmapsAndCachedSpritesInGpuModeStayNearTheCpuMode) {
         RgbaImage cpu, gpu;
         drawBoth(list, kLayerSceneWidth, kLayerSceneHeight, cpu, gpu);
         expectNearAndOnReference(cpu, gpu, "layers-gpu");
-        drawn->setGraphics(nullptr);
+        for (SObject* drawn : drawings)
+            drawn->setGraphics(nullptr);
         videoNode->setVideoSource(nullptr);
     });
 }
