@@ -26,9 +26,16 @@ bool GLRenderInterface::setupGlyphProgram(const GpuDrawState& state, GLTexture& 
     GLRenderTarget* target = currentTarget();
     if (target == nullptr || textureWidth <= 0 || textureHeight <= 0)
         return false;
-    // Other blend modes mix the plain coverage.
-    inLight = inLight && blendFactorsFor(m_glyphBlendMode).stateId == blendFactorsFor(1).stateId &&
-              !m_hasFramebufferFetch && bindGlyphCurves();
+    // Other blend modes mix the plain coverage, and so does a target that
+    // cannot be copied (a multisampled one).
+    if (inLight && blendFactorsFor(m_glyphBlendMode).stateId == blendFactorsFor(1).stateId &&
+        !m_hasFramebufferFetch && bindGlyphCurves()) {
+        applyPendingClears();
+        inLight = copyGlyphDestination(*target);
+    } else {
+        inLight = false;
+    }
+    m_glyphDestinationFresh = inLight;
     ProgramKey key;
     key.kind = ProgramKey::kColouredGlyphs;
     key.blendMode = uint8_t(m_glyphBlendMode);
@@ -80,6 +87,9 @@ bool GLRenderInterface::copyGlyphDestination(const GLRenderTarget& target) {
     GLint alphaBits = 0;
     glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
     const GLenum format = alphaBits > 0 ? GL_RGBA : GL_RGB;
+    // Errors of earlier calls are not the copy's.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; i++) {
+    }
     glActiveTexture(GL_TEXTURE1);
     if (m_glyphDestination == 0) {
         glGenTextures(1, &m_glyphDestination);
@@ -130,8 +140,12 @@ void GLRenderInterface::drawGlyphTriangles(const float* positions, const float* 
         glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
     }
     GLRenderTarget* target = currentTarget();
-    if (m_glyphLightProgram != nullptr && m_currentProgram == m_glyphLightProgram && target != nullptr &&
-        copyGlyphDestination(*target)) {
+    if (m_glyphLightProgram != nullptr && m_currentProgram == m_glyphLightProgram && target != nullptr) {
+        // The set-up copied the target for the first draw; later draws of
+        // the same set-up read what the earlier ones wrote.
+        if (!m_glyphDestinationFresh)
+            copyGlyphDestination(*target);
+        m_glyphDestinationFresh = false;
         m_glyphLightProgram->setUniform2f("u_destinationScale", 1.0f / float(m_glyphDestinationWidth),
                                           1.0f / float(m_glyphDestinationHeight));
         // Where the mix raises a channel, then where it lowers one.

@@ -341,6 +341,7 @@ private:
     int32_t m_glyphDestinationHeight = 0;
     uint32_t m_glyphDestinationFormat = 0;
     uint32_t m_glyphCurves = 0;
+    bool m_glyphDestinationFresh = false;
     std::unique_ptr<GlyphAtlas> m_glyphAtlas;
     GpuTextCacheList m_textCaches;
     std::unique_ptr<Canvas> m_textScratch;
