@@ -76,6 +76,8 @@ TEST_F(StaticTextGpuSceneTest, GlyphOutlinesMatchTheirReferenceAndStayNearTheCpu
             drawn += gpu.pixels[at] != 255 || gpu.pixels[at + 1] != 255 || gpu.pixels[at + 2] != 255;
         }
         const size_t pixels = gpu.pixels.size() / 4;
+        std::printf("static text outlines: %.2f%% of the pixels differ by more than 16\n",
+                    100.0 * double(differing) / double(pixels));
         EXPECT_LT(double(differing) / double(pixels), 0.05);
         EXPECT_GT(double(drawn) / double(pixels), 0.1);
     });
