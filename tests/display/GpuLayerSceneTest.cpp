@@ -8,8 +8,8 @@
 // background shows between its squares, a blurred bitmap, and a script
 // drawing filled by a repeated, smoothed bitmap, and a video's picture
 // stretched over its rectangle). The share of pixels whose largest
-// channel difference exceeds 16 stays below 1% over each scene, and each
-// gpu frame is held to its own reference image within 2 per channel.
+// channel difference exceeds 16 stays below 1% over each scene and over
+// each filter's square with its reach, and each gpu frame is held to its own reference image within 2 per channel.
 // Each filter's share is printed. RENDER_UPDATE_REFERENCES=1 rewrites the
 // references.
 #include <gtest/gtest.h>
@@ -87,6 +87,7 @@ TEST_F(GpuLayerSceneTest, TheFilterSceneInGpuModeStaysNearTheCpuMode) {
             const SRECT reach{x - 5, x + 17, 5, 27};
             const double share = display_testing::shareOffBeyond16(cpu, gpu, &reach);
             std::printf("filter kind %d: %.2f%%\n", kind, share * 100.0);
+            EXPECT_LT(share, 0.01) << "filter kind " << kind;
         }
         expectNearAndOnReference(cpu, gpu, "filters-gpu");
     });
@@ -147,22 +148,28 @@ TEST_F(GpuLayerSceneTest, BitmapsAndCachedSpritesInGpuModeStayNearTheCpuMode) {
         blur.append(new BlurFilter());
         blurred->setFilters(&blur);
 
-        // Script drawing: a rectangle filled by the bitmap repeated at
-        // half size, smoothed (unsmoothed, every sample of a halved bitmap
-        // falls on a texel edge, where the GPU may take either texel).
-        SObject* drawn = content.place(list, list.root(), content.sprite(40), 6, 40 * 20, 36 * 20);
+        // Script drawings: rectangles filled by the bitmap repeated at
+        // half size, smoothed and unsmoothed (every sample of a halved
+        // bitmap falls on a texel edge: both modes take the right and
+        // lower texel).
         const auto core = display_testing::bitmapNodeCore(12, 10, true, pixel);
         MATRIX halfSize;
         halfSize.setIdentity(MatrixForm::Float);
         halfSize.setA(0.5);
         halfSize.setD(0.5);
-        DrawingCommandBuffer& drawing = drawn->ensureGraphics();
-        drawing.beginBitmap(*core, &halfSize, true, true, false);
-        drawing.moveTo(0, 0, 0);
-        drawing.lineTo(20 * 20, 0, 1);
-        drawing.lineTo(20 * 20, 12 * 20, 1);
-        drawing.lineTo(0, 12 * 20, 1);
-        drawing.endFill();
+        std::vector<SObject*> drawings;
+        for (const bool smooth : {true, false}) {
+            SObject* drawn = content.place(list, list.root(), content.sprite(uint16_t(smooth ? 40 : 41)),
+                                           smooth ? 6 : 8, 40 * 20, (smooth ? 36 : 50) * 20);
+            DrawingCommandBuffer& drawing = drawn->ensureGraphics();
+            drawing.beginBitmap(*core, &halfSize, true, smooth, false);
+            drawing.moveTo(0, 0, 0);
+            drawing.lineTo(20 * 20, 0, 1);
+            drawing.lineTo(20 * 20, 12 * 20, 1);
+            drawing.lineTo(0, 12 * 20, 1);
+            drawing.endFill();
+            drawings.push_back(drawn);
+        }
 
         // A video showing its source's opaque picture (no decoder)
         // stretched over a rectangle twice its size.
@@ -178,7 +185,8 @@ TEST_F(GpuLayerSceneTest, BitmapsAndCachedSpritesInGpuModeStayNearTheCpuMode) {
         RgbaImage cpu, gpu;
         drawBoth(list, kLayerSceneWidth, kLayerSceneHeight, cpu, gpu);
         expectNearAndOnReference(cpu, gpu, "layers-gpu");
-        drawn->setGraphics(nullptr);
+        for (SObject* drawn : drawings)
+            drawn->setGraphics(nullptr);
         videoNode->setVideoSource(nullptr);
     });
 }

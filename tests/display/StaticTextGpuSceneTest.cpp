@@ -76,15 +76,17 @@ TEST_F(StaticTextGpuSceneTest, GlyphOutlinesMatchTheirReferenceAndStayNearTheCpu
             drawn += gpu.pixels[at] != 255 || gpu.pixels[at + 1] != 255 || gpu.pixels[at + 2] != 255;
         }
         const size_t pixels = gpu.pixels.size() / 4;
+        std::printf("static text outlines: %.2f%% of the pixels differ by more than 16\n",
+                    100.0 * double(differing) / double(pixels));
         EXPECT_LT(double(differing) / double(pixels), 0.05);
         EXPECT_GT(double(drawn) / double(pixels), 0.1);
     });
 }
 
 // Advanced anti-aliasing: the glyph renderer's grey runs go through the
-// glyph atlas, whose images are the cpu mode's. The cpu mode composites
-// them in gamma-corrected light, the atlas blends their coverage as it
-// is: glyph edges come out a little darker, in under 3% of the pixels.
+// glyph atlas, whose images are the cpu mode's, mixed in gamma-corrected
+// light as the cpu mode mixes them (opaque and translucent colours): under
+// 1% of the pixels differ by more than 16.
 TEST_F(StaticTextGpuSceneTest, AdvancedTextDrawsItsGlyphImagesThroughTheAtlas) {
     if (!ioskit::GLContext::isAvailable())
         GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
@@ -104,7 +106,7 @@ TEST_F(StaticTextGpuSceneTest, AdvancedTextDrawsItsGlyphImagesThroughTheAtlas) {
         EXPECT_GT(entries, 0u);
         const double share = display_testing::shareOffBeyond16(cpu, gpu);
         std::printf("advanced static text: %.2f%% of the pixels differ by more than 16\n", share * 100.0);
-        EXPECT_LT(share, 0.03);
+        EXPECT_LT(share, 0.01);
         const std::string reference = std::string(TILERUNNER_TEXT_REFERENCES) + "/static-text-advanced-gpu.png";
         EXPECT_EQ(bytesOffReference(gpu, reference, 2), std::optional<size_t>(0)) << reference;
     });

@@ -63,8 +63,11 @@ void GPUShadowFilter::maskClear(FilterPass& pass) const {
 
 int32_t GPUShadowFilter::passCount(const SRECT& source, const PassRect& outBounds) {
     m_plan = m_settings();
-    m_offsetX = std::floor(scaleX() * float(m_plan.distance * std::cos(m_plan.angle)) + 0.5f);
-    m_offsetY = std::floor(scaleY() * float(m_plan.distance * std::sin(m_plan.angle)) + 0.5f);
+    // The mask is sampled bilinearly at the exact offset, as cpu mode
+    // samples its blurred plane: a whole-pixel offset moved a shadow at
+    // 45 degrees by up to half a pixel on each axis against cpu mode.
+    m_offsetX = scaleX() * float(m_plan.distance * std::cos(m_plan.angle));
+    m_offsetY = scaleY() * float(m_plan.distance * std::sin(m_plan.angle));
     if (outBounds.width() == 0 || outBounds.height() == 0) {
         m_passCount = 0;
         return 0;
@@ -78,15 +81,18 @@ int32_t GPUShadowFilter::passCount(const SRECT& source, const PassRect& outBound
     m_tapsX = blurTapCount(m_radiusX, m_pyramid.scaleX);
     m_tapsY = blurTapCount(m_radiusY, m_pyramid.scaleY);
     m_passCount = std::max(m_pyramid.levelsX, m_pyramid.levelsY) + 5;
+    // The extents are whole pixels, reaching the last pixel a fractional
+    // offset touches, so that the object copy is still read at its texel
+    // centres.
     const float cx = std::ceil(m_radiusX), cy = std::ceil(m_radiusY);
     if (m_plan.bevel) {
-        m_left = m_right = cx + std::fabs(m_offsetX);
-        m_top = m_bottom = cy + std::fabs(m_offsetY);
+        m_left = m_right = cx + std::ceil(std::fabs(m_offsetX));
+        m_top = m_bottom = cy + std::ceil(std::fabs(m_offsetY));
     } else {
-        m_left = m_offsetX - m_radiusX < 0 ? cx - m_offsetX : 0;
-        m_top = m_offsetY - m_radiusY < 0 ? cy - m_offsetY : 0;
-        m_right = m_radiusX + m_offsetX > 0 ? m_offsetX + cx : 0;
-        m_bottom = m_radiusY + m_offsetY > 0 ? m_offsetY + cy : 0;
+        m_left = m_offsetX - m_radiusX < 0 ? cx - std::floor(m_offsetX) : 0;
+        m_top = m_offsetY - m_radiusY < 0 ? cy - std::floor(m_offsetY) : 0;
+        m_right = m_radiusX + m_offsetX > 0 ? std::ceil(m_offsetX) + cx : 0;
+        m_bottom = m_radiusY + m_offsetY > 0 ? std::ceil(m_offsetY) + cy : 0;
     }
     return m_passCount;
 }

@@ -13,6 +13,13 @@
 #include "render/gpu/interface/ShaderText.h"
 #include "render/gpu/vector/GpuMatrices.h"
 
+namespace {
+
+// In bitmap pixels: see setupBitmap.
+constexpr float kNearestTieNudge = 1.0f / 256.0f;
+
+}  // namespace
+
 bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* grid, uint32_t strokeKind,
                                   const GpuFill& givenFill, const GpuLineStyle* lineStyle, int32_t defaultBlend,
                                   const MATRIX* scale9Mapping) {
@@ -196,8 +203,14 @@ bool GLRenderInterface::setupBitmap(const BitmapFill& bitmap, const GpuDrawState
     texture.invert();
     const float sx = 1.0f / float(core.width());
     const float sy = 1.0f / float(core.height());
+    // Unsmoothed, the software renderer takes the texel a pixel centre
+    // falls in, the right or lower one when it falls on a texel edge (as
+    // every centre of a bitmap drawn at half size does); a GPU's rounding
+    // may take either there. A nudge far below the precision either side
+    // samples with settles the ties the software renderer's way.
+    const float nudge = bitmap.smooth ? 0.0f : kNearestTieNudge;
     const float matrix[16] = {texture.a * sx,  texture.b * sy,  0, 0, texture.c * sx, texture.d * sy, 0, 0, 0, 0, 1,
-                              0,               texture.tx * sx, texture.ty * sy, 0, 1};
+                              0, (texture.tx + nudge) * sx, (texture.ty + nudge) * sy, 0, 1};
     m_currentProgram->setUniformMatrix4fv("u_textureMatrix", matrix, 1);
     return true;
 }

@@ -210,8 +210,12 @@ public:
     // The coloured-glyph program with the state's matrix and the texture on
     // unit 0; texture coordinates are texels of a texture of the given
     // size. False when nothing is to be drawn.
+    // With `inLight` and the normal blend, the coverage is mixed as the
+    // software rasterizer composites grey glyph runs (gamma-corrected over
+    // opaque pixels, through the colour's contrast curve elsewhere): each
+    // draw then reads a copy of the target.
     bool setupGlyphProgram(const GpuDrawState& state, GLTexture& texture, int32_t textureWidth,
-                           int32_t textureHeight);
+                           int32_t textureHeight, bool inLight = false);
     // Colours are 0xAARRGGBB words, straight alpha; null draws them white.
     void drawGlyphTriangles(const float* positions, const float* texCoords, const uint32_t* colours,
                             uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount);
@@ -235,6 +239,11 @@ public:
 
 private:
     enum class PassKind { kStage, kTarget };
+    // The light-mixing glyph program's copy of the current target (unit 1)
+    // and its contrast curves (unit 2); false when either cannot be made.
+    bool copyGlyphDestination(const GLRenderTarget& target);
+    bool bindGlyphCurves();
+    void releaseGlyphLightTextures();
     bool beginPass(GLRenderTargetProvider& provider, const SRECT* rects, int32_t count, PassKind kind,
                    bool keepDepthStencil, uint32_t argb);
     // Binds the target and restores its scissor and stencil state.
@@ -324,6 +333,15 @@ private:
     int32_t m_sampleLevel = 0;
     int32_t m_antialiasShift = 0;
     int32_t m_glyphBlendMode = 1;
+    // The glyph program mixing in light, while it is set up; the copy of
+    // the target it reads and the contrast curves (GL names, 0 until made).
+    GLShaderProgram* m_glyphLightProgram = nullptr;
+    uint32_t m_glyphDestination = 0;
+    int32_t m_glyphDestinationWidth = 0;
+    int32_t m_glyphDestinationHeight = 0;
+    uint32_t m_glyphDestinationFormat = 0;
+    uint32_t m_glyphCurves = 0;
+    bool m_glyphDestinationFresh = false;
     std::unique_ptr<GlyphAtlas> m_glyphAtlas;
     GpuTextCacheList m_textCaches;
     std::unique_ptr<Canvas> m_textScratch;

@@ -126,7 +126,9 @@ void GLRenderInterface::releaseGpuResources() {
     if (m_surfaceTargets != nullptr)
         m_surfaceTargets->release();
     m_geometryCache.clear();
+    releaseGlyphLightTextures();
     m_programs.clear();
     m_currentProgram = nullptr;
+    m_glyphLightProgram = nullptr;
     m_ramps.clear(*this);
 }

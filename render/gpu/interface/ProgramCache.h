@@ -28,6 +28,9 @@ struct ProgramKey {
     static constexpr uint16_t kVideoLuma = 0x0040;
     static constexpr uint16_t kVideoLumaAlpha = 0x0080;
     static constexpr uint16_t kVideoFullRange = 0x0100;
+    // Coloured glyphs mixed in gamma-corrected light over a copy of the
+    // destination.
+    static constexpr uint16_t kGlyphsInLight = 0x0200;
     static constexpr uint16_t kPerVertexUVT = 0x1000;
     static constexpr uint16_t kAlphaOnlyTransform = 0x2000;
 

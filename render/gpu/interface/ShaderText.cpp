@@ -114,6 +114,50 @@ void writeTextureProgram(GLSLProgramBuilder& builder, const ProgramKey& key, con
     builder.appendBody(kFragment, "gl_FragColor = cur_color;\n");
 }
 
+// The software rasterizer's grey glyph compositing: over an opaque
+// destination the (translucent text's) colour and the destination are
+// mixed by coverage in gamma 1.8 light; elsewhere the coverage goes
+// through the contrast curve of the text colour's class (rows 1..7 of
+// u_curves, the class found from the colour's luminance 3R + 6G + B) into
+// a plain source-over. The destination comes from a copy (u_destination);
+// the fragment writes the change of the destination, its increases with
+// u_direction 1 (added) and its decreases with u_direction -1 (subtracted).
+void writeGlyphInLightFragment(GLSLProgramBuilder& builder) {
+    builder.appendDeclarations(kVertex, "varying float v_curveRow;\n");
+    builder.appendBody(kVertex,
+                       "float luminance = dot(floor(v_color.rgb * 255.0 + 0.5), vec3(3.0, 6.0, 1.0));\n"
+                       "float colourClass = luminance < 255.0 ? 1.0 : luminance <= 764.0 ? 2.0 : "
+                       "luminance < 1275.0 ? 3.0 : luminance < 1530.0 ? 4.0 : luminance < 1785.0 ? 5.0 : "
+                       "luminance < 2040.0 ? 6.0 : 7.0;\n"
+                       "v_curveRow = (colourClass + 0.5) / 8.0;\n");
+    builder.appendDeclarations(kFragment,
+                               "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\n"
+                               "precision mediump float;\n#endif\n"
+                               "uniform sampler2D u_texture;\nuniform sampler2D u_destination;\n"
+                               "uniform sampler2D u_curves;\nuniform vec2 u_destinationScale;\n"
+                               "uniform float u_direction;\nvarying vec2 v_texCoord;\nvarying vec4 v_color;\n"
+                               "varying float v_curveRow;\n");
+    builder.bindSampler(0, "u_texture");
+    builder.bindSampler(1, "u_destination");
+    builder.bindSampler(2, "u_curves");
+    builder.appendBody(kFragment,
+                       "vec4 d = texture2D(u_destination, gl_FragCoord.xy * u_destinationScale);\n"
+                       "float coverage = texture2D(u_texture, v_texCoord).a;\n"
+                       "vec4 colour = vec4(v_color.rgb * v_color.a, v_color.a);\n"
+                       "vec4 mixed;\n"
+                       "if (d.a > 254.5 / 255.0) {\n"
+                       "  vec3 over = pow(colour.rgb + d.rgb * (1.0 - colour.a), vec3(1.8));\n"
+                       "  vec3 under = pow(d.rgb, vec3(1.8));\n"
+                       "  mixed = vec4(pow(under + coverage * (over - under), vec3(1.0 / 1.8)), d.a);\n"
+                       "} else {\n"
+                       "  float curved = texture2D(u_curves, vec2((coverage * 255.0 + 0.5) / 256.0, "
+                       "v_curveRow)).a;\n"
+                       "  mixed = d * (1.0 - colour.a * curved) + colour * curved;\n"
+                       "}\n"
+                       "vec4 cur_color = max((mixed - d) * u_direction, 0.0);\n"
+                       "gl_FragColor = cur_color;\n");
+}
+
 void writeGlyphProgram(GLSLProgramBuilder& builder, const ProgramKey& key, const ShaderTextOptions& options) {
     builder.appendDeclarations(kVertex,
                                "uniform vec4 u_viewTransform;\nuniform vec4 u_modelTransform;\nuniform vec4 "
@@ -131,6 +175,10 @@ void writeGlyphProgram(GLSLProgramBuilder& builder, const ProgramKey& key, const
                        "(u_textureMatrix * vec4(vec3(a_texCoord, 0.0), 1.0)).xy;\nv_color = "
                        "a_color.bgra;\ngl_Position = vec4(vec3(u_viewTransform.xy * world_pos.xy + "
                        "u_viewTransform.zw,u_screenDepth),1.0);\n");
+    if ((key.features & ProgramKey::kGlyphsInLight) != 0) {
+        writeGlyphInLightFragment(builder);
+        return;
+    }
     builder.appendDeclarations(kFragment,
                                "precision mediump float;\nuniform sampler2D u_texture;\nvarying vec2 "
                                "v_texCoord;\nvarying vec4 v_color;\n");

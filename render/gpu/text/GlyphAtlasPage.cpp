@@ -107,7 +107,7 @@ void GlyphAtlasPage::draw(GLRenderInterface& ri) {
         GpuDrawState state{};
         const int32_t scale = ri.antialiasScale();
         state.matrix.setFixedScale(scale << 16, scale << 16);
-        if (ri.setupGlyphProgram(state, *m_texture, m_textureWidth, m_textureHeight)) {
+        if (ri.setupGlyphProgram(state, *m_texture, m_textureWidth, m_textureHeight, true)) {
             for (int32_t first = 0; first < m_quadCount; first += kQuadsPerCall) {
                 const int32_t quads = std::min(kQuadsPerCall, m_quadCount - first);
                 ri.drawGlyphTriangles(m_positions.data() + size_t(first) * 8, m_texCoords.data() + size_t(first) * 8,

@@ -2,10 +2,9 @@
 // filters drawn on the CPU: an object with opaque and translucent parts is
 // filtered both ways and the outputs, placed by their bounds, are
 // compared. The share of pixels whose largest channel difference exceeds
-// 16 stays below 1% for every kind but the gradient glow, whose ramp turns
-// the small differences between the GPU's separable blur and the CPU's
-// box passes into steps of colour (2.3% of its pixels, held under 3%);
-// each kind's share is printed. GPU_FILTER_DIFFS=1 lists the pixels.
+// 16 stays below 1% for every kind (the shadow kinds sample their mask at
+// the fractional offset, as the CPU does); each kind's share is printed.
+// GPU_FILTER_DIFFS=1 lists the pixels.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
@@ -159,7 +158,7 @@ TEST_F(GpuFilterCompareTest, EverySceneFilterOnTheGpuStaysNearItsCpuOutput) {
         int32_t compared = 0;
         const double share = shareBeyond16(cpu, gpu, compared);
         std::printf("filter kind %d: %.2f%% of %d pixels differ by more than 16\n", kind, share * 100.0, compared);
-        EXPECT_LT(share, kind == DisplayFilter::kGradientGlow ? 0.03 : 0.01) << "kind " << kind;
+        EXPECT_LT(share, 0.01) << "kind " << kind;
     }
 }
 

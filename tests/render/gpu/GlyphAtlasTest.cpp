@@ -1,8 +1,10 @@
 // The glyph atlas on Mesa: glyph images packed into pages, their quads
 // drawn in one call per page, pages closed once drawn in a frame and small
-// pages merged at the frame's end; and a glyph run list drawn through it.
+// pages merged at the frame's end; a glyph run list drawn through it; and
+// coverage mixed as the software rasterizer mixes it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/text/AtlasPacker.h"
 #include "render/gpu/text/GlyphAtlas.h"
+#include "render/software/GlyphGamma.h"
 #include "render/software/GlyphImage.h"
 #include "render/software/GlyphRunList.h"
 #include "tests/render/gpu/support/GLContextFixture.h"
@@ -193,6 +196,58 @@ TEST_F(GlyphAtlasTest, ARunListHandsItsImagesToTheAtlasInStraightColour) {
         const std::array<uint8_t, 4> drawn = pixelAt(x, 1);
         EXPECT_NEAR(drawn[0], 64, 1) << x;
         EXPECT_NEAR(drawn[1], 64, 1) << x;
+    }
+}
+
+// The atlas mixes coverage as the software rasterizer composites grey
+// glyph runs: over opaque pixels in gamma 1.8 light (a translucent colour
+// first laid over the pixel), over translucent ones through the colour
+// class's contrast curve. Each case draws coverage 0, 17, ..., 255 on its
+// ground and checks every channel against the software formulas.
+TEST_F(GlyphAtlasTest, CoverageMixesInLightAsTheSoftwareRasterizerDoes) {
+    const GlyphGammaTables& gamma = glyphGamma();
+    GlyphImage* ramp = glyphs.make(16, 1);
+    for (int32_t i = 0; i < 16; i++)
+        ramp->pixels[i] = uint8_t(i * 17);
+    const struct {
+        uint32_t ground;  // premultiplied
+        uint32_t colour;  // straight
+    } cases[] = {
+        {0xFFFAF8EF, 0xFF776E65},  // dark text on a light ground
+        {0xFFEDC850, 0xFFF9F6F2},  // light text on a tile
+        {0xFFFFFFFF, 0x80E02020},  // translucent text
+        {0x00000000, 0xFF3050A0},  // a transparent target
+        {0x80400000, 0xFF20C040},  // a translucent ground
+    };
+    for (const auto& c : cases) {
+        ri->endPass();
+        const SRECT whole{0, kAtlasTargetSize, 0, kAtlasTargetSize};
+        ASSERT_TRUE(ri->beginStagePass(*target, &whole, 1, c.ground));
+        addAt(ramp, 0, 2, c.colour);
+        atlas().flush(*ri);
+        const int32_t alpha = int32_t(c.colour >> 24);
+        const uint8_t* curve = gamma.encodeAndCurves[textColourClass(c.colour)];
+        for (int32_t x = 0; x < 16; x++) {
+            const int32_t coverage = x * 17;
+            const std::array<uint8_t, 4> drawn = pixelAt(x, 2);
+            for (int32_t k = 0; k < 4; k++) {
+                const int32_t shift = k == 3 ? 24 : 16 - 8 * k;
+                const int32_t d = int32_t(c.ground >> shift & 255);
+                const int32_t colour = k == 3 ? alpha : int32_t(c.colour >> shift & 255) * alpha / 255;
+                int32_t expected = d;
+                if (c.ground >> 24 == 255 && k < 3) {
+                    const int32_t over = alpha < 255 ? (colour + (((256 - alpha) * d) >> 8)) & 255 : colour;
+                    const int32_t light =
+                        gamma.decode[d] + ((coverage * (gamma.decode[over] - gamma.decode[d])) >> 8);
+                    expected = gamma.encode()[std::clamp(light, 0, 255)];
+                } else if (c.ground >> 24 != 255) {
+                    expected = d + (((colour - ((alpha * d) >> 8)) * curve[coverage]) >> 8);
+                }
+                EXPECT_NEAR(drawn[size_t(k)], expected, 3)
+                    << std::hex << c.ground << " " << c.colour << std::dec << " coverage " << coverage << " lane "
+                    << k;
+            }
+        }
     }
 }
 

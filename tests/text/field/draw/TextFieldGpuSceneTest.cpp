@@ -4,7 +4,7 @@
 // embedded DejaVu Sans with advanced anti-aliasing, whose grey glyph runs
 // go through the glyph atlas; both over the fields' painted backgrounds.
 // The share of pixels whose largest channel difference exceeds 16 stays
-// below 1% (2% for the atlas: see below), and each gpu frame is held to its own reference within 2 per
+// below 1%, and each gpu frame is held to its own reference within 2 per
 // channel (RENDER_UPDATE_REFERENCES=1 rewrites them).
 #include <gtest/gtest.h>
 
@@ -38,14 +38,12 @@ constexpr int32_t kSceneHeight = 64;
 TEST_F(TextFieldGpuSceneTest, DeviceAndAdvancedFieldsInGpuModeStayNearTheCpuMode) {
     if (!ioskit::GLContext::isAvailable())
         GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
-    // The cpu mode composites grey glyph runs in gamma-corrected light by
-    // the text colour's class; the atlas blends their coverage as it is,
-    // so the edges of dark text on a light ground come out a little darker.
+    // Both modes composite the atlas's grey glyph runs in gamma-corrected
+    // light: dark text on a light ground, light text on a dark tile.
     const struct {
         bool deviceFonts;
         const char* reference;
-        double share;
-    } cases[] = {{true, "device-text-gpu", 0.01}, {false, "advanced-text-gpu", 0.02}};
+    } cases[] = {{true, "device-text-gpu"}, {false, "advanced-text-gpu"}};
     for (const auto& c : cases) {
         withDisplayList([&](CorePlayer& player, DisplayList& list) {
             TextDrawScene scene(player, list, 10, kSceneWidth, kSceneHeight);
@@ -111,7 +109,7 @@ TEST_F(TextFieldGpuSceneTest, DeviceAndAdvancedFieldsInGpuModeStayNearTheCpuMode
             });
             const double share = display_testing::shareOffBeyond16(cpu, gpu);
             std::printf("%s: %.2f%% of the pixels differ by more than 16\n", c.reference, share * 100.0);
-            EXPECT_LT(share, c.share) << c.reference;
+            EXPECT_LT(share, 0.01) << c.reference;
             const std::string reference = std::string(TEXT_DRAW_REFERENCES) + "/" + c.reference + ".png";
             EXPECT_EQ(bytesOffReference(gpu, reference, 2), std::optional<size_t>(0)) << reference;
         });
