@@ -1,7 +1,7 @@
 // The script Shader a shader filter runs, shared by the filter's copies in
-// display lists, so that a list read back names the same Shader. A
-// collector root keeps the Shader alive while any copy holds it: the
-// filters themselves are not collected memory.
+// display lists, so that a list read back names the same Shader. The filters
+// are not collected memory: a collector root holds a counted reference, so
+// the Shader lives while any copy holds it.
 #pragma once
 
 #include <memory>
@@ -11,7 +11,6 @@ class ScriptInstance;
 }
 namespace TXgc {
 class GC;
-class GCRoot;
 }  // namespace TXgc
 
 class HeldShader {
@@ -26,6 +25,7 @@ public:
     Nerith::ScriptInstance* shader() const { return m_shader; }
 
 private:
+    class Root;
     Nerith::ScriptInstance* m_shader;
-    std::unique_ptr<TXgc::GCRoot> m_root;
+    Root* m_root = nullptr;  // owned
 };
