@@ -75,7 +75,7 @@ DisplayFilter* listCopyOf(const DisplayFilter& filter) {
     DisplayFilter* copy = filter.clone();
     if (filter.filterType() == DisplayFilter::kShader) {
         const auto& shader = static_cast<const ShaderFilter&>(filter);
-        static_cast<ShaderFilter*>(copy)->setShader(shader.shader(), shader.program());
+        static_cast<ShaderFilter*>(copy)->setShader(shader.heldShader(), shader.program());
     }
     return copy;
 }

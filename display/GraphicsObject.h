@@ -65,9 +65,11 @@ public:
     void lineBitmapStyle(Nerith::ScriptInstance* bitmap, Nerith::ScriptInstance* matrix, bool repeat,
                          bool smooth);
 
-    // Shaders do not run here: both do nothing.
-    void beginShaderFill(Nerith::ScriptInstance*, Nerith::ScriptInstance*) {}
-    void lineShaderStyle(Nerith::ScriptInstance*, Nerith::ScriptInstance*) {}
+    // The Shader's program fills (or strokes) through matrix. A Shader that
+    // yields no program (every content's: nothing here translates byte
+    // code) records nothing, so the drawing stays as it was.
+    void beginShaderFill(Nerith::ScriptInstance* shader, Nerith::ScriptInstance* matrix);
+    void lineShaderStyle(Nerith::ScriptInstance* shader, Nerith::ScriptInstance* matrix);
 
     // ---- Natives: rectangles (GraphicsRectangles.cpp) ----
     // ArgumentError 2004 for a NaN size (or radius).
@@ -93,6 +95,7 @@ private:
                   Nerith::String* interpolationMethod, double focalPointRatio);
     void bitmapFill(Nerith::ScriptInstance* bitmap, Nerith::ScriptInstance* matrix, bool repeat, bool smooth,
                     bool lineStyle);
+    void shaderFill(Nerith::ScriptInstance* shader, Nerith::ScriptInstance* matrix, bool lineStyle);
     [[noreturn]] void throwInvalidParameter();
 
     TXgc::GCMember<DisplayObject> m_owner;

@@ -11,6 +11,8 @@
 #include "display/geom/ScriptGeometry.h"
 #include "display/geometry/FixedPoint.h"
 #include "display/geometry/Matrix.h"
+#include "display/shader/ShaderCompiler.h"
+#include "display/shader/ShaderObjects.h"
 #include "player/script/PlayerToplevel.h"
 #include "render/software/GradientRamp.h"
 #include "vm/core/AvmCore.h"
@@ -160,6 +162,33 @@ void GraphicsObject::bitmapFill(Nerith::ScriptInstance* bitmap, Nerith::ScriptIn
     if (matrix != nullptr)
         scriptMatrixToRecord(matrix, record, ownerNode()->matrix().isFloat != 0);
     drawing->beginBitmap(*core, matrix != nullptr ? &record : nullptr, repeat, smooth, lineStyle);
+}
+
+void GraphicsObject::beginShaderFill(Nerith::ScriptInstance* shader, Nerith::ScriptInstance* matrix) {
+    shaderFill(shader, matrix, false);
+}
+
+void GraphicsObject::lineShaderStyle(Nerith::ScriptInstance* shader, Nerith::ScriptInstance* matrix) {
+    shaderFill(shader, matrix, true);
+}
+
+// The program is compiled once, here; the record keeps it for every draw.
+void GraphicsObject::shaderFill(Nerith::ScriptInstance* shader, Nerith::ScriptInstance* matrix, bool lineStyle) {
+    if (shader == nullptr)
+        return;
+    // The parameter is typed Shader: the call has checked the class.
+    auto* script = static_cast<ShaderObject*>(shader);
+    Nerith::ScriptInstance* data = script->get_data();
+    CompiledShaderRef program = data != nullptr ? compileShader(data, false, script->precision()) : nullptr;
+    if (program == nullptr)
+        return;
+    DrawingCommandBuffer* drawing = ensureDrawing();
+    if (drawing == nullptr)
+        return;
+    MATRIX record;
+    if (matrix != nullptr)
+        scriptMatrixToRecord(matrix, record, ownerNode()->matrix().isFloat != 0);
+    drawing->beginShader(std::move(program), matrix != nullptr ? &record : nullptr, lineStyle);
 }
 
 }  // namespace PlayerScript

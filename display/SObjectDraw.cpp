@@ -39,8 +39,10 @@ bool isDegenerate(const MATRIX& m) {
 
 }  // namespace
 
+// A node off the display list has a target only while a bitmap draw
+// paints it through the player's list.
 Rasterizer* SObject::getRenderTarget() const {
-    if (DisplayList* list = getDisplayList()) {
+    if (DisplayList* list = drawingDisplayList(*this)) {
         if (Rasterizer* drawingCache = list->cacheRasterizer())
             return drawingCache;
     }

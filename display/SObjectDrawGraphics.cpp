@@ -20,6 +20,7 @@
 #include "display/edges/StrokeBuilder.h"
 #include "display/geometry/CubicCurve.h"
 #include "display/geometry/FixedPoint.h"
+#include "display/shader/ShaderPaintJob.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "render/software/GradientRamp.h"
 #include "render/software/RColor.h"
@@ -44,11 +45,12 @@ private:
     int32_t m_version;
 };
 
-// What a fill or line colour is made of: a solid ARGB colour, or a gradient
-// record of the drawing.
+// What a fill or line colour is made of: a solid ARGB colour, or a
+// gradient, bitmap or shader record of the drawing.
 struct PaintSource {
     const DrawGradientRecord* gradient = nullptr;
     const DrawBitmapFillRecord* bitmap = nullptr;
+    const DrawShaderFillRecord* shader = nullptr;
     uint32_t argb = 0;
     bool present = false;
 };
@@ -161,6 +163,14 @@ private:
                 source.present = bitmap.bitmap() != nullptr;
                 source.bitmap = &bitmap;
                 takeFill(source, bitmap.header.lineFlag != 0);
+                return;
+            }
+            case kDrawShaderFill: {
+                const auto& shader = *reinterpret_cast<const DrawShaderFillRecord*>(record);
+                PaintSource source;
+                source.present = true;
+                source.shader = &shader;
+                takeFill(source, shader.header.lineFlag != 0);
                 return;
             }
             case kDrawPath:
@@ -319,6 +329,8 @@ private:
             return clipColour(m_edges);
         if (source.bitmap != nullptr)
             return makeBitmapColour(*source.bitmap);
+        if (source.shader != nullptr)
+            return makeShaderColour(*source.shader);
         if (source.gradient == nullptr)
             return addSolidColour(m_edges, source.argb, &m_state.colorTransform,
                                   m_forHitTest ? nullptr : m_edges.renderTarget, m_order++);
@@ -357,6 +369,17 @@ private:
         const bool repeat = (record.header.flag & kDrawBitmapRepeat) != 0;
         const bool smooth = (record.header.flag & kDrawBitmapSmooth) != 0;
         colour->setBitmap(&m_state.colorTransform, record.bitmap(), record.fillMatrix(), !repeat, smooth);
+        m_fillMatrices.buildFillMatrix(*colour, !m_forHitTest, nullptr, ShapeParser::kExtraBeforeFill);
+        return colour;
+    }
+
+    // The record's job is made on its first draw and kept with it.
+    RColor* makeShaderColour(const DrawShaderFillRecord& record) {
+        DrawShaderState& state = *record.shader();
+        if (state.job == nullptr)
+            state.job = std::make_unique<ShaderPaintJob>(state.program);
+        RColor* colour = newColour();
+        colour->setShader(&m_state.colorTransform, state.job.get(), record.fillMatrix());
         m_fillMatrices.buildFillMatrix(*colour, !m_forHitTest, nullptr, ShapeParser::kExtraBeforeFill);
         return colour;
     }

@@ -13,6 +13,7 @@
 #include "render/software/GradientRamp.h"
 #include "render/software/RBitmapFill.h"
 #include "render/software/RColor.h"
+#include "render/software/RShaderFill.h"
 #include "render/software/Rasterizer.h"
 
 void ShapeParser::buildFillMatrix(RColor& fill, bool build, const MATRIX* extra, ExtraMatrixMode extraMode) {
@@ -23,6 +24,8 @@ void ShapeParser::buildFillMatrix(RColor& fill, bool build, const MATRIX* extra,
         composeGradientInverse(fill, extra, extraMode);
     } else if (build && fill.fillType() == FillType::Bitmap) {
         composeBitmapInverse(fill, extra, extraMode);
+    } else if (build && fill.fillType() == FillType::Shader) {
+        composeShaderInverse(fill, extra, extraMode);
     }
     fill.buildCache(rasterizer);
 }
@@ -158,4 +161,10 @@ void ShapeParser::composeGradientInverse(RColor& fill, const MATRIX* extra, Extr
 // device's, has its translation scaled by 65536.
 void ShapeParser::composeBitmapInverse(RColor& fill, const MATRIX* extra, ExtraMatrixMode extraMode) {
     invertScaled(composeWithShape(fill.bitmapFill()->matrix, extra, extraMode), 65536, fill.bitmapInverse());
+}
+
+// A shader fill's program pixels are placed as a bitmap's: the same 16.16
+// inverse, onto the program's coordinates.
+void ShapeParser::composeShaderInverse(RColor& fill, const MATRIX* extra, ExtraMatrixMode extraMode) {
+    invertScaled(composeWithShape(fill.shaderFill()->matrix, extra, extraMode), 65536, fill.shaderInverse());
 }

@@ -165,6 +165,7 @@ private:
     uint32_t readARGB(bool alpha);
     void composeGradientInverse(RColor& fill, const MATRIX* extra, ExtraMatrixMode extraMode);
     void composeBitmapInverse(RColor& fill, const MATRIX* extra, ExtraMatrixMode extraMode);
+    void composeShaderInverse(RColor& fill, const MATRIX* extra, ExtraMatrixMode extraMode);
     // A fill's matrix through the shape's and the device's, the extra matrix
     // placed by its mode.
     MATRIX composeWithShape(const MATRIX& fillMatrix, const MATRIX* extra, ExtraMatrixMode extraMode) const;

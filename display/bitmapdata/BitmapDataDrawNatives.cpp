@@ -304,7 +304,12 @@ void drawDisplayObject(BitmapDataImpl& impl, SObject& node, DrawRequest& request
         TransformRecord root(stage.form());
         root.matrix = stage;
         root.colorTransform = request.description.colorTransform;
+        // Fills are built for this rasterizer: gradient, bitmap and shader
+        // fills place themselves through it.
+        Rasterizer* outer = list->cacheRasterizer();
+        list->setCacheRasterizer(&rasterizer);
         node.renderChild(rasterizer, root, nullptr, nullptr, nullptr, nullptr);
+        list->setCacheRasterizer(outer);
         rasterizer.finish();
         rasterizer.releaseFills();
         rasterizer.setup(nullptr, nullptr, 0);

@@ -21,6 +21,7 @@ static_assert(sizeof(DrawCurveRecord) == 5 * 4 && sizeof(DrawCubicRecord) == 7 *
 static_assert(sizeof(DrawLineStyleRecord) == 4 * 4 && sizeof(DrawGradientRecord) == 7 * 4);
 static_assert(sizeof(DrawPathRecord) == 5 * 4 && sizeof(DrawTrianglesRecord) == 8 * 4);
 static_assert(sizeof(DrawBitmapFillRecord) == 5 * 4 && alignof(DrawBitmapFillRecord) == 4);
+static_assert(sizeof(DrawShaderFillRecord) == 5 * 4 && alignof(DrawShaderFillRecord) == 4);
 static_assert(alignof(DrawGradientRecord) == 4 && alignof(DrawTrianglesRecord) == 4);
 
 namespace {
@@ -322,9 +323,11 @@ SBitmapCore* DrawBitmapFillRecord::bitmap() const {
     return handle != nullptr ? handle->core : nullptr;
 }
 
-void DrawingCommandBuffer::beginBitmap(SBitmapCore& bitmap, const MATRIX* matrix, bool repeat, bool smooth,
-                                       bool lineStyle) {
-    // One bitmap pixel is 20 twips.
+namespace {
+
+// A bitmap's or program's pixels placed by `matrix` (null: the identity),
+// one pixel 20 twips.
+std::unique_ptr<MATRIX> pixelFillMatrix(const MATRIX* matrix) {
     auto fillMatrix = std::make_unique<MATRIX>();
     MATRIX pixelsToTwips;
     pixelsToTwips.setFixedScale(20 << 16, 20 << 16);
@@ -334,6 +337,14 @@ void DrawingCommandBuffer::beginBitmap(SBitmapCore& bitmap, const MATRIX* matrix
     } else {
         *fillMatrix = pixelsToTwips;
     }
+    return fillMatrix;
+}
+
+}  // namespace
+
+void DrawingCommandBuffer::beginBitmap(SBitmapCore& bitmap, const MATRIX* matrix, bool repeat, bool smooth,
+                                       bool lineStyle) {
+    std::unique_ptr<MATRIX> fillMatrix = pixelFillMatrix(matrix);
     auto* record = reinterpret_cast<DrawBitmapFillRecord*>(reserveRecord(kDrawBitmapFill, 5));
     if (record == nullptr) {
         return;
@@ -342,6 +353,24 @@ void DrawingCommandBuffer::beginBitmap(SBitmapCore& bitmap, const MATRIX* matrix
     record->header.lineFlag = lineStyle ? 1 : 0;
     record->matrix.set(fillMatrix.release());
     record->pixels.set(bitmap.acquireHandle());
+    finishAppend();
+}
+
+void DrawingCommandBuffer::beginShader(CompiledShaderRef program, const MATRIX* matrix, bool lineStyle) {
+    if (program == nullptr) {
+        return;
+    }
+    std::unique_ptr<MATRIX> fillMatrix = pixelFillMatrix(matrix);
+    auto state = std::make_unique<DrawShaderState>();
+    state->program = std::move(program);
+    auto* record = reinterpret_cast<DrawShaderFillRecord*>(reserveRecord(kDrawShaderFill, 5));
+    if (record == nullptr) {
+        return;
+    }
+    record->header.flag = 1;
+    record->header.lineFlag = lineStyle ? 1 : 0;
+    record->matrix.set(fillMatrix.release());
+    record->state.set(state.release());
     finishAppend();
 }
 
@@ -423,6 +452,12 @@ void DrawingCommandBuffer::releaseOwned(DrawingRecordHeader* record) {
         }
         bitmap->matrix.set(nullptr);
         bitmap->pixels.set(nullptr);
+    } else if (record->kind == kDrawShaderFill) {
+        auto* shader = reinterpret_cast<DrawShaderFillRecord*>(record);
+        delete static_cast<MATRIX*>(shader->matrix.get());
+        delete shader->shader();
+        shader->matrix.set(nullptr);
+        shader->state.set(nullptr);
     }
 }
 
@@ -545,6 +580,15 @@ void DrawingCommandBuffer::appendCopy(const DrawingRecordHeader* record) {
             if (handle != nullptr) {
                 handle->count++;
             }
+            break;
+        }
+        case kDrawShaderFill: {
+            // The same program; the copy makes its own job when drawn.
+            auto* shader = reinterpret_cast<DrawShaderFillRecord*>(out);
+            shader->matrix.set(new MATRIX(shader->fillMatrix()));
+            auto state = std::make_unique<DrawShaderState>();
+            state->program = shader->shader()->program;
+            shader->state.set(state.release());
             break;
         }
         case kDrawLineStyle: {

@@ -14,6 +14,8 @@
 #include "display/geometry/Point.h"
 #include "display/geometry/Rect.h"
 #include "render/gpu/interface/GpuGeometry.h"
+#include "render/shader/ShaderProgram.h"
+#include "render/software/ShaderJob.h"
 
 class SObject;
 class SBitmapCore;
@@ -33,6 +35,7 @@ enum DrawingRecordKind : uint8_t {
     kDrawLineStyle = 6,
     kDrawEndFill = 7,
     kDrawBitmapFill = 8,
+    kDrawShaderFill = 9,
     kDrawPath = 10,
     kDrawTriangles = 11,
 };
@@ -123,6 +126,21 @@ struct DrawBitmapFillRecord {    // 5 words
     const MATRIX& fillMatrix() const { return *static_cast<const MATRIX*>(matrix.get()); }
     SBitmapCore* bitmap() const;
 };
+// What a shader fill record owns besides its matrix: the program its
+// Shader compiled to and the job the renderer makes from it once and keeps
+// with the record.
+struct DrawShaderState {
+    CompiledShaderRef program;
+    std::unique_ptr<ShaderJob> job;
+};
+struct DrawShaderFillRecord {    // 5 words
+    DrawingRecordHeader header;  // flag: 1
+    DrawRecordPointer matrix;    // owned MATRIX: program pixels to twips
+    DrawRecordPointer state;     // owned DrawShaderState
+
+    const MATRIX& fillMatrix() const { return *static_cast<const MATRIX*>(matrix.get()); }
+    DrawShaderState* shader() const { return static_cast<DrawShaderState*>(state.get()); }
+};
 struct DrawPathRecord {          // 5 words
     DrawingRecordHeader header;  // flag: winding (0 even-odd, 1 non-zero); lineFlag: merged
     PathRange range;
@@ -168,6 +186,9 @@ public:
     // the bitmap's pixels while it lives. matrix (bitmap pixels to pixels
     // of the node, translation in twips) may be null: the identity.
     void beginBitmap(SBitmapCore& bitmap, const MATRIX* matrix, bool repeat, bool smooth, bool lineStyle);
+    // A shader fill (or a line style's) running `program`; none records
+    // nothing. matrix as a bitmap fill's, in the program's pixels.
+    void beginShader(CompiledShaderRef program, const MATRIX* matrix, bool lineStyle);
     // Coordinates in pixels; winding 0 even-odd, 1 non-zero.
     void drawPath(const uint32_t* commands, uint32_t commandCount, const double* data, uint32_t dataCount,
                   uint8_t winding);

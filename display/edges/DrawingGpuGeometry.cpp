@@ -38,6 +38,8 @@ const void* paintIndex(size_t count) {
     return reinterpret_cast<const void*>(uintptr_t(count));
 }
 
+constexpr uint32_t kShaderFillOnGpu = 0xFF00FFFF;
+
 uint32_t drawingAlphaByte(uint16_t stored) {
     return std::min<uint32_t>(stored / 100, 255);
 }
@@ -54,8 +56,9 @@ MATRIX fixedForm(MATRIX m) {
     return m;
 }
 
-// A paint of a solid, gradient or bitmap fill record; null for other
-// kinds and for a bitmap record without pixels. The bitmap's core is the
+// A paint of a solid, gradient, bitmap or shader fill record; null for
+// other kinds and for a bitmap record without pixels. The GPU runs no
+// programs: a shader fill is opaque cyan, plainly not the program's colour. The bitmap's core is the
 // record's, which lives as long as the drawing and so as its geometry.
 std::unique_ptr<GpuFill> makeFillPaint(const DrawingRecordHeader* record) {
     if (record->kind == kDrawBitmapFill) {
@@ -68,6 +71,11 @@ std::unique_ptr<GpuFill> makeFillPaint(const DrawingRecordHeader* record) {
         fill->setMatrixFixed(fixedForm(bitmap.fillMatrix()));
         fill->repeat = (bitmap.header.flag & kDrawBitmapRepeat) != 0;
         fill->smooth = (bitmap.header.flag & kDrawBitmapSmooth) != 0;
+        return fill;
+    }
+    if (record->kind == kDrawShaderFill) {
+        auto fill = std::make_unique<SolidColorFill>();
+        fill->setColour(kShaderFillOnGpu);
         return fill;
     }
     if (record->kind == kDrawSolidFill) {
@@ -208,6 +216,7 @@ private:
             case kDrawSolidFill:
             case kDrawGradient:
             case kDrawBitmapFill:
+            case kDrawShaderFill:
                 takeFill(record);
                 return;
             default:

@@ -13,6 +13,8 @@
 #include "display/filters/ConvolutionFilter.h"
 #include "display/filters/DisplacementMapFilter.h"
 #include "display/filters/DropShadowFilter.h"
+#include "display/filters/ShaderFilter.h"
+#include "display/filters/ShaderFilterObject.h"
 #include "display/geom/ScriptGeometry.h"
 #include "display/geometry/FixedPoint.h"
 #include "player/script/PlayerToplevel.h"
@@ -638,5 +640,9 @@ Nerith::ScriptInstance* DisplayFilter::createScriptObject(PlayerScript::PlayerTo
     auto* object =
         static_cast<PlayerScript::BitmapFilterObject*>(Nerith::scriptObjectOf(cls->construct(0, argv)));
     object->adoptFilter(clone());
+    // A shader filter names its Shader again (2171 when it lost its data).
+    if (filterType() == kShader)
+        static_cast<PlayerScript::ShaderFilterObject*>(object)->set_shader(
+            static_cast<const ShaderFilter*>(this)->shader());
     return object;
 }

@@ -60,7 +60,7 @@ void ShaderFilter::assign(const ShaderFilter& other) {
 }
 
 bool ShaderFilter::equals(const DisplayFilter& other) const {
-    return other.filterType() == kShaderKind && static_cast<const ShaderFilter&>(other).m_shader == m_shader;
+    return other.filterType() == kShaderKind && static_cast<const ShaderFilter&>(other).shader() == shader();
 }
 
 void ShaderFilter::calcBounds(const SRECT&, const SRECT& inRect, SRECT& outRect, int32_t unit, FilterScale) const {

@@ -5,7 +5,10 @@
 // nothing, which is every copy's state until its program is given again.
 #pragma once
 
+#include <memory>
+
 #include "display/filters/DisplayFilter.h"
+#include "display/filters/HeldShader.h"
 #include "render/shader/ShaderProgram.h"
 
 class ShaderFilter final : public DisplayFilter {
@@ -18,7 +21,7 @@ public:
     const char* scriptClassName() const override { return "zarvo.filters.ShaderFilter"; }
     // The shader and extensions; no program.
     DisplayFilter* clone() const override;
-    // The same shader object (the extensions are not compared).
+    // The same script Shader (the extensions are not compared).
     bool equals(const DisplayFilter& other) const override;
 
     // inRect grown by unit × each extension, saturated.
@@ -30,15 +33,16 @@ public:
                              const SRECT& objectRect, FilterScale scale, Canvas* extra,
                              const SRECT& pointRect) const override;
 
-    // `shader` names the script Shader the program came from; it is kept
-    // as an identity only, never followed.
-    void setShader(const void* shader, CompiledShaderRef program) {
-        m_shader = shader;
+    // The Shader the program came from, shared with the filter's copies.
+    void setShader(std::shared_ptr<const HeldShader> shader, CompiledShaderRef program) {
+        m_shader = std::move(shader);
         m_program = std::move(program);
     }
     // Takes the other's shader and extensions; the program is dropped.
     void assign(const ShaderFilter& other);
-    const void* shader() const { return m_shader; }
+    // The script Shader, or null.
+    Nerith::ScriptInstance* shader() const { return m_shader != nullptr ? m_shader->shader() : nullptr; }
+    const std::shared_ptr<const HeldShader>& heldShader() const { return m_shader; }
     const CompiledShaderRef& program() const { return m_program; }
     bool hasProgram() const { return m_program != nullptr && !m_program->program.empty(); }
 
@@ -48,8 +52,6 @@ public:
     int32_t bottomExtension = 0;
 
 private:
-    // Identity only (copies in filter lists compare by it): not a reference
-    // the collector knows, so never dereferenced.
-    const void* m_shader = nullptr;
+    std::shared_ptr<const HeldShader> m_shader;
     CompiledShaderRef m_program;
 };

@@ -1,10 +1,12 @@
 #include "display/filters/ShaderFilterObject.h"
 
 #include "display/bitmapdata/BitmapDataGeometry.h"
+#include "display/filters/HeldShader.h"
 #include "display/filters/ShaderFilter.h"
 #include "display/geom/ScriptGeometry.h"
 #include "display/shader/ShaderCompiler.h"
 #include "display/shader/ShaderObjects.h"
+#include "memory/GCBase.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/objects/BuiltinClassTable.h"
@@ -48,7 +50,11 @@ BitmapFilterObject* ShaderFilterObject::prepareDisplayFilter() {
     CompiledShaderRef program = compileShader(data, true, shader->precision());
     if (program == nullptr)
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, Nerith::kErrorInvalidParameter);
-    filter().setShader(shader, std::move(program));
+    // The list's copies share what holds the Shader while it is the same.
+    std::shared_ptr<const HeldShader> held = filter().heldShader();
+    if (held == nullptr || held->shader() != shader)
+        held = std::make_shared<HeldShader>(TXgc::GCBase::gcOf(shader), shader);
+    filter().setShader(std::move(held), std::move(program));
     return this;
 }
 

@@ -35,6 +35,7 @@
 #include "tests/display/support/GpuSceneFrame.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/TileScene.h"
+#include "tests/render/shader/support/ShaderProgramBuilder.h"
 #include "tests/render/software/support/PngFile.h"
 
 namespace {
@@ -225,6 +226,40 @@ TEST_F(GpuLayerSceneTest, ScriptMasksClipWhereTheyArePlaced) {
             EXPECT_EQ(at(16, 28), (std::vector<int>{0xFF, 0xFF, 0xFF})) << tooLarge;
         });
     }
+}
+
+// The GPU runs no shader programs: a script drawing's shader fill is
+// opaque cyan there, while the cpu mode paints the program's colour.
+TEST_F(GpuLayerSceneTest, AShaderFillIsOpaqueCyanInGpuMode) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        SceneContent content(player, 10);
+        setStage(list, 32, 32);
+        SObject* drawn = content.place(list, list.root(), content.sprite(10), 1, 8 * 20, 8 * 20);
+        // red, green, blue, alpha = 0.2, 0.4, 0.6, 1.0.
+        ShaderProgramBuilder constant;
+        constant.constant(4, 0.2f).constant(5, 0.4f).constant(6, 0.6f).constant(7, 1.0f).store(4).endGroup();
+        auto program = std::make_shared<CompiledShader>();
+        program->program = constant.build();
+        DrawingCommandBuffer& drawing = drawn->ensureGraphics();
+        drawing.beginShader(program, nullptr, false);
+        drawing.moveTo(0, 0, 0);
+        drawing.lineTo(16 * 20, 0, 1);
+        drawing.lineTo(16 * 20, 16 * 20, 1);
+        drawing.lineTo(0, 16 * 20, 1);
+        drawing.endFill();
+        RgbaImage cpu, gpu;
+        drawBoth(list, 32, 32, cpu, gpu);
+        const auto at = [](const RgbaImage& image, int32_t x, int32_t y) {
+            const size_t i = (size_t(y) * 32 + size_t(x)) * 4;
+            return std::vector<int>{image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
+        };
+        EXPECT_EQ(at(gpu, 16, 16), (std::vector<int>{0x00, 0xFF, 0xFF}));
+        EXPECT_EQ(at(cpu, 16, 16), (std::vector<int>{0x33, 0x66, 0x99}));
+        EXPECT_EQ(at(gpu, 4, 4), (std::vector<int>{0xFF, 0xFF, 0xFF}));
+        EXPECT_EQ(at(cpu, 4, 4), (std::vector<int>{0xFF, 0xFF, 0xFF}));
+    });
 }
 
 // Masks inside a cached sprite, away from the stage's origin: an outline

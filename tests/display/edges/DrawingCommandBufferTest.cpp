@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "display/shader/ShaderPaintJob.h"
 #include "render/software/GradientRamp.h"
 
 namespace {
@@ -142,6 +143,37 @@ TEST(DrawingCommandBufferTest, ClearEmptiesCountAndBoundsAndKeepsTheStorage) {
     EXPECT_EQ(buffer.first(), nullptr);
     buffer.releaseIfEmpty();
     EXPECT_EQ(buffer.capacityWords(), 0u);
+}
+
+// A shader fill holds its program; a copy shares the program but not the
+// job drawing made; clearing lets go of both. Without a program nothing is
+// recorded.
+TEST(DrawingCommandBufferTest, ShaderFillsHoldTheirProgramAndCopiesShareIt) {
+    DrawingCommandBuffer buffer(nullptr, nullptr, 10);
+    buffer.beginShader(nullptr, nullptr, false);
+    EXPECT_EQ(buffer.count(), 0u);
+    auto program = std::make_shared<CompiledShader>();
+    MATRIX moved;
+    moved.setIdentity(MatrixForm::Fixed);
+    moved.tx = 40;
+    buffer.beginShader(program, &moved, true);
+    ASSERT_EQ(recordKinds(buffer), std::vector<uint8_t>{kDrawShaderFill});
+    const auto& record = *reinterpret_cast<const DrawShaderFillRecord*>(buffer.first());
+    EXPECT_EQ(record.header.lineFlag, 1);
+    // Program pixels to twips: 20 a pixel, then the move.
+    EXPECT_EQ(record.fillMatrix().a.fixed, 20 << 16);
+    EXPECT_EQ(record.fillMatrix().tx, 40);
+    EXPECT_EQ(record.shader()->program, program);
+    record.shader()->job = std::make_unique<ShaderPaintJob>(program);
+    std::unique_ptr<DrawingCommandBuffer> copy(DrawingCommandBuffer::copyFrom(buffer, nullptr, nullptr, 10));
+    const auto& copied = *reinterpret_cast<const DrawShaderFillRecord*>(copy->first());
+    EXPECT_EQ(copied.shader()->program, program);
+    EXPECT_EQ(copied.shader()->job, nullptr);
+    EXPECT_EQ(copied.fillMatrix().tx, 40);
+    EXPECT_EQ(program.use_count(), 4);  // ours, two records', the job's
+    buffer.clear(nullptr);
+    copy.reset();
+    EXPECT_EQ(program.use_count(), 1);
 }
 
 TEST(DrawingCommandBufferTest, GradientsRefuseBadRampsAndStoreMatrixRampAndFlags) {

@@ -105,4 +105,37 @@ TEST(DrawingGpuGeometry, ABitmapFillPaintsItsCoreThroughItsMatrixWithItsFlags) {
     }
 }
 
+// The GPU runs no shader programs: a shader fill, or a shader line style,
+// is opaque cyan.
+TEST(DrawingGpuGeometry, AShaderFillIsOpaqueCyan) {
+    for (bool lineStyle : {false, true}) {
+        DrawingCommandBuffer drawing(nullptr, nullptr, 10);
+        if (lineStyle)
+            drawing.lineStyle(2, 0x0000FF, 100, false, 0, 3 << 8);
+        drawing.beginShader(std::make_shared<CompiledShader>(), nullptr, lineStyle);
+        drawing.moveTo(0, 0, 0);
+        drawing.lineTo(2000, 0, 1);
+        drawing.lineTo(2000, 2000, 1);
+        drawing.endFill();
+        GPUShapeBuilder builder;
+        std::unique_ptr<GPUShapeList> list = buildGpuDrawing(drawing, builder);
+        ASSERT_EQ(shapeCount(*list), 1u) << lineStyle;
+        const GPUShape& shape = *list->first();
+        const GpuFill* fill = nullptr;
+        if (lineStyle) {
+            // The last style selected, the one the segments were stroked with.
+            ASSERT_GT(shape.lineStyleCount(), 0u);
+            const GpuLineStyle* line = shape.lineStyle(shape.lineStyleCount() - 1);
+            ASSERT_NE(line, nullptr);
+            fill = line->fill.get();
+        } else {
+            ASSERT_EQ(shape.fillPaths().size(), 1u);
+            fill = shape.fillStyle(size_t(shape.fillPaths()[0]->fillStyle()));
+        }
+        ASSERT_NE(fill, nullptr) << lineStyle;
+        ASSERT_EQ(fill->kind(), GpuFill::kSolid) << lineStyle;
+        EXPECT_EQ(static_cast<const SolidColorFill&>(*fill).colour(), 0xFF00FFFFu) << lineStyle;
+    }
+}
+
 }  // namespace

@@ -116,11 +116,15 @@ TEST(ShaderFilterDraw, WithoutAProgramNothingIsDrawnAndCopiesLoseTheirProgram) {
     b.constant(7, 1.0f).store(4).endGroup();
     ShaderFilter filter;
     filter.leftExtension = 3;
-    const int shaderIdentity = 0;
-    filter.setShader(&shaderIdentity, programOf(b));
+    // A Shader named outside any player: held, never followed.
+    alignas(16) char shaderIdentity[16] = {};
+    filter.setShader(std::make_shared<HeldShader>(nullptr, reinterpret_cast<Nerith::ScriptInstance*>(shaderIdentity)),
+                     programOf(b));
     std::unique_ptr<DisplayFilter> copy(filter.clone());
     auto& copied = static_cast<ShaderFilter&>(*copy);
     EXPECT_TRUE(copied.equals(filter));
+    EXPECT_EQ(copied.shader(), filter.shader());
+    EXPECT_FALSE(ShaderFilter().equals(filter));
     EXPECT_EQ(copied.leftExtension, 3);
     EXPECT_FALSE(copied.hasProgram());
     PixelCanvas object(5, 5, kCanvasFormat8888);

@@ -61,6 +61,35 @@ TEST_F(BitmapDataDrawTest, ASpriteDrawnWithoutMatrixLandsAtTheOriginAndKeepsItsO
     });
 }
 
+// The drawn object's fills are built for the draw: a bitmap fill lands
+// where its matrix puts it (its inverse was the identity when the object
+// was off the display list).
+TEST_F(BitmapDataDrawTest, ABitmapFillIsPlacedByItsMatrix) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        BitmapScript s{scene};
+        // Red at (0, 0), blue elsewhere.
+        PlayerScript::BitmapDataObject* texture = s.bitmap(2, 2, false, 0xFF0000FF);
+        s.call(texture, "setPixel32", {s.integer(0), s.integer(0), s.uint(0xFFFF0000)});
+        PlayerScript::DisplayObject* sprite = scene.newDisplayObject(BitmapAbc::Sprite::kClassId);
+        Nerith::ScriptInstance* graphics = Nerith::scriptObjectOf(scene.property(sprite, "graphics"));
+        Nerith::ScriptInstance* moved = scene.construct(
+            BitmapAbc::Matrix::kClassId, {s.number(1), s.number(0), s.number(0), s.number(1), s.number(4), s.number(4)});
+        s.call(graphics, "beginBitmapFill",
+               {texture->toValue(), moved->toValue(), BitmapScript::boolean(false), BitmapScript::boolean(false)});
+        s.call(graphics, "drawRect", {s.number(0), s.number(0), s.number(8), s.number(8)});
+        PlayerScript::BitmapDataObject* bitmap = s.bitmap(8, 8, true, 0);
+        s.call(bitmap, "draw", {sprite->toValue()});
+        struct Pixel {
+            int32_t x;
+            int32_t y;
+            uint32_t stored;
+        };
+        for (const Pixel p : {Pixel{4, 4, 0xFFFF0000}, Pixel{5, 4, 0xFF0000FF}, Pixel{4, 5, 0xFF0000FF},
+                              Pixel{7, 7, 0xFF0000FF}})
+            EXPECT_EQ(BitmapScript::stored(bitmap, p.x, p.y), p.stored) << p.x << ", " << p.y;
+    });
+}
+
 TEST_F(BitmapDataDrawTest, WrongArgumentsRaiseBeforeDrawing) {
     withEvents(Debugger::kAttached, [](EventScene& scene) {
         BitmapScript s{scene};

@@ -14,6 +14,7 @@
 #include "display/shader/ShaderJobManager.h"
 #include "display/shader/ShaderObjects.h"
 #include "display/shader/ShaderPaintJob.h"
+#include "memory/GC.h"
 #include "platform/ios/system/BackgroundThread.h"
 #include "player/CorePlayer.h"
 #include "render/software/BackgroundRenderThreads.h"
@@ -314,6 +315,37 @@ TEST_F(ShaderJobTest, ShaderFilterChecksItsValuesAndGrowsTheBounds) {
     });
 }
 
+// A display object's shader filter read back names its Shader again, kept
+// by the list through a collection, and the list read back goes on again
+// with its program and margins.
+TEST_F(ShaderJobTest, AShaderFilterListReadBackGoesBackOn) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        ShaderScript s{{scene}};
+        Nerith::ScriptInstance* shader = s.shader(constantColour());
+        Nerith::ScriptInstance* filter = scene.construct(BitmapAbc::ShaderFilter::kClassId, {shader->toValue()});
+        s.set(filter, "leftExtension", s.integer(4));
+        PlayerScript::DisplayObject* shown = scene.newDisplayObject(BitmapAbc::Sprite::kClassId);
+        Nerith::ScriptInstance* list = scene.newLog();
+        list->setIndexedProperty(0, filter->toValue());
+        s.set(shown, "filters", list->toValue());
+        scene.core.gc()->collect();
+        for (int round = 0; round < 2; round++) {
+            SCOPED_TRACE(round);
+            const Nerith::TaggedValue readBack = scene.property(shown, "filters");
+            Nerith::ScriptInstance* copy = Nerith::scriptObjectOf(Nerith::scriptObjectOf(readBack)->getIndexedProperty(0));
+            ASSERT_NE(copy, filter);
+            EXPECT_EQ(Nerith::scriptObjectOf(scene.property(copy, "shader")), shader);
+            EXPECT_EQ(text(scene.core.valueToString(scene.property(copy, "leftExtension"))), "4");
+            EXPECT_EQ(raised(scene.core, [&] { s.set(shown, "filters", readBack); }).id, -1);
+            const auto* drawn = static_cast<const ShaderFilter*>(shown->node()->filters()->head());
+            ASSERT_NE(drawn, nullptr);
+            EXPECT_TRUE(drawn->hasProgram());
+            EXPECT_EQ(drawn->shader(), shader);
+            EXPECT_EQ(drawn->leftExtension, 4);
+        }
+    });
+}
+
 // Without a compiler content's shaders yield no program: the filter cannot
 // go on a display object.
 TEST_F(EventTest, ProgramlessShaderFilterOnADisplayObjectRaises2004) {
@@ -448,6 +480,73 @@ TEST_F(ShaderJobTest, AShaderFillPaintsTheSameBytesInBands) {
         const size_t at = size_t(40 * 200 + 17) * 4;
         EXPECT_EQ(alone[at + 2], 24);
         EXPECT_EQ(alone[at + 1], 135);
+    });
+}
+
+// A drawing's shader fill runs its program through the fill's matrix where
+// the shape is, a shader line style where the stroke is; a Shader without a
+// program records nothing, leaving the open fill as it was.
+TEST_F(ShaderJobTest, TheDrawingsShaderFillsRunTheirProgramWhereTheShapeIs) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        ShaderScript s{{scene}};
+        // red, green = (x + 0.5) / 255, (y + 0.5) / 255 at the program's
+        // pixel centres; opaque.
+        ShaderProgramBuilder centres;
+        centres.coordX(0, 0).coordY(1, 0).constant(2, 0.5f).constant(3, 1.0f / 255.0f);
+        centres.binary(kShaderAdd, 4, 0, 2).binary(kShaderAdd, 5, 1, 2).binary(kShaderMul, 4, 4, 3);
+        centres.binary(kShaderMul, 5, 5, 3).constant(6, 0.0f).constant(7, 1.0f).store(4).endGroup();
+        Nerith::ScriptInstance* mapped = s.shader(centres);
+        Nerith::ScriptInstance* constant = s.shader(constantColour());
+        PlayerScript::DisplayObject* holder = scene.newDisplayObject(BitmapAbc::Sprite::kClassId);
+        PlayerScript::DisplayObject* child = scene.newDisplayObject(BitmapAbc::Sprite::kClassId);
+        s.call(holder, "addChild", {child->toValue()});
+        Nerith::ScriptInstance* graphics = Nerith::scriptObjectOf(scene.property(child, "graphics"));
+        auto drawn = [&] {
+            PlayerScript::BitmapDataObject* bitmap = s.bitmap(8, 8, false, 0xFF000000);
+            s.call(bitmap, "draw", {holder->toValue()});
+            return bitmap;
+        };
+
+        // The program's pixels are the shape's moved by (2, 1).
+        Nerith::ScriptInstance* moved = scene.construct(
+            BitmapAbc::Matrix::kClassId, {s.number(1), s.number(0), s.number(0), s.number(1), s.number(2), s.number(1)});
+        s.call(graphics, "beginShaderFill", {mapped->toValue(), moved->toValue()});
+        s.call(graphics, "drawRect", {s.number(1), s.number(2), s.number(6), s.number(3)});
+        PlayerScript::BitmapDataObject* filled = drawn();
+        for (int32_t y = 0; y < 8; y++)
+            for (int32_t x = 0; x < 8; x++)
+                EXPECT_EQ(BitmapScript::stored(filled, x, y),
+                          x >= 1 && x < 7 && y >= 2 && y < 5 ? 0xFF000000u | uint32_t(x - 1) << 16 | uint32_t(y) << 8
+                                                             : 0xFF000000u)
+                    << x << ", " << y;
+
+        // A shader line style paints where a solid line of its colour does,
+        // whatever colour its line style had.
+        auto line = [&](bool shaded) {
+            s.call(graphics, "clear");
+            s.call(graphics, "lineStyle", {s.number(2), s.uint(shaded ? 0xFF0000 : 0x336699)});
+            if (shaded)
+                s.call(graphics, "lineShaderStyle", {constant->toValue()});
+            s.call(graphics, "moveTo", {s.number(1), s.number(4)});
+            s.call(graphics, "lineTo", {s.number(6), s.number(4)});
+            return drawn();
+        };
+        PlayerScript::BitmapDataObject* solid = line(false);
+        PlayerScript::BitmapDataObject* stroked = line(true);
+        int painted = 0;
+        for (int32_t y = 0; y < 8; y++)
+            for (int32_t x = 0; x < 8; x++) {
+                EXPECT_EQ(BitmapScript::stored(stroked, x, y), BitmapScript::stored(solid, x, y)) << x << ", " << y;
+                painted += BitmapScript::stored(stroked, x, y) == 0xFF336699u;
+            }
+        EXPECT_GT(painted, 0);
+
+        PlayerScript::installShaderCompilerForTests(nullptr);
+        s.call(graphics, "clear");
+        s.call(graphics, "beginFill", {s.uint(0xFF0000)});
+        s.call(graphics, "beginShaderFill", {constant->toValue()});
+        s.call(graphics, "drawRect", {s.number(1), s.number(2), s.number(6), s.number(3)});
+        EXPECT_EQ(BitmapScript::stored(drawn(), 3, 3), 0xFFFF0000u);
     });
 }
 
