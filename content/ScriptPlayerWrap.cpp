@@ -22,6 +22,7 @@ constexpr uint16_t kWrappedDepth = 1;
 // 12 frames a second, one frame.
 constexpr uint16_t kWrappedFrameRate = 3072;
 constexpr int32_t kTwipsPerPixel = 20;
+constexpr int64_t kLargestRectTwips = (int64_t(1) << 30) - 1;
 constexpr int kWrappedScriptVersion = 9;
 constexpr uint8_t kJpegSeparator[] = {0xFF, 0xD9, 0xFF, 0xD8};
 // Legacy content: below SWF 7 the wrapper says 6, else the content's own.
@@ -83,6 +84,13 @@ void ScriptPlayer::wrapAsSwf(const uint8_t* data, size_t length, int32_t imageTy
         const int32_t side = maximumBitmapSide(player()->getContentVersion());
         width = width > side ? side : width;
         height = height > side ? side : height;
+    }
+    // A SWF rectangle holds at most 31 bits with the sign: a side of more
+    // twips cannot be written, and a field of 32 bits would wrap to 0.
+    if (int64_t(width) * kTwipsPerPixel > kLargestRectTwips || int64_t(height) * kTwipsPerPixel > kLargestRectTwips) {
+        std::fprintf(stderr, "Loaded image of %s: %d x %d pixels is too large to show\n",
+                     url() != nullptr ? url() : "?", width, height);
+        return;
     }
     const bool jpeg = imageType == 1;
     if (loaderObject() != nullptr)

@@ -323,6 +323,26 @@ TEST_F(TextFieldImageClipsTest, AnImageFileLoadsAsAShapeFilledWithItsBitmapAndSi
     }
 }
 
+TEST_F(TextFieldImageClipsTest, AnImageWiderThanASwfRectangleHoldsIsNotShown) {
+    withNatives(8, [](CorePlayer& player) {
+        RichEdit* field = legacyField(player);
+        ASSERT_NE(field, nullptr);
+        field->setText("<img src=\"wide.png\" id=\"p\">text", true);
+        ImageTag* image = imagesOf(field).at(0);
+        ScriptPlayer* loaded = player.newContentForClip(image->content->thread());
+        ASSERT_NE(loaded, nullptr);
+        // 60,000,000 pixels are 1.2e9 twips: past the 31 bits of a RECT
+        // field. Only the header counts.
+        const Bytes file = PngBytes().header(60000000, 1, 8, 0).end().bytes;
+        const SRECT before = loaded->stageRect();
+        loaded->sniffContentKind(file.data(), int32_t(file.size()), true);
+        loaded->streamStateChanged();
+        EXPECT_EQ(loaded->stageRect().xmax, before.xmax) << "no header was read";
+        EXPECT_EQ(loaded->stageRect().ymax, before.ymax);
+        EXPECT_FALSE(image->sized);
+    });
+}
+
 TEST_F(TextFieldImageClipsTest, ALoadedPngShowsInItsBoxBesideTheText) {
     withNatives(8, [](CorePlayer& player) {
         constexpr int32_t kWidth = 160;
