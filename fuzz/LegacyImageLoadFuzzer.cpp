@@ -13,6 +13,7 @@
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "content/ScriptThread.h"
+#include "display/DisplayList.h"
 #include "display/NodeRenderCache.h"
 #include "display/SObject.h"
 #include "player/CorePlayer.h"
