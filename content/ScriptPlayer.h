@@ -374,6 +374,12 @@ private:
     void completeSoundLevel(bool success);
     // A whole MP3 as a SWF that defines it as sound character 1.
     void wrapMp3AsSwf(const uint8_t* data, size_t length);
+    // An image of the given size (pixels) as a SWF: the Loader's shows
+    // bitmap 1 as the content, a legacy clip's places a shape filled with it.
+    void wrapImageForLoader(const uint8_t* data, size_t length, bool jpeg, int32_t width, int32_t height,
+                            int contentVersion);
+    void wrapImageForClip(const uint8_t* data, size_t length, bool jpeg, int32_t width, int32_t height,
+                          int contentVersion);
     // Ends a SWF made here with its one ShowFrame, writes its length into
     // the header and feeds it to the header road (nothing when it failed or
     // outgrew 2 GB).

@@ -95,6 +95,40 @@ void SwfWriter::writeRect(int32_t xmin, int32_t xmax, int32_t ymin, int32_t ymax
     flushBits();
 }
 
+void SwfWriter::writeStraightEdge(int32_t delta, bool vertical) {
+    constexpr int32_t kLongest = 0x7fff;
+    int64_t rest = delta;
+    while (rest > kLongest || rest < -kLongest) {
+        const int32_t step = rest > 0 ? kLongest : -kLongest;
+        writeStraightEdge(step, vertical);
+        rest -= step;
+    }
+    // The NumBits field holds n - 1, so the delta takes n + 1 bits; a zero
+    // delta still takes the smallest field, or the field would wrap to 15.
+    int32_t bits = bitLength(magnitude(int32_t(rest)));
+    if (bits < 1)
+        bits = 1;
+    writeBits(1, 1);
+    writeBits(1, 1);
+    writeBits(bits - 1, 4);
+    writeBits(0, 1);
+    writeBits(vertical ? 1 : 0, 1);
+    writeBits(int32_t(rest), bits + 1);
+}
+
+void SwfWriter::writeFillMatrix() {
+    // 20.0 in 16.16 needs 22 bits with its sign.
+    constexpr int32_t kScale = 20 << 16;
+    constexpr int32_t kScaleBits = 22;
+    writeBits(1, 1);
+    writeBits(kScaleBits, 5);
+    writeBits(kScale, kScaleBits);
+    writeBits(kScale, kScaleBits);
+    writeBits(0, 1);  // no rotation
+    writeBits(0, 5);  // no translation
+    flushBits();
+}
+
 void SwfWriter::beginTag(uint16_t code, bool longHeader) {
     m_tagCode = code;
     m_longTag = longHeader;

@@ -21,6 +21,12 @@ public:
     void flushBits();
     // A RECT in twips: at least 15 bits a field.
     void writeRect(int32_t xmin, int32_t xmax, int32_t ymin, int32_t ymax);
+    // A straight edge record along one axis; a delta beyond 15 bits goes
+    // as edges of 0x7fff first.
+    void writeStraightEdge(int32_t delta, bool vertical);
+    // The MATRIX of a bitmap fill that spans a pixel over 20 twips (scale
+    // 20 on both axes, nothing else).
+    void writeFillMatrix();
     // Reserves the tag's 2-byte header; a long tag's caller writes a u32
     // placeholder after it (beginTag writes it).
     void beginTag(uint16_t code, bool longHeader);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "content/SwfWriter.h"
 #include "display/geometry/Rect.h"
 #include "tools/swfgen/SwfBuffer.h"
 #include "tools/swfgen/SwfFileWriter.h"
@@ -113,6 +114,34 @@ TEST(SwfWriterTest, FilesDeclareTheirUncompressedLengthInEveryForm) {
     }
     packed.insert(packed.end(), lzma.begin() + 17, lzma.end());
     EXPECT_EQ(inflateForWriterTest(Nerith::CompressionAlgorithmId::kLzma, packed), body);
+}
+
+// The player's own writer (the one that wraps loaded images): straight
+// edges take n + 1 bits for a delta of n bits, a zero delta the smallest
+// field, a delta beyond 15 bits goes as edges of 0x7fff first; the fill
+// matrix is scale 20 and nothing else.
+TEST(SwfWriterTest, ThePlayersWriterWritesEdgesAndTheBitmapFillMatrix) {
+    const struct {
+        int32_t delta;
+        bool vertical;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {5, false, {0xC8, 0x50}},              // 11 0010 0 0 0101
+        {-5, true, {0xC9, 0xB0}},              // 11 0010 0 1 1011
+        {0, true, {0xC1, 0x00}},               // 11 0000 0 1 00
+        {0x10000, false, {0xF8, 0x7F, 0xFF,    // 0x7fff in 16 bits
+                          0xF8, 0x7F, 0xFF,    // again
+                          0xC4, 0x40}},        // 11 0001 0 0 010: the 2 left
+    };
+    for (const auto& c : cases) {
+        ::SwfWriter out;
+        out.writeStraightEdge(c.delta, c.vertical);
+        out.flushBits();
+        EXPECT_EQ(out.bytes(), c.bytes) << c.delta;
+    }
+    ::SwfWriter matrix;
+    matrix.writeFillMatrix();
+    EXPECT_EQ(matrix.bytes(), (std::vector<uint8_t>{0xD9, 0x40, 0x00, 0x05, 0x00, 0x00, 0x00}));
 }
 
 }  // namespace

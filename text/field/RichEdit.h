@@ -717,9 +717,14 @@ private:
     int32_t lineAtPoint(double x, double y, int32_t* px, int32_t* base);
 
     // ---- Events of the field's display object ----
-    // "change" after the user changed the text; "scroll" after the scroll
-    // position moved. Nothing without a display object that may dispatch.
+    // "change" after the user changed the text (a legacy field, which has
+    // no script object, queues its "onChanged" handler instead); "scroll"
+    // after the scroll position moved. Nothing without a display object
+    // that may dispatch.
     void raiseChange();
+    // Queues the "onChanged" handler call of a legacy field's timeline
+    // (RichEditLegacyEvents.cpp); nothing for other fields.
+    void queueLegacyChanged();
     // Focused, editable, no selection, and in the shown half of the blink.
     bool caretShown(int32_t now) const;
     // The caret, when shown, below the lines drawn from firstLine.

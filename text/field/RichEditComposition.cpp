@@ -48,6 +48,7 @@ int RichEdit::insertFromTextInput(const uint16_t* units, int32_t count) {
     auto* object = node != nullptr ? static_cast<PlayerScript::InteractiveObject*>(node->scriptObject()) : nullptr;
     if (object == nullptr) {
         commitComposition(units, count);
+        raiseChange();
         return 1;
     }
     Nerith::String* text =

@@ -1,12 +1,11 @@
 // The legacy side of a text field's inline images: the clips that show them
 // in content without a script object for the field. An image file loads by
-// URL into an empty clip; a symbol's exported shape or sprite is placed as
-// it is. Like the script side's objects, the clips and the masks that clip
+// URL into an empty clip (a movie, or a JPEG, PNG or GIF file that the
+// content wraps as a movie); a symbol's exported shape or sprite is placed
+// as it is. Like the script side's objects, the clips and the masks that clip
 // them to the field's box are children of the field's node, so they move
 // with the field and the loaded content finds its field as its parent.
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
@@ -120,18 +119,6 @@ void RichEdit::loadLegacyImage(ImageTag* image) {
 }
 
 void RichEdit::requestLegacyImage(ImageTag* image, ScriptThread* clip) {
-    const char* src = image->src.text() != nullptr ? image->src.text() : "";
-    if (std::strstr(src, ".swf") == nullptr && std::strstr(src, ".SWF") == nullptr) {
-        // Legacy clips take movies; the wrapper that shows a JPEG, PNG or
-        // GIF file in one is not there, and the player would stop at it.
-        static bool told = false;
-        if (!told) {
-            told = true;
-            std::fprintf(stderr, "not built yet: legacy clips showing JPEG, PNG or GIF files (inline image %s)\n",
-                         src);
-        }
-        return;
-    }
     ScriptPlayer* movie = owningContent();
     auto* request = new URLRequest(m_player);
     request->setUrl(image->src.text());

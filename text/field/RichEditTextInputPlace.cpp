@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t kTwipsPerPixel = 20;
+constexpr int32_t kTwipsPerStagePixel = 20;
 
 // A rectangle of the node's space on the stage (twips).
 void globalRect(SObject* node, const SRECT& local, SRECT& out) {
@@ -21,8 +21,8 @@ void globalRect(SObject* node, const SRECT& local, SRECT& out) {
 }
 
 ioskit::TextInputController::Box pixelsOf(const SRECT& twips) {
-    return {twips.xmin / kTwipsPerPixel, twips.ymin / kTwipsPerPixel, twips.xmax / kTwipsPerPixel,
-            twips.ymax / kTwipsPerPixel};
+    return {twips.xmin / kTwipsPerStagePixel, twips.ymin / kTwipsPerStagePixel, twips.xmax / kTwipsPerStagePixel,
+            twips.ymax / kTwipsPerStagePixel};
 }
 
 bool isOnStage(SObject* node) {

@@ -74,6 +74,31 @@ TEST_F(RichEditKeysTest, KeysMoveSelectAndDelete) {
     }
 }
 
+TEST_F(RichEditKeysTest, OptionLeftStopsAtAHyphenAndPageDownOnTheLastLineGoesToTheEnd) {
+    const struct {
+        const char* name;
+        const char16_t* text;
+        uint32_t flags;
+        int32_t caret;
+        KeyOf key;
+        int32_t after;
+    } cases[] = {
+        // From the word after a hyphen: to the word's start, the hyphen's end.
+        {"option left after a hyphen", u"ab-cd", 0, 5, commandKey(KeyOf::kLeft, KeyOf::kOption), 3},
+        {"page down on the last line", u"ab\rcd\ref", RichEdit::kMultiline, 7, commandKey(KeyOf::kPageDown), 8},
+    };
+    for (const auto& c : cases) {
+        withMovie(10, [&](CorePlayer& player, ScriptPlayer* movie) {
+            RichEdit* field = makeField(player, movie, {.flags = c.flags});
+            insertText(field, c.text);
+            field->setSelection(c.caret, c.caret, true, false, false, true);
+            EXPECT_EQ(field->handleKey(c.key), 1) << c.name;
+            EXPECT_EQ(field->selectionStart(), c.after) << c.name;
+            EXPECT_EQ(field->selectionEnd(), c.after) << c.name;
+        });
+    }
+}
+
 TEST_F(RichEditKeysTest, ReadOnlyFieldsMoveButNeverEdit) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
         FieldOptions options;

@@ -23,6 +23,10 @@ void raise(SObject* node, const char* type, bool bubbles) {
 }  // namespace
 
 void RichEdit::raiseChange() {
+    if (m_object != nullptr && m_object->scriptObject() == nullptr) {
+        queueLegacyChanged();
+        return;
+    }
     raise(m_object, "change", true);
 }
 

@@ -90,6 +90,11 @@ TEST_F(StyleSheetClassTest, MalformedCssChangesNothingAndClearEmptiesTheSheet) {
         EXPECT_EQ(sortedStyleNames(scene, sheet), "a,em");
         ASSERT_NE(sheet->lookupStyleFormat("EM"), nullptr);
         EXPECT_TRUE(sheet->lookupStyleFormat("em")->bold);
+        Nerith::ScriptInstance* got =
+            Nerith::scriptObjectOf(scene.callMethod(sheet, "getStyle", {scene.string("em")}));
+        ASSERT_NE(got, nullptr);
+        EXPECT_NE(got, style) << "a copy, not the object given";
+        EXPECT_EQ(sheetText(scene, scene.property(got, "fontWeight")), "bold");
         EXPECT_EQ(sheetText(scene, scene.callMethod(sheet, "transform", {Nerith::kNullObjectValue})), "null");
 
         scene.callMethod(sheet, "clear");

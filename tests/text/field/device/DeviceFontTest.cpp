@@ -181,6 +181,28 @@ TEST_F(DeviceTextMeasureTest, RunsMeasureInDevicePixelsWithTheGlyphAfterASpaceOn
     });
 }
 
+TEST_F(DeviceTextMeasureTest, AnUnknownFirstFaceGivesTheSystemFontAtOnce) {
+    withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
+        RichEdit* field = makeField(player, movie, {.face = kDejaVuFace});
+        field->updateTransform();
+        EDevice device(field);
+        EDeviceScope lock(device);
+        ECharFormat format;
+        format.set("No Such Family Anywhere,Nimbus Sans", -240, 0, 0xFF000000, 10);
+        device.selectFormat(format, 10);
+        ASSERT_NE(device.deviceFont(), nullptr);
+        const auto system = DeviceFont::open("No Such Family Anywhere", 0);
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(device.deviceFont()->family(), system->family());
+        EXPECT_NE(device.deviceFont()->family(), "Nimbus Sans") << "the second face is never tried";
+        // The second face alone is found: the test tells the two apart.
+        format.set("Nimbus Sans", -240, 0, 0xFF000000, 10);
+        device.selectFormat(format, 10);
+        ASSERT_NE(device.deviceFont(), nullptr);
+        EXPECT_EQ(device.deviceFont()->family(), "Nimbus Sans");
+    });
+}
+
 TEST_F(DeviceTextMeasureTest, ARunOfAHundredThousandCharactersMeasuresWithoutExhaustingTheStack) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
         RichEdit* field = makeField(player, movie, {.face = kDejaVuFace});

@@ -119,6 +119,9 @@ TEST_F(StyleSheetFieldTest, StyledFieldTakesNoEditingAndReReadsItsHtmlWhenRefres
         EXPECT_TRUE(field->isReadOnlyOrStyled());
         field->setText("abc", false);
         EXPECT_EQ(std::string(field->rawHtml().c_str()), "abc") << "plain text is kept as HTML too";
+        const uint16_t typed[] = {'z'};
+        EXPECT_EQ(field->typeText(typed, 1), 0) << "typing changes nothing";
+        EXPECT_EQ(field->textLength(), 3);
 
         field->setText("<x>ab</x>c", true);
         EXPECT_EQ(styledRange(field, 0, 2).color, 0);
