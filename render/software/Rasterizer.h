@@ -247,9 +247,10 @@ private:
                             SortFor sortFor);
     // For such clusters of up to kCountedClusterEdges edges: whether the
     // last sub-row's order is known (no two x equal there, or no two fills
-    // share a key), leaving m_cellOrder in it; then the changes of every sub-row, from the edges'
-    // counts (`in` and `out` the tops with the fill inside and not), and
-    // the fill's count as the last sub-row leaves it.
+    // share a key), leaving m_cellOrder in it; then the changes of every
+    // sub-row, from the edges' counts (`in` and `out` the tops with the
+    // fill inside and not), and the fill's count as the last sub-row
+    // leaves it.
     static constexpr size_t kCountedClusterEdges = 16;
     bool lastOrderApart(size_t n, const int32_t* rows, int32_t count);
     template <int kLanes>  // count rounded up to four
