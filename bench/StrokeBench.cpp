@@ -3,11 +3,14 @@
 // its default anti-aliasing), at anti-aliasing factors 4 and 16: 300
 // hairlines, one thick polyline with round joins and caps, and a spiral of
 // 1,000 quadratic segments. Each frame strokes into a cleared 512 × 512
-// canvas on the calling thread; ours includes building the outline.
+// canvas on the calling thread; ours includes building the outline. Each
+// of ours reports the last frame's pixels as a checksum ("pixels"), which a
+// change to the rasterizer that keeps its bytes keeps too.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -85,6 +88,15 @@ StrokeScene sceneOf(int which) {
     return which == 0 ? hairlines() : which == 1 ? thickPolyline() : spiral();
 }
 
+// FNV-1a over every pixel, folded to 32 bits (exact in a counter's double).
+uint32_t pixelChecksum(const PixelCanvas& canvas) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (uint32_t pixel : canvas.pixels32()) {
+        hash = (hash ^ pixel) * 0x100000001b3ull;
+    }
+    return uint32_t(hash ^ (hash >> 32));
+}
+
 // paint false: the outline alone, to see where the time goes.
 void strokeFrames(benchmark::State& state, bool paint) {
     StrokeScene scene = sceneOf(int(state.range(0)));
@@ -128,6 +140,9 @@ void strokeFrames(benchmark::State& state, bool paint) {
         canvas.unlock(0);
         host.edgeAllocator().freeChain(edges);
         benchmark::DoNotOptimize(canvas.pixel32(8, 2));
+    }
+    if (paint) {
+        state.counters["pixels"] = double(pixelChecksum(canvas));
     }
     ink.freeFillData();
 }

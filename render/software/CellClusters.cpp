@@ -6,6 +6,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/software/ActiveEdgeWalk.h"
 #include "render/software/PixelCells.h"
 #include "render/software/RActiveEdge.h"
@@ -165,7 +169,7 @@ RActiveEdge* Rasterizer::walkCellCluster(RActiveEdge* first, size_t from, size_t
         }
         return after;
     };
-    if (walkOneFillCluster(n, present, count, sortFor)) {
+    if (walkOneFillCluster(n, present, rows, count, sortFor)) {
         return relink();
     }
     // The fills inside as the cluster starts, top first, to start each
@@ -201,7 +205,8 @@ RActiveEdge* Rasterizer::walkCellCluster(RActiveEdge* first, size_t from, size_t
 }
 
 template <typename SortFor>
-bool Rasterizer::walkOneFillCluster(size_t n, const CellEdgeRows* present, int32_t count, SortFor sortFor) {
+bool Rasterizer::walkOneFillCluster(size_t n, const CellEdgeRows* present, const int32_t* rows, int32_t count,
+                                    SortFor sortFor) {
     // Edges of one fill by one rule (a stroke's, mostly): only its count
     // changes from edge to edge, and with it the top, between the fill and
     // what lies below it.
@@ -223,6 +228,22 @@ bool Rasterizer::walkOneFillCluster(size_t n, const CellEdgeRows* present, int32
     RColor* const out = entering ? (m_colourTop == fill ? fill->listNext : m_colourTop) : m_colourTop;
     const uint64_t* order = m_cellOrder.data();
     uint8_t inside = entering;
+    // Over four sub-rows, counting beats sorting; over fewer, not.
+    if (count > 4 && n <= kCountedClusterEdges && lastOrderApart(n, rows, count)) {
+        const bool winding = rule == kRuleWinding;
+        switch ((count + 3) / 4) {
+            case 2:
+                inside = countOneFillCrossings<8>(n, present, rows, count, winding, entering, in, out);
+                break;
+            case 3:
+                inside = countOneFillCrossings<12>(n, present, rows, count, winding, entering, in, out);
+                break;
+            default:
+                inside = countOneFillCrossings<16>(n, present, rows, count, winding, entering, in, out);
+                break;
+        }
+        count = 0;  // walked
+    }
     for (int32_t k = 0; k < count; k++) {
         sortFor(k);
         inside = entering;
@@ -278,4 +299,175 @@ bool Rasterizer::clusterMixesWays(const RActiveEdge* first, size_t n) const {
         }
     }
     return false;
+}
+
+bool Rasterizer::lastOrderApart(size_t n, const int32_t* rows, int32_t count) {
+    // The cluster's order on its last sub-row, as sorting it sub-row by
+    // sub-row leaves it: that order's alone where no two x there are equal.
+    // Where fills share no key, the order of edges at one x decides
+    // nothing, and those keep the cluster's order.
+    constexpr size_t kRowStride = kMaxCellSubRows + 4;
+    uint64_t* order = m_cellOrder.data();
+    for (size_t j = 0; j < n; j++) {
+        const int32_t x = rows[j * kRowStride + size_t(count - 1)];
+        order[j] = uint64_t(uint32_t(x) ^ 0x80000000u) << 32 | j;
+    }
+    std::sort(order, order + n);
+    for (size_t j = 1; j < n; j++) {
+        if (m_tiedOrderKeys && (order[j] >> 32) == (order[j - 1] >> 32)) {
+            // Sorted sub-row by sub-row from the list's order.
+            for (size_t i = 0; i < n; i++) {
+                order[i] = i;
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+template <int kLanes>
+uint8_t Rasterizer::countOneFillCrossings(size_t n, const CellEdgeRows* present, const int32_t* rows,
+                                          int32_t count, bool winding, uint8_t entering, const RColor* in,
+                                          const RColor* out) {
+    // On each sub-row, what an edge finds on its left is the count as it
+    // enters plus the edges left of it there (of those at its x, the ones
+    // before it in the cluster): each edge is set against every other with
+    // the sub-rows as lanes, not sorted sub-row by sub-row. Where edges meet
+    // at one x, their changes lie in one pixel at one place, and sum to the
+    // same whatever their order. The changes go into the cells edge by edge.
+    constexpr size_t kRowStride = kMaxCellSubRows + 4;
+    const int8_t* dirs = m_cellDirs.data();
+    // Each edge's add to the count on the sub-rows it crosses, 0 elsewhere;
+    // what the edges left of an edge add, on each sub-row.
+    alignas(16) int32_t adds[kCountedClusterEdges][kLanes];
+    alignas(16) int32_t left[kLanes];
+#if defined(__SSE2__)
+    constexpr int kChunks = kLanes / 4;
+    for (size_t j = 0; j < n; j++) {
+        const __m128i add = _mm_set1_epi32(winding ? dirs[j] : 1);
+        const __m128i first = _mm_set1_epi32(present[j].first - 1);
+        const __m128i end = _mm_set1_epi32(std::min(present[j].end, count));
+        for (int c = 0; c < kChunks; c++) {
+            const __m128i lane = _mm_setr_epi32(4 * c, 4 * c + 1, 4 * c + 2, 4 * c + 3);
+            const __m128i in = _mm_and_si128(_mm_cmpgt_epi32(lane, first), _mm_cmplt_epi32(lane, end));
+            _mm_store_si128(reinterpret_cast<__m128i*>(&adds[j][4 * c]), _mm_and_si128(in, add));
+        }
+    }
+#else
+    for (size_t j = 0; j < n; j++) {
+        const int32_t add = winding ? dirs[j] : 1;
+        for (int k = 0; k < kLanes; k++) {
+            adds[j][k] = k >= present[j].first && k < present[j].end && k < count ? add : 0;
+        }
+    }
+#endif
+    const uint32_t lanes = (1u << count) - 1;
+    int32_t last = 0;  // the adds on the last sub-row
+    for (size_t e = 0; e < n; e++) {
+        const int32_t* xe = rows + e * kRowStride;
+#if defined(__SSE2__)
+        __m128i sums[kChunks], at[kChunks];
+        for (int c = 0; c < kChunks; c++) {
+            sums[c] = _mm_setzero_si128();
+            at[c] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xe + 4 * c));
+        }
+        for (size_t j = 0; j < n; j++) {
+            if (j == e) {
+                continue;
+            }
+            const int32_t* xj = rows + j * kRowStride;
+            for (int c = 0; c < kChunks; c++) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xj + 4 * c));
+                const __m128i add = _mm_load_si128(reinterpret_cast<const __m128i*>(&adds[j][4 * c]));
+                // Before the edge: left of it, or at its x and before it in
+                // the cluster.
+                const __m128i before = j < e ? _mm_andnot_si128(_mm_cmpgt_epi32(x, at[c]), add)
+                                             : _mm_and_si128(_mm_cmpgt_epi32(at[c], x), add);
+                sums[c] = _mm_add_epi32(sums[c], before);
+            }
+        }
+        for (int c = 0; c < kChunks; c++) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(&left[4 * c]), sums[c]);
+        }
+#else
+        for (int k = 0; k < kLanes; k++) {
+            left[k] = 0;
+        }
+        for (size_t j = 0; j < e; j++) {
+            const int32_t* xj = rows + j * kRowStride;
+            for (int k = 0; k < kLanes; k++) {
+                left[k] += xj[k] <= xe[k] ? adds[j][k] : 0;
+            }
+        }
+        for (size_t j = e + 1; j < n; j++) {
+            const int32_t* xj = rows + j * kRowStride;
+            for (int k = 0; k < kLanes; k++) {
+                left[k] += xj[k] < xe[k] ? adds[j][k] : 0;
+            }
+        }
+#endif
+        last += adds[e][count - 1];
+        if (in == out) {
+            continue;
+        }
+        // The sub-rows where the edge takes the fill in, and out.
+        uint32_t into = 0, outOf = 0;
+#if defined(__SSE2__)
+        const __m128i low = _mm_set1_epi32(0xFF), zero = _mm_setzero_si128();
+        const __m128i start = _mm_set1_epi32(entering), odd = _mm_set1_epi32(1);
+        for (int k = 0; k < kLanes; k += 4) {
+            const __m128i add = _mm_load_si128(reinterpret_cast<const __m128i*>(&adds[e][k]));
+            const __m128i before = _mm_load_si128(reinterpret_cast<const __m128i*>(&left[k]));
+            __m128i was, now;  // all ones where the fill is out
+            if (winding) {
+                const __m128i count = _mm_add_epi32(start, before);
+                was = _mm_cmpeq_epi32(_mm_and_si128(count, low), zero);
+                now = _mm_cmpeq_epi32(_mm_and_si128(_mm_add_epi32(count, add), low), zero);
+            } else {
+                const __m128i flipped = _mm_cmpeq_epi32(_mm_and_si128(before, odd), odd);
+                was = entering ? flipped : _mm_xor_si128(flipped, _mm_set1_epi32(-1));
+                now = _mm_xor_si128(was, _mm_set1_epi32(-1));
+            }
+            const __m128i crosses = _mm_xor_si128(_mm_cmpeq_epi32(add, zero), _mm_set1_epi32(-1));
+            const __m128i change = _mm_and_si128(crosses, _mm_xor_si128(was, now));
+            into |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(change, was)))) << k;
+            outOf |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(was, change)))) << k;
+        }
+#else
+        for (int k = 0; k < count; k++) {
+            if (!adds[e][k]) {
+                continue;
+            }
+            bool was, now;
+            if (winding) {
+                was = uint8_t(entering + left[k]) != 0;
+                now = uint8_t(entering + left[k] + adds[e][k]) != 0;
+            } else {
+                was = (entering != 0) != bool(left[k] & 1);
+                now = !was;
+            }
+            if (was != now) {
+                (now ? into : outOf) |= 1u << k;
+            }
+        }
+#endif
+        if (into == lanes) {
+            addCellChange(xe, count, out, in);
+            continue;
+        }
+        if (outOf == lanes) {
+            addCellChange(xe, count, in, out);
+            continue;
+        }
+        for (; into; into &= into - 1) {
+            addCellChangeAt(xe[std::countr_zero(into)], out, in);
+        }
+        for (; outOf; outOf &= outOf - 1) {
+            addCellChangeAt(xe[std::countr_zero(outOf)], in, out);
+        }
+    }
+    if (winding) {
+        return uint8_t(entering + last);
+    }
+    return last == 0 ? entering : uint8_t((entering != 0) != bool(last & 1));
 }

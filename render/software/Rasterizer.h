@@ -243,7 +243,19 @@ private:
     // The same where every edge bounds one fill by one rule; false, with
     // nothing walked, where they do not.
     template <typename SortFor>
-    bool walkOneFillCluster(size_t n, const CellEdgeRows* present, int32_t count, SortFor sortFor);
+    bool walkOneFillCluster(size_t n, const CellEdgeRows* present, const int32_t* rows, int32_t count,
+                            SortFor sortFor);
+    // For such clusters of up to kCountedClusterEdges edges: whether the
+    // last sub-row's order is known (no two x equal there, or no two fills
+    // share a key), leaving m_cellOrder in it; then the changes of every
+    // sub-row, from the edges' counts (`in` and `out` the tops with the
+    // fill inside and not), and the fill's count as the last sub-row
+    // leaves it.
+    static constexpr size_t kCountedClusterEdges = 16;
+    bool lastOrderApart(size_t n, const int32_t* rows, int32_t count);
+    template <int kLanes>  // count rounded up to four
+    uint8_t countOneFillCrossings(size_t n, const CellEdgeRows* present, const int32_t* rows, int32_t count,
+                                  bool winding, uint8_t entering, const RColor* in, const RColor* out);
     // Whether some fill is counted both by toggles and by winding among the
     // n edges from `first` on (true, too, where there are many of both).
     bool clusterMixesWays(const RActiveEdge* first, size_t n) const;
