@@ -10,7 +10,10 @@
 struct SBitmapCoreHandle;
 
 struct GlyphImage {
-    enum Kind : uint16_t { kCoverage = 0, kSubpixel = 1 };
+    // kCoverage: one coverage byte a pixel; kSubpixel: a word of three
+    // sub-pixel coverages a pixel; kPremultiplied: a word of premultiplied
+    // ARGB a pixel, the glyph's colour already in it (drawn as it is).
+    enum Kind : uint16_t { kCoverage = 0, kSubpixel = 1, kPremultiplied = 2 };
     static constexpr uint16_t kMaxSide = 1023;
     static constexpr uint32_t kReadSlack = 8;
 
@@ -39,7 +42,7 @@ struct GlyphImage {
     // (refCount 1 or less).
     static void release(GlyphImage* image);
 
-    int bytesPerPixel() const { return kind == kSubpixel ? 4 : 1; }
+    int bytesPerPixel() const { return kind == kCoverage ? 1 : 4; }
     // What the image costs a cache's budget.
     uint32_t byteSize() const;
 };

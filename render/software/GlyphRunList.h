@@ -134,8 +134,8 @@ public:
     // and forgets the active list.
     void prepareForPaint();
     // Composites the runs crossing [x0, x1) of the row into the span's
-    // pixels: one coverage byte per pixel (fill type 4) or sub-pixel words
-    // (fill type 3).
+    // pixels: one coverage byte per pixel or premultiplied words drawn as
+    // they are (fill type 4), or sub-pixel words (fill type 3).
     void compositeGreySpan(int32_t row, int32_t x0, int32_t x1, SpanPixel* pixels);
     void compositeSubpixelSpan(int32_t row, int32_t x0, int32_t x1, SpanPixel* pixels);
     // The same straight into a row of 32-bit pixels (bytes in lane order),

@@ -8,6 +8,7 @@
 
 #include "display/NodeRenderCache.h"
 #include "display/SObject.h"
+#include "render/software/GlyphImage.h"
 #include "render/software/GlyphRunList.h"
 #include "render/software/RColor.h"
 #include "tests/display/support/StaticTextScene.h"
@@ -33,13 +34,20 @@ protected:
         return text;
     }
 
-    // The runs of the node's glyph fill; -1 without one.
-    static int32_t glyphRuns(SObject* node) {
+    // The runs of the node's glyph fill of the glyph renderer, or of its
+    // list of cached glyph images (premultiplied, drawn as they are); -1
+    // without one.
+    static int32_t glyphRuns(SObject* node, bool imageList = false) {
         if (node->renderCache() == nullptr)
             return -1;
         for (RColor* fill = node->renderCache()->edges.colours; fill != nullptr; fill = fill->chainNext) {
-            if (fill->fillType() == FillType::GreyGlyphs)
-                return fill->glyphRuns()->count();
+            if (fill->fillType() != FillType::GreyGlyphs)
+                continue;
+            const GlyphRunList& runs = *fill->glyphRuns();
+            const bool images = runs.count() > 0 && runs.run(0).image != nullptr &&
+                                runs.run(0).image->kind == GlyphImage::kPremultiplied;
+            if (images == imageList)
+                return runs.count();
         }
         return -1;
     }
@@ -63,6 +71,8 @@ TEST_F(StaticTextAdvancedTest, AdvancedTextQueuesItsGlyphsAndOthersKeepOutlines)
         EXPECT_FALSE(player.contentError());
         EXPECT_EQ(glyphRuns(advanced), 3);
         EXPECT_EQ(glyphRuns(normal), -1);
+        EXPECT_EQ(glyphRuns(normal, true), 3) << "cached images, composited from one list";
+        EXPECT_EQ(glyphRuns(advanced, true), -1);
         EXPECT_EQ(glyphRuns(huge), 0) << "prepared, but drawn as an outline";
         EXPECT_EQ(glyphRuns(mask), -1);
 

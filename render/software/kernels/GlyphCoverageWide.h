@@ -1,4 +1,4 @@
-// Grey glyph coverage composited in 256-bit registers, for x86-64
+// Glyph images composited in 256-bit registers, for x86-64
 // processors that have them (chosen at run time: wideKernelsAvailable()).
 #pragma once
 
@@ -14,3 +14,8 @@
 // processor lacks the registers.
 int32_t wideGreyOverMixes(const uint8_t* coverage, int32_t count, uint32_t over, const uint32_t* mixed,
                           uint32_t* pixels);
+// Premultiplied glyph pixels over a row of 32-bit pixels, as a bitmap fill
+// composites them: d = s + (d · (256 − sa)) >> 8 per byte, eight pixels a
+// step; transparent steps leave their pixels. Returns count, or 0 where the
+// processor lacks the registers.
+int32_t widePremultipliedOver(const uint32_t* source, int32_t count, uint32_t* pixels);

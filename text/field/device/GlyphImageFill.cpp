@@ -48,7 +48,7 @@ SBitmapCore* imageBitmap(GlyphImage& image) {
 
 // The premultiplied shade times each pixel's coverage.
 GlyphImage* imageOfCoverage(const DeviceFont::Coverage& coverage, uint32_t shade) {
-    GlyphImage* image = GlyphImage::create(GlyphImage::kSubpixel, uint16_t(coverage.width),
+    GlyphImage* image = GlyphImage::create(GlyphImage::kPremultiplied, uint16_t(coverage.width),
                                            uint16_t(coverage.height), GlyphImageFill::kPlacementWordCount);
     if (image == nullptr)
         return nullptr;
@@ -68,6 +68,13 @@ GlyphImage* imageOfCoverage(const DeviceFont::Coverage& coverage, uint32_t shade
 
 bool GlyphImageFill::drawCached(CorePlayer& player, NodeEdges& glyphs, int32_t aa, const uint32_t* key,
                                 int64_t pixelX, int64_t pixelY, const Render& render) {
+    return placeCached(player, key, pixelX, pixelY, render, [&](GlyphImage& image, int64_t x, int64_t y) {
+        return fill(glyphs, aa, image, x, y);
+    });
+}
+
+bool GlyphImageFill::placeCached(CorePlayer& player, const uint32_t* key, int64_t pixelX, int64_t pixelY,
+                                 const Render& render, const Place& place) {
     GlyphEngine* engine = GlyphEngine::get(&player);
     GlyphCache* cache = engine->imageCache();
     if (cache == nullptr)
@@ -82,10 +89,10 @@ bool GlyphImageFill::drawCached(CorePlayer& player, NodeEdges& glyphs, int32_t a
         if (image == nullptr)
             return true;
         cached = cache->insert(slot.link, key, image, now) == 0;
-        if (cached)
-            image->refCount = 1;
+        // The cache's reference, or this call's.
+        image->refCount = 1;
     }
-    const bool drawn = fill(glyphs, aa, *image, pixelX, pixelY);
+    const bool drawn = place(*image, pixelX, pixelY);
     if (!cached)
         GlyphImage::release(image);
     return drawn;

@@ -26,11 +26,19 @@ constexpr uint16_t kPlacementWordCount = 2;
 // that shows nothing, such as a space.
 using Render = std::function<bool(GlyphImage** out)>;
 
+// Places an image (its top-left pixel at pixelX, pixelY): false when it
+// could not be drawn. An image the cache did not take is held by one
+// reference for the call: the placement takes its own to keep it.
+using Place = std::function<bool(GlyphImage& image, int64_t pixelX, int64_t pixelY)>;
+
 // The image cached under the key (GlyphEngine::kImageKeyWords words) filled
 // with its placement relative to the pixel; false when the caller must draw
 // the glyph another way.
 bool drawCached(CorePlayer& player, NodeEdges& glyphs, int32_t aa, const uint32_t* key, int64_t pixelX,
                 int64_t pixelY, const Render& render);
+// The same with the image handed to `place` at its placement.
+bool placeCached(CorePlayer& player, const uint32_t* key, int64_t pixelX, int64_t pixelY, const Render& render,
+                 const Place& place);
 // Whether the glyph list can take one more image fill: it draws into a
 // canvas, and its fills' order keys have room.
 bool canDrawImages(const NodeEdges& glyphs, int32_t aa);
@@ -48,6 +56,10 @@ using OutlineBuilder = std::function<bool(NodeEdges& outline, const MATRIX& atPh
 bool drawOutlineGlyph(CorePlayer& player, NodeEdges& glyphs, int32_t aa, FontCharacter& font,
                       int64_t shapeStart, uint16_t glyph, const MATRIX& matrix, uint32_t shade,
                       const OutlineBuilder& build);
+// The same glyph's image handed to `place` rather than filled.
+bool placeOutlineGlyph(CorePlayer& player, NodeEdges& glyphs, int32_t aa, FontCharacter& font,
+                       int64_t shapeStart, uint16_t glyph, const MATRIX& matrix, uint32_t shade,
+                       const OutlineBuilder& build, const Place& place);
 // One rectangle of the glyph list filled with the image at whole pixels,
 // its top-left pixel (placement words 0 and 1) relative to the pixel.
 bool fill(NodeEdges& glyphs, int32_t aa, GlyphImage& image, int64_t pixelX, int64_t pixelY);
