@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "content/FontCharacter.h"
@@ -96,6 +97,9 @@ private:
     // The small upright glyphs' images, composited together as one glyph
     // fill over the pixels they cover.
     RColor* m_images = nullptr;
+    GlyphEngine* m_engine = nullptr;  // the image cache's, found with the first image
+    // The images placed so far (held by the list), made with the engine.
+    std::unique_ptr<GlyphImageFill::RecentImages> m_recentImages;
     int64_t m_imageLeft = 0, m_imageTop = 0, m_imageRight = 0, m_imageBottom = 0;
 };
 
@@ -231,10 +235,16 @@ bool TextRecordDrawer::drawAdvancedGlyph(const StaticTextRecords& records, bool*
 // draw theirs, and composited together from one list rather than filled
 // each as its own rectangle. Masks and scale-9 grids keep the outlines.
 bool TextRecordDrawer::drawGlyphImage(FontCharacter& font, uint16_t glyph, int64_t start, const MATRIX& glyphMatrix) {
-    CorePlayer* player = m_node.character()->movie()->player();
     const Rasterizer* target = m_edges.renderTarget;
-    if (player == nullptr || target == nullptr)
+    if (target == nullptr)
         return false;
+    if (m_engine == nullptr) {
+        CorePlayer* player = m_node.character()->movie()->player();
+        if (player == nullptr)
+            return false;
+        m_engine = GlyphEngine::get(player);
+        m_recentImages = std::make_unique<GlyphImageFill::RecentImages>();
+    }
     // The callbacks capture one pointer each: no wrapper goes to the heap.
     const struct {
         TextRecordDrawer& drawer;
@@ -242,7 +252,7 @@ bool TextRecordDrawer::drawGlyphImage(FontCharacter& font, uint16_t glyph, int64
         int64_t start;
     } glyphAt{*this, font, start};
     return GlyphImageFill::placeOutlineGlyph(
-        *player, m_edges, target->aa(), font, start, glyph, glyphMatrix, m_fill->colour.toArgb(),
+        *m_engine, m_edges, target->aa(), font, start, glyph, glyphMatrix, m_fill->colour.toArgb(),
         [&glyphAt](NodeEdges& outline, const MATRIX& atPhase) {
             const TextRecordDrawer& drawer = glyphAt.drawer;
             RColor* outlineFill =
@@ -252,12 +262,14 @@ bool TextRecordDrawer::drawGlyphImage(FontCharacter& font, uint16_t glyph, int64
             parser.useGlyphFill(outlineFill);
             return buildShapeEdges(outline, parser, false, true);
         },
-        [this](GlyphImage& image, int64_t pixelX, int64_t pixelY) { return queueImage(image, pixelX, pixelY); });
+        [this](GlyphImage& image, int64_t pixelX, int64_t pixelY) { return queueImage(image, pixelX, pixelY); },
+        m_recentImages.get());
 }
 
 // The list keeps columns and rows in 16 bits; glyphs further out are filled
 // from their outlines.
 constexpr int64_t kImageListReach = 16383;
+constexpr int32_t kFirstImageRuns = 256;
 
 bool TextRecordDrawer::queueImage(GlyphImage& image, int64_t pixelX, int64_t pixelY) {
     const int64_t left = pixelX + int32_t(image.extraWords[0]);
@@ -269,6 +281,8 @@ bool TextRecordDrawer::queueImage(GlyphImage& image, int64_t pixelX, int64_t pix
     if (m_images == nullptr) {
         auto* fill = new RColor();
         fill->setFillType(FillType::GreyGlyphs);
+        // A text's glyphs come by the hundred: fewer regrowths.
+        fill->glyphRuns()->reserve(kFirstImageRuns);
         // Images are released under the lock paint threads render theirs with.
         fill->glyphRuns()->setGlyphCache(nullptr, &target->canvas()->globalsLock());
         fill->orderKey = m_edges.colours != nullptr ? m_edges.colours->orderKey + 1 : 0;

@@ -1,8 +1,8 @@
 // GlyphImage: a rendered glyph, shared by the image cache and the draws
 // queued with it. One allocation holds the header, the extra words (the
 // glyph's placement record) and the pixels, rows top to bottom, followed by
-// kReadSlack spare bytes so that compositors may read a row's coverage eight
-// bytes at a time past its end.
+// kReadSlack spare zeroed bytes so that compositors may read a row eight
+// pixels at a time past its end.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,7 @@ struct GlyphImage {
     // ARGB a pixel, the glyph's colour already in it (drawn as it is).
     enum Kind : uint16_t { kCoverage = 0, kSubpixel = 1, kPremultiplied = 2 };
     static constexpr uint16_t kMaxSide = 1023;
-    static constexpr uint32_t kReadSlack = 8;
+    static constexpr uint32_t kReadSlack = 32;
 
     uint16_t kind;
     uint16_t width;

@@ -225,7 +225,7 @@ void compositeGreyRun(const GlyphRun& run, GlyphGammaMemo& memo, const uint8_t* 
 // A row of a premultiplied image over the pixels, as a bitmap fill at
 // whole pixels composites it: d = s + (d · (256 − sa)) >> 8 per lane.
 // Transparent pixels leave theirs as they are.
-void compositePremultipliedRun(const uint32_t* source, int32_t count, SpanPixel* pixels, bool) {
+void compositePremultipliedRun(const uint32_t* source, int32_t count, SpanPixel* pixels, int32_t, bool) {
     for (int32_t p = 0; p < count; p++) {
         const uint32_t s = source[p];
         if (s == 0)
@@ -236,8 +236,8 @@ void compositePremultipliedRun(const uint32_t* source, int32_t count, SpanPixel*
     }
 }
 
-void compositePremultipliedRun(const uint32_t* source, int32_t count, uint32_t* pixels, bool wide) {
-    int32_t p = wide ? widePremultipliedOver(source, count, pixels) : 0;
+void compositePremultipliedRun(const uint32_t* source, int32_t count, uint32_t* pixels, int32_t room, bool wide) {
+    int32_t p = wide ? widePremultipliedOver(source, count, pixels, room) : 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(256);
@@ -622,7 +622,7 @@ void GlyphRunList::compositeGrey(int32_t row, int32_t x0, int32_t x1, Pixel* pix
         const size_t at = size_t(row - run.y0) * image->width + firstColumn;
         if (image->kind == GlyphImage::kPremultiplied) {
             compositePremultipliedRun(reinterpret_cast<const uint32_t*>(image->pixels) + at, count,
-                                      pixels + firstPixel, m_gammaMemo.wide);
+                                      pixels + firstPixel, (x1 - x0) - firstPixel, m_gammaMemo.wide);
             continue;
         }
         compositeGreyRun(run, m_gammaMemo, image->pixels + at, count, pixels + firstPixel);

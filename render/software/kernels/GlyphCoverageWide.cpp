@@ -111,7 +111,7 @@ WIDE_TARGET inline __m256i overPremultiplied(__m256i s, __m256i d) {
 
 }  // namespace
 
-WIDE_TARGET int32_t widePremultipliedOver(const uint32_t* source, int32_t count, uint32_t* pixels) {
+WIDE_TARGET int32_t widePremultipliedOver(const uint32_t* source, int32_t count, uint32_t* pixels, int32_t room) {
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i s = wide::loadWide(source + i);
@@ -121,10 +121,15 @@ WIDE_TARGET int32_t widePremultipliedOver(const uint32_t* source, int32_t count,
     }
     if (i == count)
         return count;
+    // Source lanes past count are cleared: over them a pixel stays as it is.
     const __m256i lanes = wide::firstLanes(count - i);
-    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(source + i), lanes);
+    const __m256i s = _mm256_and_si256(wide::loadWide(source + i), lanes);
     if (_mm256_testz_si256(s, s))
         return count;
+    if (room - i >= 8) {
+        wide::storeWide(pixels + i, overPremultiplied(s, wide::loadWide(pixels + i)));
+        return count;
+    }
     const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(pixels + i), lanes);
     _mm256_maskstore_epi32(reinterpret_cast<int*>(pixels + i), lanes, overPremultiplied(s, d));
     return count;
@@ -136,7 +141,7 @@ int32_t wideGreyOverMixes(const uint8_t*, int32_t, uint32_t, const uint32_t*, ui
     return 0;
 }
 
-int32_t widePremultipliedOver(const uint32_t*, int32_t, uint32_t*) {
+int32_t widePremultipliedOver(const uint32_t*, int32_t, uint32_t*, int32_t) {
     return 0;
 }
 

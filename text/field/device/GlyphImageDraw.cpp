@@ -140,13 +140,14 @@ bool renderOutlineImage(NodeEdges& glyphs, int32_t aa, const MATRIX& atPhase,
 bool GlyphImageFill::drawOutlineGlyph(CorePlayer& player, NodeEdges& glyphs, int32_t aa, FontCharacter& font,
                                       int64_t shapeStart, uint16_t glyph, const MATRIX& matrix,
                                       uint32_t shade, const OutlineBuilder& build) {
-    return placeOutlineGlyph(player, glyphs, aa, font, shapeStart, glyph, matrix, shade, build,
+    return placeOutlineGlyph(*GlyphEngine::get(&player), glyphs, aa, font, shapeStart, glyph, matrix, shade, build,
                              [&](GlyphImage& image, int64_t x, int64_t y) { return fill(glyphs, aa, image, x, y); });
 }
 
-bool GlyphImageFill::placeOutlineGlyph(CorePlayer& player, NodeEdges& glyphs, int32_t aa, FontCharacter& font,
+bool GlyphImageFill::placeOutlineGlyph(GlyphEngine& engine, NodeEdges& glyphs, int32_t aa, FontCharacter& font,
                                        int64_t shapeStart, uint16_t glyph, const MATRIX& matrix,
-                                       uint32_t shade, const OutlineBuilder& build, const Place& place) {
+                                       uint32_t shade, const OutlineBuilder& build, const Place& place,
+                                       RecentImages* recent) {
     if (!canDrawImages(glyphs, aa) || !isUpright(matrix))
         return false;
     const int64_t pixelX = floorDivide(matrix.tx, aa);
@@ -179,9 +180,9 @@ bool GlyphImageFill::placeOutlineGlyph(CorePlayer& player, NodeEdges& glyphs, in
         const OutlineBuilder& build;
     } outline{glyphs, aa, atPhase, build};
     return placeCached(
-        player, key, pixelX, pixelY,
+        engine, key, pixelX, pixelY,
         [&outline](GlyphImage** out) {
             return renderOutlineImage(outline.glyphs, outline.aa, outline.atPhase, outline.build, out);
         },
-        place);
+        place, recent);
 }
