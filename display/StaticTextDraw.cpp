@@ -98,8 +98,9 @@ private:
     // fill over the pixels they cover.
     RColor* m_images = nullptr;
     GlyphEngine* m_engine = nullptr;  // the image cache's, found with the first image
-    // The images placed so far (held by the list), made with the engine.
-    std::unique_ptr<GlyphImageFill::RecentImages> m_recentImages;
+    // The images placed so far (held by the list), started over with the
+    // engine's finding.
+    GlyphImageFill::RecentImages* m_recentImages = nullptr;
     int64_t m_imageLeft = 0, m_imageTop = 0, m_imageRight = 0, m_imageBottom = 0;
 };
 
@@ -243,7 +244,11 @@ bool TextRecordDrawer::drawGlyphImage(FontCharacter& font, uint16_t glyph, int64
         if (player == nullptr)
             return false;
         m_engine = GlyphEngine::get(player);
-        m_recentImages = std::make_unique<GlyphImageFill::RecentImages>();
+        thread_local std::unique_ptr<GlyphImageFill::RecentImages> recent;
+        if (recent == nullptr)
+            recent = std::make_unique<GlyphImageFill::RecentImages>();
+        m_recentImages = recent.get();
+        m_recentImages->startOver();
     }
     // The callbacks capture one pointer each: no wrapper goes to the heap.
     const struct {
@@ -263,7 +268,7 @@ bool TextRecordDrawer::drawGlyphImage(FontCharacter& font, uint16_t glyph, int64
             return buildShapeEdges(outline, parser, false, true);
         },
         [this](GlyphImage& image, int64_t pixelX, int64_t pixelY) { return queueImage(image, pixelX, pixelY); },
-        m_recentImages.get());
+        m_recentImages);
 }
 
 // The list keeps columns and rows in 16 bits; glyphs further out are filled

@@ -85,7 +85,7 @@ uint32_t GlyphImageFill::RecentImages::slotOf(const uint32_t* key) {
 
 bool GlyphImageFill::RecentImages::find(const uint32_t* key, GlyphImage** image) const {
     const Slot& slot = m_slots[slotOf(key)];
-    if (!slot.used || std::memcmp(slot.key, key, sizeof slot.key) != 0)
+    if (slot.drawing != m_drawing || std::memcmp(slot.key, key, sizeof slot.key) != 0)
         return false;
     *image = slot.image;
     return true;
@@ -93,7 +93,7 @@ bool GlyphImageFill::RecentImages::find(const uint32_t* key, GlyphImage** image)
 
 void GlyphImageFill::RecentImages::remember(const uint32_t* key, GlyphImage* image) {
     Slot& slot = m_slots[slotOf(key)];
-    slot.used = true;
+    slot.drawing = m_drawing;
     slot.image = image;
     std::memcpy(slot.key, key, sizeof slot.key);
 }

@@ -34,23 +34,28 @@ using Place = std::function<bool(GlyphImage& image, int64_t pixelX, int64_t pixe
 
 // The images one drawing placed, by key, so that a glyph repeated in it is
 // placed again without a cache lookup (and glyphs that show nothing are not
-// rendered again). Valid while the caller's placements hold the images.
+// rendered again). Valid while the caller's placements hold the images:
+// each drawing starts it over (kept by the thread, the slots are not
+// cleared).
 class RecentImages {
 public:
     static constexpr uint32_t kKeyWords = 11;  // GlyphEngine::kImageKeyWords
-    static constexpr uint32_t kSlots = 256;
+    static constexpr uint32_t kSlots = 1024;
 
+    // Forgets every image.
+    void startOver() { m_drawing++; }
     // True with *image (null: nothing to show) when the key was placed.
     bool find(const uint32_t* key, GlyphImage** image) const;
     void remember(const uint32_t* key, GlyphImage* image);
 
 private:
     struct Slot {
-        bool used = false;
+        uint32_t drawing = 0;  // the drawing that placed the image
         GlyphImage* image = nullptr;
         uint32_t key[kKeyWords] = {};
     };
     static uint32_t slotOf(const uint32_t* key);
+    uint32_t m_drawing = 1;
     Slot m_slots[kSlots];
 };
 
