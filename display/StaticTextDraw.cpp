@@ -280,7 +280,7 @@ bool TextRecordDrawer::queueImage(GlyphImage& image, int64_t pixelX, int64_t pix
     const int64_t left = pixelX + int32_t(image.extraWords[0]);
     const int64_t top = pixelY + int32_t(image.extraWords[1]);
     const int64_t right = left + image.width, bottom = top + image.height;
-    if (left < -kImageListReach || top < -kImageListReach || right > kImageListReach || bottom > kImageListReach)
+    if (std::min(left, top) < -kImageListReach || std::max(right, bottom) > kImageListReach)
         return false;
     Rasterizer* target = m_edges.renderTarget;
     if (m_images == nullptr) {

@@ -347,11 +347,14 @@ TEST(GlyphRunListTest, GlyphsStraightIntoTheRowWriteTheGeneralPathsBytes) {
                     const uint16_t width = uint16_t(1 + i % 21), height = uint16_t(3 + i % 5);
                     GlyphImage* image = GlyphImage::create(GlyphImage::kPremultiplied, width, height, 0);
                     for (int32_t b = 0; b < width * height; b++) {
-                        const uint32_t alpha = (b * 7 + i) % 3 == 0 ? 0 : (b + i) % 4 == 0 ? 255 : uint32_t(b * 53 + i * 11) & 255;
+                        const uint32_t alpha = (b * 7 + i) % 3 == 0   ? 0
+                                               : (b + i) % 4 == 0 ? 255
+                                                                  : uint32_t(b * 53 + i * 11) & 255;
                         const uint32_t pixel = alpha << 24 | alpha * 3 / 4 << 16 | alpha / 2 << 8 | alpha / 5;
                         std::memcpy(image->pixels + 4 * b, &pixel, 4);
                     }
-                    premultiplied[r].glyphRuns()->append(runAt((i % 10) * 17 + i / 40, (i / 10) * 17 + i % 3, image, 0), 0);
+                    const GlyphRun run = runAt((i % 10) * 17 + i / 40, (i / 10) * 17 + i % 3, image, 0);
+                    premultiplied[r].glyphRuns()->append(run, 0);
                 }
                 premultipliedEdges[r].addRect(0, 200 * aa, 0, 150 * aa, &premultiplied[r], kRuleEvenOdd);
             }

@@ -68,9 +68,9 @@ GlyphImage* imageOfCoverage(const DeviceFont::Coverage& coverage, uint32_t shade
 
 bool GlyphImageFill::drawCached(CorePlayer& player, NodeEdges& glyphs, int32_t aa, const uint32_t* key,
                                 int64_t pixelX, int64_t pixelY, const Render& render) {
-    return placeCached(*GlyphEngine::get(&player), key, pixelX, pixelY, render, [&](GlyphImage& image, int64_t x, int64_t y) {
-        return fill(glyphs, aa, image, x, y);
-    });
+    return placeCached(
+        *GlyphEngine::get(&player), key, pixelX, pixelY, render,
+        [&](GlyphImage& image, int64_t x, int64_t y) { return fill(glyphs, aa, image, x, y); });
 }
 
 uint32_t GlyphImageFill::RecentImages::slotOf(const uint32_t* key) {
@@ -81,6 +81,15 @@ uint32_t GlyphImageFill::RecentImages::slotOf(const uint32_t* key) {
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
     return (h ^ h >> 16) % kSlots;
+}
+
+void GlyphImageFill::RecentImages::startOver() {
+    // After the count wraps, a slot's old drawing could be taken for this one.
+    if (++m_drawing == 0) {
+        for (Slot& slot : m_slots)
+            slot.drawing = 0;
+        m_drawing = 1;
+    }
 }
 
 bool GlyphImageFill::RecentImages::find(const uint32_t* key, GlyphImage** image) const {

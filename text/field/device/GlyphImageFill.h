@@ -43,7 +43,7 @@ public:
     static constexpr uint32_t kSlots = 1024;
 
     // Forgets every image.
-    void startOver() { m_drawing++; }
+    void startOver();
     // True with *image (null: nothing to show) when the key was placed.
     bool find(const uint32_t* key, GlyphImage** image) const;
     void remember(const uint32_t* key, GlyphImage* image);
@@ -66,8 +66,8 @@ bool drawCached(CorePlayer& player, NodeEdges& glyphs, int32_t aa, const uint32_
                 int64_t pixelY, const Render& render);
 // The same with the image handed to `place` at its placement, found first
 // among the recent images when given.
-bool placeCached(GlyphEngine& engine, const uint32_t* key, int64_t pixelX, int64_t pixelY, const Render& render,
-                 const Place& place, RecentImages* recent = nullptr);
+bool placeCached(GlyphEngine& engine, const uint32_t* key, int64_t pixelX, int64_t pixelY,
+                 const Render& render, const Place& place, RecentImages* recent = nullptr);
 // Whether the glyph list can take one more image fill: it draws into a
 // canvas, and its fills' order keys have room.
 bool canDrawImages(const NodeEdges& glyphs, int32_t aa);
