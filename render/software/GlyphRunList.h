@@ -31,6 +31,8 @@ struct GlyphRun {
     // images have one byte per pixel; sub-pixel images one word whose bytes
     // 0..2 cover the blue, green and red thirds, or whose byte 3, k > 0,
     // stands for k + 1 uncovered pixels (whose words are not read).
+    // Premultiplied images (in grey fills) hold their colour in their
+    // pixels: the run's colour is not read.
     GlyphImage* image = nullptr;
     uint16_t aaKey = 0;      // index into the list's anti-aliasing keys
     uint8_t imageState = 0;  // 1: no image is to be made for the run

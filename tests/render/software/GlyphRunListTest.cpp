@@ -3,6 +3,7 @@
 // rasterizer alone and in bands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -179,13 +180,21 @@ TEST(GlyphRunListTest, ColourClassesAndContrastCurves) {
     }
 }
 
-// The image of the scene's glyph i.
+// The image of the scene's glyph i: sub-pixel for odd glyphs, every other
+// grey one premultiplied.
 GlyphImage* sceneGlyphImage(int32_t i) {
-    GlyphImage* image = GlyphImage::create(i % 2 ? GlyphImage::kSubpixel : GlyphImage::kCoverage,
-                                           uint16_t(6 + i % 9), uint16_t(4 + i % 11), 0);
+    const uint16_t kind = i % 2      ? GlyphImage::kSubpixel
+                          : i % 4 == 2 ? GlyphImage::kPremultiplied
+                                       : GlyphImage::kCoverage;
+    GlyphImage* image = GlyphImage::create(kind, uint16_t(6 + i % 9), uint16_t(4 + i % 11), 0);
     const int32_t bytes = image->width * image->height * image->bytesPerPixel();
     for (int32_t b = 0; b < bytes; b++)
         image->pixels[b] = uint8_t(b * 29 + i);
+    // Premultiplied channels stay within their alpha.
+    for (int32_t b = 0; kind == GlyphImage::kPremultiplied && b < bytes; b += 4) {
+        for (int k = 0; k < 3; k++)
+            image->pixels[b + k] = std::min(image->pixels[b + k], image->pixels[b + 3]);
+    }
     if (image->kind == GlyphImage::kSubpixel)
         image->pixels[3] = 2;  // a run of three uncovered pixels
     return image;
