@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "content/FontCharacter.h"
@@ -13,9 +14,13 @@
 #include "display/SObjectAuxiliaryData.h"
 #include "display/StaticTextRecords.h"
 #include "display/TextSelection.h"
+#include "display/edges/OutlineEdges.h"
 #include "display/edges/RectEdges.h"
 #include "display/edges/ShapeEdges.h"
 #include "player/CorePlayer.h"
+#include "render/software/Canvas.h"
+#include "render/software/GlyphImage.h"
+#include "render/software/GlyphRunList.h"
 #include "render/software/RColor.h"
 #include "render/software/Rasterizer.h"
 #include "text/field/device/GlyphImageFill.h"
@@ -55,11 +60,17 @@ public:
     void run(StaticTextRecords& records);
 
 private:
+    void drawRecords(StaticTextRecords& records);
     // False when drawing must stop.
     bool drawGlyph(const StaticTextRecords& records, bool selected);
 
     // False when the glyph must be filled from its outline.
     bool drawGlyphImage(FontCharacter& font, uint16_t glyph, int64_t start, const MATRIX& glyphMatrix);
+    // Queues a glyph image at its pixel in the text's image list, made with
+    // the first; false when the list cannot take it.
+    bool queueImage(GlyphImage& image, int64_t pixelX, int64_t pixelY);
+    // The image list's rectangle: the pixels its images cover.
+    void finishImages();
 
     // Whether the text goes to the advanced glyph renderer: the node asks
     // for it, content of SWF 6 or later, drawn into a canvas, neither the
@@ -83,9 +94,22 @@ private:
     uint32_t m_colourCounter = 0;
     TextRenderState m_advanced;
     bool m_useAdvanced = false;
+    // The small upright glyphs' images, composited together as one glyph
+    // fill over the pixels they cover.
+    RColor* m_images = nullptr;
+    GlyphEngine* m_engine = nullptr;  // the image cache's, found with the first image
+    // The images placed so far (held by the list), started over with the
+    // engine's finding.
+    GlyphImageFill::RecentImages* m_recentImages = nullptr;
+    int64_t m_imageLeft = 0, m_imageTop = 0, m_imageRight = 0, m_imageBottom = 0;
 };
 
 void TextRecordDrawer::run(StaticTextRecords& records) {
+    drawRecords(records);
+    finishImages();
+}
+
+void TextRecordDrawer::drawRecords(StaticTextRecords& records) {
     if (!records.begin(m_state.matrix)) {
         m_content.fail(records.error());
         return;
@@ -208,25 +232,96 @@ bool TextRecordDrawer::drawAdvancedGlyph(const StaticTextRecords& records, bool*
 }
 
 // Filling every outline again each frame is what static text costs most:
-// small upright glyphs are drawn from the glyph image cache, as text
-// fields draw theirs. Masks and scale-9 grids keep the outlines.
+// small upright glyphs are drawn from the glyph image cache, as text fields
+// draw theirs, and composited together from one list rather than filled
+// each as its own rectangle. Masks and scale-9 grids keep the outlines.
 bool TextRecordDrawer::drawGlyphImage(FontCharacter& font, uint16_t glyph, int64_t start, const MATRIX& glyphMatrix) {
-    CorePlayer* player = m_node.character()->movie()->player();
     const Rasterizer* target = m_edges.renderTarget;
-    if (player == nullptr || target == nullptr)
+    if (target == nullptr)
         return false;
-    const bool drawn = GlyphImageFill::drawOutlineGlyph(
-        *player, m_edges, target->aa(), font, start, glyph, glyphMatrix, m_fill->colour.toArgb(),
-        [&](NodeEdges& outline, const MATRIX& atPhase) {
-            RColor* outlineFill = addSolidColour(outline, m_colour, &m_state.colorTransform, nullptr, 0);
-            ShapeParser parser(m_content, font.data(), int32_t(start), font.dataLength(), atPhase);
+    if (m_engine == nullptr) {
+        CorePlayer* player = m_node.character()->movie()->player();
+        if (player == nullptr)
+            return false;
+        m_engine = GlyphEngine::get(player);
+        thread_local std::unique_ptr<GlyphImageFill::RecentImages> recent;
+        if (recent == nullptr)
+            recent = std::make_unique<GlyphImageFill::RecentImages>();
+        m_recentImages = recent.get();
+        m_recentImages->startOver();
+    }
+    // The callbacks capture one pointer each: no wrapper goes to the heap.
+    const struct {
+        TextRecordDrawer& drawer;
+        FontCharacter& font;
+        int64_t start;
+    } glyphAt{*this, font, start};
+    return GlyphImageFill::placeOutlineGlyph(
+        *m_engine, m_edges, target->aa(), font, start, glyph, glyphMatrix, m_fill->colour.toArgb(),
+        [&glyphAt](NodeEdges& outline, const MATRIX& atPhase) {
+            const TextRecordDrawer& drawer = glyphAt.drawer;
+            RColor* outlineFill =
+                addSolidColour(outline, drawer.m_colour, &drawer.m_state.colorTransform, nullptr, 0);
+            ShapeParser parser(drawer.m_content, glyphAt.font.data(), int32_t(glyphAt.start),
+                               glyphAt.font.dataLength(), atPhase);
             parser.useGlyphFill(outlineFill);
             return buildShapeEdges(outline, parser, false, true);
-        });
-    // Later fills stack above the image.
-    if (drawn)
-        m_colourCounter = std::max(m_colourCounter, m_edges.colours->orderKey + 1);
-    return drawn;
+        },
+        [this](GlyphImage& image, int64_t pixelX, int64_t pixelY) { return queueImage(image, pixelX, pixelY); },
+        m_recentImages);
+}
+
+// The list keeps columns and rows in 16 bits; glyphs further out are filled
+// from their outlines.
+constexpr int64_t kImageListReach = 16383;
+constexpr int32_t kFirstImageRuns = 256;
+
+bool TextRecordDrawer::queueImage(GlyphImage& image, int64_t pixelX, int64_t pixelY) {
+    const int64_t left = pixelX + int32_t(image.extraWords[0]);
+    const int64_t top = pixelY + int32_t(image.extraWords[1]);
+    const int64_t right = left + image.width, bottom = top + image.height;
+    if (std::min(left, top) < -kImageListReach || std::max(right, bottom) > kImageListReach)
+        return false;
+    Rasterizer* target = m_edges.renderTarget;
+    if (m_images == nullptr) {
+        auto* fill = new RColor();
+        fill->setFillType(FillType::GreyGlyphs);
+        // A text's glyphs come by the hundred: fewer regrowths.
+        fill->glyphRuns()->reserve(kFirstImageRuns);
+        // Images are released under the lock paint threads render theirs with.
+        fill->glyphRuns()->setGlyphCache(nullptr, &target->canvas()->globalsLock());
+        fill->orderKey = m_edges.colours != nullptr ? m_edges.colours->orderKey + 1 : 0;
+        fill->chainNext = m_edges.colours;
+        m_edges.colours = fill;
+        fill->buildCache(target);
+        // Later fills stack above the images.
+        m_colourCounter = std::max(m_colourCounter, fill->orderKey + 1);
+        m_images = fill;
+        m_imageLeft = left, m_imageTop = top, m_imageRight = right, m_imageBottom = bottom;
+    }
+    GlyphRun run;
+    run.x0 = int32_t(left);
+    run.x1 = int32_t(right);
+    run.y0 = int32_t(top);
+    run.y1 = int32_t(bottom);
+    run.image = &image;
+    run.imageState = 1;
+    m_images->glyphRuns()->append(run, 0);
+    m_imageLeft = std::min(m_imageLeft, left);
+    m_imageTop = std::min(m_imageTop, top);
+    m_imageRight = std::max(m_imageRight, right);
+    m_imageBottom = std::max(m_imageBottom, bottom);
+    return true;
+}
+
+void TextRecordDrawer::finishImages() {
+    if (m_images == nullptr || m_images->glyphRuns()->count() == 0)
+        return;
+    const int64_t aa = m_edges.renderTarget->aa();
+    const auto x0 = int32_t(m_imageLeft * aa), y0 = int32_t(m_imageTop * aa);
+    const auto x1 = int32_t(m_imageRight * aa), y1 = int32_t(m_imageBottom * aa);
+    const SPOINT corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    appendPolygonEdges(corners, 4, m_images, &m_edges.edges, m_edges.player());
 }
 
 }  // namespace

@@ -8,14 +8,14 @@
 namespace {
 
 uint32_t imageBytes(uint16_t kind, uint16_t width, uint16_t height, uint16_t extraWordCount) {
-    const uint32_t pixelBytes = kind == GlyphImage::kSubpixel ? 4 : 1;
+    const uint32_t pixelBytes = kind == GlyphImage::kCoverage ? 1 : 4;
     return uint32_t(sizeof(GlyphImage)) + 4u * extraWordCount + uint32_t(width) * height * pixelBytes;
 }
 
 }  // namespace
 
 GlyphImage* GlyphImage::create(uint16_t kind, uint16_t width, uint16_t height, uint16_t extraWordCount) {
-    if (kind > kSubpixel || width > kMaxSide || height > kMaxSide)
+    if (kind > kPremultiplied || width > kMaxSide || height > kMaxSide)
         return nullptr;
     auto* image =
         static_cast<GlyphImage*>(std::malloc(imageBytes(kind, width, height, extraWordCount) + kReadSlack));

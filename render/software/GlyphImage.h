@@ -1,8 +1,8 @@
 // GlyphImage: a rendered glyph, shared by the image cache and the draws
 // queued with it. One allocation holds the header, the extra words (the
 // glyph's placement record) and the pixels, rows top to bottom, followed by
-// kReadSlack spare bytes so that compositors may read a row's coverage eight
-// bytes at a time past its end.
+// kReadSlack spare zeroed bytes so that compositors may read a row eight
+// pixels at a time past its end.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,12 @@
 struct SBitmapCoreHandle;
 
 struct GlyphImage {
-    enum Kind : uint16_t { kCoverage = 0, kSubpixel = 1 };
+    // kCoverage: one coverage byte a pixel; kSubpixel: a word of three
+    // sub-pixel coverages a pixel; kPremultiplied: a word of premultiplied
+    // ARGB a pixel, the glyph's colour already in it (drawn as it is).
+    enum Kind : uint16_t { kCoverage = 0, kSubpixel = 1, kPremultiplied = 2 };
     static constexpr uint16_t kMaxSide = 1023;
-    static constexpr uint32_t kReadSlack = 8;
+    static constexpr uint32_t kReadSlack = 32;
 
     uint16_t kind;
     uint16_t width;
@@ -39,7 +42,7 @@ struct GlyphImage {
     // (refCount 1 or less).
     static void release(GlyphImage* image);
 
-    int bytesPerPixel() const { return kind == kSubpixel ? 4 : 1; }
+    int bytesPerPixel() const { return kind == kCoverage ? 1 : 4; }
     // What the image costs a cache's budget.
     uint32_t byteSize() const;
 };

@@ -17,6 +17,10 @@
 #include "render/software/kernels/GlyphCoverageWide.h"
 #include "render/software/kernels/WideKernels.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int32_t kInitialRuns = 32;
@@ -215,6 +219,54 @@ void compositeGreyRun(const GlyphRun& run, GlyphGammaMemo& memo, const uint8_t* 
     for (int32_t p = 0; p < count; p++) {
         if (coverage[p] != 0)
             composite(pixels[p], coverage[p]);
+    }
+}
+
+// A row of a premultiplied image over the pixels, as a bitmap fill at
+// whole pixels composites it: d = s + (d · (256 − sa)) >> 8 per lane.
+// Transparent pixels leave theirs as they are.
+void compositePremultipliedRun(const uint32_t* source, int32_t count, SpanPixel* pixels, int32_t, bool) {
+    for (int32_t p = 0; p < count; p++) {
+        const uint32_t s = source[p];
+        if (s == 0)
+            continue;
+        const uint32_t inverse = 256 - (s >> 24);
+        for (int k = 0; k < 4; k++)
+            pixels[p].lane[k] = uint16_t((s >> (8 * k) & 255) + ((pixels[p].lane[k] * inverse) >> 8));
+    }
+}
+
+void compositePremultipliedRun(const uint32_t* source, int32_t count, uint32_t* pixels, int32_t room, bool wide) {
+    int32_t p = wide ? widePremultipliedOver(source, count, pixels, room) : 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    // (d · (256 − sa)) >> 8 fits 16-bit lanes for bytes.
+    const auto overHalf = [&](__m128i s, __m128i d) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        return _mm_add_epi16(s, _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, alpha)), 8));
+    };
+    for (; p + 4 <= count; p += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + p));
+        auto* at = reinterpret_cast<__m128i*>(pixels + p);
+        const __m128i d = _mm_loadu_si128(at);
+        const __m128i low = overHalf(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i high = overHalf(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; p < count; p++) {
+        const uint32_t s = source[p];
+        if (s == 0)
+            continue;
+        const uint32_t inverse = 256 - (s >> 24);
+        const uint32_t d = pixels[p];
+        uint32_t out = 0;
+        for (int k = 0; k < 4; k++) {
+            const uint32_t lane = (s >> (8 * k) & 255) + (((d >> (8 * k) & 255) * inverse) >> 8);
+            out |= std::min<uint32_t>(lane, 255) << (8 * k);
+        }
+        pixels[p] = out;
     }
 }
 
@@ -560,15 +612,20 @@ void GlyphRunList::compositeGrey(int32_t row, int32_t x0, int32_t x1, Pixel* pix
         if (run.x0 >= x1)
             break;
         const GlyphImage* image = run.image;
-        if (image->kind != GlyphImage::kCoverage || row < run.y0 || row - run.y0 >= image->height)
+        if (image->kind == GlyphImage::kSubpixel || row < run.y0 || row - run.y0 >= image->height)
             continue;
         const int32_t firstColumn = std::max(0, x0 - run.x0);
         const int32_t firstPixel = std::max(0, run.x0 - x0);
         const int32_t count = std::min(int32_t(image->width) - firstColumn, (x1 - x0) - firstPixel);
         if (count <= 0)
             continue;
-        const uint8_t* coverage = image->pixels + size_t(row - run.y0) * image->width + firstColumn;
-        compositeGreyRun(run, m_gammaMemo, coverage, count, pixels + firstPixel);
+        const size_t at = size_t(row - run.y0) * image->width + firstColumn;
+        if (image->kind == GlyphImage::kPremultiplied) {
+            compositePremultipliedRun(reinterpret_cast<const uint32_t*>(image->pixels) + at, count,
+                                      pixels + firstPixel, (x1 - x0) - firstPixel, m_gammaMemo.wide);
+            continue;
+        }
+        compositeGreyRun(run, m_gammaMemo, image->pixels + at, count, pixels + firstPixel);
     }
 }
 

@@ -31,6 +31,8 @@ struct GlyphRun {
     // images have one byte per pixel; sub-pixel images one word whose bytes
     // 0..2 cover the blue, green and red thirds, or whose byte 3, k > 0,
     // stands for k + 1 uncovered pixels (whose words are not read).
+    // Premultiplied images (in grey fills) hold their colour in their
+    // pixels: the run's colour is not read.
     GlyphImage* image = nullptr;
     uint16_t aaKey = 0;      // index into the list's anti-aliasing keys
     uint8_t imageState = 0;  // 1: no image is to be made for the run
@@ -134,8 +136,8 @@ public:
     // and forgets the active list.
     void prepareForPaint();
     // Composites the runs crossing [x0, x1) of the row into the span's
-    // pixels: one coverage byte per pixel (fill type 4) or sub-pixel words
-    // (fill type 3).
+    // pixels: one coverage byte per pixel or premultiplied words drawn as
+    // they are (fill type 4), or sub-pixel words (fill type 3).
     void compositeGreySpan(int32_t row, int32_t x0, int32_t x1, SpanPixel* pixels);
     void compositeSubpixelSpan(int32_t row, int32_t x0, int32_t x1, SpanPixel* pixels);
     // The same straight into a row of 32-bit pixels (bytes in lane order),

@@ -92,9 +92,56 @@ WIDE_TARGET int32_t wideGreyOverMixes(const uint8_t* coverage, int32_t count, ui
     return count;
 }
 
+namespace {
+
+// Eight premultiplied pixels over eight: s + (d · (256 − sa)) >> 8 per
+// byte, which fits 16-bit lanes.
+WIDE_TARGET inline __m256i overLanes(__m256i s16, __m256i d16) {
+    const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+    const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(256), alpha);
+    return _mm256_add_epi16(s16, _mm256_srli_epi16(_mm256_mullo_epi16(d16, inverse), 8));
+}
+
+WIDE_TARGET inline __m256i overPremultiplied(__m256i s, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i low = overLanes(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+    const __m256i high = overLanes(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+    return _mm256_packus_epi16(low, high);
+}
+
+}  // namespace
+
+WIDE_TARGET int32_t widePremultipliedOver(const uint32_t* source, int32_t count, uint32_t* pixels, int32_t room) {
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = wide::loadWide(source + i);
+        if (_mm256_testz_si256(s, s))
+            continue;
+        wide::storeWide(pixels + i, overPremultiplied(s, wide::loadWide(pixels + i)));
+    }
+    if (i == count)
+        return count;
+    // Source lanes past count are cleared: over them a pixel stays as it is.
+    const __m256i lanes = wide::firstLanes(count - i);
+    const __m256i s = _mm256_and_si256(wide::loadWide(source + i), lanes);
+    if (_mm256_testz_si256(s, s))
+        return count;
+    if (room - i >= 8) {
+        wide::storeWide(pixels + i, overPremultiplied(s, wide::loadWide(pixels + i)));
+        return count;
+    }
+    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(pixels + i), lanes);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(pixels + i), lanes, overPremultiplied(s, d));
+    return count;
+}
+
 #else
 
 int32_t wideGreyOverMixes(const uint8_t*, int32_t, uint32_t, const uint32_t*, uint32_t*) {
+    return 0;
+}
+
+int32_t widePremultipliedOver(const uint32_t*, int32_t, uint32_t*, int32_t) {
     return 0;
 }
 

@@ -1,4 +1,4 @@
-// Grey glyph coverage composited in 256-bit registers, for x86-64
+// Glyph images composited in 256-bit registers, for x86-64
 // processors that have them (chosen at run time: wideKernelsAvailable()).
 #pragma once
 
@@ -14,3 +14,12 @@
 // processor lacks the registers.
 int32_t wideGreyOverMixes(const uint8_t* coverage, int32_t count, uint32_t over, const uint32_t* mixed,
                           uint32_t* pixels);
+// Premultiplied glyph pixels over a row of 32-bit pixels, as a bitmap fill
+// composites them: d = s + (d · (256 − sa)) >> 8 per byte, eight pixels a
+// step; transparent steps leave their pixels. The source is read up to
+// seven pixels past count (glyph images keep that much slack); where `room`
+// (the pixels that may be written from `pixels`, at least count) allows,
+// the last step reads and writes whole eight, the pixels past count
+// rewritten as they were. Returns count, or 0 where the processor lacks the
+// registers.
+int32_t widePremultipliedOver(const uint32_t* source, int32_t count, uint32_t* pixels, int32_t room);

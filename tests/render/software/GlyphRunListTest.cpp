@@ -3,6 +3,7 @@
 // rasterizer alone and in bands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -21,11 +22,11 @@
 
 namespace {
 
-// An image of one coverage value (or sub-pixel word) everywhere.
+// An image of one coverage value (or four-byte word) everywhere.
 GlyphImage* uniformImage(uint16_t kind, uint16_t width, uint16_t height, uint32_t value) {
     GlyphImage* image = GlyphImage::create(kind, width, height, 0);
     for (int32_t i = 0; i < width * height; i++) {
-        if (kind == GlyphImage::kSubpixel)
+        if (kind != GlyphImage::kCoverage)
             std::memcpy(image->pixels + 4 * i, &value, 4);
         else
             image->pixels[i] = uint8_t(value);
@@ -85,6 +86,10 @@ TEST(GlyphRunListTest, CoverageComposites) {
          0xFFC8C8C8},
         {"a one-row image below its row", GlyphImage::kCoverage, 255, 0xFF000000, false, 1, 0, 0xFFC8C8C8,
          0xFFC8C8C8},
+        {"a premultiplied pixel over, as a bitmap fill draws it (the run's colour unused)",
+         GlyphImage::kPremultiplied, 0x80402010, 0xFF000000, true, 0, 0, 0xFFC8C8C8, 0xFFA48474},
+        {"a transparent premultiplied pixel keeps the destination", GlyphImage::kPremultiplied, 0, 0xFF000000,
+         false, 0, 0, 0x80C8C8C8, 0x80C8C8C8},
     };
     for (const auto& c : cases) {
         GlyphRunList list;
@@ -175,13 +180,21 @@ TEST(GlyphRunListTest, ColourClassesAndContrastCurves) {
     }
 }
 
-// The image of the scene's glyph i.
+// The image of the scene's glyph i: sub-pixel for odd glyphs, every other
+// grey one premultiplied.
 GlyphImage* sceneGlyphImage(int32_t i) {
-    GlyphImage* image = GlyphImage::create(i % 2 ? GlyphImage::kSubpixel : GlyphImage::kCoverage,
-                                           uint16_t(6 + i % 9), uint16_t(4 + i % 11), 0);
+    const uint16_t kind = i % 2      ? GlyphImage::kSubpixel
+                          : i % 4 == 2 ? GlyphImage::kPremultiplied
+                                       : GlyphImage::kCoverage;
+    GlyphImage* image = GlyphImage::create(kind, uint16_t(6 + i % 9), uint16_t(4 + i % 11), 0);
     const int32_t bytes = image->width * image->height * image->bytesPerPixel();
     for (int32_t b = 0; b < bytes; b++)
         image->pixels[b] = uint8_t(b * 29 + i);
+    // Premultiplied channels stay within their alpha.
+    for (int32_t b = 0; kind == GlyphImage::kPremultiplied && b < bytes; b += 4) {
+        for (int k = 0; k < 3; k++)
+            image->pixels[b + k] = std::min(image->pixels[b + k], image->pixels[b + 3]);
+    }
     if (image->kind == GlyphImage::kSubpixel)
         image->pixels[3] = 2;  // a run of three uncovered pixels
     return image;
@@ -333,7 +346,30 @@ TEST(GlyphRunListTest, GlyphsStraightIntoTheRowWriteTheGeneralPathsBytes) {
                 }
                 patternedEdges[r].addRect(0, 200 * aa, 0, 150 * aa, &patterned[r], kRuleEvenOdd);
             }
+            // Premultiplied images of every width about a step, a third of
+            // their pixels transparent, some opaque, overlapping.
+            RColor premultiplied[2] = {RColor{false}, RColor{false}};
+            EdgeList premultipliedEdges[2];
+            for (int r = 0; r < 2; r++) {
+                premultiplied[r].setFillType(FillType::GreyGlyphs);
+                for (int32_t i = 0; i < 80; i++) {
+                    const uint16_t width = uint16_t(1 + i % 21), height = uint16_t(3 + i % 5);
+                    GlyphImage* image = GlyphImage::create(GlyphImage::kPremultiplied, width, height, 0);
+                    for (int32_t b = 0; b < width * height; b++) {
+                        const uint32_t alpha = (b * 7 + i) % 3 == 0   ? 0
+                                               : (b + i) % 4 == 0 ? 255
+                                                                  : uint32_t(b * 53 + i * 11) & 255;
+                        const uint32_t pixel = alpha << 24 | alpha * 3 / 4 << 16 | alpha / 2 << 8 | alpha / 5;
+                        std::memcpy(image->pixels + 4 * b, &pixel, 4);
+                    }
+                    const GlyphRun run = runAt((i % 10) * 17 + i / 40, (i / 10) * 17 + i % 3, image, 0);
+                    premultiplied[r].glyphRuns()->append(run, 0);
+                }
+                premultipliedEdges[r].addRect(0, 200 * aa, 0, 150 * aa, &premultiplied[r], kRuleEvenOdd);
+            }
             auto firstSets = shapeSets(first), secondSets = shapeSets(second);
+            firstSets.push_back({{premultipliedEdges[0].head(), &premultiplied[0]}});
+            secondSets.push_back({{premultipliedEdges[1].head(), &premultiplied[1]}});
             firstSets.push_back({{repeatEdges[0].head(), &repeats[0]}});
             secondSets.push_back({{repeatEdges[1].head(), &repeats[1]}});
             firstSets.push_back({{patternedEdges[0].head(), &patterned[0]}});

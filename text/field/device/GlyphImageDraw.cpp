@@ -112,7 +112,7 @@ bool renderOutlineImage(NodeEdges& glyphs, int32_t aa, const MATRIX& atPhase,
         return false;
     if (width <= 0 || height <= 0)
         return true;
-    GlyphImage* image = GlyphImage::create(GlyphImage::kSubpixel, uint16_t(width), uint16_t(height),
+    GlyphImage* image = GlyphImage::create(GlyphImage::kPremultiplied, uint16_t(width), uint16_t(height),
                                            GlyphImageFill::kPlacementWordCount);
     if (image == nullptr)
         return false;
@@ -140,6 +140,14 @@ bool renderOutlineImage(NodeEdges& glyphs, int32_t aa, const MATRIX& atPhase,
 bool GlyphImageFill::drawOutlineGlyph(CorePlayer& player, NodeEdges& glyphs, int32_t aa, FontCharacter& font,
                                       int64_t shapeStart, uint16_t glyph, const MATRIX& matrix,
                                       uint32_t shade, const OutlineBuilder& build) {
+    return placeOutlineGlyph(*GlyphEngine::get(&player), glyphs, aa, font, shapeStart, glyph, matrix, shade, build,
+                             [&](GlyphImage& image, int64_t x, int64_t y) { return fill(glyphs, aa, image, x, y); });
+}
+
+bool GlyphImageFill::placeOutlineGlyph(GlyphEngine& engine, NodeEdges& glyphs, int32_t aa, FontCharacter& font,
+                                       int64_t shapeStart, uint16_t glyph, const MATRIX& matrix,
+                                       uint32_t shade, const OutlineBuilder& build, const Place& place,
+                                       RecentImages* recent) {
     if (!canDrawImages(glyphs, aa) || !isUpright(matrix))
         return false;
     const int64_t pixelX = floorDivide(matrix.tx, aa);
@@ -164,6 +172,17 @@ bool GlyphImageFill::drawOutlineGlyph(CorePlayer& player, NodeEdges& glyphs, int
     MATRIX atPhase = matrix;
     atPhase.tx = phaseX;
     atPhase.ty = phaseY;
-    return drawCached(player, glyphs, aa, key, pixelX, pixelY,
-                      [&](GlyphImage** out) { return renderOutlineImage(glyphs, aa, atPhase, build, out); });
+    // One captured pointer keeps the wrapper off the heap on every hit.
+    const struct {
+        NodeEdges& glyphs;
+        int32_t aa;
+        const MATRIX& atPhase;
+        const OutlineBuilder& build;
+    } outline{glyphs, aa, atPhase, build};
+    return placeCached(
+        engine, key, pixelX, pixelY,
+        [&outline](GlyphImage** out) {
+            return renderOutlineImage(outline.glyphs, outline.aa, outline.atPhase, outline.build, out);
+        },
+        place, recent);
 }

@@ -48,7 +48,7 @@ SBitmapCore* imageBitmap(GlyphImage& image) {
 
 // The premultiplied shade times each pixel's coverage.
 GlyphImage* imageOfCoverage(const DeviceFont::Coverage& coverage, uint32_t shade) {
-    GlyphImage* image = GlyphImage::create(GlyphImage::kSubpixel, uint16_t(coverage.width),
+    GlyphImage* image = GlyphImage::create(GlyphImage::kPremultiplied, uint16_t(coverage.width),
                                            uint16_t(coverage.height), GlyphImageFill::kPlacementWordCount);
     if (image == nullptr)
         return nullptr;
@@ -68,24 +68,76 @@ GlyphImage* imageOfCoverage(const DeviceFont::Coverage& coverage, uint32_t shade
 
 bool GlyphImageFill::drawCached(CorePlayer& player, NodeEdges& glyphs, int32_t aa, const uint32_t* key,
                                 int64_t pixelX, int64_t pixelY, const Render& render) {
-    GlyphEngine* engine = GlyphEngine::get(&player);
-    GlyphCache* cache = engine->imageCache();
+    return placeCached(
+        *GlyphEngine::get(&player), key, pixelX, pixelY, render,
+        [&](GlyphImage& image, int64_t x, int64_t y) { return fill(glyphs, aa, image, x, y); });
+}
+
+uint32_t GlyphImageFill::RecentImages::slotOf(const uint32_t* key) {
+    // The words that tell apart the glyphs of one drawing: shape, glyph,
+    // scale, phase and shade.
+    uint32_t h = key[3] * 0x9E3779B1u ^ key[5] * 0x85EBCA77u ^ key[6] * 0xC2B2AE3Du ^ key[9] * 0x27D4EB2Fu ^
+                 key[10] * 0x165667B1u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    return (h ^ h >> 16) % kSlots;
+}
+
+void GlyphImageFill::RecentImages::startOver() {
+    // After the count wraps, a slot's old drawing could be taken for this one.
+    if (++m_drawing == 0) {
+        for (Slot& slot : m_slots)
+            slot.drawing = 0;
+        m_drawing = 1;
+    }
+}
+
+bool GlyphImageFill::RecentImages::find(const uint32_t* key, GlyphImage** image) const {
+    const Slot& slot = m_slots[slotOf(key)];
+    if (slot.drawing != m_drawing || std::memcmp(slot.key, key, sizeof slot.key) != 0)
+        return false;
+    *image = slot.image;
+    return true;
+}
+
+void GlyphImageFill::RecentImages::remember(const uint32_t* key, GlyphImage* image) {
+    Slot& slot = m_slots[slotOf(key)];
+    slot.drawing = m_drawing;
+    slot.image = image;
+    std::memcpy(slot.key, key, sizeof slot.key);
+}
+
+bool GlyphImageFill::placeCached(GlyphEngine& engine, const uint32_t* key, int64_t pixelX, int64_t pixelY,
+                                 const Render& render, const Place& place, RecentImages* recent) {
+    static_assert(RecentImages::kKeyWords == GlyphEngine::kImageKeyWords);
+    if (recent != nullptr) {
+        GlyphImage* known = nullptr;
+        if (recent->find(key, &known))
+            return known == nullptr || place(*known, pixelX, pixelY);
+    }
+    GlyphCache* cache = engine.imageCache();
     if (cache == nullptr)
         return false;
-    const uint32_t now = engine->clock();
+    const uint32_t now = engine.clock();
     GlyphCache::Slot slot = cache->lookup(key, true, now);
     auto* image = static_cast<GlyphImage*>(slot.value);
     bool cached = slot.found;
     if (!cached) {
         if (!render(&image))
             return false;
-        if (image == nullptr)
+        if (image == nullptr) {
+            if (recent != nullptr)
+                recent->remember(key, nullptr);
             return true;
+        }
         cached = cache->insert(slot.link, key, image, now) == 0;
-        if (cached)
-            image->refCount = 1;
+        // The cache's reference, or this call's.
+        image->refCount = 1;
     }
-    const bool drawn = fill(glyphs, aa, *image, pixelX, pixelY);
+    const bool drawn = place(*image, pixelX, pixelY);
+    // Only a placed image is held by the caller.
+    if (drawn && recent != nullptr)
+        recent->remember(key, image);
     if (!cached)
         GlyphImage::release(image);
     return drawn;

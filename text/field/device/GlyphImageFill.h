@@ -12,6 +12,7 @@
 
 class CorePlayer;
 class FontCharacter;
+class GlyphEngine;
 class NodeEdges;
 struct GlyphImage;
 struct MATRIX;
@@ -26,11 +27,47 @@ constexpr uint16_t kPlacementWordCount = 2;
 // that shows nothing, such as a space.
 using Render = std::function<bool(GlyphImage** out)>;
 
+// Places an image (its top-left pixel at pixelX, pixelY): false when it
+// could not be drawn. An image the cache did not take is held by one
+// reference for the call: the placement takes its own to keep it.
+using Place = std::function<bool(GlyphImage& image, int64_t pixelX, int64_t pixelY)>;
+
+// The images one drawing placed, by key, so that a glyph repeated in it is
+// placed again without a cache lookup (and glyphs that show nothing are not
+// rendered again). Valid while the caller's placements hold the images:
+// each drawing starts it over (kept by the thread, the slots are not
+// cleared).
+class RecentImages {
+public:
+    static constexpr uint32_t kKeyWords = 11;  // GlyphEngine::kImageKeyWords
+    static constexpr uint32_t kSlots = 1024;
+
+    // Forgets every image.
+    void startOver();
+    // True with *image (null: nothing to show) when the key was placed.
+    bool find(const uint32_t* key, GlyphImage** image) const;
+    void remember(const uint32_t* key, GlyphImage* image);
+
+private:
+    struct Slot {
+        uint32_t drawing = 0;  // the drawing that placed the image
+        GlyphImage* image = nullptr;
+        uint32_t key[kKeyWords] = {};
+    };
+    static uint32_t slotOf(const uint32_t* key);
+    uint32_t m_drawing = 1;
+    Slot m_slots[kSlots];
+};
+
 // The image cached under the key (GlyphEngine::kImageKeyWords words) filled
 // with its placement relative to the pixel; false when the caller must draw
 // the glyph another way.
 bool drawCached(CorePlayer& player, NodeEdges& glyphs, int32_t aa, const uint32_t* key, int64_t pixelX,
                 int64_t pixelY, const Render& render);
+// The same with the image handed to `place` at its placement, found first
+// among the recent images when given.
+bool placeCached(GlyphEngine& engine, const uint32_t* key, int64_t pixelX, int64_t pixelY,
+                 const Render& render, const Place& place, RecentImages* recent = nullptr);
 // Whether the glyph list can take one more image fill: it draws into a
 // canvas, and its fills' order keys have room.
 bool canDrawImages(const NodeEdges& glyphs, int32_t aa);
@@ -48,6 +85,11 @@ using OutlineBuilder = std::function<bool(NodeEdges& outline, const MATRIX& atPh
 bool drawOutlineGlyph(CorePlayer& player, NodeEdges& glyphs, int32_t aa, FontCharacter& font,
                       int64_t shapeStart, uint16_t glyph, const MATRIX& matrix, uint32_t shade,
                       const OutlineBuilder& build);
+// The same glyph's image handed to `place` rather than filled (a caller
+// drawing many glyphs finds the player's engine once).
+bool placeOutlineGlyph(GlyphEngine& engine, NodeEdges& glyphs, int32_t aa, FontCharacter& font,
+                       int64_t shapeStart, uint16_t glyph, const MATRIX& matrix, uint32_t shade,
+                       const OutlineBuilder& build, const Place& place, RecentImages* recent = nullptr);
 // One rectangle of the glyph list filled with the image at whole pixels,
 // its top-left pixel (placement words 0 and 1) relative to the pixel.
 bool fill(NodeEdges& glyphs, int32_t aa, GlyphImage& image, int64_t pixelX, int64_t pixelY);

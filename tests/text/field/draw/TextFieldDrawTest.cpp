@@ -154,7 +154,7 @@ TEST_F(TextFieldDrawTest, HalfTransparentTextGetsAPremultipliedTransparentRecord
         uint32_t stamp = 0;
         ASSERT_TRUE(GlyphEngine::get(scene.field(node)->player())->imageCache()->entryByAge(0, &value, &stamp));
         const auto* image = static_cast<const GlyphImage*>(value);
-        ASSERT_EQ(image->kind, GlyphImage::kSubpixel);
+        ASSERT_EQ(image->kind, GlyphImage::kPremultiplied);
         uint32_t centre;
         std::memcpy(&centre, image->pixels + (image->height / 2 * image->width + image->width / 2) * 4, 4);
         EXPECT_EQ(centre, 0x80u << 24 | uint32_t(0xFF * 129 >> 8) << 16 | uint32_t(0x40 * 129 >> 8) << 8 |
