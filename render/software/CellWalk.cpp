@@ -359,11 +359,13 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     startSubRowSpans();
     clearColourList();
     RActiveEdge* a = m_activeEdges;
+    // The end of the cluster that starts at from; the list's end at most
+    // (a cluster run on to the last edge asks for the next once more).
     auto nextApart = [&](size_t from) {
         do {
             from++;
         } while (from < edges && !apart[from]);
-        return from;
+        return std::min(from, edges);
     };
     for (size_t e = 0; e < edges;) {
         size_t clusterEnd = nextApart(e);
