@@ -46,14 +46,9 @@ std::vector<uint8_t> MpegStreamWrapper::endTag() {
 }
 
 void MpegStreamWrapper::writeHeader(SwfWriter& out, int contentVersion, int32_t firstSamples) {
-    out.writeU8('F');
-    out.writeU8('W');
-    out.writeU8('S');
-    out.writeU8(contentVersion == 8 ? 8 : contentVersion == 7 ? 7 : 6);
-    out.writeU32(0);
-    out.writeRect(0, kStreamStageTwips, 0, kStreamStageTwips);
-    out.writeU16(3072);  // patched once the frames' time is known
-    out.writeU16(kStreamDeclaredFrames);
+    // The frame rate (3072) is patched once the frames' time is known.
+    const uint32_t version = contentVersion == 8 ? 8 : contentVersion == 7 ? 7 : 6;
+    out.writeHeader(version, kStreamStageTwips, kStreamStageTwips, 3072, kStreamDeclaredFrames);
     out.beginTag(SwfTag::kSoundStreamHead, true);
     out.writeU8(kStreamBlockFormat);
     out.writeU8(kStreamBlockFormat);

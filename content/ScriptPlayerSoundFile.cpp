@@ -119,14 +119,8 @@ void ScriptPlayer::wrapMp3AsSwf(const uint8_t* data, size_t length) {
         return;
     const int contentVersion = m_contentVersion != 0 ? m_contentVersion : getSwfVersion();
     SwfWriter out;
-    out.writeU8('F');
-    out.writeU8('W');
-    out.writeU8('S');
-    out.writeU8(uint32_t(contentVersion < 7 ? 6 : contentVersion));
-    out.writeU32(0);
-    out.writeRect(0, kSoundFileStageTwips, 0, kSoundFileStageTwips);
-    out.writeU16(kSoundFileFrameRate);
-    out.writeU16(1);
+    out.writeHeader(uint32_t(contentVersion < 7 ? 6 : contentVersion), kSoundFileStageTwips,
+                    kSoundFileStageTwips, kSoundFileFrameRate, 1);
     out.beginTag(SwfTag::kInternalSound, true);
     out.writeU16(kSoundFileCharacterId);
     out.writeU8(kSoundFileFormat);

@@ -103,14 +103,8 @@ void ScriptPlayer::wrapImageForLoader(const uint8_t* data, size_t length, bool j
                                       int32_t height, int contentVersion) {
     PlayerScript::LoaderObject* loader = loaderObject();
     SwfWriter out;
-    out.writeU8('F');
-    out.writeU8('W');
-    out.writeU8('S');
-    out.writeU8(uint32_t(contentVersion > kWrappedScriptVersion ? contentVersion : kWrappedScriptVersion));
-    out.writeU32(0);
-    out.writeRect(0, width * kTwipsPerPixel, 0, height * kTwipsPerPixel);
-    out.writeU16(kWrappedFrameRate);
-    out.writeU16(1);
+    out.writeHeader(uint32_t(contentVersion > kWrappedScriptVersion ? contentVersion : kWrappedScriptVersion),
+                    width * kTwipsPerPixel, height * kTwipsPerPixel, kWrappedFrameRate, 1);
     out.beginTag(SwfTag::kFileAttributes, true);
     out.writeU32(kAttributeScript3);
     out.endTag();
@@ -136,14 +130,9 @@ void ScriptPlayer::wrapImageForClip(const uint8_t* data, size_t length, bool jpe
     const int32_t right = width * kTwipsPerPixel;
     const int32_t bottom = height * kTwipsPerPixel;
     SwfWriter out;
-    out.writeU8('F');
-    out.writeU8('W');
-    out.writeU8('S');
-    out.writeU8(uint32_t(contentVersion < kLegacyWrappedFloorVersion ? kLegacyWrappedLowVersion : contentVersion));
-    out.writeU32(0);
-    out.writeRect(0, right, 0, bottom);
-    out.writeU16(kWrappedFrameRate);
-    out.writeU16(1);
+    out.writeHeader(
+        uint32_t(contentVersion < kLegacyWrappedFloorVersion ? kLegacyWrappedLowVersion : contentVersion),
+        right, bottom, kWrappedFrameRate, 1);
     out.beginTag(SwfTag::kDefineBitsJpeg2, true);
     out.writeU16(kWrappedBitmapId);
     if (jpeg)

@@ -31,6 +31,18 @@ void SwfWriter::writeU8(uint32_t value) {
         m_bytes.push_back(uint8_t(value));
 }
 
+void SwfWriter::writeHeader(uint32_t version, int32_t widthTwips, int32_t heightTwips, uint32_t frameRate,
+                            uint32_t frameCount) {
+    writeU8('F');
+    writeU8('W');
+    writeU8('S');
+    writeU8(version);
+    writeU32(0);
+    writeRect(0, widthTwips, 0, heightTwips);
+    writeU16(frameRate);
+    writeU16(frameCount);
+}
+
 void SwfWriter::writeU16(uint32_t value) {
     writeU8(value & 0xFF);
     writeU8((value >> 8) & 0xFF);

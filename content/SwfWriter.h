@@ -19,6 +19,11 @@ public:
     void writeBits(int32_t value, int32_t count);
     // Pads the current byte with zero bits.
     void flushBits();
+    // An uncompressed file's header: "FWS", the version, a length of 0 (a
+    // placeholder), the stage from (0, 0) in twips, the frame rate (8.8)
+    // and the frame count.
+    void writeHeader(uint32_t version, int32_t widthTwips, int32_t heightTwips, uint32_t frameRate,
+                     uint32_t frameCount);
     // A RECT in twips: at least 15 bits a field.
     void writeRect(int32_t xmin, int32_t xmax, int32_t ymin, int32_t ymax);
     // A straight edge record along one axis; a delta beyond 15 bits goes
