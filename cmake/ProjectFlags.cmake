@@ -34,6 +34,12 @@ elseif(SANITIZE)
   target_compile_options(project_flags INTERFACE
     -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=all)
   target_link_options(project_flags INTERFACE -fsanitize=address,undefined,float-cast-overflow)
+  # The leak check at exit walks every thread's dynamic TLS blocks as the
+  # sanitizer recorded them from __tls_get_addr; once the OpenGL driver's
+  # libraries have been loaded, that record can hold a stale block and the
+  # walk crashes the leak checker. Static TLS and the heap are still scanned.
+  set(SANITIZER_TEST_PROPERTIES ENVIRONMENT_MODIFICATION
+    "ASAN_OPTIONS=string_append::intercept_tls_get_addr=0")
 endif()
 
 find_package(Threads REQUIRED)
