@@ -722,9 +722,11 @@ private:
     // after the scroll position moved. Nothing without a display object
     // that may dispatch.
     void raiseChange();
-    // Queues the "onChanged" handler call of a legacy field's timeline
-    // (RichEditLegacyEvents.cpp); nothing for other fields.
+    // Queue the "onChanged" and "onScroller" handler calls of a legacy
+    // field's timeline (RichEditLegacyEvents.cpp); nothing for other
+    // fields. One onScroller waits in the queue at a time.
     void queueLegacyChanged();
+    void queueLegacyScroller();
     // Focused, editable, no selection, and in the shown half of the blink.
     bool caretShown(int32_t now) const;
     // The caret, when shown, below the lines drawn from firstLine.

@@ -221,14 +221,18 @@ TEST_F(TextFieldImageClipsTest, LoadedContentGivesItsSizeToTheImageItLoadedInto)
 }
 
 // The "onChanged" handler calls queued for the field's timeline.
-int queuedOnChanged(CorePlayer& player, RichEdit* field) {
+int queuedHandlerCalls(CorePlayer& player, RichEdit* field, int32_t handler) {
     int count = 0;
     for (ActionRecord* record = player.actionQueue(ClipActionList::kNormalQueue)->head(); record != nullptr;
          record = record->next) {
-        if (record->eventIndex == 19 && record->target.get() == field->displayObject()->thread())
+        if (record->eventIndex == handler && record->target.get() == field->displayObject()->thread())
             count++;
     }
     return count;
+}
+
+int queuedOnChanged(CorePlayer& player, RichEdit* field) {
+    return queuedHandlerCalls(player, field, 19);
 }
 
 // A 4 × 2 PNG, a 16 × 16 JPEG and a 2 × 2 GIF, all of one colour; an
@@ -393,6 +397,30 @@ TEST_F(TextFieldImageClipsTest, TypingAndCommittingInALegacyFieldQueueOnChanged)
         field->setComposition(marked, 2, 0, 2);
         field->insertFromTextInput(marked, 1);
         EXPECT_EQ(queuedOnChanged(player, field), 2);
+    });
+}
+
+// A scroll queues "onScroller" once: later scrolls find it waiting until
+// the queue has run.
+TEST_F(TextFieldImageClipsTest, ScrollingALegacyFieldQueuesOneOnScroller) {
+    withNatives(8, [](CorePlayer& player) {
+        RichEdit* field = legacyField(player);
+        ASSERT_NE(field, nullptr);
+        std::string text;
+        for (int line = 0; line < 40; line++)
+            text += "line " + std::to_string(line) + "<br>";
+        field->setText(text.c_str(), true);
+        ASSERT_GT(field->maxScrollV(), 3);
+        player.actionQueue(ClipActionList::kNormalQueue)->clear();
+        field->setScrollV(2);
+        EXPECT_EQ(queuedHandlerCalls(player, field, 20), 1);
+        field->setScrollV(3);
+        EXPECT_EQ(queuedHandlerCalls(player, field, 20), 1);
+        player.actionQueue(ClipActionList::kNormalQueue)->clear();
+        field->setScrollV(3);
+        EXPECT_EQ(queuedHandlerCalls(player, field, 20), 0) << "no change, nothing queued";
+        field->setScrollV(1);
+        EXPECT_EQ(queuedHandlerCalls(player, field, 20), 1);
     });
 }
 

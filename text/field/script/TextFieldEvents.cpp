@@ -31,6 +31,10 @@ void RichEdit::raiseChange() {
 }
 
 void RichEdit::raiseScroll() {
+    if (m_object != nullptr && m_object->scriptObject() == nullptr) {
+        queueLegacyScroller();
+        return;
+    }
     raise(m_object, "scroll", false);
 }
 
