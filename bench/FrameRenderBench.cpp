@@ -30,14 +30,8 @@ void renderFrames(benchmark::State& state, bool move) {
         coreplayer::View view(&list, &client);
         TileScene scene(player, list);
         list.render();
-        bool there = false;
         for (auto _ : state) {
-            if (move) {
-                there = !there;
-                scene.moveTile(5, there ? TileScene::tileX(2) : TileScene::tileX(1), TileScene::tileY(1));
-            } else {
-                list.invalidateAll();
-            }
+            scene.changeForNextFrame(move);
             list.render();
             list.clearPresentRects();
         }

@@ -42,16 +42,6 @@ double processCpuMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-// Each frame moves one tile between two places, or redraws everything.
-void changeScene(DisplayList& list, TileScene& scene, bool move, bool& there) {
-    if (move) {
-        there = !there;
-        scene.moveTile(5, there ? TileScene::tileX(2) : TileScene::tileX(1), TileScene::tileY(1));
-    } else {
-        list.invalidateAll();
-    }
-}
-
 void cpuFrames(benchmark::State& state, bool move) {
     benchsupport::withPlayer([&](CTPlayer& player) {
         DisplayList& list = *player.displayList();
@@ -59,10 +49,9 @@ void cpuFrames(benchmark::State& state, bool move) {
         coreplayer::View view(&list, &client);
         TileScene scene(player, list);
         list.render();
-        bool there = false;
         const double cpuBefore = processCpuMs();
         for (auto _ : state) {
-            changeScene(list, scene, move, there);
+            scene.changeForNextFrame(move);
             list.render();
             list.clearPresentRects();
         }
@@ -100,10 +89,9 @@ void gpuFrames(benchmark::State& state, bool move) {
             // The first frame reads the shapes into GPU geometry.
             list.updateScreenGpu(ri, stage);
             glFinish();
-            bool there = false;
             const double cpuBefore = processCpuMs();
             for (auto _ : state) {
-                changeScene(list, scene, move, there);
+                scene.changeForNextFrame(move);
                 if (!list.updateScreenGpu(ri, stage)) {
                     state.SkipWithError("the render pass did not open");
                     break;

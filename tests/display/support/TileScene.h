@@ -129,10 +129,22 @@ struct TileScene {
         tiles[index]->setDirty(SObject::kNeedsRedraw);
     }
 
+    // The change a frame benchmark makes before each frame: tile 5 moves
+    // between columns 1 and 2 (`move`), or the whole stage is redrawn.
+    void changeForNextFrame(bool move) {
+        if (!move) {
+            list.invalidateAll();
+            return;
+        }
+        benchTileThere = !benchTileThere;
+        moveTile(5, tileX(benchTileThere ? 2 : 1), tileY(1));
+    }
+
     DisplayList& list;
     SceneContent scene;
     SObject* boardNode = nullptr;
     SObject* tiles[kTiles] = {};
+    bool benchTileThere = false;
 };
 
 }  // namespace display_testing
