@@ -11,6 +11,7 @@
 #endif
 
 #include "render/software/ActiveEdgeWalk.h"
+#include "render/software/ApartEdges.h"
 #include "render/software/PixelCells.h"
 #include "render/software/RActiveEdge.h"
 #include "render/software/Rasterizer.h"
@@ -23,8 +24,7 @@ namespace {
 using edgewalk::roundFloat;
 using edgewalk::roundPosition;
 
-// Values kept an edge for the sub-rows of a pixel row.
-constexpr size_t kMaxReach = 16;
+constexpr size_t kMaxReach = kApartReach;
 
 // The same stepping through the `count` rows after the current one, as
 // stepCurveTo<false> called for each in turn: the x of each, rounded, into
@@ -226,6 +226,8 @@ void markApartInChunks(const int32_t* rows, const CellEdgeRows* present, size_t 
 }
 #endif
 
+}  // namespace
+
 // apart[i] (0 < i < edges) is 1 where, on each of the sub-rows 0 to
 // count − 1, no edge before edge i lies right of an edge from it on, of
 // the edges that cross that sub-row: edge e's x on sub-row k at
@@ -276,8 +278,6 @@ void markApartEdges(const int32_t* rows, const CellEdgeRows* present, size_t edg
     }
 #endif
 }
-
-}  // namespace
 
 // The sub-rows of a pixel row whose spans go into the cells are stepped and
 // walked together. Where the edges keep one order through them, each

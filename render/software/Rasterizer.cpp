@@ -426,6 +426,9 @@ void Rasterizer::copyFrom(const Rasterizer& main, int slot) {
     m_layeredShapes = main.m_layeredShapes;
     m_clipLayers = main.m_clipLayers;
     m_maxStack = main.m_maxStack;
+    m_oneFill = main.m_oneFill;
+    m_oneFillWinding = main.m_oneFillWinding;
+    m_oneFillPixels = main.m_oneFillPixels;
     m_colourTop = m_colourBottom = m_topOpaque = nullptr;
     std::fill(std::begin(m_edgeClassCount), std::end(m_edgeClassCount), 0);
     m_allocators = m_host.threadAllocators(slot, m_aa);
@@ -453,6 +456,7 @@ void Rasterizer::paintBits() {
     }
     m_readRun = m_preserveDestination ? gRowReaders[m_row.format] : readOpaqueWhite;
     m_floatStepping = m_host.contentVersion() > 12;
+    noteOneOpaqueFill();
 
     int32_t ymin = std::max(roundDown(m_edgeYMin, m_aa), m_clip.ymin);
     int32_t ymax = std::min(roundUp(m_edgeYMax, m_aa), m_clip.ymax);
@@ -625,6 +629,12 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             sampleRow();
         }
     } else {
+        if (m_oneFill) {
+            // Rows it leaves (without memory) go on in the general walk.
+            int32_t reached = paintOneFillRows(y, endRow);
+            boxRows = boxRows && reached == y;
+            y = reached;
+        }
         while (y < endRow) {
             insertEdges(y, y);
             sampleRow();

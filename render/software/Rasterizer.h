@@ -207,6 +207,23 @@ private:
     // Hands the rows from y on to the general loop, as a band starting at y.
     void resumeGeneralRows(int32_t firstEdgeRow, int32_t y);
     std::unique_ptr<BoxRows> m_boxRows;
+    // Passes of one opaque solid fill over the opaque background, counted
+    // by one rule (OneFillRows.cpp): each pixel row keeps only the count of
+    // samples inside the fill per pixel. The fill (its `winding` rule, else
+    // toggles) or null where the pass is not one of those.
+    RColor* oneOpaqueFill(bool& winding) const;
+    // Notes the pass's fill and the colours of each count, before the bands
+    // start.
+    void noteOneOpaqueFill();
+    // Paints the pixel rows from y (on a pixel row) to endRow; answers the
+    // row it reached (y where the pass is not one of those).
+    int32_t paintOneFillRows(int32_t y, int32_t endRow);
+    bool walkOneFillRow(int32_t y, const RColor* fill);  // false: no memory, nothing changed
+    void resolveOneFillRow(int32_t pixelRow);
+    RColor* m_oneFill = nullptr;  // as the edges name it
+    bool m_oneFillWinding = false;
+    std::vector<uint32_t> m_oneFillPixels;  // the pixel of each count of samples inside
+    std::vector<int32_t> m_oneFillSteps;    // the count's steps, per pixel of the row
     void queueEdge(REdge* edge);
     void queueSplitCurve(const REdge& edge, int depth);
     void setRowDestination(int32_t pixelRow);

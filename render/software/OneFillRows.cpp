@@ -1,0 +1,343 @@
+// Passes of one opaque solid over the background: every queued edge bounds
+// either the opaque background or one opaque plain solid fill above it,
+// counted by one rule (the strokes of one line style, a shape of one
+// colour). Each sample then shows one of two colours, so a pixel needs no
+// more than the count of its samples inside the fill: each pixel row sums,
+// per pixel, integer steps of that count along its sub-rows (no stacks, no
+// colours) and writes every pixel from a table of the colours of each
+// count, made as the general resolve averages a pixel's samples. Edges
+// that keep their order through a pixel row are walked once for all its
+// sub-rows; those that cross one another are sorted and walked sub-row by
+// sub-row. The samples, their positions and the averaging are the general
+// path's, so the bytes are too.
+#include <algorithm>
+#include <new>
+
+#include "diagnostics/Sampler.h"
+#include "render/software/ApartEdges.h"
+#include "render/software/Canvas.h"
+#include "render/software/CoverageLanes.h"
+#include "render/software/RActiveEdge.h"
+#include "render/software/RColor.h"
+#include "render/software/Rasterizer.h"
+#include "render/software/RenderHost.h"
+
+namespace {
+
+// As the cell walk: room for 16 sub-rows and the four read past them.
+constexpr size_t kRowStride = 16 + 4;
+
+// Whether a fill's count leaves it inside: winding counts wrap at 256 as
+// the general walk's do; toggles count crossings, and odd is inside.
+template <bool kWinding>
+inline int32_t insideOf(int32_t count) {
+    if constexpr (kWinding) {
+        return (count & 0xFF) != 0;
+    } else {
+        return count & 1;
+    }
+}
+
+// Where the samples inside the fill begin (sign +1) or end (−1) along a
+// sub-row, in sub-pixels from the row's first pixel: the pixel there takes
+// the samples from x to its end, the pixels after it the whole factor. A
+// pixel's count is the sum of the steps up to it.
+struct CountSteps {
+    int32_t* steps;
+    uint32_t shift;
+    int32_t factor;
+
+    void add(int32_t x, int32_t sign) const {
+        uint32_t pixel = uint32_t(x) >> shift;
+        int32_t left = x & (factor - 1);
+        steps[pixel] += sign * (factor - left);
+        steps[pixel + 1] += sign * left;
+    }
+};
+
+// Positions clipped as the spans either side would be: within the clip,
+// from its left.
+struct RowClip {
+    int32_t xmin, xmax;
+    int32_t of(int32_t x) const { return std::clamp(x, xmin, xmax) - xmin; }
+};
+
+// An edge no other crosses within the pixel row: its sub-rows' counts go
+// on by its delta where it crosses them, and it is a boundary where that
+// turns the fill on or off. Mostly its boundaries lie in one pixel: their
+// steps are summed there.
+template <int kRows, bool kWinding>
+[[gnu::always_inline]] inline void walkApartEdge(const int32_t* xs, CellEdgeRows present, int32_t delta,
+                                                 int32_t* counts, RowClip clip, const CountSteps& steps) {
+    int32_t signs[kRows], positions[kRows];
+    for (int k = 0; k < kRows; k++) {
+        const int32_t by = k >= present.first && k < present.end ? delta : 0;
+        const int32_t before = insideOf<kWinding>(counts[k]);
+        counts[k] += by;
+        signs[k] = insideOf<kWinding>(counts[k]) - before;
+        positions[k] = clip.of(xs[k]);
+    }
+    const uint32_t pixel = uint32_t(positions[0]) >> steps.shift;
+    int32_t elsewhere = 0, signSum = 0, leftSum = 0;
+    for (int k = 0; k < kRows; k++) {
+        elsewhere |= (uint32_t(positions[k]) >> steps.shift) != pixel ? signs[k] : 0;
+        signSum += signs[k];
+        leftSum += signs[k] * (positions[k] & (steps.factor - 1));
+    }
+    if (elsewhere == 0) {
+        steps.steps[pixel] += steps.factor * signSum - leftSum;
+        steps.steps[pixel + 1] += leftSum;
+        return;
+    }
+    for (int k = 0; k < kRows; k++) {
+        if (signs[k] != 0) {
+            steps.add(positions[k], signs[k]);
+        }
+    }
+}
+
+// Edges that cross one another within the pixel row: on each sub-row, the
+// crossings sorted by x (the count's delta in the low byte; the order of
+// crossings at one x changes no count between them) and walked in turn.
+template <int kRows, bool kWinding>
+void walkCrossingEdges(const int32_t* rows, const CellEdgeRows* present, const int8_t* deltas, size_t from,
+                       size_t to, int32_t* counts, RowClip clip, const CountSteps& steps, uint64_t* keys) {
+    for (int k = 0; k < kRows; k++) {
+        size_t n = 0;
+        for (size_t e = from; e < to; e++) {
+            if (deltas[e] != 0 && k >= present[e].first && k < present[e].end) {
+                uint64_t key = uint64_t(uint32_t(clip.of(rows[e * kRowStride + size_t(k)]))) << 8 | uint8_t(deltas[e]);
+                // The list is nearly in this sub-row's order.
+                size_t at = n++;
+                for (; at > 0 && keys[at - 1] > key; at--) {
+                    keys[at] = keys[at - 1];
+                }
+                keys[at] = key;
+            }
+        }
+        int32_t count = counts[k];
+        for (size_t i = 0; i < n; i++) {
+            const int32_t before = insideOf<kWinding>(count);
+            count += int32_t(keys[i] & 0xFF);
+            const int32_t sign = insideOf<kWinding>(count) - before;
+            if (sign != 0) {
+                steps.add(int32_t(keys[i] >> 8), sign);
+            }
+        }
+        counts[k] = count;
+    }
+}
+
+}  // namespace
+
+RColor* Rasterizer::oneOpaqueFill(bool& winding) const {
+    if (!shortcuts || m_aa < 2 || m_preserveDestination || !m_backgroundCovers ||
+        m_row.format != kCanvasFormat8888 || m_clipLayers || m_layeredShapes || m_tiedOrderKeys ||
+        (linearLight && m_aa >= 8) || m_buckets.empty() || m_firstBucketUsed > m_lastBucketUsed ||
+        m_lastBucketUsed >= m_buckets.size()) {
+        return nullptr;
+    }
+    // The background covers the clip.
+    for (const REdge& edge : m_backgroundEdges) {
+        if (edge.curve.anchor1.y > m_clip.ymin || edge.curve.anchor2.y < m_clip.ymax) {
+            return nullptr;
+        }
+    }
+    if (m_backgroundEdges[0].curve.anchor1.x != m_clip.xmin || m_backgroundEdges[1].curve.anchor1.x != m_clip.xmax) {
+        return nullptr;
+    }
+    RColor* fill = nullptr;
+    uint8_t counting = 0;
+    for (size_t i = m_firstBucketUsed; i <= m_lastBucketUsed; i++) {
+        for (const REdge* edge = m_buckets[i]; edge; edge = edge->bucketNext) {
+            if (edge == &m_backgroundEdges[0] || edge == &m_backgroundEdges[1]) {
+                continue;
+            }
+            if (!fill) {
+                fill = edge->colour1;
+            }
+            if (edge->colour1 != fill || (edge->rule == kRuleTwoSided && edge->colour2)) {
+                return nullptr;
+            }
+            counting |= countingOf(edge->rule);
+        }
+    }
+    if (!fill || counting == (kCountedByToggles | kCountedByWinding) || fill->fillType() != FillType::Solid ||
+        !fill->isOpaque() || fill->clipLink || fill->layerStack() || fill->orderKey <= m_background.orderKey) {
+        return nullptr;
+    }
+    winding = counting == kCountedByWinding;
+    return fill;
+}
+
+void Rasterizer::noteOneOpaqueFill() {
+    m_oneFill = oneOpaqueFill(m_oneFillWinding);
+    if (!m_oneFill) {
+        return;
+    }
+    // The colour of a pixel with n of its samples inside, averaged as the
+    // general resolve averages a crossed pixel: each lane's sum shifted
+    // down, its low byte kept.
+    const int samples = m_aa * m_aa;
+    const SpanPixel ink = coverage::withOpaqueAlpha(m_oneFill->colour);
+    const SpanPixel ground = coverage::withOpaqueAlpha(m_background.colour);
+    try {
+        m_oneFillPixels.resize(size_t(samples) + 1);
+    } catch (const std::bad_alloc&) {
+        m_oneFill = nullptr;
+        return;
+    }
+    for (int n = 0; n <= samples; n++) {
+        uint32_t pixel = 0;
+        for (int k = 0; k < 4; k++) {
+            uint32_t sum = uint32_t(n) * ink.lane[k] + uint32_t(samples - n) * ground.lane[k];
+            pixel |= ((sum >> (2 * m_aaShift)) & 0xFF) << (8 * k);
+        }
+        m_oneFillPixels[size_t(n)] = pixel;
+    }
+}
+
+int32_t Rasterizer::paintOneFillRows(int32_t y, int32_t endRow) {
+    RColor* fill = m_oneFill ? m_oneFill->forThread(this) : nullptr;
+    const int32_t pixels = (m_clip.xmax - m_clip.xmin) >> m_aaShift;
+    if (!fill || (y & (m_aa - 1)) != 0) {
+        return y;
+    }
+    try {
+        if (m_oneFillSteps.size() < size_t(pixels) + 2) {
+            m_oneFillSteps.assign(size_t(pixels) + 2, 0);
+        }
+    } catch (const std::bad_alloc&) {
+        return y;
+    }
+    Sampler* sampler = m_threadIndex < 0 ? m_host.sampler() : nullptr;
+    for (; y < endRow; y += m_aa) {
+        if (!walkOneFillRow(y, fill)) {
+            break;  // the general walk goes on from here
+        }
+        resolveOneFillRow(y >> m_aaShift);
+        if (sampler) {
+            sampler->sampleIfDue();
+        }
+    }
+    return y;
+}
+
+bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
+    // Room for the active edges and those that start within the row, made
+    // before any enters: without it, nothing has changed.
+    size_t edges = size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
+    for (int32_t r = y; r < y + m_aa; r++) {
+        int64_t index = int64_t(r) - m_clip.ymin;
+        if (index >= 0 && size_t(index) < m_buckets.size()) {
+            for (const REdge* edge = m_buckets[size_t(index)]; edge; edge = edge->bucketNext) {
+                edges++;
+            }
+        }
+    }
+    try {
+        if (m_cellRowX.size() < edges * kRowStride) {
+            m_cellRowX.resize(edges * kRowStride);
+        }
+        if (m_cellReach.size() < edges * kApartReach) {
+            m_cellReach.resize(edges * kApartReach);
+        }
+        if (m_cellApart.size() < edges) {
+            m_cellApart.resize(edges);
+            m_cellPresent.resize(edges);
+            m_cellCluster.resize(edges);
+            m_cellOrder.resize(edges);
+            m_cellDirs.resize(edges);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int32_t r = y; r < y + m_aa; r++) {
+        insertEdges(r, r);
+    }
+    if (!m_activeEdges) {
+        return true;
+    }
+    m_needsSort = true;
+    sortActiveEdges();
+    edges = size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
+    int32_t* rows = m_cellRowX.data();
+    stepCellEdges(y, m_aa, rows, kRowStride);
+    const CellEdgeRows* present = m_cellPresent.data();
+    uint8_t* apart = m_cellApart.data();
+    markApartEdges(rows, present, edges, kRowStride, m_aa, m_cellReach.data(), apart);
+    int8_t* deltas = m_cellDirs.data();
+    size_t e = 0;
+    for (const RActiveEdge* a = m_activeEdges; a; a = a->next, e++) {
+        deltas[e] = a->colour1 != fill ? 0 : m_oneFillWinding ? a->dir : 1;
+    }
+    const RowClip clip{m_clip.xmin, m_clip.xmax};
+    const CountSteps steps{m_oneFillSteps.data(), uint32_t(m_aaShift), m_aa};
+    auto walk = [&](auto rowsOf, auto windingOf) {
+        constexpr int kRows = decltype(rowsOf)::value;
+        constexpr bool kWinding = decltype(windingOf)::value;
+        int32_t counts[kRows] = {};
+        for (size_t from = 0; from < edges;) {
+            size_t to = from + 1;
+            while (to < edges && !apart[to]) {
+                to++;
+            }
+            if (to == from + 1) {
+                if (deltas[from] != 0) {
+                    walkApartEdge<kRows, kWinding>(rows + from * kRowStride, present[from], deltas[from], counts,
+                                                   clip, steps);
+                }
+            } else {
+                walkCrossingEdges<kRows, kWinding>(rows, present, deltas, from, to, counts, clip, steps,
+                                                   m_cellOrder.data());
+            }
+            from = to;
+        }
+    };
+    auto byRule = [&](auto rowsOf) {
+        if (m_oneFillWinding) {
+            walk(rowsOf, std::true_type{});
+        } else {
+            walk(rowsOf, std::false_type{});
+        }
+    };
+    switch (m_aa) {
+        case 2:
+            byRule(std::integral_constant<int, 2>{});
+            break;
+        case 4:
+            byRule(std::integral_constant<int, 4>{});
+            break;
+        case 8:
+            byRule(std::integral_constant<int, 8>{});
+            break;
+        default:
+            byRule(std::integral_constant<int, 16>{});
+            break;
+    }
+    // Out of the list where they end; the others are on the next row.
+    for (RActiveEdge* a = m_activeEdges; a;) {
+        RActiveEdge* next = a->next;
+        if (int64_t(y) + m_aa >= a->yEnd) {
+            removeActiveEdge(a);
+        }
+        a = next;
+    }
+    return true;
+}
+
+void Rasterizer::resolveOneFillRow(int32_t pixelRow) {
+    setRowDestination(pixelRow);
+    const int32_t pixels = (m_clip.xmax - m_clip.xmin) >> m_aaShift;
+    uint32_t* out = reinterpret_cast<uint32_t*>(m_row.rowBits) + m_row.xOffset + (m_clip.xmin >> m_aaShift);
+    int32_t* steps = m_oneFillSteps.data();
+    const uint32_t* colours = m_oneFillPixels.data();
+    const uint32_t most = uint32_t(m_aa * m_aa);
+    int32_t count = 0;
+    for (int32_t p = 0; p < pixels; p++) {
+        count += steps[p];
+        steps[p] = 0;
+        out[p] = colours[std::min(uint32_t(count), most)];
+    }
+    steps[pixels] = steps[pixels + 1] = 0;
+}
