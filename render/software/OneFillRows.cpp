@@ -12,6 +12,11 @@
 // path's, so the bytes are too.
 #include <algorithm>
 #include <new>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "diagnostics/Sampler.h"
 #include "render/software/ApartEdges.h"
@@ -62,21 +67,11 @@ struct RowClip {
     int32_t of(int32_t x) const { return std::clamp(x, xmin, xmax) - xmin; }
 };
 
-// An edge no other crosses within the pixel row: its sub-rows' counts go
-// on by its delta where it crosses them, and it is a boundary where that
-// turns the fill on or off. Mostly its boundaries lie in one pixel: their
-// steps are summed there.
-template <int kRows, bool kWinding>
-[[gnu::always_inline]] inline void walkApartEdge(const int32_t* xs, CellEdgeRows present, int32_t delta,
-                                                 int32_t* counts, RowClip clip, const CountSteps& steps) {
-    int32_t signs[kRows], positions[kRows];
-    for (int k = 0; k < kRows; k++) {
-        const int32_t by = k >= present.first && k < present.end ? delta : 0;
-        const int32_t before = insideOf<kWinding>(counts[k]);
-        counts[k] += by;
-        signs[k] = insideOf<kWinding>(counts[k]) - before;
-        positions[k] = clip.of(xs[k]);
-    }
+// An edge's boundaries on the sub-rows: signs[k] (+1, −1 or 0: none) at
+// positions[k]. Mostly they lie in one pixel: their steps are summed there.
+template <int kRows>
+[[gnu::always_inline]] inline void addEdgeSteps(const int32_t* positions, const int32_t* signs,
+                                                const CountSteps& steps) {
     const uint32_t pixel = uint32_t(positions[0]) >> steps.shift;
     int32_t elsewhere = 0, signSum = 0, leftSum = 0;
     for (int k = 0; k < kRows; k++) {
@@ -92,6 +87,66 @@ template <int kRows, bool kWinding>
     for (int k = 0; k < kRows; k++) {
         if (signs[k] != 0) {
             steps.add(positions[k], signs[k]);
+        }
+    }
+}
+
+// An edge no other crosses within the pixel row: its sub-rows' counts go
+// on by its delta where it crosses them, and it is a boundary where that
+// turns the fill on or off.
+template <int kRows, bool kWinding>
+[[gnu::always_inline]] inline void walkApartEdge(const int32_t* xs, CellEdgeRows present, int32_t delta,
+                                                 int32_t* counts, RowClip clip, const CountSteps& steps) {
+    int32_t signs[kRows], positions[kRows];
+    for (int k = 0; k < kRows; k++) {
+        const int32_t by = k >= present.first && k < present.end ? delta : 0;
+        const int32_t before = insideOf<kWinding>(counts[k]);
+        counts[k] += by;
+        signs[k] = insideOf<kWinding>(counts[k]) - before;
+        positions[k] = clip.of(xs[k]);
+    }
+    addEdgeSteps<kRows>(positions, signs, steps);
+}
+
+// Up to this many edges crossing one another are walked all sub-rows at
+// once: each edge's count before it on a sub-row is the start's plus the
+// deltas of the edges left of it there (at one x, those listed before it:
+// the order of crossings at one x changes no count between them).
+constexpr size_t kSmallCluster = 16;
+
+template <int kRows, bool kWinding>
+void walkSmallCluster(const int32_t* rows, const CellEdgeRows* present, const int8_t* deltas, size_t from,
+                      size_t to, int32_t* counts, RowClip clip, const CountSteps& steps) {
+    const size_t n = to - from;
+    int32_t positions[kSmallCluster][kRows], by[kSmallCluster][kRows];
+    for (size_t i = 0; i < n; i++) {
+        const int32_t* xs = rows + (from + i) * kRowStride;
+        const CellEdgeRows crosses = present[from + i];
+        for (int k = 0; k < kRows; k++) {
+            positions[i][k] = clip.of(xs[k]);
+            by[i][k] = k >= crosses.first && k < crosses.end ? deltas[from + i] : 0;
+        }
+    }
+    for (size_t i = 0; i < n; i++) {
+        int32_t before[kRows];
+        for (int k = 0; k < kRows; k++) {
+            before[k] = counts[k];
+        }
+        for (size_t j = 0; j < n; j++) {
+            for (int k = 0; k < kRows; k++) {
+                const bool left = positions[j][k] < positions[i][k] || (positions[j][k] == positions[i][k] && j < i);
+                before[k] += left ? by[j][k] : 0;
+            }
+        }
+        int32_t signs[kRows];
+        for (int k = 0; k < kRows; k++) {
+            signs[k] = insideOf<kWinding>(before[k] + by[i][k]) - insideOf<kWinding>(before[k]);
+        }
+        addEdgeSteps<kRows>(positions[i], signs, steps);
+    }
+    for (size_t i = 0; i < n; i++) {
+        for (int k = 0; k < kRows; k++) {
+            counts[k] += by[i][k];
         }
     }
 }
@@ -127,6 +182,156 @@ void walkCrossingEdges(const int32_t* rows, const CellEdgeRows* present, const i
         counts[k] = count;
     }
 }
+
+#if defined(__SSE2__)
+// The same walks with four sub-rows a lane group: kChunks groups hold a
+// pixel row's sub-rows, the counts are kept in lanes through the row.
+namespace lanes {
+
+inline __m128i greaterOf(__m128i a, __m128i b) {
+    __m128i above = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(above, a), _mm_andnot_si128(above, b));
+}
+
+inline __m128i lesserOf(__m128i a, __m128i b) {
+    __m128i above = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(above, b), _mm_andnot_si128(above, a));
+}
+
+inline int32_t sumOf(__m128i v) {
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(v);
+}
+
+// All ones where the count leaves the fill inside.
+template <bool kWinding>
+inline __m128i insideOf(__m128i count) {
+    if constexpr (kWinding) {
+        __m128i out = _mm_cmpeq_epi32(_mm_and_si128(count, _mm_set1_epi32(0xFF)), _mm_setzero_si128());
+        return _mm_xor_si128(out, _mm_set1_epi32(-1));
+    } else {
+        const __m128i one = _mm_set1_epi32(1);
+        return _mm_cmpeq_epi32(_mm_and_si128(count, one), one);
+    }
+}
+
+// Lanes 4c to 4c + 3 of the sub-rows [first, end), all ones.
+inline __m128i lanesWithin(CellEdgeRows present, int c) {
+    const __m128i lane = _mm_add_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(4 * c));
+    return _mm_and_si128(_mm_cmpgt_epi32(lane, _mm_set1_epi32(present.first - 1)),
+                         _mm_cmplt_epi32(lane, _mm_set1_epi32(present.end)));
+}
+
+struct Clip {
+    __m128i low, high;
+    explicit Clip(RowClip clip) : low(_mm_set1_epi32(clip.xmin)), high(_mm_set1_epi32(clip.xmax)) {}
+    __m128i of(const int32_t* xs) const {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xs));
+        return _mm_sub_epi32(lesserOf(greaterOf(x, low), high), low);
+    }
+};
+
+template <int kChunks>
+[[gnu::always_inline]] inline void addEdgeSteps(const __m128i* positions, const __m128i* signs,
+                                                const CountSteps& steps) {
+    const __m128i shift = _mm_cvtsi32_si128(int(steps.shift));
+    const uint32_t pixel = uint32_t(_mm_cvtsi128_si32(positions[0])) >> steps.shift;
+    const __m128i first = _mm_set1_epi32(int32_t(pixel)), below = _mm_set1_epi32(steps.factor - 1);
+    __m128i elsewhere = _mm_setzero_si128(), signSum = _mm_setzero_si128(), leftSum = _mm_setzero_si128();
+    for (int c = 0; c < kChunks; c++) {
+        const __m128i none = _mm_cmpeq_epi32(signs[c], _mm_setzero_si128());
+        const __m128i same = _mm_cmpeq_epi32(_mm_srl_epi32(positions[c], shift), first);
+        elsewhere = _mm_or_si128(elsewhere, _mm_andnot_si128(_mm_or_si128(same, none), _mm_set1_epi32(-1)));
+        signSum = _mm_add_epi32(signSum, signs[c]);
+        // sign · (x mod factor), the sign being −1, 0 or 1.
+        const __m128i negative = _mm_srai_epi32(signs[c], 31);
+        const __m128i left = _mm_andnot_si128(none, _mm_and_si128(positions[c], below));
+        leftSum = _mm_add_epi32(leftSum, _mm_sub_epi32(_mm_xor_si128(left, negative), negative));
+    }
+    if (_mm_movemask_epi8(elsewhere) == 0) {
+        const int32_t lefts = sumOf(leftSum);
+        steps.steps[pixel] += steps.factor * sumOf(signSum) - lefts;
+        steps.steps[pixel + 1] += lefts;
+        return;
+    }
+    alignas(16) int32_t xs[4 * kChunks], ss[4 * kChunks];
+    for (int c = 0; c < kChunks; c++) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(xs + 4 * c), positions[c]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(ss + 4 * c), signs[c]);
+    }
+    for (int k = 0; k < 4 * kChunks; k++) {
+        if (ss[k] != 0) {
+            steps.add(xs[k], ss[k]);
+        }
+    }
+}
+
+template <int kChunks, bool kWinding>
+[[gnu::always_inline]] inline void walkApartEdge(const int32_t* xs, CellEdgeRows present, int32_t delta,
+                                                 __m128i* counts, const Clip& clip, const CountSteps& steps) {
+    __m128i signs[kChunks], positions[kChunks];
+    const __m128i by = _mm_set1_epi32(delta);
+    const bool whole = present.first == 0 && present.end == 4 * kChunks;
+    for (int c = 0; c < kChunks; c++) {
+        const __m128i before = insideOf<kWinding>(counts[c]);
+        counts[c] = _mm_add_epi32(counts[c], whole ? by : _mm_and_si128(by, lanesWithin(present, c)));
+        signs[c] = _mm_sub_epi32(before, insideOf<kWinding>(counts[c]));
+        positions[c] = clip.of(xs + 4 * c);
+    }
+    addEdgeSteps<kChunks>(positions, signs, steps);
+}
+
+template <int kChunks, bool kWinding>
+void walkSmallCluster(const int32_t* rows, const CellEdgeRows* present, const int8_t* deltas, size_t from,
+                      size_t to, __m128i* counts, const Clip& clip, const CountSteps& steps) {
+    const size_t n = to - from;
+    __m128i positions[kSmallCluster][kChunks], by[kSmallCluster][kChunks];
+    for (size_t i = 0; i < n; i++) {
+        const int32_t* xs = rows + (from + i) * kRowStride;
+        const __m128i delta = _mm_set1_epi32(deltas[from + i]);
+        for (int c = 0; c < kChunks; c++) {
+            positions[i][c] = clip.of(xs + 4 * c);
+            by[i][c] = _mm_and_si128(delta, lanesWithin(present[from + i], c));
+        }
+    }
+    for (size_t i = 0; i < n; i++) {
+        if (deltas[from + i] == 0) {
+            continue;
+        }
+        __m128i before[kChunks], signs[kChunks];
+        for (int c = 0; c < kChunks; c++) {
+            before[c] = counts[c];
+        }
+        // Left of edge i: those before it at x not above its own, those
+        // after it at x below.
+        for (size_t j = 0; j < i; j++) {
+            for (int c = 0; c < kChunks; c++) {
+                before[c] = _mm_add_epi32(
+                    before[c], _mm_andnot_si128(_mm_cmpgt_epi32(positions[j][c], positions[i][c]), by[j][c]));
+            }
+        }
+        for (size_t j = i + 1; j < n; j++) {
+            for (int c = 0; c < kChunks; c++) {
+                before[c] = _mm_add_epi32(
+                    before[c], _mm_and_si128(_mm_cmpgt_epi32(positions[i][c], positions[j][c]), by[j][c]));
+            }
+        }
+        for (int c = 0; c < kChunks; c++) {
+            signs[c] = _mm_sub_epi32(insideOf<kWinding>(before[c]),
+                                     insideOf<kWinding>(_mm_add_epi32(before[c], by[i][c])));
+        }
+        addEdgeSteps<kChunks>(positions[i], signs, steps);
+    }
+    for (size_t i = 0; i < n; i++) {
+        for (int c = 0; c < kChunks; c++) {
+            counts[c] = _mm_add_epi32(counts[c], by[i][c]);
+        }
+    }
+}
+
+}  // namespace lanes
+#endif
 
 }  // namespace
 
@@ -276,23 +481,67 @@ bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
     auto walk = [&](auto rowsOf, auto windingOf) {
         constexpr int kRows = decltype(rowsOf)::value;
         constexpr bool kWinding = decltype(windingOf)::value;
-        int32_t counts[kRows] = {};
-        for (size_t from = 0; from < edges;) {
-            size_t to = from + 1;
-            while (to < edges && !apart[to]) {
-                to++;
-            }
-            if (to == from + 1) {
-                if (deltas[from] != 0) {
-                    walkApartEdge<kRows, kWinding>(rows + from * kRowStride, present[from], deltas[from], counts,
-                                                   clip, steps);
+        auto eachGroup = [&](auto apartEdge, auto smallCluster, auto crossingEdges) {
+            for (size_t from = 0; from < edges;) {
+                size_t to = from + 1;
+                while (to < edges && !apart[to]) {
+                    to++;
                 }
-            } else {
+                if (to == from + 1) {
+                    if (deltas[from] != 0) {
+                        apartEdge(from);
+                    }
+                } else if (to - from <= kSmallCluster) {
+                    smallCluster(from, to);
+                } else {
+                    crossingEdges(from, to);
+                }
+                from = to;
+            }
+        };
+#if defined(__SSE2__)
+        if constexpr (kRows >= 4) {
+            constexpr int kChunks = kRows / 4;
+            const lanes::Clip laneClip(clip);
+            __m128i counts[kChunks];
+            for (__m128i& count : counts) {
+                count = _mm_setzero_si128();
+            }
+            eachGroup(
+                [&](size_t e) {
+                    lanes::walkApartEdge<kChunks, kWinding>(rows + e * kRowStride, present[e], deltas[e], counts,
+                                                            laneClip, steps);
+                },
+                [&](size_t from, size_t to) {
+                    lanes::walkSmallCluster<kChunks, kWinding>(rows, present, deltas, from, to, counts, laneClip,
+                                                               steps);
+                },
+                [&](size_t from, size_t to) {
+                    alignas(16) int32_t each[kRows];
+                    for (int c = 0; c < kChunks; c++) {
+                        _mm_store_si128(reinterpret_cast<__m128i*>(each + 4 * c), counts[c]);
+                    }
+                    walkCrossingEdges<kRows, kWinding>(rows, present, deltas, from, to, each, clip, steps,
+                                                       m_cellOrder.data());
+                    for (int c = 0; c < kChunks; c++) {
+                        counts[c] = _mm_load_si128(reinterpret_cast<const __m128i*>(each + 4 * c));
+                    }
+                });
+            return;
+        }
+#endif
+        int32_t counts[kRows] = {};
+        eachGroup(
+            [&](size_t e) {
+                walkApartEdge<kRows, kWinding>(rows + e * kRowStride, present[e], deltas[e], counts, clip, steps);
+            },
+            [&](size_t from, size_t to) {
+                walkSmallCluster<kRows, kWinding>(rows, present, deltas, from, to, counts, clip, steps);
+            },
+            [&](size_t from, size_t to) {
                 walkCrossingEdges<kRows, kWinding>(rows, present, deltas, from, to, counts, clip, steps,
                                                    m_cellOrder.data());
-            }
-            from = to;
-        }
+            });
     };
     auto byRule = [&](auto rowsOf) {
         if (m_oneFillWinding) {
