@@ -260,11 +260,25 @@ template <int kChunks>
         _mm_store_si128(reinterpret_cast<__m128i*>(xs + 4 * c), positions[c]);
         _mm_store_si128(reinterpret_cast<__m128i*>(ss + 4 * c), signs[c]);
     }
+    // Boundaries in several pixels: sub-rows in one pixel are summed before
+    // they are added (adds to one word one after another wait on each
+    // other).
+    uint32_t at = uint32_t(xs[0]) >> steps.shift;
+    int32_t here = 0, next = 0;
     for (int k = 0; k < 4 * kChunks; k++) {
-        if (ss[k] != 0) {
-            steps.add(xs[k], ss[k]);
+        const uint32_t p = uint32_t(xs[k]) >> steps.shift;
+        if (p != at) {
+            steps.steps[at] += here;
+            steps.steps[at + 1] += next;
+            at = p;
+            here = next = 0;
         }
+        const int32_t left = ss[k] * (xs[k] & (steps.factor - 1));
+        here += ss[k] * steps.factor - left;
+        next += left;
     }
+    steps.steps[at] += here;
+    steps.steps[at + 1] += next;
 }
 
 template <int kChunks, bool kWinding>
@@ -334,6 +348,8 @@ void walkSmallCluster(const int32_t* rows, const CellEdgeRows* present, const in
 #endif
 
 }  // namespace
+
+std::atomic<uint64_t> Rasterizer::s_oneFillBands{0};
 
 RColor* Rasterizer::oneOpaqueFill(bool& winding) const {
     if (!shortcuts || m_aa < 2 || m_preserveDestination || !m_backgroundCovers ||
@@ -415,6 +431,7 @@ int32_t Rasterizer::paintOneFillRows(int32_t y, int32_t endRow) {
     } catch (const std::bad_alloc&) {
         return y;
     }
+    s_oneFillBands.fetch_add(1, std::memory_order_relaxed);
     Sampler* sampler = m_threadIndex < 0 ? m_host.sampler() : nullptr;
     for (; y < endRow; y += m_aa) {
         if (!walkOneFillRow(y, fill)) {

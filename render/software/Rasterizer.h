@@ -12,6 +12,7 @@
 // band; every thread writes the same bytes it would write alone.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -100,6 +101,10 @@ public:
     // backing. Clip colours keep their state but lose their outlines
     // (PassClipLayers::restoreClipLayers queues them again).
     void paintToBackedCanvas();
+
+    // The bands painted as passes of one opaque solid over the background,
+    // by every thread since the program began.
+    static uint64_t oneFillBandsPainted() { return s_oneFillBands.load(std::memory_order_relaxed); }
 
     // Whether the point lies inside any fill of the shape.
     static bool hitTest(REdge* edges, RColor* fills, SPOINT point);
@@ -220,6 +225,7 @@ private:
     int32_t paintOneFillRows(int32_t y, int32_t endRow);
     bool walkOneFillRow(int32_t y, const RColor* fill);  // false: no memory, nothing changed
     void resolveOneFillRow(int32_t pixelRow);
+    static std::atomic<uint64_t> s_oneFillBands;
     RColor* m_oneFill = nullptr;  // as the edges name it
     bool m_oneFillWinding = false;
     std::vector<uint32_t> m_oneFillPixels;  // the pixel of each count of samples inside

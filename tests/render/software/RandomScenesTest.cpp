@@ -5,6 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ios/system/BackgroundThread.h"
+#include "render/software/BackgroundRenderThreads.h"
+#include "render/software/Rasterizer.h"
+#include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/RandomScene.h"
 
 namespace {
@@ -134,6 +138,22 @@ TEST(RandomScenesTest, GlyphRowsPaintTheBytesOfTheGeneralPath) {
         EXPECT_EQ(paintRandomScene(seed, nullptr, shortcuts), paintRandomScene(seed, nullptr, general))
             << "seed " << seed;
     }
+}
+
+TEST(RandomScenesTest, OneFillScenesPaintTheBytesOfTheGeneralPathAloneAndInBands) {
+    // One opaque solid over the background: pixel rows keep a count of
+    // samples per pixel; crossing outlines, edges that start and end
+    // within pixel rows, clips and every factor from 2 to 16.
+    BackgroundThreadManager manager(testCanvasLock(), 4);
+    BackgroundRenderThreads pool(manager);
+    const uint64_t before = Rasterizer::oneFillBandsPainted();
+    for (uint32_t seed = 0; seed < 100; seed++) {
+        const uint64_t general = paintRandomScene(seed, nullptr, {.shortcuts = false, .oneFill = true});
+        EXPECT_EQ(paintRandomScene(seed, nullptr, {.oneFill = true}), general) << "seed " << seed;
+        EXPECT_EQ(paintRandomScene(seed, &pool, {.oneFill = true}), general) << "seed " << seed << ", in bands";
+    }
+    // Linear light at factors 8 and 16 takes the general path.
+    EXPECT_GT(Rasterizer::oneFillBandsPainted() - before, 150u);
 }
 
 }  // namespace

@@ -217,7 +217,11 @@ uint64_t paintRandomScene(uint32_t seed, RenderThreadPool* pool, const RandomSce
         aa = dice.chance(50) ? 4 : 16;
     }
     int32_t format = dice.below(3);
-    bool large = options.solidRectangles || options.glyphs || dice.chance(15);
+    if (options.oneFill) {
+        aa = 2 << dice.below(4);
+        format = kCanvasFormat8888;
+    }
+    bool large = options.solidRectangles || options.glyphs || options.oneFill || dice.chance(15);
     int32_t width = large ? dice.between(150, 260) : dice.between(1, 80);
     int32_t height = large ? dice.between(100, 200) : dice.between(1, 60);
     scene.canvas = std::make_unique<PixelCanvas>(width, height, format);
@@ -242,13 +246,30 @@ uint64_t paintRandomScene(uint32_t seed, RenderThreadPool* pool, const RandomSce
                dice.between(height / 2, height + 5)};
     rasterizer.setup(&canvas, dice.chance(25) ? &clip : nullptr, aa);
     rasterizer.resetEdges();
-    int background = options.solidRectangles ? 0 : options.glyphs ? (dice.chance(70) ? 0 : 3) : dice.below(4);
+    int background = options.solidRectangles || options.oneFill ? 0
+                     : options.glyphs                        ? (dice.chance(70) ? 0 : 3)
+                                                             : dice.below(4);
     if (background < 3) {
         rasterizer.beginPaint(dice.bits() & 0xFFFFFF,
                               background == 2 ? Rasterizer::kBackgroundErase : Rasterizer::kBackgroundSolid,
                               nullptr, 0);
     }
-    int batches = dice.between(1, 3);
+    if (options.oneFill) {
+        RColor* fill = makeOpaqueSolid(dice, scene);
+        EdgeRule rule = EdgeRule(1 + dice.below(2));
+        auto list = std::make_unique<EdgeList>();
+        for (int k = dice.between(5, 60); k > 0; k--) {
+            if (dice.chance(30)) {
+                addGlyphOutline(dice, *list, fill, rule, width, height, aa);
+            } else {
+                addRandomOutline(dice, *list, fill, rule, width, height, aa, options);
+            }
+        }
+        rasterizer.addShape(list->head(), fill);
+        scene.edges.push_back(std::move(list));
+        rasterizer.finish();
+    }
+    int batches = options.oneFill ? 0 : dice.between(1, 3);
     for (int batch = 0; batch < batches; batch++) {
         int shapes = options.solidRectangles || options.glyphs ? dice.between(20, 120) : dice.between(1, 30);
         for (int i = 0; i < shapes; i++) {

@@ -36,6 +36,10 @@ struct RandomSceneOptions {
     // background, as text is drawn: pixel rows whose spans go straight into
     // the pixel cells.
     bool glyphs = false;
+    // One shape of one opaque solid fill, by one rule, over a solid
+    // background on a 32-bit canvas, at anti-aliasing factors 2 to 16: many
+    // polygons, curved outlines and letter rings, crossing one another.
+    bool oneFill = false;
 };
 
 // Paints the scene of `seed` (bands on `pool` when given) and answers the
