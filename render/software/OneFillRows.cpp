@@ -600,7 +600,29 @@ void Rasterizer::resolveOneFillRow(int32_t pixelRow) {
     const uint32_t* colours = m_oneFillPixels.data();
     const uint32_t most = uint32_t(m_aa * m_aa);
     int32_t count = 0;
-    for (int32_t p = 0; p < pixels; p++) {
+    int32_t p = 0;
+#if defined(__SSE2__)
+    // Mostly the count holds over long stretches: eight pixels without a
+    // step are stored at once.
+    const __m128i zero = _mm_setzero_si128();
+    for (; p + 8 <= pixels; p += 8) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(steps + p));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(steps + p + 4));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(low, high), zero)) == 0xFFFF) {
+            const __m128i colour = _mm_set1_epi32(int32_t(colours[std::min(uint32_t(count), most)]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + p), colour);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + p + 4), colour);
+            continue;
+        }
+        for (int32_t i = p; i < p + 8; i++) {
+            count += steps[i];
+            out[i] = colours[std::min(uint32_t(count), most)];
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(steps + p), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(steps + p + 4), zero);
+    }
+#endif
+    for (; p < pixels; p++) {
         count += steps[p];
         steps[p] = 0;
         out[p] = colours[std::min(uint32_t(count), most)];
