@@ -369,6 +369,7 @@ RColor* Rasterizer::oneOpaqueFill(bool& winding) const {
     }
     RColor* fill = nullptr;
     uint8_t counting = 0;
+    bool moving = false;
     for (size_t i = m_firstBucketUsed; i <= m_lastBucketUsed; i++) {
         for (const REdge* edge = m_buckets[i]; edge; edge = edge->bucketNext) {
             if (edge == &m_backgroundEdges[0] || edge == &m_backgroundEdges[1]) {
@@ -381,9 +382,13 @@ RColor* Rasterizer::oneOpaqueFill(bool& winding) const {
                 return nullptr;
             }
             counting |= countingOf(edge->rule);
+            const SCURVE& c = edge->curve;
+            moving |= c.anchor1.x != c.anchor2.x || (!c.isLine && c.control.x != c.anchor1.x);
         }
     }
-    if (!fill || counting == (kCountedByToggles | kCountedByWinding) || fill->fillType() != FillType::Solid ||
+    // Where every edge is vertical, rows repeat: the box rows and the
+    // general walk paint them once for many.
+    if (!fill || !moving || counting == (kCountedByToggles | kCountedByWinding) || fill->fillType() != FillType::Solid ||
         !fill->isOpaque() || fill->clipLink || fill->layerStack() || fill->orderKey <= m_background.orderKey) {
         return nullptr;
     }
