@@ -11,6 +11,7 @@
 // sub-row. The samples, their positions and the averaging are the general
 // path's, so the bytes are too.
 #include <algorithm>
+#include <bit>
 #include <new>
 #include <type_traits>
 
@@ -255,30 +256,47 @@ template <int kChunks>
         steps.steps[pixel + 1] += lefts;
         return;
     }
-    alignas(16) int32_t xs[4 * kChunks], ss[4 * kChunks];
+    // Boundaries in several pixels: the sub-rows in a row in one pixel are
+    // a run, and each run adds its sums there at once, from running sums
+    // over the sub-rows (in order, so that no add waits on another of the
+    // same word more than once a run).
+    alignas(16) int32_t pixelOf[4 * kChunks], here[4 * kChunks], next[4 * kChunks];
+    const __m128i factor = _mm_set1_epi32(steps.factor);
+    __m128i hereCarry = _mm_setzero_si128(), nextCarry = _mm_setzero_si128(), previous = _mm_setzero_si128();
+    uint32_t changes = 0;
     for (int c = 0; c < kChunks; c++) {
-        _mm_store_si128(reinterpret_cast<__m128i*>(xs + 4 * c), positions[c]);
-        _mm_store_si128(reinterpret_cast<__m128i*>(ss + 4 * c), signs[c]);
+        const __m128i none = _mm_cmpeq_epi32(signs[c], _mm_setzero_si128());
+        const __m128i negative = _mm_srai_epi32(signs[c], 31);
+        const __m128i left = _mm_andnot_si128(none, _mm_and_si128(positions[c], below));
+        __m128i nexts = _mm_sub_epi32(_mm_xor_si128(left, negative), negative);
+        __m128i heres = _mm_sub_epi32(
+            _mm_sub_epi32(_mm_xor_si128(_mm_andnot_si128(none, factor), negative), negative), nexts);
+        nexts = _mm_add_epi32(nexts, _mm_slli_si128(nexts, 4));
+        nexts = _mm_add_epi32(_mm_add_epi32(nexts, _mm_slli_si128(nexts, 8)), nextCarry);
+        heres = _mm_add_epi32(heres, _mm_slli_si128(heres, 4));
+        heres = _mm_add_epi32(_mm_add_epi32(heres, _mm_slli_si128(heres, 8)), hereCarry);
+        nextCarry = _mm_shuffle_epi32(nexts, _MM_SHUFFLE(3, 3, 3, 3));
+        hereCarry = _mm_shuffle_epi32(heres, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i pixels = _mm_srl_epi32(positions[c], shift);
+        const __m128i before = _mm_or_si128(_mm_slli_si128(pixels, 4), _mm_srli_si128(previous, 12));
+        changes |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(pixels, before)))) << (4 * c);
+        previous = pixels;
+        _mm_store_si128(reinterpret_cast<__m128i*>(pixelOf + 4 * c), pixels);
+        _mm_store_si128(reinterpret_cast<__m128i*>(here + 4 * c), heres);
+        _mm_store_si128(reinterpret_cast<__m128i*>(next + 4 * c), nexts);
     }
-    // Boundaries in several pixels: sub-rows in one pixel are summed before
-    // they are added (adds to one word one after another wait on each
-    // other).
-    uint32_t at = uint32_t(xs[0]) >> steps.shift;
-    int32_t here = 0, next = 0;
-    for (int k = 0; k < 4 * kChunks; k++) {
-        const uint32_t p = uint32_t(xs[k]) >> steps.shift;
-        if (p != at) {
-            steps.steps[at] += here;
-            steps.steps[at + 1] += next;
-            at = p;
-            here = next = 0;
-        }
-        const int32_t left = ss[k] * (xs[k] & (steps.factor - 1));
-        here += ss[k] * steps.factor - left;
-        next += left;
+    // Bit k: sub-row k is the last of its run.
+    const uint32_t lanes = (uint32_t(1) << (4 * kChunks)) - 1;
+    uint32_t ends = ((~changes & lanes) >> 1) | (uint32_t(1) << (4 * kChunks - 1));
+    int32_t hereDone = 0, nextDone = 0;
+    for (; ends; ends &= ends - 1) {
+        const int k = std::countr_zero(ends);
+        const uint32_t at = uint32_t(pixelOf[k]);
+        steps.steps[at] += here[k] - hereDone;
+        steps.steps[at + 1] += next[k] - nextDone;
+        hereDone = here[k];
+        nextDone = next[k];
     }
-    steps.steps[at] += here;
-    steps.steps[at + 1] += next;
 }
 
 template <int kChunks, bool kWinding>
