@@ -34,7 +34,9 @@ namespace {
 constexpr size_t kRowStride = 16 + 4;
 
 // Whether a fill's count leaves it inside: winding counts wrap at 256 as
-// the general walk's do; toggles count crossings, and odd is inside.
+// the general walk's do; toggles count crossings, and odd is inside. Only
+// the low byte is read: the portable walks keep no more (no count runs
+// past its type however many edges it meets).
 template <bool kWinding>
 inline int32_t insideOf(int32_t count) {
     if constexpr (kWinding) {
@@ -102,7 +104,7 @@ template <int kRows, bool kWinding>
     for (int k = 0; k < kRows; k++) {
         const int32_t by = k >= present.first && k < present.end ? delta : 0;
         const int32_t before = insideOf<kWinding>(counts[k]);
-        counts[k] += by;
+        counts[k] = (counts[k] + by) & 0xFF;
         signs[k] = insideOf<kWinding>(counts[k]) - before;
         positions[k] = clip.of(xs[k]);
     }
@@ -147,7 +149,7 @@ void walkSmallCluster(const int32_t* rows, const CellEdgeRows* present, const in
     }
     for (size_t i = 0; i < n; i++) {
         for (int k = 0; k < kRows; k++) {
-            counts[k] += by[i][k];
+            counts[k] = (counts[k] + by[i][k]) & 0xFF;
         }
     }
 }
@@ -171,10 +173,10 @@ void walkCrossingEdges(const int32_t* rows, const CellEdgeRows* present, const i
                 keys[at] = key;
             }
         }
-        int32_t count = counts[k];
+        int32_t count = counts[k] & 0xFF;
         for (size_t i = 0; i < n; i++) {
             const int32_t before = insideOf<kWinding>(count);
-            count += int32_t(keys[i] & 0xFF);
+            count = (count + int32_t(keys[i] & 0xFF)) & 0xFF;
             const int32_t sign = insideOf<kWinding>(count) - before;
             if (sign != 0) {
                 steps.add(int32_t(keys[i] >> 8), sign);
