@@ -680,12 +680,30 @@ void GlyphRunList::compositeGreyRows(int32_t row, int32_t rows, int32_t x0, int3
         uint32_t* to = pixels + (first - row) * stride + firstPixel;
         const uint8_t* from = image->pixels + (size_t(first - run.y0) * image->width + firstColumn) * image->bytesPerPixel();
         const size_t imageStride = size_t(image->width) * image->bytesPerPixel();
+        const int32_t room = (xEnd - x0) - firstPixel;
         for (int32_t r = first; r < last; r++, to += stride, from += imageStride) {
-            if (image->kind == GlyphImage::kPremultiplied)
-                compositePremultipliedRun(reinterpret_cast<const uint32_t*>(from), count, to, (xEnd - x0) - firstPixel,
-                                          m_gammaMemo.wide);
-            else
-                compositeGreyRun(run, m_gammaMemo, from, count, to);
+            if (image->kind == GlyphImage::kPremultiplied) {
+                compositePremultipliedRun(reinterpret_cast<const uint32_t*>(from), count, to, room, m_gammaMemo.wide);
+                continue;
+            }
+            // Rows the memo serves whole go by at once; the row it stops in
+            // takes the one-row walk.
+            GlyphGammaMemo& memo = m_gammaMemo;
+            if (run.gammaBlend && memo.wide && memo.colour == run.colour) {
+                int32_t served = 0;
+                const int32_t rowsServed = wideGreyOverMixesRows(from, image->width, count, last - r, memo.over,
+                                                                 memo.mixed, to, stride, room, served);
+                if (rowsServed > 0 || served > 0)
+                    memo.misses = 0;
+                r += rowsServed;
+                if (r == last)
+                    break;
+                to += rowsServed * stride;
+                from += size_t(rowsServed) * imageStride;
+                compositeGreyRun(run, memo, from + served, count - served, to + served);
+                continue;
+            }
+            compositeGreyRun(run, memo, from, count, to);
         }
     }
 }
