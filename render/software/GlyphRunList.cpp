@@ -31,6 +31,8 @@ constexpr int32_t kLastSpanStart = 32766;
 // Up to this many runs joining the active list are inserted one by one;
 // more are sorted in with it.
 constexpr int32_t kInsertedRuns = 8;
+// How far ahead of the walk over runs their records are fetched.
+constexpr int32_t kRunsAhead = 8;
 
 [[noreturn]] void abortGlyphLimit() {
     TXgc::GCHeap::instance()->abortObjectTooLarge();
@@ -548,6 +550,9 @@ void GlyphRunList::gatherRuns(int32_t row, int32_t end) {
         // The index is sorted by the top rows the runs were queued with; a
         // rendered image trimmed to its coverage may start lower.
         GlyphRun* run = m_index[i].run;
+        // The runs lie apart from the index: asked for ahead of their turn.
+        if (i + kRunsAhead < m_count)
+            __builtin_prefetch(m_index[i + kRunsAhead].run);
         if (m_index[i].key >= end) {
             m_validTo = m_index[i].key;
             break;
@@ -664,6 +669,12 @@ void GlyphRunList::compositeGreyRows(int32_t row, int32_t rows, int32_t x0, int3
         return;
     for (int32_t i = 0; m_active[i].run != nullptr; i++) {
         const GlyphRun& run = *m_active[i].run;
+        // The runs and their images, asked for ahead of their turn: a
+        // block's rows have pushed them out of the nearest caches.
+        if (i + kRunsAhead < m_activeLength)
+            __builtin_prefetch(m_active[i + kRunsAhead].run);
+        if (i + kRunsAhead / 2 < m_activeLength)
+            __builtin_prefetch(m_active[i + kRunsAhead / 2].run->image);
         if (run.x0 >= xEnd)
             break;
         const GlyphImage* image = run.image;
