@@ -7,9 +7,11 @@
 //
 // Rows are painted top to bottom: the list keeps the runs that may cross the
 // current row (the active list, sorted by column) and rebuilds it only when
-// the row passes the top of the next glyph. Paint threads work on views
-// that share the runs and keep their own active list in the thread's
-// scratch memory.
+// the row passes the top of the next glyph. Where the glyphs are the last
+// paint over a block of rows alike, the active list holds the runs crossing
+// the block and each run composites all its rows there at once. Paint
+// threads work on views that share the runs and keep their own active list
+// in the thread's scratch memory.
 #pragma once
 
 #include <cstdint>
