@@ -172,9 +172,8 @@ void Rasterizer::compositeStack(int32_t x0, int32_t x1, RColor* const* fills, in
         }
         int32_t painted = 1;
         if (glyphs) {
-            paintPackedGlyphs(*this, glyphsBelow, fills[0], x0, x1);
-            done++;
-            continue;
+            paintPackedGlyphs(*this, glyphsBelow, fills[0], x0, x1, rows, rowStep);
+            break;
         }
         int32_t x = packed    ? paintPackedTop(plan, fills, x0, x1, rows - done, rowStep, painted)
                     : grouped ? paintPackedGroup(group, fills, x0, x1, rows - done, rowStep, painted)

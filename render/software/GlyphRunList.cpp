@@ -31,6 +31,8 @@ constexpr int32_t kLastSpanStart = 32766;
 // Up to this many runs joining the active list are inserted one by one;
 // more are sorted in with it.
 constexpr int32_t kInsertedRuns = 8;
+// How far ahead of the walk over runs their records are fetched.
+constexpr int32_t kRunsAhead = 8;
 
 [[noreturn]] void abortGlyphLimit() {
     TXgc::GCHeap::instance()->abortObjectTooLarge();
@@ -471,6 +473,7 @@ void GlyphRunList::prepareForPaint() {
     m_validFrom = m_validTo = -32767;
     m_scanStart = 0;
     m_row = kNoRow;
+    m_blockFrom = m_blockTo = kNoRow;
     m_cursor = 0;
     m_lastX = 0;
     m_activeLength = 0;
@@ -511,6 +514,11 @@ void GlyphRunList::selectRow(int32_t row) {
     m_row = row;
     if (row >= m_validFrom && row < m_validTo)
         return;
+    gatherRuns(row, row + 1);
+}
+
+void GlyphRunList::gatherRuns(int32_t row, int32_t end) {
+    m_blockFrom = m_blockTo = kNoRow;
     if (m_isView && m_active == nullptr) {
         // A view's first active list comes from its thread's scratch.
         void* memory = m_rasterizer && m_rasterizer->allocators()
@@ -522,8 +530,8 @@ void GlyphRunList::selectRow(int32_t row) {
         m_activeCapacity = kInitialActive;
     }
     // Rows only go down within a paint: the runs of the last list whose
-    // images reach this row stay, in order, and the runs starting by this
-    // row join them. A run a row has passed is never composited again.
+    // images reach this row stay, in order, and the runs starting above end
+    // join them. A run a row has passed is never composited again.
     int32_t kept = 0;
     for (int32_t k = 0; k < m_activeLength; k++) {
         if (row < m_active[k].bottom)
@@ -542,7 +550,10 @@ void GlyphRunList::selectRow(int32_t row) {
         // The index is sorted by the top rows the runs were queued with; a
         // rendered image trimmed to its coverage may start lower.
         GlyphRun* run = m_index[i].run;
-        if (m_index[i].key > row) {
+        // The runs lie apart from the index: asked for ahead of their turn.
+        if (i + kRunsAhead < m_count)
+            __builtin_prefetch(m_index[i + kRunsAhead].run);
+        if (m_index[i].key >= end) {
             m_validTo = m_index[i].key;
             break;
         }
@@ -626,6 +637,85 @@ void GlyphRunList::compositeGrey(int32_t row, int32_t x0, int32_t x1, Pixel* pix
             continue;
         }
         compositeGreyRun(run, m_gammaMemo, image->pixels + at, count, pixels + firstPixel);
+    }
+}
+
+void GlyphRunList::compositeGreyRows(int32_t row, int32_t rows, int32_t x0, int32_t x1, uint32_t* pixels,
+                                     int64_t stride) {
+    if (rows == 1) {
+        for (int32_t x = x0; x < x1; x += kMaxSpan)
+            compositeGrey(row, x, std::min(x1, x + kMaxSpan), pixels + (x - x0));
+        return;
+    }
+    // Rows composite in spans from x0, and a span from past kLastSpanStart
+    // composites nothing.
+    if (x0 > kLastSpanStart)
+        return;
+    const int32_t xEnd = std::min(x1, x0 + ((kLastSpanStart - x0) / kMaxSpan + 1) * kMaxSpan);
+    const int32_t end = row + rows;
+    if (row != m_blockFrom || end != m_blockTo) {
+        if (row < m_row) {
+            m_scanStart = 0;
+            m_activeLength = 0;
+        }
+        gatherRuns(row, end);
+        // The rows below the block gather their own list.
+        m_row = end - 1;
+        m_validFrom = m_validTo = -32767;
+        m_blockFrom = row;
+        m_blockTo = end;
+    }
+    if (m_activeLength == 0)
+        return;
+    for (int32_t i = 0; m_active[i].run != nullptr; i++) {
+        const GlyphRun& run = *m_active[i].run;
+        // The runs and their images, asked for ahead of their turn: a
+        // block's rows have pushed them out of the nearest caches.
+        if (i + kRunsAhead < m_activeLength)
+            __builtin_prefetch(m_active[i + kRunsAhead].run);
+        if (i + kRunsAhead / 2 < m_activeLength)
+            __builtin_prefetch(m_active[i + kRunsAhead / 2].run->image);
+        if (run.x0 >= xEnd)
+            break;
+        const GlyphImage* image = run.image;
+        // A run ends by its x1 (images never reach past it).
+        if (keyEnd(m_active[i].key) < x0 || image->kind == GlyphImage::kSubpixel)
+            continue;
+        const int32_t first = std::max(row, run.y0);
+        const int32_t last = int32_t(std::min<int64_t>(end, int64_t(run.y0) + image->height));
+        const int32_t firstColumn = std::max(0, x0 - run.x0);
+        const int32_t firstPixel = std::max(0, run.x0 - x0);
+        const int32_t count = std::min(int32_t(image->width) - firstColumn, (xEnd - x0) - firstPixel);
+        if (first >= last || count <= 0)
+            continue;
+        uint32_t* to = pixels + (first - row) * stride + firstPixel;
+        const uint8_t* from = image->pixels + (size_t(first - run.y0) * image->width + firstColumn) * image->bytesPerPixel();
+        const size_t imageStride = size_t(image->width) * image->bytesPerPixel();
+        const int32_t room = (xEnd - x0) - firstPixel;
+        for (int32_t r = first; r < last; r++, to += stride, from += imageStride) {
+            if (image->kind == GlyphImage::kPremultiplied) {
+                compositePremultipliedRun(reinterpret_cast<const uint32_t*>(from), count, to, room, m_gammaMemo.wide);
+                continue;
+            }
+            // Rows the memo serves whole go by at once; the row it stops in
+            // takes the one-row walk.
+            GlyphGammaMemo& memo = m_gammaMemo;
+            if (run.gammaBlend && memo.wide && memo.colour == run.colour) {
+                int32_t served = 0;
+                const int32_t rowsServed = wideGreyOverMixesRows(from, image->width, count, last - r, memo.over,
+                                                                 memo.mixed, to, stride, room, served);
+                if (rowsServed > 0 || served > 0)
+                    memo.misses = 0;
+                r += rowsServed;
+                if (r == last)
+                    break;
+                to += rowsServed * stride;
+                from += size_t(rowsServed) * imageStride;
+                compositeGreyRun(run, memo, from + served, count - served, to + served);
+                continue;
+            }
+            compositeGreyRun(run, memo, from, count, to);
+        }
     }
 }
 

@@ -7,9 +7,11 @@
 //
 // Rows are painted top to bottom: the list keeps the runs that may cross the
 // current row (the active list, sorted by column) and rebuilds it only when
-// the row passes the top of the next glyph. Paint threads work on views
-// that share the runs and keep their own active list in the thread's
-// scratch memory.
+// the row passes the top of the next glyph. Where the glyphs are the last
+// paint over a block of rows alike, the active list holds the runs crossing
+// the block and each run composites all its rows there at once. Paint
+// threads work on views that share the runs and keep their own active list
+// in the thread's scratch memory.
 #pragma once
 
 #include <cstdint>
@@ -144,6 +146,13 @@ public:
     // byte for byte what the span composites write there.
     void compositeGreyRow(int32_t row, int32_t x0, int32_t x1, uint32_t* pixels);
     void compositeSubpixelRow(int32_t row, int32_t x0, int32_t x1, uint32_t* pixels);
+    // compositeGreyRow over a block of rows [row, row + rows), each row
+    // `stride` pixels after the one above, where nothing else paints these
+    // pixels in between: run by run, each run's image rows at once, in the
+    // active list's column order. Every pixel meets the runs crossing it in
+    // the order the rows would composite them, so the bytes are those of
+    // compositing the block's rows top to bottom in spans from x0.
+    void compositeGreyRows(int32_t row, int32_t rows, int32_t x0, int32_t x1, uint32_t* pixels, int64_t stride);
 
     // Where no rasterizer composites the list (the GPU renderer): renders
     // missing images through the glyph cache and hands each image with its
@@ -159,6 +168,10 @@ public:
 private:
     // Builds the active list for the row.
     void selectRow(int32_t row);
+    // The active list for the rows [row, end): the runs kept from the last
+    // list that reach the row and those queued above end (which may
+    // include runs ending above some rows of the block).
+    void gatherRuns(int32_t row, int32_t end);
     bool growActive();
     // The first active entry a span from x may meet.
     int32_t walkStart(int32_t x);
@@ -176,6 +189,10 @@ private:
     GlyphRun* m_runs = nullptr;
     Pair* m_index = nullptr;
     int32_t m_row = kNoRow;
+    // The block of rows the active list was gathered for by
+    // compositeGreyRows, so that the block's next segment takes it as it is.
+    int32_t m_blockFrom = kNoRow;
+    int32_t m_blockTo = kNoRow;
     int32_t m_validFrom = -32767;
     int32_t m_validTo = -32767;
     int32_t m_cursor = 0;

@@ -24,19 +24,6 @@ void compositeGlyphs(RColor* fill, int32_t x0, int32_t x1, SpanPixel* pixels) {
 
 }  // namespace
 
-void glyphRow(RColor* fill, int32_t x0, int32_t x1, uint32_t* pixels) {
-    GlyphRunList* runs = fill->glyphRuns();
-    if (!runs || !fill->rasterizer) {
-        return;
-    }
-    const int32_t row = fill->rasterizer->row().y;
-    if (fill->fillType() == FillType::SubpixelGlyphs) {
-        runs->compositeSubpixelRow(row, x0, x1, pixels);
-    } else {
-        runs->compositeGreyRow(row, x0, x1, pixels);
-    }
-}
-
 void glyphSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer) {
     if (fill->blendMode <= kFillTransparent) {
         compositeGlyphs(fill, x0, x1, buffer);

@@ -13,6 +13,9 @@
 class Rasterizer;
 
 bool planPackedGlyphs(const Rasterizer& rasterizer, RColor* const* fills, int count, PackedBelow& below);
-// Paints [x0, x1) of the current row with the top's glyphs over `below`.
-void paintPackedGlyphs(const Rasterizer& rasterizer, const PackedBelow& below, RColor* top, int32_t x0,
-                       int32_t x1);
+// Paints [x0, x1) of the current row and the rows - 1 below it (rowStep
+// words apart), whose stacks are alike, with the top's glyphs over `below`.
+// The glyphs are the last paint over the block: grey runs composite image by
+// image over all its rows.
+void paintPackedGlyphs(const Rasterizer& rasterizer, const PackedBelow& below, RColor* top, int32_t x0, int32_t x1,
+                       int32_t rows, int64_t rowStep);

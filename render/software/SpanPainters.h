@@ -56,9 +56,6 @@ void solidSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer);
 // buffer; the pixel variant over a transparent pixel.
 void glyphSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer);
 void glyphPixel(RColor* fill, int32_t x);
-// glyphSpan's composite (a plain transparent fill's) straight into the
-// row's 32-bit pixels [x0, x1).
-void glyphRow(RColor* fill, int32_t x0, int32_t x1, uint32_t* pixels);
 
 void eraserRun(RColor* fill, int32_t x0, int32_t x1, bool forceOpaque);
 void clearSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer);

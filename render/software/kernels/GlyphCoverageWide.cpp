@@ -92,6 +92,43 @@ WIDE_TARGET int32_t wideGreyOverMixes(const uint8_t* coverage, int32_t count, ui
     return count;
 }
 
+WIDE_TARGET int32_t wideGreyOverMixesRows(const uint8_t* coverage, int32_t coverageStride, int32_t count,
+                                          int32_t rows, uint32_t over, const uint32_t* mixed, uint32_t* pixels,
+                                          int64_t stride, int32_t room, int32_t& served) {
+    served = 0;
+    if (count <= 0)
+        return rows;
+    // Without room for a whole last step each row takes the one-row walk.
+    if (room < (count + 7) / 8 * 8) {
+        for (int32_t r = 0; r < rows; r++, coverage += coverageStride, pixels += stride) {
+            served = wideGreyOverMixes(coverage, count, over, mixed, pixels);
+            if (served < count)
+                return r;
+        }
+        served = 0;
+        return rows;
+    }
+    const __m256i overs = _mm256_set1_epi32(int32_t(over));
+    // The last step's coverage past count reads as empty: its pixels are
+    // written back as they were.
+    const int32_t whole = count / 8 * 8;
+    const uint64_t lastMask = count % 8 == 0 ? 0 : ~uint64_t(0) >> (64 - 8 * (count % 8));
+    __m256i out;
+    for (int32_t r = 0; r < rows; r++, coverage += coverageStride, pixels += stride) {
+        for (int32_t i = 0; i < count; i += 8) {
+            const uint64_t eight = i < whole ? coverageBytes(coverage + i) : coverageBytes(coverage + i) & lastMask;
+            if (eight == 0)
+                continue;
+            if (!stepOverMixes(eight, wide::loadWide(pixels + i), overs, mixed, out)) {
+                served = i;
+                return r;
+            }
+            wide::storeWide(pixels + i, out);
+        }
+    }
+    return rows;
+}
+
 namespace {
 
 // Eight premultiplied pixels over eight: s + (d · (256 − sa)) >> 8 per
@@ -138,6 +175,12 @@ WIDE_TARGET int32_t widePremultipliedOver(const uint32_t* source, int32_t count,
 #else
 
 int32_t wideGreyOverMixes(const uint8_t*, int32_t, uint32_t, const uint32_t*, uint32_t*) {
+    return 0;
+}
+
+int32_t wideGreyOverMixesRows(const uint8_t*, int32_t, int32_t, int32_t, uint32_t, const uint32_t*, uint32_t*, int64_t,
+                              int32_t, int32_t& served) {
+    served = 0;
     return 0;
 }
 

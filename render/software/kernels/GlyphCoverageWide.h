@@ -14,6 +14,15 @@
 // processor lacks the registers.
 int32_t wideGreyOverMixes(const uint8_t* coverage, int32_t count, uint32_t over, const uint32_t* mixed,
                           uint32_t* pixels);
+// wideGreyOverMixes over a block of rows, row r's coverage coverageStride
+// bytes and its pixels stride words after row r − 1's, `room` pixels
+// writable from each row's first: the rows served whole, from the top
+// (`served` the pixels served of the next row, whole steps). Where room
+// allows, a row's last step reads and writes whole eight, the pixels past
+// count rewritten as they were. 0 where the processor lacks the registers.
+int32_t wideGreyOverMixesRows(const uint8_t* coverage, int32_t coverageStride, int32_t count, int32_t rows,
+                              uint32_t over, const uint32_t* mixed, uint32_t* pixels, int64_t stride, int32_t room,
+                              int32_t& served);
 // Premultiplied glyph pixels over a row of 32-bit pixels, as a bitmap fill
 // composites them: d = s + (d · (256 − sa)) >> 8 per byte, eight pixels a
 // step; transparent steps leave their pixels. The source is read up to

@@ -52,6 +52,24 @@ TEST(WideKernelsTest, OverOfThirtyTwoBitPixelsMatchesTheOnePixelRule) {
     }
 }
 
+// Steps of eight from the row's start, each served whole or not at all:
+// the pixels served, written into `pixels`.
+int32_t servedSteps(const uint8_t* coverage, int32_t count, uint32_t over, const uint32_t* mixed, uint32_t* pixels) {
+    int32_t served = 0;
+    for (int32_t i = 0; i < count; i += 8) {
+        const int32_t n = std::min(8, count - i);
+        bool known = true;
+        for (int32_t k = i; k < i + n; k++)
+            known = known && (coverage[k] == 0 || (pixels[k] == over && mixed[coverage[k]] != 0));
+        if (!known)
+            break;
+        for (int32_t k = i; k < i + n; k++)
+            pixels[k] = coverage[k] == 0 ? pixels[k] : mixed[coverage[k]];
+        served = i + n;
+    }
+    return served;
+}
+
 TEST(WideKernelsTest, GreyCoverageOverKnownMixesServesWholeStepsOnly) {
     if (!wideKernelsAvailable())
         GTEST_SKIP() << "no 256-bit registers here";
@@ -72,21 +90,52 @@ TEST(WideKernelsTest, GreyCoverageOverKnownMixesServesWholeStepsOnly) {
         for (uint32_t& p : pixels)
             p = random() % 40 == 0 ? 0xFF123456 : over;
         std::vector<uint32_t> expected = pixels;
-        // Steps of eight from the row's start, each served whole or not at all.
-        int32_t served = 0;
-        for (int32_t i = 0; i < count; i += 8) {
-            const int32_t n = std::min(8, count - i);
-            bool known = true;
-            for (int32_t k = i; k < i + n; k++)
-                known = known && (coverage[size_t(k)] == 0 || (pixels[size_t(k)] == over && mixed[coverage[size_t(k)]] != 0));
-            if (!known)
-                break;
-            for (int32_t k = i; k < i + n; k++)
-                expected[size_t(k)] = coverage[size_t(k)] == 0 ? pixels[size_t(k)] : mixed[coverage[size_t(k)]];
-            served = i + n;
-        }
+        const int32_t served = servedSteps(coverage.data(), count, over, mixed, expected.data());
         EXPECT_EQ(wideGreyOverMixes(coverage.data(), count, over, mixed, pixels.data()), served) << round;
         EXPECT_EQ(pixels, expected) << round << " count " << count;
+    }
+}
+
+TEST(WideKernelsTest, GreyCoverageBlocksServeWholeRowsThenTheNextRowsSteps) {
+    if (!wideKernelsAvailable())
+        GTEST_SKIP() << "no 256-bit registers here";
+    std::mt19937 random(72);
+    const uint32_t over = 0xFFF4F0E8;
+    for (int round = 0; round < 2000; round++) {
+        // Blocks of rows in an image wider than the rows read (its next
+        // row's bytes follow a row's last), into a canvas whose rows leave
+        // no room for a whole last step, exactly room or more than room.
+        const int32_t count = int32_t(random() % 30) + 1;
+        const int32_t imageWidth = count + int32_t(random() % 4);
+        const int32_t rows = int32_t(random() % 5) + 1;
+        const int32_t rounded = (count + 7) / 8 * 8;
+        const int32_t room = round % 3 == 0 ? count : round % 3 == 1 ? rounded : rounded + 5;
+        const int64_t stride = room + 3;
+        std::vector<uint8_t> coverage(size_t(imageWidth) * size_t(rows) + 8);
+        for (uint8_t& c : coverage)
+            c = random() % 3 == 0 ? 0 : uint8_t(random());
+        uint32_t mixed[256] = {};
+        for (int c = 1; c < 256; c++)
+            mixed[c] = random() % 64 != 0 ? 0xFF000000u | uint32_t(random()) : 0;
+        std::vector<uint32_t> pixels(size_t(stride) * size_t(rows));
+        for (uint32_t& p : pixels)
+            p = random() % 150 == 0 ? 0xFF123456 : over;
+        std::vector<uint32_t> expected = pixels;
+        int32_t rowsServed = 0, servedInRow = 0;
+        for (; rowsServed < rows; rowsServed++) {
+            servedInRow = servedSteps(&coverage[size_t(rowsServed * imageWidth)], count, over, mixed,
+                                      &expected[size_t(rowsServed * stride)]);
+            if (servedInRow < count)
+                break;
+            servedInRow = 0;
+        }
+        int32_t served = -1;
+        EXPECT_EQ(wideGreyOverMixesRows(coverage.data(), imageWidth, count, rows, over, mixed, pixels.data(), stride,
+                                        room, served),
+                  rowsServed)
+            << round;
+        EXPECT_EQ(served, servedInRow) << round;
+        EXPECT_EQ(pixels, expected) << round << " count " << count << " room " << room;
     }
 }
 
