@@ -4,7 +4,8 @@
 // cairo showing the same glyphs of the same face through its FreeType
 // backend (a benchmark peer only). Ours both rebuilds the glyph edges each
 // frame and, as an unchanged text in a dirty area does, paints its cached
-// edges.
+// edges. Ours reports the last frame's pixels as a checksum ("pixels"), so
+// that a faster drawing can be seen to give the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <cairo-ft.h>
@@ -73,6 +74,14 @@ std::vector<PageLine> pageLines(FontCharacter& font) {
     return lines;
 }
 
+// FNV-1a over every pixel, folded to 32 bits (exact in a counter's double).
+uint32_t pixelChecksum(const PixelCanvas& canvas) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (uint32_t pixel : canvas.pixels32())
+        hash = (hash ^ pixel) * 0x100000001b3ull;
+    return uint32_t(hash ^ (hash >> 32));
+}
+
 // The page as one DefineText2 character of the movie, on the stage.
 class StaticPage {
 public:
@@ -131,6 +140,8 @@ public:
         m_canvas.unlock(0);
     }
 
+    uint32_t checksum() const { return pixelChecksum(m_canvas); }
+
 private:
     ScriptPlayer* m_movie;
     PixelCanvas m_canvas;
@@ -144,6 +155,7 @@ void staticTextPage(benchmark::State& state, bool rebuild) {
         StaticPage page(player, font, pageLines(font));
         for (auto _ : state)
             page.frame(rebuild);
+        state.counters["pixels"] = double(page.checksum());
     });
     state.SetItemsProcessed(state.iterations() * kPageGlyphs);
 }
