@@ -4,7 +4,8 @@
 // cairo showing the same glyphs of the same face through its FreeType
 // backend (a benchmark peer only). Ours draws the text afresh each frame
 // (its edges freed: it queues the glyph images it kept), moves it by a
-// pixel each frame (every glyph found and placed again), and, as an
+// quarter pixel each frame (every glyph found and placed again: a move by
+// whole pixels moves the kept images), and, as an
 // unchanged text in a dirty area does, paints its cached edges. Ours reports the last frame's pixels as a checksum ("pixels"), so
 // that a faster drawing can be seen to give the same bytes.
 #include <benchmark/benchmark.h>
@@ -124,7 +125,7 @@ public:
         m_movie->parser().attach(nullptr, 0, 0);
     }
 
-    // A move shifts the page by a whole pixel right on every other frame.
+    // A move shifts the page a quarter pixel right on every other frame.
     void frame(bool rebuild, bool move = false) {
         if (rebuild)
             m_node->freeRenderCache();
@@ -137,7 +138,7 @@ public:
         TransformRecord state(MatrixForm::Float);
         state.matrix.setFloatScale(float(kPageAa) / 20, float(kPageAa) / 20);
         if (move)
-            state.matrix.tx = (m_frames & 1) * kPageAa;
+            state.matrix.tx = int32_t(m_frames & 1);
         m_node->draw(state, nullptr, false, false);
         if (NodeRenderCache* cache = m_node->renderCache())
             rasterizer.addShape(cache->edges.edges, cache->edges.colours, nullptr, nullptr);

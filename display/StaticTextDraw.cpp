@@ -392,7 +392,13 @@ bool TextRecordDrawer::queuePlacedImages() {
         return false;
     GlyphEngine* engine = GlyphEngine::get(player);
     GlyphCache* cache = engine->imageCache();
-    if (cache == nullptr || !kept->matches(placedSource(), m_node.character()->movie()->fonts(), *cache))
+    int64_t dx = 0, dy = 0;
+    if (cache == nullptr || !kept->matches(placedSource(), m_node.character()->movie()->fonts(), *cache, &dx, &dy))
+        return false;
+    // Moved out of the list's reach, some glyphs are filled from their outlines.
+    m_imageLeft = kept->left() + dx, m_imageTop = kept->top() + dy;
+    m_imageRight = kept->right() + dx, m_imageBottom = kept->bottom() + dy;
+    if (std::min(m_imageLeft, m_imageTop) < -kImageListReach || std::max(m_imageRight, m_imageBottom) > kImageListReach)
         return false;
     kept->touch(*cache, engine->clock());
     const std::vector<StaticTextPlacedImages::Placed>& placed = kept->placed();
@@ -401,19 +407,13 @@ bool TextRecordDrawer::queuePlacedImages() {
     runs.reserve(int32_t(placed.size()));
     GlyphRun run;
     run.imageState = 1;
-    m_imageLeft = m_imageTop = INT64_MAX;
-    m_imageRight = m_imageBottom = INT64_MIN;
     for (const StaticTextPlacedImages::Placed& image : placed) {
-        run.x0 = image.left;
-        run.x1 = image.left + image.image->width;
-        run.y0 = image.top;
-        run.y1 = image.top + image.image->height;
+        run.x0 = image.left + int32_t(dx);
+        run.x1 = run.x0 + image.image->width;
+        run.y0 = image.top + int32_t(dy);
+        run.y1 = run.y0 + image.image->height;
         run.image = image.image;
         runs.append(run, 0);
-        m_imageLeft = std::min<int64_t>(m_imageLeft, run.x0);
-        m_imageTop = std::min<int64_t>(m_imageTop, run.y0);
-        m_imageRight = std::max<int64_t>(m_imageRight, run.x1);
-        m_imageBottom = std::max<int64_t>(m_imageBottom, run.y1);
     }
     return true;
 }

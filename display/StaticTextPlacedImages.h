@@ -2,12 +2,15 @@
 // last drawn, kept on its node. Drawing an unchanged text again (its edges
 // were freed, not what they were made from) queues the same images with
 // one pass over this compact list instead of reading the records and
-// finding, hashing and placing every glyph.
+// finding, hashing and placing every glyph. A text moved by whole pixels
+// (scrolled) is the same images moved: a translation adds to every glyph's
+// position exactly and keeps its sub-pixel phase.
 //
 // Kept only for a drawing in which every glyph shown was an image the
 // player's glyph image cache holds. It is used again only while everything
 // the images were chosen by is unchanged: the text's bytes, its fonts, the
-// matrix, colour transform, anti-aliasing and light, and the cache's
+// matrix (but for a move by whole pixels), colour transform,
+// anti-aliasing and light, and the cache's
 // generation (no image has left the cache since, so each image kept is
 // still alive and still the one its glyph would be given). Its entries are
 // touched at each use, so that the cache ages them as if they were looked up.
@@ -38,7 +41,9 @@ public:
         bool linearLight = false;
         bool swf8OrLater = false;
 
-        bool sameAs(const Source& other) const;
+        // Whether the other is this source moved by whole pixels, the move
+        // (in pixels) in *dx, *dy.
+        bool movedBy(const Source& other, int64_t* dx, int64_t* dy) const;
     };
     // An image with its top-left pixel.
     struct Placed {
@@ -62,13 +67,20 @@ public:
     void forget();
 
     // ---- Using it again ----
-    // Whether the drawing may be queued again as kept: made from the same
-    // source, its fonts found as they were, the cache unchanged.
-    bool matches(const Source& source, const ContentFonts& fonts, const GlyphCache& cache) const;
+    // Whether the drawing may be queued again as kept, moved by *dx, *dy
+    // pixels: made from the same source (moved by whole pixels), its fonts
+    // found as they were, the cache unchanged.
+    bool matches(const Source& source, const ContentFonts& fonts, const GlyphCache& cache, int64_t* dx,
+                 int64_t* dy) const;
     // Stamps the images' entries as used now.
     void touch(GlyphCache& cache, uint32_t now) const;
     const std::vector<Placed>& placed() const { return m_placed; }
     uint32_t orderKey() const { return m_orderKey; }
+    // The pixels the images cover, unmoved: [left, right) x [top, bottom).
+    int64_t left() const { return m_left; }
+    int64_t top() const { return m_top; }
+    int64_t right() const { return m_right; }
+    int64_t bottom() const { return m_bottom; }
 
 private:
     struct FontFound {
@@ -80,6 +92,7 @@ private:
     Source m_source;
     uint64_t m_generation = 0;
     uint32_t m_orderKey = 0;
+    int64_t m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
     std::vector<FontFound> m_fonts;
     std::vector<Placed> m_placed;
     std::vector<GlyphCache::Entry*> m_entries;  // mostly each once

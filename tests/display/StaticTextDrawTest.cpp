@@ -133,8 +133,11 @@ TextDefinition textWithALateFont() {
     return text;
 }
 
+// Drawn again, a text gives the bytes it gives with nothing kept: the kept
+// images moved with it by whole pixels, drawn anew for anything else.
 TEST_F(StaticTextDrawTest, ATextDrawnAgainUsesTheImagesItKeptOnlyWhileWhatChoseThemIsUnchanged) {
-    enum class Change { kNone, kColourTransform, kMove, kCachePurged, kFontDefined };
+    enum class Change { kNone, kColourTransform, kMove, kQuarterPixelMove, kCachePurged, kFontDefined };
+    constexpr uint32_t kPartly = 0xFFFFFFFF;  // neither the glyph's colour nor white
     const struct {
         Change change;
         uint32_t glyph;      // pixel (10, 20)
@@ -144,6 +147,7 @@ TEST_F(StaticTextDrawTest, ATextDrawnAgainUsesTheImagesItKeptOnlyWhileWhatChoseT
         {Change::kNone, 0x0000FF, 0x0000FF, 0xFFFFFF},
         {Change::kColourTransform, 0xFF00FF, 0xFF00FF, 0xFFFFFF},
         {Change::kMove, 0x0000FF, 0xFFFFFF, 0xFFFFFF},
+        {Change::kQuarterPixelMove, 0x0000FF, kPartly, 0xFFFFFF},
         {Change::kCachePurged, 0x0000FF, 0x0000FF, 0xFFFFFF},
         {Change::kFontDefined, 0x0000FF, 0x0000FF, 0x00FF00},
     };
@@ -166,6 +170,9 @@ TEST_F(StaticTextDrawTest, ATextDrawnAgainUsesTheImagesItKeptOnlyWhileWhatChoseT
                     scene.textTransform.classify();
                     break;
                 case Change::kMove:
+                    scene.textShift = display_testing::kTextAa;
+                    break;
+                case Change::kQuarterPixelMove:
                     scene.textShift = 1;
                     break;
                 case Change::kCachePurged:
@@ -181,8 +188,18 @@ TEST_F(StaticTextDrawTest, ATextDrawnAgainUsesTheImagesItKeptOnlyWhileWhatChoseT
             scene.paint({text});
             EXPECT_FALSE(player.contentError());
             EXPECT_EQ(scene.pixel(10, 20), c.glyph) << int(c.change);
-            EXPECT_EQ(scene.pixel(2, 20), c.leftEdge) << int(c.change);
+            if (c.leftEdge == kPartly) {
+                EXPECT_NE(scene.pixel(2, 20), 0x0000FFu) << int(c.change);
+                EXPECT_NE(scene.pixel(2, 20), 0xFFFFFFu) << int(c.change);
+            } else {
+                EXPECT_EQ(scene.pixel(2, 20), c.leftEdge) << int(c.change);
+            }
             EXPECT_EQ(scene.pixel(30, 20), c.lateGlyph) << int(c.change);
+            const std::vector<uint32_t> drawn = scene.canvas.pixels32();
+            text->placedImages()->forget();
+            text->freeRenderCache();
+            scene.paint({text});
+            EXPECT_EQ(drawn, scene.canvas.pixels32()) << "the same bytes with nothing kept, " << int(c.change);
         });
     }
 }

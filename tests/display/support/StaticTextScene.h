@@ -163,7 +163,7 @@ protected:
                 TransformRecord state(MatrixForm::Float);
                 stateOf(state);
                 state.colorTransform = textTransform;
-                state.matrix.tx += textShift * kTextAa;
+                state.matrix.tx += textShift;
                 node->draw(state, nullptr, false, false);
                 if (node->renderCache() == nullptr)
                     continue;
@@ -176,7 +176,8 @@ protected:
         uint32_t pixel(int32_t x, int32_t y) const { return canvas.pixel32(x, y) & 0xFFFFFF; }
 
         // What the drawn nodes (not a mask) are drawn with besides the
-        // scene's scale: a colour transform and a move right, in pixels.
+        // scene's scale: a colour transform and a move right, in
+        // sub-pixels (kTextAa a pixel).
         ColorTransform textTransform;
         int32_t textShift = 0;
 
