@@ -388,7 +388,9 @@ bool TextRecordDrawer::queuePlacedImages() {
     StaticTextPlacedImages* kept = m_node.placedImages();
     Rasterizer* target = m_edges.renderTarget;
     CorePlayer* player = m_node.character()->movie()->player();
-    if (kept == nullptr || target == nullptr || target->canvas() == nullptr || player == nullptr)
+    // After a content error the records draw nothing.
+    if (kept == nullptr || target == nullptr || target->canvas() == nullptr || player == nullptr ||
+        m_content.failed())
         return false;
     GlyphEngine* engine = GlyphEngine::get(player);
     GlyphCache* cache = engine->imageCache();

@@ -136,7 +136,7 @@ TextDefinition textWithALateFont() {
 // Drawn again, a text gives the bytes it gives with nothing kept: the kept
 // images moved with it by whole pixels, drawn anew for anything else.
 TEST_F(StaticTextDrawTest, ATextDrawnAgainUsesTheImagesItKeptOnlyWhileWhatChoseThemIsUnchanged) {
-    enum class Change { kNone, kColourTransform, kMove, kQuarterPixelMove, kCachePurged, kFontDefined };
+    enum class Change { kNone, kColourTransform, kMove, kQuarterPixelMove, kCachePurged, kFontDefined, kContentError };
     constexpr uint32_t kPartly = 0xFFFFFFFF;  // neither the glyph's colour nor white
     const struct {
         Change change;
@@ -150,6 +150,7 @@ TEST_F(StaticTextDrawTest, ATextDrawnAgainUsesTheImagesItKeptOnlyWhileWhatChoseT
         {Change::kQuarterPixelMove, 0x0000FF, kPartly, 0xFFFFFF},
         {Change::kCachePurged, 0x0000FF, 0x0000FF, 0xFFFFFF},
         {Change::kFontDefined, 0x0000FF, 0x0000FF, 0x00FF00},
+        {Change::kContentError, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF},  // records draw nothing after one
     };
     for (const auto& c : cases) {
         withDisplayList([&](CorePlayer& player, DisplayList& list) {
@@ -184,9 +185,12 @@ TEST_F(StaticTextDrawTest, ATextDrawnAgainUsesTheImagesItKeptOnlyWhileWhatChoseT
                     display_testing::readFontTag(scene.content, font, FontTag::DefineFont2);
                     break;
                 }
+                case Change::kContentError:
+                    player.setContentError();
+                    break;
             }
             scene.paint({text});
-            EXPECT_FALSE(player.contentError());
+            EXPECT_EQ(player.contentError(), c.change == Change::kContentError);
             EXPECT_EQ(scene.pixel(10, 20), c.glyph) << int(c.change);
             if (c.leftEdge == kPartly) {
                 EXPECT_NE(scene.pixel(2, 20), 0x0000FFu) << int(c.change);
