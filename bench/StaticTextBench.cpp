@@ -2,9 +2,12 @@
 // pixels (the outlines the build writes for the tests), drawn each frame
 // through the software rasterizer from one DefineText2 character, beside
 // cairo showing the same glyphs of the same face through its FreeType
-// backend (a benchmark peer only). Ours both rebuilds the glyph edges each
-// frame and, as an unchanged text in a dirty area does, paints its cached
-// edges.
+// backend (a benchmark peer only). Ours draws the text afresh each frame
+// (its edges freed: it queues the glyph images it kept), moves it by a
+// quarter pixel each frame (every glyph found and placed again: a move by
+// whole pixels moves the kept images), and, as an
+// unchanged text in a dirty area does, paints its cached edges. Ours reports the last frame's pixels as a checksum ("pixels"), so
+// that a faster drawing can be seen to give the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <cairo-ft.h>
@@ -73,6 +76,14 @@ std::vector<PageLine> pageLines(FontCharacter& font) {
     return lines;
 }
 
+// FNV-1a over every pixel, folded to 32 bits (exact in a counter's double).
+uint32_t pixelChecksum(const PixelCanvas& canvas) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (uint32_t pixel : canvas.pixels32())
+        hash = (hash ^ pixel) * 0x100000001b3ull;
+    return uint32_t(hash ^ (hash >> 32));
+}
+
 // The page as one DefineText2 character of the movie, on the stage.
 class StaticPage {
 public:
@@ -114,9 +125,11 @@ public:
         m_movie->parser().attach(nullptr, 0, 0);
     }
 
-    void frame(bool rebuild) {
+    // A move shifts the page a quarter pixel right on every other frame.
+    void frame(bool rebuild, bool move = false) {
         if (rebuild)
             m_node->freeRenderCache();
+        m_frames++;
         m_canvas.lock(nullptr, 0);
         Rasterizer& rasterizer = m_surface->rasterizer;
         rasterizer.setup(&m_canvas, nullptr, kPageAa);
@@ -124,6 +137,8 @@ public:
         rasterizer.beginPaint(0xFFFFFF, Rasterizer::kBackgroundSolid, nullptr, 0);
         TransformRecord state(MatrixForm::Float);
         state.matrix.setFloatScale(float(kPageAa) / 20, float(kPageAa) / 20);
+        if (move)
+            state.matrix.tx = int32_t(m_frames & 1);
         m_node->draw(state, nullptr, false, false);
         if (NodeRenderCache* cache = m_node->renderCache())
             rasterizer.addShape(cache->edges.edges, cache->edges.colours, nullptr, nullptr);
@@ -131,25 +146,34 @@ public:
         m_canvas.unlock(0);
     }
 
+    uint32_t checksum() const { return pixelChecksum(m_canvas); }
+
 private:
     ScriptPlayer* m_movie;
     PixelCanvas m_canvas;
     SurfaceRef<RenderSurface> m_surface;
     std::vector<uint8_t> m_bytes;
     SObject* m_node = nullptr;
+    uint32_t m_frames = 0;
 };
 
-void staticTextPage(benchmark::State& state, bool rebuild) {
+void staticTextPage(benchmark::State& state, bool rebuild, bool move = false) {
     withFontPlayer(state, [&](CorePlayer& player, FontCharacter& font) {
         StaticPage page(player, font, pageLines(font));
         for (auto _ : state)
-            page.frame(rebuild);
+            page.frame(rebuild, move);
+        page.frame(rebuild);  // unmoved, for the checksum
+        state.counters["pixels"] = double(page.checksum());
     });
     state.SetItemsProcessed(state.iterations() * kPageGlyphs);
 }
 
 void staticTextPageDraw(benchmark::State& state) {
     staticTextPage(state, true);
+}
+
+void staticTextPageMoving(benchmark::State& state) {
+    staticTextPage(state, true, true);
 }
 
 void staticTextPageCachedEdges(benchmark::State& state) {
@@ -197,5 +221,6 @@ void cairoPage(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(staticTextPageDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(staticTextPageMoving)->Unit(benchmark::kMillisecond);
 BENCHMARK(staticTextPageCachedEdges)->Unit(benchmark::kMillisecond);
 BENCHMARK(cairoPage)->Unit(benchmark::kMillisecond);

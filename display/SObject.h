@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "display/geometry/Matrix.h"
+#include "display/StaticTextPlacedImages.h"
 #include "display/TextSelection.h"
 #include "display/geometry/Rect.h"
 #include "memory/GCMember.h"
@@ -471,6 +472,9 @@ public:
     // The glyphs a text snapshot selected, or null.
     const TextSelection* textSelection() const { return m_textSelection.get(); }
     TextSelection& ensureTextSelection();
+    // The glyph images the text placed when last drawn, or null.
+    StaticTextPlacedImages* placedImages() { return m_placedImages.get(); }
+    StaticTextPlacedImages& ensurePlacedImages();
 
     // ---- A bitmap character shown by the node itself ----
     // A node made of a bitmap character (not of a bitmap shape, whose
@@ -722,6 +726,7 @@ private:
     NodeRenderCache* m_renderCache = nullptr;  // owned
     const RColor* m_maskClipColour = nullptr;
     std::unique_ptr<TextSelection> m_textSelection;
+    std::unique_ptr<StaticTextPlacedImages> m_placedImages;
     std::unique_ptr<BitmapDataUse> m_ownBitmapUse;
     FilterList* m_filters = nullptr;           // owned
     DrawingCommandBuffer* m_graphics = nullptr;  // owned

@@ -182,6 +182,12 @@ TextSelection& SObject::ensureTextSelection() {
     return *m_textSelection;
 }
 
+StaticTextPlacedImages& SObject::ensurePlacedImages() {
+    if (!m_placedImages)
+        m_placedImages = std::make_unique<StaticTextPlacedImages>();
+    return *m_placedImages;
+}
+
 RColor* addSolidColour(NodeEdges& edges, uint32_t argb, const ColorTransform* transform, Rasterizer* target,
                        uint32_t orderKey) {
     // With thread slots: banded paints give each band thread its own view

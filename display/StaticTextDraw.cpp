@@ -11,6 +11,7 @@
 #include "display/SObject.h"
 #include "display/SObjectDraw.h"
 #include "display/StaticText.h"
+#include "display/StaticTextPlacedImages.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/StaticTextRecords.h"
 #include "display/TextSelection.h"
@@ -25,6 +26,7 @@
 #include "render/software/Rasterizer.h"
 #include "text/field/device/GlyphImageFill.h"
 #include "render/software/TransformRecord.h"
+#include "text/field/glyph/GlyphCache.h"
 #include "text/field/glyph/GlyphEngine.h"
 #include "text/field/glyph/TextRenderState.h"
 
@@ -61,6 +63,8 @@ public:
 
 private:
     void drawRecords(StaticTextRecords& records);
+    // The records' steps from the first; `ended` when they reached their end.
+    void drawSteps(StaticTextRecords& records, const TextSelection* selection, bool& ended);
     // False when drawing must stop.
     bool drawGlyph(const StaticTextRecords& records, bool selected);
 
@@ -71,6 +75,21 @@ private:
     bool queueImage(GlyphImage& image, int64_t pixelX, int64_t pixelY);
     // The image list's rectangle: the pixels its images cover.
     void finishImages();
+    // The text's glyph image list at the order key, made on the first image.
+    void makeImageList(uint32_t orderKey);
+
+    // What the images of this drawing are chosen by (besides the fonts).
+    StaticTextPlacedImages::Source placedSource() const;
+    // Queues the images the node kept from its last drawing when that
+    // drawing may be used again; false when the records must be drawn.
+    bool queuePlacedImages();
+    // Starts keeping this drawing's images on the node when every glyph may
+    // come from the image cache (no mask, selection, scale-9 grid or
+    // advanced glyphs, a canvas to draw into).
+    void startKeeping();
+    // Ends keeping: the images are kept when every glyph shown was a cached
+    // image and the records ended well.
+    void finishKeeping(bool ended);
 
     // Whether the text goes to the advanced glyph renderer: the node asks
     // for it, content of SWF 6 or later, drawn into a canvas, neither the
@@ -101,6 +120,10 @@ private:
     // The images placed so far (held by the list), started over with the
     // engine's finding.
     GlyphImageFill::RecentImages* m_recentImages = nullptr;
+    // Where the image being placed came from.
+    GlyphImageFill::Origin m_placing;
+    // The node's record of this drawing's images, while it may be kept.
+    StaticTextPlacedImages* m_keeping = nullptr;
     int64_t m_imageLeft = 0, m_imageTop = 0, m_imageRight = 0, m_imageBottom = 0;
 };
 
@@ -126,9 +149,24 @@ void TextRecordDrawer::drawRecords(StaticTextRecords& records) {
     }
     // Above the highlight.
     m_useAdvanced = prepareAdvanced(records);
+    const bool keepable = m_clip == nullptr && selection == nullptr && !m_useAdvanced && m_scale9 == nullptr &&
+                          m_edges.edges == nullptr && m_edges.colours == nullptr;
+    if (keepable) {
+        if (queuePlacedImages())
+            return;
+        startKeeping();
+    }
+    bool ended = false;
+    drawSteps(records, selection, ended);
+    finishKeeping(ended);
+}
+
+void TextRecordDrawer::drawSteps(StaticTextRecords& records, const TextSelection* selection, bool& ended) {
     while (!m_content.failed()) {
         switch (records.next()) {
             case StaticTextRecords::Step::kRecord:
+                if (m_keeping != nullptr && records.recordHasFont())
+                    m_keeping->addFont(records.fontId(), records.font());
                 // Masks draw every glyph with the clip colour.
                 if (records.recordHasColour() && m_clip == nullptr) {
                     m_colour = records.colour();
@@ -146,6 +184,7 @@ void TextRecordDrawer::drawRecords(StaticTextRecords& records) {
                 break;
             }
             case StaticTextRecords::Step::kEnd:
+                ended = true;
                 return;
             case StaticTextRecords::Step::kError:
                 m_content.fail(records.error());
@@ -182,6 +221,11 @@ bool TextRecordDrawer::drawGlyph(const StaticTextRecords& records, bool selected
     }
     if (m_clip == nullptr && m_scale9 == nullptr && drawGlyphImage(*font, uint16_t(records.glyphIndex()), start, glyphMatrix))
         return true;
+    // Drawn from its outline: the drawing is no list of images.
+    if (m_keeping != nullptr) {
+        m_keeping->forget();
+        m_keeping = nullptr;
+    }
     ShapeParser parser(m_content, font->data(), int32_t(start), font->dataLength(), glyphMatrix);
     parser.setScale9(m_scale9);
     parser.useGlyphFill(fill);
@@ -268,7 +312,7 @@ bool TextRecordDrawer::drawGlyphImage(FontCharacter& font, uint16_t glyph, int64
             return buildShapeEdges(outline, parser, false, true);
         },
         [this](GlyphImage& image, int64_t pixelX, int64_t pixelY) { return queueImage(image, pixelX, pixelY); },
-        m_recentImages);
+        m_recentImages, &m_placing);
 }
 
 // The list keeps columns and rows in 16 bits; glyphs further out are filled
@@ -282,22 +326,19 @@ bool TextRecordDrawer::queueImage(GlyphImage& image, int64_t pixelX, int64_t pix
     const int64_t right = left + image.width, bottom = top + image.height;
     if (std::min(left, top) < -kImageListReach || std::max(right, bottom) > kImageListReach)
         return false;
-    Rasterizer* target = m_edges.renderTarget;
     if (m_images == nullptr) {
-        auto* fill = new RColor();
-        fill->setFillType(FillType::GreyGlyphs);
-        // A text's glyphs come by the hundred: fewer regrowths.
-        fill->glyphRuns()->reserve(kFirstImageRuns);
-        // Images are released under the lock paint threads render theirs with.
-        fill->glyphRuns()->setGlyphCache(nullptr, &target->canvas()->globalsLock());
-        fill->orderKey = m_edges.colours != nullptr ? m_edges.colours->orderKey + 1 : 0;
-        fill->chainNext = m_edges.colours;
-        m_edges.colours = fill;
-        fill->buildCache(target);
+        makeImageList(m_edges.colours != nullptr ? m_edges.colours->orderKey + 1 : 0);
         // Later fills stack above the images.
-        m_colourCounter = std::max(m_colourCounter, fill->orderKey + 1);
-        m_images = fill;
+        m_colourCounter = std::max(m_colourCounter, m_images->orderKey + 1);
         m_imageLeft = left, m_imageTop = top, m_imageRight = right, m_imageBottom = bottom;
+    }
+    if (m_keeping != nullptr) {
+        if (m_placing.entry != nullptr) {
+            m_keeping->addImage(image, m_placing.repeated ? nullptr : m_placing.entry, int32_t(left), int32_t(top));
+        } else {
+            m_keeping->forget();  // an image the cache did not take lives only as long as this drawing
+            m_keeping = nullptr;
+        }
     }
     GlyphRun run;
     run.x0 = int32_t(left);
@@ -312,6 +353,89 @@ bool TextRecordDrawer::queueImage(GlyphImage& image, int64_t pixelX, int64_t pix
     m_imageRight = std::max(m_imageRight, right);
     m_imageBottom = std::max(m_imageBottom, bottom);
     return true;
+}
+
+void TextRecordDrawer::makeImageList(uint32_t orderKey) {
+    Rasterizer* target = m_edges.renderTarget;
+    auto* fill = new RColor();
+    fill->setFillType(FillType::GreyGlyphs);
+    // A text's glyphs come by the hundred: fewer regrowths.
+    fill->glyphRuns()->reserve(kFirstImageRuns);
+    // Images are released under the lock paint threads render theirs with.
+    fill->glyphRuns()->setGlyphCache(nullptr, &target->canvas()->globalsLock());
+    fill->orderKey = orderKey;
+    fill->chainNext = m_edges.colours;
+    m_edges.colours = fill;
+    fill->buildCache(target);
+    m_images = fill;
+}
+
+StaticTextPlacedImages::Source TextRecordDrawer::placedSource() const {
+    ScriptPlayer* movie = m_node.character()->movie();
+    StaticTextPlacedImages::Source source;
+    source.text = m_node.character();
+    source.contentBytes = movie->parser().data();
+    source.contentLength = movie->parser().bufferLength();
+    source.matrix = m_state.matrix;
+    source.colorTransform = m_state.colorTransform;
+    source.aa = m_edges.renderTarget->aa();
+    source.linearLight = m_edges.renderTarget->linearLight;
+    source.swf8OrLater = StaticText::swf8OrLater(m_node);
+    return source;
+}
+
+bool TextRecordDrawer::queuePlacedImages() {
+    StaticTextPlacedImages* kept = m_node.placedImages();
+    Rasterizer* target = m_edges.renderTarget;
+    CorePlayer* player = m_node.character()->movie()->player();
+    // After a content error the records draw nothing.
+    if (kept == nullptr || target == nullptr || target->canvas() == nullptr || player == nullptr ||
+        m_content.failed())
+        return false;
+    GlyphEngine* engine = GlyphEngine::get(player);
+    GlyphCache* cache = engine->imageCache();
+    int64_t dx = 0, dy = 0;
+    if (cache == nullptr || !kept->matches(placedSource(), m_node.character()->movie()->fonts(), *cache, &dx, &dy))
+        return false;
+    // Moved out of the list's reach, some glyphs are filled from their outlines.
+    m_imageLeft = kept->left() + dx, m_imageTop = kept->top() + dy;
+    m_imageRight = kept->right() + dx, m_imageBottom = kept->bottom() + dy;
+    if (std::min(m_imageLeft, m_imageTop) < -kImageListReach || std::max(m_imageRight, m_imageBottom) > kImageListReach)
+        return false;
+    kept->touch(*cache, engine->clock());
+    const std::vector<StaticTextPlacedImages::Placed>& placed = kept->placed();
+    makeImageList(kept->orderKey());
+    GlyphRunList& runs = *m_images->glyphRuns();
+    runs.reserve(int32_t(placed.size()));
+    GlyphRun run;
+    run.imageState = 1;
+    for (const StaticTextPlacedImages::Placed& image : placed) {
+        run.x0 = image.left + int32_t(dx);
+        run.x1 = run.x0 + image.image->width;
+        run.y0 = image.top + int32_t(dy);
+        run.y1 = run.y0 + image.image->height;
+        run.image = image.image;
+        runs.append(run, 0);
+    }
+    return true;
+}
+
+void TextRecordDrawer::startKeeping() {
+    if (m_edges.renderTarget == nullptr || m_edges.renderTarget->canvas() == nullptr)
+        return;
+    m_keeping = &m_node.ensurePlacedImages();
+    m_keeping->start(placedSource());
+}
+
+void TextRecordDrawer::finishKeeping(bool ended) {
+    if (m_keeping == nullptr)
+        return;
+    GlyphCache* cache = m_engine != nullptr ? m_engine->imageCache() : nullptr;
+    if (ended && !m_content.failed() && m_images != nullptr && cache != nullptr)
+        m_keeping->finish(m_images->orderKey, *cache);
+    else
+        m_keeping->forget();
+    m_keeping = nullptr;
 }
 
 void TextRecordDrawer::finishImages() {

@@ -77,6 +77,7 @@ StaticTextRecords::Step StaticTextRecords::readRecord() {
     if (flags & kHasY)
         m_y = m_in.getSI16();
     if (flags & kHasFont) {
+        m_fontId = fontId;
         m_font = m_movie.fonts().findById(fontId);
         m_height = m_in.getUI16();
         StaticText::glyphScale(m_font != nullptr ? m_font->emSize() : 1024, m_height, m_swf8OrLater, m_scale);

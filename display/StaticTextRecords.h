@@ -40,6 +40,7 @@ public:
 
     // ---- The current record ----
     FontCharacter* font() const { return m_font; }
+    uint16_t fontId() const { return m_fontId; }  // the last one a record named
     bool recordHasFont() const { return m_recordFlags & kHasFont; }
     bool recordHasColour() const { return m_recordFlags & kHasColour; }
     uint32_t colour() const { return m_colour; }  // ARGB
@@ -81,6 +82,7 @@ private:
     int m_advanceBits = 0;
     uint8_t m_recordFlags = 0;
     FontCharacter* m_font = nullptr;
+    uint16_t m_fontId = 0;
     uint32_t m_colour = 0xFF000000;
     int32_t m_height = 0;
     int32_t m_x = 0;

@@ -1,6 +1,7 @@
 // Static text in the draw step: glyph outlines in their records' colours,
 // the glyph scale by player version, bit widths that end drawing, selection
-// highlights below their glyphs, and a text used as a mask.
+// highlights below their glyphs, a text used as a mask, and the glyph images
+// a text keeps for being drawn again unchanged.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "content/FontCharacter.h"
 #include "content/parsing/SwfStreamParser.h"
 #include "display/NodeRenderCache.h"
+#include "display/StaticTextPlacedImages.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/StaticText.h"
 #include "memory/SystemMalloc.h"
@@ -16,6 +18,7 @@
 #include "render/software/RenderHost.h"
 #include "render/software/RenderSurface.h"
 #include "render/software/TransformRecord.h"
+#include "text/field/glyph/GlyphEngine.h"
 #include "tools/swfgen/SwfBuffer.h"
 #include "tools/swfgen/SwfFontWriter.h"
 #include "tools/swfgen/SwfShapeWriter.h"
@@ -115,6 +118,94 @@ TEST_F(StaticTextDrawTest, AStaticTextMaskClipsByItsGlyphs) {
         EXPECT_EQ(scene.pixel(40, 20), 0xFFFFFFu) << "inside the square, outside the glyphs";
         EXPECT_FALSE(player.contentError());
     });
+}
+
+// A text whose second record names a font the content has not defined yet.
+TextDefinition textWithALateFont() {
+    TextDefinition text = oneGlyphText(0xFF0000FF);
+    StaticTextRecord later;
+    later.fontId = uint16_t(display_testing::kTextFontId + 1);
+    later.height = display_testing::kTextHeight;
+    later.argb = 0xFF00FF00;
+    later.x = 500;  // pixel 25
+    later.glyphs = {{0, 1024}};
+    text.records.push_back(later);
+    return text;
+}
+
+// Drawn again, a text gives the bytes it gives with nothing kept: the kept
+// images moved with it by whole pixels, drawn anew for anything else.
+TEST_F(StaticTextDrawTest, ATextDrawnAgainUsesTheImagesItKeptOnlyWhileWhatChoseThemIsUnchanged) {
+    enum class Change { kNone, kColourTransform, kMove, kQuarterPixelMove, kCachePurged, kFontDefined, kContentError };
+    constexpr uint32_t kPartly = 0xFFFFFFFF;  // neither the glyph's colour nor white
+    const struct {
+        Change change;
+        uint32_t glyph;      // pixel (10, 20)
+        uint32_t leftEdge;   // pixel (2, 20): the first glyph's first column
+        uint32_t lateGlyph;  // pixel (30, 20)
+    } cases[] = {
+        {Change::kNone, 0x0000FF, 0x0000FF, 0xFFFFFF},
+        {Change::kColourTransform, 0xFF00FF, 0xFF00FF, 0xFFFFFF},
+        {Change::kMove, 0x0000FF, 0xFFFFFF, 0xFFFFFF},
+        {Change::kQuarterPixelMove, 0x0000FF, kPartly, 0xFFFFFF},
+        {Change::kCachePurged, 0x0000FF, 0x0000FF, 0xFFFFFF},
+        {Change::kFontDefined, 0x0000FF, 0x0000FF, 0x00FF00},
+        {Change::kContentError, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF},  // records draw nothing after one
+    };
+    for (const auto& c : cases) {
+        withDisplayList([&](CorePlayer& player, DisplayList& list) {
+            TextScene scene(player, list);
+            SObject* text = scene.placeText(textWithALateFont(), TextTag::DefineText2);
+            scene.paint({text});
+            ASSERT_NE(text->placedImages(), nullptr);
+            ASSERT_EQ(text->placedImages()->placed().size(), 1u) << "one glyph shown, from the image cache";
+            EXPECT_EQ(scene.pixel(2, 20), 0x0000FFu);
+            EXPECT_EQ(scene.pixel(30, 20), 0xFFFFFFu) << "no font yet";
+            // The next frame draws the text afresh.
+            text->freeRenderCache();
+            switch (c.change) {
+                case Change::kNone:
+                    break;
+                case Change::kColourTransform:
+                    scene.textTransform.redOffset = 255;
+                    scene.textTransform.classify();
+                    break;
+                case Change::kMove:
+                    scene.textShift = display_testing::kTextAa;
+                    break;
+                case Change::kQuarterPixelMove:
+                    scene.textShift = 1;
+                    break;
+                case Change::kCachePurged:
+                    GlyphEngine::get(&player)->purge(UINT32_MAX);
+                    break;
+                case Change::kFontDefined: {
+                    SwfGen::FontDefinition font = display_testing::squareGlyphFont();
+                    font.id = uint16_t(display_testing::kTextFontId + 1);
+                    display_testing::readFontTag(scene.content, font, FontTag::DefineFont2);
+                    break;
+                }
+                case Change::kContentError:
+                    player.setContentError();
+                    break;
+            }
+            scene.paint({text});
+            EXPECT_EQ(player.contentError(), c.change == Change::kContentError);
+            EXPECT_EQ(scene.pixel(10, 20), c.glyph) << int(c.change);
+            if (c.leftEdge == kPartly) {
+                EXPECT_NE(scene.pixel(2, 20), 0x0000FFu) << int(c.change);
+                EXPECT_NE(scene.pixel(2, 20), 0xFFFFFFu) << int(c.change);
+            } else {
+                EXPECT_EQ(scene.pixel(2, 20), c.leftEdge) << int(c.change);
+            }
+            EXPECT_EQ(scene.pixel(30, 20), c.lateGlyph) << int(c.change);
+            const std::vector<uint32_t> drawn = scene.canvas.pixels32();
+            text->placedImages()->forget();
+            text->freeRenderCache();
+            scene.paint({text});
+            EXPECT_EQ(drawn, scene.canvas.pixels32()) << "the same bytes with nothing kept, " << int(c.change);
+        });
+    }
 }
 
 }  // namespace

@@ -162,6 +162,8 @@ protected:
             for (SObject* node : drawn) {
                 TransformRecord state(MatrixForm::Float);
                 stateOf(state);
+                state.colorTransform = textTransform;
+                state.matrix.tx += textShift;
                 node->draw(state, nullptr, false, false);
                 if (node->renderCache() == nullptr)
                     continue;
@@ -172,6 +174,12 @@ protected:
             canvas.unlock(0);
         }
         uint32_t pixel(int32_t x, int32_t y) const { return canvas.pixel32(x, y) & 0xFFFFFF; }
+
+        // What the drawn nodes (not a mask) are drawn with besides the
+        // scene's scale: a colour transform and a move right, in
+        // sub-pixels (kTextAa a pixel).
+        ColorTransform textTransform;
+        int32_t textShift = 0;
 
         static constexpr int kMaxNodes = 4;
         DisplayList& list;

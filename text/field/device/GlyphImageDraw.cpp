@@ -147,7 +147,7 @@ bool GlyphImageFill::drawOutlineGlyph(CorePlayer& player, NodeEdges& glyphs, int
 bool GlyphImageFill::placeOutlineGlyph(GlyphEngine& engine, NodeEdges& glyphs, int32_t aa, FontCharacter& font,
                                        int64_t shapeStart, uint16_t glyph, const MATRIX& matrix,
                                        uint32_t shade, const OutlineBuilder& build, const Place& place,
-                                       RecentImages* recent) {
+                                       RecentImages* recent, Origin* origin) {
     if (!canDrawImages(glyphs, aa) || !isUpright(matrix))
         return false;
     const int64_t pixelX = floorDivide(matrix.tx, aa);
@@ -184,5 +184,5 @@ bool GlyphImageFill::placeOutlineGlyph(GlyphEngine& engine, NodeEdges& glyphs, i
         [&outline](GlyphImage** out) {
             return renderOutlineImage(outline.glyphs, outline.aa, outline.atPhase, outline.build, out);
         },
-        place, recent);
+        place, recent, origin);
 }

@@ -92,28 +92,38 @@ void GlyphImageFill::RecentImages::startOver() {
     }
 }
 
-bool GlyphImageFill::RecentImages::find(const uint32_t* key, GlyphImage** image) const {
+bool GlyphImageFill::RecentImages::find(const uint32_t* key, GlyphImage** image,
+                                        GlyphCache::Entry** entry) const {
     const Slot& slot = m_slots[slotOf(key)];
     if (slot.drawing != m_drawing || std::memcmp(slot.key, key, sizeof slot.key) != 0)
         return false;
     *image = slot.image;
+    *entry = slot.entry;
     return true;
 }
 
-void GlyphImageFill::RecentImages::remember(const uint32_t* key, GlyphImage* image) {
+void GlyphImageFill::RecentImages::remember(const uint32_t* key, GlyphImage* image, GlyphCache::Entry* entry) {
     Slot& slot = m_slots[slotOf(key)];
     slot.drawing = m_drawing;
     slot.image = image;
+    slot.entry = entry;
     std::memcpy(slot.key, key, sizeof slot.key);
 }
 
 bool GlyphImageFill::placeCached(GlyphEngine& engine, const uint32_t* key, int64_t pixelX, int64_t pixelY,
-                                 const Render& render, const Place& place, RecentImages* recent) {
+                                 const Render& render, const Place& place, RecentImages* recent,
+                                 Origin* origin) {
     static_assert(RecentImages::kKeyWords == GlyphEngine::kImageKeyWords);
     if (recent != nullptr) {
         GlyphImage* known = nullptr;
-        if (recent->find(key, &known))
-            return known == nullptr || place(*known, pixelX, pixelY);
+        GlyphCache::Entry* knownEntry = nullptr;
+        if (recent->find(key, &known, &knownEntry)) {
+            if (known == nullptr)
+                return true;
+            if (origin != nullptr)
+                *origin = {knownEntry, true};
+            return place(*known, pixelX, pixelY);
+        }
     }
     GlyphCache* cache = engine.imageCache();
     if (cache == nullptr)
@@ -121,23 +131,28 @@ bool GlyphImageFill::placeCached(GlyphEngine& engine, const uint32_t* key, int64
     const uint32_t now = engine.clock();
     GlyphCache::Slot slot = cache->lookup(key, true, now);
     auto* image = static_cast<GlyphImage*>(slot.value);
+    GlyphCache::Entry* cachedEntry = slot.entry;
     bool cached = slot.found;
     if (!cached) {
         if (!render(&image))
             return false;
         if (image == nullptr) {
             if (recent != nullptr)
-                recent->remember(key, nullptr);
+                recent->remember(key, nullptr, nullptr);
             return true;
         }
-        cached = cache->insert(slot.link, key, image, now) == 0;
+        cached = cache->insert(slot.link, key, image, now, &cachedEntry) == 0;
+        if (!cached)
+            cachedEntry = nullptr;
         // The cache's reference, or this call's.
         image->refCount = 1;
     }
+    if (origin != nullptr)
+        *origin = {cachedEntry, false};
     const bool drawn = place(*image, pixelX, pixelY);
     // Only a placed image is held by the caller.
     if (drawn && recent != nullptr)
-        recent->remember(key, image);
+        recent->remember(key, image, cachedEntry);
     if (!cached)
         GlyphImage::release(image);
     return drawn;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "text/field/device/DeviceFont.h"
+#include "text/field/glyph/GlyphCache.h"
 
 class CorePlayer;
 class FontCharacter;
@@ -45,13 +46,16 @@ public:
     // Forgets every image.
     void startOver();
     // True with *image (null: nothing to show) when the key was placed.
-    bool find(const uint32_t* key, GlyphImage** image) const;
-    void remember(const uint32_t* key, GlyphImage* image);
+    // With the cache's entry of the image (null when the cache did not take
+    // it).
+    bool find(const uint32_t* key, GlyphImage** image, GlyphCache::Entry** entry) const;
+    void remember(const uint32_t* key, GlyphImage* image, GlyphCache::Entry* entry);
 
 private:
     struct Slot {
         uint32_t drawing = 0;  // the drawing that placed the image
         GlyphImage* image = nullptr;
+        GlyphCache::Entry* entry = nullptr;
         uint32_t key[kKeyWords] = {};
     };
     static uint32_t slotOf(const uint32_t* key);
@@ -64,10 +68,18 @@ private:
 // the glyph another way.
 bool drawCached(CorePlayer& player, NodeEdges& glyphs, int32_t aa, const uint32_t* key, int64_t pixelX,
                 int64_t pixelY, const Render& render);
+// Where the image handed to `place` came from.
+struct Origin {
+    GlyphCache::Entry* entry = nullptr;  // the cache's entry holding it; null when the cache did not take it
+    bool repeated = false;               // found among the recent images: placed before in this drawing
+};
 // The same with the image handed to `place` at its placement, found first
-// among the recent images when given.
+// among the recent images when given. With `origin`, where the image came
+// from is stored there before `place` is called (left alone for a glyph
+// that shows nothing).
 bool placeCached(GlyphEngine& engine, const uint32_t* key, int64_t pixelX, int64_t pixelY,
-                 const Render& render, const Place& place, RecentImages* recent = nullptr);
+                 const Render& render, const Place& place, RecentImages* recent = nullptr,
+                 Origin* origin = nullptr);
 // Whether the glyph list can take one more image fill: it draws into a
 // canvas, and its fills' order keys have room.
 bool canDrawImages(const NodeEdges& glyphs, int32_t aa);
@@ -89,7 +101,8 @@ bool drawOutlineGlyph(CorePlayer& player, NodeEdges& glyphs, int32_t aa, FontCha
 // drawing many glyphs finds the player's engine once).
 bool placeOutlineGlyph(GlyphEngine& engine, NodeEdges& glyphs, int32_t aa, FontCharacter& font,
                        int64_t shapeStart, uint16_t glyph, const MATRIX& matrix, uint32_t shade,
-                       const OutlineBuilder& build, const Place& place, RecentImages* recent = nullptr);
+                       const OutlineBuilder& build, const Place& place, RecentImages* recent = nullptr,
+                       Origin* origin = nullptr);
 // One rectangle of the glyph list filled with the image at whole pixels,
 // its top-left pixel (placement words 0 and 1) relative to the pixel.
 bool fill(NodeEdges& glyphs, int32_t aa, GlyphImage& image, int64_t pixelX, int64_t pixelY);

@@ -1,5 +1,6 @@
 #include "text/field/glyph/GlyphCache.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +20,13 @@ struct GlyphCache::Entry {
 namespace {
 
 constexpr uint32_t kHashInitial = 0x12311998;
+
+// Generations are drawn from one count so that no two caches share one.
+std::atomic<uint64_t> g_generations{0};
+
+uint64_t nextGeneration() {
+    return g_generations.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 inline void mix(uint32_t& a, uint32_t& b, uint32_t& c) {
     a -= b;
@@ -93,7 +101,8 @@ GlyphCache::GlyphCache(uint32_t budgetBytes, uint32_t maxEntries, bool refCounte
       m_refCounted(refCounted),
       m_keyWords(keyWords),
       m_bucketMask(uint32_t((uint64_t(1) << log2Buckets) - 1)),
-      m_buckets(buckets) {}
+      m_buckets(buckets),
+      m_generation(nextGeneration()) {}
 
 GlyphCache::~GlyphCache() {
     for (Entry* entry = m_oldest; entry != nullptr;) {
@@ -128,24 +137,29 @@ GlyphCache::Slot GlyphCache::lookup(const uint32_t* key, bool touch, uint32_t no
         Entry* entry = *link;
         if (std::memcmp(entry->key(), key, 4u * m_keyWords) != 0)
             continue;
-        if (touch) {
-            if (entry != m_newest) {
-                unlinkRecency(entry);
-                entry->older = m_newest;
-                entry->newer = nullptr;
-                m_newest->newer = entry;
-                m_newest = entry;
-            }
-            entry->stamp = now;
-        }
-        return {entry->value, nullptr, true};
+        if (touch)
+            this->touch(entry, now);
+        return {entry->value, nullptr, true, entry};
     }
     return {nullptr, link, false};
 }
 
-int GlyphCache::insert(Entry** link, const uint32_t* key, void* value, uint32_t now) {
+void GlyphCache::touch(Entry* entry, uint32_t now) {
+    if (entry != m_newest) {
+        unlinkRecency(entry);
+        entry->older = m_newest;
+        entry->newer = nullptr;
+        m_newest->newer = entry;
+        m_newest = entry;
+    }
+    entry->stamp = now;
+}
+
+int GlyphCache::insert(Entry** link, const uint32_t* key, void* value, uint32_t now, Entry** added) {
     const uint32_t size = valueBytes(value);
-    if (size > m_budgetBytes)
+    // A value that fits only without its entry would be evicted (and freed)
+    // by its own insertion.
+    if (uint64_t(size) + entryBytes() > m_budgetBytes)
         return 1;
     auto* entry = static_cast<Entry*>(std::malloc(entryBytes()));
     if (entry == nullptr)
@@ -163,6 +177,8 @@ int GlyphCache::insert(Entry** link, const uint32_t* key, void* value, uint32_t 
     else
         m_oldest = entry;
     m_newest = entry;
+    if (added != nullptr)
+        *added = entry;
 
     const uint32_t previousCount = m_entryCount;
     const uint64_t previousBytes = m_usedBytes;
@@ -200,6 +216,7 @@ bool GlyphCache::evictOldest() {
         entry->chainNext->link = entry->link;
     m_usedBytes -= valueBytes(entry->value) + entryBytes();
     m_entryCount--;
+    m_generation = nextGeneration();
     releaseValue(entry->value);
     std::free(entry);
     return true;

@@ -8,6 +8,9 @@
 // Entries carry the stamp of their last use (the frame clock in
 // milliseconds) so that the engine can drop what has not been used for a
 // while. The cache has no lock: its users hold the player's.
+//
+// Entries found or added may be kept to be touched later for as long as the
+// cache's generation is unchanged: it changes whenever an entry leaves.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +19,13 @@ class GlyphCache {
 public:
     struct Entry;
 
-    // What a lookup answers: the value when found, else the link at which
-    // insert adds the key.
+    // What a lookup answers: the value and its entry when found, else the
+    // link at which insert adds the key.
     struct Slot {
         void* value;
         Entry** link;
         bool found;
+        Entry* entry = nullptr;
     };
 
     // Null for refCounted above 1, a zero budget, entry limit or key
@@ -35,9 +39,15 @@ public:
 
     // With touch, a found entry becomes the most recent and is stamped now.
     Slot lookup(const uint32_t* key, bool touch, uint32_t now);
-    // Adds the value at a link from the lookup just made: 0, or 1 when the
-    // value alone is larger than the whole budget (the caller keeps it).
-    int insert(Entry** link, const uint32_t* key, void* value, uint32_t now);
+    // Adds the value at a link from the lookup just made: 0 (with its entry
+    // in *added when given), or 1 when the value with its entry is larger
+    // than the whole budget (the caller keeps it).
+    int insert(Entry** link, const uint32_t* key, void* value, uint32_t now, Entry** added = nullptr);
+    // Makes a kept entry the most recent, stamped now.
+    void touch(Entry* entry, uint32_t now);
+    // Unique to this cache and its current set of entries: it changes when
+    // an entry is evicted or purged (never when one is added).
+    uint64_t generation() const { return m_generation; }
     // Drops entries oldest first while their stamp is at most `stamp`;
     // stops at a newer one or at one that cannot go.
     void purgeUpTo(uint32_t stamp);
@@ -74,4 +84,5 @@ private:
     Entry** m_buckets;
     Entry* m_newest = nullptr;
     Entry* m_oldest = nullptr;
+    uint64_t m_generation;
 };

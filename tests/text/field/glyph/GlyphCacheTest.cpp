@@ -67,6 +67,52 @@ TEST(GlyphCacheTest, AValueAboveTheWholeBudgetIsRefusedAndChangesNothing) {
     delete cache;
 }
 
+TEST(GlyphCacheTest, AValueThatFitsOnlyWithoutItsEntryIsRefusedAndStaysTheCallers) {
+    GlyphImage probe{};
+    probe.width = probe.height = 20;
+    GlyphCache* cache = imageCacheForTest(probe.byteSize() + 8);  // less than the entry adds
+    GlyphImage* image = GlyphImage::create(GlyphImage::kCoverage, 20, 20, 0);
+    image->refCount = 1;
+    const uint32_t key[2] = {7, 0};
+    GlyphCache::Slot slot = cache->lookup(key, true, 1);
+    EXPECT_EQ(cache->insert(slot.link, key, image, 1), 1);
+    EXPECT_EQ(cache->entryCount(), 0u);
+    EXPECT_EQ(image->refCount, 1) << "the caller's image was not released";
+    GlyphImage::release(image);
+    delete cache;
+}
+
+TEST(GlyphCacheTest, TheGenerationChangesOnlyWhenAnEntryLeavesAndKeptEntriesCanBeTouched) {
+    GlyphImage probe{};
+    probe.width = probe.height = 20;
+    probe.extraWordCount = 12;
+    GlyphCache* sizing = imageCacheForTest();
+    const uint32_t perEntry = probe.byteSize() + sizing->entryBytes();
+    GlyphCache* cache = imageCacheForTest(3 * perEntry);
+    EXPECT_NE(cache->generation(), sizing->generation()) << "two caches never share a generation";
+    delete sizing;
+    const uint64_t start = cache->generation();
+    addGlyphImage(*cache, 1, 20, 1);
+    addGlyphImage(*cache, 2, 20, 2);
+    const uint32_t key1[2] = {1, 0};
+    GlyphCache::Slot slot = cache->lookup(key1, false, 0);
+    ASSERT_TRUE(slot.found);
+    ASSERT_NE(slot.entry, nullptr);
+    EXPECT_EQ(cache->generation(), start) << "adding and finding keep it";
+    cache->touch(slot.entry, 3);  // 2 is now the oldest
+    addGlyphImage(*cache, 3, 20, 4);
+    EXPECT_EQ(cache->generation(), start);
+    addGlyphImage(*cache, 4, 20, 5);
+    const uint64_t afterEviction = cache->generation();
+    EXPECT_NE(afterEviction, start);
+    EXPECT_FALSE(glyphCached(*cache, 2));
+    EXPECT_TRUE(glyphCached(*cache, 1));
+    cache->purgeUpTo(3);
+    EXPECT_FALSE(glyphCached(*cache, 1));
+    EXPECT_NE(cache->generation(), afterEviction);
+    delete cache;
+}
+
 TEST(GlyphCacheTest, LeastRecentlyUsedEntriesLeaveFirstWhenTheBudgetIsPassed) {
     GlyphImage probe{};
     probe.width = probe.height = 20;
