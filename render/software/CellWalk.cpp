@@ -15,6 +15,7 @@
 #include "render/software/PixelCells.h"
 #include "render/software/RActiveEdge.h"
 #include "render/software/Rasterizer.h"
+#include "render/software/WideApartEdges.h"
 #include "render/software/WideCurveSteps.h"
 #include "render/software/kernels/FloatRounding.h"
 #include "render/software/kernels/WideKernels.h"
@@ -241,6 +242,12 @@ void markApartEdges(const int32_t* rows, const CellEdgeRows* present, size_t edg
     if (edges < 2) {
         return;
     }
+#if defined(TILERUNNER_WIDE_APART_EDGES)
+    if (wideKernelsAvailable()) {
+        wideMarkApartEdges(rows, present, edges, stride, count, reach, apart);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     switch ((count + 3) / 4) {
         case 1:

@@ -18,6 +18,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 #include "diagnostics/Sampler.h"
 #include "render/software/ApartEdges.h"
@@ -27,6 +30,7 @@
 #include "render/software/RColor.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
+#include "render/software/kernels/WideKernels.h"
 
 namespace {
 
@@ -364,6 +368,158 @@ void walkSmallCluster(const int32_t* rows, const CellEdgeRows* present, const in
     }
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TILERUNNER_WIDE_ONE_FILL_WALKS 1
+#define WIDE_ONE_FILL_TARGET __attribute__((target("avx2")))
+
+template <bool kWinding>
+WIDE_ONE_FILL_TARGET inline __m256i wideInsideOf(__m256i count) {
+    if constexpr (kWinding) {
+        __m256i out =
+            _mm256_cmpeq_epi32(_mm256_and_si256(count, _mm256_set1_epi32(0xFF)), _mm256_setzero_si256());
+        return _mm256_xor_si256(out, _mm256_set1_epi32(-1));
+    } else {
+        const __m256i one = _mm256_set1_epi32(1);
+        return _mm256_cmpeq_epi32(_mm256_and_si256(count, one), one);
+    }
+}
+
+// walkApartEdge for sixteen sub-rows, eight a 256-bit register, for
+// processors that have them (the caller asks wideKernelsAvailable()
+// first). Boundaries in one pixel, the most, are summed here; those in
+// several go through the same addEdgeSteps.
+template <bool kWinding>
+WIDE_ONE_FILL_TARGET void walkSixteenRowEdge(const int32_t* xs, CellEdgeRows present, int32_t delta,
+                                            __m128i* counts, const Clip& clip, const CountSteps& steps) {
+    const __m256i low = _mm256_broadcastsi128_si256(clip.low), high = _mm256_broadcastsi128_si256(clip.high);
+    __m256i count[2] = {_mm256_set_m128i(counts[1], counts[0]), _mm256_set_m128i(counts[3], counts[2])};
+    const __m256i by = _mm256_set1_epi32(delta);
+    const bool whole = present.first == 0 && present.end == 16;
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i first = _mm256_set1_epi32(present.first - 1), end = _mm256_set1_epi32(present.end);
+    __m256i signs[2], positions[2];
+    for (int c = 0; c < 2; c++) {
+        const __m256i before = wideInsideOf<kWinding>(count[c]);
+        __m256i add = by;
+        if (!whole) {
+            const __m256i at = _mm256_add_epi32(lane, _mm256_set1_epi32(8 * c));
+            add = _mm256_and_si256(
+                by, _mm256_and_si256(_mm256_cmpgt_epi32(at, first), _mm256_cmpgt_epi32(end, at)));
+        }
+        count[c] = _mm256_add_epi32(count[c], add);
+        signs[c] = _mm256_sub_epi32(before, wideInsideOf<kWinding>(count[c]));
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + 8 * c));
+        positions[c] = _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(x, low), high), low);
+    }
+    counts[0] = _mm256_castsi256_si128(count[0]);
+    counts[1] = _mm256_extracti128_si256(count[0], 1);
+    counts[2] = _mm256_castsi256_si128(count[1]);
+    counts[3] = _mm256_extracti128_si256(count[1], 1);
+    const __m128i shift = _mm_cvtsi32_si128(int(steps.shift));
+    const uint32_t pixel = uint32_t(_mm_cvtsi128_si32(_mm256_castsi256_si128(positions[0]))) >> steps.shift;
+    const __m256i pixels = _mm256_set1_epi32(int32_t(pixel)), below = _mm256_set1_epi32(steps.factor - 1);
+    __m256i elsewhere = _mm256_setzero_si256(), signSum = _mm256_setzero_si256(),
+            leftSum = _mm256_setzero_si256();
+    for (int c = 0; c < 2; c++) {
+        const __m256i none = _mm256_cmpeq_epi32(signs[c], _mm256_setzero_si256());
+        const __m256i same = _mm256_cmpeq_epi32(_mm256_srl_epi32(positions[c], shift), pixels);
+        elsewhere = _mm256_or_si256(elsewhere,
+                                    _mm256_andnot_si256(_mm256_or_si256(same, none), _mm256_set1_epi32(-1)));
+        signSum = _mm256_add_epi32(signSum, signs[c]);
+        // sign · (x mod factor), the sign being −1, 0 or 1.
+        leftSum =
+            _mm256_add_epi32(leftSum, _mm256_sign_epi32(_mm256_and_si256(positions[c], below), signs[c]));
+    }
+    if (_mm256_testz_si256(elsewhere, elsewhere)) {
+        const int32_t lefts =
+            sumOf(_mm_add_epi32(_mm256_castsi256_si128(leftSum), _mm256_extracti128_si256(leftSum, 1)));
+        const int32_t signTotal =
+            sumOf(_mm_add_epi32(_mm256_castsi256_si128(signSum), _mm256_extracti128_si256(signSum, 1)));
+        steps.steps[pixel] += steps.factor * signTotal - lefts;
+        steps.steps[pixel + 1] += lefts;
+        return;
+    }
+    __m128i narrowPositions[4], narrowSigns[4];
+    for (int c = 0; c < 2; c++) {
+        narrowSigns[2 * c] = _mm256_castsi256_si128(signs[c]);
+        narrowSigns[2 * c + 1] = _mm256_extracti128_si256(signs[c], 1);
+        narrowPositions[2 * c] = _mm256_castsi256_si128(positions[c]);
+        narrowPositions[2 * c + 1] = _mm256_extracti128_si256(positions[c], 1);
+    }
+    addEdgeSteps<4>(narrowPositions, narrowSigns, steps);
+}
+
+// walkSmallCluster for sixteen sub-rows, eight a 256-bit register, for
+// processors that have them (the caller asks wideKernelsAvailable()
+// first): the comparisons of every pair of edges take half the steps.
+// Each edge's boundaries go through the same addEdgeSteps.
+template <bool kWinding>
+WIDE_ONE_FILL_TARGET void walkSixteenRowCluster(const int32_t* rows, const CellEdgeRows* present,
+                                               const int8_t* deltas, size_t from, size_t to, __m128i* counts,
+                                               const Clip& clip, const CountSteps& steps) {
+    const size_t n = to - from;
+    const __m256i low = _mm256_broadcastsi128_si256(clip.low), high = _mm256_broadcastsi128_si256(clip.high);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), eight = _mm256_set1_epi32(8);
+    __m256i positions[kSmallCluster][2], by[kSmallCluster][2];
+    for (size_t i = 0; i < n; i++) {
+        const int32_t* xs = rows + (from + i) * kRowStride;
+        const __m256i delta = _mm256_set1_epi32(deltas[from + i]);
+        const __m256i first = _mm256_set1_epi32(present[from + i].first - 1);
+        const __m256i end = _mm256_set1_epi32(present[from + i].end);
+        for (int c = 0; c < 2; c++) {
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + 8 * c));
+            positions[i][c] = _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(x, low), high), low);
+            const __m256i at = c == 0 ? lane : _mm256_add_epi32(lane, eight);
+            const __m256i in = _mm256_and_si256(_mm256_cmpgt_epi32(at, first), _mm256_cmpgt_epi32(end, at));
+            by[i][c] = _mm256_and_si256(delta, in);
+        }
+    }
+    __m256i start[2] = {_mm256_set_m128i(counts[1], counts[0]), _mm256_set_m128i(counts[3], counts[2])};
+    for (size_t i = 0; i < n; i++) {
+        if (deltas[from + i] == 0) {
+            continue;
+        }
+        __m256i before[2] = {start[0], start[1]};
+        // Left of edge i: those before it at x not above its own, those
+        // after it at x below.
+        for (size_t j = 0; j < i; j++) {
+            for (int c = 0; c < 2; c++) {
+                before[c] = _mm256_add_epi32(
+                    before[c],
+                    _mm256_andnot_si256(_mm256_cmpgt_epi32(positions[j][c], positions[i][c]), by[j][c]));
+            }
+        }
+        for (size_t j = i + 1; j < n; j++) {
+            for (int c = 0; c < 2; c++) {
+                before[c] = _mm256_add_epi32(
+                    before[c],
+                    _mm256_and_si256(_mm256_cmpgt_epi32(positions[i][c], positions[j][c]), by[j][c]));
+            }
+        }
+        __m128i narrowPositions[4], narrowSigns[4];
+        for (int c = 0; c < 2; c++) {
+            const __m256i signs =
+                _mm256_sub_epi32(wideInsideOf<kWinding>(before[c]),
+                                 wideInsideOf<kWinding>(_mm256_add_epi32(before[c], by[i][c])));
+            narrowSigns[2 * c] = _mm256_castsi256_si128(signs);
+            narrowSigns[2 * c + 1] = _mm256_extracti128_si256(signs, 1);
+            narrowPositions[2 * c] = _mm256_castsi256_si128(positions[i][c]);
+            narrowPositions[2 * c + 1] = _mm256_extracti128_si256(positions[i][c], 1);
+        }
+        addEdgeSteps<4>(narrowPositions, narrowSigns, steps);
+    }
+    for (size_t i = 0; i < n; i++) {
+        for (int c = 0; c < 2; c++) {
+            start[c] = _mm256_add_epi32(start[c], by[i][c]);
+        }
+    }
+    counts[0] = _mm256_castsi256_si128(start[0]);
+    counts[1] = _mm256_extracti128_si256(start[0], 1);
+    counts[2] = _mm256_castsi256_si128(start[1]);
+    counts[3] = _mm256_extracti128_si256(start[1], 1);
+}
+#endif
+
 }  // namespace lanes
 #endif
 
@@ -519,6 +675,7 @@ bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
         deltas[e] = a->colour1 != fill ? 0 : m_oneFillWinding ? a->dir : 1;
     }
     const RowClip clip{m_clip.xmin, m_clip.xmax};
+    [[maybe_unused]] const bool wide = wideKernelsAvailable();
     const CountSteps steps{m_oneFillSteps.data(), uint32_t(m_aaShift), m_aa};
     auto walk = [&](auto rowsOf, auto windingOf) {
         constexpr int kRows = decltype(rowsOf)::value;
@@ -551,10 +708,28 @@ bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
             }
             eachGroup(
                 [&](size_t e) {
-                    lanes::walkApartEdge<kChunks, kWinding>(rows + e * kRowStride, present[e], deltas[e], counts,
-                                                            laneClip, steps);
+#if defined(TILERUNNER_WIDE_ONE_FILL_WALKS)
+                    if constexpr (kChunks == 4) {
+                        if (wide) {
+                            lanes::walkSixteenRowEdge<kWinding>(rows + e * kRowStride, present[e], deltas[e],
+                                                                counts, laneClip, steps);
+                            return;
+                        }
+                    }
+#endif
+                    lanes::walkApartEdge<kChunks, kWinding>(rows + e * kRowStride, present[e], deltas[e],
+                                                            counts, laneClip, steps);
                 },
                 [&](size_t from, size_t to) {
+#if defined(TILERUNNER_WIDE_ONE_FILL_WALKS)
+                    if constexpr (kChunks == 4) {
+                        if (wide) {
+                            lanes::walkSixteenRowCluster<kWinding>(rows, present, deltas, from, to, counts,
+                                                                   laneClip, steps);
+                            return;
+                        }
+                    }
+#endif
                     lanes::walkSmallCluster<kChunks, kWinding>(rows, present, deltas, from, to, counts, laneClip,
                                                                steps);
                 },
