@@ -1,19 +1,20 @@
 #include "platform/ioskit/FontFamilies.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
+
+#include "platform/ioskit/FontConfiguration.h"
 
 namespace ioskit {
 
 std::vector<std::string> fontNamesForFamilyName(const std::string& family) {
     std::vector<std::string> names;
-    if (family.empty() || FcInit() == FcFalse)
+    FcConfig* config = fontConfiguration();
+    if (family.empty() || config == nullptr)
         return names;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcObjectSet* objects = FcObjectSetBuild(FC_POSTSCRIPT_NAME, nullptr);
-    FcFontSet* faces = FcFontList(nullptr, pattern, objects);
+    FcFontSet* faces = FcFontList(config, pattern, objects);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
     if (faces == nullptr)

@@ -11,9 +11,12 @@
 #include <set>
 #include <functional>
 
+#include "platform/ioskit/FontConfiguration.h"
+
 namespace {
 
-// FreeType and fontconfig are set up once for the process and live as long.
+// FreeType is set up once for the process and lives as long (fontconfig:
+// ioskit::fontConfiguration).
 FT_Library freeType() {
     static FT_Library library = [] {
         FT_Library made = nullptr;
@@ -22,28 +25,6 @@ FT_Library freeType() {
         return made;
     }();
     return library;
-}
-
-// The configuration is given back at exit: it holds blocks that only its
-// own destruction frees.
-class FontConfiguration {
-public:
-    FontConfiguration() : m_config(FcInitLoadConfigAndFonts()) {}
-    ~FontConfiguration() {
-        if (m_config != nullptr) {
-            FcConfigDestroy(m_config);
-            FcFini();
-        }
-    }
-    FcConfig* config() const { return m_config; }
-
-private:
-    FcConfig* m_config;
-};
-
-FcConfig* fontConfig() {
-    static const FontConfiguration configuration;
-    return configuration.config();
 }
 
 // The match's file opened as a face; null when it cannot be.
@@ -72,10 +53,10 @@ FT_Face openMatch(FcPattern* match, std::string& family, uint32_t& identity) {
 // substitutions.
 FcPattern* bestMatch(FcPattern* pattern) {
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(fontConfig(), pattern, FcMatchPattern);
+    FcConfigSubstitute(ioskit::fontConfiguration(), pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
-    return FcFontMatch(fontConfig(), pattern, &result);
+    return FcFontMatch(ioskit::fontConfiguration(), pattern, &result);
 }
 
 }  // namespace
@@ -109,7 +90,7 @@ std::shared_ptr<DeviceFont> DeviceFont::open(std::string_view family, int32_t st
     const std::string name(family);
     int characters = 0;
     int width = 0;
-    if (fontConfig() == nullptr ||
+    if (ioskit::fontConfiguration() == nullptr ||
         !FcUtf8Len(reinterpret_cast<const FcChar8*>(name.data()), int(name.size()), &characters, &width))
         return nullptr;
     FcPattern* pattern = FcPatternCreate();
@@ -120,7 +101,7 @@ std::shared_ptr<DeviceFont> DeviceFont::open(std::string_view family, int32_t st
 }
 
 std::shared_ptr<DeviceFont> DeviceFont::withCharacter(uint32_t code, std::string_view language) {
-    if (fontConfig() == nullptr)
+    if (ioskit::fontConfiguration() == nullptr)
         return nullptr;
     FcPattern* pattern = FcPatternCreate();
     FcCharSet* characters = FcCharSetCreate();
@@ -179,7 +160,9 @@ std::vector<std::string> DeviceFont::familyNames() {
     std::set<std::string> names;
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* fonts = pattern != nullptr && objects != nullptr ? FcFontList(fontConfig(), pattern, objects) : nullptr;
+    FcFontSet* fonts = pattern != nullptr && objects != nullptr
+                           ? FcFontList(ioskit::fontConfiguration(), pattern, objects)
+                           : nullptr;
     for (int i = 0; fonts != nullptr && i < fonts->nfont; i++) {
         FcChar8* family = nullptr;
         if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family[0] != '.')
