@@ -133,7 +133,8 @@ void stepFourFloatCurves(RActiveEdge* const* four, int32_t y, int32_t count, int
 // there, rounded. The lanes past `count` up to the next four are written
 // too. False, with nothing written, where a distance does not fit 32 bits
 // (converted from 64 bits, it could round otherwise).
-bool floatLineThroughRows(const RActiveEdge& a, int32_t y, int32_t count, int32_t* xs) {
+[[gnu::always_inline]] inline bool floatLineThroughRows(const RActiveEdge& a, int32_t y, int32_t count,
+                                                        int32_t* xs) {
     const int64_t first = int64_t(y) + 1 - a.floatLine.y0, last = int64_t(y) + count - a.floatLine.y0;
     if (first < INT32_MIN || last > INT32_MAX - 3) {
         return false;
@@ -491,6 +492,20 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
     size_t e = 0;
     for (RActiveEdge* a = m_activeEdges; a;) {
 #if defined(__SSE2__)
+        // Float lines that started above take the lanes here, without the
+        // dispatch of the other kinds.
+        if (a->kind == kEdgeFloatLine && a->yStart <= y) {
+            int32_t* xs = rows + e * stride;
+            xs[0] = a->x;
+            if (floatLineThroughRows(*a, y, count, xs)) {
+                a->x = xs[count];
+                firstEnd = std::min(firstEnd, int64_t(a->yEnd));
+                present[e] = {0, int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, count))};
+                a = a->next;
+                e++;
+                continue;
+            }
+        }
         // The float curves that follow in the list, up to sixteen.
         RActiveEdge* curves[16];
         int run = 0;
