@@ -164,6 +164,33 @@ void stepFourFloatCurves(RActiveEdge* const* four, int32_t y, int32_t count, int
 }
 #endif
 
+#if defined(__SSE2__)
+// The same at four sub-rows, in one 128-bit register a line.
+RActiveEdge* fourRowsOfFloatLines(RActiveEdge* a, int32_t y, int32_t* rows, size_t stride, CellEdgeRows* present,
+                                  size_t& e, int64_t& firstEnd) {
+    const __m128i outOfRange = _mm_set1_epi32(INT32_MIN), lanes = _mm_setr_epi32(0, 1, 2, 3);
+    for (; a && a->kind == kEdgeFloatLine && a->yStart <= y; a = a->next, e++) {
+        const int64_t first = int64_t(y) + 1 - a->floatLine.y0, last = int64_t(y) + 4 - a->floatLine.y0;
+        if (first < INT32_MIN || last > INT32_MAX - 3) {
+            break;
+        }
+        const __m128 x0 = _mm_set1_ps(a->floatLine.x0), slope = _mm_set1_ps(a->floatLine.slope);
+        const __m128i distance = _mm_add_epi32(_mm_set1_epi32(int32_t(first)), lanes);
+        const __m128i rounded = _mm_cvtps_epi32(_mm_add_ps(x0, _mm_mul_ps(slope, _mm_cvtepi32_ps(distance))));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(rounded, outOfRange))) {
+            break;
+        }
+        int32_t* xs = rows + e * stride;
+        xs[0] = a->x;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(xs + 1), rounded);
+        a->x = xs[4];
+        firstEnd = std::min(firstEnd, int64_t(a->yEnd));
+        present[e] = {0, int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, 4))};
+    }
+    return a;
+}
+#endif
+
 #if defined(TILERUNNER_WIDE_CURVE_STEPS)
 // The float lines from `a` on in the list that started above row y,
 // stepped through its sixteen sub-rows eight a 256-bit register, each x as
@@ -545,6 +572,13 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
             }
         }
 #endif
+        if (count == 4 && a->kind == kEdgeFloatLine && a->yStart <= y) {
+            RActiveEdge* next = fourRowsOfFloatLines(a, y, rows, stride, present, e, firstEnd);
+            if (next != a) {
+                a = next;
+                continue;
+            }
+        }
         if (a->kind == kEdgeFloatLine && a->yStart <= y) {
             int32_t* xs = rows + e * stride;
             xs[0] = a->x;
