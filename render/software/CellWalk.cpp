@@ -130,22 +130,22 @@ void stepFourFloatCurves(RActiveEdge* const* four, int32_t y, int32_t count, int
 #endif
 
 #if defined(__SSE2__)
-// A float line's x on the rows y + 1 to y + count into xs[1 .. count], four
-// rows at a time, each as stepActiveEdge has it: the row's distance from
-// the line's first row, converted, times the slope, plus the line's x
-// there, rounded. The lanes past `count` up to the next four are written
-// too. False, with nothing written, where a distance does not fit 32 bits
-// (converted from 64 bits, it could round otherwise).
-[[gnu::always_inline]] inline bool floatLineThroughRows(const RActiveEdge& a, int32_t y, int32_t count,
-                                                        int32_t* xs) {
-    const int64_t first = int64_t(y) + 1 - a.floatLine.y0, last = int64_t(y) + count - a.floatLine.y0;
+// A float line's x on the rows y + from to y + count into xs[from ..
+// count], four rows at a time, each as stepActiveEdge has it: the row's
+// distance from the line's first row, converted, times the slope, plus the
+// line's x there, rounded. The lanes past `count` up to the next four are
+// written too. False, with nothing written, where a distance does not fit
+// 32 bits (converted from 64 bits, it could round otherwise).
+[[gnu::always_inline]] inline bool floatLineThroughRows(const RActiveEdge& a, int32_t y, int32_t from,
+                                                        int32_t count, int32_t* xs) {
+    const int64_t first = int64_t(y) + from - a.floatLine.y0, last = int64_t(y) + count - a.floatLine.y0;
     if (first < INT32_MIN || last > INT32_MAX - 3) {
         return false;
     }
     const __m128 x0 = _mm_set1_ps(a.floatLine.x0), slope = _mm_set1_ps(a.floatLine.slope);
     const __m128i outOfRange = _mm_set1_epi32(INT32_MIN), four = _mm_set1_epi32(4);
     __m128i distance = _mm_add_epi32(_mm_set1_epi32(int32_t(first)), _mm_setr_epi32(0, 1, 2, 3));
-    for (int32_t k = 1; k <= count; k += 4) {
+    for (int32_t k = from; k <= count; k += 4) {
         const __m128 x = _mm_add_ps(x0, _mm_mul_ps(slope, _mm_cvtepi32_ps(distance)));
         __m128i rounded = _mm_cvtps_epi32(x);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(rounded, outOfRange))) [[unlikely]] {
@@ -537,7 +537,11 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
                 return;
             }
 #if defined(__SSE2__)
-            if (a->kind == kEdgeFloatLine && first == 1 && floatLineThroughRows(*a, y, through, xs)) {
+            if (a->kind == kEdgeFloatLine && first <= through && floatLineThroughRows(*a, y, first, through, xs)) {
+                // The sub-rows above its start keep the x it came in with.
+                for (int32_t k = 1; k < first; k++) {
+                    xs[k] = a->x;
+                }
                 a->x = xs[through];
                 return;
             }
@@ -582,7 +586,7 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
         if (a->kind == kEdgeFloatLine && a->yStart <= y) {
             int32_t* xs = rows + e * stride;
             xs[0] = a->x;
-            if (floatLineThroughRows(*a, y, count, xs)) {
+            if (floatLineThroughRows(*a, y, 1, count, xs)) {
                 a->x = xs[count];
                 firstEnd = std::min(firstEnd, int64_t(a->yEnd));
                 present[e] = {0, int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, count))};
