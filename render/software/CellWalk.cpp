@@ -9,6 +9,9 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 #include "render/software/ActiveEdgeWalk.h"
 #include "render/software/ApartEdges.h"
@@ -127,21 +130,22 @@ void stepFourFloatCurves(RActiveEdge* const* four, int32_t y, int32_t count, int
 #endif
 
 #if defined(__SSE2__)
-// A float line's x on the rows y + 1 to y + count into xs[1 .. count], four
-// rows at a time, each as stepActiveEdge has it: the row's distance from
-// the line's first row, converted, times the slope, plus the line's x
-// there, rounded. The lanes past `count` up to the next four are written
-// too. False, with nothing written, where a distance does not fit 32 bits
-// (converted from 64 bits, it could round otherwise).
-bool floatLineThroughRows(const RActiveEdge& a, int32_t y, int32_t count, int32_t* xs) {
-    const int64_t first = int64_t(y) + 1 - a.floatLine.y0, last = int64_t(y) + count - a.floatLine.y0;
+// A float line's x on the rows y + from to y + count into xs[from ..
+// count], four rows at a time, each as stepActiveEdge has it: the row's
+// distance from the line's first row, converted, times the slope, plus the
+// line's x there, rounded. The lanes past `count` up to the next four are
+// written too. False, with nothing written, where a distance does not fit
+// 32 bits (converted from 64 bits, it could round otherwise).
+[[gnu::always_inline]] inline bool floatLineThroughRows(const RActiveEdge& a, int32_t y, int32_t from,
+                                                        int32_t count, int32_t* xs) {
+    const int64_t first = int64_t(y) + from - a.floatLine.y0, last = int64_t(y) + count - a.floatLine.y0;
     if (first < INT32_MIN || last > INT32_MAX - 3) {
         return false;
     }
     const __m128 x0 = _mm_set1_ps(a.floatLine.x0), slope = _mm_set1_ps(a.floatLine.slope);
     const __m128i outOfRange = _mm_set1_epi32(INT32_MIN), four = _mm_set1_epi32(4);
     __m128i distance = _mm_add_epi32(_mm_set1_epi32(int32_t(first)), _mm_setr_epi32(0, 1, 2, 3));
-    for (int32_t k = 1; k <= count; k += 4) {
+    for (int32_t k = from; k <= count; k += 4) {
         const __m128 x = _mm_add_ps(x0, _mm_mul_ps(slope, _mm_cvtepi32_ps(distance)));
         __m128i rounded = _mm_cvtps_epi32(x);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(rounded, outOfRange))) [[unlikely]] {
@@ -157,6 +161,72 @@ bool floatLineThroughRows(const RActiveEdge& a, int32_t y, int32_t count, int32_
         distance = _mm_add_epi32(distance, four);
     }
     return true;
+}
+#endif
+
+#if defined(__SSE2__)
+// The same at four sub-rows, in one 128-bit register a line.
+RActiveEdge* fourRowsOfFloatLines(RActiveEdge* a, int32_t y, int32_t* rows, size_t stride, CellEdgeRows* present,
+                                  size_t& e, int64_t& firstEnd) {
+    const __m128i outOfRange = _mm_set1_epi32(INT32_MIN), lanes = _mm_setr_epi32(0, 1, 2, 3);
+    for (; a && a->kind == kEdgeFloatLine && a->yStart <= y; a = a->next, e++) {
+        const int64_t first = int64_t(y) + 1 - a->floatLine.y0, last = int64_t(y) + 4 - a->floatLine.y0;
+        if (first < INT32_MIN || last > INT32_MAX - 3) {
+            break;
+        }
+        const __m128 x0 = _mm_set1_ps(a->floatLine.x0), slope = _mm_set1_ps(a->floatLine.slope);
+        const __m128i distance = _mm_add_epi32(_mm_set1_epi32(int32_t(first)), lanes);
+        const __m128i rounded = _mm_cvtps_epi32(_mm_add_ps(x0, _mm_mul_ps(slope, _mm_cvtepi32_ps(distance))));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(rounded, outOfRange))) {
+            break;
+        }
+        int32_t* xs = rows + e * stride;
+        xs[0] = a->x;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(xs + 1), rounded);
+        a->x = xs[4];
+        firstEnd = std::min(firstEnd, int64_t(a->yEnd));
+        present[e] = {0, int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, 4))};
+    }
+    return a;
+}
+#endif
+
+#if defined(TILERUNNER_WIDE_CURVE_STEPS)
+// The float lines from `a` on in the list that started above row y,
+// stepped through its sixteen sub-rows eight a 256-bit register, each x as
+// floatLineThroughRows has it (the same conversions, product and sum, lane
+// by lane). Stops at the first edge that is not such a line, or whose
+// distances or rounded x leave 32 bits, for the caller's own walk; returns
+// that edge, with e moved past the lines done.
+__attribute__((target("avx2"))) RActiveEdge* sixteenRowsOfFloatLines(RActiveEdge* a, int32_t y, int32_t* rows,
+                                                                      size_t stride, CellEdgeRows* present,
+                                                                      size_t& e, int64_t& firstEnd) {
+    const __m256i outOfRange = _mm256_set1_epi32(INT32_MIN);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), eight = _mm256_set1_epi32(8);
+    for (; a && a->kind == kEdgeFloatLine && a->yStart <= y; a = a->next, e++) {
+        const int64_t first = int64_t(y) + 1 - a->floatLine.y0, last = int64_t(y) + 16 - a->floatLine.y0;
+        if (first < INT32_MIN || last > INT32_MAX - 3) {
+            break;
+        }
+        const __m256 x0 = _mm256_set1_ps(a->floatLine.x0), slope = _mm256_set1_ps(a->floatLine.slope);
+        const __m256i upper = _mm256_add_epi32(_mm256_set1_epi32(int32_t(first)), lanes);
+        const __m256i lower = _mm256_add_epi32(upper, eight);
+        const __m256i roundedUpper = _mm256_cvtps_epi32(_mm256_add_ps(x0, _mm256_mul_ps(slope, _mm256_cvtepi32_ps(upper))));
+        const __m256i roundedLower = _mm256_cvtps_epi32(_mm256_add_ps(x0, _mm256_mul_ps(slope, _mm256_cvtepi32_ps(lower))));
+        const __m256i out = _mm256_or_si256(_mm256_cmpeq_epi32(roundedUpper, outOfRange),
+                                            _mm256_cmpeq_epi32(roundedLower, outOfRange));
+        if (!_mm256_testz_si256(out, out)) {
+            break;
+        }
+        int32_t* xs = rows + e * stride;
+        xs[0] = a->x;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(xs + 1), roundedUpper);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(xs + 9), roundedLower);
+        a->x = xs[16];
+        firstEnd = std::min(firstEnd, int64_t(a->yEnd));
+        present[e] = {0, int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, 16))};
+    }
+    return a;
 }
 #endif
 
@@ -467,7 +537,11 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
                 return;
             }
 #if defined(__SSE2__)
-            if (a->kind == kEdgeFloatLine && first == 1 && floatLineThroughRows(*a, y, through, xs)) {
+            if (a->kind == kEdgeFloatLine && first <= through && floatLineThroughRows(*a, y, first, through, xs)) {
+                // The sub-rows above its start keep the x it came in with.
+                for (int32_t k = 1; k < first; k++) {
+                    xs[k] = a->x;
+                }
                 a->x = xs[through];
                 return;
             }
@@ -491,6 +565,36 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
     size_t e = 0;
     for (RActiveEdge* a = m_activeEdges; a;) {
 #if defined(__SSE2__)
+        // Float lines that started above take the lanes here, without the
+        // dispatch of the other kinds.
+#if defined(TILERUNNER_WIDE_CURVE_STEPS)
+        if (count == 16 && runLimit == 16 && a->kind == kEdgeFloatLine && a->yStart <= y) {
+            RActiveEdge* next = sixteenRowsOfFloatLines(a, y, rows, stride, present, e, firstEnd);
+            if (next != a) {
+                a = next;
+                continue;
+            }
+        }
+#endif
+        if (count == 4 && a->kind == kEdgeFloatLine && a->yStart <= y) {
+            RActiveEdge* next = fourRowsOfFloatLines(a, y, rows, stride, present, e, firstEnd);
+            if (next != a) {
+                a = next;
+                continue;
+            }
+        }
+        if (a->kind == kEdgeFloatLine && a->yStart <= y) {
+            int32_t* xs = rows + e * stride;
+            xs[0] = a->x;
+            if (floatLineThroughRows(*a, y, 1, count, xs)) {
+                a->x = xs[count];
+                firstEnd = std::min(firstEnd, int64_t(a->yEnd));
+                present[e] = {0, int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, count))};
+                a = a->next;
+                e++;
+                continue;
+            }
+        }
         // The float curves that follow in the list, up to sixteen.
         RActiveEdge* curves[16];
         int run = 0;
