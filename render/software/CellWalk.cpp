@@ -356,6 +356,36 @@ void markApartEdges(const int32_t* rows, const CellEdgeRows* present, size_t edg
 #endif
 }
 
+bool Rasterizer::reserveSubRowWalk(int32_t from, int32_t end, size_t rowStride, size_t& edges) {
+    edges = size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
+    for (int32_t r = from; r < end; r++) {
+        const int64_t index = int64_t(r) - m_clip.ymin;
+        if (index >= 0 && size_t(index) < m_buckets.size()) {
+            for (const REdge* edge = m_buckets[size_t(index)]; edge; edge = edge->bucketNext) {
+                edges++;
+            }
+        }
+    }
+    try {
+        if (m_cellRowX.size() < edges * rowStride) {
+            m_cellRowX.resize(edges * rowStride);
+        }
+        if (m_cellReach.size() < edges * kMaxReach) {
+            m_cellReach.resize(edges * kMaxReach);
+        }
+        if (m_cellApart.size() < edges) {
+            m_cellApart.resize(edges);
+            m_cellPresent.resize(edges);
+            m_cellCluster.resize(edges);
+            m_cellOrder.resize(edges);
+            m_cellDirs.resize(edges);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 // The sub-rows of a pixel row whose spans go into the cells are stepped and
 // walked together. Where the edges keep one order through them, each
 // sub-row meets the same fills in the same order, and only where it meets
@@ -392,34 +422,15 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     if (count < 2 || !m_activeEdges) {
         return false;
     }
-    // Room for the active edges and those that start within the sub-rows.
-    size_t edges = size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
-    for (int32_t r = y + 1; r < end; r++) {
-        int32_t index = r - m_clip.ymin;
-        if (index >= 0 && size_t(index) < m_buckets.size()) {
-            for (const REdge* edge = m_buckets[size_t(index)]; edge; edge = edge->bucketNext) {
-                edges++;
-            }
-        }
-    }
     // Edge e's x on sub-row y + k at rows[e * kRowStride + k], in list
     // order; at k = count, on the sub-row after the walked ones. The rows
     // leave room to be read four at a time.
     constexpr size_t kRowStride = kMaxCellSubRows + 4;
+    size_t edges = 0;
+    if (!reserveSubRowWalk(y + 1, end, kRowStride, edges)) {
+        return false;
+    }
     try {
-        if (m_cellRowX.size() < edges * kRowStride) {
-            m_cellRowX.resize(edges * kRowStride);
-        }
-        if (m_cellReach.size() < edges * kMaxReach) {
-            m_cellReach.resize(edges * kMaxReach);
-        }
-        if (m_cellApart.size() < edges) {
-            m_cellApart.resize(edges);
-            m_cellPresent.resize(edges);
-            m_cellCluster.resize(edges);
-            m_cellOrder.resize(edges);
-            m_cellDirs.resize(edges);
-        }
         m_cellInside.reserve(2 * edges + 1);  // every fill the edges bound
     } catch (const std::bad_alloc&) {
         return false;

@@ -629,30 +629,8 @@ int32_t Rasterizer::paintOneFillRows(int32_t y, int32_t endRow) {
 bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
     // Room for the active edges and those that start within the row, made
     // before any enters: without it, nothing has changed.
-    size_t edges = size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
-    for (int32_t r = y; r < y + m_aa; r++) {
-        int64_t index = int64_t(r) - m_clip.ymin;
-        if (index >= 0 && size_t(index) < m_buckets.size()) {
-            for (const REdge* edge = m_buckets[size_t(index)]; edge; edge = edge->bucketNext) {
-                edges++;
-            }
-        }
-    }
-    try {
-        if (m_cellRowX.size() < edges * kRowStride) {
-            m_cellRowX.resize(edges * kRowStride);
-        }
-        if (m_cellReach.size() < edges * kApartReach) {
-            m_cellReach.resize(edges * kApartReach);
-        }
-        if (m_cellApart.size() < edges) {
-            m_cellApart.resize(edges);
-            m_cellPresent.resize(edges);
-            m_cellCluster.resize(edges);
-            m_cellOrder.resize(edges);
-            m_cellDirs.resize(edges);
-        }
-    } catch (const std::bad_alloc&) {
+    size_t edges = 0;
+    if (!reserveSubRowWalk(y, y + m_aa, kRowStride, edges)) {
         return false;
     }
     for (int32_t r = y; r < y + m_aa; r++) {

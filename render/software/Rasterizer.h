@@ -296,6 +296,10 @@ private:
     // A change of top at x (sub-pixels) on `count` sub-rows, or one.
     void addCellChange(const int32_t* xs, int32_t count, const RColor* from, const RColor* to);
     void addCellChangeAt(int32_t x, const RColor* from, const RColor* to);
+    // Room in the scratch below for the active edges and those that enter
+    // on the sub-rows [from, end) (their count in `edges`), each with
+    // `rowStride` x values; false, nothing entered, when memory runs out.
+    bool reserveSubRowWalk(int32_t from, int32_t end, size_t rowStride, size_t& edges);
     std::vector<int32_t> m_cellRowX;       // each edge's x on each of the sub-rows
     std::vector<CellEdgeRows> m_cellPresent;  // the sub-rows each crosses
     std::vector<int32_t> m_cellReach;      // the greatest x of the edges up to each, on each sub-row
