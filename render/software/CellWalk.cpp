@@ -18,6 +18,7 @@
 #include "render/software/PixelCells.h"
 #include "render/software/RActiveEdge.h"
 #include "render/software/Rasterizer.h"
+#include "render/software/SubRowLanes.h"
 #include "render/software/WideApartEdges.h"
 #include "render/software/WideCurveSteps.h"
 #include "render/software/kernels/FloatRounding.h"
@@ -231,16 +232,6 @@ __attribute__((target("avx2"))) RActiveEdge* sixteenRowsOfFloatLines(RActiveEdge
 #endif
 
 #if defined(__SSE2__)
-inline __m128i greaterOf(__m128i a, __m128i b) {
-    __m128i above = _mm_cmpgt_epi32(a, b);
-    return _mm_or_si128(_mm_and_si128(above, a), _mm_andnot_si128(above, b));
-}
-
-inline __m128i lesserOf(__m128i a, __m128i b) {
-    __m128i above = _mm_cmpgt_epi32(a, b);
-    return _mm_or_si128(_mm_and_si128(above, b), _mm_andnot_si128(above, a));
-}
-
 // Lanes 4c to 4c + 3 of the sub-rows [first, end), all ones.
 inline __m128i lanesWithin(const CellEdgeRows& present, int c) {
     const __m128i lane = _mm_add_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(4 * c));

@@ -30,6 +30,7 @@
 #include "render/software/RColor.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
+#include "render/software/SubRowLanes.h"
 #include "render/software/kernels/WideKernels.h"
 
 namespace {
@@ -194,16 +195,6 @@ void walkCrossingEdges(const int32_t* rows, const CellEdgeRows* present, const i
 // The same walks with four sub-rows a lane group: kChunks groups hold a
 // pixel row's sub-rows, the counts are kept in lanes through the row.
 namespace lanes {
-
-inline __m128i greaterOf(__m128i a, __m128i b) {
-    __m128i above = _mm_cmpgt_epi32(a, b);
-    return _mm_or_si128(_mm_and_si128(above, a), _mm_andnot_si128(above, b));
-}
-
-inline __m128i lesserOf(__m128i a, __m128i b) {
-    __m128i above = _mm_cmpgt_epi32(a, b);
-    return _mm_or_si128(_mm_and_si128(above, b), _mm_andnot_si128(above, a));
-}
 
 inline int32_t sumOf(__m128i v) {
     v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
