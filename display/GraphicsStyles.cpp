@@ -59,6 +59,15 @@ double alphaPercent(double alpha) {
     return std::isnan(percent) ? 0 : percent;
 }
 
+// A fill's script matrix as the drawing records it (in the owner's number
+// form), in `record`; null without one.
+const MATRIX* fillMatrixRecord(Nerith::ScriptInstance* matrix, const SObject* owner, MATRIX& record) {
+    if (matrix == nullptr)
+        return nullptr;
+    scriptMatrixToRecord(matrix, record, owner->matrix().isFloat != 0);
+    return &record;
+}
+
 }  // namespace
 
 void GraphicsObject::lineStyle(double thickness, uint32_t color, double alpha, bool pixelHinting,
@@ -129,11 +138,9 @@ void GraphicsObject::gradient(bool lineStyle, Nerith::String* type, Nerith::Scri
     if (drawing == nullptr)
         return;
     MATRIX record;
-    if (matrix != nullptr)
-        scriptMatrixToRecord(matrix, record, ownerNode()->matrix().isFloat != 0);
-    drawing->beginGradient(radial ? 1 : 0, count, stops, percents, colours,
-                           matrix != nullptr ? &record : nullptr, flags, radial ? focalPointRatio : 0,
-                           lineStyle);
+    const MATRIX* fillMatrix = fillMatrixRecord(matrix, ownerNode(), record);
+    drawing->beginGradient(radial ? 1 : 0, count, stops, percents, colours, fillMatrix, flags,
+                           radial ? focalPointRatio : 0, lineStyle);
 }
 
 void GraphicsObject::beginBitmapFill(Nerith::ScriptInstance* bitmap, Nerith::ScriptInstance* matrix, bool repeat,
@@ -159,9 +166,8 @@ void GraphicsObject::bitmapFill(Nerith::ScriptInstance* bitmap, Nerith::ScriptIn
     if (drawing == nullptr || core == nullptr)
         return;
     MATRIX record;
-    if (matrix != nullptr)
-        scriptMatrixToRecord(matrix, record, ownerNode()->matrix().isFloat != 0);
-    drawing->beginBitmap(*core, matrix != nullptr ? &record : nullptr, repeat, smooth, lineStyle);
+    const MATRIX* fillMatrix = fillMatrixRecord(matrix, ownerNode(), record);
+    drawing->beginBitmap(*core, fillMatrix, repeat, smooth, lineStyle);
 }
 
 void GraphicsObject::beginShaderFill(Nerith::ScriptInstance* shader, Nerith::ScriptInstance* matrix) {
@@ -186,9 +192,8 @@ void GraphicsObject::shaderFill(Nerith::ScriptInstance* shader, Nerith::ScriptIn
     if (drawing == nullptr)
         return;
     MATRIX record;
-    if (matrix != nullptr)
-        scriptMatrixToRecord(matrix, record, ownerNode()->matrix().isFloat != 0);
-    drawing->beginShader(std::move(program), matrix != nullptr ? &record : nullptr, lineStyle);
+    const MATRIX* fillMatrix = fillMatrixRecord(matrix, ownerNode(), record);
+    drawing->beginShader(std::move(program), fillMatrix, lineStyle);
 }
 
 }  // namespace PlayerScript
