@@ -167,8 +167,8 @@ void stepFourFloatCurves(RActiveEdge* const* four, int32_t y, int32_t count, int
 
 #if defined(__SSE2__)
 // The same at four sub-rows, in one 128-bit register a line.
-RActiveEdge* fourRowsOfFloatLines(RActiveEdge* a, int32_t y, int32_t* rows, size_t stride, CellEdgeRows* present,
-                                  size_t& e, int64_t& firstEnd) {
+RActiveEdge* fourRowsOfFloatLines(RActiveEdge* a, int32_t y, int32_t* rows, size_t stride,
+                                  CellEdgeRows* present, RActiveEdge** listed, size_t& e, int64_t& firstEnd) {
     const __m128i outOfRange = _mm_set1_epi32(INT32_MIN), lanes = _mm_setr_epi32(0, 1, 2, 3);
     for (; a && a->kind == kEdgeFloatLine && a->yStart <= y; a = a->next, e++) {
         const int64_t first = int64_t(y) + 1 - a->floatLine.y0, last = int64_t(y) + 4 - a->floatLine.y0;
@@ -187,6 +187,9 @@ RActiveEdge* fourRowsOfFloatLines(RActiveEdge* a, int32_t y, int32_t* rows, size
         a->x = xs[4];
         firstEnd = std::min(firstEnd, int64_t(a->yEnd));
         present[e] = {0, int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, 4))};
+        if (listed) {
+            listed[e] = a;
+        }
     }
     return a;
 }
@@ -200,8 +203,9 @@ RActiveEdge* fourRowsOfFloatLines(RActiveEdge* a, int32_t y, int32_t* rows, size
 // distances or rounded x leave 32 bits, for the caller's own walk; returns
 // that edge, with e moved past the lines done.
 __attribute__((target("avx2"))) RActiveEdge* sixteenRowsOfFloatLines(RActiveEdge* a, int32_t y, int32_t* rows,
-                                                                      size_t stride, CellEdgeRows* present,
-                                                                      size_t& e, int64_t& firstEnd) {
+                                                                     size_t stride, CellEdgeRows* present,
+                                                                     RActiveEdge** listed, size_t& e,
+                                                                     int64_t& firstEnd) {
     const __m256i outOfRange = _mm256_set1_epi32(INT32_MIN);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), eight = _mm256_set1_epi32(8);
     for (; a && a->kind == kEdgeFloatLine && a->yStart <= y; a = a->next, e++) {
@@ -226,6 +230,9 @@ __attribute__((target("avx2"))) RActiveEdge* sixteenRowsOfFloatLines(RActiveEdge
         a->x = xs[16];
         firstEnd = std::min(firstEnd, int64_t(a->yEnd));
         present[e] = {0, int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, 16))};
+        if (listed) {
+            listed[e] = a;
+        }
     }
     return a;
 }
@@ -431,7 +438,7 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     }
     edges = size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
     int32_t* rows = m_cellRowX.data();
-    const int32_t firstEnd = stepCellEdges(y, count, rows, kRowStride);
+    const int32_t firstEnd = stepCellEdges(y, count, rows, kRowStride, nullptr);
     uint8_t* apart = m_cellApart.data();
     markApartEdges(rows, m_cellPresent.data(), edges, kRowStride, count, m_cellReach.data(), apart);
     m_subRowWeight = count;
@@ -505,7 +512,8 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     return true;
 }
 
-int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_t stride) {
+int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_t stride,
+                                  RActiveEdge** listed) {
     // An edge that ends within the sub-rows is stepped through them all the
     // same: it leaves the list before its x past its end is looked at. One
     // that starts within them keeps its first x on the sub-rows above.
@@ -571,7 +579,7 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
         // dispatch of the other kinds.
 #if defined(TILERUNNER_WIDE_CURVE_STEPS)
         if (count == 16 && runLimit == 16 && a->kind == kEdgeFloatLine && a->yStart <= y) {
-            RActiveEdge* next = sixteenRowsOfFloatLines(a, y, rows, stride, present, e, firstEnd);
+            RActiveEdge* next = sixteenRowsOfFloatLines(a, y, rows, stride, present, listed, e, firstEnd);
             if (next != a) {
                 a = next;
                 continue;
@@ -579,7 +587,7 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
         }
 #endif
         if (count == 4 && a->kind == kEdgeFloatLine && a->yStart <= y) {
-            RActiveEdge* next = fourRowsOfFloatLines(a, y, rows, stride, present, e, firstEnd);
+            RActiveEdge* next = fourRowsOfFloatLines(a, y, rows, stride, present, listed, e, firstEnd);
             if (next != a) {
                 a = next;
                 continue;
@@ -592,6 +600,9 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
                 a->x = xs[count];
                 firstEnd = std::min(firstEnd, int64_t(a->yEnd));
                 present[e] = {0, int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, count))};
+                if (listed) {
+                    listed[e] = a;
+                }
                 a = a->next;
                 e++;
                 continue;
@@ -622,6 +633,9 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
                 firstEnd = std::min(firstEnd, int64_t(curves[i]->yEnd));
                 present[e] = {std::clamp(curves[i]->yStart - y, 0, count),
                               int32_t(std::clamp<int64_t>(int64_t(curves[i]->yEnd) - y, 0, count))};
+                if (listed) {
+                    listed[e] = curves[i];
+                }
             }
             a = curves[stepped - 1]->next;
             continue;
@@ -631,6 +645,9 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
         firstEnd = std::min(firstEnd, int64_t(a->yEnd));
         present[e] = {std::clamp(a->yStart - y, 0, count),
                       int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, count))};
+        if (listed) {
+            listed[e] = a;
+        }
         a = a->next;
         e++;
     }

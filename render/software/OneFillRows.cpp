@@ -604,6 +604,9 @@ int32_t Rasterizer::paintOneFillRows(int32_t y, int32_t endRow) {
         return y;
     }
     s_oneFillBands.fetch_add(1, std::memory_order_relaxed);
+    // The walk keeps the list in order from row to row; the rows before
+    // may not have.
+    m_needsSort = true;
     Sampler* sampler = m_threadIndex < 0 ? m_host.sampler() : nullptr;
     for (; y < endRow; y += m_aa) {
         if (!walkOneFillRow(y, fill)) {
@@ -630,18 +633,19 @@ bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
     if (!m_activeEdges) {
         return true;
     }
-    m_needsSort = true;
     sortActiveEdges();
     edges = size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
     int32_t* rows = m_cellRowX.data();
-    stepCellEdges(y, m_aa, rows, kRowStride);
+    // The list is walked once, here; the rest of the row goes through the
+    // edges as listed.
+    RActiveEdge** listed = m_cellCluster.data();
+    const int64_t firstEnd = stepCellEdges(y, m_aa, rows, kRowStride, listed);
     const CellEdgeRows* present = m_cellPresent.data();
     uint8_t* apart = m_cellApart.data();
     markApartEdges(rows, present, edges, kRowStride, m_aa, m_cellReach.data(), apart);
     int8_t* deltas = m_cellDirs.data();
-    size_t e = 0;
-    for (const RActiveEdge* a = m_activeEdges; a; a = a->next, e++) {
-        deltas[e] = a->colour1 != fill ? 0 : m_oneFillWinding ? a->dir : 1;
+    for (size_t e = 0; e < edges; e++) {
+        deltas[e] = listed[e]->colour1 != fill ? 0 : m_oneFillWinding ? listed[e]->dir : 1;
     }
     const RowClip clip{m_clip.xmin, m_clip.xmax};
     [[maybe_unused]] const bool wide = wideKernelsAvailable();
@@ -750,15 +754,53 @@ bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
             byRule(std::integral_constant<int, 16>{});
             break;
     }
-    // Out of the list where they end; the others are on the next row.
-    for (RActiveEdge* a = m_activeEdges; a;) {
-        RActiveEdge* next = a->next;
-        if (int64_t(y) + m_aa >= a->yEnd) {
-            removeActiveEdge(a);
-        }
-        a = next;
-    }
+    keepEdgesForNextRow(y + int64_t(m_aa), firstEnd, edges);
     return true;
+}
+
+void Rasterizer::keepEdgesForNextRow(int64_t nextRow, int64_t firstEnd, size_t edges) {
+    RActiveEdge** listed = m_cellCluster.data();
+    if (firstEnd <= nextRow) {
+        // Out of the list where they end.
+        size_t kept = 0;
+        for (size_t e = 0; e < edges; e++) {
+            if (nextRow >= listed[e]->yEnd) {
+                removeActiveEdge(listed[e]);
+            } else {
+                listed[kept++] = listed[e];
+            }
+        }
+        edges = kept;
+    }
+    // The others in the order of their x on the next row, as the sort would
+    // leave them (edges of one x in list order), linked again from here
+    // without a walk through the list.
+    uint64_t* order = m_cellOrder.data();
+    bool moved = false;
+    for (size_t e = 0; e < edges; e++) {
+        const uint64_t key = uint64_t(uint32_t(listed[e]->x) ^ 0x80000000u) << 32 | e;
+        size_t at = e;
+        for (; at > 0 && order[at - 1] > key; at--) {
+            order[at] = order[at - 1];
+        }
+        moved |= at != e;
+        order[at] = key;
+    }
+    if (!moved) {
+        return;
+    }
+    RActiveEdge* previous = nullptr;
+    for (size_t i = 0; i < edges; i++) {
+        RActiveEdge* a = listed[uint32_t(order[i])];
+        a->prev = previous;
+        if (previous) {
+            previous->next = a;
+        } else {
+            m_activeEdges = a;
+        }
+        previous = a;
+    }
+    previous->next = nullptr;
 }
 
 void Rasterizer::resolveOneFillRow(int32_t pixelRow) {

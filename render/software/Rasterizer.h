@@ -224,6 +224,10 @@ private:
     // row it reached (y where the pass is not one of those).
     int32_t paintOneFillRows(int32_t y, int32_t endRow);
     bool walkOneFillRow(int32_t y, const RColor* fill);  // false: no memory, nothing changed
+    // Takes the walked edges (m_cellCluster's first `edges`, in list
+    // order) that end by nextRow out of the list and puts the others in
+    // the order of their x there.
+    void keepEdgesForNextRow(int64_t nextRow, int64_t firstEnd, size_t edges);
     void resolveOneFillRow(int32_t pixelRow);
     static std::atomic<uint64_t> s_oneFillBands;
     RColor* m_oneFill = nullptr;  // as the edges name it
@@ -255,9 +259,10 @@ private:
     // Sub-rows whose spans go into the cells, walked together.
     static constexpr size_t kMaxCellSubRows = 16;
     bool walkCellSubRows(int32_t y);
-    // Each edge's x on the sub-rows, in list order, and the sub-rows it
-    // crosses. Answers the first row an edge ends at.
-    int32_t stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_t stride);
+    // Each edge's x on the sub-rows, in list order, the sub-rows it crosses
+    // and, with `listed`, the edge itself. Answers the first row an edge
+    // ends at.
+    int32_t stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_t stride, RActiveEdge** listed);
     // The edges [from, to) of the list, from `first` on, which cross one
     // another within the sub-rows walked: each sub-row's changes go into
     // the cells apart. Answers the edge after them.
@@ -304,7 +309,7 @@ private:
     std::vector<CellEdgeRows> m_cellPresent;  // the sub-rows each crosses
     std::vector<int32_t> m_cellReach;      // the greatest x of the edges up to each, on each sub-row
     std::vector<uint8_t> m_cellApart;      // edge i and those after it lie right of those before
-    std::vector<RActiveEdge*> m_cellCluster;  // a cluster's edges, in list order
+    std::vector<RActiveEdge*> m_cellCluster;  // a cluster's edges (the one-fill walk: all), in list order
     std::vector<uint64_t> m_cellOrder;        // ... in a sub-row's order
     std::vector<int8_t> m_cellDirs;
     struct PartialEdge {
