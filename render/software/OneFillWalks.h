@@ -1,0 +1,508 @@
+// The walks of a pixel row of a one-fill pass (OneFillRows.cpp): the
+// boundaries of one opaque solid fill become integer steps of the count of
+// samples inside it, per pixel. Edges apart from the others are walked
+// once for all sub-rows, small clusters of crossing edges all sub-rows at
+// once by pairs, larger ones sorted sub-row by sub-row; the lanes versions
+// take four sub-rows a 128-bit register, and on processors with AVX2 the
+// sixteen-sub-row walks eight a 256-bit register.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
+#include "render/software/RActiveEdge.h"
+#include "render/software/SubRowLanes.h"
+
+namespace onefill {
+
+// As the cell walk: room for 16 sub-rows and the four read past them.
+constexpr size_t kRowStride = 16 + 4;
+
+// Whether a fill's count leaves it inside: winding counts wrap at 256 as
+// the general walk's do; toggles count crossings, and odd is inside. Only
+// the low byte is read: the portable walks keep no more (no count runs
+// past its type however many edges it meets).
+template <bool kWinding>
+inline int32_t insideOf(int32_t count) {
+    if constexpr (kWinding) {
+        return (count & 0xFF) != 0;
+    } else {
+        return count & 1;
+    }
+}
+
+// Where the samples inside the fill begin (sign +1) or end (−1) along a
+// sub-row, in sub-pixels from the row's first pixel: the pixel there takes
+// the samples from x to its end, the pixels after it the whole factor. A
+// pixel's count is the sum of the steps up to it.
+struct CountSteps {
+    int32_t* steps;
+    uint32_t shift;
+    int32_t factor;
+
+    void add(int32_t x, int32_t sign) const {
+        uint32_t pixel = uint32_t(x) >> shift;
+        int32_t left = x & (factor - 1);
+        steps[pixel] += sign * (factor - left);
+        steps[pixel + 1] += sign * left;
+    }
+};
+
+// Positions clipped as the spans either side would be: within the clip,
+// from its left.
+struct RowClip {
+    int32_t xmin, xmax;
+    int32_t of(int32_t x) const { return std::clamp(x, xmin, xmax) - xmin; }
+};
+
+// An edge's boundaries on the sub-rows: signs[k] (+1, −1 or 0: none) at
+// positions[k]. Mostly they lie in one pixel: their steps are summed there.
+template <int kRows>
+[[gnu::always_inline]] inline void addEdgeSteps(const int32_t* positions, const int32_t* signs,
+                                                const CountSteps& steps) {
+    const uint32_t pixel = uint32_t(positions[0]) >> steps.shift;
+    int32_t elsewhere = 0, signSum = 0, leftSum = 0;
+    for (int k = 0; k < kRows; k++) {
+        elsewhere |= (uint32_t(positions[k]) >> steps.shift) != pixel ? signs[k] : 0;
+        signSum += signs[k];
+        leftSum += signs[k] * (positions[k] & (steps.factor - 1));
+    }
+    if (elsewhere == 0) {
+        steps.steps[pixel] += steps.factor * signSum - leftSum;
+        steps.steps[pixel + 1] += leftSum;
+        return;
+    }
+    for (int k = 0; k < kRows; k++) {
+        if (signs[k] != 0) {
+            steps.add(positions[k], signs[k]);
+        }
+    }
+}
+
+// An edge no other crosses within the pixel row: its sub-rows' counts go
+// on by its delta where it crosses them, and it is a boundary where that
+// turns the fill on or off.
+template <int kRows, bool kWinding>
+[[gnu::always_inline]] inline void walkApartEdge(const int32_t* xs, CellEdgeRows present, int32_t delta,
+                                                 int32_t* counts, RowClip clip, const CountSteps& steps) {
+    int32_t signs[kRows], positions[kRows];
+    for (int k = 0; k < kRows; k++) {
+        const int32_t by = k >= present.first && k < present.end ? delta : 0;
+        const int32_t before = insideOf<kWinding>(counts[k]);
+        counts[k] = (counts[k] + by) & 0xFF;
+        signs[k] = insideOf<kWinding>(counts[k]) - before;
+        positions[k] = clip.of(xs[k]);
+    }
+    addEdgeSteps<kRows>(positions, signs, steps);
+}
+
+// Up to this many edges crossing one another are walked all sub-rows at
+// once: each edge's count before it on a sub-row is the start's plus the
+// deltas of the edges left of it there (at one x, those listed before it:
+// the order of crossings at one x changes no count between them).
+constexpr size_t kSmallCluster = 16;
+
+template <int kRows, bool kWinding>
+void walkSmallCluster(const int32_t* rows, const CellEdgeRows* present, const int8_t* deltas, size_t from,
+                      size_t to, int32_t* counts, RowClip clip, const CountSteps& steps) {
+    const size_t n = to - from;
+    int32_t positions[kSmallCluster][kRows], by[kSmallCluster][kRows];
+    for (size_t i = 0; i < n; i++) {
+        const int32_t* xs = rows + (from + i) * kRowStride;
+        const CellEdgeRows crosses = present[from + i];
+        for (int k = 0; k < kRows; k++) {
+            positions[i][k] = clip.of(xs[k]);
+            by[i][k] = k >= crosses.first && k < crosses.end ? deltas[from + i] : 0;
+        }
+    }
+    for (size_t i = 0; i < n; i++) {
+        int32_t before[kRows];
+        for (int k = 0; k < kRows; k++) {
+            before[k] = counts[k];
+        }
+        for (size_t j = 0; j < n; j++) {
+            for (int k = 0; k < kRows; k++) {
+                const bool left =
+                    positions[j][k] < positions[i][k] || (positions[j][k] == positions[i][k] && j < i);
+                before[k] += left ? by[j][k] : 0;
+            }
+        }
+        int32_t signs[kRows];
+        for (int k = 0; k < kRows; k++) {
+            signs[k] = insideOf<kWinding>(before[k] + by[i][k]) - insideOf<kWinding>(before[k]);
+        }
+        addEdgeSteps<kRows>(positions[i], signs, steps);
+    }
+    for (size_t i = 0; i < n; i++) {
+        for (int k = 0; k < kRows; k++) {
+            counts[k] = (counts[k] + by[i][k]) & 0xFF;
+        }
+    }
+}
+
+// Edges that cross one another within the pixel row: on each sub-row, the
+// crossings sorted by x (the count's delta in the low byte; the order of
+// crossings at one x changes no count between them) and walked in turn.
+template <int kRows, bool kWinding>
+void walkCrossingEdges(const int32_t* rows, const CellEdgeRows* present, const int8_t* deltas, size_t from,
+                       size_t to, int32_t* counts, RowClip clip, const CountSteps& steps, uint64_t* keys) {
+    for (int k = 0; k < kRows; k++) {
+        size_t n = 0;
+        for (size_t e = from; e < to; e++) {
+            if (deltas[e] != 0 && k >= present[e].first && k < present[e].end) {
+                uint64_t key =
+                    uint64_t(uint32_t(clip.of(rows[e * kRowStride + size_t(k)]))) << 8 | uint8_t(deltas[e]);
+                // The list is nearly in this sub-row's order.
+                size_t at = n++;
+                for (; at > 0 && keys[at - 1] > key; at--) {
+                    keys[at] = keys[at - 1];
+                }
+                keys[at] = key;
+            }
+        }
+        int32_t count = counts[k] & 0xFF;
+        for (size_t i = 0; i < n; i++) {
+            const int32_t before = insideOf<kWinding>(count);
+            count = (count + int32_t(keys[i] & 0xFF)) & 0xFF;
+            const int32_t sign = insideOf<kWinding>(count) - before;
+            if (sign != 0) {
+                steps.add(int32_t(keys[i] >> 8), sign);
+            }
+        }
+        counts[k] = count;
+    }
+}
+
+#if defined(__SSE2__)
+// The same walks with four sub-rows a lane group: kChunks groups hold a
+// pixel row's sub-rows, the counts are kept in lanes through the row.
+namespace lanes {
+
+inline int32_t sumOf(__m128i v) {
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(v);
+}
+
+// All ones where the count leaves the fill inside.
+template <bool kWinding>
+inline __m128i insideOf(__m128i count) {
+    if constexpr (kWinding) {
+        __m128i out = _mm_cmpeq_epi32(_mm_and_si128(count, _mm_set1_epi32(0xFF)), _mm_setzero_si128());
+        return _mm_xor_si128(out, _mm_set1_epi32(-1));
+    } else {
+        const __m128i one = _mm_set1_epi32(1);
+        return _mm_cmpeq_epi32(_mm_and_si128(count, one), one);
+    }
+}
+
+// Lanes 4c to 4c + 3 of the sub-rows [first, end), all ones.
+inline __m128i lanesWithin(CellEdgeRows present, int c) {
+    const __m128i lane = _mm_add_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(4 * c));
+    return _mm_and_si128(_mm_cmpgt_epi32(lane, _mm_set1_epi32(present.first - 1)),
+                         _mm_cmplt_epi32(lane, _mm_set1_epi32(present.end)));
+}
+
+struct Clip {
+    __m128i low, high;
+    explicit Clip(RowClip clip) : low(_mm_set1_epi32(clip.xmin)), high(_mm_set1_epi32(clip.xmax)) {}
+    __m128i of(const int32_t* xs) const {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xs));
+        return _mm_sub_epi32(lesserOf(greaterOf(x, low), high), low);
+    }
+};
+
+template <int kChunks>
+[[gnu::always_inline]] inline void addEdgeSteps(const __m128i* positions, const __m128i* signs,
+                                                const CountSteps& steps) {
+    const __m128i shift = _mm_cvtsi32_si128(int(steps.shift));
+    const uint32_t pixel = uint32_t(_mm_cvtsi128_si32(positions[0])) >> steps.shift;
+    const __m128i first = _mm_set1_epi32(int32_t(pixel)), below = _mm_set1_epi32(steps.factor - 1);
+    __m128i elsewhere = _mm_setzero_si128(), signSum = _mm_setzero_si128(), leftSum = _mm_setzero_si128();
+    for (int c = 0; c < kChunks; c++) {
+        const __m128i none = _mm_cmpeq_epi32(signs[c], _mm_setzero_si128());
+        const __m128i same = _mm_cmpeq_epi32(_mm_srl_epi32(positions[c], shift), first);
+        elsewhere = _mm_or_si128(elsewhere, _mm_andnot_si128(_mm_or_si128(same, none), _mm_set1_epi32(-1)));
+        signSum = _mm_add_epi32(signSum, signs[c]);
+        // sign · (x mod factor), the sign being −1, 0 or 1.
+        const __m128i negative = _mm_srai_epi32(signs[c], 31);
+        const __m128i left = _mm_andnot_si128(none, _mm_and_si128(positions[c], below));
+        leftSum = _mm_add_epi32(leftSum, _mm_sub_epi32(_mm_xor_si128(left, negative), negative));
+    }
+    if (_mm_movemask_epi8(elsewhere) == 0) {
+        const int32_t lefts = sumOf(leftSum);
+        steps.steps[pixel] += steps.factor * sumOf(signSum) - lefts;
+        steps.steps[pixel + 1] += lefts;
+        return;
+    }
+    // Boundaries in several pixels: the sub-rows in a row in one pixel are
+    // a run, and each run adds its sums there at once, from running sums
+    // over the sub-rows (in order, so that no add waits on another of the
+    // same word more than once a run).
+    alignas(16) int32_t pixelOf[4 * kChunks], here[4 * kChunks], next[4 * kChunks];
+    const __m128i factor = _mm_set1_epi32(steps.factor);
+    __m128i hereCarry = _mm_setzero_si128(), nextCarry = _mm_setzero_si128(), previous = _mm_setzero_si128();
+    uint32_t changes = 0;
+    for (int c = 0; c < kChunks; c++) {
+        const __m128i none = _mm_cmpeq_epi32(signs[c], _mm_setzero_si128());
+        const __m128i negative = _mm_srai_epi32(signs[c], 31);
+        const __m128i left = _mm_andnot_si128(none, _mm_and_si128(positions[c], below));
+        __m128i nexts = _mm_sub_epi32(_mm_xor_si128(left, negative), negative);
+        __m128i heres = _mm_sub_epi32(
+            _mm_sub_epi32(_mm_xor_si128(_mm_andnot_si128(none, factor), negative), negative), nexts);
+        nexts = _mm_add_epi32(nexts, _mm_slli_si128(nexts, 4));
+        nexts = _mm_add_epi32(_mm_add_epi32(nexts, _mm_slli_si128(nexts, 8)), nextCarry);
+        heres = _mm_add_epi32(heres, _mm_slli_si128(heres, 4));
+        heres = _mm_add_epi32(_mm_add_epi32(heres, _mm_slli_si128(heres, 8)), hereCarry);
+        nextCarry = _mm_shuffle_epi32(nexts, _MM_SHUFFLE(3, 3, 3, 3));
+        hereCarry = _mm_shuffle_epi32(heres, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i pixels = _mm_srl_epi32(positions[c], shift);
+        const __m128i before = _mm_or_si128(_mm_slli_si128(pixels, 4), _mm_srli_si128(previous, 12));
+        changes |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(pixels, before)))) << (4 * c);
+        previous = pixels;
+        _mm_store_si128(reinterpret_cast<__m128i*>(pixelOf + 4 * c), pixels);
+        _mm_store_si128(reinterpret_cast<__m128i*>(here + 4 * c), heres);
+        _mm_store_si128(reinterpret_cast<__m128i*>(next + 4 * c), nexts);
+    }
+    // Bit k: sub-row k is the last of its run.
+    const uint32_t lanes = (uint32_t(1) << (4 * kChunks)) - 1;
+    uint32_t ends = ((~changes & lanes) >> 1) | (uint32_t(1) << (4 * kChunks - 1));
+    int32_t hereDone = 0, nextDone = 0;
+    for (; ends; ends &= ends - 1) {
+        const int k = std::countr_zero(ends);
+        const uint32_t at = uint32_t(pixelOf[k]);
+        steps.steps[at] += here[k] - hereDone;
+        steps.steps[at + 1] += next[k] - nextDone;
+        hereDone = here[k];
+        nextDone = next[k];
+    }
+}
+
+template <int kChunks, bool kWinding>
+[[gnu::always_inline]] inline void walkApartEdge(const int32_t* xs, CellEdgeRows present, int32_t delta,
+                                                 __m128i* counts, const Clip& clip, const CountSteps& steps) {
+    __m128i signs[kChunks], positions[kChunks];
+    const __m128i by = _mm_set1_epi32(delta);
+    const bool whole = present.first == 0 && present.end == 4 * kChunks;
+    for (int c = 0; c < kChunks; c++) {
+        const __m128i before = insideOf<kWinding>(counts[c]);
+        counts[c] = _mm_add_epi32(counts[c], whole ? by : _mm_and_si128(by, lanesWithin(present, c)));
+        signs[c] = _mm_sub_epi32(before, insideOf<kWinding>(counts[c]));
+        positions[c] = clip.of(xs + 4 * c);
+    }
+    addEdgeSteps<kChunks>(positions, signs, steps);
+}
+
+template <int kChunks, bool kWinding>
+void walkSmallCluster(const int32_t* rows, const CellEdgeRows* present, const int8_t* deltas, size_t from,
+                      size_t to, __m128i* counts, const Clip& clip, const CountSteps& steps) {
+    const size_t n = to - from;
+    __m128i positions[kSmallCluster][kChunks], by[kSmallCluster][kChunks];
+    for (size_t i = 0; i < n; i++) {
+        const int32_t* xs = rows + (from + i) * kRowStride;
+        const __m128i delta = _mm_set1_epi32(deltas[from + i]);
+        for (int c = 0; c < kChunks; c++) {
+            positions[i][c] = clip.of(xs + 4 * c);
+            by[i][c] = _mm_and_si128(delta, lanesWithin(present[from + i], c));
+        }
+    }
+    for (size_t i = 0; i < n; i++) {
+        if (deltas[from + i] == 0) {
+            continue;
+        }
+        __m128i before[kChunks], signs[kChunks];
+        for (int c = 0; c < kChunks; c++) {
+            before[c] = counts[c];
+        }
+        // Left of edge i: those before it at x not above its own, those
+        // after it at x below.
+        for (size_t j = 0; j < i; j++) {
+            for (int c = 0; c < kChunks; c++) {
+                before[c] = _mm_add_epi32(
+                    before[c], _mm_andnot_si128(_mm_cmpgt_epi32(positions[j][c], positions[i][c]), by[j][c]));
+            }
+        }
+        for (size_t j = i + 1; j < n; j++) {
+            for (int c = 0; c < kChunks; c++) {
+                before[c] = _mm_add_epi32(
+                    before[c], _mm_and_si128(_mm_cmpgt_epi32(positions[i][c], positions[j][c]), by[j][c]));
+            }
+        }
+        for (int c = 0; c < kChunks; c++) {
+            signs[c] = _mm_sub_epi32(insideOf<kWinding>(before[c]),
+                                     insideOf<kWinding>(_mm_add_epi32(before[c], by[i][c])));
+        }
+        addEdgeSteps<kChunks>(positions[i], signs, steps);
+    }
+    for (size_t i = 0; i < n; i++) {
+        for (int c = 0; c < kChunks; c++) {
+            counts[c] = _mm_add_epi32(counts[c], by[i][c]);
+        }
+    }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TILERUNNER_WIDE_ONE_FILL_WALKS 1
+#define WIDE_ONE_FILL_TARGET __attribute__((target("avx2")))
+
+template <bool kWinding>
+WIDE_ONE_FILL_TARGET inline __m256i wideInsideOf(__m256i count) {
+    if constexpr (kWinding) {
+        __m256i out =
+            _mm256_cmpeq_epi32(_mm256_and_si256(count, _mm256_set1_epi32(0xFF)), _mm256_setzero_si256());
+        return _mm256_xor_si256(out, _mm256_set1_epi32(-1));
+    } else {
+        const __m256i one = _mm256_set1_epi32(1);
+        return _mm256_cmpeq_epi32(_mm256_and_si256(count, one), one);
+    }
+}
+
+// walkApartEdge for sixteen sub-rows, eight a 256-bit register, for
+// processors that have them (the caller asks wideKernelsAvailable()
+// first). Boundaries in one pixel, the most, are summed here; those in
+// several go through the same addEdgeSteps.
+template <bool kWinding>
+WIDE_ONE_FILL_TARGET void walkSixteenRowEdge(const int32_t* xs, CellEdgeRows present, int32_t delta,
+                                             __m128i* counts, const Clip& clip, const CountSteps& steps) {
+    const __m256i low = _mm256_broadcastsi128_si256(clip.low), high = _mm256_broadcastsi128_si256(clip.high);
+    __m256i count[2] = {_mm256_set_m128i(counts[1], counts[0]), _mm256_set_m128i(counts[3], counts[2])};
+    const __m256i by = _mm256_set1_epi32(delta);
+    const bool whole = present.first == 0 && present.end == 16;
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i first = _mm256_set1_epi32(present.first - 1), end = _mm256_set1_epi32(present.end);
+    __m256i signs[2], positions[2];
+    for (int c = 0; c < 2; c++) {
+        const __m256i before = wideInsideOf<kWinding>(count[c]);
+        __m256i add = by;
+        if (!whole) {
+            const __m256i at = _mm256_add_epi32(lane, _mm256_set1_epi32(8 * c));
+            add = _mm256_and_si256(
+                by, _mm256_and_si256(_mm256_cmpgt_epi32(at, first), _mm256_cmpgt_epi32(end, at)));
+        }
+        count[c] = _mm256_add_epi32(count[c], add);
+        signs[c] = _mm256_sub_epi32(before, wideInsideOf<kWinding>(count[c]));
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + 8 * c));
+        positions[c] = _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(x, low), high), low);
+    }
+    counts[0] = _mm256_castsi256_si128(count[0]);
+    counts[1] = _mm256_extracti128_si256(count[0], 1);
+    counts[2] = _mm256_castsi256_si128(count[1]);
+    counts[3] = _mm256_extracti128_si256(count[1], 1);
+    const __m128i shift = _mm_cvtsi32_si128(int(steps.shift));
+    const uint32_t pixel = uint32_t(_mm_cvtsi128_si32(_mm256_castsi256_si128(positions[0]))) >> steps.shift;
+    const __m256i pixels = _mm256_set1_epi32(int32_t(pixel)), below = _mm256_set1_epi32(steps.factor - 1);
+    __m256i elsewhere = _mm256_setzero_si256(), signSum = _mm256_setzero_si256(),
+            leftSum = _mm256_setzero_si256();
+    for (int c = 0; c < 2; c++) {
+        const __m256i none = _mm256_cmpeq_epi32(signs[c], _mm256_setzero_si256());
+        const __m256i same = _mm256_cmpeq_epi32(_mm256_srl_epi32(positions[c], shift), pixels);
+        elsewhere = _mm256_or_si256(elsewhere,
+                                    _mm256_andnot_si256(_mm256_or_si256(same, none), _mm256_set1_epi32(-1)));
+        signSum = _mm256_add_epi32(signSum, signs[c]);
+        // sign · (x mod factor), the sign being −1, 0 or 1.
+        leftSum =
+            _mm256_add_epi32(leftSum, _mm256_sign_epi32(_mm256_and_si256(positions[c], below), signs[c]));
+    }
+    if (_mm256_testz_si256(elsewhere, elsewhere)) {
+        const int32_t lefts =
+            sumOf(_mm_add_epi32(_mm256_castsi256_si128(leftSum), _mm256_extracti128_si256(leftSum, 1)));
+        const int32_t signTotal =
+            sumOf(_mm_add_epi32(_mm256_castsi256_si128(signSum), _mm256_extracti128_si256(signSum, 1)));
+        steps.steps[pixel] += steps.factor * signTotal - lefts;
+        steps.steps[pixel + 1] += lefts;
+        return;
+    }
+    __m128i narrowPositions[4], narrowSigns[4];
+    for (int c = 0; c < 2; c++) {
+        narrowSigns[2 * c] = _mm256_castsi256_si128(signs[c]);
+        narrowSigns[2 * c + 1] = _mm256_extracti128_si256(signs[c], 1);
+        narrowPositions[2 * c] = _mm256_castsi256_si128(positions[c]);
+        narrowPositions[2 * c + 1] = _mm256_extracti128_si256(positions[c], 1);
+    }
+    addEdgeSteps<4>(narrowPositions, narrowSigns, steps);
+}
+
+// walkSmallCluster for sixteen sub-rows, eight a 256-bit register, for
+// processors that have them (the caller asks wideKernelsAvailable()
+// first): the comparisons of every pair of edges take half the steps.
+// Each edge's boundaries go through the same addEdgeSteps.
+template <bool kWinding>
+WIDE_ONE_FILL_TARGET void walkSixteenRowCluster(const int32_t* rows, const CellEdgeRows* present,
+                                                const int8_t* deltas, size_t from, size_t to, __m128i* counts,
+                                                const Clip& clip, const CountSteps& steps) {
+    const size_t n = to - from;
+    const __m256i low = _mm256_broadcastsi128_si256(clip.low), high = _mm256_broadcastsi128_si256(clip.high);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), eight = _mm256_set1_epi32(8);
+    __m256i positions[kSmallCluster][2], by[kSmallCluster][2];
+    for (size_t i = 0; i < n; i++) {
+        const int32_t* xs = rows + (from + i) * kRowStride;
+        const __m256i delta = _mm256_set1_epi32(deltas[from + i]);
+        const __m256i first = _mm256_set1_epi32(present[from + i].first - 1);
+        const __m256i end = _mm256_set1_epi32(present[from + i].end);
+        for (int c = 0; c < 2; c++) {
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + 8 * c));
+            positions[i][c] = _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(x, low), high), low);
+            const __m256i at = c == 0 ? lane : _mm256_add_epi32(lane, eight);
+            const __m256i in = _mm256_and_si256(_mm256_cmpgt_epi32(at, first), _mm256_cmpgt_epi32(end, at));
+            by[i][c] = _mm256_and_si256(delta, in);
+        }
+    }
+    __m256i start[2] = {_mm256_set_m128i(counts[1], counts[0]), _mm256_set_m128i(counts[3], counts[2])};
+    for (size_t i = 0; i < n; i++) {
+        if (deltas[from + i] == 0) {
+            continue;
+        }
+        __m256i before[2] = {start[0], start[1]};
+        // Left of edge i: those before it at x not above its own, those
+        // after it at x below.
+        for (size_t j = 0; j < i; j++) {
+            for (int c = 0; c < 2; c++) {
+                before[c] = _mm256_add_epi32(
+                    before[c],
+                    _mm256_andnot_si256(_mm256_cmpgt_epi32(positions[j][c], positions[i][c]), by[j][c]));
+            }
+        }
+        for (size_t j = i + 1; j < n; j++) {
+            for (int c = 0; c < 2; c++) {
+                before[c] = _mm256_add_epi32(
+                    before[c],
+                    _mm256_and_si256(_mm256_cmpgt_epi32(positions[i][c], positions[j][c]), by[j][c]));
+            }
+        }
+        __m128i narrowPositions[4], narrowSigns[4];
+        for (int c = 0; c < 2; c++) {
+            const __m256i signs =
+                _mm256_sub_epi32(wideInsideOf<kWinding>(before[c]),
+                                 wideInsideOf<kWinding>(_mm256_add_epi32(before[c], by[i][c])));
+            narrowSigns[2 * c] = _mm256_castsi256_si128(signs);
+            narrowSigns[2 * c + 1] = _mm256_extracti128_si256(signs, 1);
+            narrowPositions[2 * c] = _mm256_castsi256_si128(positions[i][c]);
+            narrowPositions[2 * c + 1] = _mm256_extracti128_si256(positions[i][c], 1);
+        }
+        addEdgeSteps<4>(narrowPositions, narrowSigns, steps);
+    }
+    for (size_t i = 0; i < n; i++) {
+        for (int c = 0; c < 2; c++) {
+            start[c] = _mm256_add_epi32(start[c], by[i][c]);
+        }
+    }
+    counts[0] = _mm256_castsi256_si128(start[0]);
+    counts[1] = _mm256_extracti128_si256(start[0], 1);
+    counts[2] = _mm256_castsi256_si128(start[1]);
+    counts[3] = _mm256_extracti128_si256(start[1], 1);
+}
+#endif
+
+}  // namespace lanes
+#endif
+
+}  // namespace onefill
