@@ -168,7 +168,8 @@ void stepFourFloatCurves(RActiveEdge* const* four, int32_t y, int32_t count, int
 #if defined(__SSE2__)
 // The same at four sub-rows, in one 128-bit register a line.
 RActiveEdge* fourRowsOfFloatLines(RActiveEdge* a, int32_t y, int32_t* rows, size_t stride,
-                                  CellEdgeRows* present, RActiveEdge** listed, size_t& e, int64_t& firstEnd) {
+                                  CellEdgeRows* present, const SteppedEdgeNotes* notes, size_t& e,
+                                  int64_t& firstEnd) {
     const __m128i outOfRange = _mm_set1_epi32(INT32_MIN), lanes = _mm_setr_epi32(0, 1, 2, 3);
     for (; a && a->kind == kEdgeFloatLine && a->yStart <= y; a = a->next, e++) {
         const int64_t first = int64_t(y) + 1 - a->floatLine.y0, last = int64_t(y) + 4 - a->floatLine.y0;
@@ -187,8 +188,8 @@ RActiveEdge* fourRowsOfFloatLines(RActiveEdge* a, int32_t y, int32_t* rows, size
         a->x = xs[4];
         firstEnd = std::min(firstEnd, int64_t(a->yEnd));
         present[e] = {0, int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, 4))};
-        if (listed) {
-            listed[e] = a;
+        if (notes) {
+            notes->note(e, a);
         }
     }
     return a;
@@ -204,7 +205,7 @@ RActiveEdge* fourRowsOfFloatLines(RActiveEdge* a, int32_t y, int32_t* rows, size
 // that edge, with e moved past the lines done.
 __attribute__((target("avx2"))) RActiveEdge* sixteenRowsOfFloatLines(RActiveEdge* a, int32_t y, int32_t* rows,
                                                                      size_t stride, CellEdgeRows* present,
-                                                                     RActiveEdge** listed, size_t& e,
+                                                                     const SteppedEdgeNotes* notes, size_t& e,
                                                                      int64_t& firstEnd) {
     const __m256i outOfRange = _mm256_set1_epi32(INT32_MIN);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), eight = _mm256_set1_epi32(8);
@@ -230,8 +231,8 @@ __attribute__((target("avx2"))) RActiveEdge* sixteenRowsOfFloatLines(RActiveEdge
         a->x = xs[16];
         firstEnd = std::min(firstEnd, int64_t(a->yEnd));
         present[e] = {0, int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, 16))};
-        if (listed) {
-            listed[e] = a;
+        if (notes) {
+            notes->note(e, a);
         }
     }
     return a;
@@ -377,6 +378,7 @@ bool Rasterizer::reserveSubRowWalk(int32_t from, int32_t end, size_t rowStride, 
             m_cellCluster.resize(edges);
             m_cellOrder.resize(edges);
             m_cellDirs.resize(edges);
+            m_cellEnding.resize(edges);
         }
     } catch (const std::bad_alloc&) {
         return false;
@@ -513,7 +515,7 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
 }
 
 int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_t stride,
-                                  RActiveEdge** listed) {
+                                  const SteppedEdgeNotes* notes) {
     // An edge that ends within the sub-rows is stepped through them all the
     // same: it leaves the list before its x past its end is looked at. One
     // that starts within them keeps its first x on the sub-rows above.
@@ -579,7 +581,7 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
         // dispatch of the other kinds.
 #if defined(TILERUNNER_WIDE_CURVE_STEPS)
         if (count == 16 && runLimit == 16 && a->kind == kEdgeFloatLine && a->yStart <= y) {
-            RActiveEdge* next = sixteenRowsOfFloatLines(a, y, rows, stride, present, listed, e, firstEnd);
+            RActiveEdge* next = sixteenRowsOfFloatLines(a, y, rows, stride, present, notes, e, firstEnd);
             if (next != a) {
                 a = next;
                 continue;
@@ -587,7 +589,7 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
         }
 #endif
         if (count == 4 && a->kind == kEdgeFloatLine && a->yStart <= y) {
-            RActiveEdge* next = fourRowsOfFloatLines(a, y, rows, stride, present, listed, e, firstEnd);
+            RActiveEdge* next = fourRowsOfFloatLines(a, y, rows, stride, present, notes, e, firstEnd);
             if (next != a) {
                 a = next;
                 continue;
@@ -600,8 +602,8 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
                 a->x = xs[count];
                 firstEnd = std::min(firstEnd, int64_t(a->yEnd));
                 present[e] = {0, int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, count))};
-                if (listed) {
-                    listed[e] = a;
+                if (notes) {
+                    notes->note(e, a);
                 }
                 a = a->next;
                 e++;
@@ -633,8 +635,8 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
                 firstEnd = std::min(firstEnd, int64_t(curves[i]->yEnd));
                 present[e] = {std::clamp(curves[i]->yStart - y, 0, count),
                               int32_t(std::clamp<int64_t>(int64_t(curves[i]->yEnd) - y, 0, count))};
-                if (listed) {
-                    listed[e] = curves[i];
+                if (notes) {
+                    notes->note(e, curves[i]);
                 }
             }
             a = curves[stepped - 1]->next;
@@ -645,8 +647,8 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
         firstEnd = std::min(firstEnd, int64_t(a->yEnd));
         present[e] = {std::clamp(a->yStart - y, 0, count),
                       int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, count))};
-        if (listed) {
-            listed[e] = a;
+        if (notes) {
+            notes->note(e, a);
         }
         a = a->next;
         e++;

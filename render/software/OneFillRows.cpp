@@ -153,15 +153,13 @@ bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
     int32_t* rows = m_cellRowX.data();
     // The list is walked once, here; the rest of the row goes through the
     // edges as listed.
-    RActiveEdge** listed = m_cellCluster.data();
-    const int64_t firstEnd = stepCellEdges(y, m_aa, rows, kRowStride, listed);
+    int8_t* deltas = m_cellDirs.data();
+    const SteppedEdgeNotes notes{m_cellCluster.data(), deltas,           m_cellEnding.data(), fill,
+                                 m_oneFillWinding,     int64_t(y) + m_aa};
+    const int64_t firstEnd = stepCellEdges(y, m_aa, rows, kRowStride, &notes);
     const CellEdgeRows* present = m_cellPresent.data();
     uint8_t* apart = m_cellApart.data();
     markApartEdges(rows, present, edges, kRowStride, m_aa, m_cellReach.data(), apart);
-    int8_t* deltas = m_cellDirs.data();
-    for (size_t e = 0; e < edges; e++) {
-        deltas[e] = listed[e]->colour1 != fill ? 0 : m_oneFillWinding ? listed[e]->dir : 1;
-    }
     const RowClip clip{m_clip.xmin, m_clip.xmax};
     [[maybe_unused]] const bool wide = wideKernelsAvailable();
     const CountSteps steps{m_oneFillSteps.data(), uint32_t(m_aaShift), m_aa};
@@ -269,43 +267,44 @@ bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
             byRule(std::integral_constant<int, 16>{});
             break;
     }
-    keepEdgesForNextRow(y + int64_t(m_aa), firstEnd, edges);
+    keepEdgesForNextRow(rows, m_aa, firstEnd - y, edges);
     return true;
 }
 
-void Rasterizer::keepEdgesForNextRow(int64_t nextRow, int64_t firstEnd, size_t edges) {
+void Rasterizer::keepEdgesForNextRow(const int32_t* rows, int32_t count, int64_t firstEnd, size_t edges) {
     RActiveEdge** listed = m_cellCluster.data();
-    if (firstEnd <= nextRow) {
-        // Out of the list where they end.
-        size_t kept = 0;
-        for (size_t e = 0; e < edges; e++) {
-            if (nextRow >= listed[e]->yEnd) {
-                removeActiveEdge(listed[e]);
-            } else {
-                listed[kept++] = listed[e];
-            }
-        }
-        edges = kept;
-    }
-    // The others in the order of their x on the next row, as the sort would
-    // leave them (edges of one x in list order), linked again from here
-    // without a walk through the list.
+    const uint8_t* ending = m_cellEnding.data();
     uint64_t* order = m_cellOrder.data();
-    bool moved = false;
+    // Out of the list where they end; the others keyed by their x on the
+    // next row, then list order.
+    const bool leaving = firstEnd <= count;
+    size_t kept = 0;
     for (size_t e = 0; e < edges; e++) {
-        const uint64_t key = uint64_t(uint32_t(listed[e]->x) ^ 0x80000000u) << 32 | e;
-        size_t at = e;
+        if (leaving && ending[e]) {
+            removeActiveEdge(listed[e]);
+            continue;
+        }
+        listed[kept] = listed[e];
+        order[kept] = uint64_t(uint32_t(rows[e * kRowStride + size_t(count)]) ^ 0x80000000u) << 32 | kept;
+        kept++;
+    }
+    // In the order of those keys, as the sort would leave them, linked
+    // again from here without a walk through the list.
+    bool moved = false;
+    for (size_t i = 1; i < kept; i++) {
+        const uint64_t key = order[i];
+        size_t at = i;
         for (; at > 0 && order[at - 1] > key; at--) {
             order[at] = order[at - 1];
         }
-        moved |= at != e;
+        moved |= at != i;
         order[at] = key;
     }
     if (!moved) {
         return;
     }
     RActiveEdge* previous = nullptr;
-    for (size_t i = 0; i < edges; i++) {
+    for (size_t i = 0; i < kept; i++) {
         RActiveEdge* a = listed[uint32_t(order[i])];
         a->prev = previous;
         if (previous) {

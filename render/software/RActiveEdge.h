@@ -2,6 +2,7 @@
 // sorted by x and stepped to the next row by differences.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class RColor;
@@ -64,4 +65,23 @@ struct RActiveEdge {
 struct CellEdgeRows {
     int32_t first;
     int32_t end;
+};
+
+// What a walk that goes through a row's edges as listed keeps of each, as
+// the list is stepped (the edges are not read again): the edge, its count's
+// delta for one fill (0 where it bounds another) and whether it ends by the
+// next row.
+struct SteppedEdgeNotes {
+    RActiveEdge** edges;
+    int8_t* deltas;
+    uint8_t* ending;
+    const RColor* fill;
+    bool winding;
+    int64_t nextRow;
+
+    void note(size_t e, const RActiveEdge* a) const {
+        edges[e] = const_cast<RActiveEdge*>(a);
+        deltas[e] = a->colour1 != fill ? 0 : winding ? a->dir : 1;
+        ending[e] = nextRow >= a->yEnd;
+    }
 };

@@ -225,9 +225,10 @@ private:
     int32_t paintOneFillRows(int32_t y, int32_t endRow);
     bool walkOneFillRow(int32_t y, const RColor* fill);  // false: no memory, nothing changed
     // Takes the walked edges (m_cellCluster's first `edges`, in list
-    // order) that end by nextRow out of the list and puts the others in
-    // the order of their x there.
-    void keepEdgesForNextRow(int64_t nextRow, int64_t firstEnd, size_t edges);
+    // order) that end by the next row out of the list (those m_cellEnding
+    // marks) and puts the others in the order of their x there (column
+    // `count` of `rows`).
+    void keepEdgesForNextRow(const int32_t* rows, int32_t count, int64_t firstEnd, size_t edges);
     void resolveOneFillRow(int32_t pixelRow);
     static std::atomic<uint64_t> s_oneFillBands;
     RColor* m_oneFill = nullptr;  // as the edges name it
@@ -260,9 +261,10 @@ private:
     static constexpr size_t kMaxCellSubRows = 16;
     bool walkCellSubRows(int32_t y);
     // Each edge's x on the sub-rows, in list order, the sub-rows it crosses
-    // and, with `listed`, the edge itself. Answers the first row an edge
-    // ends at.
-    int32_t stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_t stride, RActiveEdge** listed);
+    // and, with `notes`, what those keep of it. Answers the first row an
+    // edge ends at.
+    int32_t stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_t stride,
+                          const SteppedEdgeNotes* notes);
     // The edges [from, to) of the list, from `first` on, which cross one
     // another within the sub-rows walked: each sub-row's changes go into
     // the cells apart. Answers the edge after them.
@@ -312,6 +314,7 @@ private:
     std::vector<RActiveEdge*> m_cellCluster;  // a cluster's edges (the one-fill walk: all), in list order
     std::vector<uint64_t> m_cellOrder;        // ... in a sub-row's order
     std::vector<int8_t> m_cellDirs;
+    std::vector<uint8_t> m_cellEnding;  // the one-fill walk's edges that end by the next row
     struct PartialEdge {
         const RActiveEdge* edge;
         CellEdgeRows rows;
