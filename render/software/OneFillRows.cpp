@@ -274,7 +274,7 @@ bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
 void Rasterizer::keepEdgesForNextRow(const int32_t* rows, int32_t count, int64_t firstEnd, size_t edges) {
     RActiveEdge** listed = m_cellCluster.data();
     const uint8_t* ending = m_cellEnding.data();
-    uint64_t* order = m_cellOrder.data();
+    int64_t* order = reinterpret_cast<int64_t*>(m_cellOrder.data());
     // Out of the list where they end; the others keyed by their x on the
     // next row, then list order.
     const bool leaving = firstEnd <= count;
@@ -285,20 +285,40 @@ void Rasterizer::keepEdgesForNextRow(const int32_t* rows, int32_t count, int64_t
             continue;
         }
         listed[kept] = listed[e];
-        order[kept] = uint64_t(uint32_t(rows[e * kRowStride + size_t(count)]) ^ 0x80000000u) << 32 | kept;
+        order[kept] = int64_t(rows[e * kRowStride + size_t(count)]) * (int64_t(1) << 32) + int64_t(kept);
         kept++;
     }
     // In the order of those keys, as the sort would leave them, linked
-    // again from here without a walk through the list.
+    // again from here without a walk through the list. About a quarter of
+    // the edges pass one or two others from row to row, by chance: each is
+    // put in place among the four before it without branches, and only one
+    // that goes further is walked back.
     bool moved = false;
     for (size_t i = 1; i < kept; i++) {
-        const uint64_t key = order[i];
-        size_t at = i;
-        for (; at > 0 && order[at - 1] > key; at--) {
-            order[at] = order[at - 1];
+        const int64_t key = order[i];
+        if (i < 4) {
+            size_t at = i;
+            for (; at > 0 && order[at - 1] > key; at--) {
+                order[at] = order[at - 1];
+            }
+            moved |= at != i;
+            order[at] = key;
+            continue;
         }
-        moved |= at != i;
-        order[at] = key;
+        const int64_t a1 = order[i - 1], a2 = order[i - 2], a3 = order[i - 3], a4 = order[i - 4];
+        const bool g1 = a1 > key, g2 = a2 > key, g3 = a3 > key, g4 = a4 > key;
+        order[i] = g1 ? a1 : key;
+        order[i - 1] = g2 ? a2 : g1 ? key : a1;
+        order[i - 2] = g3 ? a3 : g2 ? key : a2;
+        order[i - 3] = g4 ? a4 : g3 ? key : a3;
+        moved |= g1;
+        if (g4) [[unlikely]] {
+            size_t at = i - 4;
+            for (; at > 0 && order[at - 1] > key; at--) {
+                order[at] = order[at - 1];
+            }
+            order[at] = key;
+        }
     }
     if (!moved) {
         return;
