@@ -179,3 +179,16 @@ function(add_collector_stress_test subsystem target)
       "TXGC_STRESS=${interval};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}" ${SANITIZER_TEST_PROPERTIES})
   endforeach()
 endfunction()
+
+# add_narrow_kernels_test(subsystem target): runs the whole test binary once
+# more with the renderer's 256-bit kernels turned off
+# (TILERUNNER_NARROW_KERNELS=1), as "<subsystem>.NarrowKernels.AllTests",
+# labelled "narrow". On processors with those registers the normal run takes
+# the 256-bit loops; this run reaches the 128-bit and portable loops every
+# other processor runs, and the tests that compare them with their reference.
+function(add_narrow_kernels_test subsystem target)
+  set(name "${subsystem}.NarrowKernels.AllTests")
+  add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "TILERUNNER_NARROW_KERNELS=1" LABELS narrow
+    TIMEOUT 600 ${SANITIZER_TEST_PROPERTIES})
+endfunction()

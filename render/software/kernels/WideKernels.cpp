@@ -4,6 +4,8 @@
 #include "render/software/kernels/WideKernels.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TILERUNNER_WIDE_KERNELS 1
@@ -13,6 +15,12 @@
 #if defined(TILERUNNER_WIDE_KERNELS)
 
 namespace {
+
+// TILERUNNER_NARROW_KERNELS set to anything but "" or "0".
+bool narrowKernelsAsked() {
+    const char* value = std::getenv("TILERUNNER_NARROW_KERNELS");
+    return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
+}
 
 using wide::horizontalWeights;
 using wide::loadWide;
@@ -128,8 +136,10 @@ WIDE_TARGET int32_t bilinearAlongRow(const uint8_t* row, int32_t rowBytes, uint3
 
 }  // namespace
 
+// Read once per process, like the processor check: every caller, and every
+// loop a caller chose and kept, follows the same answer.
 bool wideKernelsAvailable() {
-    static const bool available = __builtin_cpu_supports("avx2");
+    static const bool available = __builtin_cpu_supports("avx2") && !narrowKernelsAsked();
     return available;
 }
 

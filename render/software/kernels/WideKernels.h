@@ -13,8 +13,11 @@
 
 struct PackedMember;
 
-// Whether this processor runs the routines below; false where they are not
-// built (every routine then does nothing and returns 0, or null).
+// Whether the callers use the routines below: this processor runs them and
+// TILERUNNER_NARROW_KERNELS is unset, "" or "0" (set, as in the tests' narrow
+// runs, the 128-bit and portable loops run alone, as on processors without
+// these registers). False where they are not built (every routine then does
+// nothing and returns 0, or null). Every caller asks this before calling one.
 bool wideKernelsAvailable();
 
 int32_t wideReadRow8888(const uint32_t* src, int32_t count, uint16_t opaqueAlpha, SpanPixel* out);

@@ -99,7 +99,7 @@ TEST(PackedBlendTest, LoopsMatchTheOnePixelRule) {
 // pixels around the output stay as they were.
 TEST(PackedBlendTest, WideLoopsMatchTheOnePixelRule) {
     if (!wideKernelsAvailable()) {
-        GTEST_SKIP() << "no 256-bit registers here";
+        GTEST_SKIP() << "256-bit kernels off here (no AVX2, or TILERUNNER_NARROW_KERNELS)";
     }
     std::mt19937 random(393);
     constexpr int32_t kMost = 72, kGuard = 8;

@@ -28,7 +28,7 @@ std::vector<uint32_t> kernelPixels(std::mt19937& random, int32_t count) {
 
 TEST(VectorPixelKernelsTest, VectorAndScalarFormsWriteTheSameBytes) {
     if (!wideKernelsAvailable())
-        GTEST_SKIP() << "no 256-bit registers here";
+        GTEST_SKIP() << "256-bit kernels off here (no AVX2, or TILERUNNER_NARROW_KERNELS)";
     std::mt19937 random(73);
     for (int round = 0; round < 300; round++) {
         const int32_t count = int32_t(random() % 70);

@@ -37,7 +37,7 @@ void stepAlone(RActiveEdge& edge, int32_t y, int32_t count, int32_t* xs) {
 
 TEST(WideCurveStepsTest, CurvesSteppedTogetherStepAsEachAlone) {
     if (!wideKernelsAvailable()) {
-        GTEST_SKIP() << "no 256-bit registers here";
+        GTEST_SKIP() << "256-bit kernels off here (no AVX2, or TILERUNNER_NARROW_KERNELS)";
     }
     struct Case {
         const char* name;

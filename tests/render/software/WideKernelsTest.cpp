@@ -5,12 +5,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "render/software/kernels/GlyphCoverageWide.h"
 
 namespace {
+
+// The narrow runs reach the 128-bit and portable loops only if the switch
+// holds: set, no caller is told to take the 256-bit loops; unset or "0",
+// every processor that has them takes them.
+TEST(WideKernelsTest, NarrowSwitchTurnsTheWideLoopsOff) {
+    const char* narrow = std::getenv("TILERUNNER_NARROW_KERNELS");
+    const bool asked = narrow != nullptr && narrow[0] != '\0' && std::strcmp(narrow, "0") != 0;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    EXPECT_EQ(wideKernelsAvailable(), !asked && __builtin_cpu_supports("avx2"));
+#else
+    (void)asked;
+    EXPECT_FALSE(wideKernelsAvailable());
+#endif
+}
 
 // A transparent bitmap drawn one to one, pixel by pixel.
 SpanPixel overPixel32Rule(uint32_t argb, SpanPixel d) {
@@ -27,7 +43,7 @@ SpanPixel overPixel32Rule(uint32_t argb, SpanPixel d) {
 
 TEST(WideKernelsTest, OverOfThirtyTwoBitPixelsMatchesTheOnePixelRule) {
     if (!wideKernelsAvailable())
-        GTEST_SKIP() << "no 256-bit registers here";
+        GTEST_SKIP() << "256-bit kernels off here (no AVX2, or TILERUNNER_NARROW_KERNELS)";
     std::mt19937 random(39);
     for (int round = 0; round < 200; round++) {
         const int32_t count = int32_t(random() % 40);
@@ -72,7 +88,7 @@ int32_t servedSteps(const uint8_t* coverage, int32_t count, uint32_t over, const
 
 TEST(WideKernelsTest, GreyCoverageOverKnownMixesServesWholeStepsOnly) {
     if (!wideKernelsAvailable())
-        GTEST_SKIP() << "no 256-bit registers here";
+        GTEST_SKIP() << "256-bit kernels off here (no AVX2, or TILERUNNER_NARROW_KERNELS)";
     std::mt19937 random(71);
     const uint32_t over = 0xFFF4F0E8;
     for (int round = 0; round < 2000; round++) {
@@ -98,7 +114,7 @@ TEST(WideKernelsTest, GreyCoverageOverKnownMixesServesWholeStepsOnly) {
 
 TEST(WideKernelsTest, GreyCoverageBlocksServeWholeRowsThenTheNextRowsSteps) {
     if (!wideKernelsAvailable())
-        GTEST_SKIP() << "no 256-bit registers here";
+        GTEST_SKIP() << "256-bit kernels off here (no AVX2, or TILERUNNER_NARROW_KERNELS)";
     std::mt19937 random(72);
     const uint32_t over = 0xFFF4F0E8;
     for (int round = 0; round < 2000; round++) {
