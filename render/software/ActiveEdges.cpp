@@ -45,6 +45,12 @@ void Rasterizer::insertEdges(int32_t bucketRow, int32_t targetRow) {
         setupActiveEdge(active, *edge, targetRow);
         m_edgeClassCount[active->edgeClass]++;
         m_movingEdges += active->kind != kEdgeVertical;
+        if (m_activeInArray) {
+            // The one-fill walk puts it in place (its array has room).
+            m_activeArray[m_activeArrayCount++] = active;
+            m_activeEdgeChanges++;
+            continue;
+        }
 
         // Sorted insertion from the node inserted last; equal x stays before.
         RActiveEdge* at = m_lastInserted ? m_lastInserted : m_activeEdges;
@@ -522,16 +528,19 @@ void Rasterizer::advanceActiveEdges(int32_t y, int32_t rowStep) {
 }
 
 void Rasterizer::removeActiveEdge(RActiveEdge* a) {
-    if (a->prev) {
-        a->prev->next = a->next;
-    } else {
-        m_activeEdges = a->next;
-    }
-    if (a->next) {
-        a->next->prev = a->prev;
-    }
-    if (m_lastInserted == a) {
-        m_lastInserted = a->prev ? a->prev : a->next;
+    // (Held in the one-fill walk's array, the edge is taken out there.)
+    if (!m_activeInArray) {
+        if (a->prev) {
+            a->prev->next = a->next;
+        } else {
+            m_activeEdges = a->next;
+        }
+        if (a->next) {
+            a->next->prev = a->prev;
+        }
+        if (m_lastInserted == a) {
+            m_lastInserted = a->prev ? a->prev : a->next;
+        }
     }
     m_edgeClassCount[a->edgeClass]--;
     m_movingEdges -= a->kind != kEdgeVertical;

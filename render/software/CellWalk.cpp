@@ -167,11 +167,12 @@ void stepFourFloatCurves(RActiveEdge* const* four, int32_t y, int32_t count, int
 
 #if defined(__SSE2__)
 // The same at four sub-rows, in one 128-bit register a line.
-RActiveEdge* fourRowsOfFloatLines(RActiveEdge* a, int32_t y, int32_t* rows, size_t stride,
-                                  CellEdgeRows* present, const SteppedEdgeNotes* notes, size_t& e,
-                                  int64_t& firstEnd) {
+template <typename Edges>
+void fourRowsOfFloatLines(Edges& edges, int32_t y, int32_t* rows, size_t stride, CellEdgeRows* present,
+                          const SteppedEdgeNotes* notes, size_t& e, int64_t& firstEnd) {
     const __m128i outOfRange = _mm_set1_epi32(INT32_MIN), lanes = _mm_setr_epi32(0, 1, 2, 3);
-    for (; a && a->kind == kEdgeFloatLine && a->yStart <= y; a = a->next, e++) {
+    for (RActiveEdge* a; (a = edges.get()) && a->kind == kEdgeFloatLine && a->yStart <= y;
+         edges.advance(), e++) {
         const int64_t first = int64_t(y) + 1 - a->floatLine.y0, last = int64_t(y) + 4 - a->floatLine.y0;
         if (first < INT32_MIN || last > INT32_MAX - 3) {
             break;
@@ -192,24 +193,25 @@ RActiveEdge* fourRowsOfFloatLines(RActiveEdge* a, int32_t y, int32_t* rows, size
             notes->note(e, a);
         }
     }
-    return a;
 }
 #endif
 
 #if defined(TILERUNNER_WIDE_CURVE_STEPS)
-// The float lines from `a` on in the list that started above row y,
-// stepped through its sixteen sub-rows eight a 256-bit register, each x as
+// The float lines from the cursor on that started above row y, stepped
+// through its sixteen sub-rows eight a 256-bit register, each x as
 // floatLineThroughRows has it (the same conversions, product and sum, lane
 // by lane). Stops at the first edge that is not such a line, or whose
-// distances or rounded x leave 32 bits, for the caller's own walk; returns
-// that edge, with e moved past the lines done.
-__attribute__((target("avx2"))) RActiveEdge* sixteenRowsOfFloatLines(RActiveEdge* a, int32_t y, int32_t* rows,
-                                                                     size_t stride, CellEdgeRows* present,
-                                                                     const SteppedEdgeNotes* notes, size_t& e,
-                                                                     int64_t& firstEnd) {
+// distances or rounded x leave 32 bits, for the caller's own walk: the
+// cursor is left there, with e moved past the lines done.
+template <typename Edges>
+__attribute__((target("avx2"))) void sixteenRowsOfFloatLines(Edges& edges, int32_t y, int32_t* rows,
+                                                             size_t stride, CellEdgeRows* present,
+                                                             const SteppedEdgeNotes* notes, size_t& e,
+                                                             int64_t& firstEnd) {
     const __m256i outOfRange = _mm256_set1_epi32(INT32_MIN);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), eight = _mm256_set1_epi32(8);
-    for (; a && a->kind == kEdgeFloatLine && a->yStart <= y; a = a->next, e++) {
+    for (RActiveEdge* a; (a = edges.get()) && a->kind == kEdgeFloatLine && a->yStart <= y;
+         edges.advance(), e++) {
         const int64_t first = int64_t(y) + 1 - a->floatLine.y0, last = int64_t(y) + 16 - a->floatLine.y0;
         if (first < INT32_MIN || last > INT32_MAX - 3) {
             break;
@@ -235,7 +237,6 @@ __attribute__((target("avx2"))) RActiveEdge* sixteenRowsOfFloatLines(RActiveEdge
             notes->note(e, a);
         }
     }
-    return a;
 }
 #endif
 
@@ -380,6 +381,9 @@ bool Rasterizer::reserveSubRowWalk(int32_t from, int32_t end, size_t rowStride, 
             m_cellDirs.resize(edges);
             m_cellEnding.resize(edges);
         }
+        if (m_activeInArray && m_activeArray.size() < edges) {
+            m_activeArray.resize(edges);
+        }
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -440,7 +444,8 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     }
     edges = size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
     int32_t* rows = m_cellRowX.data();
-    const int32_t firstEnd = stepCellEdges(y, count, rows, kRowStride, nullptr);
+    const int32_t firstEnd =
+        stepCellEdges(y, count, rows, kRowStride, ActiveListCursor{m_activeEdges}, nullptr);
     uint8_t* apart = m_cellApart.data();
     markApartEdges(rows, m_cellPresent.data(), edges, kRowStride, count, m_cellReach.data(), apart);
     m_subRowWeight = count;
@@ -514,7 +519,8 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     return true;
 }
 
-int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_t stride,
+template <typename Edges>
+int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_t stride, Edges edges,
                                   const SteppedEdgeNotes* notes) {
     // An edge that ends within the sub-rows is stepped through them all the
     // same: it leaves the list before its x past its end is looked at. One
@@ -575,23 +581,22 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
     CellEdgeRows* present = m_cellPresent.data();
     int64_t firstEnd = INT64_MAX;
     size_t e = 0;
-    for (RActiveEdge* a = m_activeEdges; a;) {
+    for (RActiveEdge* a; (a = edges.get());) {
 #if defined(__SSE2__)
         // Float lines that started above take the lanes here, without the
         // dispatch of the other kinds.
+        const size_t before = e;
 #if defined(TILERUNNER_WIDE_CURVE_STEPS)
         if (count == 16 && runLimit == 16 && a->kind == kEdgeFloatLine && a->yStart <= y) {
-            RActiveEdge* next = sixteenRowsOfFloatLines(a, y, rows, stride, present, notes, e, firstEnd);
-            if (next != a) {
-                a = next;
+            sixteenRowsOfFloatLines(edges, y, rows, stride, present, notes, e, firstEnd);
+            if (e != before) {
                 continue;
             }
         }
 #endif
         if (count == 4 && a->kind == kEdgeFloatLine && a->yStart <= y) {
-            RActiveEdge* next = fourRowsOfFloatLines(a, y, rows, stride, present, notes, e, firstEnd);
-            if (next != a) {
-                a = next;
+            fourRowsOfFloatLines(edges, y, rows, stride, present, notes, e, firstEnd);
+            if (e != before) {
                 continue;
             }
         }
@@ -605,15 +610,17 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
                 if (notes) {
                     notes->note(e, a);
                 }
-                a = a->next;
+                edges.advance();
                 e++;
                 continue;
             }
         }
-        // The float curves that follow in the list, up to sixteen.
+        // The float curves that follow, up to sixteen.
         RActiveEdge* curves[16];
         int run = 0;
-        for (RActiveEdge* b = a; b && run < runLimit && b->kind == kEdgeFloatCurve; b = b->next) {
+        Edges scan = edges;
+        for (RActiveEdge* b; (b = scan.get()) && run < runLimit && b->kind == kEdgeFloatCurve;
+             scan.advance()) {
             curves[run++] = b;
         }
         int stepped = 0;
@@ -638,8 +645,8 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
                 if (notes) {
                     notes->note(e, curves[i]);
                 }
+                edges.advance();
             }
-            a = curves[stepped - 1]->next;
             continue;
         }
 #endif
@@ -650,11 +657,18 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
         if (notes) {
             notes->note(e, a);
         }
-        a = a->next;
+        edges.advance();
         e++;
     }
     return int32_t(std::min<int64_t>(firstEnd, INT32_MAX));
 }
+
+// The cell walk steps the list; the one-fill walk keeps its edges in an
+// array while its rows run.
+template int32_t Rasterizer::stepCellEdges(int32_t, int32_t, int32_t*, size_t, ActiveListCursor,
+                                           const SteppedEdgeNotes*);
+template int32_t Rasterizer::stepCellEdges(int32_t, int32_t, int32_t*, size_t, ActiveArrayCursor,
+                                           const SteppedEdgeNotes*);
 
 void Rasterizer::addCellChange(const int32_t* xs, int32_t count, const RColor* from, const RColor* to) {
     // Clipped as the spans either side would be: relative to the clip's

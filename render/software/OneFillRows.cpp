@@ -118,10 +118,10 @@ int32_t Rasterizer::paintOneFillRows(int32_t y, int32_t endRow) {
     } catch (const std::bad_alloc&) {
         return y;
     }
+    if (!holdActiveEdgesInArray()) {
+        return y;
+    }
     s_oneFillBands.fetch_add(1, std::memory_order_relaxed);
-    // The walk keeps the list in order from row to row; the rows before
-    // may not have.
-    m_needsSort = true;
     Sampler* sampler = m_threadIndex < 0 ? m_host.sampler() : nullptr;
     for (; y < endRow; y += m_aa) {
         if (!walkOneFillRow(y, fill)) {
@@ -132,7 +132,61 @@ int32_t Rasterizer::paintOneFillRows(int32_t y, int32_t endRow) {
             sampler->sampleIfDue();
         }
     }
+    linkActiveEdgesFromArray();
     return y;
+}
+
+bool Rasterizer::holdActiveEdgesInArray() {
+    m_needsSort = true;
+    sortActiveEdges();
+    const size_t count =
+        size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
+    try {
+        if (m_activeArray.size() < count) {
+            m_activeArray.resize(count);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    size_t e = 0;
+    for (RActiveEdge* a = m_activeEdges; a; a = a->next) {
+        m_activeArray[e++] = a;
+    }
+    m_activeArrayCount = e;
+    m_activeInArray = true;
+    return true;
+}
+
+void Rasterizer::linkActiveEdgesFromArray() {
+    RActiveEdge* previous = nullptr;
+    m_activeEdges = nullptr;
+    for (size_t i = 0; i < m_activeArrayCount; i++) {
+        RActiveEdge* a = m_activeArray[i];
+        a->prev = previous;
+        if (previous) {
+            previous->next = a;
+        } else {
+            m_activeEdges = a;
+        }
+        previous = a;
+    }
+    if (previous) {
+        previous->next = nullptr;
+    }
+    m_lastInserted = nullptr;
+    m_activeArrayCount = 0;
+    m_activeInArray = false;
+}
+
+void Rasterizer::placeEnteredEdges(size_t from) {
+    RActiveEdge** active = m_activeArray.data();
+    for (size_t i = from; i < m_activeArrayCount; i++) {
+        RActiveEdge* entered = active[i];
+        RActiveEdge** at = std::upper_bound(active, active + i, entered->x,
+                                            [](int32_t x, const RActiveEdge* a) { return x < a->x; });
+        std::move_backward(at, active + i, active + i + 1);
+        *at = entered;
+    }
 }
 
 bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
@@ -142,21 +196,24 @@ bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
     if (!reserveSubRowWalk(y, y + m_aa, kRowStride, edges)) {
         return false;
     }
+    const size_t held = m_activeArrayCount;
     for (int32_t r = y; r < y + m_aa; r++) {
         insertEdges(r, r);
     }
-    if (!m_activeEdges) {
+    placeEnteredEdges(held);
+    edges = m_activeArrayCount;
+    if (edges == 0) {
         return true;
     }
-    sortActiveEdges();
-    edges = size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
     int32_t* rows = m_cellRowX.data();
-    // The list is walked once, here; the rest of the row goes through the
-    // edges as listed.
+    // The edges are read here, as they are stepped; the rest of the row
+    // goes through what the notes keep.
     int8_t* deltas = m_cellDirs.data();
     const SteppedEdgeNotes notes{m_cellCluster.data(), deltas,           m_cellEnding.data(), fill,
                                  m_oneFillWinding,     int64_t(y) + m_aa};
-    const int64_t firstEnd = stepCellEdges(y, m_aa, rows, kRowStride, &notes);
+    RActiveEdge* const* active = m_activeArray.data();
+    const int64_t firstEnd =
+        stepCellEdges(y, m_aa, rows, kRowStride, ActiveArrayCursor{active, active + edges}, &notes);
     const CellEdgeRows* present = m_cellPresent.data();
     uint8_t* apart = m_cellApart.data();
     markApartEdges(rows, present, edges, kRowStride, m_aa, m_cellReach.data(), apart);
@@ -272,28 +329,24 @@ bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
 }
 
 void Rasterizer::keepEdgesForNextRow(const int32_t* rows, int32_t count, int64_t firstEnd, size_t edges) {
-    RActiveEdge** listed = m_cellCluster.data();
+    RActiveEdge* const* listed = m_cellCluster.data();
     const uint8_t* ending = m_cellEnding.data();
     int64_t* order = reinterpret_cast<int64_t*>(m_cellOrder.data());
-    // Out of the list where they end; the others keyed by their x on the
-    // next row, then list order.
+    // Out where they end; the others keyed by their x on the next row,
+    // then their place in this one.
     const bool leaving = firstEnd <= count;
     size_t kept = 0;
     for (size_t e = 0; e < edges; e++) {
         if (leaving && ending[e]) {
             removeActiveEdge(listed[e]);
-            continue;
+        } else {
+            order[kept++] = int64_t(rows[e * kRowStride + size_t(count)]) * (int64_t(1) << 32) + int64_t(e);
         }
-        listed[kept] = listed[e];
-        order[kept] = int64_t(rows[e * kRowStride + size_t(count)]) * (int64_t(1) << 32) + int64_t(kept);
-        kept++;
     }
-    // In the order of those keys, as the sort would leave them, linked
-    // again from here without a walk through the list. About a quarter of
-    // the edges pass one or two others from row to row, by chance: each is
-    // put in place among the four before it without branches, and only one
-    // that goes further is walked back.
-    bool moved = false;
+    // In the order of those keys, as the sort would leave them. About a
+    // quarter of the edges pass one or two others from row to row, by
+    // chance: each is put in place among the four before it without
+    // branches, and only one that goes further is walked back.
     for (size_t i = 1; i < kept; i++) {
         const int64_t key = order[i];
         if (i < 4) {
@@ -301,7 +354,6 @@ void Rasterizer::keepEdgesForNextRow(const int32_t* rows, int32_t count, int64_t
             for (; at > 0 && order[at - 1] > key; at--) {
                 order[at] = order[at - 1];
             }
-            moved |= at != i;
             order[at] = key;
             continue;
         }
@@ -311,7 +363,6 @@ void Rasterizer::keepEdgesForNextRow(const int32_t* rows, int32_t count, int64_t
         order[i - 1] = g2 ? a2 : g1 ? key : a1;
         order[i - 2] = g3 ? a3 : g2 ? key : a2;
         order[i - 3] = g4 ? a4 : g3 ? key : a3;
-        moved |= g1;
         if (g4) [[unlikely]] {
             size_t at = i - 4;
             for (; at > 0 && order[at - 1] > key; at--) {
@@ -320,21 +371,11 @@ void Rasterizer::keepEdgesForNextRow(const int32_t* rows, int32_t count, int64_t
             order[at] = key;
         }
     }
-    if (!moved) {
-        return;
-    }
-    RActiveEdge* previous = nullptr;
+    RActiveEdge** active = m_activeArray.data();
     for (size_t i = 0; i < kept; i++) {
-        RActiveEdge* a = listed[uint32_t(order[i])];
-        a->prev = previous;
-        if (previous) {
-            previous->next = a;
-        } else {
-            m_activeEdges = a;
-        }
-        previous = a;
+        active[i] = listed[uint32_t(order[i])];
     }
-    previous->next = nullptr;
+    m_activeArrayCount = kept;
 }
 
 void Rasterizer::resolveOneFillRow(int32_t pixelRow) {

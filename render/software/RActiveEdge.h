@@ -67,6 +67,20 @@ struct CellEdgeRows {
     int32_t end;
 };
 
+// The active edges in x order, one after the other: the list, or an array
+// that holds them in its place.
+struct ActiveListCursor {
+    RActiveEdge* at;
+    RActiveEdge* get() const { return at; }
+    void advance() { at = at->next; }
+};
+struct ActiveArrayCursor {
+    RActiveEdge* const* at;
+    RActiveEdge* const* end;
+    RActiveEdge* get() const { return at != end ? *at : nullptr; }
+    void advance() { ++at; }
+};
+
 // What a walk that goes through a row's edges as listed keeps of each, as
 // the list is stepped (the edges are not read again): the edge, its count's
 // delta for one fill (0 where it bounds another) and whether it ends by the

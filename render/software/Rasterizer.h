@@ -224,11 +224,22 @@ private:
     // row it reached (y where the pass is not one of those).
     int32_t paintOneFillRows(int32_t y, int32_t endRow);
     bool walkOneFillRow(int32_t y, const RColor* fill);  // false: no memory, nothing changed
-    // Takes the walked edges (m_cellCluster's first `edges`, in list
-    // order) that end by the next row out of the list (those m_cellEnding
-    // marks) and puts the others in the order of their x there (column
-    // `count` of `rows`).
+    // While those rows run, the active edges are held in m_activeArray in
+    // x order, not in the list, which is linked again when they stop: the
+    // walk steps them without going from edge to edge, enters new ones in
+    // place and keeps the others in the order of their x on the next row.
+    bool holdActiveEdgesInArray();  // false: no memory, the list is kept
+    void linkActiveEdgesFromArray();
+    // Puts the edges entered from m_activeArray[from] on in place, each
+    // after those of its x, as the list would have them.
+    void placeEnteredEdges(size_t from);
+    // Takes the walked edges (m_cellCluster's first `edges`, in order)
+    // that end by the next row out (those m_cellEnding marks) and holds the
+    // others in the order of their x there (column `count` of `rows`).
     void keepEdgesForNextRow(const int32_t* rows, int32_t count, int64_t firstEnd, size_t edges);
+    std::vector<RActiveEdge*> m_activeArray;
+    size_t m_activeArrayCount = 0;
+    bool m_activeInArray = false;
     void resolveOneFillRow(int32_t pixelRow);
     static std::atomic<uint64_t> s_oneFillBands;
     RColor* m_oneFill = nullptr;  // as the edges name it
@@ -260,10 +271,11 @@ private:
     // Sub-rows whose spans go into the cells, walked together.
     static constexpr size_t kMaxCellSubRows = 16;
     bool walkCellSubRows(int32_t y);
-    // Each edge's x on the sub-rows, in list order, the sub-rows it crosses
-    // and, with `notes`, what those keep of it. Answers the first row an
-    // edge ends at.
-    int32_t stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_t stride,
+    // Each edge's x on the sub-rows, in the order `edges` (a cursor of
+    // RActiveEdge.h) gives them, the sub-rows it crosses and, with `notes`,
+    // what those keep of it. Answers the first row an edge ends at.
+    template <typename Edges>
+    int32_t stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_t stride, Edges edges,
                           const SteppedEdgeNotes* notes);
     // The edges [from, to) of the list, from `first` on, which cross one
     // another within the sub-rows walked: each sub-row's changes go into
