@@ -176,6 +176,9 @@ void Rasterizer::linkActiveEdgesFromArray() {
     m_lastInserted = nullptr;
     m_activeArrayCount = 0;
     m_activeInArray = false;
+    // The walk kept them in the order of their x; the general walk checks
+    // it all the same (one pass where it holds).
+    m_needsSort = true;
 }
 
 void Rasterizer::placeEnteredEdges(size_t from) {
