@@ -366,69 +366,116 @@ WIDE_ONE_FILL_TARGET inline __m256i wideInsideOf(__m256i count) {
     }
 }
 
+// addEdgeSteps for sixteen sub-rows in two 256-bit registers. Boundaries
+// mostly lie in one pixel or a few next to each other (a shallow edge's
+// sub-rows spread over some pixels): for up to four pixels from the
+// lowest, each pixel's sums come out of lanes masked by pixel, without a
+// branch on how many pixels there are (which the processor guesses badly).
+// Each sub-row's two steps ride in one lane, the one for its own pixel in
+// the low half and the one for the next pixel in the high half: sums of
+// sixteen sub-rows stay within 16 bits. Wider spreads go through the
+// 128-bit walk by runs.
+WIDE_ONE_FILL_TARGET inline void addSixteenRowSteps(const __m256i* positions, const __m256i* signs,
+                                                    const CountSteps& steps) {
+    const __m128i shift = _mm_cvtsi32_si128(int(steps.shift));
+    const __m256i below = _mm256_set1_epi32(steps.factor - 1), factor = _mm256_set1_epi32(steps.factor);
+    __m256i pixels[2], both[2];
+    __m256i lowest = _mm256_set1_epi32(-1), highest = _mm256_setzero_si256();
+    for (int c = 0; c < 2; c++) {
+        const __m256i none = _mm256_cmpeq_epi32(signs[c], _mm256_setzero_si256());
+        pixels[c] = _mm256_srl_epi32(positions[c], shift);
+        // sign · (x mod factor) for the next pixel, sign · factor less
+        // that for its own, the sign being −1, 0 or 1.
+        const __m256i next = _mm256_sign_epi32(_mm256_and_si256(positions[c], below), signs[c]);
+        const __m256i here = _mm256_sub_epi32(_mm256_sign_epi32(factor, signs[c]), next);
+        both[c] = _mm256_add_epi32(here, _mm256_slli_epi32(next, 16));
+        // Sub-rows without a boundary bound no pixel.
+        lowest = _mm256_min_epu32(lowest, _mm256_or_si256(pixels[c], none));
+        highest = _mm256_max_epu32(highest, _mm256_andnot_si256(none, pixels[c]));
+    }
+    // Lowest and highest in every lane.
+    lowest = _mm256_min_epu32(lowest, _mm256_permute2x128_si256(lowest, lowest, 1));
+    highest = _mm256_max_epu32(highest, _mm256_permute2x128_si256(highest, highest, 1));
+    lowest = _mm256_min_epu32(lowest, _mm256_shuffle_epi32(lowest, _MM_SHUFFLE(1, 0, 3, 2)));
+    highest = _mm256_max_epu32(highest, _mm256_shuffle_epi32(highest, _MM_SHUFFLE(1, 0, 3, 2)));
+    lowest = _mm256_min_epu32(lowest, _mm256_shuffle_epi32(lowest, _MM_SHUFFLE(2, 3, 0, 1)));
+    highest = _mm256_max_epu32(highest, _mm256_shuffle_epi32(highest, _MM_SHUFFLE(2, 3, 0, 1)));
+    const uint32_t first = uint32_t(_mm256_cvtsi256_si32(lowest));
+    const uint32_t last = uint32_t(_mm256_cvtsi256_si32(highest));
+    if (first > last) {
+        return;  // the edge bounds the fill on none of its sub-rows
+    }
+    if (last - first > 3) {
+        __m128i narrowPositions[4], narrowSigns[4];
+        for (int c = 0; c < 2; c++) {
+            narrowSigns[2 * c] = _mm256_castsi256_si128(signs[c]);
+            narrowSigns[2 * c + 1] = _mm256_extracti128_si256(signs[c], 1);
+            narrowPositions[2 * c] = _mm256_castsi256_si128(positions[c]);
+            narrowPositions[2 * c + 1] = _mm256_extracti128_si256(positions[c], 1);
+        }
+        addEdgeSteps<4>(narrowPositions, narrowSigns, steps);
+        return;
+    }
+    __m256i at[4];
+    for (int j = 0; j < 4; j++) {
+        at[j] = _mm256_setzero_si256();
+    }
+    for (int c = 0; c < 2; c++) {
+        const __m256i offset = _mm256_sub_epi32(pixels[c], lowest);
+        for (int j = 0; j < 4; j++) {
+            at[j] = _mm256_add_epi32(
+                at[j], _mm256_and_si256(_mm256_cmpeq_epi32(offset, _mm256_set1_epi32(j)), both[c]));
+        }
+    }
+    const __m256i sums8 =
+        _mm256_hadd_epi32(_mm256_hadd_epi32(at[0], at[1]), _mm256_hadd_epi32(at[2], at[3]));
+    const __m128i sums = _mm_add_epi32(_mm256_castsi256_si128(sums8), _mm256_extracti128_si256(sums8, 1));
+    const __m128i here = _mm_srai_epi32(_mm_slli_epi32(sums, 16), 16);
+    const __m128i next = _mm_srai_epi32(_mm_sub_epi32(sums, here), 16);
+    // Pixel first + j takes its own sums and the previous pixel's next.
+    alignas(16) int32_t add[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(add), _mm_add_epi32(here, _mm_slli_si128(next, 4)));
+    // Past last + 1 every sum is zero: those adds go to last + 1, which
+    // is within the row, rather than past it.
+    const uint32_t end = last + 1;
+    steps.steps[first] += add[0];
+    steps.steps[first + 1] += add[1];
+    steps.steps[std::min(first + 2, end)] += add[2];
+    steps.steps[std::min(first + 3, end)] += add[3];
+    if (last - first == 3) {
+        steps.steps[first + 4] += _mm_extract_epi32(next, 3);
+    }
+}
+
 // walkApartEdge for sixteen sub-rows, eight a 256-bit register, for
 // processors that have them (the caller asks wideKernelsAvailable()
-// first). Boundaries in one pixel, the most, are summed here; those in
-// several go through the same addEdgeSteps.
+// first).
 template <bool kWinding>
 WIDE_ONE_FILL_TARGET void walkSixteenRowEdge(const int32_t* xs, CellEdgeRows present, int32_t delta,
                                              __m128i* counts, const Clip& clip, const CountSteps& steps) {
     const __m256i low = _mm256_broadcastsi128_si256(clip.low), high = _mm256_broadcastsi128_si256(clip.high);
-    __m256i count[2] = {_mm256_set_m128i(counts[1], counts[0]), _mm256_set_m128i(counts[3], counts[2])};
+    __m256i* wideCounts = reinterpret_cast<__m256i*>(counts);
     const __m256i by = _mm256_set1_epi32(delta);
     const bool whole = present.first == 0 && present.end == 16;
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i first = _mm256_set1_epi32(present.first - 1), end = _mm256_set1_epi32(present.end);
     __m256i signs[2], positions[2];
     for (int c = 0; c < 2; c++) {
-        const __m256i before = wideInsideOf<kWinding>(count[c]);
+        __m256i count = _mm256_loadu_si256(wideCounts + c);
+        const __m256i before = wideInsideOf<kWinding>(count);
         __m256i add = by;
         if (!whole) {
             const __m256i at = _mm256_add_epi32(lane, _mm256_set1_epi32(8 * c));
             add = _mm256_and_si256(
                 by, _mm256_and_si256(_mm256_cmpgt_epi32(at, first), _mm256_cmpgt_epi32(end, at)));
         }
-        count[c] = _mm256_add_epi32(count[c], add);
-        signs[c] = _mm256_sub_epi32(before, wideInsideOf<kWinding>(count[c]));
+        count = _mm256_add_epi32(count, add);
+        _mm256_storeu_si256(wideCounts + c, count);
+        signs[c] = _mm256_sub_epi32(before, wideInsideOf<kWinding>(count));
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + 8 * c));
         positions[c] = _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(x, low), high), low);
     }
-    counts[0] = _mm256_castsi256_si128(count[0]);
-    counts[1] = _mm256_extracti128_si256(count[0], 1);
-    counts[2] = _mm256_castsi256_si128(count[1]);
-    counts[3] = _mm256_extracti128_si256(count[1], 1);
-    const __m128i shift = _mm_cvtsi32_si128(int(steps.shift));
-    const uint32_t pixel = uint32_t(_mm_cvtsi128_si32(_mm256_castsi256_si128(positions[0]))) >> steps.shift;
-    const __m256i pixels = _mm256_set1_epi32(int32_t(pixel)), below = _mm256_set1_epi32(steps.factor - 1);
-    __m256i elsewhere = _mm256_setzero_si256(), signSum = _mm256_setzero_si256(),
-            leftSum = _mm256_setzero_si256();
-    for (int c = 0; c < 2; c++) {
-        const __m256i none = _mm256_cmpeq_epi32(signs[c], _mm256_setzero_si256());
-        const __m256i same = _mm256_cmpeq_epi32(_mm256_srl_epi32(positions[c], shift), pixels);
-        elsewhere = _mm256_or_si256(elsewhere,
-                                    _mm256_andnot_si256(_mm256_or_si256(same, none), _mm256_set1_epi32(-1)));
-        signSum = _mm256_add_epi32(signSum, signs[c]);
-        // sign · (x mod factor), the sign being −1, 0 or 1.
-        leftSum =
-            _mm256_add_epi32(leftSum, _mm256_sign_epi32(_mm256_and_si256(positions[c], below), signs[c]));
-    }
-    if (_mm256_testz_si256(elsewhere, elsewhere)) {
-        const int32_t lefts =
-            sumOf(_mm_add_epi32(_mm256_castsi256_si128(leftSum), _mm256_extracti128_si256(leftSum, 1)));
-        const int32_t signTotal =
-            sumOf(_mm_add_epi32(_mm256_castsi256_si128(signSum), _mm256_extracti128_si256(signSum, 1)));
-        steps.steps[pixel] += steps.factor * signTotal - lefts;
-        steps.steps[pixel + 1] += lefts;
-        return;
-    }
-    __m128i narrowPositions[4], narrowSigns[4];
-    for (int c = 0; c < 2; c++) {
-        narrowSigns[2 * c] = _mm256_castsi256_si128(signs[c]);
-        narrowSigns[2 * c + 1] = _mm256_extracti128_si256(signs[c], 1);
-        narrowPositions[2 * c] = _mm256_castsi256_si128(positions[c]);
-        narrowPositions[2 * c + 1] = _mm256_extracti128_si256(positions[c], 1);
-    }
-    addEdgeSteps<4>(narrowPositions, narrowSigns, steps);
+    addSixteenRowSteps(positions, signs, steps);
 }
 
 // walkSmallCluster for sixteen sub-rows, eight a 256-bit register, for
@@ -456,7 +503,8 @@ WIDE_ONE_FILL_TARGET void walkSixteenRowCluster(const int32_t* rows, const CellE
             by[i][c] = _mm256_and_si256(delta, in);
         }
     }
-    __m256i start[2] = {_mm256_set_m128i(counts[1], counts[0]), _mm256_set_m128i(counts[3], counts[2])};
+    __m256i* wideCounts = reinterpret_cast<__m256i*>(counts);
+    __m256i start[2] = {_mm256_loadu_si256(wideCounts), _mm256_loadu_si256(wideCounts + 1)};
     for (size_t i = 0; i < n; i++) {
         if (deltas[from + i] == 0) {
             continue;
@@ -478,27 +526,20 @@ WIDE_ONE_FILL_TARGET void walkSixteenRowCluster(const int32_t* rows, const CellE
                     _mm256_and_si256(_mm256_cmpgt_epi32(positions[i][c], positions[j][c]), by[j][c]));
             }
         }
-        __m128i narrowPositions[4], narrowSigns[4];
+        __m256i signs[2];
         for (int c = 0; c < 2; c++) {
-            const __m256i signs =
-                _mm256_sub_epi32(wideInsideOf<kWinding>(before[c]),
-                                 wideInsideOf<kWinding>(_mm256_add_epi32(before[c], by[i][c])));
-            narrowSigns[2 * c] = _mm256_castsi256_si128(signs);
-            narrowSigns[2 * c + 1] = _mm256_extracti128_si256(signs, 1);
-            narrowPositions[2 * c] = _mm256_castsi256_si128(positions[i][c]);
-            narrowPositions[2 * c + 1] = _mm256_extracti128_si256(positions[i][c], 1);
+            signs[c] = _mm256_sub_epi32(wideInsideOf<kWinding>(before[c]),
+                                        wideInsideOf<kWinding>(_mm256_add_epi32(before[c], by[i][c])));
         }
-        addEdgeSteps<4>(narrowPositions, narrowSigns, steps);
+        addSixteenRowSteps(positions[i], signs, steps);
     }
     for (size_t i = 0; i < n; i++) {
         for (int c = 0; c < 2; c++) {
             start[c] = _mm256_add_epi32(start[c], by[i][c]);
         }
     }
-    counts[0] = _mm256_castsi256_si128(start[0]);
-    counts[1] = _mm256_extracti128_si256(start[0], 1);
-    counts[2] = _mm256_castsi256_si128(start[1]);
-    counts[3] = _mm256_extracti128_si256(start[1], 1);
+    _mm256_storeu_si256(wideCounts, start[0]);
+    _mm256_storeu_si256(wideCounts + 1, start[1]);
 }
 #endif
 
