@@ -354,18 +354,6 @@ void walkSmallCluster(const int32_t* rows, const CellEdgeRows* present, const in
 #define TILERUNNER_WIDE_ONE_FILL_WALKS 1
 #define WIDE_ONE_FILL_TARGET __attribute__((target("avx2")))
 
-template <bool kWinding>
-WIDE_ONE_FILL_TARGET inline __m256i wideInsideOf(__m256i count) {
-    if constexpr (kWinding) {
-        __m256i out =
-            _mm256_cmpeq_epi32(_mm256_and_si256(count, _mm256_set1_epi32(0xFF)), _mm256_setzero_si256());
-        return _mm256_xor_si256(out, _mm256_set1_epi32(-1));
-    } else {
-        const __m256i one = _mm256_set1_epi32(1);
-        return _mm256_cmpeq_epi32(_mm256_and_si256(count, one), one);
-    }
-}
-
 // addEdgeSteps for sixteen sub-rows in two 256-bit registers. Boundaries
 // mostly lie in one pixel or a few next to each other (a shallow edge's
 // sub-rows spread over some pixels): for up to four pixels from the
@@ -374,38 +362,35 @@ WIDE_ONE_FILL_TARGET inline __m256i wideInsideOf(__m256i count) {
 // Each sub-row's two steps ride in one lane, the one for its own pixel in
 // the low half and the one for the next pixel in the high half: sums of
 // sixteen sub-rows stay within 16 bits. Wider spreads go through the
-// 128-bit walk by runs.
-WIDE_ONE_FILL_TARGET inline void addSixteenRowSteps(const __m256i* positions, const __m256i* signs,
-                                                    const CountSteps& steps) {
+// 128-bit walk by runs. lastStep is the row's last step, past its last
+// pixel.
+WIDE_ONE_FILL_TARGET [[gnu::always_inline]] inline void addSixteenRowSteps(const __m256i* positions,
+                                                                           const __m256i* signs,
+                                                                           uint32_t lastStep,
+                                                                           const CountSteps& steps) {
     const __m128i shift = _mm_cvtsi32_si128(int(steps.shift));
     const __m256i below = _mm256_set1_epi32(steps.factor - 1), factor = _mm256_set1_epi32(steps.factor);
-    __m256i pixels[2], both[2];
-    __m256i lowest = _mm256_set1_epi32(-1), highest = _mm256_setzero_si256();
+    __m256i pixels[2], both[2], none[2];
     for (int c = 0; c < 2; c++) {
-        const __m256i none = _mm256_cmpeq_epi32(signs[c], _mm256_setzero_si256());
-        pixels[c] = _mm256_srl_epi32(positions[c], shift);
+        none[c] = _mm256_cmpeq_epi32(signs[c], _mm256_setzero_si256());
+        // Sub-rows without a boundary bound no pixel: past any.
+        pixels[c] = _mm256_or_si256(_mm256_srl_epi32(positions[c], shift), none[c]);
         // sign · (x mod factor) for the next pixel, sign · factor less
         // that for its own, the sign being −1, 0 or 1.
         const __m256i next = _mm256_sign_epi32(_mm256_and_si256(positions[c], below), signs[c]);
         const __m256i here = _mm256_sub_epi32(_mm256_sign_epi32(factor, signs[c]), next);
         both[c] = _mm256_add_epi32(here, _mm256_slli_epi32(next, 16));
-        // Sub-rows without a boundary bound no pixel.
-        lowest = _mm256_min_epu32(lowest, _mm256_or_si256(pixels[c], none));
-        highest = _mm256_max_epu32(highest, _mm256_andnot_si256(none, pixels[c]));
     }
-    // Lowest and highest in every lane.
+    // The lowest in every lane.
+    __m256i lowest = _mm256_min_epu32(pixels[0], pixels[1]);
     lowest = _mm256_min_epu32(lowest, _mm256_permute2x128_si256(lowest, lowest, 1));
-    highest = _mm256_max_epu32(highest, _mm256_permute2x128_si256(highest, highest, 1));
     lowest = _mm256_min_epu32(lowest, _mm256_shuffle_epi32(lowest, _MM_SHUFFLE(1, 0, 3, 2)));
-    highest = _mm256_max_epu32(highest, _mm256_shuffle_epi32(highest, _MM_SHUFFLE(1, 0, 3, 2)));
     lowest = _mm256_min_epu32(lowest, _mm256_shuffle_epi32(lowest, _MM_SHUFFLE(2, 3, 0, 1)));
-    highest = _mm256_max_epu32(highest, _mm256_shuffle_epi32(highest, _MM_SHUFFLE(2, 3, 0, 1)));
-    const uint32_t first = uint32_t(_mm256_cvtsi256_si32(lowest));
-    const uint32_t last = uint32_t(_mm256_cvtsi256_si32(highest));
-    if (first > last) {
-        return;  // the edge bounds the fill on none of its sub-rows
-    }
-    if (last - first > 3) {
+    const __m256i offsets[2] = {_mm256_sub_epi32(pixels[0], lowest), _mm256_sub_epi32(pixels[1], lowest)};
+    const __m256i three = _mm256_set1_epi32(3);
+    const __m256i far = _mm256_or_si256(_mm256_andnot_si256(none[0], _mm256_cmpgt_epi32(offsets[0], three)),
+                                        _mm256_andnot_si256(none[1], _mm256_cmpgt_epi32(offsets[1], three)));
+    if (!_mm256_testz_si256(far, far)) {
         __m128i narrowPositions[4], narrowSigns[4];
         for (int c = 0; c < 2; c++) {
             narrowSigns[2 * c] = _mm256_castsi256_si128(signs[c]);
@@ -421,10 +406,9 @@ WIDE_ONE_FILL_TARGET inline void addSixteenRowSteps(const __m256i* positions, co
         at[j] = _mm256_setzero_si256();
     }
     for (int c = 0; c < 2; c++) {
-        const __m256i offset = _mm256_sub_epi32(pixels[c], lowest);
         for (int j = 0; j < 4; j++) {
             at[j] = _mm256_add_epi32(
-                at[j], _mm256_and_si256(_mm256_cmpeq_epi32(offset, _mm256_set1_epi32(j)), both[c]));
+                at[j], _mm256_and_si256(_mm256_cmpeq_epi32(offsets[c], _mm256_set1_epi32(j)), both[c]));
         }
     }
     const __m256i sums8 =
@@ -433,17 +417,34 @@ WIDE_ONE_FILL_TARGET inline void addSixteenRowSteps(const __m256i* positions, co
     const __m128i here = _mm_srai_epi32(_mm_slli_epi32(sums, 16), 16);
     const __m128i next = _mm_srai_epi32(_mm_sub_epi32(sums, here), 16);
     // Pixel first + j takes its own sums and the previous pixel's next.
-    alignas(16) int32_t add[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(add), _mm_add_epi32(here, _mm_slli_si128(next, 4)));
-    // Past last + 1 every sum is zero: those adds go to last + 1, which
-    // is within the row, rather than past it.
-    const uint32_t end = last + 1;
-    steps.steps[first] += add[0];
-    steps.steps[first + 1] += add[1];
-    steps.steps[std::min(first + 2, end)] += add[2];
-    steps.steps[std::min(first + 3, end)] += add[3];
-    if (last - first == 3) {
-        steps.steps[first + 4] += _mm_extract_epi32(next, 3);
+    const __m128i add = _mm_add_epi32(here, _mm_slli_si128(next, 4));
+    // Past the last pixel with a boundary every sum is zero: those adds
+    // may go to the row's last step rather than past the row. With no
+    // boundary at all, first is past any pixel and every add is zero.
+    const uint32_t first = uint32_t(_mm256_cvtsi256_si32(lowest));
+    steps.steps[std::min(first, lastStep)] += _mm_cvtsi128_si32(add);
+    steps.steps[std::min(first + 1, lastStep)] += _mm_extract_epi32(add, 1);
+    steps.steps[std::min(first + 2, lastStep)] += _mm_extract_epi32(add, 2);
+    steps.steps[std::min(first + 3, lastStep)] += _mm_extract_epi32(add, 3);
+    steps.steps[std::min(first + 4, lastStep)] += _mm_extract_epi32(next, 3);
+}
+
+// The row's last step, past its last pixel.
+inline uint32_t lastStepOf(const Clip& clip, const CountSteps& steps) {
+    return (uint32_t(_mm_cvtsi128_si32(clip.high) - _mm_cvtsi128_si32(clip.low)) >> steps.shift) + 1;
+}
+
+// Per sub-row, +1 where the count turns the fill on, −1 where it turns it
+// off: insideOf's difference, its all ones cancelling out.
+template <bool kWinding>
+WIDE_ONE_FILL_TARGET inline __m256i wideSignsOf(__m256i before, __m256i after) {
+    if constexpr (kWinding) {
+        const __m256i low = _mm256_set1_epi32(0xFF);
+        return _mm256_sub_epi32(_mm256_cmpeq_epi32(_mm256_and_si256(after, low), _mm256_setzero_si256()),
+                                _mm256_cmpeq_epi32(_mm256_and_si256(before, low), _mm256_setzero_si256()));
+    } else {
+        const __m256i one = _mm256_set1_epi32(1);
+        return _mm256_sub_epi32(_mm256_and_si256(after, one), _mm256_and_si256(before, one));
     }
 }
 
@@ -461,21 +462,20 @@ WIDE_ONE_FILL_TARGET void walkSixteenRowEdge(const int32_t* xs, CellEdgeRows pre
     const __m256i first = _mm256_set1_epi32(present.first - 1), end = _mm256_set1_epi32(present.end);
     __m256i signs[2], positions[2];
     for (int c = 0; c < 2; c++) {
-        __m256i count = _mm256_loadu_si256(wideCounts + c);
-        const __m256i before = wideInsideOf<kWinding>(count);
+        const __m256i before = _mm256_loadu_si256(wideCounts + c);
         __m256i add = by;
         if (!whole) {
             const __m256i at = _mm256_add_epi32(lane, _mm256_set1_epi32(8 * c));
             add = _mm256_and_si256(
                 by, _mm256_and_si256(_mm256_cmpgt_epi32(at, first), _mm256_cmpgt_epi32(end, at)));
         }
-        count = _mm256_add_epi32(count, add);
+        const __m256i count = _mm256_add_epi32(before, add);
         _mm256_storeu_si256(wideCounts + c, count);
-        signs[c] = _mm256_sub_epi32(before, wideInsideOf<kWinding>(count));
+        signs[c] = wideSignsOf<kWinding>(before, count);
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + 8 * c));
         positions[c] = _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(x, low), high), low);
     }
-    addSixteenRowSteps(positions, signs, steps);
+    addSixteenRowSteps(positions, signs, lastStepOf(clip, steps), steps);
 }
 
 // walkSmallCluster for sixteen sub-rows, eight a 256-bit register, for
@@ -489,6 +489,7 @@ WIDE_ONE_FILL_TARGET void walkSixteenRowCluster(const int32_t* rows, const CellE
     const size_t n = to - from;
     const __m256i low = _mm256_broadcastsi128_si256(clip.low), high = _mm256_broadcastsi128_si256(clip.high);
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), eight = _mm256_set1_epi32(8);
+    const uint32_t lastStep = lastStepOf(clip, steps);
     __m256i positions[kSmallCluster][2], by[kSmallCluster][2];
     for (size_t i = 0; i < n; i++) {
         const int32_t* xs = rows + (from + i) * kRowStride;
@@ -528,10 +529,9 @@ WIDE_ONE_FILL_TARGET void walkSixteenRowCluster(const int32_t* rows, const CellE
         }
         __m256i signs[2];
         for (int c = 0; c < 2; c++) {
-            signs[c] = _mm256_sub_epi32(wideInsideOf<kWinding>(before[c]),
-                                        wideInsideOf<kWinding>(_mm256_add_epi32(before[c], by[i][c])));
+            signs[c] = wideSignsOf<kWinding>(before[c], _mm256_add_epi32(before[c], by[i][c]));
         }
-        addSixteenRowSteps(positions[i], signs, steps);
+        addSixteenRowSteps(positions[i], signs, lastStep, steps);
     }
     for (size_t i = 0; i < n; i++) {
         for (int c = 0; c < 2; c++) {
