@@ -354,61 +354,65 @@ void walkSmallCluster(const int32_t* rows, const CellEdgeRows* present, const in
 #define TILERUNNER_WIDE_ONE_FILL_WALKS 1
 #define WIDE_ONE_FILL_TARGET __attribute__((target("avx2")))
 
-// addEdgeSteps for sixteen sub-rows in two 256-bit registers. Boundaries
-// mostly lie in one pixel or a few next to each other (a shallow edge's
-// sub-rows spread over some pixels): for up to four pixels from the
-// lowest, each pixel's sums come out of lanes masked by pixel, without a
-// branch on how many pixels there are (which the processor guesses badly).
-// Each sub-row's two steps ride in one lane, the one for its own pixel in
-// the low half and the one for the next pixel in the high half: sums of
-// sixteen sub-rows stay within 16 bits. Wider spreads go through the
-// 128-bit walk by runs. lastStep is the row's last step, past its last
-// pixel.
-WIDE_ONE_FILL_TARGET [[gnu::always_inline]] inline void addSixteenRowSteps(const __m256i* positions,
-                                                                           const __m256i* signs,
-                                                                           uint32_t lastStep,
-                                                                           const CountSteps& steps) {
+// addEdgeSteps for sixteen sub-rows in two 256-bit registers, for the
+// boundaries of n edges at once. Boundaries mostly lie in one pixel or a
+// few next to each other (a shallow edge's sub-rows spread over some
+// pixels, the two sides of a thin line are a pixel apart): for up to four
+// pixels from the lowest, each pixel's sums come out of lanes masked by
+// pixel, without a branch on how many pixels there are (which the
+// processor guesses badly). Each sub-row's two steps ride in one lane, the
+// one for its own pixel in the low half and the one for the next pixel in
+// the high half: sums of sixteen edges' sixteen sub-rows stay within 16
+// bits. False, with nothing added, when the boundaries spread wider.
+// lastStep is the row's last step, past its last pixel.
+template <size_t kMost>
+WIDE_ONE_FILL_TARGET [[gnu::always_inline]] inline bool addSixteenRowStepsNear(const __m256i (*positions)[2],
+                                                                               const __m256i (*signs)[2],
+                                                                               size_t n, uint32_t lastStep,
+                                                                               const CountSteps& steps) {
     const __m128i shift = _mm_cvtsi32_si128(int(steps.shift));
     const __m256i below = _mm256_set1_epi32(steps.factor - 1), factor = _mm256_set1_epi32(steps.factor);
-    __m256i pixels[2], both[2], none[2];
-    for (int c = 0; c < 2; c++) {
-        none[c] = _mm256_cmpeq_epi32(signs[c], _mm256_setzero_si256());
-        // Sub-rows without a boundary bound no pixel: past any.
-        pixels[c] = _mm256_or_si256(_mm256_srl_epi32(positions[c], shift), none[c]);
-        // sign · (x mod factor) for the next pixel, sign · factor less
-        // that for its own, the sign being −1, 0 or 1.
-        const __m256i next = _mm256_sign_epi32(_mm256_and_si256(positions[c], below), signs[c]);
-        const __m256i here = _mm256_sub_epi32(_mm256_sign_epi32(factor, signs[c]), next);
-        both[c] = _mm256_add_epi32(here, _mm256_slli_epi32(next, 16));
+    __m256i pixels[kMost][2], both[kMost][2];
+    __m256i lowest = _mm256_set1_epi32(-1);
+    for (size_t i = 0; i < n; i++) {
+        for (int c = 0; c < 2; c++) {
+            // Sub-rows without a boundary bound no pixel: past any, and
+            // below the lowest (as signed) once the lowest is taken off.
+            const __m256i none = _mm256_cmpeq_epi32(signs[i][c], _mm256_setzero_si256());
+            pixels[i][c] = _mm256_or_si256(_mm256_srl_epi32(positions[i][c], shift), none);
+            lowest = _mm256_min_epu32(lowest, pixels[i][c]);
+            // sign · (x mod factor) for the next pixel, sign · factor less
+            // that for its own, the sign being −1, 0 or 1.
+            const __m256i next = _mm256_sign_epi32(_mm256_and_si256(positions[i][c], below), signs[i][c]);
+            const __m256i here = _mm256_sub_epi32(_mm256_sign_epi32(factor, signs[i][c]), next);
+            both[i][c] = _mm256_add_epi32(here, _mm256_slli_epi32(next, 16));
+        }
     }
     // The lowest in every lane.
-    __m256i lowest = _mm256_min_epu32(pixels[0], pixels[1]);
     lowest = _mm256_min_epu32(lowest, _mm256_permute2x128_si256(lowest, lowest, 1));
     lowest = _mm256_min_epu32(lowest, _mm256_shuffle_epi32(lowest, _MM_SHUFFLE(1, 0, 3, 2)));
     lowest = _mm256_min_epu32(lowest, _mm256_shuffle_epi32(lowest, _MM_SHUFFLE(2, 3, 0, 1)));
-    const __m256i offsets[2] = {_mm256_sub_epi32(pixels[0], lowest), _mm256_sub_epi32(pixels[1], lowest)};
     const __m256i three = _mm256_set1_epi32(3);
-    const __m256i far = _mm256_or_si256(_mm256_andnot_si256(none[0], _mm256_cmpgt_epi32(offsets[0], three)),
-                                        _mm256_andnot_si256(none[1], _mm256_cmpgt_epi32(offsets[1], three)));
-    if (!_mm256_testz_si256(far, far)) {
-        __m128i narrowPositions[4], narrowSigns[4];
+    __m256i far = _mm256_setzero_si256();
+    for (size_t i = 0; i < n; i++) {
         for (int c = 0; c < 2; c++) {
-            narrowSigns[2 * c] = _mm256_castsi256_si128(signs[c]);
-            narrowSigns[2 * c + 1] = _mm256_extracti128_si256(signs[c], 1);
-            narrowPositions[2 * c] = _mm256_castsi256_si128(positions[c]);
-            narrowPositions[2 * c + 1] = _mm256_extracti128_si256(positions[c], 1);
+            pixels[i][c] = _mm256_sub_epi32(pixels[i][c], lowest);
+            far = _mm256_or_si256(far, _mm256_cmpgt_epi32(pixels[i][c], three));
         }
-        addEdgeSteps<4>(narrowPositions, narrowSigns, steps);
-        return;
+    }
+    if (!_mm256_testz_si256(far, far)) {
+        return false;
     }
     __m256i at[4];
     for (int j = 0; j < 4; j++) {
         at[j] = _mm256_setzero_si256();
     }
-    for (int c = 0; c < 2; c++) {
-        for (int j = 0; j < 4; j++) {
-            at[j] = _mm256_add_epi32(
-                at[j], _mm256_and_si256(_mm256_cmpeq_epi32(offsets[c], _mm256_set1_epi32(j)), both[c]));
+    for (size_t i = 0; i < n; i++) {
+        for (int c = 0; c < 2; c++) {
+            for (int j = 0; j < 4; j++) {
+                at[j] = _mm256_add_epi32(
+                    at[j], _mm256_and_si256(_mm256_cmpeq_epi32(pixels[i][c], _mm256_set1_epi32(j)), both[i][c]));
+            }
         }
     }
     const __m256i sums8 =
@@ -427,6 +431,28 @@ WIDE_ONE_FILL_TARGET [[gnu::always_inline]] inline void addSixteenRowSteps(const
     steps.steps[std::min(first + 2, lastStep)] += _mm_extract_epi32(add, 2);
     steps.steps[std::min(first + 3, lastStep)] += _mm_extract_epi32(add, 3);
     steps.steps[std::min(first + 4, lastStep)] += _mm_extract_epi32(next, 3);
+    return true;
+}
+
+// One edge's boundaries; those spread over more pixels go through the
+// 128-bit walk by runs.
+WIDE_ONE_FILL_TARGET [[gnu::always_inline]] inline void addSixteenRowSteps(const __m256i* positions,
+                                                                           const __m256i* signs,
+                                                                           uint32_t lastStep,
+                                                                           const CountSteps& steps) {
+    const __m256i(*edge)[2] = reinterpret_cast<const __m256i(*)[2]>(positions);
+    const __m256i(*edgeSigns)[2] = reinterpret_cast<const __m256i(*)[2]>(signs);
+    if (addSixteenRowStepsNear<1>(edge, edgeSigns, 1, lastStep, steps)) {
+        return;
+    }
+    __m128i narrowPositions[4], narrowSigns[4];
+    for (int c = 0; c < 2; c++) {
+        narrowSigns[2 * c] = _mm256_castsi256_si128(signs[c]);
+        narrowSigns[2 * c + 1] = _mm256_extracti128_si256(signs[c], 1);
+        narrowPositions[2 * c] = _mm256_castsi256_si128(positions[c]);
+        narrowPositions[2 * c + 1] = _mm256_extracti128_si256(positions[c], 1);
+    }
+    addEdgeSteps<4>(narrowPositions, narrowSigns, steps);
 }
 
 // The row's last step, past its last pixel.
@@ -480,22 +506,24 @@ WIDE_ONE_FILL_TARGET void walkSixteenRowEdge(const int32_t* xs, CellEdgeRows pre
 
 // walkSmallCluster for sixteen sub-rows, eight a 256-bit register, for
 // processors that have them (the caller asks wideKernelsAvailable()
-// first): the comparisons of every pair of edges take half the steps.
-// Each edge's boundaries go through the same addEdgeSteps.
-template <bool kWinding>
-WIDE_ONE_FILL_TARGET void walkSixteenRowCluster(const int32_t* rows, const CellEdgeRows* present,
-                                                const int8_t* deltas, size_t from, size_t to, __m128i* counts,
-                                                const Clip& clip, const CountSteps& steps) {
-    const size_t n = to - from;
+// first): the comparisons of every pair of edges take half the steps. The
+// boundaries of all the cluster's edges are added at once where they lie
+// near one another; else edge by edge. kMost is the most edges: a pair,
+// the most frequent, keeps all in registers.
+template <size_t kMost, bool kWinding>
+WIDE_ONE_FILL_TARGET [[gnu::always_inline]] inline void walkSixteenRowEdges(const int32_t* rows,
+                                                                            const CellEdgeRows* present,
+                                                                            const int8_t* deltas, size_t n,
+                                                                            __m128i* counts, const Clip& clip,
+                                                                            const CountSteps& steps) {
     const __m256i low = _mm256_broadcastsi128_si256(clip.low), high = _mm256_broadcastsi128_si256(clip.high);
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), eight = _mm256_set1_epi32(8);
-    const uint32_t lastStep = lastStepOf(clip, steps);
-    __m256i positions[kSmallCluster][2], by[kSmallCluster][2];
+    __m256i positions[kMost][2], by[kMost][2], signs[kMost][2];
     for (size_t i = 0; i < n; i++) {
-        const int32_t* xs = rows + (from + i) * kRowStride;
-        const __m256i delta = _mm256_set1_epi32(deltas[from + i]);
-        const __m256i first = _mm256_set1_epi32(present[from + i].first - 1);
-        const __m256i end = _mm256_set1_epi32(present[from + i].end);
+        const int32_t* xs = rows + i * kRowStride;
+        const __m256i delta = _mm256_set1_epi32(deltas[i]);
+        const __m256i first = _mm256_set1_epi32(present[i].first - 1);
+        const __m256i end = _mm256_set1_epi32(present[i].end);
         for (int c = 0; c < 2; c++) {
             const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + 8 * c));
             positions[i][c] = _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(x, low), high), low);
@@ -507,9 +535,6 @@ WIDE_ONE_FILL_TARGET void walkSixteenRowCluster(const int32_t* rows, const CellE
     __m256i* wideCounts = reinterpret_cast<__m256i*>(counts);
     __m256i start[2] = {_mm256_loadu_si256(wideCounts), _mm256_loadu_si256(wideCounts + 1)};
     for (size_t i = 0; i < n; i++) {
-        if (deltas[from + i] == 0) {
-            continue;
-        }
         __m256i before[2] = {start[0], start[1]};
         // Left of edge i: those before it at x not above its own, those
         // after it at x below.
@@ -527,11 +552,15 @@ WIDE_ONE_FILL_TARGET void walkSixteenRowCluster(const int32_t* rows, const CellE
                     _mm256_and_si256(_mm256_cmpgt_epi32(positions[i][c], positions[j][c]), by[j][c]));
             }
         }
-        __m256i signs[2];
         for (int c = 0; c < 2; c++) {
-            signs[c] = wideSignsOf<kWinding>(before[c], _mm256_add_epi32(before[c], by[i][c]));
+            signs[i][c] = wideSignsOf<kWinding>(before[c], _mm256_add_epi32(before[c], by[i][c]));
         }
-        addSixteenRowSteps(positions[i], signs, lastStep, steps);
+    }
+    const uint32_t lastStep = lastStepOf(clip, steps);
+    if (!addSixteenRowStepsNear<kMost>(positions, signs, n, lastStep, steps)) {
+        for (size_t i = 0; i < n; i++) {
+            addSixteenRowSteps(positions[i], signs[i], lastStep, steps);
+        }
     }
     for (size_t i = 0; i < n; i++) {
         for (int c = 0; c < 2; c++) {
@@ -540,6 +569,19 @@ WIDE_ONE_FILL_TARGET void walkSixteenRowCluster(const int32_t* rows, const CellE
     }
     _mm256_storeu_si256(wideCounts, start[0]);
     _mm256_storeu_si256(wideCounts + 1, start[1]);
+}
+
+template <bool kWinding>
+WIDE_ONE_FILL_TARGET void walkSixteenRowCluster(const int32_t* rows, const CellEdgeRows* present,
+                                                const int8_t* deltas, size_t from, size_t to, __m128i* counts,
+                                                const Clip& clip, const CountSteps& steps) {
+    rows += from * kRowStride;
+    if (to - from == 2) {
+        walkSixteenRowEdges<2, kWinding>(rows, present + from, deltas + from, 2, counts, clip, steps);
+    } else {
+        walkSixteenRowEdges<kSmallCluster, kWinding>(rows, present + from, deltas + from, to - from, counts,
+                                                     clip, steps);
+    }
 }
 #endif
 
