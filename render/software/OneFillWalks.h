@@ -366,7 +366,7 @@ void walkSmallCluster(const int32_t* rows, const CellEdgeRows* present, const in
 // bits. False, with nothing added, when the boundaries spread wider.
 // lastStep is the row's last step, past its last pixel.
 template <size_t kMost>
-WIDE_ONE_FILL_TARGET [[gnu::always_inline]] inline bool addSixteenRowStepsNear(const __m256i (*positions)[2],
+[[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline bool addSixteenRowStepsNear(const __m256i (*positions)[2],
                                                                                const __m256i (*signs)[2],
                                                                                size_t n, uint32_t lastStep,
                                                                                const CountSteps& steps) {
@@ -411,12 +411,12 @@ WIDE_ONE_FILL_TARGET [[gnu::always_inline]] inline bool addSixteenRowStepsNear(c
         for (int c = 0; c < 2; c++) {
             for (int j = 0; j < 4; j++) {
                 at[j] = _mm256_add_epi32(
-                    at[j], _mm256_and_si256(_mm256_cmpeq_epi32(pixels[i][c], _mm256_set1_epi32(j)), both[i][c]));
+                    at[j],
+                    _mm256_and_si256(_mm256_cmpeq_epi32(pixels[i][c], _mm256_set1_epi32(j)), both[i][c]));
             }
         }
     }
-    const __m256i sums8 =
-        _mm256_hadd_epi32(_mm256_hadd_epi32(at[0], at[1]), _mm256_hadd_epi32(at[2], at[3]));
+    const __m256i sums8 = _mm256_hadd_epi32(_mm256_hadd_epi32(at[0], at[1]), _mm256_hadd_epi32(at[2], at[3]));
     const __m128i sums = _mm_add_epi32(_mm256_castsi256_si128(sums8), _mm256_extracti128_si256(sums8, 1));
     const __m128i here = _mm_srai_epi32(_mm_slli_epi32(sums, 16), 16);
     const __m128i next = _mm_srai_epi32(_mm_sub_epi32(sums, here), 16);
@@ -436,7 +436,7 @@ WIDE_ONE_FILL_TARGET [[gnu::always_inline]] inline bool addSixteenRowStepsNear(c
 
 // One edge's boundaries; those spread over more pixels go through the
 // 128-bit walk by runs.
-WIDE_ONE_FILL_TARGET [[gnu::always_inline]] inline void addSixteenRowSteps(const __m256i* positions,
+[[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline void addSixteenRowSteps(const __m256i* positions,
                                                                            const __m256i* signs,
                                                                            uint32_t lastStep,
                                                                            const CountSteps& steps) {
@@ -511,7 +511,7 @@ WIDE_ONE_FILL_TARGET void walkSixteenRowEdge(const int32_t* xs, CellEdgeRows pre
 // near one another; else edge by edge. kMost is the most edges: a pair,
 // the most frequent, keeps all in registers.
 template <size_t kMost, bool kWinding>
-WIDE_ONE_FILL_TARGET [[gnu::always_inline]] inline void walkSixteenRowEdges(const int32_t* rows,
+[[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline void walkSixteenRowEdges(const int32_t* rows,
                                                                             const CellEdgeRows* present,
                                                                             const int8_t* deltas, size_t n,
                                                                             __m128i* counts, const Clip& clip,
