@@ -354,71 +354,95 @@ void walkSmallCluster(const int32_t* rows, const CellEdgeRows* present, const in
 #define TILERUNNER_WIDE_ONE_FILL_WALKS 1
 #define WIDE_ONE_FILL_TARGET __attribute__((target("avx2")))
 
-template <bool kWinding>
-WIDE_ONE_FILL_TARGET inline __m256i wideInsideOf(__m256i count) {
-    if constexpr (kWinding) {
-        __m256i out =
-            _mm256_cmpeq_epi32(_mm256_and_si256(count, _mm256_set1_epi32(0xFF)), _mm256_setzero_si256());
-        return _mm256_xor_si256(out, _mm256_set1_epi32(-1));
-    } else {
-        const __m256i one = _mm256_set1_epi32(1);
-        return _mm256_cmpeq_epi32(_mm256_and_si256(count, one), one);
+// addEdgeSteps for sixteen sub-rows in two 256-bit registers, for the
+// boundaries of n edges at once. Boundaries mostly lie in one pixel or a
+// few next to each other (a shallow edge's sub-rows spread over some
+// pixels, the two sides of a thin line are a pixel apart): for up to four
+// pixels from the lowest, each pixel's sums come out of lanes masked by
+// pixel, without a branch on how many pixels there are (which the
+// processor guesses badly). Each sub-row's two steps ride in one lane, the
+// one for its own pixel in the low half and the one for the next pixel in
+// the high half: sums of sixteen edges' sixteen sub-rows stay within 16
+// bits. False, with nothing added, when the boundaries spread wider.
+// lastStep is the row's last step, past its last pixel.
+template <size_t kMost>
+[[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline bool addSixteenRowStepsNear(const __m256i (*positions)[2],
+                                                                               const __m256i (*signs)[2],
+                                                                               size_t n, uint32_t lastStep,
+                                                                               const CountSteps& steps) {
+    const __m128i shift = _mm_cvtsi32_si128(int(steps.shift));
+    const __m256i below = _mm256_set1_epi32(steps.factor - 1), factor = _mm256_set1_epi32(steps.factor);
+    __m256i pixels[kMost][2], both[kMost][2];
+    __m256i lowest = _mm256_set1_epi32(-1);
+    for (size_t i = 0; i < n; i++) {
+        for (int c = 0; c < 2; c++) {
+            // Sub-rows without a boundary bound no pixel: past any, and
+            // below the lowest (as signed) once the lowest is taken off.
+            const __m256i none = _mm256_cmpeq_epi32(signs[i][c], _mm256_setzero_si256());
+            pixels[i][c] = _mm256_or_si256(_mm256_srl_epi32(positions[i][c], shift), none);
+            lowest = _mm256_min_epu32(lowest, pixels[i][c]);
+            // sign · (x mod factor) for the next pixel, sign · factor less
+            // that for its own, the sign being −1, 0 or 1.
+            const __m256i next = _mm256_sign_epi32(_mm256_and_si256(positions[i][c], below), signs[i][c]);
+            const __m256i here = _mm256_sub_epi32(_mm256_sign_epi32(factor, signs[i][c]), next);
+            both[i][c] = _mm256_add_epi32(here, _mm256_slli_epi32(next, 16));
+        }
     }
+    // The lowest in every lane.
+    lowest = _mm256_min_epu32(lowest, _mm256_permute2x128_si256(lowest, lowest, 1));
+    lowest = _mm256_min_epu32(lowest, _mm256_shuffle_epi32(lowest, _MM_SHUFFLE(1, 0, 3, 2)));
+    lowest = _mm256_min_epu32(lowest, _mm256_shuffle_epi32(lowest, _MM_SHUFFLE(2, 3, 0, 1)));
+    const __m256i three = _mm256_set1_epi32(3);
+    __m256i far = _mm256_setzero_si256();
+    for (size_t i = 0; i < n; i++) {
+        for (int c = 0; c < 2; c++) {
+            pixels[i][c] = _mm256_sub_epi32(pixels[i][c], lowest);
+            far = _mm256_or_si256(far, _mm256_cmpgt_epi32(pixels[i][c], three));
+        }
+    }
+    if (!_mm256_testz_si256(far, far)) {
+        return false;
+    }
+    __m256i at[4];
+    for (int j = 0; j < 4; j++) {
+        at[j] = _mm256_setzero_si256();
+    }
+    for (size_t i = 0; i < n; i++) {
+        for (int c = 0; c < 2; c++) {
+            for (int j = 0; j < 4; j++) {
+                at[j] = _mm256_add_epi32(
+                    at[j],
+                    _mm256_and_si256(_mm256_cmpeq_epi32(pixels[i][c], _mm256_set1_epi32(j)), both[i][c]));
+            }
+        }
+    }
+    const __m256i sums8 = _mm256_hadd_epi32(_mm256_hadd_epi32(at[0], at[1]), _mm256_hadd_epi32(at[2], at[3]));
+    const __m128i sums = _mm_add_epi32(_mm256_castsi256_si128(sums8), _mm256_extracti128_si256(sums8, 1));
+    const __m128i here = _mm_srai_epi32(_mm_slli_epi32(sums, 16), 16);
+    const __m128i next = _mm_srai_epi32(_mm_sub_epi32(sums, here), 16);
+    // Pixel first + j takes its own sums and the previous pixel's next.
+    const __m128i add = _mm_add_epi32(here, _mm_slli_si128(next, 4));
+    // Past the last pixel with a boundary every sum is zero: those adds
+    // may go to the row's last step rather than past the row. With no
+    // boundary at all, first is past any pixel and every add is zero.
+    const uint32_t first = uint32_t(_mm256_cvtsi256_si32(lowest));
+    steps.steps[std::min(first, lastStep)] += _mm_cvtsi128_si32(add);
+    steps.steps[std::min(first + 1, lastStep)] += _mm_extract_epi32(add, 1);
+    steps.steps[std::min(first + 2, lastStep)] += _mm_extract_epi32(add, 2);
+    steps.steps[std::min(first + 3, lastStep)] += _mm_extract_epi32(add, 3);
+    steps.steps[std::min(first + 4, lastStep)] += _mm_extract_epi32(next, 3);
+    return true;
 }
 
-// walkApartEdge for sixteen sub-rows, eight a 256-bit register, for
-// processors that have them (the caller asks wideKernelsAvailable()
-// first). Boundaries in one pixel, the most, are summed here; those in
-// several go through the same addEdgeSteps.
-template <bool kWinding>
-WIDE_ONE_FILL_TARGET void walkSixteenRowEdge(const int32_t* xs, CellEdgeRows present, int32_t delta,
-                                             __m128i* counts, const Clip& clip, const CountSteps& steps) {
-    const __m256i low = _mm256_broadcastsi128_si256(clip.low), high = _mm256_broadcastsi128_si256(clip.high);
-    __m256i count[2] = {_mm256_set_m128i(counts[1], counts[0]), _mm256_set_m128i(counts[3], counts[2])};
-    const __m256i by = _mm256_set1_epi32(delta);
-    const bool whole = present.first == 0 && present.end == 16;
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i first = _mm256_set1_epi32(present.first - 1), end = _mm256_set1_epi32(present.end);
-    __m256i signs[2], positions[2];
-    for (int c = 0; c < 2; c++) {
-        const __m256i before = wideInsideOf<kWinding>(count[c]);
-        __m256i add = by;
-        if (!whole) {
-            const __m256i at = _mm256_add_epi32(lane, _mm256_set1_epi32(8 * c));
-            add = _mm256_and_si256(
-                by, _mm256_and_si256(_mm256_cmpgt_epi32(at, first), _mm256_cmpgt_epi32(end, at)));
-        }
-        count[c] = _mm256_add_epi32(count[c], add);
-        signs[c] = _mm256_sub_epi32(before, wideInsideOf<kWinding>(count[c]));
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + 8 * c));
-        positions[c] = _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(x, low), high), low);
-    }
-    counts[0] = _mm256_castsi256_si128(count[0]);
-    counts[1] = _mm256_extracti128_si256(count[0], 1);
-    counts[2] = _mm256_castsi256_si128(count[1]);
-    counts[3] = _mm256_extracti128_si256(count[1], 1);
-    const __m128i shift = _mm_cvtsi32_si128(int(steps.shift));
-    const uint32_t pixel = uint32_t(_mm_cvtsi128_si32(_mm256_castsi256_si128(positions[0]))) >> steps.shift;
-    const __m256i pixels = _mm256_set1_epi32(int32_t(pixel)), below = _mm256_set1_epi32(steps.factor - 1);
-    __m256i elsewhere = _mm256_setzero_si256(), signSum = _mm256_setzero_si256(),
-            leftSum = _mm256_setzero_si256();
-    for (int c = 0; c < 2; c++) {
-        const __m256i none = _mm256_cmpeq_epi32(signs[c], _mm256_setzero_si256());
-        const __m256i same = _mm256_cmpeq_epi32(_mm256_srl_epi32(positions[c], shift), pixels);
-        elsewhere = _mm256_or_si256(elsewhere,
-                                    _mm256_andnot_si256(_mm256_or_si256(same, none), _mm256_set1_epi32(-1)));
-        signSum = _mm256_add_epi32(signSum, signs[c]);
-        // sign · (x mod factor), the sign being −1, 0 or 1.
-        leftSum =
-            _mm256_add_epi32(leftSum, _mm256_sign_epi32(_mm256_and_si256(positions[c], below), signs[c]));
-    }
-    if (_mm256_testz_si256(elsewhere, elsewhere)) {
-        const int32_t lefts =
-            sumOf(_mm_add_epi32(_mm256_castsi256_si128(leftSum), _mm256_extracti128_si256(leftSum, 1)));
-        const int32_t signTotal =
-            sumOf(_mm_add_epi32(_mm256_castsi256_si128(signSum), _mm256_extracti128_si256(signSum, 1)));
-        steps.steps[pixel] += steps.factor * signTotal - lefts;
-        steps.steps[pixel + 1] += lefts;
+// One edge's boundaries; those spread over more pixels go through the
+// 128-bit walk by runs.
+[[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline void addSixteenRowSteps(const __m256i* positions,
+                                                                           const __m256i* signs,
+                                                                           uint32_t lastStep,
+                                                                           const CountSteps& steps) {
+    const __m256i(*edge)[2] = reinterpret_cast<const __m256i(*)[2]>(positions);
+    const __m256i(*edgeSigns)[2] = reinterpret_cast<const __m256i(*)[2]>(signs);
+    if (addSixteenRowStepsNear<1>(edge, edgeSigns, 1, lastStep, steps)) {
         return;
     }
     __m128i narrowPositions[4], narrowSigns[4];
@@ -431,23 +455,75 @@ WIDE_ONE_FILL_TARGET void walkSixteenRowEdge(const int32_t* xs, CellEdgeRows pre
     addEdgeSteps<4>(narrowPositions, narrowSigns, steps);
 }
 
+// The row's last step, past its last pixel.
+inline uint32_t lastStepOf(const Clip& clip, const CountSteps& steps) {
+    return (uint32_t(_mm_cvtsi128_si32(clip.high) - _mm_cvtsi128_si32(clip.low)) >> steps.shift) + 1;
+}
+
+// Per sub-row, +1 where the count turns the fill on, −1 where it turns it
+// off: insideOf's difference, its all ones cancelling out.
+template <bool kWinding>
+WIDE_ONE_FILL_TARGET inline __m256i wideSignsOf(__m256i before, __m256i after) {
+    if constexpr (kWinding) {
+        const __m256i low = _mm256_set1_epi32(0xFF);
+        return _mm256_sub_epi32(_mm256_cmpeq_epi32(_mm256_and_si256(after, low), _mm256_setzero_si256()),
+                                _mm256_cmpeq_epi32(_mm256_and_si256(before, low), _mm256_setzero_si256()));
+    } else {
+        const __m256i one = _mm256_set1_epi32(1);
+        return _mm256_sub_epi32(_mm256_and_si256(after, one), _mm256_and_si256(before, one));
+    }
+}
+
+// walkApartEdge for sixteen sub-rows, eight a 256-bit register, for
+// processors that have them (the caller asks wideKernelsAvailable()
+// first).
+template <bool kWinding>
+WIDE_ONE_FILL_TARGET void walkSixteenRowEdge(const int32_t* xs, CellEdgeRows present, int32_t delta,
+                                             __m128i* counts, const Clip& clip, const CountSteps& steps) {
+    const __m256i low = _mm256_broadcastsi128_si256(clip.low), high = _mm256_broadcastsi128_si256(clip.high);
+    __m256i* wideCounts = reinterpret_cast<__m256i*>(counts);
+    const __m256i by = _mm256_set1_epi32(delta);
+    const bool whole = present.first == 0 && present.end == 16;
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i first = _mm256_set1_epi32(present.first - 1), end = _mm256_set1_epi32(present.end);
+    __m256i signs[2], positions[2];
+    for (int c = 0; c < 2; c++) {
+        const __m256i before = _mm256_loadu_si256(wideCounts + c);
+        __m256i add = by;
+        if (!whole) {
+            const __m256i at = _mm256_add_epi32(lane, _mm256_set1_epi32(8 * c));
+            add = _mm256_and_si256(
+                by, _mm256_and_si256(_mm256_cmpgt_epi32(at, first), _mm256_cmpgt_epi32(end, at)));
+        }
+        const __m256i count = _mm256_add_epi32(before, add);
+        _mm256_storeu_si256(wideCounts + c, count);
+        signs[c] = wideSignsOf<kWinding>(before, count);
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + 8 * c));
+        positions[c] = _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(x, low), high), low);
+    }
+    addSixteenRowSteps(positions, signs, lastStepOf(clip, steps), steps);
+}
+
 // walkSmallCluster for sixteen sub-rows, eight a 256-bit register, for
 // processors that have them (the caller asks wideKernelsAvailable()
-// first): the comparisons of every pair of edges take half the steps.
-// Each edge's boundaries go through the same addEdgeSteps.
-template <bool kWinding>
-WIDE_ONE_FILL_TARGET void walkSixteenRowCluster(const int32_t* rows, const CellEdgeRows* present,
-                                                const int8_t* deltas, size_t from, size_t to, __m128i* counts,
-                                                const Clip& clip, const CountSteps& steps) {
-    const size_t n = to - from;
+// first): the comparisons of every pair of edges take half the steps. The
+// boundaries of all the cluster's edges are added at once where they lie
+// near one another; else edge by edge. kMost is the most edges: a pair,
+// the most frequent, keeps all in registers.
+template <size_t kMost, bool kWinding>
+[[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline void walkSixteenRowEdges(const int32_t* rows,
+                                                                            const CellEdgeRows* present,
+                                                                            const int8_t* deltas, size_t n,
+                                                                            __m128i* counts, const Clip& clip,
+                                                                            const CountSteps& steps) {
     const __m256i low = _mm256_broadcastsi128_si256(clip.low), high = _mm256_broadcastsi128_si256(clip.high);
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), eight = _mm256_set1_epi32(8);
-    __m256i positions[kSmallCluster][2], by[kSmallCluster][2];
+    __m256i positions[kMost][2], by[kMost][2], signs[kMost][2];
     for (size_t i = 0; i < n; i++) {
-        const int32_t* xs = rows + (from + i) * kRowStride;
-        const __m256i delta = _mm256_set1_epi32(deltas[from + i]);
-        const __m256i first = _mm256_set1_epi32(present[from + i].first - 1);
-        const __m256i end = _mm256_set1_epi32(present[from + i].end);
+        const int32_t* xs = rows + i * kRowStride;
+        const __m256i delta = _mm256_set1_epi32(deltas[i]);
+        const __m256i first = _mm256_set1_epi32(present[i].first - 1);
+        const __m256i end = _mm256_set1_epi32(present[i].end);
         for (int c = 0; c < 2; c++) {
             const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + 8 * c));
             positions[i][c] = _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(x, low), high), low);
@@ -456,11 +532,9 @@ WIDE_ONE_FILL_TARGET void walkSixteenRowCluster(const int32_t* rows, const CellE
             by[i][c] = _mm256_and_si256(delta, in);
         }
     }
-    __m256i start[2] = {_mm256_set_m128i(counts[1], counts[0]), _mm256_set_m128i(counts[3], counts[2])};
+    __m256i* wideCounts = reinterpret_cast<__m256i*>(counts);
+    __m256i start[2] = {_mm256_loadu_si256(wideCounts), _mm256_loadu_si256(wideCounts + 1)};
     for (size_t i = 0; i < n; i++) {
-        if (deltas[from + i] == 0) {
-            continue;
-        }
         __m256i before[2] = {start[0], start[1]};
         // Left of edge i: those before it at x not above its own, those
         // after it at x below.
@@ -478,27 +552,36 @@ WIDE_ONE_FILL_TARGET void walkSixteenRowCluster(const int32_t* rows, const CellE
                     _mm256_and_si256(_mm256_cmpgt_epi32(positions[i][c], positions[j][c]), by[j][c]));
             }
         }
-        __m128i narrowPositions[4], narrowSigns[4];
         for (int c = 0; c < 2; c++) {
-            const __m256i signs =
-                _mm256_sub_epi32(wideInsideOf<kWinding>(before[c]),
-                                 wideInsideOf<kWinding>(_mm256_add_epi32(before[c], by[i][c])));
-            narrowSigns[2 * c] = _mm256_castsi256_si128(signs);
-            narrowSigns[2 * c + 1] = _mm256_extracti128_si256(signs, 1);
-            narrowPositions[2 * c] = _mm256_castsi256_si128(positions[i][c]);
-            narrowPositions[2 * c + 1] = _mm256_extracti128_si256(positions[i][c], 1);
+            signs[i][c] = wideSignsOf<kWinding>(before[c], _mm256_add_epi32(before[c], by[i][c]));
         }
-        addEdgeSteps<4>(narrowPositions, narrowSigns, steps);
+    }
+    const uint32_t lastStep = lastStepOf(clip, steps);
+    if (!addSixteenRowStepsNear<kMost>(positions, signs, n, lastStep, steps)) {
+        for (size_t i = 0; i < n; i++) {
+            addSixteenRowSteps(positions[i], signs[i], lastStep, steps);
+        }
     }
     for (size_t i = 0; i < n; i++) {
         for (int c = 0; c < 2; c++) {
             start[c] = _mm256_add_epi32(start[c], by[i][c]);
         }
     }
-    counts[0] = _mm256_castsi256_si128(start[0]);
-    counts[1] = _mm256_extracti128_si256(start[0], 1);
-    counts[2] = _mm256_castsi256_si128(start[1]);
-    counts[3] = _mm256_extracti128_si256(start[1], 1);
+    _mm256_storeu_si256(wideCounts, start[0]);
+    _mm256_storeu_si256(wideCounts + 1, start[1]);
+}
+
+template <bool kWinding>
+WIDE_ONE_FILL_TARGET void walkSixteenRowCluster(const int32_t* rows, const CellEdgeRows* present,
+                                                const int8_t* deltas, size_t from, size_t to, __m128i* counts,
+                                                const Clip& clip, const CountSteps& steps) {
+    rows += from * kRowStride;
+    if (to - from == 2) {
+        walkSixteenRowEdges<2, kWinding>(rows, present + from, deltas + from, 2, counts, clip, steps);
+    } else {
+        walkSixteenRowEdges<kSmallCluster, kWinding>(rows, present + from, deltas + from, to - from, counts,
+                                                     clip, steps);
+    }
 }
 #endif
 
