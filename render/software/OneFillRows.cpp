@@ -8,8 +8,9 @@
 // count, made as the general resolve averages a pixel's samples. Edges
 // that keep their order through a pixel row are walked once for all its
 // sub-rows; those that cross one another are sorted and walked sub-row by
-// sub-row. The samples, their positions and the averaging are the general
-// path's, so the bytes are too.
+// sub-row (the walks: OneFillWalks.h; the edges, held in an array while
+// the rows run: OneFillEdgeArray.cpp). The samples, their positions and
+// the averaging are the general path's, so the bytes are too.
 #include <algorithm>
 #include <new>
 #include <type_traits>
@@ -28,8 +29,6 @@
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
 #include "render/software/kernels/WideKernels.h"
-
-using namespace onefill;  // the walks of this file's passes
 
 std::atomic<uint64_t> Rasterizer::s_oneFillBands{0};
 
@@ -136,63 +135,8 @@ int32_t Rasterizer::paintOneFillRows(int32_t y, int32_t endRow) {
     return y;
 }
 
-bool Rasterizer::holdActiveEdgesInArray() {
-    m_needsSort = true;
-    sortActiveEdges();
-    const size_t count =
-        size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
-    try {
-        if (m_activeArray.size() < count) {
-            m_activeArray.resize(count);
-        }
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    size_t e = 0;
-    for (RActiveEdge* a = m_activeEdges; a; a = a->next) {
-        m_activeArray[e++] = a;
-    }
-    m_activeArrayCount = e;
-    m_activeInArray = true;
-    return true;
-}
-
-void Rasterizer::linkActiveEdgesFromArray() {
-    RActiveEdge* previous = nullptr;
-    m_activeEdges = nullptr;
-    for (size_t i = 0; i < m_activeArrayCount; i++) {
-        RActiveEdge* a = m_activeArray[i];
-        a->prev = previous;
-        if (previous) {
-            previous->next = a;
-        } else {
-            m_activeEdges = a;
-        }
-        previous = a;
-    }
-    if (previous) {
-        previous->next = nullptr;
-    }
-    m_lastInserted = nullptr;
-    m_activeArrayCount = 0;
-    m_activeInArray = false;
-    // The walk kept them in the order of their x; the general walk checks
-    // it all the same (one pass where it holds).
-    m_needsSort = true;
-}
-
-void Rasterizer::placeEnteredEdges(size_t from) {
-    RActiveEdge** active = m_activeArray.data();
-    for (size_t i = from; i < m_activeArrayCount; i++) {
-        RActiveEdge* entered = active[i];
-        RActiveEdge** at = std::upper_bound(active, active + i, entered->x,
-                                            [](int32_t x, const RActiveEdge* a) { return x < a->x; });
-        std::move_backward(at, active + i, active + i + 1);
-        *at = entered;
-    }
-}
-
 bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
+    using namespace onefill;
     // Room for the active edges and those that start within the row, made
     // before any enters: without it, nothing has changed.
     size_t edges = 0;
@@ -329,56 +273,6 @@ bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
     }
     keepEdgesForNextRow(rows, m_aa, firstEnd - y, edges);
     return true;
-}
-
-void Rasterizer::keepEdgesForNextRow(const int32_t* rows, int32_t count, int64_t firstEnd, size_t edges) {
-    RActiveEdge* const* listed = m_cellCluster.data();
-    const uint8_t* ending = m_cellEnding.data();
-    int64_t* order = reinterpret_cast<int64_t*>(m_cellOrder.data());
-    // Out where they end; the others keyed by their x on the next row,
-    // then their place in this one.
-    const bool leaving = firstEnd <= count;
-    size_t kept = 0;
-    for (size_t e = 0; e < edges; e++) {
-        if (leaving && ending[e]) {
-            removeActiveEdge(listed[e]);
-        } else {
-            order[kept++] = int64_t(rows[e * kRowStride + size_t(count)]) * (int64_t(1) << 32) + int64_t(e);
-        }
-    }
-    // In the order of those keys, as the sort would leave them. About a
-    // quarter of the edges pass one or two others from row to row, by
-    // chance: each is put in place among the four before it without
-    // branches, and only one that goes further is walked back.
-    for (size_t i = 1; i < kept; i++) {
-        const int64_t key = order[i];
-        if (i < 4) {
-            size_t at = i;
-            for (; at > 0 && order[at - 1] > key; at--) {
-                order[at] = order[at - 1];
-            }
-            order[at] = key;
-            continue;
-        }
-        const int64_t a1 = order[i - 1], a2 = order[i - 2], a3 = order[i - 3], a4 = order[i - 4];
-        const bool g1 = a1 > key, g2 = a2 > key, g3 = a3 > key, g4 = a4 > key;
-        order[i] = g1 ? a1 : key;
-        order[i - 1] = g2 ? a2 : g1 ? key : a1;
-        order[i - 2] = g3 ? a3 : g2 ? key : a2;
-        order[i - 3] = g4 ? a4 : g3 ? key : a3;
-        if (g4) [[unlikely]] {
-            size_t at = i - 4;
-            for (; at > 0 && order[at - 1] > key; at--) {
-                order[at] = order[at - 1];
-            }
-            order[at] = key;
-        }
-    }
-    RActiveEdge** active = m_activeArray.data();
-    for (size_t i = 0; i < kept; i++) {
-        active[i] = listed[uint32_t(order[i])];
-    }
-    m_activeArrayCount = kept;
 }
 
 void Rasterizer::resolveOneFillRow(int32_t pixelRow) {
