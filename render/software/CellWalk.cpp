@@ -168,9 +168,15 @@ void stepFourFloatCurves(RActiveEdge* const* four, int32_t y, int32_t count, int
 #if defined(__SSE2__)
 // The same at four sub-rows, in one 128-bit register a line.
 template <typename Edges>
-void fourRowsOfFloatLines(Edges& edges, int32_t y, int32_t* rows, size_t stride, CellEdgeRows* present,
-                          const SteppedEdgeNotes* notes, size_t& e, int64_t& firstEnd) {
+void fourRowsOfFloatLines(Edges& cursor, int32_t y, int32_t* rows, size_t stride, CellEdgeRows* present,
+                          const SteppedEdgeNotes* noted, size_t& edgeIndex, int64_t& firstEndSoFar) {
     const __m128i outOfRange = _mm_set1_epi32(INT32_MIN), lanes = _mm_setr_epi32(0, 1, 2, 3);
+    // In locals: the notes' byte stores could alias what the arguments
+    // point at, and would have each reloaded every edge.
+    Edges edges = cursor;
+    size_t e = edgeIndex;
+    int64_t firstEnd = firstEndSoFar;
+    const SteppedEdgeNotes notes = noted ? *noted : SteppedEdgeNotes{};
     for (RActiveEdge* a; (a = edges.get()) && a->kind == kEdgeFloatLine && a->yStart <= y;
          edges.advance(), e++) {
         const int64_t first = int64_t(y) + 1 - a->floatLine.y0, last = int64_t(y) + 4 - a->floatLine.y0;
@@ -189,10 +195,13 @@ void fourRowsOfFloatLines(Edges& edges, int32_t y, int32_t* rows, size_t stride,
         a->x = xs[4];
         firstEnd = std::min(firstEnd, int64_t(a->yEnd));
         present[e] = {0, int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, 4))};
-        if (notes) {
-            notes->note(e, a);
+        if (noted) {
+            notes.note(e, a);
         }
     }
+    cursor = edges;
+    edgeIndex = e;
+    firstEndSoFar = firstEnd;
 }
 #endif
 
@@ -204,12 +213,17 @@ void fourRowsOfFloatLines(Edges& edges, int32_t y, int32_t* rows, size_t stride,
 // distances or rounded x leave 32 bits, for the caller's own walk: the
 // cursor is left there, with e moved past the lines done.
 template <typename Edges>
-__attribute__((target("avx2"))) void sixteenRowsOfFloatLines(Edges& edges, int32_t y, int32_t* rows,
+__attribute__((target("avx2"))) void sixteenRowsOfFloatLines(Edges& cursor, int32_t y, int32_t* rows,
                                                              size_t stride, CellEdgeRows* present,
-                                                             const SteppedEdgeNotes* notes, size_t& e,
-                                                             int64_t& firstEnd) {
+                                                             const SteppedEdgeNotes* noted, size_t& edgeIndex,
+                                                             int64_t& firstEndSoFar) {
     const __m256i outOfRange = _mm256_set1_epi32(INT32_MIN);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), eight = _mm256_set1_epi32(8);
+    // In locals, as fourRowsOfFloatLines keeps them.
+    Edges edges = cursor;
+    size_t e = edgeIndex;
+    int64_t firstEnd = firstEndSoFar;
+    const SteppedEdgeNotes notes = noted ? *noted : SteppedEdgeNotes{};
     for (RActiveEdge* a; (a = edges.get()) && a->kind == kEdgeFloatLine && a->yStart <= y;
          edges.advance(), e++) {
         const int64_t first = int64_t(y) + 1 - a->floatLine.y0, last = int64_t(y) + 16 - a->floatLine.y0;
@@ -233,10 +247,13 @@ __attribute__((target("avx2"))) void sixteenRowsOfFloatLines(Edges& edges, int32
         a->x = xs[16];
         firstEnd = std::min(firstEnd, int64_t(a->yEnd));
         present[e] = {0, int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, 16))};
-        if (notes) {
-            notes->note(e, a);
+        if (noted) {
+            notes.note(e, a);
         }
     }
+    cursor = edges;
+    edgeIndex = e;
+    firstEndSoFar = firstEnd;
 }
 #endif
 
