@@ -165,95 +165,129 @@ void stepFourFloatCurves(RActiveEdge* const* four, int32_t y, int32_t count, int
 }
 #endif
 
+// A run of float lines through the stepping below: the cursor, the edges
+// stepped and the first row one ends at are kept in locals (the notes'
+// byte stores could alias what the arguments point at and would have each
+// reloaded every edge) and given back when the run stops.
+template <typename Edges>
+class FloatLineRun {
+public:
+    FloatLineRun(Edges& cursor, int32_t y, int32_t count, CellEdgeRows* present,
+                 const SteppedEdgeNotes* notes, size_t& edgeIndex, int64_t& firstEnd)
+        : m_cursor(cursor),
+          m_edgeIndex(edgeIndex),
+          m_firstEndOut(firstEnd),
+          m_edges(cursor),
+          m_y(y),
+          m_count(count),
+          m_present(present),
+          m_noting(notes != nullptr),
+          m_notes(notes ? *notes : SteppedEdgeNotes{}),
+          m_e(edgeIndex),
+          m_firstEnd(firstEnd) {}
+    ~FloatLineRun() {
+        m_cursor = m_edges;
+        m_edgeIndex = m_e;
+        m_firstEndOut = m_firstEnd;
+    }
+    FloatLineRun(const FloatLineRun&) = delete;
+    FloatLineRun& operator=(const FloatLineRun&) = delete;
+
+    // The next float line that started above the row and whose distances
+    // to the sub-rows fit 32 bits (the first in `first`), or null.
+    RActiveEdge* next(int64_t& first) const {
+        RActiveEdge* a = m_edges.get();
+        if (!a || a->kind != kEdgeFloatLine || a->yStart > m_y) {
+            return nullptr;
+        }
+        first = int64_t(m_y) + 1 - a->floatLine.y0;
+        const int64_t last = int64_t(m_y) + m_count - a->floatLine.y0;
+        return first < INT32_MIN || last > INT32_MAX - 3 ? nullptr : a;
+    }
+    // Where its x on the sub-rows go (the caller writes those from sub-row
+    // 1 on, then calls stepped).
+    int32_t* xs(size_t stride, int32_t* rows) const { return rows + m_e * stride; }
+    void stepped(RActiveEdge* a, int32_t* xs) {
+        xs[0] = a->x;
+        a->x = xs[m_count];
+        m_firstEnd = std::min(m_firstEnd, int64_t(a->yEnd));
+        m_present[m_e] = {0, int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - m_y, 0, m_count))};
+        if (m_noting) {
+            m_notes.note(m_e, a);
+        }
+        m_edges.advance();
+        m_e++;
+    }
+
+private:
+    Edges& m_cursor;
+    size_t& m_edgeIndex;
+    int64_t& m_firstEndOut;
+    Edges m_edges;
+    const int32_t m_y, m_count;
+    CellEdgeRows* const m_present;
+    const bool m_noting;
+    const SteppedEdgeNotes m_notes;
+    size_t m_e;
+    int64_t m_firstEnd;
+};
+
 #if defined(__SSE2__)
-// The same at four sub-rows, in one 128-bit register a line.
+// The float lines from the cursor on that started above row y, stepped
+// through its four sub-rows in one 128-bit register a line, each x as
+// floatLineThroughRows has it. Stops at the first edge that is not such a
+// line, or whose distances or rounded x leave 32 bits, for the caller's own
+// walk: the cursor is left there, with e moved past the lines done.
 template <typename Edges>
 void fourRowsOfFloatLines(Edges& cursor, int32_t y, int32_t* rows, size_t stride, CellEdgeRows* present,
-                          const SteppedEdgeNotes* noted, size_t& edgeIndex, int64_t& firstEndSoFar) {
+                          const SteppedEdgeNotes* notes, size_t& e, int64_t& firstEnd) {
     const __m128i outOfRange = _mm_set1_epi32(INT32_MIN), lanes = _mm_setr_epi32(0, 1, 2, 3);
-    // In locals: the notes' byte stores could alias what the arguments
-    // point at, and would have each reloaded every edge.
-    Edges edges = cursor;
-    size_t e = edgeIndex;
-    int64_t firstEnd = firstEndSoFar;
-    const SteppedEdgeNotes notes = noted ? *noted : SteppedEdgeNotes{};
-    for (RActiveEdge* a; (a = edges.get()) && a->kind == kEdgeFloatLine && a->yStart <= y;
-         edges.advance(), e++) {
-        const int64_t first = int64_t(y) + 1 - a->floatLine.y0, last = int64_t(y) + 4 - a->floatLine.y0;
-        if (first < INT32_MIN || last > INT32_MAX - 3) {
-            break;
-        }
+    FloatLineRun<Edges> run(cursor, y, 4, present, notes, e, firstEnd);
+    int64_t first;
+    for (RActiveEdge* a; (a = run.next(first));) {
         const __m128 x0 = _mm_set1_ps(a->floatLine.x0), slope = _mm_set1_ps(a->floatLine.slope);
         const __m128i distance = _mm_add_epi32(_mm_set1_epi32(int32_t(first)), lanes);
         const __m128i rounded = _mm_cvtps_epi32(_mm_add_ps(x0, _mm_mul_ps(slope, _mm_cvtepi32_ps(distance))));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(rounded, outOfRange))) {
             break;
         }
-        int32_t* xs = rows + e * stride;
-        xs[0] = a->x;
+        int32_t* xs = run.xs(stride, rows);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(xs + 1), rounded);
-        a->x = xs[4];
-        firstEnd = std::min(firstEnd, int64_t(a->yEnd));
-        present[e] = {0, int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, 4))};
-        if (noted) {
-            notes.note(e, a);
-        }
+        run.stepped(a, xs);
     }
-    cursor = edges;
-    edgeIndex = e;
-    firstEndSoFar = firstEnd;
 }
 #endif
 
 #if defined(TILERUNNER_WIDE_CURVE_STEPS)
-// The float lines from the cursor on that started above row y, stepped
-// through its sixteen sub-rows eight a 256-bit register, each x as
-// floatLineThroughRows has it (the same conversions, product and sum, lane
-// by lane). Stops at the first edge that is not such a line, or whose
-// distances or rounded x leave 32 bits, for the caller's own walk: the
-// cursor is left there, with e moved past the lines done.
+// The same at sixteen sub-rows, eight a 256-bit register (the same
+// conversions, product and sum, lane by lane).
 template <typename Edges>
 __attribute__((target("avx2"))) void sixteenRowsOfFloatLines(Edges& cursor, int32_t y, int32_t* rows,
                                                              size_t stride, CellEdgeRows* present,
-                                                             const SteppedEdgeNotes* noted, size_t& edgeIndex,
-                                                             int64_t& firstEndSoFar) {
+                                                             const SteppedEdgeNotes* notes, size_t& e,
+                                                             int64_t& firstEnd) {
     const __m256i outOfRange = _mm256_set1_epi32(INT32_MIN);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), eight = _mm256_set1_epi32(8);
-    // In locals, as fourRowsOfFloatLines keeps them.
-    Edges edges = cursor;
-    size_t e = edgeIndex;
-    int64_t firstEnd = firstEndSoFar;
-    const SteppedEdgeNotes notes = noted ? *noted : SteppedEdgeNotes{};
-    for (RActiveEdge* a; (a = edges.get()) && a->kind == kEdgeFloatLine && a->yStart <= y;
-         edges.advance(), e++) {
-        const int64_t first = int64_t(y) + 1 - a->floatLine.y0, last = int64_t(y) + 16 - a->floatLine.y0;
-        if (first < INT32_MIN || last > INT32_MAX - 3) {
-            break;
-        }
+    FloatLineRun<Edges> run(cursor, y, 16, present, notes, e, firstEnd);
+    int64_t first;
+    for (RActiveEdge* a; (a = run.next(first));) {
         const __m256 x0 = _mm256_set1_ps(a->floatLine.x0), slope = _mm256_set1_ps(a->floatLine.slope);
         const __m256i upper = _mm256_add_epi32(_mm256_set1_epi32(int32_t(first)), lanes);
         const __m256i lower = _mm256_add_epi32(upper, eight);
-        const __m256i roundedUpper = _mm256_cvtps_epi32(_mm256_add_ps(x0, _mm256_mul_ps(slope, _mm256_cvtepi32_ps(upper))));
-        const __m256i roundedLower = _mm256_cvtps_epi32(_mm256_add_ps(x0, _mm256_mul_ps(slope, _mm256_cvtepi32_ps(lower))));
+        const __m256i roundedUpper =
+            _mm256_cvtps_epi32(_mm256_add_ps(x0, _mm256_mul_ps(slope, _mm256_cvtepi32_ps(upper))));
+        const __m256i roundedLower =
+            _mm256_cvtps_epi32(_mm256_add_ps(x0, _mm256_mul_ps(slope, _mm256_cvtepi32_ps(lower))));
         const __m256i out = _mm256_or_si256(_mm256_cmpeq_epi32(roundedUpper, outOfRange),
                                             _mm256_cmpeq_epi32(roundedLower, outOfRange));
         if (!_mm256_testz_si256(out, out)) {
             break;
         }
-        int32_t* xs = rows + e * stride;
-        xs[0] = a->x;
+        int32_t* xs = run.xs(stride, rows);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(xs + 1), roundedUpper);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(xs + 9), roundedLower);
-        a->x = xs[16];
-        firstEnd = std::min(firstEnd, int64_t(a->yEnd));
-        present[e] = {0, int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, 16))};
-        if (noted) {
-            notes.note(e, a);
-        }
+        run.stepped(a, xs);
     }
-    cursor = edges;
-    edgeIndex = e;
-    firstEndSoFar = firstEnd;
 }
 #endif
 
