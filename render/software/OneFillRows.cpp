@@ -171,11 +171,9 @@ bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
         constexpr int kRows = decltype(rowsOf)::value;
         constexpr bool kWinding = decltype(windingOf)::value;
         auto eachGroup = [&](auto apartEdge, auto smallCluster, auto crossingEdges) {
-            for (size_t from = 0; from < edges;) {
-                size_t to = from + 1;
-                while (to < edges && !apart[to]) {
-                    to++;
-                }
+            ApartGroups groups(apart, edges);
+            for (size_t from = 0, to; from < edges; from = to) {
+                to = groups.nextEnd();
                 if (to == from + 1) {
                     if (deltas[from] != 0) {
                         apartEdge(from);
@@ -185,9 +183,17 @@ bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
                 } else {
                     crossingEdges(from, to);
                 }
-                from = to;
             }
         };
+#if defined(TILERUNNER_WIDE_ONE_FILL_WALKS)
+        if constexpr (kRows == 16) {
+            if (wide) {
+                lanes::walkSixteenRowGroups<kWinding>(rows, present, deltas, apart, edges, clip, steps,
+                                                      m_cellOrder.data());
+                return;
+            }
+        }
+#endif
 #if defined(__SSE2__)
         if constexpr (kRows >= 4) {
             constexpr int kChunks = kRows / 4;
@@ -198,28 +204,10 @@ bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
             }
             eachGroup(
                 [&](size_t e) {
-#if defined(TILERUNNER_WIDE_ONE_FILL_WALKS)
-                    if constexpr (kChunks == 4) {
-                        if (wide) {
-                            lanes::walkSixteenRowEdge<kWinding>(rows + e * kRowStride, present[e], deltas[e],
-                                                                counts, laneClip, steps);
-                            return;
-                        }
-                    }
-#endif
                     lanes::walkApartEdge<kChunks, kWinding>(rows + e * kRowStride, present[e], deltas[e],
                                                             counts, laneClip, steps);
                 },
                 [&](size_t from, size_t to) {
-#if defined(TILERUNNER_WIDE_ONE_FILL_WALKS)
-                    if constexpr (kChunks == 4) {
-                        if (wide) {
-                            lanes::walkSixteenRowCluster<kWinding>(rows, present, deltas, from, to, counts,
-                                                                   laneClip, steps);
-                            return;
-                        }
-                    }
-#endif
                     lanes::walkSmallCluster<kChunks, kWinding>(rows, present, deltas, from, to, counts, laneClip,
                                                                steps);
                 },
