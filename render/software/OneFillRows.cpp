@@ -171,9 +171,11 @@ bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
         constexpr int kRows = decltype(rowsOf)::value;
         constexpr bool kWinding = decltype(windingOf)::value;
         auto eachGroup = [&](auto apartEdge, auto smallCluster, auto crossingEdges) {
-            ApartGroups groups(apart, edges);
-            for (size_t from = 0, to; from < edges; from = to) {
-                to = groups.nextEnd();
+            for (size_t from = 0; from < edges;) {
+                size_t to = from + 1;
+                while (to < edges && !apart[to]) {
+                    to++;
+                }
                 if (to == from + 1) {
                     if (deltas[from] != 0) {
                         apartEdge(from);
@@ -183,6 +185,7 @@ bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
                 } else {
                     crossingEdges(from, to);
                 }
+                from = to;
             }
         };
 #if defined(TILERUNNER_WIDE_ONE_FILL_WALKS)

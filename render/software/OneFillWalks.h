@@ -11,7 +11,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -63,66 +62,6 @@ struct CountSteps {
 struct RowClip {
     int32_t xmin, xmax;
     int32_t of(int32_t x) const { return std::clamp(x, xmin, xmax) - xmin; }
-};
-
-// The groups of a pixel row's edges, in order: an edge marked apart starts
-// one. The marks are read sixteen at a time into a mask, each group's end
-// its next set bit, rather than byte by byte (a loop whose length the
-// processor guesses badly).
-class ApartGroups {
-public:
-    ApartGroups(const uint8_t* apart, size_t edges)
-        : m_apart(apart), m_edges(edges), m_starts(startsAt(0) & ~1u) {}
-
-    // The end of the group that starts where the last one ended.
-    size_t nextEnd() {
-        while (m_starts == 0) {
-            m_base += 16;
-            if (m_base >= m_edges) {
-                return m_edges;
-            }
-            m_starts = startsAt(m_base);
-        }
-        const size_t end = m_base + size_t(std::countr_zero(m_starts));
-        m_starts &= m_starts - 1;
-        return end;
-    }
-
-private:
-    // Bit i: edge base + i starts a group; past the last edge, the row's
-    // end does.
-    uint32_t startsAt(size_t base) const {
-        const size_t left = m_edges - base;
-        if (left >= 16) {
-            return marksOf(m_apart + base);
-        }
-        const uint32_t end = uint32_t(1) << left;
-        if (m_edges >= 16) {
-            // The last sixteen marks, those before base shifted out.
-            return (marksOf(m_apart + m_edges - 16) >> (16 - left)) | end;
-        }
-        uint8_t tail[16] = {};
-        std::memcpy(tail, m_apart + base, left);
-        return marksOf(tail) | end;
-    }
-
-    static uint32_t marksOf(const uint8_t* marks) {
-#if defined(__SSE2__)
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(marks));
-        return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()))) ^ 0xFFFFu;
-#else
-        uint32_t bits = 0;
-        for (int i = 0; i < 16; i++) {
-            bits |= uint32_t(marks[i] != 0) << i;
-        }
-        return bits;
-#endif
-    }
-
-    const uint8_t* m_apart;
-    size_t m_edges;
-    size_t m_base = 0;
-    uint32_t m_starts;
 };
 
 // An edge's boundaries on the sub-rows: signs[k] (+1, −1 or 0: none) at
@@ -651,9 +590,11 @@ WIDE_ONE_FILL_TARGET void walkSixteenRowGroups(const int32_t* rows, const CellEd
     const SixteenRowClip clip{_mm256_set1_epi32(rowClip.xmin), _mm256_set1_epi32(rowClip.xmax),
                               (uint32_t(rowClip.xmax - rowClip.xmin) >> steps.shift) + 1};
     __m256i counts[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
-    ApartGroups groups(apart, edges);
     for (size_t from = 0, to; from < edges; from = to) {
-        to = groups.nextEnd();
+        to = from + 1;
+        while (to < edges && !apart[to]) {
+            to++;
+        }
         const size_t n = to - from;
         if (n == 1) {
             if (deltas[from] != 0) {
