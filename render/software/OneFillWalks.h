@@ -566,7 +566,7 @@ template <size_t kMost, bool kWinding>
 // At sixteen sub-rows clusters of up to this many edges are walked by
 // pairs too, in two 256-bit registers: sorting each sub-row costs more
 // (its insertions go by branches the processor guesses badly).
-constexpr size_t kWideCluster = 2 * kSmallCluster;
+constexpr size_t kWideCluster = 4 * kSmallCluster;
 
 // Clusters of three edges or more, out of the row's loop; kMost is the
 // most edges, the room kept for them.
@@ -581,8 +581,7 @@ WIDE_ONE_FILL_TARGET void walkSixteenRowCluster(const int32_t* rows, const CellE
 // 256-bit registers (the caller asks wideKernelsAvailable() first): lone
 // edges and pairs are walked in the row's loop, the counts kept in
 // registers from edge to edge and the clip made once a row; clusters by
-// pairs in room for kSmallCluster or kWideCluster edges, larger ones
-// sorted.
+// pairs in room for 16, 32 or kWideCluster edges, larger ones sorted.
 template <bool kWinding>
 WIDE_ONE_FILL_TARGET void walkSixteenRowGroups(const int32_t* rows, const CellEdgeRows* present,
                                                const int8_t* deltas, const uint8_t* apart, size_t edges,
@@ -607,6 +606,9 @@ WIDE_ONE_FILL_TARGET void walkSixteenRowGroups(const int32_t* rows, const CellEd
         } else if (n <= kSmallCluster) {
             walkSixteenRowCluster<kSmallCluster, kWinding>(rows + from * kRowStride, present + from,
                                                            deltas + from, n, counts, clip, steps);
+        } else if (n <= 2 * kSmallCluster) {
+            walkSixteenRowCluster<2 * kSmallCluster, kWinding>(rows + from * kRowStride, present + from,
+                                                               deltas + from, n, counts, clip, steps);
         } else if (n <= kWideCluster) {
             walkSixteenRowCluster<kWideCluster, kWinding>(rows + from * kRowStride, present + from,
                                                           deltas + from, n, counts, clip, steps);
