@@ -188,6 +188,15 @@ bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
                 from = to;
             }
         };
+#if defined(TILERUNNER_WIDE_ONE_FILL_WALKS)
+        if constexpr (kRows == 16) {
+            if (wide) {
+                lanes::walkSixteenRowGroups<kWinding>(rows, present, deltas, apart, edges, clip, steps,
+                                                      m_cellOrder.data());
+                return;
+            }
+        }
+#endif
 #if defined(__SSE2__)
         if constexpr (kRows >= 4) {
             constexpr int kChunks = kRows / 4;
@@ -198,28 +207,10 @@ bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
             }
             eachGroup(
                 [&](size_t e) {
-#if defined(TILERUNNER_WIDE_ONE_FILL_WALKS)
-                    if constexpr (kChunks == 4) {
-                        if (wide) {
-                            lanes::walkSixteenRowEdge<kWinding>(rows + e * kRowStride, present[e], deltas[e],
-                                                                counts, laneClip, steps);
-                            return;
-                        }
-                    }
-#endif
                     lanes::walkApartEdge<kChunks, kWinding>(rows + e * kRowStride, present[e], deltas[e],
                                                             counts, laneClip, steps);
                 },
                 [&](size_t from, size_t to) {
-#if defined(TILERUNNER_WIDE_ONE_FILL_WALKS)
-                    if constexpr (kChunks == 4) {
-                        if (wide) {
-                            lanes::walkSixteenRowCluster<kWinding>(rows, present, deltas, from, to, counts,
-                                                                   laneClip, steps);
-                            return;
-                        }
-                    }
-#endif
                     lanes::walkSmallCluster<kChunks, kWinding>(rows, present, deltas, from, to, counts, laneClip,
                                                                steps);
                 },

@@ -4,7 +4,7 @@
 // once for all sub-rows, small clusters of crossing edges all sub-rows at
 // once by pairs, larger ones sorted sub-row by sub-row; the lanes versions
 // take four sub-rows a 128-bit register, and on processors with AVX2 the
-// sixteen-sub-row walks eight a 256-bit register.
+// sixteen-sub-row walks eight a 256-bit register, a whole row in one call.
 #pragma once
 
 #include <algorithm>
@@ -362,8 +362,8 @@ void walkSmallCluster(const int32_t* rows, const CellEdgeRows* present, const in
 // pixel, without a branch on how many pixels there are (which the
 // processor guesses badly). Each sub-row's two steps ride in one lane, the
 // one for its own pixel in the low half and the one for the next pixel in
-// the high half: sums of sixteen edges' sixteen sub-rows stay within 16
-// bits. False, with nothing added, when the boundaries spread wider.
+// the high half: sums of kWideCluster edges' sixteen sub-rows stay within
+// 16 bits. False, with nothing added, when the boundaries spread wider.
 // lastStep is the row's last step, past its last pixel.
 template <size_t kMost>
 [[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline bool addSixteenRowStepsNear(const __m256i (*positions)[2],
@@ -455,11 +455,6 @@ template <size_t kMost>
     addEdgeSteps<4>(narrowPositions, narrowSigns, steps);
 }
 
-// The row's last step, past its last pixel.
-inline uint32_t lastStepOf(const Clip& clip, const CountSteps& steps) {
-    return (uint32_t(_mm_cvtsi128_si32(clip.high) - _mm_cvtsi128_si32(clip.low)) >> steps.shift) + 1;
-}
-
 // Per sub-row, +1 where the count turns the fill on, −1 where it turns it
 // off: insideOf's difference, its all ones cancelling out.
 template <bool kWinding>
@@ -474,49 +469,50 @@ WIDE_ONE_FILL_TARGET inline __m256i wideSignsOf(__m256i before, __m256i after) {
     }
 }
 
-// walkApartEdge for sixteen sub-rows, eight a 256-bit register, for
-// processors that have them (the caller asks wideKernelsAvailable()
-// first).
+// The clip for sixteen sub-rows, and the row's last step (past its last
+// pixel).
+struct SixteenRowClip {
+    __m256i low, high;
+    uint32_t lastStep;
+};
+
+// walkApartEdge for sixteen sub-rows, eight a 256-bit register.
 template <bool kWinding>
-WIDE_ONE_FILL_TARGET void walkSixteenRowEdge(const int32_t* xs, CellEdgeRows present, int32_t delta,
-                                             __m128i* counts, const Clip& clip, const CountSteps& steps) {
-    const __m256i low = _mm256_broadcastsi128_si256(clip.low), high = _mm256_broadcastsi128_si256(clip.high);
-    __m256i* wideCounts = reinterpret_cast<__m256i*>(counts);
+[[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline void walkSixteenRowEdge(const int32_t* xs,
+                                                                           CellEdgeRows present,
+                                                                           int32_t delta, __m256i* counts,
+                                                                           const SixteenRowClip& clip,
+                                                                           const CountSteps& steps) {
     const __m256i by = _mm256_set1_epi32(delta);
     const bool whole = present.first == 0 && present.end == 16;
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i first = _mm256_set1_epi32(present.first - 1), end = _mm256_set1_epi32(present.end);
     __m256i signs[2], positions[2];
     for (int c = 0; c < 2; c++) {
-        const __m256i before = _mm256_loadu_si256(wideCounts + c);
+        const __m256i before = counts[c];
         __m256i add = by;
         if (!whole) {
             const __m256i at = _mm256_add_epi32(lane, _mm256_set1_epi32(8 * c));
             add = _mm256_and_si256(
                 by, _mm256_and_si256(_mm256_cmpgt_epi32(at, first), _mm256_cmpgt_epi32(end, at)));
         }
-        const __m256i count = _mm256_add_epi32(before, add);
-        _mm256_storeu_si256(wideCounts + c, count);
-        signs[c] = wideSignsOf<kWinding>(before, count);
+        counts[c] = _mm256_add_epi32(before, add);
+        signs[c] = wideSignsOf<kWinding>(before, counts[c]);
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + 8 * c));
-        positions[c] = _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(x, low), high), low);
+        positions[c] = _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(x, clip.low), clip.high), clip.low);
     }
-    addSixteenRowSteps(positions, signs, lastStepOf(clip, steps), steps);
+    addSixteenRowSteps(positions, signs, clip.lastStep, steps);
 }
 
-// walkSmallCluster for sixteen sub-rows, eight a 256-bit register, for
-// processors that have them (the caller asks wideKernelsAvailable()
-// first): the comparisons of every pair of edges take half the steps. The
-// boundaries of all the cluster's edges are added at once where they lie
-// near one another; else edge by edge. kMost is the most edges: a pair,
-// the most frequent, keeps all in registers.
+// walkSmallCluster for sixteen sub-rows, eight a 256-bit register: the
+// comparisons of every pair of edges take half the steps. The boundaries
+// of all the cluster's edges are added at once where they lie near one
+// another; else edge by edge. kMost is the most edges: a pair, the most
+// frequent, keeps all in registers.
 template <size_t kMost, bool kWinding>
-[[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline void walkSixteenRowEdges(const int32_t* rows,
-                                                                            const CellEdgeRows* present,
-                                                                            const int8_t* deltas, size_t n,
-                                                                            __m128i* counts, const Clip& clip,
-                                                                            const CountSteps& steps) {
-    const __m256i low = _mm256_broadcastsi128_si256(clip.low), high = _mm256_broadcastsi128_si256(clip.high);
+[[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline void walkSixteenRowEdges(
+    const int32_t* rows, const CellEdgeRows* present, const int8_t* deltas, size_t n, __m256i* counts,
+    const SixteenRowClip& clip, const CountSteps& steps) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), eight = _mm256_set1_epi32(8);
     __m256i positions[kMost][2], by[kMost][2], signs[kMost][2];
     for (size_t i = 0; i < n; i++) {
@@ -526,16 +522,15 @@ template <size_t kMost, bool kWinding>
         const __m256i end = _mm256_set1_epi32(present[i].end);
         for (int c = 0; c < 2; c++) {
             const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + 8 * c));
-            positions[i][c] = _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(x, low), high), low);
+            positions[i][c] =
+                _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(x, clip.low), clip.high), clip.low);
             const __m256i at = c == 0 ? lane : _mm256_add_epi32(lane, eight);
             const __m256i in = _mm256_and_si256(_mm256_cmpgt_epi32(at, first), _mm256_cmpgt_epi32(end, at));
             by[i][c] = _mm256_and_si256(delta, in);
         }
     }
-    __m256i* wideCounts = reinterpret_cast<__m256i*>(counts);
-    __m256i start[2] = {_mm256_loadu_si256(wideCounts), _mm256_loadu_si256(wideCounts + 1)};
     for (size_t i = 0; i < n; i++) {
-        __m256i before[2] = {start[0], start[1]};
+        __m256i before[2] = {counts[0], counts[1]};
         // Left of edge i: those before it at x not above its own, those
         // after it at x below.
         for (size_t j = 0; j < i; j++) {
@@ -556,31 +551,75 @@ template <size_t kMost, bool kWinding>
             signs[i][c] = wideSignsOf<kWinding>(before[c], _mm256_add_epi32(before[c], by[i][c]));
         }
     }
-    const uint32_t lastStep = lastStepOf(clip, steps);
-    if (!addSixteenRowStepsNear<kMost>(positions, signs, n, lastStep, steps)) {
+    if (!addSixteenRowStepsNear<kMost>(positions, signs, n, clip.lastStep, steps)) {
         for (size_t i = 0; i < n; i++) {
-            addSixteenRowSteps(positions[i], signs[i], lastStep, steps);
+            addSixteenRowSteps(positions[i], signs[i], clip.lastStep, steps);
         }
     }
     for (size_t i = 0; i < n; i++) {
         for (int c = 0; c < 2; c++) {
-            start[c] = _mm256_add_epi32(start[c], by[i][c]);
+            counts[c] = _mm256_add_epi32(counts[c], by[i][c]);
         }
     }
-    _mm256_storeu_si256(wideCounts, start[0]);
-    _mm256_storeu_si256(wideCounts + 1, start[1]);
 }
 
-template <bool kWinding>
+// At sixteen sub-rows clusters of up to this many edges are walked by
+// pairs too, in two 256-bit registers: sorting each sub-row costs more
+// (its insertions go by branches the processor guesses badly).
+constexpr size_t kWideCluster = 4 * kSmallCluster;
+
+// Clusters of three edges or more, out of the row's loop; kMost is the
+// most edges, the room kept for them.
+template <size_t kMost, bool kWinding>
 WIDE_ONE_FILL_TARGET void walkSixteenRowCluster(const int32_t* rows, const CellEdgeRows* present,
-                                                const int8_t* deltas, size_t from, size_t to, __m128i* counts,
-                                                const Clip& clip, const CountSteps& steps) {
-    rows += from * kRowStride;
-    if (to - from == 2) {
-        walkSixteenRowEdges<2, kWinding>(rows, present + from, deltas + from, 2, counts, clip, steps);
-    } else {
-        walkSixteenRowEdges<kSmallCluster, kWinding>(rows, present + from, deltas + from, to - from, counts,
-                                                     clip, steps);
+                                                const int8_t* deltas, size_t n, __m256i* counts,
+                                                const SixteenRowClip& clip, const CountSteps& steps) {
+    walkSixteenRowEdges<kMost, kWinding>(rows, present, deltas, n, counts, clip, steps);
+}
+
+// A whole pixel row's edges at sixteen sub-rows, for processors that have
+// 256-bit registers (the caller asks wideKernelsAvailable() first): lone
+// edges and pairs are walked in the row's loop, the counts kept in
+// registers from edge to edge and the clip made once a row; clusters by
+// pairs in room for 16, 32 or kWideCluster edges, larger ones sorted.
+template <bool kWinding>
+WIDE_ONE_FILL_TARGET void walkSixteenRowGroups(const int32_t* rows, const CellEdgeRows* present,
+                                               const int8_t* deltas, const uint8_t* apart, size_t edges,
+                                               RowClip rowClip, const CountSteps& steps, uint64_t* keys) {
+    const SixteenRowClip clip{_mm256_set1_epi32(rowClip.xmin), _mm256_set1_epi32(rowClip.xmax),
+                              (uint32_t(rowClip.xmax - rowClip.xmin) >> steps.shift) + 1};
+    __m256i counts[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+    for (size_t from = 0, to; from < edges; from = to) {
+        to = from + 1;
+        while (to < edges && !apart[to]) {
+            to++;
+        }
+        const size_t n = to - from;
+        if (n == 1) {
+            if (deltas[from] != 0) {
+                walkSixteenRowEdge<kWinding>(rows + from * kRowStride, present[from], deltas[from], counts,
+                                             clip, steps);
+            }
+        } else if (n == 2) {
+            walkSixteenRowEdges<2, kWinding>(rows + from * kRowStride, present + from, deltas + from, 2,
+                                             counts, clip, steps);
+        } else if (n <= kSmallCluster) {
+            walkSixteenRowCluster<kSmallCluster, kWinding>(rows + from * kRowStride, present + from,
+                                                           deltas + from, n, counts, clip, steps);
+        } else if (n <= 2 * kSmallCluster) {
+            walkSixteenRowCluster<2 * kSmallCluster, kWinding>(rows + from * kRowStride, present + from,
+                                                               deltas + from, n, counts, clip, steps);
+        } else if (n <= kWideCluster) {
+            walkSixteenRowCluster<kWideCluster, kWinding>(rows + from * kRowStride, present + from,
+                                                          deltas + from, n, counts, clip, steps);
+        } else {
+            alignas(32) int32_t each[16];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(each), counts[0]);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(each + 8), counts[1]);
+            walkCrossingEdges<16, kWinding>(rows, present, deltas, from, to, each, rowClip, steps, keys);
+            counts[0] = _mm256_load_si256(reinterpret_cast<const __m256i*>(each));
+            counts[1] = _mm256_load_si256(reinterpret_cast<const __m256i*>(each + 8));
+        }
     }
 }
 #endif

@@ -146,8 +146,12 @@ TEST(RandomScenesTest, OneFillScenesPaintTheBytesOfTheGeneralPathAloneAndInBands
     // within pixel rows, clips and every factor from 2 to 16.
     BackgroundThreadManager manager(testCanvasLock(), 4);
     BackgroundRenderThreads pool(manager);
+    // Seeds 276 and 313: clusters of 33 to 64 crossing edges at factor 16.
+    std::vector<uint32_t> seeds(100);
+    std::iota(seeds.begin(), seeds.end(), 0u);
+    seeds.insert(seeds.end(), {276, 313});
     const uint64_t before = Rasterizer::oneFillBandsPainted();
-    for (uint32_t seed = 0; seed < 100; seed++) {
+    for (uint32_t seed : seeds) {
         const uint64_t general = paintRandomScene(seed, nullptr, {.shortcuts = false, .oneFill = true});
         EXPECT_EQ(paintRandomScene(seed, nullptr, {.oneFill = true}), general) << "seed " << seed;
         EXPECT_EQ(paintRandomScene(seed, &pool, {.oneFill = true}), general) << "seed " << seed << ", in bands";
