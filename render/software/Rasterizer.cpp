@@ -570,7 +570,10 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     // their stacks through the runs.
     m_partialRows = shortcuts && m_aa > 1 && m_backgroundCovers && !m_preserveDestination &&
                     m_row.format != kCanvasFormat555 && !m_tiedOrderKeys && !m_layeredShapes && !m_clipLayers;
-    m_cellRowsRunOn = !m_tiedOrderKeys && fillsCountedOneWay();
+    // (A one-fill pass leaves the cell walk only rows it has no memory
+    // for: those are walked without running on, and the fills' ways are
+    // not looked through.)
+    m_cellRowsRunOn = !m_tiedOrderKeys && !m_oneFill && fillsCountedOneWay();
     m_endedNow.clear();
     m_endedAbove.clear();
     m_endedLost = m_endedNowMoved = m_endedAboveMoved = false;
