@@ -631,6 +631,61 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
 #endif
     CellEdgeRows* present = m_cellPresent.data();
     int64_t firstEnd = INT64_MAX;
+    auto finishEdge = [&](size_t at, RActiveEdge* a) {
+        firstEnd = std::min(firstEnd, int64_t(a->yEnd));
+        present[at] = {std::clamp(a->yStart - y, 0, count),
+                       int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, count))};
+        if (notes) {
+            notes->note(at, a);
+        }
+    };
+#if defined(__SSE2__)
+    struct WaitingCurve {
+        RActiveEdge* edge;
+        size_t at;
+    };
+    WaitingCurve waiting[16];
+    size_t waitingCount = 0;
+    // Sixteen, eight or four a call, into lanes of their own, then copied to
+    // their places; fewer than four one by one.
+    auto stepWaitingCurves = [&] {
+        size_t done = 0;
+        const size_t laneStride = size_t(count) + 1;
+        while (waitingCount - done >= 4) {
+            const size_t left = waitingCount - done;
+            RActiveEdge* curves[16];
+            int32_t lanes[16 * (kMaxCellSubRows + 1)];
+            size_t batch = 4;
+#if defined(TILERUNNER_WIDE_CURVE_STEPS)
+            batch = runLimit == 16 && left >= 16 ? 16 : runLimit == 16 && left >= 8 ? 8 : 4;
+#endif
+            for (size_t i = 0; i < batch; i++) {
+                curves[i] = waiting[done + i].edge;
+            }
+#if defined(TILERUNNER_WIDE_CURVE_STEPS)
+            if (batch == 16) {
+                stepSixteenFloatCurves(curves, y, count, lanes, laneStride);
+            } else if (batch == 8) {
+                stepEightFloatCurves(curves, y, count, lanes, laneStride);
+            } else
+#endif
+            {
+                stepFourFloatCurves(curves, y, count, lanes, laneStride);
+            }
+            for (size_t i = 0; i < batch; i++) {
+                const size_t at = waiting[done + i].at;
+                std::copy_n(lanes + i * laneStride, laneStride, rows + at * stride);
+                finishEdge(at, curves[i]);
+            }
+            done += batch;
+        }
+        for (; done < waitingCount; done++) {
+            stepThrough(waiting[done].edge, rows + waiting[done].at * stride, count);
+            finishEdge(waiting[done].at, waiting[done].edge);
+        }
+        waitingCount = 0;
+    };
+#endif
     size_t e = 0;
     for (RActiveEdge* a; (a = edges.get());) {
 #if defined(__SSE2__)
@@ -666,51 +721,26 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
                 continue;
             }
         }
-        // The float curves that follow, up to sixteen.
-        RActiveEdge* curves[16];
-        int run = 0;
-        Edges scan = edges;
-        for (RActiveEdge* b; (b = scan.get()) && run < runLimit && b->kind == kEdgeFloatCurve;
-             scan.advance()) {
-            curves[run++] = b;
-        }
-        int stepped = 0;
-#if defined(TILERUNNER_WIDE_CURVE_STEPS)
-        if (run == 16) {
-            stepSixteenFloatCurves(curves, y, count, rows + e * stride, stride);
-            stepped = 16;
-        } else if (run >= 8) {
-            stepEightFloatCurves(curves, y, count, rows + e * stride, stride);
-            stepped = 8;
-        } else
-#endif
-            if (run >= 4) {
-            stepFourFloatCurves(curves, y, count, rows + e * stride, stride);
-            stepped = 4;
-        }
-        if (stepped > 0) {
-            for (int i = 0; i < stepped; i++, e++) {
-                firstEnd = std::min(firstEnd, int64_t(curves[i]->yEnd));
-                present[e] = {std::clamp(curves[i]->yStart - y, 0, count),
-                              int32_t(std::clamp<int64_t>(int64_t(curves[i]->yEnd) - y, 0, count))};
-                if (notes) {
-                    notes->note(e, curves[i]);
-                }
-                edges.advance();
+        // Float curves wait for others, wherever they lie in the order, to
+        // be stepped in lanes together.
+        if (a->kind == kEdgeFloatCurve) {
+            waiting[waitingCount++] = {a, e};
+            if (waitingCount == size_t(runLimit)) {
+                stepWaitingCurves();
             }
+            edges.advance();
+            e++;
             continue;
         }
 #endif
         stepThrough(a, rows + e * stride, count);
-        firstEnd = std::min(firstEnd, int64_t(a->yEnd));
-        present[e] = {std::clamp(a->yStart - y, 0, count),
-                      int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, count))};
-        if (notes) {
-            notes->note(e, a);
-        }
+        finishEdge(e, a);
         edges.advance();
         e++;
     }
+#if defined(__SSE2__)
+    stepWaitingCurves();
+#endif
     return int32_t(std::min<int64_t>(firstEnd, INT32_MAX));
 }
 
