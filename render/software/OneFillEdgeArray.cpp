@@ -70,7 +70,7 @@ void Rasterizer::placeEnteredEdges(size_t from) {
 }
 
 void Rasterizer::keepEdgesForNextRow(const int32_t* rows, int32_t count, int64_t firstEnd, size_t edges) {
-    RActiveEdge* const* listed = m_cellCluster.data();
+    RActiveEdge** active = m_activeArray.data();
     const uint8_t* ending = m_cellEnding.data();
     int64_t* order = reinterpret_cast<int64_t*>(m_cellOrder.data());
     // Out where they end; the others keyed by their x on the next row,
@@ -79,7 +79,7 @@ void Rasterizer::keepEdgesForNextRow(const int32_t* rows, int32_t count, int64_t
     size_t kept = 0;
     for (size_t e = 0; e < edges; e++) {
         if (leaving && ending[e]) {
-            removeActiveEdge(listed[e]);
+            removeActiveEdge(active[e]);
         } else {
             order[kept++] =
                 int64_t(rows[e * onefill::kRowStride + size_t(count)]) * (int64_t(1) << 32) + int64_t(e);
@@ -113,9 +113,12 @@ void Rasterizer::keepEdgesForNextRow(const int32_t* rows, int32_t count, int64_t
             order[at] = key;
         }
     }
-    RActiveEdge** active = m_activeArray.data();
+    // Through the cell walk's scratch, as the array is read while it is
+    // written.
+    RActiveEdge** sorted = m_cellCluster.data();
     for (size_t i = 0; i < kept; i++) {
-        active[i] = listed[uint32_t(order[i])];
+        sorted[i] = active[uint32_t(order[i])];
     }
+    std::copy_n(sorted, kept, active);
     m_activeArrayCount = kept;
 }

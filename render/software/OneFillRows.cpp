@@ -156,8 +156,7 @@ bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
     // The edges are read here, as they are stepped; the rest of the row
     // goes through what the notes keep.
     int8_t* deltas = m_cellDirs.data();
-    const SteppedEdgeNotes notes{m_cellCluster.data(), deltas,           m_cellEnding.data(), fill,
-                                 m_oneFillWinding,     int64_t(y) + m_aa};
+    const SteppedEdgeNotes notes{deltas, m_cellEnding.data(), fill, m_oneFillWinding, int64_t(y) + m_aa};
     RActiveEdge* const* active = m_activeArray.data();
     const int64_t firstEnd =
         stepCellEdges(y, m_aa, rows, kRowStride, ActiveArrayCursor{active, active + edges}, &notes);

@@ -81,12 +81,10 @@ struct ActiveArrayCursor {
     void advance() { ++at; }
 };
 
-// What a walk that goes through a row's edges as listed keeps of each, as
-// the list is stepped (the edges are not read again): the edge, its count's
-// delta for one fill (0 where it bounds another) and whether it ends by the
-// next row.
+// What a walk that goes through a row's edges in order keeps of each, as
+// they are stepped (the edges are not read again): its count's delta for
+// one fill (0 where it bounds another) and whether it ends by the next row.
 struct SteppedEdgeNotes {
-    RActiveEdge** edges;
     int8_t* deltas;
     uint8_t* ending;
     const RColor* fill;
@@ -94,7 +92,6 @@ struct SteppedEdgeNotes {
     int64_t nextRow;
 
     void note(size_t e, const RActiveEdge* a) const {
-        edges[e] = const_cast<RActiveEdge*>(a);
         deltas[e] = a->colour1 != fill ? 0 : winding ? a->dir : 1;
         ending[e] = nextRow >= a->yEnd;
     }

@@ -233,8 +233,8 @@ private:
     // Puts the edges entered from m_activeArray[from] on in place, each
     // after those of its x, as the list would have them.
     void placeEnteredEdges(size_t from);
-    // Takes the walked edges (m_cellCluster's first `edges`, in order)
-    // that end by the next row out (those m_cellEnding marks) and holds the
+    // Takes the walked edges (m_activeArray's first `edges`) that end by
+    // the next row out (those m_cellEnding marks) and holds the
     // others in the order of their x there (column `count` of `rows`).
     void keepEdgesForNextRow(const int32_t* rows, int32_t count, int64_t firstEnd, size_t edges);
     std::vector<RActiveEdge*> m_activeArray;
@@ -323,7 +323,7 @@ private:
     std::vector<CellEdgeRows> m_cellPresent;  // the sub-rows each crosses
     std::vector<int32_t> m_cellReach;      // the greatest x of the edges up to each, on each sub-row
     std::vector<uint8_t> m_cellApart;      // edge i and those after it lie right of those before
-    std::vector<RActiveEdge*> m_cellCluster;  // a cluster's edges (the one-fill walk: all), in list order
+    std::vector<RActiveEdge*> m_cellCluster;  // a cluster's edges, in list order (the one-fill walk: scratch)
     std::vector<uint64_t> m_cellOrder;        // ... in a sub-row's order
     std::vector<int8_t> m_cellDirs;
     std::vector<uint8_t> m_cellEnding;  // the one-fill walk's edges that end by the next row
