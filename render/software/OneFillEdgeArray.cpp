@@ -88,29 +88,40 @@ void Rasterizer::keepEdgesForNextRow(const int32_t* rows, int32_t count, int64_t
     // In the order of those keys, as the sort would leave them. About a
     // quarter of the edges pass one or two others from row to row, by
     // chance: each is put in place among the four before it without
-    // branches, and only one that goes further is walked back.
-    for (size_t i = 1; i < kept; i++) {
+    // branches, and only one that goes further is walked back. The four
+    // before are carried in registers from key to key: read back from
+    // memory, each key would wait for the stores of the one before.
+    size_t i = 1;
+    for (; i < kept && i < 4; i++) {
         const int64_t key = order[i];
-        if (i < 4) {
-            size_t at = i;
-            for (; at > 0 && order[at - 1] > key; at--) {
-                order[at] = order[at - 1];
-            }
-            order[at] = key;
-            continue;
+        size_t at = i;
+        for (; at > 0 && order[at - 1] > key; at--) {
+            order[at] = order[at - 1];
         }
-        const int64_t a1 = order[i - 1], a2 = order[i - 2], a3 = order[i - 3], a4 = order[i - 4];
-        const bool g1 = a1 > key, g2 = a2 > key, g3 = a3 > key, g4 = a4 > key;
-        order[i] = g1 ? a1 : key;
-        order[i - 1] = g2 ? a2 : g1 ? key : a1;
-        order[i - 2] = g3 ? a3 : g2 ? key : a2;
-        order[i - 3] = g4 ? a4 : g3 ? key : a3;
-        if (g4) [[unlikely]] {
-            size_t at = i - 4;
-            for (; at > 0 && order[at - 1] > key; at--) {
-                order[at] = order[at - 1];
+        order[at] = key;
+    }
+    if (i < kept) {
+        int64_t a1 = order[i - 1], a2 = order[i - 2], a3 = order[i - 3], a4 = order[i - 4];
+        for (; i < kept; i++) {
+            const int64_t key = order[i];
+            const bool g1 = a1 > key, g2 = a2 > key, g3 = a3 > key, g4 = a4 > key;
+            const int64_t b1 = g1 ? a1 : key, b2 = g2 ? a2 : g1 ? key : a1, b3 = g3 ? a3 : g2 ? key : a2,
+                          b4 = g4 ? a4 : g3 ? key : a3;
+            order[i] = b1;
+            order[i - 1] = b2;
+            order[i - 2] = b3;
+            order[i - 3] = b4;
+            if (g4) [[unlikely]] {
+                size_t at = i - 4;
+                for (; at > 0 && order[at - 1] > key; at--) {
+                    order[at] = order[at - 1];
+                }
+                order[at] = key;
             }
-            order[at] = key;
+            a1 = b1;
+            a2 = b2;
+            a3 = b3;
+            a4 = b4;
         }
     }
     // Through the cell walk's scratch, as the array is read while it is
