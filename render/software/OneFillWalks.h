@@ -434,8 +434,21 @@ template <size_t kMost>
     return true;
 }
 
-// One edge's boundaries; those spread over more pixels go through the
-// 128-bit walk by runs.
+// Boundaries spread over more pixels, through the 128-bit walk by runs.
+[[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline void addSixteenRowStepsByRuns(const __m256i* positions,
+                                                                                 const __m256i* signs,
+                                                                                 const CountSteps& steps) {
+    __m128i narrowPositions[4], narrowSigns[4];
+    for (int c = 0; c < 2; c++) {
+        narrowSigns[2 * c] = _mm256_castsi256_si128(signs[c]);
+        narrowSigns[2 * c + 1] = _mm256_extracti128_si256(signs[c], 1);
+        narrowPositions[2 * c] = _mm256_castsi256_si128(positions[c]);
+        narrowPositions[2 * c + 1] = _mm256_extracti128_si256(positions[c], 1);
+    }
+    addEdgeSteps<4>(narrowPositions, narrowSigns, steps);
+}
+
+// One edge's boundaries; those spread over more pixels go by runs.
 [[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline void addSixteenRowSteps(const __m256i* positions,
                                                                            const __m256i* signs,
                                                                            uint32_t lastStep,
@@ -445,14 +458,7 @@ template <size_t kMost>
     if (addSixteenRowStepsNear<1>(edge, edgeSigns, 1, lastStep, steps)) {
         return;
     }
-    __m128i narrowPositions[4], narrowSigns[4];
-    for (int c = 0; c < 2; c++) {
-        narrowSigns[2 * c] = _mm256_castsi256_si128(signs[c]);
-        narrowSigns[2 * c + 1] = _mm256_extracti128_si256(signs[c], 1);
-        narrowPositions[2 * c] = _mm256_castsi256_si128(positions[c]);
-        narrowPositions[2 * c + 1] = _mm256_extracti128_si256(positions[c], 1);
-    }
-    addEdgeSteps<4>(narrowPositions, narrowSigns, steps);
+    addSixteenRowStepsByRuns(positions, signs, steps);
 }
 
 // Per sub-row, +1 where the count turns the fill on, −1 where it turns it
@@ -476,6 +482,63 @@ struct SixteenRowClip {
     uint32_t lastStep;
 };
 
+// Whether count turns the fill on (1) or not (0), as wideSignsOf has it.
+template <bool kWinding>
+inline int32_t insideCount(int32_t count) {
+    return kWinding ? (count & 0xFF) != 0 : count & 1;
+}
+
+// addSixteenRowStepsNear for one edge whose sixteen boundaries all take
+// one sign (a whole edge over counts equal on every sub-row, the most
+// frequent by far), at sixteen sub-rows a pixel. Each boundary adds
+// factor − x mod factor to its own pixel and x mod factor to the next;
+// summed over the sub-rows, from the lowest pixel L at 16 L, pixel L + j
+// takes g(j − 1) − g(j), g(j) being the sum of each boundary's
+// min(max(x − 16 (L + j), 0), 16) (g(−1) is 256, g(4) 0). Those of four
+// pixels fit a byte each once taken in sixteen-bit lanes: far fewer
+// operations than sums masked by pixel. False, with nothing added, when
+// the boundaries spread over more than four pixels.
+[[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline bool addSixteenRowStepsOneSign(const __m256i* positions,
+                                                                                  int32_t sign,
+                                                                                  uint32_t lastStep,
+                                                                                  const CountSteps& steps) {
+    __m128i least = _mm_min_epi32(_mm256_castsi256_si128(_mm256_min_epi32(positions[0], positions[1])),
+                                  _mm256_extracti128_si256(_mm256_min_epi32(positions[0], positions[1]), 1));
+    least = _mm_min_epi32(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
+    least = _mm_min_epi32(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
+    const uint32_t first = uint32_t(_mm_cvtsi128_si32(least)) >> 4;
+    const __m256i base = _mm256_set1_epi32(int32_t(first << 4));
+    // In sixteen-bit lanes (their order mixed, which sums do not mind),
+    // each from 16 L; those too far saturate.
+    const __m256i from = _mm256_packs_epi32(_mm256_sub_epi32(positions[0], base),
+                                            _mm256_sub_epi32(positions[1], base));
+    if (!_mm256_testz_si256(from, _mm256_cmpgt_epi16(from, _mm256_set1_epi16(63)))) {
+        return false;
+    }
+    const __m256i sixteen = _mm256_set1_epi16(16);
+    __m256i reach[4];
+    for (int j = 0; j < 4; j++) {
+        reach[j] = _mm256_min_epu16(_mm256_subs_epu16(from, _mm256_set1_epi16(int16_t(16 * j))), sixteen);
+    }
+    const __m256i low = _mm256_add_epi16(reach[0], _mm256_slli_epi16(reach[1], 8));
+    const __m256i high = _mm256_add_epi16(reach[2], _mm256_slli_epi16(reach[3], 8));
+    // g(0) to g(3) in a 32-bit lane's bytes: each under 256, as a boundary
+    // lies in pixel L and the last three g leave one out.
+    const __m256i pairs = _mm256_add_epi32(_mm256_unpacklo_epi16(low, high), _mm256_unpackhi_epi16(low, high));
+    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    const uint32_t g = uint32_t(_mm_cvtsi128_si32(sum));
+    const int32_t g0 = int32_t(g & 0xFF), g1 = int32_t((g >> 8) & 0xFF), g2 = int32_t((g >> 16) & 0xFF),
+                  g3 = int32_t(g >> 24);
+    steps.steps[std::min(first, lastStep)] += sign * (256 - g0);
+    steps.steps[std::min(first + 1, lastStep)] += sign * (g0 - g1);
+    steps.steps[std::min(first + 2, lastStep)] += sign * (g1 - g2);
+    steps.steps[std::min(first + 3, lastStep)] += sign * (g2 - g3);
+    steps.steps[std::min(first + 4, lastStep)] += sign * g3;
+    return true;
+}
+
 // walkApartEdge for sixteen sub-rows, eight a 256-bit register.
 template <bool kWinding>
 [[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline void walkSixteenRowEdge(const int32_t* xs,
@@ -485,9 +548,30 @@ template <bool kWinding>
                                                                            const CountSteps& steps) {
     const __m256i by = _mm256_set1_epi32(delta);
     const bool whole = present.first == 0 && present.end == 16;
+    __m256i signs[2], positions[2];
+    if (whole) {
+        const __m256i count = _mm256_broadcastd_epi32(_mm256_castsi256_si128(counts[0]));
+        const __m256i same = _mm256_and_si256(_mm256_cmpeq_epi32(counts[0], count), _mm256_cmpeq_epi32(counts[1], count));
+        if (_mm256_movemask_epi8(same) == -1) {
+            const int32_t before = _mm_cvtsi128_si32(_mm256_castsi256_si128(count));
+            const int32_t sign = insideCount<kWinding>(before + delta) - insideCount<kWinding>(before);
+            counts[0] = counts[1] = _mm256_add_epi32(count, by);
+            if (sign == 0) {
+                return;
+            }
+            for (int c = 0; c < 2; c++) {
+                const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + 8 * c));
+                positions[c] = _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(x, clip.low), clip.high), clip.low);
+            }
+            if (!addSixteenRowStepsOneSign(positions, sign, clip.lastStep, steps)) {
+                signs[0] = signs[1] = _mm256_set1_epi32(sign);
+                addSixteenRowStepsByRuns(positions, signs, steps);
+            }
+            return;
+        }
+    }
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i first = _mm256_set1_epi32(present.first - 1), end = _mm256_set1_epi32(present.end);
-    __m256i signs[2], positions[2];
     for (int c = 0; c < 2; c++) {
         const __m256i before = counts[c];
         __m256i add = by;
