@@ -358,79 +358,77 @@ void walkSmallCluster(const int32_t* rows, const CellEdgeRows* present, const in
 // boundaries of n edges at once. Boundaries mostly lie in one pixel or a
 // few next to each other (a shallow edge's sub-rows spread over some
 // pixels, the two sides of a thin line are a pixel apart): for up to four
-// pixels from the lowest, each pixel's sums come out of lanes masked by
-// pixel, without a branch on how many pixels there are (which the
-// processor guesses badly). Each sub-row's two steps ride in one lane, the
-// one for its own pixel in the low half and the one for the next pixel in
-// the high half: sums of kWideCluster edges' sixteen sub-rows stay within
-// 16 bits. False, with nothing added, when the boundaries spread wider.
-// lastStep is the row's last step, past its last pixel.
-template <size_t kMost>
+// pixels from the lowest, L, the sums of every pixel come out of the same
+// operations, without a branch on how many pixels there are (which the
+// processor guesses badly). A boundary at x with sign s adds
+// s (16 − x mod 16) to its own pixel and s (x mod 16) to the next: pixel
+// L + j takes G(j − 1) − G(j), G(j) being the sum of each boundary's
+// s min(max(x − 16 (L + j), 0), 16) (G(−1) is 16 times the sum of the
+// signs, G(4) nothing). Those terms are taken in sixteen-bit lanes, two
+// registers of a sub-row's positions packed into one (their order mixed,
+// which sums do not mind); the sums of kWideCluster edges' sixteen
+// sub-rows stay well within them. False, with nothing added, when the
+// boundaries spread wider. lastStep is the row's last step, past its
+// last pixel.
 [[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline bool addSixteenRowStepsNear(const __m256i (*positions)[2],
                                                                                const __m256i (*signs)[2],
                                                                                size_t n, uint32_t lastStep,
                                                                                const CountSteps& steps) {
-    const __m128i shift = _mm_cvtsi32_si128(int(steps.shift));
-    const __m256i below = _mm256_set1_epi32(steps.factor - 1), factor = _mm256_set1_epi32(steps.factor);
-    __m256i pixels[kMost][2], both[kMost][2];
+    // The lowest of the sub-rows with a boundary (those without are past
+    // any).
     __m256i lowest = _mm256_set1_epi32(-1);
     for (size_t i = 0; i < n; i++) {
         for (int c = 0; c < 2; c++) {
-            // Sub-rows without a boundary bound no pixel: past any, and
-            // below the lowest (as signed) once the lowest is taken off.
             const __m256i none = _mm256_cmpeq_epi32(signs[i][c], _mm256_setzero_si256());
-            pixels[i][c] = _mm256_or_si256(_mm256_srl_epi32(positions[i][c], shift), none);
-            lowest = _mm256_min_epu32(lowest, pixels[i][c]);
-            // sign · (x mod factor) for the next pixel, sign · factor less
-            // that for its own, the sign being −1, 0 or 1.
-            const __m256i next = _mm256_sign_epi32(_mm256_and_si256(positions[i][c], below), signs[i][c]);
-            const __m256i here = _mm256_sub_epi32(_mm256_sign_epi32(factor, signs[i][c]), next);
-            both[i][c] = _mm256_add_epi32(here, _mm256_slli_epi32(next, 16));
+            lowest = _mm256_min_epu32(lowest, _mm256_or_si256(positions[i][c], none));
         }
     }
-    // The lowest in every lane.
-    lowest = _mm256_min_epu32(lowest, _mm256_permute2x128_si256(lowest, lowest, 1));
-    lowest = _mm256_min_epu32(lowest, _mm256_shuffle_epi32(lowest, _MM_SHUFFLE(1, 0, 3, 2)));
-    lowest = _mm256_min_epu32(lowest, _mm256_shuffle_epi32(lowest, _MM_SHUFFLE(2, 3, 0, 1)));
-    const __m256i three = _mm256_set1_epi32(3);
-    __m256i far = _mm256_setzero_si256();
+    __m128i least = _mm_min_epu32(_mm256_castsi256_si128(lowest), _mm256_extracti128_si256(lowest, 1));
+    least = _mm_min_epu32(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
+    least = _mm_min_epu32(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
+    const uint32_t lowestX = uint32_t(_mm_cvtsi128_si32(least));
+    if (lowestX == UINT32_MAX) {
+        return true;  // no boundary at all
+    }
+    const uint32_t first = lowestX >> 4;
+    const __m256i base = _mm256_set1_epi32(int32_t(first << 4));
+    const __m256i sixteen = _mm256_set1_epi16(16), zero = _mm256_setzero_si256();
+    // sums[0] the signs, sums[1 + j] the terms of G(j).
+    __m256i sums[5] = {zero, zero, zero, zero, zero};
+    __m256i far = zero;
     for (size_t i = 0; i < n; i++) {
-        for (int c = 0; c < 2; c++) {
-            pixels[i][c] = _mm256_sub_epi32(pixels[i][c], lowest);
-            far = _mm256_or_si256(far, _mm256_cmpgt_epi32(pixels[i][c], three));
+        const __m256i sign = _mm256_packs_epi32(signs[i][0], signs[i][1]);
+        // From 16 L, those too far saturating; nothing where no boundary.
+        const __m256i from =
+            _mm256_andnot_si256(_mm256_cmpeq_epi16(sign, zero),
+                                _mm256_packs_epi32(_mm256_sub_epi32(positions[i][0], base),
+                                                   _mm256_sub_epi32(positions[i][1], base)));
+        far = _mm256_or_si256(far, _mm256_cmpgt_epi16(from, _mm256_set1_epi16(63)));
+        sums[0] = _mm256_add_epi16(sums[0], sign);
+        for (int j = 0; j < 4; j++) {
+            const __m256i reach = _mm256_min_epu16(_mm256_subs_epu16(from, _mm256_set1_epi16(int16_t(16 * j))), sixteen);
+            sums[1 + j] = _mm256_add_epi16(sums[1 + j], _mm256_sign_epi16(reach, sign));
         }
     }
     if (!_mm256_testz_si256(far, far)) {
         return false;
     }
-    __m256i at[4];
-    for (int j = 0; j < 4; j++) {
-        at[j] = _mm256_setzero_si256();
-    }
-    for (size_t i = 0; i < n; i++) {
-        for (int c = 0; c < 2; c++) {
-            for (int j = 0; j < 4; j++) {
-                at[j] = _mm256_add_epi32(
-                    at[j],
-                    _mm256_and_si256(_mm256_cmpeq_epi32(pixels[i][c], _mm256_set1_epi32(j)), both[i][c]));
-            }
-        }
-    }
-    const __m256i sums8 = _mm256_hadd_epi32(_mm256_hadd_epi32(at[0], at[1]), _mm256_hadd_epi32(at[2], at[3]));
-    const __m128i sums = _mm_add_epi32(_mm256_castsi256_si128(sums8), _mm256_extracti128_si256(sums8, 1));
-    const __m128i here = _mm_srai_epi32(_mm_slli_epi32(sums, 16), 16);
-    const __m128i next = _mm_srai_epi32(_mm_sub_epi32(sums, here), 16);
-    // Pixel first + j takes its own sums and the previous pixel's next.
-    const __m128i add = _mm_add_epi32(here, _mm_slli_si128(next, 4));
-    // Past the last pixel with a boundary every sum is zero: those adds
-    // may go to the row's last step rather than past the row. With no
-    // boundary at all, first is past any pixel and every add is zero.
-    const uint32_t first = uint32_t(_mm256_cvtsi256_si32(lowest));
-    steps.steps[std::min(first, lastStep)] += _mm_cvtsi128_si32(add);
-    steps.steps[std::min(first + 1, lastStep)] += _mm_extract_epi32(add, 1);
-    steps.steps[std::min(first + 2, lastStep)] += _mm_extract_epi32(add, 2);
-    steps.steps[std::min(first + 3, lastStep)] += _mm_extract_epi32(add, 3);
-    steps.steps[std::min(first + 4, lastStep)] += _mm_extract_epi32(next, 3);
+    const __m256i ones = _mm256_set1_epi16(1);
+    const __m256i g01 = _mm256_hadd_epi32(_mm256_madd_epi16(sums[1], ones), _mm256_madd_epi16(sums[2], ones));
+    const __m256i g23 = _mm256_hadd_epi32(_mm256_madd_epi16(sums[3], ones), _mm256_madd_epi16(sums[4], ones));
+    const __m256i g8 = _mm256_hadd_epi32(g01, g23);
+    const __m128i g = _mm_add_epi32(_mm256_castsi256_si128(g8), _mm256_extracti128_si256(g8, 1));
+    const __m256i s8 = _mm256_madd_epi16(sums[0], ones);
+    __m128i s4 = _mm_add_epi32(_mm256_castsi256_si128(s8), _mm256_extracti128_si256(s8, 1));
+    s4 = _mm_add_epi32(s4, _mm_shuffle_epi32(s4, _MM_SHUFFLE(1, 0, 3, 2)));
+    s4 = _mm_add_epi32(s4, _mm_shuffle_epi32(s4, _MM_SHUFFLE(2, 3, 0, 1)));
+    const int32_t g0 = _mm_cvtsi128_si32(g), g1 = _mm_extract_epi32(g, 1), g2 = _mm_extract_epi32(g, 2),
+                  g3 = _mm_extract_epi32(g, 3);
+    steps.steps[std::min(first, lastStep)] += 16 * _mm_cvtsi128_si32(s4) - g0;
+    steps.steps[std::min(first + 1, lastStep)] += g0 - g1;
+    steps.steps[std::min(first + 2, lastStep)] += g1 - g2;
+    steps.steps[std::min(first + 3, lastStep)] += g2 - g3;
+    steps.steps[std::min(first + 4, lastStep)] += g3;
     return true;
 }
 
@@ -455,7 +453,7 @@ template <size_t kMost>
                                                                            const CountSteps& steps) {
     const __m256i(*edge)[2] = reinterpret_cast<const __m256i(*)[2]>(positions);
     const __m256i(*edgeSigns)[2] = reinterpret_cast<const __m256i(*)[2]>(signs);
-    if (addSixteenRowStepsNear<1>(edge, edgeSigns, 1, lastStep, steps)) {
+    if (addSixteenRowStepsNear(edge, edgeSigns, 1, lastStep, steps)) {
         return;
     }
     addSixteenRowStepsByRuns(positions, signs, steps);
@@ -635,7 +633,7 @@ template <size_t kMost, bool kWinding>
             signs[i][c] = wideSignsOf<kWinding>(before[c], _mm256_add_epi32(before[c], by[i][c]));
         }
     }
-    if (!addSixteenRowStepsNear<kMost>(positions, signs, n, clip.lastStep, steps)) {
+    if (!addSixteenRowStepsNear(positions, signs, n, clip.lastStep, steps)) {
         for (size_t i = 0; i < n; i++) {
             addSixteenRowSteps(positions[i], signs[i], clip.lastStep, steps);
         }
