@@ -417,20 +417,21 @@ bool Rasterizer::reserveSubRowWalk(int32_t from, int32_t end, size_t rowStride, 
             }
         }
     }
+    const size_t room = edges + kEdgesReadPast;
     try {
-        if (m_cellRowX.size() < edges * rowStride) {
-            m_cellRowX.resize(edges * rowStride);
+        if (m_cellRowX.size() < room * rowStride) {
+            m_cellRowX.resize(room * rowStride);
         }
         if (m_cellReach.size() < edges * kMaxReach) {
             m_cellReach.resize(edges * kMaxReach);
         }
-        if (m_cellApart.size() < edges) {
-            m_cellApart.resize(edges);
-            m_cellPresent.resize(edges);
-            m_cellCluster.resize(edges);
-            m_cellOrder.resize(edges);
-            m_cellDirs.resize(edges);
-            m_cellEnding.resize(edges);
+        if (m_cellApart.size() < room) {
+            m_cellApart.resize(room);
+            m_cellPresent.resize(room);
+            m_cellCluster.resize(room);
+            m_cellOrder.resize(room);
+            m_cellDirs.resize(room);
+            m_cellEnding.resize(room);
         }
         if (m_activeInArray && m_activeArray.size() < edges) {
             m_activeArray.resize(edges);

@@ -590,16 +590,20 @@ template <bool kWinding>
 // comparisons of every pair of edges take half the steps. The boundaries
 // of all the cluster's edges are added at once where they lie near one
 // another; else edge by edge. kMost is the most edges: a pair, the most
-// frequent, keeps all in registers.
-template <size_t kMost, bool kWinding>
+// frequent, keeps all in registers. kPadded walks kMost edges whatever n
+// is, those past n with a delta of 0 (kEdgesReadPast): loops of a length
+// the processor knows, as it guesses those of a few edges badly.
+template <size_t kMost, bool kWinding, bool kPadded = false>
 [[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline void walkSixteenRowEdges(
     const int32_t* rows, const CellEdgeRows* present, const int8_t* deltas, size_t n, __m256i* counts,
     const SixteenRowClip& clip, const CountSteps& steps) {
+    static_assert(!kPadded || kMost <= kEdgesReadPast + 1);
+    const size_t walked = kPadded ? kMost : n;
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), eight = _mm256_set1_epi32(8);
     __m256i positions[kMost][2], by[kMost][2], signs[kMost][2];
-    for (size_t i = 0; i < n; i++) {
+    for (size_t i = 0; i < walked; i++) {
         const int32_t* xs = rows + i * kRowStride;
-        const __m256i delta = _mm256_set1_epi32(deltas[i]);
+        const __m256i delta = _mm256_set1_epi32(kPadded && i >= n ? 0 : deltas[i]);
         const __m256i first = _mm256_set1_epi32(present[i].first - 1);
         const __m256i end = _mm256_set1_epi32(present[i].end);
         for (int c = 0; c < 2; c++) {
@@ -611,7 +615,7 @@ template <size_t kMost, bool kWinding>
             by[i][c] = _mm256_and_si256(delta, in);
         }
     }
-    for (size_t i = 0; i < n; i++) {
+    for (size_t i = 0; i < walked; i++) {
         __m256i before[2] = {counts[0], counts[1]};
         // Left of edge i: those before it at x not above its own, those
         // after it at x below.
@@ -622,7 +626,7 @@ template <size_t kMost, bool kWinding>
                     _mm256_andnot_si256(_mm256_cmpgt_epi32(positions[j][c], positions[i][c]), by[j][c]));
             }
         }
-        for (size_t j = i + 1; j < n; j++) {
+        for (size_t j = i + 1; j < walked; j++) {
             for (int c = 0; c < 2; c++) {
                 before[c] = _mm256_add_epi32(
                     before[c],
@@ -633,12 +637,12 @@ template <size_t kMost, bool kWinding>
             signs[i][c] = wideSignsOf<kWinding>(before[c], _mm256_add_epi32(before[c], by[i][c]));
         }
     }
-    if (!addSixteenRowStepsNear(positions, signs, n, clip.lastStep, steps)) {
+    if (!addSixteenRowStepsNear(positions, signs, walked, clip.lastStep, steps)) {
         for (size_t i = 0; i < n; i++) {
             addSixteenRowSteps(positions[i], signs[i], clip.lastStep, steps);
         }
     }
-    for (size_t i = 0; i < n; i++) {
+    for (size_t i = 0; i < walked; i++) {
         for (int c = 0; c < 2; c++) {
             counts[c] = _mm256_add_epi32(counts[c], by[i][c]);
         }
@@ -652,11 +656,11 @@ constexpr size_t kWideCluster = 4 * kSmallCluster;
 
 // Clusters of three edges or more, out of the row's loop; kMost is the
 // most edges, the room kept for them.
-template <size_t kMost, bool kWinding>
+template <size_t kMost, bool kWinding, bool kPadded = false>
 WIDE_ONE_FILL_TARGET void walkSixteenRowCluster(const int32_t* rows, const CellEdgeRows* present,
                                                 const int8_t* deltas, size_t n, __m256i* counts,
                                                 const SixteenRowClip& clip, const CountSteps& steps) {
-    walkSixteenRowEdges<kMost, kWinding>(rows, present, deltas, n, counts, clip, steps);
+    walkSixteenRowEdges<kMost, kWinding, kPadded>(rows, present, deltas, n, counts, clip, steps);
 }
 
 // A whole pixel row's edges at sixteen sub-rows, for processors that have
@@ -685,6 +689,12 @@ WIDE_ONE_FILL_TARGET void walkSixteenRowGroups(const int32_t* rows, const CellEd
         } else if (n == 2) {
             walkSixteenRowEdges<2, kWinding>(rows + from * kRowStride, present + from, deltas + from, 2,
                                              counts, clip, steps);
+        } else if (n <= 4) {
+            walkSixteenRowEdges<4, kWinding, true>(rows + from * kRowStride, present + from, deltas + from, n,
+                                                   counts, clip, steps);
+        } else if (n <= 8) {
+            walkSixteenRowCluster<8, kWinding, true>(rows + from * kRowStride, present + from, deltas + from, n,
+                                                     counts, clip, steps);
         } else if (n <= kSmallCluster) {
             walkSixteenRowCluster<kSmallCluster, kWinding>(rows + from * kRowStride, present + from,
                                                            deltas + from, n, counts, clip, steps);
