@@ -139,15 +139,21 @@ bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
     using namespace onefill;
     // Room for the active edges and those that start within the row, made
     // before any enters: without it, nothing has changed.
+    const size_t activeCount =
+        size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
     size_t edges = 0;
     if (!reserveSubRowWalk(y, y + m_aa, kRowStride, edges)) {
         return false;
     }
     const size_t held = m_activeArrayCount;
-    for (int32_t r = y; r < y + m_aa; r++) {
-        insertEdges(r, r);
+    // The room counts the active edges and those in the row's buckets:
+    // mostly the buckets are empty, and nothing enters.
+    if (edges > activeCount) {
+        for (int32_t r = y; r < y + m_aa; r++) {
+            insertEdges(r, r);
+        }
+        placeEnteredEdges(held);
     }
-    placeEnteredEdges(held);
     edges = m_activeArrayCount;
     if (edges == 0) {
         return true;
