@@ -73,17 +73,27 @@ void Rasterizer::keepEdgesForNextRow(const int32_t* rows, int32_t count, int64_t
     RActiveEdge** active = m_activeArray.data();
     const uint8_t* ending = m_cellEnding.data();
     int64_t* order = reinterpret_cast<int64_t*>(m_cellOrder.data());
-    // Out where they end; the others keyed by their x on the next row,
-    // then their place in this one.
+    // Out where they end; the others moved up over them and keyed by their
+    // x on the next row, then their place. Mostly they keep their order.
     const bool leaving = firstEnd <= count;
     size_t kept = 0;
+    int64_t last = INT64_MIN;
+    bool inOrder = true;
     for (size_t e = 0; e < edges; e++) {
         if (leaving && ending[e]) {
             removeActiveEdge(active[e]);
         } else {
-            order[kept++] =
-                int64_t(rows[e * onefill::kRowStride + size_t(count)]) * (int64_t(1) << 32) + int64_t(e);
+            const int64_t key =
+                int64_t(rows[e * onefill::kRowStride + size_t(count)]) * (int64_t(1) << 32) + int64_t(kept);
+            inOrder &= key > last;
+            last = key;
+            active[kept] = active[e];
+            order[kept++] = key;
         }
+    }
+    m_activeArrayCount = kept;
+    if (inOrder) {
+        return;
     }
     // In the order of those keys, as the sort would leave them. About a
     // quarter of the edges pass one or two others from row to row, by
@@ -131,5 +141,4 @@ void Rasterizer::keepEdgesForNextRow(const int32_t* rows, int32_t count, int64_t
         sorted[i] = active[uint32_t(order[i])];
     }
     std::copy_n(sorted, kept, active);
-    m_activeArrayCount = kept;
 }
