@@ -4,6 +4,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "render/software/ApartEdges.h"
 
 #define WIDE_APART_TARGET __attribute__((target("avx2")))
@@ -36,20 +38,36 @@ WIDE_APART_TARGET void markApartInWideChunks(const int32_t* rows, const CellEdge
     // x from there on, which the greatest before must not exceed. Sub-rows
     // an edge does not cross count for neither.
     const __m256i lowest = _mm256_set1_epi32(INT32_MIN), highest = _mm256_set1_epi32(INT32_MAX);
-    __m256i high[kChunks];
+    // Mostly every edge lies right of those before it on every sub-row
+    // (none crosses another within the row): then all lie apart, and the
+    // backward pass is not needed.
+    __m256i high[kChunks], left[kChunks];
     for (int c = 0; c < kChunks; c++) {
         high[c] = lowest;
+        left[c] = _mm256_setzero_si256();
     }
     for (size_t i = 0; i < edges; i++) {
         const bool whole = present[i].first == 0 && present[i].end >= count;
         for (int c = 0; c < kChunks; c++) {
             __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + i * stride + 8 * c));
-            if (!whole) {
-                x = choose(lanesWithin(present[i], c), x, lowest);
+            if (whole) {
+                left[c] = _mm256_or_si256(left[c], _mm256_cmpgt_epi32(high[c], x));
+            } else {
+                const __m256i in = lanesWithin(present[i], c);
+                left[c] = _mm256_or_si256(left[c], _mm256_cmpgt_epi32(high[c], choose(in, x, highest)));
+                x = choose(in, x, lowest);
             }
             high[c] = _mm256_max_epi32(high[c], x);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(reach + i * kApartReach + 8 * c), high[c]);
         }
+    }
+    uint32_t crossed = 0;
+    for (int c = 0; c < kChunks; c++) {
+        crossed |= uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(left[c]))) << (8 * c);
+    }
+    if ((crossed & lanes) == 0) {
+        std::fill(apart + 1, apart + edges, uint8_t(1));
+        return;
     }
     __m256i low[kChunks];
     for (int c = 0; c < kChunks; c++) {
