@@ -111,8 +111,8 @@ int32_t Rasterizer::paintOneFillRows(int32_t y, int32_t endRow) {
         return y;
     }
     try {
-        if (m_oneFillSteps.size() < size_t(pixels) + 2) {
-            m_oneFillSteps.assign(size_t(pixels) + 2, 0);
+        if (m_oneFillSteps.size() < size_t(pixels) + onefill::kStepsPastRow + 1) {
+            m_oneFillSteps.assign(size_t(pixels) + onefill::kStepsPastRow + 1, 0);
         }
     } catch (const std::bad_alloc&) {
         return y;

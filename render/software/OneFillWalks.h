@@ -43,7 +43,11 @@ inline int32_t insideOf(int32_t count) {
 // Where the samples inside the fill begin (sign +1) or end (−1) along a
 // sub-row, in sub-pixels from the row's first pixel: the pixel there takes
 // the samples from x to its end, the pixels after it the whole factor. A
-// pixel's count is the sum of the steps up to it.
+// pixel's count is the sum of the steps up to it. A row's steps are one a
+// pixel, one past its last pixel (where a boundary at the row's right end
+// adds its next) and kStepsPastRow − 1 more that sums over a few pixels
+// from a boundary add nothing to.
+constexpr size_t kStepsPastRow = 4;
 struct CountSteps {
     int32_t* steps;
     uint32_t shift;
@@ -368,11 +372,10 @@ void walkSmallCluster(const int32_t* rows, const CellEdgeRows* present, const in
 // registers of a sub-row's positions packed into one (their order mixed,
 // which sums do not mind); the sums of kWideCluster edges' sixteen
 // sub-rows stay well within them. False, with nothing added, when the
-// boundaries spread wider. lastStep is the row's last step, past its
-// last pixel.
+// boundaries spread wider.
 [[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline bool addSixteenRowStepsNear(const __m256i (*positions)[2],
                                                                                const __m256i (*signs)[2],
-                                                                               size_t n, uint32_t lastStep,
+                                                                               size_t n,
                                                                                const CountSteps& steps) {
     // The lowest of the sub-rows with a boundary (those without are past
     // any).
@@ -424,11 +427,11 @@ void walkSmallCluster(const int32_t* rows, const CellEdgeRows* present, const in
     s4 = _mm_add_epi32(s4, _mm_shuffle_epi32(s4, _MM_SHUFFLE(2, 3, 0, 1)));
     const int32_t g0 = _mm_cvtsi128_si32(g), g1 = _mm_extract_epi32(g, 1), g2 = _mm_extract_epi32(g, 2),
                   g3 = _mm_extract_epi32(g, 3);
-    steps.steps[std::min(first, lastStep)] += 16 * _mm_cvtsi128_si32(s4) - g0;
-    steps.steps[std::min(first + 1, lastStep)] += g0 - g1;
-    steps.steps[std::min(first + 2, lastStep)] += g1 - g2;
-    steps.steps[std::min(first + 3, lastStep)] += g2 - g3;
-    steps.steps[std::min(first + 4, lastStep)] += g3;
+    steps.steps[first] += 16 * _mm_cvtsi128_si32(s4) - g0;
+    steps.steps[first + 1] += g0 - g1;
+    steps.steps[first + 2] += g1 - g2;
+    steps.steps[first + 3] += g2 - g3;
+    steps.steps[first + 4] += g3;
     return true;
 }
 
@@ -449,11 +452,10 @@ void walkSmallCluster(const int32_t* rows, const CellEdgeRows* present, const in
 // One edge's boundaries; those spread over more pixels go by runs.
 [[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline void addSixteenRowSteps(const __m256i* positions,
                                                                            const __m256i* signs,
-                                                                           uint32_t lastStep,
                                                                            const CountSteps& steps) {
     const __m256i(*edge)[2] = reinterpret_cast<const __m256i(*)[2]>(positions);
     const __m256i(*edgeSigns)[2] = reinterpret_cast<const __m256i(*)[2]>(signs);
-    if (addSixteenRowStepsNear(edge, edgeSigns, 1, lastStep, steps)) {
+    if (addSixteenRowStepsNear(edge, edgeSigns, 1, steps)) {
         return;
     }
     addSixteenRowStepsByRuns(positions, signs, steps);
@@ -473,11 +475,9 @@ WIDE_ONE_FILL_TARGET inline __m256i wideSignsOf(__m256i before, __m256i after) {
     }
 }
 
-// The clip for sixteen sub-rows, and the row's last step (past its last
-// pixel).
+// The clip for sixteen sub-rows.
 struct SixteenRowClip {
     __m256i low, high;
-    uint32_t lastStep;
 };
 
 // Whether count turns the fill on (1) or not (0), as wideSignsOf has it.
@@ -498,7 +498,6 @@ inline int32_t insideCount(int32_t count) {
 // the boundaries spread over more than four pixels.
 [[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline bool addSixteenRowStepsOneSign(const __m256i* positions,
                                                                                   int32_t sign,
-                                                                                  uint32_t lastStep,
                                                                                   const CountSteps& steps) {
     __m128i least = _mm_min_epi32(_mm256_castsi256_si128(_mm256_min_epi32(positions[0], positions[1])),
                                   _mm256_extracti128_si256(_mm256_min_epi32(positions[0], positions[1]), 1));
@@ -529,11 +528,11 @@ inline int32_t insideCount(int32_t count) {
     const uint32_t g = uint32_t(_mm_cvtsi128_si32(sum));
     const int32_t g0 = int32_t(g & 0xFF), g1 = int32_t((g >> 8) & 0xFF), g2 = int32_t((g >> 16) & 0xFF),
                   g3 = int32_t(g >> 24);
-    steps.steps[std::min(first, lastStep)] += sign * (256 - g0);
-    steps.steps[std::min(first + 1, lastStep)] += sign * (g0 - g1);
-    steps.steps[std::min(first + 2, lastStep)] += sign * (g1 - g2);
-    steps.steps[std::min(first + 3, lastStep)] += sign * (g2 - g3);
-    steps.steps[std::min(first + 4, lastStep)] += sign * g3;
+    steps.steps[first] += sign * (256 - g0);
+    steps.steps[first + 1] += sign * (g0 - g1);
+    steps.steps[first + 2] += sign * (g1 - g2);
+    steps.steps[first + 3] += sign * (g2 - g3);
+    steps.steps[first + 4] += sign * g3;
     return true;
 }
 
@@ -561,7 +560,7 @@ template <bool kWinding>
                 const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + 8 * c));
                 positions[c] = _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(x, clip.low), clip.high), clip.low);
             }
-            if (!addSixteenRowStepsOneSign(positions, sign, clip.lastStep, steps)) {
+            if (!addSixteenRowStepsOneSign(positions, sign, steps)) {
                 signs[0] = signs[1] = _mm256_set1_epi32(sign);
                 addSixteenRowStepsByRuns(positions, signs, steps);
             }
@@ -583,7 +582,7 @@ template <bool kWinding>
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + 8 * c));
         positions[c] = _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(x, clip.low), clip.high), clip.low);
     }
-    addSixteenRowSteps(positions, signs, clip.lastStep, steps);
+    addSixteenRowSteps(positions, signs, steps);
 }
 
 // walkSmallCluster for sixteen sub-rows, eight a 256-bit register: the
@@ -637,9 +636,9 @@ template <size_t kMost, bool kWinding, bool kPadded = false>
             signs[i][c] = wideSignsOf<kWinding>(before[c], _mm256_add_epi32(before[c], by[i][c]));
         }
     }
-    if (!addSixteenRowStepsNear(positions, signs, walked, clip.lastStep, steps)) {
+    if (!addSixteenRowStepsNear(positions, signs, walked, steps)) {
         for (size_t i = 0; i < n; i++) {
-            addSixteenRowSteps(positions[i], signs[i], clip.lastStep, steps);
+            addSixteenRowSteps(positions[i], signs[i], steps);
         }
     }
     for (size_t i = 0; i < walked; i++) {
@@ -672,8 +671,7 @@ template <bool kWinding>
 WIDE_ONE_FILL_TARGET void walkSixteenRowGroups(const int32_t* rows, const CellEdgeRows* present,
                                                const int8_t* deltas, const uint8_t* apart, size_t edges,
                                                RowClip rowClip, const CountSteps& steps, uint64_t* keys) {
-    const SixteenRowClip clip{_mm256_set1_epi32(rowClip.xmin), _mm256_set1_epi32(rowClip.xmax),
-                              (uint32_t(rowClip.xmax - rowClip.xmin) >> steps.shift) + 1};
+    const SixteenRowClip clip{_mm256_set1_epi32(rowClip.xmin), _mm256_set1_epi32(rowClip.xmax)};
     __m256i counts[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
     for (size_t from = 0, to; from < edges; from = to) {
         to = from + 1;
