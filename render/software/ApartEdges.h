@@ -15,7 +15,7 @@ constexpr size_t kApartReach = 16;
 // Edges past a row's last whose x, sub-rows and delta may be read (and
 // left out by a delta of 0): small clusters are walked as if they had the
 // most edges of their size, with no branch on how many they have.
-constexpr size_t kEdgesReadPast = 7;
+constexpr size_t kEdgesReadPast = 15;
 
 // apart[i] (0 < i < edges) is 1 where, on each of the sub-rows 0 to
 // count − 1, no edge before edge i lies right of an edge from it on, of

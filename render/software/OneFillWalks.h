@@ -602,7 +602,8 @@ template <size_t kMost, bool kWinding, bool kPadded = false>
     __m256i positions[kMost][2], by[kMost][2], signs[kMost][2];
     for (size_t i = 0; i < walked; i++) {
         const int32_t* xs = rows + i * kRowStride;
-        const __m256i delta = _mm256_set1_epi32(kPadded && i >= n ? 0 : deltas[i]);
+        // Masked rather than chosen, which compilers make a branch.
+        const __m256i delta = _mm256_set1_epi32(kPadded ? deltas[i] & -int32_t(i < n) : deltas[i]);
         const __m256i first = _mm256_set1_epi32(present[i].first - 1);
         const __m256i end = _mm256_set1_epi32(present[i].end);
         for (int c = 0; c < 2; c++) {
@@ -693,9 +694,12 @@ WIDE_ONE_FILL_TARGET void walkSixteenRowGroups(const int32_t* rows, const CellEd
         } else if (n <= 8) {
             walkSixteenRowCluster<8, kWinding, true>(rows + from * kRowStride, present + from, deltas + from, n,
                                                      counts, clip, steps);
+        } else if (n <= 12) {
+            walkSixteenRowCluster<12, kWinding, true>(rows + from * kRowStride, present + from, deltas + from, n,
+                                                      counts, clip, steps);
         } else if (n <= kSmallCluster) {
-            walkSixteenRowCluster<kSmallCluster, kWinding>(rows + from * kRowStride, present + from,
-                                                           deltas + from, n, counts, clip, steps);
+            walkSixteenRowCluster<kSmallCluster, kWinding, true>(rows + from * kRowStride, present + from,
+                                                                 deltas + from, n, counts, clip, steps);
         } else if (n <= 2 * kSmallCluster) {
             walkSixteenRowCluster<2 * kSmallCluster, kWinding>(rows + from * kRowStride, present + from,
                                                                deltas + from, n, counts, clip, steps);
