@@ -115,8 +115,10 @@ void Rasterizer::keepEdgesForNextRow(const int32_t* rows, int32_t count, int64_t
         for (; i < kept; i++) {
             const int64_t key = order[i];
             const bool g1 = a1 > key, g2 = a2 > key, g3 = a3 > key, g4 = a4 > key;
-            const int64_t b1 = g1 ? a1 : key, b2 = g2 ? a2 : g1 ? key : a1, b3 = g3 ? a3 : g2 ? key : a2,
-                          b4 = g4 ? a4 : g3 ? key : a3;
+            const int64_t b1 = g1 ? a1 : key;
+            const int64_t b2 = g2 ? a2 : (g1 ? key : a1);
+            const int64_t b3 = g3 ? a3 : (g2 ? key : a2);
+            const int64_t b4 = g4 ? a4 : (g3 ? key : a3);
             order[i] = b1;
             order[i - 1] = b2;
             order[i - 2] = b3;

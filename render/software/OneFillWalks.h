@@ -402,14 +402,14 @@ void walkSmallCluster(const int32_t* rows, const CellEdgeRows* present, const in
     for (size_t i = 0; i < n; i++) {
         const __m256i sign = _mm256_packs_epi32(signs[i][0], signs[i][1]);
         // From 16 L, those too far saturating; nothing where no boundary.
-        const __m256i from =
-            _mm256_andnot_si256(_mm256_cmpeq_epi16(sign, zero),
-                                _mm256_packs_epi32(_mm256_sub_epi32(positions[i][0], base),
-                                                   _mm256_sub_epi32(positions[i][1], base)));
+        const __m256i from = _mm256_andnot_si256(_mm256_cmpeq_epi16(sign, zero),
+                                                 _mm256_packs_epi32(_mm256_sub_epi32(positions[i][0], base),
+                                                                    _mm256_sub_epi32(positions[i][1], base)));
         far = _mm256_or_si256(far, _mm256_cmpgt_epi16(from, _mm256_set1_epi16(63)));
         sums[0] = _mm256_add_epi16(sums[0], sign);
         for (int j = 0; j < 4; j++) {
-            const __m256i reach = _mm256_min_epu16(_mm256_subs_epu16(from, _mm256_set1_epi16(int16_t(16 * j))), sixteen);
+            const __m256i reach =
+                _mm256_min_epu16(_mm256_subs_epu16(from, _mm256_set1_epi16(int16_t(16 * j))), sixteen);
             sums[1 + j] = _mm256_add_epi16(sums[1 + j], _mm256_sign_epi16(reach, sign));
         }
     }
@@ -507,9 +507,10 @@ inline int32_t insideCount(int32_t count) {
     const __m256i base = _mm256_set1_epi32(int32_t(first << 4));
     // In sixteen-bit lanes (their order mixed, which sums do not mind),
     // each from 16 L; those too far saturate.
-    const __m256i from = _mm256_packs_epi32(_mm256_sub_epi32(positions[0], base),
-                                            _mm256_sub_epi32(positions[1], base));
-    if (!_mm256_testz_si256(from, _mm256_cmpgt_epi16(from, _mm256_set1_epi16(63)))) {
+    const __m256i from =
+        _mm256_packs_epi32(_mm256_sub_epi32(positions[0], base), _mm256_sub_epi32(positions[1], base));
+    const __m256i far = _mm256_cmpgt_epi16(from, _mm256_set1_epi16(63));
+    if (!_mm256_testz_si256(far, far)) {
         return false;
     }
     const __m256i sixteen = _mm256_set1_epi16(16);
@@ -521,7 +522,8 @@ inline int32_t insideCount(int32_t count) {
     const __m256i high = _mm256_add_epi16(reach[2], _mm256_slli_epi16(reach[3], 8));
     // g(0) to g(3) in a 32-bit lane's bytes: each under 256, as a boundary
     // lies in pixel L and the last three g leave one out.
-    const __m256i pairs = _mm256_add_epi32(_mm256_unpacklo_epi16(low, high), _mm256_unpackhi_epi16(low, high));
+    const __m256i pairs =
+        _mm256_add_epi32(_mm256_unpacklo_epi16(low, high), _mm256_unpackhi_epi16(low, high));
     __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
@@ -546,9 +548,12 @@ template <bool kWinding>
     const __m256i by = _mm256_set1_epi32(delta);
     const bool whole = present.first == 0 && present.end == 16;
     __m256i signs[2], positions[2];
+    // Mostly the count before the edge is the same on every sub-row: all
+    // its boundaries take one sign.
     if (whole) {
         const __m256i count = _mm256_broadcastd_epi32(_mm256_castsi256_si128(counts[0]));
-        const __m256i same = _mm256_and_si256(_mm256_cmpeq_epi32(counts[0], count), _mm256_cmpeq_epi32(counts[1], count));
+        const __m256i same =
+            _mm256_and_si256(_mm256_cmpeq_epi32(counts[0], count), _mm256_cmpeq_epi32(counts[1], count));
         if (_mm256_movemask_epi8(same) == -1) {
             const int32_t before = _mm_cvtsi128_si32(_mm256_castsi256_si128(count));
             const int32_t sign = insideCount<kWinding>(before + delta) - insideCount<kWinding>(before);
@@ -558,7 +563,8 @@ template <bool kWinding>
             }
             for (int c = 0; c < 2; c++) {
                 const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + 8 * c));
-                positions[c] = _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(x, clip.low), clip.high), clip.low);
+                positions[c] =
+                    _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(x, clip.low), clip.high), clip.low);
             }
             if (!addSixteenRowStepsOneSign(positions, sign, steps)) {
                 signs[0] = signs[1] = _mm256_set1_epi32(sign);
@@ -692,11 +698,11 @@ WIDE_ONE_FILL_TARGET void walkSixteenRowGroups(const int32_t* rows, const CellEd
             walkSixteenRowEdges<4, kWinding, true>(rows + from * kRowStride, present + from, deltas + from, n,
                                                    counts, clip, steps);
         } else if (n <= 8) {
-            walkSixteenRowCluster<8, kWinding, true>(rows + from * kRowStride, present + from, deltas + from, n,
-                                                     counts, clip, steps);
+            walkSixteenRowCluster<8, kWinding, true>(rows + from * kRowStride, present + from, deltas + from,
+                                                     n, counts, clip, steps);
         } else if (n <= 12) {
-            walkSixteenRowCluster<12, kWinding, true>(rows + from * kRowStride, present + from, deltas + from, n,
-                                                      counts, clip, steps);
+            walkSixteenRowCluster<12, kWinding, true>(rows + from * kRowStride, present + from, deltas + from,
+                                                      n, counts, clip, steps);
         } else if (n <= kSmallCluster) {
             walkSixteenRowCluster<kSmallCluster, kWinding, true>(rows + from * kRowStride, present + from,
                                                                  deltas + from, n, counts, clip, steps);
