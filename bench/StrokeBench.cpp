@@ -192,15 +192,16 @@ void BM_CairoStroke(benchmark::State& state) {
 }
 
 // Scenes: 0 hairlines, 1 thick polyline, 2 spiral of curves. Each scene's
-// runs follow one another, cairo's first: the ratios of one run compare
-// times taken close together, which a machine whose speed drifts over the
-// run would otherwise skew.
-BENCHMARK(BM_CairoStroke)->Arg(0)->Unit(benchmark::kMicrosecond);
+// runs follow one another, cairo's after ours: the ratios of one run
+// compare times taken close together, which a machine whose speed drifts
+// over the run would otherwise skew. (Ours come first, as the CSV report
+// takes its columns from the first run, and only ours count pixels.)
 BENCHMARK(BM_StrokeBuilder)->ArgsProduct({{0}, {4, 16}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CairoStroke)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CairoStroke)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StrokeBuilder)->ArgsProduct({{1}, {4, 16}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CairoStroke)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CairoStroke)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StrokeBuilder)->ArgsProduct({{2}, {4, 16}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CairoStroke)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StrokeOutlineOnly)->ArgsProduct({{0, 1, 2}, {4, 16}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
