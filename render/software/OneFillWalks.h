@@ -671,9 +671,10 @@ WIDE_ONE_FILL_TARGET void walkSixteenRowCluster(const int32_t* rows, const CellE
 
 // A whole pixel row's edges at sixteen sub-rows, for processors that have
 // 256-bit registers (the caller asks wideKernelsAvailable() first): lone
-// edges and pairs are walked in the row's loop, the counts kept in
-// registers from edge to edge and the clip made once a row; clusters by
-// pairs in room for 16, 32 or kWideCluster edges, larger ones sorted.
+// edges and clusters of up to four are walked in the row's loop, the
+// counts kept in registers from edge to edge and the clip made once a row;
+// larger clusters by pairs, as eight, twelve or sixteen edges, or in room
+// for 32 or kWideCluster, the largest sorted.
 template <bool kWinding>
 WIDE_ONE_FILL_TARGET void walkSixteenRowGroups(const int32_t* rows, const CellEdgeRows* present,
                                                const int8_t* deltas, const uint8_t* apart, size_t edges,
@@ -694,9 +695,12 @@ WIDE_ONE_FILL_TARGET void walkSixteenRowGroups(const int32_t* rows, const CellEd
         } else if (n == 2) {
             walkSixteenRowEdges<2, kWinding>(rows + from * kRowStride, present + from, deltas + from, 2,
                                              counts, clip, steps);
-        } else if (n <= 4) {
-            walkSixteenRowEdges<4, kWinding, true>(rows + from * kRowStride, present + from, deltas + from, n,
-                                                   counts, clip, steps);
+        } else if (n == 3) {
+            walkSixteenRowEdges<3, kWinding>(rows + from * kRowStride, present + from, deltas + from, 3,
+                                             counts, clip, steps);
+        } else if (n == 4) {
+            walkSixteenRowEdges<4, kWinding>(rows + from * kRowStride, present + from, deltas + from, 4,
+                                             counts, clip, steps);
         } else if (n <= 8) {
             walkSixteenRowCluster<8, kWinding, true>(rows + from * kRowStride, present + from, deltas + from,
                                                      n, counts, clip, steps);
