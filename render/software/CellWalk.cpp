@@ -408,7 +408,7 @@ void markApartEdges(const int32_t* rows, const CellEdgeRows* present, size_t edg
 }
 
 bool Rasterizer::reserveSubRowWalk(int32_t from, int32_t end, size_t rowStride, size_t& edges) {
-    edges = size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
+    edges = activeEdgeCount();
     for (int32_t r = from; r < end; r++) {
         const int64_t index = int64_t(r) - m_clip.ymin;
         if (index >= 0 && size_t(index) < m_buckets.size()) {
@@ -494,7 +494,7 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     for (int32_t r = y + 1; r < end; r++) {
         insertEdges(r, r);
     }
-    edges = size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
+    edges = activeEdgeCount();
     int32_t* rows = m_cellRowX.data();
     const int32_t firstEnd =
         stepCellEdges(y, count, rows, kRowStride, ActiveListCursor{m_activeEdges}, nullptr);
@@ -712,11 +712,7 @@ int32_t Rasterizer::stepCellEdges(int32_t y, int32_t count, int32_t* rows, size_
             xs[0] = a->x;
             if (floatLineThroughRows(*a, y, 1, count, xs)) {
                 a->x = xs[count];
-                firstEnd = std::min(firstEnd, int64_t(a->yEnd));
-                present[e] = {0, int32_t(std::clamp<int64_t>(int64_t(a->yEnd) - y, 0, count))};
-                if (notes) {
-                    notes->note(e, a);
-                }
+                finishEdge(e, a);
                 edges.advance();
                 e++;
                 continue;

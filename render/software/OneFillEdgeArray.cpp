@@ -16,8 +16,7 @@
 bool Rasterizer::holdActiveEdgesInArray() {
     m_needsSort = true;
     sortActiveEdges();
-    const size_t count =
-        size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
+    const size_t count = activeEdgeCount();
     try {
         if (m_activeArray.size() < count) {
             m_activeArray.resize(count);

@@ -139,8 +139,7 @@ bool Rasterizer::walkOneFillRow(int32_t y, const RColor* fill) {
     using namespace onefill;
     // Room for the active edges and those that start within the row, made
     // before any enters: without it, nothing has changed.
-    const size_t activeCount =
-        size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
+    const size_t activeCount = activeEdgeCount();
     size_t edges = 0;
     if (!reserveSubRowWalk(y, y + m_aa, kRowStride, edges)) {
         return false;

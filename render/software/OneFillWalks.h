@@ -358,6 +358,17 @@ void walkSmallCluster(const int32_t* rows, const CellEdgeRows* present, const in
 #define TILERUNNER_WIDE_ONE_FILL_WALKS 1
 #define WIDE_ONE_FILL_TARGET __attribute__((target("avx2")))
 
+// The least of eight unsigned lanes, and the sum of eight lanes.
+[[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline uint32_t leastOf(__m256i v) {
+    __m128i least = _mm_min_epu32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    least = _mm_min_epu32(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
+    least = _mm_min_epu32(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
+    return uint32_t(_mm_cvtsi128_si32(least));
+}
+[[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline int32_t sumOf(__m256i v) {
+    return sumOf(_mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+}
+
 // addEdgeSteps for sixteen sub-rows in two 256-bit registers, for the
 // boundaries of n edges at once. Boundaries mostly lie in one pixel or a
 // few next to each other (a shallow edge's sub-rows spread over some
@@ -386,10 +397,7 @@ void walkSmallCluster(const int32_t* rows, const CellEdgeRows* present, const in
             lowest = _mm256_min_epu32(lowest, _mm256_or_si256(positions[i][c], none));
         }
     }
-    __m128i least = _mm_min_epu32(_mm256_castsi256_si128(lowest), _mm256_extracti128_si256(lowest, 1));
-    least = _mm_min_epu32(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
-    least = _mm_min_epu32(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
-    const uint32_t lowestX = uint32_t(_mm_cvtsi128_si32(least));
+    const uint32_t lowestX = leastOf(lowest);
     if (lowestX == UINT32_MAX) {
         return true;  // no boundary at all
     }
@@ -421,13 +429,10 @@ void walkSmallCluster(const int32_t* rows, const CellEdgeRows* present, const in
     const __m256i g23 = _mm256_hadd_epi32(_mm256_madd_epi16(sums[3], ones), _mm256_madd_epi16(sums[4], ones));
     const __m256i g8 = _mm256_hadd_epi32(g01, g23);
     const __m128i g = _mm_add_epi32(_mm256_castsi256_si128(g8), _mm256_extracti128_si256(g8, 1));
-    const __m256i s8 = _mm256_madd_epi16(sums[0], ones);
-    __m128i s4 = _mm_add_epi32(_mm256_castsi256_si128(s8), _mm256_extracti128_si256(s8, 1));
-    s4 = _mm_add_epi32(s4, _mm_shuffle_epi32(s4, _MM_SHUFFLE(1, 0, 3, 2)));
-    s4 = _mm_add_epi32(s4, _mm_shuffle_epi32(s4, _MM_SHUFFLE(2, 3, 0, 1)));
     const int32_t g0 = _mm_cvtsi128_si32(g), g1 = _mm_extract_epi32(g, 1), g2 = _mm_extract_epi32(g, 2),
                   g3 = _mm_extract_epi32(g, 3);
-    steps.steps[first] += 16 * _mm_cvtsi128_si32(s4) - g0;
+    const int32_t signSum = sumOf(_mm256_madd_epi16(sums[0], ones));
+    steps.steps[first] += 16 * signSum - g0;
     steps.steps[first + 1] += g0 - g1;
     steps.steps[first + 2] += g1 - g2;
     steps.steps[first + 3] += g2 - g3;
@@ -499,11 +504,8 @@ inline int32_t insideCount(int32_t count) {
 [[gnu::always_inline]] WIDE_ONE_FILL_TARGET inline bool addSixteenRowStepsOneSign(const __m256i* positions,
                                                                                   int32_t sign,
                                                                                   const CountSteps& steps) {
-    __m128i least = _mm_min_epi32(_mm256_castsi256_si128(_mm256_min_epi32(positions[0], positions[1])),
-                                  _mm256_extracti128_si256(_mm256_min_epi32(positions[0], positions[1]), 1));
-    least = _mm_min_epi32(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(1, 0, 3, 2)));
-    least = _mm_min_epi32(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
-    const uint32_t first = uint32_t(_mm_cvtsi128_si32(least)) >> 4;
+    // (Positions are not negative: their least as unsigned is their least.)
+    const uint32_t first = leastOf(_mm256_min_epu32(positions[0], positions[1])) >> 4;
     const __m256i base = _mm256_set1_epi32(int32_t(first << 4));
     // In sixteen-bit lanes (their order mixed, which sums do not mind),
     // each from 16 L; those too far saturate.
@@ -524,10 +526,7 @@ inline int32_t insideCount(int32_t count) {
     // lies in pixel L and the last three g leave one out.
     const __m256i pairs =
         _mm256_add_epi32(_mm256_unpacklo_epi16(low, high), _mm256_unpackhi_epi16(low, high));
-    __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
-    const uint32_t g = uint32_t(_mm_cvtsi128_si32(sum));
+    const uint32_t g = uint32_t(sumOf(pairs));
     const int32_t g0 = int32_t(g & 0xFF), g1 = int32_t((g >> 8) & 0xFF), g2 = int32_t((g >> 16) & 0xFF),
                   g3 = int32_t(g >> 24);
     steps.steps[first] += sign * (256 - g0);

@@ -472,6 +472,9 @@ private:
     RActiveEdge* m_lastInserted = nullptr;
     bool m_needsSort = false;
     int32_t m_edgeClassCount[3] = {0, 0, 0};
+    size_t activeEdgeCount() const {
+        return size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
+    }
     RColor* m_colourTop = nullptr;
     RColor* m_colourBottom = nullptr;
     RColor* m_topOpaque = nullptr;  // the first opaque fill of the list

@@ -178,7 +178,7 @@ bool Rasterizer::planPartialRow(int32_t y) {
     bool bothWays = m_queuedCounting == (kCountedByToggles | kCountedByWinding);
     bool gatherWays = bothWays && !m_fillWaysNoted;
     // The active edges, as their classes count them.
-    size_t edges = size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
+    size_t edges = activeEdgeCount();
     bool planned = true;
     try {
         planned = forEachEdge(
