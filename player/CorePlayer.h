@@ -16,6 +16,7 @@
 // with closeGuarded.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,6 +38,7 @@
 #include "memory/WeakRefList.h"
 #include "net/PolicyFileManager.h"
 #include "net/SecurityContextTable.h"
+#include "net/url/provider/LoaderOptions.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
 #include "player/PlayerSoundState.h"
 #include "player/input/InputRecords.h"
@@ -634,6 +636,30 @@ public:
     // The debugger agent holds script while it connects.
     void setDebuggerHold() { m_debuggerHold = true; }
     bool debuggerHold() const { return m_debuggerHold; }
+    // Set while the settings store is read or written: what the store does
+    // then is the player's own work, not the content's activity.
+    bool settingsAccess() const { return m_settingsAccess; }
+    // For its life: settings access set and the debugger's hold lifted;
+    // both as they were afterwards.
+    class SettingsAccessScope {
+    public:
+        explicit SettingsAccessScope(CorePlayer& player)
+            : m_player(player), m_access(player.m_settingsAccess), m_hold(player.m_debuggerHold) {
+            player.m_settingsAccess = true;
+            player.m_debuggerHold = false;
+        }
+        ~SettingsAccessScope() {
+            m_player.m_settingsAccess = m_access;
+            m_player.m_debuggerHold = m_hold;
+        }
+        SettingsAccessScope(const SettingsAccessScope&) = delete;
+        SettingsAccessScope& operator=(const SettingsAccessScope&) = delete;
+
+    private:
+        CorePlayer& m_player;
+        bool m_access;
+        bool m_hold;
+    };
     void debuggerConnectDone(bool success);
     // The player's side of a resume through the halt thread: the queues are
     // emptied and the deferred calls made.
@@ -814,8 +840,10 @@ public:
     // Turns a request into a load into a level, clip or object, or a
     // navigation the platform is told of. Script URLs, "FSCommand:" and
     // print URLs end here. The loader a load started, else null; the
-    // request stays the caller's, `loadRef` becomes the loader's.
-    URLStreamLoader* dispatchURLRequest(URLRequest* request, uint32_t flags, LoadRequestRef** loadRef, bool immediate);
+    // request stays the caller's, `loadRef` becomes the loader's; a load
+    // hands `options` to its loader.
+    URLStreamLoader* dispatchURLRequest(URLRequest* request, uint32_t flags, LoadRequestRef** loadRef, bool immediate,
+                                        LoaderOptions options = {});
     // Hands a request of the application's context straight to the
     // platform's openURL, past the queue and its checks (the player's own
     // pages, such as the security settings).
@@ -825,11 +853,15 @@ public:
     // level number or a clip path); an empty URL unloads. Refusals release
     // the request's own load reference.
     URLStreamLoader* loadIntoTarget(URLRequest* request, ScriptAtom target, uint32_t flags, LoadRequestRef** loadRef,
-                                    bool immediate);
+                                    bool immediate, LoaderOptions options = {});
     // Local-with-file content names browser windows through private names
     // ("_zarvo" and eight hex digits), one per window name for the player's
     // life (ASCII case ignored).
     ZarvoString getPrivateWindowName(const char* name);
+    // While locked, movie loads into level 0 (kinds up to a clip-target
+    // load) are refused; variables and data loads still reach it.
+    void setLevelZeroLocked(bool locked) { m_levelZeroLocked = locked; }
+    bool levelZeroLocked() const { return m_levelZeroLocked; }
     // "Print:" and "PrintAsBitmap:" (ASCII case ignored).
     static bool isPrintUrl(const char* url);
     // The longest URL a load accepts.
@@ -850,16 +882,26 @@ public:
     // start failed: it is closed then, and the debugger told). Null when
     // the load is refused.
     URLStreamLoader* loadFile(const UrlResolution& url, ScriptAtom target, URLRequest* request, uint32_t flags,
-                              LoadRequestRef** loadRef, bool immediate);
+                              LoadRequestRef** loadRef, bool immediate, LoaderOptions options = {});
     // Makes the text the root URL and loads it into level 0 (the
-    // configured preload movies first).
-    void loadMovie(const char* url, bool isFilePath, LoadRequestRef** loadRef);
+    // configured preload movies first). A file path keeps its query
+    // characters when the kept option is set. The root bounds hint is
+    // forgotten.
+    void loadMovie(const char* url, bool isFilePath, LoadRequestRef** loadRef, LoaderOptions options = {});
+    // The root movie's bounds as far as known: four times kNoRootBound
+    // from the start of a root movie load.
+    static constexpr int32_t kNoRootBound = 0x7FFFFFF;
+    const std::array<int32_t, 4>& rootBoundsHint() const { return m_rootBoundsHint; }
     // The first time only, and never while it runs: starts each movie the
     // configuration's "PreloadSwf" list names (local-trusted files only;
     // player/url/CorePlayerPreloadSwfs.cpp).
     void preloadSwfs();
     // The script core's replacement of a URL: none on this platform.
     bool mapUrl(const char* url, UrlResolution* out);
+    // Unlinks the script core's Stage object from the stage's node and
+    // forgets it, so that content entered later makes its own (extension
+    // registration runs first).
+    void resetStageScriptObject();
 
     // ---- Loader events (player/url/CorePlayerLoaderEvents.cpp) ----
     // What a URLStreamLoader's load does to its target content, each called
@@ -1701,6 +1743,8 @@ private:
     bool m_actionDepthExceeded = false;
     bool m_debuggerHalted = false;
     bool m_debuggerHold = false;
+    bool m_settingsAccess = false;
+    bool m_levelZeroLocked = false;
     bool m_performingDeferredCalls = false;
     int32_t m_scriptStartTimeMs = 0;
     // Root objects of their own, not collected memory.
@@ -1865,6 +1909,7 @@ private:
     bool m_preloadingSwfs = false;
     bool m_contentResetting = false;
     UrlResolution m_rootUrl;
+    std::array<int32_t, 4> m_rootBoundsHint{};
     URLRequest* m_urlRequestHead = nullptr;
     URLRequest* m_urlRequestTail = nullptr;
     std::vector<NetConnectionCore*> m_netConnections;

@@ -4,6 +4,7 @@
 #include "settings/SettingsManager.h"
 
 int32_t CorePlayer::readDebuggerSettings(DebuggerSettings& settings) {
+    SettingsAccessScope access(*this);
     // A player torn down without its store reads the store's defaults.
     SettingsManager defaults;
     const SettingsManager& store = m_settingsManager != nullptr ? *m_settingsManager : defaults;
@@ -18,6 +19,7 @@ int32_t CorePlayer::readDebuggerSettings(DebuggerSettings& settings) {
 void CorePlayer::writeDebuggerSettings(const DebuggerSettings& settings) {
     if (m_settingsManager == nullptr)
         return;
+    SettingsAccessScope access(*this);
     m_settingsManager->setBool("debuggerLocalhost", settings.debuggerLocalhost);
     m_settingsManager->setString("debuggerMachine", settings.debuggerMachine);
     m_settingsManager->setBool("debuggerDontShow", settings.debuggerDontShow);

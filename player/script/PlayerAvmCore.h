@@ -118,6 +118,9 @@ public:
     bool isCreatingToplevel() const { return m_creatingToplevel; }
     // The main Stage's script object, once made.
     Nerith::ScriptInstance* getStageObject() const { return m_stageObject.value(); }
+    // Unlinks the Stage's script object and its node both ways and forgets
+    // it: the next root content's toplevel makes the stage anew.
+    void resetStageObject();
     // The display node that the display object constructed next binds to;
     // set only around that construction.
     SObject* nodeBeingBound() const { return m_nodeBeingBound; }

@@ -50,6 +50,14 @@ void PlayerAvmCore::createStage(PlayerToplevel* toplevel, Nerith::CodeContext* c
     m_stageObject = stage;
 }
 
+void PlayerAvmCore::resetStageObject() {
+    auto* stage = static_cast<StageObject*>(m_stageObject.value());
+    if (stage == nullptr)
+        return;
+    DisplayObject::bindSObject(stage, nullptr);
+    m_stageObject = nullptr;
+}
+
 Nerith::ScriptInstance* PlayerAvmCore::constructByEngine(PlayerToplevel* toplevel, uint32_t classId) {
     return forRootContent(this, toplevel, [&] {
         Nerith::ClassClosure* cls = toplevel->playerClass(classId);

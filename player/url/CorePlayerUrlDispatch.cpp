@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -100,7 +101,7 @@ void CorePlayer::deliverURLRequest(URLRequest* request, bool variablesLoad, Secu
 }
 
 URLStreamLoader* CorePlayer::dispatchURLRequest(URLRequest* request, uint32_t flags, LoadRequestRef** loadRef,
-                                                bool immediate) {
+                                                bool immediate, LoaderOptions options) {
     SecurityContext* context = request->context;
     if (context == nullptr || request->url == nullptr)
         return nullptr;
@@ -144,7 +145,7 @@ URLStreamLoader* CorePlayer::dispatchURLRequest(URLRequest* request, uint32_t fl
         request->setTarget(getPrivateWindowName(targetText).c_str());
 
     if ((flags & URLRequest::kPolicyFile) != 0 || !target.isUndefined())
-        return loadIntoTarget(request, target, flags, loadRef, immediate);
+        return loadIntoTarget(request, target, flags, loadRef, immediate, options);
 
     const std::string navigationUrl = localWithFile ? cleanLocalNavigationUrl(request->url) : request->url;
     UrlResolution resolved = resolveURLWithOverride(navigationUrl.c_str(), context);
@@ -167,7 +168,10 @@ URLStreamLoader* CorePlayer::dispatchURLRequest(URLRequest* request, uint32_t fl
 }
 
 URLStreamLoader* CorePlayer::loadIntoTarget(URLRequest* request, ScriptAtom target, uint32_t flags,
-                                            LoadRequestRef** loadRef, bool immediate) {
+                                            LoadRequestRef** loadRef, bool immediate, LoaderOptions options) {
+    if (m_levelZeroLocked && flags <= URLRequest::kClipTarget && target.isNumber() &&
+        std::trunc(atomToNumber(target, 0)) == 0)
+        return nullptr;
     if (strlen(request->url) > kMaxLoadUrlBytes)
         return nullptr;
     SecurityContext* context = loadRef != nullptr && *loadRef != nullptr ? (*loadRef)->context() : nullptr;
@@ -195,5 +199,5 @@ URLStreamLoader* CorePlayer::loadIntoTarget(URLRequest* request, ScriptAtom targ
         request->releaseLoadRef();
         return nullptr;
     }
-    return loadFile(resolveURL(request->url, context), target, request, flags, loadRef, immediate);
+    return loadFile(resolveURL(request->url, context), target, request, flags, loadRef, immediate, options);
 }

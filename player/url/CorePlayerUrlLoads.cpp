@@ -15,6 +15,7 @@
 #include "net/url/provider/URLStreamLoader.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
 #include "player/url/LoadRequestRef.h"
 #include "player/url/LoadTargets.h"
 #include "player/url/URLRequest.h"
@@ -34,8 +35,13 @@ bool CorePlayer::mapUrl(const char*, UrlResolution*) {
     return false;
 }
 
+void CorePlayer::resetStageScriptObject() {
+    if (auto* core = static_cast<PlayerScript::PlayerAvmCore*>(m_avmCore))
+        core->resetStageObject();
+}
+
 URLStreamLoader* CorePlayer::loadFile(const UrlResolution& url, ScriptAtom target, URLRequest* request,
-                                      uint32_t flags, LoadRequestRef** loadRef, bool immediate) {
+                                      uint32_t flags, LoadRequestRef** loadRef, bool immediate, LoaderOptions options) {
     TelemetrySpan span(&m_telemetry, ".network.loadfile");
     SecurityContext* context = loadRef != nullptr && *loadRef != nullptr ? (*loadRef)->context() : nullptr;
     const char* text = url.url.c_str() != nullptr ? url.url.c_str() : "";
@@ -69,6 +75,7 @@ URLStreamLoader* CorePlayer::loadFile(const UrlResolution& url, ScriptAtom targe
     loader->setTargetValue(target);
     if (request != nullptr)
         loader->setContentUrl(request->contentUrl);
+    loader->setOptions(options);
     loader->setRequest(streamRequest, std::make_unique<UrlStreamSecurity>(
                                           gc(), context, UrlStreamSecurity::kRequesterContent));
     // The loader's requester holds the context from here on.
@@ -84,13 +91,14 @@ URLStreamLoader* CorePlayer::loadFile(const UrlResolution& url, ScriptAtom targe
     return loader;
 }
 
-void CorePlayer::loadMovie(const char* url, bool isFilePath, LoadRequestRef** loadRef) {
+void CorePlayer::loadMovie(const char* url, bool isFilePath, LoadRequestRef** loadRef, LoaderOptions options) {
+    m_rootBoundsHint.fill(kNoRootBound);
     if (url == nullptr || url[0] == 0) {
         m_rootUrl = UrlResolution();
         return;
     }
     if (isFilePath)
-        m_rootUrl.setFromPath(url, 0, false);
+        m_rootUrl.setFromPath(url, 0, options.kept != 0);
     else
         m_rootUrl.set(url);
     if (m_telemetry.isActive())
@@ -103,7 +111,7 @@ void CorePlayer::loadMovie(const char* url, bool isFilePath, LoadRequestRef** lo
     if (!m_closing && !isQuitting() && m_displayList != nullptr && m_displayList->view() != nullptr)
         m_displayList->view()->updateLayout(kLayoutForNewMovie);
     preloadSwfs();
-    URLStreamLoader* loader = loadFile(m_rootUrl, ScriptAtom::integer(0), nullptr, 0, loadRef, true);
+    URLStreamLoader* loader = loadFile(m_rootUrl, ScriptAtom::integer(0), nullptr, 0, loadRef, true, options);
     // A movie read at once may have changed the content version.
     const bool unicodeNow = getContentVersion() >= kFirstUnicodeVersion;
     if (loader != nullptr && unicodeNow != unicodeBefore) {

@@ -21,6 +21,7 @@
 
 #include "legacy/RCScriptAtom.h"
 #include "memory/GCRoot.h"
+#include "net/url/provider/LoaderOptions.h"
 #include "net/url/provider/URLStreamProvider.h"
 
 class CocoaURLStreamProvider;
@@ -79,6 +80,9 @@ public:
     // was fetched from (empty: the fetched one).
     const std::string& contentUrl() const { return m_contentUrl; }
     void setContentUrl(const char* url) { m_contentUrl = url != nullptr ? url : ""; }
+    // The caller's options, kept unchanged for the caller's own reading.
+    const LoaderOptions& options() const { return m_options; }
+    void setOptions(const LoaderOptions& options) { m_options = options; }
 
     // ---- URLStreamProvider::Callback ----
     bool mayStart() override;
@@ -131,6 +135,7 @@ private:
     RCScriptAtom m_targetValue;
     bool m_hasTargetValue = false;
     std::string m_contentUrl;
+    LoaderOptions m_options;
     CocoaURLStreamProvider* m_provider;
     UrlAccessCheck* m_pendingCheck = nullptr;
     std::vector<uint8_t> m_heldBytes;

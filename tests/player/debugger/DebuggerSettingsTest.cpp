@@ -44,6 +44,31 @@ TEST_F(DebuggerSettingsTest, ReadsTheStoresDefaultsThenWhatWasWritten) {
     }));
 }
 
+TEST_F(DebuggerSettingsTest, StoreAccessLiftsTheHoldAndLeavesBothFlagsAsItFoundThem) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        EXPECT_FALSE(player.settingsAccess());
+        player.setDebuggerHold();
+        {
+            CorePlayer::SettingsAccessScope outer(player);
+            EXPECT_TRUE(player.settingsAccess());
+            EXPECT_FALSE(player.debuggerHold());
+            {
+                CorePlayer::SettingsAccessScope inner(player);
+                EXPECT_TRUE(player.settingsAccess());
+            }
+            EXPECT_TRUE(player.settingsAccess()) << "the inner access restores the outer's";
+        }
+        EXPECT_FALSE(player.settingsAccess());
+        EXPECT_TRUE(player.debuggerHold());
+
+        DebuggerSettings settings;
+        player.readDebuggerSettings(settings);
+        player.writeDebuggerSettings(settings);
+        EXPECT_FALSE(player.settingsAccess());
+        EXPECT_TRUE(player.debuggerHold()) << "the hold is back after the store's work";
+    }));
+}
+
 TEST_F(DebuggerSettingsTest, WrittenSettingsReachTheNextRunsPlayer) {
     char pattern[] = "/tmp/debuggersettingsXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -5,6 +5,7 @@
 // the text encoding of the root movie's version.
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "net/SecurityContext.h"
 #include "net/SecurityContextTable.h"
 #include "net/url/UrlResolution.h"
+#include "net/url/provider/URLStreamLoader.h"
 #include "player/url/LoadRequestRef.h"
 #include "player/url/URLRequest.h"
 #include "tests/player/PlayerTestSupport.h"
@@ -126,6 +128,35 @@ TEST_F(MovieLoadsTest, AnEmptyUrlIntoAClipLeavesItEmptyInItsPlace) {
         EXPECT_EQ(emptied->rootNode()->firstChild(), nullptr);
         EXPECT_EQ(node->parent(), nullptr) << "the old content is gone";
         EXPECT_EQ(player.retiredPlayers(), emptied) << "no load started";
+    }));
+}
+
+TEST_F(MovieLoadsTest, LoadsHandTheirOptionsToTheLoaderAndARootLoadForgetsTheBoundsHint) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        SecurityContext* trusted = trustedContext(player, gc);
+        auto* request = new URLRequest(&player);
+        request->context = trusted;
+        request->setUrl(movieFile("options.swf").c_str());
+        request->setTarget("_level3");
+        auto* loadRef = new LoadRequestRef(&player, trusted, LoadRequestRef::kContent);
+        URLStreamLoader* loader = player.dispatchURLRequest(request, 0, &loadRef, false, LoaderOptions{3, 5});
+        ASSERT_NE(loader, nullptr);
+        EXPECT_EQ(loader->options().atStart, 3u);
+        EXPECT_EQ(loader->options().kept, 5u);
+        loader->closeEndpoint();
+        delete request;
+
+        EXPECT_EQ(player.rootBoundsHint(), (std::array<int32_t, 4>{}));
+        player.loadMovie(nullptr, false, nullptr);
+        EXPECT_EQ(player.rootBoundsHint(), (std::array<int32_t, 4>{CorePlayer::kNoRootBound, CorePlayer::kNoRootBound,
+                                                                   CorePlayer::kNoRootBound, CorePlayer::kNoRootBound}));
+
+        // The kept option keeps a file path's query characters in the URL.
+        for (const uint32_t kept : {0u, 1u}) {
+            player.loadMovie("C:\\movies\\root.swf?level=2", true, nullptr, LoaderOptions{0, kept});
+            const std::string url = player.rootUrl().url.c_str();
+            EXPECT_EQ(url.find("?level=2") != std::string::npos, kept == 1) << url;
+        }
     }));
 }
 

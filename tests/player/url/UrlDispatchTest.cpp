@@ -177,6 +177,37 @@ TEST_F(UrlDispatchTest, ALoadUrlOf4095BytesIsRefusedAnd4094ReachesTheLoader) {
     }));
 }
 
+TEST_F(UrlDispatchTest, TheLevelZeroLockRefusesMovieLoadsIntoLevelZeroOnly) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        SecurityContext* application = player.securityContexts().getApplicationContext(&gc);
+        const struct {
+            bool locked;
+            const char* target;
+            uint32_t flags;
+            bool loads;
+        } cases[] = {
+            {true, "_level0", 0, false},
+            {true, "_level0", URLRequest::kClipTarget, false},
+            {true, "_level0", URLRequest::kVariablesLoad, true},
+            {true, "_level1", 0, true},
+            {false, "_level0", 0, true},
+        };
+        for (const auto& c : cases) {
+            player.setLevelZeroLocked(c.locked);
+            URLRequest* request = dispatchRequest(player, application, "app:/locked.swf", c.target);
+            auto* loadRef = new LoadRequestRef(&player, application, LoadRequestRef::kContent);
+            URLStreamLoader* loader = player.dispatchURLRequest(request, c.flags, &loadRef, true);
+            EXPECT_EQ(loader != nullptr, c.loads) << c.locked << " " << c.target << " " << c.flags;
+            EXPECT_EQ(loadRef == nullptr, c.loads) << "a refusal leaves the reference with the caller";
+            if (loader != nullptr)
+                loader->closeEndpoint();
+            delete loadRef;
+            delete request;
+        }
+        EXPECT_FALSE(player.levelZeroLocked());
+    }));
+}
+
 TEST_F(UrlDispatchTest, ARootMovieLoadReplacesTheRootUrl) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
         auto* loadRef = new LoadRequestRef(&player, player.securityContexts().getApplicationContext(&gc),
