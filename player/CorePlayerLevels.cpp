@@ -18,6 +18,7 @@
 #include "net/url/provider/URLStreamLoader.h"
 #include "player/CorePlayer.h"
 #include "player/IntervalMgr.h"
+#include "player/script/PlayerAvmCore.h"
 #include "player/url/LoadTargets.h"
 #include "storage/sharedobject/SharedObjectList.h"
 #include "vm/core/NotBuiltYet.h"
@@ -351,6 +352,11 @@ void CorePlayer::resetContent(bool forgetGlobals) {
 bool CorePlayer::isQuitting() {
     if (m_inTimerDispatch)
         return false;
+    // The quit waits for the end of an uncaught error's report: the reset
+    // would pull the content from under the reporter.
+    if (const auto* core = static_cast<const PlayerScript::PlayerAvmCore*>(m_avmCore);
+        core != nullptr && core->uncaughtReportDepth() > 0)
+        return m_quitRequested;
     if (m_quitRequested && !m_quitHandled) {
         m_quitHandled = true;
         handleFSCommand("FSCommand:quit", nullptr);

@@ -4,6 +4,7 @@
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
+#include "display/DisplayObject.h"
 #include "display/SObject.h"
 #include "net/SandboxDomain.h"
 #include "net/SecurityContext.h"
@@ -165,6 +166,40 @@ TEST_F(PlayerAvmCoreTest, TheFirstToplevelOfADomainThatIsNotPrivilegedMakesTheSt
         // One Stage: the next domain keeps it.
         raised(core, [&] { core.getToplevelForScriptPlayer(newContent(player, newSandboxDomain(player))); });
         EXPECT_EQ(core.getStageObject(), stage);
+    });
+}
+
+TEST_F(PlayerAvmCoreTest, ResettingTheStageObjectUnlinksItAndTheNextDomainMakesAnother) {
+    withCore(Debugger::kNone, [](CTPlayer& player, PlayerAvmCore& core) {
+        player.resetStageScriptObject();
+        EXPECT_EQ(core.getStageObject(), nullptr) << "nothing to reset";
+        raised(core, [&] { core.getToplevelForScriptPlayer(newContent(player, newSandboxDomain(player))); });
+        auto* stage = static_cast<PlayerScript::DisplayObject*>(core.getStageObject());
+        ASSERT_NE(stage, nullptr);
+        SObject* root = player.displayList()->root();
+        ASSERT_EQ(stage->node(), root);
+
+        player.resetStageScriptObject();
+        EXPECT_EQ(core.getStageObject(), nullptr);
+        EXPECT_EQ(stage->node(), nullptr);
+        EXPECT_EQ(root->scriptObject(), nullptr);
+        raised(core, [&] { core.getToplevelForScriptPlayer(newContent(player, newSandboxDomain(player))); });
+        ASSERT_NE(core.getStageObject(), nullptr);
+        EXPECT_NE(core.getStageObject(), stage);
+        EXPECT_EQ(root->scriptObject(), core.getStageObject());
+    });
+}
+
+TEST_F(PlayerAvmCoreTest, AQuitAskedWhileAnUncaughtErrorIsReportedActsAfterTheReport) {
+    withCore(Debugger::kNone, [](CTPlayer& player, PlayerAvmCore& core) {
+        ScriptPlayer* before = player.rootPlayer();
+        core.enterUncaughtReport();
+        player.setContentError();
+        EXPECT_TRUE(player.isQuitting());
+        EXPECT_EQ(player.rootPlayer(), before) << "the content stays while the report runs";
+        core.leaveUncaughtReport();
+        EXPECT_TRUE(player.isQuitting());
+        EXPECT_NE(player.rootPlayer(), before);
     });
 }
 
