@@ -170,8 +170,10 @@ bool CorePlayer::resolveLoadTarget(std::string& target, ScriptThread* timeline, 
                  parent->thread()->scriptPlayer()->getSwfVersion() >= 8)
             lockRoot = node->hasFlag(SObject::kLockRoot);
     }
+    // A clip the running code may not reach is no target.
     if (!target.empty())
-        timeline = findClipForTarget(timeline != nullptr ? timeline->rootNode() : nullptr, target.c_str(), nullptr);
+        timeline = findAccessibleClip(timeline != nullptr ? timeline->rootNode() : nullptr, target.c_str(), 0,
+                                      m_currentSecurityContext);
     if (levelOfName(target.c_str()) >= 0) {
         flags &= ~kLoadTargetIsClip;
         return true;
