@@ -263,13 +263,8 @@ void startDrag(NativeCallInfo* call, SObject* node) {
     const bool lockCenter = call->argc > 0 && player->atomToBool(call->argv[0]);
     const bool constrained = call->argc >= 3 && !call->argv[2].isUndefined();
     int32_t bounds[4] = {0, 0, 0, 0};
-    // The player keeps the bounds in twips: pixels past what twips can
-    // hold are held at the edge.
-    constexpr int32_t kLargestDragPixels = INT32_MAX / 20;
     for (int32_t index = 0; constrained && index < 4; index++)
-        bounds[index] = index + 1 < call->argc ? std::clamp(player->atomToInt(call->argv[index + 1]),
-                                                            -kLargestDragPixels, kLargestDragPixels)
-                                               : 0;
+        bounds[index] = index + 1 < call->argc ? player->atomToInt(call->argv[index + 1]) : 0;
     player->startDrag(node, lockCenter, constrained, bounds[0], bounds[1], bounds[2], bounds[3]);
 }
 

@@ -81,8 +81,12 @@ void CorePlayer::startDrag(SObject* node, bool lockCenter, bool hasBounds, int32
     m_drag.lastPoint = m_mousePosition;
     m_drag.lockCenter = lockCenter;
     if (hasBounds) {
-        m_drag.rect = {std::min(left, right) * 20, std::max(left, right) * 20, std::min(top, bottom) * 20,
-                       std::max(top, bottom) * 20};
+        // Pixels past what twips can hold stay at the edge.
+        auto twips = [](int32_t pixels) {
+            return int32_t(std::clamp<int64_t>(int64_t(pixels) * 20, INT32_MIN, INT32_MAX));
+        };
+        m_drag.rect = {twips(std::min(left, right)), twips(std::max(left, right)), twips(std::min(top, bottom)),
+                       twips(std::max(top, bottom))};
     } else {
         m_drag.rect = {DragState::kUnconstrained, DragState::kUnconstrained, DragState::kUnconstrained,
                        DragState::kUnconstrained};

@@ -2,6 +2,7 @@
 // origin on the pointer, stays in its rectangle (and the pointer handed
 // back stops with it), and what lies under it is its drop target, never
 // itself. Touch drags: one per touch point, beside the mouse's.
+#include <cstdint>
 #include <vector>
 
 #include "PlayerLibraryConstants.h"
@@ -60,6 +61,18 @@ TEST_F(DragTest, BoundsGivenInEitherOrderHoldTheNodeAndThePointerStopsWithIt) {
         EXPECT_EQ(origin(a).y, 400);
         EXPECT_EQ(beyond.x, 2000);
         EXPECT_EQ(beyond.y, 400);
+    });
+}
+
+TEST_F(DragTest, BoundsPastWhatTwipsHoldStayAtTheEdge) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        PointerScene pointer(scene);
+        pointer.player.startDrag(pointer.a->node(), true, true, INT32_MIN, -200000000, INT32_MAX, 107374182);
+        const SRECT& rect = pointer.player.dragState().rect;
+        EXPECT_EQ(rect.xmin, INT32_MIN);
+        EXPECT_EQ(rect.xmax, INT32_MAX);
+        EXPECT_EQ(rect.ymin, INT32_MIN);
+        EXPECT_EQ(rect.ymax, 2147483640) << "one that fits is exact";
     });
 }
 
