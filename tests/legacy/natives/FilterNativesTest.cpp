@@ -219,6 +219,37 @@ TEST_F(FilterNativesTest, FilterListsTravelAsArraysOfCopies) {
     });
 }
 
+TEST_F(FilterNativesTest, AFilterArrayIsReadForWhatItHoldsNotForItsLength) {
+    withNatives(8, [](CorePlayer& player) {
+        defineTableClass(player, "zarvo.filters.BlurFilter", 1102);
+        defineTableClass(player, "zarvo.filters.GlowFilter", 1103);
+        FilterList list;
+        list.append(new BlurFilter());
+        list.append(new GlowFilter());
+        ScriptObject* made = list.toScriptArray(&player, nullptr).objectValue();
+        ScriptAtom blur;
+        ScriptAtom glow;
+        made->getElement(0, &blur);
+        made->getElement(1, &glow);
+
+        ScriptAtom sparse;
+        sparse.setNewArray(&player);
+        ScriptObject* array = sparse.objectValue();
+        // Held out of index order, beside a name that reads as an index
+        // but names none.
+        array->setElement(150000, glow);
+        array->setElement(7, blur);
+        array->setMember(player.internedNameOf("07", 8), glow, 0);
+        array->setArrayLength(200000, true);
+
+        const uint32_t namesBefore = player.nameTable().count();
+        FilterList back;
+        back.fromScriptArray(sparse);
+        EXPECT_LT(player.nameTable().count(), namesBefore + 10) << "no name for every index of the length";
+        EXPECT_TRUE(back.equals(list)) << "the blur at 7, then the glow at 150000";
+    });
+}
+
 TEST_F(FilterNativesTest, FiltersMeetBitmaps) {
     withNatives(8, [](CorePlayer& player) {
         auto n = [&](double value) { return numberOf(player, value); };
