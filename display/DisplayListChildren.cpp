@@ -35,17 +35,6 @@ void moveListenerCounters(CorePlayer* player, SObject* node, DisplayList* list, 
     list->gestureListenerCount() += sign * gesture;
 }
 
-void countChildDown(SObject* parent, const SObject* child) {
-    // A hidden child was never counted: the list is counted anew.
-    if (child->hasFlag(SObject::kHiddenFromChildList)) {
-        parent->invalidateChildIndex();
-        return;
-    }
-    parent->setFlag(SObject::kChildIndexStale, true);
-    if (parent->childCount() != 0)
-        parent->setChildCount(parent->childCount() - 1);
-}
-
 }  // namespace
 
 void DisplayList::attachSubtree(SObject* node) {
@@ -79,12 +68,12 @@ void DisplayList::insertChildAt(SObject* node, SObject* parent, int32_t index, b
             m_player->setContentError();
             return;
         }
-        countChildDown(oldParent, node);
         node->invalidateArea();
         if (changesStage)
             moveListenerCounters(m_player, node, oldList, -1);
     }
     SObject* previous = childBeforeIndex(parent, index);
+    const bool indexValid = parent->indexedChildCount() >= 0 && parent->childCount() != 0;
     parent->linkChildAfter(previous, node);
     node->setFlag(SObject::kOrphan, false);
     node->setDepth(SObject::kScriptDepth);
@@ -94,11 +83,10 @@ void DisplayList::insertChildAt(SObject* node, SObject* parent, int32_t index, b
     node->setDirty(SObject::kNeedsRedraw);
     node->setFlag(SObject::kScriptControlled | SObject::kDepthChangedByScript, true);
     // A child appended to a valid index keeps it valid.
-    if (node->nextSibling() == nullptr && parent->indexedChildCount() >= 0 && parent->childCount() != 0)
+    if (node->nextSibling() == nullptr && indexValid && !node->hasFlag(SObject::kHiddenFromChildList)) {
         parent->appendToChildIndex(node);
-    else
-        parent->setFlag(SObject::kChildIndexStale, true);
-    parent->setChildCount(parent->childCount() + 1);
+        parent->setFlag(SObject::kChildIndexStale, false);
+    }
     parent->invalidateAncestors();
     parent->setFlag(SObject::kDescendantChanged, true);
     if (node->scriptObject() != nullptr && dispatch && (oldParent == nullptr || sendRemoved)) {
@@ -131,7 +119,6 @@ void DisplayList::removeObject(SObject* node, bool dispatch) {
     node->setDirty(SObject::kNeedsRedraw);
     node->setDepth(SObject::kScriptDepth);
     node->setFlag(SObject::kScriptControlled, true);
-    countChildDown(parent, node);
     // The area is the surface's the node drew into.
     node->invalidateArea();
     node->setFlag(SObject::kOrphan, true);

@@ -126,6 +126,11 @@ void SObject::linkChildAfter(SObject* previous, SObject* child) {
         child->m_nextSibling = previous->m_nextSibling.get();
         previous->m_nextSibling = child;
     }
+    // A count that is known follows every link, whoever links: script
+    // reads it without listing the children.
+    if (!child->hasFlag(kHiddenFromChildList) && (m_childCount != 0 || !hasFlag(kChildIndexStale)))
+        m_childCount++;
+    setFlag(kChildIndexStale, true);
     // 3D nodes placed under a 3D ancestor go through its transform.
     if (SObject* above = transform3D() != nullptr ? this : find3DAncestor())
         child->update3DSurfaces(above);
@@ -158,6 +163,8 @@ bool SObject::removeFromParent() {
     }
     m_parent = nullptr;
     m_nextSibling = nullptr;
+    if (!hasFlag(kHiddenFromChildList) && parent->m_childCount > 0)
+        parent->m_childCount--;
     parent->setFlag(kChildIndexStale, true);
     parent->markEnclosingCachesStale();
     return true;

@@ -156,8 +156,9 @@ public:
     // Whether `ancestor` is this node or one of its parents.
     bool isDescendantOf(const SObject* ancestor) const;
 
-    // The number of children, kept by script insertion and removal; 0
-    // while the child index is stale until rebuildChildIndex recounts.
+    // The number of children that script sees, kept by every link and
+    // unlink once known; 0 while the child index is stale and the count
+    // unknown, until rebuildChildIndex recounts.
     int32_t childCount() const { return m_childCount; }
     void setChildCount(int32_t count) { m_childCount = count; }
     // Lists the children in order and counts them, leaving out those marked

@@ -6,6 +6,7 @@
 #include "PlayerLibraryConstants.h"
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
+#include "display/StageObject.h"
 #include "tests/player/script/events/EventTestSupport.h"
 
 namespace player_script_testing {
@@ -111,6 +112,33 @@ TEST_F(DisplayObjectContainerTest, ARemovedListenerThatMovesTheChildDoesNotLoseI
         EXPECT_EQ(to->node()->childCount(), 1);
         EXPECT_EQ(aside->node()->childCount(), 0);
         EXPECT_EQ(from->node()->childCount(), 0);
+    });
+}
+
+TEST_F(DisplayObjectContainerTest, NumChildrenFollowsChildrenTheEngineLinksAndUnlinks) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        PlayerScript::StageObject* stage = scene.stage();
+        DisplayObject* tile = scene.newDisplayObject(kContainerSprite, "tile");
+        stage->addChild(tile);
+        const int32_t before = stage->get_numChildren();
+
+        // A level's content joins the stage beside script's children, and
+        // goes when the level is unloaded.
+        scene.player.getLevelContent(scene.player.displayList(), 3, false, false);
+        EXPECT_EQ(stage->get_numChildren(), before + 1);
+        stage->removeChild(tile);
+        EXPECT_EQ(stage->get_numChildren(), before);
+        scene.player.unloadLevel(3);
+        EXPECT_EQ(stage->get_numChildren(), before - 1);
+
+        // Index 0 of a container whose count is not known yet.
+        DisplayObject* board = scene.newDisplayObject(kContainerSprite, "board");
+        invokeOn(scene, board, "addChild", scene.newDisplayObject(kContainerSprite, "a")->toValue());
+        invokeOn(scene, board, "addChild", scene.newDisplayObject(kContainerSprite, "b")->toValue());
+        board->node()->invalidateChildIndex();
+        scene.block.call(ContainerGlobals::invoke2, {board->toValue(), scene.string("addChildAt"),
+                                                     tile->toValue(), Nerith::integerValue(0)});
+        EXPECT_EQ(scene.core.valueToInt32(scene.property(board, "numChildren")), 3);
     });
 }
 
