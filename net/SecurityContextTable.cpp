@@ -2,9 +2,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "net/DomainPolicy.h"
 #include "net/SandboxDomain.h"
@@ -237,12 +239,23 @@ SecurityContext::SandboxType SecurityContextTable::chooseSandboxType(const UrlRe
     return m_legacyAction == kLegacyTrue ? SecurityContext::kLocalTrusted : SecurityContext::kLocalWithFile;
 }
 
+void SecurityContextTable::addTrustedLocalPath(const char* path) {
+    // Kept in the form of a file URL's path (no leading separator, ":"
+    // between names), which is what the paths are compared with.
+    std::string form = path;
+    if (!form.empty() && form[0] == '/') {
+        form.erase(0, 1);
+        std::replace(form.begin(), form.end(), '/', ':');
+    }
+    m_trustedPaths.push_back(std::move(form));
+}
+
 bool SecurityContextTable::isTrustedLocalPath(const UrlResolution& url) const {
     const char* path = url.path.c_str();
     if (path == nullptr)
         return false;
     for (const std::string& trusted : m_trustedPaths) {
-        const bool folder = !trusted.empty() && trusted.back() == '/';
+        const bool folder = !trusted.empty() && trusted.back() == ':';
         if (folder ? strncmp(path, trusted.c_str(), trusted.size()) == 0 : trusted == path)
             return true;
     }

@@ -103,8 +103,10 @@ public:
     // ---- Local security settings ----
     LocalSecurityEnforcement& localSecurity() { return m_localSecurity; }
     void setLegacyAction(LegacyAction action) { m_legacyAction = action; }
-    // Local paths (or folders, ending in "/") whose content is trusted.
-    void addTrustedLocalPath(const char* path) { m_trustedPaths.emplace_back(path); }
+    // Local paths (or folders, ending in "/") whose content is trusted: a
+    // path from the root ("/data/games/") or in the form a file URL's path
+    // takes ("data:games:").
+    void addTrustedLocalPath(const char* path);
     bool isTrustedLocalPath(const UrlResolution& url) const;
     // A local sandbox was kept from reaching out (mode 0: a request). The
     // record is what the local security settings show the user; kept in

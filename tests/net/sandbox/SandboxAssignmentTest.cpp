@@ -49,6 +49,33 @@ TEST_F(SandboxAssignmentTest, ContentGetsTheSandboxOfItsUrl) {
     }
 }
 
+TEST_F(SandboxAssignmentTest, TrustedFoldersTrustEverythingUnderThem) {
+    const struct {
+        const char* url;
+        bool trusted;
+    } cases[] = {
+        {"file:///data/games/Game.swf", true},
+        {"file:///data/games/levels/deep/Level.swf", true},
+        {"file:///data/gamesplus/Game.swf", false},
+        {"file:///data/one.swf", true},
+        {"file:///data/one.swf.bak", false},
+        {"file:///saved/a.swf", true},
+        {"file:///data/Other.swf", false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+            SecurityContextTable& table = player.securityContexts();
+            table.addTrustedLocalPath("/data/games/");
+            table.addTrustedLocalPath("/data/one.swf");
+            table.addTrustedLocalPath("saved:");
+            SecurityContext* context =
+                table.getContext(&gc, sandboxUrl(c.url), 10, true, SecurityContextTable::kDefaultHint, nullptr);
+            ASSERT_NE(context, nullptr) << c.url;
+            EXPECT_STREQ(context->getSandboxTypeName(), c.trusted ? "localTrusted" : "localWithFile") << c.url;
+        }));
+    }
+}
+
 TEST_F(SandboxAssignmentTest, ClassifyingLocalContentFreezesEnforcement) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
         SecurityContextTable& table = player.securityContexts();
