@@ -31,6 +31,7 @@
 #include "net/SecurityContext.h"
 #include "net/SecurityContextTable.h"
 #include "net/script/URLRequestObject.h"
+#include "net/script/UrlAccessErrors.h"
 #include "net/url/ScriptScheme.h"
 #include "net/url/provider/URLStreamProvider.h"
 #include "net/url/UrlResolution.h"
@@ -496,6 +497,15 @@ void SoundObject::loadUrl(Nerith::ScriptInstance* stream, bool checkPolicyFile, 
     load.method = request->methodText();
     load.userAgent = request->userAgentText();
     load.binaryBody = request->getBody(load.body);
+    // The sandbox's rules for a stream from that URL (an upload too).
+    Nerith::String* contentType = request->get_contentType();
+    const bool multipart = !load.body.empty() && contentType != nullptr &&
+                           strncasecmp(Nerith::UTF8Text(contentType).c_str(), "multipart/", 10) == 0;
+    const int32_t verdict = playerCore()->player()->checkUrlScheme(load.url.url.c_str(), caller,
+                                                                   CorePlayer::kRequestStream, multipart);
+    if (verdict != CorePlayer::kUrlCheckAllowed)
+        throwUrlAccessError(toplevel, verdict, "Sound.load", caller != nullptr ? caller->getUrl() : "",
+                            load.url.url.c_str());
     load.requesterVersion = caller != nullptr ? caller->swfVersion() : 0;
     load.followRedirects = request->followRedirects();
     load.useCache = request->useCache();

@@ -161,6 +161,11 @@ TEST_F(SoundLoadTest, AMissingFileEndsWithIoErrorAndACloseSilencesTheLoad) {
         EXPECT_EQ(raised(scene.core, [&] { scene.call(busy.sound, "load", {again->toValue()}); }).id, 2037);
         const Raised script = raised(scene.core, [&] { load(scene, "javascript:alert(1)"); });
         EXPECT_EQ(script.name, "SecurityError");
+        // The sandbox's rules: the application reads its files through
+        // "app:", never "file:".
+        const Raised file = raised(scene.core, [&] { load(scene, "file:///data/tone.mp3"); });
+        EXPECT_EQ(file.name, "SecurityError");
+        EXPECT_EQ(file.id, 2148);
     });
 }
 
