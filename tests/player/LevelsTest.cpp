@@ -10,6 +10,9 @@
 #include "display/SObject.h"
 #include "display/filters/BlurFilter.h"
 #include "display/filters/FilterList.h"
+#include "legacy/ScriptObject.h"
+#include "net/SecurityContextTable.h"
+#include "net/url/UrlResolution.h"
 #include "net/url/UrlStreamSecurity.h"
 #include "net/url/provider/URLStreamLoader.h"
 #include "player/CorePlayer.h"
@@ -204,6 +207,27 @@ TEST_F(LevelsTest, LoadTargetsAreRewrittenIntoLevelsAndClipPaths) {
             }
             EXPECT_EQ(flags, c.flagsAfter) << c.target;
         }
+    }));
+}
+
+TEST_F(LevelsTest, AClipTheRunningCodeMayNotReachIsNoLoadTarget) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        auto remote = [&](const char* text) {
+            UrlResolution url;
+            EXPECT_TRUE(url.set(text));
+            return player.securityContexts().getContext(&gc, url, 10, true, SecurityContextTable::kDefaultHint,
+                                                        nullptr);
+        };
+        ScriptPlayer* root = player.rootPlayer();
+        ScriptThread* b = levelTestClip(player, root->rootNode(), "b", 1);
+        player.clipObjectOf(b)->setSecurityContext(remote("http://owner.example/movie.swf"));
+        for (const char* running : {"http://owner.example/other.swf", "http://stranger.example/movie.swf"}) {
+            player.setCurrentSecurityContext(remote(running));
+            std::string target = "/b";
+            uint32_t flags = CorePlayer::kLoadTargetIsClip;
+            EXPECT_EQ(player.resolveLoadTarget(target, root, flags), running[7] == 'o') << running;
+        }
+        player.setCurrentSecurityContext(nullptr);
     }));
 }
 
