@@ -10,10 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "content/ScriptPlayer.h"
 #include "net/SecurityContextTable.h"
 #include "net/url/UrlResolution.h"
+#include "player/script/PlayerCodeContext.h"
+#include "player/script/PlayerToplevel.h"
 #include "tests/media/audio/codecs/AudioSignalAnalysis.h"
 #include "tests/media/audio/script/SoundScriptTestSupport.h"
+#include "vm/exec/CallFrameRecord.h"
 #include "vm/library/collections/ArrayClass.h"
 
 namespace player_script_testing {
@@ -163,6 +167,12 @@ TEST_F(SoundLoadTest, AMissingFileEndsWithIoErrorAndACloseSilencesTheLoad) {
         EXPECT_EQ(script.name, "SecurityError");
         // The sandbox's rules: the application reads its files through
         // "app:", never "file:".
+        ScriptPlayer* application =
+            newContent(scene.player, newSandboxDomain(scene.player, kApplicationSandbox));
+        PlayerScript::PlayerCodeContext* running =
+            PlayerScript::PlayerCodeContext::create(&scene.core, scene.block.toplevel->playerDomainEnv(), 14,
+                                                    application, application->securityContext());
+        Nerith::CallFrameScope scope(&scene.core, running);
         const Raised file = raised(scene.core, [&] { load(scene, "file:///data/tone.mp3"); });
         EXPECT_EQ(file.name, "SecurityError");
         EXPECT_EQ(file.id, 2148);
