@@ -497,12 +497,11 @@ void SoundObject::loadUrl(Nerith::ScriptInstance* stream, bool checkPolicyFile, 
     load.method = request->methodText();
     load.userAgent = request->userAgentText();
     load.binaryBody = request->getBody(load.body);
-    // The sandbox's rules for a stream from that URL (an upload too).
-    Nerith::String* contentType = request->get_contentType();
-    const bool multipart = !load.body.empty() && contentType != nullptr &&
-                           strncasecmp(Nerith::UTF8Text(contentType).c_str(), "multipart/", 10) == 0;
+    // The sandbox's rules for a stream from that URL. An upload in the body
+    // meets its own check when the stream starts (a refusal is then the
+    // "securityError" event), as for the other streams.
     const int32_t verdict = playerCore()->player()->checkUrlScheme(load.url.url.c_str(), caller,
-                                                                   CorePlayer::kRequestStream, multipart);
+                                                                   CorePlayer::kRequestStream, false);
     if (verdict != CorePlayer::kUrlCheckAllowed)
         throwUrlAccessError(toplevel, verdict, "Sound.load", caller != nullptr ? caller->getUrl() : "",
                             load.url.url.c_str());
