@@ -195,6 +195,27 @@ TEST_F(SensorObjectTest, TheLocationServicesAuthorizationMutesAndUnmutes) {
     });
 }
 
+// The mute state the device services store overrides the location
+// services' answer until it is unset again.
+TEST_F(SensorObjectTest, TheDeviceServicesMuteOverridesEverySource) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        ioskit::LocationManager::changeAuthorizationStatus(0);
+        Sensor status = listening(scene, SensorAbc::Geolocation::kClassId, "status");
+        VirtualGlobals& services = scene.player.globals()->deviceServices();
+        const struct {
+            uint8_t mute;
+            const char* muted;
+        } steps[] = {{0, "false"}, {1, "true"}, {CTGlobals::kSensorMuteUnset, "true"}};
+        for (const auto& step : steps) {
+            services.setSensorMute(step.mute);
+            EXPECT_EQ(scene.player.globals()->sensorMute, step.mute);
+            EXPECT_EQ(scene.core.valueToString(scene.property(status.object, "muted")),
+                      scene.core.internCString(step.muted))
+                << int(step.mute);
+        }
+    });
+}
+
 TEST_F(SensorObjectTest, HeadingsAndFailuresChangeWhatTheNextPollDelivers) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         ioskit::LocationManager::setHeadingAvailable(true);
