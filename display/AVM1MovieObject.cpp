@@ -1,8 +1,10 @@
 #include "display/AVM1MovieObject.h"
 
+#include "PlayerLibraryConstants.h"
+#include "display/DisplayList.h"
+#include "display/SObject.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
-#include "PlayerLibraryConstants.h"
 #include "vm/library/NativeClassCreation.h"
 
 namespace PlayerScript {
@@ -34,9 +36,21 @@ AVM1MovieObject::AVM1MovieObject(Nerith::DispatchTable* vtable, Nerith::ScriptIn
 }
 
 // The neighbours are plain words: a neighbour finalized in the same sweep
-// unlinked itself first, so each finalizer sees a whole list.
+// unlinked itself first, so each finalizer sees a whole list. The core's
+// sweep detached the object from its node before the finalizers ran (the
+// node may be finalized already now), so only the list is left.
 AVM1MovieObject::~AVM1MovieObject() {
     unlink();
+}
+
+void AVM1MovieObject::detachAVM1Movie() {
+    SObject* shown = node();
+    if (shown == nullptr || shown->thread() == nullptr || shown->hasFlag(SObject::kBusy))
+        return;
+    shown->setFlag(SObject::kBusy, true);
+    if (!DisplayList::removeLegacyMovieNode(shown, shown->thread()))
+        shown->setFlag(SObject::kBusy, false);
+    bindSObject(this, nullptr);
 }
 
 void AVM1MovieObject::unlink() {

@@ -4,9 +4,10 @@
 // "not available" and do nothing.
 //
 // The core keeps every legacy movie object in a list (newest first); an
-// object links itself in when made and out when it is finalized. When the
-// core ends first, it tells each object so, and the object leaves the core
-// alone.
+// object links itself in when made and out when it is finalized. Before
+// each sweep the core detaches the objects about to die from their nodes
+// (detachAVM1Movie). When the core ends first, it tells each object so,
+// and the object leaves the core alone.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,11 @@ public:
     // bound during the construction, and no more afterwards, also when the
     // construction throws).
     static AVM1MovieObject* createFor(PlayerToplevel* toplevel, SObject* node);
+    // Unbinds the object from its node when the node shows a timeline and
+    // is not already being detached (SObject::kBusy): the node is taken out
+    // of its parent (DisplayList::removeLegacyMovieNode) and keeps kBusy
+    // unless that refused.
+    void detachAVM1Movie();
     // The core is ending: the list is no more.
     void coreGone() { m_coreGone = true; }
     AVM1MovieObject* nextMovie() const { return m_next; }

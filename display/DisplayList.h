@@ -43,6 +43,7 @@ struct PlaceInfo;
 class RenderListener;
 class SCharacter;
 class ScriptPlayer;
+class ScriptThread;
 class SecurityContext;
 class SObject;
 
@@ -158,6 +159,11 @@ public:
     // "removedFromStage"). Removing a node from its own "removed" listener
     // raises Error 2094 there; the outer removal completes.
     void removeObject(SObject* node, bool dispatch);
+    // Takes a legacy movie's node (the one showing `timeline`) out of its
+    // parent without a word to script: a collection may be what asks, so
+    // nothing runs, allocates or repaints. False, leaving the node, when it
+    // has no parent or shows another timeline.
+    static bool removeLegacyMovieNode(SObject* node, ScriptThread* timeline);
     // Gives the node and its descendants the surface their parent's
     // children draw into.
     static void attachSubtree(SObject* node);

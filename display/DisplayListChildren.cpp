@@ -96,6 +96,15 @@ void DisplayList::insertChildAt(SObject* node, SObject* parent, int32_t index, b
     }
 }
 
+bool DisplayList::removeLegacyMovieNode(SObject* node, ScriptThread* timeline) {
+    SObject* parent = node->parent();
+    if (parent == nullptr || node->thread() != timeline || !node->removeFromParent())
+        return false;
+    parent->invalidateChildIndex();
+    node->setFlag(SObject::kOrphan, true);
+    return true;
+}
+
 void DisplayList::removeObject(SObject* node, bool dispatch) {
     if (node == nullptr || node->parent() == nullptr)
         return;

@@ -70,6 +70,12 @@ bool readSwfSignature(const uint8_t* bytes, uint32_t length) {
            bytes[2] == 'S' && bytes[3] != 0;
 }
 
+// Content for the legacy script engine: a SWF below version 9 or without
+// the script-3 mark. No legacy script runs here; an AVM1Movie stands for it.
+bool isLegacyMovie(ScriptPlayer* content) {
+    return content->getSwfVersion() < 9 || !content->isScriptVersion3();
+}
+
 }  // namespace
 
 // ---- The class ------------------------------------------------------------------
@@ -342,7 +348,8 @@ void LoaderObject::onContentStarted(ScriptPlayer* content) {
     }
     Nerith::ScriptInstance* object = shown->scriptObject();
     if (object == nullptr)
-        object = createScriptObjectForNode(core, shown, false);
+        object = !image && isLegacyMovie(content) ? createLegacyMovieObject(core, content, shown)
+                                                  : createScriptObjectForNode(core, shown, false);
     if (object == nullptr)
         return;
     onContentReady(object);

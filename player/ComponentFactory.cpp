@@ -3,8 +3,20 @@
 #include "display/cursor/PlatformCursor.h"
 #include "net/PlatformFileReference.h"
 #include "net/script/DatagramSocketObject.h"
+#include "player/CorePlayer.h"
+#include "player/DragManager.h"
+#include "player/view/View.h"
 
 ComponentFactory::~ComponentFactory() = default;
+
+std::unique_ptr<CTWindow> ComponentFactory::createNativeWindow(CorePlayer*, CTWindow::Hooks) {
+    return nullptr;
+}
+
+std::unique_ptr<coreplayer::View> ComponentFactory::createView(CorePlayer* player,
+                                                               coreplayer::ViewClient* client) {
+    return std::make_unique<coreplayer::View>(player->displayList(), client);
+}
 
 PlayerScript::PlatformCursor* ComponentFactory::createCursorManager(TXgc::GC* gc,
                                                                     PlayerScript::PlayerToplevel* toplevel) {
@@ -17,4 +29,8 @@ PlayerScript::PlatformDatagramSocket* ComponentFactory::createDatagramSocket(Pla
 
 std::unique_ptr<PlatformFileReference> ComponentFactory::createFileReference(FileReferenceKind) {
     return std::make_unique<PlatformFileReference>();
+}
+
+std::unique_ptr<DragManager> ComponentFactory::createDragManager(CorePlayer*) {
+    return nullptr;
 }

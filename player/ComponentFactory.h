@@ -2,13 +2,23 @@
 // on the platform. The core's operations make the core's own objects; a
 // platform's factory derives from this one and answers those it has its
 // own of. The player owns its factory (CorePlayer::setComponentFactory)
-// and uses the core's until one is set.
+// and uses the core's until one is set; script code reaches it through its
+// toplevel's forwarders (PlayerToplevel::getComponentFactory).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "platform/ios/player/CTWindow.h"
+
+class CorePlayer;
+class DragManager;
 class PlatformFileReference;
+
+namespace coreplayer {
+class View;
+class ViewClient;
+}  // namespace coreplayer
 
 namespace TXgc {
 class GC;
@@ -32,6 +42,12 @@ public:
     ComponentFactory(const ComponentFactory&) = delete;
     ComponentFactory& operator=(const ComponentFactory&) = delete;
 
+    // The platform side of the native window over the player's stage, whose
+    // closing calls the hooks: the core has no windows of its own (none).
+    virtual std::unique_ptr<CTWindow> createNativeWindow(CorePlayer* player, CTWindow::Hooks hooks);
+    // The player's view of its display list through the platform's client
+    // (not owned): the core's View.
+    virtual std::unique_ptr<coreplayer::View> createView(CorePlayer* player, coreplayer::ViewClient* client);
     // The cursor manager behind zarvo.ui.Mouse, made in the toplevel's
     // collector: the core's has no pointer cursor.
     virtual PlayerScript::PlatformCursor* createCursorManager(TXgc::GC* gc, PlayerScript::PlayerToplevel* toplevel);
@@ -43,4 +59,7 @@ public:
     // transfer (CorePlayer::createFileDialogObject): the core's record,
     // whatever the kind.
     virtual std::unique_ptr<PlatformFileReference> createFileReference(FileReferenceKind kind);
+    // The player's native drag manager: the core has no drag and drop of
+    // its own (none).
+    virtual std::unique_ptr<DragManager> createDragManager(CorePlayer* player);
 };

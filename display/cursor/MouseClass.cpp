@@ -2,7 +2,6 @@
 
 #include "display/cursor/PlatformCursor.h"
 #include "memory/GCBase.h"
-#include "player/ComponentFactory.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
@@ -26,8 +25,8 @@ bool MouseClass::traceExact(TXgc::GCBase* gc, size_t cursor) {
 
 PlatformCursor* MouseClass::cursorManager() {
     if (m_manager.get() == nullptr)
-        m_manager = PlayerToplevel::of(this)->playerCore()->player()->componentFactory().createCursorManager(
-            TXgc::GCBase::gcOf(this), PlayerToplevel::of(this));
+        m_manager =
+            PlayerToplevel::of(this)->createCursorManager(TXgc::GCBase::gcOf(this), PlayerToplevel::of(this));
     return m_manager;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "display/edges/DrawingCommandBuffer.h"
@@ -101,6 +102,45 @@ std::unique_ptr<GpuFill> makeFillPaint(const DrawingRecordHeader* record) {
     if (type == 2)
         fill->setFocalPoint(focal);
     fill->setMatrixFixed(fixedForm(gradient.fillMatrix()));
+    return fill;
+}
+
+// A textured triangle's own bitmap fill: the base fill's bitmap, repeat and
+// smoothing, with the affine map that takes each corner's texture point to
+// the corner (twips). As in the software renderer's perspective fill, u and
+// v run from the first texel's centre (0) to the last one's (1). A
+// perspective weight t is not followed: the GPU fill's map is affine.
+// Texture points in a line give none.
+std::unique_ptr<BitmapFill> makeTriangleGpuFill(const DrawBitmapFillRecord& base, const float corners[3][2],
+                                                const float uvt[3][3]) {
+    SBitmapCore* core = base.bitmap();
+    if (core == nullptr)
+        return nullptr;
+    double texture[3][2];
+    for (int k = 0; k < 3; k++) {
+        texture[k][0] = double(uvt[k][0]) * std::max(core->width() - 1, 0) + 0.5;
+        texture[k][1] = double(uvt[k][1]) * std::max(core->height() - 1, 0) + 0.5;
+    }
+    const double e1x = texture[1][0] - texture[0][0], e1y = texture[1][1] - texture[0][1];
+    const double e2x = texture[2][0] - texture[0][0], e2y = texture[2][1] - texture[0][1];
+    const double det = e1x * e2y - e2x * e1y;
+    if (det == 0)
+        return nullptr;
+    const double f1x = double(corners[1][0]) - corners[0][0], f1y = double(corners[1][1]) - corners[0][1];
+    const double f2x = double(corners[2][0]) - corners[0][0], f2y = double(corners[2][1]) - corners[0][1];
+    const double a = (f1x * e2y - f2x * e1y) / det, c = (f2x * e1x - f1x * e2x) / det;
+    const double b = (f1y * e2y - f2y * e1y) / det, d = (f2y * e1x - f1y * e2x) / det;
+    const float matrix[6] = {float(a),
+                             float(b),
+                             float(c),
+                             float(d),
+                             float(corners[0][0] - a * texture[0][0] - c * texture[0][1]),
+                             float(corners[0][1] - b * texture[0][0] - d * texture[0][1])};
+    auto fill = std::make_unique<BitmapFill>();
+    fill->setBitmap(core, core->alphaPresent());
+    fill->setMatrix(matrix);
+    fill->repeat = (base.header.flag & kDrawBitmapRepeat) != 0;
+    fill->smooth = (base.header.flag & kDrawBitmapSmooth) != 0;
     return fill;
 }
 
@@ -265,6 +305,24 @@ private:
         m_state = kAfterPathRecord;
     }
 
+    // Each textured triangle of a bitmap fill gets a fill of its own.
+    class TriangleFills final : public TexturedTrianglePaints {
+    public:
+        TriangleFills(const DrawBitmapFillRecord& base, std::vector<std::unique_ptr<GpuFill>>& fills)
+            : m_base(base), m_fills(fills) {}
+        const void* paintFor(const float corners[3][2], const float uvt[3][3]) override {
+            std::unique_ptr<BitmapFill> fill = makeTriangleGpuFill(m_base, corners, uvt);
+            if (fill == nullptr)
+                return nullptr;
+            m_fills.push_back(std::move(fill));
+            return paintIndex(m_fills.size());
+        }
+
+    private:
+        const DrawBitmapFillRecord& m_base;
+        std::vector<std::unique_ptr<GpuFill>>& m_fills;
+    };
+
     void replayTriangles(const DrawTrianglesRecord& triangles) {
         if (m_fill != nullptr || m_line != nullptr) {
             flush();
@@ -272,9 +330,11 @@ private:
             reselectStroke();
             if (m_fill != nullptr)
                 reselectFill();
+            std::optional<TriangleFills> fills;
+            if (m_fill != nullptr && m_fill->kind == kDrawBitmapFill)
+                fills.emplace(*reinterpret_cast<const DrawBitmapFillRecord*>(m_fill), m_fills);
             if (const PathDataStore* data = m_drawing.pathData())
-                data->replayTriangles(m_sink, triangles.range,
-                                      triangles.range.endUvt > triangles.range.firstUvt);
+                data->replayTriangles(m_sink, triangles.range, fills ? &*fills : nullptr);
         }
         m_state = kAfterPathRecord;
     }

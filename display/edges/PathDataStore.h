@@ -73,6 +73,17 @@ protected:
     ~TexturedTriangleFills() = default;
 };
 
+// Selects the paint of one textured triangle the vector path replays: its
+// corners (path twips) and their texture coordinates (u, v, t); null draws
+// the triangle not at all.
+class TexturedTrianglePaints {
+public:
+    virtual const void* paintFor(const float corners[3][2], const float uvt[3][3]) = 0;
+
+protected:
+    ~TexturedTrianglePaints() = default;
+};
+
 struct PathBuilders {
     // Textured triangles of a bitmap fill take their fills from here.
     TexturedTriangleFills* texturedFills = nullptr;
@@ -152,10 +163,12 @@ public:
     void replayPath(PathSink& sink, int32_t swfVersion, const PathRange& range, const void* fill,
                     uintptr_t fillArgument, const void* lineStyle, SPOINT& pen) const;
     // A triangle range replayed to a sink, each drawn triangle as a closed
-    // contour of its three corners, culled as for edges. Textured triangles
-    // need per-triangle fills of the vector path, which are not built:
-    // nothing is sent for them.
-    void replayTriangles(PathSink& sink, const TriangleRange& range, bool textured) const;
+    // contour of its three corners, culled as for edges. With texture
+    // coordinates (two or three per vertex) each triangle is filled with
+    // the paint `textures` selects for it; without `textures` (a fill that
+    // is no bitmap) they draw nothing. Coordinates of another count are
+    // ignored.
+    void replayTriangles(PathSink& sink, const TriangleRange& range, TexturedTrianglePaints* textures) const;
 
     // How far a stroke of this width and miter limit (8.8) reaches past
     // its path.

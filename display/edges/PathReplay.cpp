@@ -2,7 +2,6 @@
 // path's view of the path store, beside the rasterizer edges of
 // PathEdges.cpp.
 #include <algorithm>
-#include <cstdio>
 
 #include "display/edges/PathDataStore.h"
 #include "display/edges/PathSink.h"
@@ -149,29 +148,29 @@ void PathDataStore::replayPath(PathSink& sink, int32_t swfVersion, const PathRan
     pen = walk.pen();
 }
 
-void PathDataStore::replayTriangles(PathSink& sink, const TriangleRange& range, bool textured) const {
-    if (textured) {
-        static bool told = false;
-        if (!told) {
-            told = true;
-            std::fprintf(stderr, "drawTriangles: textured triangles on the vector path are not built yet\n");
-        }
-        return;
-    }
+void PathDataStore::replayTriangles(PathSink& sink, const TriangleRange& range,
+                                    TexturedTrianglePaints* textures) const {
     const uint32_t dataEnd = std::min(range.endData, m_data.count);
     const uint32_t indexEnd = std::min(range.endIndex, m_commands.count);
+    const uint32_t uvtEnd = std::min(range.endUvt, m_uvtData.count);
     const uint32_t dataLength = dataEnd > range.firstData ? dataEnd - range.firstData : 0;
     const uint32_t indexLength = indexEnd > range.firstIndex ? indexEnd - range.firstIndex : 0;
+    const uint32_t uvtLength = uvtEnd > range.firstUvt ? uvtEnd - range.firstUvt : 0;
     const uint32_t vertices = dataLength / 2;
     const uint32_t count = indexLength == 0 ? dataLength / 6 : indexLength / 3;
+    const bool textured =
+        uvtLength > 0 && (uint64_t(uvtLength) == 3ull * vertices || uint64_t(uvtLength) == 2ull * vertices);
+    if (textured && textures == nullptr)
+        return;
+    const uint32_t uvtPerVertex = textured ? uvtLength / vertices : 0;
     for (uint32_t t = 0; t < count; t++) {
+        uint32_t index[3];
         SPOINT corner[3];
         for (int k = 0; k < 3; k++) {
-            const uint32_t index =
-                indexLength == 0 ? 3 * t + k : m_commands.elements[range.firstIndex + 3 * t + k];
-            if (index >= vertices)
+            index[k] = indexLength == 0 ? 3 * t + k : m_commands.elements[range.firstIndex + 3 * t + k];
+            if (index[k] >= vertices)
                 return;
-            const float* at = m_data.elements + range.firstData + 2 * index;
+            const float* at = m_data.elements + range.firstData + 2 * index[k];
             corner[k] = roundedPoint(at[0], at[1]);
         }
         const __int128 winding =
@@ -179,6 +178,22 @@ void PathDataStore::replayTriangles(PathSink& sink, const TriangleRange& range, 
             __int128(int64_t(corner[1].x) - corner[0].x) * (int64_t(corner[2].y) - corner[0].y);
         if (range.culling != 0 && !((range.culling > 0 && winding < 0) || (range.culling < 0 && winding > 0)))
             continue;
+        if (textured) {
+            float points[3][2], uvt[3][3];
+            for (int k = 0; k < 3; k++) {
+                const float* at = m_data.elements + range.firstData + 2 * index[k];
+                points[k][0] = at[0];
+                points[k][1] = at[1];
+                const float* texture = m_uvtData.elements + range.firstUvt + uvtPerVertex * index[k];
+                uvt[k][0] = texture[0];
+                uvt[k][1] = texture[1];
+                uvt[k][2] = uvtPerVertex == 3 ? texture[2] : 1.0f;
+            }
+            const void* paint = textures->paintFor(points, uvt);
+            if (paint == nullptr)
+                continue;
+            sink.selectFill(paint, 0);
+        }
         sink.moveTo(corner[0].x, corner[0].y);
         sink.lineTo(corner[1].x, corner[1].y);
         sink.lineTo(corner[2].x, corner[2].y);

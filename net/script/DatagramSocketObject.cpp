@@ -1,9 +1,6 @@
 #include "net/script/DatagramSocketObject.h"
 
 #include "net/SecurityContext.h"
-#include "player/ComponentFactory.h"
-#include "player/CorePlayer.h"
-#include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
@@ -44,7 +41,7 @@ DatagramSocketObject::~DatagramSocketObject() {
 void DatagramSocketObject::_init() {
     recordCreationStack();
     if (m_socket == nullptr)
-        m_socket = PlayerToplevel::of(this)->playerCore()->player()->componentFactory().createDatagramSocket(*this);
+        m_socket = PlayerToplevel::of(this)->createDatagramSocket(*this);
     const SecurityContext* context = currentSecurityContext();
     const int32_t sandbox = context->getSandboxType();
     if (sandbox != SecurityContext::kApplication && sandbox != SecurityContext::kRuntime)

@@ -15,6 +15,11 @@ namespace PlayerScript {
 // with its script object.
 class PlatformDatagramSocket {
 public:
+    PlatformDatagramSocket() = default;
+    // A platform's socket derives from this one.
+    virtual ~PlatformDatagramSocket() = default;
+    PlatformDatagramSocket(const PlatformDatagramSocket&) = delete;
+    PlatformDatagramSocket& operator=(const PlatformDatagramSocket&) = delete;
     void close() { m_closed = true; }
     bool isClosed() const { return m_closed; }
     bool isBound() const { return false; }

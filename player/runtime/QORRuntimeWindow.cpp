@@ -5,7 +5,9 @@
 
 #include "PlayerLibraryConstants.h"
 #include "display/NativeWindowObject.h"
+#include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTWindow.h"
+#include "player/ComponentFactory.h"
 #include "player/runtime/QORRuntime.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
@@ -47,6 +49,6 @@ Nerith::ScriptInstance* QORRuntime::createInitialWindow(Nerith::ScriptInstance* 
     hooks.inSystemInitiatedExitSequence = [this] {
         return m_exitHooks.inSystemInitiatedExitSequence && m_exitHooks.inSystemInitiatedExitSequence();
     };
-    m_platformWindow = std::make_unique<CTWindow>(m_player, std::move(hooks));
+    m_platformWindow = m_player->componentFactory().createNativeWindow(m_player, std::move(hooks));
     return window;
 }

@@ -65,6 +65,10 @@ void dispatchExitFrame(PlayerAvmCore* core, Nerith::ScriptInstance* stage);
 // "added" and "addedToStage" sent when sendAdded; null when it has none or
 // its construction failed (reported as uncaught).
 Nerith::ScriptInstance* createScriptObjectForNode(PlayerAvmCore* core, SObject* node, bool sendAdded);
+// The AVM1Movie that stands for the root of loaded legacy content (made
+// through AVM1MovieObject::createFor under the content's own code
+// context); null when its construction failed (reported as uncaught).
+Nerith::ScriptInstance* createLegacyMovieObject(PlayerAvmCore* core, ScriptPlayer* content, SObject* root);
 // The content's root movie character (ScriptPlayer::rootMovieCharacter). A
 // root node placed without it (the player's own root content) gets it
 // here, with the content's root name ("root1", "root2", ...).

@@ -7,6 +7,7 @@
 #include "PlayerLibraryConstants.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
+#include "display/AVM1MovieObject.h"
 #include "display/DisplayList.h"
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
@@ -147,6 +148,19 @@ Nerith::ScriptInstance* createScriptObjectForNode(PlayerAvmCore* core, SObject* 
     core->setNodeBeingBound(nullptr);
     core->setCurrentDispatchTarget(savedTarget);
     return object;
+}
+
+Nerith::ScriptInstance* createLegacyMovieObject(PlayerAvmCore* core, ScriptPlayer* content, SObject* root) {
+    PlayerToplevel* toplevel = content->getToplevel();
+    PlayerCodeContext* context = core->newCodeContext(content);
+    Nerith::CallFrameScope frame(core, context);
+    return Nerith::tryCatch(
+        core, Nerith::TryFrame::kReportUncaught,
+        [&]() -> Nerith::ScriptInstance* { return AVM1MovieObject::createFor(toplevel, root); },
+        [&](Nerith::Exception* exception) -> Nerith::ScriptInstance* {
+            reportUncaughtException(core, exception, context->securityContext(), toplevel);
+            return nullptr;
+        });
 }
 
 ScriptPlayer* runningContent(PlayerToplevel* toplevel) {

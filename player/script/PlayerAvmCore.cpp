@@ -5,6 +5,7 @@
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "display/AVM1MovieObject.h"
+#include "memory/GC.h"
 #include "net/SecurityContextTable.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerConsoleOutput.h"
@@ -83,6 +84,14 @@ PlayerAvmCore::~PlayerAvmCore() {
     PlayerAvmCore* self = this;
     g_currentCore.compare_exchange_strong(self, nullptr);
     setConsoleStream(nullptr);
+}
+
+void PlayerAvmCore::beforeSweep() {
+    AvmCore::beforeSweep();
+    for (AVM1MovieObject* movie = m_avm1MovieHead; movie != nullptr; movie = movie->nextMovie()) {
+        if (TXgc::GC::isWhite(movie))
+            movie->detachAVM1Movie();
+    }
 }
 
 void PlayerAvmCore::internPlayerStrings() {

@@ -284,6 +284,9 @@ public:
     void outermostTryEntered() override;
     void outermostTryLeft() override;
     void catchEntered(int32_t catchAction) override;
+    // The core's tables, then every legacy movie object the marking left
+    // white lets go of its node (AVM1MovieObject::detachAVM1Movie).
+    void beforeSweep() override;
 
 private:
     PlayerAvmCore(CorePlayer* player, bool debuggingAllowed);

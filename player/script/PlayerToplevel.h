@@ -24,8 +24,9 @@
 //   system/ReflectionFunctions.cpp the class alias of a value
 //   system/CryptoFunctions.cpp   random bytes
 //
-// Not built yet: the component factory and its forwarders (the platform
-// has no component factory), the IME object, the worker classes.
+//   PlayerToplevelFactory.cpp    the component factory's forwarders
+//
+// Not built yet: the IME object, the worker classes.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,7 @@
 #include "vm/core/Toplevel.h"
 #include "vm/values/TaggedValue.h"
 
+class ComponentFactory;
 class SCharacter;
 class ScriptPlayer;
 class SecurityContext;
@@ -45,6 +47,7 @@ struct ColorTransform;
 struct MATRIX;
 
 namespace TXgc {
+class GC;
 class GCWeakRef;
 }
 
@@ -62,6 +65,9 @@ class Traits;
 namespace PlayerScript {
 
 class BitmapDataObject;
+class DatagramSocketObject;
+class PlatformCursor;
+class PlatformDatagramSocket;
 class PlayerAvmCore;
 class PlayerCodeContext;
 struct DoubleRect;
@@ -102,6 +108,15 @@ public:
     // The environment of the player library's domain: content domains of
     // this toplevel sit below it.
     Nerith::DomainEnv* playerDomainEnv() const { return m_playerDomainEnv; }
+
+    // ---- The component factory (PlayerToplevelFactory.cpp) ----
+    // The player's factory: the player passes no factory of its own to a
+    // toplevel.
+    ComponentFactory& getComponentFactory();
+    // The factory's operations that script classes ask for, with their
+    // arguments unchanged.
+    PlatformCursor* createCursorManager(TXgc::GC* gc, PlayerToplevel* toplevel);
+    PlatformDatagramSocket* createDatagramSocket(DatagramSocketObject& socket);
 
     // ---- Domain and contents ----
     // The domain of the toplevel's content (the builtin domain until set).

@@ -25,6 +25,7 @@ View::~View() {
     releaseStage3D();
     releaseStageVideos();
     setLastFocusOutObject(nullptr);
+    setImeClient(nullptr);
     if (m_displayList->view() == this)
         m_displayList->setView(nullptr);
 }

@@ -198,7 +198,11 @@ public:
     // The script display object that lost the focus last (or none); held
     // until replaced or the view goes.
     void setLastFocusOutObject(Nerith::ScriptInstance* object);
-    Nerith::ScriptInstance* lastFocusOutObject() const { return m_lastFocusOut; }
+    Nerith::ScriptInstance* lastFocusOutObject() const { return m_lastFocusOut.object; }
+    // The input-method client of text editing (or none); held until
+    // replaced or the view goes.
+    void setImeClient(Nerith::ScriptInstance* client);
+    Nerith::ScriptInstance* getInputMethodClient() const { return m_inputMethodClient.object; }
 
     // ---- Platform text input (ViewTextInput.cpp) ----
     // What the platform gathered for the next commit.
@@ -213,7 +217,8 @@ public:
     // focused text field ("textInput" first, which may cancel it), else as
     // "textInput" to the focused interactive object. The gathered text goes
     // once the commit ran (an abort on the way keeps it). Nothing while
-    // suppressed or when the client takes text input itself.
+    // suppressed, when the client takes text input itself, or when it
+    // commits only to an input-method client and none is set.
     void commitTextInput();
 
 private:
@@ -243,8 +248,14 @@ private:
     int32_t m_attachedStageVideos = 0;
     bool m_stageVideoChanged = false;
     // Counted and, through the root over it, reachable for the collector.
-    Nerith::ScriptInstance* m_lastFocusOut = nullptr;
-    std::unique_ptr<TXgc::GCRoot> m_lastFocusOutRoot;
+    // A collected object the view holds, counted and rooted.
+    struct HeldObject {
+        Nerith::ScriptInstance* object = nullptr;
+        std::unique_ptr<TXgc::GCRoot> root;
+        void set(Nerith::ScriptInstance* value);
+    };
+    HeldObject m_lastFocusOut;
+    HeldObject m_inputMethodClient;
     bool m_supportedOrientationsKnown = false;
     TextInputState m_textInputState;
     bool m_textInputSuppressed = false;

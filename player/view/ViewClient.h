@@ -65,6 +65,9 @@ public:
     // Whether the platform puts committed text into fields itself (the
     // view's commit then does nothing).
     virtual bool handlesTextInput() const { return false; }
+    // Whether committed text goes only to an input-method client: without
+    // one set on the view, the view's commit does nothing.
+    virtual bool commitsOnlyToAnInputMethodClient() const { return false; }
     // Whether the platform can show a soft keyboard at all.
     virtual bool hasSoftKeyboard() const { return true; }
     // Hides the soft keyboard; true when one was hidden.

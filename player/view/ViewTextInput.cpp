@@ -27,27 +27,36 @@ bool View::hideSoftKeyboard() {
     return m_client->hideSoftKeyboard();
 }
 
-void View::setLastFocusOutObject(Nerith::ScriptInstance* object) {
-    if (object == m_lastFocusOut)
+void View::HeldObject::set(Nerith::ScriptInstance* value) {
+    if (value == object)
         return;
     // The view lives outside the collected heap: the count keeps the object
     // from the zero-count reaper, the root from the marker.
-    if (object != nullptr) {
-        object->incrementRef();
-        if (m_lastFocusOutRoot == nullptr)
-            m_lastFocusOutRoot.reset(
-                new TXgc::GCRoot(TXgc::GCBase::gcOf(object), &m_lastFocusOut, sizeof m_lastFocusOut));
+    if (value != nullptr) {
+        value->incrementRef();
+        if (root == nullptr)
+            root.reset(new TXgc::GCRoot(TXgc::GCBase::gcOf(value), &object, sizeof object));
     }
-    Nerith::ScriptInstance* old = m_lastFocusOut;
-    m_lastFocusOut = object;
+    Nerith::ScriptInstance* old = object;
+    object = value;
     if (old != nullptr)
         old->decrementRef();
-    if (object == nullptr)
-        m_lastFocusOutRoot.reset();
+    if (value == nullptr)
+        root.reset();
+}
+
+void View::setLastFocusOutObject(Nerith::ScriptInstance* object) {
+    m_lastFocusOut.set(object);
+}
+
+void View::setImeClient(Nerith::ScriptInstance* client) {
+    m_inputMethodClient.set(client);
 }
 
 void View::commitTextInput() {
     if (m_textInputSuppressed || m_client->handlesTextInput())
+        return;
+    if (m_client->commitsOnlyToAnInputMethodClient() && m_inputMethodClient.object == nullptr)
         return;
     CorePlayer* player = m_displayList->player();
     if (player == nullptr)

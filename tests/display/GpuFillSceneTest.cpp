@@ -334,6 +334,61 @@ TEST_F(GpuFillSceneTest, BlendModesStayNearTheCpuModeOrOnTheirReference) {
 // stencil without samples cuts each pixel whole): pixels differ only along
 // the turned and curved mask edges, where the samples of a pixel lie
 // elsewhere than cpu mode's, about 1.7% of the scene; held under 2%.
+// A drawing's textured triangles: an 8 × 8 bitmap over a square of two
+// triangles (vertices shared through indices) whose texture corners make
+// no parallelogram, so that each triangle maps its own corners to the
+// bitmap; smoothed and not. The square's sides lie on pixel edges, where
+// the two modes' anti-aliasing agrees.
+TEST_F(GpuFillSceneTest, TexturedTrianglesStayNearTheCpuMode) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        constexpr int32_t kWidth = 128, kHeight = 64;
+        SceneContent content(player, 10);
+        setStage(list, kWidth, kHeight);
+        std::unique_ptr<SBitmapCore> core =
+            display_testing::bitmapNodeCore(8, 8, false, [](int32_t x, int32_t y) -> uint32_t {
+                return 0xFF000000u | uint32_t(x * 30) << 16 | uint32_t(y * 30) << 8 |
+                       ((x + y) % 2 == 0 ? 0xC0 : 0x20);
+            });
+        const double vertices[] = {4, 4, 60, 4, 4, 60, 60, 60};
+        const int32_t indices[] = {0, 1, 2, 1, 3, 2};
+        const double uvt[] = {0, 0, 1, 0, 0, 1, 0.6, 0.8};
+        SObject* drawn[2] = {};
+        for (int32_t smooth = 0; smooth < 2; smooth++) {
+            drawn[smooth] = content.place(list, list.root(), content.sprite(uint16_t(1 + smooth)),
+                                          uint16_t(1 + smooth), smooth * 64 * 20, 0);
+            DrawingCommandBuffer& d = drawn[smooth]->ensureGraphics();
+            d.beginBitmap(*core, nullptr, false, smooth != 0, false);
+            d.drawTriangles(vertices, 8, indices, 6, uvt, 8, 0);
+            d.endFill();
+        }
+
+        RgbaImage cpu, gpu;
+        drawBoth(list, kWidth, kHeight, cpu, gpu);
+        // The quads are drawn at all: their middles are no longer the white
+        // stage.
+        for (const RgbaImage* image : {&cpu, &gpu}) {
+            for (const int32_t x : {32, 96}) {
+                const uint8_t* middle = &image->pixels[(size_t(32) * kWidth + size_t(x)) * 4];
+                EXPECT_FALSE(middle[0] == 0xFF && middle[1] == 0xFF && middle[2] == 0xFF) << x;
+            }
+        }
+        const char* names[] = {"textured triangles", "smoothed textured triangles"};
+        for (int32_t smooth = 0; smooth < 2; smooth++) {
+            const SRECT half{smooth * 64, smooth * 64 + 64, 0, 64};
+            const double share = display_testing::shareOffBeyond16(cpu, gpu, &half);
+            std::printf("%s: %.2f%%\n", names[smooth], share * 100.0);
+            EXPECT_LT(share, 0.01) << names[smooth];
+        }
+        const double whole = display_testing::shareOffBeyond16(cpu, gpu);
+        std::printf("textured triangles: %.2f%%\n", whole * 100.0);
+        EXPECT_LT(whole, 0.01);
+        for (SObject* node : drawn)
+            node->setGraphics(nullptr);
+    });
+}
+
 TEST_F(GpuFillSceneTest, MasksStayNearTheCpuMode) {
     if (!ioskit::GLContext::isAvailable())
         GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";

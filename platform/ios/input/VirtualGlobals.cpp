@@ -2,6 +2,7 @@
 
 #include "platform/ios/input/CTAccelerometerEventSource.h"
 #include "platform/ios/input/CTGeolocationEventSource.h"
+#include "platform/ios/player/CTGlobals.h"
 
 VirtualGlobals::VirtualGlobals(CTGlobals* globals) : m_globals(globals) {}
 
@@ -30,4 +31,8 @@ void VirtualGlobals::releasePlayerSensors(CorePlayer* player) {
         accelerometer->removeSensorsOf(player);
     if (m_geolocation != nullptr)
         m_geolocation->removeSensorsOf(player);
+}
+
+void VirtualGlobals::setSensorMute(uint8_t mute) {
+    m_globals->sensorMute = mute;
 }

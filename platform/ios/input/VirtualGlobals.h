@@ -5,6 +5,7 @@
 // source stays for reuse until the process ends.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 class CTGlobals;
@@ -26,6 +27,9 @@ public:
     // A source whose last object left: the accelerometer source is deleted,
     // any other stays.
     void releaseSource(SensorEventSource* source);
+    // Stores the mute state every sensor follows (CTGlobals::sensorMute):
+    // 0 unmuted, 1 muted, CTGlobals::kSensorMuteUnset each source decides.
+    void setSensorMute(uint8_t mute);
     // Takes every sensor object of a stopping player out of the sources.
     void releasePlayerSensors(CorePlayer* player);
 

@@ -7,17 +7,19 @@
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/app/RootContent.h"
 #include "platform/ios/input/VirtualGlobals.h"
+#include "platform/ios/player/CTComponentFactory.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayerTimerGlue.h"
 #include "platform/ios/player/CTStageView.h"
-#include "platform/ios/player/PlayerInstanceManager.h"
 #include "platform/ios/player/CTViewInput.h"
+#include "platform/ios/player/PlayerInstanceManager.h"
 #include "platform/ioskit/Application.h"
 #include "platform/ioskit/ApplicationState.h"
 #include "platform/ioskit/Bundle.h"
 #include "platform/ioskit/DeviceProfile.h"
 #include "platform/ioskit/DisplayLink.h"
 #include "platform/ioskit/GLContext.h"
+#include "player/DragManager.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ bool bundleListsBackgroundMode() {
 
 CTPlayer::CTPlayer(CTGlobals* globals, TXgc::GC* gc)
     : CorePlayer(globals, gc), m_timerGlue(std::make_unique<CTPlayerTimerGlue>(this)) {
+    setComponentFactory(new CTComponentFactory());
     createEAGLContext();
     setInputMode(kInputModeGesture);
     addEventListener(globals->instanceManager.get());
@@ -44,6 +47,12 @@ CTPlayer::~CTPlayer() {
     // Likewise the sensor sources, which outlive it too.
     releaseSounds();
     releaseSensors();
+}
+
+DragManager* CTPlayer::dragManager() {
+    if (m_dragManager == nullptr)
+        m_dragManager = componentFactory().createDragManager(this);
+    return m_dragManager.get();
 }
 
 void CTPlayer::createEAGLContext() {

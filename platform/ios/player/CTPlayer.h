@@ -19,6 +19,7 @@
 #include "player/CorePlayer.h"
 
 class CTPlayerTimerGlue;
+class DragManager;
 class CTStageView;
 class DisplayContext;
 class GLContext3DDevice;
@@ -87,6 +88,9 @@ public:
     CTPlayerTimerGlue* timerGlue() const { return m_timerGlue.get(); }
     // A refresh of the display: one frame tick while the player plays.
     void onDisplayTimer();
+    // The native drag manager, made through the component factory on the
+    // first request; none when the factory makes none.
+    DragManager* dragManager();
     CTStageView* getStageView() const { return m_stageView; }
     // From then on the view's drive paces the frames.
     void attachStageView(CTStageView* view);
@@ -153,6 +157,7 @@ private:
     std::unique_ptr<ioskit::GLContext> m_glContext;
     std::unique_ptr<ioskit::DisplayLink> m_displayLink;
     std::unique_ptr<CTViewInput> m_viewInput;
+    std::unique_ptr<DragManager> m_dragManager;
     CTStageView* m_stageView = nullptr;
     std::optional<std::string> m_contentParameters;
     CTFontCache m_fontCache;

@@ -15,6 +15,7 @@
 #include "platform/ioskit/DeviceOrientation.h"
 #include "platform/ioskit/NotificationCenter.h"
 #include "platform/ioskit/Timer.h"
+#include "player/ComponentFactory.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/runtime/QORRuntime.h"
 #include "player/script/PlayerAvmCore.h"
@@ -60,7 +61,7 @@ void CTStandaloneViewController::bindPlayer(CTPlayer* player) {
     m_stageView->setPlayer(player);
     player->attachStageView(m_stageView.get());
     m_viewClient = std::make_unique<CTViewClient>(player);
-    m_playerView = std::make_unique<coreplayer::View>(player->displayList(), m_viewClient.get());
+    m_playerView = player->componentFactory().createView(player, m_viewClient.get());
     // Escape leaves full screen before script hears it.
     player->viewInput().setFullScreenClient([this] { return isFullScreen(); },
                                             [this] { m_playerView->setFullScreen(false, false); });

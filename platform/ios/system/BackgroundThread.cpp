@@ -1,6 +1,7 @@
 #include "platform/ios/system/BackgroundThread.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "memory/VMPI.h"
 #include "platform/ios/system/ThreadEvent.h"
@@ -49,6 +50,22 @@ void BackgroundThread::runJob() {
     if (m_jobKind == kRasterizeBand) {
         CallbackJob* job = static_cast<CallbackJob*>(m_jobData);
         job->run(job->argument);
+    } else if (m_jobKind == kGrid) {
+        runGrid(*static_cast<GridJob*>(m_jobData));
+    }
+}
+
+void BackgroundThread::runGrid(const GridJob& job) {
+    const uint8_t* source = job.source;
+    uint8_t* rowStart = job.destination;
+    for (int32_t row = 0; row < job.rows; row++) {
+        uint8_t* destination = rowStart;
+        for (int32_t column = 0; column < job.columns; column++) {
+            job.cell(destination, job.destinationRow, source);
+            source += ptrdiff_t(job.sourceStride) * 8;
+            destination += 16;
+        }
+        rowStart += ptrdiff_t(job.destinationRow) * 4;
     }
 }
 

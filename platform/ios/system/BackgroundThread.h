@@ -18,15 +18,35 @@ class BackgroundThread {
 public:
     // Job kinds; the data of each is its caller's record. A kind the
     // thread does not know only reports done.
+    // The renderer's band, filter and cached-surface shares all come as a
+    // CallbackJob, so one kind serves them.
     enum JobKind : int32_t {
         kNoJob = 0,
-        kRasterizeBand = 1,  // data: a CallbackJob that paints one band
+        kRasterizeBand = 1,  // data: a CallbackJob that paints one share
+        kGrid = 10,          // data: a GridJob
     };
     // A job that runs a function of its caller's on its argument.
     struct CallbackJob {
         void (*run)(void* argument);
         void* argument;
     };
+    // A function called once per cell of a grid, row by row, as block
+    // encoders walk an image: each cell reads `sourceStride` 8-byte units
+    // on from the last and writes the next 16 bytes of its row; a row's
+    // first cell lies `destinationRow` 4-byte units after the previous
+    // row's. The cell gets its destination, destinationRow and its source.
+    struct GridJob {
+        int32_t rows;
+        int32_t columns;
+        int32_t sourceStride;
+        const uint8_t* source;
+        uint8_t* destination;
+        int32_t destinationRow;
+        void (*cell)(uint8_t* destination, int32_t destinationRow, const uint8_t* source);
+    };
+    // Runs the grid on the calling thread (a share the caller keeps); rows
+    // or columns below 1 do nothing.
+    static void runGrid(const GridJob& job);
     static constexpr int32_t kThreadKind = 98;
     static constexpr uint32_t kWaitSliceMilliseconds = 100;
 

@@ -103,11 +103,63 @@ TEST(PathReplayTest, TrianglesAreClosedContoursCulledByTheirWinding) {
     for (const Case c : {Case{0, 2}, Case{1, 1}, Case{-1, 1}}) {
         range.culling = c.culling;
         RecordingSink sink;
-        store.replayTriangles(sink, range, false);
+        store.replayTriangles(sink, range, nullptr);
         EXPECT_EQ(sink.log.size(), 4 * c.contours) << c.culling;
         if (!sink.log.empty()) {
             EXPECT_EQ(sink.log.front(), sink.log.back().replace(0, 4, "move")) << "each closes on its start";
         }
+    }
+}
+
+// Paints by the triangle's first texture coordinate: none for u = 0.5.
+class UPaints final : public TexturedTrianglePaints {
+public:
+    const void* paintFor(const float corners[3][2], const float uvt[3][3]) override {
+        asked.push_back(std::to_string(int(corners[1][0])) + " " + std::to_string(uvt[0][0]) + " " +
+                        std::to_string(uvt[0][2]));
+        return uvt[0][0] == 0.5f ? nullptr : &asked;
+    }
+    std::vector<std::string> asked;
+};
+
+// Texture coordinates of two or three a vertex give each triangle the
+// paint chosen for it (t 1 when absent); a triangle without one, and every
+// triangle when nothing chooses, is left out; another count draws plain
+// triangles.
+TEST(PathReplayTest, TexturedTrianglesTakeThePaintChosenForEach) {
+    const float vertices[] = {0, 0, 100, 0, 0, 100, 0, 0, 200, 0, 0, 100};
+    struct Case {
+        std::vector<float> uvt;
+        bool paints;
+        std::vector<std::string> asked;
+        size_t fills, contours;
+    } cases[] = {
+        {{0, 0, 1, 0, 0, 1, 0.25f, 0, 1, 0, 0, 1},
+         true,
+         {"100 0.000000 1.000000", "200 0.250000 1.000000"},
+         2,
+         2},
+        {{0.5f, 0, 2, 1, 0, 2, 0, 1, 2, 0.75f, 0, 3, 1, 0, 3, 0, 1, 3},
+         true,
+         {"100 0.500000 2.000000", "200 0.750000 3.000000"},
+         1,
+         1},
+        {{0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}, false, {}, 0, 0},
+        {{0, 0, 1}, true, {}, 0, 2},
+    };
+    for (const Case& c : cases) {
+        PathDataStore store(nullptr);
+        TriangleRange range{};
+        std::copy(std::begin(vertices), std::end(vertices),
+                  store.appendData(12, range.firstData, range.endData));
+        std::copy(c.uvt.begin(), c.uvt.end(),
+                  store.appendUvtData(uint32_t(c.uvt.size()), range.firstUvt, range.endUvt));
+        RecordingSink sink;
+        UPaints paints;
+        store.replayTriangles(sink, range, c.paints ? &paints : nullptr);
+        EXPECT_EQ(paints.asked, c.asked) << c.uvt.size();
+        EXPECT_EQ(size_t(std::count(sink.log.begin(), sink.log.end(), "fill")), c.fills) << c.uvt.size();
+        EXPECT_EQ(sink.log.size(), c.fills + 4 * c.contours) << c.uvt.size();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "net/script/DatagramSocketObject.h"
+#include "platform/ios/player/CTDatagramSocket.h"
 #include "player/ComponentFactory.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
@@ -73,6 +74,20 @@ TEST_F(DatagramSocketTest, ThePlatformSocketComesFromThePlayersComponentFactory)
         EXPECT_FALSE(secondDeleted);
         core.player()->setComponentFactory(nullptr);
         EXPECT_TRUE(secondDeleted);
+    });
+}
+
+// The platform player's own factory: the platform socket serves the script
+// socket, is open and has no address yet.
+TEST_F(DatagramSocketTest, ThePlatformsSocketKnowsItsScriptSocketAndHasNoAddress) {
+    withContent(kApplication, [&](PlayerAvmCore&, PlayerToplevel* toplevel) {
+        auto* socket =
+            static_cast<PlayerScript::DatagramSocketObject*>(make(toplevel, Abc::DatagramSocket::kClassId));
+        auto* platform = static_cast<CTDatagramSocket*>(socket->platformSocket());
+        ASSERT_NE(platform, nullptr);
+        EXPECT_EQ(platform->socket(), socket);
+        EXPECT_FALSE(platform->isClosed());
+        EXPECT_EQ(platform->address(), 0x80000000u);
     });
 }
 

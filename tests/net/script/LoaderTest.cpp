@@ -14,11 +14,12 @@
 
 #include "NetLoadTestsConstants.h"
 #include "NetLoadTestsGlue.h"
-#include "content/SCharacter.h"
-#include "content/SwfTagCodes.h"
 #include "content/LoaderInfoObject.h"
+#include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
+#include "content/SwfTagCodes.h"
 #include "content/SwfWriter.h"
+#include "display/AVM1MovieObject.h"
 #include "display/LoaderObject.h"
 #include "player/CorePlayer.h"
 #include "player/script/system/ApplicationDomainObject.h"
@@ -518,6 +519,41 @@ TEST_F(LoaderClassTest, ASwfFromBytesIntoTheCurrentDomainTellsItsVersionsAndSize
         const Nerith::TaggedValue shared = get(toplevel, info, "sharedEvents");
         EXPECT_TRUE(Nerith::isObjectValue(shared) && !Nerith::isNull(shared));
         EXPECT_TRUE(get(toplevel, info, "sharedEvents") == shared);
+    });
+}
+
+// Legacy content (below version 9, or without the script-3 mark) shows
+// through an AVM1Movie, which the core lists; script-3 content through its
+// root MovieClip.
+TEST_F(LoaderClassTest, LegacySwfContentIsReachedThroughAnAVM1Movie) {
+    withLoaderContent(kApplication, [&](CTPlayer&, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                        ContentBlock&) {
+        Nerith::ClassClosure* domains = toplevel->playerClass(Abc::ApplicationDomain::kClassId);
+        const struct {
+            uint8_t version;
+            uint32_t attributes;
+            bool legacy;
+        } cases[] = {{10, 0, true}, {8, 0, true}, {10, 0x08, false}};
+        for (const auto& c : cases) {
+            Nerith::ScriptInstance* loader = make(toplevel, Abc::Loader::kClassId);
+            Nerith::ScriptInstance* context =
+                make(toplevel, Abc::LoaderContext::kClassId,
+                     {Nerith::kFalseValue, get(toplevel, domains->toValue(), "currentDomain")});
+            set(toplevel, context->toValue(), "allowCodeImport", Nerith::kTrueValue);
+            const Raised loading = raised(core, [&] {
+                call(toplevel, loader->toValue(), "loadBytes",
+                     {bytesOf(toplevel, oneFrameSwf(c.version, c.attributes)), context->toValue()});
+            });
+            ASSERT_EQ(loading.name, "") << loading.id << " " << loading.message;
+            const Nerith::TaggedValue content = get(toplevel, loader->toValue(), "content");
+            ASSERT_TRUE(Nerith::isObjectValue(content) && !Nerith::isNull(content)) << int(c.version);
+            EXPECT_EQ(toplevel->playerClass(Abc::AVM1Movie::kClassId)->isInstance(content), c.legacy)
+                << int(c.version) << " " << c.attributes;
+            EXPECT_EQ(toplevel->playerClass(Abc::MovieClip::kClassId)->isInstance(content), !c.legacy)
+                << int(c.version) << " " << c.attributes;
+            EXPECT_EQ(core.avm1MovieHead() == static_cast<void*>(Nerith::scriptObjectOf(content)), c.legacy);
+            EXPECT_EQ(core.nodeBeingBound(), nullptr);
+        }
     });
 }
 

@@ -84,8 +84,10 @@ public:
     bool isFullScreen() const override { return false; }
     void setFullScreen(bool) override {}
     bool handlesTextInput() const override { return handles; }
+    bool commitsOnlyToAnInputMethodClient() const override { return needsImeClient; }
 
     bool handles = false;
+    bool needsImeClient = false;
 };
 
 TEST_F(TextFieldCompositionTest, TheViewCommitsThePlatformsTextAfterTextInput) {
@@ -128,6 +130,28 @@ TEST_F(TextFieldCompositionTest, TheViewCommitsThePlatformsTextAfterTextInput) {
             }
             EXPECT_EQ(textOf(field), c.text);
             EXPECT_EQ(view.getTextInputState().pending, c.left) << "the text waits unless it was committed";
+        });
+    }
+}
+
+// A client that commits only to an input-method client keeps the text
+// waiting until the view has one.
+TEST_F(TextFieldCompositionTest, WithoutItsInputMethodClientTheViewCommitsNothing) {
+    for (const bool imeClient : {false, true}) {
+        withEvents(Debugger::kNone, [&](EventScene& scene) {
+            PointerScene pointer(scene);
+            PlayerScript::TextFieldObject* field = focusedInputField(pointer, "ab");
+            field->field()->setSelection(2, 2, true, false, false, false);
+            CommitViewClient client;
+            client.needsImeClient = true;
+            coreplayer::View view(pointer.list, &client);
+            if (imeClient)
+                view.setImeClient(scene.newLog());
+            EXPECT_EQ(view.getInputMethodClient() != nullptr, imeClient);
+            view.getTextInputState().pending = u"Z";
+            view.commitTextInput();
+            EXPECT_EQ(textOf(field), imeClient ? "abZ" : "ab");
+            EXPECT_EQ(view.getTextInputState().pending, imeClient ? u"" : u"Z");
         });
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 
 #include "memory/VMPI.h"
 #include "platform/ios/system/BackgroundThread.h"
@@ -66,6 +67,47 @@ TEST(BackgroundThreadTest, ClaimedThreadsRunTheirJobsAndComeBackAfterTheWait) {
     more[0]->startJob(BackgroundThread::kNoJob, nullptr);
     more[0]->waitUntilIdle();
     EXPECT_EQ(manager.acquireIdleThreads(4, nullptr, true), 4);
+}
+
+// Each cell records its source's first byte at the first byte of its
+// destination.
+void copyFirstByte(uint8_t* destination, int32_t, const uint8_t* source) {
+    *destination = *source;
+}
+
+// Two rows of three cells, each source cell 16 bytes (stride 2) on from the
+// last, each row 64 bytes (row value 16) below the last: the row's cells
+// lie 16 bytes apart and leave the row's tail alone.
+TEST(BackgroundThreadTest, AGridJobCallsItsFunctionOncePerCellRowByRow) {
+    uint8_t source[6 * 16] = {};
+    for (int cell = 0; cell < 6; cell++)
+        source[cell * 16] = uint8_t(cell + 1);
+    struct Case {
+        int32_t rows;
+        int32_t columns;
+        const char* what;
+        uint8_t expected[2][4];
+    };
+    const Case cases[] = {
+        {2, 3, "2 x 3", {{1, 2, 3, 0}, {4, 5, 6, 0}}},
+        {1, 2, "1 x 2", {{1, 2, 0, 0}, {0, 0, 0, 0}}},
+        {0, 3, "no rows", {{0, 0, 0, 0}, {0, 0, 0, 0}}},
+        {2, 0, "no columns", {{0, 0, 0, 0}, {0, 0, 0, 0}}},
+    };
+    BackgroundThreadManager manager(gBackgroundTestLock, 2);
+    for (const Case& c : cases) {
+        uint8_t destination[2 * 64] = {};
+        BackgroundThread::GridJob job{c.rows, c.columns, 2, source, destination, 16, copyFirstByte};
+        BackgroundThread* thread = nullptr;
+        ASSERT_EQ(manager.acquireIdleThreads(1, &thread, true), 1);
+        thread->startJob(BackgroundThread::kGrid, &job);
+        thread->waitUntilIdle();
+        for (int row = 0; row < 2; row++) {
+            for (int cell = 0; cell < 4; cell++)
+                EXPECT_EQ(destination[row * 64 + cell * 16], c.expected[row][cell])
+                    << c.what << " row " << row << " cell " << cell;
+        }
+    }
 }
 
 }  // namespace

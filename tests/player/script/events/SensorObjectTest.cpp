@@ -195,6 +195,27 @@ TEST_F(SensorObjectTest, TheLocationServicesAuthorizationMutesAndUnmutes) {
     });
 }
 
+// The mute state the device services store decides the accelerometer's
+// until it is unset again.
+TEST_F(SensorObjectTest, TheDeviceServicesMuteDecidesTheAccelerometers) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Sensor status = listening(scene, SensorAbc::Accelerometer::kClassId, "status");
+        VirtualGlobals& services = scene.player.globals()->deviceServices();
+        const struct {
+            uint8_t mute;
+            const char* muted;
+        } steps[] = {{1, "true"}, {0, "false"}, {CTGlobals::kSensorMuteUnset, "false"}};
+        for (const auto& step : steps) {
+            services.setSensorMute(step.mute);
+            EXPECT_EQ(scene.player.globals()->sensorMute, step.mute);
+            EXPECT_EQ(
+                player_script_testing::text(scene.core.valueToString(scene.property(status.object, "muted"))),
+                step.muted)
+                << int(step.mute);
+        }
+    });
+}
+
 TEST_F(SensorObjectTest, HeadingsAndFailuresChangeWhatTheNextPollDelivers) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         ioskit::LocationManager::setHeadingAvailable(true);

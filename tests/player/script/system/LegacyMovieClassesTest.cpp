@@ -6,6 +6,7 @@
 
 #include "CoreLibraryConstants.h"
 #include "PlayerLibraryConstants.h"
+#include "content/ScriptPlayer.h"
 #include "display/AVM1MovieObject.h"
 #include "display/SObject.h"
 #include "player/script/PlayerToplevel.h"
@@ -14,10 +15,10 @@
 #include "vm/core/Toplevel.h"
 #include "vm/errors/Exception.h"
 #include "vm/exec/TryFrame.h"
-#include "vm/objects/BuiltinClassTable.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/data/ByteArrayClass.h"
+#include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
 
 namespace player_script_testing {
@@ -203,6 +204,46 @@ TEST_F(LegacyMovieClassesTest, TheCoreListsItsLegacyMoviesNewestFirst) {
         EXPECT_EQ(first->previousMovie(), second);
         EXPECT_EQ(first->nextMovie(), nullptr);
         EXPECT_EQ(scene.caller.core.nodeBeingBound(), nullptr) << "no node stays being bound";
+    });
+}
+
+// The node leaves its parent and keeps its being-detached mark (bit 6);
+// a removal that is refused takes the mark back; a node without a timeline
+// or already being detached keeps its object.
+TEST_F(LegacyMovieClassesTest, DetachingUnbindsTheNodeOfATimelineOnce) {
+    withMovies([](LegacyMovieScene& scene) {
+        ScriptPlayer* content = scene.caller.toplevel->getRootContent();
+        ASSERT_NE(content, nullptr);
+        const struct {
+            const char* what;
+            bool timeline;
+            bool inParent;
+            bool alreadyBusy;
+            bool unbound;
+            bool busyAfter;
+        } cases[] = {
+            {"a timeline's node in a parent", true, true, false, true, true},
+            {"a timeline's node in no parent", true, false, false, true, false},
+            {"a node without a timeline", false, true, false, false, false},
+            {"a node being detached", true, true, true, false, true},
+        };
+        for (const auto& c : cases) {
+            TXgc::GC* gc = scene.caller.core.gc();
+            SObject* parent = SObject::create(gc);
+            SObject* node = SObject::create(gc);
+            if (c.inParent)
+                parent->addChild(node);
+            if (c.timeline)
+                node->setThread(content);
+            node->setFlag(SObject::kBusy, c.alreadyBusy);
+            AVM1MovieObject* movie = AVM1MovieObject::createFor(scene.caller.toplevel, node);
+            ASSERT_EQ(movie->node(), node) << c.what;
+            movie->detachAVM1Movie();
+            EXPECT_EQ(movie->node() == nullptr, c.unbound) << c.what;
+            EXPECT_EQ(node->scriptObject() == nullptr, c.unbound) << c.what;
+            EXPECT_EQ(node->hasFlag(SObject::kBusy), c.busyAfter) << c.what;
+            EXPECT_EQ(node->parent() == parent, c.inParent && !c.unbound) << c.what;
+        }
     });
 }
 

@@ -1,0 +1,18 @@
+#include "platform/ios/player/CTComponentFactory.h"
+
+#include "platform/ios/player/CTDatagramSocket.h"
+#include "platform/ios/player/CTDragManager.h"
+#include "platform/ios/player/CTPlayer.h"
+
+std::unique_ptr<CTWindow> CTComponentFactory::createNativeWindow(CorePlayer* player, CTWindow::Hooks hooks) {
+    return std::make_unique<CTWindow>(static_cast<CTPlayer*>(player), std::move(hooks));
+}
+
+PlayerScript::PlatformDatagramSocket* CTComponentFactory::createDatagramSocket(
+    PlayerScript::DatagramSocketObject& socket) {
+    return new CTDatagramSocket(socket);
+}
+
+std::unique_ptr<DragManager> CTComponentFactory::createDragManager(CorePlayer*) {
+    return std::make_unique<CTDragManager>();
+}

@@ -1,0 +1,16 @@
+// CTComponentFactory: this platform's component factory. CTPlayer makes it
+// and hands it to the core, which owns it. It answers with the platform's
+// own native window (CTWindow), datagram socket (CTDatagramSocket) and drag
+// manager (CTDragManager, drag and drop unavailable); the view, the cursor
+// manager and file references are the core's. It serves CTPlayers only.
+#pragma once
+
+#include "player/ComponentFactory.h"
+
+class CTComponentFactory final : public ComponentFactory {
+public:
+    std::unique_ptr<CTWindow> createNativeWindow(CorePlayer* player, CTWindow::Hooks hooks) override;
+    PlayerScript::PlatformDatagramSocket* createDatagramSocket(
+        PlayerScript::DatagramSocketObject& socket) override;
+    std::unique_ptr<DragManager> createDragManager(CorePlayer* player) override;
+};
