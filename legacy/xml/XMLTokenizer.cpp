@@ -83,11 +83,11 @@ int XMLTokenizer::readText(XMLToken& token) {
     return kNoError;
 }
 
-int XMLTokenizer::takeToken(XMLToken& token, xmlscan::Kind kind, const char* begin, const char* end,
-                            const char* next) {
+int XMLTokenizer::takeToken(XMLToken& token, xmlscan::TokenKinds::Kind kind, const char* begin,
+                            const char* end, const char* next) {
     if (!token.setText(begin, end))
         return kOutOfMemory;
-    token.m_kind = XMLToken::Kind(kind);
+    token.m_kind = kind;
     m_cursor = next;
     return kNoError;
 }

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "legacy/xml/XMLScanner.h"
+#include "legacy/xml/LenientXMLScan.h"
 
 // One attribute of an element token, from systemMalloc with its two copies.
 struct XMLTokenAttribute {
@@ -23,17 +23,8 @@ struct XMLTokenAttribute {
     char* value;
 };
 
-class XMLToken {
+class XMLToken : public xmlscan::TokenKinds {
 public:
-    enum Kind : int32_t {
-        kNone = 0,
-        kElement = 1,  // a start or end tag; an end tag's name begins with "/"
-        kText = 3,
-        kXmlDeclaration = 4,
-        kDoctype = 5,
-        kCdata = 6,
-    };
-
     XMLToken() = default;
     ~XMLToken() { clear(); }
     XMLToken(const XMLToken&) = delete;
@@ -110,7 +101,8 @@ private:
 
     // What a token keeps: copies of its texts, entities decoded.
     int readText(XMLToken& token);
-    int takeToken(XMLToken& token, xmlscan::Kind kind, const char* begin, const char* end, const char* next);
+    int takeToken(XMLToken& token, xmlscan::TokenKinds::Kind kind, const char* begin, const char* end,
+                  const char* next);
     int startElement(XMLToken& token, const char* name, const char* end);
     int addAttribute(XMLToken& token, const char* name, const char* nameEnd, const char* value,
                      const char* valueEnd);

@@ -71,9 +71,9 @@ int XMLTokenizer16::nextToken(XMLToken16& token) {
     return scanToken(token);
 }
 
-int XMLTokenizer16::takeToken(XMLToken16& token, xmlscan::Kind kind, const char16_t* begin,
+int XMLTokenizer16::takeToken(XMLToken16& token, xmlscan::TokenKinds::Kind kind, const char16_t* begin,
                               const char16_t* end, const char16_t* next) {
-    token.m_kind = XMLToken16::Kind(kind);
+    token.m_kind = kind;
     token.m_offset = int32_t(begin - m_text);
     token.m_length = int32_t(end - begin);
     m_cursor = next;
@@ -86,12 +86,12 @@ int XMLTokenizer16::readText(XMLToken16& token) {
     for (; *end != 0 && *end != '<'; end++)
         ampersand |= *end == '&';
     token.m_hasEntities = ampersand ? 1 : 0;
-    return takeToken(token, xmlscan::kText, m_cursor, end, end);
+    return takeToken(token, XMLToken16::kText, m_cursor, end, end);
 }
 
 int XMLTokenizer16::startElement(XMLToken16& token, const char16_t* name, const char16_t* end) {
     token.m_isEndTag = *name == '/' ? 1 : 0;
-    takeToken(token, xmlscan::kElement, name, end, end);
+    takeToken(token, XMLToken16::kElement, name, end, end);
     m_checkedNames.clear();
     return kNoError;
 }

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "legacy/xml/XMLScanner.h"
+#include "legacy/xml/LenientXMLScan.h"
 
 // One attribute of an element token: one systemMalloc block holding the
 // record and, behind it, its two NUL-terminated copies.
@@ -38,18 +38,8 @@ struct XMLAttributeName16 {
     bool hasEntities;
 };
 
-class XMLToken16 {
+class XMLToken16 : public xmlscan::TokenKinds {
 public:
-    // The kinds of the 8-bit token.
-    enum Kind : int32_t {
-        kNone = 0,
-        kElement = 1,
-        kText = 3,
-        kXmlDeclaration = 4,
-        kDoctype = 5,
-        kCdata = 6,
-    };
-
     XMLToken16() = default;
     ~XMLToken16() { clear(); }
     XMLToken16(const XMLToken16&) = delete;
@@ -123,8 +113,8 @@ private:
 
     // What a token keeps: spans of the text; attributes as copies or checked.
     int readText(XMLToken16& token);
-    int takeToken(XMLToken16& token, xmlscan::Kind kind, const char16_t* begin, const char16_t* end,
-                  const char16_t* next);
+    int takeToken(XMLToken16& token, xmlscan::TokenKinds::Kind kind, const char16_t* begin,
+                  const char16_t* end, const char16_t* next);
     int startElement(XMLToken16& token, const char16_t* name, const char16_t* end);
     int addAttribute(XMLToken16& token, const char16_t* name, const char16_t* nameEnd, const char16_t* value,
                      const char16_t* valueEnd);

@@ -1,10 +1,10 @@
-// XMLScanner: the scanning that the player's lenient tokenizers share, over
+// The scanning that the player's lenient tokenizers share, over
 // 8-bit text (XMLTokenizer) or UTF-16 text (XMLTokenizer16): the grammar,
 // the version rules and the status codes are one. A tokenizer derives from
 // Scanner<Char, itself> and says only what a token keeps of what was read:
 //
 //   int readText(Token&)                     the text at the cursor
-//   int takeToken(Token&, Kind, begin, end, next)
+//   int takeToken(Token&, TokenKinds::Kind, begin, end, next)
 //                                            a declaration or CDATA section
 //   int startElement(Token&, name, end)      an element tag's name
 //   int addAttribute(Token&, name, nameEnd, value, valueEnd)
@@ -22,26 +22,32 @@
 
 namespace xmlscan {
 
-enum Status : int {
-    kNoError = 0,
-    kEndOfDocument = -1,
-    kUnterminatedCdata = -2,
-    kUnterminatedXmlDeclaration = -3,
-    kUnterminatedDoctypeDeclaration = -4,
-    kUnterminatedComment = -5,
-    kMalformedElement = -6,
-    kOutOfMemory = -7,
-    kUnterminatedAttributeValue = -8,
+// The statuses of both tokenizers (a tokenizer's `kNoError` and the rest
+// come from here).
+struct Statuses {
+    enum Status : int {
+        kNoError = 0,
+        kEndOfDocument = -1,
+        kUnterminatedCdata = -2,
+        kUnterminatedXmlDeclaration = -3,
+        kUnterminatedDoctypeDeclaration = -4,
+        kUnterminatedComment = -5,
+        kMalformedElement = -6,
+        kOutOfMemory = -7,
+        kUnterminatedAttributeValue = -8,
+    };
 };
 
-// The token kinds, with the values of both token classes.
-enum Kind : int32_t {
-    kNone = 0,
-    kElement = 1,
-    kText = 3,
-    kXmlDeclaration = 4,
-    kDoctype = 5,
-    kCdata = 6,
+// The kinds of both token classes.
+struct TokenKinds {
+    enum Kind : int32_t {
+        kNone = 0,
+        kElement = 1,  // a start or end tag; an end tag's name begins with "/"
+        kText = 3,
+        kXmlDeclaration = 4,
+        kDoctype = 5,
+        kCdata = 6,
+    };
 };
 
 template <class Char>
@@ -157,19 +163,7 @@ Char* decodeEntities(Char* text, const Char* end, Lookup lookup, Encode encode) 
 }
 
 template <class Char, class Tokenizer>
-class Scanner {
-public:
-    using Status = xmlscan::Status;
-    static constexpr Status kNoError = xmlscan::kNoError;
-    static constexpr Status kEndOfDocument = xmlscan::kEndOfDocument;
-    static constexpr Status kUnterminatedCdata = xmlscan::kUnterminatedCdata;
-    static constexpr Status kUnterminatedXmlDeclaration = xmlscan::kUnterminatedXmlDeclaration;
-    static constexpr Status kUnterminatedDoctypeDeclaration = xmlscan::kUnterminatedDoctypeDeclaration;
-    static constexpr Status kUnterminatedComment = xmlscan::kUnterminatedComment;
-    static constexpr Status kMalformedElement = xmlscan::kMalformedElement;
-    static constexpr Status kOutOfMemory = xmlscan::kOutOfMemory;
-    static constexpr Status kUnterminatedAttributeValue = xmlscan::kUnterminatedAttributeValue;
-
+class Scanner : public Statuses {
 protected:
     // Starts reading `text`; the code page flag is kept for version 6 and
     // later only.
@@ -244,7 +238,7 @@ private:
             else if (const Char* name = skipPrefixNoCase(p, "Shift-JIS"))
                 p = name;
         }
-        return self().takeToken(token, kXmlDeclaration, m_cursor, p + 2, p + 2);
+        return self().takeToken(token, TokenKinds::kXmlDeclaration, m_cursor, p + 2, p + 2);
     }
 
     template <class Token>
@@ -262,7 +256,7 @@ private:
                 depth--;
             }
         }
-        return self().takeToken(token, kDoctype, m_cursor, p + 1, p + 1);
+        return self().takeToken(token, TokenKinds::kDoctype, m_cursor, p + 1, p + 1);
     }
 
     template <class Token>
@@ -271,7 +265,7 @@ private:
         const Char* end = findText(content, "]]>");
         if (end == nullptr)
             return kUnterminatedCdata;
-        return self().takeToken(token, kCdata, content, end, end + 3);
+        return self().takeToken(token, TokenKinds::kCdata, content, end, end + 3);
     }
 
     int skipComment() {
