@@ -181,45 +181,29 @@ TaggedValue Script_SQLViewSchema::scriptInitializer(ScriptInstance* global, Meth
 
 // ---- SQLIndexSchema and SQLTriggerSchema ----
 
-TaggedValue SQLIndexSchema::constructor(ScriptInstance* self, String* database, String* name, String* sql,
-                                        String* table, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self, database, name, sql);
-    kIndexTable.set(self, table);
-    return Nerith::kUndefinedValue;
-}
+// A schema of something on one table: the schema's fields and the table's
+// name.
+#define TABLE_ITEM_SCHEMA_BODIES(Schema, tableField)                                                       \
+    TaggedValue Schema::constructor(ScriptInstance* self, String* database, String* name, String* sql,     \
+                                    String* table, MethodEnv* env) {                                       \
+        CompiledFrame frame(env);                                                                          \
+        frame.constructSuper(self, database, name, sql);                                                   \
+        tableField.set(self, table);                                                                       \
+        return Nerith::kUndefinedValue;                                                                    \
+    }                                                                                                      \
+    TaggedValue Schema::classInitializer(ScriptInstance*, MethodEnv* env) {                                \
+        return classbodies::initializeNothing(env);                                                        \
+    }                                                                                                      \
+    FIELD_GETTER(Schema, table, String*, tableField)                                                       \
+    TaggedValue Script_##Schema::scriptInitializer(ScriptInstance* global, MethodEnv* env) {               \
+        return classbodies::defineOneClassByNames(                                                         \
+            global, Abc::Schema::kClassId, Abc::Script_##Schema::Global::Name::Schema, kSchemaChain, env); \
+    }
 
-TaggedValue SQLIndexSchema::classInitializer(ScriptInstance*, MethodEnv* env) {
-    return classbodies::initializeNothing(env);
-}
+TABLE_ITEM_SCHEMA_BODIES(SQLIndexSchema, kIndexTable)
+TABLE_ITEM_SCHEMA_BODIES(SQLTriggerSchema, kTriggerTable)
 
-FIELD_GETTER(SQLIndexSchema, table, String*, kIndexTable)
-
-TaggedValue Script_SQLIndexSchema::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClassByNames(global, Abc::SQLIndexSchema::kClassId,
-                                              Abc::Script_SQLIndexSchema::Global::Name::SQLIndexSchema,
-                                              kSchemaChain, env);
-}
-
-TaggedValue SQLTriggerSchema::constructor(ScriptInstance* self, String* database, String* name, String* sql,
-                                          String* table, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self, database, name, sql);
-    kTriggerTable.set(self, table);
-    return Nerith::kUndefinedValue;
-}
-
-TaggedValue SQLTriggerSchema::classInitializer(ScriptInstance*, MethodEnv* env) {
-    return classbodies::initializeNothing(env);
-}
-
-FIELD_GETTER(SQLTriggerSchema, table, String*, kTriggerTable)
-
-TaggedValue Script_SQLTriggerSchema::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClassByNames(global, Abc::SQLTriggerSchema::kClassId,
-                                              Abc::Script_SQLTriggerSchema::Global::Name::SQLTriggerSchema,
-                                              kSchemaChain, env);
-}
+#undef TABLE_ITEM_SCHEMA_BODIES
 
 // ---- SQLColumnSchema ----
 
