@@ -2,7 +2,8 @@
 // classes, the singletons they reach by class (`GameManager.getInstance()`
 // and the others), and the few definitions of other blocks they call by
 // name. The dynamic-object helpers (properties and calls by name, arrays,
-// callbacks) are those every compiled block of the content shares.
+// callbacks, listeners, timers) are those every compiled block of the
+// content shares (game/support/ScriptBodySupport.h).
 #pragma once
 
 #include <cstdint>
@@ -124,31 +125,17 @@ ScriptInstance* controllerObject(CompiledFrame& frame);
 bool isChinese(CompiledFrame& frame);
 
 // ---- Definitions of other blocks, by qualified name ----
-// zarvo.utils.setTimeout(closure, delay, rest...).
-void setTimeout(CompiledFrame& frame, TaggedValue closure, double delay,
-                std::initializer_list<TaggedValue> rest);
 // com.tweening.FullTween.to(target, duration, vars).
 void tweenTo(CompiledFrame& frame, ScriptInstance* target, double duration, ScriptInstance* vars);
-// Math.random().
-double random(CompiledFrame& frame);
 
 // grid.getCellAt(x, y): the tile on a square, or null.
 ScriptInstance* tileAt(CompiledFrame& frame, ScriptInstance* grid, int32_t x, int32_t y);
 // tile.getValue(): the number a tile shows.
 int32_t tileValue(CompiledFrame& frame, ScriptInstance* tile);
 
-// A new instance of one of this block's classes, without arguments.
-ScriptInstance* construct(CompiledFrame& frame, uint32_t className);
-
-// ---- Display objects and events ----
+// ---- Display objects ----
 // object.text = text
 void setText(CompiledFrame& frame, TaggedValue field, String* text);
-// The decimal form of the int ("" + value).
-String* decimal(CompiledFrame& frame, int32_t value);
-// target.addEventListener(type, listener) and removeEventListener, with the
-// default arguments.
-void listen(CompiledFrame& frame, TaggedValue target, const char* type, TaggedValue listener);
-void unlisten(CompiledFrame& frame, TaggedValue target, const char* type, TaggedValue listener);
 // The main object's stage.
 TaggedValue mainStage(CompiledFrame& frame);
 // stage.focus = stage, for the keys of a game.

@@ -168,6 +168,39 @@ IDCT_INLINE void transform8(const L in[8], L out[8]) {
     out[4] = tmp13 - o0;
 }
 
+// Both transforms' passes share their way in and out of the workspace of 8
+// columns: pass 1 reads columns c..c+W-1 of the dequantised coefficients
+// (input k in in[k]) and rounds its `count` outputs off to 16 bits into
+// workspace rows; pass 2 reads rows r..r+W-1 back (value k in in[k]).
+template <class L, int W>
+IDCT_INLINE void loadColumns(const int16_t* coefficients, const int16_t* multipliers, int c, L in[8]) {
+    for (int k = 0; k < 8; k++) {
+        for (int lane = 0; lane < W; lane++) {
+            const int i = k * 8 + c + lane;
+            reinterpret_cast<uint32_t*>(&in[k])[lane] = uint32_t(int32_t(coefficients[i]) * multipliers[i]);
+        }
+    }
+}
+
+template <class L, int W>
+IDCT_INLINE void storeColumns(const L* out, int count, int c, uint32_t* workspace) {
+    for (int k = 0; k < count; k++) {
+        L value = out[k];
+        roundShift(value, kConstBits - kPass1Bits);
+        clampLanes(value, -32768, 32767);
+        for (int lane = 0; lane < W; lane++)
+            workspace[k * 8 + c + lane] = reinterpret_cast<const uint32_t*>(&value)[lane];
+    }
+}
+
+template <class L, int W>
+IDCT_INLINE void loadRows(const uint32_t* workspace, int r, L in[8]) {
+    for (int k = 0; k < 8; k++) {
+        for (int lane = 0; lane < W; lane++)
+            reinterpret_cast<uint32_t*>(&in[k])[lane] = workspace[(r + lane) * 8 + k];
+    }
+}
+
 // Both passes over W lanes at a time (W = 4 with vectors, 1 without).
 template <class L, int W>
 IDCT_INLINE void idctIslow(const int16_t* coefficients, const int16_t* multipliers, uint8_t* const* rows, size_t column) {
@@ -175,29 +208,15 @@ IDCT_INLINE void idctIslow(const int16_t* coefficients, const int16_t* multiplie
     // Pass 1: columns, dequantised, rounded off to 16 bits.
     for (int c = 0; c < 8; c += W) {
         L in[8];
-        for (int k = 0; k < 8; k++) {
-            for (int lane = 0; lane < W; lane++) {
-                const int i = k * 8 + c + lane;
-                reinterpret_cast<uint32_t*>(&in[k])[lane] = uint32_t(int32_t(coefficients[i]) * multipliers[i]);
-            }
-        }
+        loadColumns<L, W>(coefficients, multipliers, c, in);
         L out[8];
         transform8(in, out);
-        for (int k = 0; k < 8; k++) {
-            L value = out[k];
-            roundShift(value, kConstBits - kPass1Bits);
-            clampLanes(value, -32768, 32767);
-            for (int lane = 0; lane < W; lane++)
-                workspace[k * 8 + c + lane] = reinterpret_cast<const uint32_t*>(&value)[lane];
-        }
+        storeColumns<L, W>(out, 8, c, workspace);
     }
     // Pass 2: rows, into samples centred on 128.
     for (int r = 0; r < 8; r += W) {
         L in[8];
-        for (int k = 0; k < 8; k++) {
-            for (int lane = 0; lane < W; lane++)
-                reinterpret_cast<uint32_t*>(&in[k])[lane] = workspace[(r + lane) * 8 + k];
-        }
+        loadRows<L, W>(workspace, r, in);
         L out[8];
         transform8(in, out);
         for (int k = 0; k < 8; k++) {
@@ -330,28 +349,14 @@ IDCT_INLINE void idct16x16(const int16_t* coefficients, const int16_t* multiplie
     uint32_t workspace[16 * 8];
     for (int c = 0; c < 8; c += W) {
         L in[8];
-        for (int k = 0; k < 8; k++) {
-            for (int lane = 0; lane < W; lane++) {
-                const int i = k * 8 + c + lane;
-                reinterpret_cast<uint32_t*>(&in[k])[lane] = uint32_t(int32_t(coefficients[i]) * multipliers[i]);
-            }
-        }
+        loadColumns<L, W>(coefficients, multipliers, c, in);
         L out[16];
         transform16(in, out, kPass1DcBias);
-        for (int k = 0; k < 16; k++) {
-            L value = out[k];
-            roundShift(value, kConstBits - kPass1Bits);
-            clampLanes(value, -32768, 32767);
-            for (int lane = 0; lane < W; lane++)
-                workspace[k * 8 + c + lane] = reinterpret_cast<const uint32_t*>(&value)[lane];
-        }
+        storeColumns<L, W>(out, 16, c, workspace);
     }
     for (int r = 0; r < 16; r += W) {
         L in[8];
-        for (int k = 0; k < 8; k++) {
-            for (int lane = 0; lane < W; lane++)
-                reinterpret_cast<uint32_t*>(&in[k])[lane] = workspace[(r + lane) * 8 + k];
-        }
+        loadRows<L, W>(workspace, r, in);
         L out[16];
         transform16(in, out, kPass2DcBias);
         for (int k = 0; k < 16; k++) {

@@ -5,12 +5,12 @@
 // constants.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "player/script/EnumerationClasses.h"
 #include "display/filters/FilterObjects.h"
 #include "display/filters/ShaderFilterObject.h"
 #include "display/geom/ScriptGeometry.h"
-#include "player/script/PlayerToplevel.h"
 #include "player/script/ClassBodies.h"
+#include "player/script/EnumerationClasses.h"
+#include "player/script/PlayerToplevel.h"
 #include "vm/exec/CompiledBody.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
@@ -33,6 +33,36 @@ ScriptInstance* newFilter(CompiledFrame& frame, uint32_t className, A... args) {
 TaggedValue defineFilterClass(ScriptInstance* global, uint32_t classId, uint32_t bindName, MethodEnv* env) {
     return classbodies::defineOneClass(global, classId, bindName,
                                        {Abc::Referenced::Object, Abc::BitmapFilter::kName}, env);
+}
+
+// The blur of the drop-shadow and bevel families with its strength, in the
+// order their constructors assign them.
+template <class Filter>
+void assignBlur(Filter* filter, double blurX, double blurY, double strength, std::int32_t quality) {
+    filter->set_blurX(blurX);
+    filter->set_blurY(blurY);
+    filter->set_quality(quality);
+    filter->set_strength(strength);
+}
+
+// What a drop shadow and a glow share after the shadow's offset.
+template <class Filter>
+void assignGlow(Filter* filter, std::uint32_t color, double alpha, double blurX, double blurY,
+                double strength, std::int32_t quality, bool inner, bool knockout) {
+    filter->set_color(color);
+    filter->set_alpha(alpha);
+    assignBlur(filter, blurX, blurY, strength, quality);
+    filter->set_inner(inner);
+    filter->set_knockout(knockout);
+}
+
+// What a bevel and the gradient filters share after their colours.
+template <class Filter>
+void assignBevelFinish(Filter* filter, double blurX, double blurY, double strength, std::int32_t quality,
+                       Nerith::String* type, bool knockout) {
+    assignBlur(filter, blurX, blurY, strength, quality);
+    filter->set_type(type);
+    filter->set_knockout(knockout);
 }
 
 }  // namespace
@@ -102,14 +132,7 @@ TaggedValue DropShadowFilter::constructor(ScriptInstance* self, double distance,
     auto* filter = static_cast<DropShadowFilterObject*>(self);
     filter->set_distance(distance);
     filter->set_angle(angle);
-    filter->set_color(color);
-    filter->set_alpha(alpha);
-    filter->set_blurX(blurX);
-    filter->set_blurY(blurY);
-    filter->set_quality(quality);
-    filter->set_strength(strength);
-    filter->set_inner(inner);
-    filter->set_knockout(knockout);
+    assignGlow(filter, color, alpha, blurX, blurY, strength, quality, inner, knockout);
     filter->set_hideObject(hideObject);
     return kUndefinedValue;
 }
@@ -133,15 +156,8 @@ TaggedValue GlowFilter::constructor(ScriptInstance* self, std::uint32_t color, d
                                     bool knockout, MethodEnv* env) {
     CompiledFrame frame(env);
     frame.constructSuper(self);
-    auto* filter = static_cast<GlowFilterObject*>(self);
-    filter->set_color(color);
-    filter->set_alpha(alpha);
-    filter->set_blurX(blurX);
-    filter->set_blurY(blurY);
-    filter->set_quality(quality);
-    filter->set_strength(strength);
-    filter->set_inner(inner);
-    filter->set_knockout(knockout);
+    assignGlow(static_cast<GlowFilterObject*>(self), color, alpha, blurX, blurY, strength, quality, inner,
+               knockout);
     return kUndefinedValue;
 }
 
@@ -172,12 +188,7 @@ TaggedValue BevelFilter::constructor(ScriptInstance* self, double distance, doub
     filter->set_highlightAlpha(highlightAlpha);
     filter->set_shadowColor(shadowColor);
     filter->set_shadowAlpha(shadowAlpha);
-    filter->set_blurX(blurX);
-    filter->set_blurY(blurY);
-    filter->set_quality(quality);
-    filter->set_strength(strength);
-    filter->set_type(type);
-    filter->set_knockout(knockout);
+    assignBevelFinish(filter, blurX, blurY, strength, quality, type, knockout);
     return kUndefinedValue;
 }
 
@@ -232,12 +243,7 @@ FILTER_CLASS_INITIALIZERS(ColorMatrixFilter)
             filter->set_alphas(alphas);                                                                     \
         if (ratios != nullptr)                                                                              \
             filter->set_ratios(ratios);                                                                     \
-        filter->set_blurX(blurX);                                                                           \
-        filter->set_blurY(blurY);                                                                           \
-        filter->set_quality(quality);                                                                       \
-        filter->set_strength(strength);                                                                     \
-        filter->set_type(type);                                                                             \
-        filter->set_knockout(knockout);                                                                     \
+        assignBevelFinish(filter, blurX, blurY, strength, quality, type, knockout);                         \
         return kUndefinedValue;                                                                             \
     }                                                                                                       \
     ScriptInstance* Filter::clone(ScriptInstance* self, MethodEnv* env) {                                   \
@@ -360,19 +366,20 @@ TaggedValue setExtensionEdge(ScriptInstance* self, MethodEnv* env, int which, st
     ExtensionEdges e = extensionEdges(self);
     e.edge[which] = value;
     auto* filter = static_cast<ShaderFilterObject*>(self);
-    filter->set__extendBy(newScriptRectangle(PlayerToplevel::of(self), e.edge[0], e.edge[1], e.edge[2] - e.edge[0],
-                                             e.edge[3] - e.edge[1]));
+    filter->set__extendBy(newScriptRectangle(PlayerToplevel::of(self), e.edge[0], e.edge[1],
+                                             e.edge[2] - e.edge[0], e.edge[3] - e.edge[1]));
     return kUndefinedValue;
 }
 
 }  // namespace
 
-#define SHADER_FILTER_EXTENSION(Edge, which)                                                               \
-    std::int32_t ShaderFilter::get_##Edge##Extension(ScriptInstance* self, MethodEnv* env) {               \
-        return extensionEdge(self, env, which);                                                            \
-    }                                                                                                      \
-    TaggedValue ShaderFilter::set_##Edge##Extension(ScriptInstance* self, std::int32_t value, MethodEnv* env) { \
-        return setExtensionEdge(self, env, which, value);                                                  \
+#define SHADER_FILTER_EXTENSION(Edge, which)                                                  \
+    std::int32_t ShaderFilter::get_##Edge##Extension(ScriptInstance* self, MethodEnv* env) {  \
+        return extensionEdge(self, env, which);                                               \
+    }                                                                                         \
+    TaggedValue ShaderFilter::set_##Edge##Extension(ScriptInstance* self, std::int32_t value, \
+                                                    MethodEnv* env) {                         \
+        return setExtensionEdge(self, env, which, value);                                     \
     }
 
 SHADER_FILTER_EXTENSION(left, 0)

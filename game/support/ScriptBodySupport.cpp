@@ -1,5 +1,9 @@
 #include "game/support/ScriptBodySupport.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "CoreLibraryConstants.h"
 #include "PlayerLibraryConstants.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
@@ -166,6 +170,54 @@ void trace(CompiledFrame& frame, std::initializer_list<TaggedValue> args) {
     }
     line += '\n';
     frame.core()->console().writeBytes(line.data(), line.size());
+}
+
+namespace {
+
+// Calls pass their arguments in a stack array, where the collector's stack
+// scan sees them; a call with more is a fault of the calling body.
+constexpr size_t kMaxCallArguments = 16;
+
+void checkArgumentCount(size_t count) {
+    if (count > kMaxCallArguments) {
+        std::fprintf(stderr, "content: a call passes %zu arguments, more than the %zu a body may pass\n",
+                     count, kMaxCallArguments);
+        std::abort();
+    }
+}
+
+}  // namespace
+
+ScriptInstance* construct(CompiledFrame& frame, uint32_t className) {
+    return Nerith::scriptObjectOf(frame.construct(frame.getDefinition(className)));
+}
+
+void setTimeout(CompiledFrame& frame, TaggedValue closure, double delay,
+                std::initializer_list<TaggedValue> rest) {
+    TaggedValue argv[kMaxCallArguments + 3] = {kNullObjectValue, closure, frame.value(delay)};
+    checkArgumentCount(rest.size());
+    uint32_t count = 2;
+    for (TaggedValue arg : rest)
+        argv[++count] = arg;
+    frame.toplevel()->callValue(definitionNamed(frame, "zarvo.utils.setTimeout"), count, argv);
+}
+
+void listen(CompiledFrame& frame, TaggedValue target, const char* type, TaggedValue listener) {
+    callPublic(frame, target, "addEventListener", frame.value(frame.text(type)), listener);
+}
+
+void unlisten(CompiledFrame& frame, TaggedValue target, const char* type, TaggedValue listener) {
+    callPublic(frame, target, "removeEventListener", frame.value(frame.text(type)), listener);
+}
+
+double random(CompiledFrame& frame) {
+    const TaggedValue math =
+        frame.toplevel()->builtinClass(Nerith::CoreLibraryAbc::Math::kClassId)->toValue();
+    return toNumber(callPublic(frame, math, "random"));
+}
+
+String* decimal(CompiledFrame& frame, int32_t value) {
+    return stringOf(frame, frame.value(value));
 }
 
 }  // namespace scriptbodies

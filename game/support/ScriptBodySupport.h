@@ -68,6 +68,8 @@ bool isOfClass(CompiledFrame& frame, TaggedValue value, uint32_t className);
 bool isDisplayObject(CompiledFrame& frame, TaggedValue value);
 // String(value).
 String* stringOf(CompiledFrame& frame, TaggedValue value);
+// The decimal form of the int ("" + value).
+String* decimal(CompiledFrame& frame, int32_t value);
 // String(value) as UTF-8 ("null" for null).
 std::string utf8(CompiledFrame& frame, TaggedValue value);
 
@@ -105,6 +107,17 @@ TaggedValue applyCallback(CompiledFrame& frame, TaggedValue function, TaggedValu
 TaggedValue definitionNamed(CompiledFrame& frame, const char* qualifiedName);
 // The class object of one of the running block's classes.
 ScriptInstance* classOf(CompiledFrame& frame, uint32_t className);
+// new C() for one of the running block's classes, without arguments.
+ScriptInstance* construct(CompiledFrame& frame, uint32_t className);
+// zarvo.utils.setTimeout(closure, delay, rest...).
+void setTimeout(CompiledFrame& frame, TaggedValue closure, double delay,
+                std::initializer_list<TaggedValue> rest);
+// target.addEventListener(type, listener) and removeEventListener, with the
+// default arguments.
+void listen(CompiledFrame& frame, TaggedValue target, const char* type, TaggedValue listener);
+void unlisten(CompiledFrame& frame, TaggedValue target, const char* type, TaggedValue listener);
+// Math.random().
+double random(CompiledFrame& frame);
 // trace(text)
 void trace(CompiledFrame& frame, String* text);
 // trace(args...): the texts of the values, separated by spaces, as one line.

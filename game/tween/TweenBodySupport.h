@@ -1,6 +1,10 @@
 // What the compiled bodies of the tweening library share: the typed slot
 // fields of its classes and the library's clock; the operations on dynamic
 // objects are those every block of the content shares.
+//
+// The SCRIPT_SLOT lists below and those of game/GameBodySupport.h only look
+// alike: each line names one field of this block's own classes with the C++
+// type its bodies read it as, which the generated constants do not carry.
 #pragma once
 
 #include <cstdint>

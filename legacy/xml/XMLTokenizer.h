@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "legacy/xml/LenientXMLScan.h"
+
 // One attribute of an element token, from systemMalloc with its two copies.
 struct XMLTokenAttribute {
     XMLTokenAttribute* next;
@@ -21,17 +23,8 @@ struct XMLTokenAttribute {
     char* value;
 };
 
-class XMLToken {
+class XMLToken : public xmlscan::TokenKinds {
 public:
-    enum Kind : int32_t {
-        kNone = 0,
-        kElement = 1,  // a start or end tag; an end tag's name begins with "/"
-        kText = 3,
-        kXmlDeclaration = 4,
-        kDoctype = 5,
-        kCdata = 6,
-    };
-
     XMLToken() = default;
     ~XMLToken() { clear(); }
     XMLToken(const XMLToken&) = delete;
@@ -60,6 +53,8 @@ public:
 
 private:
     friend class XMLTokenizer;
+    template <class, class>
+    friend class xmlscan::Scanner;
 
     // Texts of up to 31 bytes live in the token itself. False when the copy
     // could not be allocated.
@@ -73,20 +68,8 @@ private:
     XMLTokenAttribute* m_attributes = nullptr;
 };
 
-class XMLTokenizer {
+class XMLTokenizer : public xmlscan::Scanner<char, XMLTokenizer> {
 public:
-    enum Status : int {
-        kNoError = 0,
-        kEndOfDocument = -1,
-        kUnterminatedCdata = -2,
-        kUnterminatedXmlDeclaration = -3,
-        kUnterminatedDoctypeDeclaration = -4,
-        kUnterminatedComment = -5,
-        kMalformedElement = -6,
-        kOutOfMemory = -7,
-        kUnterminatedAttributeValue = -8,
-    };
-
     // The entities the player decodes, in the table form nextToken takes:
     // entries of one character byte, the name and a NUL, ended by a 0 byte.
     // amp, quot, apos, lt, gt and nbsp (the byte A0).
@@ -114,27 +97,21 @@ public:
     void decodeEntities(char* text, const char* entities) const;
 
 private:
-    // The element tag whose "<" the cursor is at.
-    int readElement(XMLToken& token, const char* entities);
-    int readAttribute(XMLToken& token, const char* entities);
-    // A declaration, CDATA section or comment at the cursor, each with its
-    // own terminator; kNoError with no token for a skipped comment.
-    int readXmlDeclaration(XMLToken& token);
-    int readDoctype(XMLToken& token);
-    int readCdata(XMLToken& token);
-    int skipComment();
-    // The token of kind holds the text from begin to end; reading goes on
-    // at next.
-    int takeToken(XMLToken& token, XMLToken::Kind kind, const char* begin, const char* end, const char* next);
-    int readText(XMLToken& token, const char* entities);
+    friend class xmlscan::Scanner<char, XMLTokenizer>;
+
+    // What a token keeps: copies of its texts, entities decoded.
+    int readText(XMLToken& token);
+    int takeToken(XMLToken& token, xmlscan::TokenKinds::Kind kind, const char* begin, const char* end,
+                  const char* next);
+    int startElement(XMLToken& token, const char* name, const char* end);
+    int addAttribute(XMLToken& token, const char* name, const char* nameEnd, const char* value,
+                     const char* valueEnd);
     // The bytes of a numeric character reference's value, as the version
     // and code page rules write them; returns the count.
     int encodeReference(int32_t value, char out[8]) const;
 
     char* m_text = nullptr;
-    const char* m_cursor = nullptr;
-    int m_version = 0;
-    bool m_ignoreWhite = false;
-    bool m_useCodepage = false;
+    // The entity table of the token being read.
+    const char* m_entities = nullptr;
     bool m_condenseWhite = false;
 };

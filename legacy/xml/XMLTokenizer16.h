@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "legacy/xml/LenientXMLScan.h"
+
 // One attribute of an element token: one systemMalloc block holding the
 // record and, behind it, its two NUL-terminated copies.
 struct XMLTokenAttribute16 {
@@ -36,18 +38,8 @@ struct XMLAttributeName16 {
     bool hasEntities;
 };
 
-class XMLToken16 {
+class XMLToken16 : public xmlscan::TokenKinds {
 public:
-    // The kinds of the 8-bit token.
-    enum Kind : int32_t {
-        kNone = 0,
-        kElement = 1,
-        kText = 3,
-        kXmlDeclaration = 4,
-        kDoctype = 5,
-        kCdata = 6,
-    };
-
     XMLToken16() = default;
     ~XMLToken16() { clear(); }
     XMLToken16(const XMLToken16&) = delete;
@@ -73,6 +65,8 @@ public:
 
 private:
     friend class XMLTokenizer16;
+    template <class, class>
+    friend class xmlscan::Scanner;
 
     Kind m_kind = kNone;
     uint16_t m_empty = 0;
@@ -84,21 +78,8 @@ private:
     int32_t m_length = 0;
 };
 
-class XMLTokenizer16 {
+class XMLTokenizer16 : public xmlscan::Scanner<char16_t, XMLTokenizer16> {
 public:
-    // The statuses of the 8-bit tokenizer.
-    enum Status : int {
-        kNoError = 0,
-        kEndOfDocument = -1,
-        kUnterminatedCdata = -2,
-        kUnterminatedXmlDeclaration = -3,
-        kUnterminatedDoctypeDeclaration = -4,
-        kUnterminatedComment = -5,
-        kMalformedElement = -6,
-        kOutOfMemory = -7,
-        kUnterminatedAttributeValue = -8,
-    };
-
     // What an element token does with its attributes: decoded copies in the
     // token, or checked only, with their names' spans kept in the tokenizer.
     enum class AttributeMode : uint8_t { kCopy, kCheck };
@@ -128,25 +109,20 @@ public:
     int32_t decodeEntities(char16_t* text, int32_t length) const;
 
 private:
-    int readElement(XMLToken16& token);
-    int readAttribute(XMLToken16& token);
-    int readXmlDeclaration(XMLToken16& token);
-    int readDoctype(XMLToken16& token);
-    int readCdata(XMLToken16& token);
-    int skipComment();
+    friend class xmlscan::Scanner<char16_t, XMLTokenizer16>;
+
+    // What a token keeps: spans of the text; attributes as copies or checked.
     int readText(XMLToken16& token);
-    // The token of kind spans begin to end; reading goes on at next.
-    int takeSpan(XMLToken16& token, XMLToken16::Kind kind, const char16_t* begin, const char16_t* end,
-                 const char16_t* next);
+    int takeToken(XMLToken16& token, xmlscan::TokenKinds::Kind kind, const char16_t* begin,
+                  const char16_t* end, const char16_t* next);
+    int startElement(XMLToken16& token, const char16_t* name, const char16_t* end);
+    int addAttribute(XMLToken16& token, const char16_t* name, const char16_t* nameEnd, const char16_t* value,
+                     const char16_t* valueEnd);
     // The code units of a character reference's value, as the version and
     // code page rules write them; returns the count (at most 4).
     int encodeReference(int32_t value, char16_t out[4]) const;
 
     const char16_t* m_text = nullptr;
-    const char16_t* m_cursor = nullptr;
-    int m_version = 0;
-    bool m_ignoreWhite = false;
-    bool m_useCodepage = false;
     AttributeMode m_attributeMode = AttributeMode::kCopy;
     // Reused from tag to tag: a parse makes no allocation for them.
     std::vector<XMLAttributeName16> m_checkedNames;

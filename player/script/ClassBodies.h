@@ -1,7 +1,8 @@
 // The compiled bodies of the simplest class members of the player class
 // library, written once: what a compiler emits for `super()`, for a class
 // initializer with nothing to store (the core library's forms), and for a
-// script whose one definition is a class over its base chain.
+// script whose one definition is a class over its base chain, and the
+// getters and setters of properties kept in one private field.
 #pragma once
 
 #include <cstdint>
@@ -41,3 +42,22 @@ void defineClassByNames(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* gl
                         uint32_t bindName, std::initializer_list<const char*> baseChainBelowObject);
 
 }  // namespace PlayerScript::classbodies
+
+// The compiled getter and setter of a property kept in one private field,
+// which most event, error and result properties are: `Type` is the property's type as the
+// glue declares it, `field` the SlotField that holds it.
+#define FIELD_GETTER(Class, name, Type, field)                                     \
+    Type Class::get_##name(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) { \
+        Nerith::CompiledFrame frame(env);                                          \
+        return field.get(self);                                                    \
+    }
+#define FIELD_SETTER(Class, name, Type, field)                                      \
+    Nerith::TaggedValue Class::set_##name(Nerith::ScriptInstance* self, Type value, \
+                                          Nerith::MethodEnv* env) {                 \
+        Nerith::CompiledFrame frame(env);                                           \
+        field.set(self, value);                                                     \
+        return Nerith::kUndefinedValue;                                             \
+    }
+#define FIELD_PROPERTY(Class, name, Type, field) \
+    FIELD_GETTER(Class, name, Type, field)       \
+    FIELD_SETTER(Class, name, Type, field)

@@ -3,6 +3,11 @@
 // every section into plain structures and checks the structural rules that the
 // VM's block reader enforces, so a block that passes here is one the VM will
 // accept structurally.
+//
+// Its structures mirror the writer's (tools/abcgen/AbcFile.h) on purpose and
+// stay apart from them: they hold what the bytes say (raw kind nibbles, code
+// lengths), not what the writer meant, so a fault in the writer's model
+// cannot hide in a type both sides share.
 #pragma once
 
 #include <cstdint>

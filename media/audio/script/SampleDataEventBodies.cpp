@@ -51,9 +51,9 @@ Nerith::String* SampleDataEvent::toString(ScriptInstance* self, MethodEnv* env) 
                                     {"type", "bubbles", "cancelable", "eventPhase", "position", "data"});
 }
 
-EVENT_FIELD_PROPERTY(SampleDataEvent, position, double, kPosition)
+FIELD_PROPERTY(SampleDataEvent, position, double, kPosition)
 
-EVENT_FIELD_PROPERTY(SampleDataEvent, data, ScriptInstance*, kData)
+FIELD_PROPERTY(SampleDataEvent, data, ScriptInstance*, kData)
 
 TaggedValue Script_SampleDataEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::SampleDataEvent::kClassId,

@@ -50,7 +50,7 @@ Nerith::String* ActivityEvent::toString(ScriptInstance* self, MethodEnv* env) {
                                     {"type", "bubbles", "cancelable", "eventPhase", "activating"});
 }
 
-EVENT_FIELD_PROPERTY(ActivityEvent, activating, bool, kActivating)
+FIELD_PROPERTY(ActivityEvent, activating, bool, kActivating)
 
 TaggedValue Script_ActivityEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::ActivityEvent::kClassId,
@@ -89,9 +89,9 @@ Nerith::String* FullScreenEvent::toString(ScriptInstance* self, MethodEnv* env) 
         {"type", "bubbles", "cancelable", "eventPhase", "fullScreen", "interactive"});
 }
 
-EVENT_FIELD_GETTER(FullScreenEvent, fullScreen, bool, kFullScreen)
+FIELD_GETTER(FullScreenEvent, fullScreen, bool, kFullScreen)
 
-EVENT_FIELD_GETTER(FullScreenEvent, interactive, bool, kInteractive)
+FIELD_GETTER(FullScreenEvent, interactive, bool, kInteractive)
 
 TaggedValue Script_FullScreenEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return classbodies::defineOneClass(

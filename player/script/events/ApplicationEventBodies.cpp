@@ -92,11 +92,11 @@ ScriptInstance* BrowserInvokeEvent::clone(ScriptInstance* self, MethodEnv* env) 
                                     kSandboxType, kSecurityDomain, kIsHTTPS, kIsUserEvent);
 }
 
-EVENT_FIELD_GETTER(BrowserInvokeEvent, arguments, ScriptInstance*, kBrowserArguments)
-EVENT_FIELD_GETTER(BrowserInvokeEvent, sandboxType, String*, kSandboxType)
-EVENT_FIELD_GETTER(BrowserInvokeEvent, securityDomain, String*, kSecurityDomain)
-EVENT_FIELD_GETTER(BrowserInvokeEvent, isHTTPS, bool, kIsHTTPS)
-EVENT_FIELD_GETTER(BrowserInvokeEvent, isUserEvent, bool, kIsUserEvent)
+FIELD_GETTER(BrowserInvokeEvent, arguments, ScriptInstance*, kBrowserArguments)
+FIELD_GETTER(BrowserInvokeEvent, sandboxType, String*, kSandboxType)
+FIELD_GETTER(BrowserInvokeEvent, securityDomain, String*, kSecurityDomain)
+FIELD_GETTER(BrowserInvokeEvent, isHTTPS, bool, kIsHTTPS)
+FIELD_GETTER(BrowserInvokeEvent, isUserEvent, bool, kIsUserEvent)
 
 TaggedValue Script_BrowserInvokeEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::BrowserInvokeEvent::kClassId,
@@ -136,8 +136,8 @@ String* NativeWindowBoundsEvent::toString(ScriptInstance* self, MethodEnv* env) 
                        {"type", "bubbles", "cancelable", "beforeBounds", "afterBounds"});
 }
 
-EVENT_FIELD_GETTER(NativeWindowBoundsEvent, beforeBounds, ScriptInstance*, kBeforeBounds)
-EVENT_FIELD_GETTER(NativeWindowBoundsEvent, afterBounds, ScriptInstance*, kAfterBounds)
+FIELD_GETTER(NativeWindowBoundsEvent, beforeBounds, ScriptInstance*, kBeforeBounds)
+FIELD_GETTER(NativeWindowBoundsEvent, afterBounds, ScriptInstance*, kAfterBounds)
 
 TaggedValue Script_NativeWindowBoundsEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(
@@ -175,8 +175,8 @@ String* NativeWindowDisplayStateEvent::toString(ScriptInstance* self, MethodEnv*
                        {"type", "bubbles", "cancelable", "beforeDisplayState", "afterDisplayState"});
 }
 
-EVENT_FIELD_GETTER(NativeWindowDisplayStateEvent, beforeDisplayState, String*, kBeforeDisplayState)
-EVENT_FIELD_GETTER(NativeWindowDisplayStateEvent, afterDisplayState, String*, kAfterDisplayState)
+FIELD_GETTER(NativeWindowDisplayStateEvent, beforeDisplayState, String*, kBeforeDisplayState)
+FIELD_GETTER(NativeWindowDisplayStateEvent, afterDisplayState, String*, kAfterDisplayState)
 
 TaggedValue Script_NativeWindowDisplayStateEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(
@@ -214,7 +214,7 @@ String* NativeProcessExitEvent::toString(ScriptInstance* self, MethodEnv* env) {
     return formatEvent(frame, self, "NativeProcessExitEvent", {"type", "bubbles", "cancelable", "exitCode"});
 }
 
-EVENT_FIELD_PROPERTY(NativeProcessExitEvent, exitCode, double, kExitCode)
+FIELD_PROPERTY(NativeProcessExitEvent, exitCode, double, kExitCode)
 
 TaggedValue Script_NativeProcessExitEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(
@@ -253,8 +253,8 @@ String* StorageVolumeChangeEvent::toString(ScriptInstance* self, MethodEnv* env)
                        {"type", "bubbles", "cancelable", "rootDirectory", "storageVolume"});
 }
 
-EVENT_FIELD_GETTER(StorageVolumeChangeEvent, rootDirectory, ScriptInstance*, kRootDirectory)
-EVENT_FIELD_GETTER(StorageVolumeChangeEvent, storageVolume, ScriptInstance*, kVolume)
+FIELD_GETTER(StorageVolumeChangeEvent, rootDirectory, ScriptInstance*, kRootDirectory)
+FIELD_GETTER(StorageVolumeChangeEvent, storageVolume, ScriptInstance*, kVolume)
 
 TaggedValue Script_StorageVolumeChangeEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(
@@ -282,8 +282,8 @@ TaggedValue RemoteNotificationEvent::classInitializer(ScriptInstance* self, Meth
         {{Static::Offset::NOTIFICATION, "notification"}, {Static::Offset::TOKEN, "token"}});
 }
 
-EVENT_FIELD_GETTER(RemoteNotificationEvent, data, TaggedValue, kNotificationData)
-EVENT_FIELD_GETTER(RemoteNotificationEvent, tokenId, String*, kTokenId)
+FIELD_GETTER(RemoteNotificationEvent, data, TaggedValue, kNotificationData)
+FIELD_GETTER(RemoteNotificationEvent, tokenId, String*, kTokenId)
 
 TaggedValue Script_RemoteNotificationEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(

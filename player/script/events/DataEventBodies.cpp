@@ -44,11 +44,12 @@ Nerith::String* DataEvent::toString(ScriptInstance* self, MethodEnv* env) {
     return formatEvent(frame, self, "DataEvent", {"type", "bubbles", "cancelable", "eventPhase", "data"});
 }
 
-EVENT_FIELD_PROPERTY(DataEvent, data, Nerith::String*, kDataText)
+FIELD_PROPERTY(DataEvent, data, Nerith::String*, kDataText)
 
 TaggedValue Script_DataEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::DataEvent::kClassId, Abc::Script_DataEvent::Global::Name::DataEvent,
-                                       {Abc::Referenced::Object, Abc::Event::kName, Abc::TextEvent::kName}, env);
+    return classbodies::defineOneClass(
+        global, Abc::DataEvent::kClassId, Abc::Script_DataEvent::Global::Name::DataEvent,
+        {Abc::Referenced::Object, Abc::Event::kName, Abc::TextEvent::kName}, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

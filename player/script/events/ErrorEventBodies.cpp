@@ -117,7 +117,7 @@ Nerith::String* TextEvent::toString(ScriptInstance* self, MethodEnv* env) {
     return formatEvent(frame, self, "TextEvent", {"type", "bubbles", "cancelable", "eventPhase", "text"});
 }
 
-EVENT_FIELD_PROPERTY(TextEvent, text, Nerith::String*, kText)
+FIELD_PROPERTY(TextEvent, text, Nerith::String*, kText)
 
 TaggedValue Script_TextEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::TextEvent::kClassId,
@@ -154,7 +154,7 @@ Nerith::String* ErrorEvent::toString(ScriptInstance* self, MethodEnv* env) {
                        {"type", "bubbles", "cancelable", "eventPhase", "text", "errorID"});
 }
 
-EVENT_FIELD_GETTER(ErrorEvent, errorID, std::int32_t, kErrorId)
+FIELD_GETTER(ErrorEvent, errorID, std::int32_t, kErrorId)
 
 TaggedValue Script_ErrorEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return classbodies::defineOneClass(
@@ -299,7 +299,7 @@ Nerith::String* UncaughtErrorEvent::toString(ScriptInstance* self, MethodEnv* en
     return formatEvent(frame, self, "UncaughtErrorEvent", {"type", "bubbles", "cancelable", "eventPhase"});
 }
 
-EVENT_FIELD_GETTER(UncaughtErrorEvent, error, TaggedValue, kUncaughtError)
+FIELD_GETTER(UncaughtErrorEvent, error, TaggedValue, kUncaughtError)
 
 TaggedValue Script_UncaughtErrorEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return defineErrorSubclass(global, Abc::UncaughtErrorEvent::kClassId,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "player/script/ClassBodies.h"
 #include "vm/exec/CompiledBodyFrame.h"
 #include "vm/exec/CompiledBodySlots.h"
 
@@ -71,25 +72,6 @@ using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled::eventnames
-
-// The compiled getter and setter of a property kept in one private field,
-// which most event properties are: `Type` is the property's type as the
-// glue declares it, `field` the SlotField that holds it.
-#define EVENT_FIELD_GETTER(Class, name, Type, field)                               \
-    Type Class::get_##name(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) { \
-        Nerith::CompiledFrame frame(env);                                          \
-        return field.get(self);                                                    \
-    }
-#define EVENT_FIELD_SETTER(Class, name, Type, field)                                \
-    Nerith::TaggedValue Class::set_##name(Nerith::ScriptInstance* self, Type value, \
-                                          Nerith::MethodEnv* env) {                 \
-        Nerith::CompiledFrame frame(env);                                           \
-        field.set(self, value);                                                     \
-        return Nerith::kUndefinedValue;                                             \
-    }
-#define EVENT_FIELD_PROPERTY(Class, name, Type, field) \
-    EVENT_FIELD_GETTER(Class, name, Type, field)       \
-    EVENT_FIELD_SETTER(Class, name, Type, field)
 
 // The compiled stageX and stageY getters of an event whose engine side is a
 // LocalPointEventObject: the stage-coordinate rule over its local point.

@@ -112,9 +112,9 @@ Nerith::String* ScreenMouseEvent::toString(ScriptInstance* self, MethodEnv* env)
                         "shiftKey", "buttonDown", "commandKey", "controlKey"});
 }
 
-EVENT_FIELD_GETTER(ScreenMouseEvent, screenX, double, kScreenX)
+FIELD_GETTER(ScreenMouseEvent, screenX, double, kScreenX)
 
-EVENT_FIELD_GETTER(ScreenMouseEvent, screenY, double, kScreenY)
+FIELD_GETTER(ScreenMouseEvent, screenY, double, kScreenY)
 
 TaggedValue Script_ScreenMouseEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return classbodies::defineOneClass(
@@ -161,15 +161,15 @@ Nerith::String* FocusEvent::toString(ScriptInstance* self, MethodEnv* env) {
         {"type", "bubbles", "cancelable", "eventPhase", "relatedObject", "shiftKey", "keyCode", "direction"});
 }
 
-EVENT_FIELD_PROPERTY(FocusEvent, relatedObject, ScriptInstance*, kFocusRelatedObject)
+FIELD_PROPERTY(FocusEvent, relatedObject, ScriptInstance*, kFocusRelatedObject)
 
-EVENT_FIELD_PROPERTY(FocusEvent, shiftKey, bool, kFocusShiftKey)
+FIELD_PROPERTY(FocusEvent, shiftKey, bool, kFocusShiftKey)
 
-EVENT_FIELD_PROPERTY(FocusEvent, keyCode, std::uint32_t, kFocusKeyCode)
+FIELD_PROPERTY(FocusEvent, keyCode, std::uint32_t, kFocusKeyCode)
 
-EVENT_FIELD_PROPERTY(FocusEvent, isRelatedObjectInaccessible, bool, kFocusIsRelatedObjectInaccessible)
+FIELD_PROPERTY(FocusEvent, isRelatedObjectInaccessible, bool, kFocusIsRelatedObjectInaccessible)
 
-EVENT_FIELD_PROPERTY(FocusEvent, direction, Nerith::String*, kFocusDirection)
+FIELD_PROPERTY(FocusEvent, direction, Nerith::String*, kFocusDirection)
 
 TaggedValue Script_FocusEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::FocusEvent::kClassId,
@@ -211,9 +211,9 @@ Nerith::String* SoftKeyboardEvent::toString(ScriptInstance* self, MethodEnv* env
                        {"type", "bubbles", "cancelable", "relatedObject", "triggerType"});
 }
 
-EVENT_FIELD_PROPERTY(SoftKeyboardEvent, relatedObject, ScriptInstance*, kSoftKeyboardRelatedObject)
+FIELD_PROPERTY(SoftKeyboardEvent, relatedObject, ScriptInstance*, kSoftKeyboardRelatedObject)
 
-EVENT_FIELD_GETTER(SoftKeyboardEvent, triggerType, Nerith::String*, kSoftKeyboardTriggerType)
+FIELD_GETTER(SoftKeyboardEvent, triggerType, Nerith::String*, kSoftKeyboardTriggerType)
 
 TaggedValue Script_SoftKeyboardEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::SoftKeyboardEvent::kClassId,
@@ -258,11 +258,11 @@ Nerith::String* ContextMenuEvent::toString(ScriptInstance* self, MethodEnv* env)
                        {"type", "bubbles", "cancelable", "eventPhase", "mouseTarget", "contextMenuOwner"});
 }
 
-EVENT_FIELD_PROPERTY(ContextMenuEvent, mouseTarget, ScriptInstance*, kMouseTarget)
+FIELD_PROPERTY(ContextMenuEvent, mouseTarget, ScriptInstance*, kMouseTarget)
 
-EVENT_FIELD_PROPERTY(ContextMenuEvent, contextMenuOwner, ScriptInstance*, kContextMenuOwner)
+FIELD_PROPERTY(ContextMenuEvent, contextMenuOwner, ScriptInstance*, kContextMenuOwner)
 
-EVENT_FIELD_PROPERTY(ContextMenuEvent, isMouseTargetInaccessible, bool, kIsMouseTargetInaccessible)
+FIELD_PROPERTY(ContextMenuEvent, isMouseTargetInaccessible, bool, kIsMouseTargetInaccessible)
 
 TaggedValue Script_ContextMenuEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::ContextMenuEvent::kClassId,

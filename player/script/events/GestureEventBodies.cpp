@@ -21,12 +21,12 @@ using namespace eventnames;
 namespace GestureEventSlots = Abc::GestureEvent::Instance;
 constexpr auto kPhase = Nerith::slotField<Nerith::String*, GestureEventObject>(
     GestureEventSlots::kAnchor, GestureEventSlots::Offset::m_phase);
-constexpr auto kGestureCtrlKey = Nerith::slotField<bool, GestureEventObject>(GestureEventSlots::kAnchor,
-                                                                      GestureEventSlots::Offset::m_ctrlKey);
-constexpr auto kGestureAltKey = Nerith::slotField<bool, GestureEventObject>(GestureEventSlots::kAnchor,
-                                                                     GestureEventSlots::Offset::m_altKey);
-constexpr auto kGestureShiftKey = Nerith::slotField<bool, GestureEventObject>(GestureEventSlots::kAnchor,
-                                                                       GestureEventSlots::Offset::m_shiftKey);
+constexpr auto kGestureCtrlKey = Nerith::slotField<bool, GestureEventObject>(
+    GestureEventSlots::kAnchor, GestureEventSlots::Offset::m_ctrlKey);
+constexpr auto kGestureAltKey = Nerith::slotField<bool, GestureEventObject>(
+    GestureEventSlots::kAnchor, GestureEventSlots::Offset::m_altKey);
+constexpr auto kGestureShiftKey = Nerith::slotField<bool, GestureEventObject>(
+    GestureEventSlots::kAnchor, GestureEventSlots::Offset::m_shiftKey);
 constexpr auto kGestureCommandKey = Nerith::slotField<bool, GestureEventObject>(
     GestureEventSlots::kAnchor, GestureEventSlots::Offset::m_commandKey);
 constexpr auto kGestureControlKey = Nerith::slotField<bool, GestureEventObject>(
@@ -61,8 +61,8 @@ struct GestureKeys {
 };
 
 GestureKeys keysOf(ScriptInstance* self) {
-    return {kGestureCtrlKey.get(self), kGestureAltKey.get(self), kGestureShiftKey.get(self), kGestureCommandKey.get(self),
-            kGestureControlKey.get(self)};
+    return {kGestureCtrlKey.get(self), kGestureAltKey.get(self), kGestureShiftKey.get(self),
+            kGestureCommandKey.get(self), kGestureControlKey.get(self)};
 }
 
 }  // namespace
@@ -110,17 +110,17 @@ Nerith::String* GestureEvent::toString(ScriptInstance* self, MethodEnv* env) {
                         "ctrlKey", "altKey", "shiftKey", "commandKey", "controlKey"});
 }
 
-EVENT_FIELD_PROPERTY(GestureEvent, phase, Nerith::String*, kPhase)
+FIELD_PROPERTY(GestureEvent, phase, Nerith::String*, kPhase)
 
-EVENT_FIELD_PROPERTY(GestureEvent, ctrlKey, bool, kGestureCtrlKey)
+FIELD_PROPERTY(GestureEvent, ctrlKey, bool, kGestureCtrlKey)
 
-EVENT_FIELD_PROPERTY(GestureEvent, altKey, bool, kGestureAltKey)
+FIELD_PROPERTY(GestureEvent, altKey, bool, kGestureAltKey)
 
-EVENT_FIELD_PROPERTY(GestureEvent, shiftKey, bool, kGestureShiftKey)
+FIELD_PROPERTY(GestureEvent, shiftKey, bool, kGestureShiftKey)
 
-EVENT_FIELD_PROPERTY(GestureEvent, commandKey, bool, kGestureCommandKey)
+FIELD_PROPERTY(GestureEvent, commandKey, bool, kGestureCommandKey)
 
-EVENT_FIELD_PROPERTY(GestureEvent, controlKey, bool, kGestureControlKey)
+FIELD_PROPERTY(GestureEvent, controlKey, bool, kGestureControlKey)
 
 EVENT_STAGE_POINT_GETTERS(GestureEvent)
 
@@ -178,15 +178,15 @@ Nerith::String* TransformGestureEvent::toString(ScriptInstance* self, MethodEnv*
          "rotation", "offsetX", "offsetY", "ctrlKey", "altKey", "shiftKey", "commandKey", "controlKey"});
 }
 
-EVENT_FIELD_PROPERTY(TransformGestureEvent, scaleX, double, kScaleX)
+FIELD_PROPERTY(TransformGestureEvent, scaleX, double, kScaleX)
 
-EVENT_FIELD_PROPERTY(TransformGestureEvent, scaleY, double, kScaleY)
+FIELD_PROPERTY(TransformGestureEvent, scaleY, double, kScaleY)
 
-EVENT_FIELD_PROPERTY(TransformGestureEvent, rotation, double, kRotation)
+FIELD_PROPERTY(TransformGestureEvent, rotation, double, kRotation)
 
-EVENT_FIELD_PROPERTY(TransformGestureEvent, offsetX, double, kOffsetX)
+FIELD_PROPERTY(TransformGestureEvent, offsetX, double, kOffsetX)
 
-EVENT_FIELD_PROPERTY(TransformGestureEvent, offsetY, double, kOffsetY)
+FIELD_PROPERTY(TransformGestureEvent, offsetY, double, kOffsetY)
 
 TaggedValue Script_TransformGestureEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return classbodies::defineOneClass(global, Abc::TransformGestureEvent::kClassId,

@@ -52,7 +52,7 @@ Nerith::String* IMEEvent::toString(ScriptInstance* self, MethodEnv* env) {
                        {"type", "bubbles", "cancelable", "eventPhase", "text", "imeClient"});
 }
 
-EVENT_FIELD_PROPERTY(IMEEvent, imeClient, ScriptInstance*, kImeClient)
+FIELD_PROPERTY(IMEEvent, imeClient, ScriptInstance*, kImeClient)
 
 TaggedValue Script_IMEEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return classbodies::defineOneClass(

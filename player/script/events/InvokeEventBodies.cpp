@@ -13,10 +13,12 @@ namespace {
 using namespace eventnames;
 
 namespace InvokeEventSlots = Abc::InvokeEvent::Instance;
-constexpr auto kDir = Nerith::slotField<ScriptInstance*, EventObject>(InvokeEventSlots::kAnchor, InvokeEventSlots::Offset::m_dir);
-constexpr auto kArgv = Nerith::slotField<ScriptInstance*, EventObject>(InvokeEventSlots::kAnchor, InvokeEventSlots::Offset::m_argv);
-constexpr auto kInvokeReason =
-    Nerith::slotField<Nerith::String*, EventObject>(InvokeEventSlots::kAnchor, InvokeEventSlots::Offset::m_reason);
+constexpr auto kDir = Nerith::slotField<ScriptInstance*, EventObject>(InvokeEventSlots::kAnchor,
+                                                                      InvokeEventSlots::Offset::m_dir);
+constexpr auto kArgv = Nerith::slotField<ScriptInstance*, EventObject>(InvokeEventSlots::kAnchor,
+                                                                       InvokeEventSlots::Offset::m_argv);
+constexpr auto kInvokeReason = Nerith::slotField<Nerith::String*, EventObject>(
+    InvokeEventSlots::kAnchor, InvokeEventSlots::Offset::m_reason);
 
 }  // namespace
 
@@ -42,11 +44,11 @@ ScriptInstance* InvokeEvent::clone(ScriptInstance* self, MethodEnv* env) {
     return eventbodies::cloneFields(self, env, Abc::InvokeEvent::kName, kDir, kArgv, kInvokeReason);
 }
 
-EVENT_FIELD_GETTER(InvokeEvent, currentDirectory, ScriptInstance*, kDir)
+FIELD_GETTER(InvokeEvent, currentDirectory, ScriptInstance*, kDir)
 
-EVENT_FIELD_GETTER(InvokeEvent, arguments, ScriptInstance*, kArgv)
+FIELD_GETTER(InvokeEvent, arguments, ScriptInstance*, kArgv)
 
-EVENT_FIELD_GETTER(InvokeEvent, reason, Nerith::String*, kInvokeReason)
+FIELD_GETTER(InvokeEvent, reason, Nerith::String*, kInvokeReason)
 
 TaggedValue Script_InvokeEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::InvokeEvent::kClassId,

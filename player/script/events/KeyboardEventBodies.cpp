@@ -63,11 +63,11 @@ Nerith::String* KeyboardEvent::toString(ScriptInstance* self, MethodEnv* env) {
                         "ctrlKey", "altKey", "shiftKey", "controlKey", "commandKey"});
 }
 
-EVENT_FIELD_PROPERTY(KeyboardEvent, keyCode, std::uint32_t, kKeyCode)
+FIELD_PROPERTY(KeyboardEvent, keyCode, std::uint32_t, kKeyCode)
 
-EVENT_FIELD_PROPERTY(KeyboardEvent, keyLocation, std::uint32_t, kKeyLocation)
+FIELD_PROPERTY(KeyboardEvent, keyLocation, std::uint32_t, kKeyLocation)
 
-EVENT_FIELD_PROPERTY(KeyboardEvent, controlKey, bool, kKeyboardControlKey)
+FIELD_PROPERTY(KeyboardEvent, controlKey, bool, kKeyboardControlKey)
 
 TaggedValue Script_KeyboardEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::KeyboardEvent::kClassId,

@@ -78,9 +78,9 @@ String* ShaderEvent::toString(ScriptInstance* self, MethodEnv* env) {
                        {"type", "bubbles", "cancelable", "eventPhase", "bitmapData", "byteArray", "vector"});
 }
 
-EVENT_FIELD_PROPERTY(ShaderEvent, bitmapData, ScriptInstance*, kShaderBitmapData)
-EVENT_FIELD_PROPERTY(ShaderEvent, byteArray, ScriptInstance*, kShaderByteArray)
-EVENT_FIELD_PROPERTY(ShaderEvent, vector, ScriptInstance*, kShaderVector)
+FIELD_PROPERTY(ShaderEvent, bitmapData, ScriptInstance*, kShaderBitmapData)
+FIELD_PROPERTY(ShaderEvent, byteArray, ScriptInstance*, kShaderByteArray)
+FIELD_PROPERTY(ShaderEvent, vector, ScriptInstance*, kShaderVector)
 
 TaggedValue Script_ShaderEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::ShaderEvent::kClassId,
@@ -113,7 +113,7 @@ String* MediaEvent::toString(ScriptInstance* self, MethodEnv* env) {
     return formatEvent(frame, self, "MediaEvent", {"type", "bubbles", "cancelable", "data"});
 }
 
-EVENT_FIELD_GETTER(MediaEvent, data, ScriptInstance*, kMediaData)
+FIELD_GETTER(MediaEvent, data, ScriptInstance*, kMediaData)
 
 TaggedValue Script_MediaEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::MediaEvent::kClassId,
@@ -140,8 +140,8 @@ TaggedValue StageVideoEvent::classInitializer(ScriptInstance* self, MethodEnv* e
                                         {Static::Offset::RENDER_STATUS_ACCELERATED, "accelerated"}});
 }
 
-EVENT_FIELD_GETTER(StageVideoEvent, status, String*, kStageVideoStatus)
-EVENT_FIELD_GETTER(StageVideoEvent, colorSpace, String*, kStageVideoColorSpace)
+FIELD_GETTER(StageVideoEvent, status, String*, kStageVideoStatus)
+FIELD_GETTER(StageVideoEvent, colorSpace, String*, kStageVideoColorSpace)
 
 TaggedValue Script_StageVideoEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::StageVideoEvent::kClassId,
@@ -167,7 +167,7 @@ TaggedValue VideoEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
                                         {Static::Offset::RENDER_STATUS_ACCELERATED, "accelerated"}});
 }
 
-EVENT_FIELD_GETTER(VideoEvent, status, String*, kVideoStatus)
+FIELD_GETTER(VideoEvent, status, String*, kVideoStatus)
 
 TaggedValue Script_VideoEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::VideoEvent::kClassId,
@@ -191,7 +191,7 @@ TaggedValue StageVideoAvailabilityEvent::classInitializer(ScriptInstance* self, 
         {{Static::Offset::STAGE_VIDEO_AVAILABILITY, "stageVideoAvailability"}});
 }
 
-EVENT_FIELD_GETTER(StageVideoAvailabilityEvent, availability, String*, kAvailability)
+FIELD_GETTER(StageVideoAvailabilityEvent, availability, String*, kAvailability)
 
 TaggedValue Script_StageVideoAvailabilityEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(

@@ -26,10 +26,10 @@ constexpr auto kButtonDown = Nerith::slotField<bool, MouseEventObject>(MouseEven
                                                                        MouseEventSlots::Offset::m_buttonDown);
 constexpr auto kDelta = Nerith::slotField<std::int32_t, MouseEventObject>(MouseEventSlots::kAnchor,
                                                                           MouseEventSlots::Offset::m_delta);
-constexpr auto kMouseCommandKey = Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor,
-                                                                       MouseEventSlots::Offset::m_commandKey);
-constexpr auto kMouseControlKey = Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor,
-                                                                       MouseEventSlots::Offset::m_controlKey);
+constexpr auto kMouseCommandKey = Nerith::slotField<bool, MouseEventObject>(
+    MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_commandKey);
+constexpr auto kMouseControlKey = Nerith::slotField<bool, MouseEventObject>(
+    MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_controlKey);
 constexpr auto kClickCount = Nerith::slotField<std::int32_t, MouseEventObject>(
     MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_clickCount);
 constexpr auto kMouseIsRelatedObjectInaccessible = Nerith::slotField<bool, MouseEventObject>(
@@ -106,25 +106,25 @@ Nerith::String* MouseEvent::toString(ScriptInstance* self, MethodEnv* env) {
                         "controlKey", "clickCount"});
 }
 
-EVENT_FIELD_PROPERTY(MouseEvent, relatedObject, ScriptInstance*, kMouseRelatedObject)
+FIELD_PROPERTY(MouseEvent, relatedObject, ScriptInstance*, kMouseRelatedObject)
 
-EVENT_FIELD_PROPERTY(MouseEvent, ctrlKey, bool, kMouseCtrlKey)
+FIELD_PROPERTY(MouseEvent, ctrlKey, bool, kMouseCtrlKey)
 
-EVENT_FIELD_PROPERTY(MouseEvent, altKey, bool, kMouseAltKey)
+FIELD_PROPERTY(MouseEvent, altKey, bool, kMouseAltKey)
 
-EVENT_FIELD_PROPERTY(MouseEvent, shiftKey, bool, kMouseShiftKey)
+FIELD_PROPERTY(MouseEvent, shiftKey, bool, kMouseShiftKey)
 
-EVENT_FIELD_PROPERTY(MouseEvent, buttonDown, bool, kButtonDown)
+FIELD_PROPERTY(MouseEvent, buttonDown, bool, kButtonDown)
 
-EVENT_FIELD_PROPERTY(MouseEvent, delta, std::int32_t, kDelta)
+FIELD_PROPERTY(MouseEvent, delta, std::int32_t, kDelta)
 
-EVENT_FIELD_PROPERTY(MouseEvent, commandKey, bool, kMouseCommandKey)
+FIELD_PROPERTY(MouseEvent, commandKey, bool, kMouseCommandKey)
 
-EVENT_FIELD_PROPERTY(MouseEvent, controlKey, bool, kMouseControlKey)
+FIELD_PROPERTY(MouseEvent, controlKey, bool, kMouseControlKey)
 
-EVENT_FIELD_GETTER(MouseEvent, clickCount, std::int32_t, kClickCount)
+FIELD_GETTER(MouseEvent, clickCount, std::int32_t, kClickCount)
 
-EVENT_FIELD_PROPERTY(MouseEvent, isRelatedObjectInaccessible, bool, kMouseIsRelatedObjectInaccessible)
+FIELD_PROPERTY(MouseEvent, isRelatedObjectInaccessible, bool, kMouseIsRelatedObjectInaccessible)
 
 EVENT_STAGE_POINT_GETTERS(MouseEvent)
 

@@ -94,8 +94,8 @@ String* NetDataEvent::toString(ScriptInstance* self, MethodEnv* env) {
                        {"type", "bubbles", "cancelable", "eventPhase", "timestamp"});
 }
 
-EVENT_FIELD_GETTER(NetDataEvent, timestamp, double, kNetDataTimestamp)
-EVENT_FIELD_GETTER(NetDataEvent, info, TaggedValue, kNetDataInfo)
+FIELD_GETTER(NetDataEvent, timestamp, double, kNetDataTimestamp)
+FIELD_GETTER(NetDataEvent, info, TaggedValue, kNetDataInfo)
 
 TaggedValue Script_NetDataEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::NetDataEvent::kClassId,
@@ -131,7 +131,7 @@ String* NetMonitorEvent::toString(ScriptInstance* self, MethodEnv* env) {
                        {"type", "bubbles", "cancelable", "eventPhase", "netStream"});
 }
 
-EVENT_FIELD_GETTER(NetMonitorEvent, netStream, ScriptInstance*, kNetStream)
+FIELD_GETTER(NetMonitorEvent, netStream, ScriptInstance*, kNetStream)
 
 TaggedValue Script_NetMonitorEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::NetMonitorEvent::kClassId,
@@ -215,11 +215,11 @@ String* DatagramSocketDataEvent::toString(ScriptInstance* self, MethodEnv* env) 
         {"type", "bubbles", "cancelable", "srcAddress", "srcPort", "dstAddress", "dstPort", "data"});
 }
 
-EVENT_FIELD_PROPERTY(DatagramSocketDataEvent, srcAddress, String*, kSrcAddress)
-EVENT_FIELD_PROPERTY(DatagramSocketDataEvent, srcPort, int32_t, kSrcPort)
-EVENT_FIELD_PROPERTY(DatagramSocketDataEvent, dstAddress, String*, kDstAddress)
-EVENT_FIELD_PROPERTY(DatagramSocketDataEvent, dstPort, int32_t, kDstPort)
-EVENT_FIELD_PROPERTY(DatagramSocketDataEvent, data, ScriptInstance*, kDatagramData)
+FIELD_PROPERTY(DatagramSocketDataEvent, srcAddress, String*, kSrcAddress)
+FIELD_PROPERTY(DatagramSocketDataEvent, srcPort, int32_t, kSrcPort)
+FIELD_PROPERTY(DatagramSocketDataEvent, dstAddress, String*, kDstAddress)
+FIELD_PROPERTY(DatagramSocketDataEvent, dstPort, int32_t, kDstPort)
+FIELD_PROPERTY(DatagramSocketDataEvent, data, ScriptInstance*, kDatagramData)
 
 TaggedValue Script_DatagramSocketDataEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(
@@ -256,7 +256,7 @@ String* ServerSocketConnectEvent::toString(ScriptInstance* self, MethodEnv* env)
     return formatEvent(frame, self, "ServerSocketConnectEvent", {"type", "bubbles", "cancelable", "socket"});
 }
 
-EVENT_FIELD_PROPERTY(ServerSocketConnectEvent, socket, ScriptInstance*, kSocket)
+FIELD_PROPERTY(ServerSocketConnectEvent, socket, ScriptInstance*, kSocket)
 
 TaggedValue Script_ServerSocketConnectEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(
@@ -298,8 +298,8 @@ String* DNSResolverEvent::toString(ScriptInstance* self, MethodEnv* env) {
                        {"type", "bubbles", "cancelable", "host", "resourceRecords"});
 }
 
-EVENT_FIELD_PROPERTY(DNSResolverEvent, host, String*, kHost)
-EVENT_FIELD_PROPERTY(DNSResolverEvent, resourceRecords, ScriptInstance*, kResourceRecords)
+FIELD_PROPERTY(DNSResolverEvent, host, String*, kHost)
+FIELD_PROPERTY(DNSResolverEvent, resourceRecords, ScriptInstance*, kResourceRecords)
 
 TaggedValue Script_DNSResolverEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::DNSResolverEvent::kClassId,
@@ -333,7 +333,7 @@ String* LocationChangeEvent::toString(ScriptInstance* self, MethodEnv* env) {
                        {"type", "bubbles", "cancelable", "eventPhase", "location"});
 }
 
-EVENT_FIELD_PROPERTY(LocationChangeEvent, location, String*, kLocation)
+FIELD_PROPERTY(LocationChangeEvent, location, String*, kLocation)
 
 TaggedValue Script_LocationChangeEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::LocationChangeEvent::kClassId,

@@ -98,8 +98,8 @@ ScriptInstance* SQLUpdateEvent::clone(ScriptInstance* self, MethodEnv* env) {
         {frame.getProperty(Name::table, self), frame.getProperty(Name::rowID, self)});
 }
 
-EVENT_FIELD_GETTER(SQLUpdateEvent, table, String*, kTable)
-EVENT_FIELD_GETTER(SQLUpdateEvent, rowID, double, kRowID)
+FIELD_GETTER(SQLUpdateEvent, table, String*, kTable)
+FIELD_GETTER(SQLUpdateEvent, rowID, double, kRowID)
 
 TaggedValue Script_SQLUpdateEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::SQLUpdateEvent::kClassId,
@@ -142,7 +142,7 @@ String* SQLErrorEvent::toString(ScriptInstance* self, MethodEnv* env) {
     return formatEvent(frame, self, "SQLErrorEvent", {"type", "bubbles", "cancelable", "error"});
 }
 
-EVENT_FIELD_GETTER(SQLErrorEvent, error, ScriptInstance*, kSQLError)
+FIELD_GETTER(SQLErrorEvent, error, ScriptInstance*, kSQLError)
 
 TaggedValue Script_SQLErrorEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return classbodies::defineOneClass(

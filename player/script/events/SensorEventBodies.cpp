@@ -39,8 +39,8 @@ constexpr auto kHeading = geolocationField<GeolocationSlots::Offset::m_heading>(
 constexpr auto kGeolocationTimestamp = geolocationField<GeolocationSlots::Offset::m_timestamp>();
 
 namespace GameInputSlots = Abc::GameInputEvent::Instance;
-constexpr auto kDevice =
-    Nerith::slotField<ScriptInstance*, EventObject>(GameInputSlots::kAnchor, GameInputSlots::Offset::m_device);
+constexpr auto kDevice = Nerith::slotField<ScriptInstance*, EventObject>(GameInputSlots::kAnchor,
+                                                                         GameInputSlots::Offset::m_device);
 
 }  // namespace
 
@@ -76,14 +76,15 @@ Nerith::String* AccelerometerEvent::toString(ScriptInstance* self, MethodEnv* en
         {"type", "bubbles", "cancelable", "timestamp", "accelerationX", "accelerationY", "accelerationZ"});
 }
 
-EVENT_FIELD_PROPERTY(AccelerometerEvent, timestamp, double, kAccelerometerTimestamp)
-EVENT_FIELD_PROPERTY(AccelerometerEvent, accelerationX, double, kAccelerationX)
-EVENT_FIELD_PROPERTY(AccelerometerEvent, accelerationY, double, kAccelerationY)
-EVENT_FIELD_PROPERTY(AccelerometerEvent, accelerationZ, double, kAccelerationZ)
+FIELD_PROPERTY(AccelerometerEvent, timestamp, double, kAccelerometerTimestamp)
+FIELD_PROPERTY(AccelerometerEvent, accelerationX, double, kAccelerationX)
+FIELD_PROPERTY(AccelerometerEvent, accelerationY, double, kAccelerationY)
+FIELD_PROPERTY(AccelerometerEvent, accelerationZ, double, kAccelerationZ)
 
 TaggedValue Script_AccelerometerEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::AccelerometerEvent::kClassId,
-                                         Abc::Script_AccelerometerEvent::Global::Name::AccelerometerEvent, env);
+                                         Abc::Script_AccelerometerEvent::Global::Name::AccelerometerEvent,
+                                         env);
 }
 
 // ---- GeolocationEvent ----
@@ -119,19 +120,20 @@ ScriptInstance* GeolocationEvent::clone(ScriptInstance* self, MethodEnv* env) {
 
 Nerith::String* GeolocationEvent::toString(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    return eventbodies::formatEvent(frame, self, "GeolocationEvent",
-                                    {"type", "bubbles", "cancelable", "latitude", "longitude", "altitude",
-                                     "horizontalAccuracy", "verticalAccuracy", "speed", "heading", "timestamp"});
+    return eventbodies::formatEvent(
+        frame, self, "GeolocationEvent",
+        {"type", "bubbles", "cancelable", "latitude", "longitude", "altitude", "horizontalAccuracy",
+         "verticalAccuracy", "speed", "heading", "timestamp"});
 }
 
-EVENT_FIELD_PROPERTY(GeolocationEvent, latitude, double, kLatitude)
-EVENT_FIELD_PROPERTY(GeolocationEvent, longitude, double, kLongitude)
-EVENT_FIELD_PROPERTY(GeolocationEvent, altitude, double, kAltitude)
-EVENT_FIELD_PROPERTY(GeolocationEvent, horizontalAccuracy, double, kHorizontalAccuracy)
-EVENT_FIELD_PROPERTY(GeolocationEvent, verticalAccuracy, double, kVerticalAccuracy)
-EVENT_FIELD_PROPERTY(GeolocationEvent, speed, double, kSpeed)
-EVENT_FIELD_PROPERTY(GeolocationEvent, heading, double, kHeading)
-EVENT_FIELD_PROPERTY(GeolocationEvent, timestamp, double, kGeolocationTimestamp)
+FIELD_PROPERTY(GeolocationEvent, latitude, double, kLatitude)
+FIELD_PROPERTY(GeolocationEvent, longitude, double, kLongitude)
+FIELD_PROPERTY(GeolocationEvent, altitude, double, kAltitude)
+FIELD_PROPERTY(GeolocationEvent, horizontalAccuracy, double, kHorizontalAccuracy)
+FIELD_PROPERTY(GeolocationEvent, verticalAccuracy, double, kVerticalAccuracy)
+FIELD_PROPERTY(GeolocationEvent, speed, double, kSpeed)
+FIELD_PROPERTY(GeolocationEvent, heading, double, kHeading)
+FIELD_PROPERTY(GeolocationEvent, timestamp, double, kGeolocationTimestamp)
 
 TaggedValue Script_GeolocationEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::GeolocationEvent::kClassId,
@@ -156,7 +158,7 @@ TaggedValue GameInputEvent::classInitializer(ScriptInstance* self, MethodEnv* en
                                         {Static::Offset::DEVICE_UNUSABLE, "deviceUnusable"}});
 }
 
-EVENT_FIELD_GETTER(GameInputEvent, device, ScriptInstance*, kDevice)
+FIELD_GETTER(GameInputEvent, device, ScriptInstance*, kDevice)
 
 TaggedValue Script_GameInputEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::GameInputEvent::kClassId,

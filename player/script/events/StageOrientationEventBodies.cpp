@@ -13,10 +13,10 @@ namespace {
 using namespace eventnames;
 
 namespace StageOrientationEventSlots = Abc::StageOrientationEvent::Instance;
-constexpr auto kBefore =
-    Nerith::slotField<Nerith::String*, EventObject>(StageOrientationEventSlots::kAnchor, StageOrientationEventSlots::Offset::m_beforeOrientation);
-constexpr auto kAfter =
-    Nerith::slotField<Nerith::String*, EventObject>(StageOrientationEventSlots::kAnchor, StageOrientationEventSlots::Offset::m_afterOrientation);
+constexpr auto kBefore = Nerith::slotField<Nerith::String*, EventObject>(
+    StageOrientationEventSlots::kAnchor, StageOrientationEventSlots::Offset::m_beforeOrientation);
+constexpr auto kAfter = Nerith::slotField<Nerith::String*, EventObject>(
+    StageOrientationEventSlots::kAnchor, StageOrientationEventSlots::Offset::m_afterOrientation);
 
 }  // namespace
 
@@ -49,9 +49,9 @@ Nerith::String* StageOrientationEvent::toString(ScriptInstance* self, MethodEnv*
         {"type", "bubbles", "cancelable", "beforeOrientation", "afterOrientation"});
 }
 
-EVENT_FIELD_GETTER(StageOrientationEvent, beforeOrientation, Nerith::String*, kBefore)
+FIELD_GETTER(StageOrientationEvent, beforeOrientation, Nerith::String*, kBefore)
 
-EVENT_FIELD_GETTER(StageOrientationEvent, afterOrientation, Nerith::String*, kAfter)
+FIELD_GETTER(StageOrientationEvent, afterOrientation, Nerith::String*, kAfter)
 
 TaggedValue Script_StageOrientationEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(

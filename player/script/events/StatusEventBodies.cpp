@@ -55,9 +55,9 @@ Nerith::String* StatusEvent::toString(ScriptInstance* self, MethodEnv* env) {
                        {"type", "bubbles", "cancelable", "eventPhase", "code", "level"});
 }
 
-EVENT_FIELD_PROPERTY(StatusEvent, code, Nerith::String*, kCode)
+FIELD_PROPERTY(StatusEvent, code, Nerith::String*, kCode)
 
-EVENT_FIELD_PROPERTY(StatusEvent, level, Nerith::String*, kLevel)
+FIELD_PROPERTY(StatusEvent, level, Nerith::String*, kLevel)
 
 TaggedValue Script_StatusEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::StatusEvent::kClassId,
@@ -90,7 +90,7 @@ Nerith::String* NetStatusEvent::toString(ScriptInstance* self, MethodEnv* env) {
                        {"type", "bubbles", "cancelable", "eventPhase", "info"});
 }
 
-EVENT_FIELD_PROPERTY(NetStatusEvent, info, TaggedValue, kInfo)
+FIELD_PROPERTY(NetStatusEvent, info, TaggedValue, kInfo)
 
 TaggedValue Script_NetStatusEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::NetStatusEvent::kClassId,
@@ -123,7 +123,7 @@ Nerith::String* SyncEvent::toString(ScriptInstance* self, MethodEnv* env) {
                        {"type", "bubbles", "cancelable", "eventPhase", "changeList"});
 }
 
-EVENT_FIELD_PROPERTY(SyncEvent, changeList, ScriptInstance*, kChangeList)
+FIELD_PROPERTY(SyncEvent, changeList, ScriptInstance*, kChangeList)
 
 TaggedValue Script_SyncEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::SyncEvent::kClassId,

@@ -50,16 +50,16 @@ Nerith::String* ThrottleEvent::toString(ScriptInstance* self, MethodEnv* env) {
         {"type", "bubbles", "cancelable", "eventPhase", "state", "targetFrameRate"});
 }
 
-EVENT_FIELD_GETTER(ThrottleEvent, state, Nerith::String*, kState)
+FIELD_GETTER(ThrottleEvent, state, Nerith::String*, kState)
 
-EVENT_FIELD_GETTER(ThrottleEvent, targetFrameRate, double, kTargetFrameRate)
+FIELD_GETTER(ThrottleEvent, targetFrameRate, double, kTargetFrameRate)
 
 TaggedValue Script_ThrottleEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::ThrottleEvent::kClassId,
                                          Abc::Script_ThrottleEvent::Global::Name::ThrottleEvent, env);
 }
 
-ENUMERATION_CLASS_BODIES(ThrottleType, StringConstant, {Offset::THROTTLE, "throttle"}, {Offset::PAUSE, "pause"},
-                         {Offset::RESUME, "resume"})
+ENUMERATION_CLASS_BODIES(ThrottleType, StringConstant, {Offset::THROTTLE, "throttle"},
+                         {Offset::PAUSE, "pause"}, {Offset::RESUME, "resume"})
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -36,10 +36,10 @@ constexpr auto kTouchAltKey =
     Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_altKey);
 constexpr auto kTouchShiftKey =
     Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_shiftKey);
-constexpr auto kTouchCommandKey = Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor,
-                                                                       TouchEventSlots::Offset::m_commandKey);
-constexpr auto kTouchControlKey = Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor,
-                                                                       TouchEventSlots::Offset::m_controlKey);
+constexpr auto kTouchCommandKey = Nerith::slotField<bool, TouchEventObject>(
+    TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_commandKey);
+constexpr auto kTouchControlKey = Nerith::slotField<bool, TouchEventObject>(
+    TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_controlKey);
 constexpr auto kTouchIsRelatedObjectInaccessible = Nerith::slotField<bool, TouchEventObject>(
     TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_isRelatedObjectInaccessible);
 constexpr auto kTimestamp = Nerith::slotField<double, TouchEventObject>(TouchEventSlots::kAnchor,
@@ -123,9 +123,10 @@ ScriptInstance* TouchEvent::clone(ScriptInstance* self, MethodEnv* env) {
     return Nerith::scriptObjectOf(frame.construct(
         frame.getDefinition(Abc::TouchEvent::kName), event->type(), event->bubbles(), event->cancelable(),
         kTouchPointID.get(self), kIsPrimaryTouchPoint.get(self), event->get_localX(), event->get_localY(),
-        kSizeX.get(self), kSizeY.get(self), kPressure.get(self), kTouchRelatedObject.get(self), kTouchCtrlKey.get(self),
-        kTouchAltKey.get(self), kTouchShiftKey.get(self), kTouchCommandKey.get(self), kTouchControlKey.get(self),
-        kTimestamp.get(self), kTouchIntent.get(self), samples, kIsTouchPointCanceled.get(self)));
+        kSizeX.get(self), kSizeY.get(self), kPressure.get(self), kTouchRelatedObject.get(self),
+        kTouchCtrlKey.get(self), kTouchAltKey.get(self), kTouchShiftKey.get(self), kTouchCommandKey.get(self),
+        kTouchControlKey.get(self), kTimestamp.get(self), kTouchIntent.get(self), samples,
+        kIsTouchPointCanceled.get(self)));
 }
 
 Nerith::String* TouchEvent::toString(ScriptInstance* self, MethodEnv* env) {
@@ -143,35 +144,35 @@ Nerith::String* TouchEvent::toString(ScriptInstance* self, MethodEnv* env) {
                                                    "touchIntent",  "isTouchPointCanceled"});
 }
 
-EVENT_FIELD_PROPERTY(TouchEvent, touchPointID, std::int32_t, kTouchPointID)
+FIELD_PROPERTY(TouchEvent, touchPointID, std::int32_t, kTouchPointID)
 
-EVENT_FIELD_PROPERTY(TouchEvent, isPrimaryTouchPoint, bool, kIsPrimaryTouchPoint)
+FIELD_PROPERTY(TouchEvent, isPrimaryTouchPoint, bool, kIsPrimaryTouchPoint)
 
-EVENT_FIELD_PROPERTY(TouchEvent, sizeX, double, kSizeX)
+FIELD_PROPERTY(TouchEvent, sizeX, double, kSizeX)
 
-EVENT_FIELD_PROPERTY(TouchEvent, sizeY, double, kSizeY)
+FIELD_PROPERTY(TouchEvent, sizeY, double, kSizeY)
 
-EVENT_FIELD_PROPERTY(TouchEvent, pressure, double, kPressure)
+FIELD_PROPERTY(TouchEvent, pressure, double, kPressure)
 
-EVENT_FIELD_PROPERTY(TouchEvent, relatedObject, ScriptInstance*, kTouchRelatedObject)
+FIELD_PROPERTY(TouchEvent, relatedObject, ScriptInstance*, kTouchRelatedObject)
 
-EVENT_FIELD_PROPERTY(TouchEvent, ctrlKey, bool, kTouchCtrlKey)
+FIELD_PROPERTY(TouchEvent, ctrlKey, bool, kTouchCtrlKey)
 
-EVENT_FIELD_PROPERTY(TouchEvent, altKey, bool, kTouchAltKey)
+FIELD_PROPERTY(TouchEvent, altKey, bool, kTouchAltKey)
 
-EVENT_FIELD_PROPERTY(TouchEvent, shiftKey, bool, kTouchShiftKey)
+FIELD_PROPERTY(TouchEvent, shiftKey, bool, kTouchShiftKey)
 
-EVENT_FIELD_PROPERTY(TouchEvent, commandKey, bool, kTouchCommandKey)
+FIELD_PROPERTY(TouchEvent, commandKey, bool, kTouchCommandKey)
 
-EVENT_FIELD_PROPERTY(TouchEvent, controlKey, bool, kTouchControlKey)
+FIELD_PROPERTY(TouchEvent, controlKey, bool, kTouchControlKey)
 
-EVENT_FIELD_PROPERTY(TouchEvent, isRelatedObjectInaccessible, bool, kTouchIsRelatedObjectInaccessible)
+FIELD_PROPERTY(TouchEvent, isRelatedObjectInaccessible, bool, kTouchIsRelatedObjectInaccessible)
 
-EVENT_FIELD_PROPERTY(TouchEvent, timestamp, double, kTimestamp)
+FIELD_PROPERTY(TouchEvent, timestamp, double, kTimestamp)
 
-EVENT_FIELD_PROPERTY(TouchEvent, touchIntent, Nerith::String*, kTouchIntent)
+FIELD_PROPERTY(TouchEvent, touchIntent, Nerith::String*, kTouchIntent)
 
-EVENT_FIELD_PROPERTY(TouchEvent, isTouchPointCanceled, bool, kIsTouchPointCanceled)
+FIELD_PROPERTY(TouchEvent, isTouchPointCanceled, bool, kIsTouchPointCanceled)
 
 EVENT_STAGE_POINT_GETTERS(TouchEvent)
 

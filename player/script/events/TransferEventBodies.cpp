@@ -30,8 +30,8 @@ constexpr auto kStatus =
     Nerith::slotField<int32_t, EventObject>(HttpStatusSlots::kAnchor, HttpStatusSlots::Offset::m_status);
 constexpr auto kRedirected =
     Nerith::slotField<bool, EventObject>(HttpStatusSlots::kAnchor, HttpStatusSlots::Offset::m_redirected);
-constexpr auto kResponseUrl =
-    Nerith::slotField<Nerith::String*, EventObject>(HttpStatusSlots::kAnchor, HttpStatusSlots::Offset::m_responseUrl);
+constexpr auto kResponseUrl = Nerith::slotField<Nerith::String*, EventObject>(
+    HttpStatusSlots::kAnchor, HttpStatusSlots::Offset::m_responseUrl);
 constexpr auto kResponseHeaders = Nerith::slotField<ScriptInstance*, EventObject>(
     HttpStatusSlots::kAnchor, HttpStatusSlots::Offset::m_responseHeaders);
 
@@ -69,9 +69,9 @@ Nerith::String* ProgressEvent::toString(ScriptInstance* self, MethodEnv* env) {
                        {"type", "bubbles", "cancelable", "eventPhase", "bytesLoaded", "bytesTotal"});
 }
 
-EVENT_FIELD_PROPERTY(ProgressEvent, bytesLoaded, double, kBytesLoaded)
+FIELD_PROPERTY(ProgressEvent, bytesLoaded, double, kBytesLoaded)
 
-EVENT_FIELD_PROPERTY(ProgressEvent, bytesTotal, double, kBytesTotal)
+FIELD_PROPERTY(ProgressEvent, bytesTotal, double, kBytesTotal)
 
 TaggedValue Script_ProgressEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::ProgressEvent::kClassId,
@@ -107,9 +107,9 @@ Nerith::String* OutputProgressEvent::toString(ScriptInstance* self, MethodEnv* e
                        {"type", "bubbles", "cancelable", "eventPhase", "bytesPending", "bytesTotal"});
 }
 
-EVENT_FIELD_PROPERTY(OutputProgressEvent, bytesPending, double, kBytesPending)
+FIELD_PROPERTY(OutputProgressEvent, bytesPending, double, kBytesPending)
 
-EVENT_FIELD_PROPERTY(OutputProgressEvent, bytesTotal, double, kOutputBytesTotal)
+FIELD_PROPERTY(OutputProgressEvent, bytesTotal, double, kOutputBytesTotal)
 
 TaggedValue Script_OutputProgressEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::OutputProgressEvent::kClassId,
@@ -157,13 +157,13 @@ Nerith::String* HTTPStatusEvent::toString(ScriptInstance* self, MethodEnv* env) 
         {"type", "bubbles", "cancelable", "eventPhase", "status", "redirected", "responseURL"});
 }
 
-EVENT_FIELD_GETTER(HTTPStatusEvent, status, int32_t, kStatus)
+FIELD_GETTER(HTTPStatusEvent, status, int32_t, kStatus)
 
-EVENT_FIELD_PROPERTY(HTTPStatusEvent, responseURL, Nerith::String*, kResponseUrl)
+FIELD_PROPERTY(HTTPStatusEvent, responseURL, Nerith::String*, kResponseUrl)
 
-EVENT_FIELD_PROPERTY(HTTPStatusEvent, responseHeaders, ScriptInstance*, kResponseHeaders)
+FIELD_PROPERTY(HTTPStatusEvent, responseHeaders, ScriptInstance*, kResponseHeaders)
 
-EVENT_FIELD_PROPERTY(HTTPStatusEvent, redirected, bool, kRedirected)
+FIELD_PROPERTY(HTTPStatusEvent, redirected, bool, kRedirected)
 
 TaggedValue Script_HTTPStatusEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::HTTPStatusEvent::kClassId,

@@ -82,25 +82,10 @@ String* SQLError::toString(ScriptInstance* self, MethodEnv* env) {
     return text;
 }
 
-String* SQLError::get_operation(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kOperation.get(self);
-}
-
-String* SQLError::get_details(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kDetails.get(self);
-}
-
-int32_t SQLError::get_detailID(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kDetailID.get(self);
-}
-
-ScriptInstance* SQLError::get_detailArguments(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kDetailArgs.get(self);
-}
+FIELD_GETTER(SQLError, operation, String*, kOperation)
+FIELD_GETTER(SQLError, details, String*, kDetails)
+FIELD_GETTER(SQLError, detailID, int32_t, kDetailID)
+FIELD_GETTER(SQLError, detailArguments, ScriptInstance*, kDetailArgs)
 
 // class SQLError extends Error {}
 TaggedValue Script_SQLError::scriptInitializer(ScriptInstance* global, MethodEnv* env) {

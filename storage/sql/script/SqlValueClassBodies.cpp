@@ -98,25 +98,15 @@ TaggedValue SQLResult::classInitializer(ScriptInstance*, MethodEnv* env) {
     return classbodies::initializeNothing(env);
 }
 
-ScriptInstance* SQLResult::get_data(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kResultData.get(self);
-}
+FIELD_GETTER(SQLResult, data, ScriptInstance*, kResultData)
 
 double SQLResult::get_rowsAffected(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     return double(kResultRowsAffected.get(self));
 }
 
-bool SQLResult::get_complete(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kResultComplete.get(self);
-}
-
-double SQLResult::get_lastInsertRowID(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kResultRowID.get(self);
-}
+FIELD_GETTER(SQLResult, complete, bool, kResultComplete)
+FIELD_GETTER(SQLResult, lastInsertRowID, double, kResultRowID)
 
 TaggedValue Script_SQLResult::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return classbodies::defineOneClass(global, Abc::SQLResult::kClassId,
@@ -140,20 +130,9 @@ TaggedValue SQLSchema::classInitializer(ScriptInstance*, MethodEnv* env) {
     return classbodies::initializeNothing(env);
 }
 
-String* SQLSchema::get_database(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kSchemaDatabase.get(self);
-}
-
-String* SQLSchema::get_name(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kSchemaName.get(self);
-}
-
-String* SQLSchema::get_sql(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kSchemaSql.get(self);
-}
+FIELD_GETTER(SQLSchema, database, String*, kSchemaDatabase)
+FIELD_GETTER(SQLSchema, name, String*, kSchemaName)
+FIELD_GETTER(SQLSchema, sql, String*, kSchemaSql)
 
 TaggedValue Script_SQLSchema::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return classbodies::defineOneClass(global, Abc::SQLSchema::kClassId,
@@ -175,10 +154,7 @@ TaggedValue SQLTableSchema::classInitializer(ScriptInstance*, MethodEnv* env) {
     return classbodies::initializeNothing(env);
 }
 
-ScriptInstance* SQLTableSchema::get_columns(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kTableColumns.get(self);
-}
+FIELD_GETTER(SQLTableSchema, columns, ScriptInstance*, kTableColumns)
 
 TaggedValue Script_SQLTableSchema::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return classbodies::defineOneClassByNames(global, Abc::SQLTableSchema::kClassId,
@@ -205,51 +181,29 @@ TaggedValue Script_SQLViewSchema::scriptInitializer(ScriptInstance* global, Meth
 
 // ---- SQLIndexSchema and SQLTriggerSchema ----
 
-TaggedValue SQLIndexSchema::constructor(ScriptInstance* self, String* database, String* name, String* sql,
-                                        String* table, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self, database, name, sql);
-    kIndexTable.set(self, table);
-    return Nerith::kUndefinedValue;
-}
+// A schema of something on one table: the schema's fields and the table's
+// name.
+#define TABLE_ITEM_SCHEMA_BODIES(Schema, tableField)                                                       \
+    TaggedValue Schema::constructor(ScriptInstance* self, String* database, String* name, String* sql,     \
+                                    String* table, MethodEnv* env) {                                       \
+        CompiledFrame frame(env);                                                                          \
+        frame.constructSuper(self, database, name, sql);                                                   \
+        tableField.set(self, table);                                                                       \
+        return Nerith::kUndefinedValue;                                                                    \
+    }                                                                                                      \
+    TaggedValue Schema::classInitializer(ScriptInstance*, MethodEnv* env) {                                \
+        return classbodies::initializeNothing(env);                                                        \
+    }                                                                                                      \
+    FIELD_GETTER(Schema, table, String*, tableField)                                                       \
+    TaggedValue Script_##Schema::scriptInitializer(ScriptInstance* global, MethodEnv* env) {               \
+        return classbodies::defineOneClassByNames(                                                         \
+            global, Abc::Schema::kClassId, Abc::Script_##Schema::Global::Name::Schema, kSchemaChain, env); \
+    }
 
-TaggedValue SQLIndexSchema::classInitializer(ScriptInstance*, MethodEnv* env) {
-    return classbodies::initializeNothing(env);
-}
+TABLE_ITEM_SCHEMA_BODIES(SQLIndexSchema, kIndexTable)
+TABLE_ITEM_SCHEMA_BODIES(SQLTriggerSchema, kTriggerTable)
 
-String* SQLIndexSchema::get_table(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kIndexTable.get(self);
-}
-
-TaggedValue Script_SQLIndexSchema::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClassByNames(global, Abc::SQLIndexSchema::kClassId,
-                                              Abc::Script_SQLIndexSchema::Global::Name::SQLIndexSchema,
-                                              kSchemaChain, env);
-}
-
-TaggedValue SQLTriggerSchema::constructor(ScriptInstance* self, String* database, String* name, String* sql,
-                                          String* table, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self, database, name, sql);
-    kTriggerTable.set(self, table);
-    return Nerith::kUndefinedValue;
-}
-
-TaggedValue SQLTriggerSchema::classInitializer(ScriptInstance*, MethodEnv* env) {
-    return classbodies::initializeNothing(env);
-}
-
-String* SQLTriggerSchema::get_table(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kTriggerTable.get(self);
-}
-
-TaggedValue Script_SQLTriggerSchema::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClassByNames(global, Abc::SQLTriggerSchema::kClassId,
-                                              Abc::Script_SQLTriggerSchema::Global::Name::SQLTriggerSchema,
-                                              kSchemaChain, env);
-}
+#undef TABLE_ITEM_SCHEMA_BODIES
 
 // ---- SQLColumnSchema ----
 
@@ -271,35 +225,12 @@ TaggedValue SQLColumnSchema::classInitializer(ScriptInstance*, MethodEnv* env) {
     return classbodies::initializeNothing(env);
 }
 
-String* SQLColumnSchema::get_name(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kColumnName.get(self);
-}
-
-bool SQLColumnSchema::get_primaryKey(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kColumnPrimaryKey.get(self);
-}
-
-bool SQLColumnSchema::get_allowNull(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kColumnAllowNull.get(self);
-}
-
-bool SQLColumnSchema::get_autoIncrement(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kColumnAutoIncrement.get(self);
-}
-
-String* SQLColumnSchema::get_dataType(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kColumnDataType.get(self);
-}
-
-String* SQLColumnSchema::get_defaultCollationType(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kColumnCollation.get(self);
-}
+FIELD_GETTER(SQLColumnSchema, name, String*, kColumnName)
+FIELD_GETTER(SQLColumnSchema, primaryKey, bool, kColumnPrimaryKey)
+FIELD_GETTER(SQLColumnSchema, allowNull, bool, kColumnAllowNull)
+FIELD_GETTER(SQLColumnSchema, autoIncrement, bool, kColumnAutoIncrement)
+FIELD_GETTER(SQLColumnSchema, dataType, String*, kColumnDataType)
+FIELD_GETTER(SQLColumnSchema, defaultCollationType, String*, kColumnCollation)
 
 TaggedValue Script_SQLColumnSchema::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return classbodies::defineOneClass(global, Abc::SQLColumnSchema::kClassId,
@@ -324,25 +255,10 @@ TaggedValue SQLSchemaResult::classInitializer(ScriptInstance*, MethodEnv* env) {
     return classbodies::initializeNothing(env);
 }
 
-ScriptInstance* SQLSchemaResult::get_tables(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kSchemaResultTables.get(self);
-}
-
-ScriptInstance* SQLSchemaResult::get_views(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kSchemaResultViews.get(self);
-}
-
-ScriptInstance* SQLSchemaResult::get_indices(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kSchemaResultIndices.get(self);
-}
-
-ScriptInstance* SQLSchemaResult::get_triggers(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kSchemaResultTriggers.get(self);
-}
+FIELD_GETTER(SQLSchemaResult, tables, ScriptInstance*, kSchemaResultTables)
+FIELD_GETTER(SQLSchemaResult, views, ScriptInstance*, kSchemaResultViews)
+FIELD_GETTER(SQLSchemaResult, indices, ScriptInstance*, kSchemaResultIndices)
+FIELD_GETTER(SQLSchemaResult, triggers, ScriptInstance*, kSchemaResultTriggers)
 
 TaggedValue Script_SQLSchemaResult::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return classbodies::defineOneClass(global, Abc::SQLSchemaResult::kClassId,

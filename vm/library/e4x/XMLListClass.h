@@ -158,6 +158,11 @@ public:
     uint32_t nextNameIndex(uint32_t index) override;
 
     // ---- Natives ----
+    // The same methods as XMLObject's, as the language gives XML and
+    // XMLList one method set; each class's block binds its own. They stay
+    // two lists: a list's method maps over its items or, for a method of
+    // one node, hands the call to its only item (onlyItem in
+    // XMLListMethods.cpp), so no body is shared to declare once.
     String* AS3_toString();
     bool AS3_hasOwnProperty(TaggedValue P);
     bool AS3_propertyIsEnumerable(TaggedValue P);
