@@ -242,6 +242,14 @@ private:
     // The light-mixing glyph program's copy of the current target (unit 1)
     // and its contrast curves (unit 2); false when either cannot be made.
     bool copyGlyphDestination(const GLRenderTarget& target);
+    // The target's pixels under the rectangle (target pixels, y down),
+    // within the current clip, copied to unit 1 for a program that blends
+    // over them, and the current program's u_destinationMap set to reach
+    // them from gl_FragCoord; false when the target cannot be copied (a
+    // multisampled one) or nothing of it lies under the rectangle.
+    bool copyBlendDestination(const GLRenderTarget& target, const SRECT& rect);
+    void setBlendDestinationMap();
+    void releaseBlendDestination();
     bool bindGlyphCurves();
     void releaseGlyphLightTextures();
     bool beginPass(GLRenderTargetProvider& provider, const SRECT* rects, int32_t count, PassKind kind,
@@ -342,6 +350,13 @@ private:
     uint32_t m_glyphDestinationFormat = 0;
     uint32_t m_glyphCurves = 0;
     bool m_glyphDestinationFresh = false;
+    // The copy blend programs read (GL name, 0 until made), its storage
+    // size and format, and where the last copy came from (GL orientation).
+    uint32_t m_blendDestination = 0;
+    int32_t m_blendDestinationWidth = 0;
+    int32_t m_blendDestinationHeight = 0;
+    uint32_t m_blendDestinationFormat = 0;
+    SRECT m_blendDestinationSource{};
     std::unique_ptr<GlyphAtlas> m_glyphAtlas;
     GpuTextCacheList m_textCaches;
     std::unique_ptr<Canvas> m_textScratch;
