@@ -5,7 +5,7 @@
 // inside a layer over translucent stripes, so that the mode also blends
 // over pixels that are not opaque (alpha and erase cut into that layer
 // only). The share of pixels whose largest channel difference exceeds 16
-// stays below 1% for every mode.
+// stays below 1% for every mode, drawn without samples and with four.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -80,10 +80,15 @@ TEST_F(GpuBlendSceneTest, EveryBlendModeInGpuModeStaysNearTheCpuMode) {
             list.render();
             list.clearPresentRects();
             const RgbaImage cpu = imageOfCanvas(client.lastContext->pixels());
-            const RgbaImage gpu = display_testing::gpuFrameOf(list, kWidth, kHeight);
-            const double share = display_testing::shareOffBeyond16(cpu, gpu);
-            std::printf("%s: %.2f%% of the pixels differ by more than 16\n", each.name, share * 100.0);
-            EXPECT_LT(share, 0.01) << each.name;
+            // Without samples and with four a pixel (a target that is
+            // resolved, not copied).
+            for (const int32_t level : {0, 2}) {
+                const RgbaImage gpu = display_testing::gpuFrameOf(list, kWidth, kHeight, nullptr, level);
+                const double share = display_testing::shareOffBeyond16(cpu, gpu);
+                std::printf("%s, level %d: %.2f%% of the pixels differ by more than 16\n", each.name, level,
+                            share * 100.0);
+                EXPECT_LT(share, 0.01) << each.name << " level " << level;
+            }
         });
     }
 }

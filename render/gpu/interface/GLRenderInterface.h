@@ -246,8 +246,12 @@ private:
     // within the current clip, copied to unit 1 for a program that blends
     // over them, and the current program's u_destinationMap set to reach
     // them from gl_FragCoord; false when the target cannot be copied (a
-    // multisampled one) or nothing of it lies under the rectangle.
+    // multisampled one on a driver without blits) or nothing of it lies
+    // under the rectangle.
     bool copyBlendDestination(const GLRenderTarget& target, const SRECT& rect);
+    // The samples of the bound multisampled framebuffer under the area (GL
+    // orientation) resolved into the copy's texture; false without a blit.
+    bool resolveBlendDestination(const SRECT& area);
     void setBlendDestinationMap();
     void releaseBlendDestination();
     bool bindGlyphCurves();
@@ -353,6 +357,7 @@ private:
     // The copy blend programs read (GL name, 0 until made), its storage
     // size and format, and where the last copy came from (GL orientation).
     uint32_t m_blendDestination = 0;
+    uint32_t m_blendDestinationFramebuffer = 0;
     int32_t m_blendDestinationWidth = 0;
     int32_t m_blendDestinationHeight = 0;
     uint32_t m_blendDestinationFormat = 0;
