@@ -35,8 +35,8 @@ bool GLRenderInterface::resolveBlendDestination(const SRECT& area) {
         if (entries.blitFramebuffer != nullptr) {
             // A blit is itself scissored: the test is off while it runs.
             glDisable(GL_SCISSOR_TEST);
-            entries.blit(area.xmin, area.ymin, area.xmax, area.ymax, area.xmin, area.ymin, area.xmax, area.ymax,
-                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            entries.blit(area.xmin, area.ymin, area.xmax, area.ymax, area.xmin, area.ymin, area.xmax,
+                         area.ymax, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         } else {
             // The resolve covers the scissor box.
             glEnable(GL_SCISSOR_TEST);
