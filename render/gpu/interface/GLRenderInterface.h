@@ -63,6 +63,7 @@ public:
     void registerCore(SBitmapCore& core) override { m_cores.insert(&core); }
     void unregisterCore(SBitmapCore& core) override { m_cores.erase(&core); }
     uint32_t formatCaps(int32_t) const override { return 0; }
+    int32_t maxTextureSide() const override { return m_maxTextureSize; }
     // Makes the GL context current for the calls that follow.
     bool beginFrame();
     // Drains GL's errors (an out-of-memory one is reported once); true

@@ -86,6 +86,34 @@ TEST(BitmapTagDecoder, AlphaPlanePremultipliesTheColours) {
     EXPECT_TRUE(core.alphaPresent());
 }
 
+// A JPEG whose header claims 65,500 x 65,500 pixels over data for 16 x 16:
+// no decode, full size or reduced, allocates pixels the data cannot fill.
+TEST(BitmapTagDecoder, AHeaderLargerThanItsDataCanFillDecodesNothing) {
+    Bytes image = smallJpeg();
+    for (size_t i = 0; i + 8 < image.size(); i++) {
+        if (image[i] == 0xFF && image[i + 1] == 0xC0) {
+            for (const size_t at : {i + 5, i + 7}) {
+                image[at] = 0xFF;
+                image[at + 1] = 0xDC;
+            }
+            break;
+        }
+    }
+    const Bytes tag = bitmapTag(21, image);
+    SBitmapCore header;
+    ASSERT_EQ(decodeTag(header, tag, true), ImageDecodeError::none);
+    EXPECT_EQ(header.width(), 65500);
+    SBitmapCore whole;
+    EXPECT_EQ(decodeTag(whole, tag, false), ImageDecodeError::corruptData);
+    EXPECT_EQ(whole.bits(), nullptr);
+    BitmapTagInput input;
+    input.data = tag.data();
+    input.size = tag.size();
+    SBitmapCore eighth;
+    EXPECT_FALSE(decodeBitmapTagReduced(eighth, input, 8));
+    EXPECT_EQ(eighth.bits(), nullptr);
+}
+
 TEST(BitmapTagDecoder, JpegTagsMayHoldPngData) {
     Bytes png = PngBytes().header(2, 1, 8, 6).imageData({0, 200, 100, 50, 128, 1, 2, 3, 255}).end().bytes;
     SBitmapCore core;
