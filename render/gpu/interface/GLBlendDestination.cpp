@@ -61,24 +61,7 @@ bool GLRenderInterface::copyBlendDestination(const GLRenderTarget& target, const
         return false;
     const int32_t width = area.xmax - area.xmin, height = area.ymax - area.ymin;
     applyPendingClears();
-    // A target without alpha copies as opaque.
-    GLint alphaBits = 0;
-    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
-    const GLenum format = alphaBits > 0 ? GL_RGBA : GL_RGB;
-    // Errors of earlier calls are not the copy's.
-    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; i++) {
-    }
-    glActiveTexture(GL_TEXTURE1);
-    if (m_blendDestination == 0) {
-        glGenTextures(1, &m_blendDestination);
-        glBindTexture(GL_TEXTURE_2D, m_blendDestination);
-        for (const GLenum parameter : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER})
-            glTexParameteri(GL_TEXTURE_2D, parameter, GL_NEAREST);
-        for (const GLenum parameter : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T})
-            glTexParameteri(GL_TEXTURE_2D, parameter, GL_CLAMP_TO_EDGE);
-    } else {
-        glBindTexture(GL_TEXTURE_2D, m_blendDestination);
-    }
+    const GLenum format = beginTargetCopy(m_blendDestination);
     // Samples resolve where they lie: the texture then covers the target.
     GLint sampleBuffers = 0;
     glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);

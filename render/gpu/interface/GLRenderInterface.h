@@ -243,6 +243,10 @@ private:
     // The light-mixing glyph program's copy of the current target (unit 1)
     // and its contrast curves (unit 2); false when either cannot be made.
     bool copyGlyphDestination(const GLRenderTarget& target);
+    // Readies a copy of the current target: earlier GL errors drained, the
+    // texture (made on first use, nearest and clamped) bound on unit 1.
+    // Answers the format the target copies as (RGB without alpha bits).
+    uint32_t beginTargetCopy(uint32_t& texture);
     // The target's pixels under the rectangle (target pixels, y down),
     // within the current clip, copied to unit 1 for a program that blends
     // over them, and the current program's u_destinationMap set to reach
