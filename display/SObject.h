@@ -388,12 +388,14 @@ public:
     // pixels) by the alpha of the mask's subtree drawn at its place, and
     // clears what the mask does not cover.
     void applyBitmapMaskGpu(GLRenderInterface& ri, SObject& mask, const MATRIX& drawn, const SRECT& surfacePixels);
-    // A node cached as a bitmap or filtered (SObjectRenderGpuSurface.cpp):
-    // its subtree drawn into a surface target of its pixel bounds, then
-    // composited through its filters' GPU passes (or as a texture quad)
-    // with its colour transform and blend stack. A bitmap mask (a cached
-    // mask of the cached node) multiplies the surface by the alpha of its
-    // own. False when the node is to be drawn directly instead.
+    // A node cached as a bitmap or filtered, or a blend group (a blend
+    // mode other than normal) (SObjectRenderGpuSurface.cpp): its subtree
+    // drawn into a surface target of its pixel bounds, then composited
+    // through its filters' GPU passes (or as a texture quad) with its
+    // colour transform and its blend mode (a plain cached node: the blend
+    // stack). A bitmap mask (a cached mask of the cached node) multiplies
+    // the surface by the alpha of its own. False when the node is to be
+    // drawn directly instead.
     bool renderSurfaceGpu(GLRenderInterface& ri, const TransformRecord& placed, const BlendModeStack& blends,
                           SObject* bitmapMask);
     // A 3D node (SObjectRenderGpu3D.cpp): its subtree but for its 3D

@@ -2,9 +2,10 @@
 // visible node's transform, its shape or morph shape read once into GPU
 // geometry that the character keeps (charged to the interface's geometry
 // cache, which may drop it), then its children; script masks, clip
-// brackets and scroll rectangles draw their outlines into the stencil, and
-// blend modes reach the draws through a stack of the nodes' modes (each
-// shape blends on its own: no group is composited). Static text draws its
+// brackets and scroll rectangles draw their outlines into the stencil. A
+// node with a blend mode is a group composited from a surface of its own;
+// one too large for a surface blends each of its draws on its own, the
+// mode reaching them through a stack of the nodes' modes. Static text draws its
 // glyph outlines (advanced text its glyph images through the glyph atlas),
 // bitmaps and videos a bitmap-filled quad, and text fields are painted in
 // software with their strings and glyph runs drawn over (GpuSoftwarePaint);
@@ -93,9 +94,9 @@ void SObject::renderChildGpu(GLRenderInterface& ri, const TransformRecord& paren
     if ((m_flags & (kVisible | kIsMask)) != kVisible)
         return;
     // Alpha and erase cut into the pixels of the group they are drawn in,
-    // never into the canvas: gpu mode composites no groups, and cpu mode
-    // leaves such a draw out of the canvas it paints, so nothing is drawn.
-    if (aux().blendMode == kGpuAlphaBlend || aux().blendMode == kGpuEraseBlend) {
+    // never into the canvas: outside a group cpu mode leaves such a draw
+    // out of the canvas it paints, so nothing is drawn.
+    if ((aux().blendMode == kGpuAlphaBlend || aux().blendMode == kGpuEraseBlend) && parentBlends.depth == 0) {
         setFlag(kDrawn, true);
         return;
     }

@@ -1,11 +1,13 @@
 // A display object composited from a surface of its own in gpu mode: a
-// node cached as a bitmap or filtered draws its subtree, without its own
-// colour transform and blend mode, into a surface target the size of its
-// pixel bounds (at the same sub-pixel phase, so the pixels match a direct
-// draw), rows top first. The GPU twins of the node's filters then run over
-// it, and their output (or, without filters, the surface) reaches the
-// target below as one texture quad with the node's colour transform and
-// blend stack. An opaque background fills the
+// node cached as a bitmap or filtered, or a blend group (a node with a
+// blend mode other than normal, as the cpu mode's layers), draws its
+// subtree, without its own colour transform and blend mode, into a surface
+// target the size of its pixel bounds (at the same sub-pixel phase, so the
+// pixels match a direct draw), rows top first. The GPU twins of the node's
+// filters then run over it, and their output (or, without filters, the
+// surface) reaches the target below as one texture quad with the node's
+// colour transform and blend mode. Inside a group, alpha and erase
+// children cut into the group's surface. An opaque background fills the
 // surface first. The surface is drawn again every frame: the gpu mode
 // redraws the whole stage each time.
 //
@@ -29,6 +31,7 @@
 #include "render/gpu/filters/GpuFilterTargets.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/interface/GpuSurfaceTargets.h"
+#include "render/software/BlendModes.h"
 #include "render/software/TransformRecord.h"
 
 namespace {
@@ -88,6 +91,15 @@ bool compositeFiltered(GLRenderInterface& ri, SObject& node, const GpuSurfaceTar
 
 // The mode that multiplies the target by the drawn alpha.
 constexpr uint8_t kAlphaBlend = 11;
+
+// One level of the mode: the stack a group composites with, or, with
+// normal, the mark its content draws under (inside a group).
+BlendModeStack blendLevel(uint8_t mode) {
+    BlendModeStack stack;
+    stack.depth = 1;
+    stack.modes[1] = mode;
+    return stack;
+}
 
 }  // namespace
 
@@ -155,7 +167,10 @@ void SObject::applyBitmapMaskGpu(GLRenderInterface& ri, SObject& mask, const MAT
 bool SObject::renderSurfaceGpu(GLRenderInterface& ri, const TransformRecord& placed, const BlendModeStack& blends,
                                SObject* bitmapMask) {
     NodeCacheSurface* cache = m_cacheSurface;
-    if (cache == nullptr || !cache->caches() || ri.currentTarget() == nullptr)
+    const uint8_t mode = aux().blendMode;
+    const bool group = mode > kBlendNormal;
+    const bool cached = cache != nullptr && cache->caches();
+    if ((!cached && !group) || ri.currentTarget() == nullptr)
         return false;
     const int32_t factor = std::max(ri.antialiasScale(), 1);
     // The surface covers what 3D descendants project to, as in cpu mode.
@@ -169,7 +184,8 @@ bool SObject::renderSurfaceGpu(GLRenderInterface& ri, const TransformRecord& pla
     const int64_t height = int64_t(pixels.ymax) - pixels.ymin;
     const FilterList* filters = this->filters();
     const int32_t margin = filters != nullptr && filters->count() > 0 ? kFilterMargin : 0;
-    // Too large a bitmap draws uncached, as in cpu mode.
+    // Too large a bitmap draws uncached, as in cpu mode (and a group
+    // blends each draw on its own).
     if (width < 1 || height < 1 || width > NodeCacheSurface::kMaxSide || height > NodeCacheSurface::kMaxSide ||
         width * height > NodeCacheSurface::kMaxPixels || width > ri.maxTextureSize() ||
         height > ri.maxTextureSize())
@@ -189,12 +205,12 @@ bool SObject::renderSurfaceGpu(GLRenderInterface& ri, const TransformRecord& pla
     const bool opened = surface->begin(ri, 0, 0) && ri.pushTarget(*surface);
     if (opened) {
         ri.clearRect(nullptr, 0);
-        if ((cache->options() & NodeCacheSurface::kOpaqueBackground) != 0) {
+        if (cached && (cache->options() & NodeCacheSurface::kOpaqueBackground) != 0) {
             const SRECT drawn{margin, margin + int32_t(width), margin, margin + int32_t(height)};
             ri.clearRect(&drawn, 0xFF000000u | cache->background());
         }
         ri.requestDepthClear(1);
-        renderContentGpu(ri, inside, BlendModeStack{});
+        renderContentGpu(ri, inside, group ? blendLevel(kBlendNormal) : BlendModeStack{});
         if (bitmapMask != nullptr)
             applyBitmapMaskGpu(ri, *bitmapMask, placed.matrix,
                                SRECT{pixels.xmin - margin, pixels.xmax + margin, pixels.ymin - margin,
@@ -207,13 +223,16 @@ bool SObject::renderSurfaceGpu(GLRenderInterface& ri, const TransformRecord& pla
         targets.giveBack();
         return false;
     }
+    // A mode past hard light (a shader's) composites as a layer.
+    const BlendModeStack groupMode = blendLevel(mode > kBlendHardlight ? uint8_t(kBlendLayer) : mode);
     GpuDrawState draw{};
     draw.colorTransform = gpuColorTransform(placed.colorTransform);
-    draw.blendStack = blends.depth > 0 ? &blends : nullptr;
-    const SRECT own{margin, margin + int32_t(width), margin, margin + int32_t(height)};
-    if (!compositeFiltered(ri, *this, *surface, own, pixels, draw))
-        ri.drawTextureQuad(surface->texture(), surface->storageWidth(), surface->storageHeight(), own, pixels, draw,
-                           false);
+    draw.blendStack = group ? &groupMode : blends.depth > 0 ? &blends : nullptr;
+    draw.keepUnderTransparent = group;
+    const SRECT drawn{margin, margin + int32_t(width), margin, margin + int32_t(height)};
+    if (!compositeFiltered(ri, *this, *surface, drawn, pixels, draw))
+        ri.drawTextureQuad(surface->texture(), surface->storageWidth(), surface->storageHeight(), drawn, pixels,
+                           draw, false);
     targets.giveBack();
     return true;
 }

@@ -262,11 +262,14 @@ void applyAlphaPlane(SBitmapCore& core, const uint8_t* data, size_t size, int32_
         for (int32_t x = 0; x < core.width(); x++) {
             uint32_t word;
             std::memcpy(&word, row + 4 * x, 4);
-            uint32_t a = means[size_t(x)] / uint32_t(scale * scale);
-            uint32_t red = std::min((word >> 16) & 0xFF, a);
-            uint32_t green = std::min((word >> 8) & 0xFF, a);
-            uint32_t blue = std::min(word & 0xFF, a);
-            word = a << 24 | red << 16 | green << 8 | blue;
+            const uint32_t a = means[size_t(x)] / uint32_t(scale * scale);
+            // Premultiplied: each colour scaled by a / 255, rounded.
+            const auto times = [a](uint32_t c) {
+                const uint32_t product = c * a + 128;
+                return (product + (product >> 8)) >> 8;
+            };
+            word = a << 24 | times((word >> 16) & 0xFF) << 16 | times((word >> 8) & 0xFF) << 8 |
+                   times(word & 0xFF);
             std::memcpy(row + 4 * x, &word, 4);
         }
     }

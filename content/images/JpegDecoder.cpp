@@ -207,6 +207,13 @@ int JpegDecoder::decode(SBitmapCore& target, uint16_t strength, int scale) {
     }
     m_info.scale_num = 1;
     m_info.scale_denom = scale == 2 || scale == 4 || scale == 8 ? unsigned(scale) : 1;
+    // Every block of a scan takes at least a bit of coded data: a header
+    // claiming more blocks than the bytes left could hold describes an
+    // image the data cannot fill (the library would make up the rest), and
+    // nothing is allocated for it.
+    if (!dataCanFill()) {
+        return fail(JERR_INPUT_EOF);
+    }
 
     uint32_t combined = 256;
     bool deblock = strength != 0;
@@ -266,6 +273,18 @@ int JpegDecoder::decode(SBitmapCore& target, uint16_t strength, int scale) {
         jpeg_abort_decompress(&m_info);
     }
     return 0;
+}
+
+bool JpegDecoder::dataCanFill() const {
+    const uint64_t mcuWidth = 8 * uint64_t(std::max(m_info.max_h_samp_factor, 1));
+    const uint64_t mcuHeight = 8 * uint64_t(std::max(m_info.max_v_samp_factor, 1));
+    const uint64_t units = (m_info.image_width + mcuWidth - 1) / mcuWidth *
+                           ((m_info.image_height + mcuHeight - 1) / mcuHeight);
+    uint64_t left = m_source->manager.bytes_in_buffer;
+    if (m_source->bytes != nullptr && m_source->bytes->position < m_source->bytes->size) {
+        left += m_source->bytes->size - m_source->bytes->position;
+    }
+    return units <= 8 * left;
 }
 
 int JpegDecoder::decodeRows(SBitmapCore& target) {

@@ -60,6 +60,9 @@ private:
     struct Source;
 
     bool readHeader(bool requireImage);
+    // Whether the coded bytes left after the header could hold a bit for
+    // each unit of the image's first scan.
+    bool dataCanFill() const;
     void readDeblockingMarker();
     int decodeRows(SBitmapCore& target);
     int decodeDeblocked(SBitmapCore& target);

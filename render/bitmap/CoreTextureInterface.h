@@ -48,4 +48,7 @@ public:
     // Capability flags of a texture format code; 0x20 and 0x4 are the
     // core's own (SBitmapCore::textureFormatFlags).
     virtual uint32_t formatCaps(int32_t formatCode) const = 0;
+    // The longest side a texture of the device may have; 0 when not known
+    // yet.
+    virtual int32_t maxTextureSide() const = 0;
 };

@@ -1,5 +1,7 @@
 // The bitmap core's side of the GPU renderer's textures: which level is
 // uploaded, when the uploaded copy is dropped, and the format's flags.
+#include <cstdio>
+
 #include "render/bitmap/BitmapCacheItem.h"
 #include "render/bitmap/MipChain.h"
 #include "render/bitmap/SBitmapCore.h"
@@ -26,21 +28,38 @@ bool SBitmapCore::uploadTexture(CoreTextureInterface& ri, int32_t a, int32_t ski
     if (formatCode < 0) {
         return false;
     }
+    // Only levels the device can hold are uploaded: a larger one is never
+    // decoded or allocated for it.
+    const int32_t maxSide = ri.maxTextureSide();
+    const auto fits = [maxSide](const SBitmapCore& level) {
+        return maxSide <= 0 || (level.m_pixelWidth <= maxSide && level.m_pixelHeight <= maxSide);
+    };
     // The levels share one cache with the pixels they are made from.
     BitmapCache* cache = m_rebuildItem ? m_rebuildItem->cache : nullptr;
     SBitmapCore* start = this;
-    for (int32_t step = 0; step < skipLevels; ++step) {
+    for (int32_t step = 0; step < skipLevels || !fits(*start); ++step) {
         SBitmapCore* smaller = ::halfSizeLevel(*start, cache);
         if (!smaller) {
             break;
         }
         start = smaller;
     }
+    if (!fits(*start)) {
+        static bool told = false;
+        if (!told) {
+            told = true;
+            std::fprintf(stderr,
+                         "tilerunner: a bitmap of %d x %d pixels is larger than the GPU's textures (%d a side) "
+                         "and has no level that fits: it is not drawn\n",
+                         m_pixelWidth, m_pixelHeight, maxSide);
+        }
+        return false;
+    }
     if (start->uploadLevel(ri, a, b, formatCode)) {
         return true;
     }
     for (SBitmapCore* level = this; level; level = ::halfSizeLevel(*level, cache)) {
-        if (level != start && level->uploadLevel(ri, a, b, formatCode)) {
+        if (level != start && fits(*level) && level->uploadLevel(ri, a, b, formatCode)) {
             return true;
         }
     }

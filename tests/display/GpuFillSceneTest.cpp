@@ -4,11 +4,8 @@
 // clipped bitmap fills, smoothed and not, morph shapes part way, and
 // scale-9 grids on a drawing and on a sprite of shapes; then squares under
 // every blend mode from multiply on. Over each fill and over each blend
-// mode the fixed-function blending matches (multiply, add, subtract,
-// invert, alpha, erase), the share of pixels whose largest channel
-// difference from cpu mode exceeds 16 stays below 1%; the modes that stand
-// in without framebuffer fetch (screen, lighten, darken, difference,
-// overlay, hard light) are held, like every gpu frame, to a reference
+// mode the share of pixels whose largest channel difference from cpu mode
+// exceeds 16 stays below 1%, and every gpu frame is held to a reference
 // image of our own within 2 per channel. Last, a scene of masks. Each
 // share is printed.
 // RENDER_UPDATE_REFERENCES=1 rewrites the references.
@@ -318,10 +315,7 @@ TEST_F(GpuFillSceneTest, BlendModesStayNearTheCpuModeOrOnTheirReference) {
         drawBoth(list, kWidth, kHeight, cpu, gpu);
         for (int32_t mode = kFirstMode; mode <= kLastMode; mode++) {
             const double share = cellShare(cpu, gpu, mode - kFirstMode, 0, "blend mode " + std::to_string(mode));
-            const bool fixedFunction = mode == 3 || (mode >= 8 && mode <= 12);
-            if (fixedFunction) {
-                EXPECT_LT(share, 0.01) << "blend mode " << mode;
-            }
+            EXPECT_LT(share, 0.01) << "blend mode " << mode;
         }
         expectOnReference(gpu, "blends-gpu");
     });

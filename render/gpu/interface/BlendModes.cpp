@@ -39,6 +39,10 @@ bool needsDepthLayer(const BlendModeStack* stack, int32_t defaultMode, bool tran
     return (mode >= 3 && mode <= 10) || mode == 13 || mode == 14;
 }
 
+bool blendReadsDestination(int32_t mode) {
+    return (mode >= 3 && mode <= 7) || mode == 13 || mode == 14;
+}
+
 BlendFactors blendFactorsFor(int32_t mode) {
     switch (mode) {
         case 1:

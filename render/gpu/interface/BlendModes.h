@@ -32,3 +32,8 @@ struct BlendFactors {
     uint32_t destinationAlpha;
 };
 BlendFactors blendFactorsFor(int32_t mode);
+// The modes whose result fixed-function blending gives only over opaque
+// pixels or not at all (multiply, screen, lighten, darken, difference,
+// overlay, hard light): without framebuffer fetch they blend in a program
+// that reads a copy of the destination.
+bool blendReadsDestination(int32_t mode);

@@ -79,28 +79,32 @@ bool GLRenderInterface::bindGlyphCurves() {
     return m_glyphCurves != 0;
 }
 
-bool GLRenderInterface::copyGlyphDestination(const GLRenderTarget& target) {
-    const int32_t width = target.width(), height = target.height();
-    if (width <= 0 || height <= 0)
-        return false;
+uint32_t GLRenderInterface::beginTargetCopy(uint32_t& texture) {
     // A target without alpha copies as opaque.
     GLint alphaBits = 0;
     glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
-    const GLenum format = alphaBits > 0 ? GL_RGBA : GL_RGB;
     // Errors of earlier calls are not the copy's.
     for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; i++) {
     }
     glActiveTexture(GL_TEXTURE1);
-    if (m_glyphDestination == 0) {
-        glGenTextures(1, &m_glyphDestination);
-        glBindTexture(GL_TEXTURE_2D, m_glyphDestination);
+    if (texture == 0) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
         for (const GLenum parameter : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER})
             glTexParameteri(GL_TEXTURE_2D, parameter, GL_NEAREST);
         for (const GLenum parameter : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T})
             glTexParameteri(GL_TEXTURE_2D, parameter, GL_CLAMP_TO_EDGE);
     } else {
-        glBindTexture(GL_TEXTURE_2D, m_glyphDestination);
+        glBindTexture(GL_TEXTURE_2D, texture);
     }
+    return alphaBits > 0 ? GL_RGBA : GL_RGB;
+}
+
+bool GLRenderInterface::copyGlyphDestination(const GLRenderTarget& target) {
+    const int32_t width = target.width(), height = target.height();
+    if (width <= 0 || height <= 0)
+        return false;
+    const GLenum format = beginTargetCopy(m_glyphDestination);
     if (width != m_glyphDestinationWidth || height != m_glyphDestinationHeight ||
         format != m_glyphDestinationFormat) {
         glCopyTexImage2D(GL_TEXTURE_2D, 0, format, 0, 0, width, height, 0);

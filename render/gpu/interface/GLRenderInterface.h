@@ -63,6 +63,7 @@ public:
     void registerCore(SBitmapCore& core) override { m_cores.insert(&core); }
     void unregisterCore(SBitmapCore& core) override { m_cores.erase(&core); }
     uint32_t formatCaps(int32_t) const override { return 0; }
+    int32_t maxTextureSide() const override { return m_maxTextureSize; }
     // Makes the GL context current for the calls that follow.
     bool beginFrame();
     // Drains GL's errors (an out-of-memory one is reported once); true
@@ -242,6 +243,22 @@ private:
     // The light-mixing glyph program's copy of the current target (unit 1)
     // and its contrast curves (unit 2); false when either cannot be made.
     bool copyGlyphDestination(const GLRenderTarget& target);
+    // Readies a copy of the current target: earlier GL errors drained, the
+    // texture (made on first use, nearest and clamped) bound on unit 1.
+    // Answers the format the target copies as (RGB without alpha bits).
+    uint32_t beginTargetCopy(uint32_t& texture);
+    // The target's pixels under the rectangle (target pixels, y down),
+    // within the current clip, copied to unit 1 for a program that blends
+    // over them, and the current program's u_destinationMap set to reach
+    // them from gl_FragCoord; false when the target cannot be copied (a
+    // multisampled one on a driver without blits) or nothing of it lies
+    // under the rectangle.
+    bool copyBlendDestination(const GLRenderTarget& target, const SRECT& rect);
+    // The samples of the bound multisampled framebuffer under the area (GL
+    // orientation) resolved into the copy's texture; false without a blit.
+    bool resolveBlendDestination(const SRECT& area);
+    void setBlendDestinationMap();
+    void releaseBlendDestination();
     bool bindGlyphCurves();
     void releaseGlyphLightTextures();
     bool beginPass(GLRenderTargetProvider& provider, const SRECT* rects, int32_t count, PassKind kind,
@@ -342,6 +359,14 @@ private:
     uint32_t m_glyphDestinationFormat = 0;
     uint32_t m_glyphCurves = 0;
     bool m_glyphDestinationFresh = false;
+    // The copy blend programs read (GL name, 0 until made), its storage
+    // size and format, and where the last copy came from (GL orientation).
+    uint32_t m_blendDestination = 0;
+    uint32_t m_blendDestinationFramebuffer = 0;
+    int32_t m_blendDestinationWidth = 0;
+    int32_t m_blendDestinationHeight = 0;
+    uint32_t m_blendDestinationFormat = 0;
+    SRECT m_blendDestinationSource{};
     std::unique_ptr<GlyphAtlas> m_glyphAtlas;
     GpuTextCacheList m_textCaches;
     std::unique_ptr<Canvas> m_textScratch;

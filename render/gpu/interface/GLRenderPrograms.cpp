@@ -127,6 +127,7 @@ void GLRenderInterface::releaseGpuResources() {
         m_surfaceTargets->release();
     m_geometryCache.clear();
     releaseGlyphLightTextures();
+    releaseBlendDestination();
     m_programs.clear();
     m_currentProgram = nullptr;
     m_glyphLightProgram = nullptr;

@@ -6,6 +6,7 @@
 #include <GLES2/gl2.h>
 
 #include "render/3d/GLShaderProgram.h"
+#include "render/gpu/interface/BlendModes.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/interface/GpuSurfaceTargets.h"
 
@@ -25,14 +26,23 @@ bool GLRenderInterface::drawTextureQuad(uint32_t texture, int32_t textureWidth, 
     if (!textureDrawMode(state, &blend, &transformFeatures))
         return true;
 
+    // Modes blending cannot give are blended by the program over a copy of
+    // what the quad covers; a target that cannot be copied takes the
+    // nearest fixed-function blend.
+    const bool overCopy =
+        !m_hasFramebufferFetch && blendReadsDestination(blend) && copyBlendDestination(*target, destination);
+
     ProgramKey key;
     key.kind = ProgramKey::kTextureQuad;
     key.blendMode = uint8_t(blend);
-    key.features = transformFeatures;
+    key.features = uint16_t(transformFeatures | (overCopy ? ProgramKey::kCopiedDestination : 0) |
+                            (state.keepUnderTransparent ? ProgramKey::kKeepUnderTransparent : 0));
     GLShaderProgram* program = this->program(key);
     if (program == nullptr)
         return false;
     useProgram(program);
+    if (overCopy)
+        setBlendDestinationMap();
     // Target pixels to the texture's unit square through the source.
     const float sx = float(source.xmax - source.xmin) / float(destination.xmax - destination.xmin);
     const float sy = float(source.ymax - source.ymin) / float(destination.ymax - destination.ymin);
@@ -42,7 +52,7 @@ bool GLRenderInterface::drawTextureQuad(uint32_t texture, int32_t textureWidth, 
     const float ty = (float(source.ymin) - float(destination.ymin) * sy) / float(textureHeight);
     const float matrix[16] = {a, 0, 0, 0, 0, d, 0, 0, 0, 0, 1, 0, tx, ty, 0, 1};
     program->setUniformMatrix4fv("u_textureMatrix", matrix, 1);
-    setupTextureDraw(*target, state, texture, bilinear, blend);
+    setupTextureDraw(*target, state, texture, bilinear, overCopy ? 0 : blend);
     fillRect(float(destination.xmin), float(destination.ymin), float(destination.xmax), float(destination.ymax));
     glBindTexture(GL_TEXTURE_2D, 0);
     return true;

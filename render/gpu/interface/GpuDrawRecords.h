@@ -57,6 +57,10 @@ struct GpuDrawState {
     GpuColorTransform colorTransform;
     // Null: the default blend mode of the draw.
     const BlendModeStack* blendStack = nullptr;
+    // A texture quad leaves the target as it is under transparent texels
+    // (a blend group, which covers only what its content drew: its alpha
+    // mode cuts nothing elsewhere).
+    bool keepUnderTransparent = false;
 
     bool hasColorTransform() const { return colorTransform.flags != 0; }
 };

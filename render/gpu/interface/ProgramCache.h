@@ -31,6 +31,11 @@ struct ProgramKey {
     // Coloured glyphs mixed in gamma-corrected light over a copy of the
     // destination.
     static constexpr uint16_t kGlyphsInLight = 0x0200;
+    // A texture quad blended in the program over a copy of the destination
+    // (u_destination on unit 1).
+    static constexpr uint16_t kCopiedDestination = 0x0400;
+    // A texture quad draws nothing where its texel is transparent.
+    static constexpr uint16_t kKeepUnderTransparent = 0x0800;
     static constexpr uint16_t kPerVertexUVT = 0x1000;
     static constexpr uint16_t kAlphaOnlyTransform = 0x2000;
 

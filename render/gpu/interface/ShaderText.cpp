@@ -1,5 +1,7 @@
 #include "render/gpu/interface/ShaderText.h"
 
+#include <string>
+
 #include "render/3d/GLSLProgramBuilder.h"
 
 namespace {
@@ -110,7 +112,12 @@ void writeTextureProgram(GLSLProgramBuilder& builder, const ProgramKey& key, con
     builder.appendBody(kFragment, "vec4 cur_color = texture2D(u_texture, v_texCoord );\n");
     appendColorTransform(builder, (key.features & ProgramKey::kColourTransform) != 0,
                          (key.features & ProgramKey::kAlphaOnlyTransform) != 0, true);
-    appendBlend(builder, key.blendMode, options.framebufferFetch);
+    if ((key.features & ProgramKey::kKeepUnderTransparent) != 0)
+        builder.appendBody(kFragment, "if (cur_color.a <= 0.0) discard;\n");
+    if ((key.features & ProgramKey::kCopiedDestination) != 0)
+        appendCopiedDestinationBlend(builder, key.blendMode);
+    else
+        appendBlend(builder, key.blendMode, options.framebufferFetch);
     builder.appendBody(kFragment, "gl_FragColor = cur_color;\n");
 }
 
@@ -383,6 +390,22 @@ void appendBlend(GLSLProgramBuilder& builder, int32_t blendMode, bool framebuffe
     builder.prependDeclarations(kFragment, kFetchExtension);
     if (const char* body = fetchBlendBody(blendMode))
         builder.appendBody(kFragment, body);
+}
+
+void appendCopiedDestinationBlend(GLSLProgramBuilder& builder, int32_t blendMode) {
+    const char* body = fetchBlendBody(blendMode);
+    if (body == nullptr)
+        return;
+    builder.appendDeclarations(kFragment, "uniform sampler2D u_destination;\nuniform vec4 u_destinationMap;\n");
+    builder.bindSampler(1, "u_destination");
+    builder.appendBody(kFragment, "vec4 dst_color = texture2D(u_destination, gl_FragCoord.xy * "
+                                  "u_destinationMap.xy + u_destinationMap.zw);\n");
+    // The fetch formulas, reading the copy where they read the framebuffer.
+    std::string text = body;
+    const std::string fetched = "gl_LastFragColor";
+    for (size_t at = text.find(fetched); at != std::string::npos; at = text.find(fetched, at))
+        text.replace(at, fetched.size(), "dst_color");
+    builder.appendBody(kFragment, text.c_str());
 }
 
 bool writeProgramText(GLSLProgramBuilder& builder, const ProgramKey& key, const ShaderTextOptions& options) {

@@ -38,6 +38,9 @@ void appendColorTransform(GLSLProgramBuilder& builder, bool hasTransform, bool a
 // The framebuffer-fetch extension line goes first in the fragment stage,
 // where GLSL ES accepts it.
 void appendBlend(GLSLProgramBuilder& builder, int32_t blendMode, bool framebufferFetch);
+// The same blend over a copy of the destination: u_destination sampled at
+// gl_FragCoord.xy * u_destinationMap.xy + u_destinationMap.zw.
+void appendCopiedDestinationBlend(GLSLProgramBuilder& builder, int32_t blendMode);
 
 // Both stages of a generated fill key (solid, bitmap, gradient) or of a
 // fixed program's key (texture quad, texture batch, coloured glyphs);

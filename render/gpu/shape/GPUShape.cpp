@@ -191,14 +191,18 @@ bool GPUShape::collectVertices(float tolerance) {
     const bool withNormals = hasStrokePaths();
     if (withNormals)
         normals.resize(positions.size());
-    float points[GPUEdge::kMaxFlattenedFloats];
-    float directions[GPUEdge::kMaxFlattenedFloats];
+    // The tolerance is met in device space however far the shape is
+    // magnified: the depth stops only runaway subdivision.
+    std::vector<float> pointStore(GPUEdge::kMaxDeepFlattenedFloats);
+    std::vector<float> directionStore(GPUEdge::kMaxDeepFlattenedFloats);
+    float* points = pointStore.data();
+    float* directions = directionStore.data();
     for (GPUEdge& e : m_edges) {
         if (positions.size() / 2 > kMaxVertices)
             return false;
         e.firstPoint = uint32_t(positions.size() / 2);
         if (withNormals && (e.flags & GPUEdge::kStroked) != 0) {
-            const int n = e.flattenWithNormals(points, directions, tolerance, GPUEdge::kFlattenDepth);
+            const int n = e.flattenWithNormals(points, directions, tolerance, GPUEdge::kDeepFlattenDepth);
             positions.insert(positions.end(), points, points + n);
             normals.insert(normals.end(), directions, directions + n);
             // The right side: the same points pushed the other way.
@@ -207,7 +211,7 @@ bool GPUShape::collectVertices(float tolerance) {
                 normals.push_back(-directions[i]);
             e.pointCount = uint16_t(n / 2);
         } else {
-            const int n = e.flatten(points, tolerance, GPUEdge::kFlattenDepth);
+            const int n = e.flatten(points, tolerance, GPUEdge::kDeepFlattenDepth);
             positions.insert(positions.end(), points, points + n);
             if (withNormals)
                 normals.insert(normals.end(), size_t(n), 0.0f);
@@ -220,7 +224,7 @@ bool GPUShape::collectVertices(float tolerance) {
 
 bool GPUShape::draw(GLRenderInterface& ri, const GpuDrawState& state, const Scale9Grid* grid,
                     const GpuFill* fillOverride) {
-    if (m_minTolerance < 1)
+    if (m_failed)
         return false;
     const bool strokes = fillOverride == nullptr && !ri.isDrawingMask() && hasStrokePaths();
     if ((m_fillPaths.empty() && !strokes) || m_edges.empty())
@@ -230,19 +234,26 @@ bool GPUShape::draw(GLRenderInterface& ri, const GpuDrawState& state, const Scal
     const float c = float(state.matrix.getC());
     const float d = float(state.matrix.getD());
     const float g = std::max(a * a + b * b, c * c + d * d);
-    int32_t tolerance = kMaxTolerance;
+    // Half a device pixel, as a squared distance in the shape's twips: a
+    // shape magnified past 10 times asks for less than a twip, kept as it
+    // is (a whole twip there leaves chords pixels off the curve).
+    float tolerance = float(kMaxTolerance);
     if (g != 0) {
         const float half = 0.5f * float(ri.antialiasScale());
-        const float t = half * half / g;
-        if (t <= float(kMaxTolerance))
-            tolerance = int32_t(t);
+        tolerance = std::min(half * half / g, float(kMaxTolerance));
     }
-    tolerance = std::max(tolerance, m_minTolerance);
+    tolerance = std::max(tolerance, m_leastTolerance);
     bool rebuilt = false;
-    if (m_lastTolerance == -1 || tolerance > 4 * m_lastTolerance || tolerance < (m_lastTolerance >> 2)) {
-        if (!collectVertices(float(tolerance))) {
-            m_minTolerance = 0;
-            return false;
+    if (m_lastTolerance < 0 || tolerance > 4 * m_lastTolerance || tolerance < m_lastTolerance / 4) {
+        // Past the vertex limit a coarser tolerance is tried, up to the
+        // coarsest, and finer ones are not asked for again.
+        while (!collectVertices(tolerance)) {
+            if (tolerance >= float(kMaxTolerance)) {
+                m_failed = true;
+                return false;
+            }
+            tolerance = std::min(tolerance * 16, float(kMaxTolerance));
+            m_leastTolerance = tolerance;
         }
         m_lastTolerance = tolerance;
         rebuilt = true;
@@ -251,7 +262,7 @@ bool GPUShape::draw(GLRenderInterface& ri, const GpuDrawState& state, const Scal
     if (!m_fillPaths.empty())
         drawFills(ri, state, grid, fillOverride, rebuilt);
     if (strokes)
-        drawStrokes(ri, state, grid, a, b, c, d, float(tolerance));
+        drawStrokes(ri, state, grid, a, b, c, d, tolerance);
     return true;
 }
 

@@ -81,8 +81,8 @@ public:
     // normals when there are strokes); false past kMaxVertices.
     bool collectVertices(float tolerance);
     const StrokeVertices& vertices() const { return m_vertices; }
-    int32_t lastTolerance() const { return m_lastTolerance; }
-    bool failed() const { return m_minTolerance == 0; }
+    float lastTolerance() const { return m_lastTolerance; }
+    bool failed() const { return m_failed; }
 
     // The next shape of the same character (one per style-array pass),
     // owned by the shape list.
@@ -103,7 +103,12 @@ private:
     // Stroke paths whose cached lists predate the last vertex collection.
     std::vector<bool> m_strokesStale;
     StrokeVertices m_vertices;
-    int32_t m_lastTolerance = -1;
-    // 0: the collection failed and the shape is never drawn again.
-    int32_t m_minTolerance = 1;
+    // Negative: no collection yet.
+    float m_lastTolerance = -1;
+    // The finest tolerance whose vertices stay within the limit, once one
+    // was found too fine.
+    float m_leastTolerance = 0;
+    // The collection failed at the coarsest tolerance: the shape is never
+    // drawn again.
+    bool m_failed = false;
 };

@@ -27,6 +27,11 @@ struct GPUEdge {
     // Flattening depth of the vertex collection: at most 256 points.
     static constexpr int kFlattenDepth = 7;
     static constexpr int kMaxFlattenedFloats = 512;
+    // The depth a shape's vertex collection flattens to when its tolerance
+    // asks for it (a shape magnified thousands of times): at most 4096
+    // points an edge.
+    static constexpr int kDeepFlattenDepth = 11;
+    static constexpr int kMaxDeepFlattenedFloats = 8192;
 
     int32_t x0 = 0;
     int32_t y0 = 0;

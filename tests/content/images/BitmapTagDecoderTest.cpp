@@ -76,11 +76,42 @@ TEST(BitmapTagDecoder, AlphaPlanePremultipliesTheColours) {
     SBitmapCore core;
     ASSERT_EQ(decodeTag(core, jpegWithAlphaTag(35, smallJpeg(), zlibCompress(Bytes(256, 128))), false),
               ImageDecodeError::none);
+    // Each colour is its decoded value times the alpha: (200, 100, 50) at
+    // alpha 128 of 255 is (100, 50, 25), within the decoder's error.
     uint32_t word = coreWordAt(core, 3, 3);
     EXPECT_EQ(word >> 24, 128u);
-    EXPECT_EQ((word >> 16) & 0xFF, 128u);  // 200 lowered to the alpha
-    EXPECT_NEAR(double((word >> 8) & 0xFF), 100, 3);
+    EXPECT_NEAR(double((word >> 16) & 0xFF), 100, 2);
+    EXPECT_NEAR(double((word >> 8) & 0xFF), 50, 2);
+    EXPECT_NEAR(double(word & 0xFF), 25, 2);
     EXPECT_TRUE(core.alphaPresent());
+}
+
+// A JPEG whose header claims 65,500 x 65,500 pixels over data for 16 x 16:
+// no decode, full size or reduced, allocates pixels the data cannot fill.
+TEST(BitmapTagDecoder, AHeaderLargerThanItsDataCanFillDecodesNothing) {
+    Bytes image = smallJpeg();
+    for (size_t i = 0; i + 8 < image.size(); i++) {
+        if (image[i] == 0xFF && image[i + 1] == 0xC0) {
+            for (const size_t at : {i + 5, i + 7}) {
+                image[at] = 0xFF;
+                image[at + 1] = 0xDC;
+            }
+            break;
+        }
+    }
+    const Bytes tag = bitmapTag(21, image);
+    SBitmapCore header;
+    ASSERT_EQ(decodeTag(header, tag, true), ImageDecodeError::none);
+    EXPECT_EQ(header.width(), 65500);
+    SBitmapCore whole;
+    EXPECT_EQ(decodeTag(whole, tag, false), ImageDecodeError::corruptData);
+    EXPECT_EQ(whole.bits(), nullptr);
+    BitmapTagInput input;
+    input.data = tag.data();
+    input.size = tag.size();
+    SBitmapCore eighth;
+    EXPECT_FALSE(decodeBitmapTagReduced(eighth, input, 8));
+    EXPECT_EQ(eighth.bits(), nullptr);
 }
 
 TEST(BitmapTagDecoder, JpegTagsMayHoldPngData) {
@@ -181,7 +212,7 @@ TEST(ImageDecodeItem, LevelsOfANeverDecodedJpegDecodeAtTheirOwnSize) {
     EXPECT_EQ(quarter->height(), 4);
     uint32_t word = coreWordAt(*quarter, 2, 2);
     EXPECT_EQ(word >> 24, 64u);  // the mean of 4 x 4 alpha bytes
-    EXPECT_EQ((word >> 16) & 0xFF, 64u);
+    EXPECT_NEAR(double((word >> 16) & 0xFF), 200 * 64 / 255.0, 2);
     quarter->unlockBits();
     // Neither the full size nor the level between was decoded.
     EXPECT_EQ(core.bits(), nullptr);

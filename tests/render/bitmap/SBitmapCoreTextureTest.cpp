@@ -44,6 +44,8 @@ public:
     void registerCore(SBitmapCore& core) override { registered.insert(&core); }
     void unregisterCore(SBitmapCore& core) override { registered.erase(&core); }
     uint32_t formatCaps(int32_t) const override { return 0x1; }
+    int32_t maxTextureSide() const override { return maxSide; }
+    int32_t maxSide = 0;
 };
 
 TEST(SBitmapCoreTexture, FlagsAddHalfSizeAndAlpha) {
@@ -79,6 +81,23 @@ TEST(SBitmapCoreTexture, SkippedLevelFailureFallsBackFromFullSize) {
     ri.failingWidths = {16, 64};
     EXPECT_TRUE(failing.uploadTexture(ri, 0, 2, 0));
     EXPECT_EQ(ri.log, (std::vector<std::string>{"16x16 f11", "64x64 f11", "32x32 f11"}));
+}
+
+// Past the device's texture side the first half-size level that fits is
+// uploaded; with none that fits, nothing is.
+TEST(SBitmapCoreTexture, OnlyLevelsTheDeviceCanHoldAreUploaded) {
+    RecordingTextureInterface ri;
+    ri.maxSide = 20;
+    SBitmapCore core;
+    ASSERT_TRUE(core.setup(bm32Bit, 64, 40, nullptr, false, false));
+    EXPECT_TRUE(core.uploadTexture(ri, 0, 0, 0));
+    EXPECT_EQ(ri.log, (std::vector<std::string>{"16x10 f11"}));
+
+    ri.log.clear();
+    SBitmapCore odd;
+    ASSERT_TRUE(odd.setup(bm32Bit, 42, 42, nullptr, false, false));
+    EXPECT_FALSE(odd.uploadTexture(ri, 0, 0, 0));
+    EXPECT_TRUE(ri.log.empty());
 }
 
 TEST(SBitmapCoreTexture, WriteLockMakesTheNextUploadSendAgain) {

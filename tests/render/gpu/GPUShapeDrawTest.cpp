@@ -103,10 +103,13 @@ TEST_F(GPUShapeDrawTest, FillsAndThickStrokesReachTheirPixels) {
 TEST_F(GPUShapeDrawTest, VerticesAreReusedWhileTheToleranceStaysWithinAFactorOfFour) {
     std::unique_ptr<GPUShape> shape = square(2, 2, 30, 30, 0xFF00FF00, 0, 0);
     ASSERT_TRUE(openPass());
+    // Magnified past 10 times the tolerance falls below a twip (0.25 at a
+    // pixel a twip).
     const struct {
         float scale;
-        int32_t tolerance;
-    } steps[] = {{0.0625f, 64}, {0.125f, 64}, {0.03125f, 64}, {0.25f, 4}, {1.0f, 4}, {0.015625f, 1024}};
+        float tolerance;
+    } steps[] = {{0.0625f, 64}, {0.125f, 64}, {0.03125f, 64}, {0.25f, 4}, {1.0f, 0.25f}, {2.0f, 0.25f},
+                 {0.015625f, 1024}};
     for (const auto& step : steps) {
         EXPECT_TRUE(shape->drawPlain(*ri, scaled(step.scale, 0, 0, step.scale), nullptr));
         EXPECT_EQ(shape->lastTolerance(), step.tolerance) << step.scale;
