@@ -44,7 +44,8 @@ struct WidthCase {
 };
 
 // Plain widths at 1:1 draw exactly their pixels. A line that keeps its
-// width on one axis takes the other axis's scale. A scaled line takes the
+// width on both axes draws it in pixels whatever the scale; one that keeps
+// it on one axis takes the other axis's scale. A scaled line takes the
 // length of (w, w) under the matrix over √2: at (3, 1) a 4 pixel line
 // draws √((12² + 4²) / 2) = 8.94, rounded to 9 (36 sub-pixels at factor
 // 4, 18 at 2); the gpu mode measures that one its own way.
@@ -54,9 +55,11 @@ const WidthCase kWidthCases[] = {
     {12, 0, 1, 1, 12, true}, {13, 0, 1, 1, 13, true}, {14, 0, 1, 1, 14, true},
     {16, 0, 1, 1, 16, true}, {18, 0, 1, 1, 18, true}, {20, 0, 1, 1, 20, true},
     {24, 0, 1, 1, 24, true}, {30, 0, 1, 1, 30, true}, {40, 0, 1, 1, 40, true},
+    {2, 0x6, 1, 1, 2, true},  // keeps its width
+    {2, 0x6, 3, 1, 2, true},  // keeps it under a scale
     {2, 0x4, 3, 1, 2, true},  // no horizontal scale: the vertical one
     {2, 0x2, 3, 1, 6, true},  // no vertical scale: the horizontal one
-    {4, 0, 3, 1, 9, false},
+    {4, 0, 3, 1, 9, false},   // scaled
 };
 constexpr int32_t kWidthCaseCount = int32_t(std::size(kWidthCases));
 constexpr int32_t kLineSceneWidth = kWidthCaseCount * kLineCell;
