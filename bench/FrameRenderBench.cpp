@@ -5,8 +5,17 @@
 // same rectangles into an image surface of the same size, all of them and
 // then clipped to the two places. The counter budget_ms is the 2 ms the
 // game allows for drawing within a frame (text drawing joins later).
+// Last, a stage of 10,000 small squares, scattered (argument 0) or in
+// piles a hundred deep at a hundred places along a diagonal, each pile
+// overlapping the nine before it (argument 1), all redrawn every frame,
+// with cairo drawing the same squares between our frames: the counter
+// cairo_ratio is our time over cairo's.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
 
 #include "bench/PlayerBenchSupport.h"
 #include "platform/ios/player/CTPlayer.h"
@@ -107,5 +116,87 @@ void BM_CairoOneTileMove(benchmark::State& state) {
     cairoFrames(state, true);
 }
 BENCHMARK(BM_CairoOneTileMove)->Unit(benchmark::kMillisecond);
+
+// ---- 10,000 squares, redrawn whole every frame ----
+
+constexpr int32_t kSquares = 10000;
+constexpr int32_t kSquareSide = 12;  // pixels
+constexpr uint32_t kSquareColours[8] = {0xEEE4DA, 0xEDE0C8, 0xF2B179, 0xF59563,
+                                        0xF67C5F, 0xF65E3B, 0xEDCF72, 0x776E65};
+
+struct ScatteredSquare {
+    int32_t x, y;  // pixels
+    uint32_t rgb;
+};
+
+// The same squares every run: a fixed linear congruential walk places and
+// colours them, or only colours the piles.
+std::vector<ScatteredSquare> scatteredSquares(bool piled) {
+    std::vector<ScatteredSquare> squares;
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    for (int32_t i = 0; i < kSquares; i++) {
+        const int32_t x = piled ? i % 100 : int32_t(next(TileScene::kWidth - kSquareSide));
+        const int32_t y = piled ? i % 100 : int32_t(next(TileScene::kHeight - kSquareSide));
+        squares.push_back({x, y, kSquareColours[next(8)]});
+    }
+    return squares;
+}
+
+void BM_SquaresBesideCairo(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::vector<ScatteredSquare> squares = scatteredSquares(state.range(0) != 0);
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, TileScene::kWidth, TileScene::kHeight);
+    cairo_t* cr = cairo_create(surface);
+    double cairoSeconds = 0, ourSeconds = 0;
+    benchsupport::withPlayer([&](CTPlayer& player) {
+        DisplayList& list = *player.displayList();
+        list.setBackgroundColor(int32_t(TileScene::kBackground), -1);
+        list.setStageRect({0, TileScene::kWidth * 20, 0, TileScene::kHeight * 20});
+        list.setCamera({0, TileScene::kWidth * 20, 0, TileScene::kHeight * 20},
+                       {0, TileScene::kWidth, 0, TileScene::kHeight}, 2, StageCamera::kShowAll);
+        HeadlessViewClient client(TileScene::kWidth, TileScene::kHeight);
+        coreplayer::View view(&list, &client);
+        display_testing::SceneContent content(player, 10);
+        SCharacter* shapes[8];
+        for (int i = 0; i < 8; i++)
+            shapes[i] = content.rect(uint16_t(1 + i), 0, 0, kSquareSide * 20, kSquareSide * 20,
+                                     0xFF000000u | kSquareColours[i]);
+        for (int32_t i = 0; i < kSquares; i++) {
+            const ScatteredSquare& s = squares[size_t(i)];
+            int colour = 0;
+            while (kSquareColours[colour] != s.rgb)
+                colour++;
+            content.place(list, list.root(), shapes[colour], 1 + i, s.x * 20, s.y * 20);
+        }
+        list.render();
+        for (auto _ : state) {
+            const Clock::time_point start = Clock::now();
+            list.invalidateAll();
+            list.render();
+            list.clearPresentRects();
+            const Clock::time_point ours = Clock::now();
+            fillRect(cr, 0, 0, TileScene::kWidth, TileScene::kHeight, TileScene::kBackground);
+            for (const ScatteredSquare& s : squares)
+                fillRect(cr, s.x, s.y, kSquareSide, kSquareSide, s.rgb);
+            cairo_surface_flush(surface);
+            const Clock::time_point theirs = Clock::now();
+            const double seconds = std::chrono::duration<double>(ours - start).count();
+            ourSeconds += seconds;
+            cairoSeconds += std::chrono::duration<double>(theirs - ours).count();
+            state.SetIterationTime(seconds);
+        }
+    });
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    state.counters["cairo_ms"] =
+        benchmark::Counter(cairoSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["cairo_ratio"] = cairoSeconds > 0 ? ourSeconds / cairoSeconds : 0;
+}
+BENCHMARK(BM_SquaresBesideCairo)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,10 @@
 // (the placements, the document class and the script objects of every
 // child), then one frame step and one frame drawn through a headless view.
 // The time per placement should not grow with N: placement is linear.
+// The shapes lie apart, one pixel each, or (the piles) as 10 × 10 pixel
+// squares at a hundred places along a diagonal, N / 100 on top of each
+// other and each overlapping the nine before it, as a scene of many
+// sprites over one another draws.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -34,15 +38,18 @@ using Clock = std::chrono::steady_clock;
 const Nerith::AotAbcDescriptor* const kBlocks[] = {&BenchBlocks::Content::aotAbcDescriptor};
 const Nerith::AotAbcDescriptorTable kBlockTable{kBlocks, 1};
 
-// A 20 × 20 twip square at every depth 1..count, laid out in rows across a
-// 400 × 300 pixel stage.
-std::vector<uint8_t> placementSwf(int32_t count) {
+enum class Layout { Apart, Piles };
+
+// A square at every depth 1..count on a 400 × 300 pixel stage: 20 × 20
+// twips laid out in rows, or 200 × 200 twips in piles.
+std::vector<uint8_t> placementSwf(int32_t count, Layout layout) {
     const auto stub = Nerith::AotAbcStub{0, BenchBlocks::Content::aotAbcDescriptor.identifier}.toBytes();
     SwfGen::SwfTimelineWriter timeline;
     timeline.fileAttributes(ScriptPlayer::kAttributeScript3);
     timeline.doAbc({stub.begin(), stub.end()});
+    const int32_t side = layout == Layout::Apart ? 20 : 200;
     timeline.defineTag(1, SwfTag::kDefineShape3,
-                       SwfGen::roundRectShapeBody(1, SwfGen::RoundRect{{0, 20, 0, 20}, 0xFF3080C0}));
+                       SwfGen::roundRectShapeBody(1, SwfGen::RoundRect{{0, side, 0, side}, 0xFF3080C0}));
     timeline.symbolClass({{0, "BenchMain"}});
     for (int32_t depth = 1; depth <= count; depth++) {
         SwfGen::SwfBuffer place;
@@ -50,7 +57,10 @@ std::vector<uint8_t> placementSwf(int32_t count) {
         place.ui16(uint32_t(depth));
         place.ui16(1);
         MATRIX m;
-        m.setTranslation((depth % 400) * 20, (depth / 400 % 300) * 20, MatrixForm::Fixed);
+        if (layout == Layout::Apart)
+            m.setTranslation((depth % 400) * 20, (depth / 400 % 300) * 20, MatrixForm::Fixed);
+        else
+            m.setTranslation((depth % 100) * 20, (depth % 100) * 20, MatrixForm::Fixed);
         place.matrix(m);
         timeline.tag(SwfTag::kPlaceObject2, place);
     }
@@ -61,9 +71,9 @@ std::vector<uint8_t> placementSwf(int32_t count) {
     return SwfGen::writeSwfFile(header, timeline.tags(), SwfGen::SwfCompression::None);
 }
 
-void BM_FirstFramePlacements(benchmark::State& state) {
+void firstFrameOf(benchmark::State& state, Layout layout) {
     const int32_t count = int32_t(state.range(0));
-    const std::vector<uint8_t> file = placementSwf(count);
+    const std::vector<uint8_t> file = placementSwf(count, layout);
     CTGlobals globals;
     benchsupport::onFreshHeap(state, [&](TXgc::GC* gc) {
         CTPlayer* player = new CTPlayer(&globals, gc);
@@ -99,6 +109,13 @@ void BM_FirstFramePlacements(benchmark::State& state) {
     state.counters["per_placement"] = benchmark::Counter(
         double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+void BM_FirstFramePlacements(benchmark::State& state) {
+    firstFrameOf(state, Layout::Apart);
+}
+void BM_FirstFramePiles(benchmark::State& state) {
+    firstFrameOf(state, Layout::Piles);
+}
 // Depths are 16-bit: 65,535 placements fill them all.
 BENCHMARK(BM_FirstFramePlacements)
     ->Arg(1024)
@@ -106,6 +123,12 @@ BENCHMARK(BM_FirstFramePlacements)
     ->Arg(16384)
     ->Arg(32768)
     ->Arg(65535)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFramePiles)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -131,6 +131,7 @@ void SObject::linkChildAfter(SObject* previous, SObject* child) {
     if (!child->hasFlag(kHiddenFromChildList) && (m_childCount != 0 || !hasFlag(kChildIndexStale)))
         m_childCount++;
     setFlag(kChildIndexStale, true);
+    child->invalidateClippedSiblings();
     // 3D nodes placed under a 3D ancestor go through its transform.
     if (SObject* above = transform3D() != nullptr ? this : find3DAncestor())
         child->update3DSurfaces(above);
@@ -151,6 +152,7 @@ bool SObject::removeFromParent() {
     if (parent == nullptr)
         return false;
     parent->noteStageChildrenChanged();
+    invalidateClippedSiblings();
     if (parent->m_placementHint.get() == this)
         parent->m_placementHint = nullptr;
     if (parent->m_firstChild.get() == this) {
@@ -313,6 +315,17 @@ void SObject::invalidateArea() {
         m_renderSurface->addDirtyRect(m_bounds, true);
     for (SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling)
         child->invalidateArea();
+}
+
+// The dirty pass sees only the layer's own bounds change, but outside them
+// the covered siblings were cut (or are now) and nothing else repaints there.
+void SObject::invalidateClippedSiblings() {
+    const int32_t clipDepth = aux().clipDepth;
+    if (clipDepth == 0 || m_parent.get() == nullptr)
+        return;
+    for (SObject* sibling = m_nextSibling; sibling != nullptr && sibling->depth() <= clipDepth;
+         sibling = sibling->m_nextSibling)
+        sibling->invalidateArea();
 }
 
 // ---- Destruction ----

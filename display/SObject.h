@@ -297,6 +297,9 @@ public:
     // Adds the screen area of the node and of every drawn descendant to
     // its render surface's dirty list.
     void invalidateArea();
+    // For a clip layer: the areas of the siblings its bracket covers, which
+    // show more or less of themselves when the layer comes or goes.
+    void invalidateClippedSiblings();
     // The surface the node draws into (counted), or null.
     RasterTarget* renderSurface() const { return m_renderSurface.get(); }
     void setRenderSurface(RasterTarget* surface) { m_renderSurface.reset(surface); }

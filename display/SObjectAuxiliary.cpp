@@ -34,8 +34,11 @@ void SObject::setScale9Grid(const SRECT& grid) {
 }
 
 void SObject::setClipDepth(uint16_t depth) {
-    if (aux().clipDepth != depth)
-        ownAuxiliaryData().clipDepth = depth;
+    if (aux().clipDepth == depth)
+        return;
+    invalidateClippedSiblings();
+    ownAuxiliaryData().clipDepth = depth;
+    invalidateClippedSiblings();
 }
 
 void SObject::setRatio(uint16_t ratio) {

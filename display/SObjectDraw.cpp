@@ -18,6 +18,7 @@
 #include "display/edges/DrawingCommandBuffer.h"
 #include "player/CorePlayer.h"
 #include "render/software/RColor.h"
+#include "render/software/Rasterizer.h"
 #include "render/software/TransformRecord.h"
 
 namespace {
@@ -165,6 +166,9 @@ void SObject::drawCharacterRecords(ScriptPlayer& movie, const TransformRecord& s
     parser.colorTransform = state.colorTransform;
     parser.buildFillMatrices = !forHitTest;
     parser.setScale9(scale9);
+    // Lines that keep their width keep it in the target's pixels.
+    if (edges.renderTarget != nullptr)
+        parser.deviceScale = edges.renderTarget->aa();
 
     if (morph) {
         parser.morphRatio = aux().ratio;

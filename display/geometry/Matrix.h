@@ -69,8 +69,9 @@ struct MATRIX {
     void transformFloatPoint(const FloatPoint& in, FloatPoint& out) const;
     void transformRect(const SRECT& in, SRECT& out) const;
     void transformRectCorners(const SRECT& rect, SPOINT& p0, SPOINT& p1, SPOINT& p2) const;
-    // A length (a line width) through the matrix; never rounds a length of 1
-    // or more down to 0.
+    // A length (a line width) through the matrix: the length of (len, len)
+    // under the linear part over √2, rounded to nearest; never rounds a
+    // length of 1 or more down to 0.
     int32_t transformDistance(int32_t len) const;
 
     // m1 then m2. A fixed operand meeting a float one is converted to float

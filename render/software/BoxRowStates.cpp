@@ -73,35 +73,42 @@ uint8_t BoxRows::combine(uint32_t fill, uint8_t count, uint8_t by) const {
     return m_fills[fill].ways == kByToggles ? uint8_t(count ^ by) : uint8_t(count + by);
 }
 
-uint32_t BoxRows::changed(uint32_t state, Change change) {
+uint32_t BoxRows::changed(uint32_t state, const std::vector<Change>& changes) {
     // Each fill's stack depends only on the fills below it: the records
-    // below the change are the old state's, and the fills from the change
-    // up are written after the last record, bottom first, each stacked on
-    // the one before.
+    // below the lowest change are the old state's, and the fills from it up
+    // are written after the last record, bottom first, each stacked on the
+    // one before. All the changes go in one walk down: one at a time, each
+    // would copy the fills above it again, and a sweep through a pile of
+    // fills that start at one x would copy the pile once a fill.
     if (m_insideCount + m_fills.size() + 1 > m_insideCapacity) {
         reserveRecords(m_insideCount + m_fills.size() + 1);
     }
     InsideFill* records = m_insideFills.get();
     const Fill* fills = m_fills.data();
-    InsideFill* path = m_path.data();
-    uint32_t above = 0, at = state, changedKey = change.fill << 8;
-    for (; records[at].key < changedKey; at = records[at].below) {
-        path[above++] = records[at];
+    uint32_t* path = m_path.data();
+    uint32_t above = 0, at = state;
+    for (const Change& change : changes) {
+        uint32_t changedKey = change.fill << 8;
+        for (; records[at].key < changedKey; at = records[at].below) {
+            path[above++] = records[at].key;
+        }
+        uint8_t old = 0;
+        if ((records[at].key >> 8) == change.fill) {
+            old = uint8_t(records[at].key);
+            at = records[at].below;
+        }
+        uint8_t count = combine(change.fill, old, change.by);
+        if (count != 0) {
+            path[above++] = changedKey | count;
+        }
     }
     uint32_t below = at;
-    uint8_t old = 0;
-    if ((records[at].key >> 8) == change.fill) {
-        old = uint8_t(records[at].key);
-        below = records[at].below;
-    }
-    uint8_t count = combine(change.fill, old, change.by);
-    // The fills above the change gain its share and lose the old one.
-    uint32_t share = count != 0 ? shareOf(change.fill, count) : 0;
-    uint32_t shares = share ^ (old != 0 ? shareOf(change.fill, old) : 0);
     Lanes stack = unpacked(records[below].stack);
     uint32_t depth = records[below].hashDepth & 0xFF;
+    uint32_t hash = records[below].hashDepth & ~0xFFu;
     uint32_t next = uint32_t(m_insideCount);
-    auto place = [&](uint32_t key, uint32_t hash) {
+    while (above > 0) {
+        uint32_t key = path[--above];
         const Fill& f = fills[key >> 8];
         // An opaque fill hides what is below it; over record 0 (no colour,
         // no depth) a fill stacks to its own colour at depth 1.
@@ -112,15 +119,9 @@ uint32_t BoxRows::changed(uint32_t state, Change change) {
             stack = overLanes(lanesOf(f.colour), lanesOf(f.inverse), stack);
             depth += depth < 255;
         }
-        records[next] = {below, key, packed(stack), (hash & ~0xFFu) | depth};
+        hash ^= shareOf(key >> 8, uint8_t(key));
+        records[next] = {below, key, packed(stack), hash | depth};
         below = next++;
-    };
-    if (count != 0) {
-        place(changedKey | count, records[below].hashDepth ^ share);
-    }
-    while (above > 0) {
-        const InsideFill& r = path[--above];
-        place(r.key, r.hashDepth ^ shares);
     }
     m_insideCount = next;
     return below;
@@ -186,6 +187,38 @@ SpanPixel BoxRows::cutStackColour(uint32_t top) const {
     return pixelOf(c);
 }
 
+void BoxRows::addToDelta(const Event* from, const Event* to) {
+    // The sweep's changes stay ordered by fill, top first, as a state's
+    // records are: merged, not searched, so that a pile of fills starting
+    // at one x costs its size, not its square.
+    m_incoming.clear();
+    for (const Event* event = from; event != to; event++) {
+        m_incoming.insert(m_incoming.end(), event->changes, event->changes + event->count);
+    }
+    std::sort(m_incoming.begin(), m_incoming.end(),
+              [](const Change& a, const Change& b) { return a.fill < b.fill; });
+    m_merged.clear();
+    auto held = m_delta.begin();
+    for (auto c = m_incoming.begin(); c != m_incoming.end();) {
+        for (; held != m_delta.end() && held->fill < c->fill; held++) {
+            m_merged.push_back(*held);
+        }
+        Change sum{c->fill, 0};
+        if (held != m_delta.end() && held->fill == c->fill) {
+            sum.by = held->by;
+            held++;
+        }
+        for (; c != m_incoming.end() && c->fill == sum.fill; c++) {
+            sum.by = combine(sum.fill, sum.by, c->by);
+        }
+        if (sum.by != 0) {
+            m_merged.push_back(sum);
+        }
+    }
+    m_merged.insert(m_merged.end(), held, m_delta.end());
+    m_delta.swap(m_merged);
+}
+
 void BoxRows::applyEvents(size_t first, size_t last, const std::vector<Span>& old) {
     std::vector<Range>& changedRanges = m_eventChanges;
     changedRanges.clear();
@@ -228,25 +261,16 @@ void BoxRows::applyEvents(size_t first, size_t last, const std::vector<Span>& ol
     m_delta.clear();
     size_t e = first;
     while (true) {
-        for (; e < last && events[e].x == pos; e++) {
-            const Event& event = events[e];
-            for (int k = 0; k < event.count; k++) {
-                Change c = event.changes[k];
-                auto held = std::find_if(m_delta.begin(), m_delta.end(),
-                                         [&](const Change& d) { return d.fill == c.fill; });
-                if (held == m_delta.end()) {
-                    m_delta.push_back(c);
-                } else if ((held->by = combine(c.fill, held->by, c.by)) == 0) {
-                    m_delta.erase(held);
-                }
-            }
+        size_t atPos = e;
+        while (e < last && events[e].x == pos) {
+            e++;
+        }
+        if (e > atPos) {
+            addToDelta(events + atPos, events + e);
         }
         int32_t nextOld = i + 1 < spanCount ? spans[i + 1].x : m_xMax;
         int32_t next = std::min(nextOld, e < last ? events[e].x : m_xMax);
-        uint32_t state = spans[i].state;
-        for (const Change& c : m_delta) {
-            state = changed(state, c);
-        }
+        uint32_t state = m_delta.empty() ? spans[i].state : changed(spans[i].state, m_delta);
         emit(pos, state);
         if (!m_delta.empty() && pos < next) {
             if (!changedRanges.empty() && changedRanges.back().to == pos) {

@@ -114,8 +114,11 @@ private:
     void orderEvents(int32_t y, int32_t endRow);
     // A fill's count after a change of `by`, the fill's way.
     uint8_t combine(uint32_t fill, uint8_t count, uint8_t by) const;
-    // The state made from `state` by one change.
-    uint32_t changed(uint32_t state, Change change);
+    // The state made from `state` by the changes, ordered by fill, each
+    // fill at most once.
+    uint32_t changed(uint32_t state, const std::vector<Change>& changes);
+    // Adds the changes of the events to the sweep's m_delta.
+    void addToDelta(const Event* from, const Event* to);
     // Makes room for `count` records, keeping those made.
     void reserveRecords(size_t count);
     // One fill's share of a state's hash, in the high 24 bits.
@@ -162,8 +165,10 @@ private:
     std::vector<Span> m_spans, m_scratch;
     std::unique_ptr<InsideFill[]> m_insideFills;  // the states' fills, as they were made
     size_t m_insideCount = 0, m_insideCapacity = 0;
-    std::vector<InsideFill> m_path;  // the records above a change, top first
-    std::vector<Change> m_delta;  // the changes in force where a sweep is
+    std::vector<uint32_t> m_path;  // the keys of a state being made, top first
+    // The changes in force where a sweep is, ordered by fill; those its
+    // next x brings, and the two merged.
+    std::vector<Change> m_delta, m_incoming, m_merged;
     // The pixel row's sub-rows between events, each group with its spans.
     std::vector<Group> m_groups;
     size_t m_groupCount = 0;

@@ -126,4 +126,43 @@ TEST_F(DisplayListMasksTest, AMaskOutsideTheDirtyAreaSkipsTheSiblingsItCovers) {
     });
 }
 
+// A clip layer that leaves its siblings, comes among them or changes what
+// it covers repaints all it covered and covers: the frame drawn after the
+// change equals one drawn whole from the same display list.
+struct MaskChange {
+    const char* what;
+    void (*change)(MaskScene& scene, SObject* mask);
+};
+
+TEST_F(DisplayListMasksTest, AFrameAfterAMaskChangesEqualsAWholeRedraw) {
+    const MaskChange changes[] = {
+        {"mask removed", [](MaskScene& scene, SObject* mask) { scene.list.removeAtDepth(mask); }},
+        {"mask removed by script",
+         [](MaskScene& scene, SObject* mask) { scene.list.removeObject(mask, false); }},
+        {"mask placed over drawn content",
+         [](MaskScene& scene, SObject*) { scene.rect(910, 45, 120, 140, 60, 60, kMaskColour, 60); }},
+        {"mask moved",
+         [](MaskScene&, SObject* mask) {
+             MATRIX m;
+             m.setTranslation(200 * 20, 150 * 20, MatrixForm::Float);
+             mask->setMatrix(m);
+             mask->setDirty(SObject::kNeedsRedraw);
+         }},
+    };
+    for (const MaskChange& change : changes) {
+        withDisplayList([&](CTPlayer& player, DisplayList& list) {
+            MaskScene scene(player, list);
+            SObject* mask = scene.rect(900, 50, 100, 120, 100, 100, kMaskColour, 51);
+            scene.rect(901, 51, 30, 100, 240, 240, kRed);
+            scene.render();
+            ASSERT_NE(scene.at(40, 110), kRed) << change.what;
+            change.change(scene, mask);
+            list.render();
+            const std::vector<uint32_t> afterChange = scene.client.lastContext->pixels().pixels32();
+            scene.render();
+            EXPECT_TRUE(afterChange == scene.client.lastContext->pixels().pixels32()) << change.what;
+        });
+    }
+}
+
 }  // namespace

@@ -131,4 +131,32 @@ TEST(BoxRowsTest, RectangleScenesPaintTheBytesOfTheGeneralPathAloneAndInBands) {
     }
 }
 
+// Piles of squares along a diagonal, each pile a few opaque and
+// translucent fills deep and overlapping the piles before it: many fills
+// start and end at each x, deep in the stacks of the spans they cross.
+TEST(BoxRowsTest, PilesOfSquaresPaintTheBytesOfTheGeneralPath) {
+    for (int aa : {2, 4}) {
+        std::deque<RColor> fills;
+        std::deque<EdgeList> edges;
+        std::vector<SceneShape> shapes;
+        for (int32_t i = 0; i < 600; i++) {
+            RColor& fill = fills.emplace_back();
+            fill.setSolid(nullptr, uint8_t(i * 7), uint8_t(i * 13), uint8_t(i * 29),
+                          i % 3 == 0 ? 255 : uint8_t(96 + i % 100));
+            const int32_t at = (i % 60) * aa;
+            EdgeList& list = edges.emplace_back();
+            list.addRect(at, at + 10 * aa, at, at + 10 * aa, &fill, kRuleEvenOdd);
+            shapes.push_back({list.head(), &fill});
+        }
+        auto paint = [&](bool shortcuts) {
+            return paintedBytes(kWidth, kHeight, shapes, {.aa = aa, .backgroundRgb = 0x30A0F0},
+                                {.shortcuts = shortcuts});
+        };
+        const uint64_t before = BoxRows::passesStarted();
+        const std::vector<uint8_t> piled = paint(true);
+        EXPECT_GT(BoxRows::passesStarted(), before) << "aa " << aa;
+        EXPECT_EQ(firstDifference(piled, paint(false)), "") << "aa " << aa;
+    }
+}
+
 }  // namespace
