@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -232,8 +233,11 @@ void MATRIX::transformRectCorners(const SRECT& rect, SPOINT& p0, SPOINT& p1, SPO
 int32_t MATRIX::transformDistance(int32_t len) const {
     SPOINT v;
     deltaTransformPoint({len, len}, v);
-    // 46341 is 1/√2 in 16.16: the diagonal (len, len) is √2 times len long.
-    int32_t result = fixedMul(46341, pointLength(v));
+    // The diagonal (len, len) is √2 times len long. Its length is scaled
+    // whole and rounded once: truncated first, every width whose diagonal
+    // falls just short of a whole unit lost a sub-pixel.
+    const double diagonal = std::hypot(double(v.x), double(v.y));
+    int32_t result = int32_t(std::min(std::floor(diagonal * M_SQRT1_2 + 0.5), double(INT32_MAX)));
     if (len >= 1 && result < 1) {
         return 1;
     }
