@@ -134,4 +134,36 @@ TEST_F(ClipRectTest, ClipLayersOfTheTimelineCountOnlyWhenSearched) {
     });
 }
 
+TEST_F(ClipRectTest, AMasksBoundsHoldEveryShapeOfItsSubtreeRectangularOrNot) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        ClipScene scene(player, list);
+        SObject* mask = scene.sprite(1);
+        scene.rect(mask, 1, 10, 10, 30, 30);
+        SObject* group = scene.content.place(list, mask, scene.content.sprite(scene.nextId++), 2);
+        SObject* sheared = scene.rect(group, 1, 0, 0, 10, 10);
+        MATRIX shear;
+        shear.setIdentity(MatrixForm::Float);
+        shear.setB(0.5);
+        shear.tx = 800;
+        shear.ty = 800;
+        sheared->setMatrix(shear);
+        SObject* masked = scene.rect(list.root(), 2, 0, 0, 64, 64);
+        ASSERT_TRUE(masked->setMask(mask));
+        scene.render();
+        const int32_t aa = list.camera().factor;
+
+        SRECT bounds = SRECT::empty();
+        ClipRect::maskBounds(*mask, bounds);
+        srectDivideByScale(bounds, aa);
+        EXPECT_TRUE(sameClipRect(bounds, {10, 50, 10, 55}))
+            << "the square and, a level down, the sheared one's corners at (40, 40) and (50, 55): "
+            << bounds.xmin << ".." << bounds.xmax << ", " << bounds.ymin << ".." << bounds.ymax;
+
+        SRECT grown{0, 5 * aa, 0, 5 * aa};
+        ClipRect::maskBounds(*sheared, grown);
+        srectDivideByScale(grown, aa);
+        EXPECT_TRUE(sameClipRect(grown, {0, 50, 0, 55})) << "a rectangle given grows";
+    });
+}
+
 }  // namespace
