@@ -121,3 +121,12 @@ bool ClipRect::rectOfMask(SObject& maskNode, bool& isRect, SRECT& rect) {
     }
     return true;
 }
+
+void ClipRect::maskBounds(const SObject& maskNode, SRECT& rect) {
+    for (const REdge* edge = edgesOf(maskNode); edge != nullptr; edge = edge->next) {
+        const SRECT hull = edge->curve.hullBounds();
+        srectUnion(rect, hull);
+    }
+    for (const SObject* child = maskNode.firstChild(); child != nullptr; child = child->nextSibling())
+        maskBounds(*child, rect);
+}

@@ -27,4 +27,8 @@ bool isRectangular(SObject& node, const RColor* clip, SRECT* out, bool searchTim
 // containing the others.
 bool rectOfMask(SObject& maskNode, bool& isRect, SRECT& rect);
 
+// Grows `rect` (sub-pixels) by the hull of every edge the mask's subtree
+// last rendered, so that what the mask can cover lies inside it.
+void maskBounds(const SObject& maskNode, SRECT& rect);
+
 }  // namespace ClipRect

@@ -42,6 +42,18 @@ struct ClipScene {
         node->setClipDepth(clipDepth);
         return node;
     }
+    // A 10-pixel square at (x, y) pixels, its right side sheared down by
+    // half its width: no rectangle.
+    SObject* shearedSquare(SObject* parent, int32_t depth, int32_t x, int32_t y) {
+        SObject* node = rect(parent, depth, x, y, 10, 10);
+        MATRIX shear;
+        shear.setIdentity(MatrixForm::Float);
+        shear.setB(0.5);
+        shear.tx = x * 20;
+        shear.ty = y * 20;
+        node->setMatrix(shear);
+        return node;
+    }
     SObject* sprite(int32_t depth, uint16_t clipDepth = 0) {
         SObject* node = content.place(list, list.root(), content.sprite(nextId++), depth);
         node->setClipDepth(clipDepth);
@@ -97,13 +109,7 @@ TEST_F(ClipRectTest, AShapeThatIsNoRectangleEndsTheWalk) {
         ClipScene scene(player, list);
         SObject* mask = scene.sprite(1);
         scene.rect(mask, 1, 10, 10, 30, 30);
-        SObject* turned = scene.rect(mask, 2, 12, 12, 10, 10);
-        MATRIX rotation;
-        rotation.setIdentity(MatrixForm::Float);
-        rotation.setB(0.5);
-        rotation.tx = 240;
-        rotation.ty = 240;
-        turned->setMatrix(rotation);
+        scene.shearedSquare(mask, 2, 12, 12);
         SObject* masked = scene.rect(list.root(), 2, 0, 0, 64, 64);
         ASSERT_TRUE(masked->setMask(mask));
         scene.render();
@@ -131,6 +137,32 @@ TEST_F(ClipRectTest, ClipLayersOfTheTimelineCountOnlyWhenSearched) {
         EXPECT_FALSE(ClipRect::isRectangular(*masked, clip, nullptr, false))
             << "a chain holding a clip layer's fill, clip layers not searched";
         EXPECT_TRUE(ClipRect::isRectangular(*masked, nullptr, nullptr, false)) << "no clip";
+    });
+}
+
+TEST_F(ClipRectTest, AMasksBoundsHoldEveryShapeOfItsSubtreeRectangularOrNot) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        ClipScene scene(player, list);
+        SObject* mask = scene.sprite(1);
+        scene.rect(mask, 1, 10, 10, 30, 30);
+        SObject* group = scene.content.place(list, mask, scene.content.sprite(scene.nextId++), 2);
+        SObject* sheared = scene.shearedSquare(group, 1, 40, 40);
+        SObject* masked = scene.rect(list.root(), 2, 0, 0, 64, 64);
+        ASSERT_TRUE(masked->setMask(mask));
+        scene.render();
+        const int32_t aa = list.camera().factor;
+
+        SRECT bounds = SRECT::empty();
+        ClipRect::maskBounds(*mask, bounds);
+        srectDivideByScale(bounds, aa);
+        EXPECT_TRUE(sameClipRect(bounds, {10, 50, 10, 55}))
+            << "the square and, a level down, the sheared one's corners at (40, 40) and (50, 55): "
+            << bounds.xmin << ".." << bounds.xmax << ", " << bounds.ymin << ".." << bounds.ymax;
+
+        SRECT grown{0, 5 * aa, 0, 5 * aa};
+        ClipRect::maskBounds(*sheared, grown);
+        srectDivideByScale(grown, aa);
+        EXPECT_TRUE(sameClipRect(grown, {0, 50, 0, 55})) << "a rectangle given grows";
     });
 }
 

@@ -307,6 +307,35 @@ TEST_F(SObjectDrawGraphicsTest, MiterJoinsAreMeasuredToTheirExactReach) {
     });
 }
 
+// A 20-pixel line along x that turns back up a (-3, 4) slope: its outer
+// sides (y = -200 and the line through (4160, 120)) meet at (4400, -200),
+// 894 twips across the join, 2.24 widths. Under a limit of 3 widths the
+// point stays whole; at 2 it is cut 400 twips from the corner, square to
+// the join, between (4347, -200) and (4368, -158). The flat start cap
+// spans y -200..200 at x 0; the flat end cap reaches (1160, 4120).
+TEST_F(SObjectDrawGraphicsTest, ASharpMiterIsMeasuredWholeUnderItsLimitAndCutOverIt) {
+    const struct {
+        uint16_t limit;  // 8.8
+        int32_t xmax;
+    } cases[] = {{3 * 256, 4400}, {2 * 256, 4368}};
+    for (const auto& c : cases) {
+        withDisplayList([&](CorePlayer& player, DisplayList& list) {
+            ReplayScene scene(player, list);
+            DrawingCommandBuffer& d = scene.drawing();
+            d.lineStyle(20, 0, 100, false, kLineJoinMiter | 0x40 | 0x100, c.limit);
+            d.moveTo(0, 0, 0);
+            d.lineTo(4000, 0, 1);
+            d.lineTo(1000, 4000, 1);
+            SRECT bounds = SRECT::empty();
+            scene.node->localBounds(true, bounds);
+            EXPECT_EQ(bounds.xmin, 0) << c.limit;
+            EXPECT_EQ(bounds.xmax, c.xmax) << c.limit;
+            EXPECT_EQ(bounds.ymin, -200) << c.limit;
+            EXPECT_EQ(bounds.ymax, 4120) << c.limit;
+        });
+    }
+}
+
 TEST_F(SObjectDrawGraphicsTest, TheDrawingSceneMatchesItsReferenceImage) {
     withDisplayList([](CorePlayer& player, DisplayList& list) {
         ReplayScene scene(player, list, 96, 64);

@@ -4,6 +4,7 @@
 #include <jerror.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -363,6 +364,60 @@ TEST(JpegKernels, TheVectorAvx2AndScalarIdctsGiveTheSameBytes) {
                 EXPECT_EQ(flat[size_t(r * (forms.size + 2) + c)], c < 2 ? 0 : level)
                     << forms.size << ": " << r << "," << c;
         }
+    }
+}
+
+// The textbook inverse DCT in doubles: `size` samples a side from 8 x 8
+// coefficients (the doubling transform spreads each cosine over twice the
+// samples at the same amplitude), centred on 128, not yet rounded.
+double referenceSample(const int16_t* coefficients, const int16_t* multipliers, int size, int row,
+                       int column) {
+    double sum = 0;
+    for (int v = 0; v < 8; v++) {
+        for (int u = 0; u < 8; u++) {
+            const double cu = u == 0 ? std::sqrt(0.5) : 1.0;
+            const double cv = v == 0 ? std::sqrt(0.5) : 1.0;
+            const double coefficient = double(coefficients[v * 8 + u]) * multipliers[v * 8 + u];
+            sum += cu * cv * coefficient * std::cos((2 * column + 1) * u * M_PI / (2 * size)) *
+                   std::cos((2 * row + 1) * v * M_PI / (2 * size));
+        }
+    }
+    return 128 + sum / 4;
+}
+
+// Against the exact transform: the 13-bit constants and the rounding of
+// each pass keep every sample within one level of the exact value (taken
+// half a level up for the doubling transform, whose rounding offsets add
+// that on top of its descaling).
+TEST(JpegKernels, BothIdctsStayWithinOneLevelOfTheExactTransform) {
+    for (const IdctForms& forms : kIdctForms) {
+        const double lift = forms.size == 16 ? 0.5 : 0.0;
+        uint32_t seed = 777;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return seed >> 8;
+        };
+        double worst = 0;
+        for (int block = 0; block < 200; block++) {
+            int16_t coefficients[64];
+            int16_t multipliers[64];
+            for (int i = 0; i < 64; i++) {
+                coefficients[i] = int16_t(int32_t(next() % 61) - 30);
+                multipliers[i] = int16_t(1 + next() % 16);
+            }
+            const std::vector<uint8_t> samples = runIdct(forms.scalar, forms.size, coefficients, multipliers);
+            for (int r = 0; r < forms.size; r++) {
+                for (int c = 0; c < forms.size; c++) {
+                    const double exact = std::clamp(
+                        referenceSample(coefficients, multipliers, forms.size, r, c) + lift, 0.0, 255.0);
+                    const double got = samples[size_t(r * (forms.size + 2) + c + 2)];
+                    worst = std::max(worst, std::fabs(got - exact));
+                    ASSERT_LE(std::fabs(got - exact), 1.0)
+                        << forms.size << " block " << block << ": " << r << "," << c;
+                }
+            }
+        }
+        EXPECT_GT(worst, 0.4) << forms.size << ": the blocks reach levels between whole ones";
     }
 }
 

@@ -409,6 +409,27 @@ TEST_F(GraphicsNativesTest, ReadGraphicsDataTracesEachFillAndStrokeIntoPaths) {
     });
 }
 
+// Every whole thickness reads back as drawn: odd ones too, whose diagonal
+// through the capture's matrix falls just short of a whole twip.
+TEST_F(GraphicsNativesTest, StrokeThicknessesReadBackAsDrawn) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        DrawingSurface g(scene);
+        for (int thickness : {1, 2, 3, 4, 5, 6, 7, 9, 11, 12, 13, 17, 30, 99, 100, 254, 255}) {
+            g.call("clear");
+            g.call("lineStyle", {g.number(thickness), g.number(0x0000FF)});
+            g.numbers("moveTo", {0, 0});
+            g.numbers("lineTo", {10, 0});
+            EXPECT_EQ(describeGraphicsData(scene, g.call("readGraphicsData")),
+                      "stroke " + std::to_string(thickness) +
+                          " [255]\n"
+                          "path evenOdd 1,2 0,0,10,0\n"
+                          "stroke NaN null\n"
+                          "end\n")
+                << thickness;
+        }
+    });
+}
+
 TEST_F(GraphicsNativesTest, BitmapFillsAndBitmapLinesReadBackWithTheirPixelsAndPixelMatrices) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         DrawingSurface g(scene);
