@@ -25,6 +25,15 @@
 
 namespace {
 
+// The level content whose root clip `clip` is, or null.
+ScriptPlayer* levelRootedAt(ScriptPlayer* first, const ScriptThread* clip) {
+    for (ScriptPlayer* level = first; level != nullptr; level = level->nextLevel()) {
+        if (static_cast<const ScriptThread*>(level) == clip)
+            return level;
+    }
+    return nullptr;
+}
+
 // The character of a movie loaded into a clip: a loaded root of its own.
 constexpr uint16_t kLoadedClipCharacterId = 0xFFFD;
 // The legacy property indices a reset restores on the stage node.
@@ -130,13 +139,24 @@ void CorePlayer::unloadLevel(int32_t level) {
 void CorePlayer::unloadClip(ScriptThread* clip) {
     if (clip == nullptr)
         return;
-    for (ScriptPlayer* level = m_rootPlayer; level != nullptr; level = level->nextLevel()) {
-        if (static_cast<ScriptThread*>(level) == clip) {
-            unloadLevel(level->levelNumber());
-            return;
-        }
+    if (ScriptPlayer* level = levelRootedAt(m_rootPlayer, clip)) {
+        unloadLevel(level->levelNumber());
+        return;
     }
     newContentForClip(clip);
+}
+
+void CorePlayer::removeClip(ScriptThread* clip) {
+    if (clip == nullptr)
+        return;
+    if (ScriptPlayer* level = levelRootedAt(m_rootPlayer, clip)) {
+        unloadLevel(level->levelNumber());
+        return;
+    }
+    SObject* node = clip->rootNode();
+    DisplayList* list = node != nullptr ? node->getDisplayList() : nullptr;
+    if (list != nullptr && node->parent() != nullptr)
+        list->findChildAtDepth(node->parent(), node->depth());
 }
 
 ScriptPlayer* CorePlayer::contentForLoadTarget(uint32_t flags, ScriptAtom target, SecurityContext* requester) {
