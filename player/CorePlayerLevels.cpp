@@ -25,13 +25,16 @@
 
 namespace {
 
-// The level content whose root clip `clip` is, or null.
-ScriptPlayer* levelRootedAt(ScriptPlayer* first, const ScriptThread* clip) {
+// A level's root clip unloads its level (true); any other clip is left to
+// the caller (false).
+bool unloadsItsLevel(CorePlayer& player, ScriptPlayer* first, const ScriptThread* clip) {
     for (ScriptPlayer* level = first; level != nullptr; level = level->nextLevel()) {
-        if (static_cast<const ScriptThread*>(level) == clip)
-            return level;
+        if (static_cast<const ScriptThread*>(level) == clip) {
+            player.unloadLevel(level->levelNumber());
+            return true;
+        }
     }
-    return nullptr;
+    return false;
 }
 
 // The character of a movie loaded into a clip: a loaded root of its own.
@@ -137,22 +140,13 @@ void CorePlayer::unloadLevel(int32_t level) {
 }
 
 void CorePlayer::unloadClip(ScriptThread* clip) {
-    if (clip == nullptr)
-        return;
-    if (ScriptPlayer* level = levelRootedAt(m_rootPlayer, clip)) {
-        unloadLevel(level->levelNumber());
-        return;
-    }
-    newContentForClip(clip);
+    if (clip != nullptr && !unloadsItsLevel(*this, m_rootPlayer, clip))
+        newContentForClip(clip);
 }
 
 void CorePlayer::removeClip(ScriptThread* clip) {
-    if (clip == nullptr)
+    if (clip == nullptr || unloadsItsLevel(*this, m_rootPlayer, clip))
         return;
-    if (ScriptPlayer* level = levelRootedAt(m_rootPlayer, clip)) {
-        unloadLevel(level->levelNumber());
-        return;
-    }
     SObject* node = clip->rootNode();
     DisplayList* list = node != nullptr ? node->getDisplayList() : nullptr;
     if (list != nullptr && node->parent() != nullptr)
