@@ -329,6 +329,9 @@ public:
     // unloads its level; another clip gives way to an empty content in its
     // place (as newContentForClip).
     void unloadClip(ScriptThread* clip);
+    // Takes a clip away: a level's root clip unloads its level; another
+    // clip's node leaves its parent (as the timeline's removal does).
+    void removeClip(ScriptThread* clip);
     // The content a load fills, by the request's kind bits: the root
     // content, a level (number target) or a clip (path or clip target,
     // replaced by a new content in its place). Null when the target does

@@ -25,6 +25,18 @@
 
 namespace {
 
+// A level's root clip unloads its level (true); any other clip is left to
+// the caller (false).
+bool unloadsItsLevel(CorePlayer& player, ScriptPlayer* first, const ScriptThread* clip) {
+    for (ScriptPlayer* level = first; level != nullptr; level = level->nextLevel()) {
+        if (static_cast<const ScriptThread*>(level) == clip) {
+            player.unloadLevel(level->levelNumber());
+            return true;
+        }
+    }
+    return false;
+}
+
 // The character of a movie loaded into a clip: a loaded root of its own.
 constexpr uint16_t kLoadedClipCharacterId = 0xFFFD;
 // The legacy property indices a reset restores on the stage node.
@@ -128,15 +140,17 @@ void CorePlayer::unloadLevel(int32_t level) {
 }
 
 void CorePlayer::unloadClip(ScriptThread* clip) {
-    if (clip == nullptr)
+    if (clip != nullptr && !unloadsItsLevel(*this, m_rootPlayer, clip))
+        newContentForClip(clip);
+}
+
+void CorePlayer::removeClip(ScriptThread* clip) {
+    if (clip == nullptr || unloadsItsLevel(*this, m_rootPlayer, clip))
         return;
-    for (ScriptPlayer* level = m_rootPlayer; level != nullptr; level = level->nextLevel()) {
-        if (static_cast<ScriptThread*>(level) == clip) {
-            unloadLevel(level->levelNumber());
-            return;
-        }
-    }
-    newContentForClip(clip);
+    SObject* node = clip->rootNode();
+    DisplayList* list = node != nullptr ? node->getDisplayList() : nullptr;
+    if (list != nullptr && node->parent() != nullptr)
+        list->findChildAtDepth(node->parent(), node->depth());
 }
 
 ScriptPlayer* CorePlayer::contentForLoadTarget(uint32_t flags, ScriptAtom target, SecurityContext* requester) {

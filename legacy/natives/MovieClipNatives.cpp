@@ -228,14 +228,13 @@ void gotoReference(NativeCallInfo* call, ScriptThread* timeline, bool play) {
         target->play(false);
 }
 
-void removeClip(NativeCallInfo* call, SObject* node) {
+void removeClip(NativeCallInfo* call, ScriptThread* timeline, SObject* node) {
     const int32_t depth = node->depth();
     const int32_t end =
         contentVersion(call) >= kWideDepthsVersion ? kRemovableEndFrom9 : kRemovableEndBefore9;
     if (depth < kClipDepthOffset || depth >= end || node->parent() == nullptr)
         return;
-    if (DisplayList* list = call->player->displayList())
-        list->findChildAtDepth(node->parent(), depth);
+    call->player->removeClip(timeline);
 }
 
 // duplicateMovieClip(name[, depth[, init object]]).
@@ -453,7 +452,7 @@ void nodeMethod(NativeCallInfo* call, ScriptThread* timeline, SObject* node) {
             duplicate(call, timeline);
             break;
         case kRemove:
-            removeClip(call, node);
+            removeClip(call, timeline, node);
             break;
         case kStartDrag:
             startDrag(call, node);

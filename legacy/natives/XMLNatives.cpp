@@ -98,6 +98,46 @@ void insertXmlChild(NativeCallInfo* call, XMLNodeImpl* node) {
 
 }  // namespace
 
+void XMLNatives::defineGlobalClasses(CorePlayer* player, ScriptObject* global) {
+    // Class members are hidden from enumeration and deletion, as the
+    // player's other classes are.
+    constexpr uint32_t kClassMemberFlags = kMemberDontEnum | kMemberDontDelete;
+    const struct {
+        const char* name;
+        int32_t constructorIndex;
+        int32_t firstMethod;
+        const char* methods;
+    } classes[] = {
+        {"XMLNode", 0, 1,
+         "cloneNode\0removeNode\0insertBefore\0appendChild\0hasChildNodes\0toString\0getNamespaceForPrefix\0"
+         "getPrefixForNamespace\0"},
+        {"XML", 9, 10, "createElement\0createTextNode\0parseXML\0"},
+    };
+    ScriptObject* nodePrototype = nullptr;
+    for (const auto& made : classes) {
+        ScriptAtom constructor;
+        player->makeNativeFunction(kClassId, made.constructorIndex, true, &constructor);
+        ScriptMember* prototypeSlot = constructor.objectValue() != nullptr
+                                          ? constructor.objectValue()->findMemberByName("prototype")
+                                          : nullptr;
+        ScriptObject* prototype =
+            prototypeSlot != nullptr ? prototypeSlot->value.atom().objectValue() : nullptr;
+        if (prototype == nullptr)
+            return;
+        global->setMemberByName(made.name, constructor, 0);
+        if (nodePrototype != nullptr)
+            prototype->setProto(ScriptAtom::ofObject(nodePrototype), kClassMemberFlags);
+        else
+            nodePrototype = prototype;
+        int32_t index = made.firstMethod;
+        for (const char* name = made.methods; *name != 0; name += std::strlen(name) + 1, index++) {
+            ScriptAtom method;
+            player->makeNativeFunction(kClassId, index, false, &method);
+            prototype->setMemberByName(name, method, kClassMemberFlags);
+        }
+    }
+}
+
 void XMLNatives::registerAccessors(ScriptObject* face, bool document) {
     ScriptMember* proto = face->getProto();
     ScriptObject* prototype = proto != nullptr ? proto->value.atom().objectValue() : nullptr;

@@ -20,6 +20,12 @@ constexpr int32_t kClassId = 253;
 // Methods 0 to 13 by the call's method index.
 void dispatch(NativeCallInfo* call);
 
+// Makes the "XMLNode" and "XML" classes members of a legacy global object:
+// their constructors (methods 0 and 9), the node methods on the XMLNode
+// prototype and the document methods on the XML prototype, which inherits
+// from the XMLNode one.
+void defineGlobalClasses(CorePlayer* player, ScriptObject* global);
+
 // Gives the prototype of a new face (or of a constructed object) the
 // XMLNode accessors, and for a document the XML ones too, unless the
 // prototype has them already.

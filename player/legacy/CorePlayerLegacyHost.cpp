@@ -166,6 +166,6 @@ bool CorePlayer::booleanOf(ScriptAtom value) {
 }
 
 void CorePlayer::bindXMLFace(ScriptObject* face, bool document) {
-    initAsInstanceOf(face, document ? "XML" : "XMLNode");
+    setClassByName(face, document ? "XML" : "XMLNode", false);
     XMLNatives::registerAccessors(face, document);
 }

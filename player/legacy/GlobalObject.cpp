@@ -1,7 +1,7 @@
 // The legacy global object of a security context: made on its first
 // request with the classes the player itself provides (Object, Function,
-// Date, System with its capabilities, NetConnection, SharedObject), and the
-// context's registry of exported symbols' classes.
+// Date, System with its capabilities, NetConnection, SharedObject, XMLNode
+// and XML), and the context's registry of exported symbols' classes.
 #include <string>
 
 #include "content/ScriptPlayer.h"
@@ -13,6 +13,7 @@
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/NativeClassTable.h"
 #include "legacy/natives/NativeConventions.h"
+#include "legacy/natives/XMLNatives.h"
 #include "memory/SystemMalloc.h"
 #include "memory/VMPI.h"
 #include "net/SecurityContext.h"
@@ -237,6 +238,7 @@ void CorePlayer::addGlobalClasses(ScriptObject* global) {
     ScriptAtom sharedObjectClass, sharedObjectPrototype;
     makeNativeClass(&initSharedObject, 0, &sharedObjectClass, &sharedObjectPrototype);
     setMember(this, global, "SharedObject", sharedObjectClass, 0);
+    XMLNatives::defineGlobalClasses(this, global);
 }
 
 void CorePlayer::asNativeDispatcher(NativeCallInfo* call) {

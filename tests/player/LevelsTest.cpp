@@ -94,6 +94,23 @@ TEST_F(LevelsTest, LevelsAreMadeOnceEmptiedForEachLoadAndRefusedBeyondTheLimit) 
     }));
 }
 
+TEST_F(LevelsTest, RemovingALevelsRootClipUnloadsTheLevelAndAnotherClipLeavesItsParent) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        ScriptPlayer* five = player.getLevelContent(player.displayList(), 5, false, false);
+        ASSERT_NE(five, nullptr);
+        player.removeClip(five);
+        EXPECT_EQ(player.findClipForTarget(nullptr, "_level5", nullptr), nullptr);
+        EXPECT_EQ(levelDepths(player), "0 ");
+
+        SObject* root = player.rootPlayer()->rootNode();
+        levelTestClip(player, root, "a", 16384);
+        ScriptThread* b = levelTestClip(player, root, "b", 16385);
+        player.removeClip(b);
+        EXPECT_EQ(player.findClipForTarget(nullptr, "/b", nullptr), nullptr);
+        ASSERT_NE(player.findClipForTarget(nullptr, "/a", nullptr), nullptr) << "its sibling stays";
+    }));
+}
+
 TEST_F(LevelsTest, ALoaderFindsItsLevelOrClipWhenItStarts) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
         ScriptThread* clip = levelTestClip(player, player.rootPlayer()->rootNode(), "b", 3);

@@ -14,6 +14,7 @@
 #include "legacy/NativeCallInfo.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "player/input/DragState.h"
+#include "player/util/ZarvoString.h"
 #include "tests/legacy/natives/NativeCallTestSupport.h"
 #include "tests/legacy/natives/NativeTestSupport.h"
 
@@ -33,6 +34,8 @@ enum ClipMethod : intptr_t {
     kClipStartDrag = 20,
     kClipNextHighestDepth = 22,
     kClipInstanceAtDepth = 23,
+    kClipGetLockRoot = 300,
+    kClipSetLockRoot = 301,
     kClipGetOpaqueBackground = 403,
     kClipSetOpaqueBackground = 404,
     kClipGetBlendMode = 500,
@@ -113,6 +116,33 @@ TEST_F(MovieClipNativesTest, RemovalKeepsClipsBelowTheScriptDepths) {
         ASSERT_EQ(low->depth(), 0x3FFF);
         callClip(player, clipOf(low->thread()), kClipRemove, {});
         EXPECT_NE(low->parent(), nullptr);
+    });
+}
+
+// Paths are never kept across a lock-root write: the next path that
+// honours lock roots starts at the newly marked clip, and no longer once
+// the mark is cleared.
+TEST_F(MovieClipNativesTest, LockRootWritesChangeTheNextPathBelowTheClip) {
+    withNatives(8, [](CorePlayer& player) {
+        SCharacter* sprite = SCharacter::create(player.rootPlayer(), 51, SCharacter::kSprite, 39);
+        player.rootPlayer()->fonts().addExport("holder", sprite);
+        const ScriptAtom root = rootWithSymbol(player);
+        const ScriptAtom outer = callClip(
+            player, root, 0, {stringOf(player, "holder"), stringOf(player, "outer"), numberOf(player, 1)});
+        const ScriptAtom inner = callClip(
+            player, outer, 0, {stringOf(player, "holder"), stringOf(player, "x"), numberOf(player, 1)});
+        ASSERT_TRUE(inner.isMovieClip());
+        auto path = [&] {
+            ZarvoString out;
+            player.getTargetPath(&out, inner.getScriptThread(), '.', CorePlayer::kHonourLockRoot);
+            return std::string(out.text());
+        };
+        EXPECT_EQ(path(), "_level0.outer.x");
+        for (const bool locked : {true, false}) {
+            callClip(player, outer, kClipSetLockRoot, {ScriptAtom::boolean(locked)});
+            EXPECT_EQ(callClip(player, outer, kClipGetLockRoot, {}).booleanValue(), locked);
+            EXPECT_EQ(path(), locked ? "_root.x" : "_level0.outer.x");
+        }
     });
 }
 

@@ -91,7 +91,8 @@ TEST_F(NativeClassTableTest, AFreshGlobalObjectEnumeratesNothingAndHasNoGlobalLi
         EXPECT_EQ(enumerable, 0u);
         EXPECT_GT(members, 8u);
         EXPECT_EQ(global->findMemberByName("_global"), nullptr);
-        for (const char* name : {"Object", "Function", "Date", "System", "NetConnection", "SharedObject"})
+        for (const char* name :
+             {"Object", "Function", "Date", "System", "NetConnection", "SharedObject", "XMLNode", "XML"})
             EXPECT_NE(memberValue(global, player, name).objectValue(), nullptr) << name;
         ScriptObject* objectClass = memberValue(global, player, "Object").objectValue();
         ScriptObject* functionClass = memberValue(global, player, "Function").objectValue();

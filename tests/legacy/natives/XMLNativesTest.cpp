@@ -3,8 +3,8 @@
 // records, by content version.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
-#include <utility>
 
 #include "legacy/ScriptMember.h"
 #include "legacy/natives/XMLNatives.h"
@@ -30,18 +30,12 @@ enum XMLMethod : int32_t {
     kParseXML = 12,
 };
 
-// The global "XMLNode" and "XML" classes as the legacy global script makes
-// them: the constructors (253, 0 and 9), each with a plain "prototype"
-// (where the accessors go); then new XML(text), kept by the global object.
+// new XML(text) through the global object's "XML" class, as legacy script
+// constructs it; the document is kept by the global object.
 ScriptObject* constructXML(CorePlayer& player, const char* text) {
-    ScriptObject* global = player.legacyGlobal(0).objectValue();
-    ScriptAtom constructor;
-    for (const auto& [name, index] : {std::pair{"XMLNode", kNodeConstructor}, std::pair{"XML", kXMLConstructor}}) {
-        constructor = nativeFunction(player, XMLNatives::kClassId, index);
-        constructor.objectValue()->setMemberByName("prototype", ScriptAtom::ofObject(newKeptObject(player)), 0);
-        global->setMemberByName(name, constructor, 0);
-    }
-    const ScriptAtom made = callWith(player, constructor, nullptr, {stringOf(player, text)}, true);
+    ScriptObject* global = player.getGlobalObject(true);
+    const ScriptAtom made =
+        callWith(player, memberValue(global, player, "XML"), nullptr, {stringOf(player, text)}, true);
     global->pushElement(made, 0);
     return made.objectValue();
 }
@@ -51,6 +45,51 @@ ScriptAtom read(CorePlayer& player, ScriptObject* object, const char* name) {
     ScriptAtom value;
     player.getMemberByName(object, name, &value, 0, nullptr);
     return value;
+}
+
+// object.name(arguments) as script calls a method: found along the
+// prototype chain.
+ScriptAtom callMethod(CorePlayer& player, ScriptObject* object, const char* name,
+                      std::initializer_list<ScriptAtom> arguments) {
+    return callWith(player, read(player, object, name), object, arguments);
+}
+
+TEST_F(XMLNativesTest, TheGlobalObjectDefinesXMLAndXMLNodeForScript) {
+    withNatives(7, [&](CorePlayer& player) {
+        ScriptObject* global = player.getGlobalObject(true);
+        ASSERT_NE(global, nullptr);
+        ScriptObject* nodeClass = memberValue(global, player, "XMLNode").objectValue();
+        ScriptObject* xmlClass = memberValue(global, player, "XML").objectValue();
+        ASSERT_NE(nodeClass, nullptr);
+        ASSERT_NE(xmlClass, nullptr);
+        ScriptObject* nodePrototype = memberValue(nodeClass, player, "prototype").objectValue();
+
+        ScriptObject* xml = constructXML(player, "<a><b/></a>");
+        ASSERT_NE(xmlDocumentImplOf(ScriptAtom::ofObject(xml)), nullptr);
+        EXPECT_EQ(read(player, xml, "constructor").objectValue(), xmlClass);
+        // Node methods reach a document through the XML prototype's chain.
+        EXPECT_EQ(textOf(callMethod(player, xml, "toString", {})), "<a><b /></a>");
+        EXPECT_TRUE(callMethod(player, xml, "hasChildNodes", {}).booleanValue());
+
+        // Faces made for parsed nodes are XMLNode instances of this global.
+        ScriptObject* a = read(player, xml, "firstChild").objectValue();
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(read(player, a, "constructor").objectValue(), nodeClass);
+        EXPECT_EQ(a->getProto()->value.atom().objectValue(), nodePrototype);
+        EXPECT_EQ(textOf(read(player, read(player, a, "firstChild").objectValue(), "nodeName")), "b");
+
+        // new XMLNode(type, value) and the document's factories, edited by
+        // their methods.
+        const ScriptAtom c = callWith(player, ScriptAtom::ofObject(nodeClass), nullptr,
+                                      {numberOf(player, 1), stringOf(player, "c")}, true);
+        ASSERT_NE(xmlNodeImplOf(c), nullptr);
+        callMethod(player, a, "appendChild", {c});
+        const ScriptAtom text = callMethod(player, xml, "createTextNode", {stringOf(player, "t<")});
+        callMethod(player, c.objectValue(), "appendChild", {text});
+        EXPECT_EQ(textOf(callMethod(player, xml, "toString", {})), "<a><b /><c>t&lt;</c></a>");
+        callMethod(player, xml, "parseXML", {stringOf(player, "<d/>")});
+        EXPECT_EQ(textOf(read(player, read(player, xml, "firstChild").objectValue(), "nodeName")), "d");
+    });
 }
 
 TEST_F(XMLNativesTest, StatusesIdsAndTextForm) {
