@@ -164,7 +164,7 @@ int32_t drawDeviceGlyphRun(GlyphEngine& engine, NodeEdges& items, FontCharacter&
     const int32_t definingVersion = font.movie() != nullptr ? font.movie()->getSwfVersion() : 0;
     GlyphCache* cache = reuse ? engine.imageCache() : nullptr;
     GlyphRunList& runs = *fill->glyphRuns();
-    vmpi_spin_lock_t* lock = &target->canvas()->globalsLock();
+    vmpi_spin_lock_t* lock = &glyphRunLock();
     int32_t queued = 0;
     vmpiSpinLockAcquire(lock);
     for (int32_t i = 0; i < count; i++) {
