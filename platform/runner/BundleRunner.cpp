@@ -10,8 +10,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/ios/app/CTAppDescriptor.h"
 #include "display/DisplayList.h"
+#include "platform/ios/app/CTAppDescriptor.h"
+#include "platform/ios/app/CTPlayerConfiguration.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/shell/CTAppController.h"
@@ -55,6 +56,17 @@ std::string defaultStorageRoot(const std::string& applicationId) {
         return std::string(data) + "/" + applicationId;
     const char* home = std::getenv("HOME");
     return std::string(home != nullptr ? home : "/tmp") + "/.local/share/" + applicationId;
+}
+
+const char* rendererName(int32_t engineType) {
+    switch (engineType) {
+        case CTPlayerConfiguration::kEngineGpu:
+            return "gpu";
+        case CTPlayerConfiguration::kEngineDirect:
+            return "direct";
+        default:
+            return "cpu";
+    }
 }
 
 // Records the failure that ends the run and prints its line; later ones
@@ -261,6 +273,8 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     counter.start();
     loop.run();
     counter.stop();
+    if (player != nullptr)
+        result.renderer = rendererName(player->engineType());
 
     ioskit::NotificationCenter::defaultCenter().removeObserver(loadToken);
     ioskit::NotificationCenter::defaultCenter().removeObserver(statusBarToken);

@@ -75,6 +75,33 @@ std::vector<uint8_t> malformedShapeSwf() {
     return writeSwfFile(header, timeline.tags(), SwfCompression::None);
 }
 
+// Where the first tag of the code starts in a whole uncompressed SWF.
+size_t tagOffset(const std::vector<uint8_t>& swf, int code) {
+    const size_t rectBits = 5 + 4 * size_t(swf[8] >> 3);
+    size_t at = 8 + (rectBits + 7) / 8 + 4;
+    while (at + 2 <= swf.size()) {
+        const uint32_t header = uint32_t(swf[at]) | uint32_t(swf[at + 1]) << 8;
+        if (int(header >> 6) == code)
+            return at;
+        size_t length = header & 0x3F;
+        size_t bodyAt = at + 2;
+        if (length == 0x3F) {
+            length = size_t(swf[at + 2]) | size_t(swf[at + 3]) << 8 | size_t(swf[at + 4]) << 16 |
+                     size_t(swf[at + 5]) << 24;
+            bodyAt += 4;
+        }
+        at = bodyAt + length;
+    }
+    ADD_FAILURE() << "no tag " << code;
+    return 0;
+}
+
+// The declared length of a SWF rewritten.
+void declareLength(std::vector<uint8_t>& swf, uint32_t length) {
+    for (int i = 0; i < 4; i++)
+        swf[size_t(4 + i)] = uint8_t(length >> (8 * i));
+}
+
 class RunnerFailureTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -183,6 +210,40 @@ TEST_F(RunnerFailureTest, EachFailureEndsTheRunWithOneLineNamingTheFileAndTheRea
              return Args{b};
          },
          kExitContentFailed, "/Shape.app/Shape.swf", "not a SWF file"},
+        {"header length smaller than its tags",
+         [&whole](auto&, auto& b) {
+             std::vector<uint8_t> swf = whole;
+             declareLength(swf, uint32_t(tagOffset(swf, SwfTag::kDefineShape3) + 10));
+             writeFile(b + "/Shape.swf", swf);
+             return Args{b};
+         },
+         kExitContentFailed, "/Shape.app/Shape.swf",
+         "the tag at byte " + std::to_string(tagOffset(whole, SwfTag::kDefineShape3)) +
+             " runs past the end of the file"},
+        {"tag running past the file",
+         [&whole](auto&, auto& b) {
+             // The shape's header, made long, claims 1000 bytes the file lacks.
+             const size_t shape = tagOffset(whole, SwfTag::kDefineShape3);
+             const size_t headerSize = (whole[shape] & 0x3F) == 0x3F ? 6 : 2;
+             std::vector<uint8_t> swf(whole.begin(), whole.begin() + long(shape));
+             const uint32_t header = uint32_t(SwfTag::kDefineShape3) << 6 | 0x3F;
+             swf.insert(swf.end(), {uint8_t(header), uint8_t(header >> 8), 0xE8, 0x03, 0, 0});
+             swf.insert(swf.end(), whole.begin() + long(shape + headerSize), whole.end());
+             declareLength(swf, uint32_t(swf.size()));
+             writeFile(b + "/Shape.swf", swf);
+             return Args{b};
+         },
+         kExitContentFailed, "/Shape.app/Shape.swf",
+         "the tag at byte " + std::to_string(tagOffset(whole, SwfTag::kDefineShape3)) +
+             " runs past the end of the file"},
+        {"root SWF too short for its own header",
+         [&whole](auto&, auto& b) {
+             std::vector<uint8_t> swf(whole.begin(), whole.begin() + 16);
+             declareLength(swf, 16);
+             writeFile(b + "/Shape.swf", swf);
+             return Args{b};
+         },
+         kExitContentFailed, "/Shape.app/Shape.swf", "too short to hold its SWF header"},
         {"malformed shape records",
          [](auto&, auto& b) {
              writeFile(b + "/Shape.swf", malformedShapeSwf());

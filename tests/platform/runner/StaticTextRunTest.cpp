@@ -98,8 +98,8 @@ protected:
     // and the extra arguments. The child runs without the collector's
     // stress mode: it is a program under test, not this process's heap.
     runner_testing::RunnerProcess start(const std::vector<std::string>& extra) const {
-        std::vector<std::string> argv{runner_testing::tileRunnerPath(), root + "/Shape.app", "--headless",
-                                      "--storage", root + "/storage", "--png", "4:" + shot()};
+        std::vector<std::string> argv{runner_testing::tileRunnerPath(), root + "/Shape.app", "--headless"};
+        argv.insert(argv.end(), {"--storage", root + "/storage", "--png", "4:" + shot()});
         argv.insert(argv.end(), extra.begin(), extra.end());
         return runner_testing::RunnerProcess(argv, {"TXGC_*"}, {}, root + "/stderr.txt",
                                              runner_testing::RunnerProcess::Keep::ErrorOnly);
@@ -126,6 +126,8 @@ TEST_F(StaticTextRunTest, TheRunEndsByItselfAfterItsLastFrame) {
     EXPECT_TRUE(waitForShot(run)) << run.output();
     EXPECT_TRUE(run.waitForEnd(kEndDeadlineSeconds)) << "the run did not end after its last frame";
     EXPECT_EQ(run.exitStatus(), 0) << run.output();
+    EXPECT_NE(run.output().find("tilerunner: 6 refreshes, "), std::string::npos) << run.output();
+    EXPECT_NE(run.output().find(", drawn by cpu\n"), std::string::npos) << run.output();
 }
 
 TEST_F(StaticTextRunTest, ATerminationSignalEndsTheRun) {
