@@ -243,6 +243,9 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
             loop.stop();
             return;
         }
+        // What plays on past damage is told as it is met.
+        if (player != nullptr)
+            printContentWarnings(*player, bundleFolder, descriptor.initialWindowContent());
         result.frames++;
         // Sound output keeps up with the frames, also on a clock that jumps.
         ioskit::AudioQueue::settleAll();
@@ -273,8 +276,12 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     counter.start();
     loop.run();
     counter.stop();
-    if (player != nullptr)
+    if (player != nullptr) {
         result.renderer = rendererName(player->engineType());
+        // The last refresh's; a stopped content has said all in its line.
+        if (result.outcome != RunnerReport::Outcome::kFailed)
+            printContentWarnings(*player, bundleFolder, descriptor.initialWindowContent());
+    }
 
     ioskit::NotificationCenter::defaultCenter().removeObserver(loadToken);
     ioskit::NotificationCenter::defaultCenter().removeObserver(statusBarToken);

@@ -43,11 +43,12 @@ struct GlyphRun {
     uint8_t colourClass = 1; // textColourClass of the colour
 
     // What the glyph cache renders a missing image from, which only the
-    // text renderer interprets: the font character (the node drawn keeps
-    // its content, and so the font, for the frame the list lives), the
-    // glyph, its snapped origin (y negated), size in quarter pixels, scales,
-    // rotation and grid fit, and the index of its anti-aliasing row.
-    const void* font = nullptr;
+    // text renderer interprets: the font character's handle (the list is
+    // no collector root: a handle finds nothing once the font is freed,
+    // where a pointer would dangle), the glyph, its snapped origin (y
+    // negated), size in quarter pixels, scales, rotation and grid fit, and
+    // the index of its anti-aliasing row.
+    uint64_t fontHandle = 0;
     float rotation = 0;
     float scaleX = 0;
     float scaleY = 0;

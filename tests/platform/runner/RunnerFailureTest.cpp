@@ -75,6 +75,47 @@ std::vector<uint8_t> malformedShapeSwf() {
     return writeSwfFile(header, timeline.tags(), SwfCompression::None);
 }
 
+// A root SWF whose one shape is filled with bitmap 2; with `defined`, a
+// DefineBitsLossless of 4 x 4 pixels whose compressed data is damaged.
+std::vector<uint8_t> bitmapFillSwf(bool defined) {
+    using namespace SwfGen;
+    SwfTimelineWriter timeline;
+    timeline.fileAttributes(0);
+    if (defined) {
+        SwfBuffer bits;
+        bits.ui8(5);  // 32-bit pixels
+        bits.ui16(4);
+        bits.ui16(4);
+        bits.append(std::vector<uint8_t>{0x78, 0x9C, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x13, 0x37});
+        timeline.defineBits(2, bits.bytes());
+    }
+    SwfBuffer shape;
+    shape.ui16(1);
+    shape.rect(SRECT{0, 400, 0, 400});
+    writeFillStyles(shape, {FillStyle::bitmap(2, identityMatrix())}, true);
+    writeLineStyles(shape, {}, LineStyleRecord::LineStyle, true);
+    ShapeRecordWriter records(shape, 1, 0);
+    records.styleChange({.moveTo = SPOINT{0, 0}, .fill1 = 1});
+    records.line(400, 0);
+    records.line(0, 400);
+    records.line(-400, 0);
+    records.line(0, -400);
+    records.end();
+    timeline.tag(SwfTag::kDefineShape3, shape);
+    SwfBuffer place;
+    place.ui8(0x02);
+    place.ui16(1);
+    place.ui16(1);
+    timeline.tag(SwfTag::kPlaceObject2, place);
+    for (int frame = 0; frame < 10; frame++)
+        timeline.showFrame();
+    timeline.end();
+    SwfHeader header;
+    header.frameSize = SRECT{0, 800, 0, 600};
+    header.frameCount = 10;
+    return writeSwfFile(header, timeline.tags(), SwfCompression::None);
+}
+
 // Where the first tag of the code starts in a whole uncompressed SWF.
 size_t tagOffset(const std::vector<uint8_t>& swf, int code) {
     const size_t rectBits = 5 + 4 * size_t(swf[8] >> 3);
@@ -289,6 +330,34 @@ TEST_F(RunnerFailureTest, EachFailureEndsTheRunWithOneLineNamingTheFileAndTheRea
         }
         EXPECT_EQ(failureLines, 1);
         EXPECT_EQ(summaries, failure.summary ? 1 : 0);
+    }
+}
+
+// Content that plays on past a broken bitmap runs to its end; the user is
+// told once, in one line naming the character, however many frames draw it.
+TEST_F(RunnerFailureTest, ABrokenBitmapIsOneWarningAndTheContentPlaysOn) {
+    const struct {
+        const char* name;
+        bool defined;
+        std::string warning;
+    } cases[] = {
+        {"fill naming no bitmap", false,
+         "warning: the fill of character 1 names bitmap 2, which the file does not define: it fills red"},
+        {"bitmap data that does not decode", true, "warning: the image of character 2 does not decode"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(bundle + "/Shape.swf", bitmapFillSwf(c.defined));
+        const RunResult result = run({bundle});
+        EXPECT_EQ(result.status, 0);
+        int warnings = 0;
+        for (const std::string& line : result.lines) {
+            if (line.find(kSummary) != std::string::npos)
+                continue;
+            warnings++;
+            EXPECT_EQ(line.rfind("tilerunner: " + bundle + "/Shape.swf: " + c.warning, 0), 0u) << line;
+        }
+        EXPECT_EQ(warnings, 1);
     }
 }
 

@@ -208,7 +208,7 @@ int32_t drawDeviceGlyphRun(GlyphEngine& engine, NodeEdges& items, FontCharacter&
         run.gammaBlend = 1;
         run.phase = at.phase;
         run.image = image;
-        run.font = &font;
+        run.fontHandle = font.glyphHandle();
         run.charCode = glyphs[i].glyph;
         run.fontKey = hash;
         run.subpixel = uint8_t(subpixel);
