@@ -38,16 +38,20 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// A root SWF whose one shape's records stop inside an edge: drawing it
-// reads past the shape's data.
-std::vector<uint8_t> malformedShapeSwf() {
+// A root SWF of ten frames whose first places shape 1, a 400-twip square in
+// the fill; `cut` bytes are taken off the end of the shape's records, and
+// `define` adds the tags before the shape.
+std::vector<uint8_t> squareShapeSwf(const SwfGen::FillStyle& fill, size_t cut = 0,
+                                    const std::function<void(SwfGen::SwfTimelineWriter&)>& define = {}) {
     using namespace SwfGen;
     SwfTimelineWriter timeline;
     timeline.fileAttributes(0);
+    if (define)
+        define(timeline);
     SwfBuffer shape;
     shape.ui16(1);
     shape.rect(SRECT{0, 400, 0, 400});
-    writeFillStyles(shape, {FillStyle::solid(0xFF0000FF)}, true);
+    writeFillStyles(shape, {fill}, true);
     writeLineStyles(shape, {}, LineStyleRecord::LineStyle, true);
     ShapeRecordWriter records(shape, 1, 0);
     records.styleChange({.moveTo = SPOINT{0, 0}, .fill1 = 1});
@@ -57,10 +61,10 @@ std::vector<uint8_t> malformedShapeSwf() {
     records.line(0, -400);
     records.end();
     std::vector<uint8_t> body = shape.bytes();
-    body.resize(body.size() - 3);
-    SwfBuffer cut;
-    cut.append(body);
-    timeline.tag(SwfTag::kDefineShape3, cut);
+    body.resize(body.size() - cut);
+    SwfBuffer kept;
+    kept.append(body);
+    timeline.tag(SwfTag::kDefineShape3, kept);
     SwfBuffer place;
     place.ui8(0x02);
     place.ui16(1);
@@ -75,45 +79,26 @@ std::vector<uint8_t> malformedShapeSwf() {
     return writeSwfFile(header, timeline.tags(), SwfCompression::None);
 }
 
+// A root SWF whose one shape's records stop inside an edge: drawing it
+// reads past the shape's data.
+std::vector<uint8_t> malformedShapeSwf() {
+    return squareShapeSwf(SwfGen::FillStyle::solid(0xFF0000FF), 3);
+}
+
 // A root SWF whose one shape is filled with bitmap 2; with `defined`, a
 // DefineBitsLossless of 4 x 4 pixels whose compressed data is damaged.
 std::vector<uint8_t> bitmapFillSwf(bool defined) {
     using namespace SwfGen;
-    SwfTimelineWriter timeline;
-    timeline.fileAttributes(0);
-    if (defined) {
+    return squareShapeSwf(FillStyle::bitmap(2, identityMatrix()), 0, [defined](SwfTimelineWriter& timeline) {
+        if (!defined)
+            return;
         SwfBuffer bits;
         bits.ui8(5);  // 32-bit pixels
         bits.ui16(4);
         bits.ui16(4);
         bits.append(std::vector<uint8_t>{0x78, 0x9C, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x13, 0x37});
         timeline.defineBits(2, bits.bytes());
-    }
-    SwfBuffer shape;
-    shape.ui16(1);
-    shape.rect(SRECT{0, 400, 0, 400});
-    writeFillStyles(shape, {FillStyle::bitmap(2, identityMatrix())}, true);
-    writeLineStyles(shape, {}, LineStyleRecord::LineStyle, true);
-    ShapeRecordWriter records(shape, 1, 0);
-    records.styleChange({.moveTo = SPOINT{0, 0}, .fill1 = 1});
-    records.line(400, 0);
-    records.line(0, 400);
-    records.line(-400, 0);
-    records.line(0, -400);
-    records.end();
-    timeline.tag(SwfTag::kDefineShape3, shape);
-    SwfBuffer place;
-    place.ui8(0x02);
-    place.ui16(1);
-    place.ui16(1);
-    timeline.tag(SwfTag::kPlaceObject2, place);
-    for (int frame = 0; frame < 10; frame++)
-        timeline.showFrame();
-    timeline.end();
-    SwfHeader header;
-    header.frameSize = SRECT{0, 800, 0, 600};
-    header.frameCount = 10;
-    return writeSwfFile(header, timeline.tags(), SwfCompression::None);
+    });
 }
 
 // Where the first tag of the code starts in a whole uncompressed SWF.
