@@ -63,10 +63,9 @@ void paintGlyphRuns(benchmark::State& state, bool queueEachFrame) {
     const int pixels = int(state.range(0));
     benchsupport::withFontPlayer(state, [&](CorePlayer& player, FontCharacter& font) {
         GlyphEngine* engine = GlyphEngine::get(&player);
-        vmpi_spin_lock_t lock;
         RColor grey{false};
         grey.setFillType(FillType::GreyGlyphs);
-        grey.glyphRuns()->setGlyphCache(engine, &lock);
+        grey.glyphRuns()->setGlyphCache(engine);
         EdgeList edges;
         edges.addRect(0, kCompositeWidth, 0, kCompositeHeight, &grey, kRuleEvenOdd);
         PixelCanvas canvas(kCompositeWidth, kCompositeHeight, kCanvasFormat8888);

@@ -25,6 +25,7 @@ FontCharacter* FontCharacter::create(ScriptPlayer* movie, uint16_t id, uint16_t 
 }
 
 FontCharacter::~FontCharacter() {
+    forgetGlyphHandle(m_glyphHandle);
     // The engine's objects read the font program in the buffer: they go first.
     releaseFontEngineData();
     delete m_alignment;

@@ -232,6 +232,14 @@ public:
     FontCharacter* nextFont() const { return m_nextFont; }
     void setNextFont(FontCharacter* next) { m_nextFont = next; }
 
+    // ---- Handles held outside the collected heap ----
+    // The font's handle for records the collector does not see (queued
+    // glyph runs), made on first use: it finds the font while the font
+    // lives and nothing once the collector has freed it. Any thread may
+    // look a handle up; fonts are only freed while no paint runs.
+    uint64_t glyphHandle();
+    static FontCharacter* fromGlyphHandle(uint64_t handle);
+
 private:
     FontCharacter(ScriptPlayer* movie, uint16_t id, uint16_t tagCode)
         : SCharacter(movie, id, kKind, tagCode) {}
@@ -248,8 +256,12 @@ private:
 
     // Returns the engine's buffers and releases its objects.
     void releaseFontEngineData();
+    // The finalizer's: the handle finds nothing from now on.
+    static void forgetGlyphHandle(uint64_t handle);
 
     RefCountedBuffer* m_buffer = nullptr;
+    // 0: no handle made.
+    uint64_t m_glyphHandle = 0;
     int32_t m_dataStart = 0;
     int32_t m_dataLength = 0;
     int32_t m_headerSize = 0;

@@ -99,6 +99,10 @@ bool ScriptPlayer::collectHeader(const uint8_t*& bytes, int32_t& length) {
     // large buffer takes memory only as it fills.
     TXgc::GC* gc = TXgc::GCBase::gcOf(this);
     RefCountedBuffer* buffer = RefCountedBuffer::createWithRoom(size_t(m_declaredLength) + 1, gc);
+    if (buffer != nullptr && !buffer->makeWritable(8)) {
+        RefCountedBuffer::release(buffer);
+        buffer = nullptr;
+    }
     if (buffer == nullptr) {
         setStatus(kErrorNoBuffer);
         return false;
@@ -126,13 +130,17 @@ void ScriptPlayer::takeBody(const uint8_t* bytes, int32_t length) {
             if (!m_decompressor->collectLzmaHeader(bytes, length))
                 return;
         }
-        if (!m_decompressor->step(bytes, length, data, buffer->length, m_declaredLength, &added)) {
+        if (!m_decompressor->step(bytes, length, *buffer, m_declaredLength, &added)) {
             setStatus(kErrorDecompression);
             return;
         }
         data[0] = 'F';
     } else {
         added = std::min(length, m_declaredLength - buffer->length);
+        if (added > 0 && !buffer->makeWritable(size_t(buffer->length) + size_t(added))) {
+            setStatus(kErrorNoBuffer);
+            return;
+        }
         if (added > 0)
             std::memcpy(data + buffer->length, bytes, size_t(added));
     }
@@ -146,24 +154,31 @@ void ScriptPlayer::takeBody(const uint8_t* bytes, int32_t length) {
 
 bool ScriptPlayer::processAttributes() {
     const int32_t loaded = loadedLength();
-    if (loaded < kAttributesReadLength && loaded < m_declaredLength)
+    // With the whole file in nothing is waited for: what is missing or
+    // damaged is found by the header tail and the tags.
+    const bool whole = loaded >= m_declaredLength;
+    if (loaded < kAttributesReadLength && !whole)
         return false;
     SwfStreamParser reader;
     reader.attachShared(parser(), 8, loaded);
     SRECT frame;
     reader.getRect(frame);
-    if (reader.overrun || loaded < reader.position + 4)
+    const bool headerFits = !reader.overrun && loaded >= reader.position + 4;
+    if (!headerFits && !whole)
         return false;
-    reader.skipBytes(4);
-    const int32_t tagStart = reader.position;
-    const int code = reader.readTagHeader(loaded);
-    if (code == SwfStreamParser::kTagMalformed)
-        return false;
-    // Only an incomplete FileAttributes tag is waited for.
-    if (code == SwfStreamParser::kTagIncomplete) {
-        reader.position = tagStart;
-        if (loaded - tagStart < 2 || reader.getUI16() >> 6 == SwfTag::kFileAttributes)
+    int code = SwfStreamParser::kTagIncomplete;
+    if (headerFits) {
+        reader.skipBytes(4);
+        const int32_t tagStart = reader.position;
+        code = reader.readTagHeader(loaded);
+        if (code == SwfStreamParser::kTagMalformed && !whole)
             return false;
+        // Only an incomplete FileAttributes tag is waited for.
+        if (code == SwfStreamParser::kTagIncomplete && !whole) {
+            reader.position = tagStart;
+            if (loaded - tagStart < 2 || reader.getUI16() >> 6 == SwfTag::kFileAttributes)
+                return false;
+        }
     }
     if (code == SwfTag::kFileAttributes) {
         m_fileAttributes = reader.end - reader.position >= 4 ? reader.getUI32() : 0;
@@ -188,7 +203,8 @@ bool ScriptPlayer::processAttributes() {
 void ScriptPlayer::readHeaderTail() {
     const int32_t loaded = loadedLength();
     if (!m_headerTailRead) {
-        if (loaded <= kHeaderTailReadLength)
+        // A whole file this short is read too: its header may not fit.
+        if (loaded <= kHeaderTailReadLength && loaded < m_declaredLength)
             return;
         SwfStreamParser& stream = parser();
         stream.position = 8;

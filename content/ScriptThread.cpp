@@ -1,6 +1,7 @@
 #include "content/ScriptThread.h"
 
 #include <algorithm>
+#include <string>
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
@@ -106,6 +107,16 @@ int ScriptThread::processTag() {
     }
     if (code == SwfStreamParser::kTagIncomplete) {
         m_parser.position = tagStart;
+        // A content's own stream waits for bytes still to come; once the
+        // whole file is in, a tag begun but reaching past it never
+        // completes (a file ending between tags just shows its last frame).
+        ScriptPlayer* content = m_scriptPlayer;
+        if (content == this && tagStart < m_streamLength && content->declaredLength() > 0 &&
+            content->loadedLength() >= content->declaredLength()) {
+            m_player->setContentError(content->url(), "the tag at byte " + std::to_string(tagStart) +
+                                                          " runs past the end of the file");
+            return -1;
+        }
         if (!isPlaying())
             m_flags |= kWaitingStopped;
         return kStepWaiting;

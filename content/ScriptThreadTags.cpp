@@ -8,15 +8,17 @@
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
-#include "content/parsing/SwfRecords.h"
 #include "content/SwfTagCodes.h"
+#include "content/images/BitmapTagDecoder.h"
 #include "content/images/JpegDecoder.h"
-#include "render/bitmap/SBitmapCore.h"
+#include "content/parsing/ContentWarnings.h"
+#include "content/parsing/SwfRecords.h"
 #include "display/DisplayList.h"
 #include "display/geometry/Rect.h"
 #include "media/audio/SoundFormat.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
+#include "render/bitmap/SBitmapCore.h"
 
 namespace {
 
@@ -124,11 +126,17 @@ void ScriptThread::defineBitmapCore(SCharacter* bitmap, int32_t start, int32_t l
     auto* item = new ImageDecodeItem(player ? &player->bitmapCache() : nullptr, *core, m_parser.buffer(), start,
                                      length, content->jpegTables(), content->getSwfVersion());
     core->setRebuildItem(item);
+    if (player)
+        item->reportFailuresTo(&player->contentWarnings(), content->url(), bitmap->id());
     // Invalid image data stops the content, as other malformed tags do; an
-    // image that is merely undecodable stays without pixels.
-    if (item->readHeader() == ImageDecodeError::corruptData && player) {
+    // image that is merely undecodable stays without pixels, and the user
+    // is told.
+    const ImageDecodeError header = item->readHeader();
+    if (header == ImageDecodeError::corruptData && player) {
         player->setContentError(content->url(),
                                 "the image of character " + std::to_string(bitmap->id()) + " is invalid");
+    } else if (header != ImageDecodeError::none && player) {
+        player->contentWarnings().add(content->url(), undecodableImageWarning(bitmap->id(), header));
     }
     bitmap->setBitmapCore(std::move(core));
 }

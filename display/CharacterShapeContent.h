@@ -1,6 +1,7 @@
 // CharacterShapeContent: what a shape reader asks of the content that
 // owns a drawn character (its SWF version, its bitmaps, the player's
-// content-error flag), for the software and the GPU draw steps.
+// content-error flag and its warnings), for the software and the GPU draw
+// steps.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
+#include "content/parsing/ContentWarnings.h"
 #include "content/parsing/ShapeContent.h"
 #include "player/CorePlayer.h"
 
@@ -33,7 +35,14 @@ public:
     }
     SBitmapCore* bitmapCore(uint16_t id) const override {
         SCharacter* character = m_movie.findCharacter(id);
-        return character && character->kind() == SCharacter::kBitmap ? character->bitmapCore() : nullptr;
+        if (character && character->kind() == SCharacter::kBitmap)
+            return character->bitmapCore();
+        // The fill plays on in red: the user hears why.
+        if (m_movie.player())
+            m_movie.player()->contentWarnings().add(
+                m_movie.url(), "the fill of character " + std::to_string(m_characterId) + " names bitmap " +
+                                   std::to_string(id) + ", which the file does not define: it fills red");
+        return nullptr;
     }
 
 private:

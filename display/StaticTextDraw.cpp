@@ -361,8 +361,6 @@ void TextRecordDrawer::makeImageList(uint32_t orderKey) {
     fill->setFillType(FillType::GreyGlyphs);
     // A text's glyphs come by the hundred: fewer regrowths.
     fill->glyphRuns()->reserve(kFirstImageRuns);
-    // Images are released under the lock paint threads render theirs with.
-    fill->glyphRuns()->setGlyphCache(nullptr, &target->canvas()->globalsLock());
     fill->orderKey = orderKey;
     fill->chainNext = m_edges.colours;
     m_edges.colours = fill;

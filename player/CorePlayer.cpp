@@ -7,6 +7,7 @@
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
+#include "content/parsing/ContentWarnings.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "legacy/AuxiliaryData.h"
@@ -58,6 +59,7 @@ CorePlayer::CorePlayer(CTGlobals* globals, TXgc::GC* gc)
       m_broadcastListeners{{gc, 0}, {gc, 0}, {gc, 0}},
       m_messageQueue(globals->asyncManager, *this),
       m_pointerState(gc) {
+    m_contentWarnings = std::make_unique<ContentWarnings>();
     m_legacyAuxData = AuxiliaryData::create(gc);
     m_displayList = DisplayList::create(this);
     // A player made while the heap aborts stays bare; the first entry that

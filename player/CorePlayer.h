@@ -60,6 +60,7 @@ struct ActionContext;
 struct ZarvoKey;
 class TouchPointState;
 class ActionList;
+class ContentWarnings;
 class ApplicationDescriptor;
 class AuxiliaryData;
 class CameraInstanceManager;
@@ -1430,6 +1431,8 @@ public:
     PlayerGlyphEngine* glyphEngine() const { return m_glyphEngine; }
     // Every rebuildable pixel holder that has memory now, aged by frames.
     BitmapCache& bitmapCache() { return m_bitmapCache; }
+    // What the player noticed about its content and played on past.
+    ContentWarnings& contentWarnings() { return *m_contentWarnings; }
     void setGlyphEngine(PlayerGlyphEngine* engine);
     PolicyFileManager& policyFiles() { return m_policyFiles; }
     // Decides whether a URL request may start without a policy file, or
@@ -1768,6 +1771,7 @@ private:
     PlatformCriticalSection m_mainLock;
     PlayerGlyphEngine* m_glyphEngine = nullptr;
     BitmapCache m_bitmapCache;
+    std::unique_ptr<ContentWarnings> m_contentWarnings;
     PolicyFileManager m_policyFiles;
     SettingsManager* m_settingsManager = nullptr;
     CameraInstanceManager* m_cameraManager = nullptr;

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "content/images/GifDecoder.h"
 #include "content/images/JpegDecoder.h"
 #include "content/images/PngDecoder.h"
+#include "content/parsing/ContentWarnings.h"
 #include "content/parsing/RefCountedBuffer.h"
 #include "platform/ios/system/MachineInfo.h"
 #include "render/bitmap/MipChain.h"
@@ -460,6 +462,37 @@ void ImageDecodeItem::purge() {
     m_core.purge(false);
 }
 
+std::string undecodableImageWarning(uint16_t characterId, ImageDecodeError error) {
+    const char* why = "its data is damaged";
+    switch (error) {
+        case ImageDecodeError::unrecognised:
+            why = "its data is of no image format known";
+            break;
+        case ImageDecodeError::badHeader:
+            why = "its image header is damaged or of a kind not supported";
+            break;
+        case ImageDecodeError::sizeNotAllowed:
+            why = "it is larger than its content's version allows";
+            break;
+        case ImageDecodeError::outOfMemory:
+            why = "memory for its pixels ran out";
+            break;
+        case ImageDecodeError::notBuilt:
+            why = "its format is not decoded yet";
+            break;
+        default:
+            break;
+    }
+    return "the image of character " + std::to_string(characterId) + " does not decode (" + why +
+           "): it draws without its pixels";
+}
+
+void ImageDecodeItem::reportFailuresTo(ContentWarnings* warnings, const char* url, uint16_t characterId) {
+    m_warnings = warnings;
+    m_url = url != nullptr ? url : "";
+    m_characterId = characterId;
+}
+
 ImageDecodeError ImageDecodeItem::readHeader() {
     BitmapTagInput in = tagInput();
     m_lastError = in.data ? decodeBitmapTag(m_core, in, true) : ImageDecodeError::badHeader;
@@ -480,6 +513,8 @@ void ImageDecodeItem::rebuild() {
     uint32_t uses = m_core.useCount();
     m_lastError = decodeBitmapTag(m_core, in, false);
     m_core.restoreCounts(locks, uses);
+    if (m_lastError != ImageDecodeError::none && m_warnings != nullptr)
+        m_warnings->add(m_url.c_str(), undecodableImageWarning(m_characterId, m_lastError));
     if (m_core.bits()) {
         addToCache();
     }

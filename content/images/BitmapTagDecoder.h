@@ -10,11 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "content/images/ImageDecode.h"
 #include "render/bitmap/BitmapCacheItem.h"
 
+class ContentWarnings;
 class RefCountedBuffer;
 class SBitmapCore;
 
@@ -44,6 +46,10 @@ ImageDecodeError decodeBitmapTag(SBitmapCore& core, const BitmapTagInput& input,
 // their levels from the full-size pixels.
 bool decodeBitmapTagReduced(SBitmapCore& level, const BitmapTagInput& input, int scale);
 
+// The warning that the image of the character does not decode, and why:
+// what the user is told of a bitmap that plays on without its pixels.
+std::string undecodableImageWarning(uint16_t characterId, ImageDecodeError error);
+
 // The rebuild item of a bitmap character's core: it keeps the tag's bytes
 // (a reference to the content's buffer) and decodes them whenever the core
 // wants pixels it has not got.
@@ -62,6 +68,9 @@ public:
     void rebuild() override;
     bool decodeReduced(SBitmapCore& level, int scale) override;
 
+    // Where a decode of the pixels that fails is told, about the content at
+    // the URL and the character (the player's warnings outlive its items).
+    void reportFailuresTo(ContentWarnings* warnings, const char* url, uint16_t characterId);
     // The header pass, done when the character is defined.
     ImageDecodeError readHeader();
     // The last decode's answer.
@@ -78,4 +87,7 @@ private:
     JpegTablesBytes m_jpegTables;
     int32_t m_contentVersion;
     ImageDecodeError m_lastError = ImageDecodeError::none;
+    ContentWarnings* m_warnings = nullptr;
+    std::string m_url;
+    uint16_t m_characterId = 0;
 };

@@ -26,13 +26,17 @@ public:
     // A buffer with one reference, or null when memory runs out. Owned data
     // comes from systemMalloc and is freed with the last reference.
     static RefCountedBuffer* create(const uint8_t* data, int32_t length, bool owned, TXgc::GC* collector);
-    // A buffer with one reference that owns writable room for `capacity`
-    // bytes and holds none of them yet; null when memory runs out. Room past
-    // kMallocRoomLimit is a mapping whose pages the system provides only as
-    // they are first written: a length a file claims but never fills costs
-    // address space, not memory, and the bytes never move as they arrive
-    // (readers keep pointers into them).
+    // A buffer with one reference that owns room for `capacity` bytes and
+    // holds none of them yet; null when memory runs out. Room past
+    // kMallocRoomLimit is reserved address space whose pages are committed
+    // only as makeWritable reaches them: a length a file claims but never
+    // fills costs address space, not memory, and the bytes never move as
+    // they arrive (readers keep pointers into them).
     static RefCountedBuffer* createWithRoom(size_t capacity, TXgc::GC* collector);
+    // Makes the room's first `end` bytes writable, committing pages a step
+    // ahead so that small chunks seldom ask the system; false past the
+    // room or when the system refuses the pages.
+    bool makeWritable(size_t end);
 
     void retain() { refCount++; }
     // Drops one reference; the last one frees the buffer. Null is allowed.
@@ -47,6 +51,9 @@ public:
     TXgc::GC* collector;
     // Owned data that is a mapping of this many bytes (0: from systemMalloc).
     size_t mappedSize;
+    // Bytes from data that may be written (the room's, or its committed
+    // pages').
+    size_t writable;
 
 private:
     RefCountedBuffer() = default;

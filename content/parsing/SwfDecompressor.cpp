@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "content/parsing/RefCountedBuffer.h"
 #include "memory/SystemMalloc.h"
 
 struct SwfDecompressor::ZlibState {
@@ -33,6 +34,18 @@ ISzAlloc kLzmaAllocator = {lzmaAllocate, lzmaRelease};
 
 uint32_t readU32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The end of what output may write: the buffer's writable pages, never
+// past the declared length.
+size_t writableEnd(const RefCountedBuffer& buffer, int32_t capacity) {
+    return std::min(buffer.writable, size_t(std::max(capacity, 0)));
+}
+
+// Output about to be written at `at` finds its page writable; there is
+// nothing to make past the declared length.
+bool makeRoomAt(RefCountedBuffer& buffer, size_t at, int32_t capacity) {
+    return at >= size_t(std::max(capacity, 0)) || at < buffer.writable || buffer.makeWritable(at + 1);
 }
 
 }  // namespace
@@ -77,16 +90,16 @@ bool SwfDecompressor::collectLzmaHeader(const uint8_t*& input, int32_t& length) 
     return m_lzmaHeaderCollected == kLzmaHeaderSize;
 }
 
-bool SwfDecompressor::step(const uint8_t* input, int32_t length, uint8_t* buffer, int32_t position,
-                           int32_t capacity, int32_t* produced) {
+bool SwfDecompressor::step(const uint8_t* input, int32_t length, RefCountedBuffer& buffer, int32_t capacity,
+                           int32_t* produced) {
     *produced = 0;
     if (m_kind == Kind::Zlib)
-        return inflateStep(input, length, buffer + position, capacity - position, produced);
-    return lzmaStep(input, length, buffer, position, capacity, produced);
+        return inflateStep(input, length, buffer, capacity, produced);
+    return lzmaStep(input, length, buffer, capacity, produced);
 }
 
-bool SwfDecompressor::inflateStep(const uint8_t* input, int32_t length, uint8_t* output, int32_t room,
-                                  int32_t* produced) {
+bool SwfDecompressor::inflateStep(const uint8_t* input, int32_t length, RefCountedBuffer& buffer,
+                                  int32_t capacity, int32_t* produced) {
     if (m_finished)
         return true;
     // Input the last step could not place lies beyond the declared length.
@@ -95,10 +108,23 @@ bool SwfDecompressor::inflateStep(const uint8_t* input, int32_t length, uint8_t*
     z_stream& stream = m_zlib->stream;
     stream.next_in = const_cast<Bytef*>(input);
     stream.avail_in = uInt(std::max(length, 0));
-    stream.next_out = output;
-    stream.avail_out = uInt(std::max(room, 0));
-    const int result = inflate(&stream, Z_NO_FLUSH);
-    *produced = int32_t(uInt(std::max(room, 0)) - stream.avail_out);
+    size_t at = size_t(std::max(buffer.length, 0));
+    int result = Z_OK;
+    for (;;) {
+        if (!makeRoomAt(buffer, at, capacity))
+            return false;
+        const size_t end = writableEnd(buffer, capacity);
+        stream.next_out = const_cast<uint8_t*>(buffer.data) + at;
+        stream.avail_out = uInt(end - at);
+        result = inflate(&stream, Z_NO_FLUSH);
+        const size_t written = (end - at) - stream.avail_out;
+        at += written;
+        *produced += int32_t(written);
+        // Output that filled the writable pages short of the declared
+        // length goes on into the next ones.
+        if (result != Z_OK || stream.avail_out != 0 || end >= size_t(capacity))
+            break;
+    }
     m_leftOver = stream.avail_in;
     if (result == Z_STREAM_END) {
         m_finished = true;
@@ -109,7 +135,7 @@ bool SwfDecompressor::inflateStep(const uint8_t* input, int32_t length, uint8_t*
     return result == Z_OK || (result == Z_BUF_ERROR && stream.avail_in == 0);
 }
 
-bool SwfDecompressor::lzmaStep(const uint8_t* input, int32_t length, uint8_t* buffer, int32_t position,
+bool SwfDecompressor::lzmaStep(const uint8_t* input, int32_t length, RefCountedBuffer& buffer,
                                int32_t capacity, int32_t* produced) {
     if (m_lzma == nullptr) {
         m_lzma = new (std::nothrow) LzmaState{};
@@ -134,25 +160,35 @@ bool SwfDecompressor::lzmaStep(const uint8_t* input, int32_t length, uint8_t* bu
     // before the body are never reachable: matches may not reach back past
     // the first decoded byte.
     CLzmaDec& decoder = m_lzma->decoder;
-    decoder.dic = buffer;
+    decoder.dic = const_cast<uint8_t*>(buffer.data);
     decoder.dicBufSize = SizeT(capacity);
-    decoder.dicPos = SizeT(position);
+    decoder.dicPos = SizeT(std::max(buffer.length, 0));
     int64_t remaining = std::max(length, 0);
-    while (remaining > 0) {
+    // Output the decoder holds back at the end of the writable pages.
+    bool heldBack = false;
+    while (remaining > 0 || heldBack) {
         if (int64_t(m_lzmaConsumed) + remaining >= threshold)
             m_lzma->finishing = true;
+        if (!makeRoomAt(buffer, decoder.dicPos, capacity))
+            return false;
+        const SizeT limit = writableEnd(buffer, capacity);
+        // Short of the declared length the stream cannot be required to end.
+        const bool whole = limit == SizeT(capacity);
         SizeT used = SizeT(remaining);
         ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
         const SizeT before = decoder.dicPos;
         const SRes result =
-            LzmaDec_DecodeToDic(&decoder, decoder.dicBufSize, input, &used,
-                                m_lzma->finishing ? LZMA_FINISH_END : LZMA_FINISH_ANY, &status);
+            LzmaDec_DecodeToDic(&decoder, limit, input, &used,
+                                m_lzma->finishing && whole ? LZMA_FINISH_END : LZMA_FINISH_ANY, &status);
         *produced += int32_t(decoder.dicPos - before);
         m_lzmaConsumed += uint32_t(used);
         input += used;
         remaining -= int64_t(used);
         if (result != SZ_OK)
             return false;
+        heldBack = !whole && decoder.dicPos == limit;
+        if (heldBack)
+            continue;
         switch (status) {
             case LZMA_STATUS_FINISHED_WITH_MARK:
                 m_finished = true;

@@ -1,11 +1,15 @@
 // SwfDecompressor: the inflation of a compressed SWF body ("CWS": zlib,
 // "ZWS": LZMA) one received chunk at a time, straight into the content's
-// buffer of the declared length: no second copy. A step that produces
-// nothing past the buffer's room fails, so data beyond the declared length
-// is an error, never silently dropped.
+// buffer of the declared length: no second copy. The output makes the
+// buffer's room writable as it grows, so a file costs what it inflates to.
+// A step that produces nothing past the declared length fails, so data
+// beyond it is an error, never silently dropped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+class RefCountedBuffer;
 
 class SwfDecompressor {
 public:
@@ -23,15 +27,18 @@ public:
     Kind kind() const { return m_kind; }
     // Takes LZMA header bytes from the input; true once all nine are there.
     bool collectLzmaHeader(const uint8_t*& input, int32_t& length);
-    // Inflates the input into the buffer at position, never past capacity;
-    // produced tells how many bytes were written. False on failure.
-    bool step(const uint8_t* input, int32_t length, uint8_t* buffer, int32_t position, int32_t capacity,
+    // Inflates the input into the buffer after its length, never past
+    // capacity; produced tells how many bytes were written (the buffer's
+    // length is left to the caller). False on failure, also when the
+    // buffer's room cannot be made writable.
+    bool step(const uint8_t* input, int32_t length, RefCountedBuffer& buffer, int32_t capacity,
               int32_t* produced);
 
 private:
     explicit SwfDecompressor(Kind kind) : m_kind(kind) {}
-    bool inflateStep(const uint8_t* input, int32_t length, uint8_t* output, int32_t room, int32_t* produced);
-    bool lzmaStep(const uint8_t* input, int32_t length, uint8_t* buffer, int32_t position, int32_t capacity,
+    bool inflateStep(const uint8_t* input, int32_t length, RefCountedBuffer& buffer, int32_t capacity,
+                     int32_t* produced);
+    bool lzmaStep(const uint8_t* input, int32_t length, RefCountedBuffer& buffer, int32_t capacity,
                   int32_t* produced);
 
     struct ZlibState;

@@ -10,8 +10,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/ios/app/CTAppDescriptor.h"
 #include "display/DisplayList.h"
+#include "platform/ios/app/CTAppDescriptor.h"
+#include "platform/ios/app/CTPlayerConfiguration.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/shell/CTAppController.h"
@@ -55,6 +56,17 @@ std::string defaultStorageRoot(const std::string& applicationId) {
         return std::string(data) + "/" + applicationId;
     const char* home = std::getenv("HOME");
     return std::string(home != nullptr ? home : "/tmp") + "/.local/share/" + applicationId;
+}
+
+const char* rendererName(int32_t engineType) {
+    switch (engineType) {
+        case CTPlayerConfiguration::kEngineGpu:
+            return "gpu";
+        case CTPlayerConfiguration::kEngineDirect:
+            return "direct";
+        default:
+            return "cpu";
+    }
 }
 
 // Records the failure that ends the run and prints its line; later ones
@@ -231,6 +243,9 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
             loop.stop();
             return;
         }
+        // What plays on past damage is told as it is met.
+        if (player != nullptr)
+            printContentWarnings(*player, bundleFolder, descriptor.initialWindowContent());
         result.frames++;
         // Sound output keeps up with the frames, also on a clock that jumps.
         ioskit::AudioQueue::settleAll();
@@ -261,6 +276,12 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     counter.start();
     loop.run();
     counter.stop();
+    if (player != nullptr) {
+        result.renderer = rendererName(player->engineType());
+        // The last refresh's; a stopped content has said all in its line.
+        if (result.outcome != RunnerReport::Outcome::kFailed)
+            printContentWarnings(*player, bundleFolder, descriptor.initialWindowContent());
+    }
 
     ioskit::NotificationCenter::defaultCenter().removeObserver(loadToken);
     ioskit::NotificationCenter::defaultCenter().removeObserver(statusBarToken);

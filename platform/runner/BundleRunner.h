@@ -42,6 +42,9 @@ struct RunnerReport {
     double firstFrameStepMilliseconds = -1;
     double firstPresentMilliseconds = -1;
     bool headless = true;
+    // The renderer that drew the stage: "cpu", "gpu" or "direct"; empty
+    // when no player ran.
+    std::string renderer;
     // The window was full screen when the run ended, and its size then.
     bool fullScreenWindow = false;
     int32_t windowWidth = 0;

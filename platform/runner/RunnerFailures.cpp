@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "content/parsing/ContentWarnings.h"
 #include "platform/ios/shell/ApplicationDescriptorFile.h"
 #include "player/CorePlayer.h"
 
@@ -34,6 +35,16 @@ std::string unescapedPath(const std::string& text) {
         i += 2;
     }
     return path;
+}
+
+// The content's file in the bundle (its "app:/" URL's), else the URL,
+// else the root content's.
+std::string contentFile(const std::string& url, const std::string& bundlePath,
+                        const std::string& rootContentPath) {
+    constexpr const char* kAppScheme = "app:/";
+    if (url.rfind(kAppScheme, 0) == 0)
+        return bundlePath + "/" + unescapedPath(url.substr(std::string(kAppScheme).size()));
+    return url.empty() ? bundlePath + "/" + rootContentPath : url;
 }
 
 }  // namespace
@@ -69,16 +80,16 @@ bool makeStorageFolder(const std::string& path, std::string& error) {
 
 StartupFailure contentStopped(const CorePlayer& player, const std::string& bundlePath,
                               const std::string& rootContentPath) {
-    constexpr const char* kAppScheme = "app:/";
-    const std::string& url = player.contentErrorUrl();
-    std::string file = bundlePath + "/" + rootContentPath;
-    if (url.rfind(kAppScheme, 0) == 0)
-        file = bundlePath + "/" + unescapedPath(url.substr(std::string(kAppScheme).size()));
-    else if (!url.empty())
-        file = url;
     const std::string reason =
         player.contentErrorReason().empty() ? "its data is invalid" : player.contentErrorReason();
-    return {file, reason + "; the player stopped the content"};
+    return {contentFile(player.contentErrorUrl(), bundlePath, rootContentPath),
+            reason + "; the player stopped the content"};
+}
+
+void printContentWarnings(CorePlayer& player, const std::string& bundlePath,
+                          const std::string& rootContentPath) {
+    for (const ContentWarnings::Warning& warning : player.contentWarnings().take())
+        printFailure({contentFile(warning.url, bundlePath, rootContentPath), "warning: " + warning.text});
 }
 
 void printFailure(const StartupFailure& failure) {

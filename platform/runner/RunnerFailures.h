@@ -1,7 +1,8 @@
 // The failures that stop a run, found by the runner itself: a bundle
 // argument that names no bundle, a storage folder that cannot be made, and
 // content the player stopped because its data is invalid. Each is a file
-// and a reason, printed as one line.
+// and a reason, printed as one line; so is each warning about content that
+// plays on.
 #pragma once
 
 #include <optional>
@@ -26,3 +27,8 @@ StartupFailure contentStopped(const CorePlayer& player, const std::string& bundl
 
 // "tilerunner: FILE: REASON" on standard error.
 void printFailure(const StartupFailure& failure);
+
+// Each warning the player noticed about its content since the last call,
+// as "tilerunner: FILE: warning: WHAT" (the file found as for a stop).
+void printContentWarnings(CorePlayer& player, const std::string& bundlePath,
+                          const std::string& rootContentPath);

@@ -23,8 +23,10 @@ int main(int argc, char** argv) {
     const int status = runBundle(run, argv[0], &report);
     // A refused argument or a failed content has said all in its one line.
     if (report.outcome == RunnerReport::Outcome::kRan)
-        std::fprintf(stderr, "tilerunner: %llu refreshes, %d frames shown, first frame step after %.1f ms\n",
-                     static_cast<unsigned long long>(report.frames), report.presentedFrames,
-                     report.firstFrameStepMilliseconds);
+        std::fprintf(
+            stderr,
+            "tilerunner: %llu refreshes, %d frames shown, first frame step after %.1f ms, drawn by %s\n",
+            static_cast<unsigned long long>(report.frames), report.presentedFrames,
+            report.firstFrameStepMilliseconds, report.renderer.empty() ? "none" : report.renderer.c_str());
     return status;
 }

@@ -337,6 +337,11 @@ void compositeSubpixelRun(const GlyphRun& run, const uint32_t* words, int32_t wi
 
 }  // namespace
 
+vmpi_spin_lock_t& glyphRunLock() {
+    static auto* lock = new vmpi_spin_lock_t{};
+    return *lock;
+}
+
 bool GlyphAaKey::operator==(const GlyphAaKey& other) const {
     if (size != other.size || mode != other.mode)
         return false;
@@ -367,8 +372,7 @@ GlyphRunList::GlyphRunList(const GlyphRunList& source, Rasterizer* worker)
       m_aaKeys(source.m_aaKeys),
       m_aaKeyCount(source.m_aaKeyCount),
       m_aaKeyCapacity(source.m_aaKeyCapacity),
-      m_glyphCache(source.m_glyphCache),
-      m_glyphLock(source.m_glyphLock) {
+      m_glyphCache(source.m_glyphCache) {
     m_gammaMemo.wide = source.m_gammaMemo.wide;
 }
 
@@ -437,16 +441,15 @@ void GlyphRunList::addGlyph(const GlyphRun& run, const GlyphAaKey& key) {
 }
 
 void GlyphRunList::clear() {
-    if (m_glyphLock != nullptr && m_count > 0)
-        vmpiSpinLockAcquire(m_glyphLock);
-    for (int32_t i = 0; i < m_count; i++) {
-        GlyphImage::release(m_runs[i].image);
-        m_runs[i].image = nullptr;
-        m_runs[i].imageState = 0;
-        m_index[i] = {m_runs[i].y0, 0, &m_runs[i]};
+    if (m_count > 0) {
+        VmpiSpinLockHolder hold(&glyphRunLock());
+        for (int32_t i = 0; i < m_count; i++) {
+            GlyphImage::release(m_runs[i].image);
+            m_runs[i].image = nullptr;
+            m_runs[i].imageState = 0;
+            m_index[i] = {m_runs[i].y0, 0, &m_runs[i]};
+        }
     }
-    if (m_glyphLock != nullptr && m_count > 0)
-        vmpiSpinLockRelease(m_glyphLock);
     m_count = 0;
     m_activeLength = 0;
     m_sorted = false;
@@ -543,9 +546,9 @@ void GlyphRunList::gatherRuns(int32_t row, int32_t end) {
     m_validTo = 0x7FFF;
     // Another band may be rendering the same runs: their images are tested
     // under the lock, taken once for the whole list.
-    const bool rendering = m_glyphCache != nullptr && m_glyphLock != nullptr;
+    const bool rendering = m_glyphCache != nullptr;
     if (rendering)
-        vmpiSpinLockAcquire(m_glyphLock);
+        vmpiSpinLockAcquire(&glyphRunLock());
     for (; i < m_count; i++) {
         // The index is sorted by the top rows the runs were queued with; a
         // rendered image trimmed to its coverage may start lower.
@@ -568,7 +571,7 @@ void GlyphRunList::gatherRuns(int32_t row, int32_t end) {
     }
     m_scanStart = i;
     if (rendering)
-        vmpiSpinLockRelease(m_glyphLock);
+        vmpiSpinLockRelease(&glyphRunLock());
     if (m_activeLength - kept <= kInsertedRuns) {
         for (int32_t k = kept; k < m_activeLength; k++) {
             const Pair added = m_active[k];

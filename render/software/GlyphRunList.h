@@ -43,11 +43,12 @@ struct GlyphRun {
     uint8_t colourClass = 1; // textColourClass of the colour
 
     // What the glyph cache renders a missing image from, which only the
-    // text renderer interprets: the font character (the node drawn keeps
-    // its content, and so the font, for the frame the list lives), the
-    // glyph, its snapped origin (y negated), size in quarter pixels, scales,
-    // rotation and grid fit, and the index of its anti-aliasing row.
-    const void* font = nullptr;
+    // text renderer interprets: the font character's handle (the list is
+    // no collector root: a handle finds nothing once the font is freed,
+    // where a pointer would dangle), the glyph, its snapped origin (y
+    // negated), size in quarter pixels, scales, rotation and grid fit, and
+    // the index of its anti-aliasing row.
+    uint64_t fontHandle = 0;
     float rotation = 0;
     float scaleX = 0;
     float scaleY = 0;
@@ -62,6 +63,12 @@ struct GlyphRun {
 };
 
 struct GlyphAaKey;
+
+// The lock over glyph images that paint threads render and lists release
+// while caches hold them too. One for the process and never destroyed: a
+// list may be let go after every canvas and player it was drawn for, as
+// the collector's last sweep does with the nodes that kept theirs.
+vmpi_spin_lock_t& glyphRunLock();
 
 // The glyph cache of the text renderer: it renders a run's missing image
 // (setting image, with a reference for the run, and the box) when the run
@@ -127,12 +134,9 @@ public:
     void addGlyph(const GlyphRun& run, const GlyphAaKey& key);
     // Drops every run and releases their images.
     void clear();
-    // Where missing images come from during painting, and the lock that
-    // guards the cache and the runs it writes (the player's glyph spin lock).
-    void setGlyphCache(GlyphRunRenderer* cache, vmpi_spin_lock_t* lock) {
-        m_glyphCache = cache;
-        m_glyphLock = lock;
-    }
+    // Where missing images come from during painting (under glyphRunLock,
+    // which guards the cache and the runs it writes).
+    void setGlyphCache(GlyphRunRenderer* cache) { m_glyphCache = cache; }
 
     // Before the rows of a paint: sorts the index by top row the first time,
     // and forgets the active list.
@@ -204,6 +208,5 @@ private:
     uint16_t m_aaKeyCount = 0;
     int32_t m_aaKeyCapacity = 0;
     GlyphRunRenderer* m_glyphCache = nullptr;
-    vmpi_spin_lock_t* m_glyphLock = nullptr;
     GlyphGammaMemo m_gammaMemo;  // each paint thread's own
 };

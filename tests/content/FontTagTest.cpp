@@ -386,4 +386,29 @@ TEST_F(FontTagTest, AlignZonesCutShortLeaveTheFontWithoutGlyphs) {
     }
 }
 
+// A font in no list of its movie, whose handle alone leaves this frame.
+__attribute__((noinline)) uint64_t unheldFontHandle(ScriptPlayer* movie) {
+    return FontCharacter::create(movie, 7, FontCharacter::kDefineFont2)->glyphHandle();
+}
+
+// Records outside the collected heap (queued glyph runs) hold a font by its
+// handle: it finds the font while the font lives and nothing once the
+// collector has freed it, where a pointer would dangle.
+TEST_F(FontTagTest, AGlyphHandleFindsItsFontOnlyWhileTheFontLives) {
+    withMovie(10, [&](CorePlayer& player, ScriptPlayer* movie) {
+        readTag(movie, tagOf(fontOf("Held", {'A'}), FontTag::DefineFont2));
+        FontCharacter* held = movie->findFontCharacter("Held", 0, false);
+        ASSERT_NE(held, nullptr);
+        const uint64_t heldHandle = held->glyphHandle();
+        EXPECT_EQ(held->glyphHandle(), heldHandle) << "one handle a font";
+        const uint64_t freedHandle = unheldFontHandle(movie);
+        EXPECT_NE(freedHandle, heldHandle);
+        // Without the stack, which may still hold the unheld font's address.
+        player.gc()->collect(false);
+        EXPECT_EQ(FontCharacter::fromGlyphHandle(heldHandle), held);
+        EXPECT_EQ(FontCharacter::fromGlyphHandle(freedHandle), nullptr);
+        EXPECT_EQ(FontCharacter::fromGlyphHandle(0), nullptr);
+    });
+}
+
 }  // namespace

@@ -6,19 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "content/ScriptPlayer.h"
+#include "content/SwfTagCodes.h"
 #include "content/parsing/RefCountedBuffer.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
 #include "tests/content/ContentTestSupport.h"
+#include "tests/player/PlayerTestSupport.h"
+#include "tools/swfgen/SwfBuffer.h"
 #include "tools/swfgen/SwfFileWriter.h"
 #include "tools/swfgen/SwfTimelineWriter.h"
-#include "tests/player/PlayerTestSupport.h"
 
 namespace {
 
@@ -162,6 +167,88 @@ TEST_F(SwfHeaderTest, AClaimedLengthFarPastTheBytesTakesNoHeapBlockOfThatSize) {
         EXPECT_EQ(root->loadedLength(), int32_t(file.size()));
         EXPECT_EQ(std::memcmp(root->parser().data() + 8, file.data() + 8, file.size() - 8), 0);
         EXPECT_EQ(root->frameCount(), 2);
+    });
+}
+
+// The bytes of [begin, end) that the process may write, from its own map
+// of mappings.
+size_t writableBytesIn(const uint8_t* begin, const uint8_t* end) {
+    std::ifstream maps("/proc/self/maps");
+    size_t writable = 0;
+    for (std::string line; std::getline(maps, line);) {
+        uintptr_t from = 0, to = 0;
+        char permissions[5] = {};
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %4s", &from, &to, permissions) != 3)
+            continue;
+        const uintptr_t low = std::max(from, uintptr_t(begin));
+        const uintptr_t high = std::min(to, uintptr_t(end));
+        if (low < high && permissions[1] == 'w')
+            writable += high - low;
+    }
+    return writable;
+}
+
+// A file costs what it holds: a 30-byte file that claims 1.9 GB reserves
+// the claimed room and commits only pages that bytes reached, in every
+// form, and its bytes are all there.
+TEST_F(SwfHeaderTest, AShortFileClaimingGigabytesCostsWhatItHolds) {
+    constexpr uint32_t kClaimed = 1900000000;
+    constexpr size_t kBudget = size_t(1) << 20;
+    SwfBuffer tags;
+    SwfBuffer background;
+    background.rgb(0xFF336699);
+    writeTag(tags, SwfTag::kSetBackgroundColor, background);
+    writeTag(tags, SwfTag::kShowFrame, SwfBuffer{});
+    writeTag(tags, SwfTag::kEnd, SwfBuffer{});
+    const std::vector<uint8_t> plain = writeSwfFile(SwfHeader{}, tags, SwfCompression::None);
+    ASSERT_EQ(plain.size(), 30u);
+    for (SwfCompression compression : {SwfCompression::None, SwfCompression::Zlib, SwfCompression::Lzma}) {
+        std::vector<uint8_t> file = writeSwfFile(SwfHeader{}, tags, compression);
+        std::memcpy(&file[4], &kClaimed, 4);
+        withRoot([&](CorePlayer&, ScriptPlayer* root) {
+            g_largestRequest = 0;
+            TXgc::SystemAllocatorFn previous = TXgc::setSystemAllocatorForTesting(recordLargestRequest);
+            feedSwf(root, file, 7);
+            TXgc::setSystemAllocatorForTesting(previous);
+            EXPECT_LT(g_largestRequest, kBudget) << int(compression);
+            ASSERT_EQ(root->status(), 0) << int(compression);
+            EXPECT_EQ(root->declaredLength(), int32_t(kClaimed));
+            const RefCountedBuffer* buffer = root->parser().buffer();
+            ASSERT_NE(buffer, nullptr);
+            EXPECT_LT(writableBytesIn(buffer->data, buffer->data + kClaimed), kBudget) << int(compression);
+            ASSERT_EQ(buffer->length, 30);
+            EXPECT_EQ(std::memcmp(buffer->data + 8, plain.data() + 8, 22), 0) << int(compression);
+        });
+    }
+}
+
+// A whole file of 20 bytes or less has its header read: one that holds it
+// gives its stage, one too short for it is a content error.
+TEST_F(SwfHeaderTest, AWholeFileOfTwentyBytesOrLessHasItsHeaderRead) {
+    SwfBuffer tags;
+    writeTag(tags, SwfTag::kEnd, SwfBuffer{});
+    SwfHeader header;
+    header.version = 10;
+    header.frameSize = SRECT{0, 500, 0, 400};
+    header.frameCount = 1;
+    const std::vector<uint8_t> fits = writeSwfFile(header, tags, SwfCompression::None);
+    ASSERT_EQ(fits.size(), 20u);
+    withRoot([&](CorePlayer& player, ScriptPlayer* root) {
+        feedSwf(root, fits);
+        int32_t width = 0, height = 0;
+        EXPECT_TRUE(root->getStageSizePixels(&width, &height));
+        EXPECT_EQ(width, 25);
+        EXPECT_EQ(height, 20);
+        EXPECT_FALSE(player.contentError());
+    });
+    // Cut after the frame rate, with the length saying so.
+    std::vector<uint8_t> cut(fits.begin(), fits.begin() + 16);
+    cut[4] = 16;
+    withRoot([&](CorePlayer& player, ScriptPlayer* root) {
+        feedSwf(root, cut);
+        EXPECT_TRUE(player.contentError());
+        EXPECT_NE(player.contentErrorReason().find("too short to hold its SWF header"), std::string::npos)
+            << player.contentErrorReason();
     });
 }
 

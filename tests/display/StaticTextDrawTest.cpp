@@ -1,10 +1,14 @@
 // Static text in the draw step: glyph outlines in their records' colours,
 // the glyph scale by player version, bit widths that end drawing, selection
 // highlights below their glyphs, a text used as a mask, and the glyph images
-// a text keeps for being drawn again unchanged.
+// a text keeps for being drawn again unchanged, let go without the canvas
+// they were drawn for.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "content/FontCharacter.h"
@@ -14,6 +18,8 @@
 #include "display/SObjectAuxiliaryData.h"
 #include "display/StaticText.h"
 #include "memory/SystemMalloc.h"
+#include "memory/VMPI.h"
+#include "render/software/GlyphRunList.h"
 #include "render/software/RColor.h"
 #include "render/software/RenderHost.h"
 #include "render/software/RenderSurface.h"
@@ -206,6 +212,39 @@ TEST_F(StaticTextDrawTest, ATextDrawnAgainUsesTheImagesItKeptOnlyWhileWhatChoseT
             EXPECT_EQ(drawn, scene.canvas.pixels32()) << "the same bytes with nothing kept, " << int(c.change);
         });
     }
+}
+
+// The collector's last sweep lets a node's drawing go after the view and
+// its canvases are gone: the glyph images are released without the
+// canvas's lock, which a dead canvas leaves as any word at all (here one
+// that reads as held; a watchdog frees it if the release waits on it).
+TEST_F(StaticTextDrawTest, GlyphImagesAreLetGoWithoutTheCanvasTheyWereDrawnFor) {
+    withDisplayList([&](CorePlayer& player, DisplayList& list) {
+        TextScene scene(player, list);
+        SObject* text = scene.placeText(oneGlyphText(0xFF0000FF), TextTag::DefineText2);
+        scene.paint({text});
+        int32_t runs = 0;
+        for (RColor* fill = text->renderCache()->edges.colours; fill != nullptr; fill = fill->chainNext)
+            runs += fill->glyphRuns() != nullptr ? fill->glyphRuns()->count() : 0;
+        ASSERT_GT(runs, 0) << "the glyph is drawn from an image";
+
+        vmpi_spin_lock_t& canvasLock = testCanvasLock();
+        vmpiSpinLockAcquire(&canvasLock);
+        std::atomic<bool> released{false};
+        std::atomic<bool> forced{false};
+        std::thread watchdog([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!released && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (!released)
+                forced = true;
+            vmpiSpinLockRelease(&canvasLock);
+        });
+        text->freeRenderCache();
+        released = true;
+        watchdog.join();
+        EXPECT_FALSE(forced) << "letting the glyphs go waited on the canvas's lock";
+    });
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/runner/RunnerOptions.h"
@@ -111,6 +114,28 @@ TEST_F(BundleRunnerTest, AStartThatFailsEndsTheRunBeforeItsFirstRefresh) {
         << report.failureReason;
     EXPECT_EQ(report.frames, 0u);
     EXPECT_FALSE(QORRuntime::isStarted()) << "the runtime is torn down";
+}
+
+// The run reports which renderer drew: the bundle's render mode asks for
+// one (the cpu when it names none).
+TEST_F(BundleRunnerTest, TheRunSaysWhichRendererDrew) {
+    const struct {
+        const char* renderMode;
+        const char* renderer;
+    } cases[] = {{nullptr, "cpu"}, {"cpu", "cpu"}, {"gpu", "gpu"}, {"direct", "direct"}};
+    const std::string infoPath = root + "/Shape.app/Info.plist";
+    std::stringstream original;
+    original << std::ifstream(infoPath).rdbuf();
+    for (const auto& c : cases) {
+        std::string info = original.str();
+        if (c.renderMode != nullptr)
+            info.insert(info.find("</dict>"),
+                        std::string("<key>renderMode</key><string>") + c.renderMode + "</string>\n");
+        std::ofstream(infoPath) << info;
+        RunnerReport report;
+        EXPECT_EQ(runBundle(headlessOptions(3), "tilerunner", &report), 0);
+        EXPECT_EQ(report.renderer, c.renderer) << (c.renderMode != nullptr ? c.renderMode : "none");
+    }
 }
 
 }  // namespace

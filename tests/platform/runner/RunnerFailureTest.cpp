@@ -38,16 +38,20 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// A root SWF whose one shape's records stop inside an edge: drawing it
-// reads past the shape's data.
-std::vector<uint8_t> malformedShapeSwf() {
+// A root SWF of ten frames whose first places shape 1, a 400-twip square in
+// the fill; `cut` bytes are taken off the end of the shape's records, and
+// `define` adds the tags before the shape.
+std::vector<uint8_t> squareShapeSwf(const SwfGen::FillStyle& fill, size_t cut = 0,
+                                    const std::function<void(SwfGen::SwfTimelineWriter&)>& define = {}) {
     using namespace SwfGen;
     SwfTimelineWriter timeline;
     timeline.fileAttributes(0);
+    if (define)
+        define(timeline);
     SwfBuffer shape;
     shape.ui16(1);
     shape.rect(SRECT{0, 400, 0, 400});
-    writeFillStyles(shape, {FillStyle::solid(0xFF0000FF)}, true);
+    writeFillStyles(shape, {fill}, true);
     writeLineStyles(shape, {}, LineStyleRecord::LineStyle, true);
     ShapeRecordWriter records(shape, 1, 0);
     records.styleChange({.moveTo = SPOINT{0, 0}, .fill1 = 1});
@@ -57,10 +61,10 @@ std::vector<uint8_t> malformedShapeSwf() {
     records.line(0, -400);
     records.end();
     std::vector<uint8_t> body = shape.bytes();
-    body.resize(body.size() - 3);
-    SwfBuffer cut;
-    cut.append(body);
-    timeline.tag(SwfTag::kDefineShape3, cut);
+    body.resize(body.size() - cut);
+    SwfBuffer kept;
+    kept.append(body);
+    timeline.tag(SwfTag::kDefineShape3, kept);
     SwfBuffer place;
     place.ui8(0x02);
     place.ui16(1);
@@ -73,6 +77,55 @@ std::vector<uint8_t> malformedShapeSwf() {
     header.frameSize = SRECT{0, 800, 0, 600};
     header.frameCount = 10;
     return writeSwfFile(header, timeline.tags(), SwfCompression::None);
+}
+
+// A root SWF whose one shape's records stop inside an edge: drawing it
+// reads past the shape's data.
+std::vector<uint8_t> malformedShapeSwf() {
+    return squareShapeSwf(SwfGen::FillStyle::solid(0xFF0000FF), 3);
+}
+
+// A root SWF whose one shape is filled with bitmap 2; with `defined`, a
+// DefineBitsLossless of 4 x 4 pixels whose compressed data is damaged.
+std::vector<uint8_t> bitmapFillSwf(bool defined) {
+    using namespace SwfGen;
+    return squareShapeSwf(FillStyle::bitmap(2, identityMatrix()), 0, [defined](SwfTimelineWriter& timeline) {
+        if (!defined)
+            return;
+        SwfBuffer bits;
+        bits.ui8(5);  // 32-bit pixels
+        bits.ui16(4);
+        bits.ui16(4);
+        bits.append(std::vector<uint8_t>{0x78, 0x9C, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x13, 0x37});
+        timeline.defineBits(2, bits.bytes());
+    });
+}
+
+// Where the first tag of the code starts in a whole uncompressed SWF.
+size_t tagOffset(const std::vector<uint8_t>& swf, int code) {
+    const size_t rectBits = 5 + 4 * size_t(swf[8] >> 3);
+    size_t at = 8 + (rectBits + 7) / 8 + 4;
+    while (at + 2 <= swf.size()) {
+        const uint32_t header = uint32_t(swf[at]) | uint32_t(swf[at + 1]) << 8;
+        if (int(header >> 6) == code)
+            return at;
+        size_t length = header & 0x3F;
+        size_t bodyAt = at + 2;
+        if (length == 0x3F) {
+            length = size_t(swf[at + 2]) | size_t(swf[at + 3]) << 8 | size_t(swf[at + 4]) << 16 |
+                     size_t(swf[at + 5]) << 24;
+            bodyAt += 4;
+        }
+        at = bodyAt + length;
+    }
+    ADD_FAILURE() << "no tag " << code;
+    return 0;
+}
+
+// The declared length of a SWF rewritten.
+void declareLength(std::vector<uint8_t>& swf, uint32_t length) {
+    for (int i = 0; i < 4; i++)
+        swf[size_t(4 + i)] = uint8_t(length >> (8 * i));
 }
 
 class RunnerFailureTest : public ::testing::Test {
@@ -183,6 +236,40 @@ TEST_F(RunnerFailureTest, EachFailureEndsTheRunWithOneLineNamingTheFileAndTheRea
              return Args{b};
          },
          kExitContentFailed, "/Shape.app/Shape.swf", "not a SWF file"},
+        {"header length smaller than its tags",
+         [&whole](auto&, auto& b) {
+             std::vector<uint8_t> swf = whole;
+             declareLength(swf, uint32_t(tagOffset(swf, SwfTag::kDefineShape3) + 10));
+             writeFile(b + "/Shape.swf", swf);
+             return Args{b};
+         },
+         kExitContentFailed, "/Shape.app/Shape.swf",
+         "the tag at byte " + std::to_string(tagOffset(whole, SwfTag::kDefineShape3)) +
+             " runs past the end of the file"},
+        {"tag running past the file",
+         [&whole](auto&, auto& b) {
+             // The shape's header, made long, claims 1000 bytes the file lacks.
+             const size_t shape = tagOffset(whole, SwfTag::kDefineShape3);
+             const size_t headerSize = (whole[shape] & 0x3F) == 0x3F ? 6 : 2;
+             std::vector<uint8_t> swf(whole.begin(), whole.begin() + long(shape));
+             const uint32_t header = uint32_t(SwfTag::kDefineShape3) << 6 | 0x3F;
+             swf.insert(swf.end(), {uint8_t(header), uint8_t(header >> 8), 0xE8, 0x03, 0, 0});
+             swf.insert(swf.end(), whole.begin() + long(shape + headerSize), whole.end());
+             declareLength(swf, uint32_t(swf.size()));
+             writeFile(b + "/Shape.swf", swf);
+             return Args{b};
+         },
+         kExitContentFailed, "/Shape.app/Shape.swf",
+         "the tag at byte " + std::to_string(tagOffset(whole, SwfTag::kDefineShape3)) +
+             " runs past the end of the file"},
+        {"root SWF too short for its own header",
+         [&whole](auto&, auto& b) {
+             std::vector<uint8_t> swf(whole.begin(), whole.begin() + 16);
+             declareLength(swf, 16);
+             writeFile(b + "/Shape.swf", swf);
+             return Args{b};
+         },
+         kExitContentFailed, "/Shape.app/Shape.swf", "too short to hold its SWF header"},
         {"malformed shape records",
          [](auto&, auto& b) {
              writeFile(b + "/Shape.swf", malformedShapeSwf());
@@ -228,6 +315,34 @@ TEST_F(RunnerFailureTest, EachFailureEndsTheRunWithOneLineNamingTheFileAndTheRea
         }
         EXPECT_EQ(failureLines, 1);
         EXPECT_EQ(summaries, failure.summary ? 1 : 0);
+    }
+}
+
+// Content that plays on past a broken bitmap runs to its end; the user is
+// told once, in one line naming the character, however many frames draw it.
+TEST_F(RunnerFailureTest, ABrokenBitmapIsOneWarningAndTheContentPlaysOn) {
+    const struct {
+        const char* name;
+        bool defined;
+        std::string warning;
+    } cases[] = {
+        {"fill naming no bitmap", false,
+         "warning: the fill of character 1 names bitmap 2, which the file does not define: it fills red"},
+        {"bitmap data that does not decode", true, "warning: the image of character 2 does not decode"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(bundle + "/Shape.swf", bitmapFillSwf(c.defined));
+        const RunResult result = run({bundle});
+        EXPECT_EQ(result.status, 0);
+        int warnings = 0;
+        for (const std::string& line : result.lines) {
+            if (line.find(kSummary) != std::string::npos)
+                continue;
+            warnings++;
+            EXPECT_EQ(line.rfind("tilerunner: " + bundle + "/Shape.swf: " + c.warning, 0), 0u) << line;
+        }
+        EXPECT_EQ(warnings, 1);
     }
 }
 

@@ -207,7 +207,6 @@ GlyphImage* sceneGlyphImage(int32_t i) {
 // as images trimmed to their coverage do.
 struct LazySceneImages final : GlyphRunRenderer {
     static int32_t trimmedRows(int32_t glyph) { return glyph * 7 % 9; }
-    vmpi_spin_lock_t lock;
     std::atomic<int32_t> rendered{0};
     void renderGlyphRun(GlyphRun& run, const GlyphAaKey&) override {
         rendered++;
@@ -229,8 +228,8 @@ struct GlyphScene {
         subpixel.setFillType(FillType::SubpixelGlyphs);
         veil.setSolid(nullptr, 30, 160, 90, 120);
         if (cache != nullptr) {
-            grey.glyphRuns()->setGlyphCache(cache, &cache->lock);
-            subpixel.glyphRuns()->setGlyphCache(cache, &cache->lock);
+            grey.glyphRuns()->setGlyphCache(cache);
+            subpixel.glyphRuns()->setGlyphCache(cache);
         }
         for (int32_t i = 0; i < 120; i++) {
             const int32_t x = (i * 37) % 190 - 3, y = (i * 53) % 145 - 2;

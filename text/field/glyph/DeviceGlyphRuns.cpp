@@ -164,7 +164,7 @@ int32_t drawDeviceGlyphRun(GlyphEngine& engine, NodeEdges& items, FontCharacter&
     const int32_t definingVersion = font.movie() != nullptr ? font.movie()->getSwfVersion() : 0;
     GlyphCache* cache = reuse ? engine.imageCache() : nullptr;
     GlyphRunList& runs = *fill->glyphRuns();
-    vmpi_spin_lock_t* lock = &target->canvas()->globalsLock();
+    vmpi_spin_lock_t* lock = &glyphRunLock();
     int32_t queued = 0;
     vmpiSpinLockAcquire(lock);
     for (int32_t i = 0; i < count; i++) {
@@ -208,7 +208,7 @@ int32_t drawDeviceGlyphRun(GlyphEngine& engine, NodeEdges& items, FontCharacter&
         run.gammaBlend = 1;
         run.phase = at.phase;
         run.image = image;
-        run.font = &font;
+        run.fontHandle = font.glyphHandle();
         run.charCode = glyphs[i].glyph;
         run.fontKey = hash;
         run.subpixel = uint8_t(subpixel);

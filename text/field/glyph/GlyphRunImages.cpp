@@ -186,7 +186,7 @@ bool queueGlyphRun(GlyphEngine& engine, GlyphRunList& list, const GlyphRunReques
         return false;
     const GlyphOrigin origin = snapGlyphOrigin(isFontEngineFont(font), gridFit, rotation, request.x, request.y);
     GlyphRun run;
-    run.font = &font;
+    run.fontHandle = font.glyphHandle();
     run.fontKey = fontHash(font);
     run.charCode = request.code;
     run.rotation = rotation;
@@ -264,9 +264,12 @@ void encodeSubpixelSkips(uint32_t* pixels, int32_t width, int32_t height) {
 }
 
 void buildGlyphImage(GlyphEngine& engine, GlyphRun& run, const GlyphAaKey& key) {
-    if (run.font == nullptr)
+    FontCharacter* found = FontCharacter::fromGlyphHandle(run.fontHandle);
+    if (found == nullptr) {
+        run.imageState = 1;  // the font is gone: nothing is drawn for it
         return;
-    FontCharacter& font = *static_cast<FontCharacter*>(const_cast<void*>(run.font));
+    }
+    FontCharacter& font = *found;
     GlyphRenderSettings settings;
     settingsOf(run, font, engine.rootSwfVersion(), key.values[3], key.values[4], &settings);
     const bool newRounding = definingVersion(font) > 8;

@@ -106,7 +106,7 @@ RColor* addGlyphFill(GlyphEngine& engine, NodeEdges& items, FillType kind, const
     // With thread slots: each paint thread composites through its own view.
     RColor* fill = new RColor();
     fill->setFillType(kind);
-    fill->glyphRuns()->setGlyphCache(&engine, &target->canvas()->globalsLock());
+    fill->glyphRuns()->setGlyphCache(&engine);
     uint32_t deepest = 0;
     for (RColor* other = items.colours; other != nullptr; other = other->chainNext)
         deepest = std::max(deepest, other->orderKey);

@@ -83,6 +83,10 @@ bool RunnerProcess::hasEnded() {
     return true;
 }
 
+bool RunnerProcess::signal(int number) {
+    return !hasEnded() && kill(m_pid, number) == 0;
+}
+
 bool RunnerProcess::waitForEnd(double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!hasEnded()) {

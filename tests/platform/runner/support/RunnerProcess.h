@@ -29,6 +29,8 @@ public:
     bool started() const { return m_pid > 0; }
     // Whether it has ended (without waiting).
     bool hasEnded();
+    // Sends the signal to the child while it runs.
+    bool signal(int number);
     // Waits up to `seconds` for the end; kills it past them. True when it
     // ended by itself.
     bool waitForEnd(double seconds);

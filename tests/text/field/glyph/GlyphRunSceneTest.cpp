@@ -99,8 +99,8 @@ protected:
         RColor grey{false}, subpixel{false};
         grey.setFillType(FillType::GreyGlyphs);
         subpixel.setFillType(FillType::SubpixelGlyphs);
-        grey.glyphRuns()->setGlyphCache(engine, &m_glyphLock);
-        subpixel.glyphRuns()->setGlyphCache(engine, &m_glyphLock);
+        grey.glyphRuns()->setGlyphCache(engine);
+        subpixel.glyphRuns()->setGlyphCache(engine);
         queueSceneLines(*engine, swfFont, engineFont, *grey.glyphRuns(), *subpixel.glyphRuns(), lcd);
         EdgeList greyEdges, subpixelEdges;
         greyEdges.addRect(0, kSceneWidth, 0, kSceneHeight, &grey, kRuleEvenOdd);
@@ -108,8 +108,6 @@ protected:
         return paintedBytes(kSceneWidth, kSceneHeight, {{greyEdges.head(), &grey}, {subpixelEdges.head(), &subpixel}},
                             {.aa = 1, .backgroundRgb = 0xF4F0E8}, {.pool = pool});
     }
-
-    vmpi_spin_lock_t m_glyphLock;
 };
 
 TEST_F(GlyphRunSceneTest, LinesMatchTheReferencesAndThreadsPaintAlike) {
