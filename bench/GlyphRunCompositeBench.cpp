@@ -78,9 +78,6 @@ void paintGlyphRuns(benchmark::State& state, bool queueEachFrame) {
                 queuePage(*engine, font, pixels, *grey.glyphRuns());
             renderScene(player.displayList()->renderHost(), canvas, {{edges.head(), &grey}}, options);
         }
-        uint64_t h = 1469598103934665603ull;
-        for (uint32_t v : canvas.pixels32()) h = (h ^ v) * 1099511628211ull;
-        fprintf(stderr, "HASH %d %016llx\n", pixels, (unsigned long long)h);
     });
     state.SetItemsProcessed(state.iterations() * kCompositeGlyphs);
 }
