@@ -12,7 +12,6 @@
 #include <pixman.h>
 
 #include <vector>
-#include <cstdio>
 
 #include "TextBenchSupport.h"
 #include "memory/VMPI.h"
