@@ -1,5 +1,7 @@
 #include "storage/sql/connection/SqlConnection.h"
 
+#include <future>
+
 #include "storage/sql/ContentStatements.h"
 #include "storage/sql/connection/SqlPragmas.h"
 #include "tests/storage/sql/connection/SqlConnectionTestSupport.h"
@@ -8,6 +10,19 @@ namespace sqlconnectiontest {
 namespace {
 
 using Reports = std::vector<std::string>;
+
+// Holds the worker until the test lets it go.
+class GateJob final : public SqlJob {
+public:
+    GateJob(std::shared_ptr<SqlConnection> connection, std::shared_future<void> gate)
+        : SqlJob(std::move(connection), "GATE", nullptr, 10), m_gate(std::move(gate)) {}
+
+protected:
+    void work(std::atomic<sqlite3*>&) override { m_gate.wait(); }
+
+private:
+    std::shared_future<void> m_gate;
+};
 
 TEST_F(SqlConnectionTest, AsynchronousOperationsReportInSubmissionOrder) {
     connection->setSynchronous(false);
@@ -120,6 +135,21 @@ TEST_F(SqlConnectionTest, ACommandBetweenCloseAndItsReportFindsNoDatabase) {
     awaitReports(3);
     EXPECT_EQ(host.reports, (Reports{"OPEN", "CLOSE", "error ANALYZE 1 1002"}));
     EXPECT_EQ(host.lastDetail.text, "Database must be open to perform this operation.");
+    EXPECT_FALSE(connection->isConnected());
+}
+
+TEST_F(SqlConnectionTest, ACloseAskedForWhileTheOpenIsInFlightClosesWhatItOpened) {
+    connection->setSynchronous(false);
+    std::promise<void> gate;
+    connection->submit(std::make_unique<GateJob>(connection, gate.get_future().share()));
+    SqlOpenRequest request;
+    request.path = folder.file("inflight.db");
+    submitOpen(request);
+    connection->close(nullptr, 10);
+    gate.set_value();
+    awaitReports(3);
+    EXPECT_EQ(host.reports, (Reports{"GATE", "OPEN", "CLOSE"}));
+    EXPECT_EQ(connection->database(), nullptr);
     EXPECT_FALSE(connection->isConnected());
 }
 
