@@ -203,6 +203,46 @@ TEST_F(SqlConnectionTest, ANewFileGetsTheEngineUserVersionAndAnOldOneKeepsItsOwn
     EXPECT_EQ(readPragma(connection->database(), "page_size"), 1024);
 }
 
+TEST_F(SqlConnectionTest, TriggerBodiesOfDatabasesMadeBefore300000KeepTheOlderRules) {
+    connection->setSynchronous(true);
+    const char* const triggers[] = {
+        "create trigger q after insert on t begin update main.t set a = 1; end;",
+        "create trigger i after insert on t begin delete from t indexed by ta where a = 2; end;",
+        "create trigger n after insert on t begin update t not indexed set a = 3; end;",
+    };
+    struct Case {
+        int userVersion;
+        std::vector<std::string> reports;
+    };
+    for (const Case& c :
+         {Case{299999, {"BEGIN@t", "BEGIN@t", "BEGIN@t"}},
+          Case{300000, {"error BEGIN 1 2512@t", "error BEGIN 1 2513@t", "error BEGIN 1 2514@t"}}}) {
+        SCOPED_TRACE(c.userVersion);
+        const std::string path = folder.file("v" + std::to_string(c.userVersion) + ".db");
+        sqlite3* made = sqltest::openDatabase(path);
+        sqltest::exec(made, ("create table t(a); create index ta on t(a); pragma user_version = " +
+                             std::to_string(c.userVersion))
+                                .c_str());
+        sqlite3_close(made);
+        SqlOpenRequest request;
+        request.path = path;
+        request.fileExisted = true;
+        submitOpen(request);
+        host.reports.clear();
+        for (const char* trigger : triggers)
+            command("BEGIN", trigger, responder("t"));
+        EXPECT_EQ(host.reports, c.reports);
+        connection->close(nullptr, 10);
+    }
+    // A new database gets the newest rules.
+    SqlOpenRequest request;
+    request.path = folder.file("new.db");
+    submitOpen(request);
+    command("BEGIN", "create table t(a);");
+    command("BEGIN", triggers[0], responder("t"));
+    EXPECT_EQ(host.reports.back(), "error BEGIN 1 2512@t");
+}
+
 TEST_F(SqlConnectionTest, KeysOfExistingFiles) {
     const std::string plain = folder.file("plain.db");
     const std::string keyed = folder.file("keyed.db");
