@@ -1,7 +1,8 @@
 # sqlite3_engine: SQLite compiled from its one-file amalgamation, made by
 # scripts/setup-sqlite from Debian's sqlite3 source package with our patches
 # (third_party/sqlite/): declared types STRING, XML and XMLLIST take TEXT
-# affinity. C, with SQLite's own warnings left alone (no -Werror); built
+# affinity, and each connection has a compatibility version below which
+# trigger bodies keep older releases' rules. C, with SQLite's own warnings left alone (no -Werror); built
 # once per build folder and cached by ccache.
 if(NOT TARGET sqlite3_engine)
   if(DEFINED ENV{TILERUNNER_DEPS_CACHE})

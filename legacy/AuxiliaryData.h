@@ -10,6 +10,11 @@
 //
 // PropertyRecord: the accessor (getter and setter) and watch of one member
 // name, kept in the record's property table.
+//
+// OwnerLink: one object that holds this one in a member (one link per such
+// member), kept for the objects of a shared object's data tree so that a
+// change deep in the tree reaches the shared object at its top. The owner
+// is held counted: a link never names an object that is gone.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +23,13 @@
 #include "legacy/ScriptObject.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
+#include "memory/RCMember.h"
 
 namespace TXgc {
 class GC;
 }
+
+class OwnerLink;
 
 class AuxiliaryData {
 public:
@@ -40,6 +48,7 @@ public:
     const char* linkageName() const { return m_linkageName; }
     NativeFunction nativeFunction() const { return m_nativeFunction; }
     NativeDataDestructor nativeDataDestructor() const { return m_nativeDataDestructor; }
+    OwnerLink* ownerLinks() const { return m_ownerLinks; }
 
 private:
     friend class ScriptObject;
@@ -60,6 +69,7 @@ private:
     char* m_linkageName = nullptr;
     NativeFunction m_nativeFunction = nullptr;
     NativeDataDestructor m_nativeDataDestructor = nullptr;
+    TXgc::GCMember<OwnerLink> m_ownerLinks;
 };
 
 class PropertyRecord : public TXgc::GCObject {
@@ -78,4 +88,20 @@ public:
 
 private:
     PropertyRecord() = default;
+};
+
+class OwnerLink : public TXgc::GCObject {
+public:
+    // Finalized (the owner is counted).
+    static OwnerLink* create(TXgc::GC* gc, ScriptObject* owner, OwnerLink* next);
+
+    ScriptObject* owner() const { return m_owner; }
+    OwnerLink* next() const { return m_next; }
+
+private:
+    friend class ScriptObject;
+    OwnerLink() = default;
+
+    TXgc::RCMember<ScriptObject> m_owner;
+    TXgc::GCMember<OwnerLink> m_next;
 };

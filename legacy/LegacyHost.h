@@ -16,6 +16,7 @@
 class ActionScriptStack;
 class AuxiliaryData;
 class ScriptObject;
+struct ScriptMember;
 class ScriptThread;
 class SecurityContext;
 class StringRep16;
@@ -109,6 +110,15 @@ public:
     // Gives a new face of an XML record its class ("XML" for a document,
     // else "XMLNode") and its prototype the accessor properties.
     virtual void bindXMLFace(ScriptObject* face, bool document) = 0;
+
+    // ---- Change tracking (called for objects with owner links only) ----
+    // What a delete leaves of a member: nothing, or a hidden member holding
+    // undefined (a removal still to be sent).
+    enum class MemberDeletion { kRemove, kHide };
+    // A member of the object was stored.
+    virtual void onMemberSet(ScriptObject* object, ScriptMember* member) = 0;
+    // A member of the object is about to be deleted.
+    virtual MemberDeletion onMemberDelete(ScriptObject* object, ScriptMember* member) = 0;
 
 protected:
     LegacyHost() = default;

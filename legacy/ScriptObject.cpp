@@ -261,6 +261,35 @@ void ScriptObject::setBoundName(ScriptAtom name) {
         setAtomSlot(writableAuxiliaryData()->m_boundName, name);
 }
 
+bool ScriptObject::hasOwnerLinks() const {
+    return auxiliaryData()->m_ownerLinks.get() != nullptr;
+}
+
+void ScriptObject::addOwnerLink(ScriptObject* owner) {
+    AuxiliaryData* aux = writableAuxiliaryData();
+    aux->m_ownerLinks = OwnerLink::create(TXgc::GCBase::gcOf(this), owner, aux->m_ownerLinks);
+}
+
+bool ScriptObject::removeOwnerLink(ScriptObject* owner) {
+    AuxiliaryData* aux = auxiliaryData();
+    OwnerLink* previous = nullptr;
+    for (OwnerLink* link = aux->m_ownerLinks; link != nullptr; previous = link, link = link->m_next) {
+        if (link->owner() != owner)
+            continue;
+        if (previous != nullptr)
+            previous->m_next = link->m_next.get();
+        else
+            aux->m_ownerLinks = link->m_next.get();
+        return true;
+    }
+    return false;
+}
+
+void ScriptObject::freeOwnerLinks() {
+    if (hasOwnerLinks())
+        auxiliaryData()->m_ownerLinks = nullptr;
+}
+
 void ScriptObject::setLinkageName(const char* name) {
     const char* current = auxiliaryData()->m_linkageName;
     if (current == name || (current != nullptr && name != nullptr && strcmp(current, name) == 0))

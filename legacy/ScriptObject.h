@@ -169,6 +169,16 @@ public:
     void setHandle(ScriptObjectHandle* handle);
     void setPathHandle(ScriptObjectPathHandle* handle);
 
+    // ---- Owner links (the objects of a shared object's data tree) ----
+    // Only objects with owner links report their member changes to the
+    // host (onMemberSet, onMemberDelete).
+    bool hasOwnerLinks() const;
+    void addOwnerLink(ScriptObject* owner);
+    // Removes one link to `owner`; false when there was none.
+    bool removeOwnerLink(ScriptObject* owner);
+    // The object leaves the tree: every link goes.
+    void freeOwnerLinks();
+
     // ---- Accessors and watches (1 on success, 0 refused) ----
     int addProperty(ScriptAtom name, ScriptAtom getter, ScriptAtom setter, uint32_t flags);
     int watch(ScriptAtom name, ScriptAtom callback, ScriptAtom userData, bool caseSensitive);

@@ -125,6 +125,8 @@ void ScriptObject::moveElement(int32_t from, int32_t to) {
         ScriptMember* moved = appendSlot(toName.stringRecord(), 0);
         setSlotValue(moved, value);
         clearSlot(&slots()[oldPosition]);
+        if (hasOwnerLinks())
+            owner->onMemberSet(this, moved);
         return;
     }
     deleteMember(toName);

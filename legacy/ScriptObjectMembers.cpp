@@ -232,6 +232,12 @@ ScriptMember* ScriptObject::storeIntoMember(LegacyHost* owner, StringRep16* name
     const uint32_t cleared = versionFlagsClearedBy(version) & ~flags;
     if (cleared != 0)
         slot->clearFlags(cleared);
+    const bool tracked = hasOwnerLinks();
+    // A member hidden by a delete whose removal is still to be sent shows
+    // again once stored.
+    if (tracked && (flags & kMemberDontEnum) == 0 && (slot->getFlags() & kMemberDontEnum) != 0 &&
+        slot->value.atom().isUndefined())
+        slot->clearFlags(kMemberDontEnum);
     setSlotValue(slot, value);
     slot->clearFlags(kMemberSwf5Only);
     noteSpecialName(owner, name, value);
@@ -239,6 +245,8 @@ ScriptMember* ScriptObject::storeIntoMember(LegacyHost* owner, StringRep16* name
         owner->timelineMemberStored(timeline, name);
     if (m_localScope != 0 && !owner->beingTornDown())
         slot->setFlags(kMemberLocalScope);
+    if (tracked)
+        owner->onMemberSet(this, slot);
     return slot;
 }
 
@@ -369,6 +377,12 @@ int ScriptObject::deleteMember(ScriptAtom name) {
     ScriptMember* slot = findMember(name, caseSensitive);
     if (slot == nullptr || (slot->getFlags() & kMemberDontDelete) != 0)
         return 0;
+    if (owner != nullptr && hasOwnerLinks() &&
+        owner->onMemberDelete(this, slot) == LegacyHost::MemberDeletion::kHide) {
+        setSlotValue(slot, ScriptAtom::undefined());
+        slot->setFlags(kMemberDontEnum);
+        return 1;
+    }
     StringRep16* record = slot->nameRecord();
     if (m_index.get() != nullptr)
         m_index->remove(slots(), record, caseSensitive);

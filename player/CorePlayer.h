@@ -796,6 +796,9 @@ public:
     StringRep16* stringRecordOf(ScriptAtom value) override;
     bool booleanOf(ScriptAtom value) override;
     void bindXMLFace(ScriptObject* face, bool document) override;
+    // Shared objects' legacy data trees (storage/sharedobject).
+    void onMemberSet(ScriptObject* object, ScriptMember* member) override;
+    MemberDeletion onMemberDelete(ScriptObject* object, ScriptMember* member) override;
 
     // ---- Display-node properties by legacy index (DisplayPropertyIndex) ----
     double getNodeProperty(SObject* node, int32_t index);

@@ -11,6 +11,7 @@
 #include "player/legacy/InternedNames.h"
 #include "player/util/PlayerCString.h"
 #include "player/util/ZarvoString.h"
+#include "storage/sharedobject/LegacyDataTracking.h"
 
 static_assert(LegacyHost::kClipEventBits == kClipEventNameCount);
 
@@ -168,4 +169,12 @@ bool CorePlayer::booleanOf(ScriptAtom value) {
 void CorePlayer::bindXMLFace(ScriptObject* face, bool document) {
     setClassByName(face, document ? "XML" : "XMLNode", false);
     XMLNatives::registerAccessors(face, document);
+}
+
+void CorePlayer::onMemberSet(ScriptObject* object, ScriptMember* member) {
+    ::onMemberSet(this, object, member);
+}
+
+LegacyHost::MemberDeletion CorePlayer::onMemberDelete(ScriptObject* object, ScriptMember* member) {
+    return ::onMemberDelete(this, object, member);
 }

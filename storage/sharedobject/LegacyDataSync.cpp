@@ -12,6 +12,7 @@
 #include "net/stream/rtmp/TagRecordWriter.h"
 #include "player/CorePlayer.h"
 #include "storage/amf/Amf0Serializer.h"
+#include "storage/sharedobject/LegacyDataTracking.h"
 #include "storage/sharedobject/PlayerSharedObject.h"
 #include "storage/sharedobject/RemoteSharedObjects.h"
 
@@ -83,7 +84,12 @@ public:
                 } else {
                     push(name, "change", nullptr);
                 }
-                if (ScriptMember* stored = data->setMember(name, value, 0)) {
+                ScriptMember* stored;
+                {
+                    LegacyDataChangesSuspended serverChange(m_player);
+                    stored = data->setMember(name, value, 0);
+                }
+                if (stored != nullptr) {
                     // A member hidden by a local removal shows again.
                     stored->clearFlags(kMemberDontEnum);
                     stored->setSyncState(0);
@@ -114,8 +120,10 @@ public:
                         member->setSyncState(0);
                         const ScriptAtom value = member->value.atom();
                         // A removal the server took is gone for good.
-                        if (value.isUndefined() || value.isNull())
+                        if (value.isUndefined() || value.isNull()) {
+                            LegacyDataChangesSuspended taken(m_player);
                             data->deleteMember(name);
+                        }
                     }
                 }
                 return;
@@ -136,7 +144,12 @@ public:
                 ScriptMember* member = data->findMember(name, m_player->isCaseSensitive());
                 const bool wasSent =
                     member != nullptr && (member->getSyncState() & PlayerSharedObject::kSyncSent) != 0;
-                if (member != nullptr && data->deleteMember(name) != 0) {
+                int deleted = 0;
+                if (member != nullptr) {
+                    LegacyDataChangesSuspended serverRemoval(m_player);
+                    deleted = data->deleteMember(name);
+                }
+                if (deleted != 0) {
                     push(name, "delete", nullptr);
                     if (wasSent)
                         outcome.acknowledged = true;

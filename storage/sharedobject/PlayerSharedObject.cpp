@@ -9,6 +9,7 @@
 #include "player/CorePlayer.h"
 #include "player/legacy/InternedNames.h"
 #include "storage/amf/Amf0Serializer.h"
+#include "storage/sharedobject/LegacyDataTracking.h"
 #include "storage/sharedobject/SharedObjectFile.h"
 #include "storage/sharedobject/SharedObjectList.h"
 
@@ -51,8 +52,11 @@ void PlayerSharedObject::dispose() {
     const bool aborting = TXgc::GCHeap::isAborting();
     if (isPersistentOnDevice() && !aborting && !m_player->isQuitRequested())
         flush(0, false);
-    if (ScriptObject* data = dataObject(); data != nullptr && !aborting)
+    if (ScriptObject* data = dataObject(); data != nullptr && !aborting) {
         data->setKind(0);
+        unlinkOwners(data);
+        data->freeOwnerLinks();
+    }
     if (ScriptObject* legacy = m_legacyObject) {
         legacy->setNativeData(nullptr);
         legacy->setNativeDataDestructor(nullptr);
@@ -70,13 +74,17 @@ void PlayerSharedObject::resetData(bool) {
     ScriptObject* legacy = m_legacyObject;
     if (legacy == nullptr)
         return;
-    if (ScriptObject* old = dataObject())
+    if (ScriptObject* old = dataObject()) {
         old->setKind(0);
+        unlinkOwners(old);
+        old->freeOwnerLinks();
+    }
     ScriptObject* data = m_player->newScriptObject(0);
     m_player->initAsInstanceOf(data, "Object");
     data->setKind(kObjectKindSharedObjectData);
     legacy->setMember(m_player->cStringToStringAtom("data", m_player->getContentVersion()),
                       ScriptAtom::ofObject(data), kDataMemberFlags);
+    linkOwner(legacy, data);
 }
 
 bool PlayerSharedObject::callHandler(const char* handlerName, ScriptAtom* arguments, int count) {
@@ -114,7 +122,12 @@ void PlayerSharedObject::readData(Amf0Serializer& serializer, int32_t end, bool 
     if (data == nullptr)
         return;
     bool toSend = false;
-    serializer.readSharedObjectData(data, end, !isLocalOnly(), &toSend);
+    {
+        // What the file holds is the object's starting point, no change;
+        // the tree is linked as it is read.
+        LegacyDataChangesSuspended reading(m_player);
+        serializer.readSharedObjectData(data, end, !isLocalOnly(), &toSend);
+    }
     if (toSend)
         changesToSend = 1;
     if (clearAfter)
@@ -122,9 +135,7 @@ void PlayerSharedObject::readData(Amf0Serializer& serializer, int32_t end, bool 
 }
 
 void PlayerSharedObject::afterRead() {
-    // Changes to legacy data trees are noticed through markChanged; the
-    // owner links that would find them from nested objects come with the
-    // legacy model's change hooks.
+    // The data tree was linked while it was read.
 }
 
 bool PlayerSharedObject::dispatchStatus(const char* code, const char* level, const char* description,
@@ -215,12 +226,14 @@ void PlayerSharedObject::takeSnapshot() {
 }
 
 void PlayerSharedObject::markChanged(ScriptObject* object, ScriptMember* member) {
-    if (object == nullptr)
-        object = m_legacyObject;
-    if (object != nullptr && object->kind() == kObjectKindSharedObjectData) {
-        if (member != nullptr)
-            member->markSyncChanged();
+    if (object == nullptr || object == m_legacyObject.value()) {
+        noteChange();
+        return;
     }
+    markChangedFromOwners(object, member);
+}
+
+void PlayerSharedObject::noteChange() {
     if (isPersistentOnDevice())
         modified = 1;
     if (!isLocalOnly())

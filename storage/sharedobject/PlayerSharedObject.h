@@ -123,8 +123,13 @@ public:
     // handler of the object runs.
     void close();
     // A change to the data: the member's state is marked changed (bit 0),
-    // and the object counts as modified.
+    // and so are the members that lead to its object from "data"; the
+    // object counts as changed. Null (or the legacy object): a change
+    // without a member.
     void markChanged(ScriptObject* object, ScriptMember* member);
+    // Modified when persistent on the device, changes to send when not
+    // local-only.
+    void noteChange();
     // Objects with a script object notice changes to their data only here:
     // the file image is built and compared with the one kept from the last
     // snapshot; a difference sets `modified`.

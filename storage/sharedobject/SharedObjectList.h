@@ -67,6 +67,9 @@ public:
     void insert(PlayerSharedObject* object);
     void remove(PlayerSharedObject* object);
     int32_t nextSequence() { return m_sequence++; }
+    // The engine itself changes a data tree (LegacyDataChangesSuspended).
+    void suspendDataChanges(bool on) { m_dataChangesSuspended += on ? 1 : -1; }
+    bool dataChangesSuspended() const { return m_dataChangesSuspended != 0; }
     // The first object of that key (ASCII case ignored) that is local-only
     // and has the secure flag asked for.
     PlayerSharedObject* findSharedObject(const char* key, bool secure) const;
@@ -93,6 +96,7 @@ private:
 
     PlayerSharedObject* m_head = nullptr;
     int32_t m_sequence = 0;
+    int32_t m_dataChangesSuspended = 0;
     CorePlayer* m_player;
     ZarvoString m_oldRoot;
     ZarvoString m_newRoot;

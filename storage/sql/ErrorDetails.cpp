@@ -94,6 +94,8 @@ const DetailTemplate kDetailTemplates[] = {
     {2108, "attached databases must use the same text encoding as main database"},
     {2109, "Invalid key value"},
     {2200, "out of memory"},
+    // Attaching names the file it could not open.
+    {2201, "unable to open database", "unable to open database: %s"},
     {2201, "unable to open database"},
     {2202, "cannot DETACH database within transaction"},
     {2207, "malformed database schema (%s)"},
@@ -144,10 +146,11 @@ bool isPlaceholderAt(const std::string& text, size_t at, size_t& length) {
 // A template as a pattern: literal text, values (any text, a number, an
 // ordinal, or "no such" and the words of an object kind) and quotes. The
 // library (of whatever release) words a message with or without the quotes
-// around a value, and with either kind of quote: a quote beside a value is
-// optional.
+// around a value, and a name may come back in any of SQL's identifier
+// quotes ('x', "x", `x`, [x]): a quote beside a value is optional, and the
+// value is the name without it.
 struct PatternPart {
-    enum Kind { Literal, OptionalQuote, AnyText, Number, Ordinal, ObjectKind } kind;
+    enum Kind { Literal, OpeningQuote, ClosingQuote, AnyText, Number, Ordinal, ObjectKind } kind;
     char literal = 0;
 };
 
@@ -168,8 +171,10 @@ std::vector<PatternPart> patternOfTemplate(const std::string& text) {
         }
         size_t nextLength = 0;
         const bool beforeValue = at + 1 < text.size() && isPlaceholderAt(text, at + 1, nextLength);
-        if (text[at] == '\'' && (afterValue || beforeValue))
-            pattern.push_back({PatternPart::OptionalQuote});
+        if (text[at] == '\'' && afterValue)
+            pattern.push_back({PatternPart::ClosingQuote});
+        else if (text[at] == '\'' && beforeValue)
+            pattern.push_back({PatternPart::OpeningQuote});
         else
             pattern.push_back({PatternPart::Literal, text[at]});
         afterValue = false;
@@ -180,6 +185,12 @@ std::vector<PatternPart> patternOfTemplate(const std::string& text) {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+bool isQuoteOfKind(PatternPart::Kind kind, char c) {
+    if (c == '\'' || c == '"' || c == '`')
+        return true;
+    return c == (kind == PatternPart::OpeningQuote ? '[' : ']');
 }
 
 // Whether message[from, to) is a whole value of the part's kind.
@@ -237,8 +248,9 @@ bool matchFrom(const std::vector<PatternPart>& pattern, size_t part, const std::
         case PatternPart::Literal:
             return at < message.size() && message[at] == current.literal &&
                    matchFrom(pattern, part + 1, message, at + 1, values, budget);
-        case PatternPart::OptionalQuote:
-            if (at < message.size() && (message[at] == '\'' || message[at] == '"') &&
+        case PatternPart::OpeningQuote:
+        case PatternPart::ClosingQuote:
+            if (at < message.size() && isQuoteOfKind(current.kind, message[at]) &&
                 matchFrom(pattern, part + 1, message, at + 1, values, budget))
                 return true;
             return matchFrom(pattern, part + 1, message, at, values, budget);

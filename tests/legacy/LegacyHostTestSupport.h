@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "legacy/ActionScriptStack.h"
 #include "legacy/LegacyHost.h"
@@ -90,6 +91,16 @@ public:
     void bindXMLFace(ScriptObject*, bool) override { m_xmlFaces++; }
     void setUseCodePage(bool on) { m_useCodePage = on; }
     int xmlFacesMade() const { return m_xmlFaces; }
+    // Records the members the hooks were called for; deletes answer
+    // `deletion`.
+    void onMemberSet(ScriptObject*, ScriptMember* member) override { membersSet.push_back(member); }
+    MemberDeletion onMemberDelete(ScriptObject*, ScriptMember* member) override {
+        membersDeleted.push_back(member);
+        return deletion;
+    }
+    std::vector<ScriptMember*> membersSet;
+    std::vector<ScriptMember*> membersDeleted;
+    MemberDeletion deletion = MemberDeletion::kRemove;
 
     // ---- StringRep16Host ----
     TXgc::GC* recordCollector() const override { return gc(); }

@@ -241,6 +241,48 @@ TEST_F(ScriptObjectTest, ElementsShiftBothWays) {
     });
 }
 
+TEST_F(ScriptObjectTest, ObjectsWithOwnersReportTheirStoresAndDeletes) {
+    withContent(7, [&](TestLegacyHost& host) {
+        ScriptObject* owner = host.newScriptObject(0);
+        ScriptObject* object = host.newScriptObject(0);
+        setNamed(object, host, "free", ScriptAtom::integer(1));
+        EXPECT_TRUE(host.membersSet.empty()) << "an object without owners reports nothing";
+
+        object->addOwnerLink(owner);
+        object->addOwnerLink(owner);
+        setNamed(object, host, "a", ScriptAtom::integer(2));
+        ASSERT_EQ(host.membersSet.size(), 1u);
+        EXPECT_EQ(host.membersSet[0], object->findMember(nameOf(host, "a"), true));
+
+        // A hidden removal: the member stays, not enumerable, undefined.
+        host.deletion = TestLegacyHost::MemberDeletion::kHide;
+        EXPECT_EQ(object->deleteMember(nameOf(host, "a")), 1);
+        ASSERT_EQ(host.membersDeleted.size(), 1u);
+        ScriptMember* hidden = object->findMember(nameOf(host, "a"), true);
+        ASSERT_NE(hidden, nullptr);
+        EXPECT_TRUE(hidden->value.atom().isUndefined());
+        EXPECT_NE(hidden->getFlags() & kMemberDontEnum, 0u);
+        // Stored again, it shows again.
+        setNamed(object, host, "a", ScriptAtom::integer(3));
+        EXPECT_EQ(hidden->getFlags() & kMemberDontEnum, 0u);
+        host.deletion = TestLegacyHost::MemberDeletion::kRemove;
+        EXPECT_EQ(object->deleteMember(nameOf(host, "a")), 1);
+        EXPECT_EQ(object->findMember(nameOf(host, "a"), true), nullptr);
+
+        // One link goes per removal; the object reports until the last.
+        EXPECT_TRUE(object->removeOwnerLink(owner));
+        EXPECT_TRUE(object->hasOwnerLinks());
+        EXPECT_TRUE(object->removeOwnerLink(owner));
+        EXPECT_FALSE(object->removeOwnerLink(owner));
+        const size_t reported = host.membersSet.size();
+        setNamed(object, host, "b", ScriptAtom::integer(4));
+        EXPECT_EQ(host.membersSet.size(), reported);
+        object->addOwnerLink(owner);
+        object->freeOwnerLinks();
+        EXPECT_FALSE(object->hasOwnerLinks());
+    });
+}
+
 TEST_F(ScriptObjectTest, LastFoundSlotSurvivesGrowthAndCompaction) {
     withContent(7, [&](TestLegacyHost& host) {
         ScriptObject* object = host.newScriptObject(0);

@@ -36,8 +36,12 @@ SqlCloseJob::SqlCloseJob(std::shared_ptr<SqlConnection> connection, std::shared_
     : SqlJob(connection, "CLOSE", std::move(responder), callerSwfVersion),
       m_statements(connection->statementsSnapshot()) {}
 
-void SqlCloseJob::work(std::atomic<sqlite3*>&) {
+void SqlCloseJob::work(std::atomic<sqlite3*>& database) {
     sqlite3* db = m_databaseAtCreation;
+    // An open still in flight when the close was asked for has stored its
+    // database since (the jobs run in order): that is the one to close.
+    if (db == nullptr)
+        db = database.exchange(nullptr);
     if (db == nullptr)
         return;
     if (m_worker != nullptr)

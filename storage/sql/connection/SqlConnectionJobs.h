@@ -36,7 +36,8 @@ public:
                 int callerSwfVersion);
 
 protected:
-    // Works on the database taken at creation: the connection has let go.
+    // Works on the database taken at creation (the connection has let go),
+    // or, when an open was still in flight then, on the one it stored.
     void work(std::atomic<sqlite3*>& database) override;
     void report() override;
 

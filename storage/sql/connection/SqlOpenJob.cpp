@@ -55,6 +55,8 @@ void SqlOpenJob::work(std::atomic<sqlite3*>& database) {
         return;
     }
     database.store(db);
+    // Until the database's user version is known, the oldest rules.
+    sqlite3_set_compatibility_version(db, 0);
     if (m_request.key.has_value()) {
         const std::vector<uint8_t>& key = *m_request.key;
         if (m_request.fileExisted && !canHoldEncryption(db, "main"))
@@ -83,6 +85,9 @@ void SqlOpenJob::work(std::atomic<sqlite3*>& database) {
     }
     if (!m_request.fileExisted)
         writePragma(db, "user_version", kNewDatabaseUserVersion, "main");
+    // A database keeps the rules of the release that made it.
+    sqlite3_set_compatibility_version(
+        db, m_request.fileExisted ? readPragma(db, "user_version", "main") : kNewDatabaseUserVersion);
     if (m_connection->host() == nullptr) {
         // The owner died while the job ran: nobody will use the database.
         sqlite3_close(database.exchange(nullptr));

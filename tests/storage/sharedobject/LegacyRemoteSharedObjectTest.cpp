@@ -295,6 +295,26 @@ TEST_F(LegacyRemoteSharedObjectTest, SuccessDeletesALocalRemovalAndKeepsAChangeM
     });
 }
 
+TEST_F(LegacyRemoteSharedObjectTest, APlainDeleteStaysHiddenUntilTheServerTakesTheRemoval) {
+    withRemote([](Remote& r) {
+        r.connectAndUse();
+        r.setFps(0);
+        r.receive(roomMessage(event(4, named("gone", amfNumber(1)))));
+        r.heard();
+        ScriptObject* data = r.object->dataObject();
+        EXPECT_EQ(data->deleteMember(legacy_testing::nameOf(r.player, "gone")), 1);
+        ScriptMember* hidden = data->findMemberByName("gone");
+        ASSERT_NE(hidden, nullptr);
+        EXPECT_TRUE(hidden->value.atom().isUndefined());
+        EXPECT_NE(hidden->getFlags() & kMemberDontEnum, 0u);
+        r.setFps(0);
+        EXPECT_EQ(r.sent(), std::vector<Bytes>{event(10, named("gone"))});
+        r.receive(roomMessage(event(5, named("gone"))));
+        EXPECT_EQ(r.heard(), (std::vector<std::vector<std::string>>{{"gone:success"}}));
+        EXPECT_EQ(data->findMemberByName("gone"), nullptr);
+    });
+}
+
 TEST_F(LegacyRemoteSharedObjectTest, SendGoesOutAtOnceAndIncomingCallsSpareTheObjectsOwnNames) {
     withRemote([](Remote& r) {
         r.call(kSharedObjectSend, {stringOf(r.player, "greet"), numberOf(r.player, 1)});

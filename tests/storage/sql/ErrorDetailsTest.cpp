@@ -29,6 +29,8 @@ const LibraryFailure kLibraryFailures[] = {
     {"ROLLBACK", {2510, "cannot rollback - no transaction is active", {}}},
     {"RELEASE nowhere", {2508, "no such savepoint: 'nowhere'", {"nowhere"}}},
     {"DROP VIEW nowhere", {2058, "no such view: 'nowhere'", {"no such view", "nowhere"}}},
+    {"DETACH \"[nowhere]\"", {2058, "no such database: 'nowhere'", {"no such database", "nowhere"}}},
+    {"ATTACH '/no/such/folder/x.db' AS m", {2201, "unable to open database", {"/no/such/folder/x.db"}}},
     {"CREATE UNIQUE INDEX i ON t(a); INSERT INTO t VALUES(1); INSERT INTO t VALUES(1)",
      {-1, "UNIQUE constraint failed: t.a", {}}},
 };
@@ -45,9 +47,10 @@ TEST(ErrorDetailsTest, LibraryMessagesMapToTheirDetails) {
     }
 }
 
-TEST(ErrorDetailsTest, EitherQuoteOrNoneAroundAValueMatches) {
+TEST(ErrorDetailsTest, AnyIdentifierQuoteOrNoneAroundAValueMatches) {
     for (const std::string message :
-         {"near \"x y\": syntax error", "near 'x y': syntax error", "near x y: syntax error"}) {
+         {"near \"x y\": syntax error", "near 'x y': syntax error", "near x y: syntax error",
+          "near `x y`: syntax error", "near [x y]: syntax error"}) {
         EXPECT_EQ(storage::sql::errorDetailOfMessage(message),
                   (SqlErrorDetail{2003, "near 'x y': syntax error", {"x y"}}))
             << message;

@@ -46,6 +46,10 @@ TEST_F(SqlConnectionOperationsTest, NamesInTheEnginesTextsStayOneIdentifier) {
     command("DETACH", detachText("a'b").c_str(), responder("d"));
     EXPECT_EQ(host.reports.back(), "error DETACH 1 2058@d");
     EXPECT_EQ(host.lastDetail.text, "no such database: 'a'b'");
+    // A name the content quoted itself is shown without its quotes.
+    command("DETACH", detachText("[other]").c_str(), responder("q"));
+    EXPECT_EQ(host.reports.back(), "error DETACH 1 2058@q");
+    EXPECT_EQ(host.lastDetail.text, "no such database: 'other'");
     command("ANALYZE", analyzeText(&name).c_str());
     EXPECT_EQ(host.reports.back(), "ANALYZE");
     command("SET_SAVEPOINT", savepointText("savepoint", "a\"b").c_str());
@@ -87,7 +91,9 @@ TEST_F(SqlConnectionOperationsTest, AttachMarksANewFileAndTakesItsKeyOutsideTheT
     request.path = folder.file("no/such/folder.db");
     request.fileExisted = false;
     connection->submit(std::make_unique<SqlAttachJob>(connection, "missing", request, responder("m"), 10));
-    EXPECT_EQ(host.reports.back().rfind("error ATTACH 14 ", 0), 0u) << host.reports.back();
+    EXPECT_EQ(host.reports.back(), "error ATTACH 14 2201@m");
+    EXPECT_EQ(host.lastDetail.text, "unable to open database: 'folder.db'");
+    EXPECT_EQ(host.lastDetail.arguments, std::vector<std::string>{"folder.db"});
 }
 
 TEST_F(SqlConnectionOperationsTest, RekeyOfAPlainFileIsRefusedAndOfAKeyedOneKeepsEveryRow) {

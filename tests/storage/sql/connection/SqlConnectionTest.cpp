@@ -1,5 +1,7 @@
 #include "storage/sql/connection/SqlConnection.h"
 
+#include <future>
+
 #include "storage/sql/ContentStatements.h"
 #include "storage/sql/connection/SqlPragmas.h"
 #include "tests/storage/sql/connection/SqlConnectionTestSupport.h"
@@ -8,6 +10,19 @@ namespace sqlconnectiontest {
 namespace {
 
 using Reports = std::vector<std::string>;
+
+// Holds the worker until the test lets it go.
+class GateJob final : public SqlJob {
+public:
+    GateJob(std::shared_ptr<SqlConnection> connection, std::shared_future<void> gate)
+        : SqlJob(std::move(connection), "GATE", nullptr, 10), m_gate(std::move(gate)) {}
+
+protected:
+    void work(std::atomic<sqlite3*>&) override { m_gate.wait(); }
+
+private:
+    std::shared_future<void> m_gate;
+};
 
 TEST_F(SqlConnectionTest, AsynchronousOperationsReportInSubmissionOrder) {
     connection->setSynchronous(false);
@@ -123,6 +138,21 @@ TEST_F(SqlConnectionTest, ACommandBetweenCloseAndItsReportFindsNoDatabase) {
     EXPECT_FALSE(connection->isConnected());
 }
 
+TEST_F(SqlConnectionTest, ACloseAskedForWhileTheOpenIsInFlightClosesWhatItOpened) {
+    connection->setSynchronous(false);
+    std::promise<void> gate;
+    connection->submit(std::make_unique<GateJob>(connection, gate.get_future().share()));
+    SqlOpenRequest request;
+    request.path = folder.file("inflight.db");
+    submitOpen(request);
+    connection->close(nullptr, 10);
+    gate.set_value();
+    awaitReports(3);
+    EXPECT_EQ(host.reports, (Reports{"GATE", "OPEN", "CLOSE"}));
+    EXPECT_EQ(connection->database(), nullptr);
+    EXPECT_FALSE(connection->isConnected());
+}
+
 TEST_F(SqlConnectionTest, ASynchronousFailureWithoutResponderIsThrownToTheCaller) {
     connection->setSynchronous(true);
     SqlOpenRequest request;
@@ -171,6 +201,46 @@ TEST_F(SqlConnectionTest, ANewFileGetsTheEngineUserVersionAndAnOldOneKeepsItsOwn
     submitOpen(request);
     EXPECT_EQ(readPragma(connection->database(), "user_version"), 7);
     EXPECT_EQ(readPragma(connection->database(), "page_size"), 1024);
+}
+
+TEST_F(SqlConnectionTest, TriggerBodiesOfDatabasesMadeBefore300000KeepTheOlderRules) {
+    connection->setSynchronous(true);
+    const char* const triggers[] = {
+        "create trigger q after insert on t begin update main.t set a = 1; end;",
+        "create trigger i after insert on t begin delete from t indexed by ta where a = 2; end;",
+        "create trigger n after insert on t begin update t not indexed set a = 3; end;",
+    };
+    struct Case {
+        int userVersion;
+        std::vector<std::string> reports;
+    };
+    for (const Case& c :
+         {Case{299999, {"BEGIN@t", "BEGIN@t", "BEGIN@t"}},
+          Case{300000, {"error BEGIN 1 2512@t", "error BEGIN 1 2513@t", "error BEGIN 1 2514@t"}}}) {
+        SCOPED_TRACE(c.userVersion);
+        const std::string path = folder.file("v" + std::to_string(c.userVersion) + ".db");
+        sqlite3* made = sqltest::openDatabase(path);
+        sqltest::exec(made, ("create table t(a); create index ta on t(a); pragma user_version = " +
+                             std::to_string(c.userVersion))
+                                .c_str());
+        sqlite3_close(made);
+        SqlOpenRequest request;
+        request.path = path;
+        request.fileExisted = true;
+        submitOpen(request);
+        host.reports.clear();
+        for (const char* trigger : triggers)
+            command("BEGIN", trigger, responder("t"));
+        EXPECT_EQ(host.reports, c.reports);
+        connection->close(nullptr, 10);
+    }
+    // A new database gets the newest rules.
+    SqlOpenRequest request;
+    request.path = folder.file("new.db");
+    submitOpen(request);
+    command("BEGIN", "create table t(a);");
+    command("BEGIN", triggers[0], responder("t"));
+    EXPECT_EQ(host.reports.back(), "error BEGIN 1 2512@t");
 }
 
 TEST_F(SqlConnectionTest, KeysOfExistingFiles) {
