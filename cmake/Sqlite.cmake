@@ -2,8 +2,9 @@
 # scripts/setup-sqlite from Debian's sqlite3 source package with our patches
 # (third_party/sqlite/): declared types STRING, XML and XMLLIST take TEXT
 # affinity, and each connection has a compatibility version below which
-# trigger bodies keep older releases' rules. C, with SQLite's own warnings left alone (no -Werror); built
-# once per build folder and cached by ccache.
+# trigger bodies keep older releases' rules. C, with SQLite's own warnings
+# left alone (no -Werror); built once per build folder and cached by ccache.
+# The amalgamation's folder is named after the hash of the patches.
 if(NOT TARGET sqlite3_engine)
   if(DEFINED ENV{TILERUNNER_DEPS_CACHE})
     set(SQLITE_DEPS_CACHE $ENV{TILERUNNER_DEPS_CACHE})
@@ -12,7 +13,6 @@ if(NOT TARGET sqlite3_engine)
   else()
     set(SQLITE_DEPS_CACHE $ENV{HOME}/.cache/tilerunner)
   endif()
-  set(SQLITE_AMALGAMATION_DIR ${SQLITE_DEPS_CACHE}/sqlite3-amalgamation)
   # The amalgamation must have been made with the patches of this tree.
   file(GLOB SQLITE_PATCHES ${PROJECT_SOURCE_DIR}/third_party/sqlite/*.patch)
   list(SORT SQLITE_PATCHES)
@@ -22,6 +22,8 @@ if(NOT TARGET sqlite3_engine)
     string(APPEND SQLITE_PATCH_TEXT "${text}")
   endforeach()
   string(SHA256 SQLITE_PATCH_HASH "${SQLITE_PATCH_TEXT}")
+  string(SUBSTRING ${SQLITE_PATCH_HASH} 0 16 SQLITE_PATCH_TAG)
+  set(SQLITE_AMALGAMATION_DIR ${SQLITE_DEPS_CACHE}/sqlite3-amalgamation-${SQLITE_PATCH_TAG})
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SQLITE_PATCHES})
   set(SQLITE_STAMP "")
   if(EXISTS ${SQLITE_AMALGAMATION_DIR}/patches.sha256)
