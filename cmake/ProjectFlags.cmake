@@ -45,6 +45,15 @@ endif()
 find_package(Threads REQUIRED)
 target_link_libraries(project_flags INTERFACE Threads::Threads)
 
+# Programs link with lld (scripts/setup-deps installs it): every test binary
+# holds most of the player, and lld links one in well under half the CPU
+# time the default linker takes.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld LINKER_LLD_WORKS)
+if(LINKER_LLD_WORKS)
+  target_link_options(project_flags INTERFACE -fuse-ld=lld)
+endif()
+
 # The libraries (the engine's, the build-time tools', the tests' support)
 # build in unity batches of LIBRARY_UNITY_BATCH files (cmake/UnityBatches.cmake,
 # applied once every folder is read): most of a file's compile time is the

@@ -101,7 +101,7 @@ void exercise(CorePlayer& player, const uint8_t* data, int32_t size) {
 
 }  // namespace
 
-scriptfuzz::SharedScriptPlayer* g_shared = nullptr;
+static scriptfuzz::SharedScriptPlayer* g_shared = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_shared = &scriptfuzz::openSharedScriptPlayer();
