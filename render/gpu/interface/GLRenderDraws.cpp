@@ -101,28 +101,30 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
         setScale9Uniforms(*grid, scale9Mapping);
 
     if (strokeKind >= 2 && lineStyle != nullptr) {
-        float k;
+        float width;
         switch (lineStyle->scaleMode) {
             case GpuLineStyle::kScaleHorizontal:
-                k = a + c;
+                width = (a + c) * lineStyle->width;
                 break;
             case GpuLineStyle::kScaleVertical:
-                k = b + d;
+                width = (b + d) * lineStyle->width;
                 break;
             case GpuLineStyle::kScaleNone:
-                k = s * 0.05f;
+                width = s * 0.05f * lineStyle->width;
                 break;
             default:
-                k = std::sqrt(((a + c) * (a + c) + (b + d) * (b + d)) / 2.0f);
+                // Rounded to whole sub-pixels as the cpu mode does, so a
+                // scaled line draws the same width in both modes.
+                width = float(widthMatrix.transformDistance(int32_t(std::lround(lineStyle->width))));
                 break;
         }
         if (strokeKind == 2) {
-            glLineWidth(std::max(1.0f, k * lineStyle->width / s));
+            glLineWidth(std::max(1.0f, width / s));
         } else if (strokeKind >= strokekind::kThickStroke) {
             const float determinant = a * d - b * c;
             const float normal[4] = {d / determinant, -b / determinant, -c / determinant, a / determinant};
             program->setUniform4fv("u_normalMatrix", normal, 1);
-            program->setUniform1f("u_halfStrokeWidth", std::max(k * lineStyle->width / 2.0f, s / 2.0f));
+            program->setUniform1f("u_halfStrokeWidth", std::max(width / 2.0f, s / 2.0f));
             if (strokeKind == strokekind::kMiterJoins)
                 program->setUniform1f("u_miterLimit", lineStyle->miterLimit);
         }
