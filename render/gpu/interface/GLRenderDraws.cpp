@@ -101,23 +101,7 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
         setScale9Uniforms(*grid, scale9Mapping);
 
     if (strokeKind >= 2 && lineStyle != nullptr) {
-        float width;
-        switch (lineStyle->scaleMode) {
-            case GpuLineStyle::kScaleHorizontal:
-                width = (a + c) * lineStyle->width;
-                break;
-            case GpuLineStyle::kScaleVertical:
-                width = (b + d) * lineStyle->width;
-                break;
-            case GpuLineStyle::kScaleNone:
-                width = s * 0.05f * lineStyle->width;
-                break;
-            default:
-                // Rounded to whole sub-pixels as the cpu mode does, so a
-                // scaled line draws the same width in both modes.
-                width = float(widthMatrix.transformDistance(int32_t(std::lround(lineStyle->width))));
-                break;
-        }
+        const float width = lineStyle->deviceWidth(widthMatrix, s);
         if (strokeKind == 2) {
             glLineWidth(std::max(1.0f, width / s));
         } else if (strokeKind >= strokekind::kThickStroke) {
