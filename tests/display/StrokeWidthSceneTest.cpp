@@ -48,7 +48,7 @@ struct WidthCase {
 // it on one axis takes the other axis's scale. A scaled line takes the
 // length of (w, w) under the matrix over √2: at (3, 1) a 4 pixel line
 // draws √((12² + 4²) / 2) = 8.94, rounded to 9 (36 sub-pixels at factor
-// 4, 18 at 2); the gpu mode measures that one its own way.
+// 4, 18 at 2) in both modes.
 const WidthCase kWidthCases[] = {
     {6, 0, 1, 1, 6, true},   {7, 0, 1, 1, 7, true},   {8, 0, 1, 1, 8, true},
     {9, 0, 1, 1, 9, true},   {10, 0, 1, 1, 10, true}, {11, 0, 1, 1, 11, true},
@@ -59,7 +59,7 @@ const WidthCase kWidthCases[] = {
     {2, 0x6, 3, 1, 2, true},  // keeps it under a scale
     {2, 0x4, 3, 1, 2, true},  // no horizontal scale: the vertical one
     {2, 0x2, 3, 1, 6, true},  // no vertical scale: the horizontal one
-    {4, 0, 3, 1, 9, false},   // scaled
+    {4, 0, 3, 1, 9, true},    // scaled
 };
 constexpr int32_t kWidthCaseCount = int32_t(std::size(kWidthCases));
 constexpr int32_t kLineSceneWidth = kWidthCaseCount * kLineCell;

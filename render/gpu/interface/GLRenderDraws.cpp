@@ -101,28 +101,14 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
         setScale9Uniforms(*grid, scale9Mapping);
 
     if (strokeKind >= 2 && lineStyle != nullptr) {
-        float k;
-        switch (lineStyle->scaleMode) {
-            case GpuLineStyle::kScaleHorizontal:
-                k = a + c;
-                break;
-            case GpuLineStyle::kScaleVertical:
-                k = b + d;
-                break;
-            case GpuLineStyle::kScaleNone:
-                k = s * 0.05f;
-                break;
-            default:
-                k = std::sqrt(((a + c) * (a + c) + (b + d) * (b + d)) / 2.0f);
-                break;
-        }
+        const float width = lineStyle->deviceWidth(widthMatrix, s);
         if (strokeKind == 2) {
-            glLineWidth(std::max(1.0f, k * lineStyle->width / s));
+            glLineWidth(std::max(1.0f, width / s));
         } else if (strokeKind >= strokekind::kThickStroke) {
             const float determinant = a * d - b * c;
             const float normal[4] = {d / determinant, -b / determinant, -c / determinant, a / determinant};
             program->setUniform4fv("u_normalMatrix", normal, 1);
-            program->setUniform1f("u_halfStrokeWidth", std::max(k * lineStyle->width / 2.0f, s / 2.0f));
+            program->setUniform1f("u_halfStrokeWidth", std::max(width / 2.0f, s / 2.0f));
             if (strokeKind == strokekind::kMiterJoins)
                 program->setUniform1f("u_miterLimit", lineStyle->miterLimit);
         }

@@ -305,22 +305,9 @@ void GPUShape::drawStrokes(GLRenderInterface& ri, const GpuDrawState& state, con
         const GpuLineStyle* line = path ? lineStyle(size_t(path->lineStyle())) : nullptr;
         if (path == nullptr || path->edgeList().empty() || line == nullptr || !line->fill)
             continue;
-        float scale;
-        switch (line->scaleMode) {
-            case GpuLineStyle::kScaleNone:
-                scale = 0.05f * s;
-                break;
-            case GpuLineStyle::kScaleVertical:
-                scale = d + b;
-                break;
-            case GpuLineStyle::kScaleHorizontal:
-                scale = a + c;
-                break;
-            default:
-                scale = std::sqrt((a + c) * (a + c) + (b + d) * (b + d)) * 0.70710677f;
-                break;
-        }
-        const bool hairline = scale * line->width <= 2 * s;
+        const float width = line->deviceWidth(state.matrix, s);
+        const float scale = line->width > 0 ? width / line->width : 0.0f;
+        const bool hairline = width <= 2 * s;
         const GpuStrokeParameters parameters = line->strokeParameters();
         const bool stale = at < m_strokesStale.size() && m_strokesStale[at];
         path->buildGeometry(parameters, tolerance, stale, hairline, m_vertices);

@@ -1,6 +1,7 @@
 #include "render/gpu/vector/GpuFill.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "display/geometry/Matrix.h"
 
@@ -76,4 +77,21 @@ void BitmapFill::setMatrixFixed(const MATRIX& m) {
 
 void BitmapFill::setMatrix(const float values[6]) {
     std::copy(values, values + 6, m_matrix);
+}
+
+float GpuLineStyle::deviceWidth(const MATRIX& matrix, float antialiasScale) const {
+    const float a = float(matrix.getA()), b = float(matrix.getB());
+    const float c = float(matrix.getC()), d = float(matrix.getD());
+    switch (scaleMode) {
+        case kScaleHorizontal:
+            return (a + c) * width;
+        case kScaleVertical:
+            return (b + d) * width;
+        case kScaleNone:
+            return antialiasScale * 0.05f * width;
+        default:
+            // Rounded to whole sub-pixels as the cpu mode does, so a scaled
+            // line draws the same width in both modes.
+            return float(matrix.transformDistance(int32_t(std::lround(width))));
+    }
 }

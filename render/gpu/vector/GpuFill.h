@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "display/geometry/Matrix.h"
 #include "render/gpu/vector/GPUStrokePath.h"
 
 class SBitmapCore;
@@ -154,6 +155,9 @@ struct GpuLineStyle {
         p.join = join;
         return p;
     }
+    // The width in device sub-pixels under `matrix` (twips to sub-pixels)
+    // at the anti-aliasing scale.
+    float deviceWidth(const MATRIX& matrix, float antialiasScale) const;
 
     std::unique_ptr<GpuFill> fill;
     float width = 0;

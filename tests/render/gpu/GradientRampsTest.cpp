@@ -23,6 +23,11 @@ TEST(GradientRamps, TexelsInterpolateInIntegersAndArePremultiplied) {
     GpuColorTransform noRed{};
     noRed.flags = 1;
     noRed.red = {0, 0};
+    // Moves the stops, not the ramp: red runs straight from 128 to 255
+    // instead of reaching 255 halfway and staying there.
+    GpuColorTransform redUp{};
+    redUp.flags = 1;
+    redUp.red = {256, 128};
     const struct {
         const uint32_t* colours;
         const uint8_t* ratios;
@@ -37,6 +42,7 @@ TEST(GradientRamps, TexelsInterpolateInIntegersAndArePremultiplied) {
         {halfRed, middle, 1, nullptr, 0, {127, 0, 0, 128}},
         {halfRed, middle, 1, nullptr, 255, {127, 0, 0, 128}},
         {halfRed, middle, 1, &noRed, 7, {0, 0, 0, 128}},
+        {blackWhite, ends, 2, &redUp, 128, {191, 127, 127, 255}},
         {steps, inner, 2, nullptr, 10, {0, 0, 254, 255}},
         {steps, inner, 2, nullptr, 200, {0, 254, 0, 255}},
         {steps, inner, 2, nullptr, 128, {0, 127, 127, 255}},
