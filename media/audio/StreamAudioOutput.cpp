@@ -614,6 +614,10 @@ int32_t StreamAudioOutput::decodeFrame(StreamAudioBlock* block) {
                 count = m_decoder->concealLoss(out, frameSamples);
                 m_concealLeftMs -= frameMs;
             } else {
+                // The next packet is copied over the current one: the
+                // decoder lets go of it first (MP3 keeping what it has not
+                // read).
+                m_decoder->detachData();
                 spx_int32_t offset = 0;
                 const int status = jitter_buffer_get(jitterOf(m_jitter), &packet, frameMs, &offset);
                 if (status == JITTER_BUFFER_OK) {
