@@ -245,24 +245,40 @@ bool DropShadowFilter::applyFilterToCanvas(Canvas* source, const SRECT& srcBand,
         if (!bc.isEmpty() && bc.xmax > bc.xmin && bc.ymax > bc.ymin)
             fill.objectPart = srectMoved(bc, -b.xmin, -b.ymin);
         // What the sampling below reads: the one-sided kinds' 2 × 2 samples
-        // from (padX, padY) on, the two-sided kinds' from both offsets'.
+        // from (padX, padY) on; the two-sided kinds' from both offsets, in
+        // one plane while the offsets are near, else in one plane each.
         const int32_t bandWidth = dstBand.xmax - dstBand.xmin, bandHeight = dstBand.ymax - dstBand.ymin;
         const int32_t kx = ex >= 0 ? 2 * ex + 1 : 1, ky = ey >= 0 ? 2 * ey + 1 : 1;
         const int32_t lx = std::abs(ex) - ex, ly = std::abs(ey) - ey;
-        const SRECT reads{
-            std::max(padX + (twoSided ? std::min(kx, lx) : 0), 0),
-            std::min(padX + (twoSided ? std::max(kx, lx) : 0) + bandWidth + 1, width),
-            std::max(padY + (twoSided ? std::min(ky, ly) : 0), 0),
-            std::min(padY + (twoSided ? std::max(ky, ly) : 0) + bandHeight + 1, height),
+        const auto readsFrom = [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+            return SRECT{std::max(padX + x0, 0), std::min(padX + x1 + bandWidth + 1, width),
+                         std::max(padY + y0, 0), std::min(padY + y1 + bandHeight + 1, height)};
         };
-        ShadowAlphaPlane plane;
-        if (reads.xmax <= reads.xmin || reads.ymax <= reads.ymin) {
-            plane.width = width;
-            plane.height = height;
-        } else if (!makeShadowAlphaPlane(fill, width, height, reads,
-                                         quality > 0 && (bx > 1.00001 || by > 1.00001), bx, by, quality,
-                                         plane)) {
-            return false;
+        const bool blurs = quality > 0 && (bx > 1.00001 || by > 1.00001);
+        const auto make = [&](const SRECT& reads, ShadowAlphaPlane& into) {
+            into.width = width;
+            into.height = height;
+            return reads.xmax <= reads.xmin || reads.ymax <= reads.ymin ||
+                   makeShadowAlphaPlane(fill, width, height, reads, blurs, bx, by, quality, into);
+        };
+        const auto area = [](const SRECT& r) { return int64_t(r.xmax - r.xmin) * int64_t(r.ymax - r.ymin); };
+        ShadowAlphaPlane plane, negative;
+        const ShadowAlphaPlane* opposite = &plane;
+        if (!twoSided) {
+            if (!make(readsFrom(0, 0, 0, 0), plane))
+                return false;
+        } else {
+            const SRECT both =
+                readsFrom(std::min(kx, lx), std::max(kx, lx), std::min(ky, ly), std::max(ky, ly));
+            const SRECT atPositive = readsFrom(kx, kx, ky, ky), atNegative = readsFrom(lx, lx, ly, ly);
+            if (area(both) <= 2 * (area(atPositive) + area(atNegative))) {
+                if (!make(both, plane))
+                    return false;
+            } else {
+                if (!make(atPositive, plane) || !make(atNegative, negative))
+                    return false;
+                opposite = &negative;
+            }
         }
 
         ColoursByValue colours{*this, c1, c2};
@@ -299,7 +315,7 @@ bool DropShadowFilter::applyFilterToCanvas(Canvas* source, const SRECT& srcBand,
                 int32_t value;
                 if (twoSided) {
                     value = plane.footprint(padX + kx + i, padY + ky + j, w00, w01, w10, w11) -
-                            plane.footprint(padX + lx + i, padY + ly + j, w11, w10, w01, w00);
+                            opposite->footprint(padX + lx + i, padY + ly + j, w11, w10, w01, w00);
                 } else if (whole) {
                     value = below[i + 1];
                 } else {
