@@ -270,6 +270,13 @@ TEST(ShadowFilterDrawTest, APlaneCutToTheReachOfTheBlurDrawsTheBytesOfTheWholePl
     }
     gradientBevel.distance = -12;
     gradientGlow.inner = 1;
+    // Offsets far apart: a plane around each.
+    BevelFilter farBevel;
+    farBevel.inner = 1;
+    farBevel.blurX = farBevel.blurY = 300;
+    farBevel.quality = 2;
+    farBevel.distance = 200;
+    farBevel.angle = 0.7;
     const struct {
         const DisplayFilter* filter;
         FilterScale scale;
@@ -282,6 +289,7 @@ TEST(ShadowFilterDrawTest, APlaneCutToTheReachOfTheBlurDrawsTheBytesOfTheWholePl
         {&bevel, {4.0, 4.0}, kCanvasFormat8888, 0x6A3938C6981B600Dull},
         {&gradientBevel, {5.0, 3.0}, kCanvasFormat8888, 0xAEF1E04A432680C7ull},
         {&gradientGlow, {6.0, 6.0}, kCanvasFormat8888, 0xE6A3940C6D7FAC60ull},
+        {&farBevel, {1.0, 1.0}, kCanvasFormat8888, 0x067566636B1403ABull},
     };
     uint32_t seed = 3;
     for (const auto& c : cases) {
