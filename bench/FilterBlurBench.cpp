@@ -2,7 +2,9 @@
 // one and three passes) beside a plain separable running-sum box blur of
 // the same passes written here and pixman's separable convolution with the
 // same box; and a glow on text-like strokes beside a blur of their alpha
-// plus pixman's OVER of the colour through it.
+// plus pixman's OVER of the colour through it. Last, on its own, an inner
+// knockout shadow whose blur pads its alpha plane to 1943 × 18967 samples
+// around a 48 × 48 object, at 31 passes.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -11,8 +13,11 @@
 #include <memory>
 #include <vector>
 
+#include "content/parsing/SwfStreamParser.h"
 #include "display/filters/BlurFilter.h"
 #include "display/filters/DropShadowFilter.h"
+#include "display/filters/FilterChain.h"
+#include "display/filters/FilterList.h"
 #include "tests/render/software/support/PixelCanvas.h"
 
 namespace {
@@ -220,5 +225,32 @@ void BM_AlphaBlurThenPixmanOver(benchmark::State& state) {
 
 BENCHMARK(BM_GlowOnText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AlphaBlurThenPixmanOver)->Unit(benchmark::kMicrosecond);
+
+// A shadow record (inner, knockout, 31 passes, blurs of 63.5 × 253) drawn
+// at a scale of 2 × 5: only what the passes carry into the 48 × 48 output
+// is blurred.
+void BM_InnerShadowOfATallPlane(benchmark::State& state) {
+    std::vector<uint8_t> record{0x01, 0x00, 0x00, 0x04, 0x00, 0xf5, 0xc8, 0x80,
+                                0x3f, 0x00, 0x00, 0x00, 0xfd, 0x00, 0xff};
+    SwfStreamParser in;
+    in.attach(record.data(), 0, int32_t(record.size()));
+    in.end = int32_t(record.size());
+    FilterList list;
+    list.readFromStream(in);
+    PixelCanvas source{48, 48, kCanvasFormat8888};
+    fillImage(source);
+    const FilterScale scale{2.0, 5.0};
+    const SRECT whole{0, 48, 0, 48};
+    const SRECT bounds = filterChainBounds(list, whole, whole, 1, scale);
+    PixelCanvas out{bounds.xmax - bounds.xmin, bounds.ymax - bounds.ymin, kCanvasFormat8888};
+    FilterContext context;
+    context.makeCanvas = makeBenchCanvas;
+    for (auto _ : state) {
+        applyFilterChain(list, source, 48, 48, out, scale, context);
+        benchmark::DoNotOptimize(out.memory());
+    }
+}
+
+BENCHMARK(BM_InnerShadowOfATallPlane)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,18 +3,13 @@
 // alphas. The first two bytes set the scale the object is drawn at (each a
 // number of quarters, 1..64); the rest is the filter list. Chains whose
 // output would exceed 256 pixels a side are only sized, not drawn: larger
-// ones only repeat the same code at a cost that stalls the fuzzer. So do
-// blur sizes beyond the 255 a script can set (a SWF record allows 65535):
-// their alpha planes reach a pixel per unit of blur whatever the output,
-// and such lists are skipped.
+// ones only repeat the same code at a cost that stalls the fuzzer.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "content/parsing/SwfStreamParser.h"
-#include "display/filters/BlurFilter.h"
-#include "display/filters/DropShadowFilter.h"
 #include "display/filters/FilterChain.h"
 #include "display/filters/FilterList.h"
 #include "tests/render/software/support/PixelCanvas.h"
@@ -44,19 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     list.readFromStream(in);
     if (list.count() == 0)
         return 0;
-    for (const DisplayFilter* filter = list.head(); filter != nullptr; filter = filter->nextFilter()) {
-        double x = 0, y = 0;
-        if (filter->filterType() == DisplayFilter::kBlur) {
-            x = static_cast<const BlurFilter*>(filter)->blurX;
-            y = static_cast<const BlurFilter*>(filter)->blurY;
-        } else if (filter->filterType() != DisplayFilter::kConvolution &&
-                   filter->filterType() != DisplayFilter::kColorMatrix) {
-            x = static_cast<const DropShadowFilter*>(filter)->blurX;
-            y = static_cast<const DropShadowFilter*>(filter)->blurY;
-        }
-        if (x > 255 || y > 255)
-            return 0;
-    }
 
     const SRECT whole{0, kSide, 0, kSide};
     const SRECT bounds = filterChainBounds(list, whole, whole, 1, scale);

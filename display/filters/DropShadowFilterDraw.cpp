@@ -7,14 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "content/images/BitmapSizeLimit.h"
 #include "display/filters/DropShadowFilter.h"
+#include "display/filters/ShadowAlphaPlane.h"
 #include "display/geometry/ColorAlpha.h"
 #include "render/software/Canvas.h"
 #include "render/software/SurfacePixels.h"
-#include "render/software/kernels/BoxBlur.h"
 #include "render/software/kernels/VectorPixelKernels.h"
 
 namespace {
@@ -60,22 +59,6 @@ uint32_t premultipliedOf(uint32_t straight) {
     return multiplyColorByAlpha(straight | 0xFF000000u, straight >> 24);
 }
 
-// The band's blurred alpha plane and the bilinear weights of the offset.
-struct AlphaPlane {
-    std::unique_ptr<uint8_t[]> samples;
-    int32_t width;
-    int32_t height;
-
-    int32_t at(int32_t x, int32_t y) const { return samples[size_t(y) * size_t(width) + size_t(x)]; }
-    // The weighted 2 × 2 samples from (x, y), weights top-left, top-right,
-    // bottom-left, bottom-right; 0 where the footprint leaves the plane.
-    int32_t footprint(int32_t x, int32_t y, int32_t tl, int32_t tr, int32_t bl, int32_t br) const {
-        if (x < 0 || y < 0 || x + 1 >= width || y + 1 >= height)
-            return 0;
-        return (at(x, y) * tl + at(x + 1, y) * tr + at(x, y + 1) * bl + at(x + 1, y + 1) * br) >> 8;
-    }
-};
-
 // The colours of the values met so far in a band: each computed once.
 class ColoursByValue {
 public:
@@ -97,26 +80,6 @@ private:
     uint32_t m_colours[511] = {};
     bool m_known[511] = {};
 };
-
-// The alpha bytes of rect, inverted when asked, row by row at the stride;
-// the parts of rect outside the canvas are left as the buffer holds them.
-// The bands' caller holds the canvas locked: a band never locks, so that
-// the lock's bookkeeping is not shared between threads.
-void extractAlpha(const Canvas& canvas, uint8_t* buffer, const SRECT& rect, int32_t stride, bool invert) {
-    if (!canvas.hasPixels() || canvas.bits() == nullptr)
-        return;
-    const int32_t x0 = std::max(rect.xmin, 0), x1 = std::min(rect.xmax, canvas.width());
-    const int32_t y0 = std::max(rect.ymin, 0), y1 = std::min(rect.ymax, canvas.height());
-    for (int32_t y = y0; y < y1; y++) {
-        int32_t rowStride;
-        const uint8_t* row = canvasPixelAddress(canvas, {x0, y}, rowStride);
-        uint8_t* out = buffer + int64_t(y - rect.ymin) * stride + (x0 - rect.xmin);
-        for (int32_t x = 0; x < x1 - x0; x++) {
-            const uint8_t alpha = row[4 * x + 3];
-            out[x] = invert ? uint8_t(255 - alpha) : alpha;
-        }
-    }
-}
 
 // The object's pixels of `from` into a band of the destination at `at`,
 // replaced or drawn over, on canvases the caller holds locked. Sources of
@@ -265,51 +228,62 @@ bool DropShadowFilter::applyFilterToCanvas(Canvas* source, const SRECT& srcBand,
     if (!knockout && compositeSource && (inner || onTop))
         copyIntoBand(*source, srcBand, *dest, bandAt, true);
     if (dest->hasPixels() && source->hasPixels() && !r.isEmpty() && !dstBand.isEmpty()) {
-        AlphaPlane plane;
-        plane.width = (r.xmax + 1 - r.xmin) + 2 * padX;
-        plane.height = (r.ymax + 1 - r.ymin) + 2 * padY;
-        if (double(plane.height >> 1) < by) {
-            const int32_t extra = int32_t(std::lrint(by - (plane.height >> 1)));
-            plane.height += 2 * extra;
+        int32_t width = (r.xmax + 1 - r.xmin) + 2 * padX;
+        int32_t height = (r.ymax + 1 - r.ymin) + 2 * padY;
+        if (double(height >> 1) < by) {
+            const int32_t extra = int32_t(std::lrint(by - (height >> 1)));
+            height += 2 * extra;
             padY += extra;
         }
-        if (!isBitmapSizeAllowed(kNewestContentVersion, plane.width, plane.height))
-            return false;
-        const size_t size = size_t(plane.width) * size_t(plane.height);
-        plane.samples.reset(new (std::nothrow) uint8_t[size]);
-        if (!plane.samples)
+        if (!isBitmapSizeAllowed(kNewestContentVersion, width, height))
             return false;
         const SRECT b{r.xmin - padX - 1, r.xmax + padX, r.ymin - padY - 1, r.ymax + padY};
         SRECT bc;
         srectIntersect(bc, b, objectRect);
         const bool invert = inner && !byValue;
-        std::memset(plane.samples.get(), invert ? 255 : 0, size);
-        if (!bc.isEmpty() && bc.xmax > bc.xmin && bc.ymax > bc.ymin) {
-            uint8_t* at = plane.samples.get() + size_t(bc.ymin - b.ymin) * size_t(plane.width) +
-                          size_t(bc.xmin - b.xmin);
-            if (source->pixelFormat() == kCanvasFormat8888) {
-                extractAlpha(*source, at, bc, plane.width, invert);
-            } else {
-                for (int32_t y = 0; y < bc.ymax - bc.ymin; y++)
-                    std::memset(at + size_t(y) * size_t(plane.width), invert ? 0 : 255,
-                                size_t(bc.xmax - bc.xmin));
-            }
-        }
-        if (quality > 0 && (bx > 1.00001 || by > 1.00001)) {
-            std::unique_ptr<uint8_t[]> columns(new (std::nothrow) uint8_t[size]);
-            if (!columns)
+        ShadowPlaneFill fill{source, {b.xmin, b.ymin}, SRECT::empty(), invert, uint8_t(invert ? 255 : 0)};
+        if (!bc.isEmpty() && bc.xmax > bc.xmin && bc.ymax > bc.ymin)
+            fill.objectPart = srectMoved(bc, -b.xmin, -b.ymin);
+        // What the sampling below reads: the one-sided kinds' 2 × 2 samples
+        // from (padX, padY) on; the two-sided kinds' from both offsets, in
+        // one plane while the offsets are near, else in one plane each.
+        const int32_t bandWidth = dstBand.xmax - dstBand.xmin, bandHeight = dstBand.ymax - dstBand.ymin;
+        const int32_t kx = ex >= 0 ? 2 * ex + 1 : 1, ky = ey >= 0 ? 2 * ey + 1 : 1;
+        const int32_t lx = std::abs(ex) - ex, ly = std::abs(ey) - ey;
+        const auto readsFrom = [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+            return SRECT{std::max(padX + x0, 0), std::min(padX + x1 + bandWidth + 1, width),
+                         std::max(padY + y0, 0), std::min(padY + y1 + bandHeight + 1, height)};
+        };
+        const bool blurs = quality > 0 && (bx > 1.00001 || by > 1.00001);
+        const auto make = [&](const SRECT& reads, ShadowAlphaPlane& into) {
+            into.width = width;
+            into.height = height;
+            return reads.xmax <= reads.xmin || reads.ymax <= reads.ymin ||
+                   makeShadowAlphaPlane(fill, width, height, reads, blurs, bx, by, quality, into);
+        };
+        const auto area = [](const SRECT& r) { return int64_t(r.xmax - r.xmin) * int64_t(r.ymax - r.ymin); };
+        ShadowAlphaPlane plane, negative;
+        const ShadowAlphaPlane* opposite = &plane;
+        if (!twoSided) {
+            if (!make(readsFrom(0, 0, 0, 0), plane))
                 return false;
-            boxBlurLines8(std::max(bx, 1.0), plane.samples.get(), plane.width, columns.get(), plane.height,
-                          plane.width, plane.height, quality);
-            boxBlurLines8(std::max(by, 1.0), columns.get(), plane.height, plane.samples.get(), plane.width,
-                          plane.height, plane.width, quality);
+        } else {
+            const SRECT both =
+                readsFrom(std::min(kx, lx), std::max(kx, lx), std::min(ky, ly), std::max(ky, ly));
+            const SRECT atPositive = readsFrom(kx, kx, ky, ky), atNegative = readsFrom(lx, lx, ly, ly);
+            if (area(both) <= 2 * (area(atPositive) + area(atNegative))) {
+                if (!make(both, plane))
+                    return false;
+            } else {
+                if (!make(atPositive, plane) || !make(atNegative, negative))
+                    return false;
+                opposite = &negative;
+            }
         }
 
         ColoursByValue colours{*this, c1, c2};
         const bool whole = w00 == 256;
         const bool plainOneSided = !twoSided && !inner && !knockout && !(byValue && onTop);
-        const int32_t kx = ex >= 0 ? 2 * ex + 1 : 1, ky = ey >= 0 ? 2 * ey + 1 : 1;
-        const int32_t lx = std::abs(ex) - ex, ly = std::abs(ey) - ey;
         const int32_t objectWidth = objectRect.xmax - objectRect.xmin,
                       objectHeight = objectRect.ymax - objectRect.ymin;
         for (int32_t j = 0; j < dstBand.ymax - dstBand.ymin; j++) {
@@ -319,14 +293,12 @@ bool DropShadowFilter::applyFilterToCanvas(Canvas* source, const SRECT& srcBand,
             const int32_t sy = pointRect.ymin + j;
             // The one-sided kinds' two plane rows; a whole-pixel offset
             // takes the lower right sample alone (its weight is 256).
-            const uint8_t* above =
-                plane.samples.get() + size_t(padY + j) * size_t(plane.width) + size_t(padX);
-            const uint8_t* below = above + plane.width;
+            const uint8_t* above = twoSided ? nullptr : plane.pointer(padX, padY + j);
+            const uint8_t* below = twoSided ? nullptr : above + plane.stride();
             if (inner && (sy < 0 || sy >= source->height())) {
                 std::memset(row, 0, size_t(dstBand.xmax - dstBand.xmin) * 4);
                 continue;
             }
-            const int32_t bandWidth = dstBand.xmax - dstBand.xmin;
             if (plainOneSided) {
                 // An outer effect on its own: every pixel takes its colour.
                 for (int32_t i = 0; i < bandWidth; i++) {
@@ -343,7 +315,7 @@ bool DropShadowFilter::applyFilterToCanvas(Canvas* source, const SRECT& srcBand,
                 int32_t value;
                 if (twoSided) {
                     value = plane.footprint(padX + kx + i, padY + ky + j, w00, w01, w10, w11) -
-                            plane.footprint(padX + lx + i, padY + ly + j, w11, w10, w01, w00);
+                            opposite->footprint(padX + lx + i, padY + ly + j, w11, w10, w01, w00);
                 } else if (whole) {
                     value = below[i + 1];
                 } else {

@@ -44,6 +44,10 @@ void AdpcmDecoder::init(SoundRecord* sound, bool) {
     m_end = m_data != nullptr ? m_data + std::max(sound->dataLength, 0) : nullptr;
 }
 
+void AdpcmDecoder::detachData() {
+    m_data = m_end = nullptr;
+}
+
 void AdpcmDecoder::fillBits() {
     // New bytes go in below the buffered bits.
     while (m_bitCount <= 24 && m_data < m_end) {

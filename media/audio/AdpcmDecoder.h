@@ -17,6 +17,7 @@ public:
     // leaves the rest of the destination silent; the count asked is still
     // answered.
     int32_t decompress(uint8_t* destination, int32_t samples) override;
+    void detachData() override;
 
 protected:
     void init(SoundRecord* sound, bool reset) override;

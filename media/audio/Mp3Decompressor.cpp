@@ -97,6 +97,13 @@ void Mp3Decompressor::setup(SoundRecord* sound, bool reset, bool countSamples) {
     m_status = kStatusFine;
 }
 
+void Mp3Decompressor::detachData() {
+    if (m_core != nullptr)
+        m_core->keepInput();
+    m_data = nullptr;
+    m_lastData = nullptr;
+}
+
 bool Mp3Decompressor::refersToData(const uint8_t* begin, const uint8_t* end) {
     return m_core != nullptr && m_core->refersToInput(begin, int32_t(end - begin));
 }

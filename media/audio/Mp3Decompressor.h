@@ -27,6 +27,9 @@ public:
     // the count of its frames at the nominal rate.
     void setup(SoundRecord* sound, bool reset, bool countSamples) override;
     void resync(SoundRecord* sound) override { setup(sound, true, false); }
+    // The MPEG decoder keeps a copy of the input it has not consumed: the
+    // next set-up's data is fed after it.
+    void detachData() override;
     // Without a destination the skip is only recorded; it is done before the
     // next delivery.
     int32_t decompress(uint8_t* destination, int32_t samples) override;

@@ -24,6 +24,10 @@ public:
     // Binds the decoder to the record and its data; reset restarts decoding
     // from the beginning. countSamples lets a decoder recount sampleCount.
     virtual void setup(SoundRecord* sound, bool reset, bool countSamples);
+    // The bound data goes away after this call: the decoder no longer reads
+    // it. One that reads on across set-ups (MP3, whose frames may span two
+    // messages) first copies what it has yet to read.
+    virtual void detachData() { m_data = nullptr; }
     // A streaming read came up short.
     virtual void resync(SoundRecord*) {}
     // Delivers up to `samples` samples into `destination` (null: skips them)

@@ -240,40 +240,43 @@ int32_t StreamAudioOutput::pushMessage(MediaMessage* message, const SoundXform* 
     const int32_t rate = outputRate(formatByte);
     {
         CriticalSectionHolder hold(&m_lock);
-        m_delay.addArrival(message->timestamp(), rate > 0 ? int32_t(int64_t(samplesPerPacket) * 1000 / rate) : 0);
+        m_delay.addArrival(message->timestamp(),
+                           rate > 0 ? int32_t(int64_t(samplesPerPacket) * 1000 / rate) : 0);
     }
     m_playerQueue->start();
+    if (voice) {
+        {
+            CriticalSectionHolder jitterHold(&m_jitterLock);
+            CriticalSectionHolder hold(&m_lock);
+            if (m_decoder == nullptr) {
+                // Voice packets are decoded only out of the output's own
+                // copy, taken from the jitter buffer a frame at a time: the
+                // message is gone before its frames are decoded.
+                m_sound.data = nullptr;
+                m_sound.dataLength = 0;
+                if (!makeDecoderLocked(formatByte))
+                    return 0;
+            }
+            m_hasVoiceTransform = transform != nullptr;
+            if (transform != nullptr)
+                m_voiceTransform = *transform;
+        }
+        putPacket(*message);
+        return 0;
+    }
     {
         CriticalSectionHolder jitterHold(&m_jitterLock);
         CriticalSectionHolder hold(&m_lock);
         m_sound.data = message->data() + 1;
         m_sound.dataLength = payload;
-        if (m_decoder == nullptr) {
-            m_decoder = createSoundDecoder(soundformat::codec(formatByte));
-            if (m_decoder != nullptr)
-                m_decoder->setup(&m_sound, true, true);
+        if (m_decoder == nullptr && !makeDecoderLocked(formatByte)) {
+            m_sound.data = nullptr;
+            m_sound.dataLength = 0;
+            return 0;
         }
-    }
-    if (m_decoder == nullptr)
-        return 0;
-    if (voice) {
-        {
-            CriticalSectionHolder jitterHold(&m_jitterLock);
-            m_hasVoiceTransform = transform != nullptr;
-            if (transform != nullptr)
-                m_voiceTransform = *transform;
-        }
-        // The decoder reads packets out of the jitter buffer only: the
-        // message is gone before its frames are decoded.
-        forgetMessageData();
-        putPacket(*message);
-        return 0;
-    }
-    int32_t decodedMs = 0;
-    {
-        CriticalSectionHolder jitterHold(&m_jitterLock);
         m_decoder->setup(&m_sound, false, false);
     }
+    int32_t decodedMs = 0;
     const bool mp3 = soundformat::codec(formatByte) == soundformat::kMp3;
     for (;;) {
         const int32_t d = decodeToBlocks(clipTransform, *message, transform);
@@ -287,8 +290,18 @@ int32_t StreamAudioOutput::pushMessage(MediaMessage* message, const SoundXform* 
     return samplesPerPacket << soundformat::rateShift(formatByte);
 }
 
+bool StreamAudioOutput::makeDecoderLocked(uint8_t formatByte) {
+    m_decoder = createSoundDecoder(soundformat::codec(formatByte));
+    if (m_decoder == nullptr)
+        return false;
+    m_decoder->setup(&m_sound, true, true);
+    return true;
+}
+
 void StreamAudioOutput::forgetMessageData() {
     CriticalSectionHolder jitterHold(&m_jitterLock);
+    if (m_decoder != nullptr)
+        m_decoder->detachData();
     CriticalSectionHolder hold(&m_lock);
     m_sound.data = nullptr;
     m_sound.dataLength = 0;
@@ -319,7 +332,8 @@ int32_t StreamAudioOutput::decodeToBlocks(const SoundXform* clipTransform, const
     int32_t decoded;
     {
         CriticalSectionHolder jitterHold(&m_jitterLock);
-        decoded = m_decoder->decompress(block->samples.get(), perPacket > 0 ? std::min(perPacket, room) : room);
+        decoded =
+            m_decoder->decompress(block->samples.get(), perPacket > 0 ? std::min(perPacket, room) : room);
     }
     if (decoded <= 0) {
         freeBlock(block);
@@ -470,7 +484,8 @@ void StreamAudioOutput::blockPlayed(StreamAudioBlock* block) {
     m_queuedMs -= block->durationMs;
     m_lastBlockEnd = m_currentTime = block->endTime;
     m_lastBlockAt = getMillisecondsSinceStart();
-    if (m_queuedMs <= 0 && !soundformat::isVoiceCodec(soundformat::codec(uint32_t(m_sound.format))) && !m_useJitterBuffer) {
+    if (m_queuedMs <= 0 && !soundformat::isVoiceCodec(soundformat::codec(uint32_t(m_sound.format))) &&
+        !m_useJitterBuffer) {
         m_waiting = 1;
         m_lastBlockEnd = 0;
     }
@@ -599,6 +614,10 @@ int32_t StreamAudioOutput::decodeFrame(StreamAudioBlock* block) {
                 count = m_decoder->concealLoss(out, frameSamples);
                 m_concealLeftMs -= frameMs;
             } else {
+                // The next packet is copied over the current one: the
+                // decoder lets go of it first (MP3 keeping what it has not
+                // read).
+                m_decoder->detachData();
                 spx_int32_t offset = 0;
                 const int status = jitter_buffer_get(jitterOf(m_jitter), &packet, frameMs, &offset);
                 if (status == JITTER_BUFFER_OK) {

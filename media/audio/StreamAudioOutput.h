@@ -97,9 +97,14 @@ private:
     // The transform a message carries behind its payload (a microphone's
     // packets for a loopback); false when it carries none.
     static bool readTrailer(const MediaMessage& message, SoundXform* xform);
-    void applyTransforms(const SoundXform* clipTransform, StreamAudioBlock* block, const SoundXform* transform);
+    void applyTransforms(const SoundXform* clipTransform, StreamAudioBlock* block,
+                         const SoundXform* transform);
     void putPacket(const MediaMessage& message);
-    // The record stops pointing into a message that is about to go.
+    // Makes the codec's decoder, set up on the record as it stands (both
+    // locks held); false when the codec has none.
+    bool makeDecoderLocked(uint8_t formatByte);
+    // The record and the decoder stop pointing into a message that is
+    // about to go.
     void forgetMessageData();
     void makeJitterBuffer(int32_t stepMs);
     void resetJitterBuffer();

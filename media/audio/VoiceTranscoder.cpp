@@ -66,6 +66,10 @@ MediaMessage* VoiceTranscoder::transcode(const MediaMessage& message) {
             break;
         samples.insert(samples.end(), piece, piece + n);
     }
+    // The message goes after this call: nothing keeps pointing into it.
+    m_decoder->detachData();
+    m_sound.data = nullptr;
+    m_sound.dataLength = 0;
     const bool wide = codec == soundformat::kNellymoser16k || codec == soundformat::kSpeex;
     const int32_t count = int32_t(samples.size());
     const int32_t outCount = int32_t(int64_t(count) * kStretchOut / kStretchIn);

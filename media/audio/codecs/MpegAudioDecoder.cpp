@@ -108,7 +108,6 @@ int32_t MpegAudioDecoder::feed(int32_t length, const uint8_t* data) {
 
 int32_t MpegAudioDecoder::keepUnconsumedInput() {
     const int32_t count = static_cast<int32_t>(stream_.inputEnd - stream_.frameStart);
-    keptInput_ = count;
     if (count > 0) {
         if (holdingCapacity_ < count) {
             uint8_t* replacement = new (std::nothrow) uint8_t[count];
@@ -122,13 +121,30 @@ int32_t MpegAudioDecoder::keepUnconsumedInput() {
             std::memmove(holding_, stream_.frameStart, count);
         }
     }
-    holdingUsed_ = count > 0 ? count : 0;
+    dropInput();
+    keptInput_ = count > 0 ? count : 0;
+    holdingUsed_ = keptInput_;
+    return kNeedInput;
+}
+
+void MpegAudioDecoder::dropInput() {
+    keptInput_ = 0;
+    holdingUsed_ = 0;
     stream_.inputStart = stream_.inputEnd = nullptr;
     stream_.frameStart = stream_.scanPosition = nullptr;
     stream_.inSync = false;
     stream_.reader.start(nullptr, nullptr);
     deliveryState_ = 0;
-    return kNeedInput;
+}
+
+void MpegAudioDecoder::keepInput() {
+    if (!stream_.hasInput())
+        return;
+    // Everything before the scan position is decoded or was found to be no
+    // frame.
+    stream_.frameStart = stream_.scanPosition;
+    if (keepUnconsumedInput() != kNeedInput)
+        dropInput();
 }
 
 int32_t MpegAudioDecoder::decodeFrameAudio() {

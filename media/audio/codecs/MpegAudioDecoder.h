@@ -48,6 +48,10 @@ public:
     int32_t decode(int16_t* output, int32_t capacity, int32_t* bytesWritten, int32_t* sampleRate,
                    int32_t* channels);
 
+    // Copies the input not yet consumed into the decoder's own buffer, so
+    // that the caller's memory may go; the next feed is joined to it. Input
+    // that cannot be copied is dropped.
+    void keepInput();
     // The fed block moved from `oldBlock` to `newBlock`.
     void relocateInput(const uint8_t* oldBlock, int32_t length, const uint8_t* newBlock);
     // True when the input being read lies within [block, block + length).
@@ -64,6 +68,8 @@ private:
     void freeBuffers();
     int32_t decodeFrameAudio();
     int32_t keepUnconsumedInput();
+    // Forgets the input and what was kept of it.
+    void dropInput();
     int32_t deliver(int16_t* output, int32_t capacity);
 
     MpegAudioHeader header_;

@@ -3,12 +3,16 @@
 // run on one thread or several.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "content/parsing/SwfStreamParser.h"
 #include "display/filters/ColorMatrixFilter.h"
 #include "display/filters/ConvolutionFilter.h"
 #include "display/filters/DropShadowFilter.h"
+#include "display/filters/FilterChain.h"
+#include "display/filters/FilterList.h"
 #include "platform/ios/system/BackgroundThread.h"
 #include "render/software/BackgroundRenderThreads.h"
 #include "tests/render/software/support/PixelCanvas.h"
@@ -177,6 +181,123 @@ TEST(ShadowFilterDrawTest, BandsOnSeveralThreadsGiveTheBytesOfOne) {
         EXPECT_EQ(alone.canvas->pixels32(), banded.canvas->pixels32()) << filter->scriptClassName();
     }
     EXPECT_GT(pool.jobsStarted(), 0);
+}
+
+// FNV-1a of a canvas's pixels, row by row.
+uint64_t pixelHash(const PixelCanvas& canvas) {
+    uint64_t hash = 14695981039346656037ull;
+    for (uint32_t pixel : canvas.pixels32()) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            hash ^= (pixel >> shift) & 255;
+            hash *= 1099511628211ull;
+        }
+    }
+    return hash;
+}
+
+// A 48 × 48 premultiplied canvas of varied alphas, from a seed.
+std::unique_ptr<PixelCanvas> variedCanvas(uint32_t seed, int32_t format = kCanvasFormat8888) {
+    auto canvas = std::make_unique<PixelCanvas>(48, 48, format);
+    canvas->fill32With([&] {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t alpha = format == kCanvasFormat8888 ? seed >> 24 : 255;
+        return alpha << 24 | ((seed >> 8) & 255) * alpha / 255 << 16 |
+               ((seed >> 16) & 255) * alpha / 255 << 8 | (seed & 255) * alpha / 255;
+    });
+    return canvas;
+}
+
+// The hash of a filter list drawn at a scale onto a canvas of its bounds.
+uint64_t drawnListHash(const FilterList& list, PixelCanvas& source, FilterScale scale) {
+    const SRECT whole{0, source.width(), 0, source.height()};
+    const SRECT bounds = filterChainBounds(list, whole, whole, 1, scale);
+    PixelCanvas final{bounds.xmax - bounds.xmin, bounds.ymax - bounds.ymin, kCanvasFormat8888};
+    FilterContext context;
+    context.makeCanvas = makeShadowTestCanvas;
+    EXPECT_TRUE(applyFilterChain(list, source, source.width(), source.height(), final, scale, context));
+    return pixelHash(final);
+}
+
+// Blurs past the box's cap of 254 pad the alpha plane far beyond what its
+// passes can carry into the output. Each case's bytes were drawn with the
+// whole padded plane blurred; the plane cut to the reach of the passes
+// draws the same.
+TEST(ShadowFilterDrawTest, APlaneCutToTheReachOfTheBlurDrawsTheBytesOfTheWholePlane) {
+    // A shadow record with inner and knockout set and 31 passes, blurs of
+    // 63.5 × 253 at a scale of 2 × 5: a plane of 1943 × 18967 samples for
+    // an output of 48 × 48.
+    {
+        const uint8_t record[] = {0x01, 0x00, 0x00, 0x04, 0x00, 0xf5, 0xc8, 0x80,
+                                  0x3f, 0x00, 0x00, 0x00, 0xfd, 0x00, 0xff};
+        std::vector<uint8_t> bytes(std::begin(record), std::end(record));
+        SwfStreamParser in;
+        in.attach(bytes.data(), 0, int32_t(bytes.size()));
+        in.end = int32_t(bytes.size());
+        FilterList list;
+        list.readFromStream(in);
+        ASSERT_EQ(list.count(), 1);
+        auto source = variedCanvas(17 * 2654435761u);
+        EXPECT_EQ(drawnListHash(list, *source, {2.0, 5.0}), 0xF3FB6A6DEB5AF325ull) << "the record";
+    }
+    DropShadowFilter outer;
+    outer.blurX = 40;
+    outer.blurY = 100;
+    outer.quality = 2;
+    outer.distance = 7.3;
+    DropShadowFilter innerKnockout;
+    innerKnockout.blurX = innerKnockout.blurY = 254;
+    innerKnockout.inner = innerKnockout.knockout = 1;
+    GlowFilter glow;
+    glow.blurX = 1;
+    glow.blurY = 120;
+    glow.quality = 3;
+    BevelFilter bevel;
+    bevel.blurX = bevel.blurY = 90;
+    bevel.quality = 2;
+    bevel.distance = 30;
+    bevel.angle = 1;
+    GradientFilter gradientBevel(true);
+    GradientFilter gradientGlow(false);
+    for (GradientFilter* gradient : {&gradientBevel, &gradientGlow}) {
+        gradient->colorCount = 3;
+        const uint8_t ratios[] = {0, 128, 255};
+        const uint32_t colors[] = {0xFFFF0000, 0x8000FF00, 0xFF0000FF};
+        std::copy(std::begin(ratios), std::end(ratios), gradient->ratios);
+        std::copy(std::begin(colors), std::end(colors), gradient->colors);
+        gradient->rebuildRamp();
+        gradient->blurX = gradient->blurY = 70;
+        gradient->quality = 3;
+    }
+    gradientBevel.distance = -12;
+    gradientGlow.inner = 1;
+    // Offsets far apart: a plane around each.
+    BevelFilter farBevel;
+    farBevel.inner = 1;
+    farBevel.blurX = farBevel.blurY = 300;
+    farBevel.quality = 2;
+    farBevel.distance = 200;
+    farBevel.angle = 0.7;
+    const struct {
+        const DisplayFilter* filter;
+        FilterScale scale;
+        int32_t format;
+        uint64_t hash;
+    } cases[] = {
+        {&outer, {3.0, 8.0}, kCanvasFormat8888, 0x13316F7B0B7AAAD4ull},
+        {&innerKnockout, {1.0, 1.0}, kCanvasFormat8888, 0x6B20DE455F2B14C1ull},
+        {&glow, {1.0, 4.0}, kCanvasFormatOpaque8888, 0x36D2BFCDDD4C3934ull},
+        {&bevel, {4.0, 4.0}, kCanvasFormat8888, 0x6A3938C6981B600Dull},
+        {&gradientBevel, {5.0, 3.0}, kCanvasFormat8888, 0xAEF1E04A432680C7ull},
+        {&gradientGlow, {6.0, 6.0}, kCanvasFormat8888, 0xE6A3940C6D7FAC60ull},
+        {&farBevel, {1.0, 1.0}, kCanvasFormat8888, 0x067566636B1403ABull},
+    };
+    uint32_t seed = 3;
+    for (const auto& c : cases) {
+        FilterList list;
+        list.append(c.filter->clone());
+        auto source = variedCanvas(seed++, c.format);
+        EXPECT_EQ(drawnListHash(list, *source, c.scale), c.hash) << c.filter->scriptClassName();
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // latency, a stream whose rate differs from the declared one, and fast skips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -104,6 +105,33 @@ TEST(Mp3DecompressorTest, ALongSkipPassesFramesAndDecodesTheLastOnes) {
     const std::vector<double> expected(all.begin() + 100000, all.end());
     const std::vector<double> got(after.begin(), after.end());
     EXPECT_GT(audiotest::snrAtLag(expected, got, 0, 0, expected.size()), 40.0);
+}
+
+// A stream's messages go once they are decoded: what the decoder has not
+// read of one is copied before it goes and joined to the next.
+TEST(Mp3DecompressorTest, DataDetachedMidStreamIsReadOnFromTheDecodersOwnCopy) {
+    const std::vector<uint8_t> data = audiotest::readFile(mp3Fixture("stereo128"));
+    ASSERT_GT(data.size(), 20000u);
+    SoundRecord whole = mp3Record(data, 0);
+    Mp3Decompressor straight;
+    straight.setup(&whole, true, false);
+    const std::vector<int16_t> expected = decompress(straight, 20000);
+
+    // The first message ends inside a frame, with frames left unread.
+    std::vector<uint8_t> first(data.begin(), data.begin() + 4000);
+    const std::vector<uint8_t> second(data.begin() + 4000, data.end());
+    SoundRecord record = mp3Record(first, 0);
+    Mp3Decompressor split;
+    split.setup(&record, true, false);
+    std::vector<int16_t> got = decompress(split, 1152);
+    split.detachData();
+    std::fill(first.begin(), first.end(), uint8_t(0x5A));
+    record.data = second.data();
+    record.dataLength = int32_t(second.size());
+    split.setup(&record, false, false);
+    const std::vector<int16_t> rest = decompress(split, 20000 - 1152);
+    got.insert(got.end(), rest.begin(), rest.end());
+    EXPECT_EQ(got, expected);
 }
 
 }  // namespace

@@ -21,12 +21,13 @@ namespace {
 using mixtest::CapturedMixerTest;
 
 // 16-bit little-endian PCM at 44.1 kHz, mono and stereo; G.711 mu-law;
-// Speex; Nellymoser at 16 kHz.
+// Speex; Nellymoser at 16 kHz; ADPCM at 44.1 kHz, 16-bit mono.
 constexpr uint8_t kPcmMono44 = 0x3E;
 constexpr uint8_t kPcmStereo44 = 0x3F;
 constexpr uint8_t kUlaw = 0x82;
 constexpr uint8_t kSpeex = 0xB2;
 constexpr uint8_t kNellymoser16k = 0x42;
+constexpr uint8_t kAdpcmMono44 = 0x1E;
 
 MediaMessage* audioMessage(uint8_t format, uint32_t payloadBytes, uint32_t time, uint8_t fill = 0x10) {
     MediaMessage* message = MediaMessage::create(payloadBytes + 1);
@@ -159,6 +160,30 @@ TEST_F(StreamAudioOutputTest, FiveMissingG711FramesAreConcealedAndLaterOnesAreNo
         EXPECT_EQ(frames, (std::vector<int32_t>{80, 80, 80, 80, 80, 80, 80, 0, 0}))
             << "two frames of the packet, five concealed, then nothing";
         globals.streamAudioTranscodeDisabled = false;
+    }));
+}
+
+// A stream that asks for the jitter buffer takes every codec's packets
+// through it: the decoder reads each packet once, out of the output's own
+// copy, and never the message, which is gone when pushMessage returns.
+TEST_F(StreamAudioOutputTest, AJitterBufferedPacketIsDecodedOnceAfterItsMessageIsGone) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        capture.failNextOpens(8);
+        NetStreamEngine stream;
+        stream.setJitterBufferOption(true);
+        StreamAudioOutput output(&player, &stream);
+        // ADPCM, 44.1 kHz 16-bit mono, codes of 2 bits: 64 bytes hold 245
+        // samples, one frame of 882 with silence after them.
+        MediaMessage* message = audioMessage(kAdpcmMono44, 64, 0, 0x35);
+        message->data()[1] = 0x00;
+        EXPECT_EQ(output.pushMessage(message, nullptr, nullptr), 0);
+        std::vector<int32_t> frames;
+        for (int i = 0; i < 4; i++) {
+            StreamAudioBlock* block = output.takeBlock(2048 * 2);
+            frames.push_back(output.decodeFrame(block));
+            output.freeBlock(block);
+        }
+        EXPECT_EQ(frames, (std::vector<int32_t>{882, 0, 0, 0}));
     }));
 }
 
@@ -303,7 +328,7 @@ TEST(StreamFormat, SamplesPerPacketByCodec) {
         int32_t samples;
     } cases[] = {
         {0x3E, 8820, 4410}, {0x3E, 0, 1024}, {0x1E, 0, 2048}, {0x42, 64, 256}, {0x42, 0, 768},
-        {0x52, 0, 256},     {0x6E, 0, 2048}, {0x66, 0, 512},  {0x82, 0, 160}, {0xB2, 0, 640},
+        {0x52, 0, 256},     {0x6E, 0, 2048}, {0x66, 0, 512},  {0x82, 0, 160},  {0xB2, 0, 640},
     };
     for (const auto& c : cases) {
         SoundRecord record;
