@@ -68,9 +68,4 @@ void operationFailed(Nerith::ScriptInstance* self) {
     PlayerToplevel::of(self)->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorOperationFailed);
 }
 
-void notBuiltYet(Nerith::ScriptInstance* self, const char* what) {
-    PlayerToplevel* toplevel = PlayerToplevel::of(self);
-    toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg(what));
-}
-
 }  // namespace PlayerScript::bitmapdataerrors

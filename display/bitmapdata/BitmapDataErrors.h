@@ -33,7 +33,5 @@ namespace PlayerScript::bitmapdataerrors {
 [[noreturn]] void sharedByteArray(Nerith::ScriptInstance* self);
 // Error 3699: an encoder failed.
 [[noreturn]] void operationFailed(Nerith::ScriptInstance* self);
-// Error 1001 naming what is not built yet.
-[[noreturn]] void notBuiltYet(Nerith::ScriptInstance* self, const char* what);
 
 }  // namespace PlayerScript::bitmapdataerrors

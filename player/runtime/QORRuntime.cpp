@@ -200,7 +200,6 @@ void QORRuntime::reset() {
     m_domainEnv = nullptr;
     m_codeContext = nullptr;
     m_appSecurityContext = nullptr;
-    m_contentSecurityContext = nullptr;
     m_runtimeMovie = nullptr;
     m_avmCore = nullptr;
     m_windowClass = nullptr;

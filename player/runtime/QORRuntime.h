@@ -187,7 +187,6 @@ private:
     Nerith::DomainEnv* m_domainEnv = nullptr;
     Nerith::CodeContext* m_codeContext = nullptr;
     SecurityContext* m_appSecurityContext = nullptr;
-    SecurityContext* m_contentSecurityContext = nullptr;
     CTPlayer* m_player = nullptr;
     PlayerScript::PlayerAvmCore* m_avmCore = nullptr;
     ScriptPlayer* m_runtimeMovie = nullptr;

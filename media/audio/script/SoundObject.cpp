@@ -154,10 +154,6 @@ void SoundObject::bindEmbeddedSound(const SoundRecord& sound, RefCountedBuffer* 
     m_contentContext.set(TXgc::GCBase::of(this), this, context);
 }
 
-void SoundObject::notBuilt(const char* what) {
-    PlayerToplevel::of(this)->throwError(Nerith::kErrorNotImplemented, core()->newStringFromCString(what));
-}
-
 void SoundObject::_load(Nerith::ScriptInstance* stream, bool checkPolicyFile, double bufferTime) {
     if (hasData() || m_sampleData || m_loader != nullptr)
         PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,

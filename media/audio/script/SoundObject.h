@@ -108,8 +108,6 @@ public:
     Nerith::ScriptInstance* get_id3();
 
 private:
-    // Error 1001 naming what is not built.
-    [[noreturn]] void notBuilt(const char* what);
     // A first play with a "sampleData" listener and no data makes the Sound
     // a generated one.
     void becomeGenerated();
