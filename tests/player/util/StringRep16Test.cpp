@@ -246,8 +246,12 @@ class StringRep16VmTest : public Nerith::testing::VmStringTest {};
 TEST_F(StringRep16VmTest, RecordsOfVmStrings) {
     run([](const Nerith::testing::StringMaker& make) {
         TestRecordHost host(*make.gc);
-        StringRep16* record = StringRep16::fromVmString(host, make.utf16(u"a\u20AC"));
+        // The caller keeps the string reachable while its units are copied,
+        // as a native's argument is: a local read after the copy.
+        Nerith::String* const text = make.utf16(u"a\u20AC");
+        StringRep16* record = StringRep16::fromVmString(host, text);
         EXPECT_EQ(unitsOf(record), u"a\u20AC");
+        EXPECT_EQ(Nerith::testing::textOf(text), u"a\u20AC");
         EXPECT_FALSE(record->isLegacy());
         EXPECT_EQ(StringRep16::fromVmString(host, nullptr), host.emptyRecord());
     });
