@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 
 #include "render/software/CoverageLanes.h"
 #include "render/software/RColor.h"
@@ -28,7 +29,7 @@ bool isPremultipliedSolid(const RColor* fill) {
 
 }  // namespace
 
-std::atomic<uint64_t> BoxRows::s_passesStarted{0};
+std::atomic<uint64_t> BoxRows::s_passesStarted{0}, BoxRows::s_boxPassesPainted{0};
 
 void BoxRows::begin(int aa, int32_t xMin, int32_t xMax, int maxStack) {
     m_aa = aa;
@@ -115,20 +116,25 @@ bool BoxRows::start(int32_t y, int32_t endRow) {
         return false;
     }
     // Ranked by order key, the topmost first: a state lists its fills so.
-    std::vector<uint32_t> order(m_fills.size());
+    // The keys are sorted beside the fills' indices, not looked up through
+    // the fills.
+    std::vector<uint64_t> order(m_fills.size());
     for (uint32_t i = 0; i < order.size(); i++) {
-        order[i] = i;
+        order[i] = uint64_t(m_fills[i].fill->orderKey) << 32 | i;
     }
-    std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
-        return m_fills[a].fill->orderKey > m_fills[b].fill->orderKey;
-    });
+    std::sort(order.begin(), order.end(), std::greater<uint64_t>());
     std::vector<uint32_t> rank(m_fills.size());
     std::vector<Fill> ranked(m_fills.size());
     for (uint32_t i = 0; i < order.size(); i++) {
-        rank[order[i]] = i;
-        ranked[i] = m_fills[order[i]];
+        uint32_t index = uint32_t(order[i]);
+        rank[index] = i;
+        ranked[i] = m_fills[index];
     }
     m_fills.swap(ranked);
+    if (gatherBoxes(y, endRow, rank)) {
+        s_passesStarted.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
     for (Event& e : m_events) {
         for (int k = 0; k < e.count; k++) {
             e.changes[k].fill = rank[e.changes[k].fill];

@@ -41,8 +41,21 @@ public:
     // painted last, null for the first.
     void paintRow(int32_t y, uint32_t* row, const uint32_t* above);
 
-    // The passes started so, by every thread since the program began.
+    // After start: whether every edge lies on whole pixels (its x, and the
+    // rows it starts and ends on inside the pass) and every fill is opaque.
+    // Every pixel is then the colour of its topmost fill alone, and the pass
+    // is painted by paintBoxes instead of row by row.
+    bool paintsBoxes() const { return m_boxes; }
+    // Paints the pass's pixel rows fill after fill, the lowest first, each
+    // over those below as a stack of opaque fills is its top: the first
+    // fill painted clears what it leaves. Pixel row p starts at
+    // rowZero + p * rowStep (indexed by pixel column).
+    void paintBoxes(uint32_t* rowZero, int64_t rowStep);
+
+    // The passes started so, by every thread since the program began, and
+    // those of them painted by paintBoxes.
     static uint64_t passesStarted() { return s_passesStarted.load(std::memory_order_relaxed); }
+    static uint64_t boxPassesPainted() { return s_boxPassesPainted.load(std::memory_order_relaxed); }
 
 private:
     // How a fill's crossings are counted (Fill::ways, both bits when a fill is used both ways).
@@ -68,6 +81,11 @@ private:
         int32_t row, x;
         Change changes[2];
         int count;
+    };
+    // One fill's change, for passes painted by paintBoxes.
+    struct BoxChange {
+        int32_t row, x;
+        uint8_t by;
     };
     struct Span {
         int32_t x;  // to the next span's x, or the clip's end
@@ -144,8 +162,18 @@ private:
     static size_t spanAt(const std::vector<Span>& spans, int32_t x);
     // A sum of 2^shift samples as the pixel it averages to.
     static uint32_t averageOf(SpanPixel sum, int shift);
+    // Pixels [at, end) set to one value.
+    static void fillPixels(uint32_t* at, uint32_t* end, uint32_t pixel);
+    // Whether the pass painted from y to endRow is one for paintBoxes (see
+    // paintsBoxes), and if so each fill's changes gathered for it.
+    bool gatherBoxes(int32_t y, int32_t endRow, const std::vector<uint32_t>& rank);
+    // The pixel rows of sub-rows [from, to) of `fill`, as `pixel` over the
+    // sub-pixel columns where m_boxInForce's running count is not 0; `clear`
+    // writes 0 elsewhere.
+    void paintFillRows(uint32_t fill, int32_t from, int32_t to, uint32_t pixel, bool clear, uint32_t* rowZero,
+                       int64_t rowStep);
 
-    static std::atomic<uint64_t> s_passesStarted;
+    static std::atomic<uint64_t> s_passesStarted, s_boxPassesPainted;
 
     int m_aa = 4;
     int m_shift = 2;
@@ -180,4 +208,16 @@ private:
     // Sub-pixel ranges changed by one sub-row's events, in this pixel row,
     // and those the next row differs from this one in.
     std::vector<Range> m_eventChanges, m_rowChanges, m_nextRowChanges;
+    // Passes painted by paintBoxes: the sub-rows painted, each fill's
+    // changes ordered by row and x (those of fill f from m_boxStarts[f]),
+    // and one fill's changes in force, by x, while it is painted.
+    bool m_boxes = false;
+    int32_t m_boxFrom = 0, m_boxTo = 0;
+    std::vector<BoxChange> m_boxChanges;
+    std::vector<uint32_t> m_boxStarts;
+    std::vector<BoxChange> m_boxInForce, m_boxMerged;
 };
+
+inline uint8_t BoxRows::combine(uint32_t fill, uint8_t count, uint8_t by) const {
+    return m_fills[fill].ways == kByToggles ? uint8_t(count ^ by) : uint8_t(count + by);
+}

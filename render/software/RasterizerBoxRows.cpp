@@ -22,6 +22,16 @@ bool Rasterizer::paintBoxRows(int32_t firstEdgeRow, int32_t& y, int32_t endRow) 
         return false;
     }
     Sampler* sampler = m_threadIndex < 0 ? m_host.sampler() : nullptr;
+    if (m_boxRows->paintsBoxes()) {
+        setRowDestination(0);
+        m_boxRows->paintBoxes(reinterpret_cast<uint32_t*>(m_row.rowBits) + m_row.xOffset, rowStepWords());
+        y = endRow;
+        setRowDestination((y >> m_aaShift) - 1);
+        if (sampler) {
+            sampler->sampleIfDue();
+        }
+        return true;
+    }
     const uint32_t* above = nullptr;
     for (; y < endRow; y += m_aa) {
         setRowDestination(y >> m_aaShift);
