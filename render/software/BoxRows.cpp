@@ -1,8 +1,8 @@
 #include "render/software/BoxRows.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
-#include <functional>
 
 #include "render/software/CoverageLanes.h"
 #include "render/software/RColor.h"
@@ -43,6 +43,7 @@ void BoxRows::begin(int aa, int32_t xMin, int32_t xMax, int maxStack) {
     // Room for as many fills as the last pass had.
     m_fillIndex.assign(std::bit_ceil(2 * m_fills.size() + 64), FillSlot{nullptr, 0});
     m_lastFill = nullptr;
+    m_added.clear();
     m_fills.clear();
     m_events.clear();
     m_nextEvent = 0;
@@ -51,8 +52,8 @@ void BoxRows::begin(int aa, int32_t xMin, int32_t xMax, int maxStack) {
     m_nextRowChanges.clear();
 }
 
-bool BoxRows::addEdge(int32_t x, int32_t yStart, int32_t yEnd, RColor* colour1, RColor* colour2, uint8_t rule,
-                      int8_t dir) {
+bool BoxRows::takeEdge(const AddedEdge& edge) {
+    auto [x, yStart, yEnd, colour1, colour2, rule, dir] = edge;
     bool twoSided = rule == kRuleTwoSided && colour2;
     if (!isPremultipliedSolid(colour1) || (twoSided && !isPremultipliedSolid(colour2))) {
         return false;
@@ -110,19 +111,28 @@ BoxRows::FillSlot& BoxRows::slotOf(const RColor* fill) {
 }
 
 bool BoxRows::start(int32_t y, int32_t endRow) {
+    // The fills of edges far apart in the pass lie apart in memory.
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < m_added.size(); i++) {
+        if (i + kAhead < m_added.size()) {
+            prefetchFill(m_added[i + kAhead].colour1);
+            prefetchFill(m_added[i + kAhead].colour2);
+        }
+        if (!takeEdge(m_added[i])) {
+            return false;
+        }
+    }
     if (m_fills.size() >= kMaxFills || std::any_of(m_fills.begin(), m_fills.end(), [](const Fill& f) {
             return f.ways == (kByToggles | kByWinding);
         })) {
         return false;
     }
     // Ranked by order key, the topmost first: a state lists its fills so.
-    // The keys are sorted beside the fills' indices, not looked up through
-    // the fills.
     std::vector<uint64_t> order(m_fills.size());
     for (uint32_t i = 0; i < order.size(); i++) {
-        order[i] = uint64_t(m_fills[i].fill->orderKey) << 32 | i;
+        order[i] = uint64_t(~m_fills[i].fill->orderKey) << 32 | i;
     }
-    std::sort(order.begin(), order.end(), std::greater<uint64_t>());
+    sortByHighHalf(order);
     std::vector<uint32_t> rank(m_fills.size());
     std::vector<Fill> ranked(m_fills.size());
     for (uint32_t i = 0; i < order.size(); i++) {
@@ -164,6 +174,32 @@ bool BoxRows::start(int32_t y, int32_t endRow) {
     m_nextEvent = above;
     s_passesStarted.fetch_add(1, std::memory_order_relaxed);
     return true;
+}
+
+void BoxRows::sortByHighHalf(std::vector<uint64_t>& values) {
+    // Many fills are dealt out a byte of the key at a time, lowest first;
+    // a byte that all keys share is skipped.
+    if (values.size() < 256) {
+        std::sort(values.begin(), values.end());
+        return;
+    }
+    std::vector<uint64_t> dealt(values.size());
+    for (int shift = 32; shift < 64; shift += 8) {
+        std::array<uint32_t, 257> ends{};
+        for (uint64_t v : values) {
+            ends[((v >> shift) & 255) + 1]++;
+        }
+        if (std::any_of(ends.begin(), ends.end(), [&](uint32_t n) { return n == values.size(); })) {
+            continue;
+        }
+        for (size_t b = 1; b < ends.size(); b++) {
+            ends[b] += ends[b - 1];
+        }
+        for (uint64_t v : values) {
+            dealt[ends[(v >> shift) & 255]++] = v;
+        }
+        values.swap(dealt);
+    }
 }
 
 void BoxRows::orderEvents(int32_t y, int32_t endRow) {

@@ -27,14 +27,17 @@ public:
     // factor aa, fill stacks cut at maxStack as the paint cuts them.
     void begin(int aa, int32_t xMin, int32_t xMax, int maxStack);
     // A vertical edge crossing sub-rows [yStart, yEnd) at x, with its rule
-    // (REdge's) and direction. Answers false when a fill it bounds is not a
-    // plain solid of premultiplied lanes: then the pass is not painted so.
-    bool addEdge(int32_t x, int32_t yStart, int32_t yEnd, RColor* colour1, RColor* colour2, uint8_t rule,
-                 int8_t dir);
+    // (REdge's) and direction. Its fills are read by start, a few edges
+    // after they are asked for from memory.
+    void addEdge(int32_t x, int32_t yStart, int32_t yEnd, RColor* colour1, RColor* colour2, uint8_t rule,
+                 int8_t dir) {
+        m_added.push_back({x, yStart, yEnd, colour1, colour2, rule, dir});
+    }
     // After the edges: orders the fills and the edges' starts and ends, and
     // sets up the spans of sub-row y, for rows painted up to endRow.
-    // Answers false when a fill is counted both by toggles and by winding,
-    // or when there are 2^24 - 1 fills or more.
+    // Answers false when a fill an edge bounds is not a plain solid of
+    // premultiplied lanes, when a fill is counted both by toggles and by
+    // winding, or when there are 2^24 - 1 fills or more.
     bool start(int32_t y, int32_t endRow);
     // Paints the pixel row whose first sub-row is y (the one after the last
     // painted) into `row` (indexed by pixel column); `above` is the row
@@ -124,10 +127,32 @@ private:
         SpanPixel partial, whole;
     };
 
+    struct AddedEdge {
+        int32_t x, yStart, yEnd;
+        RColor *colour1, *colour2;
+        uint8_t rule;
+        int8_t dir;
+    };
+    // Asks for the first lines of a fill, where start finds its type,
+    // colour, key and layers (a hint only); none for null.
+    static void prefetchFill(const RColor* fill) {
+        if (fill) {
+            const char* bytes = reinterpret_cast<const char*>(fill);
+            for (int at : {0, 64, 128, 191}) {
+                __builtin_prefetch(bytes + at);
+            }
+        }
+    }
+    // An added edge's starts and ends as events. Answers false when a fill
+    // it bounds is not a plain solid of premultiplied lanes.
+    bool takeEdge(const AddedEdge& edge);
     // The index of a fill in m_fills, added if new, counted `way`.
     uint32_t indexOf(RColor* fill, uint8_t way);
     // The slot that holds `fill` in m_fillIndex, or the free one it would take.
     FillSlot& slotOf(const RColor* fill);
+    // Sorts values whose low halves rise, as made, as a whole: by their
+    // high halves, ties kept in order.
+    static void sortByHighHalf(std::vector<uint64_t>& values);
     // Orders the events by row, then x, for rows painted from y to endRow.
     void orderEvents(int32_t y, int32_t endRow);
     // A fill's count after a change of `by`, the fill's way.
@@ -179,6 +204,7 @@ private:
     int m_shift = 2;
     int m_maxStack = 24;
     int32_t m_xMin = 0, m_xMax = 0;
+    std::vector<AddedEdge> m_added;
     std::vector<Fill> m_fills;
     // Where each fill is in m_fills: open slots, a power of two at least
     // twice the fills, the fill's hash its first slot.
