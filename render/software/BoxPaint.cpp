@@ -31,6 +31,11 @@ bool BoxRows::gatherBoxes(int32_t y, int32_t endRow, const std::vector<uint32_t>
             m_boxStarts[rank[e.changes[k].fill] + 1]++;
         }
     }
+    // The changes in force while a fill is painted are at most its own:
+    // room for them now, so that painting takes no memory.
+    uint32_t most = *std::max_element(m_boxStarts.begin(), m_boxStarts.end());
+    m_boxInForce.reserve(most);
+    m_boxMerged.reserve(most);
     for (size_t f = 1; f < m_boxStarts.size(); f++) {
         m_boxStarts[f] += m_boxStarts[f - 1];
     }

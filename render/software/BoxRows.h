@@ -52,7 +52,8 @@ public:
     // Paints the pass's pixel rows fill after fill, the lowest first, each
     // over those below as a stack of opaque fills is its top: the first
     // fill painted clears what it leaves. Pixel row p starts at
-    // rowZero + p * rowStep (indexed by pixel column).
+    // rowZero + p * rowStep (indexed by pixel column). Takes no memory:
+    // start took what it needs.
     void paintBoxes(uint32_t* rowZero, int64_t rowStep);
 
     // The passes started so, by every thread since the program began, and
