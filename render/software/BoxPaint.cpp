@@ -22,8 +22,20 @@ bool BoxRows::gatherBoxes(int32_t y, int32_t endRow, const std::vector<uint32_t>
     if (!m_boxes) {
         return false;
     }
-    m_boxFrom = y;
-    m_boxTo = endRow;
+    // Each pixel is written once by the row sweep, and once by each fill
+    // over it here: painting fill by fill pays where the pixels written
+    // beyond the pass's own cost less than the sweep's events. (Either
+    // way the bytes are the same.)
+    constexpr int64_t kPixelsPerEvent = 256;
+    int64_t painted = 0;
+    for (const Fill& f : m_fills) {
+        painted += std::abs(f.area);
+    }
+    int64_t pass = int64_t(m_xMax - m_xMin) * (endRow - y);
+    m_boxes = (painted - pass) >> (2 * m_shift) < int64_t(m_events.size()) * kPixelsPerEvent;
+    if (!m_boxes) {
+        return false;
+    }
     // Dealt out by fill (its rank), then each fill's ordered by row and x.
     m_boxStarts.assign(m_fills.size() + 1, 0);
     for (const Event& e : m_events) {

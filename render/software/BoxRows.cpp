@@ -63,16 +63,22 @@ bool BoxRows::takeEdge(const AddedEdge& edge) {
     }
     Event enters{yStart, std::max(x, m_xMin), {}, 1};
     Event leaves{yEnd, enters.x, {}, 1};
+    const int64_t area = dir * int64_t(m_xMax - enters.x) *
+                         (std::clamp(yEnd, m_boxFrom, m_boxTo) - std::clamp(yStart, m_boxFrom, m_boxTo));
     if (rule == kRuleWinding) {
         uint32_t fill = indexOf(colour1, kByWinding);
         enters.changes[0] = {fill, uint8_t(dir)};
         leaves.changes[0] = {fill, uint8_t(-dir)};
+        m_fills[fill].area += area;
     } else {
         uint32_t fill = indexOf(colour1, kByToggles);
         enters.changes[0] = leaves.changes[0] = {fill, 1};
+        m_fills[fill].area += area;
         if (twoSided) {
-            enters.changes[1] = leaves.changes[1] = {indexOf(colour2, kByToggles), 1};
+            uint32_t other = indexOf(colour2, kByToggles);
+            enters.changes[1] = leaves.changes[1] = {other, 1};
             enters.count = leaves.count = 2;
+            m_fills[other].area -= area;
         }
     }
     m_events.insert(m_events.end(), {enters, leaves});
@@ -92,7 +98,8 @@ uint32_t BoxRows::indexOf(RColor* fill, uint8_t way) {
         if (!slot.fill) {
             slot = {fill, uint32_t(m_fills.size())};
             uint16_t inverse = uint16_t(256 - fill->colour.lane[kLaneAlpha]);
-            m_fills.push_back({fill, fill->colour, {{inverse, inverse, inverse, inverse}}, fill->isOpaque(), 0});
+            m_fills.push_back(
+                {fill, fill->colour, {{inverse, inverse, inverse, inverse}}, fill->isOpaque(), 0, 0});
         }
         m_lastFill = fill;
         m_lastIndex = slot.index;
@@ -111,6 +118,8 @@ BoxRows::FillSlot& BoxRows::slotOf(const RColor* fill) {
 }
 
 bool BoxRows::start(int32_t y, int32_t endRow) {
+    m_boxFrom = y;
+    m_boxTo = endRow;
     // The fills of edges far apart in the pass lie apart in memory.
     constexpr size_t kAhead = 16;
     for (size_t i = 0; i < m_added.size(); i++) {

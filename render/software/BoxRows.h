@@ -70,6 +70,10 @@ private:
         SpanPixel inverse;  // 256 less the colour's alpha, in every lane
         bool opaque;
         uint8_t ways;  // counted by toggles (1), by winding (2)
+        // Sub-pixels between its edges and the clip's right end inside the
+        // pass, signed by the edges' directions: its area, where its edges
+        // bound it once.
+        int64_t area;
     };
     struct FillSlot {
         const RColor* fill;  // null: free
@@ -239,7 +243,7 @@ private:
     // changes ordered by row and x (those of fill f from m_boxStarts[f]),
     // and one fill's changes in force, by x, while it is painted.
     bool m_boxes = false;
-    int32_t m_boxFrom = 0, m_boxTo = 0;
+    int32_t m_boxFrom = 0, m_boxTo = 0;  // also the rows whose areas the fills sum
     std::vector<BoxChange> m_boxChanges;
     std::vector<uint32_t> m_boxStarts;
     std::vector<BoxChange> m_boxInForce, m_boxMerged;

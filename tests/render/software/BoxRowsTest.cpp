@@ -149,9 +149,9 @@ TEST(BoxRowsTest, RectangleScenesPaintTheBytesOfTheGeneralPathAloneAndInBands) {
     }
 }
 
-// Opaque rectangles on whole pixels are painted fill after fill; one
-// translucent fill or one side off a whole pixel leaves them to the span
-// rows. Either way the bytes are the general path's, alone and in bands.
+// Opaque rectangles on whole pixels, many small ones, are painted fill
+// after fill; one translucent fill or one side off a whole pixel leaves
+// them to the span rows. Either way the bytes are the general path's, alone and in bands.
 TEST(BoxRowsTest, OpaqueRectanglesOnWholePixelsPaintTheBytesOfTheGeneralPath) {
     BackgroundThreadManager manager(testCanvasLock(), 4);
     BackgroundRenderThreads pool(manager);
@@ -172,6 +172,31 @@ TEST(BoxRowsTest, OpaqueRectanglesOnWholePixelsPaintTheBytesOfTheGeneralPath) {
             }
         }
     }
+}
+
+// A few opaque fills, each over most of the canvas: painted fill after fill,
+// most pixels would be written once a fill; the span rows paint them.
+TEST(BoxRowsTest, FewLargeOpaqueFillsOnWholePixelsAreLeftToTheSpanRows) {
+    const int aa = 4;
+    std::deque<RColor> fills;
+    std::deque<EdgeList> edges;
+    std::vector<SceneShape> shapes;
+    for (int32_t i = 0; i < 3; i++) {
+        RColor& fill = fills.emplace_back();
+        fill.setSolid(nullptr, uint8_t(40 * i), 200, uint8_t(250 - 40 * i), 255);
+        EdgeList& list = edges.emplace_back();
+        list.addRect(i * aa, (kWidth - i) * aa, i * aa, (kHeight - i) * aa, &fill, kRuleEvenOdd);
+        shapes.push_back({list.head(), &fill});
+    }
+    auto paint = [&](bool shortcuts) {
+        return paintedBytes(kWidth, kHeight, shapes, {.aa = aa, .backgroundRgb = 0x30A0F0},
+                            {.shortcuts = shortcuts});
+    };
+    const uint64_t started = BoxRows::passesStarted(), before = BoxRows::boxPassesPainted();
+    const std::vector<uint8_t> painted = paint(true);
+    EXPECT_GT(BoxRows::passesStarted(), started);
+    EXPECT_EQ(BoxRows::boxPassesPainted(), before);
+    EXPECT_EQ(firstDifference(painted, paint(false)), "");
 }
 
 // Piles of squares along a diagonal, each pile a few opaque and
