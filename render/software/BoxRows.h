@@ -8,7 +8,9 @@
 // ended in the two rows, and elsewhere the sum over its sub-rows and
 // sub-columns of the spans' colours, averaged as the anti-aliased paint
 // averages a pixel (with lanes of at most 255, sums of up to 256 samples
-// fit 16 bits, so the order of adding does not change them).
+// fit 16 bits, so the order of adding does not change them). A pass whose
+// edges all lie on whole pixels and whose fills are all opaque, with many
+// edges for its pixels, is painted fill after fill instead (BoxPaint.cpp).
 #pragma once
 
 #include <atomic>
