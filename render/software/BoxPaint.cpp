@@ -5,6 +5,7 @@
 // states row by row.
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "render/software/BoxRows.h"
 
