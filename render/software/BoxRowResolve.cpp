@@ -42,9 +42,11 @@ void addOnce(SpanPixel& sum, SpanPixel c) {
 #endif
 }
 
-// Pixels [at, end) set to one value, four at a time where the processor
-// stores them so: whole-pixel runs are mostly short.
-void fillPixels(uint32_t* at, uint32_t* end, uint32_t pixel) {
+}  // namespace
+
+void BoxRows::fillPixels(uint32_t* at, uint32_t* end, uint32_t pixel) {
+    // Four at a time where the processor stores them so: whole-pixel runs
+    // are mostly short.
 #if defined(__SSE2__)
     __m128i four = _mm_set1_epi32(int32_t(pixel));
     for (; end - at >= 4; at += 4) {
@@ -55,8 +57,6 @@ void fillPixels(uint32_t* at, uint32_t* end, uint32_t pixel) {
         *at = pixel;
     }
 }
-
-}  // namespace
 
 void BoxRows::paintRow(int32_t y, uint32_t* row, const uint32_t* above) {
     // Ranges changed by events inside the row above differ between it and

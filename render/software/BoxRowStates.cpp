@@ -69,10 +69,6 @@ Lanes unpacked(uint32_t argb) {
 
 }  // namespace
 
-uint8_t BoxRows::combine(uint32_t fill, uint8_t count, uint8_t by) const {
-    return m_fills[fill].ways == kByToggles ? uint8_t(count ^ by) : uint8_t(count + by);
-}
-
 uint32_t BoxRows::changed(uint32_t state, const std::vector<Change>& changes) {
     // Each fill's stack depends only on the fills below it: the records
     // below the lowest change are the old state's, and the fills from it up

@@ -1,6 +1,7 @@
 #include "render/software/BoxRows.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #include "render/software/CoverageLanes.h"
@@ -28,7 +29,7 @@ bool isPremultipliedSolid(const RColor* fill) {
 
 }  // namespace
 
-std::atomic<uint64_t> BoxRows::s_passesStarted{0};
+std::atomic<uint64_t> BoxRows::s_passesStarted{0}, BoxRows::s_boxPassesPainted{0};
 
 void BoxRows::begin(int aa, int32_t xMin, int32_t xMax, int maxStack) {
     m_aa = aa;
@@ -42,6 +43,7 @@ void BoxRows::begin(int aa, int32_t xMin, int32_t xMax, int maxStack) {
     // Room for as many fills as the last pass had.
     m_fillIndex.assign(std::bit_ceil(2 * m_fills.size() + 64), FillSlot{nullptr, 0});
     m_lastFill = nullptr;
+    m_added.clear();
     m_fills.clear();
     m_events.clear();
     m_nextEvent = 0;
@@ -50,8 +52,8 @@ void BoxRows::begin(int aa, int32_t xMin, int32_t xMax, int maxStack) {
     m_nextRowChanges.clear();
 }
 
-bool BoxRows::addEdge(int32_t x, int32_t yStart, int32_t yEnd, RColor* colour1, RColor* colour2, uint8_t rule,
-                      int8_t dir) {
+bool BoxRows::takeEdge(const AddedEdge& edge) {
+    auto [x, yStart, yEnd, colour1, colour2, rule, dir] = edge;
     bool twoSided = rule == kRuleTwoSided && colour2;
     if (!isPremultipliedSolid(colour1) || (twoSided && !isPremultipliedSolid(colour2))) {
         return false;
@@ -61,16 +63,22 @@ bool BoxRows::addEdge(int32_t x, int32_t yStart, int32_t yEnd, RColor* colour1, 
     }
     Event enters{yStart, std::max(x, m_xMin), {}, 1};
     Event leaves{yEnd, enters.x, {}, 1};
+    const int64_t area = dir * int64_t(m_xMax - enters.x) *
+                         (std::clamp(yEnd, m_boxFrom, m_boxTo) - std::clamp(yStart, m_boxFrom, m_boxTo));
     if (rule == kRuleWinding) {
         uint32_t fill = indexOf(colour1, kByWinding);
         enters.changes[0] = {fill, uint8_t(dir)};
         leaves.changes[0] = {fill, uint8_t(-dir)};
+        m_fills[fill].area += area;
     } else {
         uint32_t fill = indexOf(colour1, kByToggles);
         enters.changes[0] = leaves.changes[0] = {fill, 1};
+        m_fills[fill].area += area;
         if (twoSided) {
-            enters.changes[1] = leaves.changes[1] = {indexOf(colour2, kByToggles), 1};
+            uint32_t other = indexOf(colour2, kByToggles);
+            enters.changes[1] = leaves.changes[1] = {other, 1};
             enters.count = leaves.count = 2;
+            m_fills[other].area -= area;
         }
     }
     m_events.insert(m_events.end(), {enters, leaves});
@@ -90,7 +98,8 @@ uint32_t BoxRows::indexOf(RColor* fill, uint8_t way) {
         if (!slot.fill) {
             slot = {fill, uint32_t(m_fills.size())};
             uint16_t inverse = uint16_t(256 - fill->colour.lane[kLaneAlpha]);
-            m_fills.push_back({fill, fill->colour, {{inverse, inverse, inverse, inverse}}, fill->isOpaque(), 0});
+            m_fills.push_back(
+                {fill, fill->colour, {{inverse, inverse, inverse, inverse}}, fill->isOpaque(), 0, 0});
         }
         m_lastFill = fill;
         m_lastIndex = slot.index;
@@ -109,26 +118,42 @@ BoxRows::FillSlot& BoxRows::slotOf(const RColor* fill) {
 }
 
 bool BoxRows::start(int32_t y, int32_t endRow) {
+    m_boxFrom = y;
+    m_boxTo = endRow;
+    // The fills of edges far apart in the pass lie apart in memory.
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < m_added.size(); i++) {
+        if (i + kAhead < m_added.size()) {
+            prefetchFill(m_added[i + kAhead].colour1);
+            prefetchFill(m_added[i + kAhead].colour2);
+        }
+        if (!takeEdge(m_added[i])) {
+            return false;
+        }
+    }
     if (m_fills.size() >= kMaxFills || std::any_of(m_fills.begin(), m_fills.end(), [](const Fill& f) {
             return f.ways == (kByToggles | kByWinding);
         })) {
         return false;
     }
     // Ranked by order key, the topmost first: a state lists its fills so.
-    std::vector<uint32_t> order(m_fills.size());
+    std::vector<uint64_t> order(m_fills.size());
     for (uint32_t i = 0; i < order.size(); i++) {
-        order[i] = i;
+        order[i] = uint64_t(~m_fills[i].fill->orderKey) << 32 | i;
     }
-    std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
-        return m_fills[a].fill->orderKey > m_fills[b].fill->orderKey;
-    });
+    sortByHighHalf(order);
     std::vector<uint32_t> rank(m_fills.size());
     std::vector<Fill> ranked(m_fills.size());
     for (uint32_t i = 0; i < order.size(); i++) {
-        rank[order[i]] = i;
-        ranked[i] = m_fills[order[i]];
+        uint32_t index = uint32_t(order[i]);
+        rank[index] = i;
+        ranked[i] = m_fills[index];
     }
     m_fills.swap(ranked);
+    if (gatherBoxes(y, endRow, rank)) {
+        s_passesStarted.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
     for (Event& e : m_events) {
         for (int k = 0; k < e.count; k++) {
             e.changes[k].fill = rank[e.changes[k].fill];
@@ -158,6 +183,32 @@ bool BoxRows::start(int32_t y, int32_t endRow) {
     m_nextEvent = above;
     s_passesStarted.fetch_add(1, std::memory_order_relaxed);
     return true;
+}
+
+void BoxRows::sortByHighHalf(std::vector<uint64_t>& values) {
+    // Many fills are dealt out a byte of the key at a time, lowest first;
+    // a byte that all keys share is skipped.
+    if (values.size() < 256) {
+        std::sort(values.begin(), values.end());
+        return;
+    }
+    std::vector<uint64_t> dealt(values.size());
+    for (int shift = 32; shift < 64; shift += 8) {
+        std::array<uint32_t, 257> ends{};
+        for (uint64_t v : values) {
+            ends[((v >> shift) & 255) + 1]++;
+        }
+        if (std::any_of(ends.begin(), ends.end(), [&](uint32_t n) { return n == values.size(); })) {
+            continue;
+        }
+        for (size_t b = 1; b < ends.size(); b++) {
+            ends[b] += ends[b - 1];
+        }
+        for (uint64_t v : values) {
+            dealt[ends[(v >> shift) & 255]++] = v;
+        }
+        values.swap(dealt);
+    }
 }
 
 void BoxRows::orderEvents(int32_t y, int32_t endRow) {

@@ -8,7 +8,9 @@
 // ended in the two rows, and elsewhere the sum over its sub-rows and
 // sub-columns of the spans' colours, averaged as the anti-aliased paint
 // averages a pixel (with lanes of at most 255, sums of up to 256 samples
-// fit 16 bits, so the order of adding does not change them).
+// fit 16 bits, so the order of adding does not change them). A pass whose
+// edges all lie on whole pixels and whose fills are all opaque, with many
+// edges for its pixels, is painted fill after fill instead (BoxPaint.cpp).
 #pragma once
 
 #include <atomic>
@@ -27,22 +29,39 @@ public:
     // factor aa, fill stacks cut at maxStack as the paint cuts them.
     void begin(int aa, int32_t xMin, int32_t xMax, int maxStack);
     // A vertical edge crossing sub-rows [yStart, yEnd) at x, with its rule
-    // (REdge's) and direction. Answers false when a fill it bounds is not a
-    // plain solid of premultiplied lanes: then the pass is not painted so.
-    bool addEdge(int32_t x, int32_t yStart, int32_t yEnd, RColor* colour1, RColor* colour2, uint8_t rule,
-                 int8_t dir);
+    // (REdge's) and direction. Its fills are read by start, a few edges
+    // after they are asked for from memory.
+    void addEdge(int32_t x, int32_t yStart, int32_t yEnd, RColor* colour1, RColor* colour2, uint8_t rule,
+                 int8_t dir) {
+        m_added.push_back({x, yStart, yEnd, colour1, colour2, rule, dir});
+    }
     // After the edges: orders the fills and the edges' starts and ends, and
     // sets up the spans of sub-row y, for rows painted up to endRow.
-    // Answers false when a fill is counted both by toggles and by winding,
-    // or when there are 2^24 - 1 fills or more.
+    // Answers false when a fill an edge bounds is not a plain solid of
+    // premultiplied lanes, when a fill is counted both by toggles and by
+    // winding, or when there are 2^24 - 1 fills or more.
     bool start(int32_t y, int32_t endRow);
     // Paints the pixel row whose first sub-row is y (the one after the last
     // painted) into `row` (indexed by pixel column); `above` is the row
     // painted last, null for the first.
     void paintRow(int32_t y, uint32_t* row, const uint32_t* above);
 
-    // The passes started so, by every thread since the program began.
+    // After start: whether every edge lies on whole pixels (its x, and the
+    // rows it starts and ends on inside the pass) and every fill is opaque.
+    // Every pixel is then the colour of its topmost fill alone, and the pass
+    // is painted by paintBoxes instead of row by row.
+    bool paintsBoxes() const { return m_boxes; }
+    // Paints the pass's pixel rows fill after fill, the lowest first, each
+    // over those below as a stack of opaque fills is its top: the first
+    // fill painted clears what it leaves. Pixel row p starts at
+    // rowZero + p * rowStep (indexed by pixel column). Takes no memory:
+    // start took what it needs.
+    void paintBoxes(uint32_t* rowZero, int64_t rowStep);
+
+    // The passes started so, by every thread since the program began, and
+    // those of them painted by paintBoxes.
     static uint64_t passesStarted() { return s_passesStarted.load(std::memory_order_relaxed); }
+    static uint64_t boxPassesPainted() { return s_boxPassesPainted.load(std::memory_order_relaxed); }
 
 private:
     // How a fill's crossings are counted (Fill::ways, both bits when a fill is used both ways).
@@ -53,6 +72,10 @@ private:
         SpanPixel inverse;  // 256 less the colour's alpha, in every lane
         bool opaque;
         uint8_t ways;  // counted by toggles (1), by winding (2)
+        // Sub-pixels between its edges and the clip's right end inside the
+        // pass, signed by the edges' directions: its area, where its edges
+        // bound it once.
+        int64_t area;
     };
     struct FillSlot {
         const RColor* fill;  // null: free
@@ -68,6 +91,11 @@ private:
         int32_t row, x;
         Change changes[2];
         int count;
+    };
+    // One fill's change, for passes painted by paintBoxes.
+    struct BoxChange {
+        int32_t row, x;
+        uint8_t by;
     };
     struct Span {
         int32_t x;  // to the next span's x, or the clip's end
@@ -106,10 +134,32 @@ private:
         SpanPixel partial, whole;
     };
 
+    struct AddedEdge {
+        int32_t x, yStart, yEnd;
+        RColor *colour1, *colour2;
+        uint8_t rule;
+        int8_t dir;
+    };
+    // Asks for the first lines of a fill, where start finds its type,
+    // colour, key and layers (a hint only); none for null.
+    static void prefetchFill(const RColor* fill) {
+        if (fill) {
+            const char* bytes = reinterpret_cast<const char*>(fill);
+            for (int at : {0, 64, 128, 191}) {
+                __builtin_prefetch(bytes + at);
+            }
+        }
+    }
+    // An added edge's starts and ends as events. Answers false when a fill
+    // it bounds is not a plain solid of premultiplied lanes.
+    bool takeEdge(const AddedEdge& edge);
     // The index of a fill in m_fills, added if new, counted `way`.
     uint32_t indexOf(RColor* fill, uint8_t way);
     // The slot that holds `fill` in m_fillIndex, or the free one it would take.
     FillSlot& slotOf(const RColor* fill);
+    // Sorts values whose low halves rise, as made, as a whole: by their
+    // high halves, ties kept in order.
+    static void sortByHighHalf(std::vector<uint64_t>& values);
     // Orders the events by row, then x, for rows painted from y to endRow.
     void orderEvents(int32_t y, int32_t endRow);
     // A fill's count after a change of `by`, the fill's way.
@@ -144,13 +194,24 @@ private:
     static size_t spanAt(const std::vector<Span>& spans, int32_t x);
     // A sum of 2^shift samples as the pixel it averages to.
     static uint32_t averageOf(SpanPixel sum, int shift);
+    // Pixels [at, end) set to one value.
+    static void fillPixels(uint32_t* at, uint32_t* end, uint32_t pixel);
+    // Whether the pass painted from y to endRow is one for paintBoxes (see
+    // paintsBoxes), and if so each fill's changes gathered for it.
+    bool gatherBoxes(int32_t y, int32_t endRow, const std::vector<uint32_t>& rank);
+    // The pixel rows of sub-rows [from, to) of `fill`, as `pixel` over the
+    // sub-pixel columns where m_boxInForce's running count is not 0; `clear`
+    // writes 0 elsewhere.
+    void paintFillRows(uint32_t fill, int32_t from, int32_t to, uint32_t pixel, bool clear, uint32_t* rowZero,
+                       int64_t rowStep);
 
-    static std::atomic<uint64_t> s_passesStarted;
+    static std::atomic<uint64_t> s_passesStarted, s_boxPassesPainted;
 
     int m_aa = 4;
     int m_shift = 2;
     int m_maxStack = 24;
     int32_t m_xMin = 0, m_xMax = 0;
+    std::vector<AddedEdge> m_added;
     std::vector<Fill> m_fills;
     // Where each fill is in m_fills: open slots, a power of two at least
     // twice the fills, the fill's hash its first slot.
@@ -180,4 +241,16 @@ private:
     // Sub-pixel ranges changed by one sub-row's events, in this pixel row,
     // and those the next row differs from this one in.
     std::vector<Range> m_eventChanges, m_rowChanges, m_nextRowChanges;
+    // Passes painted by paintBoxes: the sub-rows painted, each fill's
+    // changes ordered by row and x (those of fill f from m_boxStarts[f]),
+    // and one fill's changes in force, by x, while it is painted.
+    bool m_boxes = false;
+    int32_t m_boxFrom = 0, m_boxTo = 0;  // also the rows whose areas the fills sum
+    std::vector<BoxChange> m_boxChanges;
+    std::vector<uint32_t> m_boxStarts;
+    std::vector<BoxChange> m_boxInForce, m_boxMerged;
 };
+
+inline uint8_t BoxRows::combine(uint32_t fill, uint8_t count, uint8_t by) const {
+    return m_fills[fill].ways == kByToggles ? uint8_t(count ^ by) : uint8_t(count + by);
+}

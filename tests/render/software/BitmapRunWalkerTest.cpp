@@ -212,6 +212,15 @@ TEST(BitmapSamplingChoiceTest, RoutinesAndOffsetsFollowTheChoice) {
               -65536 + 32768);
     // Content 7 samples at corners.
     EXPECT_EQ(chooseBitmapSampling(twice, bm8Bit, kBitmapFillStyle, 0, 7, 0, false).offsetX, 0);
+    // Turned by 30 degrees at unit scale: smoothed from the lowest corner of
+    // the pixel's footprint, the half-pixel move cancelled by the unit
+    // lengths; the footprint's centre lies (0.18, 0.18) bitmap pixel on.
+    MATRIX turned = walkerFixedMatrix(56756, -32768, 32768, 56756, 0, 0);
+    BitmapSamplingChoice rotated =
+        chooseBitmapSampling(turned, bm32Bit, kBitmapFillStyle, kQualitySmoothing, 10, 1, false);
+    EXPECT_TRUE(rotated.smoothing);
+    EXPECT_EQ(rotated.offsetX, 0);
+    EXPECT_EQ(rotated.offsetY, -32768);
 }
 
 TEST(BitmapSamplingChoiceTest, MinificationByTwoOrMoreSamplesASmallerLevel) {

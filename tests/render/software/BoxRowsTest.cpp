@@ -19,6 +19,10 @@ namespace {
 
 constexpr int32_t kWidth = 96, kHeight = 80;
 
+// Scenes on whole pixels: every side, and every fill opaque; or so but for
+// one translucent fill, or for one side half a pixel off.
+enum class WholePixels { no, allOpaque, oneTranslucent, oneSideOff };
+
 struct BoxSceneKind {
     int aa;
     bool opaque;         // some fills opaque
@@ -27,6 +31,7 @@ struct BoxSceneKind {
     bool fillBothWays;   // one fill counted by toggles and by winding: likewise
     int version = 23;    // before 8, stacks are cut at 12 fills
     bool crowded = false;  // tops and bottoms in three pixel rows: many sub-rows of events in each
+    WholePixels whole = WholePixels::no;
 };
 
 // Axis-aligned rectangles from a seed, each side on any sub-pixel and sub-row,
@@ -45,12 +50,18 @@ struct BoxScene {
         int32_t aa = kind.aa;
         auto coordinate = [&](int32_t pixels) {
             int32_t v = pick(-4 * aa, (pixels + 4) * aa);
+            if (kind.whole != WholePixels::no) {
+                return v / aa * aa;
+            }
             return kind.onGrid ? v / (2 * aa) * (2 * aa) + (v % 3 == 0 ? 0 : aa / 2) : v;
         };
         int count = pick(1, 24);
         for (int i = 0; i < count; i++) {
             RColor& fill = fills.emplace_back();
             uint8_t alpha = kind.opaque && pick(0, 3) == 0 ? 255 : uint8_t(pick(1, 254));
+            if (kind.whole != WholePixels::no) {
+                alpha = kind.whole == WholePixels::oneTranslucent && i == 0 ? 128 : 255;
+            }
             fill.setSolid(nullptr, uint8_t(pick(0, 255)), uint8_t(pick(0, 255)), uint8_t(pick(0, 255)), alpha);
             EdgeRule rule = pick(0, 1) ? kRuleWinding : kRuleEvenOdd;
             EdgeList& list = edges.emplace_back();
@@ -60,6 +71,13 @@ struct BoxScene {
                 if (kind.crowded) {
                     y0 = pick(0, 2) * 30 * aa + pick(0, aa - 1);
                     y1 = pick(0, 2) * 30 * aa + pick(0, aa - 1);
+                }
+                if (kind.whole != WholePixels::no && i == 0) {
+                    // Inside the canvas, so that the pass meets its fill and sides.
+                    x0 = kind.whole == WholePixels::oneSideOff ? 8 * aa + aa / 2 : 8 * aa;
+                    x1 = 20 * aa;
+                    y0 = 8 * aa;
+                    y1 = 30 * aa;
                 }
                 // Down one side and up the other, clockwise or not.
                 list.addLine({x0, y0}, {x0, y1}, &fill, rule);
@@ -129,6 +147,56 @@ TEST(BoxRowsTest, RectangleScenesPaintTheBytesOfTheGeneralPathAloneAndInBands) {
             }
         }
     }
+}
+
+// Opaque rectangles on whole pixels, many small ones, are painted fill
+// after fill; one translucent fill or one side off a whole pixel leaves
+// them to the span rows. Either way the bytes are the general path's, alone and in bands.
+TEST(BoxRowsTest, OpaqueRectanglesOnWholePixelsPaintTheBytesOfTheGeneralPath) {
+    BackgroundThreadManager manager(testCanvasLock(), 4);
+    BackgroundRenderThreads pool(manager);
+    for (WholePixels whole : {WholePixels::allOpaque, WholePixels::oneTranslucent, WholePixels::oneSideOff}) {
+        for (int aa : {2, 4, 8, 16}) {
+            for (uint32_t seed = 0; seed < 30; seed++) {
+                BoxSceneKind kind{aa, true, false, false, false};
+                kind.whole = whole;
+                const uint64_t started = BoxRows::passesStarted(), before = BoxRows::boxPassesPainted();
+                std::vector<uint8_t> shortcuts = paint(seed, kind, true);
+                ASSERT_GT(BoxRows::passesStarted(), started) << "seed " << seed << " aa " << aa;
+                ASSERT_EQ(BoxRows::boxPassesPainted() > before, whole == WholePixels::allOpaque)
+                    << "seed " << seed << " aa " << aa;
+                std::vector<uint8_t> general = paint(seed, kind, false);
+                EXPECT_EQ(firstDifference(shortcuts, general), "") << "seed " << seed << " aa " << aa;
+                EXPECT_EQ(firstDifference(paint(seed, kind, true, &pool), general), "")
+                    << "bands, seed " << seed << " aa " << aa;
+            }
+        }
+    }
+}
+
+// A few opaque fills, each over most of the canvas: painted fill after fill,
+// most pixels would be written once a fill; the span rows paint them.
+TEST(BoxRowsTest, FewLargeOpaqueFillsOnWholePixelsAreLeftToTheSpanRows) {
+    const int aa = 4;
+    std::deque<RColor> fills;
+    std::deque<EdgeList> edges;
+    std::vector<SceneShape> shapes;
+    for (int32_t i = 0; i < 3; i++) {
+        RColor& fill = fills.emplace_back();
+        fill.setSolid(nullptr, uint8_t(40 * i), 200, uint8_t(250 - 40 * i), 255);
+        EdgeList& list = edges.emplace_back();
+        list.addRect(i * aa, (kWidth - i) * aa, i * aa, (kHeight - i) * aa, &fill, kRuleEvenOdd);
+        shapes.push_back({list.head(), &fill});
+    }
+    auto paint = [&](bool shortcuts) {
+        return paintedBytes(kWidth, kHeight, shapes, {.aa = aa, .backgroundRgb = 0x30A0F0},
+                            {.shortcuts = shortcuts});
+    };
+    const uint64_t started = BoxRows::passesStarted(), before = BoxRows::boxPassesPainted();
+    const std::vector<uint8_t> painted = paint(true);
+    EXPECT_GT(BoxRows::passesStarted(), started);
+    EXPECT_EQ(BoxRows::boxPassesPainted(), before);
+    EXPECT_EQ(firstDifference(painted, paint(false)), "");
 }
 
 // Piles of squares along a diagonal, each pile a few opaque and
