@@ -273,7 +273,7 @@ constexpr PlayerMessage kEnglishMessages[] = {
     {3610, "Stream %1 vertex offset is out of bounds"},
     {3611, "Stream %1 is read by the current vertex program but not set."},
     {3612, "Programs must be in little endian format."},
-    {3614, "The native shader compilation failed.enGL specific: %1"},
+    {3614, "The native shader compilation failed. OpenGL specific: %1"},
     {3615, "KGAL validation failed: Program size below minimum length for %1 program."},
     {3616, "KGAL validation failed: Not an KGAL program. Wrong magic byte for %1 program."},
     {3617, "KGAL validation failed: Bad KGAL version for %1 program. Current version is %2."},
