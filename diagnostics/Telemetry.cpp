@@ -40,6 +40,17 @@ void Telemetry::sendRectMetric(const char* name, int32_t xmin, int32_t xmax, int
     writeMetric({name, MetricKind::kRect, 0, {}, {xmin, xmax, ymin, ymax}});
 }
 
+void Telemetry::sendCachedMetric(int slot, const char* name, int64_t value, int64_t second) {
+    if (!m_active || slot < 0 || slot >= kMetricCacheSlots)
+        return;
+    std::lock_guard<std::mutex> hold(m_lock);
+    CachedPair& last = m_cache[slot];
+    if (last.sent && last.value == value && last.second == second)
+        return;
+    last = {true, value, second};
+    m_metrics.push_back({name, MetricKind::kPair, value, {}, {}, second});
+}
+
 std::vector<Telemetry::Metric> Telemetry::metrics() const {
     std::lock_guard<std::mutex> hold(m_lock);
     return m_metrics;

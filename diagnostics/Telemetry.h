@@ -19,15 +19,18 @@ public:
     };
 
     // A metric value: a marker carries none, a rectangle its four sides
-    // (xmin, xmax, ymin, ymax) in `rect`.
-    enum class MetricKind { kMarker, kInteger, kUnsigned, kText, kRect };
+    // (xmin, xmax, ymin, ymax) in `rect`, a pair its second value in
+    // `second`.
+    enum class MetricKind { kMarker, kInteger, kUnsigned, kText, kRect, kPair };
     struct Metric {
         const char* name;  // of static storage
         MetricKind kind;
         int64_t number;
         std::string text;
         int32_t rect[4];
+        int64_t second = 0;
     };
+    static constexpr int kMetricCacheSlots = 64;
 
     bool isActive() const { return m_active; }
     void setActive(bool active) { m_active = active; }
@@ -42,6 +45,10 @@ public:
     void sendMetric(const char* name, int64_t value, MetricKind kind = MetricKind::kInteger);
     void sendStringMetric(const char* name, const char* text);
     void sendRectMetric(const char* name, int32_t xmin, int32_t xmax, int32_t ymin, int32_t ymax);
+    // Writes the pair only when it differs from the last pair sent through
+    // the same cache slot (0..63), so values polled every frame cost a
+    // record only when they change.
+    void sendCachedMetric(int slot, const char* name, int64_t value, int64_t second);
     // The metrics written so far, oldest first.
     std::vector<Metric> metrics() const;
 
@@ -50,6 +57,12 @@ private:
     mutable std::mutex m_lock;
     std::vector<Span> m_spans;
     std::vector<Metric> m_metrics;
+    struct CachedPair {
+        bool sent = false;
+        int64_t value = 0;
+        int64_t second = 0;
+    };
+    CachedPair m_cache[kMetricCacheSlots];
 
     void writeMetric(Metric metric);
 };

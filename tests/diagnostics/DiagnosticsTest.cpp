@@ -31,6 +31,20 @@ TEST(TelemetryTest, SpansAreTimedOnlyWhileActive) {
     EXPECT_EQ(spans[0].endMicroseconds, 5250u);
 }
 
+TEST(TelemetryTest, CachedMetricsAreWrittenOnlyWhenThePairChanges) {
+    Telemetry telemetry;
+    telemetry.setActive(true);
+    telemetry.sendCachedMetric(21, ".3d.resource.count.texture", 3, 0);
+    telemetry.sendCachedMetric(21, ".3d.resource.count.texture", 3, 0);
+    telemetry.sendCachedMetric(30, ".3d.resource.mem.texture", 3, 0);
+    telemetry.sendCachedMetric(21, ".3d.resource.count.texture", 3, 1);
+    const std::vector<Telemetry::Metric> metrics = telemetry.metrics();
+    ASSERT_EQ(metrics.size(), 3u);
+    EXPECT_EQ(metrics[0].kind, Telemetry::MetricKind::kPair);
+    EXPECT_STREQ(metrics[1].name, ".3d.resource.mem.texture");
+    EXPECT_EQ(metrics[2].second, 1);
+}
+
 TEST(SamplerTest, EachElapsedMillisecondSamplesTheStackOfPseudoEntries) {
     VirtualTime time;
     Sampler sampler;
