@@ -2,11 +2,13 @@
 // present, resources and their accounting, and draw validation.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "diagnostics/Telemetry.h"
 #include "render/3d/core/Context3DEmptyDevice.h"
 #include "render/3d/core/DrawValidation.h"
+#include "render/3d/core/TexturePixels.h"
 #include "tests/render/3d/support/KgalAssembler.h"
 #include "tests/render/3d/support/RecordingToplevel.h"
 
@@ -355,6 +357,36 @@ TEST_F(Context3DDeviceTest, StreamsMatchTheVertexProgram) {
     device.setVertexBufferAt(0, nullptr, 0, 0, &toplevel);
     EXPECT_EQ(draw(1), 0);
     EXPECT_EQ(toplevel.lastId(), 3611);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TexturePixels, SixteenBitConversionsAndRowHelpers) {
+    Context3DTexture texture(nullptr, 2, 1, 1);
+    const uint8_t rgb565[4] = {0xFF, 0xFF, 0x00, 0xF8};  // white, pure red
+    int32_t rowBytes = 0;
+    auto out = convertPixelsForUpload(texture, rgb565, 9, 4, 2, 1, 1, rowBytes);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(rowBytes, 8);
+    EXPECT_EQ(std::vector<uint8_t>(out.get(), out.get() + 8),
+              (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF}));
+    const uint8_t bgra[4] = {0xFF, 0x00, 0x00, 0xFF};
+    out = convertPixelsForUpload(texture, bgra, 1, 4, 1, 1, 9, rowBytes);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out[0] | out[1] << 8, 0x1F);
+    EXPECT_EQ(convertPixelsForUpload(texture, bgra, 1, 4, 1, 1, 1, rowBytes), nullptr);
+
+    uint32_t rows[6] = {1, 2, 3, 4, 5, 6};
+    flipRows(rows, 2, 3, 2);
+    EXPECT_EQ(std::vector<uint32_t>(rows, rows + 6), (std::vector<uint32_t>{5, 6, 3, 4, 1, 2}));
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    uint8_t padded[16];
+    std::memset(padded, 0xEE, sizeof padded);
+    copyRowsPadded(pixel, 4, 4, 8, 1, 1, 1, 1, padded, true);
+    EXPECT_EQ(std::vector<uint8_t>(padded, padded + 16),
+              (std::vector<uint8_t>{3, 2, 1, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 }  // namespace
