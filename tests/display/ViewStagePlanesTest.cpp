@@ -13,7 +13,7 @@
 
 #include "platform/ios/player/CTPlayer.h"
 #include "player/view/View.h"
-#include "render/3d/GLContext3DDevice.h"
+#include "render/3d/gl/GLContext3DDevice.h"
 #include "render/gpu/context/GLDirectDisplayContext.h"
 #include "render/gpu/context/GLStage3DPlane.h"
 #include "render/gpu/context/GLStageVideoPlane.h"

@@ -1,7 +1,7 @@
 // The player's Stage3D planes: only the direct render mode draws 3D
 // content, straight into the screen under the stage.
 #include "platform/ios/player/CTPlayer.h"
-#include "render/3d/GLContext3DDevice.h"
+#include "render/3d/gl/GLContext3DDevice.h"
 #include "render/gpu/context/GLDirectDisplayContext.h"
 #include "render/gpu/context/GLStage3DPlane.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "render/3d/GLContext3DDevice.h"
+#include "render/3d/gl/GLContext3DDevice.h"
 #include "render/3d/Stage3DDeviceGuard.h"
 #include "render/gpu/context/GLDisplayContext.h"
 #include "render/gpu/context/GLPlatformContext.h"

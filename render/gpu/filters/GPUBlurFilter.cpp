@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/3d/GLSLProgramBuilder.h"
+#include "render/3d/kgal/GLSLProgramBuilder.h"
 
 namespace {
 

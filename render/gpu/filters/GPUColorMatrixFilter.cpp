@@ -1,7 +1,7 @@
 #include "render/gpu/filters/GPUColorMatrixFilter.h"
 
-#include "render/3d/GLSLProgramBuilder.h"
-#include "render/3d/GLShaderProgram.h"
+#include "render/3d/kgal/GLSLProgramBuilder.h"
+#include "render/3d/kgal/GLShaderProgram.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "render/3d/GLSLProgramBuilder.h"
-#include "render/3d/GLShaderProgram.h"
+#include "render/3d/kgal/GLSLProgramBuilder.h"
+#include "render/3d/kgal/GLShaderProgram.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 

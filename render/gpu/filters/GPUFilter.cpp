@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "render/3d/GLSLProgramBuilder.h"
-#include "render/3d/GLShaderProgram.h"
+#include "render/3d/kgal/GLSLProgramBuilder.h"
+#include "render/3d/kgal/GLShaderProgram.h"
 #include "render/gpu/filters/GpuFilterTargets.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/interface/ShaderText.h"

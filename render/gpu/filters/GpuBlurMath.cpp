@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "render/3d/GLSLProgramBuilder.h"
-#include "render/3d/GLShaderProgram.h"
+#include "render/3d/kgal/GLSLProgramBuilder.h"
+#include "render/3d/kgal/GLShaderProgram.h"
 #include "render/gpu/filters/GPUFilter.h"
 
 namespace {

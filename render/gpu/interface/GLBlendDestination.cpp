@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "render/3d/GLShaderProgram.h"
+#include "render/3d/kgal/GLShaderProgram.h"
 #include "render/gpu/context/GLEntryPoints.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 

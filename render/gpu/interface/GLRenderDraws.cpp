@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "render/3d/GLShaderProgram.h"
+#include "render/3d/kgal/GLShaderProgram.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/interface/ShaderText.h"

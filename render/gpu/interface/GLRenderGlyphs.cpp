@@ -7,7 +7,7 @@
 // one, as blending cannot mix in light.
 #include <GLES2/gl2.h>
 
-#include "render/3d/GLShaderProgram.h"
+#include "render/3d/kgal/GLShaderProgram.h"
 #include "render/gpu/interface/BlendModes.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/interface/GLTexture.h"

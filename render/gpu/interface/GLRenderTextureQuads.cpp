@@ -5,7 +5,7 @@
 // target this way.
 #include <GLES2/gl2.h>
 
-#include "render/3d/GLShaderProgram.h"
+#include "render/3d/kgal/GLShaderProgram.h"
 #include "render/gpu/interface/BlendModes.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/interface/GpuSurfaceTargets.h"

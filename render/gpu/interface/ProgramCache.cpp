@@ -1,6 +1,6 @@
 #include "render/gpu/interface/ProgramCache.h"
 
-#include "render/3d/GLShaderProgram.h"
+#include "render/3d/kgal/GLShaderProgram.h"
 
 uint32_t ProgramKey::hash() const {
     uint32_t h = kind ^ (uint32_t(features) | uint32_t(blendMode) << 16 | uint32_t(shape) << 24) ^

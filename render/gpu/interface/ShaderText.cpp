@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "render/3d/GLSLProgramBuilder.h"
+#include "render/3d/kgal/GLSLProgramBuilder.h"
 
 namespace {
 

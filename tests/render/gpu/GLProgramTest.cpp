@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "render/3d/GLSLProgramBuilder.h"
-#include "render/3d/GLShaderProgram.h"
+#include "render/3d/kgal/GLSLProgramBuilder.h"
+#include "render/3d/kgal/GLShaderProgram.h"
 #include "render/gpu/context/GLGPUDisplayContext.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/interface/ProgramCache.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/3d/GLShaderProgram.h"
+#include "render/3d/kgal/GLShaderProgram.h"
 #include "render/gpu/context/GLFramebuffer.h"
 #include "render/gpu/context/GLPlatformContext.h"
 #include "render/gpu/context/GLGPUDisplayContext.h"

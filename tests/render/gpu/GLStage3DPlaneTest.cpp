@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "diagnostics/Telemetry.h"
-#include "render/3d/GLContext3DDevice.h"
+#include "render/3d/gl/GLContext3DDevice.h"
 #include "render/gpu/context/GLDirectDisplayContext.h"
 #include "render/gpu/context/GLStage3DPlane.h"
 #include "render/gpu/context/GLTextureCanvas.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/3d/GLSLProgramBuilder.h"
+#include "render/3d/kgal/GLSLProgramBuilder.h"
 #include "render/gpu/context/GLGPUDisplayContext.h"
 #include "render/gpu/filters/GPUBlurFilter.h"
 #include "render/gpu/filters/GPUColorMatrixFilter.h"

@@ -1,4 +1,4 @@
-#include "render/3d/GLContext3DDevice.h"
+#include "render/3d/gl/GLContext3DDevice.h"
 
 #include <GLES2/gl2.h>
 

@@ -1,9 +1,10 @@
-#include "render/3d/GLShaderProgram.h"
+#include "render/3d/kgal/GLShaderProgram.h"
 
 #include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -164,4 +165,26 @@ bool GLShaderProgram::setUniformMatrix4fv(const char* name, const float* values,
     if (at >= 0)
         glUniformMatrix4fv(at, count, GL_FALSE, values);
     return at >= 0;
+}
+
+void GLShaderProgram::buildConstantLocations() {
+    m_constantLocations.assign(kConstantLocationCount, -1);
+    if (m_program == 0)
+        return;
+    int32_t* table = m_constantLocations.data();
+    table[0] = glGetUniformLocation(m_program, "vcarrr");
+    table[1] = -1;
+    for (int i = 0; i < 28; ++i) {
+        table[kFragmentConstantsAt + i] = glGetUniformLocation(m_program, ("fc" + std::to_string(i)).c_str());
+        if (table[kFragmentConstantsAt + i] >= 0)
+            table[1] = i;
+    }
+    table[30] = -1;
+    for (int i = 0; i < 128; ++i) {
+        const std::string name = table[0] >= 0 ? "vcarrr[" + std::to_string(i) + "]" : "vc" + std::to_string(i);
+        table[kVertexConstantsAt + i] = glGetUniformLocation(m_program, name.c_str());
+        if (table[kVertexConstantsAt + i] >= 0)
+            table[30] = i;
+    }
+    table[kYflipAt] = glGetUniformLocation(m_program, "yflip");
 }

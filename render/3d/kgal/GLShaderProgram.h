@@ -41,7 +41,21 @@ public:
     bool setUniformMatrix4fv(const char* name, const float* values, int32_t count);
     // Disabling forgets every cached location.
     void setUniformCacheEnabled(bool enabled);
+    bool uniformCacheEnabled() const { return m_cacheEnabled; }
     size_t cachedUniformCount() const { return m_locations.size(); }
+
+    // The constant location table of a program generated from KGAL: entry
+    // 0 "vcarrr", 1 the highest fragment register with a location (-1 for
+    // none), 2..29 fc0..fc27, 30 the highest vertex register, 31..158
+    // vc0..vc127 (or the array's elements), 159 "yflip"; -1 marks an absent
+    // uniform.
+    static constexpr int kConstantLocationCount = 160;
+    static constexpr int kFragmentConstantsAt = 2;
+    static constexpr int kVertexConstantsAt = 31;
+    static constexpr int kYflipAt = 159;
+    void buildConstantLocations();
+    // Null until built.
+    const int32_t* constantLocations() const { return m_constantLocations.empty() ? nullptr : m_constantLocations.data(); }
 
 private:
     int32_t location(const char* name);
@@ -52,4 +66,5 @@ private:
     // Sorted by the name's address.
     std::vector<std::pair<const char*, int32_t>> m_locations;
     bool m_cacheEnabled = true;
+    std::vector<int32_t> m_constantLocations;
 };
