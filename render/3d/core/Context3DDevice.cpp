@@ -57,6 +57,15 @@ int Context3DDevice::configureBackBuffer(int32_t width, int32_t height, int32_t 
     return 1;
 }
 
+void Context3DDevice::setBackBufferSize(int32_t width, int32_t height) {
+    m_state.backBuffer.width = std::max(width, 0);
+    m_state.backBuffer.height = std::max(height, 0);
+    if (!m_state.renderTexture) {
+        m_state.currentTarget.width = m_state.backBuffer.width;
+        m_state.currentTarget.height = m_state.backBuffer.height;
+    }
+}
+
 int Context3DDevice::setRenderTarget(Context3DTextureBase* texture, bool depthStencil, int32_t surfaceSelector,
                                      int32_t, int32_t colorOutputIndex) {
     if (colorOutputIndex != 0)

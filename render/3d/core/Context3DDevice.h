@@ -142,6 +142,9 @@ protected:
     int beginCommand(bool& execute) const;
     // After a clear ran: its mask joins the target's cleared mask.
     void commandExecuted();
+    // The back buffer's size as the device's plane sets it, outside the
+    // script's limits.
+    void setBackBufferSize(int32_t width, int32_t height);
 
 private:
     static int constantRangeCheck(int32_t programType, int64_t first, int64_t count, Context3DToplevel* toplevel);

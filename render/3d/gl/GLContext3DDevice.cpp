@@ -3,29 +3,86 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "render/3d/Stage3DDeviceGuard.h"
 #include "render/3d/Stage3DSurface.h"
+#include "render/3d/gl/GLContext3DResources.h"
 
-GLContext3DDevice::GLContext3DDevice(Stage3DSurface& surface) : m_surface(&surface) {
+namespace {
+
+GLenum blendFactor(int32_t code) {
+    static const GLenum kFactors[] = {GL_ZERO,      GL_ONE,       GL_SRC_COLOR,           GL_SRC_ALPHA,
+                                      GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR, GL_DST_COLOR, GL_DST_ALPHA,
+                                      GL_ONE_MINUS_DST_ALPHA, GL_ONE_MINUS_DST_COLOR};
+    return code >= 0 && code < 10 ? kFactors[code] : GL_ONE;
+}
+
+GLenum compareFunction(int32_t code) {
+    static const GLenum kFunctions[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_LEQUAL,
+                                        GL_EQUAL,  GL_GEQUAL, GL_GREATER, GL_NOTEQUAL};
+    return code >= 0 && code < 8 ? kFunctions[code] : GL_ALWAYS;
+}
+
+GLenum stencilAction(int32_t code) {
+    static const GLenum kActions[] = {GL_KEEP,   GL_ZERO,      GL_INCR,      GL_DECR,
+                                      GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP, GL_REPLACE};
+    return code >= 0 && code < 8 ? kActions[code] : GL_KEEP;
+}
+
+GLenum minFilter(const kgal::Sampler& s) {
+    const bool linear = s.filter() == 1;
+    switch (s.mipmap()) {
+    case 1:
+        return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    case 2:
+        return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    default:
+        return linear ? GL_LINEAR : GL_NEAREST;
+    }
+}
+
+}  // namespace
+
+GLContext3DDevice::GLContext3DDevice(Stage3DSurface& surface, int32_t profile)
+    : Context3DDevice(profile), m_surface(&surface) {
     m_surface->attachDevice(*this);
 }
 
 GLContext3DDevice::~GLContext3DDevice() {
-    if (m_surface != nullptr)
+    // The resources' GL objects go while the context is still there.
+    if (m_surface != nullptr) {
+        makeCurrent();
+        shutdown();
         m_surface->detachAndDestroy();
+    }
 }
 
-void GLContext3DDevice::configureBackBuffer(int32_t width, int32_t height) {
-    m_backBufferWidth = std::max(width, 0);
-    m_backBufferHeight = std::max(height, 0);
+void GLContext3DDevice::configureBackBuffer(int32_t width, int32_t height) { setBackBufferSize(width, height); }
+
+bool GLContext3DDevice::makeCurrent() { return m_surface != nullptr && m_surface->makeContextCurrent(); }
+
+int GLContext3DDevice::detectCapabilities() {
+    if (!makeCurrent())
+        return 0;
+    GLint renderbuffer = 0;
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    m_maxBackBuffer = std::min({kMaxBackBuffer, int32_t(renderbuffer), int32_t(viewport[0]), int32_t(viewport[1])});
+    const auto text = [](GLenum name) {
+        const GLubyte* s = glGetString(name);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+    };
+    m_driverInfo = "OpenGL ES (" + text(GL_VENDOR) + ", " + text(GL_RENDERER) + ", " + text(GL_VERSION) + ")";
+    return m_maxBackBuffer > 0 ? 1 : 0;
 }
 
-bool GLContext3DDevice::makeCurrent() {
-    return m_surface != nullptr && m_surface->makeContextCurrent();
-}
+void GLContext3DDevice::driverInfo(std::string& out) const { out = m_driverInfo; }
+
+void GLContext3DDevice::endOfFrame() { present(); }
 
 bool GLContext3DDevice::readBack(uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, bool opaque) {
     if (pixels == nullptr || width <= 0 || height <= 0 || rowBytes < width * 4)
@@ -77,6 +134,211 @@ bool GLContext3DDevice::readBackInto(Canvas& canvas) {
     return m_surface != nullptr && m_surface->readBack(*this, canvas);
 }
 
-bool GLContext3DDevice::present() {
-    return m_surface != nullptr && m_surface->present(*this, true);
+bool GLContext3DDevice::present() { return m_surface != nullptr && m_surface->present(*this, true); }
+
+int GLContext3DDevice::drawToBitmap(Canvas* canvas) { return canvas != nullptr && readBackInto(*canvas) ? 1 : 0; }
+
+int GLContext3DDevice::draw() {
+    bool execute;
+    if (!beginCommand(execute))
+        return 0;
+    if (!execute)
+        return 1;
+    if (m_surface == nullptr)
+        return 0;
+    const Stage3DDeviceGuard guard(*m_surface, kLockTag, nullptr);
+    if (!guard.allowed() || !makeCurrent() || !m_surface->bindScreenAsRenderTarget())
+        return 0;
+    const Context3DRenderState& s = *executingState();
+    glViewport(0, 0, s.currentTarget.width, s.currentTarget.height);
+    if (s.command == kContext3DClear)
+        executeClear(s);
+    else
+        executeDraw(s);
+    commandExecuted();
+    return glGetError() == GL_NO_ERROR ? 1 : 0;
+}
+
+void GLContext3DDevice::executeClear(const Context3DRenderState& s) {
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(s.clearColor[0], s.clearColor[1], s.clearColor[2], s.clearColor[3]);
+    glClearDepthf(s.clearDepth);
+    glClearStencil(s.clearStencil);
+    GLbitfield bits = 0;
+    if (s.clearMask & kClearColor)
+        bits |= GL_COLOR_BUFFER_BIT;
+    if (s.clearMask & kClearDepth)
+        bits |= GL_DEPTH_BUFFER_BIT;
+    if (s.clearMask & kClearStencil)
+        bits |= GL_STENCIL_BUFFER_BIT;
+    glClear(bits);
+}
+
+void GLContext3DDevice::applyRenderState(const Context3DRenderState& s) {
+    glEnable(GL_BLEND);
+    glBlendFunc(blendFactor(s.blendSource), blendFactor(s.blendDestination));
+    glColorMask((s.maskWord & 1) != 0, (s.maskWord & 2) != 0, (s.maskWord & 4) != 0, (s.maskWord & 8) != 0);
+    if (s.currentTarget.depthStencil) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(compareFunction(s.depthCompare));
+        glDepthMask((s.maskWord & 16) != 0);
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(s.stencilWriteMask);
+        const struct {
+            GLenum face;
+            const Context3DStencilGroup& group;
+        } faces[] = {{GL_BACK, s.backStencil}, {GL_FRONT, s.frontStencil}};
+        for (const auto& f : faces) {
+            glStencilFuncSeparate(f.face, compareFunction(f.group.compare), s.stencilReference, s.stencilReadMask);
+            glStencilOpSeparate(f.face, stencilAction(f.group.depthPassStencilFail), stencilAction(f.group.depthFail),
+                                stencilAction(f.group.bothPass));
+        }
+    } else {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_STENCIL_TEST);
+    }
+    switch (s.cullFace) {
+    case 1:
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        break;
+    case 2:
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        break;
+    default:
+        glDisable(GL_CULL_FACE);
+        break;
+    }
+    if (s.scissor[2] > 0 && s.scissor[3] > 0) {
+        glEnable(GL_SCISSOR_TEST);
+        // The script counts y down from the top; GL up from the bottom.
+        glScissor(s.scissor[0], s.currentTarget.height - s.scissor[1] - s.scissor[3], s.scissor[2], s.scissor[3]);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+void GLContext3DDevice::executeDraw(const Context3DRenderState& s) {
+    auto* program = static_cast<GLProgram3D*>(s.program.get());
+    GLShaderProgram* shader = program->shader();
+    if (shader == nullptr)
+        return;
+    shader->use();
+    const int32_t* table = shader->constantLocations();
+    if (table != nullptr) {
+        for (int i = 0; i <= table[1]; ++i)
+            if (table[GLShaderProgram::kFragmentConstantsAt + i] >= 0)
+                glUniform4fv(table[GLShaderProgram::kFragmentConstantsAt + i], 1, &s.fragmentConstants[i * 4]);
+        if (table[0] >= 0) {
+            glUniform4fv(table[0], 128, s.vertexConstants);
+        } else {
+            for (int i = 0; i <= table[30]; ++i)
+                if (table[GLShaderProgram::kVertexConstantsAt + i] >= 0)
+                    glUniform4fv(table[GLShaderProgram::kVertexConstantsAt + i], 1, &s.vertexConstants[i * 4]);
+        }
+        if (table[GLShaderProgram::kYflipAt] >= 0)
+            glUniform1f(table[GLShaderProgram::kYflipAt], 1.0f);
+    }
+    GLint attributes = 0;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
+    for (GLint i = 0; i < attributes; ++i)
+        glDisableVertexAttribArray(GLuint(i));
+    for (int i = 0; i < 8; ++i) {
+        const Context3DVertexStream& stream = s.streams[i];
+        if (!stream.buffer)
+            continue;
+        const std::string name = "a" + std::to_string(i);
+        const GLint location = glGetAttribLocation(shader->programName(), name.c_str());
+        if (location < 0)
+            continue;
+        const auto* buffer = static_cast<const GLVertexBuffer3D*>(stream.buffer.get());
+        glBindBuffer(GL_ARRAY_BUFFER, buffer->name());
+        glEnableVertexAttribArray(GLuint(location));
+        const GLsizei stride = buffer->wordsPerVertex() * 4;
+        const void* offset = reinterpret_cast<const void*>(intptr_t(stream.byteOffset));
+        if (stream.format == 65)
+            glVertexAttribPointer(GLuint(location), 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset);
+        else
+            glVertexAttribPointer(GLuint(location), stream.format / 16, GL_FLOAT, GL_FALSE, stride, offset);
+    }
+    for (int i = 0; i < 8; ++i) {
+        const auto* texture = static_cast<const GLTexture3D*>(s.textures[i].get());
+        if (texture == nullptr)
+            continue;
+        const kgal::Sampler& sampler = s.samplerStates[i];
+        // Without separate alpha textures sampler k takes unit k.
+        glActiveTexture(GL_TEXTURE0 + GLenum(i));
+        glBindTexture(GL_TEXTURE_2D, texture->name());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(minFilter(sampler)));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampler.filter() == 1 ? GL_LINEAR : GL_NEAREST);
+        const GLint wrap = sampler.wrap() == 1 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    applyRenderState(s);
+    const auto* indices = static_cast<const GLIndexBuffer3D*>(s.indexBuffer.get());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->name());
+    glDrawElements(GL_TRIANGLES, s.triangleCount * 3, GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(intptr_t(s.firstIndex) * 2));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+template <typename T>
+static T* accounted(GLContext3DDevice& device, T* resource, int32_t kind, uint64_t bytes) {
+    if (!device.reserveResource(kind, bytes)) {
+        resource->detachOwner();
+        resource->release();
+        return nullptr;
+    }
+    device.addLiveResource(resource);
+    return resource;
+}
+
+Context3DTexture* GLContext3DDevice::createTexture(int32_t width, int32_t height, uint32_t format, bool,
+                                                   uint32_t streamingLevels) {
+    if (!makeCurrent())
+        return nullptr;
+    const uint64_t bytes = textureMemorySize(uint32_t(width), uint32_t(height), format, false);
+    auto* texture = accounted(*this, new GLTexture3D(this, width, height, format), kContext3DTexture, bytes);
+    if (texture == nullptr)
+        return nullptr;
+    texture->accountedBytes = uint32_t(bytes);
+    if (format == 6 || format == 8)
+        addCompressedStatistics(0, uint32_t(bytes));
+    texture->streamingLevels = streamingLevels;
+    texture->setSize(width, height);
+    return texture;
+}
+
+Context3DCubeTexture* GLContext3DDevice::createCubeTexture(int32_t, uint32_t, bool, uint32_t) {
+    std::fprintf(stderr, "3D: cube textures are not built yet on the OpenGL ES device\n");
+    return nullptr;
+}
+
+Context3DRectangleTexture* GLContext3DDevice::createRectangleTexture(int32_t, int32_t, uint32_t, bool) {
+    std::fprintf(stderr, "3D: rectangle textures are not built yet on the OpenGL ES device\n");
+    return nullptr;
+}
+
+Context3DProgram* GLContext3DDevice::createProgram() {
+    return accounted(*this, new GLProgram3D(this), kContext3DProgram, 1);
+}
+
+Context3DIndexBuffer* GLContext3DDevice::createIndexBuffer(int32_t indexCount, const void*) {
+    if (!makeCurrent())
+        return nullptr;
+    return accounted(*this, new GLIndexBuffer3D(this, indexCount), kContext3DIndexBuffer, uint64_t(indexCount) * 2);
+}
+
+Context3DVertexBuffer* GLContext3DDevice::createVertexBuffer(int32_t vertexCount, int32_t wordsPerVertex, const void*) {
+    if (!makeCurrent())
+        return nullptr;
+    return accounted(*this, new GLVertexBuffer3D(this, vertexCount, wordsPerVertex), kContext3DVertexBuffer,
+                     uint64_t(vertexCount) * uint64_t(wordsPerVertex) * 4);
 }

@@ -1,0 +1,70 @@
+// The OpenGL ES resources of a Context3D: 2D textures (32-bit BGRA
+// uploads), index and vertex buffers, and programs translated from KGAL.
+// Each holds its GL object while its device lives; losing the device
+// (shutdown orphans it) deletes the GL object while the context is still
+// there. Cube and rectangle textures and rendering to a texture are not
+// built on this device.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "render/3d/core/Context3DBuffers.h"
+#include "render/3d/core/Context3DProgram.h"
+#include "render/3d/core/Context3DTextures.h"
+#include "render/3d/kgal/GLShaderProgram.h"
+
+class GLContext3DDevice;
+
+class GLTexture3D final : public Context3DTexture {
+public:
+    GLTexture3D(GLContext3DDevice* owner, int32_t width, int32_t height, uint32_t format);
+    ~GLTexture3D() override { releaseGL(); }
+    void detachOwner() override;
+    // Level `level` from 32-bit BGRA pixels (the BitmapData layout); only
+    // format 1 is uploaded.
+    bool uploadLevel(uint32_t level, const uint8_t* bgra, int32_t stride);
+    uint32_t name() const { return m_name; }
+
+private:
+    void releaseGL();
+    uint32_t m_name = 0;
+};
+
+class GLIndexBuffer3D final : public Context3DIndexBuffer {
+public:
+    GLIndexBuffer3D(GLContext3DDevice* owner, int32_t indexCount);
+    ~GLIndexBuffer3D() override { releaseGL(); }
+    void detachOwner() override;
+    bool upload(const uint16_t* indices, uint32_t startOffset, uint32_t count);
+    uint32_t name() const { return m_name; }
+
+private:
+    void releaseGL();
+    uint32_t m_name = 0;
+};
+
+class GLVertexBuffer3D final : public Context3DVertexBuffer {
+public:
+    GLVertexBuffer3D(GLContext3DDevice* owner, int32_t vertexCount, int32_t wordsPerVertex);
+    ~GLVertexBuffer3D() override { releaseGL(); }
+    void detachOwner() override;
+    bool upload(const float* data, uint32_t startVertex, uint32_t vertexCount);
+    uint32_t name() const { return m_name; }
+
+private:
+    void releaseGL();
+    uint32_t m_name = 0;
+};
+
+class GLProgram3D final : public Context3DProgram {
+public:
+    explicit GLProgram3D(GLContext3DDevice* owner);
+    int upload(const uint8_t* vertexCode, size_t vertexLength, const uint8_t* fragmentCode, size_t fragmentLength,
+               KgalErrorReporter& reporter) override;
+    void detachOwner() override;
+    GLShaderProgram* shader() const { return m_shader.get(); }
+
+private:
+    std::unique_ptr<GLShaderProgram> m_shader;
+};
