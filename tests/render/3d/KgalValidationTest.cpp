@@ -131,6 +131,14 @@ TEST(KgalValidation, SilentWithoutToplevelAndDeferredUntilAsked) {
               "token 1 of vertex program.");
 }
 
+TEST(KgalValidation, ShaderLimitsNameTheStage) {
+    RecordingToplevel toplevel;
+    KgalErrorReporter reporter;
+    initKgalErrorReporter(reporter, &toplevel, false);
+    reportKgalShaderLimit(reporter, 3716, 64, 80, false);
+    EXPECT_EQ(toplevel.lastText(), "Too many ALU instructions in native shader. Detected 80 but can only support 64 for fragment program.");
+}
+
 KgalProgramInfo analyze(const std::vector<uint8_t>& code) {
     KgalProgramInfo info;
     analyzeKgalProgram(code.data(), code.size(), info);
