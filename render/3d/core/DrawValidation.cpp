@@ -126,12 +126,14 @@ int validateDraw(const Context3DDevice& device, const Context3DRenderState& stat
     const Context3DIndexBuffer* indices = state.indexBuffer.get();
     if (!ownedAndValid(device, indices))
         return fail(toplevel, 3601);
-    if (uint32_t(state.triangleCount) >= 0x1000000 || uint32_t(state.firstIndex) >= 0x1000000)
+    if (state.triangleCount >= 0x1000000 || state.firstIndex >= 0x1000000)
         return fail(toplevel, 3602, {std::to_string(state.triangleCount), std::to_string(state.firstIndex)});
     if (!indices->notUploaded().empty())
         return fail(toplevel, 3601);
     const int64_t end = int64_t(state.firstIndex) + 3 * int64_t(state.triangleCount);
-    if (end < 0 || end > indices->indexCount())
+    // A negative first index or count would reach before the buffer even
+    // when their sum lands inside it.
+    if (end < 0 || end > indices->indexCount() || state.firstIndex < 0 || state.triangleCount < 0)
         return fail(toplevel, 3603,
                     {std::to_string(state.triangleCount), std::to_string(state.firstIndex),
                      std::to_string(indices->indexCount())},

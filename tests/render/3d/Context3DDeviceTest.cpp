@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "diagnostics/Telemetry.h"
@@ -11,6 +12,7 @@
 #include "render/3d/core/TexturePixels.h"
 #include "tests/render/3d/support/KgalAssembler.h"
 #include "tests/render/3d/support/RecordingToplevel.h"
+#include "tests/render/software/support/PixelCanvas.h"
 
 using kgaltest::assemble;
 
@@ -285,6 +287,8 @@ TEST_F(Context3DDeviceTest, DrawValidationOrder) {
     EXPECT_EQ(toplevel.lastId(), 3602);
     EXPECT_EQ(draw(16777215), 0);
     EXPECT_EQ(toplevel.lastId(), 3603);
+    EXPECT_EQ(draw(1, -1), 0);
+    EXPECT_EQ(toplevel.lastId(), 3603);
 
     device.setScissorRectangle(64, 0, 10, 10);
     EXPECT_EQ(draw(1), 0);
@@ -362,6 +366,27 @@ TEST_F(Context3DDeviceTest, StreamsMatchTheVertexProgram) {
 }  // namespace
 
 namespace {
+
+TEST(Context3DEmptyDeviceTest, InvalidDevicePaintsNoise) {
+    Context3DEmptyDevice invalid(true);
+    std::string info;
+    invalid.driverInfo(info);
+    EXPECT_EQ(info, "Invalid");
+    EXPECT_EQ(invalid.drawToBitmap(nullptr), 0);
+    PixelCanvas canvas(4, 3, kCanvasFormat8888);
+    ASSERT_EQ(invalid.drawToBitmap(&canvas), 1);
+    canvas.lock(nullptr, 0);
+    for (int32_t y = 0; y < 3; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(canvas.bits() + y * canvas.rowBytes());
+        EXPECT_EQ(row[0] & ~0xFF00u, 0u);
+        EXPECT_EQ(row[3], row[0]);
+    }
+    canvas.unlock(0);
+    Context3DEmptyDevice empty(false);
+    empty.driverInfo(info);
+    EXPECT_EQ(info, "Empty");
+    EXPECT_EQ(empty.createRectangleTexture(4, 4, 1, false), nullptr);
+}
 
 TEST(TexturePixels, SixteenBitConversionsAndRowHelpers) {
     Context3DTexture texture(nullptr, 2, 1, 1);
