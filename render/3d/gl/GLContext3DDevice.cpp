@@ -1,6 +1,7 @@
 #include "render/3d/gl/GLContext3DDevice.h"
 
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -55,6 +56,14 @@ GLContext3DDevice::~GLContext3DDevice() {
     // The resources' GL objects go while the context is still there.
     if (m_surface != nullptr) {
         makeCurrent();
+        if (m_attached)
+            m_attached->removePendingUse();
+        m_attached = nullptr;
+        const GLuint framebuffer = m_framebuffer, depthStencil = m_depthStencil;
+        if (framebuffer != 0) {
+            glDeleteFramebuffers(1, &framebuffer);
+            glDeleteRenderbuffers(1, &depthStencil);
+        }
         shutdown();
         m_surface->detachAndDestroy();
     }
@@ -147,9 +156,9 @@ int GLContext3DDevice::draw() {
     if (m_surface == nullptr)
         return 0;
     const Stage3DDeviceGuard guard(*m_surface, kLockTag, nullptr);
-    if (!guard.allowed() || !makeCurrent() || !m_surface->bindScreenAsRenderTarget())
-        return 0;
     const Context3DRenderState& s = *executingState();
+    if (!guard.allowed() || !makeCurrent() || !bindTarget(s))
+        return 0;
     glViewport(0, 0, s.currentTarget.width, s.currentTarget.height);
     if (s.command == kContext3DClear)
         executeClear(s);
@@ -157,6 +166,41 @@ int GLContext3DDevice::draw() {
         executeDraw(s);
     commandExecuted();
     return glGetError() == GL_NO_ERROR ? 1 : 0;
+}
+
+bool GLContext3DDevice::bindTarget(const Context3DRenderState& s) {
+    auto* texture = static_cast<GLTexture3D*>(s.renderTexture.get());
+    if (texture != m_attached) {
+        if (m_attached)
+            m_attached->removePendingUse();
+        m_attached = texture;
+        if (m_attached)
+            m_attached->addPendingUse();
+    }
+    if (texture == nullptr)
+        return m_surface->bindScreenAsRenderTarget();
+    if (m_framebuffer == 0) {
+        GLuint names[2] = {};
+        glGenFramebuffers(1, &names[0]);
+        glGenRenderbuffers(1, &names[1]);
+        m_framebuffer = names[0];
+        m_depthStencil = names[1];
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->name(), 0);
+    GLuint depthStencil = 0;
+    if (s.targetDepthStencil) {
+        if (m_depthStencilWidth != s.targetWidth || m_depthStencilHeight != s.targetHeight) {
+            glBindRenderbuffer(GL_RENDERBUFFER, m_depthStencil);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, s.targetWidth, s.targetHeight);
+            m_depthStencilWidth = s.targetWidth;
+            m_depthStencilHeight = s.targetHeight;
+        }
+        depthStencil = m_depthStencil;
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 void GLContext3DDevice::executeClear(const Context3DRenderState& s) {
@@ -200,6 +244,8 @@ void GLContext3DDevice::applyRenderState(const Context3DRenderState& s) {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_STENCIL_TEST);
     }
+    // Drawing into a texture flips y, and with it the winding.
+    glFrontFace(s.renderTexture ? GL_CW : GL_CCW);
     switch (s.cullFace) {
     case 1:
         glEnable(GL_CULL_FACE);
@@ -215,8 +261,10 @@ void GLContext3DDevice::applyRenderState(const Context3DRenderState& s) {
     }
     if (s.scissor[2] > 0 && s.scissor[3] > 0) {
         glEnable(GL_SCISSOR_TEST);
-        // The script counts y down from the top; GL up from the bottom.
-        glScissor(s.scissor[0], s.currentTarget.height - s.scissor[1] - s.scissor[3], s.scissor[2], s.scissor[3]);
+        // The script counts y down from the top; GL up from the bottom
+        // (a texture target is drawn upside down, its top in row 0).
+        const int32_t y = s.renderTexture ? s.scissor[1] : s.currentTarget.height - s.scissor[1] - s.scissor[3];
+        glScissor(s.scissor[0], y, s.scissor[2], s.scissor[3]);
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
@@ -240,8 +288,9 @@ void GLContext3DDevice::executeDraw(const Context3DRenderState& s) {
                 if (table[GLShaderProgram::kVertexConstantsAt + i] >= 0)
                     glUniform4fv(table[GLShaderProgram::kVertexConstantsAt + i], 1, &s.vertexConstants[i * 4]);
         }
+        // A texture's first row is the top of what was drawn into it.
         if (table[GLShaderProgram::kYflipAt] >= 0)
-            glUniform1f(table[GLShaderProgram::kYflipAt], 1.0f);
+            glUniform1f(table[GLShaderProgram::kYflipAt], s.renderTexture ? -1.0f : 1.0f);
     }
     GLint attributes = 0;
     glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);

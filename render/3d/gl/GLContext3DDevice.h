@@ -15,6 +15,7 @@
 #include "render/3d/core/Context3DDevice.h"
 
 class Canvas;
+class GLTexture3D;
 class Stage3DSurface;
 
 class GLContext3DDevice final : public Stage3DDevice, public Context3DDevice {
@@ -71,6 +72,10 @@ public:
     uint32_t capabilityFlags() const override { return 0; }
 
 private:
+    // Binds the screen or the texture target (with a depth and stencil
+    // buffer when asked); the attached texture's pending-use count is
+    // raised until another target replaces it.
+    bool bindTarget(const Context3DRenderState& s);
     void executeClear(const Context3DRenderState& s);
     void executeDraw(const Context3DRenderState& s);
     void applyRenderState(const Context3DRenderState& s);
@@ -78,4 +83,9 @@ private:
     Stage3DSurface* m_surface;
     int32_t m_maxBackBuffer = kMaxBackBuffer;
     std::string m_driverInfo;
+    GLTexture3D* m_attached = nullptr;
+    uint32_t m_framebuffer = 0;
+    uint32_t m_depthStencil = 0;
+    int32_t m_depthStencilWidth = 0;
+    int32_t m_depthStencilHeight = 0;
 };

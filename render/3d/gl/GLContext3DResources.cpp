@@ -25,6 +25,12 @@ GLTexture3D::GLTexture3D(GLContext3DDevice* owner, int32_t width, int32_t height
     GLuint name = 0;
     glGenTextures(1, &name);
     m_name = name;
+    // Level 0 exists from the start, so that the texture can be drawn into
+    // before anything is uploaded.
+    if (format == 1 && width > 0 && height > 0) {
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
 }
 
 void GLTexture3D::releaseGL() {

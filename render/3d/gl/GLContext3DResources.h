@@ -2,8 +2,7 @@
 // uploads), index and vertex buffers, and programs translated from KGAL.
 // Each holds its GL object while its device lives; losing the device
 // (shutdown orphans it) deletes the GL object while the context is still
-// there. Cube and rectangle textures and rendering to a texture are not
-// built on this device.
+// there. Cube and rectangle textures are not built on this device.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +23,8 @@ public:
     // Level `level` from 32-bit BGRA pixels (the BitmapData layout); only
     // format 1 is uploaded.
     bool uploadLevel(uint32_t level, const uint8_t* bgra, int32_t stride);
+    // Format 1 textures can be drawn into (level 0).
+    bool canRenderTo() const override { return format == 1 && m_name != 0; }
     uint32_t name() const { return m_name; }
 
 private:

@@ -150,6 +150,40 @@ TEST_F(GLContext3DDeviceTest, NearestSamplingGivesExactTexels) {
         }
 }
 
+TEST_F(GLContext3DDeviceTest, DrawingIntoATextureKeepsItsTopInRowZero) {
+    auto* texture = static_cast<GLTexture3D*>(device->createTexture(32, 32, 1, false, 0));
+    ASSERT_NE(texture, nullptr);
+    texture->requestedFormat = 1;
+    ASSERT_EQ(device->setRenderTarget(texture, false, 0, 0, 0), 1);
+    ASSERT_EQ(device->clear(0, 0, 0, 1, 0, 1, 1, false), 1);
+    EXPECT_EQ(texture->pendingUse(), 1);
+    GLProgram3D* solid = upload("mov op, va0", "mov oc, fc0");
+    device->setProgram(solid);
+    solid->release();
+    const float green[4] = {0, 1, 0, 1};
+    device->setProgramConstantsFromFloats(1, green, 0, 1, &toplevel);
+    // The upper half of the clip space.
+    drawTriangles({-1, 0, 0, 1, 1, 0, 0, 1, -1, 1, 0, 1, 1, 0, 0, 1, 1, 1, 0, 1, -1, 1, 0, 1}, 4, {64});
+    device->setVertexBufferAt(0, nullptr, 0, 0, &toplevel);
+    ASSERT_EQ(device->setRenderTarget(nullptr, false, 0, 0, 0), 1);
+    EXPECT_TRUE(texture->isComplete(true));
+
+    ASSERT_EQ(device->clear(0, 0, 0, 1, 0, 1, 7, false), 1);
+    EXPECT_EQ(texture->pendingUse(), 0);
+    GLProgram3D* sampled = upload("mov op, va0\nmov v0, va1", "tex ft0, v0, fs0 <2d,nearest,mipnone>\nmov oc, ft0");
+    device->setProgram(sampled);
+    sampled->release();
+    device->setTextureAt(0, texture, &toplevel);
+    texture->release();
+    const std::vector<float> quad = {-1, -1, 0, 1, 0, 1, 0, 0, 1, -1, 0, 1, 1, 1, 0, 0, -1, 1, 0, 1, 0, 0, 0, 0,
+                                     1,  -1, 0, 1, 1, 1, 0, 0, 1, 1,  0, 1, 1, 0, 0, 0, -1, 1, 0, 1, 0, 0, 0, 0};
+    drawTriangles(quad, 8, {64, 64});
+    PixelCanvas canvas(kSize, kSize, kCanvasFormat8888);
+    ASSERT_EQ(device->drawToBitmap(&canvas), 1);
+    EXPECT_EQ(pixel(canvas, 10, 10), 0xFF00FF00u);
+    EXPECT_EQ(pixel(canvas, 50, 54), 0xFF000000u);
+}
+
 TEST_F(GLContext3DDeviceTest, UploadErrorsAreRaisedAtTheEnd) {
     auto* program = static_cast<GLProgram3D*>(device->createProgram());
     const auto v = assemble(0, "mov op, va0\nmov v0.xyz, va0");
