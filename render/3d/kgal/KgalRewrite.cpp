@@ -103,9 +103,11 @@ private:
     }
 
     bool canonicalSwizzles(Token t) {
-        if (isCanonicalSwizzle(t.src1.swizzle) && isCanonicalSwizzle(t.src2.swizzle))
-            return false;
         const OpcodeInfo& op = kOpcodeTable[t.opcode];
+        // A sampler operand has no swizzle (its fourth byte is reserved).
+        const bool swizzled2 = op.source2 != kNoOperand && t.src2.type != kSampler;
+        if (isCanonicalSwizzle(t.src1.swizzle) && (!swizzled2 || isCanonicalSwizzle(t.src2.swizzle)))
+            return false;
         uint8_t mask = 15;
         bool both = true;
         if ((op.flags & kDotFamily) == 0)
@@ -118,9 +120,9 @@ private:
         }
         const Source original1 = t.src1, original2 = t.src2;
         t.src1.swizzle = canonicalizeSwizzle(mask, t.src1.swizzle);
-        if (both && op.source2 != kNoOperand && t.src2.type != kSampler)
+        if (both && swizzled2)
             t.src2.swizzle = canonicalizeSwizzle(mask, t.src2.swizzle);
-        if (isCanonicalSwizzle(t.src1.swizzle) && isCanonicalSwizzle(t.src2.swizzle)) {
+        if (isCanonicalSwizzle(t.src1.swizzle) && (!swizzled2 || isCanonicalSwizzle(t.src2.swizzle))) {
             emit(t);
             return true;
         }
