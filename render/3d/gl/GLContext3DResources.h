@@ -64,6 +64,8 @@ public:
     int upload(const uint8_t* vertexCode, size_t vertexLength, const uint8_t* fragmentCode, size_t fragmentLength,
                KgalErrorReporter& reporter) override;
     void detachOwner() override;
+    // Valid once an upload has linked it.
+    bool isValid() const override { return m_shader != nullptr; }
     GLShaderProgram* shader() const { return m_shader.get(); }
 
 private:

@@ -191,7 +191,17 @@ TEST_F(GLContext3DDeviceTest, UploadErrorsAreRaisedAtTheEnd) {
     EXPECT_EQ(uploadProgram(*program, v.data(), v.size(), f.data(), f.size(), &toplevel), 0);
     ASSERT_EQ(toplevel.errors.size(), 1u);
     EXPECT_EQ(toplevel.lastId(), 3633);
+    // A program that never linked is no valid program for a draw.
+    ASSERT_EQ(device->clear(0, 0, 0, 1, 0, 1, 7, false), 1);
+    device->setProgram(program);
     program->release();
+    auto* indices = static_cast<GLIndexBuffer3D*>(device->createIndexBuffer(3, nullptr));
+    const uint16_t order[3] = {0, 1, 2};
+    ASSERT_TRUE(indices->upload(order, 0, 3));
+    EXPECT_EQ(device->drawTriangles(indices, 1, 0, false), 0);
+    EXPECT_EQ(validateDraw(*device, device->state(), &toplevel), 0);
+    EXPECT_EQ(toplevel.lastId(), 3600);
+    indices->release();
 
     // The text GL's failure is reported with.
     GLSLProgramBuilder builder;
