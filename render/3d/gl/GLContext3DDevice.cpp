@@ -4,7 +4,6 @@
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -169,7 +168,7 @@ int GLContext3DDevice::draw() {
 }
 
 bool GLContext3DDevice::bindTarget(const Context3DRenderState& s) {
-    auto* texture = static_cast<GLTexture3D*>(s.renderTexture.get());
+    Context3DTextureBase* texture = s.renderTexture.get();
     if (texture != m_attached) {
         if (m_attached)
             m_attached->removePendingUse();
@@ -187,7 +186,7 @@ bool GLContext3DDevice::bindTarget(const Context3DRenderState& s) {
         m_depthStencil = names[1];
     }
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->name(), 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glTextureName(texture), 0);
     GLuint depthStencil = 0;
     if (s.targetDepthStencil) {
         if (m_depthStencilWidth != s.targetWidth || m_depthStencilHeight != s.targetHeight) {
@@ -315,18 +314,19 @@ void GLContext3DDevice::executeDraw(const Context3DRenderState& s) {
             glVertexAttribPointer(GLuint(location), stream.format / 16, GL_FLOAT, GL_FALSE, stride, offset);
     }
     for (int i = 0; i < 8; ++i) {
-        const auto* texture = static_cast<const GLTexture3D*>(s.textures[i].get());
+        const Context3DTextureBase* texture = s.textures[i].get();
         if (texture == nullptr)
             continue;
         const kgal::Sampler& sampler = s.samplerStates[i];
+        const GLenum target = texture->kind() == kContext3DCubeTexture ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
         // Without separate alpha textures sampler k takes unit k.
         glActiveTexture(GL_TEXTURE0 + GLenum(i));
-        glBindTexture(GL_TEXTURE_2D, texture->name());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(minFilter(sampler)));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampler.filter() == 1 ? GL_LINEAR : GL_NEAREST);
+        glBindTexture(target, glTextureName(texture));
+        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GLint(minFilter(sampler)));
+        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, sampler.filter() == 1 ? GL_LINEAR : GL_NEAREST);
         const GLint wrap = sampler.wrap() == 1 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
     }
     glActiveTexture(GL_TEXTURE0);
     applyRenderState(s);
@@ -365,14 +365,35 @@ Context3DTexture* GLContext3DDevice::createTexture(int32_t width, int32_t height
     return texture;
 }
 
-Context3DCubeTexture* GLContext3DDevice::createCubeTexture(int32_t, uint32_t, bool, uint32_t) {
-    std::fprintf(stderr, "3D: cube textures are not built yet on the OpenGL ES device\n");
-    return nullptr;
+Context3DCubeTexture* GLContext3DDevice::createCubeTexture(int32_t edge, uint32_t format, bool,
+                                                           uint32_t streamingLevels) {
+    if (!makeCurrent())
+        return nullptr;
+    // Six faces, each with its mipmaps.
+    const uint64_t bytes = 6 * textureMemorySize(uint32_t(edge), uint32_t(edge), format, false);
+    auto* texture = accounted(*this, new GLCubeTexture3D(this, edge, format), kContext3DCubeTexture, bytes);
+    if (texture == nullptr)
+        return nullptr;
+    texture->accountedBytes = uint32_t(bytes);
+    if (format == 6 || format == 8)
+        addCompressedStatistics(1, uint32_t(bytes));
+    texture->streamingLevels = streamingLevels;
+    return texture;
 }
 
-Context3DRectangleTexture* GLContext3DDevice::createRectangleTexture(int32_t, int32_t, uint32_t, bool) {
-    std::fprintf(stderr, "3D: rectangle textures are not built yet on the OpenGL ES device\n");
-    return nullptr;
+Context3DRectangleTexture* GLContext3DDevice::createRectangleTexture(int32_t width, int32_t height, uint32_t format,
+                                                                     bool) {
+    if (!makeCurrent())
+        return nullptr;
+    const uint64_t bytes = textureMemorySize(uint32_t(width), uint32_t(height), format, true);
+    auto* texture =
+        accounted(*this, new GLRectangleTexture3D(this, width, height, format), kContext3DRectangleTexture, bytes);
+    if (texture == nullptr)
+        return nullptr;
+    texture->accountedBytes = uint32_t(bytes);
+    if (format == 6 || format == 8)
+        addCompressedStatistics(2, uint32_t(bytes));
+    return texture;
 }
 
 Context3DProgram* GLContext3DDevice::createProgram() {

@@ -15,7 +15,6 @@
 #include "render/3d/core/Context3DDevice.h"
 
 class Canvas;
-class GLTexture3D;
 class Stage3DSurface;
 
 class GLContext3DDevice final : public Stage3DDevice, public Context3DDevice {
@@ -83,7 +82,7 @@ private:
     Stage3DSurface* m_surface;
     int32_t m_maxBackBuffer = kMaxBackBuffer;
     std::string m_driverInfo;
-    GLTexture3D* m_attached = nullptr;
+    Context3DTextureBase* m_attached = nullptr;
     uint32_t m_framebuffer = 0;
     uint32_t m_depthStencil = 0;
     int32_t m_depthStencilWidth = 0;

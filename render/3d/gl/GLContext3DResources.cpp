@@ -13,6 +13,43 @@
 
 namespace {
 
+// 32-bit BGRA rows into the texture image `target`, level `level`.
+void uploadPixels(GLenum target, uint32_t level, int32_t width, int32_t height, const uint8_t* bgra,
+                  int32_t stride) {
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+    copyRowsPadded(bgra, 4, stride, width * 4, width, height, 0, 0, rgba.data(), true);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(target, GLint(level), GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+}
+
+uint32_t newTexture(GLenum target, uint32_t format, const GLenum* images, int imageCount, int32_t width,
+                    int32_t height) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    // Level 0 exists from the start, so that the texture can be drawn into
+    // before anything is uploaded.
+    if (format == 1 && width > 0 && height > 0) {
+        glBindTexture(target, name);
+        for (int i = 0; i < imageCount; ++i)
+            glTexImage2D(images[i], 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    return name;
+}
+
+void deleteTexture(uint32_t& name, bool owned) {
+    if (name != 0 && owned) {
+        const GLuint n = name;
+        glDeleteTextures(1, &n);
+    }
+    name = 0;
+}
+
+bool formatUploadable(uint32_t format) {
+    if (format != 1)
+        std::fprintf(stderr, "3D: uploading texture format %u is not built yet\n", format);
+    return format == 1;
+}
+
 const char* glText(GLenum name) {
     const GLubyte* text = glGetString(name);
     return text ? reinterpret_cast<const char*>(text) : nullptr;
@@ -22,24 +59,11 @@ const char* glText(GLenum name) {
 
 GLTexture3D::GLTexture3D(GLContext3DDevice* owner, int32_t width, int32_t height, uint32_t format)
     : Context3DTexture(owner, width, height, format) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    m_name = name;
-    // Level 0 exists from the start, so that the texture can be drawn into
-    // before anything is uploaded.
-    if (format == 1 && width > 0 && height > 0) {
-        glBindTexture(GL_TEXTURE_2D, name);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    }
+    const GLenum image = GL_TEXTURE_2D;
+    m_name = newTexture(GL_TEXTURE_2D, format, &image, 1, width, height);
 }
 
-void GLTexture3D::releaseGL() {
-    if (m_name != 0 && owner() != nullptr) {
-        const GLuint name = m_name;
-        glDeleteTextures(1, &name);
-    }
-    m_name = 0;
-}
+void GLTexture3D::releaseGL() { deleteTexture(m_name, owner() != nullptr); }
 
 void GLTexture3D::detachOwner() {
     releaseGL();
@@ -47,20 +71,78 @@ void GLTexture3D::detachOwner() {
 }
 
 bool GLTexture3D::uploadLevel(uint32_t level, const uint8_t* bgra, int32_t stride) {
-    if (m_name == 0 || format != 1 || level >= 32) {
-        if (format != 1)
-            std::fprintf(stderr, "3D: uploading texture format %u is not built yet\n", format);
+    if (m_name == 0 || level >= 32 || !formatUploadable(format))
         return false;
-    }
-    const int32_t w = std::max(width() >> level, 1);
-    const int32_t h = std::max(height() >> level, 1);
-    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
-    copyRowsPadded(bgra, 4, stride, w * 4, w, h, 0, 0, rgba.data(), true);
     glBindTexture(GL_TEXTURE_2D, m_name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    uploadPixels(GL_TEXTURE_2D, level, std::max(width() >> level, 1), std::max(height() >> level, 1), bgra, stride);
     levelUploaded(level);
     return glGetError() == GL_NO_ERROR;
+}
+
+namespace {
+const GLenum kCubeFaces[6] = {GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_X,
+                              GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y,
+                              GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z};
+}  // namespace
+
+GLCubeTexture3D::GLCubeTexture3D(GLContext3DDevice* owner, int32_t edge, uint32_t format)
+    : Context3DCubeTexture(owner, edge, format) {
+    m_name = newTexture(GL_TEXTURE_CUBE_MAP, format, kCubeFaces, 6, edge, edge);
+}
+
+void GLCubeTexture3D::releaseGL() { deleteTexture(m_name, owner() != nullptr); }
+
+void GLCubeTexture3D::detachOwner() {
+    releaseGL();
+    Context3DCubeTexture::detachOwner();
+}
+
+bool GLCubeTexture3D::uploadFace(uint32_t face, uint32_t level, const uint8_t* bgra, int32_t stride) {
+    if (m_name == 0 || face >= 6 || level >= 32 || !formatUploadable(format))
+        return false;
+    const int32_t size = std::max(edge() >> level, 1);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, m_name);
+    uploadPixels(kCubeFaces[face], level, size, size, bgra, stride);
+    levelUploaded(face, level);
+    return glGetError() == GL_NO_ERROR;
+}
+
+GLRectangleTexture3D::GLRectangleTexture3D(GLContext3DDevice* owner, int32_t width, int32_t height,
+                                           uint32_t format)
+    : Context3DRectangleTexture(owner, width, height, format) {
+    const GLenum image = GL_TEXTURE_2D;
+    m_name = newTexture(GL_TEXTURE_2D, format, &image, 1, width, height);
+}
+
+void GLRectangleTexture3D::releaseGL() { deleteTexture(m_name, owner() != nullptr); }
+
+void GLRectangleTexture3D::detachOwner() {
+    releaseGL();
+    Context3DRectangleTexture::detachOwner();
+}
+
+bool GLRectangleTexture3D::upload(const uint8_t* bgra, int32_t stride) {
+    if (m_name == 0 || !formatUploadable(format))
+        return false;
+    glBindTexture(GL_TEXTURE_2D, m_name);
+    uploadPixels(GL_TEXTURE_2D, 0, width(), height(), bgra, stride);
+    markAllLevelsPresent(0);
+    return glGetError() == GL_NO_ERROR;
+}
+
+uint32_t glTextureName(const Context3DTextureBase* texture) {
+    if (texture == nullptr)
+        return 0;
+    switch (texture->kind()) {
+    case kContext3DTexture:
+        return static_cast<const GLTexture3D*>(texture)->name();
+    case kContext3DCubeTexture:
+        return static_cast<const GLCubeTexture3D*>(texture)->name();
+    case kContext3DRectangleTexture:
+        return static_cast<const GLRectangleTexture3D*>(texture)->name();
+    default:
+        return 0;
+    }
 }
 
 GLIndexBuffer3D::GLIndexBuffer3D(GLContext3DDevice* owner, int32_t indexCount)

@@ -2,7 +2,8 @@
 // uploads), index and vertex buffers, and programs translated from KGAL.
 // Each holds its GL object while its device lives; losing the device
 // (shutdown orphans it) deletes the GL object while the context is still
-// there. Cube and rectangle textures are not built on this device.
+// there. Textures hold 32-bit pixels (format 1); other formats are not
+// uploaded yet.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,37 @@ private:
     void releaseGL();
     uint32_t m_name = 0;
 };
+
+class GLCubeTexture3D final : public Context3DCubeTexture {
+public:
+    GLCubeTexture3D(GLContext3DDevice* owner, int32_t edge, uint32_t format);
+    ~GLCubeTexture3D() override { releaseGL(); }
+    void detachOwner() override;
+    // Level `level` of face 0..5 from 32-bit BGRA pixels.
+    bool uploadFace(uint32_t face, uint32_t level, const uint8_t* bgra, int32_t stride);
+    uint32_t name() const { return m_name; }
+
+private:
+    void releaseGL();
+    uint32_t m_name = 0;
+};
+
+class GLRectangleTexture3D final : public Context3DRectangleTexture {
+public:
+    GLRectangleTexture3D(GLContext3DDevice* owner, int32_t width, int32_t height, uint32_t format);
+    ~GLRectangleTexture3D() override { releaseGL(); }
+    void detachOwner() override;
+    bool upload(const uint8_t* bgra, int32_t stride);
+    bool canRenderTo() const override { return format == 1 && m_name != 0; }
+    uint32_t name() const { return m_name; }
+
+private:
+    void releaseGL();
+    uint32_t m_name = 0;
+};
+
+// The GL texture name of any texture of this device (0 for none).
+uint32_t glTextureName(const Context3DTextureBase* texture);
 
 class GLIndexBuffer3D final : public Context3DIndexBuffer {
 public:

@@ -184,6 +184,43 @@ TEST_F(GLContext3DDeviceTest, DrawingIntoATextureKeepsItsTopInRowZero) {
     EXPECT_EQ(pixel(canvas, 50, 54), 0xFF000000u);
 }
 
+TEST_F(GLContext3DDeviceTest, CubeAndRectangleTextures) {
+    ASSERT_EQ(device->clear(0, 0, 0, 1, 0, 1, 7, false), 1);
+    auto* cube = static_cast<GLCubeTexture3D*>(device->createCubeTexture(4, 1, false, 0));
+    ASSERT_NE(cube, nullptr);
+    cube->requestedFormat = 1;
+    EXPECT_EQ(device->memoryInUse(kContext3DCubeTexture), 6u * 96u);
+    for (uint32_t face = 0; face < 6; ++face)
+        for (uint32_t level = 0; level < 3; ++level) {
+            const std::vector<uint8_t> pixels(64, uint8_t(40 * face + 10));
+            ASSERT_TRUE(cube->uploadFace(face, level, pixels.data(), 16));
+        }
+    // The direction +x, +y and +z by vertex: each pixel reads one face.
+    GLProgram3D* program = upload("mov op, va0\nmov v0, va1", "tex ft0, v0, fs0 <cube,nearest,mipnone>\nmov oc, ft0");
+    device->setProgram(program);
+    program->release();
+    device->setTextureAt(0, cube, &toplevel);
+    cube->release();
+    const std::vector<float> plusX = {-1, -1, 0, 1, 1, 0, 0, 0, 1, -1, 0, 1, 1, 0, 0, 0, -1, 1, 0, 1, 1, 0, 0, 0};
+    drawTriangles(plusX, 8, {64, 64});
+    PixelCanvas canvas(kSize, kSize, kCanvasFormat8888);
+    ASSERT_EQ(device->drawToBitmap(&canvas), 1);
+    EXPECT_EQ(pixel(canvas, 4, 60), 0x0A0A0A0Au);
+
+    auto* rectangle = static_cast<GLRectangleTexture3D*>(device->createRectangleTexture(5, 3, 1, false));
+    ASSERT_NE(rectangle, nullptr);
+    rectangle->requestedFormat = 1;
+    EXPECT_FALSE(rectangle->isComplete(true));
+    const std::vector<uint8_t> pixels(5 * 3 * 4, 0x80);
+    ASSERT_TRUE(rectangle->upload(pixels.data(), 20));
+    EXPECT_TRUE(rectangle->isComplete(true));
+    device->setTextureAt(0, rectangle, &toplevel);
+    kgal::Sampler cubeSampler = device->state().samplerStates[0];
+    EXPECT_EQ(checkSamplerBinding(*device, cubeSampler, rectangle, &toplevel), 0);
+    EXPECT_EQ(toplevel.lastId(), 3754);
+    rectangle->release();
+}
+
 TEST_F(GLContext3DDeviceTest, UploadErrorsAreRaisedAtTheEnd) {
     auto* program = static_cast<GLProgram3D*>(device->createProgram());
     const auto v = assemble(0, "mov op, va0\nmov v0.xyz, va0");
