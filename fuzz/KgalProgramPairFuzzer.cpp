@@ -4,9 +4,9 @@
 // caps 0 and 1; an accepted pair is linked, analysed, rewritten with the
 // rule masks of every caller (each output validated again in internal
 // mode) and translated into GLSL ES text without GL.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <vector>
@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         KgalErrorReporter reporter;
         initKgalErrorReporter(reporter, nullptr, false);
         const bool v = validateKgalProgram(vertex.data(), vertex.size(), false, cap, reporter, "vertex");
-        const bool f = validateKgalProgram(fragment.data(), fragment.size(), false, cap, reporter, "fragment");
+        const bool f =
+            validateKgalProgram(fragment.data(), fragment.size(), false, cap, reporter, "fragment");
         accepted = accepted || (v && f && vertex[6] == 0 && fragment[6] == 1);
     }
     if (!accepted)
@@ -78,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GLSLProgramBuilder builder;
         KgalProgramInfo v = vertexInfo, f = fragmentInfo;
         emitGlslFromKgal(builder, 0, vertex.data(), vertex.size(), v, nullptr, nullptr, separateAlpha);
-        emitGlslFromKgal(builder, 1, fragment.data(), fragment.size(), f, "NVIDIA Corporation", "NVIDIA Tegra",
-                         separateAlpha);
+        emitGlslFromKgal(builder, 1, fragment.data(), fragment.size(), f, "NVIDIA Corporation",
+                         "NVIDIA Tegra", separateAlpha);
         (void)builder.source(0);
         (void)builder.source(1);
     }

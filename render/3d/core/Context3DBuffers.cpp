@@ -60,9 +60,12 @@ bool Context3DIndexBuffer::copyIndices(const uint32_t* source, uint16_t* destina
     return copy(source, destination, count);
 }
 
-Context3DVertexBuffer::Context3DVertexBuffer(Context3DDevice* owner, int32_t vertexCount, int32_t wordsPerVertex,
-                                             const void* keptData)
-    : Context3DResource(owner), m_keptData(keptData), m_wordsPerVertex(wordsPerVertex), m_vertexCount(vertexCount) {
+Context3DVertexBuffer::Context3DVertexBuffer(Context3DDevice* owner, int32_t vertexCount,
+                                             int32_t wordsPerVertex, const void* keptData)
+    : Context3DResource(owner),
+      m_keptData(keptData),
+      m_wordsPerVertex(wordsPerVertex),
+      m_vertexCount(vertexCount) {
     // Not-uploaded ranges count vertices.
     m_notUploaded.resetRanges(uint32_t(vertexCount));
 }

@@ -57,7 +57,8 @@ private:
 
 class Context3DVertexBuffer : public Context3DResource {
 public:
-    Context3DVertexBuffer(Context3DDevice* owner, int32_t vertexCount, int32_t wordsPerVertex, const void* keptData);
+    Context3DVertexBuffer(Context3DDevice* owner, int32_t vertexCount, int32_t wordsPerVertex,
+                          const void* keptData);
     int32_t kind() const override { return kContext3DVertexBuffer; }
     bool isValid() const override { return m_vertexCount > 0 && m_wordsPerVertex > 0; }
 

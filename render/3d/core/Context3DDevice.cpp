@@ -21,14 +21,17 @@ int rangeError(Context3DToplevel* toplevel) {
 }  // namespace
 
 Context3DDevice::Context3DDevice(int32_t profile) : m_profile(profile), m_current(&m_state) {
-    const uint32_t memory[kKinds] = {0, 512 * kMiB, 256 * kMiB, 0, 16 * kMiB, 128 * kMiB, 256 * kMiB, 512 * kMiB};
+    const uint32_t memory[kKinds] = {0,         512 * kMiB, 256 * kMiB, 0,
+                                     16 * kMiB, 128 * kMiB, 256 * kMiB, 512 * kMiB};
     for (int kind = 0; kind < kKinds; ++kind) {
         m_memoryLimit[kind] = memory[kind];
         m_countLimit[kind] = memory[kind] != 0 ? 4096 : 0;
     }
 }
 
-Context3DDevice::~Context3DDevice() { shutdown(); }
+Context3DDevice::~Context3DDevice() {
+    shutdown();
+}
 
 void Context3DDevice::shutdown() {
     if (m_shutDown)
@@ -53,7 +56,8 @@ int Context3DDevice::configureBackBuffer(int32_t width, int32_t height, int32_t 
         m_backBufferCleared = 0;
     back = {width, height, depthStencil, uint8_t(antialias), scale};
     if (!m_state.renderTexture)
-        m_state.currentTarget = {width, height, depthStencil, uint8_t(antialias), std::bit_cast<uint32_t>(scale)};
+        m_state.currentTarget = {width, height, depthStencil, uint8_t(antialias),
+                                 std::bit_cast<uint32_t>(scale)};
     return 1;
 }
 
@@ -66,14 +70,15 @@ void Context3DDevice::setBackBufferSize(int32_t width, int32_t height) {
     }
 }
 
-int Context3DDevice::setRenderTarget(Context3DTextureBase* texture, bool depthStencil, int32_t surfaceSelector,
-                                     int32_t, int32_t colorOutputIndex) {
+int Context3DDevice::setRenderTarget(Context3DTextureBase* texture, bool depthStencil,
+                                     int32_t surfaceSelector, int32_t, int32_t colorOutputIndex) {
     if (colorOutputIndex != 0)
         return 0;
     if (texture && (!texture->canRenderTo() || texture->owner() != this || !texture->isValid()))
         return 0;
     Context3DRenderState& s = m_state;
-    if (s.renderTexture.get() == texture && s.targetDepthStencil == depthStencil && s.surfaceSelector == surfaceSelector)
+    if (s.renderTexture.get() == texture && s.targetDepthStencil == depthStencil &&
+        s.surfaceSelector == surfaceSelector)
         return 1;
     if (s.renderTexture) {
         if (m_renderTargetCleared != 0)
@@ -87,19 +92,19 @@ int Context3DDevice::setRenderTarget(Context3DTextureBase* texture, bool depthSt
         return 1;
     int32_t width = 0, height = 0;
     switch (texture->kind()) {
-    case kContext3DTexture:
-        width = static_cast<Context3DTexture*>(texture)->width();
-        height = static_cast<Context3DTexture*>(texture)->height();
-        break;
-    case kContext3DRectangleTexture:
-        width = static_cast<Context3DRectangleTexture*>(texture)->width();
-        height = static_cast<Context3DRectangleTexture*>(texture)->height();
-        break;
-    case kContext3DCubeTexture:
-        width = height = static_cast<Context3DCubeTexture*>(texture)->edge();
-        break;
-    default:
-        return 0;
+        case kContext3DTexture:
+            width = static_cast<Context3DTexture*>(texture)->width();
+            height = static_cast<Context3DTexture*>(texture)->height();
+            break;
+        case kContext3DRectangleTexture:
+            width = static_cast<Context3DRectangleTexture*>(texture)->width();
+            height = static_cast<Context3DRectangleTexture*>(texture)->height();
+            break;
+        case kContext3DCubeTexture:
+            width = height = static_cast<Context3DCubeTexture*>(texture)->edge();
+            break;
+        default:
+            return 0;
     }
     if (width == 0 && height == 0)
         return 0;
@@ -171,8 +176,8 @@ int Context3DDevice::setProgramConstantsFromFloats(int32_t programType, const fl
     return 1;
 }
 
-int Context3DDevice::setVertexBufferAt(int32_t index, Context3DVertexBuffer* buffer, int32_t offset, int32_t format,
-                                       Context3DToplevel* toplevel) {
+int Context3DDevice::setVertexBufferAt(int32_t index, Context3DVertexBuffer* buffer, int32_t offset,
+                                       int32_t format, Context3DToplevel* toplevel) {
     if (index < 0 || index > 7)
         return rangeError(toplevel);
     Context3DVertexStream& stream = m_state.streams[index];
@@ -182,7 +187,8 @@ int Context3DDevice::setVertexBufferAt(int32_t index, Context3DVertexBuffer* buf
     return 1;
 }
 
-int Context3DDevice::setTextureAt(int32_t sampler, Context3DTextureBase* texture, Context3DToplevel* toplevel) {
+int Context3DDevice::setTextureAt(int32_t sampler, Context3DTextureBase* texture,
+                                  Context3DToplevel* toplevel) {
     if (sampler < 0 || sampler >= 8)
         return rangeError(toplevel);
     m_state.textures[sampler].reset(texture);
@@ -213,7 +219,9 @@ void Context3DDevice::setDepthTest(bool depthMask, int32_t compareMode) {
     m_state.depthCompare = compareMode;
 }
 
-void Context3DDevice::setCulling(int32_t face) { m_state.cullFace = face; }
+void Context3DDevice::setCulling(int32_t face) {
+    m_state.cullFace = face;
+}
 
 void Context3DDevice::setScissorRectangle(int32_t x, int32_t y, int32_t width, int32_t height) {
     m_state.scissor[0] = x;
@@ -254,8 +262,8 @@ int Context3DDevice::clear(float red, float green, float blue, float alpha, uint
     return submit(synchronous);
 }
 
-int Context3DDevice::drawTriangles(Context3DIndexBuffer* indexBuffer, int32_t triangleCount, int32_t firstIndex,
-                                   bool synchronous) {
+int Context3DDevice::drawTriangles(Context3DIndexBuffer* indexBuffer, int32_t triangleCount,
+                                   int32_t firstIndex, bool synchronous) {
     Context3DRenderState& s = m_state;
     s.command = kContext3DDraw;
     if (indexBuffer == nullptr) {
@@ -364,7 +372,8 @@ int Context3DDevice::countDrawCall() {
 int Context3DDevice::reserveResource(int32_t kind, uint64_t bytes) {
     if (kind < 0 || kind >= kKinds)
         return 0;
-    if (m_countInUse[kind] >= m_countLimit[kind] || uint64_t(m_memoryInUse[kind]) + bytes > m_memoryLimit[kind])
+    if (m_countInUse[kind] >= m_countLimit[kind] ||
+        uint64_t(m_memoryInUse[kind]) + bytes > m_memoryLimit[kind])
         return 0;
     m_memoryInUse[kind] += uint32_t(bytes);
     ++m_countInUse[kind];
@@ -398,15 +407,15 @@ uint32_t Context3DDevice::nextResourceId() {
     return m_nextResourceId;
 }
 
-uint64_t Context3DDevice::textureMemorySize(uint32_t width, uint32_t height, uint32_t format, bool noMipmaps) {
+uint64_t Context3DDevice::textureMemorySize(uint32_t width, uint32_t height, uint32_t format,
+                                            bool noMipmaps) {
     if (format > 15)
         return 0;
     const TextureFormatInfo& f = kTextureFormats[format];
     if (f.blockEdge == 0)
         return 0;
-    const uint64_t base =
-        ((uint64_t(width) + f.blockEdge - 1) / f.blockEdge) * ((uint64_t(height) + f.blockEdge - 1) / f.blockEdge) *
-        f.bytesPerBlock;
+    const uint64_t base = ((uint64_t(width) + f.blockEdge - 1) / f.blockEdge) *
+                          ((uint64_t(height) + f.blockEdge - 1) / f.blockEdge) * f.bytesPerBlock;
     return noMipmaps ? base : base + (base >> 1);
 }
 
@@ -442,7 +451,9 @@ void Context3DDevice::reportResourceMetrics(Context3DToplevel*) {
         m_telemetry->sendCachedMetric(m.slot, m.name, m.value, 0);
 }
 
-void Context3DDevice::addLiveResource(Context3DResource* resource) { m_live.push_back(resource); }
+void Context3DDevice::addLiveResource(Context3DResource* resource) {
+    m_live.push_back(resource);
+}
 
 void Context3DDevice::removeLiveResource(Context3DResource* resource) {
     const auto it = std::find(m_live.begin(), m_live.end(), resource);
@@ -459,7 +470,9 @@ void Context3DDevice::orphanAllResources() {
         resource->detachOwner();
 }
 
-void Context3DDevice::deferRelease(Context3DResource* resource) { m_deferred.push_back(resource); }
+void Context3DDevice::deferRelease(Context3DResource* resource) {
+    m_deferred.push_back(resource);
+}
 
 void Context3DDevice::sweepDeferred(bool force) {
     size_t i = 0;

@@ -147,7 +147,8 @@ protected:
     void setBackBufferSize(int32_t width, int32_t height);
 
 private:
-    static int constantRangeCheck(int32_t programType, int64_t first, int64_t count, Context3DToplevel* toplevel);
+    static int constantRangeCheck(int32_t programType, int64_t first, int64_t count,
+                                  Context3DToplevel* toplevel);
     float* constantRegisters(int32_t programType);
 
     static constexpr int kKinds = 8;

@@ -28,7 +28,9 @@ Context3DCubeTexture* Context3DEmptyDevice::createCubeTexture(int32_t edge, uint
     return texture;
 }
 
-Context3DProgram* Context3DEmptyDevice::createProgram() { return live(new Context3DProgram(this)); }
+Context3DProgram* Context3DEmptyDevice::createProgram() {
+    return live(new Context3DProgram(this));
+}
 
 Context3DIndexBuffer* Context3DEmptyDevice::createIndexBuffer(int32_t indexCount, const void* keptData) {
     return live(new Context3DIndexBuffer(this, indexCount, keptData));

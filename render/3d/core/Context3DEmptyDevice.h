@@ -9,7 +9,8 @@
 
 class Context3DEmptyDevice final : public Context3DDevice {
 public:
-    explicit Context3DEmptyDevice(bool invalid, int32_t profile = -1) : Context3DDevice(profile), m_invalid(invalid) {}
+    explicit Context3DEmptyDevice(bool invalid, int32_t profile = -1)
+        : Context3DDevice(profile), m_invalid(invalid) {}
     ~Context3DEmptyDevice() override { shutdown(); }
 
     int detectCapabilities() override { return 1; }
@@ -20,7 +21,9 @@ public:
     Context3DCubeTexture* createCubeTexture(int32_t edge, uint32_t format, bool optimize,
                                             uint32_t streamingLevels) override;
     // No rectangle textures.
-    Context3DRectangleTexture* createRectangleTexture(int32_t, int32_t, uint32_t, bool) override { return nullptr; }
+    Context3DRectangleTexture* createRectangleTexture(int32_t, int32_t, uint32_t, bool) override {
+        return nullptr;
+    }
     Context3DProgram* createProgram() override;
     Context3DIndexBuffer* createIndexBuffer(int32_t indexCount, const void* keptData) override;
     Context3DVertexBuffer* createVertexBuffer(int32_t vertexCount, int32_t wordsPerVertex,

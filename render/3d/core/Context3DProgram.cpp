@@ -3,7 +3,9 @@
 #include "render/3d/core/Context3DDevice.h"
 #include "render/3d/kgal/KgalValidation.h"
 
-int Context3DProgram::upload(const uint8_t*, size_t, const uint8_t*, size_t, KgalErrorReporter&) { return 1; }
+int Context3DProgram::upload(const uint8_t*, size_t, const uint8_t*, size_t, KgalErrorReporter&) {
+    return 1;
+}
 
 void Context3DProgram::releaseAccounting() {
     if (accounted && owner() != nullptr)

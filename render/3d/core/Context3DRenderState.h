@@ -43,7 +43,9 @@ struct Context3DStencilGroup {
     int32_t bothPass = 0;
 
     bool operator==(const Context3DStencilGroup&) const = default;
-    bool allZero() const { return compare == 0 && depthFail == 0 && depthPassStencilFail == 0 && bothPass == 0; }
+    bool allZero() const {
+        return compare == 0 && depthFail == 0 && depthPassStencilFail == 0 && bothPass == 0;
+    }
 };
 
 struct Context3DVertexStream {

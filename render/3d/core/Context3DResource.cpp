@@ -10,7 +10,9 @@ Context3DResource::~Context3DResource() {
         m_owner->removeLiveResource(this);
 }
 
-void Context3DResource::renewResourceId() { m_id = m_owner ? m_owner->nextResourceId() : 0; }
+void Context3DResource::renewResourceId() {
+    m_id = m_owner ? m_owner->nextResourceId() : 0;
+}
 
 void Context3DResource::release() {
     if (--m_references > 0)

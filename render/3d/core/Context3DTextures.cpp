@@ -6,34 +6,40 @@
 #include "render/3d/core/Context3DDevice.h"
 #include "render/3d/core/TextureFormatTable.h"
 
-uint32_t mipLevelCount(uint32_t a, uint32_t b, uint32_t c) { return uint32_t(std::bit_width(a | b | c)); }
+uint32_t mipLevelCount(uint32_t a, uint32_t b, uint32_t c) {
+    return uint32_t(std::bit_width(a | b | c));
+}
 
 bool compressedFormatMatches(uint32_t textureFormat, uint32_t dataFormat) {
     switch (textureFormat) {
-    case 1:
-    case 11:
-        return dataFormat <= 1;
-    case 6:
-    case 12:
-        return dataFormat == 2 || dataFormat == 3;
-    case 8:
-    case 13:
-        return dataFormat == 4 || dataFormat == 5;
-    default:
-        return false;
+        case 1:
+        case 11:
+            return dataFormat <= 1;
+        case 6:
+        case 12:
+            return dataFormat == 2 || dataFormat == 3;
+        case 8:
+        case 13:
+            return dataFormat == 4 || dataFormat == 5;
+        default:
+            return false;
     }
 }
 
 Context3DTextureBase::Context3DTextureBase(Context3DDevice* owner, int32_t kind, uint32_t format)
     : Context3DResource(owner), format(format), m_kind(kind) {}
 
-Context3DTextureBase::~Context3DTextureBase() { releaseTextureMemory(); }
+Context3DTextureBase::~Context3DTextureBase() {
+    releaseTextureMemory();
+}
 
 void Context3DTextureBase::releaseTextureMemory() {
     if (accountedBytes != 0 && owner() != nullptr) {
         owner()->releaseResource(m_kind, accountedBytes);
         if (isCompressedStatisticsFormat(format)) {
-            const int slot = m_kind == kContext3DRectangleTexture ? 2 : m_kind == kContext3DCubeTexture ? 1 : 0;
+            const int slot = m_kind == kContext3DRectangleTexture ? 2
+                             : m_kind == kContext3DCubeTexture    ? 1
+                                                                  : 0;
             owner()->removeCompressedStatistics(slot, accountedBytes);
         }
     }
@@ -62,7 +68,9 @@ Context3DTexture::Context3DTexture(Context3DDevice* owner, int32_t width, int32_
     m_height = height;
 }
 
-bool Context3DTexture::isValid() const { return m_width != 0 && m_height != 0 && format >= 1 && format <= 15; }
+bool Context3DTexture::isValid() const {
+    return m_width != 0 && m_height != 0 && format >= 1 && format <= 15;
+}
 
 bool Context3DTexture::fitsDevice() const {
     const int32_t max = owner() ? owner()->maxTextureDimension() : 0;
@@ -119,7 +127,8 @@ Context3DRectangleTexture::Context3DRectangleTexture(Context3DDevice* owner, int
     : Context3DTextureBase(owner, kContext3DRectangleTexture, format), m_width(width), m_height(height) {}
 
 bool Context3DRectangleTexture::fitsDevice() const {
-    const int32_t max = owner() ? std::max(owner()->maxTextureDimension(), owner()->maxBackBufferDimension()) : 0;
+    const int32_t max =
+        owner() ? std::max(owner()->maxTextureDimension(), owner()->maxBackBufferDimension()) : 0;
     return m_width > 0 && m_height > 0 && m_width <= max && m_height <= max && format >= 1 && format <= 15 &&
            format != 6 && format != 8;
 }

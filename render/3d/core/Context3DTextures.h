@@ -47,7 +47,9 @@ class Context3DTexture : public Context3DTextureBase {
 public:
     Context3DTexture(Context3DDevice* owner, int32_t width, int32_t height, uint32_t format);
     bool isValid() const override;
-    bool isComplete(bool baseOnly) const override { return completeFor(m_missing, streamingLevels, baseOnly); }
+    bool isComplete(bool baseOnly) const override {
+        return completeFor(m_missing, streamingLevels, baseOnly);
+    }
     void markAllLevelsPresent(int32_t selector) override;
     bool fitsDevice() const override;
 
@@ -67,7 +69,9 @@ class Context3DCubeTexture : public Context3DTextureBase {
 public:
     Context3DCubeTexture(Context3DDevice* owner, int32_t edge, uint32_t format);
     bool isValid() const override { return m_edge != 0 && format >= 1 && format <= 15; }
-    bool isComplete(bool baseOnly) const override { return completeFor(m_combined, streamingLevels, baseOnly); }
+    bool isComplete(bool baseOnly) const override {
+        return completeFor(m_combined, streamingLevels, baseOnly);
+    }
     // One face (0..5) complete at once.
     void markAllLevelsPresent(int32_t face) override;
     bool fitsDevice() const override { return m_edge > 0 && m_edge <= 1024 && format >= 1 && format <= 15; }
@@ -100,6 +104,8 @@ private:
 
 // The bit length of a | b | c (0 for 0): 256 gives 9.
 uint32_t mipLevelCount(uint32_t a, uint32_t b, uint32_t c);
-inline bool isPowerOfTwo(uint32_t n) { return (n & (n - 1)) == 0; }
+inline bool isPowerOfTwo(uint32_t n) {
+    return (n & (n - 1)) == 0;
+}
 // Whether a compressed container's format code suits the texture format.
 bool compressedFormatMatches(uint32_t textureFormat, uint32_t dataFormat);

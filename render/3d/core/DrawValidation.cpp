@@ -26,33 +26,33 @@ bool ownedAndValid(const Context3DDevice& device, const Context3DResource* resou
     return resource != nullptr && resource->owner() == &device && resource->isValid();
 }
 
-Binding bindSampler(const Context3DDevice& device, const kgal::Sampler& s, const Context3DTextureBase* texture,
-                    Context3DToplevel* toplevel) {
+Binding bindSampler(const Context3DDevice& device, const kgal::Sampler& s,
+                    const Context3DTextureBase* texture, Context3DToplevel* toplevel) {
     if (s.type() != kgal::kSampler)
         return Binding::kPass;
     if (!ownedAndValid(device, texture))
         return raised(toplevel, 3663, {std::to_string(s.number())});
     switch (texture->kind()) {
-    case kContext3DTexture:
-        if (s.dimension() != 0)
-            return raised(toplevel, 3754);
-        break;
-    case kContext3DCubeTexture:
-        if (s.dimension() != 1)
-            return raised(toplevel, 3754);
-        if (s.wrap() != 0)
-            return raised(toplevel, 3753);
-        break;
-    case kContext3DRectangleTexture:
-        if (s.dimension() != 0)
-            return raised(toplevel, 3754);
-        if (s.mipmap() != 0 || s.lodBias() != 0)
-            return raised(toplevel, 3755);
-        if (s.wrap() != 0)
-            return raised(toplevel, 3753);
-        break;
-    default:
-        return Binding::kSilent;
+        case kContext3DTexture:
+            if (s.dimension() != 0)
+                return raised(toplevel, 3754);
+            break;
+        case kContext3DCubeTexture:
+            if (s.dimension() != 1)
+                return raised(toplevel, 3754);
+            if (s.wrap() != 0)
+                return raised(toplevel, 3753);
+            break;
+        case kContext3DRectangleTexture:
+            if (s.dimension() != 0)
+                return raised(toplevel, 3754);
+            if (s.mipmap() != 0 || s.lodBias() != 0)
+                return raised(toplevel, 3755);
+            if (s.wrap() != 0)
+                return raised(toplevel, 3753);
+            break;
+        default:
+            return Binding::kSilent;
     }
     if (device.checksTextureReadModes()) {
         const uint32_t requested = texture->requestedFormat;
@@ -70,17 +70,17 @@ Binding bindSampler(const Context3DDevice& device, const kgal::Sampler& s, const
 
 int32_t vertexFormatSize(int32_t format) {
     switch (format) {
-    case 16:
-    case 65:
-        return 4;
-    case 32:
-        return 8;
-    case 48:
-        return 12;
-    case 64:
-        return 16;
-    default:
-        return 0;
+        case 16:
+        case 65:
+            return 4;
+        case 32:
+            return 8;
+        case 48:
+            return 12;
+        case 64:
+            return 16;
+        default:
+            return 0;
     }
 }
 
@@ -111,7 +111,8 @@ int checkSamplerBinding(const Context3DDevice& device, const kgal::Sampler& samp
     return bindSampler(device, sampler, texture, toplevel) == Binding::kPass ? 1 : 0;
 }
 
-int validateDraw(const Context3DDevice& device, const Context3DRenderState& state, Context3DToplevel* toplevel) {
+int validateDraw(const Context3DDevice& device, const Context3DRenderState& state,
+                 Context3DToplevel* toplevel) {
     if (!checkTargetReady(state, toplevel))
         return 0;
     if (state.command == kContext3DClear)
@@ -158,12 +159,12 @@ int validateDraw(const Context3DDevice& device, const Context3DRenderState& stat
         const kgal::Sampler& s = state.samplerStates[i];
         Context3DTextureBase* texture = state.textures[i].get();
         switch (bindSampler(device, s, texture, toplevel)) {
-        case Binding::kPass:
-            break;
-        case Binding::kRaised:
-            return 0;
-        case Binding::kSilent:
-            return fail(toplevel, 3606, {std::to_string(i)});
+            case Binding::kPass:
+                break;
+            case Binding::kRaised:
+                return 0;
+            case Binding::kSilent:
+                return fail(toplevel, 3606, {std::to_string(i)});
         }
         if (!texture)
             continue;
@@ -205,14 +206,15 @@ int validateDraw(const Context3DDevice& device, const Context3DRenderState& stat
             return fail(toplevel, 3609, {std::to_string(i)}, Context3DErrorClass::kRangeError);
         if (!buffer->notUploaded().empty())
             return fail(toplevel, 3608, {std::to_string(i)});
-        if (stream.byteOffset < 0 ||
-            int64_t(stream.byteOffset) + vertexFormatSize(stream.format) > 4 * int64_t(buffer->wordsPerVertex()))
+        if (stream.byteOffset < 0 || int64_t(stream.byteOffset) + vertexFormatSize(stream.format) >
+                                         4 * int64_t(buffer->wordsPerVertex()))
             return fail(toplevel, 3610, {std::to_string(i)}, Context3DErrorClass::kRangeError);
     }
     const int32_t* sc = state.scissor;
     if (sc[2] >= 1 && sc[3] >= 1) {
         const int64_t x = sc[0], y = sc[1];
-        if (x + sc[2] < 1 || x >= state.currentTarget.width || y + sc[3] < 1 || y >= state.currentTarget.height)
+        if (x + sc[2] < 1 || x >= state.currentTarget.width || y + sc[3] < 1 ||
+            y >= state.currentTarget.height)
             return fail(toplevel, 3706);
     }
     return 1;

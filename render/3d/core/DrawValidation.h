@@ -11,7 +11,8 @@ class Context3DTextureBase;
 class Context3DToplevel;
 struct Context3DRenderState;
 
-int validateDraw(const Context3DDevice& device, const Context3DRenderState& state, Context3DToplevel* toplevel);
+int validateDraw(const Context3DDevice& device, const Context3DRenderState& state,
+                 Context3DToplevel* toplevel);
 int checkTargetReady(const Context3DRenderState& state, Context3DToplevel* toplevel);
 int checkBuffersCleared(const Context3DDevice& device, const Context3DRenderState& state,
                         Context3DToplevel* toplevel);

@@ -19,4 +19,6 @@ struct TextureFormatInfo {
 extern const TextureFormatInfo kTextureFormats[16];
 
 // Codes 6 and 8 are the compressed formats the statistics count.
-inline bool isCompressedStatisticsFormat(uint32_t format) { return format == 6 || format == 8; }
+inline bool isCompressedStatisticsFormat(uint32_t format) {
+    return format == 6 || format == 8;
+}

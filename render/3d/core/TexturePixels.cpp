@@ -1,15 +1,17 @@
 #include "render/3d/core/TexturePixels.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <utility>
 
 #include "render/3d/core/Context3DTextures.h"
 
 namespace {
 
-uint16_t read16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t read16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 
 }  // namespace
 
@@ -22,7 +24,8 @@ std::unique_ptr<uint8_t[]> convertPixelsForUpload(const Context3DTextureBase& te
         sourceClass == 1 && (((format == 6 || format == 12) && texture.nativeFormat() == 1) ||
                              ((format == 8 || format == 13) && texture.nativeFormat() == 16));
     if (compressedFromPixels) {
-        std::fprintf(stderr, "3D: compressing textures on upload is not built yet (no platform texture converter)\n");
+        std::fprintf(stderr,
+                     "3D: compressing textures on upload is not built yet (no platform texture converter)\n");
         return nullptr;
     }
     const size_t pixels = size_t(width) * size_t(height);
@@ -57,8 +60,9 @@ std::unique_ptr<uint8_t[]> convertPixelsForUpload(const Context3DTextureBase& te
             uint8_t* o = out.get() + size_t(y) * width * 2;
             for (int32_t x = 0; x < width; ++x, o += 2) {
                 const uint32_t b0 = row[4 * x], b1 = row[4 * x + 1], b2 = row[4 * x + 2], b3 = row[4 * x + 3];
-                const uint32_t v = format == 9 ? ((b1 << 3) & 0x7E0) | ((b2 << 8) & 0xF800) | (b0 >> 3)
-                                               : (b1 & 0xF0) | ((b2 << 4) & 0xF00) | (b0 >> 4) | ((b3 << 8) & 0xF000);
+                const uint32_t v = format == 9
+                                       ? ((b1 << 3) & 0x7E0) | ((b2 << 8) & 0xF800) | (b0 >> 3)
+                                       : (b1 & 0xF0) | ((b2 << 4) & 0xF00) | (b0 >> 4) | ((b3 << 8) & 0xF000);
                 o[0] = uint8_t(v);
                 o[1] = uint8_t(v >> 8);
             }
@@ -69,9 +73,9 @@ std::unique_ptr<uint8_t[]> convertPixelsForUpload(const Context3DTextureBase& te
     return nullptr;
 }
 
-void copyRowsPadded(const uint8_t* source, int32_t bytesPerPixel, int32_t sourceStride, int32_t destinationStride,
-                    int32_t width, int32_t height, int32_t paddingPixels, int32_t paddingRows, uint8_t* destination,
-                    bool swap) {
+void copyRowsPadded(const uint8_t* source, int32_t bytesPerPixel, int32_t sourceStride,
+                    int32_t destinationStride, int32_t width, int32_t height, int32_t paddingPixels,
+                    int32_t paddingRows, uint8_t* destination, bool swap) {
     const size_t rowBytes = size_t(width) * bytesPerPixel;
     for (int32_t y = 0; y < height; ++y) {
         uint8_t* out = destination + int64_t(y) * destinationStride;
@@ -82,7 +86,8 @@ void copyRowsPadded(const uint8_t* source, int32_t bytesPerPixel, int32_t source
         std::memset(out + rowBytes, 0, size_t(paddingPixels) * bytesPerPixel);
     }
     for (int32_t y = height; y < height + paddingRows; ++y)
-        std::memset(destination + int64_t(y) * destinationStride, 0, size_t(width + paddingPixels) * bytesPerPixel);
+        std::memset(destination + int64_t(y) * destinationStride, 0,
+                    size_t(width + paddingPixels) * bytesPerPixel);
 }
 
 void flipRows(uint32_t* words, int32_t wordsPerRow, int32_t rows, int32_t stride) {

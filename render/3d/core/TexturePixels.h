@@ -15,7 +15,7 @@ class Context3DTextureBase;
 std::unique_ptr<uint8_t[]> convertPixelsForUpload(const Context3DTextureBase& texture, const uint8_t* source,
                                                   int32_t sourceClass, int32_t sourceStride, int32_t width,
                                                   int32_t height, uint32_t format, int32_t& outRowBytes);
-void copyRowsPadded(const uint8_t* source, int32_t bytesPerPixel, int32_t sourceStride, int32_t destinationStride,
-                    int32_t width, int32_t height, int32_t paddingPixels, int32_t paddingRows, uint8_t* destination,
-                    bool swap);
+void copyRowsPadded(const uint8_t* source, int32_t bytesPerPixel, int32_t sourceStride,
+                    int32_t destinationStride, int32_t width, int32_t height, int32_t paddingPixels,
+                    int32_t paddingRows, uint8_t* destination, bool swap);
 void flipRows(uint32_t* words, int32_t wordsPerRow, int32_t rows, int32_t stride);

@@ -14,14 +14,21 @@
 namespace {
 
 GLenum blendFactor(int32_t code) {
-    static const GLenum kFactors[] = {GL_ZERO,      GL_ONE,       GL_SRC_COLOR,           GL_SRC_ALPHA,
-                                      GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR, GL_DST_COLOR, GL_DST_ALPHA,
-                                      GL_ONE_MINUS_DST_ALPHA, GL_ONE_MINUS_DST_COLOR};
+    static const GLenum kFactors[] = {GL_ZERO,
+                                      GL_ONE,
+                                      GL_SRC_COLOR,
+                                      GL_SRC_ALPHA,
+                                      GL_ONE_MINUS_SRC_ALPHA,
+                                      GL_ONE_MINUS_SRC_COLOR,
+                                      GL_DST_COLOR,
+                                      GL_DST_ALPHA,
+                                      GL_ONE_MINUS_DST_ALPHA,
+                                      GL_ONE_MINUS_DST_COLOR};
     return code >= 0 && code < 10 ? kFactors[code] : GL_ONE;
 }
 
 GLenum compareFunction(int32_t code) {
-    static const GLenum kFunctions[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_LEQUAL,
+    static const GLenum kFunctions[] = {GL_ALWAYS, GL_NEVER,  GL_LESS,    GL_LEQUAL,
                                         GL_EQUAL,  GL_GEQUAL, GL_GREATER, GL_NOTEQUAL};
     return code >= 0 && code < 8 ? kFunctions[code] : GL_ALWAYS;
 }
@@ -35,12 +42,12 @@ GLenum stencilAction(int32_t code) {
 GLenum minFilter(const kgal::Sampler& s) {
     const bool linear = s.filter() == 1;
     switch (s.mipmap()) {
-    case 1:
-        return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    case 2:
-        return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    default:
-        return linear ? GL_LINEAR : GL_NEAREST;
+        case 1:
+            return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+        case 2:
+            return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+        default:
+            return linear ? GL_LINEAR : GL_NEAREST;
     }
 }
 
@@ -68,9 +75,13 @@ GLContext3DDevice::~GLContext3DDevice() {
     }
 }
 
-void GLContext3DDevice::configureBackBuffer(int32_t width, int32_t height) { setBackBufferSize(width, height); }
+void GLContext3DDevice::configureBackBuffer(int32_t width, int32_t height) {
+    setBackBufferSize(width, height);
+}
 
-bool GLContext3DDevice::makeCurrent() { return m_surface != nullptr && m_surface->makeContextCurrent(); }
+bool GLContext3DDevice::makeCurrent() {
+    return m_surface != nullptr && m_surface->makeContextCurrent();
+}
 
 int GLContext3DDevice::detectCapabilities() {
     if (!makeCurrent())
@@ -79,7 +90,8 @@ int GLContext3DDevice::detectCapabilities() {
     GLint viewport[2] = {0, 0};
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-    m_maxBackBuffer = std::min({kMaxBackBuffer, int32_t(renderbuffer), int32_t(viewport[0]), int32_t(viewport[1])});
+    m_maxBackBuffer =
+        std::min({kMaxBackBuffer, int32_t(renderbuffer), int32_t(viewport[0]), int32_t(viewport[1])});
     const auto text = [](GLenum name) {
         const GLubyte* s = glGetString(name);
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
@@ -88,11 +100,16 @@ int GLContext3DDevice::detectCapabilities() {
     return m_maxBackBuffer > 0 ? 1 : 0;
 }
 
-void GLContext3DDevice::driverInfo(std::string& out) const { out = m_driverInfo; }
+void GLContext3DDevice::driverInfo(std::string& out) const {
+    out = m_driverInfo;
+}
 
-void GLContext3DDevice::endOfFrame() { present(); }
+void GLContext3DDevice::endOfFrame() {
+    present();
+}
 
-bool GLContext3DDevice::readBack(uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, bool opaque) {
+bool GLContext3DDevice::readBack(uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes,
+                                 bool opaque) {
     if (pixels == nullptr || width <= 0 || height <= 0 || rowBytes < width * 4)
         return false;
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -142,9 +159,13 @@ bool GLContext3DDevice::readBackInto(Canvas& canvas) {
     return m_surface != nullptr && m_surface->readBack(*this, canvas);
 }
 
-bool GLContext3DDevice::present() { return m_surface != nullptr && m_surface->present(*this, true); }
+bool GLContext3DDevice::present() {
+    return m_surface != nullptr && m_surface->present(*this, true);
+}
 
-int GLContext3DDevice::drawToBitmap(Canvas* canvas) { return canvas != nullptr && readBackInto(*canvas) ? 1 : 0; }
+int GLContext3DDevice::drawToBitmap(Canvas* canvas) {
+    return canvas != nullptr && readBackInto(*canvas) ? 1 : 0;
+}
 
 int GLContext3DDevice::draw() {
     bool execute;
@@ -235,9 +256,10 @@ void GLContext3DDevice::applyRenderState(const Context3DRenderState& s) {
             const Context3DStencilGroup& group;
         } faces[] = {{GL_BACK, s.backStencil}, {GL_FRONT, s.frontStencil}};
         for (const auto& f : faces) {
-            glStencilFuncSeparate(f.face, compareFunction(f.group.compare), s.stencilReference, s.stencilReadMask);
-            glStencilOpSeparate(f.face, stencilAction(f.group.depthPassStencilFail), stencilAction(f.group.depthFail),
-                                stencilAction(f.group.bothPass));
+            glStencilFuncSeparate(f.face, compareFunction(f.group.compare), s.stencilReference,
+                                  s.stencilReadMask);
+            glStencilOpSeparate(f.face, stencilAction(f.group.depthPassStencilFail),
+                                stencilAction(f.group.depthFail), stencilAction(f.group.bothPass));
         }
     } else {
         glDisable(GL_DEPTH_TEST);
@@ -246,23 +268,24 @@ void GLContext3DDevice::applyRenderState(const Context3DRenderState& s) {
     // Drawing into a texture flips y, and with it the winding.
     glFrontFace(s.renderTexture ? GL_CW : GL_CCW);
     switch (s.cullFace) {
-    case 1:
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT);
-        break;
-    case 2:
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        break;
-    default:
-        glDisable(GL_CULL_FACE);
-        break;
+        case 1:
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_FRONT);
+            break;
+        case 2:
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            break;
+        default:
+            glDisable(GL_CULL_FACE);
+            break;
     }
     if (s.scissor[2] > 0 && s.scissor[3] > 0) {
         glEnable(GL_SCISSOR_TEST);
         // The script counts y down from the top; GL up from the bottom
         // (a texture target is drawn upside down, its top in row 0).
-        const int32_t y = s.renderTexture ? s.scissor[1] : s.currentTarget.height - s.scissor[1] - s.scissor[3];
+        const int32_t y =
+            s.renderTexture ? s.scissor[1] : s.currentTarget.height - s.scissor[1] - s.scissor[3];
         glScissor(s.scissor[0], y, s.scissor[2], s.scissor[3]);
     } else {
         glDisable(GL_SCISSOR_TEST);
@@ -279,13 +302,15 @@ void GLContext3DDevice::executeDraw(const Context3DRenderState& s) {
     if (table != nullptr) {
         for (int i = 0; i <= table[1]; ++i)
             if (table[GLShaderProgram::kFragmentConstantsAt + i] >= 0)
-                glUniform4fv(table[GLShaderProgram::kFragmentConstantsAt + i], 1, &s.fragmentConstants[i * 4]);
+                glUniform4fv(table[GLShaderProgram::kFragmentConstantsAt + i], 1,
+                             &s.fragmentConstants[i * 4]);
         if (table[0] >= 0) {
             glUniform4fv(table[0], 128, s.vertexConstants);
         } else {
             for (int i = 0; i <= table[30]; ++i)
                 if (table[GLShaderProgram::kVertexConstantsAt + i] >= 0)
-                    glUniform4fv(table[GLShaderProgram::kVertexConstantsAt + i], 1, &s.vertexConstants[i * 4]);
+                    glUniform4fv(table[GLShaderProgram::kVertexConstantsAt + i], 1,
+                                 &s.vertexConstants[i * 4]);
         }
         // A texture's first row is the top of what was drawn into it.
         if (table[GLShaderProgram::kYflipAt] >= 0)
@@ -381,13 +406,13 @@ Context3DCubeTexture* GLContext3DDevice::createCubeTexture(int32_t edge, uint32_
     return texture;
 }
 
-Context3DRectangleTexture* GLContext3DDevice::createRectangleTexture(int32_t width, int32_t height, uint32_t format,
-                                                                     bool) {
+Context3DRectangleTexture* GLContext3DDevice::createRectangleTexture(int32_t width, int32_t height,
+                                                                     uint32_t format, bool) {
     if (!makeCurrent())
         return nullptr;
     const uint64_t bytes = textureMemorySize(uint32_t(width), uint32_t(height), format, true);
-    auto* texture =
-        accounted(*this, new GLRectangleTexture3D(this, width, height, format), kContext3DRectangleTexture, bytes);
+    auto* texture = accounted(*this, new GLRectangleTexture3D(this, width, height, format),
+                              kContext3DRectangleTexture, bytes);
     if (texture == nullptr)
         return nullptr;
     texture->accountedBytes = uint32_t(bytes);
@@ -403,10 +428,12 @@ Context3DProgram* GLContext3DDevice::createProgram() {
 Context3DIndexBuffer* GLContext3DDevice::createIndexBuffer(int32_t indexCount, const void*) {
     if (!makeCurrent())
         return nullptr;
-    return accounted(*this, new GLIndexBuffer3D(this, indexCount), kContext3DIndexBuffer, uint64_t(indexCount) * 2);
+    return accounted(*this, new GLIndexBuffer3D(this, indexCount), kContext3DIndexBuffer,
+                     uint64_t(indexCount) * 2);
 }
 
-Context3DVertexBuffer* GLContext3DDevice::createVertexBuffer(int32_t vertexCount, int32_t wordsPerVertex, const void*) {
+Context3DVertexBuffer* GLContext3DDevice::createVertexBuffer(int32_t vertexCount, int32_t wordsPerVertex,
+                                                             const void*) {
     if (!makeCurrent())
         return nullptr;
     return accounted(*this, new GLVertexBuffer3D(this, vertexCount, wordsPerVertex), kContext3DVertexBuffer,

@@ -63,7 +63,9 @@ GLTexture3D::GLTexture3D(GLContext3DDevice* owner, int32_t width, int32_t height
     m_name = newTexture(GL_TEXTURE_2D, format, &image, 1, width, height);
 }
 
-void GLTexture3D::releaseGL() { deleteTexture(m_name, owner() != nullptr); }
+void GLTexture3D::releaseGL() {
+    deleteTexture(m_name, owner() != nullptr);
+}
 
 void GLTexture3D::detachOwner() {
     releaseGL();
@@ -74,7 +76,8 @@ bool GLTexture3D::uploadLevel(uint32_t level, const uint8_t* bgra, int32_t strid
     if (m_name == 0 || level >= 32 || !formatUploadable(format))
         return false;
     glBindTexture(GL_TEXTURE_2D, m_name);
-    uploadPixels(GL_TEXTURE_2D, level, std::max(width() >> level, 1), std::max(height() >> level, 1), bgra, stride);
+    uploadPixels(GL_TEXTURE_2D, level, std::max(width() >> level, 1), std::max(height() >> level, 1), bgra,
+                 stride);
     levelUploaded(level);
     return glGetError() == GL_NO_ERROR;
 }
@@ -90,7 +93,9 @@ GLCubeTexture3D::GLCubeTexture3D(GLContext3DDevice* owner, int32_t edge, uint32_
     m_name = newTexture(GL_TEXTURE_CUBE_MAP, format, kCubeFaces, 6, edge, edge);
 }
 
-void GLCubeTexture3D::releaseGL() { deleteTexture(m_name, owner() != nullptr); }
+void GLCubeTexture3D::releaseGL() {
+    deleteTexture(m_name, owner() != nullptr);
+}
 
 void GLCubeTexture3D::detachOwner() {
     releaseGL();
@@ -114,7 +119,9 @@ GLRectangleTexture3D::GLRectangleTexture3D(GLContext3DDevice* owner, int32_t wid
     m_name = newTexture(GL_TEXTURE_2D, format, &image, 1, width, height);
 }
 
-void GLRectangleTexture3D::releaseGL() { deleteTexture(m_name, owner() != nullptr); }
+void GLRectangleTexture3D::releaseGL() {
+    deleteTexture(m_name, owner() != nullptr);
+}
 
 void GLRectangleTexture3D::detachOwner() {
     releaseGL();
@@ -134,14 +141,14 @@ uint32_t glTextureName(const Context3DTextureBase* texture) {
     if (texture == nullptr)
         return 0;
     switch (texture->kind()) {
-    case kContext3DTexture:
-        return static_cast<const GLTexture3D*>(texture)->name();
-    case kContext3DCubeTexture:
-        return static_cast<const GLCubeTexture3D*>(texture)->name();
-    case kContext3DRectangleTexture:
-        return static_cast<const GLRectangleTexture3D*>(texture)->name();
-    default:
-        return 0;
+        case kContext3DTexture:
+            return static_cast<const GLTexture3D*>(texture)->name();
+        case kContext3DCubeTexture:
+            return static_cast<const GLCubeTexture3D*>(texture)->name();
+        case kContext3DRectangleTexture:
+            return static_cast<const GLRectangleTexture3D*>(texture)->name();
+        default:
+            return 0;
     }
 }
 
@@ -210,7 +217,8 @@ bool GLVertexBuffer3D::upload(const float* data, uint32_t startVertex, uint32_t 
         return false;
     const GLsizeiptr vertexBytes = GLsizeiptr(wordsPerVertex()) * 4;
     glBindBuffer(GL_ARRAY_BUFFER, m_name);
-    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(startVertex) * vertexBytes, GLsizeiptr(vertexCount) * vertexBytes, data);
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(startVertex) * vertexBytes,
+                    GLsizeiptr(vertexCount) * vertexBytes, data);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     notUploaded().removeRange(startVertex, vertexCount);
     return glGetError() == GL_NO_ERROR;
@@ -235,8 +243,10 @@ int GLProgram3D::upload(const uint8_t* vertexCode, size_t vertexLength, const ui
     const char* vendor = glText(GL_VENDOR);
     const char* renderer = glText(GL_RENDERER);
     const bool separateAlpha = (device->capabilityFlags() & 0x20) != 0;
-    if (!emitGlslFromKgal(builder, 0, vertexCode, vertexLength, vertexInfo, vendor, renderer, separateAlpha) ||
-        !emitGlslFromKgal(builder, 1, fragmentCode, fragmentLength, fragmentInfo, vendor, renderer, separateAlpha))
+    if (!emitGlslFromKgal(builder, 0, vertexCode, vertexLength, vertexInfo, vendor, renderer,
+                          separateAlpha) ||
+        !emitGlslFromKgal(builder, 1, fragmentCode, fragmentLength, fragmentInfo, vendor, renderer,
+                          separateAlpha))
         return reportKgalExternalError(reporter, 3614, "the program could not be translated");
     std::unique_ptr<GLShaderProgram> shader = builder.build();
     if (shader == nullptr)

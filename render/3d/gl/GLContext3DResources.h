@@ -93,8 +93,8 @@ private:
 class GLProgram3D final : public Context3DProgram {
 public:
     explicit GLProgram3D(GLContext3DDevice* owner);
-    int upload(const uint8_t* vertexCode, size_t vertexLength, const uint8_t* fragmentCode, size_t fragmentLength,
-               KgalErrorReporter& reporter) override;
+    int upload(const uint8_t* vertexCode, size_t vertexLength, const uint8_t* fragmentCode,
+               size_t fragmentLength, KgalErrorReporter& reporter) override;
     void detachOwner() override;
     // Valid once an upload has linked it.
     bool isValid() const override { return m_shader != nullptr; }

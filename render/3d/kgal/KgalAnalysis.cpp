@@ -20,52 +20,52 @@ void recordSource(KgalProgramInfo& info, const Source& source, uint32_t register
     }
     for (uint32_t n = number; n < number + registers; ++n) {
         switch (type) {
-        case kAttribute:
-            info.attributeMasks[n] |= mask;
-            break;
-        case kConstant:
-            info.constantMasks[n] |= mask;
-            break;
-        case kTemporary:
-            info.temporaryMasks[n] |= mask;
-            break;
-        case kVarying:
-            info.varyingMasks[n] |= mask;
-            break;
-        case kInternalConstant:
-            info.internalConstantMasks[n] |= mask;
-            break;
-        case kInternalTemporary:
-            info.internalTemporaryMasks[n] |= mask;
-            break;
-        case kAddressRegister:
-            info.addressMask |= mask;
-            break;
-        default:
-            break;
+            case kAttribute:
+                info.attributeMasks[n] |= mask;
+                break;
+            case kConstant:
+                info.constantMasks[n] |= mask;
+                break;
+            case kTemporary:
+                info.temporaryMasks[n] |= mask;
+                break;
+            case kVarying:
+                info.varyingMasks[n] |= mask;
+                break;
+            case kInternalConstant:
+                info.internalConstantMasks[n] |= mask;
+                break;
+            case kInternalTemporary:
+                info.internalTemporaryMasks[n] |= mask;
+                break;
+            case kAddressRegister:
+                info.addressMask |= mask;
+                break;
+            default:
+                break;
         }
     }
 }
 
 void recordDestination(KgalProgramInfo& info, const Destination& d) {
     switch (d.type) {
-    case kTemporary:
-        info.temporaryMasks[d.number] |= d.mask;
-        break;
-    case kOutput:
-        info.outputMask |= d.mask;
-        break;
-    case kVarying:
-        info.varyingMasks[d.number] |= d.mask;
-        break;
-    case kInternalTemporary:
-        info.internalTemporaryMasks[d.number] |= d.mask;
-        break;
-    case kAddressRegister:
-        info.addressMask |= d.mask;
-        break;
-    default:
-        break;
+        case kTemporary:
+            info.temporaryMasks[d.number] |= d.mask;
+            break;
+        case kOutput:
+            info.outputMask |= d.mask;
+            break;
+        case kVarying:
+            info.varyingMasks[d.number] |= d.mask;
+            break;
+        case kInternalTemporary:
+            info.internalTemporaryMasks[d.number] |= d.mask;
+            break;
+        case kAddressRegister:
+            info.addressMask |= d.mask;
+            break;
+        default:
+            break;
     }
 }
 
@@ -107,30 +107,30 @@ void analyzeKgalProgram(const uint8_t* code, size_t length, KgalProgramInfo& inf
         if ((op.flags & kNoDestination) == 0)
             recordDestination(info, t.dest);
         switch (t.opcode) {
-        case kSin:
-        case kCos:
-            info.sineCosine = 1;
-            break;
-        case kTex:
-        case kTed: {
-            ++info.textureCount;
-            const Sampler s = t.sampler();
-            info.samplers[s.number()] = s;
-            break;
-        }
-        case kKil:
-            ++info.killCount;
-            info.killCompare = 1;
-            break;
-        case kSge:
-        case kSlt:
-        case kSgn:
-        case kSeq:
-        case kSne:
-            info.killCompare = 1;
-            break;
-        default:
-            break;
+            case kSin:
+            case kCos:
+                info.sineCosine = 1;
+                break;
+            case kTex:
+            case kTed: {
+                ++info.textureCount;
+                const Sampler s = t.sampler();
+                info.samplers[s.number()] = s;
+                break;
+            }
+            case kKil:
+                ++info.killCount;
+                info.killCompare = 1;
+                break;
+            case kSge:
+            case kSlt:
+            case kSgn:
+            case kSeq:
+            case kSne:
+                info.killCompare = 1;
+                break;
+            default:
+                break;
         }
         ++info.tokenCount;
     }

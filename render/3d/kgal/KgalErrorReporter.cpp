@@ -8,20 +8,20 @@ namespace {
 
 std::vector<std::string> messageArguments(const KgalErrorReporter& r, const KgalStoredError& e) {
     switch (e.kind) {
-    case 1:
-        return {r.programName, r.tokenText};
-    case 2:
-        return {r.programName, std::to_string(e.value), r.tokenText};
-    case 3:
-        return {r.programName, e.text, r.tokenText};
-    case 5:
-        return {r.tokenText};
-    case 6:
-        return {r.programName, r.operandName, r.tokenText, std::to_string(e.value)};
-    case 7:
-        return {r.isVertex ? "vertex" : "fragment", std::to_string(e.second), std::to_string(e.third)};
-    default:
-        return {};
+        case 1:
+            return {r.programName, r.tokenText};
+        case 2:
+            return {r.programName, std::to_string(e.value), r.tokenText};
+        case 3:
+            return {r.programName, e.text, r.tokenText};
+        case 5:
+            return {r.tokenText};
+        case 6:
+            return {r.programName, r.operandName, r.tokenText, std::to_string(e.value)};
+        case 7:
+            return {r.isVertex ? "vertex" : "fragment", std::to_string(e.second), std::to_string(e.third)};
+        default:
+            return {};
     }
 }
 
@@ -48,7 +48,9 @@ void initKgalErrorReporter(KgalErrorReporter& reporter, Context3DToplevel* tople
     reporter.deferred = deferred;
 }
 
-void setKgalTokenNumber(KgalErrorReporter& reporter, uint32_t n) { reporter.tokenText = std::to_string(n); }
+void setKgalTokenNumber(KgalErrorReporter& reporter, uint32_t n) {
+    reporter.tokenText = std::to_string(n);
+}
 
 int reportKgalError(KgalErrorReporter& reporter, int32_t kind, int32_t id, int32_t value, const char* text) {
     return store(reporter, {kind, id, value, text, 0, 0});
@@ -65,4 +67,6 @@ int reportKgalShaderLimit(KgalErrorReporter& reporter, int32_t id, int32_t suppo
     return store(reporter, {7, id, 0, {}, supported, detected});
 }
 
-void raiseStoredKgalError(KgalErrorReporter& reporter) { raise(reporter); }
+void raiseStoredKgalError(KgalErrorReporter& reporter) {
+    raise(reporter);
+}

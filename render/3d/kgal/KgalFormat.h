@@ -34,9 +34,48 @@ constexpr int kInternalTemporaryCount = 9;
 constexpr int kInternalConstantCount = 4;
 
 enum Opcode : uint32_t {
-    kMov = 0, kAdd, kSub, kMul, kDiv, kRcp, kMin, kMax, kFrc, kSqt, kRsq, kPow, kLog, kExp, kNrm, kSin,
-    kCos, kCrs, kDp3, kDp4, kAbs, kNeg, kSat, kM33, kM44, kM43, kDdx, kDdy, kIfe, kIne, kIfg, kIfl,
-    kEls, kEif, kTed = 38, kKil = 39, kTex = 40, kSge = 41, kSlt = 42, kSgn = 43, kSeq = 44, kSne = 45,
+    kMov = 0,
+    kAdd,
+    kSub,
+    kMul,
+    kDiv,
+    kRcp,
+    kMin,
+    kMax,
+    kFrc,
+    kSqt,
+    kRsq,
+    kPow,
+    kLog,
+    kExp,
+    kNrm,
+    kSin,
+    kCos,
+    kCrs,
+    kDp3,
+    kDp4,
+    kAbs,
+    kNeg,
+    kSat,
+    kM33,
+    kM44,
+    kM43,
+    kDdx,
+    kDdy,
+    kIfe,
+    kIne,
+    kIfg,
+    kIfl,
+    kEls,
+    kEif,
+    kTed = 38,
+    kKil = 39,
+    kTex = 40,
+    kSge = 41,
+    kSlt = 42,
+    kSgn = 43,
+    kSeq = 44,
+    kSne = 45,
 };
 constexpr uint32_t kMaxOpcode = 45;
 
@@ -68,7 +107,9 @@ struct OpcodeInfo {
 extern const OpcodeInfo kOpcodeTable[46];
 
 // Opcodes 32..37 (els, eif and the four unnamed ones) take no operands.
-inline bool isBlockOpcode(uint32_t op) { return op >= 32 && op <= 37; }
+inline bool isBlockOpcode(uint32_t op) {
+    return op >= 32 && op <= 37;
+}
 
 struct Limits {
     uint16_t attributes;
@@ -178,8 +219,12 @@ struct Token {
     Sampler sampler() const { return Sampler::read(raw + 16); }
 };
 
-inline size_t tokenCount(size_t length) { return length < kHeaderSize ? 0 : (length - kHeaderSize) / kTokenSize; }
-inline uint32_t programVersion(const uint8_t* code) { return readU32(code + 1); }
+inline size_t tokenCount(size_t length) {
+    return length < kHeaderSize ? 0 : (length - kHeaderSize) / kTokenSize;
+}
+inline uint32_t programVersion(const uint8_t* code) {
+    return readU32(code + 1);
+}
 
 // The components a swizzle's four selects name, as a mask.
 inline uint8_t swizzleMask(uint8_t swizzle) {

@@ -80,14 +80,14 @@ const Template kCubeTed = {0x6C0037, "%s(textureCubeLod(%s,vec3(%s)%s)"};
 
 const char* singleComparison(uint32_t opcode) {
     switch (opcode) {
-    case kSge:
-        return "%s(%s>=%s)";
-    case kSlt:
-        return "%s(%s<%s)";
-    case kSeq:
-        return "%s(%s==%s)";
-    default:
-        return "%s(%s!=%s)";
+        case kSge:
+            return "%s(%s>=%s)";
+        case kSlt:
+            return "%s(%s<%s)";
+        case kSeq:
+            return "%s(%s==%s)";
+        default:
+            return "%s(%s!=%s)";
     }
 }
 
@@ -110,7 +110,8 @@ std::string format(const char* pattern, std::initializer_list<std::string> args)
 
 class Emitter {
 public:
-    Emitter(int stage, const KgalProgramInfo& info, bool highEverywhere, bool discardWorkaround, bool constantArray)
+    Emitter(int stage, const KgalProgramInfo& info, bool highEverywhere, bool discardWorkaround,
+            bool constantArray)
         : m_stage(stage),
           m_info(info),
           m_precision(highEverywhere || stage == kVertex ? "highp " : "mediump "),
@@ -240,46 +241,49 @@ private:
     }
     static std::string destinationType(uint8_t mask) {
         switch (std::popcount(mask)) {
-        case 1:
-            return "float";
-        case 2:
-            return "vec2";
-        case 3:
-            return "vec3";
-        default:
-            return "vec4";
+            case 1:
+                return "float";
+            case 2:
+                return "vec2";
+            case 3:
+                return "vec3";
+            default:
+                return "vec4";
         }
     }
 
     std::string registerName(uint8_t type, uint16_t number) const {
         const std::string n = std::to_string(number);
         switch (type) {
-        case kAttribute:
-            return "a" + n;
-        case kConstant:
-            if (m_stage == kVertex)
-                return m_constantArray ? "vcarrr[" + n + "]" : "vc" + n;
-            return "fc" + n;
-        case kTemporary:
-            return "t" + n;
-        case kOutput:
-            return m_stage == kVertex ? "outpos" : m_outColor ? "outColor" : "gl_FragColor";
-        case kVarying:
-            return "v" + n;
-        case kSampler:
-            return "s" + n;
-        case kInternalTemporary:
-            return "intt" + n;
-        default:
-            return {};
+            case kAttribute:
+                return "a" + n;
+            case kConstant:
+                if (m_stage == kVertex)
+                    return m_constantArray ? "vcarrr[" + n + "]" : "vc" + n;
+                return "fc" + n;
+            case kTemporary:
+                return "t" + n;
+            case kOutput:
+                return m_stage == kVertex ? "outpos" : m_outColor ? "outColor" : "gl_FragColor";
+            case kVarying:
+                return "v" + n;
+            case kSampler:
+                return "s" + n;
+            case kInternalTemporary:
+                return "intt" + n;
+            default:
+                return {};
         }
     }
 
-    std::string destinationText(const Destination& d) const { return registerName(d.type, d.number) + maskSuffix(d.mask); }
+    std::string destinationText(const Destination& d) const {
+        return registerName(d.type, d.number) + maskSuffix(d.mask);
+    }
 
     std::string samplerName(const Token& t) const {
         const Sampler s = t.sampler();
-        const bool alpha = (s.readMode() & ~4) == 2 && (s.specialFlags() & kSpecialSeparateAlpha) && t.dest.mask == 15;
+        const bool alpha =
+            (s.readMode() & ~4) == 2 && (s.specialFlags() & kSpecialSeparateAlpha) && t.dest.mask == 15;
         return (alpha ? "w" : "s") + std::to_string(s.number());
     }
 
@@ -315,18 +319,22 @@ private:
     bool m_constantArray;
 };
 
-bool equals(const char* a, const char* b) { return a != nullptr && std::strcmp(a, b) == 0; }
+bool equals(const char* a, const char* b) {
+    return a != nullptr && std::strcmp(a, b) == 0;
+}
 
 }  // namespace
 
 int emitGlslFromKgal(GLSLProgramBuilder& builder, int stage, const uint8_t* code, size_t length,
                      KgalProgramInfo& info, const char* vendor, const char* renderer, bool separateAlpha) {
     const bool nvidia = equals(vendor, "NVIDIA Corporation");
-    const bool highEverywhere = nvidia && (equals(renderer, "NVIDIA Tegra") || equals(renderer, "NVIDIA Tegra 3"));
+    const bool highEverywhere =
+        nvidia && (equals(renderer, "NVIDIA Tegra") || equals(renderer, "NVIDIA Tegra 3"));
     const bool discardWorkaround = nvidia && equals(renderer, "NVIDIA Tegra");
 
-    const uint32_t mask = stage == kVertex ? kgalrule::kGlslVertex
-                                           : kgalrule::kGlslFragment | (separateAlpha ? kgalrule::kSeparateAlpha : 0);
+    const uint32_t mask = stage == kVertex
+                              ? kgalrule::kGlslVertex
+                              : kgalrule::kGlslFragment | (separateAlpha ? kgalrule::kSeparateAlpha : 0);
     std::vector<uint8_t> rewritten;
     if (!rewriteKgalProgram(code, length, mask, 0, rewritten, 0))
         return 0;

@@ -14,12 +14,18 @@ constexpr uint8_t kCanonical[8] = {0x00, 0x55, 0xAA, 0xFF, 0xE4, 0xC9, 0xD2, 0x1
 constexpr uint8_t kIdentity = 0xE4;
 constexpr uint8_t kXyzz = 0xA4;
 
-uint8_t selectOf(uint8_t swizzle, int component) { return (swizzle >> (2 * component)) & 3; }
+uint8_t selectOf(uint8_t swizzle, int component) {
+    return (swizzle >> (2 * component)) & 3;
+}
 
 // The swizzle with its w select replaced by its z select.
-uint8_t wFromZ(uint8_t swizzle) { return uint8_t((swizzle & 0x3F) | (selectOf(swizzle, 2) << 6)); }
+uint8_t wFromZ(uint8_t swizzle) {
+    return uint8_t((swizzle & 0x3F) | (selectOf(swizzle, 2) << 6));
+}
 
-bool sameRegister(const Destination& d, const Source& s) { return d.type == s.type && d.number == s.number; }
+bool sameRegister(const Destination& d, const Source& s) {
+    return d.type == s.type && d.number == s.number;
+}
 
 class Pass {
 public:
@@ -71,7 +77,8 @@ private:
     void mov(const Destination& d, const Source& a) { emit(kMov, d, a, Source{}); }
 
     void forgetAddressIfWritten(const Destination& d) {
-        if (m_cacheValid && d.type == m_cacheType && d.number == m_cacheNumber && (d.mask & (1u << m_cacheSelect)))
+        if (m_cacheValid && d.type == m_cacheType && d.number == m_cacheNumber &&
+            (d.mask & (1u << m_cacheSelect)))
             m_cacheValid = false;
     }
 
@@ -158,15 +165,15 @@ private:
 
     bool scalarFunctions(const Token& t) {
         switch (t.opcode) {
-        case kRcp:
-        case kSqt:
-        case kRsq:
-        case kPow:
-        case kLog:
-        case kExp:
-            break;
-        default:
-            return false;
+            case kRcp:
+            case kSqt:
+            case kRsq:
+            case kPow:
+            case kLog:
+            case kExp:
+                break;
+            default:
+                return false;
         }
         const bool hasSecond = kOpcodeTable[t.opcode].source2 != kNoOperand;
         if (isReplicated(t.src1.swizzle) && (!hasSecond || isReplicated(t.src2.swizzle)))
@@ -193,8 +200,8 @@ private:
             emit(kMul, t.dest, scratchSource(0x00), t.src1);
             return true;
         }
-        if (on(kNormalizeAliased) &&
-            (sameRegister(t.dest, t.src1) || (t.dest.type != kTemporary && t.dest.type != kInternalTemporary))) {
+        if (on(kNormalizeAliased) && (sameRegister(t.dest, t.src1) ||
+                                      (t.dest.type != kTemporary && t.dest.type != kInternalTemporary))) {
             emit(kNrm, scratch(7), t.src1, Source{});
             mov(t.dest, scratchSource(kXyzz));
             return true;
@@ -250,8 +257,8 @@ private:
             return true;
         }
         if (on(kMatrixAliased) &&
-            (sameRegister(t.dest, t.src1) ||
-             (t.dest.type == t.src2.type && t.dest.number >= t.src2.number && t.dest.number < t.src2.number + rows))) {
+            (sameRegister(t.dest, t.src1) || (t.dest.type == t.src2.type && t.dest.number >= t.src2.number &&
+                                              t.dest.number < t.src2.number + rows))) {
             intoScratch(t);
             return true;
         }
@@ -326,7 +333,8 @@ private:
             throughScratchFirst(t, (op.source1 & kScalar) ? 0x00 : kIdentity);
             return;
         }
-        if (on(kOutputThroughScratch) && t.dest.type == kOutput && !(t.opcode == kMov && t.src1.swizzle == kIdentity)) {
+        if (on(kOutputThroughScratch) && t.dest.type == kOutput &&
+            !(t.opcode == kMov && t.src1.swizzle == kIdentity)) {
             const Destination d = t.dest;
             Token inner = t;
             inner.dest = scratch();
@@ -337,62 +345,62 @@ private:
         if (on(kScalarFunctions) && scalarFunctions(t))
             return;
         switch (t.opcode) {
-        case kDiv:
-            if (on(kDivide)) {
-                emit(kRcp, scratch(), t.src2, Source{});
-                emit(kMul, t.dest, t.src1, scratchSource());
-                return;
-            }
-            break;
-        case kSqt:
-            if (on(kSquareRoot)) {
-                emit(kRcp, scratch(t.dest.mask), t.src1, Source{});
-                emit(kRsq, t.dest, scratchSource(), Source{});
-                return;
-            }
-            break;
-        case kPow:
-            if (on(kPowAliased) && sameRegister(t.dest, t.src2)) {
-                intoScratch(t);
-                return;
-            }
-            break;
-        case kNrm:
-            if (normalize(t))
-                return;
-            break;
-        case kCrs:
-            if (cross(t))
-                return;
-            break;
-        case kSat:
-            if (on(kSaturate)) {
-                mov(scratch(), constantK(0x55));
-                emit(kMin, scratch(), t.src1, scratchSource());
-                emit(kMax, t.dest, scratchSource(), constantK(0x00));
-                return;
-            }
-            break;
-        case kM33:
-        case kM44:
-        case kM43:
-            if (matrix(t))
-                return;
-            break;
-        case kTex:
-        case kTed:
-            if (texture(t))
-                return;
-            break;
-        case kKil:
-            if (on(kKillFromScratch) && t.src1.type != kInternalTemporary) {
-                mov(scratch(), t.src1);
-                emit(kKil, Destination{}, scratchSource(0x00), Source{});
-                return;
-            }
-            break;
-        default:
-            break;
+            case kDiv:
+                if (on(kDivide)) {
+                    emit(kRcp, scratch(), t.src2, Source{});
+                    emit(kMul, t.dest, t.src1, scratchSource());
+                    return;
+                }
+                break;
+            case kSqt:
+                if (on(kSquareRoot)) {
+                    emit(kRcp, scratch(t.dest.mask), t.src1, Source{});
+                    emit(kRsq, t.dest, scratchSource(), Source{});
+                    return;
+                }
+                break;
+            case kPow:
+                if (on(kPowAliased) && sameRegister(t.dest, t.src2)) {
+                    intoScratch(t);
+                    return;
+                }
+                break;
+            case kNrm:
+                if (normalize(t))
+                    return;
+                break;
+            case kCrs:
+                if (cross(t))
+                    return;
+                break;
+            case kSat:
+                if (on(kSaturate)) {
+                    mov(scratch(), constantK(0x55));
+                    emit(kMin, scratch(), t.src1, scratchSource());
+                    emit(kMax, t.dest, scratchSource(), constantK(0x00));
+                    return;
+                }
+                break;
+            case kM33:
+            case kM44:
+            case kM43:
+                if (matrix(t))
+                    return;
+                break;
+            case kTex:
+            case kTed:
+                if (texture(t))
+                    return;
+                break;
+            case kKil:
+                if (on(kKillFromScratch) && t.src1.type != kInternalTemporary) {
+                    mov(scratch(), t.src1);
+                    emit(kKil, Destination{}, scratchSource(0x00), Source{});
+                    return;
+                }
+                break;
+            default:
+                break;
         }
         emit(t);
     }

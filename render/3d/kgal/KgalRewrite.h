@@ -52,5 +52,7 @@ int rewriteKgalProgram(const uint8_t* code, size_t length, uint32_t ruleMask, ui
 // The first canonical swizzle that keeps `swizzle`'s selects for the
 // components in `mask`; `swizzle` itself when there is none.
 uint8_t canonicalizeSwizzle(uint8_t mask, uint8_t swizzle);
-inline uint8_t replicateSelect(uint8_t select) { return uint8_t(select * 0x55); }
+inline uint8_t replicateSelect(uint8_t select) {
+    return uint8_t(select * 0x55);
+}
 bool isCanonicalSwizzle(uint8_t swizzle);

@@ -18,7 +18,9 @@ int operandError(KgalErrorReporter& r, int32_t id, int32_t value = 0) {
     return reportKgalError(r, kOperand, id, value);
 }
 
-uint8_t reservedTypeBits(bool internalMode) { return internalMode ? 0xE0 : 0xF0; }
+uint8_t reservedTypeBits(bool internalMode) {
+    return internalMode ? 0xE0 : 0xF0;
+}
 
 int validateSampler(const Sampler& s, uint8_t kind, uint8_t shaderType, bool internalMode, const Limits& row,
                     KgalErrorReporter& r) {
@@ -38,7 +40,8 @@ int validateSampler(const Sampler& s, uint8_t kind, uint8_t shaderType, bool int
         return operandError(r, 3666, s.mipmap());
     if (s.wrap() > 1)
         return operandError(r, 3667, s.wrap());
-    const uint8_t allowed = internalMode ? (kSpecialSamplerState | kSpecialSeparateAlpha) : kSpecialSamplerState;
+    const uint8_t allowed =
+        internalMode ? (kSpecialSamplerState | kSpecialSeparateAlpha) : kSpecialSamplerState;
     if ((s.specialFlags() & ~allowed) != 0)
         return operandError(r, 3668, s.specialFlags());
     return 1;
@@ -59,30 +62,30 @@ int checkDestination(const Token& t, const OpcodeInfo& op, uint8_t shaderType, b
     if (d.mask > 15 || (d.type & reservedTypeBits(internalMode)) != 0)
         return operandError(r, 3654);
     switch (d.type) {
-    case kAttribute:
-        return operandError(r, 3651);
-    case kConstant:
-        return operandError(r, 3652);
-    case kSampler:
-        return operandError(r, 3649);
-    case kVarying:
-        if (shaderType == kFragment)
-            return operandError(r, 3650);
-        break;
-    case kOutput:
-        if (shaderType == kFragment && d.mask != 15)
-            return operandError(r, 3701);
-        break;
-    case kTemporary:
-        break;
-    case kInternalTemporary:
-    case kInlineTemporary:
-    case kAddressRegister:
-        if (!internalMode)
+        case kAttribute:
+            return operandError(r, 3651);
+        case kConstant:
+            return operandError(r, 3652);
+        case kSampler:
+            return operandError(r, 3649);
+        case kVarying:
+            if (shaderType == kFragment)
+                return operandError(r, 3650);
+            break;
+        case kOutput:
+            if (shaderType == kFragment && d.mask != 15)
+                return operandError(r, 3701);
+            break;
+        case kTemporary:
+            break;
+        case kInternalTemporary:
+        case kInlineTemporary:
+        case kAddressRegister:
+            if (!internalMode)
+                return operandError(r, 3655);
+            break;
+        default:
             return operandError(r, 3655);
-        break;
-    default:
-        return operandError(r, 3655);
     }
     if (d.mask == 0)
         return operandError(r, 3653);
@@ -103,32 +106,34 @@ int checkDestination(const Token& t, const OpcodeInfo& op, uint8_t shaderType, b
 int checkKgalRegisterIndex(uint8_t type, uint32_t number, uint8_t shaderType, const Limits& row,
                            KgalErrorReporter& r) {
     switch (type) {
-    case kAttribute:
-        return number < row.attributes ? 1 : operandError(r, 3658);
-    case kConstant:
-        return number < (shaderType == kVertex ? row.vertexConstants : row.fragmentConstants)
-                   ? 1
-                   : operandError(r, 3659);
-    case kTemporary:
-        return number < row.temporaries ? 1 : operandError(r, 3661);
-    case kOutput:
-        return (shaderType == kVertex ? number == 0 : number < row.fragmentOutputs) ? 1 : operandError(r, 3660);
-    case kVarying:
-        return number < row.varyings ? 1 : operandError(r, 3657);
-    case kSampler:
-        return number < row.samplers ? 1 : operandError(r, 3656);
-    // The internal registers are bounded by what the analysis records, so
-    // that a rewritten program never names a register past them.
-    case kInternalConstant:
-        return number < kInternalConstantCount ? 1 : operandError(r, 3659);
-    case kInternalTemporary:
-        return number < kInternalTemporaryCount ? 1 : operandError(r, 3661);
-    case kInlineTemporary:
-        return 1;
-    case kAddressRegister:
-        return number == 0 ? 1 : operandError(r, 3655);
-    default:
-        return operandError(r, 3655);
+        case kAttribute:
+            return number < row.attributes ? 1 : operandError(r, 3658);
+        case kConstant:
+            return number < (shaderType == kVertex ? row.vertexConstants : row.fragmentConstants)
+                       ? 1
+                       : operandError(r, 3659);
+        case kTemporary:
+            return number < row.temporaries ? 1 : operandError(r, 3661);
+        case kOutput:
+            return (shaderType == kVertex ? number == 0 : number < row.fragmentOutputs)
+                       ? 1
+                       : operandError(r, 3660);
+        case kVarying:
+            return number < row.varyings ? 1 : operandError(r, 3657);
+        case kSampler:
+            return number < row.samplers ? 1 : operandError(r, 3656);
+        // The internal registers are bounded by what the analysis records, so
+        // that a rewritten program never names a register past them.
+        case kInternalConstant:
+            return number < kInternalConstantCount ? 1 : operandError(r, 3659);
+        case kInternalTemporary:
+            return number < kInternalTemporaryCount ? 1 : operandError(r, 3661);
+        case kInlineTemporary:
+            return 1;
+        case kAddressRegister:
+            return number == 0 ? 1 : operandError(r, 3655);
+        default:
+            return operandError(r, 3655);
     }
 }
 
@@ -145,7 +150,8 @@ int validateKgalSource(const uint8_t* raw, uint8_t kind, uint8_t shaderType, boo
     if (kind & kSamplerKind)
         return operandError(r, 3693);
     const uint8_t reserved = reservedTypeBits(internalMode);
-    if ((s.indirect & 0x7F) != 0 || s.indexSelect > 3 || (s.indexType & reserved) != 0 || (s.type & reserved) != 0)
+    if ((s.indirect & 0x7F) != 0 || s.indexSelect > 3 || (s.indexType & reserved) != 0 ||
+        (s.type & reserved) != 0)
         return operandError(r, 3654);
     if (s.isIndirect()) {
         if (shaderType == kFragment)
@@ -157,21 +163,21 @@ int validateKgalSource(const uint8_t* raw, uint8_t kind, uint8_t shaderType, boo
         if (!checkKgalRegisterIndex(s.indexType, s.number, kVertex, row, r))
             return 0;
         switch (s.indexType) {
-        case kInternalTemporary:
-        case kInlineTemporary:
-        case kAddressRegister:
-            return internalMode ? 1 : operandError(r, 3642);
-        case kAttribute:
-        case kConstant:
-            return 1;
-        case kTemporary:
-            if (written[s.number] == 0)
-                return operandError(r, 3647);
-            if ((written[s.number] & (1u << s.indexSelect)) == 0)
-                return operandError(r, 3648);
-            return 1;
-        default:
-            return operandError(r, 3642);
+            case kInternalTemporary:
+            case kInlineTemporary:
+            case kAddressRegister:
+                return internalMode ? 1 : operandError(r, 3642);
+            case kAttribute:
+            case kConstant:
+                return 1;
+            case kTemporary:
+                if (written[s.number] == 0)
+                    return operandError(r, 3647);
+                if ((written[s.number] & (1u << s.indexSelect)) == 0)
+                    return operandError(r, 3648);
+                return 1;
+            default:
+                return operandError(r, 3642);
         }
     }
     if (s.offset != 0 || s.indexType != 0 || s.indexSelect != 0)
@@ -183,29 +189,30 @@ int validateKgalSource(const uint8_t* raw, uint8_t kind, uint8_t shaderType, boo
     if ((kind & kScalar) && !isReplicated(s.swizzle))
         return operandError(r, 3703);
     switch (s.type) {
-    case kAttribute:
-        return shaderType == kFragment ? operandError(r, 3645) : 1;
-    case kConstant:
-        return 1;
-    case kTemporary: {
-        const uint8_t mask = written[s.number];
-        if (mask == 0)
-            return operandError(r, 3647);
-        if (mask != 15 && !(internalMode && shaderType == kFragment) && (swizzleMask(s.swizzle) & ~mask) != 0)
-            return operandError(r, 3648);
-        return 1;
-    }
-    case kOutput:
-        return operandError(r, 3646);
-    case kVarying:
-        return shaderType == kVertex ? operandError(r, 3644) : 1;
-    case kInternalConstant:
-    case kInternalTemporary:
-    case kInlineTemporary:
-    case kAddressRegister:
-        return internalMode ? 1 : operandError(r, 3655);
-    default:
-        return operandError(r, 3655);
+        case kAttribute:
+            return shaderType == kFragment ? operandError(r, 3645) : 1;
+        case kConstant:
+            return 1;
+        case kTemporary: {
+            const uint8_t mask = written[s.number];
+            if (mask == 0)
+                return operandError(r, 3647);
+            if (mask != 15 && !(internalMode && shaderType == kFragment) &&
+                (swizzleMask(s.swizzle) & ~mask) != 0)
+                return operandError(r, 3648);
+            return 1;
+        }
+        case kOutput:
+            return operandError(r, 3646);
+        case kVarying:
+            return shaderType == kVertex ? operandError(r, 3644) : 1;
+        case kInternalConstant:
+        case kInternalTemporary:
+        case kInlineTemporary:
+        case kAddressRegister:
+            return internalMode ? 1 : operandError(r, 3655);
+        default:
+            return operandError(r, 3655);
     }
 }
 
@@ -273,7 +280,8 @@ int validateKgalProgram(const uint8_t* code, size_t length, bool internalMode, u
                 declared[k] = s;
                 isDeclared[k] = true;
             } else {
-                if (declared[k].low != s.low || (declared[k].high & ~kSpecialFlagsBits) != (s.high & ~kSpecialFlagsBits))
+                if (declared[k].low != s.low ||
+                    (declared[k].high & ~kSpecialFlagsBits) != (s.high & ~kSpecialFlagsBits))
                     return reportKgalError(r, 2, 3696, int32_t(n));
                 declared[k].high |= s.high & kSpecialFlagsBits;
             }

@@ -20,7 +20,8 @@ constexpr uint32_t kKgalInternalCap = 2;
 // "vertex" or "fragment".
 int validateKgalProgram(const uint8_t* code, size_t length, bool internalMode, uint32_t profileCap,
                         KgalErrorReporter& reporter, const char* programName);
-int checkKgalLinkage(const KgalProgramInfo& fragment, const KgalProgramInfo& vertex, KgalErrorReporter& reporter);
+int checkKgalLinkage(const KgalProgramInfo& fragment, const KgalProgramInfo& vertex,
+                     KgalErrorReporter& reporter);
 int checkKgalRegisterIndex(uint8_t type, uint32_t number, uint8_t shaderType, const kgal::Limits& row,
                            KgalErrorReporter& reporter);
 // `written` holds one component mask per temporary.

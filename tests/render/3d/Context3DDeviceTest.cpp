@@ -24,14 +24,17 @@ protected:
 
     // A program whose vertex stage reads va0 and whose fragment stage
     // samples fs0 and fs3 as given.
-    Context3DProgram* program(const char* sampler0 = "fs0 <2d,nearest>", const char* sampler3 = "fs3 <2d,nearest>") {
+    Context3DProgram* program(const char* sampler0 = "fs0 <2d,nearest>",
+                              const char* sampler3 = "fs3 <2d,nearest>") {
         Context3DProgram* p = device.createProgram();
         const auto vertex = assemble(0, "mov op, va0\nmov v0, va0");
-        const auto fragment = assemble(1, std::string("tex ft0, v0, ") + sampler0 + "\ntex ft1, v0, " + sampler3 +
-                                              "\nadd oc, ft0, ft1");
+        const auto fragment = assemble(
+            1, std::string("tex ft0, v0, ") + sampler0 + "\ntex ft1, v0, " + sampler3 + "\nadd oc, ft0, ft1");
         KgalErrorReporter reporter;
         initKgalErrorReporter(reporter, &toplevel, false);
-        EXPECT_EQ(validateAndAnalyze(*p, fragment.data(), fragment.size(), vertex.data(), vertex.size(), 1, reporter), 1)
+        EXPECT_EQ(validateAndAnalyze(*p, fragment.data(), fragment.size(), vertex.data(), vertex.size(), 1,
+                                     reporter),
+                  1)
             << toplevel.lastText();
         return p;
     }
@@ -282,7 +285,9 @@ TEST_F(Context3DDeviceTest, DrawValidationOrder) {
     EXPECT_EQ(draw(4, 1), 0);
     ASSERT_EQ(toplevel.lastId(), 3603);
     EXPECT_EQ(toplevel.errors.back().errorClass, Context3DErrorClass::kRangeError);
-    EXPECT_EQ(toplevel.lastText(), "Not enough indices in this buffer. 4 triangles at offset 1, but there are only 10 indices in buffer.");
+    EXPECT_EQ(toplevel.lastText(),
+              "Not enough indices in this buffer. 4 triangles at offset 1, but there are only 10 indices in "
+              "buffer.");
     EXPECT_EQ(draw(16777216), 0);
     EXPECT_EQ(toplevel.lastId(), 3602);
     EXPECT_EQ(draw(16777215), 0);

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "render/3d/gl/GLContext3DDevice.h"
 #include "render/3d/core/DrawValidation.h"
+#include "render/3d/gl/GLContext3DDevice.h"
 #include "render/3d/gl/GLContext3DResources.h"
 #include "render/3d/kgal/GLSLProgramBuilder.h"
 #include "tests/render/3d/support/HeadlessStage3DSurface.h"
@@ -43,9 +43,11 @@ protected:
 
     // Binds `floats` (words per vertex) on streams 0.. and draws its
     // triangles.
-    void drawTriangles(const std::vector<float>& floats, int32_t wordsPerVertex, std::vector<int32_t> formats) {
+    void drawTriangles(const std::vector<float>& floats, int32_t wordsPerVertex,
+                       std::vector<int32_t> formats) {
         const int32_t vertices = int32_t(floats.size()) / wordsPerVertex;
-        auto* buffer = static_cast<GLVertexBuffer3D*>(device->createVertexBuffer(vertices, wordsPerVertex, nullptr));
+        auto* buffer =
+            static_cast<GLVertexBuffer3D*>(device->createVertexBuffer(vertices, wordsPerVertex, nullptr));
         ASSERT_TRUE(buffer->upload(floats.data(), 0, uint32_t(vertices)));
         int32_t offset = 0;
         for (size_t i = 0; i < formats.size(); ++i) {
@@ -131,21 +133,24 @@ TEST_F(GLContext3DDeviceTest, NearestSamplingGivesExactTexels) {
     ASSERT_TRUE(texture->uploadLevel(0, bgra.data(), 16));
     for (uint32_t level = 1; level < 3; ++level)
         texture->levelUploaded(level);
-    GLProgram3D* program = upload("mov op, va0\nmov v0, va1", "tex ft0, v0, fs0 <2d,nearest,mipnone>\nmov oc, ft0");
+    GLProgram3D* program =
+        upload("mov op, va0\nmov v0, va1", "tex ft0, v0, fs0 <2d,nearest,mipnone>\nmov oc, ft0");
     device->setProgram(program);
     program->release();
     device->setTextureAt(0, texture, &toplevel);
     texture->release();
     // Two triangles over the whole buffer; v = 0 at the top.
-    const std::vector<float> quad = {-1, -1, 0, 1, 0, 1, 0, 0, 1, -1, 0, 1, 1, 1, 0, 0, -1, 1, 0, 1, 0, 0, 0, 0,
-                                     1,  -1, 0, 1, 1, 1, 0, 0, 1, 1,  0, 1, 1, 0, 0, 0, -1, 1, 0, 1, 0, 0, 0, 0};
+    const std::vector<float> quad = {-1, -1, 0, 1, 0, 1, 0, 0, 1,  -1, 0, 1, 1, 1, 0, 0,
+                                     -1, 1,  0, 1, 0, 0, 0, 0, 1,  -1, 0, 1, 1, 1, 0, 0,
+                                     1,  1,  0, 1, 1, 0, 0, 0, -1, 1,  0, 1, 0, 0, 0, 0};
     drawTriangles(quad, 8, {64, 64});
     PixelCanvas canvas(kSize, kSize, kCanvasFormat8888);
     ASSERT_EQ(device->drawToBitmap(&canvas), 1);
     for (int ty = 0; ty < 4; ++ty)
         for (int tx = 0; tx < 4; ++tx) {
             const int i = ty * 4 + tx;
-            const uint32_t expected = 0xFF000000u | uint32_t(i * 7) << 16 | uint32_t(255 - i) << 8 | uint32_t(i * 16);
+            const uint32_t expected =
+                0xFF000000u | uint32_t(i * 7) << 16 | uint32_t(255 - i) << 8 | uint32_t(i * 16);
             EXPECT_EQ(pixel(canvas, tx * 16 + 8, ty * 16 + 8), expected) << tx << "," << ty;
         }
 }
@@ -170,13 +175,15 @@ TEST_F(GLContext3DDeviceTest, DrawingIntoATextureKeepsItsTopInRowZero) {
 
     ASSERT_EQ(device->clear(0, 0, 0, 1, 0, 1, 7, false), 1);
     EXPECT_EQ(texture->pendingUse(), 0);
-    GLProgram3D* sampled = upload("mov op, va0\nmov v0, va1", "tex ft0, v0, fs0 <2d,nearest,mipnone>\nmov oc, ft0");
+    GLProgram3D* sampled =
+        upload("mov op, va0\nmov v0, va1", "tex ft0, v0, fs0 <2d,nearest,mipnone>\nmov oc, ft0");
     device->setProgram(sampled);
     sampled->release();
     device->setTextureAt(0, texture, &toplevel);
     texture->release();
-    const std::vector<float> quad = {-1, -1, 0, 1, 0, 1, 0, 0, 1, -1, 0, 1, 1, 1, 0, 0, -1, 1, 0, 1, 0, 0, 0, 0,
-                                     1,  -1, 0, 1, 1, 1, 0, 0, 1, 1,  0, 1, 1, 0, 0, 0, -1, 1, 0, 1, 0, 0, 0, 0};
+    const std::vector<float> quad = {-1, -1, 0, 1, 0, 1, 0, 0, 1,  -1, 0, 1, 1, 1, 0, 0,
+                                     -1, 1,  0, 1, 0, 0, 0, 0, 1,  -1, 0, 1, 1, 1, 0, 0,
+                                     1,  1,  0, 1, 1, 0, 0, 0, -1, 1,  0, 1, 0, 0, 0, 0};
     drawTriangles(quad, 8, {64, 64});
     PixelCanvas canvas(kSize, kSize, kCanvasFormat8888);
     ASSERT_EQ(device->drawToBitmap(&canvas), 1);
@@ -196,12 +203,14 @@ TEST_F(GLContext3DDeviceTest, CubeAndRectangleTextures) {
             ASSERT_TRUE(cube->uploadFace(face, level, pixels.data(), 16));
         }
     // The direction +x, +y and +z by vertex: each pixel reads one face.
-    GLProgram3D* program = upload("mov op, va0\nmov v0, va1", "tex ft0, v0, fs0 <cube,nearest,mipnone>\nmov oc, ft0");
+    GLProgram3D* program =
+        upload("mov op, va0\nmov v0, va1", "tex ft0, v0, fs0 <cube,nearest,mipnone>\nmov oc, ft0");
     device->setProgram(program);
     program->release();
     device->setTextureAt(0, cube, &toplevel);
     cube->release();
-    const std::vector<float> plusX = {-1, -1, 0, 1, 1, 0, 0, 0, 1, -1, 0, 1, 1, 0, 0, 0, -1, 1, 0, 1, 1, 0, 0, 0};
+    const std::vector<float> plusX = {-1, -1, 0, 1, 1,  0, 0, 0, 1, -1, 0, 1,
+                                      1,  0,  0, 0, -1, 1, 0, 1, 1, 0,  0, 0};
     drawTriangles(plusX, 8, {64, 64});
     PixelCanvas canvas(kSize, kSize, kCanvasFormat8888);
     ASSERT_EQ(device->drawToBitmap(&canvas), 1);
@@ -249,7 +258,8 @@ TEST_F(GLContext3DDeviceTest, UploadErrorsAreRaisedAtTheEnd) {
     initKgalErrorReporter(reporter, &toplevel, true);
     reportKgalExternalError(reporter, 3614, builder.message());
     raiseStoredKgalError(reporter);
-    EXPECT_EQ(toplevel.lastText(), "The native shader compilation failed. OpenGL specific: " + builder.message());
+    EXPECT_EQ(toplevel.lastText(),
+              "The native shader compilation failed. OpenGL specific: " + builder.message());
     EXPECT_FALSE(builder.message().empty());
 }
 

@@ -17,12 +17,14 @@ using kgaltest::assemble;
 
 namespace {
 
-std::string generate(int stage, const std::string& text, GLSLProgramBuilder& builder, const char* vendor = nullptr,
-                     const char* renderer = nullptr, bool separateAlpha = false) {
+std::string generate(int stage, const std::string& text, GLSLProgramBuilder& builder,
+                     const char* vendor = nullptr, const char* renderer = nullptr,
+                     bool separateAlpha = false) {
     const std::vector<uint8_t> code = assemble(uint8_t(stage), text);
     KgalProgramInfo info;
     analyzeKgalProgram(code.data(), code.size(), info);
-    EXPECT_EQ(emitGlslFromKgal(builder, stage, code.data(), code.size(), info, vendor, renderer, separateAlpha), 1);
+    EXPECT_EQ(
+        emitGlslFromKgal(builder, stage, code.data(), code.size(), info, vendor, renderer, separateAlpha), 1);
     return builder.source(stage);
 }
 
@@ -32,20 +34,21 @@ std::string generate(int stage, const std::string& text) {
 }
 
 TEST(KgalGlsl, MatrixProgramText) {
-    EXPECT_EQ(generate(0, "m44 op, va0, vc0"),
-              "uniform highp float yflip;\n"
-              "uniform highp vec4 vc0;\nuniform highp vec4 vc1;\nuniform highp vec4 vc2;\nuniform highp vec4 vc3;\n"
-              "highp vec4 intt0;\n"
-              "attribute highp vec4 a0;\n"
-              "highp vec4 outpos;\n"
-              "void main() {\n"
-              "intt0.x=float(dot(vec4(a0),vec4(vc0)));\n"
-              "intt0.y=float(dot(vec4(a0),vec4(vc1)));\n"
-              "intt0.z=float(dot(vec4(a0),vec4(vc2)));\n"
-              "intt0.w=float(dot(vec4(a0),vec4(vc3)));\n"
-              "outpos=vec4(intt0);\n"
-              "gl_Position = vec4(outpos.x, yflip*outpos.y, outpos.z*2.0 - outpos.w, outpos.w);\n"
-              "}");
+    EXPECT_EQ(
+        generate(0, "m44 op, va0, vc0"),
+        "uniform highp float yflip;\n"
+        "uniform highp vec4 vc0;\nuniform highp vec4 vc1;\nuniform highp vec4 vc2;\nuniform highp vec4 vc3;\n"
+        "highp vec4 intt0;\n"
+        "attribute highp vec4 a0;\n"
+        "highp vec4 outpos;\n"
+        "void main() {\n"
+        "intt0.x=float(dot(vec4(a0),vec4(vc0)));\n"
+        "intt0.y=float(dot(vec4(a0),vec4(vc1)));\n"
+        "intt0.z=float(dot(vec4(a0),vec4(vc2)));\n"
+        "intt0.w=float(dot(vec4(a0),vec4(vc3)));\n"
+        "outpos=vec4(intt0);\n"
+        "gl_Position = vec4(outpos.x, yflip*outpos.y, outpos.z*2.0 - outpos.w, outpos.w);\n"
+        "}");
 }
 
 TEST(KgalGlsl, Statements) {
@@ -56,11 +59,13 @@ TEST(KgalGlsl, Statements) {
         {"mov ft0.xy, v0.yx\nmov oc, ft0.xyyy", "t0.xy=vec2(v0.yx);\n"},
         {"mov ft2, v0\nsge ft1.x, ft2, fc0\nmov oc, ft1.xxxx", "t1.x=float(t2.x>=fc0.x);\n"},
         {"mov ft2, v0\nsge ft1, ft2, fc0\nmov oc, ft1", "t1=vec4(greaterThanEqual(t2,fc0));\n"},
-        {"tex ft0, v0, fs0 <2d,linear,bias=4>\nmov oc, ft0", "t0=vec4(texture2D(s0,vec2(v0),float(0.500000)));\n"},
+        {"tex ft0, v0, fs0 <2d,linear,bias=4>\nmov oc, ft0",
+         "t0=vec4(texture2D(s0,vec2(v0),float(0.500000)));\n"},
         {"tex ft0.xy, v0, fs0 <cube,linear>\nmov oc, ft0.xyyy", "t0.xy=vec2(textureCube(s0,vec3(v0)).xy);\n"},
     };
     for (const auto& c : cases)
-        EXPECT_NE(generate(1, c.program).find(c.statement), std::string::npos) << c.program << "\n" << generate(1, c.program);
+        EXPECT_NE(generate(1, c.program).find(c.statement), std::string::npos) << c.program << "\n"
+                                                                               << generate(1, c.program);
 }
 
 TEST(KgalGlsl, KillsCloseTheirBlocks) {
@@ -100,8 +105,8 @@ TEST(KgalGlsl, BindingsAndIndirectConstants) {
     EXPECT_EQ(builder.attributeBindings()[1].value, 1);
 
     GLSLProgramBuilder samplers;
-    generate(1, "tex ft0, v0, fs0 <2d,linear,mode=2>\ntex ft1, v0, fs1 <2d,linear>\nadd oc, ft0, ft1", samplers,
-             nullptr, nullptr, true);
+    generate(1, "tex ft0, v0, fs0 <2d,linear,mode=2>\ntex ft1, v0, fs1 <2d,linear>\nadd oc, ft0, ft1",
+             samplers, nullptr, nullptr, true);
     const auto& bound = samplers.samplerBindings();
     ASSERT_EQ(bound.size(), 3u);
     EXPECT_EQ(bound[0].name, "s0");
@@ -152,8 +157,10 @@ TEST_F(MesaProgramTest, GeneratedProgramsLink) {
         {"m44 op, va0, vc0\nmov v0, va1", "mov oc, v0"},
         {"m44 op, va0, vc0\nmov v0, va1", "tex ft0, v0, fs0 <2d,linear,bias=4>\nkil ft0.x\nmul oc, ft0, fc0"},
         {"mov vt0, vc[va0.x+4]\nmov op, vt0\nmov v0, va1",
-         "mov ft0, v0\nsge ft1.x, ft0, fc0\nseq ft2, ft0, fc1\nnrm ft3.xyz, ft0\nadd ft3.w, ft1.x, ft2.y\nmov oc, ft3"},
-        {"mov op, va0\nmov v0, va1", "tex ft0, v0, fs2 <cube,linear,miplinear>\nm33 ft1.xyz, ft0, fc0\nmov ft1.w, fc3.w\nmov oc, ft1"},
+         "mov ft0, v0\nsge ft1.x, ft0, fc0\nseq ft2, ft0, fc1\nnrm ft3.xyz, ft0\nadd ft3.w, ft1.x, "
+         "ft2.y\nmov oc, ft3"},
+        {"mov op, va0\nmov v0, va1",
+         "tex ft0, v0, fs2 <cube,linear,miplinear>\nm33 ft1.xyz, ft0, fc0\nmov ft1.w, fc3.w\nmov oc, ft1"},
     };
     for (const auto& pair : pairs) {
         GLSLProgramBuilder builder;

@@ -49,7 +49,8 @@ TEST(KgalRewrite, MatrixBecomesDotProductsAndAMove) {
 }
 
 TEST(KgalRewrite, SmallNormalizeDivideAndScalarSplits) {
-    std::vector<kgal::Token> t = tokens(rewrite(0, "mov vt1, va0\nnrm vt0.xy, vt1.zyx", kgalrule::kNormalizeSmallMask));
+    std::vector<kgal::Token> t =
+        tokens(rewrite(0, "mov vt1, va0\nnrm vt0.xy, vt1.zyx", kgalrule::kNormalizeSmallMask));
     ASSERT_EQ(t.size(), 3u);
     EXPECT_EQ(t[1].opcode, kgal::kNrm);
     EXPECT_EQ(t[1].dest.mask, 7);
@@ -110,8 +111,10 @@ TEST(KgalRewrite, EveryRuleKeepsTheProgramValid) {
     } cases[] = {
         {1, "tex ft0.xy, v0.yx, fs0 <2d,linear>\nmov oc, ft0.xyyy", 0x8000000 | 0x1000 | 0x80000},
         {1, "sat ft0, v0\nseq ft1, ft0, v1\nmov oc, ft1", 0x20 | 0x80000000},
-        {1, "mov ft0, v0\nkil ft0.x\nnrm ft1.xyz, ft0\ncrs ft2.xyz, ft1.zyx, ft0\nmov oc, ft2", 0x2000 | 0x2 | 0x100000},
-        {0, "mov vt0, va0\nm33 vt0.xyz, vt0, vc0\nmov op, vt0\npow vt1, va0, vt0\nsqt vt2, vt1", 0x2000000 | 0x800000 | 0x200},
+        {1, "mov ft0, v0\nkil ft0.x\nnrm ft1.xyz, ft0\ncrs ft2.xyz, ft1.zyx, ft0\nmov oc, ft2",
+         0x2000 | 0x2 | 0x100000},
+        {0, "mov vt0, va0\nm33 vt0.xyz, vt0, vc0\nmov op, vt0\npow vt1, va0, vt0\nsqt vt2, vt1",
+         0x2000000 | 0x800000 | 0x200},
         {1, "tex ft0, v0, fs0 <2d,linear,mode=2>\nmov oc, ft0", 0x40000000},
         {1, "tex ft0, v0, fs0 <2d,linear,mode=1>\nmov oc, ft0", 0x10000000},
         {0, "add vt0, va0, va1\nmov op, vt0", 0x4000 | 0x400000},

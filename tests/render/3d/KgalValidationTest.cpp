@@ -20,12 +20,14 @@ struct Outcome {
     std::string text;
 };
 
-Outcome validate(const std::vector<uint8_t>& code, bool internal = false, uint32_t cap = 1, size_t length = 0) {
+Outcome validate(const std::vector<uint8_t>& code, bool internal = false, uint32_t cap = 1,
+                 size_t length = 0) {
     RecordingToplevel toplevel;
     KgalErrorReporter reporter;
     initKgalErrorReporter(reporter, &toplevel, false);
     const char* name = code.size() > 6 && code[6] == 1 ? "fragment" : "vertex";
-    const int result = validateKgalProgram(code.data(), length ? length : code.size(), internal, cap, reporter, name);
+    const int result =
+        validateKgalProgram(code.data(), length ? length : code.size(), internal, cap, reporter, name);
     return {result, toplevel.lastId(), toplevel.errors.empty() ? "" : toplevel.lastText()};
 }
 
@@ -91,15 +93,18 @@ TEST(KgalValidation, LengthCountsWholeTokens) {
 TEST(KgalValidation, TextsCountTokensFromOne) {
     const Outcome o = validate(assemble(0, "mov vt0, va0\nmov vt1.x, vt0\nmov vt2, vt3"));
     EXPECT_EQ(o.id, 3647);
-    EXPECT_EQ(o.text,
-              "KGAL validation failed: Temporary register read without being written to for source operand 1 at "
-              "token 3 of vertex program.");
+    EXPECT_EQ(
+        o.text,
+        "KGAL validation failed: Temporary register read without being written to for source operand 1 at "
+        "token 3 of vertex program.");
     const Outcome version = validate(assemble(1, "mov oc, v0", 2));
-    EXPECT_EQ(version.text, "KGAL validation failed: Bad KGAL version for fragment program. Current version is 1.");
+    EXPECT_EQ(version.text,
+              "KGAL validation failed: Bad KGAL version for fragment program. Current version is 1.");
     const Outcome m33 = validate(assemble(0, "mov vt0, va0\nm33 vt0, va0, vc0"));
-    EXPECT_EQ(m33.text,
-              "KGAL validation failed: The destination operand for the m33 instruction must mask w (use .xyz or "
-              "less) at token 2 of vertex program.");
+    EXPECT_EQ(
+        m33.text,
+        "KGAL validation failed: The destination operand for the m33 instruction must mask w (use .xyz or "
+        "less) at token 2 of vertex program.");
 }
 
 TEST(KgalValidation, TooManyTokensOnlyInUserMode) {
@@ -126,9 +131,10 @@ TEST(KgalValidation, SilentWithoutToplevelAndDeferredUntilAsked) {
     EXPECT_TRUE(toplevel.errors.empty());
     raiseStoredKgalError(deferred);
     ASSERT_EQ(toplevel.lastId(), 3625);
-    EXPECT_EQ(toplevel.lastText(),
-              "KGAL validation failed: Bad KGAL source operands. Both are constants (this must be precomputed) at "
-              "token 1 of vertex program.");
+    EXPECT_EQ(
+        toplevel.lastText(),
+        "KGAL validation failed: Bad KGAL source operands. Both are constants (this must be precomputed) at "
+        "token 1 of vertex program.");
 }
 
 TEST(KgalValidation, ShaderLimitsNameTheStage) {
@@ -136,7 +142,9 @@ TEST(KgalValidation, ShaderLimitsNameTheStage) {
     KgalErrorReporter reporter;
     initKgalErrorReporter(reporter, &toplevel, false);
     reportKgalShaderLimit(reporter, 3716, 64, 80, false);
-    EXPECT_EQ(toplevel.lastText(), "Too many ALU instructions in native shader. Detected 80 but can only support 64 for fragment program.");
+    EXPECT_EQ(toplevel.lastText(),
+              "Too many ALU instructions in native shader. Detected 80 but can only support 64 for fragment "
+              "program.");
 }
 
 KgalProgramInfo analyze(const std::vector<uint8_t>& code) {
@@ -152,7 +160,8 @@ TEST(KgalLinkage, PartiallyWrittenVaryingAndMatchingPair) {
     KgalErrorReporter reporter;
     initKgalErrorReporter(reporter, &toplevel, false);
     EXPECT_EQ(checkKgalLinkage(fragment, vertex, reporter), 0);
-    EXPECT_EQ(toplevel.lastText(), "KGAL linkage: Varying 0 is only partially written to. Must write all four components.");
+    EXPECT_EQ(toplevel.lastText(),
+              "KGAL linkage: Varying 0 is only partially written to. Must write all four components.");
     const KgalProgramInfo whole = analyze(assemble(0, "mov op, va0\nmov v0, va0"));
     EXPECT_EQ(checkKgalLinkage(fragment, whole, reporter), 1);
     EXPECT_EQ(checkKgalLinkage(whole, fragment, reporter), 0);
@@ -160,8 +169,8 @@ TEST(KgalLinkage, PartiallyWrittenVaryingAndMatchingPair) {
 }
 
 TEST(KgalAnalysis, ConstantRanges) {
-    const KgalProgramInfo info =
-        analyze(assemble(0, "mov vt0, vc0\nmov vt1, vc1\nmov vt2, vc2\nmov vt3, vc5\nmov vt4, vc9\nmov vt5, vc10"));
+    const KgalProgramInfo info = analyze(
+        assemble(0, "mov vt0, vc0\nmov vt1, vc1\nmov vt2, vc2\nmov vt3, vc5\nmov vt4, vc9\nmov vt5, vc10"));
     ASSERT_EQ(info.constantRangeCount, 3u);
     EXPECT_EQ(info.constantRanges[0].first, 0);
     EXPECT_EQ(info.constantRanges[0].count, 3);
@@ -196,8 +205,9 @@ TEST(KgalAnalysis, MasksSamplersAndCounts) {
     EXPECT_EQ(vertex.constantMasks[8], 0);
     EXPECT_EQ(vertex.attributeMasks[0], 7);
 
-    const KgalProgramInfo fragment = analyze(
-        assemble(1, "mov ft0, v1.xxxx\ntex ft1, v1, fs3 <2d,linear>\ntex ft2, v1, fs3 <2d,linear,flags=4>\nkil ft0.x"));
+    const KgalProgramInfo fragment = analyze(assemble(
+        1,
+        "mov ft0, v1.xxxx\ntex ft1, v1, fs3 <2d,linear>\ntex ft2, v1, fs3 <2d,linear,flags=4>\nkil ft0.x"));
     EXPECT_EQ(fragment.varyingMasks[1], 1 | 15);
     EXPECT_EQ(fragment.varyingCount, 1u);
     EXPECT_TRUE(fragment.declaresSampler(3));

@@ -46,9 +46,13 @@ HeadlessStage3DSurface::~HeadlessStage3DSurface() {
     ioskit::GLContext::setCurrentContext(nullptr);
 }
 
-uint32_t HeadlessStage3DSurface::textureTarget() const { return GL_TEXTURE_2D; }
+uint32_t HeadlessStage3DSurface::textureTarget() const {
+    return GL_TEXTURE_2D;
+}
 
-bool HeadlessStage3DSurface::makeContextCurrent() { return ioskit::GLContext::setCurrentContext(m_context.get()); }
+bool HeadlessStage3DSurface::makeContextCurrent() {
+    return ioskit::GLContext::setCurrentContext(m_context.get());
+}
 
 bool HeadlessStage3DSurface::bindScreenAsRenderTarget() {
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);

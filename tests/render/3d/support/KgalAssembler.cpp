@@ -19,18 +19,30 @@ std::string trim(const std::string& s) {
 
 int component(char c) {
     switch (c) {
-    case 'x': case 'r': return 0;
-    case 'y': case 'g': return 1;
-    case 'z': case 'b': return 2;
-    case 'w': case 'a': return 3;
-    default: throw std::invalid_argument(std::string("component ") + c);
+        case 'x':
+        case 'r':
+            return 0;
+        case 'y':
+        case 'g':
+            return 1;
+        case 'z':
+        case 'b':
+            return 2;
+        case 'w':
+        case 'a':
+            return 3;
+        default:
+            throw std::invalid_argument(std::string("component ") + c);
     }
 }
 
 uint8_t registerType(const std::string& prefix) {
-    static const struct { const char* name; uint8_t type; } kTypes[] = {
-        {"va", 0}, {"vc", 1}, {"fc", 1}, {"vt", 2}, {"ft", 2}, {"op", 3}, {"oc", 3},
-        {"v", 4},  {"fs", 5}, {"ic", 17}, {"it", 18}, {"ar", 22},
+    static const struct {
+        const char* name;
+        uint8_t type;
+    } kTypes[] = {
+        {"va", 0}, {"vc", 1}, {"fc", 1}, {"vt", 2},  {"ft", 2},  {"op", 3},
+        {"oc", 3}, {"v", 4},  {"fs", 5}, {"ic", 17}, {"it", 18}, {"ar", 22},
     };
     for (const auto& t : kTypes)
         if (prefix == t.name)
@@ -84,23 +96,40 @@ void parseSampler(const std::string& text, uint8_t out[8]) {
         std::string option;
         while (std::getline(options, option, ',')) {
             option = trim(option);
-            if (option == "2d") dimension = 0;
-            else if (option == "cube") dimension = 1;
-            else if (option == "nearest") filter = 0;
-            else if (option == "linear") filter = 1;
-            else if (option == "clamp") wrap = 0;
-            else if (option == "repeat") wrap = 1;
-            else if (option == "mipnone") mipmap = 0;
-            else if (option == "mipnearest") mipmap = 1;
-            else if (option == "miplinear") mipmap = 2;
-            else if (option.rfind("mode=", 0) == 0) mode = std::stoul(option.substr(5));
-            else if (option.rfind("flags=", 0) == 0) flags = std::stoul(option.substr(6));
-            else if (option.rfind("bias=", 0) == 0) bias = std::stoi(option.substr(5));
-            else if (option.rfind("dim=", 0) == 0) dimension = std::stoul(option.substr(4));
-            else if (option.rfind("filter=", 0) == 0) filter = std::stoul(option.substr(7));
-            else if (option.rfind("mip=", 0) == 0) mipmap = std::stoul(option.substr(4));
-            else if (option.rfind("wrap=", 0) == 0) wrap = std::stoul(option.substr(5));
-            else throw std::invalid_argument("sampler option " + option);
+            if (option == "2d")
+                dimension = 0;
+            else if (option == "cube")
+                dimension = 1;
+            else if (option == "nearest")
+                filter = 0;
+            else if (option == "linear")
+                filter = 1;
+            else if (option == "clamp")
+                wrap = 0;
+            else if (option == "repeat")
+                wrap = 1;
+            else if (option == "mipnone")
+                mipmap = 0;
+            else if (option == "mipnearest")
+                mipmap = 1;
+            else if (option == "miplinear")
+                mipmap = 2;
+            else if (option.rfind("mode=", 0) == 0)
+                mode = std::stoul(option.substr(5));
+            else if (option.rfind("flags=", 0) == 0)
+                flags = std::stoul(option.substr(6));
+            else if (option.rfind("bias=", 0) == 0)
+                bias = std::stoi(option.substr(5));
+            else if (option.rfind("dim=", 0) == 0)
+                dimension = std::stoul(option.substr(4));
+            else if (option.rfind("filter=", 0) == 0)
+                filter = std::stoul(option.substr(7));
+            else if (option.rfind("mip=", 0) == 0)
+                mipmap = std::stoul(option.substr(4));
+            else if (option.rfind("wrap=", 0) == 0)
+                wrap = std::stoul(option.substr(5));
+            else
+                throw std::invalid_argument("sampler option " + option);
         }
     }
     kgal::Sampler s;

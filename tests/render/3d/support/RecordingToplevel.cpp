@@ -2,7 +2,8 @@
 
 #include "player/script/PlayerErrorMessages.h"
 
-void RecordingToplevel::raise(Context3DErrorClass errorClass, int32_t id, const std::vector<std::string>& args) {
+void RecordingToplevel::raise(Context3DErrorClass errorClass, int32_t id,
+                              const std::vector<std::string>& args) {
     const char* pattern = PlayerScript::playerMessageText(0, id);
     std::string text = pattern ? pattern : "Error #" + std::to_string(id);
     for (size_t i = 0; i < args.size(); ++i) {
