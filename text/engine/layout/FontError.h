@@ -33,12 +33,12 @@ enum FontErrorModule : uint32_t {
     kFontModuleMetricsHeader = 0x11,
     kFontModuleMetrics = 0x12,
     kFontModuleKern = 0x13,
-    kFontModuleName = 0x14,
     kFontModuleVorg = 0x1a,
     kFontModuleDeviceCache = 0x1c,
     kFontModuleFallback = 0x36,
     kFontModuleDeviceSource = 0x3c,
     kFontModuleNameMapper = 0x3d,
+    kFontModuleNameTable = 0x4a,
 };
 
 constexpr FontError fontErrorCode(uint32_t kind, uint32_t module, uint32_t site) {
