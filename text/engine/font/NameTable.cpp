@@ -165,29 +165,34 @@ int fontFamilyNames(FontError* err, SfntFont* font, FamilyNameSink* sink) {
     TableStream* name = fontTable(font, kKeptName);
     if (!name)
         return 1;
+    // The table's own failures end the walk; a sink's odd answer is recorded
+    // in the caller's word but the walk goes on.
+    FontError tableErr = 0;
     TableRange range{nullptr, -1, 0, 0};
-    name->lockRange(name, err, &range);
+    name->lockRange(name, &tableErr, &range);
     FamilyWalk walk{sink, err, int(font->head.macStyle & 1), int((font->head.macStyle >> 1) & 1), nullptr, 0};
     int result = 1;
     uint32_t length = 0;
     for (uint32_t encoding : {1u, 0u}) {
-        const uint8_t* bytes = findNameRecord(&range, err, 3, encoding, 0x0409, 1, &length);
-        if (bytes && !*err) {
+        const uint8_t* bytes = findNameRecord(&range, &tableErr, 3, encoding, 0x0409, 1, &length);
+        if (bytes && !tableErr) {
             walk.remembered = bytes;
             result = reportFamilyName(&walk, bytes, length, false);
             break;
         }
     }
-    if (result != 0 && !*err) {
-        result = forEachNameRecord(err, &range, 1, visitWindowsFamily, &walk);
-        if (result == 1 && walk.reported == 0 && !*err) {
-            const uint8_t* bytes = findNameRecord(&range, err, 1, 0, 0, 1, &length);
+    if (result != 0 && !tableErr) {
+        result = forEachNameRecord(&tableErr, &range, 1, visitWindowsFamily, &walk);
+        if (result == 1 && walk.reported == 0 && !tableErr) {
+            const uint8_t* bytes = findNameRecord(&range, &tableErr, 1, 0, 0, 1, &length);
             if (bytes)
                 reportFamilyName(&walk, bytes, length, true);
         }
     }
     if (range.lockToken)
         name->unlockRange(name, &range);
+    if (tableErr)
+        setStatus(err, tableErr);
     return result;
 }
 
