@@ -27,8 +27,9 @@ TEST_F(TextEngineSupportTest, ErrorWordsRaiseByTheirKind) {
         for (const Case& c : cases) {
             Raised error = raised(core, [&] { raiseFontEngineError(c.word, toplevel); });
             EXPECT_EQ(error.name, c.name) << std::hex << c.word;
-            if (c.id >= 0)
+            if (c.id >= 0) {
                 EXPECT_EQ(error.id, c.id) << std::hex << c.word;
+            }
         }
     });
 }
