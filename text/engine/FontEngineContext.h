@@ -20,7 +20,7 @@
 struct FT_LibraryRec_;
 struct FT_MemoryRec_;
 class FontEngineFont;
-struct DeviceFontCache;
+struct EngineDeviceFontCache;
 struct FallbackRegistry;
 struct SfntFont;
 struct FontSource;
@@ -65,7 +65,7 @@ public:
     // The sfnt engine's supply, made on first use (main thread). A failure
     // while making it is left in `status` for the caller to raise.
     FontAllocator* fontAllocator();
-    DeviceFontCache* deviceFontCache();
+    EngineDeviceFontCache* deviceFontCache();
     FallbackRegistry* fallbackRegistry();
     FontError supplyStatus();
     // The built-in notdef font, opened once; null with `err` set when it

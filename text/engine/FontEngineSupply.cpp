@@ -87,7 +87,7 @@ FontEngineSupply* FontEngineContext::supply() {
 }
 
 FontAllocator* FontEngineContext::fontAllocator() { return &supply()->allocator; }
-DeviceFontCache* FontEngineContext::deviceFontCache() { return supply()->deviceFonts; }
+EngineDeviceFontCache* FontEngineContext::deviceFontCache() { return supply()->deviceFonts; }
 FallbackRegistry* FontEngineContext::fallbackRegistry() { return supply()->fallbacks; }
 FontError FontEngineContext::supplyStatus() { return supply()->status; }
 
@@ -105,7 +105,7 @@ SfntFont* FontEngineContext::builtInFont(FontError* err) {
 }
 
 SfntFont* FontEngineContext::findDeviceFontByName(FontError* err, const uint16_t* name, uint32_t length) {
-    DeviceFontCache* cache = deviceFontCache();
+    EngineDeviceFontCache* cache = deviceFontCache();
     if (!cache)
         return nullptr;
     DeviceFontRequest request{name, length, 0, 0};

@@ -24,7 +24,7 @@ public:
         FontEngineSupply* owner;
     } loader{};
     FontError status = 0;
-    DeviceFontCache* deviceFonts = nullptr;
+    EngineDeviceFontCache* deviceFonts = nullptr;
     FallbackRegistry* fallbacks = nullptr;
     FontSource* notdefSource = nullptr;
     SfntFont* notdefFont = nullptr;

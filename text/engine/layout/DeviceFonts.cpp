@@ -179,10 +179,10 @@ const char* postScriptNameOr(const char* family, bool bold, bool italic) {
     return name ? name : family;
 }
 
-DeviceFontCache* createDeviceFontCache(FontAllocator* allocator, FontError* err, uint32_t flags) {
+EngineDeviceFontCache* createDeviceFontCache(FontAllocator* allocator, FontError* err, uint32_t flags) {
     if (*err)
         return nullptr;
-    DeviceFontCache* cache = fontAllocZeroed<DeviceFontCache>(allocator, err, kFontModuleDeviceCache, kDeviceCacheAlloc);
+    EngineDeviceFontCache* cache = fontAllocZeroed<EngineDeviceFontCache>(allocator, err, kFontModuleDeviceCache, kDeviceCacheAlloc);
     if (!cache)
         return nullptr;
     cache->allocator = allocator;
@@ -236,7 +236,7 @@ FontSource* createSystemFontSource(FontAllocator* allocator, FontError* err, int
     return &source->base;
 }
 
-SfntFont* findDeviceFont(FontError* err, DeviceFontCache* cache, const DeviceFontRequest* original) {
+SfntFont* findDeviceFont(FontError* err, EngineDeviceFontCache* cache, const DeviceFontRequest* original) {
     if (*err)
         return nullptr;
     DeviceFontRequest request = *original;
@@ -284,12 +284,12 @@ SfntFont* findDeviceFont(FontError* err, DeviceFontCache* cache, const DeviceFon
     return font;
 }
 
-void purgeDeviceFonts(DeviceFontCache* cache) {
+void purgeDeviceFonts(EngineDeviceFontCache* cache) {
     for (DeviceFontEntry* entry = cache->entries; entry; entry = entry->next)
         purgeFontTables(entry->font);
 }
 
-void destroyDeviceFontCache(DeviceFontCache* cache) {
+void destroyDeviceFontCache(EngineDeviceFontCache* cache) {
     if (!cache)
         return;
     FontAllocator* allocator = cache->allocator;

@@ -35,20 +35,20 @@ struct NameMapper {
     uint16_t buffer[32];  // the last mapped name
 };
 
-struct DeviceFontCache {
+struct EngineDeviceFontCache {
     FontAllocator* allocator;
     NameMapper* mapper;
     uint32_t flags;
     DeviceFontEntry* entries;  // newest first
 };
 
-DeviceFontCache* createDeviceFontCache(FontAllocator* allocator, FontError* err, uint32_t flags);
+EngineDeviceFontCache* createDeviceFontCache(FontAllocator* allocator, FontError* err, uint32_t flags);
 // The font of the request, opened once; null with kind 0x10 for a font the
 // device does not have, kind 7 for one the engine cannot read.
-SfntFont* findDeviceFont(FontError* err, DeviceFontCache* cache, const DeviceFontRequest* request);
+SfntFont* findDeviceFont(FontError* err, EngineDeviceFontCache* cache, const DeviceFontRequest* request);
 // Every cached font drops its table bytes (they are fetched again on use).
-void purgeDeviceFonts(DeviceFontCache* cache);
-void destroyDeviceFontCache(DeviceFontCache* cache);
+void purgeDeviceFonts(EngineDeviceFontCache* cache);
+void destroyDeviceFontCache(EngineDeviceFontCache* cache);
 
 FontSource* createSystemFontSource(FontAllocator* allocator, FontError* err, int32_t fontIndex,
                                    const DeviceFontRequest* request);

@@ -222,13 +222,19 @@ const uint16_t* peekFallbackName(const FallbackCursor* cursor, uint32_t* length)
     return cursor->current ? cursor->current->name : nullptr;
 }
 
+void skipFallbackName(FallbackCursor* cursor) {
+    if (!cursor->current)
+        return;
+    cursor->current = cursor->current->next;
+    if (!cursor->current)
+        advanceToList(cursor);
+}
+
 SfntFont* nextFont(FallbackCursor* cursor) {
     const FallbackName* name = cursor->current;
     if (!name)
         return nullptr;
-    cursor->current = name->next;
-    if (!cursor->current)
-        advanceToList(cursor);
+    skipFallbackName(cursor);
     FallbackLoader* loader = cursor->registry->loader;
     cursor->err = 0;
     return loader->loadFont(loader, cursor->allocator, &cursor->err, name->name, name->length, cursor->clientData);

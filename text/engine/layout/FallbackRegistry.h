@@ -57,6 +57,9 @@ FallbackCursor* openFallbackCursor(FallbackRegistry* registry, uint32_t script, 
 bool hasMore(const FallbackCursor* cursor);
 // The next name's font; null when that name is not installed.
 SfntFont* nextFont(FallbackCursor* cursor);
-// The name nextFont will load next (tests and diagnostics); null at the end.
+// The name nextFont will load next; null at the end.
 const uint16_t* peekFallbackName(const FallbackCursor* cursor, uint32_t* length);
+// Moves past that name without loading it (callers that open fonts by name
+// themselves).
+void skipFallbackName(FallbackCursor* cursor);
 void closeFallbackCursor(FallbackCursor* cursor);

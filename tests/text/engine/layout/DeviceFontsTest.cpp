@@ -16,7 +16,7 @@ namespace {
 struct DeviceFontFixture : ::testing::Test {
     FontAllocator* allocator = mallocFontAllocator();
     FontError err = 0;
-    DeviceFontCache* cache = createDeviceFontCache(allocator, &err, 0);
+    EngineDeviceFontCache* cache = createDeviceFontCache(allocator, &err, 0);
     std::u16string name;
 
     SfntFont* find(const std::u16string& family, bool bold, bool italic) {
