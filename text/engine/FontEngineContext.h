@@ -1,8 +1,8 @@
 // FontEngineContext: the process-wide font engine (one FreeType library, made
 // on first use and never destroyed), its allocator with the three memory
 // callbacks, and the registry of the fonts it has opened. It also supplies
-// the sfnt engine: its allocator callbacks (the fixed-size allocator once the
-// page heap exists), the device font cache, the fallback registry with the
+// the sfnt engine: its allocator callbacks (the platform's heap: the context
+// outlives the page heaps of players), the device font cache, the fallback registry with the
 // built-in lists and the built-in notdef font, made on first use and released
 // by releaseFontEngineContext; a memory-status listener purges the device
 // fonts when the heap asks for memory and TextEngineLock is free. Every use of the

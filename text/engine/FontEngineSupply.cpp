@@ -1,9 +1,7 @@
 #include "text/engine/FontEngineSupply.h"
 
 #include <cstdlib>
-#include <cstring>
 
-#include "memory/FixedAllocHeap.h"
 #include "memory/GCHeap.h"
 #include "text/engine/FontEngineContext.h"
 #include "text/engine/TextEngineLock.h"
@@ -13,24 +11,9 @@ namespace {
 // The four behaviour switches the layout modules ask, all on in this player.
 int switchesOn(FontAllocator*, int switchNumber) { return switchNumber >= 0 && switchNumber <= 3 ? 1 : 0; }
 
-// The player's blocks come from the fixed-size allocator (which aborts when
-// memory is exhausted, so they never fail).
-void* fixedBlock(FontAllocator*, size_t size) { return TXgc::fixedAlloc(size ? size : 1); }
-void fixedRelease(FontAllocator*, void* block) {
-    if (block)
-        TXgc::fixedFree(block);
-}
-void* fixedResize(FontAllocator* allocator, void* block, size_t size) {
-    void* grown = fixedBlock(allocator, size);
-    if (block) {
-        size_t old = TXgc::FixedAllocHeap::instance()->usableSize(block);
-        std::memcpy(grown, block, old < size ? old : size);
-        TXgc::fixedFree(block);
-    }
-    return grown;
-}
-
-// Without a page heap (tools, the engine's own tests) the platform's heap.
+// The supply belongs to the process-wide context, which outlives the page
+// heaps that come and go with players (and tests): its blocks come from the
+// platform's heap, as the FreeType side's do.
 void* heapBlock(FontAllocator*, size_t size) { return std::malloc(size ? size : 1); }
 void* heapResize(FontAllocator*, void* block, size_t size) { return std::realloc(block, size ? size : 1); }
 void heapRelease(FontAllocator*, void* block) { std::free(block); }
@@ -45,12 +28,11 @@ SfntFont* loadFallbackFont(FallbackLoader* loader, FontAllocator*, FontError* er
 }  // namespace
 
 FontEngineSupply::FontEngineSupply() {
-    if (TXgc::FixedAllocHeap::instance() != nullptr)
-        allocator = FontAllocator{fixedBlock, fixedResize, fixedRelease, switchesOn, this};
-    else
-        allocator = FontAllocator{heapBlock, heapResize, heapRelease, switchesOn, this};
+    allocator = FontAllocator{heapBlock, heapResize, heapRelease, switchesOn, this};
     loader = Loader{{loadFallbackFont}, this};
     deviceFonts = createDeviceFontCache(&allocator, &status, 0);
+    // The page heap of the time hears of it; a heap made later (a test's)
+    // does not.
     if (TXgc::GCHeap* heap = TXgc::GCHeap::instance()) {
         heap->addMemoryStatusListener(this);
         m_listening = true;
