@@ -159,10 +159,11 @@ uint32_t lookupFormat12(CmapSubtable* sub, FontError* err, uint32_t c) {
 // The last index whose start is at most 127 and the last at most 255, among
 // starts read by `startAt` while they stay at most 255.
 template <typename StartAt>
-void splitIndices(uint32_t count, StartAt startAt, uint32_t* values) {
+void splitIndices(uint32_t count, StartAt startAt, uint32_t* values, FontError* err) {
     uint32_t ascii = 0, latin = 0;
     bool latinSeen = false;
-    for (uint32_t i = 0; i < count; ++i) {
+    // A count larger than the subtable ends at the first read past it.
+    for (uint32_t i = 0; i < count && !*err; ++i) {
         uint32_t start = startAt(i);
         if (start > 255)
             break;
@@ -296,7 +297,8 @@ CmapSubtable* createCmapSubtable(CmapTable* table, FontError* err, int32_t index
         uint32_t segX2 = b.u16(6);
         sub->values[0] = segX2 / 2;
         if (segX2 > 1)
-            splitIndices(segX2 / 2, [&](uint32_t i) { return b.u16(16 + uint64_t(segX2) + 2 * i); }, sub->values);
+            splitIndices(
+                segX2 / 2, [&](uint32_t i) { return b.u16(16 + uint64_t(segX2) + 2 * i); }, sub->values, err);
         break;
     }
     case 6:
@@ -310,7 +312,7 @@ CmapSubtable* createCmapSubtable(CmapTable* table, FontError* err, int32_t index
         break;
     case 12:
         sub->values[0] = b.u32(12);
-        splitIndices(sub->values[0], [&](uint32_t i) { return b.u32(16 + 12 * uint64_t(i)); }, sub->values);
+        splitIndices(sub->values[0], [&](uint32_t i) { return b.u32(16 + 12 * uint64_t(i)); }, sub->values, err);
         break;
     default: break;
     }

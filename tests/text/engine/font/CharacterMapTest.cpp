@@ -123,6 +123,14 @@ TEST_F(CmapFixture, SubtableRunningPastTheTableFails) {
     EXPECT_EQ(fontErrorKind(err), kFontKindReadPastEnd);
 }
 
+TEST_F(CmapFixture, GroupCountPastTheSubtableFails) {
+    Bytes groups = format12({{0x20, 0x7E, 1}});
+    groups[12] = 0xFF;  // nGroups far beyond the subtable's one group
+    open({{3, 10, groups}});
+    EXPECT_EQ(createCmapSubtable(table, &err, 0), nullptr);
+    EXPECT_EQ(fontErrorKind(err), kFontKindReadPastEnd);
+}
+
 TEST_F(CmapFixture, VariationSequencesUseDefaultsAndMappings) {
     open({{3, 1, format4({{0x8FBA, 0x8FBB, 0, {11, 12}}, {0xFFFF, 0xFFFF, 1, {}}})},
           {0, 5, format14(0xE0100, {{0x8FBA, 0}}, {{0x8FBB, 77}})}});
