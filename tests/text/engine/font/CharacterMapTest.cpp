@@ -108,6 +108,31 @@ TEST_F(CmapFixture, Formats6And10MapTheirRuns) {
     EXPECT_EQ(cmapLookup(sub, &err, 0x10402), 0u);
 }
 
+TEST_F(CmapFixture, Formats2And8MapTheirCodes) {
+    TableWriter f2;
+    f2.u16(2).u16(0).u16(0);
+    for (uint32_t high = 0; high < 256; ++high)
+        f2.u16(high == 0x81 ? 8 : 0);
+    f2.u16(0x41).u16(2).s16(0).u16(10);  // single bytes A and B
+    f2.u16(0x40).u16(1).s16(10).u16(6);  // 0x81 0x40
+    f2.u16s({5, 6, 7});
+    f2.put16(2, uint32_t(f2.size()));
+    TableWriter f8;
+    f8.u16(8).u16(0).u32(8208 + 12).u32(0).zeros(8192).u32(1).u32(0x10000).u32(0x10005).u32(20);
+    open({{3, 1, f2.bytes}, {3, 10, f8.bytes}});
+    choose(0);
+    EXPECT_EQ(cmapLookup(sub, &err, 0x41), 5u);
+    EXPECT_EQ(cmapLookup(sub, &err, 0x42), 6u);
+    EXPECT_EQ(cmapLookup(sub, &err, 0x43), 0u);
+    EXPECT_EQ(cmapLookup(sub, &err, 0x8140), 17u);
+    EXPECT_EQ(cmapLookup(sub, &err, 0x8141), 0u);
+    destroyCmapSubtable(table, sub);
+    choose(1);
+    EXPECT_EQ(cmapLookup(sub, &err, 0x10003), 23u);
+    EXPECT_EQ(cmapLookup(sub, &err, 0x10006), 0u);
+    EXPECT_EQ(err, 0u);
+}
+
 TEST_F(CmapFixture, Format13IsUnsupported) {
     Bytes f13 = TableWriter().u16(13).u16(0).u32(28).u32(0).u32(1).u32(0).u32(0x10FFFF).u32(1).bytes;
     open({{3, 10, f13}});

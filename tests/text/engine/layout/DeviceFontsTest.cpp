@@ -57,13 +57,22 @@ TEST_F(DeviceFontFixture, StylesMapToPostScriptNames) {
 }
 
 TEST_F(DeviceFontFixture, LongOrNonAsciiNamesAreNotMapped) {
-    ioskit::addFixtureFont("Helvetica\u00e9", testFont({{"glyf", {0, 0}}, {"loca", {0, 0, 0, 1}}}));
-    SfntFont* accented = find(u"Helvetica\u00e9", false, false);
+    const Bytes outlines = testFont({{"glyf", {0, 0}}, {"loca", {0, 0, 0, 1}}});
+    // A mapped name fills the mapper's buffer; the next two leave it as it is.
+    ioskit::addFixtureFont("Courier-Bold", outlines);
+    ASSERT_NE(find(u"Courier", true, false), nullptr);
+    const std::u16string mapped(reinterpret_cast<const char16_t*>(cache->mapper->buffer), 12);
+    EXPECT_EQ(mapped, u"Courier-Bold");
+    ioskit::addFixtureFont("Courier\u00e9", outlines);
+    SfntFont* accented = find(u"Courier\u00e9", true, false);
     ASSERT_NE(accented, nullptr);
-    EXPECT_EQ(deviceFontName(accented), "Helvetica\u00e9");
-    std::u16string longName(32, u'x');
-    ioskit::addFixtureFont(std::string(32, 'x'), testFont({{"glyf", {0, 0}}, {"loca", {0, 0, 0, 1}}}));
-    EXPECT_NE(find(longName, false, false), nullptr);
+    EXPECT_EQ(deviceFontName(accented), "Courier\u00e9");
+    std::string longName = "Courier" + std::string(25, ' ');
+    ioskit::addFixtureFont(longName, outlines);
+    SfntFont* padded = find(std::u16string(longName.begin(), longName.end()), true, false);
+    ASSERT_NE(padded, nullptr);
+    EXPECT_EQ(deviceFontName(padded), longName);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(cache->mapper->buffer), 12), u"Courier-Bold");
     EXPECT_EQ(err, 0u);
 }
 
