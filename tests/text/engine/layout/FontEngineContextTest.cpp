@@ -62,12 +62,9 @@ TEST(FontEngineContextTest, PurgeFromAnotherThreadAgainstLookups) {
         for (int i = 0; i < 2000 && !stop; ++i)
             context->purgeDeviceFontsIfUnlocked();
     });
-    uint32_t expected = 0;
     for (int i = 0; i < 300; ++i) {
         TextEngineLock lock;
         uint32_t glyph = fontGlyphForChar(&err, font, 0x00E9 + (i % 5));
-        if (i % 5 == 0)
-            expected = expected ? expected : glyph;
         EXPECT_NE(glyph, 0u);
         EXPECT_NE(fontAdvanceX(&err, font, glyph), 0u);
     }
