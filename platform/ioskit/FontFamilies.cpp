@@ -2,12 +2,21 @@
 
 #include <algorithm>
 
+#include "platform/ioskit/DeviceFontList.h"
 #include "platform/ioskit/FontConfiguration.h"
 
 namespace ioskit {
 
 std::vector<std::string> fontNamesForFamilyName(const std::string& family) {
     std::vector<std::string> names;
+    // The device's own families answer from the device font list.
+    for (const DeviceFace& face : deviceFontList())
+        if (face.family == family)
+            names.push_back(face.postScriptName);
+    if (!names.empty()) {
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     FcConfig* config = fontConfiguration();
     if (family.empty() || config == nullptr)
         return names;

@@ -1,6 +1,8 @@
 // The faces of a font family, as the phone's font class lists them for a
-// family name (fontNamesForFamilyName:). Here they are fontconfig's faces
-// of exactly that family, by PostScript name, in name order.
+// family name (fontNamesForFamilyName:): for the device's families their
+// PostScript names from the device font list; for another installed family
+// (a test's) fontconfig's faces of exactly that family; by PostScript name,
+// in name order.
 #pragma once
 
 #include <string>

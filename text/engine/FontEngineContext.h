@@ -1,6 +1,11 @@
 // FontEngineContext: the process-wide font engine (one FreeType library, made
 // on first use and never destroyed), its allocator with the three memory
-// callbacks, and the registry of the fonts it has opened. Every use of the
+// callbacks, and the registry of the fonts it has opened. It also supplies
+// the sfnt engine: its allocator callbacks (the platform's heap: the context
+// outlives the page heaps of players), the device font cache, the fallback registry with the
+// built-in lists and the built-in notdef font, made on first use and released
+// by releaseFontEngineContext; a memory-status listener purges the device
+// fonts when the heap asks for memory and TextEngineLock is free. Every use of the
 // engine's fonts, scalers and this registry happens under TextEngineLock;
 // the registry's list is also kept under a mutex of its own, since fonts are
 // opened and closed on the main thread while paint threads may render.
@@ -10,9 +15,16 @@
 #include <cstdint>
 #include <mutex>
 
+#include "text/engine/layout/FontError.h"
+
 struct FT_LibraryRec_;
 struct FT_MemoryRec_;
 class FontEngineFont;
+struct EngineDeviceFontCache;
+struct FallbackRegistry;
+struct SfntFont;
+struct FontSource;
+class FontEngineSupply;
 
 // The engine's error codes (0 means success).
 enum FontEngineError : int {
@@ -50,6 +62,22 @@ public:
     void addFont(FontEngineFont* font);
     void removeFont(FontEngineFont* font);
 
+    // The sfnt engine's supply, made on first use (main thread). A failure
+    // while making it is left in `status` for the caller to raise.
+    FontAllocator* fontAllocator();
+    EngineDeviceFontCache* deviceFontCache();
+    FallbackRegistry* fallbackRegistry();
+    FontError supplyStatus();
+    // The built-in notdef font, opened once; null with `err` set when it
+    // cannot be.
+    SfntFont* builtInFont(FontError* err);
+    // A device font by name in its regular style.
+    SfntFont* findDeviceFontByName(FontError* err, const uint16_t* name, uint32_t length);
+    // The heap's request to free memory (what the listener does).
+    void purgeDeviceFontsIfUnlocked();
+    // Releases the supply (platform shutdown); the next use makes it anew.
+    void releaseSupply();
+
 private:
     friend FontEngineContext* getFontEngineContext();
     FontEngineContext();
@@ -62,8 +90,13 @@ private:
     void* (*m_blockSource)(size_t) = nullptr;
     std::mutex m_fontsMutex;
     FontEngineFont* m_fonts = nullptr;
+    FontEngineSupply* m_supply = nullptr;
+    FontEngineSupply* supply();
 };
 
 // The process's engine, made on first use with the text engine's memory
 // callbacks (nothing on allocation, the platform's free, the cache purge).
 FontEngineContext* getFontEngineContext();
+// Platform shutdown: releases the sfnt engine's supply of the process's
+// engine.
+void releaseFontEngineContext();

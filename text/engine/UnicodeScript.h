@@ -1,6 +1,6 @@
-// unicodeScript: the script code of a character, 7 bits. Only the scripts
-// the glyph renderer asks about are told apart yet; every other character
-// answers kScriptCommon.
+// unicodeScript: the script code of a character, 7 bits, from the text
+// engine's character database (layout/UnicodeProperties.h); Common,
+// Inherited and unassigned characters answer kScriptCommon.
 #pragma once
 
 #include <cstdint>

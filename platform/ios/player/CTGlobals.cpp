@@ -4,6 +4,7 @@
 #include "platform/ios/input/VirtualGlobals.h"
 #include "platform/ios/player/PlayerInstanceManager.h"
 #include "player/util/CharsetTable.h"
+#include "text/engine/FontEngineContext.h"
 
 CTGlobals::CTGlobals() : instanceManager(std::make_unique<PlayerInstanceManager>()) {}
 
@@ -16,6 +17,7 @@ CTGlobals::~CTGlobals() {
     asyncManager.reap(nullptr);
     if (m_charsetTable != nullptr)
         CharsetTable::destroy(m_charsetTable);
+    releaseFontEngineContext();
 }
 
 VirtualGlobals& CTGlobals::deviceServices() {

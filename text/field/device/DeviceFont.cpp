@@ -8,12 +8,19 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <functional>
 
+#include "platform/ioskit/DeviceFontList.h"
 #include "platform/ioskit/FontConfiguration.h"
+#include "text/engine/FontEngineContext.h"
+#include "text/engine/layout/DeviceFonts.h"
+#include "text/engine/layout/FallbackRegistry.h"
+#include "text/engine/layout/UnicodeProperties.h"
 
 namespace {
+
+// What the device answers for a family it does not have.
+constexpr const char* kSystemFamily = "Helvetica";
 
 // FreeType is set up once for the process and lives as long (fontconfig:
 // ioskit::fontConfiguration).
@@ -73,17 +80,50 @@ DeviceFont::~DeviceFont() {
     FT_Done_Face(m_face);
 }
 
-std::shared_ptr<DeviceFont> DeviceFont::fromPattern(FcPattern* pattern) {
+std::shared_ptr<DeviceFont> DeviceFont::fromPattern(FcPattern* pattern, const std::string& family) {
     FcPattern* match = bestMatch(pattern);
     FcPatternDestroy(pattern);
     std::string found;
     uint32_t identity = 0;
-    FT_Face face = openMatch(match, found, identity);
+    FT_Face face = nullptr;
+    FcChar8* matchedFamily = nullptr;
+    // Only the family itself: fontconfig's substitutes are not taken.
+    if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
+        FcStrCmpIgnoreCase(matchedFamily, reinterpret_cast<const FcChar8*>(family.c_str())) == 0)
+        face = openMatch(match, found, identity);
     if (match != nullptr)
         FcPatternDestroy(match);
     if (face == nullptr)
         return nullptr;
     return std::shared_ptr<DeviceFont>(new DeviceFont(face, std::move(found), identity));
+}
+
+std::shared_ptr<DeviceFont> DeviceFont::byPostScriptName(const std::string& name) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, nullptr);
+    FcFontSet* faces = FcFontList(ioskit::fontConfiguration(), pattern, objects);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    std::shared_ptr<DeviceFont> font;
+    if (faces != nullptr && faces->nfont > 0) {
+        std::string found;
+        uint32_t identity = 0;
+        if (FT_Face face = openMatch(faces->fonts[0], found, identity))
+            font.reset(new DeviceFont(face, std::move(found), identity));
+    }
+    if (faces != nullptr)
+        FcFontSetDestroy(faces);
+    return font;
+}
+
+std::shared_ptr<DeviceFont> DeviceFont::fromListedFace(const ioskit::DeviceFace& listed) {
+    FT_Library library = freeType();
+    FT_Face face = nullptr;
+    if (library == nullptr || FT_New_Face(library, listed.file.c_str(), listed.index, &face) != 0)
+        return nullptr;
+    const uint32_t identity = uint32_t(std::hash<std::string_view>()(listed.file)) ^ uint32_t(listed.index);
+    return std::shared_ptr<DeviceFont>(new DeviceFont(face, listed.family, identity));
 }
 
 std::shared_ptr<DeviceFont> DeviceFont::open(std::string_view family, int32_t styleKey) {
@@ -93,27 +133,55 @@ std::shared_ptr<DeviceFont> DeviceFont::open(std::string_view family, int32_t st
     if (ioskit::fontConfiguration() == nullptr ||
         !FcUtf8Len(reinterpret_cast<const FcChar8*>(name.data()), int(name.size()), &characters, &width))
         return nullptr;
+    const bool bold = styleKey & kBold;
+    const bool italic = styleKey & kItalic;
+    // The device's own families: the face the device font list gives the
+    // style's PostScript name (the family's own name when it has no entry).
+    if (const ioskit::DeviceFace* face = ioskit::findDeviceFace(postScriptNameOr(name.c_str(), bold, italic)))
+        return fromListedFace(*face);
+    // Outside the list only an installed face of exactly that family or
+    // PostScript name, never a substitute.
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, styleKey & kBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, styleKey & kItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    return fromPattern(pattern);
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    if (std::shared_ptr<DeviceFont> exact = fromPattern(pattern, name))
+        return exact;
+    if (std::shared_ptr<DeviceFont> byName = byPostScriptName(name))
+        return byName;
+    // A family the device does not have: its system font, so text shows.
+    const ioskit::DeviceFace* system = ioskit::findDeviceFace(postScriptNameOr(kSystemFamily, bold, italic));
+    if (system == nullptr)
+        system = ioskit::findDeviceFace(kSystemFamily);
+    return system != nullptr ? fromListedFace(*system) : nullptr;
 }
 
 std::shared_ptr<DeviceFont> DeviceFont::withCharacter(uint32_t code, std::string_view language) {
-    if (ioskit::fontConfiguration() == nullptr)
+    // The font engine's fallback lists: the character's script, then its
+    // group, along the language's chain of locales.
+    FontEngineContext* context = getFontEngineContext();
+    FallbackRegistry* registry = context->fallbackRegistry();
+    if (registry == nullptr)
         return nullptr;
-    FcPattern* pattern = FcPatternCreate();
-    FcCharSet* characters = FcCharSetCreate();
-    FcCharSetAddChar(characters, code);
-    FcPatternAddCharSet(pattern, FC_CHARSET, characters);
-    FcCharSetDestroy(characters);
-    if (!language.empty()) {
-        const std::string tag(language);
-        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(tag.c_str()));
+    const LanguageRecord* locale =
+        language.empty() ? nullptr : parseLanguageTag(language.data(), language.size());
+    FontError err = 0;
+    FallbackCursor* cursor = openFallbackCursor(registry, scriptCode(code), code, locale, nullptr, &err);
+    std::shared_ptr<DeviceFont> found;
+    while (cursor != nullptr && hasMore(cursor) && found == nullptr) {
+        uint32_t length = 0;
+        const uint16_t* units = peekFallbackName(cursor, &length);
+        std::string familyName(units, units + length);
+        skipFallbackName(cursor);
+        const ioskit::DeviceFace* face = ioskit::findDeviceFace(familyName);
+        if (face == nullptr)
+            continue;
+        std::shared_ptr<DeviceFont> font = fromListedFace(*face);
+        if (font != nullptr && font->glyphIndex(code) != 0)
+            found = font;
     }
-    std::shared_ptr<DeviceFont> font = fromPattern(pattern);
-    return font != nullptr && font->glyphIndex(code) != 0 ? font : nullptr;
+    closeFallbackCursor(cursor);
+    return found;
 }
 
 uint32_t DeviceFont::glyphIndex(uint32_t code) const {
@@ -157,22 +225,7 @@ bool DeviceFont::render(uint32_t glyph, float pixelSize, const float linear[4], 
 }
 
 std::vector<std::string> DeviceFont::familyNames() {
-    std::set<std::string> names;
-    FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* fonts = pattern != nullptr && objects != nullptr
-                           ? FcFontList(ioskit::fontConfiguration(), pattern, objects)
-                           : nullptr;
-    for (int i = 0; fonts != nullptr && i < fonts->nfont; i++) {
-        FcChar8* family = nullptr;
-        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family[0] != '.')
-            names.insert(reinterpret_cast<const char*>(family));
-    }
-    if (fonts != nullptr)
-        FcFontSetDestroy(fonts);
-    if (objects != nullptr)
-        FcObjectSetDestroy(objects);
-    if (pattern != nullptr)
-        FcPatternDestroy(pattern);
-    return {names.begin(), names.end()};
+    // UIFont's family names: the device font list's, never the faces that
+    // merely stand in for them.
+    return ioskit::deviceFontFamilies();
 }

@@ -11,6 +11,9 @@
 #include <vector>
 
 struct FT_FaceRec_;
+namespace ioskit {
+struct DeviceFace;
+}
 struct _FcPattern;
 
 class DeviceFont {
@@ -19,16 +22,19 @@ public:
     static constexpr int32_t kItalic = 1;
     static constexpr int32_t kBold = 2;
 
-    // The face of the family and style; a family the platform does not
-    // know gives its default face (so text always shows). None for a name
-    // that is not UTF-8, or when no outline font is installed.
+    // The face of the family and style: for the device's families the face
+    // the device font list gives; otherwise an installed face of exactly
+    // that family or PostScript name; a family the device does not have
+    // gives the system font (so text always shows). None for a name that is
+    // not UTF-8, or when no outline font is installed.
     static std::shared_ptr<DeviceFont> open(std::string_view family, int32_t styleKey);
-    // A face that has the character, preferred for the language (a locale
-    // tag such as "ja" or "zh-CN"; empty for none); none when no installed
-    // face has it.
+    // A face that has the character: the first of the font engine's
+    // fallback fonts for its script and group, along the language's locale
+    // chain (a tag such as "ja" or "zh-CN"; empty for none), that has it;
+    // none when no such font has it.
     static std::shared_ptr<DeviceFont> withCharacter(uint32_t code, std::string_view language);
-    // The installed families, each once, in name order; names starting
-    // with "." (the system's hidden faces) left out.
+    // The device's families (the device font list), each once, in name
+    // order.
     static std::vector<std::string> familyNames();
 
     ~DeviceFont();
@@ -65,8 +71,11 @@ public:
 
 private:
     DeviceFont(FT_FaceRec_* face, std::string family, uint32_t identity);
-    // The face of the best match for the pattern, which it destroys.
-    static std::shared_ptr<DeviceFont> fromPattern(_FcPattern* pattern);
+    // The face of the best match for the pattern, which it destroys, when
+    // the match is of the family itself.
+    static std::shared_ptr<DeviceFont> fromPattern(_FcPattern* pattern, const std::string& family);
+    static std::shared_ptr<DeviceFont> byPostScriptName(const std::string& name);
+    static std::shared_ptr<DeviceFont> fromListedFace(const ioskit::DeviceFace& face);
 
     FT_FaceRec_* m_face;
     std::string m_family;

@@ -1,6 +1,7 @@
 // TextField's natives driven by compiled content code: a field made by
 // script, its enumerated and clamped properties, scrolling, restrict, line
 // text and its text written and read back; a field showing a style sheet.
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -477,13 +478,21 @@ TEST_F(TextFieldNativesTest, FontListsTheEmbeddedFontsAndChecksGlyphs) {
             scene.block.call(FieldGlobals::invoke1, {fontClass, scene.string("enumerateFonts"), Nerith::kTrueValue});
         auto* fonts = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(listed));
         ASSERT_GT(fonts->getLength(), 1u) << "the box font, then the installed families";
+        std::vector<std::string> deviceNames;
         for (uint32_t i = 1; i < fonts->getLength(); i++) {
             Nerith::ScriptInstance* device = Nerith::scriptObjectOf(fonts->getIndexedProperty(i));
             EXPECT_EQ(textOf(scene, scene.property(device, "fontType")), "device");
             EXPECT_EQ(textOf(scene, scene.property(device, "fontStyle")), "regular");
             const std::string name = textOf(scene, scene.property(device, "fontName"));
             EXPECT_TRUE(!name.empty() && name[0] != '.') << name;
+            deviceNames.push_back(name);
         }
+        // The device's families, not the faces that stand in for them.
+        const auto isListed = [&](const char* name) {
+            return std::find(deviceNames.begin(), deviceNames.end(), name) != deviceNames.end();
+        };
+        EXPECT_TRUE(isListed("Helvetica"));
+        EXPECT_FALSE(isListed("DejaVu Sans"));
         Nerith::ScriptInstance* font = Nerith::scriptObjectOf(fonts->getIndexedProperty(0));
         EXPECT_EQ(textOf(scene, scene.property(font, "fontName")), "Times New Roman");
         EXPECT_EQ(textOf(scene, scene.property(font, "fontStyle")), "regular");

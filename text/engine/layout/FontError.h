@@ -1,0 +1,85 @@
+// FontError and FontAllocator: the two things every font-engine operation is
+// handed. The engine never throws: a failure is written once into the
+// caller's error word and every later operation either returns its empty
+// result at once or runs on, so the caller looks at the word only at the end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// (site << 16) | (module << 8) | kind; 0 is success. Outside the engine only
+// the kind (the low byte) means anything; module and site locate the
+// statement that raised it.
+using FontError = uint32_t;
+
+enum FontErrorKind : uint32_t {
+    kFontKindOutOfMemory = 1,
+    kFontKindBadArgument = 3,
+    kFontKindUnsupported = 4,
+    kFontKindReadPastEnd = 6,
+    kFontKindMalformed = 7,
+    kFontKindNoSuchFont = 0x10,
+};
+
+// The module byte of each engine module that raises errors.
+enum FontErrorModule : uint32_t {
+    kFontModuleStream = 0x02,
+    kFontModuleBase = 0x04,
+    kFontModuleCmap = 0x05,
+    kFontModuleFont = 0x06,
+    kFontModuleMemorySource = 0x0a,
+    kFontModuleGlyphBoxes = 0x0f,
+    kFontModuleHead = 0x10,
+    kFontModuleMetricsHeader = 0x11,
+    kFontModuleMetrics = 0x12,
+    kFontModuleKern = 0x13,
+    kFontModuleVorg = 0x1a,
+    kFontModuleDeviceCache = 0x1c,
+    kFontModuleFallback = 0x36,
+    kFontModuleDeviceSource = 0x3c,
+    kFontModuleNameMapper = 0x3d,
+    kFontModuleNameTable = 0x4a,
+};
+
+constexpr FontError fontErrorCode(uint32_t kind, uint32_t module, uint32_t site) {
+    return (site << 16) | (module << 8) | kind;
+}
+constexpr uint32_t fontErrorKind(FontError err) { return err & 0xFF; }
+
+// The first failure wins: a later one is dropped.
+inline void setStatus(FontError* err, FontError code) {
+    if (*err == 0)
+        *err = code;
+}
+inline void setStatus(FontError* err, uint32_t kind, uint32_t module, uint32_t site) {
+    setStatus(err, fontErrorCode(kind, module, site));
+}
+
+// The memory callbacks every engine object keeps and frees itself through.
+// `realloc` leaves the old block valid when it fails; `free` accepts null;
+// `query` answers a behaviour switch (0 or 1).
+struct FontAllocator {
+    void* (*alloc)(FontAllocator* allocator, size_t size);
+    void* (*realloc)(FontAllocator* allocator, void* block, size_t size);
+    void (*free)(FontAllocator* allocator, void* block);
+    int (*query)(FontAllocator* allocator, int switchNumber);
+    void* owner;  // what the callbacks serve (the context, a test's counters)
+};
+
+// Allocates a zeroed T through the allocator; null (and kind 1 in `err`
+// under `module`) when it fails.
+template <typename T>
+T* fontAllocZeroed(FontAllocator* allocator, FontError* err, uint32_t module, uint32_t site,
+                   size_t count = 1) {
+    void* block = allocator->alloc(allocator, sizeof(T) * count);
+    if (!block) {
+        setStatus(err, kFontKindOutOfMemory, module, site);
+        return nullptr;
+    }
+    __builtin_memset(block, 0, sizeof(T) * count);
+    return static_cast<T*>(block);
+}
+
+// The platform's heap behind the four callbacks, every switch answered 1: the
+// allocator the player installs, and the one tests and tools use.
+FontAllocator* mallocFontAllocator();
