@@ -328,6 +328,10 @@ public:
     void resolveImports(ScriptPlayer* exporter, bool allowed);
     // Whether the content imports characters from `exporter`.
     bool importsFrom(const ScriptPlayer* exporter) const;
+    // The option its loader started with (0: none); a movie loaded for
+    // this content's imports is started with it too.
+    uint32_t loaderOption() const { return m_loaderOption; }
+    void setLoaderOption(uint32_t option) { m_loaderOption = option; }
 
     // ---- Text rendering (kept here, read and set by the text engine) ----
     // The anti-alias override of the root content: 999 unset, 1 advanced,
@@ -471,6 +475,7 @@ private:
     // The pending import and the contents imported from.
     std::vector<uint8_t> m_pendingImportBody;
     int32_t m_pendingImportLevel = -1;
+    uint32_t m_loaderOption = 0;
     TXgc::GCMember<ImportedContent> m_importedFrom;
     int32_t m_levelNumber = 0;
     bool m_playersOwn = false;

@@ -877,8 +877,11 @@ public:
     // ---- Movies loaded for their exports (player/url/CorePlayerNewLevelLoads.cpp) ----
     // Starts loading the URL at once into a fresh hidden level ("_level"
     // and the next number of the player's count) for `context`; the movie
-    // takes `contentUrl` as its own when set. Answers the level number.
-    int32_t loadIntoNewLevel(const char* url, const char* contentUrl, SecurityContext* context);
+    // takes `contentUrl` as its own when set, and its loader starts with
+    // the importing movie's loader option (none without one). Answers the
+    // level number.
+    int32_t loadIntoNewLevel(const char* url, const char* contentUrl, SecurityContext* context,
+                             const ScriptPlayer* importingMovie = nullptr);
     // The first movie (levels, then movies in clips and hidden levels)
     // whose URL is the text resolved for `context`, ASCII case ignored;
     // null when none, or when the text does not resolve.
