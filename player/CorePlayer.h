@@ -799,6 +799,7 @@ public:
     // Shared objects' legacy data trees (storage/sharedobject).
     void onMemberSet(ScriptObject* object, ScriptMember* member) override;
     MemberDeletion onMemberDelete(ScriptObject* object, ScriptMember* member) override;
+    void onContentChange(ScriptObject* object) override;
 
     // ---- Display-node properties by legacy index (DisplayPropertyIndex) ----
     double getNodeProperty(SObject* node, int32_t index);
