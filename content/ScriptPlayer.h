@@ -281,6 +281,14 @@ public:
     // The symbol-class bindings of the content, or null until made.
     PlayerScript::ClassCharacterMap* symbolTables() const { return m_symbolTables; }
     void setSymbolTables(PlayerScript::ClassCharacterMap* tables) { m_symbolTables = tables; }
+    // The parameters object its LoaderInfo reads: an empty Object of the
+    // content's toplevel, made on first use; null for content that is not
+    // script version 3 (ScriptPlayerParameters.cpp).
+    Nerith::ScriptInstance* getParameters();
+    // The variables of the URL's query (the text after a "?" that comes
+    // before any "#") into the legacy root object and the parameters
+    // object.
+    void applyQueryString();
     // The content's LoaderInfo once made (LoaderInfoObject::forContent).
     Nerith::ScriptInstance* loaderInfo() const { return m_loaderInfo.value(); }
     void setLoaderInfo(Nerith::ScriptInstance* info) { m_loaderInfo = info; }
@@ -452,6 +460,7 @@ private:
     TXgc::GCMember<Nerith::DomainEnv> m_domainEnv;
     TXgc::GCMember<PlayerScript::ClassCharacterMap> m_symbolTables;
     TXgc::RCMember<Nerith::ScriptInstance> m_loaderInfo;
+    TXgc::RCMember<Nerith::ScriptInstance> m_parameters;
     TXgc::GCMember<ScriptPlayer> m_nextLevel;
     int32_t m_contentKind = 0;
     uint32_t m_loadFlags = 0;
