@@ -35,6 +35,6 @@ void ScriptPlayer::applyQueryString() {
     CurrentSecurityContextScope scope(owner, securityContext());
     // The platform asks for no escapes before the text is scanned for
     // "useCodepage".
-    decodeQueryVariables(object, query + 1, owner->useCodePage(), getSwfVersion(), false, false, getParameters(),
-                         true);
+    decodeQueryVariables(object, query + 1, owner->useCodePage(), getSwfVersion(), false, false,
+                         getParameters(), true);
 }

@@ -188,12 +188,14 @@ void ShapeParser::composeGradientInverse(RColor& fill, const MATRIX& shapeMatrix
 // device's, has its translation scaled by 65536.
 void ShapeParser::composeBitmapInverse(RColor& fill, const MATRIX& shape, const MATRIX* extra,
                                        ExtraMatrixMode extraMode) {
-    invertScaled(composeWithShape(fill.bitmapFill()->matrix, shape, extra, extraMode), 65536, fill.bitmapInverse());
+    invertScaled(composeWithShape(fill.bitmapFill()->matrix, shape, extra, extraMode), 65536,
+                 fill.bitmapInverse());
 }
 
 // A shader fill's program pixels are placed as a bitmap's: the same 16.16
 // inverse, onto the program's coordinates.
 void ShapeParser::composeShaderInverse(RColor& fill, const MATRIX& shape, const MATRIX* extra,
                                        ExtraMatrixMode extraMode) {
-    invertScaled(composeWithShape(fill.shaderFill()->matrix, shape, extra, extraMode), 65536, fill.shaderInverse());
+    invertScaled(composeWithShape(fill.shaderFill()->matrix, shape, extra, extraMode), 65536,
+                 fill.shaderInverse());
 }

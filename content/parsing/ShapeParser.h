@@ -163,9 +163,12 @@ private:
     void markTransparentByTransform(RColor& fill);
     int32_t finishFillStyle();
     uint32_t readARGB(bool alpha);
-    void composeGradientInverse(RColor& fill, const MATRIX& shape, const MATRIX* extra, ExtraMatrixMode extraMode);
-    void composeBitmapInverse(RColor& fill, const MATRIX& shape, const MATRIX* extra, ExtraMatrixMode extraMode);
-    void composeShaderInverse(RColor& fill, const MATRIX& shape, const MATRIX* extra, ExtraMatrixMode extraMode);
+    void composeGradientInverse(RColor& fill, const MATRIX& shape, const MATRIX* extra,
+                                ExtraMatrixMode extraMode);
+    void composeBitmapInverse(RColor& fill, const MATRIX& shape, const MATRIX* extra,
+                              ExtraMatrixMode extraMode);
+    void composeShaderInverse(RColor& fill, const MATRIX& shape, const MATRIX* extra,
+                              ExtraMatrixMode extraMode);
     // Under a scale-9 grid, the map from the shape to the target that a
     // bitmap or gradient fill takes: the rectangle the fill covers in the
     // shape goes where the grid puts its corners. False for other fills and

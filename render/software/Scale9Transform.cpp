@@ -120,7 +120,8 @@ void Scale9Transform::mapFramePoints(const Scale9Transform& t, const SRECT& rect
 bool Scale9Transform::fillMatrix(const Scale9Transform& t, const SRECT& covered, MATRIX& out) {
     if (covered.xmax <= covered.xmin || covered.ymax <= covered.ymin)
         return false;
-    const SPOINT frame[3] = {{covered.xmin, covered.ymin}, {covered.xmax, covered.ymin}, {covered.xmin, covered.ymax}};
+    const SPOINT frame[3] = {
+        {covered.xmin, covered.ymin}, {covered.xmax, covered.ymin}, {covered.xmin, covered.ymax}};
     SPOINT mapped[3];
     mapFramePoints(t, covered, mapped);
     MATRIX::mapTriangleToTriangle(frame, mapped, out);

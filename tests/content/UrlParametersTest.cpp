@@ -44,8 +44,8 @@ protected:
     static std::string scriptText(Nerith::AvmCore* core, Nerith::TaggedValue object, const char* name) {
         if (!Nerith::isObjectValue(object))
             return "<no object>";
-        const Nerith::TaggedValue value =
-            Nerith::scriptObjectOf(object)->getNamedProperty(Nerith::stringValue(core->internStringUTF8(name)));
+        const Nerith::TaggedValue value = Nerith::scriptObjectOf(object)->getNamedProperty(
+            Nerith::stringValue(core->internStringUTF8(name)));
         if (Nerith::isNullOrUndefined(value))
             return "<none>";
         return Nerith::UTF8Text(core->valueToString(value)).c_str();
@@ -92,7 +92,8 @@ TEST_F(UrlParametersTest, AUrlWithoutAQueryBeforeItsHashGivesNoVariables) {
         EXPECT_EQ(legacyText(player, content->legacyObject(), "a"), "<none>");
         EXPECT_EQ(legacyText(player, content->legacyObject(), "b"), "<none>");
         auto* core = static_cast<PlayerScript::PlayerAvmCore*>(player.avmCore());
-        const Nerith::TaggedValue args = PlayerScript::LoaderInfoObject::forContent(core, content)->_getArgs();
+        const Nerith::TaggedValue args =
+            PlayerScript::LoaderInfoObject::forContent(core, content)->_getArgs();
         EXPECT_EQ(scriptText(core, args, "b"), "<none>") << "an empty parameters object";
     }));
 }

@@ -387,16 +387,20 @@ TEST_F(SObjectDrawTest, BitmapFillsUnderAScale9GridFitTheGrid) {
         // The panel's content: a white square 400 twips wide, then the 2 × 2
         // bitmap over its 100-twip top-left corner (each bitmap pixel 50
         // twips), then over the middle band below it (each pixel 100 twips).
-        SCharacter* back = scene.define(1, SCharacter::kShape, kDefineShape3, drawStepSquare(0, 0, 400, 0xFFFFFFFF));
+        SCharacter* back =
+            scene.define(1, SCharacter::kShape, kDefineShape3, drawStepSquare(0, 0, 400, 0xFFFFFFFF));
         back->bounds = {0, 400, 0, 400};
         SCharacter* corner = scene.define(
             2, SCharacter::kShape, kDefineShape3,
-            drawStepSquare(0, 0, 100, FillStyle::bitmap(4, fixedMatrix(50 << 16, 0, 0, 50 << 16, 0, 0), kClippedBitmap | 0x02)));
+            drawStepSquare(
+                0, 0, 100,
+                FillStyle::bitmap(4, fixedMatrix(50 << 16, 0, 0, 50 << 16, 0, 0), kClippedBitmap | 0x02)));
         corner->bounds = {0, 100, 0, 100};
         SCharacter* middle = scene.define(
             3, SCharacter::kShape, kDefineShape3,
             drawStepSquare(100, 100, 200,
-                           FillStyle::bitmap(4, fixedMatrix(100 << 16, 0, 0, 100 << 16, 100, 100), kClippedBitmap | 0x02)));
+                           FillStyle::bitmap(4, fixedMatrix(100 << 16, 0, 0, 100 << 16, 100, 100),
+                                             kClippedBitmap | 0x02)));
         middle->bounds = {100, 300, 100, 300};
         SObject* panel = scene.place(SCharacter::create(scene.content, 5, SCharacter::kSprite, 39), 1);
         MATRIX wide;

@@ -252,7 +252,8 @@ bool GLRenderInterface::setupBitmap(const BitmapFill& bitmap, const GpuDrawState
     return true;
 }
 
-bool GLRenderInterface::setupGradient(const GradientFill& gradient, const GpuDrawState& state, const MATRIX* world) {
+bool GLRenderInterface::setupGradient(const GradientFill& gradient, const GpuDrawState& state,
+                                      const MATRIX* world) {
     if (gradient.gradientType() == 2) {
         const float f = gradient.focalPoint();
         m_currentProgram->setUniform1f("u_focal", f);

@@ -88,7 +88,8 @@ TEST_F(LegacyDataTrackingTest, ArrayMethodsThatChangeAnArrayInTheDataMarkItChang
         // nothing in it; slice, join and toString never do.
         for (const Case c : {Case{2, true}, Case{4, true}, Case{10, true}, Case{11, true}, Case{12, true},
                              Case{6, false}, Case{7, false}, Case{9, false}}) {
-            legacy_testing::callNative(player, &ArrayNatives::dispatch, c.method, ScriptAtom::ofObject(list), {});
+            legacy_testing::callNative(player, &ArrayNatives::dispatch, c.method, ScriptAtom::ofObject(list),
+                                       {});
             EXPECT_EQ(bool(object->modified), c.changes) << "method " << c.method;
             ASSERT_TRUE(flushObject(player, object));
         }

@@ -185,7 +185,8 @@ TEST_F(SoundLoadTest, AMissingFileEndsWithIoErrorAndACloseSilencesTheLoad) {
 TEST_F(SoundLoadTest, AFileUploadInTheBodyLeavesOnlyFromPrivilegedCode) {
     const std::string fileField =
         "--XyZ\r\nContent-Disposition: form-data; name=\"f\"; filename=\"a.txt\"\r\n\r\nhello\r\n--XyZ--\r\n";
-    const std::string plainField = "--XyZ\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\nhello\r\n--XyZ--\r\n";
+    const std::string plainField =
+        "--XyZ\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\nhello\r\n--XyZ--\r\n";
     const struct {
         int32_t sandbox;
         const std::string* body;

@@ -269,9 +269,8 @@ TEST_F(LegacyMovieClassesTest, ALegacyMovieWithAParentIsNotMovedFromSwf10On) {
                 AVM1MovieObject* movie = AVM1MovieObject::createFor(caller.toplevel, node);
                 auto* sprite = static_cast<PlayerScript::ContainerObject*>(
                     caller.toplevel->playerClass(Abc::Sprite::kClassId)->constructNoArguments());
-                const Raised error = raised(caller.core, [&] {
-                    at ? sprite->addChildAt(movie, 0) : sprite->addChild(movie);
-                });
+                const Raised error =
+                    raised(caller.core, [&] { at ? sprite->addChildAt(movie, 0) : sprite->addChild(movie); });
                 EXPECT_EQ(error.id, c.error) << c.version << " " << c.inParent << " " << at;
                 if (c.error > 0) {
                     EXPECT_EQ(error.name, "ArgumentError");
