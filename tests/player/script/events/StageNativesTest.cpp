@@ -208,8 +208,9 @@ TEST_F(StageNativesTest, DisplayStateOverThePhonesView) {
         // Its code owns the stage.
         scene.core.player()->rootPlayer()->setSecurityContext(laterContent->securityContext());
         ContentBlock later;
-        ASSERT_EQ(loadContentBlock(scene.core, laterContent, blocks(), EventsBlock::aotAbcDescriptor, later).name,
-                  "");
+        ASSERT_EQ(
+            loadContentBlock(scene.core, laterContent, blocks(), EventsBlock::aotAbcDescriptor, later).name,
+            "");
         const Raised ignored = raised(scene.core, [&] {
             later.call(StageGlobals::writeAndRead, {s.stage, scene.string("fullScreenSourceRect"), inverted});
         });
