@@ -120,6 +120,7 @@ bool LoaderInfoObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
         gc->markReachable(m_contentType.value());
         gc->markReachable(m_uncaughtErrorEvents.value());
         gc->markReachable(m_parameters.value());
+        gc->markReachable(m_args.value());
         gc->markReachable(m_parentSandboxBridge.value());
         gc->markReachable(m_childSandboxBridge.value());
         gc->markReachable(m_parentBridgeSetter.get());
@@ -179,6 +180,7 @@ void LoaderInfoObject::reset() {
     setContentHandle(nullptr);
     m_contentObject = nullptr;
     m_parameters = nullptr;
+    m_args = nullptr;
     m_childSandboxBridge = nullptr;
 }
 
@@ -261,6 +263,7 @@ void LoaderInfoObject::computeContentProperties() {
         m_width = double(content->stageRect().xmax / 20);
         m_height = double(content->stageRect().ymax / 20);
         m_frameRate = content->frameRate();
+        m_args = content->getParameters();
         return;
     }
     LoaderObject* loader = m_loader.value();
@@ -479,7 +482,9 @@ Nerith::TaggedValue LoaderInfoObject::_getArgs() {
                             : playerCore()->player()->getContentVersion();
     if (m_parameters.value() != nullptr && version >= kVersionLoadParameters)
         return m_parameters.value()->toValue();
-    return Nerith::kUndefinedValue;
+    if (ScriptPlayer* content = getContentPlayer())
+        m_args = content->getParameters();
+    return m_args.value() != nullptr ? m_args.value()->toValue() : Nerith::kUndefinedValue;
 }
 
 // ---- Sandbox bridges -------------------------------------------------------------

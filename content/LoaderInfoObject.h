@@ -89,8 +89,8 @@ public:
     void set_parentSandboxBridge(Nerith::TaggedValue value);
     Nerith::TaggedValue get_childSandboxBridge();
     void set_childSandboxBridge(Nerith::TaggedValue value);
-    // The LoaderContext's parameters for content of version 11 and later,
-    // else undefined (contents carry no URL parameters of their own yet).
+    // The LoaderContext's parameters for content of version 11 and later;
+    // else the content's URL parameters (undefined without them).
     Nerith::TaggedValue _getArgs();
     Nerith::ScriptInstance* _getUncaughtErrorEvents() { return m_uncaughtErrorEvents.value(); }
     void _setUncaughtErrorEvents(Nerith::ScriptInstance* value) { m_uncaughtErrorEvents = value; }
@@ -143,6 +143,8 @@ private:
     TXgc::RCMember<Nerith::ScriptInstance> m_sharedEvents;
     TXgc::RCMember<Nerith::ScriptInstance> m_uncaughtErrorEvents;
     TXgc::RCMember<Nerith::ScriptInstance> m_parameters;
+    // The content's URL parameters object.
+    TXgc::RCMember<Nerith::ScriptInstance> m_args;
     TXgc::RCMember<Nerith::ScriptInstance> m_parentSandboxBridge;
     TXgc::RCMember<Nerith::ScriptInstance> m_childSandboxBridge;
     TXgc::GCMember<SecurityContext> m_parentBridgeSetter;

@@ -281,6 +281,14 @@ public:
     // The symbol-class bindings of the content, or null until made.
     PlayerScript::ClassCharacterMap* symbolTables() const { return m_symbolTables; }
     void setSymbolTables(PlayerScript::ClassCharacterMap* tables) { m_symbolTables = tables; }
+    // The parameters object its LoaderInfo reads: an empty Object of the
+    // content's toplevel, made on first use; null for content that is not
+    // script version 3 (ScriptPlayerParameters.cpp).
+    Nerith::ScriptInstance* getParameters();
+    // The variables of the URL's query (the text after a "?" that comes
+    // before any "#") into the legacy root object and the parameters
+    // object.
+    void applyQueryString();
     // The content's LoaderInfo once made (LoaderInfoObject::forContent).
     Nerith::ScriptInstance* loaderInfo() const { return m_loaderInfo.value(); }
     void setLoaderInfo(Nerith::ScriptInstance* info) { m_loaderInfo = info; }
@@ -328,6 +336,10 @@ public:
     void resolveImports(ScriptPlayer* exporter, bool allowed);
     // Whether the content imports characters from `exporter`.
     bool importsFrom(const ScriptPlayer* exporter) const;
+    // The option its loader started with (0: none); a movie loaded for
+    // this content's imports is started with it too.
+    uint32_t loaderOption() const { return m_loaderOption; }
+    void setLoaderOption(uint32_t option) { m_loaderOption = option; }
 
     // ---- Text rendering (kept here, read and set by the text engine) ----
     // The anti-alias override of the root content: 999 unset, 1 advanced,
@@ -448,6 +460,7 @@ private:
     TXgc::GCMember<Nerith::DomainEnv> m_domainEnv;
     TXgc::GCMember<PlayerScript::ClassCharacterMap> m_symbolTables;
     TXgc::RCMember<Nerith::ScriptInstance> m_loaderInfo;
+    TXgc::RCMember<Nerith::ScriptInstance> m_parameters;
     TXgc::GCMember<ScriptPlayer> m_nextLevel;
     int32_t m_contentKind = 0;
     uint32_t m_loadFlags = 0;
@@ -471,6 +484,7 @@ private:
     // The pending import and the contents imported from.
     std::vector<uint8_t> m_pendingImportBody;
     int32_t m_pendingImportLevel = -1;
+    uint32_t m_loaderOption = 0;
     TXgc::GCMember<ImportedContent> m_importedFrom;
     int32_t m_levelNumber = 0;
     bool m_playersOwn = false;

@@ -14,6 +14,10 @@
 #include "memory/GC.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
+#include "player/script/PlayerToplevel.h"
+#include "vm/core/AvmCore.h"
+#include "vm/objects/ScriptInstance.h"
+#include "vm/values/TaggedValue.h"
 
 namespace {
 
@@ -51,6 +55,9 @@ void ScriptPlayer::parseSwfHeader(const uint8_t* bytes, int32_t length, uint8_t*
         return;
     if (!m_attributesProcessed && !processAttributes())
         return;
+    // SWF 8 reads its URL's query again as each part of the file arrives.
+    if (getSwfVersion() == 8 && legacyTarget().isUndefined())
+        applyQueryString();
     (void)stopFlag;
     readHeaderTail();
 }
@@ -195,6 +202,14 @@ bool ScriptPlayer::processAttributes() {
     CorePlayer* owner = player();
     if (owner->rootPlayer() == this && securityContext() == nullptr)
         setSecurityContext(owner->securityContexts().getApplicationContext(owner->gc()));
+    // A movie's URL query gives it variables; a content that only carries
+    // a variables load's text is no movie.
+    if (getSwfVersion() != 8 && legacyTarget().isUndefined()) {
+        applyQueryString();
+        if (Nerith::ScriptInstance* parameters = m_parameters.value())
+            parameters->deleteNamedProperty(
+                Nerith::stringValue(getToplevel()->core()->internStringUTF8("resourceModuleURLs")));
+    }
     m_attributesProcessed = true;
     m_fileAttributes |= kAttributesApplied;
     return true;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "PlayerLibraryConstants.h"
+#include "display/AVM1MovieObject.h"
 #include "display/DisplayList.h"
 #include "display/MovieClipObject.h"
 #include "display/SObject.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr int32_t kErrorAddSelf = 2024;
 constexpr int32_t kErrorNotAChild = 2025;
 constexpr int32_t kErrorAddAncestor = 2150;
+constexpr int32_t kErrorMoveLegacyContent = 2180;
+constexpr int kFirstLegacyMoveRefusingVersion = 10;
 // removeChildren's default end: to the last child.
 constexpr int32_t kToTheLastChild = 0x7FFFFFFF;
 
@@ -54,6 +57,14 @@ DisplayObject* ContainerObject::checkedChild(Nerith::ScriptInstance* child) {
     if (child == nullptr)
         raise(Nerith::kBuiltinClassTypeError, Nerith::kErrorNullParameter, "child");
     return static_cast<DisplayObject*>(child);
+}
+
+void ContainerObject::refuseLegacyMove(DisplayObject* child) {
+    if (dynamic_cast<AVM1MovieObject*>(child) == nullptr || child->node() == nullptr ||
+        child->node()->parent() == nullptr)
+        return;
+    if (playerCore()->player()->getContentVersion() >= kFirstLegacyMoveRefusingVersion)
+        raise(Nerith::kBuiltinClassArgumentError, kErrorMoveLegacyContent);
 }
 
 bool ContainerObject::mayHandOut(Nerith::ScriptInstance* child, const char* operation) {
@@ -90,6 +101,7 @@ Nerith::ScriptInstance* ContainerObject::addChild(Nerith::ScriptInstance* child)
     DisplayObject* object = checkedChild(child);
     if (object == this)
         raise(Nerith::kBuiltinClassArgumentError, kErrorAddSelf);
+    refuseLegacyMove(object);
     if (node() == nullptr)
         return child;
     refreshChildIndex(node());
@@ -101,6 +113,7 @@ Nerith::ScriptInstance* ContainerObject::addChildAt(Nerith::ScriptInstance* chil
     DisplayObject* object = checkedChild(child);
     if (object == this)
         raise(Nerith::kBuiltinClassArgumentError, kErrorAddSelf);
+    refuseLegacyMove(object);
     SObject* container = node();
     if (container == nullptr)
         return child;

@@ -85,6 +85,10 @@ public:
 private:
     // The child argument as a display object: TypeError 2007 for null.
     DisplayObject* checkedChild(Nerith::ScriptInstance* child);
+    // Legacy content that script content loaded stays where its Loader
+    // put it: from SWF 10 on, an AVM1Movie that has a parent raises
+    // ArgumentError 2180.
+    void refuseLegacyMove(DisplayObject* child);
     // The child's node at `index` of a fresh child index: RangeError 2006
     // outside the children.
     SObject* childNodeAt(int32_t index);

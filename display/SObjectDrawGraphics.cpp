@@ -96,6 +96,8 @@ public:
           m_fill(edges.player(), &edges.edges),
           m_stroke(edges.player(), edges.renderTarget, &edges.edges) {
         m_fillMatrices.rasterizer = edges.renderTarget;
+        // Bitmap and gradient fills fit the grid as the outlines do.
+        m_fillMatrices.setScale9(scale9);
         m_aaScale = edges.renderTarget != nullptr ? edges.renderTarget->aa() : 1;
         m_devicePen = toDevice(m_pen);
     }

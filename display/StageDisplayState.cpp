@@ -8,6 +8,7 @@
 #include "display/StageObject.h"
 #include "display/geom/ScriptGeometry.h"
 #include "display/geometry/FixedPoint.h"
+#include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
@@ -24,6 +25,9 @@ namespace PlayerScript {
 namespace {
 
 constexpr int32_t kErrorFullScreenNotAllowed = 2152;
+// The phone's stage window takes source rectangles from code of SWF 16 and
+// earlier only.
+constexpr int32_t kLastSourceRectVersion = 16;
 
 constexpr int32_t kStateNormal = 0;
 constexpr int32_t kStateFullScreen = 1;
@@ -91,6 +95,9 @@ Nerith::ScriptInstance* StageObject::get_fullScreenSourceRect() {
 }
 
 void StageObject::set_fullScreenSourceRect(Nerith::ScriptInstance* rect) {
+    SecurityContext* caller = PlayerToplevel::of(this)->getCurrentSecurityContext();
+    if (caller != nullptr && caller->swfVersion() > kLastSourceRectVersion)
+        return;
     SRECT pixels = SRECT::empty();
     if (rect != nullptr) {
         double x = 0, y = 0, width = 0, height = 0;

@@ -119,6 +119,9 @@ public:
     virtual void onMemberSet(ScriptObject* object, ScriptMember* member) = 0;
     // A member of the object is about to be deleted.
     virtual MemberDeletion onMemberDelete(ScriptObject* object, ScriptMember* member) = 0;
+    // The object's contents are about to change with no member to name
+    // (an array method reorders, shortens or fills it).
+    virtual void onContentChange(ScriptObject* object) = 0;
 
 protected:
     LegacyHost() = default;

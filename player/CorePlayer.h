@@ -799,6 +799,7 @@ public:
     // Shared objects' legacy data trees (storage/sharedobject).
     void onMemberSet(ScriptObject* object, ScriptMember* member) override;
     MemberDeletion onMemberDelete(ScriptObject* object, ScriptMember* member) override;
+    void onContentChange(ScriptObject* object) override;
 
     // ---- Display-node properties by legacy index (DisplayPropertyIndex) ----
     double getNodeProperty(SObject* node, int32_t index);
@@ -877,8 +878,11 @@ public:
     // ---- Movies loaded for their exports (player/url/CorePlayerNewLevelLoads.cpp) ----
     // Starts loading the URL at once into a fresh hidden level ("_level"
     // and the next number of the player's count) for `context`; the movie
-    // takes `contentUrl` as its own when set. Answers the level number.
-    int32_t loadIntoNewLevel(const char* url, const char* contentUrl, SecurityContext* context);
+    // takes `contentUrl` as its own when set, and its loader starts with
+    // the importing movie's loader option (none without one). Answers the
+    // level number.
+    int32_t loadIntoNewLevel(const char* url, const char* contentUrl, SecurityContext* context,
+                             const ScriptPlayer* importingMovie = nullptr);
     // The first movie (levels, then movies in clips and hidden levels)
     // whose URL is the text resolved for `context`, ASCII case ignored;
     // null when none, or when the text does not resolve.

@@ -10,27 +10,53 @@
 
 #include "content/parsing/ShapeParser.h"
 #include "display/geometry/FixedPoint.h"
+#include "render/bitmap/SBitmapCore.h"
 #include "render/software/GradientRamp.h"
 #include "render/software/RBitmapFill.h"
 #include "render/software/RColor.h"
 #include "render/software/RShaderFill.h"
 #include "render/software/Rasterizer.h"
+#include "render/software/Scale9Transform.h"
 
 void ShapeParser::buildFillMatrix(RColor& fill, bool build, const MATRIX* extra, ExtraMatrixMode extraMode) {
     if (!rasterizer) {
         return;
     }
+    MATRIX shape = m_matrix;
+    if (build && m_scale9 != nullptr) {
+        gridFillMatrix(fill, shape);
+    }
     if (build && fill.fillType() == FillType::Gradient) {
-        composeGradientInverse(fill, extra, extraMode);
+        composeGradientInverse(fill, shape, extra, extraMode);
     } else if (build && fill.fillType() == FillType::Bitmap) {
-        composeBitmapInverse(fill, extra, extraMode);
+        composeBitmapInverse(fill, shape, extra, extraMode);
     } else if (build && fill.fillType() == FillType::Shader) {
-        composeShaderInverse(fill, extra, extraMode);
+        composeShaderInverse(fill, shape, extra, extraMode);
     }
     fill.buildCache(rasterizer);
 }
 
-MATRIX ShapeParser::composeWithShape(const MATRIX& fillMatrix, const MATRIX* extra,
+// The fill's own rectangle (the gradient square, the bitmap's pixels)
+// bounds what it covers in the shape.
+bool ShapeParser::gridFillMatrix(const RColor& fill, MATRIX& out) const {
+    SRECT own;
+    const MATRIX* fillMatrix = nullptr;
+    if (fill.fillType() == FillType::Gradient && fill.gradient() != nullptr) {
+        own = {-16384, 16384, -16384, 16384};
+        fillMatrix = &fill.gradient()->matrix;
+    } else if (fill.fillType() == FillType::Bitmap && fill.bitmapFill() != nullptr &&
+               fill.bitmapFill()->bitmap != nullptr) {
+        own = {0, fill.bitmapFill()->bitmap->width(), 0, fill.bitmapFill()->bitmap->height()};
+        fillMatrix = &fill.bitmapFill()->matrix;
+    } else {
+        return false;
+    }
+    SRECT covered;
+    fillMatrix->transformRect(own, covered);
+    return Scale9Transform::fillMatrix(*m_scale9, covered, out);
+}
+
+MATRIX ShapeParser::composeWithShape(const MATRIX& fillMatrix, const MATRIX& shapeMatrix, const MATRIX* extra,
                                      ExtraMatrixMode extraMode) const {
     MATRIX forward = fillMatrix;
     MATRIX extraCopy;
@@ -43,7 +69,7 @@ MATRIX ShapeParser::composeWithShape(const MATRIX& fillMatrix, const MATRIX* ext
     MATRIX device;
     device.setIdentity(MatrixForm::Fixed);
     rasterizer->unscaleMatrix(device);
-    MATRIX shape = m_matrix;
+    MATRIX shape = shapeMatrix;
     if (m_version >= 7) {
         MATRIX::concat(forward, shape, forward);
         if (extra && extraMode == kExtraAfterShape) {
@@ -125,7 +151,8 @@ void invertExact(const ExactAffine& forward, double translationScale, MATRIX& in
 // a twip: the ramp's period is 256 entries under reflect and repeat too, so
 // a smaller factor would only shift those gradients by a 256th of their
 // translation.
-void ShapeParser::composeGradientInverse(RColor& fill, const MATRIX* extra, ExtraMatrixMode extraMode) {
+void ShapeParser::composeGradientInverse(RColor& fill, const MATRIX& shapeMatrix, const MATRIX* extra,
+                                         ExtraMatrixMode extraMode) {
     ExactAffine forward = ExactAffine::of(fill.gradient()->matrix);
     ExactAffine extraMap = extra ? ExactAffine::of(*extra) : ExactAffine{1, 0, 0, 1, 0, 0};
     if (extra && extraMode == kExtraBeforeFill) {
@@ -135,7 +162,7 @@ void ShapeParser::composeGradientInverse(RColor& fill, const MATRIX* extra, Extr
     deviceMatrix.setIdentity(MatrixForm::Fixed);
     rasterizer->unscaleMatrix(deviceMatrix);
     ExactAffine device = ExactAffine::of(deviceMatrix);
-    ExactAffine shape = ExactAffine::of(m_matrix);
+    ExactAffine shape = ExactAffine::of(shapeMatrix);
     if (m_version >= 7) {
         forward = forward.then(shape);
         if (extra && extraMode == kExtraAfterShape) {
@@ -159,12 +186,16 @@ void ShapeParser::composeGradientInverse(RColor& fill, const MATRIX* extra, Extr
 // A bitmap's inverse maps destination pixels in 16.16 onto bitmap pixels in
 // 16.16: the forward matrix, from bitmap pixels through the shape's and the
 // device's, has its translation scaled by 65536.
-void ShapeParser::composeBitmapInverse(RColor& fill, const MATRIX* extra, ExtraMatrixMode extraMode) {
-    invertScaled(composeWithShape(fill.bitmapFill()->matrix, extra, extraMode), 65536, fill.bitmapInverse());
+void ShapeParser::composeBitmapInverse(RColor& fill, const MATRIX& shape, const MATRIX* extra,
+                                       ExtraMatrixMode extraMode) {
+    invertScaled(composeWithShape(fill.bitmapFill()->matrix, shape, extra, extraMode), 65536,
+                 fill.bitmapInverse());
 }
 
 // A shader fill's program pixels are placed as a bitmap's: the same 16.16
 // inverse, onto the program's coordinates.
-void ShapeParser::composeShaderInverse(RColor& fill, const MATRIX* extra, ExtraMatrixMode extraMode) {
-    invertScaled(composeWithShape(fill.shaderFill()->matrix, extra, extraMode), 65536, fill.shaderInverse());
+void ShapeParser::composeShaderInverse(RColor& fill, const MATRIX& shape, const MATRIX* extra,
+                                       ExtraMatrixMode extraMode) {
+    invertScaled(composeWithShape(fill.shaderFill()->matrix, shape, extra, extraMode), 65536,
+                 fill.shaderInverse());
 }

@@ -163,12 +163,21 @@ private:
     void markTransparentByTransform(RColor& fill);
     int32_t finishFillStyle();
     uint32_t readARGB(bool alpha);
-    void composeGradientInverse(RColor& fill, const MATRIX* extra, ExtraMatrixMode extraMode);
-    void composeBitmapInverse(RColor& fill, const MATRIX* extra, ExtraMatrixMode extraMode);
-    void composeShaderInverse(RColor& fill, const MATRIX* extra, ExtraMatrixMode extraMode);
+    void composeGradientInverse(RColor& fill, const MATRIX& shape, const MATRIX* extra,
+                                ExtraMatrixMode extraMode);
+    void composeBitmapInverse(RColor& fill, const MATRIX& shape, const MATRIX* extra,
+                              ExtraMatrixMode extraMode);
+    void composeShaderInverse(RColor& fill, const MATRIX& shape, const MATRIX* extra,
+                              ExtraMatrixMode extraMode);
+    // Under a scale-9 grid, the map from the shape to the target that a
+    // bitmap or gradient fill takes: the rectangle the fill covers in the
+    // shape goes where the grid puts its corners. False for other fills and
+    // for a fill that covers no area.
+    bool gridFillMatrix(const RColor& fill, MATRIX& out) const;
     // A fill's matrix through the shape's and the device's, the extra matrix
     // placed by its mode.
-    MATRIX composeWithShape(const MATRIX& fillMatrix, const MATRIX* extra, ExtraMatrixMode extraMode) const;
+    MATRIX composeWithShape(const MATRIX& fillMatrix, const MATRIX& shapeMatrix, const MATRIX* extra,
+                            ExtraMatrixMode extraMode) const;
     void checkStyleIndex(int32_t& index, int32_t count);
     MatrixForm morphMatrixForm() const { return m_version >= 8 ? MatrixForm::Float : MatrixForm::Fixed; }
 

@@ -1,6 +1,9 @@
 // Array (class 252): the legacy Array methods over the member API. Elements
 // are members named by their index and "length" holds the count; every
-// method but the constructor works on a this that is an object.
+// method but the constructor works on a this that is an object. A method
+// that changes the array tells the owners of a shared object's data first,
+// even when it ends up changing nothing: its length and order are
+// written without a member store to notice.
 #include <algorithm>
 #include <string>
 
@@ -34,6 +37,22 @@ enum ArrayMethod : intptr_t {
 // New arrays reserve room for at most this many elements up front; longer
 // ones grow as elements arrive (a declared length may hold no elements).
 constexpr int64_t kArrayReserveLimit = 4096;
+
+bool changesArray(intptr_t method) {
+    switch (method) {
+        case kArrayPush:
+        case kArrayPop:
+        case kArrayShift:
+        case kArrayUnshift:
+        case kArraySplice:
+        case kArraySort:
+        case kArrayReverse:
+        case kArraySortOn:
+            return true;
+        default:
+            return false;
+    }
+}
 
 ScriptObject* newArrayFor(CorePlayer* player, int64_t elements) {
     return player->newArray(int32_t(std::clamp<int64_t>(elements, 0, kArrayReserveLimit)));
@@ -196,6 +215,8 @@ void ArrayNatives::dispatch(NativeCallInfo* call) {
     if (array == nullptr)
         return;
     CorePlayer* player = call->player;
+    if (changesArray(call->methodIndex) && array->hasOwnerLinks())
+        player->onContentChange(array);
     switch (call->methodIndex) {
         case kArrayPush:
             for (int32_t i = 0; i < call->argc; i++)

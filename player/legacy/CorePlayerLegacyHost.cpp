@@ -178,3 +178,7 @@ void CorePlayer::onMemberSet(ScriptObject* object, ScriptMember* member) {
 LegacyHost::MemberDeletion CorePlayer::onMemberDelete(ScriptObject* object, ScriptMember* member) {
     return ::onMemberDelete(this, object, member);
 }
+
+void CorePlayer::onContentChange(ScriptObject* object) {
+    ::onContentChange(this, object);
+}

@@ -10,7 +10,8 @@
 #include "player/url/URLRequest.h"
 #include "player/util/PlayerCString.h"
 
-int32_t CorePlayer::loadIntoNewLevel(const char* url, const char* contentUrl, SecurityContext* context) {
+int32_t CorePlayer::loadIntoNewLevel(const char* url, const char* contentUrl, SecurityContext* context,
+                                     const ScriptPlayer* importingMovie) {
     const int32_t level = m_levelCount++;
     const std::string target = "_level" + std::to_string(level);
     auto* loadRef = new LoadRequestRef(this, context, LoadRequestRef::kContent);
@@ -19,7 +20,10 @@ int32_t CorePlayer::loadIntoNewLevel(const char* url, const char* contentUrl, Se
     request->setTarget(target.c_str());
     request->context = context;
     request->contentUrl = contentUrl;
-    dispatchURLRequest(request, URLRequest::kNewLevel, &loadRef, false);
+    LoaderOptions options;
+    if (importingMovie != nullptr)
+        options.atStart = importingMovie->loaderOption();
+    dispatchURLRequest(request, URLRequest::kNewLevel, &loadRef, false, options);
     // A started loader took the reference; a refused load leaves it here.
     delete loadRef;
     delete request;

@@ -117,6 +117,17 @@ void Scale9Transform::mapFramePoints(const Scale9Transform& t, const SRECT& rect
     out[2] = mapPoint(t, {rect.xmin, rect.ymax});
 }
 
+bool Scale9Transform::fillMatrix(const Scale9Transform& t, const SRECT& covered, MATRIX& out) {
+    if (covered.xmax <= covered.xmin || covered.ymax <= covered.ymin)
+        return false;
+    const SPOINT frame[3] = {
+        {covered.xmin, covered.ymin}, {covered.xmax, covered.ymin}, {covered.xmin, covered.ymax}};
+    SPOINT mapped[3];
+    mapFramePoints(t, covered, mapped);
+    MATRIX::mapTriangleToTriangle(frame, mapped, out);
+    return true;
+}
+
 int32_t Scale9Transform::mapLineWidth(const Scale9Transform& t, int32_t width) {
     MATRIX toGrid = t.toGridMatrix, root = t.rootMatrix, combined;
     MATRIX::concat(toGrid, root, combined);

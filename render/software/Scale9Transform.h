@@ -49,6 +49,12 @@ struct Scale9Transform {
     static SRECT mapRect(const Scale9Transform& t, const SRECT& rect);
     // The mapped (xmin, ymin), (xmax, ymin) and (xmin, ymax), in that order.
     static void mapFramePoints(const Scale9Transform& t, const SRECT& rect, SPOINT out[3]);
+    // The map from the drawn shape to the target of a bitmap or gradient
+    // fill that covers `covered` (shape coordinates): the rectangle's
+    // corners go where the grid puts them, so that a fill within a corner
+    // keeps its size and one across the middle stretches with it. False,
+    // `out` untouched, for a rectangle of no area.
+    static bool fillMatrix(const Scale9Transform& t, const SRECT& covered, MATRIX& out);
     // Line widths ignore the stretching: toGridMatrix, then rootMatrix.
     static int32_t mapLineWidth(const Scale9Transform& t, int32_t width);
 };

@@ -139,6 +139,11 @@ LegacyHost::MemberDeletion onMemberDelete(CorePlayer* player, ScriptObject* obje
     return keepRemoval ? LegacyHost::MemberDeletion::kHide : LegacyHost::MemberDeletion::kRemove;
 }
 
+void onContentChange(CorePlayer* player, ScriptObject* object) {
+    if (!changesSuspended(player))
+        markChangedFromOwners(object, nullptr);
+}
+
 LegacyDataChangesSuspended::LegacyDataChangesSuspended(CorePlayer* player) : m_player(player) {
     if (SharedObjectList* list = player->sharedObjects())
         list->suspendDataChanges(true);

@@ -32,6 +32,9 @@ void markChangedFromOwners(ScriptObject* object, ScriptMember* member);
 // hidden member holding undefined, so that its removal can be sent.
 void onMemberSet(CorePlayer* player, ScriptObject* object, ScriptMember* member);
 LegacyHost::MemberDeletion onMemberDelete(CorePlayer* player, ScriptObject* object, ScriptMember* member);
+// A change to the object that names no member (an array reordered or
+// emptied): the object counts as changed in every owner.
+void onContentChange(CorePlayer* player, ScriptObject* object);
 
 // The engine's own changes to a data tree (reading a file, applying a
 // server's events) are not the content's: while one of these lives, the

@@ -482,6 +482,38 @@ TEST_F(SObjectDrawGraphicsTest, ABitmapFillPaintsItsBitmapThroughItsMatrix) {
     });
 }
 
+// Under a grid a drawing's bitmap fill in a corner keeps its size while the
+// drawing stretches.
+TEST_F(SObjectDrawGraphicsTest, ABitmapFillInAScale9CornerKeepsItsSize) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        ReplayScene scene(player, list);
+        auto texture = replayTexture();
+        DrawingCommandBuffer& d = scene.drawing();
+        d.beginFill(0xFFFFFF, 100, false);
+        sceneSquare(d, 0, 0, 20);
+        // Each bitmap pixel 2.5 pixels wide, over the 5-pixel corner.
+        MATRIX placed;
+        placed.setIdentity(MatrixForm::Float);
+        placed.setA(2.5);
+        placed.setD(2.5);
+        d.beginBitmap(*texture, &placed, false, false, false);
+        sceneSquare(d, 0, 0, 5);
+        d.endFill();
+        MATRIX wide;
+        wide.setIdentity(MatrixForm::Float);
+        wide.setA(2);
+        scene.node->setMatrix(wide);
+        scene.node->setScale9Grid({100, 300, 100, 300});
+        scene.paint();
+        EXPECT_EQ(scene.at(1, 1), kReplayTexels[0]);
+        EXPECT_EQ(scene.at(3, 1), kReplayTexels[1]) << "the corner's fill is not stretched";
+        EXPECT_EQ(scene.at(1, 3), kReplayTexels[2]);
+        EXPECT_EQ(scene.at(4, 4), kReplayTexels[3]);
+        EXPECT_EQ(scene.at(6, 1), kReplayWhite);
+        d.clear(nullptr);
+    });
+}
+
 // Triangles with texture coordinates: each maps the bitmap in perspective,
 // its right side twice as deep, so that the bitmap's middle column lies at
 // two thirds of the triangle's width.

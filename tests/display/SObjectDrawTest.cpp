@@ -376,6 +376,72 @@ TEST_F(SObjectDrawTest, AScale9PanelKeepsItsMarginsAndItsChildShapesFollowTheGri
     });
 }
 
+// Under a grid a bitmap fill fits it as the outlines do: one inside a
+// corner keeps its size when the panel stretches, one across the middle
+// stretches with it.
+TEST_F(SObjectDrawTest, BitmapFillsUnderAScale9GridFitTheGrid) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        Scene scene(player, list, 10);
+        const uint32_t texels[4] = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0};
+        scene.define(4, SCharacter::kBitmap, 20, {})->setBitmapCore(drawStepBitmap(texels));
+        // The panel's content: a white square 400 twips wide, then the 2 × 2
+        // bitmap over its 100-twip top-left corner (each bitmap pixel 50
+        // twips), then over the middle band below it (each pixel 100 twips).
+        SCharacter* back =
+            scene.define(1, SCharacter::kShape, kDefineShape3, drawStepSquare(0, 0, 400, 0xFFFFFFFF));
+        back->bounds = {0, 400, 0, 400};
+        SCharacter* corner = scene.define(
+            2, SCharacter::kShape, kDefineShape3,
+            drawStepSquare(
+                0, 0, 100,
+                FillStyle::bitmap(4, fixedMatrix(50 << 16, 0, 0, 50 << 16, 0, 0), kClippedBitmap | 0x02)));
+        corner->bounds = {0, 100, 0, 100};
+        SCharacter* middle = scene.define(
+            3, SCharacter::kShape, kDefineShape3,
+            drawStepSquare(100, 100, 200,
+                           FillStyle::bitmap(4, fixedMatrix(100 << 16, 0, 0, 100 << 16, 100, 100),
+                                             kClippedBitmap | 0x02)));
+        middle->bounds = {100, 300, 100, 300};
+        SObject* panel = scene.place(SCharacter::create(scene.content, 5, SCharacter::kSprite, 39), 1);
+        MATRIX wide;
+        wide.setIdentity(MatrixForm::Float);
+        wide.setA(2);
+        panel->setMatrix(wide);
+        panel->setScale9Grid({100, 300, 100, 300});
+        SObject* children[3] = {scene.place(back, 1, panel), scene.place(corner, 2, panel),
+                                scene.place(middle, 3, panel)};
+
+        TransformRecord root(MatrixForm::Float);
+        scene.bindCanvas();
+        scene.stateOf(*list.root(), root);
+        Scale9Transform own;
+        const Scale9Transform* grid = scale9ForNode(*panel, root.matrix, own, nullptr);
+        ASSERT_EQ(grid, &own);
+        for (SObject* child : children) {
+            Scale9Transform inherited;
+            TransformRecord state(MatrixForm::Float);
+            scene.stateOf(*child, state);
+            child->draw(state, scale9ForNode(*child, root.matrix, inherited, grid), false, false);
+            NodeEdges& e = child->renderCache()->edges;
+            scene.surface->rasterizer.addShape(e.edges, e.colours);
+        }
+        scene.surface->rasterizer.finish();
+        scene.canvas.unlock(0);
+        const auto at = [&](int32_t x, int32_t y) { return scene.canvas.pixel32(x, y); };
+        // The corner stays 5 pixels square: its bitmap pixels 2.5 wide.
+        EXPECT_EQ(at(1, 1), texels[0]);
+        EXPECT_EQ(at(3, 1), texels[1]) << "a corner's fill is not stretched";
+        EXPECT_EQ(at(1, 3), texels[2]);
+        EXPECT_EQ(at(4, 4), texels[3]);
+        // The middle band, 10 pixels tall, stretches from 5 to 35: each
+        // bitmap pixel 15 pixels wide.
+        EXPECT_EQ(at(6, 6), texels[0]);
+        EXPECT_EQ(at(19, 6), texels[0]) << "a middle fill stretches with the grid";
+        EXPECT_EQ(at(21, 6), texels[1]);
+        EXPECT_EQ(at(33, 13), texels[3]);
+    });
+}
+
 TEST_F(SObjectDrawTest, ChildBoundsEnterAGridsContentMovedFromSwf12On) {
     struct Case {
         int version;

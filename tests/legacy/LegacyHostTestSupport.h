@@ -98,7 +98,9 @@ public:
         membersDeleted.push_back(member);
         return deletion;
     }
+    void onContentChange(ScriptObject* object) override { contentChanges.push_back(object); }
     std::vector<ScriptMember*> membersSet;
+    std::vector<ScriptObject*> contentChanges;
     std::vector<ScriptMember*> membersDeleted;
     MemberDeletion deletion = MemberDeletion::kRemove;
 

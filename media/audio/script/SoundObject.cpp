@@ -45,6 +45,7 @@
 #include "player/script/PlayerStrings.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EngineEventDispatch.h"
+#include "player/url/MultipartBody.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/library/collections/ArrayClass.h"
@@ -493,11 +494,17 @@ void SoundObject::loadUrl(Nerith::ScriptInstance* stream, bool checkPolicyFile, 
     load.method = request->methodText();
     load.userAgent = request->userAgentText();
     load.binaryBody = request->getBody(load.body);
-    // The sandbox's rules for a stream from that URL. An upload in the body
-    // meets its own check when the stream starts (a refusal is then the
-    // "securityError" event), as for the other streams.
+    // The sandbox's rules for a stream from that URL: a body that may carry
+    // a file upload leaves only from privileged code. The upload meets the
+    // host's grant too when the stream starts.
+    bool upload = false;
+    if (!load.body.empty()) {
+        Nerith::String* contentType = request->get_contentType();
+        const std::string type = contentType != nullptr ? Nerith::UTF8Text(contentType).c_str() : "";
+        upload = (checkMultipartBody(type.c_str(), load.body.data(), int32_t(load.body.size())) & 1) != 0;
+    }
     const int32_t verdict = playerCore()->player()->checkUrlScheme(load.url.url.c_str(), caller,
-                                                                   CorePlayer::kRequestStream, false);
+                                                                   CorePlayer::kRequestStream, upload);
     if (verdict != CorePlayer::kUrlCheckAllowed)
         throwUrlAccessError(toplevel, verdict, "Sound.load", caller != nullptr ? caller->getUrl() : "",
                             load.url.url.c_str());

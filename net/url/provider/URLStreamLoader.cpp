@@ -76,6 +76,7 @@ ScriptPlayer* URLStreamLoader::createTarget() {
         return nullptr;
     m_targetHandle = target->getScriptPlayerHandle();
     m_targetHandle->count++;
+    target->setLoaderOption(m_options.atStart);
     if (requester != nullptr && requester->givesRequesterContext())
         target->setSecurityContext(requester->context());
     return target;

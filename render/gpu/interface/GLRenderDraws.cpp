@@ -12,11 +12,57 @@
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/interface/ShaderText.h"
 #include "render/gpu/vector/GpuMatrices.h"
+#include "render/software/Scale9Transform.h"
 
 namespace {
 
 // In bitmap pixels: see setupBitmap.
 constexpr float kNearestTieNudge = 1.0f / 256.0f;
+
+// Under a grid a bitmap or gradient fits it as in cpu mode: the rectangle
+// the fill covers in the shape (its unit square or circle, its bitmap's
+// pixels, through its matrix) goes where the grid puts its corners.
+void fitFillToGrid(const Scale9Grid& grid, const GpuFill& fill, MATRIX& world) {
+    float own[4];  // xmin, ymin, xmax, ymax of the fill's own space
+    const float* m = nullptr;
+    if (fill.kind() == GpuFill::kGradient) {
+        const auto& gradient = static_cast<const GradientFill&>(fill);
+        const float low = gradient.gradientType() == 0 ? 0.0f : -1.0f;
+        own[0] = own[1] = low;
+        own[2] = own[3] = 1.0f;
+        m = gradient.matrix();
+    } else if (fill.kind() == GpuFill::kBitmap) {
+        const auto& bitmap = static_cast<const BitmapFill&>(fill);
+        if (bitmap.vertexCoordinates() || bitmap.bitmap() == nullptr)
+            return;
+        own[0] = own[1] = 0.0f;
+        own[2] = float(bitmap.bitmap()->width());
+        own[3] = float(bitmap.bitmap()->height());
+        m = bitmap.matrix();
+    } else {
+        return;
+    }
+    float xmin = INFINITY, ymin = INFINITY, xmax = -INFINITY, ymax = -INFINITY;
+    for (const float x : {own[0], own[2]}) {
+        for (const float y : {own[1], own[3]}) {
+            const float sx = m[0] * x + m[2] * y + m[4];
+            const float sy = m[1] * x + m[3] * y + m[5];
+            xmin = std::min(xmin, sx), xmax = std::max(xmax, sx);
+            ymin = std::min(ymin, sy), ymax = std::max(ymax, sy);
+        }
+    }
+    constexpr float kLimit = 1.0e9f;
+    if (!(xmin > -kLimit && ymin > -kLimit && xmax < kLimit && ymax < kLimit))
+        return;
+    Scale9Transform t;
+    t.grid = grid.inner;
+    std::copy(grid.matrices, grid.matrices + 9, t.regions);
+    t.rootMatrix = grid.matrices[9];
+    t.toGridMatrix = grid.matrices[10];
+    const SRECT covered{int32_t(std::lround(xmin)), int32_t(std::lround(xmax)), int32_t(std::lround(ymin)),
+                        int32_t(std::lround(ymax))};
+    Scale9Transform::fillMatrix(t, covered, world);
+}
 
 }  // namespace
 
@@ -114,14 +160,19 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
         }
     }
 
+    // Strokes and scale-9 programs place their vertices in the target.
+    MATRIX fillWorld = state.matrix;
+    if (grid != nullptr)
+        fitFillToGrid(*grid, fill, fillWorld);
+    const MATRIX* world = grid != nullptr || strokeKind >= 2 ? &fillWorld : nullptr;
     if (fill.kind() == GpuFill::kGradient) {
-        if (!setupGradient(static_cast<const GradientFill&>(fill), state, grid != nullptr || strokeKind >= 2))
+        if (!setupGradient(static_cast<const GradientFill&>(fill), state, world))
             return false;
         applyBlendMode(blend);
         return true;
     }
     if (fill.kind() == GpuFill::kBitmap) {
-        if (!setupBitmap(static_cast<const BitmapFill&>(fill), state, grid != nullptr || strokeKind >= 2))
+        if (!setupBitmap(static_cast<const BitmapFill&>(fill), state, world))
             return false;
         if ((key.features & ProgramKey::kColourTransform) != 0)
             setColorTransformUniforms(ct);
@@ -159,7 +210,7 @@ void GLRenderInterface::setViewAndModelUniforms(const GLRenderTarget& target, co
     program->setUniform1f("u_screenDepth", target.depthValue);
 }
 
-bool GLRenderInterface::setupBitmap(const BitmapFill& bitmap, const GpuDrawState& state, bool worldSpace) {
+bool GLRenderInterface::setupBitmap(const BitmapFill& bitmap, const GpuDrawState&, const MATRIX* world) {
     SBitmapCore& core = *bitmap.bitmap();
     if (!core.uploadTexture(*this, 0, 0, bitmap.smooth ? 2 : 0))
         return false;
@@ -179,8 +230,8 @@ bool GLRenderInterface::setupBitmap(const BitmapFill& bitmap, const GpuDrawState
     }
     const float* g = bitmap.matrix();
     GpuFloatMatrix texture{g[0], g[1], g[2], g[3], g[4], g[5]};
-    if (worldSpace) {
-        const GpuFloatMatrix m = floatMatrixFromMATRIX(state.matrix);
+    if (world != nullptr) {
+        const GpuFloatMatrix m = floatMatrixFromMATRIX(*world);
         texture = GpuFloatMatrix{m.a * g[0] + m.c * g[1],        m.b * g[0] + m.d * g[1],
                                  m.a * g[2] + m.c * g[3],        m.b * g[2] + m.d * g[3],
                                  m.a * g[4] + m.c * g[5] + m.tx, m.b * g[4] + m.d * g[5] + m.ty};
@@ -201,7 +252,8 @@ bool GLRenderInterface::setupBitmap(const BitmapFill& bitmap, const GpuDrawState
     return true;
 }
 
-bool GLRenderInterface::setupGradient(const GradientFill& gradient, const GpuDrawState& state, bool worldSpace) {
+bool GLRenderInterface::setupGradient(const GradientFill& gradient, const GpuDrawState& state,
+                                      const MATRIX* world) {
     if (gradient.gradientType() == 2) {
         const float f = gradient.focalPoint();
         m_currentProgram->setUniform1f("u_focal", f);
@@ -209,11 +261,10 @@ bool GLRenderInterface::setupGradient(const GradientFill& gradient, const GpuDra
     }
     const float* g = gradient.matrix();
     float a = g[0], b = g[1], c = g[2], d = g[3], tx = g[4], ty = g[5];
-    if (worldSpace) {
-        // Strokes and scale-9 programs place their vertices in world space.
-        const float ma = float(state.matrix.getA()), mb = float(state.matrix.getB());
-        const float mc = float(state.matrix.getC()), md = float(state.matrix.getD());
-        const float mtx = float(state.matrix.tx), mty = float(state.matrix.ty);
+    if (world != nullptr) {
+        const float ma = float(world->getA()), mb = float(world->getB());
+        const float mc = float(world->getC()), md = float(world->getD());
+        const float mtx = float(world->tx), mty = float(world->ty);
         const float na = ma * a + mc * b, nb = mb * a + md * b;
         const float nc = ma * c + mc * d, nd = mb * c + md * d;
         const float ntx = ma * tx + mc * ty + mtx, nty = mb * tx + md * ty + mty;

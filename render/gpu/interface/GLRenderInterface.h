@@ -272,11 +272,13 @@ private:
     void issueClear(GLRenderTarget& target, uint32_t bits, const SRECT& rect);
     void applyDepthStencilState();
     // The gradient's matrix, inverse and ramp (after its program is
-    // current); false when the ramp cannot be bound.
-    bool setupGradient(const GradientFill& gradient, const GpuDrawState& state, bool worldSpace);
+    // current); false when the ramp cannot be bound. `world`: the shape's
+    // map to the target for programs that place their vertices there
+    // (strokes, scale-9), else null.
+    bool setupGradient(const GradientFill& gradient, const GpuDrawState& state, const MATRIX* world);
     // The bitmap's texture on unit 0 and its matrix to the texture's unit
     // square; false when the pixels cannot be uploaded.
-    bool setupBitmap(const BitmapFill& bitmap, const GpuDrawState& state, bool worldSpace);
+    bool setupBitmap(const BitmapFill& bitmap, const GpuDrawState& state, const MATRIX* world);
     // Points the attribute at client memory unless it already is.
     void setAttribute(uint32_t index, int32_t components, uint32_t type, bool normalized, int32_t stride,
                       const void* pointer);

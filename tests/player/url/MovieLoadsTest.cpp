@@ -86,6 +86,27 @@ TEST_F(MovieLoadsTest, EachMovieTakesTheNextHiddenLevelAndIsFoundByItsUrl) {
     }));
 }
 
+TEST_F(MovieLoadsTest, AMovieLoadedForImportsStartsWithTheImportersLoaderOption) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        SecurityContext* trusted = trustedContext(player, gc);
+        ScriptPlayer* importer = player.rootPlayer();
+        struct Case {
+            const char* file;
+            uint32_t importerOption;  // 0: the importer has none
+            bool passImporter;
+        };
+        for (const Case c : {Case{"with-option.swf", 9, true}, Case{"without-option.swf", 0, true},
+                             Case{"no-importer.swf", 9, false}}) {
+            importer->setLoaderOption(c.importerOption);
+            const std::string url = movieFile(c.file);
+            player.loadIntoNewLevel(url.c_str(), nullptr, trusted, c.passImporter ? importer : nullptr);
+            ScriptPlayer* movie = player.findLoadedMovieByUrl(c.file, trusted);
+            ASSERT_NE(movie, nullptr) << c.file;
+            EXPECT_EQ(movie->loaderOption(), c.passImporter ? c.importerOption : 0u) << c.file;
+        }
+    }));
+}
+
 TEST_F(MovieLoadsTest, AMovieCanTakeAUrlOfItsOwn) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
         SecurityContext* trusted = trustedContext(player, gc);

@@ -127,4 +127,26 @@ TEST(Scale9TransformTest, RectanglesFramesAndInheritedPointsMapThroughTheRegions
     EXPECT_EQ(Scale9Transform::mapPoint(t, {85, 50}).x, 190);
 }
 
+// A fill's map: its covered rectangle goes where the grid puts the corners;
+// within a corner it keeps its size, across the middle it stretches.
+TEST(Scale9TransformTest, AFillsRectangleMapsThroughTheGridByItsCorners) {
+    Scale9Transform t = nineBuilt(MatrixForm::Float, nineScale(MatrixForm::Float, 2.0, 1.0), kNineGrid);
+    const struct {
+        SRECT covered;
+        double a;  // the map's horizontal scale
+        int32_t tx;
+    } cases[] = {{{0, 10, 0, 10}, 1.0, 0}, {{0, 100, 0, 100}, 2.0, 0}};
+    for (const auto& c : cases) {
+        MATRIX fill;
+        ASSERT_TRUE(Scale9Transform::fillMatrix(t, c.covered, fill));
+        EXPECT_NEAR(fill.getA(), c.a, 1e-6) << c.covered.xmax;
+        EXPECT_NEAR(fill.getD(), 1.0, 1e-6);
+        EXPECT_EQ(fill.tx, c.tx);
+    }
+    MATRIX untouched;
+    untouched.setIdentity(MatrixForm::Float);
+    EXPECT_FALSE(Scale9Transform::fillMatrix(t, {10, 10, 0, 100}, untouched)) << "no area";
+    EXPECT_EQ(untouched.getA(), 1.0);
+}
+
 }  // namespace

@@ -179,6 +179,42 @@ TEST_F(SoundLoadTest, AMissingFileEndsWithIoErrorAndACloseSilencesTheLoad) {
     });
 }
 
+// A body that may carry a file upload leaves only from privileged code:
+// Sound.load from a remote movie refuses it with 2176 before any stream
+// starts; form fields alone, or the application's code, pass.
+TEST_F(SoundLoadTest, AFileUploadInTheBodyLeavesOnlyFromPrivilegedCode) {
+    const std::string fileField =
+        "--XyZ\r\nContent-Disposition: form-data; name=\"f\"; filename=\"a.txt\"\r\n\r\nhello\r\n--XyZ--\r\n";
+    const std::string plainField =
+        "--XyZ\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\nhello\r\n--XyZ--\r\n";
+    const struct {
+        int32_t sandbox;
+        const std::string* body;
+        int32_t error;  // -1: none
+    } cases[] = {{0, &fileField, 2176}, {0, &plainField, -1}, {kApplicationSandbox, &fileField, -1}};
+    for (const auto& c : cases) {
+        withSounds([&](SoundScene& scene) {
+            ScriptPlayer* movie = newContent(scene.player, newSandboxDomain(scene.player, c.sandbox));
+            PlayerScript::PlayerCodeContext* running = PlayerScript::PlayerCodeContext::create(
+                &scene.core, scene.block.toplevel->playerDomainEnv(), 14, movie, movie->securityContext());
+            Nerith::CallFrameScope scope(&scene.core, running);
+            Nerith::ScriptInstance* request =
+                scene.constructPlayerClass(Library::URLRequest::kClassId, {scene.string("app:/none.mp3")});
+            scene.set(request, "method", scene.string("POST"));
+            scene.set(request, "contentType", scene.string("multipart/form-data; boundary=XyZ"));
+            scene.set(request, "data", scene.string(c.body->c_str()));
+            Nerith::ScriptInstance* sound = scene.newBoundSound();
+            const Raised error = raised(scene.core, [&] { scene.call(sound, "load", {request->toValue()}); });
+            EXPECT_EQ(error.id, c.error) << c.sandbox << " " << *c.body;
+            if (c.error > 0) {
+                EXPECT_EQ(error.name, "SecurityError");
+            }
+            // A refused load has no stream to close (2029).
+            raised(scene.core, [&] { scene.call(sound, "close"); });
+        });
+    }
+}
+
 }  // namespace
 // The redirect rule read by the final-URL step: with the platform's switch
 // on, a local requester's local-file load that ends at another file is

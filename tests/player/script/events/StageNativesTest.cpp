@@ -13,6 +13,8 @@
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
 #include "display/StageObject.h"
+#include "net/SecurityContext.h"
+#include "net/url/UrlResolution.h"
 #include "player/CorePlayer.h"
 #include "player/view/View.h"
 #include "player/view/ViewClient.h"
@@ -196,6 +198,24 @@ TEST_F(StageNativesTest, DisplayStateOverThePhonesView) {
                            {s.number(1), s.number(2), s.number(4000), s.number(3.4)})
                 ->toValue();
         EXPECT_EQ(s.text(s.write("fullScreenSourceRect", wide)), "(x=1, y=2, w=2880, h=3)");
+        // The phone's stage window takes no source rectangle from code of
+        // SWF 17 and later.
+        UrlResolution laterUrl;
+        ASSERT_TRUE(laterUrl.set("app:/later.swf"));
+        ScriptPlayer* laterContent = ScriptPlayer::create(&scene.player);
+        laterContent->setSecurityContext(SecurityContext::create(
+            scene.player.gc(), laterUrl, newSandboxDomain(scene.player), nullptr, 17, true));
+        // Its code owns the stage.
+        scene.core.player()->rootPlayer()->setSecurityContext(laterContent->securityContext());
+        ContentBlock later;
+        ASSERT_EQ(
+            loadContentBlock(scene.core, laterContent, blocks(), EventsBlock::aotAbcDescriptor, later).name,
+            "");
+        const Raised ignored = raised(scene.core, [&] {
+            later.call(StageGlobals::writeAndRead, {s.stage, scene.string("fullScreenSourceRect"), inverted});
+        });
+        EXPECT_EQ(ignored.name, "");
+        EXPECT_EQ(s.read("fullScreenSourceRect"), "(x=1, y=2, w=2880, h=3)");
 
         EXPECT_EQ(s.callRaises("setOrientation", scene.string("rotatedLeft")).name, "");
         EXPECT_EQ(s.read("orientation"), "rotatedLeft");

@@ -8,6 +8,7 @@
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
 #include "display/AVM1MovieObject.h"
+#include "display/DisplayObjectContainer.h"
 #include "display/SObject.h"
 #include "player/script/PlayerToplevel.h"
 #include "tests/player/script/system/SystemCallerSupport.h"
@@ -243,6 +244,39 @@ TEST_F(LegacyMovieClassesTest, DetachingUnbindsTheNodeOfATimelineOnce) {
             EXPECT_EQ(node->scriptObject() == nullptr, c.unbound) << c.what;
             EXPECT_EQ(node->hasFlag(SObject::kBusy), c.busyAfter) << c.what;
             EXPECT_EQ(node->parent() == parent, c.inParent && !c.unbound) << c.what;
+        }
+    });
+}
+
+// From SWF 10 on a legacy movie that has a parent stays where its Loader
+// put it: addChild and addChildAt raise ArgumentError 2180.
+TEST_F(LegacyMovieClassesTest, ALegacyMovieWithAParentIsNotMovedFromSwf10On) {
+    withMovies([](LegacyMovieScene& scene) {
+        SystemCaller& caller = scene.caller;
+        const struct {
+            int version;
+            bool inParent;
+            int32_t error;  // -1: none
+        } cases[] = {{10, true, 2180}, {9, true, -1}, {10, false, -1}};
+        for (const auto& c : cases) {
+            for (const bool at : {false, true}) {
+                caller.player.rootPlayer()->setSwfVersion(c.version);
+                TXgc::GC* gc = caller.core.gc();
+                SObject* loaderNode = SObject::create(gc);
+                SObject* node = SObject::create(gc);
+                if (c.inParent)
+                    loaderNode->addChild(node);
+                AVM1MovieObject* movie = AVM1MovieObject::createFor(caller.toplevel, node);
+                auto* sprite = static_cast<PlayerScript::ContainerObject*>(
+                    caller.toplevel->playerClass(Abc::Sprite::kClassId)->constructNoArguments());
+                const Raised error =
+                    raised(caller.core, [&] { at ? sprite->addChildAt(movie, 0) : sprite->addChild(movie); });
+                EXPECT_EQ(error.id, c.error) << c.version << " " << c.inParent << " " << at;
+                if (c.error > 0) {
+                    EXPECT_EQ(error.name, "ArgumentError");
+                    EXPECT_EQ(node->parent(), loaderNode) << "the movie stays where it was";
+                }
+            }
         }
     });
 }
