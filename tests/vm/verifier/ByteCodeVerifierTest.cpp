@@ -1,0 +1,163 @@
+// The verifier over assembled bodies: each broken body fails with the id of
+// the rule it breaks, sound bodies pass, merges give the common base, and a
+// failure leaves its typecheck trace on the console once.
+#include <functional>
+
+#include "tests/vm/verifier/AssembledBlockSupport.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/types/BuiltinTraits.h"
+#include "vm/types/Traits.h"
+#include "vm/verifier/ByteCodeVerifier.h"
+#include "vm/verifier/InstructionSink.h"
+
+namespace Nerith::testing {
+namespace {
+
+using AbcAsm::BlockAssembler;
+using AbcAsm::BodyAssembler;
+using AbcAsm::BodyLimits;
+using AbcAsm::Label;
+
+struct BodyCase {
+    const char* what;
+    std::function<void(BodyAssembler&, BlockAssembler&)> write;
+    BodyLimits limits;
+    int32_t expectedId;  // 0: accepted
+    std::vector<const char*> parameterTypes = {};
+};
+
+int32_t verifyId(AvmCore& core, Toplevel* toplevel, MethodInfo* method) {
+    return raised(core, [&] {
+               NullSink sink;
+               ByteCodeVerifier verifier(method, toplevel);
+               verifier.run(&sink);
+           })
+        .id;
+}
+
+class ByteCodeVerifierTest : public AssembledBlockTest {
+protected:
+    // The id verifying the function `body` writes raises (-1: none).
+    int32_t verifyFunction(const BodyCase& body) {
+        BlockAssembler block;
+        BodyAssembler code;
+        body.write(code, block);
+        AbcGen::AbcMethod signature;
+        for (const char* type : body.parameterTypes)
+            signature.parameterTypes.push_back(type != nullptr ? block.publicName(type) : 0);
+        const uint32_t index = block.function("f", signature, code, body.limits);
+        int32_t id = -2;
+        runWithBlock(block, [&](AvmCore& core, Toplevel* toplevel, AssembledBlock& loaded) {
+            id = verifyId(core, toplevel, loaded.pool->getMethodInfo(index));
+        });
+        return id;
+    }
+};
+
+const BodyLimits kSmall{.maxStack = 4, .localCount = 3, .initScopeDepth = 0, .maxScopeDepth = 2};
+
+TEST_F(ByteCodeVerifierTest, BrokenBodiesFailWithTheirRulesIds) {
+    const BodyCase cases[] = {
+        {"falls off the end", [](BodyAssembler& c, BlockAssembler&) { c.pushByte(1).op(Opcode::pop); }, kSmall,
+         kErrorCodeFallsOffEnd},
+        {"branches back into an instruction",
+         [](BodyAssembler& c, BlockAssembler&) {
+             // pushbyte 5 at 0, pop at 2, jump at 3 back to offset 1.
+             c.pushByte(5).op(Opcode::pop).raw({0x10, 0xFA, 0xFF, 0xFF});
+         },
+         kSmall, kErrorInvalidBranchTarget},
+        {"reaches a block with depths 1 and 2",
+         [](BodyAssembler& c, BlockAssembler&) {
+             const Label join = c.newLabel();
+             c.pushByte(1).op(Opcode::pushtrue).branch(Opcode::iffalse, join).pushByte(2);
+             c.place(join).op(Opcode::returnvoid);
+         },
+         kSmall, kErrorStackDepthUnbalanced},
+        {"has a handler ending past its target",
+         [](BodyAssembler& c, BlockAssembler&) {
+             const Label from = c.newLabel(), target = c.newLabel(), to = c.newLabel();
+             c.place(from).op(Opcode::nop).place(target).op(Opcode::nop).place(to).op(Opcode::returnvoid);
+             c.handler(from, to, target);
+         },
+         kSmall, kErrorIllegalExceptionHandlerRange},
+        {"reads register 5 of 3", [](BodyAssembler& c, BlockAssembler&) { c.op(Opcode::getlocal, 5).op(Opcode::returnvalue); },
+         kSmall, kErrorInvalidRegister},
+        {"runs hasnext2 on one register",
+         [](BodyAssembler& c, BlockAssembler&) { c.op(Opcode::hasnext2, 1, 1).op(Opcode::returnvalue); }, kSmall,
+         kErrorHasNext2RegistersNotDistinct, {"int"}},
+        {"reads a slot of an untyped value",
+         [](BodyAssembler& c, BlockAssembler&) { c.op(Opcode::getlocal1).op(Opcode::getslot, 1).op(Opcode::returnvalue); },
+         kSmall, kErrorIllegalEarlyBinding, {nullptr}},
+        {"calls a dispatch id", [](BodyAssembler& c, BlockAssembler&) {
+             c.op(Opcode::getlocal0).op(Opcode::callmethod, 1, 0).op(Opcode::returnvalue);
+         },
+         kSmall, kErrorIllegalEarlyBinding},
+        {"calls dispatch id 0", [](BodyAssembler& c, BlockAssembler&) {
+             c.op(Opcode::getlocal0).op(Opcode::callmethod, 0, 0).op(Opcode::returnvalue);
+         },
+         kSmall, kErrorZeroDispId},
+        {"makes a catch scope without handlers",
+         [](BodyAssembler& c, BlockAssembler&) { c.op(Opcode::newcatch, 0).op(Opcode::returnvalue); }, kSmall,
+         kErrorCorruptAbc},
+        {"overflows its stack",
+         [](BodyAssembler& c, BlockAssembler&) { c.pushByte(1).pushByte(2).op(Opcode::returnvoid); },
+         BodyLimits{.maxStack = 1, .localCount = 1}, kErrorStackOverflow},
+        {"pops an empty scope stack", [](BodyAssembler& c, BlockAssembler&) { c.op(Opcode::popscope).op(Opcode::returnvoid); },
+         kSmall, kErrorScopeStackUnderflow},
+        {"holds a refused byte", [](BodyAssembler& c, BlockAssembler&) { c.raw({0x22}).op(Opcode::returnvoid); }, kSmall,
+         kErrorIllegalOpcode},
+        {"ends inside an operand", [](BodyAssembler& c, BlockAssembler&) { c.raw({0x2C, 0x80}); }, kSmall,
+         kErrorLastInstructionExceedsCodeSize},
+        {"switches on a value not known to be int",
+         [](BodyAssembler& c, BlockAssembler&) {
+             const Label out = c.newLabel();
+             c.op(Opcode::getlocal1).lookupSwitch(out, {out}).place(out).op(Opcode::returnvoid);
+         },
+         kSmall, kErrorIllegalOperandType, {nullptr}},
+        {"loops, switches and catches",
+         [](BodyAssembler& c, BlockAssembler&) {
+             const Label top = c.newLabel(), done = c.newLabel(), from = c.newLabel(), to = c.newLabel(),
+                         handler = c.newLabel(), a = c.newLabel();
+             c.pushByte(0).op(Opcode::setlocal1);
+             c.place(top).op(Opcode::label).op(Opcode::getlocal1).pushByte(10).branch(Opcode::ifge, done);
+             c.place(from).op(Opcode::inclocal_i, 1).op(Opcode::getlocal1).op(Opcode::pushnull).op(Opcode::throw_);
+             c.place(to).place(handler).op(Opcode::pop).branch(Opcode::jump, top);
+             c.place(done).op(Opcode::getlocal1).op(Opcode::convert_i).lookupSwitch(a, {a, a});
+             c.place(a).op(Opcode::getlocal1).op(Opcode::returnvalue);
+             c.handler(from, to, handler);
+         },
+         kSmall, -1, {"int"}},
+    };
+    for (const BodyCase& body : cases)
+        EXPECT_EQ(verifyFunction(body), body.expectedId) << "a body that " << body.what;
+}
+
+TEST_F(ByteCodeVerifierTest, MergesGiveTheCommonBase) {
+    BlockAssembler block;
+    BodyAssembler code;
+    code.op(Opcode::returnvoid);
+    const uint32_t index = block.function("f", {}, code, kSmall);
+    runWithBlock(block, [&](AvmCore& core, Toplevel* toplevel, AssembledBlock& loaded) {
+        const ByteCodeVerifier verifier(loaded.pool->getMethodInfo(index), toplevel);
+        const BuiltinTraits& types = core.builtinTraits();
+        // Builtin classes 20 and 24: RangeError and TypeError, both Errors.
+        Traits* rangeError = toplevel->builtinClass(20)->instanceTraits();
+        Traits* typeError = toplevel->builtinClass(24)->instanceTraits();
+        EXPECT_EQ(verifier.commonBase(types.stringType, types.intType), nullptr);
+        EXPECT_EQ(verifier.commonBase(rangeError, typeError), types.errorType);
+        EXPECT_EQ(verifier.commonBase(types.nullType, types.arrayType), types.arrayType);
+        EXPECT_EQ(verifier.commonBase(types.arrayType, types.nullType), types.arrayType);
+        EXPECT_EQ(verifier.commonBase(types.nullType, types.intType), nullptr);
+    });
+}
+
+TEST_F(ByteCodeVerifierTest, AFailureWritesItsTypecheckTraceOnce) {
+    const BodyCase body{"falls off the end", [](BodyAssembler& c, BlockAssembler&) { c.pushByte(1).op(Opcode::pop); },
+                        kSmall, kErrorCodeFallsOffEnd};
+    EXPECT_EQ(verifyFunction(body), kErrorCodeFallsOffEnd);
+    EXPECT_EQ(console.count("typecheck "), 1u) << console.text();
+}
+
+}  // namespace
+}  // namespace Nerith::testing
