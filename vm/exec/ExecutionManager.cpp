@@ -140,10 +140,6 @@ void ExecutionManager::prepareInterpreted(MethodInfo* method, Toplevel* toplevel
 
 // ---- Pools ---------------------------------------------------------------------
 
-void ExecutionManager::onPoolLoaded(Toplevel*, PoolEnv*) {
-    if (verifyAll())
-        notBuiltYet("whole-pool verification (the verifier)");
-}
 
 // ---- Calls with argument lists ------------------------------------------------
 

@@ -76,7 +76,8 @@ public:
     void prepareMethod(MethodInfo* method, Toplevel* toplevel, PoolEnv* poolEnv);
 
     // ---- Pools and dispatch tables ----
-    // Whole-pool verification in verify-all mode; nothing otherwise.
+    // Whole-pool verification in verify-all mode; nothing otherwise
+    // (ExecutionManagerVerifyAll.cpp).
     void onPoolLoaded(Toplevel* toplevel, PoolEnv* poolEnv);
     // One resolver for the table, in all its interface slots.
     void initInterfaceTable(DispatchTable* table);

@@ -161,3 +161,37 @@ TEST_F(ByteCodeVerifierTest, AFailureWritesItsTypecheckTraceOnce) {
 
 }  // namespace
 }  // namespace Nerith::testing
+
+namespace Nerith::testing {
+namespace {
+
+TEST_F(ByteCodeVerifierTest, VerifyAllModeVerifiesTheWholePoolAtLoad) {
+    for (const bool broken : {false, true}) {
+        BlockAssembler block;
+        BodyAssembler good, bad;
+        good.pushByte(1).op(Opcode::returnvalue);
+        if (broken)
+            bad.pushByte(1).op(Opcode::pop);
+        else
+            bad.op(Opcode::returnvoid);
+        const uint32_t first = block.function("first", {}, good, kSmall);
+        const uint32_t second = block.function("second", {}, bad, kSmall);
+        const ExactBytes& bytes = keep(block.bytes());
+        runWithEnvironment([&](TestCore& core, Toplevel* toplevel) {
+            core.config().verifyAll = true;
+            AssembledBlock loaded;
+            const Raised error = raised(core, [&] { loaded = loadAssembled(core, toplevel, bytes); });
+            core.config().verifyAll = false;
+            if (broken) {
+                EXPECT_EQ(error.id, kErrorCodeFallsOffEnd);
+                return;
+            }
+            ASSERT_EQ(error.name, "");
+            EXPECT_TRUE(loaded.pool->getMethodInfo(first)->hasFlag(MethodInfo::kVerified));
+            EXPECT_TRUE(loaded.pool->getMethodInfo(second)->hasFlag(MethodInfo::kVerified));
+        });
+    }
+}
+
+}  // namespace
+}  // namespace Nerith::testing
