@@ -17,10 +17,12 @@
 // (VerifierRules.h: VerifierFlowRules.cpp, VerifierValueRules.cpp,
 // VerifierCalls.cpp), VerifierPrinting.cpp (the verbose trace).
 //
-// Not built yet: early binding beyond slot reads (scope lookups, bound
-// calls, the Math and String fast forms, getters and setters), the fused
-// loads and the declared-type check of pushscope; those instructions are
-// verified and told unchanged.
+// Early binding: lookups of simple names (scopes, then the domain's
+// scripts), slot reads, calls of methods bound on the receiver's type (and
+// Math's numeric forms). Not built yet: String's fast forms, getters and
+// setters, slot writes and the class-conversion calls, the fused loads and
+// the declared-type check of pushscope; those instructions are verified and
+// told unchanged.
 #pragma once
 
 #include <cstdint>

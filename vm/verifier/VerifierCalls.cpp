@@ -7,6 +7,7 @@
 #include "vm/abc/Opcodes.h"
 #include "vm/abc/PoolObject.h"
 #include "vm/core/AvmCore.h"
+#include "vm/core/DomainManager.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/names/Multiname.h"
@@ -33,6 +34,93 @@ TraitsBindings* bindingsOf(Traits* type, Toplevel* toplevel) {
 }
 
 }  // namespace
+
+Traits* VerifierRules::findEarly(const Instruction& in, const Multiname& name) {
+    TypeFrame& frame = state();
+    Toplevel* toplevel = m_verifier->toplevel();
+    auto binds = [&](Traits* type) {
+        TraitsBindings* bindings = bindingsOf(type, toplevel);
+        Traits* declarer = nullptr;
+        return bindings != nullptr && bindings->findBindingAndDeclarer(name, &declarer) != kBindingNone;
+    };
+    // The live scopes, innermost first; a with-scope may hold anything.
+    for (int32_t i = frame.scopeDepth - 1; i >= 0; i--) {
+        const FrameValue& entry = frame.scope(i);
+        if (entry.isWith)
+            return m_types.objectType;
+        if (binds(entry.traits)) {
+            m_told = true;
+            m_sink->emitWithOperand(&frame, in.pc, uint8_t(Opcode::getscopeobject), uint32_t(i), entry.traits);
+            return entry.traits;
+        }
+    }
+    ScopeShape* shape = m_verifier->declaringShape();
+    for (uint32_t i = shape != nullptr ? shape->capturedCount() : 0; i-- > 1;) {
+        if (shape->isWithScope(i))
+            return m_types.objectType;
+        if (binds(shape->entryTraits(i))) {
+            m_told = true;
+            m_sink->emitWithOperand(&frame, in.pc, uint8_t(Opcode::getouterscope), i, shape->entryTraits(i));
+            return shape->entryTraits(i);
+        }
+    }
+    // A script of the domain that defines the name: its global.
+    MethodInfo* script = m_core->domainManager()->findScriptByMultiname(m_verifier->m_pool, name);
+    if (script == nullptr || script == DomainManager::ambiguousScript())
+        return m_types.objectType;
+    Traits* global = script->declaringTraits();
+    if (global == nullptr)
+        return m_types.objectType;
+    m_told = true;
+    m_sink->emitWithOperand(&frame, in.pc, uint8_t(Opcode::finddef), in.a, global);
+    return global;
+}
+
+Traits* VerifierRules::bindCall(const Instruction& in, const Multiname& name) {
+    TypeFrame& frame = state();
+    Toplevel* toplevel = m_verifier->toplevel();
+    const uint32_t argc = in.b;
+    const FrameValue receiver = frame.stackTop(int32_t(argc));
+    TraitsBindings* bindings = bindingsOf(receiver.traits, toplevel);
+    if (bindings == nullptr)
+        return nullptr;
+    Traits* declarer = nullptr;
+    Binding binding = bindings->findBindingAndDeclarer(name, &declarer);
+    if (!isMethodBinding(binding))
+        return nullptr;
+    MethodInfo* method = bindings->methodAt(bindingId(binding));
+    method->resolveTypes(toplevel);
+    MethodSignature* signature = method->signature();
+    const uint32_t declared = uint32_t(signature->paramCount());
+    if (argc < uint32_t(signature->requiredParamCount()) || (argc > declared && !signature->takesAnyArgs()))
+        return nullptr;
+    // Math's numeric forms: "_" + name when every argument is a number and
+    // the count is the declared one.
+    bool allNumeric = true;
+    for (uint32_t i = 0; i < argc; i++)
+        allNumeric = allNumeric && isNumeric(frame.stackTop(int32_t(i)).traits);
+    if (receiver.traits == m_types.mathClassType && allNumeric && argc == declared && name.name() != nullptr) {
+        String* fast = m_core->internString(m_core->concatStrings(m_core->internCString("_"), name.name()));
+        const Binding fastBinding = bindings->findByName(fast, nullptr);
+        if (isMethodBinding(fastBinding)) {
+            MethodInfo* fastMethod = bindings->methodAt(bindingId(fastBinding));
+            fastMethod->resolveTypes(toplevel);
+            if (uint32_t(fastMethod->signature()->paramCount()) == argc) {
+                binding = fastBinding;
+                method = fastMethod;
+                signature = fastMethod->signature();
+            }
+        }
+    }
+    for (uint32_t p = 1; p <= argc && p <= declared; p++)
+        coerce(int32_t(argc - p), signature->paramType(int32_t(p)));
+    m_told = true;
+    m_sink->emitBoundCall(&frame, in.pc, uint8_t(Opcode::callmethod), method, bindingId(binding), argc,
+                          signature->returnType());
+    if (Opcode(in.opcode) == Opcode::callpropvoid)
+        m_sink->emit(&frame, in.pc, uint8_t(Opcode::pop), nullptr);
+    return signature->returnType();
+}
 
 VerifierRules::Outcome VerifierRules::applyProperties(const Instruction& in) {
     TypeFrame& frame = state();
@@ -116,7 +204,22 @@ VerifierRules::Outcome VerifierRules::applyProperties(const Instruction& in) {
                                  m_core->intToString(int32_t(in.a)));
             checkStack(parts, 1);
             popMany(parts);
-            push(lex ? nullptr : m_types.objectType, !lex);
+            Traits* found = m_types.objectType;
+            if (parts == 0 && name.isQName() && !name.isAttr())
+                found = findEarly(in, name);
+            if (!lex) {
+                push(found, true);
+                return Outcome::goesOn;
+            }
+            // getlex: the lookup, then a read of the property on what it found.
+            Traits* result = nullptr;
+            if (TraitsBindings* bindings = bindingsOf(found, toplevel)) {
+                Traits* declarer = nullptr;
+                const Binding binding = bindings->findBindingAndDeclarer(name, &declarer);
+                if (isSlotBinding(binding))
+                    result = bindings->slotType(bindingId(binding));
+            }
+            push(result);
             return Outcome::goesOn;
         }
         case Opcode::finddef:
@@ -201,12 +304,15 @@ VerifierRules::Outcome VerifierRules::applyCalls(const Instruction& in) {
                 Opcode(in.opcode) == Opcode::callpropvoid || Opcode(in.opcode) == Opcode::callsupervoid;
             const uint32_t parts = runtimeParts(name);
             checkStack(int64_t(in.b) + parts + 1, isVoid ? 0 : 1);
+            Traits* result = nullptr;
+            if (!super && Opcode(in.opcode) != Opcode::constructprop && parts == 0 && !name.isAttr())
+                result = bindCall(in, name);
             popMany(in.b);
             popMany(parts);
             receiverCheck(0);
             pop();
             if (!isVoid)
-                push(nullptr);
+                push(result);
             return Outcome::goesOn;
         }
         case Opcode::call:

@@ -36,6 +36,12 @@ private:
     // VerifierCalls.cpp
     Outcome applyProperties(const Instruction& in);
     Outcome applyCalls(const Instruction& in);
+    // A simple qualified name looked up as early as the scopes allow (told
+    // to the sink as the cheaper lookup); the type of what holds it.
+    Traits* findEarly(const Instruction& in, const Multiname& name);
+    // A call on a receiver whose type binds the name to a method, told as
+    // a bound call; its result type, or null (any) for a dynamic call.
+    Traits* bindCall(const Instruction& in, const Multiname& name);
 
     TypeFrame& state();
     void checkStack(int64_t pops, int64_t pushes);

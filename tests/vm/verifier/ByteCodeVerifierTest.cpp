@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "tests/vm/verifier/AssembledBlockSupport.h"
+#include "vm/abc/MethodSignature.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/types/BuiltinTraits.h"
@@ -191,6 +192,44 @@ TEST_F(ByteCodeVerifierTest, VerifyAllModeVerifiesTheWholePoolAtLoad) {
             EXPECT_TRUE(loaded.pool->getMethodInfo(second)->hasFlag(MethodInfo::kVerified));
         });
     }
+}
+
+}  // namespace
+}  // namespace Nerith::testing
+
+namespace Nerith::testing {
+namespace {
+
+// Keeps the methods the verifier bound calls to.
+class BoundCallSink : public NullSink {
+public:
+    void emitBoundCall(const TypeFrame*, uint32_t, uint8_t, MethodInfo* method, uint32_t, uint32_t,
+                       Traits*) override {
+        methods.push_back(method);
+    }
+    std::vector<MethodInfo*> methods;
+};
+
+TEST_F(ByteCodeVerifierTest, MathMaxOnTwoIntsIsToldAsItsNumericForm) {
+    BlockAssembler block;
+    BodyAssembler code;
+    const uint32_t math = block.publicName("Math"), max = block.publicName("max");
+    code.op(Opcode::getlocal0).op(Opcode::pushscope);
+    code.op(Opcode::getlex, math).pushByte(1).pushByte(2).op(Opcode::callproperty, max, 2).op(Opcode::pop);
+    code.op(Opcode::getlex, math).pushByte(1).pushByte(2).pushByte(3).op(Opcode::callproperty, max, 3);
+    code.op(Opcode::returnvalue);
+    const uint32_t index = block.function("f", {}, code, BodyLimits{.maxStack = 5, .localCount = 1});
+    runWithBlock(block, [&](AvmCore&, Toplevel* toplevel, AssembledBlock& loaded) {
+        BoundCallSink sink;
+        ByteCodeVerifier verifier(loaded.pool->getMethodInfo(index), toplevel);
+        verifier.run(&sink);
+        // _max(x, y) takes two numbers and nothing more; max takes the rest.
+        ASSERT_EQ(sink.methods.size(), 2u);
+        EXPECT_NE(sink.methods[0], sink.methods[1]);
+        EXPECT_FALSE(sink.methods[0]->signature()->takesAnyArgs());
+        EXPECT_EQ(sink.methods[0]->signature()->paramCount(), 2);
+        EXPECT_TRUE(sink.methods[1]->signature()->takesAnyArgs());
+    });
 }
 
 }  // namespace
