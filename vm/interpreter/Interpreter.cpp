@@ -17,6 +17,9 @@
 #include "vm/exec/CompiledCodeSupport.h"
 #include "vm/exec/MethodEnv.h"
 #include "vm/exec/NativeInvocation.h"
+#include "vm/exec/PoolEnv.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/names/Namespace.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/interpreter/InterpreterTrace.h"
 #include "vm/names/Multiname.h"
@@ -658,9 +661,38 @@ TaggedValue run(Activation& a) {
             }
             case Opcode::newactivation: push(a.env->newActivationAndInit()->toValue()); break;
 
+            // ---- XML ----
+            case Opcode::dxns:
+                frame.rec()->setDefaultXmlNamespace(
+                    core->newNamespaceFromValue(stringValue(a.pool->stringAt(in.a)), Namespace::kPublic));
+                break;
+            case Opcode::dxnslate:
+                frame.rec()->setDefaultXmlNamespace(core->newNamespaceFromValue(pop(), Namespace::kPublic));
+                break;
+            case Opcode::esc_xelem: top() = stringValue(aotEscapeXmlElement(frame.rec(), top())); break;
+            case Opcode::checkfilter: a.env->checkFilter(top()); break;
+            case Opcode::getdescendants: {
+                const Multiname* name = frame.name(in.a);
+                if (name->isRuntime())
+                    runtimeNameNotBuilt();
+                top() = aotGetDescendants(frame.rec(), name, top());
+                break;
+            }
+
+            // ---- Direct calls ----
+            case Opcode::callstatic: {
+                MethodEnv* callee = a.env->poolEnv()->methodEnv(in.a);
+                // A method no environment was made for yet cannot be called
+                // directly: the block is corrupt.
+                if (callee == nullptr)
+                    a.toplevel->throwVerifyError(kErrorCorruptAbc);
+                a.depth -= int32_t(in.b) + 1;
+                push(callee->invoke(in.b, stack + a.depth));
+                break;
+            }
+
             default:
-                notBuiltYet("interpreting this instruction (default XML namespaces, XML escapes and "
-                            "filters, descendants, domain memory, callstatic)");
+                notBuiltYet("interpreting this instruction (XML attribute escapes, domain memory)");
         }
         a.pc = next;
     }
