@@ -234,3 +234,62 @@ TEST_F(ByteCodeVerifierTest, MathMaxOnTwoIntsIsToldAsItsNumericForm) {
 
 }  // namespace
 }  // namespace Nerith::testing
+
+namespace Nerith::testing {
+namespace {
+
+// A block with class C (base Object) made by its main script with the scope
+// stack [global, Object]; `same` makes it again over the same scopes,
+// `other` over one scope more.
+TEST_F(ByteCodeVerifierTest, NewclassAcceptsOnlyTheRecordedShapes) {
+    BlockAssembler block;
+    const uint32_t className = block.publicName("C"), objectName = block.publicName("Object");
+    BodyAssembler empty;
+    empty.op(Opcode::returnvoid);
+    BodyAssembler construct;
+    construct.op(Opcode::getlocal0).op(Opcode::constructsuper, 0).op(Opcode::returnvoid);
+    const uint32_t instanceInit = block.method({});
+    block.body(instanceInit, construct, kSmall);
+    const uint32_t classInit = block.method({});
+    block.body(classInit, empty, kSmall);
+    AbcGen::AbcInstance instance;
+    instance.name = className;
+    instance.superName = objectName;
+    instance.flags = AbcGen::kInstanceSealed;
+    instance.initializer = instanceInit;
+    block.file().instances.push_back(instance);
+    block.file().classes.push_back(AbcGen::AbcClass{classInit, {}});
+    AbcGen::AbcTrait classTrait;
+    classTrait.name = className;
+    classTrait.kind = AbcGen::TraitKind::Class;
+    classTrait.classIndex = 0;
+    block.scriptTrait(classTrait);
+
+    auto makeClass = [&](BodyAssembler& code, int globalScopes) {
+        for (int i = 0; i < globalScopes; i++)
+            code.op(Opcode::getlocal0).op(Opcode::pushscope);
+        code.op(Opcode::getlex, objectName).op(Opcode::pushscope).op(Opcode::getlex, objectName);
+        code.op(Opcode::newclass, 0);
+    };
+    const BodyLimits limits{.maxStack = 3, .localCount = 1, .initScopeDepth = 0, .maxScopeDepth = 3};
+    BodyAssembler init;
+    init.op(Opcode::getlocal0).op(Opcode::pushscope).op(Opcode::getscopeobject, 0);
+    init.op(Opcode::getlex, objectName).op(Opcode::pushscope).op(Opcode::getlex, objectName);
+    init.op(Opcode::newclass, 0).op(Opcode::popscope).op(Opcode::initproperty, className).op(Opcode::returnvoid);
+    block.scriptInitializer(init, limits);
+    BodyAssembler same, other;
+    makeClass(same, 1);
+    same.op(Opcode::returnvalue);
+    makeClass(other, 2);
+    other.op(Opcode::returnvalue);
+    const uint32_t sameIndex = block.function("same", {}, same, limits);
+    const uint32_t otherIndex = block.function("other", {}, other, limits);
+    runWithBlock(block, [&](AvmCore& core, Toplevel* toplevel, AssembledBlock& loaded) {
+        initGlobal(loaded.main);
+        EXPECT_EQ(verifyId(core, toplevel, loaded.pool->getMethodInfo(sameIndex)), -1);
+        EXPECT_EQ(verifyId(core, toplevel, loaded.pool->getMethodInfo(otherIndex)), kErrorCorruptAbc);
+    });
+}
+
+}  // namespace
+}  // namespace Nerith::testing
