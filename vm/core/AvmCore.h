@@ -61,7 +61,8 @@
 //     script. There is no code context yet (the pool environments have
 //     none), no debugger to tell of new pools and no sampler record around
 //     the creation of the first environment.
-//   - Not here yet: the sampler and the sample buffer, the debugger and the
+//   - The sampler (vm/sampler/), when one watches the core.
+//   - Not here yet: the debugger and the
 //     optional companion, the regular-expression cache and the native stack
 //     check of its engine, the isolate reference, the pool list (and its
 //     step of table maintenance), the weak-reference list and the list of
@@ -113,6 +114,7 @@ class MethodInfo;
 class Multiname;
 class NamespaceSet;
 class NativeBindingInstaller;
+class Sampler;
 class PlainValueHashtableHolder;
 class PoolBytes;
 class PoolEnv;
@@ -677,6 +679,10 @@ public:
     CallFrameRecord* frameListHead() const { return m_frameListHead; }
     void setFrameListHead(CallFrameRecord* record) { m_frameListHead = record; }
     CallStackRecord* callStackHead() const { return m_callStackHead; }
+    // The profiler watching this core (vm/sampler/), or none; a sampler
+    // sets itself here for its lifetime.
+    Sampler* sampler() const { return m_sampler; }
+    void setSampler(Sampler* sampler) { m_sampler = sampler; }
     void setCallStackHead(CallStackRecord* record) { m_callStackHead = record; }
 
     // Hooks of the embedder around exception frames: the first frame of an
@@ -772,6 +778,7 @@ private:
     TryFrame* m_tryFrameHead = nullptr;
     CallFrameRecord* m_frameListHead = nullptr;
     CallStackRecord* m_callStackHead = nullptr;
+    Sampler* m_sampler = nullptr;
     int32_t m_messageLanguage = -1;
     // The object model (see its section above).
     BuiltinTraits m_builtinTraits;

@@ -9,9 +9,9 @@
 // The destructor exits, so a C++ exception unwinding through a record
 // unlinks it like a normal return; exiting twice changes nothing.
 //
-// Not here yet: the sample a sampler takes on entry and exit (the core has
-// no sampler), and the visit of a frame's registers and scope, which needs
-// the method environment.
+// A core's sampler takes its waiting samples on every entry and exit.
+// Not here yet: the visit of a frame's registers and scope, which needs the
+// method environment.
 #pragma once
 
 #include <cstddef>
