@@ -115,6 +115,7 @@ class Multiname;
 class NamespaceSet;
 class NativeBindingInstaller;
 class Sampler;
+class Debugger;
 class PlainValueHashtableHolder;
 class PoolBytes;
 class PoolEnv;
@@ -683,6 +684,10 @@ public:
     // sets itself here for its lifetime.
     Sampler* sampler() const { return m_sampler; }
     void setSampler(Sampler* sampler) { m_sampler = sampler; }
+    // The script debugger (vm/debugger/), or none; a debugger sets itself
+    // here for its lifetime.
+    Debugger* debugger() const { return m_debugger; }
+    void setDebugger(Debugger* debugger) { m_debugger = debugger; }
     void setCallStackHead(CallStackRecord* record) { m_callStackHead = record; }
 
     // Hooks of the embedder around exception frames: the first frame of an
@@ -779,6 +784,7 @@ private:
     CallFrameRecord* m_frameListHead = nullptr;
     CallStackRecord* m_callStackHead = nullptr;
     Sampler* m_sampler = nullptr;
+    Debugger* m_debugger = nullptr;
     int32_t m_messageLanguage = -1;
     // The object model (see its section above).
     BuiltinTraits m_builtinTraits;

@@ -11,7 +11,9 @@
 #include "vm/core/AvmCore.h"
 #include "vm/core/NotBuiltYet.h"
 #include "vm/core/Toplevel.h"
+#include "vm/debugger/Debugger.h"
 #include "vm/errors/Exception.h"
+#include "vm/exec/CallStackRecord.h"
 #include "vm/errors/ScriptThrow.h"
 #include "vm/exec/CompiledBodyFrame.h"
 #include "vm/exec/CompiledCodeSupport.h"
@@ -159,6 +161,20 @@ void readCode(MethodInfo* method, Activation& a) {
 }  // namespace
 
 TaggedValue Interpreter::invoke(MethodEnv* env, uint32_t argc, TaggedValue* argv) {
+    Debugger* debugger = env->core()->debugger();
+    if (debugger == nullptr)
+        return invokeWithRecord(env, argc, argv, nullptr);
+    // While a debugger watches, the invocation is a frame of the call stack,
+    // and the frame returned to announces its line again.
+    CallStackRecord record;
+    const TaggedValue result = invokeWithRecord(env, argc, argv, &record);
+    record.exit();
+    debugger->methodReturned();
+    return result;
+}
+
+TaggedValue Interpreter::invokeWithRecord(MethodEnv* env, uint32_t argc, TaggedValue* argv,
+                                          CallStackRecord* record) {
     MethodInfo* method = env->method();
     AvmCore* core = env->core();
     MethodSignature* signature = method->signature();
@@ -195,6 +211,10 @@ TaggedValue Interpreter::invoke(MethodEnv* env, uint32_t argc, TaggedValue* argv
         a.locals[declared + 1] = env->createArguments(argv, argc)->toValue();
     if (a.trace)
         traceEntry(core, method);
+    if (record != nullptr) {
+        record->enter(core, env, method, a.locals, nullptr, nullptr);
+        core->debugger()->debugMethod(env);
+    }
 
     ExceptionHandlerTable* handlers = method->exceptionHandlers();
     if (handlers == nullptr)
@@ -269,9 +289,15 @@ TaggedValue run(Activation& a) {
             case Opcode::timestamp:
             case Opcode::coerce_a:
             case Opcode::debug:
-            case Opcode::debugline:
-            case Opcode::debugfile:
             case Opcode::bkptline:
+                break;
+            case Opcode::debugline:
+                if (Debugger* debugger = core->debugger())
+                    debugger->debugLine(int32_t(in.a));
+                break;
+            case Opcode::debugfile:
+                if (Debugger* debugger = core->debugger())
+                    debugger->debugFile(a.pool->stringAt(in.a));
                 break;
             case Opcode::jump:
                 if (in.target <= int64_t(in.pc))

@@ -23,6 +23,7 @@
 
 namespace Nerith {
 
+class CallStackRecord;
 class MethodEnv;
 class MethodInfo;
 class Toplevel;
@@ -33,6 +34,11 @@ public:
     // Runs the method: argv[0] the receiver, argc arguments after it,
     // already checked and coerced to the declared parameter types.
     static TaggedValue invoke(MethodEnv* env, uint32_t argc, TaggedValue* argv);
+
+private:
+    // `record` (while a debugger watches) is entered once the frame exists.
+    static TaggedValue invokeWithRecord(MethodEnv* env, uint32_t argc, TaggedValue* argv,
+                                        CallStackRecord* record);
 };
 
 // The generic entry of an interpreted method: checks the count (1063),
