@@ -703,6 +703,7 @@ public:
     bool debuggerAttached() const { return m_debuggerAttached; }
     void setDebuggerAttachedForTesting(bool attached) { m_debuggerAttached = attached; }
     bool reportEveryException() const { return m_reportEveryException; }
+    void setReportEveryException(bool report) { m_reportEveryException = report; }
 
 private:
     // Tells the core about the collection phases it keeps tables for.

@@ -31,6 +31,7 @@ namespace Nerith {
 
 class AvmCore;
 class CallStackRecord;
+class Exception;
 class MethodEnv;
 class MethodInfo;
 class PoolObject;
@@ -52,6 +53,10 @@ public:
     virtual bool extraStopTest() { return false; }
     // A method (not an uncompiled native) was entered.
     virtual void methodEntered(MethodEnv*) {}
+    // A throw the debugger is told of (every one with the core's
+    // report-every-exception switch, else only those no handler takes);
+    // true asks to be told again should it be thrown on.
+    virtual bool exceptionThrown(Exception*, bool /*willBeCaught*/) { return false; }
 
     // ---- Stepping (the player's agent) ----
     void stepInto();

@@ -18,6 +18,7 @@ void CallStackRecord::clear() {
     m_frame = nullptr;
     m_frameTypes = nullptr;
     m_depth = 0;
+    m_codePosition = -1;
 }
 
 void CallStackRecord::link(AvmCore* core) {

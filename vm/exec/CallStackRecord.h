@@ -68,6 +68,11 @@ public:
     String* file() const { return m_position.file; }
     int32_t line() const { return m_position.line; }
     SourcePosition* position() { return &m_position; }
+    // Where an interpreted method stands in its code (the instruction
+    // running), for the debugger's question whether a throw is caught; -1
+    // while unknown.
+    void setCodePosition(int32_t position) { m_codePosition = position; }
+    int32_t codePosition() const { return m_codePosition; }
 
     // ---- Reading ----
     bool isLinked() const { return m_core != nullptr; }
@@ -105,6 +110,7 @@ private:
     void* m_frame = nullptr;
     const void* m_frameTypes = nullptr;
     uint32_t m_depth = 0;
+    int32_t m_codePosition = -1;
 };
 
 }  // namespace Nerith

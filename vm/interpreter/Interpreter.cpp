@@ -58,6 +58,8 @@ struct Activation {
     int32_t withBase = -1;
     uint32_t pc = 0;
     bool trace = false;
+    // The frame's call-stack record while a debugger or the sampler watches.
+    CallStackRecord* record = nullptr;
 };
 
 bool isTrue(TaggedValue value) {
@@ -161,15 +163,17 @@ void readCode(MethodInfo* method, Activation& a) {
 }  // namespace
 
 TaggedValue Interpreter::invoke(MethodEnv* env, uint32_t argc, TaggedValue* argv) {
-    Debugger* debugger = env->core()->debugger();
-    if (debugger == nullptr)
+    AvmCore* core = env->core();
+    Debugger* debugger = core->debugger();
+    if (debugger == nullptr && core->sampler() == nullptr)
         return invokeWithRecord(env, argc, argv, nullptr);
-    // While a debugger watches, the invocation is a frame of the call stack,
-    // and the frame returned to announces its line again.
+    // While a debugger or the sampler watches, the invocation is a frame of
+    // the call stack; the frame returned to announces its line again.
     CallStackRecord record;
     const TaggedValue result = invokeWithRecord(env, argc, argv, &record);
     record.exit();
-    debugger->methodReturned();
+    if (debugger != nullptr)
+        debugger->methodReturned();
     return result;
 }
 
@@ -211,9 +215,11 @@ TaggedValue Interpreter::invokeWithRecord(MethodEnv* env, uint32_t argc, TaggedV
         a.locals[declared + 1] = env->createArguments(argv, argc)->toValue();
     if (a.trace)
         traceEntry(core, method);
+    a.record = record;
     if (record != nullptr) {
         record->enter(core, env, method, a.locals, nullptr, nullptr);
-        core->debugger()->debugMethod(env);
+        if (Debugger* debugger = core->debugger())
+            debugger->debugMethod(env);
     }
 
     ExceptionHandlerTable* handlers = method->exceptionHandlers();
@@ -277,6 +283,8 @@ TaggedValue run(Activation& a) {
     auto top = [&]() -> TaggedValue& { return stack[a.depth - 1]; };
     for (;;) {
         decodeInstruction(a.code, a.codeLength, a.pc, in);
+        if (a.record != nullptr)
+            a.record->setCodePosition(int32_t(a.pc));
         if (a.trace)
             traceInstruction(core, a.method, in, locals, a.localCount, a.scopes, a.scopeDepth, stack, a.depth);
         const Opcode op = Opcode(in.opcode);

@@ -11,6 +11,7 @@
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/CallStackRecord.h"
 #include "vm/exec/MethodEnv.h"
+#include "vm/exec/TryFrame.h"
 #include "vm/objects/ScriptInstance.h"
 
 namespace Nerith::testing {
@@ -33,8 +34,13 @@ public:
         if (onStop)
             onStop(*this);
     }
+    bool exceptionThrown(Exception*, bool willBeCaught) override {
+        throws.push_back(willBeCaught);
+        return false;
+    }
     std::vector<std::pair<int32_t, int32_t>> stops;
     std::function<void(RecordingDebugger&)> onStop;
+    std::vector<bool> throws;
 };
 
 // f: lines 10, 11 (calls g), 12; g: lines 20, 21; h(a, b): line 30. All
@@ -52,6 +58,14 @@ void writeFunctions(BlockAssembler& block) {
     AbcGen::AbcMethod twoInts;
     twoInts.parameterTypes = {block.publicName("int"), block.publicName("int")};
     block.function("h", twoInts, h, kFrame);
+    // caught: try { throw 1 } catch { return 2 }; uncaught: throw 1.
+    BodyAssembler caught, uncaught;
+    const AbcAsm::Label from = caught.newLabel(), to = caught.newLabel(), handler = caught.newLabel();
+    caught.place(from).pushByte(1).op(Opcode::throw_).place(to);
+    caught.place(handler).op(Opcode::pop).pushByte(2).op(Opcode::returnvalue).handler(from, to, handler);
+    uncaught.pushByte(1).op(Opcode::throw_);
+    block.function("caught", {}, caught, kFrame);
+    block.function("uncaught", {}, uncaught, kFrame);
 }
 
 class DebuggerTest : public AssembledBlockTest {
@@ -141,6 +155,24 @@ TEST_F(DebuggerTest, TheTraceCallbackGetsFileLineMethodAndArgumentsAndItsThrowsA
         EXPECT_EQ(calls[0], ":0:3,4");  // the method entry, before any file instruction
         EXPECT_EQ(calls[1], "a.as:30:");
     });
+}
+
+TEST_F(DebuggerTest, CaughtThrowsReachTheDebuggerOnlyWhenEveryThrowIsReported) {
+    for (const bool everyThrow : {false, true}) {
+        runDebugged(0, [&](TestCore& core, RecordingDebugger& debugger, auto&& call, DebugSourceRecord*) {
+            core.setReportEveryException(everyThrow);
+            EXPECT_EQ(call("caught", {}), core.intToValue(2));
+            EXPECT_EQ(debugger.throws, everyThrow ? std::vector<bool>{true} : std::vector<bool>{});
+            debugger.throws.clear();
+            // The player's entry reports what reaches it as uncaught.
+            const bool landed = tryCatch(
+                &core, TryFrame::kReportUncaught, [&] { call("uncaught", {}); return false; },
+                [](Exception*) { return true; });
+            EXPECT_TRUE(landed);
+            EXPECT_EQ(debugger.throws, std::vector<bool>{false});
+            core.setReportEveryException(false);
+        });
+    }
 }
 
 }  // namespace
