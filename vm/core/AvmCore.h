@@ -41,9 +41,8 @@
 //     through its environment (its pool's API version, its scope chain's
 //     default XML namespace); a code-context record (CodeContext) stops the
 //     process with "not built yet" where its type would have to be read.
-//   - Verbose-only rules are parsed into method selectors; matching one
-//     against a method needs method numbers and printed names and is not
-//     built yet. The words "sweep" and "occupancy" of the verbose option
+//   - Verbose-only rules are parsed into method selectors, which select a
+//     method by its number, its printed name or a pattern over it. The words "sweep" and "occupancy" of the verbose option
 //     are recognised, but the collector keeps no such reports to switch on.
 //   - Interrupts: time-outs and termination requests; builtin methods defer
 //     them. A safepoint request (kind 3) parks the thread at its safepoint
