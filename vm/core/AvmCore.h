@@ -624,8 +624,8 @@ public:
     // What every parse of this core runs in: the plain object sizes of
     // the VM, the compiled-in blocks.
     AbcParseEnvironment parseEnvironment(Toplevel* toplevel, Domain* domain, int32_t apiVersion);
-    // Parses `data` (with `installer`, or a stub without); a debugger
-    // would be handed the new pool here.
+    // Parses `data` (with `installer`, or a stub without); the debugger,
+    // when there is one, records the new pool's code.
     PoolObject* parseAbcBlockNotifying(const AbcParseEnvironment& env, PoolBytes* data,
                                        NativeBindingInstaller* installer);
     // One script environment per script of the pool environment's pool,

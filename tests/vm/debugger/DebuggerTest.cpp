@@ -92,6 +92,20 @@ protected:
     }
 };
 
+TEST_F(DebuggerTest, ABlockLoadedWhileADebuggerWatchesIsRecorded) {
+    BlockAssembler first, second;
+    writeFunctions(first);
+    writeFunctions(second);
+    const ExactBytes& bytes = keep(second.bytes());
+    runWithBlock(first, [&](TestCore& core, Toplevel* toplevel, AssembledBlock&) {
+        RecordingDebugger debugger(&core, 0);
+        AssembledBlock loaded = loadAssembled(core, toplevel, bytes);
+        EXPECT_EQ(debugger.abcCount(), 1u);
+        ASSERT_NE(debugger.recordOf(loaded.pool), nullptr);
+        EXPECT_NE(debugger.recordOf(loaded.pool)->sourceNamed("a.as"), nullptr);
+    });
+}
+
 TEST_F(DebuggerTest, BreakpointsTakeOnlyLinesWithCode) {
     runDebugged(0, [](TestCore&, RecordingDebugger& debugger, auto&&, DebugSourceRecord* source) {
         EXPECT_FALSE(debugger.setBreakpoint(source, 15));
