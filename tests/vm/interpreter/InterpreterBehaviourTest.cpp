@@ -89,6 +89,56 @@ TEST_F(InterpreterBehaviourTest, FunctionsGiveTheirScriptsResults) {
              c.place(done).op(Opcode::getlocal3).op(Opcode::returnvalue);
          },
          {}, "3"},
+        {"new C(21).twice() of a class with a slot, a constructor and a method",
+         [](BodyAssembler& c, BlockAssembler& b) {
+             const uint32_t className = b.publicName("C"), objectName = b.publicName("Object");
+             const uint32_t n = b.publicName("n"), twice = b.publicName("twice"), intName = b.publicName("int");
+             const BodyLimits limits{.maxStack = 3, .localCount = 2, .initScopeDepth = 0, .maxScopeDepth = 4};
+             BodyAssembler construct, twiceBody, classInit, init;
+             construct.op(Opcode::getlocal0).op(Opcode::pushscope).op(Opcode::getlocal0).op(Opcode::constructsuper, 0);
+             construct.op(Opcode::getlocal0).op(Opcode::getlocal1).op(Opcode::setproperty, n).op(Opcode::returnvoid);
+             twiceBody.op(Opcode::getlocal0).op(Opcode::getproperty, n).pushByte(2).op(Opcode::multiply_i);
+             twiceBody.op(Opcode::returnvalue);
+             classInit.op(Opcode::returnvoid);
+             AbcGen::AbcMethod constructor;
+             constructor.parameterTypes = {intName};
+             const uint32_t instanceInit = b.method(constructor);
+             b.body(instanceInit, construct, limits);
+             AbcGen::AbcMethod twiceSignature;
+             twiceSignature.returnType = intName;
+             const uint32_t twiceMethod = b.method(twiceSignature);
+             b.body(twiceMethod, twiceBody, limits);
+             const uint32_t classMethod = b.method({});
+             b.body(classMethod, classInit, limits);
+             AbcGen::AbcInstance instance;
+             instance.name = className;
+             instance.superName = objectName;
+             instance.flags = AbcGen::kInstanceSealed;
+             instance.initializer = instanceInit;
+             AbcGen::AbcTrait slot;
+             slot.name = n;
+             slot.kind = AbcGen::TraitKind::Slot;
+             slot.typeName = intName;
+             AbcGen::AbcTrait method;
+             method.name = twice;
+             method.kind = AbcGen::TraitKind::Method;
+             method.methodIndex = twiceMethod;
+             instance.traits = {slot, method};
+             b.file().instances.push_back(instance);
+             b.file().classes.push_back(AbcGen::AbcClass{classMethod, {}});
+             AbcGen::AbcTrait classTrait;
+             classTrait.name = className;
+             classTrait.kind = AbcGen::TraitKind::Class;
+             b.scriptTrait(classTrait);
+             init.op(Opcode::getlocal0).op(Opcode::pushscope).op(Opcode::getscopeobject, 0);
+             init.op(Opcode::getlex, objectName).op(Opcode::pushscope).op(Opcode::getlex, objectName);
+             init.op(Opcode::newclass, 0).op(Opcode::popscope).op(Opcode::initproperty, className);
+             init.op(Opcode::returnvoid);
+             b.scriptInitializer(init, limits);
+             c.op(Opcode::getlocal0).op(Opcode::pushscope).op(Opcode::findpropstrict, className).pushByte(21);
+             c.op(Opcode::constructprop, className, 1).op(Opcode::callproperty, twice, 0).op(Opcode::returnvalue);
+         },
+         {}, "42"},
         {"a switch over 0, 1 and the default",
          [](BodyAssembler& c, BlockAssembler& b) {
              const Label zero = c.newLabel(), one = c.newLabel(), other = c.newLabel();
