@@ -6,6 +6,7 @@
 // kept by their pools.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
