@@ -36,6 +36,7 @@
 #include "vm/core/DomainManager.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/errors/Exception.h"
 #include "vm/exec/MethodEnv.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/exec/TryFrame.h"
@@ -55,12 +56,15 @@ constexpr size_t kHeader = 6;
 
 int g_interruptsLeft = 0;
 
-void watchdog(fuzzing::FuzzCore* core, MethodEnv* env, InterruptKind) {
-    if (--g_interruptsLeft > 0) {
-        core->requestInterrupt(kScriptTimeoutInterrupt);
+// Ends a run that used up its branches with an exception no script
+// handler may take (a catch that loops again would otherwise run forever).
+void watchdog(fuzzing::FuzzCore* core, MethodEnv*, InterruptKind) {
+    core->requestInterrupt(kScriptTimeoutInterrupt);
+    if (--g_interruptsLeft > 0)
         return;
-    }
-    env->toplevel()->throwError(kErrorScriptTimeout);
+    Exception* timeout = Exception::create(core, core->intToValue(kErrorScriptTimeout));
+    timeout->setFlag(Exception::kNotCatchable);
+    core->throwException(timeout);
 }
 
 // Whether a run may meet an instruction the interpreter does not run yet
