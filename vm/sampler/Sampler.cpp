@@ -32,7 +32,9 @@ Sampler::Sampler(AvmCore* core, const SamplerOptions& options)
         TXgc::MemoryProfilerHooks::attachProfiler(this);
         m_profilerInstalled = TXgc::MemoryProfilerHooks::currentProfiler() == this;
     }
-    TXgc::GCHeap::instance()->setProfilingEnabled(true);
+    TXgc::GCHeap* heap = TXgc::GCHeap::instance();
+    m_profilingWasOn = heap->profilingEnabled();
+    heap->setProfilingEnabled(true);
 }
 
 Sampler::~Sampler() {
@@ -41,6 +43,9 @@ Sampler::~Sampler() {
         TXgc::MemoryProfilerHooks::attachProfiler(nullptr);
     if (m_core->sampler() == this)
         m_core->setSampler(nullptr);
+    // The heap's switch goes back to what it was before this sampler.
+    if (!m_profilingWasOn)
+        TXgc::GCHeap::instance()->setProfilingEnabled(false);
 }
 
 // ---- Sampling ------------------------------------------------------------------

@@ -75,7 +75,8 @@ public:
     };
 
     // Becomes the core's sampler and the profiler of the current thread's
-    // collector (when it has none); turns the heap's profiling on.
+    // collector (when it has none); turns the heap's profiling on for its
+    // lifetime.
     explicit Sampler(AvmCore* core, const SamplerOptions& options = SamplerOptions());
     ~Sampler() override;
     Sampler(const Sampler&) = delete;
@@ -147,6 +148,7 @@ private:
     bool m_sampling = false;
     bool m_insideCallback = false;
     bool m_profilerInstalled = false;
+    bool m_profilingWasOn = false;
 };
 
 }  // namespace Nerith
