@@ -8,7 +8,9 @@
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/exec/CallStackRecord.h"
 #include "vm/exec/TryFrame.h"
+#include "vm/sampler/Sampler.h"
 #include "vm/strings/TextWriter.h"
 #include "vm/types/ScopeShape.h"
 #include "vm/types/Traits.h"
@@ -269,6 +271,10 @@ Traits* ByteCodeVerifier::commonBase(Traits* a, Traits* b) const {
 // ---- The driver -------------------------------------------------------------------
 
 void ByteCodeVerifier::run(InstructionSink* sink) {
+    // The sampler's stacks show verification as a frame of its own.
+    CallStackRecord pseudoFrame;
+    if (Sampler* sampler = m_core->sampler())
+        pseudoFrame.enter(m_core, reinterpret_cast<PseudoName>(sampler->pseudoMethodName("[verify]")));
     readBody();
     if (m_method->declaringTraits() == nullptr && m_method->declaringScope() == nullptr)
         fail(kErrorCannotVerifyUntilReferenced, m_method->displayName());
