@@ -19,8 +19,15 @@ public:
     explicit FuzzCore(TXgc::GC* gc, int32_t apiVersion = 0) : AvmCore(gc, 0), m_apiVersion(apiVersion) {}
     Toplevel* createToplevel(PoolEnv*) override { return new (gc(), Toplevel::kAllocFlags) Toplevel(this); }
     int32_t defaultApiVersion() override { return m_apiVersion; }
-    void interrupt(MethodEnv*, InterruptKind) override {}
+    void interrupt(MethodEnv* env, InterruptKind kind) override {
+        if (onInterrupt != nullptr)
+            onInterrupt(this, env, kind);
+    }
     void stackOverflow(MethodEnv*) override {}
+
+    // What a target makes of an interrupt (a watchdog that ends runaway
+    // code); nothing when unset.
+    void (*onInterrupt)(FuzzCore* core, MethodEnv* env, InterruptKind kind) = nullptr;
 
 private:
     int32_t m_apiVersion;

@@ -93,6 +93,16 @@ struct AbcScript {
     std::vector<AbcTrait> traits;
 };
 
+// One catch handler of a body: code offsets, the caught type's multiname
+// (0 catches everything) and the catch variable's name (0 for none).
+struct AbcException {
+    uint32_t from = 0;
+    uint32_t to = 0;
+    uint32_t target = 0;
+    uint32_t type = 0;
+    uint32_t name = 0;
+};
+
 struct AbcBody {
     uint32_t method = 0;
     uint32_t maxStack = 0;
@@ -100,6 +110,7 @@ struct AbcBody {
     uint32_t initScopeDepth = 0;
     uint32_t maxScopeDepth = 0;
     std::vector<uint8_t> code;
+    std::vector<AbcException> exceptions;
     std::vector<AbcTrait> traits;  // the activation's slots
 };
 

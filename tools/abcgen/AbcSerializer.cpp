@@ -97,7 +97,14 @@ void writeBody(std::vector<uint8_t>& out, const AbcBody& body) {
     appendCheckedU30(out, body.maxScopeDepth, "maximum scope depth");
     appendCheckedU30(out, body.code.size(), "code length");
     out.insert(out.end(), body.code.begin(), body.code.end());
-    appendCheckedU30(out, 0, "exception count");
+    appendCheckedU30(out, body.exceptions.size(), "exception count");
+    for (const AbcException& handler : body.exceptions) {
+        appendCheckedU30(out, handler.from, "handler start");
+        appendCheckedU30(out, handler.to, "handler end");
+        appendCheckedU30(out, handler.target, "handler target");
+        appendCheckedU30(out, handler.type, "handler type");
+        appendCheckedU30(out, handler.name, "handler variable");
+    }
     writeTraits(out, body.traits);
 }
 

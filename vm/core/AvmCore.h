@@ -41,9 +41,8 @@
 //     through its environment (its pool's API version, its scope chain's
 //     default XML namespace); a code-context record (CodeContext) stops the
 //     process with "not built yet" where its type would have to be read.
-//   - Verbose-only rules are parsed into method selectors; matching one
-//     against a method needs method numbers and printed names and is not
-//     built yet. The words "sweep" and "occupancy" of the verbose option
+//   - Verbose-only rules are parsed into method selectors, which select a
+//     method by its number, its printed name or a pattern over it. The words "sweep" and "occupancy" of the verbose option
 //     are recognised, but the collector keeps no such reports to switch on.
 //   - Interrupts: time-outs and termination requests; builtin methods defer
 //     them. A safepoint request (kind 3) parks the thread at its safepoint
@@ -61,7 +60,8 @@
 //     script. There is no code context yet (the pool environments have
 //     none), no debugger to tell of new pools and no sampler record around
 //     the creation of the first environment.
-//   - Not here yet: the sampler and the sample buffer, the debugger and the
+//   - The sampler (vm/sampler/), when one watches the core.
+//   - Not here yet: the debugger and the
 //     optional companion, the regular-expression cache and the native stack
 //     check of its engine, the isolate reference, the pool list (and its
 //     step of table maintenance), the weak-reference list and the list of
@@ -113,6 +113,8 @@ class MethodInfo;
 class Multiname;
 class NamespaceSet;
 class NativeBindingInstaller;
+class Sampler;
+class Debugger;
 class PlainValueHashtableHolder;
 class PoolBytes;
 class PoolEnv;
@@ -622,8 +624,8 @@ public:
     // What every parse of this core runs in: the plain object sizes of
     // the VM, the compiled-in blocks.
     AbcParseEnvironment parseEnvironment(Toplevel* toplevel, Domain* domain, int32_t apiVersion);
-    // Parses `data` (with `installer`, or a stub without); a debugger
-    // would be handed the new pool here.
+    // Parses `data` (with `installer`, or a stub without); the debugger,
+    // when there is one, records the new pool's code.
     PoolObject* parseAbcBlockNotifying(const AbcParseEnvironment& env, PoolBytes* data,
                                        NativeBindingInstaller* installer);
     // One script environment per script of the pool environment's pool,
@@ -677,6 +679,14 @@ public:
     CallFrameRecord* frameListHead() const { return m_frameListHead; }
     void setFrameListHead(CallFrameRecord* record) { m_frameListHead = record; }
     CallStackRecord* callStackHead() const { return m_callStackHead; }
+    // The profiler watching this core (vm/sampler/), or none; a sampler
+    // sets itself here for its lifetime.
+    Sampler* sampler() const { return m_sampler; }
+    void setSampler(Sampler* sampler) { m_sampler = sampler; }
+    // The script debugger (vm/debugger/), or none; a debugger sets itself
+    // here for its lifetime.
+    Debugger* debugger() const { return m_debugger; }
+    void setDebugger(Debugger* debugger) { m_debugger = debugger; }
     void setCallStackHead(CallStackRecord* record) { m_callStackHead = record; }
 
     // Hooks of the embedder around exception frames: the first frame of an
@@ -692,6 +702,7 @@ public:
     bool debuggerAttached() const { return m_debuggerAttached; }
     void setDebuggerAttachedForTesting(bool attached) { m_debuggerAttached = attached; }
     bool reportEveryException() const { return m_reportEveryException; }
+    void setReportEveryException(bool report) { m_reportEveryException = report; }
 
 private:
     // Tells the core about the collection phases it keeps tables for.
@@ -772,6 +783,8 @@ private:
     TryFrame* m_tryFrameHead = nullptr;
     CallFrameRecord* m_frameListHead = nullptr;
     CallStackRecord* m_callStackHead = nullptr;
+    Sampler* m_sampler = nullptr;
+    Debugger* m_debugger = nullptr;
     int32_t m_messageLanguage = -1;
     // The object model (see its section above).
     BuiltinTraits m_builtinTraits;

@@ -1,10 +1,14 @@
 // The core's switches: verbose output and its method selection, the
 // console, and the limits of the caches.
 #include <cstring>
+#include <string>
 
 #include "memory/GC.h"
 #include "memory/GCHeap.h"
 #include "vm/core/AvmCore.h"
+#include "vm/abc/MethodInfo.h"
+#include "vm/abc/PoolObject.h"
+#include "vm/strings/StringText.h"
 #include "vm/core/NotBuiltYet.h"
 
 namespace Nerith {
@@ -25,7 +29,24 @@ bool AvmCore::verboseFor(uint32_t mask, MethodInfo* method) {
     // Rules that select nothing leave no method verbose.
     if (m_verboseSelectors.length() == 0)
         return false;
-    notBuiltYet("selecting a method by verbose-only rules (method numbers and printed names)");
+    const uint32_t number = uint32_t(method->pool()->firstMethodNumber() + method->methodId());
+    std::string name;
+    bool named = false;
+    for (uint32_t i = 0; i < m_verboseSelectors.length(); i++) {
+        const MethodSelector* selector = m_verboseSelectors.get(i);
+        if (selector->kind() == MethodSelector::Kind::numberRange) {
+            if (selector->selectsNumber(number))
+                return true;
+            continue;
+        }
+        if (!named) {
+            name = UTF8Text(method->displayName()).c_str();
+            named = true;
+        }
+        if (selector->selectsName(name))
+            return true;
+    }
+    return false;
 }
 
 void AvmCore::parseVerboseOnlyRules() {

@@ -6,6 +6,7 @@
 
 #include "memory/GCStackMemory.h"
 #include "vm/core/AvmCore.h"
+#include "vm/debugger/Debugger.h"
 #include "vm/exec/CallStackRecord.h"
 #include "vm/core/CompatibilityFlags.h"
 #include "vm/errors/Exception.h"
@@ -24,14 +25,19 @@ void AvmCore::throwValue(TaggedValue value) {
 }
 
 void AvmCore::throwException(Exception* exception) {
-    if (debuggerAttached() && !exception->hasFlag(Exception::kDebuggerTold)) {
+    if ((debuggerAttached() || m_debugger != nullptr) && !exception->hasFlag(Exception::kDebuggerTold)) {
         exception->setFlag(Exception::kDebuggerTold);
         const bool willBeCaught = throwWouldBeCaught(exception);
-        if (reportEveryException() || !willBeCaught)
-            notBuiltYet("the debugger's report of a throw");
         // A throw that a handler will take reaches the debugger only when
         // every throw is reported.
-        exception->clearFlag(Exception::kDebuggerTold);
+        if (reportEveryException() || !willBeCaught) {
+            if (m_debugger == nullptr)
+                notBuiltYet("the debugger's report of a throw (no debugger object)");
+            if (m_debugger->exceptionThrown(exception, willBeCaught))
+                exception->clearFlag(Exception::kDebuggerTold);
+        } else {
+            exception->clearFlag(Exception::kDebuggerTold);
+        }
     }
     // The telemetry report of the throw (unless kNotReported is set) belongs
     // here; there is no telemetry stream to write it to yet.
@@ -62,8 +68,16 @@ bool AvmCore::throwWouldBeCaught(Exception* exception) {
                 // Records of pseudo frames and of the player catch nothing;
                 // a method's record answers from its code position.
                 for (CallStackRecord* record = callStackHead(); record != nullptr; record = record->next()) {
-                    if (record->method() != nullptr)
-                        notBuiltYet("the code position of a call-stack record");
+                    MethodInfo* method = record->method();
+                    const int32_t position = record->codePosition();
+                    if (method == nullptr || position < 0)
+                        continue;
+                    if (method->isCompiled())
+                        return true;
+                    int32_t index = -1;
+                    if (!method->isNative() && method->exceptionHandlers() != nullptr &&
+                        lookupHandler(this, method, position, exception, index) != nullptr)
+                        return true;
                 }
                 break;
             default:
@@ -105,8 +119,8 @@ ExceptionHandler* lookupHandler(AvmCore* core, MethodInfo* method, int32_t posit
         ExceptionHandler& handler = table->handler(i);
         if (position < handler.from || position >= handler.to)
             continue;
-        if (handler.caughtType != nullptr)
-            notBuiltYet("the type test of a thrown value");
+        if (handler.caughtType != nullptr && !core->isOfType(exception->value(), handler.caughtType))
+            continue;
         if (core->config().verbose != 0) {
             TextWriter& console = core->console();
             console.writeCString("enter ");

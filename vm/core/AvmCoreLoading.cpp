@@ -23,6 +23,7 @@
 #include "vm/exec/MethodEnv.h"
 #include "vm/abc/MethodInfo.h"
 #include "vm/abc/NativeBindingInstaller.h"
+#include "vm/debugger/Debugger.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/abc/PoolObject.h"
 #include "vm/types/ScopeChain.h"
@@ -252,9 +253,11 @@ ScriptEnvironment* AvmCore::loadAbcBlock(PoolBytes* data, Toplevel* toplevel, Do
 
 PoolObject* AvmCore::parseAbcBlockNotifying(const AbcParseEnvironment& env, PoolBytes* data,
                                             NativeBindingInstaller* installer) {
-    // A debugger, once there is one, is handed the new pool and its bytes
-    // here.
-    return AbcParser::decode(env, data, installer);
+    PoolObject* pool = AbcParser::decode(env, data, installer);
+    // A debugger learns where the new block's code lies.
+    if (m_debugger != nullptr)
+        m_debugger->processAbc(pool);
+    return pool;
 }
 
 ScriptEnvironment* AvmCore::bindPoolScripts(Toplevel* toplevel, PoolEnv* poolEnv) {

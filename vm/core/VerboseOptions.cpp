@@ -1,5 +1,7 @@
 #include "vm/core/VerboseOptions.h"
 
+#include <pcre.h>
+
 #include <cstring>
 
 #include "vm/strings/TextWriter.h"
@@ -135,6 +137,22 @@ MethodSelector::~MethodSelector() {
 
 bool MethodSelector::selectsNumber(uint32_t number) const {
     return m_kind == Kind::numberRange && (!m_hasLow || number >= m_low) && (!m_hasHigh || number <= m_high);
+}
+
+bool MethodSelector::selectsName(const std::string& name) const {
+    if (m_kind == Kind::exactName)
+        return name == m_text;
+    if (m_kind != Kind::namePattern)
+        return false;
+    const char* error = nullptr;
+    int errorOffset = 0;
+    pcre* pattern = pcre_compile(m_text, 0, &error, &errorOffset, nullptr);
+    // A pattern PCRE refuses selects nothing.
+    if (pattern == nullptr)
+        return false;
+    const int found = pcre_exec(pattern, nullptr, name.data(), int(name.size()), 0, 0, nullptr, 0);
+    pcre_free(pattern);
+    return found >= 0;
 }
 
 void MethodSelector::describe(TextWriter& out) const {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace Nerith {
 
@@ -61,6 +62,9 @@ public:
     uint32_t low() const { return m_low; }
     uint32_t high() const { return m_high; }
     bool selectsNumber(uint32_t number) const;
+    // For the name kinds: the printed name equals the text, or the pattern
+    // (a PCRE expression) matches somewhere in it.
+    bool selectsName(const std::string& name) const;
     // For the name kinds: the name or the pattern (NUL-terminated).
     const char* text() const { return m_text; }
 

@@ -1,5 +1,7 @@
 #include "vm/exec/CallStackRecord.h"
 
+#include "vm/sampler/Sampler.h"
+
 #include "vm/core/AvmCore.h"
 
 namespace Nerith {
@@ -16,6 +18,7 @@ void CallStackRecord::clear() {
     m_frame = nullptr;
     m_frameTypes = nullptr;
     m_depth = 0;
+    m_codePosition = -1;
 }
 
 void CallStackRecord::link(AvmCore* core) {
@@ -23,6 +26,9 @@ void CallStackRecord::link(AvmCore* core) {
     m_next = core->callStackHead();
     m_depth = m_next != nullptr ? m_next->m_depth + 1 : 1;
     core->setCallStackHead(this);
+    // Ticks since the last sample are taken with the stack as it was.
+    if (Sampler* sampler = core->sampler())
+        sampler->takeSample();
 }
 
 void CallStackRecord::enter(AvmCore* core, MethodEnv* env, MethodInfo* method, void* frame,
@@ -48,6 +54,8 @@ CallStackRecord::SourcePosition* CallStackRecord::enter(AvmCore* core, PseudoNam
 void CallStackRecord::exit() {
     if (m_core == nullptr)
         return;
+    if (Sampler* sampler = m_core->sampler())
+        sampler->takeSample();
     m_core->setCallStackHead(m_next);
     m_next = nullptr;
     m_core = nullptr;

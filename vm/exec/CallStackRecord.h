@@ -9,9 +9,9 @@
 // The destructor exits, so a C++ exception unwinding through a record
 // unlinks it like a normal return; exiting twice changes nothing.
 //
-// Not here yet: the sample a sampler takes on entry and exit (the core has
-// no sampler), and the visit of a frame's registers and scope, which needs
-// the method environment.
+// A core's sampler takes its waiting samples on every entry and exit.
+// Not here yet: the visit of a frame's registers and scope, which needs the
+// method environment.
 #pragma once
 
 #include <cstddef>
@@ -68,6 +68,11 @@ public:
     String* file() const { return m_position.file; }
     int32_t line() const { return m_position.line; }
     SourcePosition* position() { return &m_position; }
+    // Where an interpreted method stands in its code (the instruction
+    // running), for the debugger's question whether a throw is caught; -1
+    // while unknown.
+    void setCodePosition(int32_t position) { m_codePosition = position; }
+    int32_t codePosition() const { return m_codePosition; }
 
     // ---- Reading ----
     bool isLinked() const { return m_core != nullptr; }
@@ -105,6 +110,7 @@ private:
     void* m_frame = nullptr;
     const void* m_frameTypes = nullptr;
     uint32_t m_depth = 0;
+    int32_t m_codePosition = -1;
 };
 
 }  // namespace Nerith

@@ -12,6 +12,10 @@
 #include "vm/core/NotBuiltYet.h"
 #include "vm/exec/MethodEnv.h"
 #include "vm/exec/NativeInvocation.h"
+#include "vm/interpreter/Interpreter.h"
+#include "vm/strings/TextWriter.h"
+#include "vm/verifier/ByteCodeVerifier.h"
+#include "vm/verifier/InstructionSink.h"
 #include "vm/objects/ScriptInstance.h"
 
 namespace Nerith {
@@ -99,9 +103,10 @@ void ExecutionManager::resetMethodEntries(MethodInfo* method) {
 
 void ExecutionManager::prepareMethod(MethodInfo* method, Toplevel* toplevel, PoolEnv*) {
     method->resolveTypes(toplevel);
-    if (!method->isNative())
-        notBuiltYet(
-            "the verifier and the interpreter (a byte-code method without compiled function was called)");
+    if (!method->isNative()) {
+        prepareInterpreted(method, toplevel);
+        return;
+    }
     if (m_core->debuggerAttached())
         notBuiltYet("debugger call-stack frames around native and compiled methods");
     const TypedEntry typed =
@@ -113,12 +118,28 @@ void ExecutionManager::prepareMethod(MethodInfo* method, Toplevel* toplevel, Poo
     method->setFlags(MethodInfo::kEntriesChosen);
 }
 
+void ExecutionManager::prepareInterpreted(MethodInfo* method, Toplevel* toplevel) {
+    // Verified once; an error passes to the caller and the method keeps
+    // its stubs, so the next call verifies (and fails) again.
+    if (!method->hasFlag(MethodInfo::kVerified)) {
+        NullSink sink;
+        ByteCodeVerifier verifier(method, toplevel);
+        verifier.run(&sink);
+        method->setFlags(MethodInfo::kVerified);
+    }
+    if (m_core->verboseFor(kVerboseExecPolicy, method)) {
+        TextWriter& console = m_core->console();
+        console.writeCString("execpolicy interp ");
+        method->printName(console);
+        console.writeChar('\n');
+    }
+    method->setTypedEntry(&interpreterTypedEntry);
+    method->setInvokeEntry(&interpreterInvokeEntry);
+    method->setFlags(MethodInfo::kEntriesChosen);
+}
+
 // ---- Pools ---------------------------------------------------------------------
 
-void ExecutionManager::onPoolLoaded(Toplevel*, PoolEnv*) {
-    if (verifyAll())
-        notBuiltYet("whole-pool verification (the verifier)");
-}
 
 // ---- Calls with argument lists ------------------------------------------------
 

@@ -12,14 +12,15 @@
 //     double's bits. One entry type serves every return type, so there is
 //     no separate double-returning form of the entries or of the stubs.
 //
-// No byte code runs in this program: every method with a body is native or
-// compiled ahead of time. prepareMethod gives both kinds
+// Native and compiled methods: prepareMethod gives both kinds
 // nativeInvokeAdapter (NativeInvocation.h) as the generic entry; the typed
 // entry is the native method's generated thunk, or the compiled function's
 // generated invoker (found through the block's registered invoker table).
-// A byte-code method without compiled function would need the verifier and
-// the interpreter, which this program does not have: it stops loudly when
-// first called, as does whole-pool verification (verify-all mode).
+// A byte-code method without compiled function (only in blocks that tests
+// and tools hand to the VM with an installer: content's byte code is never
+// loaded) is verified on its first call and then runs in the interpreter
+// (vm/interpreter/). Whole-pool verification (verify-all mode) is not built
+// yet and stops loudly.
 //
 // Until a method is prepared its entries are stubs that prepare it on the
 // first call and then forward; an environment's typed entry starts as a stub
@@ -75,7 +76,8 @@ public:
     void prepareMethod(MethodInfo* method, Toplevel* toplevel, PoolEnv* poolEnv);
 
     // ---- Pools and dispatch tables ----
-    // Whole-pool verification in verify-all mode; nothing otherwise.
+    // Whole-pool verification in verify-all mode; nothing otherwise
+    // (ExecutionManagerVerifyAll.cpp).
     void onPoolLoaded(Toplevel* toplevel, PoolEnv* poolEnv);
     // One resolver for the table, in all its interface slots.
     void initInterfaceTable(DispatchTable* table);
@@ -106,6 +108,8 @@ private:
     explicit ExecutionManager(AvmCore* core);
 
     bool verifyAll() const;
+    // A byte-code method: verified (once), then the interpreter's entries.
+    void prepareInterpreted(MethodInfo* method, Toplevel* toplevel);
     // The generic call of `env` with the receiver and `argc` arguments
     // read by `argumentAt`, through the area for a method with a native
     // binding.

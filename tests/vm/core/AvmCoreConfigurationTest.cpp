@@ -150,23 +150,7 @@ TEST_F(AvmCoreConfigurationTest, VerboseForMeetsTheFlagsAndRulesThatSelectNothin
     });
 }
 
-class AvmCoreConfigurationDeathTest : public CoreTest {};
-
-TEST_F(AvmCoreConfigurationDeathTest, RulesThatSelectMethodsLogThemselvesThenStopAtMatching) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    run([](AvmCore& core) {
-        CapturedText console;
-        core.setConsoleStream(&console);
-        core.config().verbose = kVerboseInterp;
-        core.config().verboseOnlyRules = "3-4,\"Foo\"";
-        MethodInfo* const someMethod = reinterpret_cast<MethodInfo*>(uintptr_t(0x1000));
-        EXPECT_DEATH(core.verboseFor(kVerboseInterp, someMethod),
-                     "not built yet: selecting a method by verbose-only rules");
-        core.config().verboseOnlyRules = nullptr;
-        EXPECT_TRUE(core.verboseFor(kVerboseInterp, someMethod));
-        core.setConsoleStream(nullptr);
-    });
-}
+// Rules that select methods by number or name: tests/vm/interpreter/InterpreterTraceTest.cpp.
 
 // The cached objects stand in for bindings and signatures.
 struct Cached : TXgc::GCObject {};

@@ -78,11 +78,14 @@ TEST_F(ExecutionManagerTest, CallsWithArgumentListsGoStraightToTheTypedEntry) {
     });
 }
 
-TEST_F(ExecutionManagerTest, ByteCodeWithoutCompiledFunctionStopsLoudly) {
+// A byte-code method is verified before it gets entries: one without a
+// body (an interface method) fails verification and keeps its stubs.
+TEST_F(ExecutionManagerTest, ByteCodeWithoutCompiledFunctionIsVerifiedFirst) {
     runWithWorld([](ExecWorld& w) {
         MethodInfo* bytecode = w.method(w.interfaceIds[0]);
-        EXPECT_DEATH(w.manager->prepareMethod(bytecode, w.toplevel, w.poolEnv),
-                     "not built yet: the verifier");
+        EXPECT_EQ(raisedId(*w.core, [&] { w.manager->prepareMethod(bytecode, w.toplevel, w.poolEnv); }),
+                  kErrorNotImplemented);
+        EXPECT_FALSE(bytecode->hasFlag(MethodInfo::kEntriesChosen));
     });
 }
 

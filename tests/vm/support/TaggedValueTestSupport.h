@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -40,11 +41,18 @@ public:
 
     Toplevel* createToplevel(PoolEnv*) override { return new (gc(), Toplevel::kAllocFlags) Toplevel(this); }
     int32_t defaultApiVersion() override { return apiVersion; }
-    void interrupt(MethodEnv*, InterruptKind kind) override { interrupts.push_back(kind); }
+    void interrupt(MethodEnv* env, InterruptKind kind) override {
+        interrupts.push_back(kind);
+        if (onInterrupt)
+            onInterrupt(env, kind);
+    }
     void stackOverflow(MethodEnv*) override { stackOverflows++; }
 
     int32_t apiVersion = 0;
     std::vector<InterruptKind> interrupts;
+    // What a test makes of an interrupt besides counting it (the player
+    // raises its time-out error).
+    std::function<void(MethodEnv*, InterruptKind)> onInterrupt;
     int stackOverflows = 0;
 };
 

@@ -1,0 +1,193 @@
+// The debugger over interpreted code with line and file instructions: the
+// line trace and method trace, the trace callback, breakpoints on lines with
+// code, and where step-over and step-out stop.
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "tests/vm/verifier/AssembledBlockSupport.h"
+#include "vm/abc/PoolNameTable.h"
+#include "vm/debugger/Debugger.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/exec/CallStackRecord.h"
+#include "vm/exec/MethodEnv.h"
+#include "vm/exec/TryFrame.h"
+#include "vm/objects/ScriptInstance.h"
+
+namespace Nerith::testing {
+namespace {
+
+using AbcAsm::BlockAssembler;
+using AbcAsm::BodyAssembler;
+using AbcAsm::BodyLimits;
+
+const BodyLimits kFrame{.maxStack = 4, .localCount = 3, .initScopeDepth = 0, .maxScopeDepth = 2};
+
+// Records every stop as (depth, line) and lets the test act on it, as the
+// player's agent sends its commands while the script waits.
+class RecordingDebugger : public Debugger {
+public:
+    using Debugger::Debugger;
+    void enterDebugger() override {
+        CallStackRecord* frame = core()->callStackHead();
+        stops.emplace_back(int32_t(frame->depth()), frame->line());
+        if (onStop)
+            onStop(*this);
+    }
+    bool exceptionThrown(Exception*, bool willBeCaught) override {
+        throws.push_back(willBeCaught);
+        return false;
+    }
+    std::vector<std::pair<int32_t, int32_t>> stops;
+    std::function<void(RecordingDebugger&)> onStop;
+    std::vector<bool> throws;
+};
+
+// f: lines 10, 11 (calls g), 12; g: lines 20, 21; h(a, b): line 30. All
+// in "a.as".
+void writeFunctions(BlockAssembler& block) {
+    const uint32_t file = block.stringIndex("a.as");
+    BodyAssembler f, g, h;
+    f.debugFile(file).debugLine(10).op(Opcode::getlocal0).op(Opcode::pushscope);
+    f.debugLine(11).op(Opcode::findpropstrict, block.publicName("g"));
+    f.op(Opcode::callpropvoid, block.publicName("g"), 0).debugLine(12).op(Opcode::returnvoid);
+    g.debugFile(file).debugLine(20).debugLine(21).op(Opcode::returnvoid);
+    h.debugFile(file).debugLine(30).debugLine(30).op(Opcode::getlocal1).op(Opcode::returnvalue);
+    block.function("f", {}, f, kFrame);
+    block.function("g", {}, g, kFrame);
+    AbcGen::AbcMethod twoInts;
+    twoInts.parameterTypes = {block.publicName("int"), block.publicName("int")};
+    block.function("h", twoInts, h, kFrame);
+    // caught: try { throw 1 } catch { return 2 }; uncaught: throw 1.
+    BodyAssembler caught, uncaught;
+    const AbcAsm::Label from = caught.newLabel(), to = caught.newLabel(), handler = caught.newLabel();
+    caught.place(from).pushByte(1).op(Opcode::throw_).place(to);
+    caught.place(handler).op(Opcode::pop).pushByte(2).op(Opcode::returnvalue).handler(from, to, handler);
+    uncaught.pushByte(1).op(Opcode::throw_);
+    block.function("caught", {}, caught, kFrame);
+    block.function("uncaught", {}, uncaught, kFrame);
+}
+
+class DebuggerTest : public AssembledBlockTest {
+protected:
+    // body(core, debugger, call, source "a.as") with a debugger of `level`.
+    template <class Body>
+    void runDebugged(int32_t level, Body&& body) {
+        BlockAssembler block;
+        writeFunctions(block);
+        runWithBlock(block, [&](TestCore& core, Toplevel* toplevel, AssembledBlock& loaded) {
+            RecordingDebugger debugger(&core, level);
+            debugger.processAbc(loaded.pool);
+            DebugSourceRecord* source = debugger.recordOf(loaded.pool)->sourceNamed("a.as");
+            ASSERT_NE(source, nullptr);
+            const TaggedValue global = initGlobal(loaded.main)->toValue();
+            const auto call = [&](const char* name, std::vector<TaggedValue> args) {
+                args.insert(args.begin(), global);
+                return toplevel->callPropertyWithBinding(global, &loaded.pool->buildNameTable()->at(block.publicName(name)),
+                                                         uint32_t(args.size() - 1), args.data(),
+                                                         toplevel->dispatchTableOfValue(global));
+            };
+            body(core, debugger, call, source);
+        });
+    }
+};
+
+TEST_F(DebuggerTest, ABlockLoadedWhileADebuggerWatchesIsRecorded) {
+    BlockAssembler first, second;
+    writeFunctions(first);
+    writeFunctions(second);
+    const ExactBytes& bytes = keep(second.bytes());
+    runWithBlock(first, [&](TestCore& core, Toplevel* toplevel, AssembledBlock&) {
+        RecordingDebugger debugger(&core, 0);
+        AssembledBlock loaded = loadAssembled(core, toplevel, bytes);
+        EXPECT_EQ(debugger.abcCount(), 1u);
+        ASSERT_NE(debugger.recordOf(loaded.pool), nullptr);
+        EXPECT_NE(debugger.recordOf(loaded.pool)->sourceNamed("a.as"), nullptr);
+    });
+}
+
+TEST_F(DebuggerTest, BreakpointsTakeOnlyLinesWithCode) {
+    runDebugged(0, [](TestCore&, RecordingDebugger& debugger, auto&&, DebugSourceRecord* source) {
+        EXPECT_FALSE(debugger.setBreakpoint(source, 15));
+        EXPECT_FALSE(debugger.clearBreakpoint(source, 10));
+        EXPECT_TRUE(debugger.setBreakpoint(source, 10));
+        EXPECT_FALSE(debugger.setBreakpoint(source, 10));
+        EXPECT_TRUE(debugger.clearBreakpoint(source, 10));
+    });
+}
+
+TEST_F(DebuggerTest, StepOverSkipsTheCalleeAndStopsAtTheCallersNextLine) {
+    runDebugged(0, [](TestCore&, RecordingDebugger& debugger, auto&& call, DebugSourceRecord* source) {
+        debugger.setBreakpoint(source, 11);
+        debugger.onStop = [](RecordingDebugger& d) {
+            if (d.stops.size() == 1)
+                d.stepOver();
+        };
+        call("f", {});
+        const std::vector<std::pair<int32_t, int32_t>> expected{{1, 11}, {1, 12}};
+        EXPECT_EQ(debugger.stops, expected);
+    });
+}
+
+TEST_F(DebuggerTest, StepOutStopsAtTheFirstLineOfTheOuterFrame) {
+    runDebugged(0, [](TestCore&, RecordingDebugger& debugger, auto&& call, DebugSourceRecord* source) {
+        debugger.setBreakpoint(source, 20);
+        debugger.onStop = [](RecordingDebugger& d) {
+            if (d.stops.size() == 1)
+                d.stepOut();
+        };
+        call("f", {});
+        const std::vector<std::pair<int32_t, int32_t>> expected{{2, 20}, {1, 11}};
+        EXPECT_EQ(debugger.stops, expected);
+    });
+}
+
+TEST_F(DebuggerTest, LinesAndMethodsAreTracedByLevel) {
+    for (const int32_t level : {1, 4}) {
+        console = ConsoleCapture();
+        runDebugged(level, [&](TestCore& core, RecordingDebugger&, auto&& call, DebugSourceRecord*) {
+            call("h", {core.intToValue(3), core.intToValue(4)});
+        });
+        const std::string& text = console.text();
+        EXPECT_EQ(console.count(" AVMINF: MTHD "), 2u) << text;  // the main script and h
+        EXPECT_EQ(text.find("(3,4)") != std::string::npos, level == 4) << text;
+        // Level 4 traces lines too, and line 30 only once though it repeats.
+        EXPECT_EQ(console.count(" AVMINF: LINE "), level == 4 ? 1u : 0u) << text;
+    }
+}
+
+TEST_F(DebuggerTest, TheTraceCallbackGetsFileLineMethodAndArgumentsAndItsThrowsAreDropped) {
+    runDebugged(0, [](TestCore& core, RecordingDebugger& debugger, auto&& call, DebugSourceRecord*) {
+        std::vector<std::string> calls;
+        debugger.setTraceCallback(4, [&](String* file, int32_t line, String*, String* arguments) {
+            calls.push_back(text(file) + ":" + std::to_string(line) + ":" + text(arguments));
+            if (line == 30)
+                debugger.core()->callStackHead()->env()->toplevel()->throwError(kErrorScriptTimeout);
+        });
+        EXPECT_EQ(call("h", {core.intToValue(3), core.intToValue(4)}), core.intToValue(3));
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0], ":0:3,4");  // the method entry, before any file instruction
+        EXPECT_EQ(calls[1], "a.as:30:");
+    });
+}
+
+TEST_F(DebuggerTest, CaughtThrowsReachTheDebuggerOnlyWhenEveryThrowIsReported) {
+    for (const bool everyThrow : {false, true}) {
+        runDebugged(0, [&](TestCore& core, RecordingDebugger& debugger, auto&& call, DebugSourceRecord*) {
+            core.setReportEveryException(everyThrow);
+            EXPECT_EQ(call("caught", {}), core.intToValue(2));
+            EXPECT_EQ(debugger.throws, everyThrow ? std::vector<bool>{true} : std::vector<bool>{});
+            debugger.throws.clear();
+            // The player's entry reports what reaches it as uncaught.
+            const bool landed = tryCatch(
+                &core, TryFrame::kReportUncaught, [&] { call("uncaught", {}); return false; },
+                [](Exception*) { return true; });
+            EXPECT_TRUE(landed);
+            EXPECT_EQ(debugger.throws, std::vector<bool>{false});
+            core.setReportEveryException(false);
+        });
+    }
+}
+
+}  // namespace
+}  // namespace Nerith::testing

@@ -1,0 +1,159 @@
+// The sampler over a fake clock: missed ticks back-filled on the millisecond
+// grid, pseudo frames in the stacks, allocation and delete records, and what
+// a full buffer does with and without a callback.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "tests/vm/support/TaggedValueTestSupport.h"
+#include "vm/exec/CallStackRecord.h"
+#include "vm/sampler/Sampler.h"
+#include "vm/sampler/SamplerClock.h"
+
+namespace Nerith::testing {
+namespace {
+
+// Time moves only when a test sets it; the tick thread sleeps until the
+// test lets it go, so every tick a test sees is one it set.
+class FakeClock : public SamplerClock {
+public:
+    uint64_t nowMicroseconds() override { return now.load(); }
+    void sleepMicroseconds(uint64_t) override {
+        while (!released.load())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::atomic<uint64_t> now{10000};
+    std::atomic<bool> released{false};
+};
+
+// Declared after the sampler: lets the tick thread go before the sampler
+// stops it.
+struct ReleaseTicks {
+    FakeClock& clock;
+    ~ReleaseTicks() { clock.released = true; }
+};
+
+SamplerOptions smallBuffer(FakeClock& clock, size_t bytes) {
+    SamplerOptions options;
+    options.clock = &clock;
+    options.bufferBytes = bytes;
+    options.callbackBufferBytes = bytes;
+    options.minimumBufferBytes = bytes;
+    return options;
+}
+
+// The records of one kind, or all (kind 0). The collector reports the
+// core's own allocations too.
+std::vector<Sampler::Sample> samplesOf(const Sampler& sampler, uint64_t kind = 0) {
+    std::vector<Sampler::Sample> samples;
+    const uint8_t* at = sampler.firstRecord();
+    Sampler::Sample sample;
+    while (sampler.readSample(at, sample)) {
+        if (kind == 0 || sample.kind == kind)
+            samples.push_back(sample);
+    }
+    return samples;
+}
+
+class SamplerTest : public CoreTest {};
+
+TEST_F(SamplerTest, MissedTicksAreBackFilledOnTheMillisecondGrid) {
+    run([](TestCore& core) {
+        FakeClock clock;
+        Sampler sampler(&core, smallBuffer(clock, 1 << 16));
+        ReleaseTicks release{clock};
+        sampler.startSampling();
+        EXPECT_TRUE(sampler.tickThreadRunning());
+        CallStackRecord render;
+        render.enter(&core, reinterpret_cast<PseudoName>(sampler.pseudoMethodName("[render]")));
+        EXPECT_TRUE(samplesOf(sampler, Sampler::kStackSample).empty());
+        clock.now = 13500;
+        sampler.tickFlag() = 1;
+        sampler.takeSample();
+        const std::vector<Sampler::Sample> samples = samplesOf(sampler, Sampler::kStackSample);
+        ASSERT_EQ(samples.size(), 3u);
+        for (size_t i = 0; i < 3; i++) {
+            EXPECT_EQ(samples[i].kind, Sampler::kStackSample);
+            EXPECT_EQ(samples[i].time, 11500u + 1000 * i);
+            ASSERT_EQ(samples[i].depth, 1u);
+            // The pseudo frame's name, as the renderer's frame shows.
+            EXPECT_EQ(samples[i].stack[0].words[2], render.pseudoName());
+        }
+        EXPECT_EQ(sampler.lastSampleTime(), 13000u);
+        EXPECT_EQ(sampler.tickFlag().load(), 0u);
+    });
+}
+
+TEST_F(SamplerTest, AllocationsGetIdsAndOnlyTrackedObjectsGetDeleteRecords) {
+    run([](TestCore& core) {
+        FakeClock clock;
+        Sampler sampler(&core, smallBuffer(clock, 1 << 16));
+        ReleaseTicks release{clock};
+        sampler.startSampling();
+        int object = 0, untracked = 0;
+        sampler.recordDeallocation(&untracked, 16);
+        EXPECT_EQ(sampler.firstRecord(), sampler.endOfRecords());
+        sampler.recordAllocation(&object, 24);
+        std::vector<Sampler::Sample> samples = samplesOf(sampler);
+        ASSERT_EQ(samples.size(), 1u);
+        EXPECT_EQ(samples[0].object, reinterpret_cast<uintptr_t>(&object));
+        EXPECT_EQ(samples[0].size, 24u);
+        const uint64_t id = samples[0].id;
+        sampler.recordDeallocation(&object, 24);
+        samples = samplesOf(sampler);
+        ASSERT_EQ(samples.size(), 2u);
+        // The new-object record no longer names the freed object.
+        EXPECT_EQ(samples[0].object, 0u);
+        EXPECT_EQ(samples[1].kind, Sampler::kDelete);
+        EXPECT_EQ(samples[1].id, id);
+        EXPECT_EQ(samples[1].size, 24u);
+    });
+}
+
+TEST_F(SamplerTest, AFullBufferWithoutCallbackStopsAndFreesIt) {
+    run([](TestCore& core) {
+        FakeClock clock;
+        Sampler sampler(&core, smallBuffer(clock, 4096));
+        ReleaseTicks release{clock};
+        sampler.startSampling();
+        int objects[512];
+        for (int i = 0; i < 512 && sampler.sampling(); i++)
+            sampler.recordAllocation(&objects[i], 8);
+        EXPECT_FALSE(sampler.sampling());
+        EXPECT_FALSE(sampler.hasBuffer());
+        EXPECT_FALSE(sampler.tickThreadRunning());
+    });
+}
+
+TEST_F(SamplerTest, TheCallbackDecidesWhetherSamplingGoesOn) {
+    for (const bool goOn : {true, false}) {
+        run([&](TestCore& core) {
+            FakeClock clock;
+            Sampler sampler(&core, smallBuffer(clock, 4096));
+            ReleaseTicks release{clock};
+            int calls = 0;
+            sampler.setCallback([&] {
+                calls++;
+                sampler.clearSamples();
+                return goOn;
+            });
+            sampler.startSampling();
+            CallStackRecord frame;
+            frame.enter(&core, PseudoName(1));
+            // Fill the buffer past two thirds, then let a tick wait.
+            int objects[512];
+            for (int i = 0; i < 512 && sampler.endOfRecords() - sampler.firstRecord() < 3000; i++)
+                sampler.recordAllocation(&objects[i], 8);
+            clock.now = clock.now + 1000;
+            sampler.tickFlag() = 1;
+            sampler.takeSample();
+            EXPECT_EQ(calls, 1);
+            EXPECT_EQ(sampler.sampling(), goOn);
+            EXPECT_EQ(sampler.hasBuffer(), goOn);
+        });
+    }
+}
+
+}  // namespace
+}  // namespace Nerith::testing

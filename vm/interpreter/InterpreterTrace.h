@@ -1,0 +1,22 @@
+// The interpreter's trace on the core's console, under the "interp" verbose
+// flag: the method entered and left, and before each instruction the
+// frame's values and the instruction itself.
+#pragma once
+
+#include <cstdint>
+
+#include "vm/values/TaggedValue.h"
+
+namespace Nerith {
+
+class AvmCore;
+class MethodInfo;
+struct Instruction;
+
+void traceEntry(AvmCore* core, MethodInfo* method);
+void traceExit(AvmCore* core, MethodInfo* method);
+void traceInstruction(AvmCore* core, MethodInfo* method, const Instruction& instruction, const TaggedValue* locals,
+                      int32_t localCount, const TaggedValue* scopes, int32_t scopeDepth, const TaggedValue* stack,
+                      int32_t depth);
+
+}  // namespace Nerith

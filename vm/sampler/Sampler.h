@@ -1,0 +1,154 @@
+// Sampler: the VM's profiler. While sampling, a tick thread sets a flag every
+// millisecond and the script thread, at its next sample point (a call-stack
+// record entered or left, an allocation), writes a stack sample of the
+// core's call stack for every tick since the last one; every allocation the
+// collector reports gets a new-object record with a 64-bit id, and the
+// release of an object with an id a delete record. Records go into one
+// buffer allocated when sampling starts; a full buffer asks the callback (a
+// script's chance to read and clear samples) or stops sampling.
+//
+// Records hold pointers as host words and take their sizes from sizeof, so
+// one layout serves every host. Layout, each field 8-byte aligned:
+//   time (u64 microseconds), kind (u64);
+//   all but delete: depth (u64), then `depth` StackEntry from the innermost;
+//   header and new object: id (u64), object, type word, size (u64);
+//   delete: id, size, a word of the caller (u64 each).
+//
+// Not built yet: the script natives that read samples (zarvo.sampler), the
+// telemetry object map, the types of new objects (every allocation is
+// recorded as its header, type word 3), the presweep of sampled dispatch
+// tables and the check that the collector is not sweeping before the
+// callback runs.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "memory/MemoryProfilerHooks.h"
+
+namespace Nerith {
+
+class AvmCore;
+class SamplerClock;
+class SamplerTickThread;
+class String;
+
+struct SamplerOptions {
+    SamplerClock* clock = nullptr;  // null: the standard library's steady clock
+    // The first buffer size tried, halved until an allocation succeeds, down
+    // to the minimum; with a callback the smaller first size.
+    size_t bufferBytes = size_t(256) << 20;
+    size_t callbackBufferBytes = size_t(16) << 20;
+    size_t minimumBufferBytes = size_t(1) << 20;
+};
+
+class Sampler final : public TXgc::MemoryProfiler {
+public:
+    enum Kind : uint64_t {
+        kStackSample = 0x55555555,
+        kNewObjectHeader = 0xEEEEEEEE,
+        kNewObject = 0xAAAAAAAA,
+        kDelete = 0xDDDDDDDD,
+    };
+    // The type word of an allocation whose type is not known yet.
+    static constexpr uintptr_t kHeaderType = 3;
+
+    // One entry of a stack: {1, 0, the two host words} for a record the
+    // host owns, else {method, 0, pseudo name, line}.
+    struct StackEntry {
+        uintptr_t words[4];
+    };
+
+    struct Sample {
+        uint64_t time = 0;
+        uint64_t kind = 0;
+        uint64_t depth = 0;
+        const StackEntry* stack = nullptr;
+        uint64_t id = 0;
+        uintptr_t object = 0;
+        uintptr_t type = 0;
+        uint64_t size = 0;
+    };
+
+    // Becomes the core's sampler and the profiler of the current thread's
+    // collector (when it has none); turns the heap's profiling on for its
+    // lifetime.
+    explicit Sampler(AvmCore* core, const SamplerOptions& options = SamplerOptions());
+    ~Sampler() override;
+    Sampler(const Sampler&) = delete;
+    Sampler& operator=(const Sampler&) = delete;
+
+    // ---- Sampling ----
+    void startSampling();
+    // Sampling stops; the buffer and the tick thread stay.
+    void pauseSampling();
+    // Frees the buffer and stops the tick thread.
+    void stopSampling();
+    void clearSamples();
+    bool sampling() const { return m_sampling; }
+    bool hasBuffer() const { return m_buffer != nullptr; }
+    bool tickThreadRunning() const { return m_tickThread != nullptr; }
+    // Answers whether sampling goes on; called when the buffer runs low.
+    void setCallback(std::function<bool()> callback) { m_callback = std::move(callback); }
+
+    // ---- Sample points ----
+    // Stack samples for the ticks since the last sample.
+    void takeSample();
+    // An interned name for a pseudo frame; a sample when a tick waits.
+    String* pseudoMethodName(const char* text);
+    // The collector's reports (MemoryProfiler).
+    void recordAllocation(const void* address, size_t size) override;
+    void recordDeallocation(const void* address, size_t size) override;
+
+    // ---- Reading ----
+    const uint8_t* firstRecord() const { return m_buffer.get(); }
+    const uint8_t* endOfRecords() const { return m_buffer.get() + m_written; }
+    // Decodes the record at `position` and moves past it; false at the end.
+    bool readSample(const uint8_t*& position, Sample& out) const;
+    uint32_t sampleCount() const { return m_sampleCount; }
+    uint64_t lastSampleTime() const { return m_lastTime; }
+
+    // The tick thread's flag (tests set it by hand).
+    std::atomic<uint32_t>& tickFlag() { return m_tick; }
+
+private:
+    size_t roomFor(uint64_t depth) const;
+    // Room for a record of that depth; may run the callback first. False
+    // (sampling stopped) when there is none.
+    bool ensureRoom(uint64_t depth, bool stackSample);
+    uint64_t stackDepth() const;
+    void writeWord(uint64_t word);
+    void writeHostWord(uintptr_t word);
+    void writeHead(uint64_t time, uint64_t kind);
+    void writeStack();
+
+    AvmCore* const m_core;
+    SamplerClock& m_clock;
+    const SamplerOptions m_options;
+    std::unique_ptr<uint8_t[]> m_buffer;
+    size_t m_bufferSize = 0;
+    size_t m_written = 0;
+    uint64_t m_nextId = 1;
+    uint64_t m_lastTime = 0;
+    uint32_t m_sampleCount = 0;
+    std::atomic<uint32_t> m_tick{0};
+    std::unique_ptr<SamplerTickThread> m_tickThread;
+    std::function<bool()> m_callback;
+    // Object address -> its id, and where its new-object record's object
+    // word lies.
+    struct Tracked {
+        uint64_t id;
+        size_t objectWord;
+    };
+    std::unordered_map<uintptr_t, Tracked> m_ids;
+    bool m_sampling = false;
+    bool m_insideCallback = false;
+    bool m_profilerInstalled = false;
+    bool m_profilingWasOn = false;
+};
+
+}  // namespace Nerith
