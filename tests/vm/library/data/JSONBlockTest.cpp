@@ -245,6 +245,51 @@ TEST_F(JSONBlockTest, ValuesOfEachKindWriteTheirText) {
     });
 }
 
+// Texts far longer than one piece of the writer's memory come out whole:
+// 8-bit throughout, Latin-1 beyond seven bits, widened to 16 bits at the
+// start, after many pieces or in a string longer than a piece, with escapes
+// where a piece ends.
+TEST_F(JSONBlockTest, LongTextsComeOutWholeWhereverTheyWiden) {
+    runWithBlock([](const Loaded& block) {
+        const struct {
+            const char* name;
+            int strings;
+            int stringLength;
+            int oddOneAt;          // the string that holds `odd` (-1: none)
+            const char* odd;       // UTF-8
+            const char* oddWritten;
+        } cases[] = {
+            {"ascii", 9000, 37, -1, "", ""},
+            {"latin1", 9000, 37, 8000, "\xc3\xa9", "\xc3\xa9"},
+            {"wide at the start", 9000, 37, 0, "\xe2\x82\xac", "\xe2\x82\xac"},
+            {"wide after many pieces", 9000, 37, 7000, "\xe2\x82\xac", "\xe2\x82\xac"},
+            {"one string of many pieces", 3, 300000, 1, "\n\xe2\x82\xac", "\\n\xe2\x82\xac"},
+            {"escapes everywhere", 20000, 5, 19999, "\t", "\\t"},
+        };
+        for (const auto& c : cases) {
+            // Filled as the strings are made, so that the array keeps them.
+            ScriptInstance* list = newArray(block, {});
+            std::string expected = "[";
+            for (int i = 0; i < c.strings; i++) {
+                std::string text(size_t(c.stringLength), char('a' + i % 26));
+                std::string written = text;
+                if (i == c.oddOneAt) {
+                    text.insert(text.size() / 2, c.odd);
+                    written.insert(written.size() / 2, c.oddWritten);
+                }
+                if (c.stringLength <= 5)
+                    text += "\t", written += "\\t";
+                list->setIndexedProperty(uint32_t(i), utf8(block, text));
+                expected += (i == 0 ? "\"" : ",\"") + written + "\"";
+            }
+            expected += "]";
+            const std::string result = stringify(block, list->toValue());
+            EXPECT_EQ(result.size(), expected.size()) << c.name;
+            EXPECT_TRUE(result == expected) << c.name;
+        }
+    });
+}
+
 TEST_F(JSONBlockTest, VectorsWriteAsArrays) {
     runWithBlock([](const Loaded& block) {
         AvmCore& core = *block.core;
