@@ -42,6 +42,7 @@
 namespace {
 
 using namespace Nerith;
+using Nerith::bench::HeapMappingCounter;
 using Nerith::bench::withCoreLibrary;
 
 constexpr uint32_t kTextBytes = 1 << 20;
@@ -239,6 +240,7 @@ void JSONStringify(benchmark::State& state) {
     withCoreLibrary([&](AvmCore& core, Toplevel* toplevel) {
         const TaggedValue document = jsonDocument(core, toplevel);
         int64_t bytes = 0;
+        HeapMappingCounter maps(state);
         for (auto _ : state) {
             String* text = jsonClass(toplevel)->stringifySpecializedToString(document, nullptr, nullptr,
                                                                              core.emptyString());
@@ -253,6 +255,7 @@ void JSONParse(benchmark::State& state) {
     withCoreLibrary([&](AvmCore& core, Toplevel* toplevel) {
         String* text = jsonClass(toplevel)->stringifySpecializedToString(
             jsonDocument(core, toplevel), nullptr, nullptr, core.emptyString());
+        HeapMappingCounter maps(state);
         for (auto _ : state)
             benchmark::DoNotOptimize(jsonClass(toplevel)->parseCore(text));
     });
@@ -293,6 +296,7 @@ BENCHMARK(SortNumeric)->Unit(benchmark::kMillisecond);
 void SmallObjects(benchmark::State& state) {
     withBlock([&](AvmCore&, Toplevel* toplevel, ScriptInstance* global) {
         const TaggedValue makeObjects = blockFunction(toplevel, global, Globals::Name::makeObjects);
+        HeapMappingCounter maps(state);
         for (auto _ : state) {
             TaggedValue argv[] = {global->toValue(), integerValue(int32_t(kObjectCount))};
             toplevel->callValue(makeObjects, 1, argv);
