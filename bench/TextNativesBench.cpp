@@ -36,6 +36,8 @@
 #include "vm/library/dates/DateClass.h"
 #include "vm/names/ApiVersions.h"
 #include "vm/objects/JSONClass.h"
+#include "vm/library/text/RegExpClass.h"
+#include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/StringClass.h"
 #include "vm/strings/VmString.h"
 
@@ -304,6 +306,24 @@ void SmallObjects(benchmark::State& state) {
     });
 }
 BENCHMARK(SmallObjects)->Unit(benchmark::kMillisecond);
+
+// ---- Replacing with a function ----
+
+// text.replace(/\w+/g, function (match, index, input) { return match; })
+void ReplaceWithFunction(benchmark::State& state) {
+    withBlock([&](AvmCore& core, Toplevel* toplevel, ScriptInstance* global) {
+        String* subject = newText(core, wordText());
+        const TaggedValue sameWord = blockFunction(toplevel, global, Globals::Name::sameWord);
+        auto* regExps = static_cast<RegExpClass*>(toplevel->builtinClass(kBuiltinClassRegExp));
+        RegExpObject* words = regExps->newRegExp(core.newStringUTF8("\\w+"), core.newStringUTF8("g"));
+        int64_t length = 0;
+        HeapMappingCounter maps(state);
+        for (auto _ : state)
+            length = words->replaceWithFunction(subject, sameWord)->length();
+        state.counters["length"] = double(length);
+    });
+}
+BENCHMARK(ReplaceWithFunction)->Unit(benchmark::kMillisecond);
 
 // ---- The rest of the table: join, split, concatenation, number text,
 // Date.parse ----
