@@ -16,6 +16,7 @@
 #include "vm/names/ApiVersions.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -242,6 +243,39 @@ TEST_F(JSONBlockTest, ValuesOfEachKindWriteTheirText) {
         };
         for (const auto& c : cases)
             EXPECT_EQ(stringify(block, c.value), c.expected) << c.expected;
+    });
+}
+
+// Short 8-bit strings are escaped in place; every unit comes out as the
+// writer of 16-bit and of long strings writes it.
+TEST_F(JSONBlockTest, StringsEscapeAlikeAtEveryWidthAndLength) {
+    runWithBlock([](const Loaded& block) {
+        AvmCore& core = *block.core;
+        std::u16string units;
+        for (char16_t unit = 1; unit < 256; unit++)
+            units += unit;
+        std::u16string longUnits;
+        for (int i = 0; i < 8; i++)
+            longUnits += units;
+        const std::u16string wideUnits = units + u"\u20ac";
+        String* narrow = core.newStringUTF16(units.data(), int32_t(units.size()));
+        String* longNarrow = core.newStringUTF16(longUnits.data(), int32_t(longUnits.size()));
+        String* wide = core.newStringUTF16(wideUnits.data(), int32_t(wideUnits.size()));
+        ASSERT_TRUE(narrow->is8Bit());
+        ASSERT_TRUE(longNarrow->is8Bit());
+        ASSERT_FALSE(wide->is8Bit());
+
+        const std::string inPlace = stringify(block, stringValue(narrow));
+        const std::string inner = inPlace.substr(1, inPlace.size() - 2);
+        EXPECT_EQ(stringify(block, stringValue(wide)), "\"" + inner + "\xe2\x82\xac\"");
+        std::string repeated;
+        for (int i = 0; i < 8; i++)
+            repeated += inner;
+        EXPECT_EQ(stringify(block, stringValue(longNarrow)), "\"" + repeated + "\"");
+        EXPECT_EQ(inner.substr(0, 12), "\\u0001\\u0002");
+        EXPECT_NE(inner.find("\\b\\t\\n\\u000b\\f\\r"), std::string::npos);
+        EXPECT_NE(inner.find("!\\\"#"), std::string::npos);
+        EXPECT_NE(inner.find("[\\\\]"), std::string::npos);
     });
 }
 

@@ -12,8 +12,6 @@ namespace Nerith {
 
 namespace {
 
-constexpr size_t kFirstChunkBytes = 4096;
-
 uint8_t* allocateChunk(size_t bytes) {
     return static_cast<uint8_t*>(TXgc::FixedAllocHeap::instance()->allocLarge(bytes, 0));
 }
@@ -56,6 +54,14 @@ void JSONTextOutput::startChunk() {
 void JSONTextOutput::makeRoom() {
     if (m_length == m_capacity)
         startChunk();
+}
+
+uint8_t* JSONTextOutput::roomSlowly(size_t count) {
+    if (m_wide || count > kFirstChunkBytes)
+        return nullptr;
+    // What is left of this chunk stays unused.
+    startChunk();
+    return count <= m_capacity - m_length ? m_buffer + m_length : nullptr;
 }
 
 void JSONTextOutput::widen() {

@@ -50,6 +50,16 @@ public:
     // Every unit of the string as it is.
     void writeString(const String* text);
     int64_t length() const { return int64_t(m_finished + m_length); }
+    // Room for `count` 8-bit units written in place, followed by
+    // commit(written); null when the output is 16 bits wide or more room is
+    // asked for than a fresh chunk surely has (the caller writes through
+    // the calls above then).
+    uint8_t* room(size_t count) {
+        if (!m_wide && count <= m_capacity - m_length)
+            return m_buffer + m_length;
+        return roomSlowly(count);
+    }
+    void commit(size_t count) { m_length += count; }
 
     // The text as a string (the empty string for no text).
     String* toString(AvmCore* core) const;
@@ -57,6 +67,7 @@ public:
     // The largest chunk, in bytes (a run of heap pages below the size that
     // takes a mapping of its own).
     static constexpr size_t kLargestChunkBytes = 64 * 1024;
+    static constexpr size_t kFirstChunkBytes = 4096;
 
 private:
     struct Chunk {
@@ -65,6 +76,7 @@ private:
         bool wide;
     };
     void writeUnitsSlowly(const uint8_t* units, size_t count);
+    uint8_t* roomSlowly(size_t count);
     // Room for at least one more unit of the current width: the current
     // chunk is closed when full and a new one begun.
     void makeRoom();
