@@ -54,7 +54,8 @@ class HeapMappingCounter {
 public:
     explicit HeapMappingCounter(benchmark::State& state) : m_state(state), m_start(calls()) {}
     ~HeapMappingCounter() {
-        m_state.counters["maps"] = benchmark::Counter(double(calls() - m_start), benchmark::Counter::kAvgIterations);
+        m_state.counters["maps"] =
+            benchmark::Counter(double(calls() - m_start), benchmark::Counter::kAvgIterations);
     }
     HeapMappingCounter(const HeapMappingCounter&) = delete;
     HeapMappingCounter& operator=(const HeapMappingCounter&) = delete;

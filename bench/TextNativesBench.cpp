@@ -34,10 +34,10 @@
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/collections/ArraySort.h"
 #include "vm/library/dates/DateClass.h"
-#include "vm/names/ApiVersions.h"
-#include "vm/objects/JSONClass.h"
 #include "vm/library/text/RegExpClass.h"
+#include "vm/names/ApiVersions.h"
 #include "vm/objects/BuiltinClassTable.h"
+#include "vm/objects/JSONClass.h"
 #include "vm/objects/StringClass.h"
 #include "vm/strings/VmString.h"
 

@@ -33,7 +33,8 @@ bool GCHeap::commitRange(char* base, size_t pages) {
 
 bool GCHeap::decommitRange(char* base, size_t bytes) {
     ++m_mappingCalls.decommits;
-    return g_decommitForTesting != nullptr ? g_decommitForTesting(base, bytes) : vmpiDecommitRegion(base, bytes);
+    return g_decommitForTesting != nullptr ? g_decommitForTesting(base, bytes)
+                                           : vmpiDecommitRegion(base, bytes);
 }
 
 void GCHeap::releaseRange(char* base, size_t bytes) {

@@ -19,7 +19,7 @@ using testing::TestRoot;
 
 struct Workload {
     const char* name;
-    int smallObjects;     // a chain of nodes, dropped at the end of the round
+    int smallObjects;      // a chain of nodes, dropped at the end of the round
     size_t largeBytes[3];  // large objects below the direct-region size, dropped too
 };
 
@@ -69,11 +69,12 @@ TEST_P(GCHeapChurn, ASteadyWorkloadStopsMappingOnceWarm) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Workloads, GCHeapChurn,
-                         ::testing::Values(Workload{"SmallRecords", 60000, {0, 0, 0}},
-                                           Workload{"Buffers", 0, {96 * 1024, 300 * 1024, 900 * 1024}},
-                                           Workload{"RecordsAndBuffers", 30000, {20 * 1024, 200 * 1024, 700 * 1024}}),
-                         [](const ::testing::TestParamInfo<Workload>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Workloads, GCHeapChurn,
+    ::testing::Values(Workload{"SmallRecords", 60000, {0, 0, 0}},
+                      Workload{"Buffers", 0, {96 * 1024, 300 * 1024, 900 * 1024}},
+                      Workload{"RecordsAndBuffers", 30000, {20 * 1024, 200 * 1024, 700 * 1024}}),
+    [](const ::testing::TestParamInfo<Workload>& info) { return info.param.name; });
 
 // Counting: every kind of call the heap makes shows in its statistics.
 TEST_F(GCTest, MappingCallsCountTheHeapsAddressSpaceCalls) {

@@ -82,7 +82,8 @@ TEST_F(GCHeapDecommit, AfterASweepKeepsWhatTheLastCyclesUsedAtTheirPeaks) {
 
     for (int sweep = 1; sweep <= 4; ++sweep) {
         heap.decommitAfterSweep();
-        EXPECT_EQ(heap.committedPages(), committed) << "sweep " << sweep << " remembers the first cycle's peak";
+        EXPECT_EQ(heap.committedPages(), committed)
+            << "sweep " << sweep << " remembers the first cycle's peak";
     }
     // The first cycle's peak is forgotten: what the last four needed stays.
     const size_t expected = expectedAfterSweep(heap, heap.allocatedPages());

@@ -96,7 +96,8 @@ void JSONTextOutput::writeUnits(const char16_t* units, size_t count) {
             while (count != 0) {
                 makeRoom();
                 const size_t n = std::min(count, m_capacity - m_length);
-                std::transform(units, units + n, m_buffer + m_length, [](char16_t unit) { return uint8_t(unit); });
+                std::transform(units, units + n, m_buffer + m_length,
+                               [](char16_t unit) { return uint8_t(unit); });
                 m_length += n;
                 units += n;
                 count -= n;
@@ -154,7 +155,8 @@ String* JSONTextOutput::toString(AvmCore* core) const {
     auto sevenBitChunk = [](const Chunk& chunk) {
         return std::all_of(chunk.units, chunk.units + chunk.length, [](uint8_t unit) { return unit < 0x80; });
     };
-    const bool sevenBit = std::all_of(m_chunks.begin(), m_chunks.end(), sevenBitChunk) && sevenBitChunk(current);
+    const bool sevenBit =
+        std::all_of(m_chunks.begin(), m_chunks.end(), sevenBitChunk) && sevenBitChunk(current);
     String* text = String::createDynamic(core->gc(), nullptr, int32_t(length), String::kWidth8, sevenBit);
     auto* out = static_cast<uint8_t*>(text->writableUnits());
     for (const Chunk& chunk : m_chunks) {
