@@ -279,10 +279,10 @@ TEST_F(JSONBlockTest, StringsEscapeAlikeAtEveryWidthAndLength) {
     });
 }
 
-// Texts far longer than one piece of the writer's memory come out whole:
+// Texts far longer than one chunk of the writer's memory come out whole:
 // 8-bit throughout, Latin-1 beyond seven bits, widened to 16 bits at the
-// start, after many pieces or in a string longer than a piece, with escapes
-// where a piece ends.
+// start, after many chunks or in a string longer than a chunk, with escapes
+// where a chunk ends.
 TEST_F(JSONBlockTest, LongTextsComeOutWholeWhereverTheyWiden) {
     runWithBlock([](const Loaded& block) {
         const struct {
@@ -296,8 +296,8 @@ TEST_F(JSONBlockTest, LongTextsComeOutWholeWhereverTheyWiden) {
             {"ascii", 9000, 37, -1, "", ""},
             {"latin1", 9000, 37, 8000, "\xc3\xa9", "\xc3\xa9"},
             {"wide at the start", 9000, 37, 0, "\xe2\x82\xac", "\xe2\x82\xac"},
-            {"wide after many pieces", 9000, 37, 7000, "\xe2\x82\xac", "\xe2\x82\xac"},
-            {"one string of many pieces", 3, 300000, 1, "\n\xe2\x82\xac", "\\n\xe2\x82\xac"},
+            {"wide after many chunks", 9000, 37, 7000, "\xe2\x82\xac", "\xe2\x82\xac"},
+            {"one string of many chunks", 3, 300000, 1, "\n\xe2\x82\xac", "\\n\xe2\x82\xac"},
             {"escapes everywhere", 20000, 5, 19999, "\t", "\\t"},
         };
         for (const auto& c : cases) {
