@@ -2,6 +2,10 @@
 // core whose global environment is up, torn down when the body returns.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+
 #include "CoreLibraryConstants.h"
 #include "CoreLibraryGlue.h"
 #include "memory/GC.h"
@@ -42,5 +46,24 @@ void withCoreLibrary(Body&& body) {
     });
     TXgc::GCHeap::destroy();
 }
+
+// Counts the page heap's address-space calls from here to the end of the
+// scope (the timed loop) and reports them per iteration as the counter
+// "maps": a workload that drops what it makes should need none once warm.
+class HeapMappingCounter {
+public:
+    explicit HeapMappingCounter(benchmark::State& state) : m_state(state), m_start(calls()) {}
+    ~HeapMappingCounter() {
+        m_state.counters["maps"] =
+            benchmark::Counter(double(calls() - m_start), benchmark::Counter::kAvgIterations);
+    }
+    HeapMappingCounter(const HeapMappingCounter&) = delete;
+    HeapMappingCounter& operator=(const HeapMappingCounter&) = delete;
+
+private:
+    static size_t calls() { return TXgc::GCHeap::instance()->mappingCalls().total(); }
+    benchmark::State& m_state;
+    const size_t m_start;
+};
 
 }  // namespace Nerith::bench

@@ -18,6 +18,7 @@
 namespace {
 
 using namespace Nerith;
+using Nerith::bench::HeapMappingCounter;
 using Nerith::bench::withCoreLibrary;
 
 constexpr int32_t kTextUnits = 1 << 20;
@@ -76,6 +77,7 @@ void execLoop(benchmark::State& state, const char* source, bool accented) {
         String* subject = subjectOf(core, accented);
         RegExpObject* re = expression(core, toplevel, source, "g");
         int64_t matches = 0;
+        HeapMappingCounter maps(state);
         for (auto _ : state) {
             re->set_lastIndex(0);
             matches = 0;
@@ -93,6 +95,7 @@ void replaceAll(benchmark::State& state, const char* source, const char* replace
         RegExpObject* re = expression(core, toplevel, source, "g");
         String* with = core.newStringUTF8(replacement);
         int64_t length = 0;
+        HeapMappingCounter maps(state);
         for (auto _ : state)
             length = re->replace(subject, with)->length();
         state.counters["length"] = double(length);

@@ -34,7 +34,9 @@
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/collections/ArraySort.h"
 #include "vm/library/dates/DateClass.h"
+#include "vm/library/text/RegExpClass.h"
 #include "vm/names/ApiVersions.h"
+#include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/JSONClass.h"
 #include "vm/objects/StringClass.h"
 #include "vm/strings/VmString.h"
@@ -42,6 +44,7 @@
 namespace {
 
 using namespace Nerith;
+using Nerith::bench::HeapMappingCounter;
 using Nerith::bench::withCoreLibrary;
 
 constexpr uint32_t kTextBytes = 1 << 20;
@@ -239,6 +242,7 @@ void JSONStringify(benchmark::State& state) {
     withCoreLibrary([&](AvmCore& core, Toplevel* toplevel) {
         const TaggedValue document = jsonDocument(core, toplevel);
         int64_t bytes = 0;
+        HeapMappingCounter maps(state);
         for (auto _ : state) {
             String* text = jsonClass(toplevel)->stringifySpecializedToString(document, nullptr, nullptr,
                                                                              core.emptyString());
@@ -253,6 +257,7 @@ void JSONParse(benchmark::State& state) {
     withCoreLibrary([&](AvmCore& core, Toplevel* toplevel) {
         String* text = jsonClass(toplevel)->stringifySpecializedToString(
             jsonDocument(core, toplevel), nullptr, nullptr, core.emptyString());
+        HeapMappingCounter maps(state);
         for (auto _ : state)
             benchmark::DoNotOptimize(jsonClass(toplevel)->parseCore(text));
     });
@@ -293,6 +298,7 @@ BENCHMARK(SortNumeric)->Unit(benchmark::kMillisecond);
 void SmallObjects(benchmark::State& state) {
     withBlock([&](AvmCore&, Toplevel* toplevel, ScriptInstance* global) {
         const TaggedValue makeObjects = blockFunction(toplevel, global, Globals::Name::makeObjects);
+        HeapMappingCounter maps(state);
         for (auto _ : state) {
             TaggedValue argv[] = {global->toValue(), integerValue(int32_t(kObjectCount))};
             toplevel->callValue(makeObjects, 1, argv);
@@ -300,6 +306,24 @@ void SmallObjects(benchmark::State& state) {
     });
 }
 BENCHMARK(SmallObjects)->Unit(benchmark::kMillisecond);
+
+// ---- Replacing with a function ----
+
+// text.replace(/\w+/g, function (match, index, input) { return match; })
+void ReplaceWithFunction(benchmark::State& state) {
+    withBlock([&](AvmCore& core, Toplevel* toplevel, ScriptInstance* global) {
+        String* subject = newText(core, wordText());
+        const TaggedValue sameWord = blockFunction(toplevel, global, Globals::Name::sameWord);
+        auto* regExps = static_cast<RegExpClass*>(toplevel->builtinClass(kBuiltinClassRegExp));
+        RegExpObject* words = regExps->newRegExp(core.newStringUTF8("\\w+"), core.newStringUTF8("g"));
+        int64_t length = 0;
+        HeapMappingCounter maps(state);
+        for (auto _ : state)
+            length = words->replaceWithFunction(subject, sameWord)->length();
+        state.counters["length"] = double(length);
+    });
+}
+BENCHMARK(ReplaceWithFunction)->Unit(benchmark::kMillisecond);
 
 // ---- The rest of the table: join, split, concatenation, number text,
 // Date.parse ----

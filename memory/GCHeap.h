@@ -85,9 +85,10 @@ public:
     void decommit();
     // The collectors' decommit after every sweep. A collector's cycle frees
     // most of what it allocated only at its sweep and needs it again in the
-    // next cycle, so the pages in use at the peak since the previous decommit
-    // count as in use here: returning them would only have them committed
-    // (and faulted in) again within the cycle.
+    // next cycle, so the pages of heap runs in use at the peak of each of the
+    // last few cycles count as in use here: returning them would only have
+    // them committed (and faulted in) again, as cycles that end at different
+    // points of a steady workload reach different peaks.
     void decommitAfterSweep();
     // Collects and gives back free pages: a free-memory signal for bytes
     // (-1: as much as possible), then a decommit.
@@ -149,6 +150,17 @@ public:
     size_t blockTablePages() const;
     size_t decommittedPages() const;
     size_t directRegionPages() const;
+    // Every call the heap has made to the platform to reserve, commit,
+    // decommit or release address space. A workload that allocates and drops
+    // the same amount each round should stop adding to these once warm.
+    struct MappingCalls {
+        size_t reserves = 0;
+        size_t commits = 0;
+        size_t decommits = 0;
+        size_t releases = 0;
+        size_t total() const { return reserves + commits + decommits + releases; }
+    };
+    MappingCalls mappingCalls() const;
     // Walks every structure and returns a description of the first broken
     // invariant, or null when the heap is consistent.
     const char* checkInvariants() const;
@@ -193,6 +205,11 @@ private:
     void freeLocked(void* item);
     void freeDirect(PageRegion* region);
 
+    // The platform's address-space calls, counted (lock held).
+    char* reserveRange(void* hint, size_t bytes);
+    bool decommitRange(char* base, size_t bytes);
+    void releaseRange(char* base, size_t bytes);
+
     // Runs and free lists (lock held).
     static size_t paddingFor(const char* base, size_t alignment);
     PageBlock* nextBlock(PageBlock* block);
@@ -224,8 +241,10 @@ private:
     void releaseRegionMemory(char* base, size_t bytes);
     void removeRegion(PageRegion* region);
     bool removeBlock(PageBlock* block);
-    size_t decommitTarget(size_t inUsePages) const;
-    void decommitLocked(size_t inUsePages);
+    // afterSweep: a target below one batch waits for a later sweep rather
+    // than growing to a batch that the next cycle would commit again.
+    size_t decommitTarget(size_t inUsePages, bool afterSweep) const;
+    void decommitLocked(size_t inUsePages, bool afterSweep = false);
     static PageBlock* nextCommittedFree(PageBlock* block, PageBlock* list);
     void finishDecommit();
 
@@ -265,8 +284,15 @@ private:
     // Counters, in pages unless named otherwise.
     size_t m_decommittedPages = 0;
     size_t m_directPages = 0;
+    MappingCalls m_mappingCalls;
     size_t m_allocatedPages = 0;
-    size_t m_peakAllocatedSinceDecommit = 0;
+    // Pages of heap runs in use (direct regions aside: they are mapped anew
+    // each time), at the peak since the last decommit and at the peaks of the
+    // cycles before it.
+    static constexpr size_t kRememberedSweepPeaks = 4;
+    size_t m_peakRunPagesSinceDecommit = 0;
+    size_t m_sweepPeaks[kRememberedSweepPeaks] = {};
+    size_t m_nextSweepPeak = 0;
     size_t m_peakCommittedBytes = 0;
     size_t m_externalBytes = 0;  // raised by nothing in this system; part of the size formulas
 

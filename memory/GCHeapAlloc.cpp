@@ -138,10 +138,6 @@ PageBlock* GCHeap::runHolding(const PageRegion* region, const void* address) con
     return &m_blocks[index];
 }
 
-bool GCHeap::commitRange(char* base, size_t pages) {
-    return vmpiCommitRegion(base, pages << kPageShift);
-}
-
 // ---- Search ----------------------------------------------------------------
 
 PageBlock* GCHeap::uncommittedCandidate(PageBlock* block, size_t pages, size_t alignment, size_t& needed) {
@@ -259,6 +255,7 @@ PageBlock* GCHeap::commitBlock(PageBlock* start, size_t needed) {
 void GCHeap::decommitFailedCommit(PageBlock* block, size_t committedBefore) {
     // Part of the run may be mapped now; treat all of it as decommitted so
     // that the counts describe what the heap may rely on.
+    ++m_mappingCalls.decommits;
     vmpiDecommitRegion(block->baseAddr, size_t(block->pages) << kPageShift);
     block->committed = false;
     block->dirty = false;
@@ -272,24 +269,24 @@ void* GCHeap::allocDirect(size_t pages, size_t alignment) {
     if (!ensureRegionRecord())
         return nullptr;
     const size_t bytes = pages << kPageShift;
-    char* base = static_cast<char*>(vmpiReserveRegion(nullptr, bytes));
+    char* base = reserveRange(nullptr, bytes);
     if (base == nullptr)
         return nullptr;
     if (paddingFor(base, alignment) != 0) {
-        vmpiReleaseRegion(base, bytes);
+        releaseRange(base, bytes);
         const size_t paddedBytes = bytes + ((alignment - 1) << kPageShift);
-        char* padded = static_cast<char*>(vmpiReserveRegion(nullptr, paddedBytes));
+        char* padded = reserveRange(nullptr, paddedBytes);
         if (padded == nullptr)
             return nullptr;
         base = padded + (paddingFor(padded, alignment) << kPageShift);
         // Keep exactly the aligned part reserved, so that the region is one range.
         if (base != padded)
-            vmpiReleaseRegion(padded, size_t(base - padded));
+            releaseRange(padded, size_t(base - padded));
         if (base + bytes != padded + paddedBytes)
-            vmpiReleaseRegion(base + bytes, size_t(padded + paddedBytes - (base + bytes)));
+            releaseRange(base + bytes, size_t(padded + paddedBytes - (base + bytes)));
     }
-    if (!vmpiCommitRegion(base, bytes)) {
-        vmpiReleaseRegion(base, bytes);
+    if (!commitRange(base, pages)) {
+        releaseRange(base, bytes);
         return nullptr;
     }
     PageRegion* region = newRegionRecord();
@@ -362,7 +359,7 @@ void* GCHeap::alloc(size_t pages, int flags, size_t alignment) {
         return nullptr;
     }
     m_allocatedPages += pages;
-    m_peakAllocatedSinceDecommit = std::max(m_peakAllocatedSinceDecommit, m_allocatedPages);
+    m_peakRunPagesSinceDecommit = std::max(m_peakRunPagesSinceDecommit, m_allocatedPages - m_directPages);
     if (m_notificationsEnabled)
         checkForLimits();
     m_notificationsEnabled = notificationsWereEnabled;

@@ -2,28 +2,17 @@
 #include <inttypes.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "memory/GCHeap.h"
 
 namespace TXgc {
-namespace {
 
-GCHeap::DecommitFn g_decommitForTesting = nullptr;
-
-bool decommitPages(void* address, size_t bytes) {
-    return g_decommitForTesting != nullptr ? g_decommitForTesting(address, bytes)
-                                           : vmpiDecommitRegion(address, bytes);
-}
-
-}  // namespace
-
-void GCHeap::setDecommitForTesting(DecommitFn fn) {
-    g_decommitForTesting = fn;
-}
-
-size_t GCHeap::decommitTarget(size_t inUsePages) const {
+size_t GCHeap::decommitTarget(size_t inUsePages, bool afterSweep) const {
     const size_t committed = committedPagesLocked();
-    const size_t free = committed - inUsePages;
+    // A peak can hold direct regions given back since; what is committed now
+    // is all that can be in use.
+    const size_t free = committed > inUsePages ? committed - inUsePages : 0;
     const size_t hard = m_settings.heapLimit;
     const size_t soft = m_settings.heapSoftLimit;
     size_t target;
@@ -38,6 +27,8 @@ size_t GCHeap::decommitTarget(size_t inUsePages) const {
         return 0;
     }
     // Decommits come in batches, as commits do.
+    if (afterSweep && target < kMinHeapIncrement)
+        return 0;
     if (free > kMinHeapIncrement && target < kMinHeapIncrement)
         target = kMinHeapIncrement;
     const size_t floor = m_settings.initialSize;
@@ -55,8 +46,12 @@ void GCHeap::decommit() {
 
 void GCHeap::decommitAfterSweep() {
     lock();
-    if (m_settings.returnMemory && m_notificationsEnabled)
-        decommitLocked(std::max(m_allocatedPages, m_peakAllocatedSinceDecommit));
+    if (m_settings.returnMemory && m_notificationsEnabled) {
+        m_sweepPeaks[m_nextSweepPeak] = std::max(m_allocatedPages - m_directPages, m_peakRunPagesSinceDecommit);
+        m_nextSweepPeak = (m_nextSweepPeak + 1) % kRememberedSweepPeaks;
+        const size_t runPages = *std::max_element(std::begin(m_sweepPeaks), std::end(m_sweepPeaks));
+        decommitLocked(m_directPages + runPages, true);
+    }
     unlock();
 }
 
@@ -68,8 +63,8 @@ PageBlock* GCHeap::nextCommittedFree(PageBlock* block, PageBlock* list) {
     return block;
 }
 
-void GCHeap::decommitLocked(size_t inUsePages) {
-    size_t target = decommitTarget(inUsePages);
+void GCHeap::decommitLocked(size_t inUsePages, bool afterSweep) {
+    size_t target = decommitTarget(inUsePages, afterSweep);
     // One walk over the lists. Decommitting a run merges it only with
     // uncommitted neighbours, so the next committed run stays where it is;
     // removing descriptors (a region or a run given back) moves the table,
@@ -112,7 +107,7 @@ void GCHeap::decommitLocked(size_t inUsePages) {
                 if (m_settings.verbose)
                     logRegionMap();
                 next = nextCommittedFree(list->nextFree, list);
-            } else if (decommitPages(block->baseAddr, pages << kPageShift)) {
+            } else if (decommitRange(block->baseAddr, pages << kPageShift)) {
                 if (m_settings.verbose)
                     log("decommitted %d page block from %p\n", int(pages), static_cast<void*>(block->baseAddr));
                 block->committed = false;
@@ -138,7 +133,7 @@ void GCHeap::decommitLocked(size_t inUsePages) {
 }
 
 void GCHeap::finishDecommit() {
-    m_peakAllocatedSinceDecommit = m_allocatedPages;
+    m_peakRunPagesSinceDecommit = m_allocatedPages - m_directPages;
     if (m_settings.verbose)
         logRegionMap();
     checkForStatusReturnToNormal();

@@ -128,7 +128,7 @@ void GCHeap::unlinkRegion(PageRegion* region) {
 
 void GCHeap::releaseRegionMemory(char* base, size_t bytes) {
     if (m_settings.useVirtualMemory)
-        vmpiReleaseRegion(base, bytes);
+        releaseRange(base, bytes);
     else
         vmpiFreePageAligned(base);
 }
@@ -156,7 +156,7 @@ bool GCHeap::removeBlock(PageBlock* block) {
     }
     if (end == region->commitTop) {
         // The tail of the region, with whatever was reserved beyond it.
-        vmpiReleaseRegion(base, size_t(region->reserveTop - base));
+        releaseRange(base, size_t(region->reserveTop - base));
         region->reserveTop = region->commitTop = base;
         removeDescriptors(first, pages);
         return true;
@@ -170,7 +170,7 @@ bool GCHeap::removeBlock(PageBlock* block) {
         tail = newRegionRecord();
     }
     nextBlock(block)->previousPages = 0;
-    vmpiReleaseRegion(base, size_t(pages) << kPageShift);
+    releaseRange(base, size_t(pages) << kPageShift);
     if (tail == nullptr) {
         region->baseAddr = end;  // its first descriptor moves down into place
     } else {
@@ -227,7 +227,7 @@ bool GCHeap::expandHeap(size_t request) {
                 const size_t missing = increment - (size_t(last->reserveTop - last->commitTop) >> kPageShift);
                 const size_t reserveBytes = (missing < kDefaultReservePages ? kDefaultReservePages : missing)
                                             << kPageShift;
-                if (vmpiReserveRegion(last->reserveTop, reserveBytes) != nullptr) {
+                if (reserveRange(last->reserveTop, reserveBytes) != nullptr) {
                     if (m_settings.verbose)
                         log("reserved new region, %p - %p %s\n", static_cast<void*>(last->reserveTop),
                             static_cast<void*>(last->reserveTop + reserveBytes), "contiguous");
@@ -240,7 +240,7 @@ bool GCHeap::expandHeap(size_t request) {
             if (region == nullptr) {
                 newReservationBytes = (increment < kDefaultReservePages ? kDefaultReservePages : increment)
                                       << kPageShift;
-                newReservation = static_cast<char*>(vmpiReserveRegion(nullptr, newReservationBytes));
+                newReservation = reserveRange(nullptr, newReservationBytes);
                 if (newReservation == nullptr)
                     return false;
                 if (m_settings.verbose)
@@ -249,9 +249,9 @@ bool GCHeap::expandHeap(size_t request) {
             }
         }
         base = region != nullptr ? region->commitTop : newReservation;
-        if (!vmpiCommitRegion(base, bytes)) {
+        if (!commitRange(base, increment)) {
             if (newReservation != nullptr)
-                vmpiReleaseRegion(newReservation, newReservationBytes);
+                releaseRange(newReservation, newReservationBytes);
             if (region != nullptr && newReservation != nullptr)
                 region->reserveTop -= newReservationBytes;
             return false;

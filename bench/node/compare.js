@@ -151,7 +151,9 @@ function ourTimings(program, filter) {
   }
   let report;
   try {
-    report = JSON.parse(run.stdout);
+    // A counter's spread over repetitions that all counted 0 is written as
+    // NaN, which JSON does not have.
+    report = JSON.parse(run.stdout.replace(/:\s*-?(NaN|inf)\b/g, ': null'));
   } catch (e) {
     // Nothing ran (a filter that matched none of its benchmarks).
     return {};

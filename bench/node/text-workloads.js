@@ -59,6 +59,10 @@ let sink;
 
 module.exports = [
   {name: 'ReplaceFirstString', setup: textWithNeedle, run: (text) => { sink = text.replace('needle', 'pin'); }},
+  {
+    name: 'ReplaceWithFunction', setup: wordText,
+    run: (text) => { sink = text.replace(/\w+/g, (match, index, input) => match).length; },
+  },
   {name: 'IndexOfAbsent', setup: wordText, run: (text) => { sink = text.indexOf('zebra'); }},
   {
     name: 'IndexOfCount', setup: wordText, run: (text) => {

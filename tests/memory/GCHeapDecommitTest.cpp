@@ -52,9 +52,25 @@ TEST_F(GCHeapDecommit, GivesBackWhatIsFreeAboveAQuarter) {
     EXPECT_HEAP_CONSISTENT(heap);
 }
 
-// After a sweep the pages a collector used in its cycle stay committed for
-// the next one; what was not needed since the previous decommit goes back.
-TEST_F(GCHeapDecommit, AfterASweepKeepsWhatWasInUseAtThePeakSinceTheLastDecommit) {
+// After a sweep: everything above a quarter free, counting as in use the
+// pages of heap runs in use at the peaks of the last four cycles, and only a
+// whole batch (32 pages or more).
+size_t expectedAfterSweep(GCHeap& heap, size_t inUse) {
+    const size_t committed = heap.committedPages();
+    const size_t free = committed > inUse ? committed - inUse : 0;
+    if (free * 100 <= committed * 25)
+        return 0;
+    const size_t target = (free * 100 - committed * 25) / 100;
+    if (target < 32)
+        return 0;
+    const size_t floor = heap.settings().initialSize;
+    return committed < floor + target ? (committed > floor ? committed - floor : 0) : target;
+}
+
+// After a sweep the pages a collector used in its last cycles stay committed
+// for the next one (cycles of a steady workload end at different points and
+// reach different peaks); what none of them needed goes back.
+TEST_F(GCHeapDecommit, AfterASweepKeepsWhatTheLastCyclesUsedAtTheirPeaks) {
     GCHeap& heap = start(32);
     std::vector<void*> runs;
     for (int i = 0; i < 10; ++i)
@@ -64,17 +80,20 @@ TEST_F(GCHeapDecommit, AfterASweepKeepsWhatWasInUseAtThePeakSinceTheLastDecommit
     const size_t committed = heap.committedPages();
     ASSERT_GT(expectedDecommit(heap), 32u);
 
-    heap.decommitAfterSweep();
-    EXPECT_EQ(heap.committedPages(), committed) << "all of it was in use since the last decommit";
-
-    // Nothing was needed since: the next one gives back what the plain rule does.
-    const size_t expected = expectedDecommit(heap);
+    for (int sweep = 1; sweep <= 4; ++sweep) {
+        heap.decommitAfterSweep();
+        EXPECT_EQ(heap.committedPages(), committed)
+            << "sweep " << sweep << " remembers the first cycle's peak";
+    }
+    // The first cycle's peak is forgotten: what the last four needed stays.
+    const size_t expected = expectedAfterSweep(heap, heap.allocatedPages());
+    ASSERT_GT(expected, 0u);
     heap.decommitAfterSweep();
     EXPECT_EQ(heap.committedPages(), committed - expected);
 
     // A smaller peak is kept as well; the plain rule would give back more.
     heap.freeNoOOM(heap.alloc(40));
-    const size_t keepingThePeak = expectedDecommit(heap, heap.allocatedPages() + 40);
+    const size_t keepingThePeak = expectedAfterSweep(heap, heap.allocatedPages() + 40);
     const size_t plain = expectedDecommit(heap);
     ASSERT_LT(keepingThePeak, plain);
     const size_t before = heap.committedPages();
@@ -84,6 +103,26 @@ TEST_F(GCHeapDecommit, AfterASweepKeepsWhatWasInUseAtThePeakSinceTheLastDecommit
     EXPECT_GT(rest, 0u);
     heap.decommit();
     EXPECT_EQ(heap.committedPages(), before - keepingThePeak - rest);
+    EXPECT_HEAP_CONSISTENT(heap);
+}
+
+// Less than a batch above the quarter: the decommit after a sweep leaves it
+// for a later one, where the plain decommit would round it up to a batch.
+TEST_F(GCHeapDecommit, AfterASweepAPartBatchWaits) {
+    GCHeap& heap = start(32);
+    std::vector<void*> runs;
+    for (int i = 0; i < 10; ++i)
+        runs.push_back(heap.alloc(40));
+    heap.freeNoOOM(runs[0]);
+    for (int sweep = 0; sweep < 4; ++sweep)
+        heap.decommitAfterSweep();
+    const size_t committed = heap.committedPages();
+    ASSERT_EQ(expectedAfterSweep(heap, heap.allocatedPages()), 0u);
+    ASSERT_EQ(expectedDecommit(heap), 32u);
+    heap.decommitAfterSweep();
+    EXPECT_EQ(heap.committedPages(), committed);
+    heap.decommit();
+    EXPECT_EQ(heap.committedPages(), committed - 32);
     EXPECT_HEAP_CONSISTENT(heap);
 }
 

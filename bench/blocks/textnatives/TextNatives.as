@@ -3,4 +3,6 @@ package textnatives {
     public function byValue(a:Number, b:Number):Number;
     // var o:Object; for (var i:int = 0; i < count; i++) o = {x: i, y: i, z: i};
     public function makeObjects(count:int):void;
+    // function (match:String, index:int, input:String):String { return match; }
+    public function sameWord(match:String, index:int, input:String):String;
 }

@@ -41,4 +41,11 @@ TaggedValue Script_TextNatives::makeObjects(ScriptInstance*, std::int32_t count,
     return kUndefinedValue;
 }
 
+// function (match:String, index:int, input:String):String { return match; }
+Nerith::String* Script_TextNatives::sameWord(ScriptInstance*, Nerith::String* match, std::int32_t,
+                                             Nerith::String*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return match;
+}
+
 }  // namespace BenchBlocks::TextNatives::Compiled

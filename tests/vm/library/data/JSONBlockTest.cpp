@@ -16,6 +16,7 @@
 #include "vm/names/ApiVersions.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -242,6 +243,84 @@ TEST_F(JSONBlockTest, ValuesOfEachKindWriteTheirText) {
         };
         for (const auto& c : cases)
             EXPECT_EQ(stringify(block, c.value), c.expected) << c.expected;
+    });
+}
+
+// Short 8-bit strings are escaped in place; every unit comes out as the
+// writer of 16-bit and of long strings writes it.
+TEST_F(JSONBlockTest, StringsEscapeAlikeAtEveryWidthAndLength) {
+    runWithBlock([](const Loaded& block) {
+        AvmCore& core = *block.core;
+        std::u16string units;
+        for (char16_t unit = 1; unit < 256; unit++)
+            units += unit;
+        std::u16string longUnits;
+        for (int i = 0; i < 8; i++)
+            longUnits += units;
+        const std::u16string wideUnits = units + u"\u20ac";
+        String* narrow = core.newStringUTF16(units.data(), int32_t(units.size()));
+        String* longNarrow = core.newStringUTF16(longUnits.data(), int32_t(longUnits.size()));
+        String* wide = core.newStringUTF16(wideUnits.data(), int32_t(wideUnits.size()));
+        ASSERT_TRUE(narrow->is8Bit());
+        ASSERT_TRUE(longNarrow->is8Bit());
+        ASSERT_FALSE(wide->is8Bit());
+
+        const std::string inPlace = stringify(block, stringValue(narrow));
+        const std::string inner = inPlace.substr(1, inPlace.size() - 2);
+        EXPECT_EQ(stringify(block, stringValue(wide)), "\"" + inner + "\xe2\x82\xac\"");
+        std::string repeated;
+        for (int i = 0; i < 8; i++)
+            repeated += inner;
+        EXPECT_EQ(stringify(block, stringValue(longNarrow)), "\"" + repeated + "\"");
+        EXPECT_EQ(inner.substr(0, 12), "\\u0001\\u0002");
+        EXPECT_NE(inner.find("\\b\\t\\n\\u000b\\f\\r"), std::string::npos);
+        EXPECT_NE(inner.find("!\\\"#"), std::string::npos);
+        EXPECT_NE(inner.find("[\\\\]"), std::string::npos);
+    });
+}
+
+// Texts far longer than one chunk of the writer's memory come out whole:
+// 8-bit throughout, Latin-1 beyond seven bits, widened to 16 bits at the
+// start, after many chunks or in a string longer than a chunk, with escapes
+// where a chunk ends.
+TEST_F(JSONBlockTest, LongTextsComeOutWholeWhereverTheyWiden) {
+    runWithBlock([](const Loaded& block) {
+        const struct {
+            const char* name;
+            int strings;
+            int stringLength;
+            int oddOneAt;          // the string that holds `odd` (-1: none)
+            const char* odd;       // UTF-8
+            const char* oddWritten;
+        } cases[] = {
+            {"ascii", 9000, 37, -1, "", ""},
+            {"latin1", 9000, 37, 8000, "\xc3\xa9", "\xc3\xa9"},
+            {"wide at the start", 9000, 37, 0, "\xe2\x82\xac", "\xe2\x82\xac"},
+            {"wide after many chunks", 9000, 37, 7000, "\xe2\x82\xac", "\xe2\x82\xac"},
+            {"one string of many chunks", 3, 300000, 1, "\n\xe2\x82\xac", "\\n\xe2\x82\xac"},
+            {"escapes everywhere", 20000, 5, 19999, "\t", "\\t"},
+        };
+        for (const auto& c : cases) {
+            // Filled as the strings are made, so that the array keeps them.
+            ScriptInstance* list = newArray(block, {});
+            std::string expected = "[";
+            for (int i = 0; i < c.strings; i++) {
+                std::string text(size_t(c.stringLength), char('a' + i % 26));
+                std::string written = text;
+                if (i == c.oddOneAt) {
+                    text.insert(text.size() / 2, c.odd);
+                    written.insert(written.size() / 2, c.oddWritten);
+                }
+                if (c.stringLength <= 5)
+                    text += "\t", written += "\\t";
+                list->setIndexedProperty(uint32_t(i), utf8(block, text));
+                expected += (i == 0 ? "\"" : ",\"") + written + "\"";
+            }
+            expected += "]";
+            const std::string result = stringify(block, list->toValue());
+            EXPECT_EQ(result.size(), expected.size()) << c.name;
+            EXPECT_TRUE(result == expected) << c.name;
+        }
     });
 }
 

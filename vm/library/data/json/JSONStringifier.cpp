@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "memory/GCStackMemory.h"
@@ -449,7 +450,10 @@ void JSONStringifier::writeNumber(TaggedValue number) {
         digits, formatDouble(value, kNumberFormatNormal, 15, m_core->currentCompatibilityFlags(), digits));
 }
 
-void JSONStringifier::writeEscape(uint32_t unit) {
+namespace {
+
+// The escape of a unit (six characters at most); its length.
+size_t escapeText(uint32_t unit, char* text) {
     static const char kHex[] = "0123456789abcdef";
     char escape = 0;
     switch (unit) {
@@ -477,18 +481,47 @@ void JSONStringifier::writeEscape(uint32_t unit) {
         default:
             break;
     }
+    text[0] = '\\';
     if (escape != 0) {
-        const char text[2] = {'\\', escape};
-        m_output.writeAscii(text, 2);
-        return;
+        text[1] = escape;
+        return 2;
     }
-    const char text[6] = {'\\',
-                          'u',
-                          kHex[(unit >> 12) & 0xF],
-                          kHex[(unit >> 8) & 0xF],
-                          kHex[(unit >> 4) & 0xF],
-                          kHex[unit & 0xF]};
-    m_output.writeAscii(text, 6);
+    text[1] = 'u';
+    text[2] = kHex[(unit >> 12) & 0xF];
+    text[3] = kHex[(unit >> 8) & 0xF];
+    text[4] = kHex[(unit >> 4) & 0xF];
+    text[5] = kHex[unit & 0xF];
+    return 6;
+}
+
+// An 8-bit text quoted and escaped into `out` (room for six units a unit
+// and the quotes); the units written. 8-bit units are never surrogates.
+size_t quoteInPlace(const uint8_t* units, int32_t length, uint8_t* out) {
+    uint8_t* p = out;
+    *p++ = '"';
+    for (int32_t i = 0; i < length; i++) {
+        const uint8_t unit = units[i];
+        if (unit >= 0x20 && unit != '"' && unit != '\\') {
+            *p++ = unit;
+            continue;
+        }
+        char text[6];
+        const size_t n = escapeText(unit, text);
+        std::memcpy(p, text, n);
+        p += n;
+    }
+    *p++ = '"';
+    return size_t(p - out);
+}
+
+// Longer 8-bit texts are written in runs through the output's calls.
+constexpr int32_t kLongestQuotedInPlace = 512;
+
+}  // namespace
+
+void JSONStringifier::writeEscape(uint32_t unit) {
+    char text[6];
+    m_output.writeAscii(text, escapeText(unit, text));
 }
 
 // Runs of units that stand for themselves are copied whole; the double
@@ -514,6 +547,15 @@ void JSONStringifier::writeQuotedUnits(const Unit* units, int32_t length) {
 }
 
 void JSONStringifier::writeQuoted(String* text) {
+    // Keys and most values: short 8-bit texts, escaped straight into the
+    // output's memory with the same escapes.
+    if (text->is8Bit() && text->length() <= kLongestQuotedInPlace) {
+        const int32_t length = text->length();
+        if (uint8_t* out = m_output.room(size_t(length) * 6 + 2)) {
+            m_output.commit(quoteInPlace(text->latin1Units(), length, out));
+            return;
+        }
+    }
     m_output.writeAscii('"');
     if (text->is8Bit())
         writeQuotedUnits(text->latin1Units(), text->length());

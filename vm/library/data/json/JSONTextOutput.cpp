@@ -12,69 +12,108 @@ namespace Nerith {
 
 namespace {
 
-constexpr size_t kInitialCapacity = 4096;
-
-uint8_t* allocateBuffer(size_t bytes) {
+uint8_t* allocateChunk(size_t bytes) {
     return static_cast<uint8_t*>(TXgc::FixedAllocHeap::instance()->allocLarge(bytes, 0));
+}
+
+void freeChunk(uint8_t* units) {
+    TXgc::FixedAllocHeap::instance()->freeLarge(units);
 }
 
 }  // namespace
 
 JSONTextOutput::~JSONTextOutput() {
-    if (m_buffer != nullptr)
-        TXgc::FixedAllocHeap::instance()->freeLarge(m_buffer);
+    freeChunks();
 }
 
-void JSONTextOutput::reserve(size_t count) {
-    const size_t needed = size_t(String::checkedLength(int64_t(m_length) + int64_t(count)));
-    if (needed <= m_capacity)
-        return;
-    const size_t capacity =
-        std::min(std::max({needed, 2 * m_capacity, kInitialCapacity}), size_t(String::kMaxLength));
-    const size_t unitSize = m_wide ? 2 : 1;
-    uint8_t* grown = allocateBuffer(capacity * unitSize);
+void JSONTextOutput::freeChunks() {
+    for (const Chunk& chunk : m_chunks)
+        freeChunk(chunk.units);
+    m_chunks.clear();
+    if (m_buffer != nullptr)
+        freeChunk(m_buffer);
+    m_buffer = nullptr;
+}
+
+void JSONTextOutput::startChunk() {
     if (m_buffer != nullptr) {
-        std::memcpy(grown, m_buffer, m_length * unitSize);
-        TXgc::FixedAllocHeap::instance()->freeLarge(m_buffer);
+        m_chunks.push_back(Chunk{m_buffer, m_length, m_wide});
+        m_finished += m_length;
+        m_buffer = nullptr;
+        m_length = 0;
+        m_capacity = 0;
     }
-    m_buffer = grown;
+    m_chunkBytes = m_chunkBytes == 0 ? kFirstChunkBytes : std::min(2 * m_chunkBytes, kLargestChunkBytes);
+    const size_t unitSize = m_wide ? 2 : 1;
+    // Never room beyond the longest string.
+    const size_t capacity = std::min(m_chunkBytes / unitSize, size_t(String::kMaxLength) - m_finished);
+    m_buffer = allocateChunk(capacity * unitSize);
     m_capacity = capacity;
+}
+
+void JSONTextOutput::makeRoom() {
+    if (m_length == m_capacity)
+        startChunk();
+}
+
+uint8_t* JSONTextOutput::roomSlowly(size_t count) {
+    if (m_wide || count > kFirstChunkBytes)
+        return nullptr;
+    // What is left of this chunk stays unused.
+    startChunk();
+    return count <= m_capacity - m_length ? m_buffer + m_length : nullptr;
 }
 
 void JSONTextOutput::widen() {
-    const size_t capacity = std::max(m_capacity, kInitialCapacity);
-    auto* wide = reinterpret_cast<char16_t*>(allocateBuffer(capacity * 2));
-    std::copy(m_buffer, m_buffer + m_length, wide);
-    if (m_buffer != nullptr)
-        TXgc::FixedAllocHeap::instance()->freeLarge(m_buffer);
-    m_buffer = reinterpret_cast<uint8_t*>(wide);
-    m_capacity = capacity;
+    if (m_buffer != nullptr) {
+        auto* wide = reinterpret_cast<char16_t*>(allocateChunk(m_capacity * 2));
+        std::copy(m_buffer, m_buffer + m_length, wide);
+        freeChunk(m_buffer);
+        m_buffer = reinterpret_cast<uint8_t*>(wide);
+    }
     m_wide = true;
 }
 
 void JSONTextOutput::writeUnitsSlowly(const uint8_t* units, size_t count) {
-    reserve(count);
-    if (m_wide)
-        std::copy(units, units + count, reinterpret_cast<char16_t*>(m_buffer) + m_length);
-    else
-        std::memcpy(m_buffer + m_length, units, count);
-    m_length += count;
+    String::checkedLength(int64_t(m_finished + m_length) + int64_t(count));
+    while (count != 0) {
+        makeRoom();
+        const size_t n = std::min(count, m_capacity - m_length);
+        if (m_wide)
+            std::copy(units, units + n, reinterpret_cast<char16_t*>(m_buffer) + m_length);
+        else
+            std::memcpy(m_buffer + m_length, units, n);
+        m_length += n;
+        units += n;
+        count -= n;
+    }
 }
 
 void JSONTextOutput::writeUnits(const char16_t* units, size_t count) {
+    String::checkedLength(int64_t(m_finished + m_length) + int64_t(count));
     if (!m_wide) {
         if (std::all_of(units, units + count, [](char16_t unit) { return unit <= 0xFF; })) {
-            reserve(count);
-            std::transform(units, units + count, m_buffer + m_length,
-                           [](char16_t unit) { return uint8_t(unit); });
-            m_length += count;
+            while (count != 0) {
+                makeRoom();
+                const size_t n = std::min(count, m_capacity - m_length);
+                std::transform(units, units + n, m_buffer + m_length,
+                               [](char16_t unit) { return uint8_t(unit); });
+                m_length += n;
+                units += n;
+                count -= n;
+            }
             return;
         }
         widen();
     }
-    reserve(count);
-    std::memcpy(reinterpret_cast<char16_t*>(m_buffer) + m_length, units, count * 2);
-    m_length += count;
+    while (count != 0) {
+        makeRoom();
+        const size_t n = std::min(count, m_capacity - m_length);
+        std::memcpy(reinterpret_cast<char16_t*>(m_buffer) + m_length, units, n * 2);
+        m_length += n;
+        units += n;
+        count -= n;
+    }
 }
 
 void JSONTextOutput::writeCString(const char* text) {
@@ -89,14 +128,44 @@ void JSONTextOutput::writeString(const String* text) {
 }
 
 String* JSONTextOutput::toString(AvmCore* core) const {
-    // The empty and one-unit texts are the core's shared strings.
-    if (m_length <= 1 && !m_wide)
-        return core->makeStringLatin1(reinterpret_cast<const char*>(m_buffer), int32_t(m_length));
-    if (m_wide)
-        return String::createDynamic(core->gc(), m_buffer, int32_t(m_length), String::kWidth16, false);
+    const size_t length = m_finished + m_length;
+    // The empty and one-unit texts are the core's shared strings (a chunk
+    // is begun only for a unit to write, so such a text is all in the
+    // current one).
+    if (length <= 1 && !m_wide)
+        return core->makeStringLatin1(reinterpret_cast<const char*>(m_buffer), int32_t(length));
+    const Chunk current{m_buffer, m_length, m_wide};
+    if (m_wide) {
+        String* text = String::createDynamic(core->gc(), nullptr, int32_t(length), String::kWidth16, false);
+        auto* out = static_cast<char16_t*>(text->writableUnits());
+        auto copy = [&](const Chunk& chunk) {
+            if (chunk.length == 0)
+                return;
+            if (chunk.wide)
+                std::memcpy(out, chunk.units, chunk.length * 2);
+            else
+                std::copy(chunk.units, chunk.units + chunk.length, out);
+            out += chunk.length;
+        };
+        for (const Chunk& chunk : m_chunks)
+            copy(chunk);
+        copy(current);
+        return text;
+    }
+    auto sevenBitChunk = [](const Chunk& chunk) {
+        return std::all_of(chunk.units, chunk.units + chunk.length, [](uint8_t unit) { return unit < 0x80; });
+    };
     const bool sevenBit =
-        std::all_of(m_buffer, m_buffer + m_length, [](uint8_t unit) { return unit < 0x80; });
-    return String::createDynamic(core->gc(), m_buffer, int32_t(m_length), String::kWidth8, sevenBit);
+        std::all_of(m_chunks.begin(), m_chunks.end(), sevenBitChunk) && sevenBitChunk(current);
+    String* text = String::createDynamic(core->gc(), nullptr, int32_t(length), String::kWidth8, sevenBit);
+    auto* out = static_cast<uint8_t*>(text->writableUnits());
+    for (const Chunk& chunk : m_chunks) {
+        std::memcpy(out, chunk.units, chunk.length);
+        out += chunk.length;
+    }
+    if (current.length != 0)
+        std::memcpy(out, current.units, current.length);
+    return text;
 }
 
 }  // namespace Nerith
