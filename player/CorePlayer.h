@@ -640,6 +640,10 @@ public:
     // The debugger agent holds script while it connects.
     void setDebuggerHold() { m_debuggerHold = true; }
     bool debuggerHold() const { return m_debuggerHold; }
+    // Whether content may outline the redrawn regions (on unless the
+    // embedder turns it off).
+    bool redrawRegionsAllowed() const { return m_redrawRegionsAllowed; }
+    void setRedrawRegionsAllowed(bool allowed) { m_redrawRegionsAllowed = allowed; }
     // Set while the settings store is read or written: what the store does
     // then is the player's own work, not the content's activity.
     bool settingsAccess() const { return m_settingsAccess; }
@@ -1753,6 +1757,7 @@ private:
     bool m_debuggerHalted = false;
     bool m_debuggerHold = false;
     bool m_settingsAccess = false;
+    bool m_redrawRegionsAllowed = true;
     bool m_levelZeroLocked = false;
     bool m_performingDeferredCalls = false;
     int32_t m_scriptStartTimeMs = 0;
