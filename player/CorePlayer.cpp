@@ -17,7 +17,7 @@
 #include "media/video/CameraInstanceManager.h"
 #include "memory/GC.h"
 #include "memory/GCHeap.h"
-#include "net/CrossDomainCache.h"
+#include "net/local/SignedLibraryCache.h"
 #include "net/NetMonitor.h"
 #include "net/NetworkDetector.h"
 #include "platform/ios/player/CTGlobals.h"
@@ -126,7 +126,8 @@ void CorePlayer::constructGuarded() {
     internNames();
     fillPropertyNames();
 
-    m_crossDomainCaches[0] = new CrossDomainCache(kAssetCacheName);
+    m_signedLibraryCache =
+        new SignedLibraryCache(m_fileManager, kAssetCacheName, &m_globals->admin, m_settingsManager);
     CriticalSectionHolder hold(&playerListLock());
     m_globals->players.add(this);
 }

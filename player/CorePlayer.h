@@ -69,7 +69,7 @@ enum class FileReferenceKind : uint8_t;
 class PlatformFileReference;
 class ExternalInterfaceHost;
 class CharsetTable;
-class CrossDomainCache;
+class SignedLibraryCache;
 class CTFileManager;
 class CTGlobals;
 class DebuggerHaltThread;
@@ -1591,7 +1591,8 @@ public:
         m_drawNesting = leaving ? (m_drawNesting > 0 ? m_drawNesting - 1 : 0) : m_drawNesting + 1;
     }
     int32_t drawNesting() const { return m_drawNesting; }
-    CrossDomainCache* crossDomainCache(int index) const { return m_crossDomainCaches[index]; }
+    // The signed libraries kept on the device; null once the player stopped.
+    SignedLibraryCache* signedLibraryCache() const { return m_signedLibraryCache; }
     DebuggerHaltThread* debuggerHaltThread() const { return m_doActions; }
     const SRECT& stageRect() const { return m_stageRect; }
     // The full-screen source rectangle (pixels; empty unsets it), at most
@@ -1756,8 +1757,8 @@ private:
     bool m_actionDepthExceeded = false;
     bool m_debuggerHalted = false;
     bool m_debuggerHold = false;
-    bool m_settingsAccess = false;
     bool m_redrawRegionsAllowed = true;
+    bool m_settingsAccess = false;
     bool m_levelZeroLocked = false;
     bool m_performingDeferredCalls = false;
     int32_t m_scriptStartTimeMs = 0;
@@ -1797,7 +1798,7 @@ private:
     NetworkDetector* m_networkDetector = nullptr;
     ComponentFactory* m_componentFactory = nullptr;
     int32_t m_drawNesting = 0;
-    CrossDomainCache* m_crossDomainCaches[2] = {};
+    SignedLibraryCache* m_signedLibraryCache = nullptr;
     DebuggerHaltThread* m_doActions = nullptr;
     PlayerSoundState m_soundState;
 

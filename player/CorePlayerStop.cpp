@@ -13,7 +13,7 @@
 #include "memory/GCEntryGuard.h"
 #include "net/NetworkDetector.h"
 #include "memory/GCHeap.h"
-#include "net/CrossDomainCache.h"
+#include "net/local/SignedLibraryCache.h"
 #include "net/FileReferenceManager.h"
 #include "net/NetMonitor.h"
 #include "platform/ios/player/CTGlobals.h"
@@ -137,10 +137,8 @@ void CorePlayer::stop() {
     }
     emptyStages();
 
-    for (CrossDomainCache*& cache : m_crossDomainCaches) {
-        delete cache;
-        cache = nullptr;
-    }
+    delete m_signedLibraryCache;
+    m_signedLibraryCache = nullptr;
     m_displayList = nullptr;
     releaseLegacyObjects();
     delete m_gcHooks;

@@ -13,7 +13,7 @@
 #include "legacy/NativeCallInfo.h"
 #include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/NativeDispatchers.h"
-#include "net/LibraryCache.h"
+#include "net/local/SignedLibraryCache.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
 #include "player/view/View.h"
@@ -125,11 +125,13 @@ void dispatch(NativeCallInfo* call) {
     CorePlayer* player = call->player;
     if (!isApplicationCode(player))
         return;
-    LibraryCache cache(player->settingsManager());
+    SignedLibraryCache* cache = player->signedLibraryCache();
+    if (cache == nullptr)
+        return;
     if (call->methodIndex == kSize)
-        call->result.setDouble(player, double(cache.usedBytes()));
+        call->result.setDouble(player, double(cache->currentSize()));
     else if (call->methodIndex == kTrim)
-        cache.trimToLimit();
+        cache->enforceLimit();
 }
 
 }  // namespace LibraryCacheNatives

@@ -12,7 +12,7 @@
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "memory/SystemMalloc.h"
-#include "net/CrossDomainCache.h"
+#include "net/local/SignedLibraryCache.h"
 #include "net/NetworkDetector.h"
 #include "net/SecurityContext.h"
 #include "player/ApplicationDescriptor.h"
@@ -60,9 +60,7 @@ TEST_F(CorePlayerTest, ConstructionMakesTheRootMovieOnTheMainStage) {
         EXPECT_NE(player.microphoneManager(), nullptr);
         EXPECT_NE(player.sharedObjects(), nullptr);
         EXPECT_NE(player.netMonitor(), nullptr);
-        ASSERT_NE(player.crossDomainCache(0), nullptr);
-        EXPECT_STREQ(player.crossDomainCache(0)->name(), "AssetCache");
-        EXPECT_EQ(player.crossDomainCache(1), nullptr);
+        ASSERT_NE(player.signedLibraryCache(), nullptr);
         ASSERT_NE(player.debuggerHaltThread(), nullptr);
         EXPECT_FALSE(player.debuggerHaltThread()->isRunning()) << "the debugger is off";
         EXPECT_EQ(globals.players.count(), 1);
