@@ -5,8 +5,13 @@
 // detector watches nothing, so it reports no change.
 #pragma once
 
+class SocketAddress;
+
 class NetworkDetector {
 public:
+    // Whether the address is one of this device's own; the stand-in knows
+    // none beyond loopback and link-local, which callers test first.
+    bool isLocalAddress(const SocketAddress&) const { return false; }
     void start() { m_started = true; }
     bool isStarted() const { return m_started; }
 

@@ -16,6 +16,7 @@
 #include "net/socket/SocketAddress.h"
 #include "net/socket/SocketConnection.h"
 #include "net/socket/SocketFunctions.h"
+#include "net/socket/SocketUrl.h"
 #include "tests/player/PlayerTestSupport.h"
 
 namespace net_socket_testing {
@@ -111,6 +112,51 @@ TEST(SocketNameResolution, BracketedLiteralsResolveAndAnOpenBracketFailsWithoutA
     EXPECT_EQ(port, 8080);
     EXPECT_EQ(family, AF_INET6);
     freeaddrinfo(result);
+}
+
+TEST(SocketUrls, OnlyAHostAndAPortFromOneTo65535Pass) {
+    struct Case {
+        const char* url;
+        const char* host;  // null: refused
+        int32_t port;
+    };
+    const Case cases[] = {
+        {"xmlsocket://[::1]:843", "[::1]", 843},
+        {"XMLSocket://127.000.0.1:843", "127.0.0.1", 843},
+        {"xmlsocket://game.example:8080", "game.example", 8080},
+        {"xmlsocket://game.example:0", nullptr, 0},
+        {"xmlsocket://game.example:65536", nullptr, 0},
+        {"xmlsocket://game.example", nullptr, 0},
+        {"xmlsocket://game.example:80/x", nullptr, 0},
+        {"xmlsocket://game..example:80", nullptr, 0},
+        {"xmlsocket://[::1:80", nullptr, 0},
+        {"tlssocket://game.example:80", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        std::string host;
+        int32_t port = -1;
+        EXPECT_EQ(parseSocketUrl(c.url, "xmlsocket://", host, port), c.host != nullptr) << c.url;
+        if (c.host != nullptr) {
+            EXPECT_EQ(host, c.host);
+            EXPECT_EQ(port, c.port);
+        }
+    }
+}
+
+TEST(SocketUrls, LoopbackAndLinkLocalAddressesAreLocal) {
+    struct Case {
+        const char* host;
+        bool local;
+    };
+    for (const Case& c : {Case{"127.0.0.1", true}, Case{"::1", true}, Case{"fe80::1", true},
+                          Case{"169.254.3.4", true}, Case{"192.0.2.1", false}, Case{"2001:db8::1", false}}) {
+        addrinfo* result = nullptr;
+        ASSERT_EQ(resolveHostAddress(c.host, 80, AI_NUMERICHOST, &result, SocketKind::kStream), 0) << c.host;
+        SocketAddress address;
+        address.set(result->ai_addr, int32_t(result->ai_addrlen));
+        freeaddrinfo(result);
+        EXPECT_EQ(isLocalAddress(nullptr, address), c.local) << c.host;
+    }
 }
 
 TEST_F(SocketConnectionTest, ConnectsReadsInPiecesByVersionAndHearsThePeerClose) {
