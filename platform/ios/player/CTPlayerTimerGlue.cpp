@@ -71,6 +71,9 @@ void CTPlayerTimerGlue::doPlay() {
         const int32_t now = player->getTimeMs();
         const int32_t previous = m_lastDoPlayTimerStamp;
         stepSoundDevice(player);
+        // Sockets are served by the frame tick too, so data arrives with
+        // the frame even when the network timer lags.
+        pollSocketConnections(player);
         player->doPlay(1);
         player->tellStageViewLoaded();
         if (previous != 0) {
