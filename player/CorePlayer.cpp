@@ -19,7 +19,7 @@
 #include "memory/GCHeap.h"
 #include "net/local/SignedLibraryCache.h"
 #include "net/NetMonitor.h"
-#include "net/NetworkDetector.h"
+#include "net/http/IOSNetworkChangeMonitor.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/system/PlatformClock.h"
 #include "player/IntervalMgr.h"
@@ -292,12 +292,12 @@ void CorePlayer::onMemoryStatus(TXgc::MemoryStatus level) {
         onMemoryExhausted();
 }
 
-NetworkDetector* CorePlayer::getNetworkDetector() {
-    if (m_networkDetector == nullptr) {
-        m_networkDetector = new NetworkDetector();
-        m_networkDetector->start();
+NetworkChangeMonitor* CorePlayer::getNetworkChangeMonitor() {
+    if (m_networkChangeMonitor == nullptr) {
+        m_networkChangeMonitor = new IOSNetworkChangeMonitor(this);
+        m_networkChangeMonitor->start();
     }
-    return m_networkDetector;
+    return m_networkChangeMonitor;
 }
 
 ComponentFactory& CorePlayer::componentFactory() {

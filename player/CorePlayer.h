@@ -88,7 +88,7 @@ class FileReferenceManager;
 class FileJobWorker;
 class NetConnectionCore;
 class NetMonitor;
-class NetworkDetector;
+class NetworkChangeMonitor;
 class NetworkASync;
 class PlayerGCHooks;
 class PlayerGlyphEngine;
@@ -1576,8 +1576,9 @@ public:
     // The mixer's view of the player: global transform, mute, completions.
     PlayerSoundState& soundState() { return m_soundState; }
     NetMonitor* netMonitor() const { return m_netMonitor; }
-    // Made on first use and started; deleted at the stop.
-    NetworkDetector* getNetworkDetector();
+    // The network change monitor: made on first use (script listening for
+    // "networkChange") and started; deleted at the stop.
+    NetworkChangeMonitor* getNetworkChangeMonitor();
     // The factory of the platform's objects: the one set (the player owns
     // it; setting another deletes it), else the core's, made on first use.
     ComponentFactory& componentFactory();
@@ -1795,7 +1796,7 @@ private:
     CTFileManager* m_appFileManager = nullptr;
     CTFileManager* m_lentFileManager = nullptr;
     NetMonitor* m_netMonitor = nullptr;
-    NetworkDetector* m_networkDetector = nullptr;
+    NetworkChangeMonitor* m_networkChangeMonitor = nullptr;
     ComponentFactory* m_componentFactory = nullptr;
     int32_t m_drawNesting = 0;
     SignedLibraryCache* m_signedLibraryCache = nullptr;

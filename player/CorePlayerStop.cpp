@@ -11,7 +11,7 @@
 #include "media/audio/MicrophoneInstanceManager.h"
 #include "media/video/CameraInstanceManager.h"
 #include "memory/GCEntryGuard.h"
-#include "net/NetworkDetector.h"
+#include "net/NetworkChangeMonitor.h"
 #include "memory/GCHeap.h"
 #include "net/local/SignedLibraryCache.h"
 #include "net/FileReferenceManager.h"
@@ -145,8 +145,8 @@ void CorePlayer::stop() {
     m_gcHooks = nullptr;
     delete m_netMonitor;
     m_netMonitor = nullptr;
-    delete m_networkDetector;
-    m_networkDetector = nullptr;
+    delete m_networkChangeMonitor;
+    m_networkChangeMonitor = nullptr;
 }
 
 void CorePlayer::deleteManagers() {

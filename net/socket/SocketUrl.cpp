@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "net/NetworkDetector.h"
+#include "net/NetworkChangeMonitor.h"
 #include "net/PolicyFileManager.h"
 #include "net/security/IPAddress.h"
 #include "net/socket/SocketAddress.h"
@@ -70,7 +70,7 @@ bool ipAddressFromSocketAddress(const SocketAddress& socketAddress, IPAddress& a
     return false;
 }
 
-bool isLocalAddress(const NetworkDetector* monitor, const SocketAddress& address) {
+bool isLocalAddress(const NetworkChangeMonitor* monitor, const SocketAddress& address) {
     IPAddress ip;
     if (!ipAddressFromSocketAddress(address, ip))
         return false;

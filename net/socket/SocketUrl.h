@@ -6,7 +6,7 @@
 #include <string>
 
 class IPAddress;
-class NetworkDetector;
+class NetworkChangeMonitor;
 class SocketAddress;
 
 // The URL must start with `prefix` (any ASCII case) and hold exactly a host
@@ -17,4 +17,4 @@ bool parseSocketUrl(const char* url, const char* prefix, std::string& host, int3
 bool ipAddressFromSocketAddress(const SocketAddress& socketAddress, IPAddress& address);
 // Loopback and link-local addresses are local; others are asked of the
 // player's network monitor (none: not local).
-bool isLocalAddress(const NetworkDetector* monitor, const SocketAddress& address);
+bool isLocalAddress(const NetworkChangeMonitor* monitor, const SocketAddress& address);

@@ -13,7 +13,7 @@
 #include "legacy/ScriptObject.h"
 #include "memory/SystemMalloc.h"
 #include "net/local/SignedLibraryCache.h"
-#include "net/NetworkDetector.h"
+#include "net/NetworkChangeMonitor.h"
 #include "net/SecurityContext.h"
 #include "player/ApplicationDescriptor.h"
 #include "player/debugger/DebuggerHaltThread.h"
@@ -271,14 +271,14 @@ TEST_F(CorePlayerTest, TheBaseOperationsAnswerTheirDefaults) {
     }));
 }
 
-// The network detector is made once, started; the draw nesting counts
-// passes in and out and never goes below 0.
-TEST_F(CorePlayerTest, TheNetworkDetectorIsMadeOnceStartedAndTheDrawNestingStaysAtOrAboveZero) {
+// The network change monitor is made once, started; the draw nesting
+// counts passes in and out and never goes below 0.
+TEST_F(CorePlayerTest, TheNetworkMonitorIsMadeOnceStartedAndTheDrawNestingStaysAtOrAboveZero) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
-        NetworkDetector* detector = player.getNetworkDetector();
-        ASSERT_NE(detector, nullptr);
-        EXPECT_TRUE(detector->isStarted());
-        EXPECT_EQ(player.getNetworkDetector(), detector);
+        NetworkChangeMonitor* monitor = player.getNetworkChangeMonitor();
+        ASSERT_NE(monitor, nullptr);
+        EXPECT_TRUE(monitor->isStarted());
+        EXPECT_EQ(player.getNetworkChangeMonitor(), monitor);
         player.changeDrawNesting(true);
         EXPECT_EQ(player.drawNesting(), 0) << "leaving at 0 stays at 0";
         player.changeDrawNesting(false);
