@@ -502,6 +502,7 @@ public:
     void setHideTextFields(bool hide) { m_hideTextFields = hide; }
     // The outline colour as 0xAARRGGBB; opaque red at first.
     uint32_t outlineColour() const { return m_outlineColour; }
+    void setOutlineColour(uint32_t colour) { m_outlineColour = colour; }
 
     // ---- Content switches (FSCommand) ----
     // The player's context menu shows its full item list.

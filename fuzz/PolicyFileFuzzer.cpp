@@ -1,7 +1,9 @@
 // libFuzzer target for cross-domain policy files: each input is parsed as
-// the document of a host's master file and of an https file below it, the
-// rules it granted are asked about a few requesters, and the input is read
-// as a meta-policy response header too. A refused document is the expected
+// the document of a host's master file, of an https file below it and of a
+// socket policy server's reply (its port from the first byte), the rules it
+// granted are asked about a few requesters, and the input is read as a
+// meta-policy response header, a partly arrived socket reply, a socket
+// rule's port list and a socket URL too. A refused document is the expected
 // end of a bad input; anything else (a crash, a sanitizer report, an abort,
 // a hang) is a finding.
 #include <cstddef>
@@ -13,6 +15,7 @@
 #include "net/PolicyFile.h"
 #include "net/PolicyFileManager.h"
 #include "net/SecurityContextTable.h"
+#include "net/socket/SocketUrl.h"
 #include "player/CorePlayer.h"
 
 namespace {
@@ -36,10 +39,32 @@ void readAsPolicy(CorePlayer& player, const char* url, const std::string& text) 
     delete file;
 }
 
+void readAsSocketPolicy(CorePlayer& player, const std::string& text, int32_t servedPort) {
+    SandboxDomain* domain = player.securityContexts().getPolicyDomain(player.gc(), "127.0.0.1");
+    auto* file = new PolicyFile(&player.policyFiles(), &player, domain, false);
+    file->isSocket = true;
+    file->servedPort = servedPort;
+    file->url = "xmlsocket://127.0.0.1:" + std::to_string(servedPort);
+    file->finalUrl = file->url;
+    file->host = "127.0.0.1";
+    player.policyFiles().looksLikePolicyDocument(file, text.c_str());
+    if (player.policyFiles().parse(file, text.c_str())) {
+        for (int32_t port : {80, 843, 1023, 1024, 8080, 65535})
+            file->grants(PolicyFile::kAccessRules, "www.example.org", true, {}, port);
+    }
+    std::vector<PolicyPortRange> ranges;
+    parsePortRanges(file, text.c_str(), ranges);
+    std::string host;
+    int32_t port = 0;
+    parseSocketUrl(text.c_str(), "xmlsocket://", host, port);
+    delete file;
+}
+
 void readPolicy(CorePlayer& player, const uint8_t* data, int32_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size_t(size));
     readAsPolicy(player, "http://www.example.com/crossdomain.xml", text.c_str());
     readAsPolicy(player, "https://www.example.com/sub/policy.xml", text.c_str());
+    readAsSocketPolicy(player, text.c_str(), size > 0 && data[0] < 128 ? 843 : 8080);
     player.policyFiles().clear();
 }
 

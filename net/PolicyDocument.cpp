@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <string>
 
 #include "legacy/xml/XMLTokenizer.h"
 #include "net/PolicyFile.h"
@@ -17,6 +18,10 @@ namespace {
 
 constexpr int32_t kBadAllow = 86;
 constexpr int32_t kBadSecureAttribute = 91;
+constexpr int32_t kSecureSocketNotLocal = 92;
+constexpr int32_t kBadPortRange = 85;
+constexpr int32_t kHighestPort = 65535;
+constexpr int32_t kFirstUnprivilegedPort = 1024;
 constexpr int32_t kSiteControlNotMaster = 72;
 constexpr int32_t kMetaPolicyBadByType = 73;
 constexpr int32_t kMetaPolicyBadByFtp = 74;
@@ -46,6 +51,33 @@ bool isByteOrderMarkText(const char* text) {
             return false;
     }
     return true;
+}
+
+// A socket file's host is loopback or link-local: its "secure" value can be
+// believed (nobody between it and us could have changed it).
+bool isLocalSocketHost(const PolicyFile* file) {
+    ZarvoString host;
+    int32_t port = 0;
+    const char* at = std::strstr(file->url.c_str(), "://");
+    splitHostPort(at != nullptr ? at + 3 : file->url.c_str(), host, &port);
+    IPAddress address;
+    if (host.c_str() == nullptr || address.parse(host.c_str(), host.c_str()[0] == '[' ? 1 : 0) == 0)
+        return false;
+    return address.isLoopback() || address.isLinkLocal();
+}
+
+// A decimal number of at most six digits at `at`; false without digits.
+bool readPortNumber(const char*& at, int32_t& value) {
+    value = 0;
+    const char* start = at;
+    while (*at >= '0' && *at <= '9') {
+        if (at - start < 6)
+            value = value * 10 + (*at - '0');
+        else
+            value = kHighestPort + 1;
+        at++;
+    }
+    return at != start;
 }
 
 bool isHeaderNameByte(char byte) {
@@ -175,7 +207,14 @@ bool PolicyFileManager::parse(PolicyFile* file, const char* text) {
                 break;
             headersOpen = false;
         } else if (std::strcmp(name, "tls-required") == 0) {
-            // Only socket files fetched over xmlsocket:// act on it.
+            // Only socket files fetched over xmlsocket:// act on it: the
+            // server is asked again over TLS and this reply grants nothing.
+            if (file->isSocket && strncasecmp(file->url.c_str(), "xmlsocket://", 12) == 0) {
+                PolicyFile* secure = addSocketFile(true, file->host, file->servedPort, file->isExplicit);
+                if (secure != nullptr)
+                    secure->isMaster = file->isMaster;
+                break;
+            }
         } else if (name[0] == '/' || !skipElement(tokens, token)) {
             break;
         }
@@ -185,16 +224,37 @@ bool PolicyFileManager::parse(PolicyFile* file, const char* text) {
     return accepted;
 }
 
+bool PolicyFileManager::looksLikePolicyDocument(PolicyFile*, const char* text) {
+    // The tokenizer may rewrite the text it reads: it works on a copy.
+    std::string copy(text != nullptr ? text : "");
+    XMLTokenizer tokens;
+    tokens.setInput(copy.data(), 6, false, true, true);
+    XMLToken token;
+    bool first = true;
+    while (tokens.nextToken(token, XMLTokenizer::kPlayerEntities) == XMLTokenizer::kNoError) {
+        const bool wasFirst = first;
+        first = false;
+        if (wasFirst && token.kind() == XMLToken::kText && isByteOrderMarkText(token.text()))
+            continue;
+        if (token.kind() == XMLToken::kXmlDeclaration || token.kind() == XMLToken::kDoctype)
+            continue;
+        return token.kind() == XMLToken::kElement && std::strcmp(token.text(), "cross-domain-policy") == 0;
+    }
+    // Too little arrived to tell.
+    return true;
+}
+
 bool PolicyFileManager::addAllowRule(PolicyFile* file, int32_t kind, const char* domain, const char* secure,
                                      const char* headers, const char* toPorts) {
-    (void)toPorts;
     if (domain == nullptr)
         return false;
     const bool https = file->protocol() == 2;
-    if (secure != nullptr && !https) {
+    if (!file->isSocket && secure != nullptr && !https) {
         log(kWarning, kBadSecureAttribute, {file->finalUrl.c_str()});
         secure = nullptr;
     }
+    if (file->isSocket && secure != nullptr && !isLocalSocketHost(file))
+        log(kWarning, kSecureSocketNotLocal, {file->finalUrl.c_str(), file->url.c_str()});
     PolicyRule rule;
     if (same(secure, "true"))
         rule.insecureAllowed = false;
@@ -205,6 +265,8 @@ bool PolicyFileManager::addAllowRule(PolicyFile* file, int32_t kind, const char*
     else
         return false;
     if (kind == PolicyFile::kHeaderRules && !parseHeaderList(headers, rule.headers))
+        return false;
+    if (file->isSocket && !parsePortRanges(file, toPorts, rule.ports))
         return false;
     if (std::strcmp(domain, "*") == 0 || isValidHostPattern(domain) ||
         (domain[0] == '*' && domain[1] == '.' && isValidHostPattern(domain + 2))) {
@@ -255,7 +317,8 @@ void PolicyFileManager::applyMetaPolicyElement(PolicyFile* file, const char* val
         log(kError, kMetaPolicyUnknown, {file->finalUrl.c_str(), value});
         return;
     }
-    SandboxDomain::MetaPolicy& policy = file->domain()->httpMetaPolicy();
+    SandboxDomain::MetaPolicy& policy =
+        file->isSocket ? file->domain()->socketMetaPolicy() : file->domain()->httpMetaPolicy();
     if (policy.state == 0) {
         policy.value = meta;
         policy.state = 5;
@@ -317,4 +380,54 @@ void PolicyFileManager::applyMetaPolicyHeader(PolicyFile* file, const char* valu
         log(kError, kMetaPolicyHeaderFtp, {finalUrl});
     if (conflict)
         log(kError, kMetaPolicyHeaderConflict, {finalUrl, value});
+}
+
+bool parsePortRanges(PolicyFile* file, const char* text, std::vector<PolicyPortRange>& out) {
+    out.clear();
+    if (text == nullptr)
+        return false;
+    if (std::strcmp(text, "*") == 0) {
+        out.push_back({true, 0, 0});
+        return true;
+    }
+    // The whole value is read first: one syntax error spoils it all.
+    struct Written {
+        std::string text;
+        PolicyPortRange range;
+    };
+    std::vector<Written> written;
+    const char* at = text;
+    for (;;) {
+        const char* start = at;
+        Written item;
+        if (!readPortNumber(at, item.range.low))
+            return false;
+        item.range.high = item.range.low;
+        if (*at == '-') {
+            at++;
+            if (!readPortNumber(at, item.range.high))
+                return false;
+        }
+        item.text.assign(start, size_t(at - start));
+        written.push_back(std::move(item));
+        if (*at == '\0')
+            break;
+        if (*at != ',')
+            return false;
+        at++;
+    }
+    const bool privileged = file->servedPort < kFirstUnprivilegedPort;
+    for (Written& item : written) {
+        PolicyPortRange& range = item.range;
+        if (!privileged && range.low >= 1 && range.low < kFirstUnprivilegedPort && range.high >= kFirstUnprivilegedPort)
+            range.low = kFirstUnprivilegedPort;
+        const bool outside = range.low == 0 || range.low > kHighestPort || range.high < range.low ||
+                             range.high == 0 || range.high > kHighestPort;
+        if (outside || (!privileged && (range.low < kFirstUnprivilegedPort || range.high < kFirstUnprivilegedPort))) {
+            file->manager()->log(PolicyFileManager::kWarning, kBadPortRange, {item.text.c_str(), file->finalUrl.c_str()});
+            continue;
+        }
+        out.push_back(range);
+    }
+    return !out.empty();
 }

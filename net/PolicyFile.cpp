@@ -1,5 +1,6 @@
 #include "net/PolicyFile.h"
 
+#include "net/socket/PolicySocketConnection.h"
 #include <strings.h>
 
 #include <cstring>
@@ -51,6 +52,11 @@ PolicyFile::PolicyFile(PolicyFileManager* manager, CorePlayer* player, SandboxDo
     : GCRoot(player->gc()), isExplicit(isExplicit), m_manager(manager), m_player(player), m_domain(domain) {}
 
 PolicyFile::~PolicyFile() {
+    if (connection != nullptr) {
+        connection->detach();
+        connection->closeSocket();
+        connection->setState(PlatformSocket::kClosed, true);
+    }
     if (m_domain != nullptr && m_domain->masterPolicyFile() == this)
         m_domain->setMasterPolicyFile(nullptr);
     while (UrlAccessCheck* check = m_waitingHead) {

@@ -13,6 +13,7 @@
 
 class CorePlayer;
 class PolicyFileManager;
+class PolicySocketConnection;
 class SandboxDomain;
 class UrlAccessCheck;
 
@@ -86,6 +87,17 @@ public:
     bool isMaster = false;
     // The port the file was served from (the URL's port).
     int32_t servedPort = 80;
+
+    // ---- Socket files ----
+    enum FetchError : int32_t { kFetchOk = 0, kFetchTooBig = 1, kFetchNotPolicy = 2 };
+    std::string host;
+    // The fetch under way (not owned: the endpoint registry deletes it).
+    PolicySocketConnection* connection = nullptr;
+    int32_t fetchError = kFetchOk;
+    // Fetches not named by Security.loadPolicyFile are given up after 3 s.
+    bool appliesTimeout = false;
+    bool timedOut = false;
+    int32_t fetchStart = 0;
     State state = kNew;
     int32_t failedAt = 0;
     std::vector<PolicyRule> accessRules;

@@ -2,7 +2,9 @@
 
 #include <strings.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "net/PolicyFile.h"
 #include "net/PolicyFileLoader.h"
@@ -12,6 +14,8 @@
 #include "net/UrlAccessCheck.h"
 #include "net/security/IPAddress.h"
 #include "net/security/UrlDomainKey.h"
+#include "net/socket/PolicySocketConnection.h"
+#include "net/socket/SocketUrl.h"
 #include "net/url/HttpHeaders.h"
 #include "net/url/UrlResolution.h"
 #include "platform/ios/player/CTGlobals.h"
@@ -37,6 +41,9 @@ constexpr int32_t kMasterSelfInvalidated = 84;
 constexpr int32_t kAllowedByPolicy = 87;
 constexpr int32_t kDeniedNoPolicy = 88;
 constexpr int32_t kSocketUnavailable = 89;
+constexpr int32_t kSocketOwnHostHighPort = 79;
+constexpr int32_t kSocketTimeout = 80;
+constexpr int32_t kPolicyTooBig = 83;
 constexpr int32_t kReasonData = 93;
 constexpr int32_t kReasonHeaders = 94;
 constexpr int32_t kHighByteInFinalUrl = 103;
@@ -231,9 +238,23 @@ void PolicyFileManager::poll() {
         return;
     for (PolicyFile* file = m_files; file != nullptr;) {
         PolicyFile* next = file->next;
-        if (file->state == PolicyFile::kNew) {
+        if (file->state == PolicyFile::kNew && file->isSocket) {
+            // At most two socket fetches at a time: the others wait.
+            if (m_activeSocketFetches < kMaxSocketFetches) {
+                file->state = PolicyFile::kLoading;
+                startSocketFetch(file);
+            }
+        } else if (file->state == PolicyFile::kNew) {
             file->state = PolicyFile::kLoading;
             startFetch(file);
+        } else if (file->state == PolicyFile::kLoading && file->isSocket && file->appliesTimeout &&
+                   file->connection != nullptr) {
+            const uint32_t elapsed = uint32_t(m_owner->getTimeMs() - file->fetchStart) & 0x7ffffff8u;
+            if (elapsed >= uint32_t(kSocketFetchTimeoutMs)) {
+                file->timedOut = true;
+                log(kWarning, kSocketTimeout, {file->finalUrl.c_str()});
+                file->connection->fail();
+            }
         } else if (file->state == PolicyFile::kLoaded) {
             file->state = PolicyFile::kValid;
             releaseWaiting(file);
@@ -465,9 +486,15 @@ void PolicyFileManager::checkAccess(UrlAccessCheck* check) {
     }
     const bool insecure = strncasecmp(requesterUrl, "https:", 6) != 0;
     if (isSocketUrl(target)) {
-        // No socket layer fetches socket policy files in this player.
-        log(kError, kSocketUnavailable, {target, requesterUrl});
-        check->complete(0);
+        const bool tls = strncasecmp(target, "tlssocket://", 12) == 0;
+        std::string host;
+        int32_t port = 0;
+        if (!parseSocketUrl(target, tls ? "tlssocket://" : "xmlsocket://", host, port)) {
+            log(kError, kSocketUnavailable, {target, requesterUrl});
+            check->complete(0);
+            return;
+        }
+        checkSocketAccess(check, tls, host, port, key, insecure);
         return;
     }
     SandboxDomain* domain = m_owner->securityContexts().getPolicyDomain(m_owner->gc(), target);
@@ -553,4 +580,206 @@ void PolicyFileManager::log(Level level, int32_t id, std::initializer_list<const
     if (m_logLines.size() == kKeptLogLines)
         m_logLines.erase(m_logLines.begin());
     m_logLines.push_back(std::move(line));
+}
+
+// ---- Socket policy files ------------------------------------------------------
+
+PolicyFile* PolicyFileManager::addSocketFile(bool tls, const std::string& host, int32_t port, bool isExplicit) {
+    if (m_owner->isTearingDown())
+        return nullptr;
+    SandboxDomain* domain = m_owner->securityContexts().getPolicyDomain(m_owner->gc(), host.c_str());
+    if (domain == nullptr)
+        return nullptr;
+    auto* file = new PolicyFile(this, m_owner, domain, isExplicit);
+    file->isSocket = true;
+    file->host = host;
+    file->servedPort = port;
+    file->url = (tls ? "tlssocket://" : "xmlsocket://") + host + ":" + std::to_string(port);
+    file->finalUrl = file->url;
+    file->directory = "xmlsocket://" + host;
+    file->isMaster = port == m_masterSocketPort;
+    file->appliesTimeout = !isExplicit;
+    file->next = m_files;
+    m_files = file;
+    return file;
+}
+
+PolicyFile* PolicyFileManager::masterSocketFile(bool tls, const std::string& host) {
+    for (PolicyFile* file = m_files; file != nullptr; file = file->next) {
+        if (file->isSocket && file->host == host && file->servedPort == m_masterSocketPort &&
+            file->state != PolicyFile::kSuperseded)
+            return file;
+    }
+    bool announced = false;
+    for (const SocketLocation& location : m_socketLocations)
+        announced = announced || (equalNoCase(location.host, host.c_str()) && location.port == m_masterSocketPort);
+    return addSocketFile(tls, host, m_masterSocketPort, announced);
+}
+
+void PolicyFileManager::addAnnouncedSocketFiles(const std::string& host, SandboxDomain* domain) {
+    for (const SocketLocation& location : m_socketLocations) {
+        if (!equalNoCase(location.host, host.c_str()))
+            continue;
+        bool exists = false;
+        for (PolicyFile* file = m_files; file != nullptr && !exists; file = file->next)
+            exists = file->isSocket && equalNoCase(file->host, host.c_str()) && file->servedPort == location.port;
+        if (exists)
+            continue;
+        const bool tls = strncasecmp(location.url.c_str(), "tlssocket://", 12) == 0;
+        PolicyFile* file = addSocketFile(tls, host, location.port, true);
+        if (file == nullptr)
+            continue;
+        const SandboxDomain::MetaPolicy& meta = domain->socketMetaPolicy();
+        if (meta.value != 1) {
+            log(kError, kMetaPolicyReject, {location.url.c_str(), SandboxDomain::MetaPolicy::nameOf(meta.value)});
+            file->state = PolicyFile::kRefused;
+        }
+    }
+}
+
+void PolicyFileManager::checkSocketAccess(UrlAccessCheck* check, bool tls, const std::string& host, int32_t port,
+                                          const std::string& key, bool insecure) {
+    const char* target = check->targetUrl().c_str();
+    const char* requesterUrl = check->requesterUrl().c_str();
+    SandboxDomain* domain = m_owner->securityContexts().getPolicyDomain(m_owner->gc(), host.c_str());
+    PolicyFile* master = domain != nullptr ? masterSocketFile(tls, host) : nullptr;
+    if (master == nullptr) {
+        check->complete(0);
+        return;
+    }
+    if (master->isPending()) {
+        master->addWaiting(check);
+        return;
+    }
+    const std::string defaultUrl = (tls ? "tlssocket://" : "xmlsocket://") + host + ":" + std::to_string(port);
+    addAnnouncedSocketFiles(host, domain);
+    bool sawDefault = false;
+    PolicyFile* pending = nullptr;
+    for (PolicyFile* file = m_files; file != nullptr; file = file->next) {
+        // A socket file speaks for its host's ports only, never for a URL.
+        if (!file->isSocket || !equalNoCase(file->host, host.c_str()))
+            continue;
+        sawDefault = sawDefault || equalNoCase(file->url, defaultUrl.c_str());
+        if (file->isPending()) {
+            pending = file;
+            continue;
+        }
+        if (file->state != PolicyFile::kValid)
+            continue;
+        if (!file->grants(PolicyFile::kAccessRules, key.c_str(), insecure, {}, port))
+            continue;
+        if (tls && strncasecmp(file->finalUrl.c_str(), "tlssocket://", 12) != 0) {
+            // A secure socket needs a grant that came over a secure channel.
+            log(kError, kDeniedNoPolicy, {target, requesterUrl});
+            check->complete(0);
+            return;
+        }
+        if (!check->quiet)
+            log(kInfo, kAllowedByPolicy, {target, requesterUrl, file->finalUrl.c_str()});
+        check->complete(1);
+        return;
+    }
+    if (check->isSynchronous) {
+        if (pending == nullptr && sawDefault) {
+            log(kError, kDeniedNoPolicy, {target, requesterUrl});
+            check->complete(0);
+        } else if (check->resultCell != nullptr) {
+            *check->resultCell = 3;
+        }
+        return;
+    }
+    if (pending != nullptr) {
+        pending->addWaiting(check);
+        return;
+    }
+    if (sawDefault || domain->socketMetaPolicy().value != 1) {
+        if (port >= 1024 && key == host) {
+            log(kError, kSocketOwnHostHighPort, {check->requesterTopUrl().c_str()});
+            check->complete(0);
+            return;
+        }
+        // No file decides it. Deciding by the user's answer for a
+        // requester's own host needs the target's resolved addresses, which
+        // checks do not carry: such a socket is refused.
+        log(kError, kDeniedNoPolicy, {target, requesterUrl});
+        check->complete(0);
+        return;
+    }
+    PolicyFile* file = addSocketFile(tls, host, port, false);
+    if (file == nullptr) {
+        log(kError, kDeniedNoPolicy, {target, requesterUrl});
+        check->complete(0);
+        return;
+    }
+    file->addWaiting(check);
+}
+
+void PolicyFileManager::startSocketFetch(PolicyFile* file) {
+    m_activeSocketFetches++;
+    if (strncasecmp(file->finalUrl.c_str(), "tlssocket://", 12) == 0) {
+        std::fprintf(stderr, "not built yet: socket policy files over TLS (%s)\n", file->finalUrl.c_str());
+        onSocketPolicyLoaded(file, false, "");
+        return;
+    }
+    file->fetchStart = m_owner->getTimeMs();
+    auto* connection = new PolicySocketConnection(*m_owner, this, file);
+    file->connection = connection;
+    connection->connect(file->host.c_str(), file->servedPort);
+}
+
+void PolicyFileManager::onSocketConnected(PolicyFile* file) {
+    (void)file;
+}
+
+void PolicyFileManager::onSocketPolicyLoaded(PolicyFile* file, bool success, const char* text) {
+    if (isIdle())
+        return;
+    file->connection = nullptr;
+    m_activeSocketFetches = m_activeSocketFetches > 0 ? m_activeSocketFetches - 1 : 0;
+    if (file->state == PolicyFile::kSuperseded) {
+        releaseWaiting(file);
+        return;
+    }
+    SandboxDomain::MetaPolicy& meta = file->domain()->socketMetaPolicy();
+    const Level failureLevel = file->isExplicit ? kError : kWarning;
+    if (success) {
+        const bool parsed = parse(file, text);
+        if (meta.state == 0)
+            meta = {1, 2};
+        if (file->isMaster && meta.value == 5) {
+            file->state = PolicyFile::kRefused;
+            if (!file->accessRules.empty() || !file->headerRules.empty())
+                log(kError, kMasterSelfInvalidated, {file->finalUrl.c_str()});
+            file->clearRules();
+        } else if (parsed) {
+            file->state = PolicyFile::kValid;
+            log(kInfo, kGoodPolicyFile, {file->finalUrl.c_str()});
+        } else {
+            file->state = PolicyFile::kRefused;
+            log(failureLevel, kBadPolicyFile, {file->finalUrl.c_str()});
+        }
+    } else {
+        if (file->timedOut) {
+            file->state = PolicyFile::kNotFound;
+            file->failedAt = m_owner->getTimeMs();
+        } else if (file->fetchError == PolicyFile::kFetchNotPolicy) {
+            log(failureLevel, kBadPolicyFile, {file->url.c_str()});
+            file->state = PolicyFile::kRefused;
+        } else if (file->fetchError == PolicyFile::kFetchTooBig) {
+            log(kError, kPolicyTooBig, {file->url.c_str()});
+            file->state = PolicyFile::kRefused;
+        } else {
+            file->state = PolicyFile::kNotFound;
+            file->failedAt = m_owner->getTimeMs();
+            if (file->isExplicit)
+                log(kError, kNoPolicyFile, {file->url.c_str()});
+        }
+        if (meta.state == 0)
+            meta = {1, 2};
+    }
+    // A granted file's checks go at the next frame step, the others now.
+    if (file->state == PolicyFile::kValid)
+        file->state = PolicyFile::kLoaded;
+    else
+        releaseWaiting(file);
 }

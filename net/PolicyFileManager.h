@@ -19,6 +19,7 @@
 class CorePlayer;
 class HttpHeaders;
 class PolicyFile;
+class SandboxDomain;
 class SecurityContext;
 class UrlAccessCheck;
 struct PolicyPortRange;
@@ -49,6 +50,18 @@ public:
                             const HttpHeaders* headers);
     // Deletes every file and location (player stop and destruction).
     void clear();
+    // The socket policy connection of the file reached its server, or ended
+    // (with the reply's text when it succeeded).
+    void onSocketConnected(PolicyFile* file);
+    void onSocketPolicyLoaded(PolicyFile* file, bool success, const char* text);
+
+    // The port of a host's master socket policy file: 843 unless a test
+    // moves it.
+    int32_t masterSocketPort() const { return m_masterSocketPort; }
+    void setMasterSocketPort(int32_t port) { m_masterSocketPort = port; }
+    static constexpr int32_t kDefaultMasterSocketPort = 843;
+    static constexpr int32_t kMaxSocketFetches = 2;
+    static constexpr int32_t kSocketFetchTimeoutMs = 3000;
 
     // One policy log line: the prefix of the level and the message id's
     // identifier with the texts. It is kept here and goes on to the
@@ -62,6 +75,9 @@ public:
     // True when the document was accepted; the file's rule lists are
     // filled, or emptied on failure.
     bool parse(PolicyFile* file, const char* text);
+    // For a socket reply still arriving: false only when its first element
+    // is not "cross-domain-policy".
+    bool looksLikePolicyDocument(PolicyFile* file, const char* text);
     bool addAllowRule(PolicyFile* file, int32_t kind, const char* domain, const char* secure,
                       const char* headers, const char* toPorts);
     void applyMetaPolicyElement(PolicyFile* file, const char* value);
@@ -91,6 +107,13 @@ private:
     // A new HTTP file for the URL at the front of the list; null when the
     // URL has no policy domain or the player is shutting down.
     PolicyFile* addHttpFile(const char* url, bool isExplicit);
+    // A new socket file at the front of the list; null as for HTTP files.
+    PolicyFile* addSocketFile(bool tls, const std::string& host, int32_t port, bool isExplicit);
+    PolicyFile* masterSocketFile(bool tls, const std::string& host);
+    void addAnnouncedSocketFiles(const std::string& host, SandboxDomain* domain);
+    void checkSocketAccess(UrlAccessCheck* check, bool tls, const std::string& host, int32_t port,
+                           const std::string& key, bool insecure);
+    void startSocketFetch(PolicyFile* file);
     PolicyFile* findFile(const char* url) const;
     void startFetch(PolicyFile* file);
     void releaseWaiting(PolicyFile* file);
@@ -103,6 +126,8 @@ private:
     PolicyFile* m_files = nullptr;
     std::vector<SocketLocation> m_socketLocations;
     bool m_noHeadersWarned = false;
+    int32_t m_activeSocketFetches = 0;
+    int32_t m_masterSocketPort = kDefaultMasterSocketPort;
     std::vector<std::string> m_logLines;
 };
 
@@ -111,3 +136,8 @@ bool isValidHostPattern(const char* text);
 // A comma-separated list of names (each may end in "*"), or "*"; false when
 // invalid.
 bool parseHeaderList(const char* text, std::vector<std::string>& out);
+// A socket rule's "to-ports": "*", or ports and low-high ranges joined by
+// commas. A file served from port 1024 or above grants no lower port: a
+// range reaching across 1024 starts there, one below it is dropped (warning
+// 85). False for a missing or malformed value, or when nothing is left.
+bool parsePortRanges(PolicyFile* file, const char* text, std::vector<PolicyPortRange>& out);

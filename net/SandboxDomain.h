@@ -103,6 +103,8 @@ public:
         static const char* nameOf(int32_t value);
     };
     MetaPolicy& httpMetaPolicy() { return m_httpMetaPolicy; }
+    // The meta-policy of the host's socket policy servers.
+    MetaPolicy& socketMetaPolicy() { return m_socketMetaPolicy; }
     // The host's master policy file (not owned), or null.
     PolicyFile* masterPolicyFile() const { return m_masterPolicyFile; }
     void setMasterPolicyFile(PolicyFile* file) { m_masterPolicyFile = file; }
@@ -154,6 +156,7 @@ private:
     const DomainPolicy* m_policy = nullptr;
     SecurityContextTable* m_table = nullptr;
     MetaPolicy m_httpMetaPolicy;
+    MetaPolicy m_socketMetaPolicy;
     PolicyFile* m_masterPolicyFile = nullptr;
     UrlAccessCheck* m_waitingTests = nullptr;
     int32_t m_legacyMatchChoice = kMatchNotAsked;

@@ -17,9 +17,9 @@
 #include "media/video/CameraInstanceManager.h"
 #include "memory/GC.h"
 #include "memory/GCHeap.h"
-#include "net/CrossDomainCache.h"
+#include "net/local/SignedLibraryCache.h"
 #include "net/NetMonitor.h"
-#include "net/NetworkDetector.h"
+#include "net/http/IOSNetworkChangeMonitor.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/system/PlatformClock.h"
 #include "player/IntervalMgr.h"
@@ -126,7 +126,8 @@ void CorePlayer::constructGuarded() {
     internNames();
     fillPropertyNames();
 
-    m_crossDomainCaches[0] = new CrossDomainCache(kAssetCacheName);
+    m_signedLibraryCache =
+        new SignedLibraryCache(m_fileManager, kAssetCacheName, &m_globals->admin, m_settingsManager);
     CriticalSectionHolder hold(&playerListLock());
     m_globals->players.add(this);
 }
@@ -291,12 +292,12 @@ void CorePlayer::onMemoryStatus(TXgc::MemoryStatus level) {
         onMemoryExhausted();
 }
 
-NetworkDetector* CorePlayer::getNetworkDetector() {
-    if (m_networkDetector == nullptr) {
-        m_networkDetector = new NetworkDetector();
-        m_networkDetector->start();
+NetworkChangeMonitor* CorePlayer::getNetworkChangeMonitor() {
+    if (m_networkChangeMonitor == nullptr) {
+        m_networkChangeMonitor = new IOSNetworkChangeMonitor(this);
+        m_networkChangeMonitor->start();
     }
-    return m_networkDetector;
+    return m_networkChangeMonitor;
 }
 
 ComponentFactory& CorePlayer::componentFactory() {

@@ -69,7 +69,7 @@ enum class FileReferenceKind : uint8_t;
 class PlatformFileReference;
 class ExternalInterfaceHost;
 class CharsetTable;
-class CrossDomainCache;
+class SignedLibraryCache;
 class CTFileManager;
 class CTGlobals;
 class DebuggerHaltThread;
@@ -88,7 +88,7 @@ class FileReferenceManager;
 class FileJobWorker;
 class NetConnectionCore;
 class NetMonitor;
-class NetworkDetector;
+class NetworkChangeMonitor;
 class NetworkASync;
 class PlayerGCHooks;
 class PlayerGlyphEngine;
@@ -640,6 +640,10 @@ public:
     // The debugger agent holds script while it connects.
     void setDebuggerHold() { m_debuggerHold = true; }
     bool debuggerHold() const { return m_debuggerHold; }
+    // Whether content may outline the redrawn regions (on unless the
+    // embedder turns it off).
+    bool redrawRegionsAllowed() const { return m_redrawRegionsAllowed; }
+    void setRedrawRegionsAllowed(bool allowed) { m_redrawRegionsAllowed = allowed; }
     // Set while the settings store is read or written: what the store does
     // then is the player's own work, not the content's activity.
     bool settingsAccess() const { return m_settingsAccess; }
@@ -1576,8 +1580,9 @@ public:
     // The mixer's view of the player: global transform, mute, completions.
     PlayerSoundState& soundState() { return m_soundState; }
     NetMonitor* netMonitor() const { return m_netMonitor; }
-    // Made on first use and started; deleted at the stop.
-    NetworkDetector* getNetworkDetector();
+    // The network change monitor: made on first use (script listening for
+    // "networkChange") and started; deleted at the stop.
+    NetworkChangeMonitor* getNetworkChangeMonitor();
     // The factory of the platform's objects: the one set (the player owns
     // it; setting another deletes it), else the core's, made on first use.
     ComponentFactory& componentFactory();
@@ -1591,7 +1596,8 @@ public:
         m_drawNesting = leaving ? (m_drawNesting > 0 ? m_drawNesting - 1 : 0) : m_drawNesting + 1;
     }
     int32_t drawNesting() const { return m_drawNesting; }
-    CrossDomainCache* crossDomainCache(int index) const { return m_crossDomainCaches[index]; }
+    // The signed libraries kept on the device; null once the player stopped.
+    SignedLibraryCache* signedLibraryCache() const { return m_signedLibraryCache; }
     DebuggerHaltThread* debuggerHaltThread() const { return m_doActions; }
     const SRECT& stageRect() const { return m_stageRect; }
     // The full-screen source rectangle (pixels; empty unsets it), at most
@@ -1756,6 +1762,7 @@ private:
     bool m_actionDepthExceeded = false;
     bool m_debuggerHalted = false;
     bool m_debuggerHold = false;
+    bool m_redrawRegionsAllowed = true;
     bool m_settingsAccess = false;
     bool m_levelZeroLocked = false;
     bool m_performingDeferredCalls = false;
@@ -1793,10 +1800,10 @@ private:
     CTFileManager* m_appFileManager = nullptr;
     CTFileManager* m_lentFileManager = nullptr;
     NetMonitor* m_netMonitor = nullptr;
-    NetworkDetector* m_networkDetector = nullptr;
+    NetworkChangeMonitor* m_networkChangeMonitor = nullptr;
     ComponentFactory* m_componentFactory = nullptr;
     int32_t m_drawNesting = 0;
-    CrossDomainCache* m_crossDomainCaches[2] = {};
+    SignedLibraryCache* m_signedLibraryCache = nullptr;
     DebuggerHaltThread* m_doActions = nullptr;
     PlayerSoundState m_soundState;
 

@@ -8,6 +8,7 @@
 #include "display/DisplayList.h"
 #include "display/ScriptThreadListIterator.h"
 #include "display/shader/ShaderJobManager.h"
+#include "legacy/natives/LegacyXMLSocket.h"
 #include "media/audio/MicrophoneInstanceManager.h"
 #include "net/FileReferenceManager.h"
 #include "platform/ios/player/CTGlobals.h"
@@ -140,6 +141,8 @@ int CorePlayer::idle(int checkDue) {
     // File operations the worker finished report to their Files.
     if (m_fileJobWorker != nullptr)
         m_fileJobWorker->poll();
+    // Legacy XML socket connects whose deadline passed are given up.
+    sweepLegacyXMLSockets(this);
     startStreamEventSounds();
     refreshClipSoundTransforms();
     const int pacedBySound = syncToStreamSound();

@@ -11,9 +11,9 @@
 #include "media/audio/MicrophoneInstanceManager.h"
 #include "media/video/CameraInstanceManager.h"
 #include "memory/GCEntryGuard.h"
-#include "net/NetworkDetector.h"
+#include "net/NetworkChangeMonitor.h"
 #include "memory/GCHeap.h"
-#include "net/CrossDomainCache.h"
+#include "net/local/SignedLibraryCache.h"
 #include "net/FileReferenceManager.h"
 #include "net/NetMonitor.h"
 #include "platform/ios/player/CTGlobals.h"
@@ -137,18 +137,16 @@ void CorePlayer::stop() {
     }
     emptyStages();
 
-    for (CrossDomainCache*& cache : m_crossDomainCaches) {
-        delete cache;
-        cache = nullptr;
-    }
+    delete m_signedLibraryCache;
+    m_signedLibraryCache = nullptr;
     m_displayList = nullptr;
     releaseLegacyObjects();
     delete m_gcHooks;
     m_gcHooks = nullptr;
     delete m_netMonitor;
     m_netMonitor = nullptr;
-    delete m_networkDetector;
-    m_networkDetector = nullptr;
+    delete m_networkChangeMonitor;
+    m_networkChangeMonitor = nullptr;
 }
 
 void CorePlayer::deleteManagers() {

@@ -37,4 +37,7 @@ struct AdministratorSettings {
     // "DisableAVM1Loading": when configured (not -1), 1 refuses loads of
     // legacy content whatever content asks.
     int32_t disableAVM1Loading = -1;
+    // "AssetCacheSize": when configured (not -1), the signed-library
+    // cache's limit in MiB whatever the user set.
+    int32_t assetCacheSize = -1;
 };

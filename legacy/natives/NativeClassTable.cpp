@@ -99,8 +99,8 @@ const NativeClassEntry kNativeClasses[] = {
     {2198, &HostPageQueryNative::dispatch},
     // 100: global text functions
     {100, &GlobalTextNatives::dispatch},
-    // 1021: HTTP header helper
-    {1021, &notBuilt<1021>},
+    // 1021: redraw-region outlines
+    {1021, &RedrawRegionsNative::dispatch},
     // 1066: privileged text action
     {1066, &PrivilegedTextNative::dispatch},
     // 1067: TextSnapshot

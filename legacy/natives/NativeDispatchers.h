@@ -187,6 +187,9 @@ void dispatch(NativeCallInfo* call);
 namespace HostPageQueryNative {  // 2198: host-page query
 void dispatch(NativeCallInfo* call);
 }
+namespace RedrawRegionsNative {  // 1021: redraw-region outlines
+void dispatch(NativeCallInfo* call);
+}
 namespace LibraryCacheNatives {  // 2401: signed-library cache
 void dispatch(NativeCallInfo* call);
 }

@@ -1,17 +1,19 @@
 // Single-purpose legacy natives that ask the player or its platform:
 // the update request (class 9), the privileged text action (1066), the
 // view-client test (1999), the host-page query (2198), the signed-library
-// cache (2401) and the input-method client (13). This platform's window has
+// cache (2401), the redraw-region outlines (1021) and the input-method
+// client (13). This platform's window has
 // no input-method client and its text action does nothing.
 #include <string>
 
 #include "content/ScriptPlayer.h"
 #include "content/ScriptThread.h"
 #include "display/DisplayList.h"
+#include "display/DisplayListManager.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/NativeDispatchers.h"
-#include "net/LibraryCache.h"
+#include "net/local/SignedLibraryCache.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
 #include "player/view/View.h"
@@ -88,6 +90,33 @@ void dispatch(NativeCallInfo* call) {
 
 }  // namespace HostPageQueryNative
 
+namespace RedrawRegionsNative {
+
+// Method 1 (on, optional colour): every stage outlines what it repaints, in
+// the colour made opaque (red without one). Switching off repaints every
+// stage whole so the last outlines go.
+void dispatch(NativeCallInfo* call) {
+    constexpr intptr_t kShow = 1;
+    constexpr uint32_t kOpaque = 0xFF000000u;
+    constexpr uint32_t kOpaqueRed = 0xFFFF0000u;
+    CorePlayer* player = call->player;
+    if (call->methodIndex != kShow || call->argc < 1 || !player->redrawRegionsAllowed())
+        return;
+    const bool show = player->atomToBool(call->argv[0]);
+    const uint32_t colour =
+        call->argc > 1 ? uint32_t(player->atomToInt(call->argv[1])) | kOpaque : kOpaqueRed;
+    DisplayListManager& lists = player->displayLists();
+    for (uint32_t index = 0; index < lists.count(); index++) {
+        DisplayList* list = lists.at(index);
+        if (list->showRedrawRegions() && !show)
+            list->invalidateAll();
+        list->setShowRedrawRegions(show);
+        list->setOutlineColour(colour);
+    }
+}
+
+}  // namespace RedrawRegionsNative
+
 namespace LibraryCacheNatives {
 
 void dispatch(NativeCallInfo* call) {
@@ -96,11 +125,13 @@ void dispatch(NativeCallInfo* call) {
     CorePlayer* player = call->player;
     if (!isApplicationCode(player))
         return;
-    LibraryCache cache(player->settingsManager());
+    SignedLibraryCache* cache = player->signedLibraryCache();
+    if (cache == nullptr)
+        return;
     if (call->methodIndex == kSize)
-        call->result.setDouble(player, double(cache.usedBytes()));
+        call->result.setDouble(player, double(cache->currentSize()));
     else if (call->methodIndex == kTrim)
-        cache.trimToLimit();
+        cache->enforceLimit();
 }
 
 }  // namespace LibraryCacheNatives

@@ -16,6 +16,9 @@ public:
     // The request's 32 digest bytes, or null.
     const uint8_t* digest() const { return m_hasDigest ? m_digest : nullptr; }
     void setDigest(const uint8_t* digest);
+    // The stored signed library that answers the digest, empty when none.
+    const std::string& cachedPath() const { return m_cachedPath; }
+    void setCachedPath(std::string path) { m_cachedPath = std::move(path); }
     // The URL as finally resolved for loading (status events name it).
     const std::string& requestUrl() const { return m_requestUrl; }
     void setRequestUrl(std::string url) { m_requestUrl = std::move(url); }
@@ -32,4 +35,5 @@ private:
     bool m_hasDigest = false;
     bool m_deliverAllStatuses = false;
     std::string m_requestUrl;
+    std::string m_cachedPath;
 };

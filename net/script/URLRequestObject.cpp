@@ -10,6 +10,7 @@
 #include "memory/GCBase.h"
 #include "memory/SystemMalloc.h"
 #include "net/SecurityContext.h"
+#include "net/local/SignedLibraryCache.h"
 #include "net/script/LoginCredentials.h"
 #include "net/script/ScriptRequestLoader.h"
 #include "net/script/URLRequestDefaultsClass.h"
@@ -455,9 +456,15 @@ bool URLRequestObject::configureLoader(ScriptRequestLoader* loader, int32_t acce
     if (!resolveUrl(request.url))
         return false;
     if (m_hasDigest) {
-        // Signed libraries come from a cache of their own, not built yet.
-        PlayerToplevel* toplevel = playerToplevel();
-        toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg("URLRequest.digest"));
+        // A signed library the device keeps is read from there: the load
+        // still names the request's own URL.
+        loader->setDigest(m_digest);
+        SignedLibraryCache* cache = playerToplevel()->playerCore()->player()->signedLibraryCache();
+        const char* host = request.url.host.c_str();
+        if (cache != nullptr) {
+            if (std::optional<std::string> path = cache->lookup(m_digest, host != nullptr ? host : ""))
+                loader->setCachedPath(std::move(*path));
+        }
     }
     loader->setRequestUrl(request.url.url.c_str() != nullptr ? request.url.url.c_str() : "");
     request.requesterVersion = context != nullptr ? context->swfVersion() : 0;

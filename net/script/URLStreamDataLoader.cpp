@@ -1,5 +1,9 @@
 #include "net/script/URLStreamDataLoader.h"
 
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
 #include "net/UrlAccessCheck.h"
 #include "net/script/URLStreamObject.h"
 #include "net/url/provider/CocoaURLStreamProvider.h"
@@ -25,6 +29,8 @@ bool URLStreamDataLoader::start() {
             stream->refuse();
         return false;
     }
+    if (digest() != nullptr && !cachedPath().empty())
+        return serveFromCache();
     if (requestUrl().empty()) {
         // The request named no URL that resolves.
         onError();
@@ -36,6 +42,32 @@ bool URLStreamDataLoader::start() {
         return true;
     }
     return ScriptRequestLoader::start();
+}
+
+bool URLStreamDataLoader::serveFromCache() {
+    std::ifstream in(cachedPath(), std::ios::binary);
+    std::vector<uint8_t> bytes;
+    if (in) {
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        in.seekg(0, std::ios::beg);
+        if (size >= 0 && size <= std::streamoff(INT32_MAX)) {
+            bytes.resize(size_t(size));
+            in.read(reinterpret_cast<char*>(bytes.data()), size);
+        }
+    }
+    if (!in || in.gcount() != std::streamsize(bytes.size())) {
+        setCachedPath({});
+        onError();
+        return false;
+    }
+    if (!mayStart())
+        return false;
+    onOpen(int64_t(bytes.size()));
+    if (!bytes.empty())
+        onData(bytes.data(), int32_t(bytes.size()));
+    onComplete();
+    return true;
 }
 
 void URLStreamDataLoader::onAccessVerdict(UrlAccessCheck& check, int32_t verdict) {

@@ -41,6 +41,8 @@ public:
 
 private:
     ~URLStreamDataLoader() override = default;
+    // A stored signed library answers the request: its bytes are the load.
+    bool serveFromCache();
     static void onAccessVerdict(UrlAccessCheck& check, int32_t verdict);
     void onSecurityFailure() override;
 

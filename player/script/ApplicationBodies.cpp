@@ -11,6 +11,7 @@
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "content/ScriptPlayer.h"
+#include "player/CorePlayer.h"
 #include "player/script/ClassBodies.h"
 #include "player/script/InvokeReplayRecord.h"
 #include "player/script/NativeApplicationObject.h"
@@ -85,6 +86,9 @@ TaggedValue NativeApplication::addEventListener(ScriptInstance* self, Nerith::St
         }
         application->setPresenceListenerCount(application->presenceListenerCount() + 1);
     }
+    // The player watches the network once someone listens for changes.
+    if (type != nullptr && type->equalsLatin1("networkChange"))
+        static_cast<PlayerAvmCore*>(application->core())->player()->getNetworkChangeMonitor();
     application->EventDispatcherObject::addEventListener(type, listener, useCapture, priority, useWeakReference);
     return Nerith::kUndefinedValue;
 }

@@ -1,11 +1,16 @@
 // The application object's engine entry points for the lifecycle: the
 // invoke, suspend and exiting events that the platform shell raises on it.
+#include <optional>
+
 #include "PlayerLibraryConstants.h"
 #include "player/script/NativeApplicationObject.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/UncaughtErrors.h"
 #include "player/script/events/EngineEventDispatch.h"
+#include "vm/abc/PoolNameTable.h"
+#include "vm/abc/PoolObject.h"
+#include "vm/exec/CallFrameRecord.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -58,6 +63,25 @@ bool NativeApplicationObject::dispatchInvokeEvent(const char* const* arguments, 
             prevented = false;
         });
     return prevented;
+}
+
+void NativeApplicationObject::networkChanged() {
+    PlayerAvmCore* core = playerCore();
+    auto* toplevel = static_cast<PlayerToplevel*>(this->toplevel());
+    Nerith::tryCatch(
+        core, Nerith::TryFrame::kCatchAll,
+        [&] {
+            // The change is told as the application's own code, its root
+            // content's: the timer it starts belongs to that content.
+            std::optional<Nerith::CallFrameScope> asApplication;
+            if (ScriptPlayer* root = toplevel->getRootContent())
+                asApplication.emplace(core, core->newCodeContext(root));
+            const Nerith::Multiname* name = &core->playerLibraryPool()->buildNameTable()->at(
+                Abc::NativeApplication::Instance::Name::onNetworkChange);
+            Nerith::TaggedValue argv[] = {toValue()};
+            toplevel->callPropertyWithBinding(toValue(), name, 0, argv, toplevel->dispatchTableOfValue(toValue()));
+        },
+        [&](Nerith::Exception* exception) { reportUncaughtException(core, exception, nullptr, toplevel); });
 }
 
 bool NativeApplicationObject::dispatchExitingEvent(bool cancelable) {

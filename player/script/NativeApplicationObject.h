@@ -100,6 +100,10 @@ public:
     // one can be; the system's termination is not).
     bool dispatchExitingEvent(bool cancelable);
     void dispatchApplicationSuspend();
+    // The device's network changed: the application's onNetworkChange runs
+    // (its "networkChange" comes two seconds after the last of a burst).
+    // What script throws is reported.
+    void networkChanged();
     // Every invoke and browser-invoke event dispatched on the application,
     // in order, for the listeners that come later (made on first use).
     Nerith::ArrayObject* queuedEvents();

@@ -18,6 +18,7 @@ class AsyncRequest;
 class AsyncStreamProvider;
 class MessageQueue;
 class NetworkASyncMessageImpl;
+class PlatformSocket;
 class ScriptPlayer;
 namespace TXgc {
 class GCRoot;
@@ -41,6 +42,8 @@ public:
     virtual AsyncStreamProvider* streamProvider() { return nullptr; }
     // A request object whose abort cancels the endpoint's work, or null.
     virtual AsyncRequest* requestObject() { return nullptr; }
+    // The stream socket the endpoint is, or null.
+    virtual PlatformSocket* asSocket() { return nullptr; }
     // Asks a busy endpoint's worker to stop.
     virtual void requestStop() {}
     // Lets a busy endpoint wait for its worker during a player's shutdown.

@@ -54,6 +54,8 @@ void PlatformSocket::setState(int32_t state, bool quietly) {
         close();
         return;
     }
+    if (previous == kClosed)
+        m_totalSent = 0;
     m_state = state;
     if (state == kConnected)
         notifyConnect(0);

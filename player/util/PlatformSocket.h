@@ -8,6 +8,8 @@
 #include "player/util/ChunkedBufferStream.h"
 #include "player/util/NetworkASync.h"
 
+class SocketConnection;
+
 class PlatformSocket : public NetworkASync {
 public:
     enum State : int32_t {
@@ -16,6 +18,10 @@ public:
     };
 
     explicit PlatformSocket(MessageQueue& player, int32_t state = kClosed);
+
+    PlatformSocket* asSocket() override { return this; }
+    // The polled TCP connection this socket is, or null.
+    virtual SocketConnection* asConnection() { return nullptr; }
 
     // Queue bytes while the socket is not closed; a closed socket drops them.
     void sendString(const char* text);

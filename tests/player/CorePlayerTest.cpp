@@ -12,8 +12,8 @@
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "memory/SystemMalloc.h"
-#include "net/CrossDomainCache.h"
-#include "net/NetworkDetector.h"
+#include "net/local/SignedLibraryCache.h"
+#include "net/NetworkChangeMonitor.h"
 #include "net/SecurityContext.h"
 #include "player/ApplicationDescriptor.h"
 #include "player/debugger/DebuggerHaltThread.h"
@@ -60,9 +60,7 @@ TEST_F(CorePlayerTest, ConstructionMakesTheRootMovieOnTheMainStage) {
         EXPECT_NE(player.microphoneManager(), nullptr);
         EXPECT_NE(player.sharedObjects(), nullptr);
         EXPECT_NE(player.netMonitor(), nullptr);
-        ASSERT_NE(player.crossDomainCache(0), nullptr);
-        EXPECT_STREQ(player.crossDomainCache(0)->name(), "AssetCache");
-        EXPECT_EQ(player.crossDomainCache(1), nullptr);
+        ASSERT_NE(player.signedLibraryCache(), nullptr);
         ASSERT_NE(player.debuggerHaltThread(), nullptr);
         EXPECT_FALSE(player.debuggerHaltThread()->isRunning()) << "the debugger is off";
         EXPECT_EQ(globals.players.count(), 1);
@@ -273,14 +271,14 @@ TEST_F(CorePlayerTest, TheBaseOperationsAnswerTheirDefaults) {
     }));
 }
 
-// The network detector is made once, started; the draw nesting counts
-// passes in and out and never goes below 0.
-TEST_F(CorePlayerTest, TheNetworkDetectorIsMadeOnceStartedAndTheDrawNestingStaysAtOrAboveZero) {
+// The network change monitor is made once, started; the draw nesting
+// counts passes in and out and never goes below 0.
+TEST_F(CorePlayerTest, TheNetworkMonitorIsMadeOnceStartedAndTheDrawNestingStaysAtOrAboveZero) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
-        NetworkDetector* detector = player.getNetworkDetector();
-        ASSERT_NE(detector, nullptr);
-        EXPECT_TRUE(detector->isStarted());
-        EXPECT_EQ(player.getNetworkDetector(), detector);
+        NetworkChangeMonitor* monitor = player.getNetworkChangeMonitor();
+        ASSERT_NE(monitor, nullptr);
+        EXPECT_TRUE(monitor->isStarted());
+        EXPECT_EQ(player.getNetworkChangeMonitor(), monitor);
         player.changeDrawNesting(true);
         EXPECT_EQ(player.drawNesting(), 0) << "leaving at 0 stays at 0";
         player.changeDrawNesting(false);

@@ -29,7 +29,7 @@ TEST_F(PlayerStopTest, StoppingReleasesTheContentAndTheServices) {
         EXPECT_EQ(player.microphoneManager(), nullptr);
         EXPECT_EQ(player.sharedObjects(), nullptr);
         EXPECT_EQ(player.netMonitor(), nullptr);
-        EXPECT_EQ(player.crossDomainCache(0), nullptr);
+        EXPECT_EQ(player.signedLibraryCache(), nullptr);
         EXPECT_EQ(player.debuggerHaltThread(), nullptr);
         EXPECT_EQ(player.placeholderObject(), nullptr);
         EXPECT_TRUE(player.legacyGlobal(0).isUndefined());

@@ -1,6 +1,7 @@
 #include "platform/ios/player/CTPlayerTimerGlue.h"
 
 #include "media/audio/AudioQueueSoundDevice.h"
+#include "net/socket/SocketConnection.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ioskit/Timer.h"
@@ -70,6 +71,9 @@ void CTPlayerTimerGlue::doPlay() {
         const int32_t now = player->getTimeMs();
         const int32_t previous = m_lastDoPlayTimerStamp;
         stepSoundDevice(player);
+        // Sockets are served by the frame tick too, so data arrives with
+        // the frame even when the network timer lags.
+        pollSocketConnections(player);
         player->doPlay(1);
         player->tellStageViewLoaded();
         if (previous != 0) {
@@ -86,7 +90,8 @@ void CTPlayerTimerGlue::doNetwork() {
     PlayerEntryGuard guard(m_player);
     if (!guard.isOpen())
         return;
-    // The player's socket transports have no main-thread work here yet: the
-    // guard's close test and the sound device's step are the tick's effect.
-    guard.run([this] { stepSoundDevice(m_player); });
+    guard.run([this] {
+        pollSocketConnections(m_player);
+        stepSoundDevice(m_player);
+    });
 }

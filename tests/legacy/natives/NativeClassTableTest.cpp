@@ -9,6 +9,8 @@
 #include "legacy/ScopeLink.h"
 #include "legacy/ScriptMember.h"
 #include "legacy/ScriptNameTable.h"
+#include "legacy/natives/GeometryObjects.h"
+#include "render/software/ColorTransform.h"
 #include "legacy/natives/NativeClassTable.h"
 #include "tests/legacy/natives/NativeTestSupport.h"
 
@@ -174,6 +176,62 @@ TEST_F(NativeClassTableTest, RegisteringReplacesAndNullRemovesWithTheLinkageText
         EXPECT_EQ(player.getClassRegistry()->table().get(name, &found, true), 0);
         player.setCurrentSecurityContext(nullptr);
         EXPECT_EQ(player.registerClass("Tile", first), 0) << "no registry without a security context";
+    });
+}
+
+TEST_F(NativeClassTableTest, ASnativeOfNetConnectionIsAPlainFunctionAndASconstructorItsOwnConstructor) {
+    withNatives(8, [](CorePlayer& player) {
+        ScriptObject* global = player.getGlobalObject(true);
+        ASSERT_NE(global, nullptr);
+        const ScriptAtom asNative = memberValue(global, player, "ASnative");
+        const ScriptAtom asConstructor = memberValue(global, player, "ASconstructor");
+        const ScriptAtom plain = callWith(player, asNative, global, {numberOf(player, 2100), numberOf(player, 1)});
+        ASSERT_NE(plain.objectValue(), nullptr);
+        EXPECT_EQ(intptr_t(plain.objectValue()->auxiliaryData()->nativeData()), 1);
+        EXPECT_EQ(plain.objectValue()->auxiliaryData()->nativeFunction(), tableDispatcherOf(2100));
+        EXPECT_TRUE(memberValue(plain.objectValue(), player, "prototype").isUndefined());
+        const ScriptAtom made = callWith(player, asConstructor, global, {numberOf(player, 2100), numberOf(player, 1)});
+        ScriptObject* prototype = memberValue(made.objectValue(), player, "prototype").objectValue();
+        ASSERT_NE(prototype, nullptr);
+        EXPECT_EQ(memberValue(prototype, player, "constructor").objectValue(), made.objectValue());
+        EXPECT_TRUE(callWith(player, asConstructor, global, {numberOf(player, 9999), numberOf(player, 0)}).isUndefined());
+    });
+}
+
+TEST(LegacyColourNumbers, MultipliersScaleBy256AndTheKindFollowsWhatDiffers) {
+    struct Case {
+        LegacyColorValues values;
+        uint32_t kind;
+        int16_t redMultiplier;
+    };
+    const Case cases[] = {
+        {{1, 0, 1, 0, 1, 0, 1, 0}, 0, 256},
+        {{0.5, 0, 1, 0, 1, 0, 1, 0}, 1, 128},
+        {{1, 10, 1, 0, 1, 0, 1, 0}, 2, 256},
+        {{0.5, 10, 1, 0, 1, 0, 1, 0}, 3, 128},
+    };
+    for (const Case& c : cases) {
+        const ColorTransform transform = colorTransformFromValues(c.values);
+        EXPECT_EQ(transform.kind, c.kind);
+        EXPECT_EQ(transform.redMultiplier, c.redMultiplier);
+    }
+}
+
+TEST_F(NativeClassTableTest, RedrawRegionsTakeTheOpaqueColourOnlyForMethodOne) {
+    withNatives(8, [](CorePlayer& player) {
+        ScriptObject* self = legacy_testing::newKeptObject(player);
+        DisplayList* list = player.displayList();
+        callNative(player, 1021, 1, self, {ScriptAtom::boolean(true), numberOf(player, 0x00FF00)});
+        EXPECT_TRUE(list->showRedrawRegions());
+        EXPECT_EQ(list->outlineColour(), 0xFF00FF00u);
+        callNative(player, 1021, 2, self, {ScriptAtom::boolean(false), numberOf(player, 0x0000FF)});
+        EXPECT_TRUE(list->showRedrawRegions());
+        EXPECT_EQ(list->outlineColour(), 0xFF00FF00u);
+        callNative(player, 1021, 1, self, {ScriptAtom::boolean(true)});
+        EXPECT_EQ(list->outlineColour(), 0xFFFF0000u);
+        player.setRedrawRegionsAllowed(false);
+        callNative(player, 1021, 1, self, {ScriptAtom::boolean(false)});
+        EXPECT_TRUE(list->showRedrawRegions()) << "the player's setting forbids the switch";
     });
 }
 

@@ -134,6 +134,91 @@ TEST_F(PolicyDocumentTest, RulesGrantTheirDomainsHeadersAndSecurity) {
     }));
 }
 
+// A socket policy file served from `url` (xmlsocket://host:port).
+PolicyFile* socketFile(CTPlayer& player, TXgc::GC& gc, const char* url, int32_t servedPort) {
+    PolicyFile* file = documentFile(player, gc, "http://127.0.0.1/crossdomain.xml");
+    file->isSocket = true;
+    file->servedPort = servedPort;
+    file->url = url;
+    file->finalUrl = url;
+    return file;
+}
+
+TEST_F(PolicyDocumentTest, SocketPortListsKeepOnlyWhatTheServingPortMayGrant) {
+    struct Case {
+        const char* text;
+        int32_t servedPort;
+        std::vector<std::pair<int32_t, int32_t>> ranges;  // empty: the value is invalid
+        bool warned;
+    };
+    const Case cases[] = {
+        {"80,443,8000-8100", 843, {{80, 80}, {443, 443}, {8000, 8100}}, false},
+        {"1-2000", 8080, {{1024, 2000}}, false},
+        {"80", 8080, {}, true},
+        {"0,8000", 843, {{8000, 8000}}, true},
+        {"70000", 843, {}, true},
+        {"9-8", 843, {}, true},
+        {"80 ", 843, {}, false},
+        {"80,", 843, {}, false},
+        {"-80", 843, {}, false},
+        {"", 843, {}, false},
+    };
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        for (const Case& c : cases) {
+            PolicyFile* file = socketFile(player, gc, "xmlsocket://127.0.0.1:843", c.servedPort);
+            const size_t linesBefore = player.policyFiles().logLines().size();
+            std::vector<PolicyPortRange> ranges;
+            EXPECT_EQ(parsePortRanges(file, c.text, ranges), !c.ranges.empty()) << c.text;
+            std::vector<std::pair<int32_t, int32_t>> found;
+            for (const PolicyPortRange& range : ranges)
+                found.emplace_back(range.low, range.high);
+            EXPECT_EQ(found, c.ranges) << c.text;
+            const auto& lines = player.policyFiles().logLines();
+            const bool warned = lines.size() > linesBefore &&
+                                lines.back().find("IDS_CONSOLE_POLICY_FILE_BAD_PORT_SPEC") != std::string::npos;
+            EXPECT_EQ(warned, c.warned) << c.text;
+            delete file;
+        }
+        PolicyFile* file = socketFile(player, gc, "xmlsocket://127.0.0.1:843", 843);
+        std::vector<PolicyPortRange> all;
+        ASSERT_TRUE(parsePortRanges(file, "*", all));
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_TRUE(all[0].all);
+        delete file;
+    }));
+}
+
+TEST_F(PolicyDocumentTest, SocketRulesNeedPortsAndTheirSecureValueWarnsOffTheMachine) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        PolicyFileManager& manager = player.policyFiles();
+        PolicyFile* file = socketFile(player, gc, "xmlsocket://127.0.0.1:8080", 8080);
+        ASSERT_TRUE(manager.parse(file,
+                                  "<cross-domain-policy><allow-access-from domain=\"*\" to-ports=\"1-2000\" "
+                                  "secure=\"false\"/><allow-access-from domain=\"a.com\" to-ports=\"80 \"/>"
+                                  "<allow-access-from domain=\"b.com\"/>"
+                                  "<allow-http-request-headers-from domain=\"*\" headers=\"*\"/>"
+                                  "</cross-domain-policy>"));
+        EXPECT_EQ(file->accessRules.size(), 1u) << "a rule without valid ports is refused";
+        EXPECT_TRUE(file->headerRules.empty());
+        EXPECT_TRUE(file->grants(PolicyFile::kAccessRules, "c.com", true, {}, 1500));
+        EXPECT_FALSE(file->grants(PolicyFile::kAccessRules, "c.com", true, {}, 80))
+            << "a grant served from 8080 never opens port 80";
+        EXPECT_FALSE(file->grants(PolicyFile::kAccessRules, "c.com", true, {}, 2001));
+        EXPECT_FALSE(logHas(manager, "IDS_CONSOLE_POLICY_SOCK_SECURE_ATTR")) << "a loopback host is believed";
+        delete file;
+
+        PolicyFile* remote = socketFile(player, gc, "xmlsocket://192.0.2.7:843", 843);
+        ASSERT_TRUE(manager.parse(remote,
+                                  "<cross-domain-policy><allow-access-from domain=\"*\" to-ports=\"80\" "
+                                  "secure=\"true\"/></cross-domain-policy>"));
+        EXPECT_TRUE(logHas(manager, "IDS_CONSOLE_POLICY_SOCK_SECURE_ATTR"));
+        EXPECT_FALSE(remote->grants(PolicyFile::kAccessRules, "c.com", true, {}, 80))
+            << "the value still counts";
+        EXPECT_TRUE(remote->grants(PolicyFile::kAccessRules, "c.com", false, {}, 80));
+        delete remote;
+    }));
+}
+
 TEST_F(PolicyDocumentTest, MetaPoliciesComeFromTheMasterOrAHeader) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
         PolicyFileManager& manager = player.policyFiles();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "net/local/SignedLibraryCache.h"
 #include "net/script/ScriptRequestLoader.h"
 #include "net/script/URLRequestObject.h"
 #include "net/url/provider/CocoaURLStreamProvider.h"
@@ -163,16 +164,31 @@ TEST_F(ScriptRequestLoaderTest, OnlyURLRequestHeadersMayBeListedAndNoListSendsNo
     });
 }
 
-TEST_F(ScriptRequestLoaderTest, RequestsThatCannotBeSentYetFailLoudly) {
+TEST_F(ScriptRequestLoaderTest, ADigestAsksTheSignedLibraryCache) {
     withContent(kRemote, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
-        auto* request = static_cast<URLRequestObject*>(
-            make(toplevel, Abc::URLRequest::kClassId, {textValue(core, "http://h/p")}));
-        set(toplevel, request->toValue(), "digest", textValue(core, std::string(64, '0').c_str()));
-        std::string received;
-        bool completed = false;
-        auto* loader = new RecordingRequestLoader(core.player(), received, completed);
-        EXPECT_EQ(raised(core, [&] { request->configureLoader(loader, 0, nullptr); }).id, 1001);
-        loader->closeEndpoint();
+        SignedLibraryCache* cache = core.player()->signedLibraryCache();
+        ASSERT_NE(cache, nullptr);
+        ASSERT_FALSE(cache->folder().empty());
+        const std::string stored = cache->folder() + std::string(40, 'A') + ".swz";
+        std::ofstream(stored) << "library";
+        struct Case {
+            char digit;
+            std::string cachedPath;
+        };
+        for (const Case& c : {Case{'A', stored}, Case{'B', ""}}) {
+            auto* request = static_cast<URLRequestObject*>(
+                make(toplevel, Abc::URLRequest::kClassId, {textValue(core, "http://h/p")}));
+            set(toplevel, request->toValue(), "digest", textValue(core, std::string(64, c.digit).c_str()));
+            std::string received;
+            bool completed = false;
+            auto* loader = new RecordingRequestLoader(core.player(), received, completed);
+            EXPECT_TRUE(request->configureLoader(loader, 0, nullptr));
+            ASSERT_NE(loader->digest(), nullptr);
+            EXPECT_EQ(loader->cachedPath(), c.cachedPath);
+            EXPECT_EQ(loader->requestUrl(), "http://h/p");
+            loader->closeEndpoint();
+        }
+        std::filesystem::remove_all(std::filesystem::path(cache->folder()).parent_path());
     });
 }
 

@@ -15,6 +15,7 @@
 #include "net/PolicyFile.h"
 #include "net/PolicyFileManager.h"
 #include "net/SecurityContextTable.h"
+#include "net/local/SignedLibraryCache.h"
 #include "net/script/URLStreamObject.h"
 #include "net/url/UrlResolution.h"
 #include "player/CorePlayer.h"
@@ -116,6 +117,24 @@ TEST_F(URLStreamClassTest, ALocalFileArrivesAtTheNextFrameStepWithItsEventsInOrd
         EXPECT_EQ(textOf(core, call(toplevel, stream->toValue(), "readUTFBytes", {core.intToValue(3)})),
                   "xyz");
         EXPECT_EQ(core.valueToNumber(get(toplevel, stream->toValue(), "position")), 0);
+    });
+}
+
+TEST_F(URLStreamClassTest, ALibraryTheCacheKeepsIsLoadedWithItsBytes) {
+    withStreamContent(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                        ContentBlock& loaded) {
+        ASSERT_NE(player.signedLibraryCache(), nullptr);
+        std::ofstream(player.signedLibraryCache()->folder() + std::string(40, 'C') + ".swz") << "signed";
+        Nerith::ScriptInstance* stream = make(toplevel, Abc::URLStream::kClassId);
+        Nerith::ScriptInstance* log = logOf(core, loaded, stream, {"open", "complete", "ioError", "securityError"});
+        const Nerith::TaggedValue request = requestFor(core, toplevel, "http://libraries.invalid/lib.swz");
+        set(toplevel, request, "digest", textValue(core, std::string(64, 'C').c_str()));
+        call(toplevel, stream->toValue(), "load", {request});
+        player.startQueuedUrlStreams();
+        EXPECT_EQ(joined(core, toplevel, log, "types"), "open,complete");
+        EXPECT_EQ(core.valueToNumber(get(toplevel, stream->toValue(), "bytesAvailable")), 6);
+        EXPECT_EQ(textOf(core, call(toplevel, stream->toValue(), "readUTFBytes", {core.intToValue(6)})),
+                  "signed");
     });
 }
 

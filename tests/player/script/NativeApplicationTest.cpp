@@ -4,9 +4,11 @@
 #include <string>
 
 #include "PlayerLibraryConstants.h"
+#include "net/NetworkChangeMonitor.h"
 #include "platform/ios/app/PlatformCapabilities.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ioskit/ApplicationState.h"
+#include "platform/ioskit/Reachability.h"
 #include "player/IntervalMgr.h"
 #include "content/ScriptPlayer.h"
 #include "player/script/NativeApplicationObject.h"
@@ -206,6 +208,32 @@ TEST_F(NativeApplicationTest, ABurstOfNetworkChangesGivesOneEventTwoSecondsAfter
         EXPECT_EQ(scene.entries(log), (std::vector<std::string>{"change@2"}));
         EXPECT_GE(heardAt, 1800 + 2000);
         EXPECT_LE(heardAt, 1800 + 2100);
+    });
+}
+
+// A reachability change of the platform reaches the application through
+// the player's network monitor, made when script first listens for
+// "networkChange": one event, 2 seconds later.
+TEST_F(NativeApplicationTest, AReachabilityChangeGivesOneNetworkChangeTwoSecondsLater) {
+    withEvents(Debugger::kNone, [this](EventScene& scene) {
+        scene.core.createNativeApplication(scene.toplevel, "4.0.0.1619", 1619, true);
+        auto* app = static_cast<PlayerScript::NativeApplicationObject*>(scene.core.getApplicationObject());
+        Nerith::ScriptInstance* log = scene.newLog();
+        ioskit::signalReachabilityChange();  // nobody watches yet
+        scene.listen(app, "networkChange", scene.method(scene.newRecorder("change", log), "record"));
+        ASSERT_NE(scene.player.getNetworkChangeMonitor(), nullptr);
+        EXPECT_TRUE(scene.player.getNetworkChangeMonitor()->isStarted());
+        ioskit::signalReachabilityChange();
+        int32_t heardAt = -1;
+        for (int32_t elapsed = 100; elapsed <= 5000; elapsed += 100) {
+            clock.advanceMilliseconds(100);
+            scene.player.intervalMgr()->runTimers();
+            if (heardAt < 0 && !scene.entries(log).empty())
+                heardAt = elapsed;
+        }
+        EXPECT_EQ(scene.entries(log), (std::vector<std::string>{"change@2"}));
+        EXPECT_GE(heardAt, 2000);
+        EXPECT_LE(heardAt, 2100);
     });
 }
 

@@ -1,0 +1,61 @@
+// SocketStreamPair: the stand-in for the platform's paired socket streams to
+// a host and port (read and write over one TCP connection), optionally with
+// negotiated TLS. TLS always verifies the peer: its chain must lead to one
+// of the system's certificate authorities (or one a test added) and its
+// name must be the host's. A failed verification leaves the pair closed and
+// says why.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace ioskit {
+
+class SocketStreamPair {
+public:
+    enum class Status { kNotOpen, kOpen, kAtEnd, kError, kClosed };
+    // Why a TLS connection was refused.
+    enum class TrustFailure { kNone, kExpired, kInvalid, kOtherName, kRevoked, kUntrustedSigner, kHandshakeFailed };
+
+    SocketStreamPair(std::string host, int32_t port);
+    ~SocketStreamPair();
+    SocketStreamPair(const SocketStreamPair&) = delete;
+    SocketStreamPair& operator=(const SocketStreamPair&) = delete;
+
+    // Asks for TLS on the next open.
+    void setNegotiatedTls(bool on) { m_tls = on; }
+    // Connects (and with TLS completes the verified handshake); false with
+    // the status kError.
+    bool open();
+    Status status() const { return m_status; }
+    TrustFailure trustFailure() const { return m_trustFailure; }
+    // Waits for nothing.
+    bool hasBytesAvailable();
+    // The bytes read; 0 when none are ready; -1 at the end or on an error
+    // (the status says which).
+    int32_t read(uint8_t* buffer, int32_t size);
+    bool canAcceptBytes();
+    // The bytes written (0 when none fit now), -1 on an error.
+    int32_t write(const uint8_t* data, int32_t length);
+    void close();
+
+private:
+    struct Tls;
+
+    bool handshake();
+
+    std::string m_host;
+    int32_t m_port;
+    bool m_tls = false;
+    int m_descriptor = -1;
+    Status m_status = Status::kNotOpen;
+    TrustFailure m_trustFailure = TrustFailure::kNone;
+    std::unique_ptr<Tls> m_secure;
+};
+
+// Certificate authorities (PEM) trusted besides the system's: a test's own.
+void addTrustedCertificates(const std::string& pem);
+void clearTrustedCertificates();
+
+}  // namespace ioskit

@@ -1,0 +1,237 @@
+// Socket policy files fetched from loopback policy servers: the request, the
+// reply's limits, the master file and its meta-policy, the port a grant
+// opens and the time-out of a silent server.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "net/PolicyFile.h"
+#include "net/PolicyFileManager.h"
+#include "net/SecurityContextTable.h"
+#include "net/UrlAccessCheck.h"
+#include "net/socket/PolicySocketConnection.h"
+#include "net/socket/SocketConnection.h"
+#include "net/url/UrlResolution.h"
+#include "player/CorePlayer.h"
+#include "tests/player/PlayerTestSupport.h"
+
+namespace net_policy_testing {
+namespace {
+
+// A policy server on 127.0.0.1: every connection's request is kept; the
+// reply is sent (unless silent) and the connection closed. Runs until the
+// test ends, waking every 10 ms to look at its stop flag.
+class LoopbackPolicyServer {
+public:
+    LoopbackPolicyServer(std::string reply, bool silent = false) : m_reply(std::move(reply)), m_silent(silent) {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(m_listener, 8), 0);
+        socklen_t length = sizeof address;
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~LoopbackPolicyServer() {
+        m_stop = true;
+        m_thread.join();
+        for (int peer : m_peers)
+            ::close(peer);
+        ::close(m_listener);
+    }
+    std::string firstRequest() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_requests.empty() ? std::string() : m_requests.front();
+    }
+    int served() const { return m_served.load(); }
+
+    int32_t port = 0;
+
+private:
+    void serve() {
+        while (!m_stop) {
+            pollfd watched{m_listener, POLLIN, 0};
+            if (::poll(&watched, 1, 10) != 1)
+                continue;
+            const int peer = ::accept(m_listener, nullptr, nullptr);
+            if (peer < 0)
+                continue;
+            std::string request;
+            char byte = 1;
+            for (int round = 0; round < 200 && byte != 0; round++) {
+                pollfd readable{peer, POLLIN, 0};
+                if (::poll(&readable, 1, 10) == 1 && ::recv(peer, &byte, 1, 0) == 1)
+                    request += byte;
+            }
+            {
+                std::lock_guard<std::mutex> hold(m_lock);
+                m_requests.push_back(request);
+            }
+            m_served++;
+            if (m_silent) {
+                m_peers.push_back(peer);
+                continue;
+            }
+            ::send(peer, m_reply.data(), m_reply.size(), MSG_NOSIGNAL);
+            ::close(peer);
+        }
+    }
+
+    std::string m_reply;
+    bool m_silent;
+    int m_listener = -1;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_served{0};
+    std::mutex m_lock;
+    std::vector<std::string> m_requests;
+    std::vector<int> m_peers;
+    std::thread m_thread;
+};
+
+std::string grantFor(const char* ports) {
+    return std::string("<cross-domain-policy><allow-access-from domain=\"*\" to-ports=\"") + ports +
+           "\"/></cross-domain-policy>";
+}
+
+void recordSocketVerdict(UrlAccessCheck& check, int32_t verdict) {
+    *static_cast<int32_t*>(check.owner()) = verdict;
+}
+
+class SocketPolicyTest : public player_testing::PlayerOnClockTest {
+protected:
+    SecurityContext* requester(CTPlayer& player, TXgc::GC& gc) {
+        UrlResolution record;
+        EXPECT_TRUE(record.set("http://localhost/movie.swf"));
+        return player.securityContexts().getContext(&gc, record, 10, true, SecurityContextTable::kDefaultHint,
+                                                    nullptr);
+    }
+    // The verdict of a socket check, -1 while it waits, after at most
+    // `rounds` frames of policy work and socket polls.
+    int32_t decide(CTPlayer& player, SecurityContext* from, const std::string& target, int rounds = 3000) {
+        // The verdict may come after this returns: its cell outlives the call.
+        int32_t& verdict = m_verdicts.emplace_back(-1);
+        auto* check = new UrlAccessCheck(&player, from, target.c_str(), recordSocketVerdict, &verdict);
+        check->requestKind = 2;
+        player.checkUrlStreamSecurity(check);
+        for (int round = 0; verdict == -1 && round < rounds; round++) {
+            player.policyFiles().poll();
+            pollSocketConnections(&player);
+            player.messageQueue().processASyncMessages(100);
+            if (verdict == -1)
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return verdict;
+    }
+    static bool logHas(CTPlayer& player, const char* identifier) {
+        const auto& lines = player.policyFiles().logLines();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(identifier) != std::string::npos; });
+    }
+    static PolicyFile* fileFor(CTPlayer& player, int32_t port) {
+        for (PolicyFile* file = player.policyFiles().firstFile(); file != nullptr; file = file->next) {
+            if (file->isSocket && file->servedPort == port)
+                return file;
+        }
+        return nullptr;
+    }
+    static std::string target(int32_t port, const char* scheme = "xmlsocket") {
+        return std::string(scheme) + "://127.0.0.1:" + std::to_string(port);
+    }
+
+private:
+    std::deque<int32_t> m_verdicts;
+};
+
+TEST_F(SocketPolicyTest, TheMasterServersGrantOpensItsPortsAfterTheRequestAndAZeroByte) {
+    withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        LoopbackPolicyServer master(grantFor("1024-65535") + std::string(1, '\0'));
+        player.policyFiles().setMasterSocketPort(master.port);
+        SecurityContext* from = requester(player, gc);
+        EXPECT_EQ(decide(player, from, target(5000)), 1);
+        EXPECT_EQ(master.firstRequest(), std::string("<policy-file-request/>", 22) + std::string(1, '\0'));
+        EXPECT_TRUE(logHas(player, "IDS_CONSOLE_REQUEST_ALLOWED_BY_POLICY"));
+        EXPECT_EQ(decide(player, from, target(800)), 0) << "only the granted ports";
+        EXPECT_EQ(decide(player, from, target(5001, "tlssocket")), 0)
+            << "a grant fetched in the clear opens no secure socket";
+        EXPECT_TRUE(logHas(player, "IDS_CONSOLE_REQUEST_DENIED_NO_POLICY"));
+        EXPECT_EQ(master.served(), 1) << "the master file is fetched once";
+    });
+}
+
+TEST_F(SocketPolicyTest, WithoutAMasterServerTheTargetPortItselfIsAsked) {
+    withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        int32_t nobody;
+        {
+            LoopbackPolicyServer gone("");
+            nobody = gone.port;
+        }
+        player.policyFiles().setMasterSocketPort(nobody);
+        // A reply the server ends by closing, without the zero byte.
+        LoopbackPolicyServer target1(grantFor("*"));
+        SecurityContext* from = requester(player, gc);
+        EXPECT_EQ(decide(player, from, target(target1.port)), 1);
+        PolicyFile* masterFile = fileFor(player, nobody);
+        ASSERT_NE(masterFile, nullptr);
+        EXPECT_EQ(masterFile->state, PolicyFile::kNotFound);
+        EXPECT_EQ(masterFile->domain()->socketMetaPolicy().value, 1) << "\"all\" by default";
+        EXPECT_EQ(target1.served(), 1);
+    });
+}
+
+TEST_F(SocketPolicyTest, OversizedAndForeignRepliesFailTheirFiles) {
+    struct Case {
+        std::string reply;
+        int32_t fetchError;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"<cross-domain-policy>" + std::string(PolicySocketConnection::kMaxReplyBytes, ' '), PolicyFile::kFetchTooBig,
+         "IDS_CONSOLE_POLICY_FILE_TOO_BIG"},
+        {"HTTP/1.1 400 Bad Request\r\n\r\n", PolicyFile::kFetchNotPolicy, "IDS_CONSOLE_BAD_POLICY_FILE"},
+    };
+    for (const Case& c : cases) {
+        withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+            LoopbackPolicyServer master(c.reply);
+            player.policyFiles().setMasterSocketPort(master.port);
+            EXPECT_EQ(decide(player, requester(player, gc), target(master.port)), 0);
+            PolicyFile* file = fileFor(player, master.port);
+            ASSERT_NE(file, nullptr);
+            EXPECT_EQ(file->fetchError, c.fetchError);
+            EXPECT_EQ(file->state, PolicyFile::kRefused);
+            EXPECT_TRUE(logHas(player, c.logged));
+        });
+    }
+}
+
+TEST_F(SocketPolicyTest, ASilentServerIsGivenUpAfterThreeSeconds) {
+    withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        LoopbackPolicyServer master("", true);
+        player.policyFiles().setMasterSocketPort(master.port);
+        SecurityContext* from = requester(player, gc);
+        EXPECT_EQ(decide(player, from, target(5000), 200), -1);
+        EXPECT_FALSE(logHas(player, "IDS_CONSOLE_POLICY_FILE_SOCK_TIMEOUT"));
+        clock.advanceMilliseconds(PolicyFileManager::kSocketFetchTimeoutMs);
+        player.policyFiles().poll();
+        EXPECT_TRUE(logHas(player, "IDS_CONSOLE_POLICY_FILE_SOCK_TIMEOUT"));
+        PolicyFile* file = fileFor(player, master.port);
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(file->timedOut);
+        EXPECT_EQ(file->state, PolicyFile::kNotFound);
+    });
+}
+
+}  // namespace
+}  // namespace net_policy_testing
