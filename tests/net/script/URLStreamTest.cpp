@@ -256,7 +256,8 @@ TEST_F(URLStreamClassTest, RemoteContentReadsOtherHostsThatItsPolicyFilesGrant) 
 
 TEST_F(URLStreamClassTest, ASoundPostingAFileToAHostThatGrantsNothingGetsSecurityError2049) {
     // A form with a file part needs the target's grant; plain fields and
-    // the content's own host need none.
+    // the content's own host need none. The load is made inside a user
+    // action, which lets a file upload leave at all.
     const std::string fileForm =
         "--XB\r\nContent-Disposition: form-data; name=\"f\"; filename=\"a.txt\"\r\n\r\nhi\r\n--XB--\r\n";
     const std::string plainForm = "--XB\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\nhi\r\n--XB--\r\n";
@@ -279,7 +280,9 @@ TEST_F(URLStreamClassTest, ASoundPostingAFileToAHostThatGrantsNothingGetsSecurit
                 set(toplevel, request, "method", textValue(core, "POST"));
                 set(toplevel, request, "contentType", textValue(core, "multipart/form-data; boundary=XB"));
                 set(toplevel, request, "data", textValue(core, c.body->c_str()));
+                player.setUserEventActive(true);
                 call(toplevel, sound->toValue(), "load", {request});
+                player.setUserEventActive(false);
                 // Until the load has ended, so that no transfer outlives the
                 // player.
                 for (int round = 0; round < 200000; round++) {
