@@ -119,7 +119,14 @@ TEST_F(SamplerTest, WithASamplerTheFunctionsDriveIt) {
         EXPECT_FALSE(sampler.sampling());
         EXPECT_TRUE(sampler.hasBuffer());
         callSampler(scene, "clearSamples", {});
-        EXPECT_EQ(sampleCount(), 0);
+        // Paused, only the release of a sampled object is still recorded
+        // (a collection may run in the call).
+        const uint8_t* position = sampler.firstRecord();
+        Nerith::Sampler::Sample sample;
+        while (sampler.readSample(position, sample))
+            EXPECT_EQ(sample.kind, uint64_t(Nerith::Sampler::kDelete));
+        const double afterClear = sampleCount();
+        EXPECT_LE(afterClear, double(sampler.sampleCount()));
         callSampler(scene, "startSampling", {});
         callSampler(scene, "stopSampling", {});
         EXPECT_FALSE(sampler.sampling());
