@@ -1,9 +1,10 @@
 #include "content/DebugInfoLoader.h"
 
+#include <atomic>
+#include <cstdio>
 #include <new>
 
 #include "player/CorePlayer.h"
-#include "vm/core/NotBuiltYet.h"
 
 DebugInfoLoader* DebugInfoLoader::create(CorePlayer* player, ScriptPlayer* owner) {
     auto* loader = new (player->gc(), kAllocFlags) DebugInfoLoader(player);
@@ -36,8 +37,13 @@ void DebugInfoLoader::parseSwfHeader(const uint8_t* bytes, int32_t length, uint8
 void DebugInfoLoader::streamComplete(bool success, int) {
     if (m_owner != nullptr) {
         if (ScriptPlayer* owner = m_owner->content) {
-            if (success && m_block.length() > 0)
-                Nerith::notBuiltYet("reading a content's debug information (the debugger)");
+            // The file's layout is not one this player reads: the debugger
+            // keeps whatever its add operations give it, and the content
+            // runs without source lines.
+            static std::atomic<bool> said{false};
+            if (success && m_block.length() > 0 && !said.exchange(true))
+                std::fprintf(stderr, "Debug information of %s is not read; the content runs on without it\n",
+                             owner->url() != nullptr ? owner->url() : "?");
             // A content held for its debug information runs on once all
             // its own bytes are in.
             if (owner->declaredLength() > 0 && owner->loadedLength() >= owner->declaredLength()) {

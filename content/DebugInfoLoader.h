@@ -1,6 +1,6 @@
 // DebugInfoLoader: the load of a content's debug information. Its bytes
-// gather in one block; at the end they go to the debugger for the content
-// that asked (when that content still lives), and a content that was held
+// gather in one block; at the end they are dropped (their layout is not one
+// this player reads: said once on the console), and a content that was held
 // for them runs on.
 #pragma once
 

@@ -79,7 +79,7 @@ void SwfWriter::flushBits() {
 
 namespace {
 
-int32_t bitLength(uint32_t value) {
+int32_t fieldBitLength(uint32_t value) {
     int32_t bits = 0;
     while (value != 0) {
         bits++;
@@ -98,7 +98,7 @@ void SwfWriter::writeRect(int32_t xmin, int32_t xmax, int32_t ymin, int32_t ymax
     uint32_t largest = magnitude(xmin);
     for (int32_t v : {xmax, ymin, ymax})
         largest = magnitude(v) > largest ? magnitude(v) : largest;
-    int32_t bits = bitLength(largest) + 1;
+    int32_t bits = fieldBitLength(largest) + 1;
     if (bits < 15)
         bits = 15;
     writeBits(bits, 5);
@@ -117,7 +117,7 @@ void SwfWriter::writeStraightEdge(int32_t delta, bool vertical) {
     }
     // The NumBits field holds n - 1, so the delta takes n + 1 bits; a zero
     // delta still takes the smallest field, or the field would wrap to 15.
-    int32_t bits = bitLength(magnitude(int32_t(rest)));
+    int32_t bits = fieldBitLength(magnitude(int32_t(rest)));
     if (bits < 1)
         bits = 1;
     writeBits(1, 1);

@@ -61,6 +61,31 @@ public:
             m_loadFailures.emplace_back(url != nullptr ? url : "");
     }
 
+    // The script debugging the content chose (its debug tag decides once):
+    // 2 not decided yet, 1 the VM's (script-version-3 content), 0 legacy.
+    int32_t scriptDebugState() const { return m_scriptDebugState; }
+    void setScriptDebugState(int32_t state) { m_scriptDebugState = state; }
+    // Why legacy script stopped: 0 running, 1 a breakpoint, 3 a step that
+    // stops on the nearest line, 5 a step.
+    int32_t stopState() const { return m_stopState; }
+    void setStopState(int32_t state) { m_stopState = state; }
+    bool isStepping() const { return m_stepping; }
+    void setStepping(bool stepping) { m_stepping = stepping; }
+
+    // A legacy stop: the source position and the call stack's lines, from
+    // the innermost frame.
+    struct LegacyStop {
+        uint32_t position;
+        std::vector<std::string> frames;
+    };
+    void stopInLegacyScript(uint32_t position, std::vector<std::string> frames) {
+        m_legacyStops.push_back({position, std::move(frames)});
+    }
+    const std::vector<LegacyStop>& legacyStops() const { return m_legacyStops; }
+    // A content's debug information was requested from `url`.
+    void debugInfoRequested(const char* url) { m_debugInfoRequests.emplace_back(url); }
+    const std::vector<std::string>& debugInfoRequests() const { return m_debugInfoRequests; }
+
     const std::vector<ConsoleNotice>& notices() const { return m_notices; }
     const std::vector<std::string>& loadFailures() const { return m_loadFailures; }
     const std::vector<std::string>& traces() const { return m_traces; }
@@ -72,4 +97,9 @@ private:
     std::vector<std::string> m_traces;
     std::vector<ConsoleNotice> m_notices;
     std::vector<std::string> m_loadFailures;
+    int32_t m_scriptDebugState = 2;
+    int32_t m_stopState = 0;
+    bool m_stepping = false;
+    std::vector<LegacyStop> m_legacyStops;
+    std::vector<std::string> m_debugInfoRequests;
 };

@@ -1,6 +1,6 @@
 // The loads that only gather bytes: a buffer load (read by the stream layer,
 // never run), and a debug-information load whose block grows in few steps
-// and whose end reaches the debugger only while its content lives.
+// and whose end lets its content run on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,11 +23,13 @@ TEST_F(LoaderKindsTest, ABufferLoadGathersEveryChunkAsItComesAndNeverRunsIt) {
         const std::string chunks[] = {"FWS", std::string("\x0a\x10\0\0\0", 5), "", "tail"};
         bool first = true;
         for (const std::string& chunk : chunks) {
-            load->sniffContentKind(reinterpret_cast<const uint8_t*>(chunk.data()), int32_t(chunk.size()), first);
+            load->sniffContentKind(reinterpret_cast<const uint8_t*>(chunk.data()), int32_t(chunk.size()),
+                                   first);
             first = false;
         }
         EXPECT_EQ(load->totalReceived(), 12);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(load->intakeBuffer().data()), load->intakeBuffer().length()),
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(load->intakeBuffer().data()),
+                              load->intakeBuffer().length()),
                   std::string("FWS\x0a\x10\0\0\0tail", 12));
         EXPECT_EQ(load->contentKind(), 0);
         EXPECT_EQ(load->declaredLength(), -1);
@@ -65,15 +67,25 @@ TEST_F(LoaderKindsTest, DebugInformationOfAContentThatWentEndsWithoutTheDebugger
     }));
 }
 
-TEST_F(LoaderKindsTest, DebugInformationForALiveContentNeedsTheDebugger) {
-    EXPECT_DEATH(withPlayer([&](CorePlayer& player, TXgc::GC&) {
-                     ScriptPlayer* owner = ScriptPlayer::create(&player);
-                     DebugInfoLoader* load = DebugInfoLoader::create(&player, owner);
-                     const uint8_t bytes[] = {1, 2, 3};
-                     load->sniffContentKind(bytes, 3, true);
-                     load->streamComplete(true, 23);
-                 }),
-                 "not built yet: reading a content's debug information");
+TEST_F(LoaderKindsTest, DebugInformationOfALiveContentIsNotReadAndTheContentRunsOn) {
+    ASSERT_TRUE(withPlayer([&](CorePlayer& player, TXgc::GC&) {
+        ScriptPlayer* owner = ScriptPlayer::create(&player);
+        owner->setUrl("http://127.0.0.1/movie.swf");
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 2; i++) {
+            DebugInfoLoader* load = DebugInfoLoader::create(&player, owner);
+            const uint8_t bytes[] = {1, 2, 3};
+            load->sniffContentKind(bytes, 3, true);
+            load->streamComplete(true, 23);
+            EXPECT_EQ(load->block().length(), 0);
+            delete load;
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string line = "Debug information of http://127.0.0.1/movie.swf is not read";
+        ASSERT_NE(said.find(line), std::string::npos) << said;
+        EXPECT_EQ(said.find(line, said.find(line) + 1), std::string::npos) << said;
+        delete owner;
+    }));
 }
 
 }  // namespace

@@ -72,6 +72,15 @@ Traits* VerifierRules::findEarly(const Instruction& in, const Multiname& name) {
     if (global == nullptr)
         return m_types.objectType;
     m_told = true;
+    // The method's own script: its global is the outermost scope, captured
+    // or live.
+    if (global == globalScopeTraits(false)) {
+        if (shape != nullptr && shape->capturedCount() > 0)
+            m_sink->emitWithOperand(&frame, in.pc, uint8_t(Opcode::getouterscope), 0, global);
+        else
+            m_sink->emit(&frame, in.pc, uint8_t(Opcode::getglobalscope), global);
+        return global;
+    }
     m_sink->emitWithOperand(&frame, in.pc, uint8_t(Opcode::finddef), in.a, global);
     return global;
 }

@@ -1,6 +1,6 @@
 // The sampler package: the sample classes and the functions that read the
-// VM's sampler. This VM runs without a sampler, so every native answers its
-// neutral value; the script-side functions are the thin layer over them.
+// VM's sampler. Without a sampler every native answers its neutral value;
+// the script-side functions are the thin layer over them.
 
 package zarvo.sampler {
     public class Sample {

@@ -293,3 +293,45 @@ TEST_F(ByteCodeVerifierTest, NewclassAcceptsOnlyTheRecordedShapes) {
 
 }  // namespace
 }  // namespace Nerith::testing
+
+namespace Nerith::testing {
+namespace {
+
+// Keeps the scope lookups the verifier told with an operand.
+class ScopeLookupSink : public NullSink {
+public:
+    void emitWithOperand(const TypeFrame*, uint32_t, uint8_t opcode, uint32_t operand, Traits*) override {
+        lookups.emplace_back(Opcode(opcode), operand);
+    }
+    std::vector<std::pair<Opcode, uint32_t>> lookups;
+};
+
+// A name of the script that made the function is found in the function's
+// captured global, the outermost captured scope.
+TEST_F(ByteCodeVerifierTest, ANameOfTheFunctionsOwnScriptIsBoundToItsCapturedGlobal) {
+    BlockAssembler block;
+    const uint32_t g = block.publicName("g");
+    AbcGen::AbcTrait slot;
+    slot.name = g;
+    slot.kind = AbcGen::TraitKind::Slot;
+    block.scriptTrait(slot);
+    BodyAssembler innerCode;
+    innerCode.op(Opcode::findpropstrict, g).op(Opcode::pop).op(Opcode::returnvoid);
+    const uint32_t inner = block.method({});
+    block.body(inner, innerCode, kSmall);
+    BodyAssembler init;
+    init.op(Opcode::getlocal0).op(Opcode::pushscope).op(Opcode::newfunction, inner).op(Opcode::pop);
+    init.op(Opcode::returnvoid);
+    block.scriptInitializer(
+        init, BodyLimits{.maxStack = 2, .localCount = 1, .initScopeDepth = 0, .maxScopeDepth = 1});
+    runWithBlock(block, [&](AvmCore&, Toplevel* toplevel, AssembledBlock& loaded) {
+        initGlobal(loaded.main);
+        ScopeLookupSink sink;
+        ByteCodeVerifier verifier(loaded.pool->getMethodInfo(inner), toplevel);
+        verifier.run(&sink);
+        EXPECT_EQ(sink.lookups, (std::vector<std::pair<Opcode, uint32_t>>{{Opcode::getouterscope, 0}}));
+    });
+}
+
+}  // namespace
+}  // namespace Nerith::testing

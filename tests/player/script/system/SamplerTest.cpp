@@ -5,8 +5,10 @@
 #include "PlayerLibraryConstants.h"
 #include "player/script/system/NewObjectSampleObject.h"
 #include "tests/player/script/events/EventTestSupport.h"
+#include "vm/exec/CompiledCodeSupport.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
+#include "vm/sampler/Sampler.h"
 
 namespace player_script_testing {
 namespace {
@@ -96,6 +98,50 @@ TEST_F(SamplerTest, ANewObjectSampleReadsTheRecordedObjectAndSize) {
         EXPECT_EQ(scene.property(sample, "id"), core.doubleToValue(9));
         EXPECT_EQ(scene.property(sample, "object"), sampled->toValue());
     });
+}
+
+TEST_F(SamplerTest, WithASamplerTheFunctionsDriveIt) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        PlayerAvmCore& core = scene.core;
+        Nerith::Sampler sampler(&core);
+        auto sampleCount = [&] { return Nerith::aotToNumber(callSampler(scene, "getSampleCount", {})); };
+        EXPECT_EQ(sampleCount(), 0);
+        callSampler(scene, "startSampling", {});
+        EXPECT_TRUE(sampler.sampling());
+        scene.newLog();
+        const uint32_t before = sampler.sampleCount();
+        EXPECT_GT(before, 0u);
+        // The call itself allocates, and so adds samples.
+        const double count = sampleCount();
+        EXPECT_GE(count, double(before));
+        EXPECT_LE(count, double(sampler.sampleCount()));
+        callSampler(scene, "pauseSampling", {});
+        EXPECT_FALSE(sampler.sampling());
+        EXPECT_TRUE(sampler.hasBuffer());
+        callSampler(scene, "clearSamples", {});
+        // Paused, only the release of a sampled object is still recorded
+        // (a collection may run in the call).
+        const uint8_t* position = sampler.firstRecord();
+        Nerith::Sampler::Sample sample;
+        while (sampler.readSample(position, sample))
+            EXPECT_EQ(sample.kind, uint64_t(Nerith::Sampler::kDelete));
+        const double afterClear = sampleCount();
+        EXPECT_LE(afterClear, double(sampler.sampleCount()));
+        callSampler(scene, "startSampling", {});
+        callSampler(scene, "stopSampling", {});
+        EXPECT_FALSE(sampler.sampling());
+        EXPECT_FALSE(sampler.hasBuffer());
+        EXPECT_FALSE(sampler.tickThreadRunning());
+    });
+}
+
+TEST_F(SamplerTest, WithASamplerReadingSamplesFromScriptIsNotBuiltYet) {
+    EXPECT_DEATH(withEvents(Debugger::kNone,
+                            [](EventScene& scene) {
+                                Nerith::Sampler sampler(&scene.core);
+                                callSampler(scene, "getSamples", {});
+                            }),
+                 "not built yet: reading the sampler's samples from script");
 }
 
 }  // namespace
