@@ -184,6 +184,12 @@ void SocketObject::readBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uin
     channel.readBytes(static_cast<Nerith::ByteArrayObject*>(bytes)->store(), offset, length);
 }
 
+void SocketObject::readAvailable(uint8_t* destination, uint32_t count) {
+    ScriptSocketChannel& channel = channelOrThrow();
+    const uint32_t available = channel.available();
+    channel.read(destination, count < available ? count : available);
+}
+
 bool SocketObject::readBoolean() {
     return channelOrThrow().readBoolean();
 }

@@ -87,6 +87,8 @@ public:
     // The content version of the last connect's caller.
     int32_t contentVersion() const { return m_contentVersion; }
     ScriptSocketChannel* channel() const { return m_channel; }
+    // Takes `count` buffered bytes (at most what is available).
+    void readAvailable(uint8_t* destination, uint32_t count);
 
 private:
     // IOError 2002 without a channel.
