@@ -45,8 +45,7 @@ class CountingSocketFactory final : public ComponentFactory {
 public:
     explicit CountingSocketFactory(bool& deleted) : m_deleted(deleted) {}
     ~CountingSocketFactory() override { m_deleted = true; }
-    PlayerScript::PlatformDatagramSocket* createDatagramSocket(
-        PlayerScript::DatagramSocketObject& socket) override {
+    PlayerScript::PlatformDatagramSocket* createDatagramSocket(PlayerScript::DatagramSocketObject& socket) override {
         made++;
         lastFor = &socket;
         last = ComponentFactory::createDatagramSocket(socket);
@@ -65,8 +64,7 @@ TEST_F(DatagramSocketTest, ThePlatformSocketComesFromThePlayersComponentFactory)
         bool firstDeleted = false, secondDeleted = false;
         auto* factory = new CountingSocketFactory(firstDeleted);
         core.player()->setComponentFactory(factory);
-        auto* socket =
-            static_cast<PlayerScript::DatagramSocketObject*>(make(toplevel, Abc::DatagramSocket::kClassId));
+        auto* socket = static_cast<PlayerScript::DatagramSocketObject*>(make(toplevel, Abc::DatagramSocket::kClassId));
         EXPECT_EQ(factory->made, 1);
         EXPECT_EQ(factory->lastFor, socket);
         EXPECT_EQ(socket->platformSocket(), factory->last);

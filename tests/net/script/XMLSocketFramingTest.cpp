@@ -46,9 +46,7 @@ TEST(XMLSocketFraming, MarksAndTheCodePageChooseTheText) {
         {"\xFE\xFF\x4E\x2D\x41", false, "\xE4\xB8\xAD"},  // the odd byte is dropped
         {"\xFF\xFE\x41", false, ""},
         {"\xFE\xFF", false, ""},
-        {"\xEF\xBB\xBF"
-         "abc",
-         true, "abc"},
+        {"\xEF\xBB\xBF" "abc", true, "abc"},
         {"\x80", true, "\xC3\x84"},  // Mac Roman 80 is U+00C4
         {"\x80", false, "\x80"},
         {"plain", true, "plain"},
