@@ -14,6 +14,7 @@
 #include "net/script/SocketObject.h"
 #include "net/socket/SocketConnection.h"
 #include "player/CorePlayer.h"
+#include "player/IntervalMgr.h"
 #include "tests/net/script/LoopbackPeer.h"
 #include "tests/net/script/NetScriptTestSupport.h"
 
@@ -125,6 +126,45 @@ TEST_F(SocketClassTest, ALoopbackPeerGetsTypedBytesAndReadsWaitForWholeValues) {
         ASSERT_TRUE(pollUntil(player, [&] { return object->channel() == nullptr; }));
         EXPECT_EQ(raised(core, [&] { call(toplevel, socket->toValue(), "readByte"); }).id, 2002);
     });
+}
+
+struct TimeoutCase {
+    int32_t sandbox;
+    const char* heard;  // the event's type, as printed
+    const char* id;     // its error, as printed
+};
+
+// Nothing connects before the script's timer fires: it reports a security
+// error for web content (a denied or unanswered check looks the same), a
+// socket error for application content.
+TEST_F(SocketClassTest, TheScriptTimerReportsAConnectionNotMadeInTime) {
+    const TimeoutCase cases[] = {
+        {kRemote, "type=&quot;securityError&quot;", "Error #2048"},
+        {kApplication, "type=&quot;ioError&quot;", "errorID=2031"},
+    };
+    for (const TimeoutCase& c : cases) {
+        withContent(c.sandbox, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+            LoopbackListener listener;
+            Nerith::ScriptInstance* socket = make(toplevel, Abc::Socket::kClassId);
+            Nerith::ScriptInstance* heard =
+                make(toplevel, Abc::XMLDocument::kClassId, {Nerith::kNullObjectValue});
+            for (const char* type : {"ioError", "securityError", "connect"})
+                call(toplevel, socket->toValue(), "addEventListener",
+                     {textValue(core, type), get(toplevel, heard->toValue(), "parseXML")});
+            auto lastHeard = [&] { return textOf(core, call(toplevel, heard->toValue(), "toString")); };
+            set(toplevel, socket->toValue(), "timeout", core.uintToValue(100));
+            call(toplevel, socket->toValue(), "connect",
+                 {textValue(core, "127.0.0.1"), core.intToValue(listener.port)});
+            IntervalMgr* timers = core.player()->intervalMgr();
+            clock.advanceMilliseconds(200);
+            timers->runTimers();
+            EXPECT_EQ(lastHeard().find("Event"), std::string::npos) << "the time-out is 250 ms";
+            clock.advanceMilliseconds(100);
+            timers->runTimers();
+            EXPECT_NE(lastHeard().find(c.heard), std::string::npos) << lastHeard();
+            EXPECT_NE(lastHeard().find(c.id), std::string::npos) << lastHeard();
+        });
+    }
 }
 
 }  // namespace
