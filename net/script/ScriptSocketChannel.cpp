@@ -31,8 +31,11 @@ ScriptSocketChannel::~ScriptSocketChannel() {
         m_pendingCheck->forgetOwner();
 }
 
+// An endpoint closed from outside (the player's shutdown closes them all)
+// may go while its Socket still holds the channel: the Socket lets go first.
 ScriptSocketEndpoint::~ScriptSocketEndpoint() {
     m_channel->forgetEndpoint();
+    m_channel->detachOwner();
     delete m_channel;
 }
 

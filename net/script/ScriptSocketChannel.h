@@ -61,10 +61,11 @@ public:
     void onProgress(int32_t pending, int32_t total);
     // The endpoint is being deleted.
     void forgetEndpoint() { m_endpoint = nullptr; }
+    // The first half of close: the Socket lets go of the channel.
+    void detachOwner();
 
 private:
     static void onSecurityChecked(UrlAccessCheck& check, int32_t verdict);
-    void detachOwner();
 
     ScriptSocketEndpoint* m_endpoint;
     SocketObject* m_owner;
