@@ -39,6 +39,7 @@ enum FontErrorModule : uint32_t {
     kFontModuleDeviceSource = 0x3c,
     kFontModuleNameMapper = 0x3d,
     kFontModuleNameTable = 0x4a,
+    kFontModuleGlyphRun = 0x50,
 };
 
 constexpr FontError fontErrorCode(uint32_t kind, uint32_t module, uint32_t site) {
