@@ -33,6 +33,7 @@ enum FontErrorModule : uint32_t {
     kFontModuleMetricsHeader = 0x11,
     kFontModuleMetrics = 0x12,
     kFontModuleKern = 0x13,
+    kFontModuleLayout = 0x14,
     kFontModuleVorg = 0x1a,
     kFontModuleDeviceCache = 0x1c,
     kFontModuleFallback = 0x36,

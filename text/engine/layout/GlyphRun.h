@@ -114,6 +114,10 @@ struct GlyphRun {
     // elements for each of them.
     int32_t appendedCount;
 
+    // Shaping has grown the run to 64 elements for every character
+    // appended: multiple substitutions must stop.
+    bool overflowed() const { return int64_t(len) >= 64 * int64_t(appendedCount > 0 ? appendedCount : 1); }
+
     // --- life and storage
     static GlyphRun* create(FontAllocator* allocator, FontError* status, int32_t baseLevel);
     void destroy();
