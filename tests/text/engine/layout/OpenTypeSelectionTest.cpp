@@ -12,8 +12,6 @@ using namespace sfnttest;
 
 namespace {
 
-Node single1(std::vector<uint32_t> glyphs, int32_t delta) { return Node().u16(1).off16(coverage(glyphs)).s16(delta); }
-
 struct Selection {
     FontError err = 0;
     Bytes bytes;
@@ -52,8 +50,8 @@ struct Selection {
 };
 
 std::vector<Node> fourLookups() {
-    return {lookup(1, 0, {single1({1}, 1)}), lookup(1, 0, {single1({1}, 1)}), lookup(1, 0, {single1({1}, 1)}),
-            lookup(1, 0, {single1({1}, 1)})};
+    return {lookup(1, 0, {singleSubst({1}, 1)}), lookup(1, 0, {singleSubst({1}, 1)}), lookup(1, 0, {singleSubst({1}, 1)}),
+            lookup(1, 0, {singleSubst({1}, 1)})};
 }
 
 TEST(FeatureSelectionTest, LookupsRunInLookupListOrder) {
@@ -103,8 +101,8 @@ struct LayoutFontFixture : ::testing::Test {
 
 TEST_F(LayoutFontFixture, OnlyTrueTypeFontsBorrowAnotherScriptsVert) {
     const Bytes gsub = layoutTable({{"kana", {{"", {1}}}}, {"latn", {{"", {0}}}}},
-                                   {{"liga", {0}}, {"vert", {1}}}, {lookup(1, 0, {single1({1}, 1)}),
-                                                                    lookup(1, 0, {single1({5}, 1)})});
+                                   {{"liga", {0}}, {"vert", {1}}}, {lookup(1, 0, {singleSubst({1}, 1)}),
+                                                                    lookup(1, 0, {singleSubst({5}, 1)})});
     for (bool cff : {false, true}) {
         SCOPED_TRACE(cff);
         if (font) {
@@ -152,7 +150,7 @@ TEST(LookupRunnerTest, FlagsSkipNothingWithoutGdefOrWithRightToLeftOnly) {
         SCOPED_TRACE(c.flag);
         FontError err = 0;
         GlyphRun* run = glyphRun(&err, {30});
-        LayoutCall call{simpleLayout({{"ccmp", {0}}}, {lookup(1, c.flag, {single1({30}, 1)})})};
+        LayoutCall call{simpleLayout({{"ccmp", {0}}}, {lookup(1, c.flag, {singleSubst({30}, 1)})})};
         if (c.withGdef)
             call.gdef = kMarksGdef;
         call.run(&err, run, {"ccmp"});
@@ -179,7 +177,7 @@ TEST(LookupRunnerTest, ExtensionFormat1ReachesItsSubtable) {
     FontError err = 0;
     GlyphRun* run = glyphRun(&err, {1});
     Node extension = Node().u16(1).u16(1);
-    extension.off32(single1({1}, 4));
+    extension.off32(singleSubst({1}, 4));
     LayoutCall{simpleLayout({{"liga", {0}}}, {lookup(7, 0, {extension})})}.run(&err, run, {"liga"});
     EXPECT_EQ(run->code(0), 5u);
     EXPECT_EQ(err, 0u);
@@ -202,7 +200,7 @@ TEST(LookupRunnerTest, LookupOfTwoFeaturesRunsOnceWithBothRequests) {
     GlyphRun* run = glyphRun(&err, {1, 1});
     Seen seen;
     FeatureFilter filter{recordFilter, &seen};
-    LayoutCall call{simpleLayout({{"aaaa", {0}}, {"bbbb", {0}}}, {lookup(1, 0, {single1({1}, 1)})})};
+    LayoutCall call{simpleLayout({{"aaaa", {0}}, {"bbbb", {0}}}, {lookup(1, 0, {singleSubst({1}, 1)})})};
     call.filter = &filter;
     call.run(&err, run, {"aaaa", "bbbb"});
     EXPECT_EQ(codesOf(run), (std::vector<uint32_t>{2, 2}));

@@ -75,6 +75,13 @@ inline Node classDef(std::vector<ClassRange> ranges) {
     return n;
 }
 
+// A format 1 single substitution adding `delta` to the covered glyphs.
+inline Node singleSubst(std::vector<uint32_t> glyphs, int32_t delta) {
+    return Node().u16(1).off16(coverage(glyphs)).s16(delta);
+}
+
+inline Node anchorTable(int32_t x, int32_t y) { return Node().u16(1).s16(x).s16(y); }
+
 inline Node lookup(uint32_t type, uint32_t flag, std::vector<Node> subtables, int32_t markSet = -1) {
     Node n;
     n.u16(type).u16(flag).u16(uint32_t(subtables.size()));
