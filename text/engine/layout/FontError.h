@@ -14,6 +14,7 @@ using FontError = uint32_t;
 
 enum FontErrorKind : uint32_t {
     kFontKindOutOfMemory = 1,
+    kFontKindStackOverflow = 2,  // a CFF operand stack pushed past its size or popped empty
     kFontKindBadArgument = 3,
     kFontKindUnsupported = 4,
     kFontKindReadPastEnd = 6,
@@ -36,6 +37,8 @@ enum FontErrorModule : uint32_t {
     kFontModuleLayout = 0x14,
     kFontModuleVorg = 0x1a,
     kFontModuleDeviceCache = 0x1c,
+    kFontModuleCff = 0x2d,
+    kFontModuleOperandStack = 0x33,
     kFontModuleFallback = 0x36,
     kFontModuleDeviceSource = 0x3c,
     kFontModuleNameMapper = 0x3d,
