@@ -1,5 +1,6 @@
 // CFF DICT parsing: operands (integers and real numbers) and the Top,
 // Font and Private DICT operators the engine keeps, refuses or ignores.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
@@ -28,10 +29,11 @@ void malformed(CFFFont* font, uint32_t site) { setStatus(font->err, kFontKindMal
 int32_t deltaArray(CFFFont* font, int32_t* out, int32_t room) {
     const OperandStack& s = font->stack;
     int32_t first = s.count > room ? s.count - room : 0;
-    int32_t value = 0, n = 0;
+    int64_t value = 0;
+    int32_t n = 0;
     for (int32_t i = first; i < s.count; ++i) {
-        value += s.fixedAt(i);
-        out[n++] = value;
+        value = std::clamp<int64_t>(value + s.fixedAt(i), INT32_MIN, INT32_MAX);
+        out[n++] = int32_t(value);
     }
     return n;
 }
@@ -183,6 +185,8 @@ uint32_t parseCFFReal(CFFFont* font, uint32_t position, uint32_t end) {
             return position;
         }
         uint32_t byte = cffU8(font, position++);
+        if (*font->err)
+            return position;  // past the table's end
         for (uint32_t nibble : {byte >> 4, byte & 0xF}) {
             if (nibble == 0xF) {
                 if (inExponent) {

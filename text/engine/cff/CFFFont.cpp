@@ -36,7 +36,7 @@ bool loadPrivate(CFFFont* font) {
     parseCFFDict(font, uint32_t(font->privateOffset), uint32_t(font->privateOffset) + uint32_t(font->privateSize));
     font->localSubrs = {};
     if (font->subrsOffset && !*font->err)
-        readCFFIndex(font, uint32_t(font->privateOffset + font->subrsOffset), &font->localSubrs);
+        readCFFIndex(font, uint32_t(font->privateOffset) + uint32_t(font->subrsOffset), &font->localSubrs);
     return !*font->err;
 }
 
