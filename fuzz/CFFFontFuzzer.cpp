@@ -1,11 +1,20 @@
 // libFuzzer target: "CFF " table bytes from outside (as a font with
 // PostScript outlines brings them) opened by the font engine's CFF parser;
-// what opens has its CharStrings items located and, for CID-keyed fonts,
-// the Font DICT of glyphs drawn from the input made current.
+// what opens has glyphs drawn from the input run through the charstring
+// interpreter (their Font DICT made current for CID-keyed fonts).
 #include <cstddef>
 #include <cstdint>
 
-#include "text/engine/cff/CFFFont.h"
+#include "text/engine/cff/Charstring.h"
+
+namespace {
+
+void point(CharstringSink*, int32_t, int32_t) {}
+void curve(CharstringSink*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void close(CharstringSink*) {}
+void mask(CharstringSink*, const StemList*, const StemList*, const uint8_t*, bool) {}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FontAllocator* allocator = mallocFontAllocator();
@@ -19,9 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint32_t count = font->charStrings.count;
         for (uint32_t i = 0; i < 16 && count; ++i) {
             uint32_t glyph = (size > i ? data[size - 1 - i] * 257u : i) % count;
-            uint32_t position, length;
-            cffIndexItem(&position, &length, font, &font->charStrings, glyph);
-            selectFontDict(font, glyph);
+            CharstringSink sink{point, point, curve, close, mask, nullptr};
+            FontError glyphErr = 0;
+            int32_t advance = 0;
+            interpretCharstring(font, &glyphErr, glyph, &sink, &advance);
         }
         closeCFFFont(font);
     }

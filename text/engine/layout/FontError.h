@@ -19,6 +19,7 @@ enum FontErrorKind : uint32_t {
     kFontKindUnsupported = 4,
     kFontKindReadPastEnd = 6,
     kFontKindMalformed = 7,
+    kFontKindTooComplex = 0x0F,  // a glyph past the engine's bounds: nesting, stems, steps, segments
     kFontKindNoSuchFont = 0x10,
 };
 
@@ -37,7 +38,9 @@ enum FontErrorModule : uint32_t {
     kFontModuleLayout = 0x14,
     kFontModuleVorg = 0x1a,
     kFontModuleDeviceCache = 0x1c,
+    kFontModuleCharstring = 0x2c,
     kFontModuleCff = 0x2d,
+    kFontModuleCharstringReader = 0x32,
     kFontModuleOperandStack = 0x33,
     kFontModuleFallback = 0x36,
     kFontModuleDeviceSource = 0x3c,

@@ -72,12 +72,18 @@ struct CFFSpec {
     bool cid = false;
     std::vector<Bytes> fdPrivates = {};  // one Font DICT each
     Bytes fdSelect = {};
+    std::vector<Bytes> programs = {};  // the glyphs' programs, else endchar each
+    std::vector<Bytes> localSubrs = {};   // after the Private DICT of a plain font
 };
 
 inline Bytes cffFont(const CFFSpec& spec) {
     std::vector<Bytes> names(size_t(spec.nameCount), Bytes{'T', 'e', 's', 't'});
     std::vector<Bytes> glyphs(size_t(spec.glyphCount), Bytes{14});  // endchar
-    Bytes charStrings = cffIndex(glyphs);
+    Bytes charStrings = cffIndex(spec.programs.empty() ? glyphs : spec.programs);
+    Bytes privateDict = spec.privateDict;
+    if (!spec.localSubrs.empty())
+        privateDict = cat({privateDict, dictInt(int32_t(privateDict.size() + 6)), dictOp(19)});
+    Bytes subrs = spec.localSubrs.empty() ? Bytes{} : cffIndex(spec.localSubrs);
     auto top = [&](uint32_t charStringsAt, uint32_t privateAt, uint32_t fdSelectAt, uint32_t fdArrayAt) {
         Bytes d;
         if (spec.cid)
@@ -87,8 +93,8 @@ inline Bytes cffFont(const CFFSpec& spec) {
             d = cat({d, dictInt(int32_t(charStringsAt)), dictOp(17)});
         if (spec.cid)
             d = cat({d, dictInt(int32_t(fdSelectAt)), dictOp(1237), dictInt(int32_t(fdArrayAt)), dictOp(1236)});
-        else if (!spec.privateDict.empty())
-            d = cat({d, dictInt(int32_t(spec.privateDict.size())), dictInt(int32_t(privateAt)), dictOp(18)});
+        else if (!privateDict.empty())
+            d = cat({d, dictInt(int32_t(privateDict.size())), dictInt(int32_t(privateAt)), dictOp(18)});
         return d;
     };
     auto fontDicts = [&](uint32_t privatesAt) {
@@ -104,11 +110,11 @@ inline Bytes cffFont(const CFFSpec& spec) {
     size_t topSize = cffIndex({top(0, 0, 0, 0)}).size();
     uint32_t charStringsAt = uint32_t(head.size() + nameIndex.size() + topSize + 2 + 2);
     uint32_t privateAt = charStringsAt + uint32_t(charStrings.size());
-    uint32_t fdSelectAt = privateAt + uint32_t(spec.privateDict.size());
+    uint32_t fdSelectAt = privateAt + uint32_t(privateDict.size() + subrs.size());
     uint32_t fdArrayAt = fdSelectAt + uint32_t(spec.fdSelect.size());
     uint32_t privatesAt = fdArrayAt + uint32_t(cffIndex(fontDicts(0)).size());
     Bytes out = cat({head, nameIndex, cffIndex({top(charStringsAt, privateAt, fdSelectAt, fdArrayAt)}), cffIndex({}),
-                     cffIndex({}), charStrings, spec.privateDict, spec.fdSelect, cffIndex(fontDicts(privatesAt))});
+                     cffIndex({}), charStrings, privateDict, subrs, spec.fdSelect, cffIndex(fontDicts(privatesAt))});
     for (const Bytes& p : spec.fdPrivates)
         out = cat({out, p});
     return out;
