@@ -14,11 +14,12 @@ using FontError = uint32_t;
 
 enum FontErrorKind : uint32_t {
     kFontKindOutOfMemory = 1,
-    kFontKindStackOverflow = 2,  // a CFF operand stack pushed past its size or popped empty
+    kFontKindStackOverflow = 2,  // a CFF operand stack past its size or popped empty; an array misused
     kFontKindBadArgument = 3,
     kFontKindUnsupported = 4,
     kFontKindReadPastEnd = 6,
     kFontKindMalformed = 7,
+    kFontKindBufferGrowth = 0x0E,  // the caller's buffer allocator could not grow a buffer
     kFontKindTooComplex = 0x0F,  // a glyph past the engine's bounds: nesting, stems, steps, segments
     kFontKindNoSuchFont = 0x10,
 };
@@ -39,7 +40,9 @@ enum FontErrorModule : uint32_t {
     kFontModuleVorg = 0x1a,
     kFontModuleDeviceCache = 0x1c,
     kFontModuleCharstring = 0x2c,
+    kFontModuleGrowArray = 0x2b,
     kFontModuleCff = 0x2d,
+    kFontModuleCffGlyph = 0x2e,
     kFontModuleCharstringReader = 0x32,
     kFontModuleOperandStack = 0x33,
     kFontModuleFallback = 0x36,
