@@ -22,6 +22,7 @@ enum FontErrorKind : uint32_t {
     kFontKindBufferGrowth = 0x0E,  // the caller's buffer allocator could not grow a buffer
     kFontKindTooComplex = 0x0F,  // a glyph past the engine's bounds: nesting, stems, steps, segments
     kFontKindNoSuchFont = 0x10,
+    kFontKindOutOfRange = 0x11,  // outline coordinates past what the rasterizer can walk
 };
 
 // The module byte of each engine module that raises errors.
@@ -43,6 +44,7 @@ enum FontErrorModule : uint32_t {
     kFontModuleGrowArray = 0x2b,
     kFontModuleCff = 0x2d,
     kFontModuleCffGlyph = 0x2e,
+    kFontModuleRasterizer = 0x2f,
     kFontModuleCharstringReader = 0x32,
     kFontModuleOperandStack = 0x33,
     kFontModuleFallback = 0x36,
