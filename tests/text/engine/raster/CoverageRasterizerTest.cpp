@@ -3,6 +3,9 @@
 // sub-pixel filters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "text/engine/raster/CoverageRasterizer.h"
@@ -105,6 +108,71 @@ TEST_F(RasterFixture, SubpixelFilters) {
     coverageBounds(&sink, 2, 0, &r);
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.right, 9);
+}
+
+}  // namespace
+
+namespace {
+
+using Polygon = std::vector<std::pair<double, double>>;
+
+// The area of a polygon clipped to one pixel (Sutherland-Hodgman on the
+// four sides), signed by the polygon's winding.
+double clippedArea(const Polygon& polygon, double left, double top) {
+    Polygon p = polygon;
+    auto clip = [&](auto inside, auto cross) {
+        Polygon out;
+        for (size_t i = 0; i < p.size(); ++i) {
+            auto a = p[i], b = p[(i + 1) % p.size()];
+            if (inside(b)) {
+                if (!inside(a))
+                    out.push_back(cross(a, b));
+                out.push_back(b);
+            } else if (inside(a)) {
+                out.push_back(cross(a, b));
+            }
+        }
+        p = out;
+    };
+    auto atX = [](double x) {
+        return [x](auto a, auto b) { return std::make_pair(x, a.second + (b.second - a.second) * (x - a.first) / (b.first - a.first)); };
+    };
+    auto atY = [](double y) {
+        return [y](auto a, auto b) { return std::make_pair(a.first + (b.first - a.first) * (y - a.second) / (b.second - a.second), y); };
+    };
+    clip([&](auto q) { return q.first >= left; }, atX(left));
+    clip([&](auto q) { return q.first <= left + 1; }, atX(left + 1));
+    clip([&](auto q) { return q.second >= top; }, atY(top));
+    clip([&](auto q) { return q.second <= top + 1; }, atY(top + 1));
+    double area = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        auto a = p[i], b = p[(i + 1) % p.size()];
+        area += a.first * b.second - b.first * a.second;
+    }
+    return area / 2;
+}
+
+TEST_F(RasterFixture, NotdefShapeMatchesExactPolygonArea) {
+    // A notdef box at 100 px: an outer frame and an inner counter of the
+    // other winding, at fractional positions, plus a slanted notch.
+    const Polygon outer{{5.3, 2.7}, {60.6, 2.7}, {60.6, 80.2}, {33.1, 90.45}, {5.3, 80.2}};
+    const Polygon inner{{12.8, 10.15}, {12.8, 72.9}, {53.35, 72.9}, {53.35, 10.15}};
+    for (const Polygon* polygon : {&outer, &inner}) {
+        sink.moveTo(&sink, int32_t((*polygon)[0].first * kPx), int32_t((*polygon)[0].second * kPx));
+        for (size_t i = 1; i < polygon->size(); ++i)
+            sink.lineTo(&sink, int32_t((*polygon)[i].first * kPx), int32_t((*polygon)[i].second * kPx));
+    }
+    render(100);
+    ASSERT_EQ(err, 0u);
+    int32_t worst = 0;
+    for (int32_t y = 0; y < 100; ++y)
+        for (int32_t x = 0; x < 100; ++x) {
+            double area = std::fabs(clippedArea(outer, x, y) + clippedArea(inner, x, y));
+            int32_t a = int32_t(std::lround(std::min(1.0, area) * 65536));
+            int32_t expected = a ? (a - (a >> 8) + 128) >> 8 : 0;
+            worst = std::max(worst, std::abs(expected - int32_t(at(x, y))));
+        }
+    EXPECT_LE(worst, 1);
 }
 
 }  // namespace
