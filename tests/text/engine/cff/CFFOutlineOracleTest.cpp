@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -115,6 +116,52 @@ TEST(CFFOutlineOracleTest, NimbusSansMatchesFreeTypeInFontUnits) {
     context.options = kCFFGlyphHinting;
     EXPECT_EQ(fontErrorKind(outlineCFFGlyph(&context, 1, 0, 0, fontUnits, &record, &buffers)), 4u);
     std::free(record.buffer);
+    context.options = 0;
+    context.err = 0;
+
+    // Unhinted gray coverage against FreeType's renderer of the same
+    // outline, at 12 and 48 px: the boxes agree within a pixel (the two
+    // scale font units differently) and so does the inked area.
+    FT_Done_Face(face);
+    ASSERT_EQ(FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), 0, &face), 0);
+    BitmapRecord bitmap{};
+    int32_t compared = 0;
+    for (int32_t size : {12, 48}) {
+        ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)), 0);
+        const int32_t scale[4] = {size << 16, 0, 0, size << 16};
+        for (uint32_t glyph = 1; glyph < cffGlyphCount(&context); ++glyph) {
+            ASSERT_EQ(renderCFFGlyph(&context, glyph, 0, 0, scale, kRenderGray, 0, &bitmap, &buffers), 0u) << glyph;
+            ASSERT_EQ(FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_RENDER), 0);
+            const FT_Bitmap& theirs = face->glyph->bitmap;
+            int64_t ours = 0, other = 0;
+            for (int32_t y = 0; y < bitmap.height; ++y)
+                for (int32_t x = 0; x < bitmap.width; ++x)
+                    ours += bitmap.buffer[y * bitmap.rowBytes + x];
+            for (uint32_t y = 0; y < theirs.rows; ++y)
+                for (uint32_t x = 0; x < theirs.width; ++x)
+                    other += theirs.buffer[int32_t(y) * theirs.pitch + int32_t(x)];
+            EXPECT_LE(std::abs(ours - other), 3 * 255 + other / 25) << "glyph " << glyph << " at " << size << " px";
+            EXPECT_LE(std::abs(bitmap.left - face->glyph->bitmap_left), 1) << glyph;
+            EXPECT_LE(std::abs(bitmap.top - face->glyph->bitmap_top), 1) << glyph;
+            EXPECT_LE(std::abs(bitmap.width - int32_t(theirs.width)), 1) << glyph;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 200);
+
+    // Monochrome rows pack to bits; sub-pixel masks come back in whole
+    // pixels, a little wider than gray for the filter's reach.
+    const uint32_t letterH = fontGlyphForChar(&err, font, 'H');
+    const int32_t at48[4] = {48 << 16, 0, 0, 48 << 16};
+    ASSERT_EQ(renderCFFGlyph(&context, letterH, 0, 0, at48, kRenderGray, 0, &bitmap, &buffers), 0u);
+    int32_t grayWidth = bitmap.width;
+    ASSERT_EQ(renderCFFGlyph(&context, letterH, 0, 0, at48, kRenderMonochrome, 0, &bitmap, &buffers), 0u);
+    EXPECT_EQ(bitmap.rowBytes, (bitmap.width + 7) / 8);
+    EXPECT_NE(bitmap.buffer[bitmap.height / 2 * bitmap.rowBytes], 0);  // the left stem
+    ASSERT_EQ(renderCFFGlyph(&context, letterH, 0, 0, at48, kRenderSubpixel, 0, &bitmap, &buffers), 0u);
+    EXPECT_GE(bitmap.width, grayWidth);
+    EXPECT_LE(bitmap.width, grayWidth + 2);
+    std::free(bitmap.buffer);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     destroyCFFGlyphSource(&context);
