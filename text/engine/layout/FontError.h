@@ -14,11 +14,15 @@ using FontError = uint32_t;
 
 enum FontErrorKind : uint32_t {
     kFontKindOutOfMemory = 1,
+    kFontKindStackOverflow = 2,  // a CFF operand stack past its size or popped empty; an array misused
     kFontKindBadArgument = 3,
     kFontKindUnsupported = 4,
     kFontKindReadPastEnd = 6,
     kFontKindMalformed = 7,
+    kFontKindBufferGrowth = 0x0E,  // the caller's buffer allocator could not grow a buffer
+    kFontKindTooComplex = 0x0F,  // a glyph past the engine's bounds: nesting, stems, steps, segments
     kFontKindNoSuchFont = 0x10,
+    kFontKindOutOfRange = 0x11,  // outline coordinates past what the rasterizer can walk
 };
 
 // The module byte of each engine module that raises errors.
@@ -33,12 +37,21 @@ enum FontErrorModule : uint32_t {
     kFontModuleMetricsHeader = 0x11,
     kFontModuleMetrics = 0x12,
     kFontModuleKern = 0x13,
+    kFontModuleLayout = 0x14,
     kFontModuleVorg = 0x1a,
     kFontModuleDeviceCache = 0x1c,
+    kFontModuleCharstring = 0x2c,
+    kFontModuleGrowArray = 0x2b,
+    kFontModuleCff = 0x2d,
+    kFontModuleCffGlyph = 0x2e,
+    kFontModuleRasterizer = 0x2f,
+    kFontModuleCharstringReader = 0x32,
+    kFontModuleOperandStack = 0x33,
     kFontModuleFallback = 0x36,
     kFontModuleDeviceSource = 0x3c,
     kFontModuleNameMapper = 0x3d,
     kFontModuleNameTable = 0x4a,
+    kFontModuleGlyphRun = 0x50,
 };
 
 constexpr FontError fontErrorCode(uint32_t kind, uint32_t module, uint32_t site) {

@@ -1,0 +1,172 @@
+// Unhinted CFF outlines against FreeType's: every glyph of Nimbus Sans
+// (fonts-urw-base35) taken in font units must have the points FreeType
+// loads with FT_LOAD_NO_SCALE, contour by contour.
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "text/engine/cff/CFFGlyphSource.h"
+#include "text/engine/font/SfntFont.h"
+
+namespace {
+
+constexpr const char* kNimbusSans = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+
+void* growOracleBuffer(void*, void* old, size_t size) { return std::realloc(old, size); }
+
+struct Point {
+    long x, y;
+    bool onCurve;
+    bool operator==(const Point&) const = default;
+};
+using Contours = std::vector<std::vector<Point>>;
+
+// Our segment words as contours of points in whole font units; a last
+// point back on the start point is dropped, as FreeType drops it.
+Contours ourContours(const OutlineRecord& record) {
+    Contours contours;
+    auto finish = [&] {
+        if (contours.empty() || contours.back().size() < 2)
+            return;
+        std::vector<Point>& c = contours.back();
+        if (c.back() == c.front())
+            c.pop_back();
+    };
+    for (uint32_t i = 0; i < record.wordCount;) {
+        int32_t type = record.buffer[i++];
+        int32_t points = type == kSegmentCubic ? 3 : type == kSegmentQuadratic ? 2 : 1;
+        if (type == kSegmentMove) {
+            finish();
+            contours.emplace_back();
+        }
+        for (int32_t k = 0; k < points; ++k, i += 2)
+            contours.back().push_back({long(record.buffer[i] >> 16), long(record.buffer[i + 1] >> 16), k == points - 1});
+    }
+    finish();
+    return contours;
+}
+
+Contours freetypeContours(const FT_Outline& outline) {
+    Contours contours;
+    int32_t start = 0;
+    for (int32_t c = 0; c < outline.n_contours; ++c) {
+        contours.emplace_back();
+        for (int32_t p = start; p <= outline.contours[c]; ++p)
+            contours.back().push_back(
+                {long(outline.points[p].x), long(outline.points[p].y), FT_CURVE_TAG(outline.tags[p]) == FT_CURVE_TAG_ON});
+        start = outline.contours[c] + 1;
+    }
+    return contours;
+}
+
+TEST(CFFOutlineOracleTest, NimbusSansMatchesFreeTypeInFontUnits) {
+    std::ifstream in(kNimbusSans, std::ios::binary);
+    if (!in)
+        GTEST_SKIP() << "Nimbus Sans is not installed";
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    FontError err = 0;
+    FontAllocator* allocator = mallocFontAllocator();
+    FontSource* source = createMemoryFontSource(allocator, &err, bytes.data(), bytes.size(), 0, nullptr);
+    SfntFont* font = openSfntFont(allocator, &err, source, 0, nullptr);
+    ASSERT_NE(font, nullptr);
+    CFFGlyphContext context{0, allocator, nullptr, 0, 0};
+    ASSERT_TRUE(createCFFGlyphSource(&context, font));
+
+    FT_Library library;
+    FT_Face face;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    ASSERT_EQ(FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), 0, &face), 0);
+    ASSERT_EQ(uint32_t(face->num_glyphs), cffGlyphCount(&context));
+
+    const int32_t fontUnits[4] = {1000 << 16, 0, 0, 1000 << 16};  // undoes the 0.001 FontMatrix
+    BufferAllocator buffers{growOracleBuffer, nullptr};
+    int32_t mismatches = 0;
+    for (uint32_t glyph = 0; glyph < cffGlyphCount(&context); ++glyph) {
+        OutlineRecord record{};
+        ASSERT_EQ(outlineCFFGlyph(&context, glyph, 0, 0, fontUnits, &record, &buffers), 0u) << glyph;
+        ASSERT_EQ(FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+        Contours ours = ourContours(record), theirs = freetypeContours(face->glyph->outline);
+        if (ours != theirs && ++mismatches <= 3) {
+            std::string text;
+            for (auto* cs : {&ours, &theirs}) {
+                text += "\n";
+                for (auto& c : *cs) {
+                    text += " |";
+                    for (auto& p : c)
+                        text += " " + std::to_string(p.x) + "," + std::to_string(p.y) + (p.onCurve ? "" : "*");
+                }
+            }
+            ADD_FAILURE() << "glyph " << glyph << " differs from FreeType" << text;
+        }
+        EXPECT_EQ(record.advanceX >> 16, face->glyph->metrics.horiAdvance) << glyph;
+        std::free(record.buffer);
+    }
+    EXPECT_EQ(mismatches, 0);
+    // Hinted outlines are not built yet and say so.
+    OutlineRecord record{};
+    context.options = kCFFGlyphHinting;
+    EXPECT_EQ(fontErrorKind(outlineCFFGlyph(&context, 1, 0, 0, fontUnits, &record, &buffers)), 4u);
+    std::free(record.buffer);
+    context.options = 0;
+    context.err = 0;
+
+    // Unhinted gray coverage against FreeType's renderer of the same
+    // outline, at 12 and 48 px: the boxes agree within a pixel (the two
+    // scale font units differently) and so does the inked area.
+    FT_Done_Face(face);
+    ASSERT_EQ(FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), 0, &face), 0);
+    BitmapRecord bitmap{};
+    int32_t compared = 0;
+    for (int32_t size : {12, 48}) {
+        ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)), 0);
+        const int32_t scale[4] = {size << 16, 0, 0, size << 16};
+        for (uint32_t glyph = 1; glyph < cffGlyphCount(&context); ++glyph) {
+            ASSERT_EQ(renderCFFGlyph(&context, glyph, 0, 0, scale, kRenderGray, 0, &bitmap, &buffers), 0u) << glyph;
+            ASSERT_EQ(FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_RENDER), 0);
+            const FT_Bitmap& theirs = face->glyph->bitmap;
+            int64_t ours = 0, other = 0;
+            for (int32_t y = 0; y < bitmap.height; ++y)
+                for (int32_t x = 0; x < bitmap.width; ++x)
+                    ours += bitmap.buffer[y * bitmap.rowBytes + x];
+            for (uint32_t y = 0; y < theirs.rows; ++y)
+                for (uint32_t x = 0; x < theirs.width; ++x)
+                    other += theirs.buffer[int32_t(y) * theirs.pitch + int32_t(x)];
+            EXPECT_LE(std::abs(ours - other), 3 * 255 + other / 25) << "glyph " << glyph << " at " << size << " px";
+            EXPECT_LE(std::abs(bitmap.left - face->glyph->bitmap_left), 1) << glyph;
+            EXPECT_LE(std::abs(bitmap.top - face->glyph->bitmap_top), 1) << glyph;
+            EXPECT_LE(std::abs(bitmap.width - int32_t(theirs.width)), 1) << glyph;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 200);
+
+    // Monochrome rows pack to bits; sub-pixel masks come back in whole
+    // pixels, a little wider than gray for the filter's reach.
+    const uint32_t letterH = fontGlyphForChar(&err, font, 'H');
+    const int32_t at48[4] = {48 << 16, 0, 0, 48 << 16};
+    ASSERT_EQ(renderCFFGlyph(&context, letterH, 0, 0, at48, kRenderGray, 0, &bitmap, &buffers), 0u);
+    int32_t grayWidth = bitmap.width;
+    ASSERT_EQ(renderCFFGlyph(&context, letterH, 0, 0, at48, kRenderMonochrome, 0, &bitmap, &buffers), 0u);
+    EXPECT_EQ(bitmap.rowBytes, (bitmap.width + 7) / 8);
+    EXPECT_NE(bitmap.buffer[bitmap.height / 2 * bitmap.rowBytes], 0);  // the left stem
+    ASSERT_EQ(renderCFFGlyph(&context, letterH, 0, 0, at48, kRenderSubpixel, 0, &bitmap, &buffers), 0u);
+    EXPECT_GE(bitmap.width, grayWidth);
+    EXPECT_LE(bitmap.width, grayWidth + 2);
+    std::free(bitmap.buffer);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    destroyCFFGlyphSource(&context);
+    closeSfntFont(font);
+    destroyFontSource(source);
+}
+
+}  // namespace

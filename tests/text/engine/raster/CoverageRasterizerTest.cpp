@@ -1,0 +1,178 @@
+// The outline rasterizer: exact-area coverage of squares and bars, non-zero
+// overlap, curve flattening and its depth bound, the size bounds, and the
+// sub-pixel filters.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "text/engine/raster/CoverageRasterizer.h"
+
+namespace {
+
+constexpr int32_t kPx = 65536;
+
+struct RasterFixture : ::testing::Test {
+    FontError err = 0;
+    CoveragePathSink sink;
+    std::vector<uint8_t> pixels;
+    BitmapRecord bitmap{};
+
+    void SetUp() override { initCoveragePathSink(&sink, mallocFontAllocator(), &err); }
+    void TearDown() override { freeCoveragePathSink(&sink); }
+
+    void rect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        sink.moveTo(&sink, x0, y0);
+        sink.lineTo(&sink, x1, y0);
+        sink.lineTo(&sink, x1, y1);
+        sink.lineTo(&sink, x0, y1);
+    }
+    // Rasterizes into a 4 x 4 mask at the origin.
+    void render(int32_t size = 4) {
+        finishCoveragePath(&sink);
+        pixels.assign(size_t(size * size), 0xEE);
+        bitmap = {size, size, 0, 0, 0, 0, size, uint32_t(pixels.size()), pixels.data()};
+        rasterizeCoverage(&sink, &bitmap);
+    }
+    uint8_t at(int32_t x, int32_t y) const { return pixels[size_t(y * bitmap.width + x)]; }
+};
+
+TEST_F(RasterFixture, UnitSquareCoversOnePixel) {
+    rect(1 * kPx, 1 * kPx, 2 * kPx, 2 * kPx);
+    finishCoveragePath(&sink);
+    EXPECT_EQ(sink.left, 1);
+    EXPECT_EQ(sink.right, 2);
+    EXPECT_EQ(coverageByteCount(&sink), 1u);
+    render();
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+            EXPECT_EQ(at(x, y), x == 1 && y == 1 ? 255 : 0) << x << "," << y;
+    EXPECT_EQ(err, 0u);
+}
+
+TEST_F(RasterFixture, HalfPixelBarGives128) {
+    rect(1 * kPx, 0, 1 * kPx + kPx / 2, 3 * kPx);
+    render();
+    for (int32_t y = 0; y < 3; ++y) {
+        EXPECT_EQ(at(1, y), 128);
+        EXPECT_EQ(at(0, y), 0);
+        EXPECT_EQ(at(2, y), 0);
+    }
+}
+
+TEST_F(RasterFixture, OverlapOfOneWindingStaysFull) {
+    rect(0, 0, 3 * kPx, 3 * kPx);
+    rect(1 * kPx, 1 * kPx, 4 * kPx, 4 * kPx);
+    render();
+    EXPECT_EQ(at(1, 1), 255);
+    EXPECT_EQ(at(2, 2), 255);
+    EXPECT_EQ(at(3, 0), 0);
+    EXPECT_EQ(at(0, 3), 0);
+}
+
+TEST_F(RasterFixture, CubicAlongItsChordIsOneLine) {
+    sink.moveTo(&sink, 0, 0);
+    sink.cubicTo(&sink, 1 * kPx, 2 * kPx, 2 * kPx, 4 * kPx, 3 * kPx, 6 * kPx);
+    EXPECT_EQ(sink.lines.count, 4u);
+    EXPECT_EQ(err, 0u);
+}
+
+TEST_F(RasterFixture, EleventhSubdivisionLevelFails) {
+    sink.moveTo(&sink, 0, 0);
+    sink.cubicTo(&sink, 30000 * kPx, 30000 * kPx, -30000 * kPx, 30000 * kPx, 10 * kPx, 0);
+    EXPECT_EQ(err, fontErrorCode(kFontKindTooComplex, kFontModuleRasterizer, 1));
+}
+
+TEST_F(RasterFixture, MaskPastSixteenMebibytesFailsBeforeAllocating) {
+    rect(0, 0, 5000 * kPx, 5000 * kPx);
+    finishCoveragePath(&sink);
+    EXPECT_EQ(coverageByteCount(&sink), 0u);
+    bitmap = {5000, 5000, 0, 0, 0, 0, 5000, 0xFFFFFFFF, nullptr};
+    rasterizeCoverage(&sink, &bitmap);
+    EXPECT_EQ(fontErrorKind(err), 15u);
+}
+
+TEST_F(RasterFixture, SubpixelFilters) {
+    std::vector<uint8_t> row{0, 0, 0, 255, 0, 0, 0};
+    BitmapRecord b{7, 1, 0, 0, 0, 0, 7, 7, row.data()};
+    filterSubpixels5(&sink, &b);
+    EXPECT_EQ(row, (std::vector<uint8_t>{0, 7, 78, 85, 78, 7, 0}));
+    row = {0, 0, 0, 255, 0, 0, 0};
+    filterSubpixels3(&sink, &b);
+    EXPECT_EQ(row, (std::vector<uint8_t>{0, 0, 85, 85, 85, 0, 0}));
+    CoverageRect r;
+    rect(4 * kPx, 0, 7 * kPx, kPx);
+    finishCoveragePath(&sink);
+    coverageBounds(&sink, 2, 0, &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.right, 9);
+}
+
+}  // namespace
+
+namespace {
+
+using Polygon = std::vector<std::pair<double, double>>;
+
+// The area of a polygon clipped to one pixel (Sutherland-Hodgman on the
+// four sides), signed by the polygon's winding.
+double clippedArea(const Polygon& polygon, double left, double top) {
+    Polygon p = polygon;
+    auto clip = [&](auto inside, auto cross) {
+        Polygon out;
+        for (size_t i = 0; i < p.size(); ++i) {
+            auto a = p[i], b = p[(i + 1) % p.size()];
+            if (inside(b)) {
+                if (!inside(a))
+                    out.push_back(cross(a, b));
+                out.push_back(b);
+            } else if (inside(a)) {
+                out.push_back(cross(a, b));
+            }
+        }
+        p = out;
+    };
+    auto atX = [](double x) {
+        return [x](auto a, auto b) { return std::make_pair(x, a.second + (b.second - a.second) * (x - a.first) / (b.first - a.first)); };
+    };
+    auto atY = [](double y) {
+        return [y](auto a, auto b) { return std::make_pair(a.first + (b.first - a.first) * (y - a.second) / (b.second - a.second), y); };
+    };
+    clip([&](auto q) { return q.first >= left; }, atX(left));
+    clip([&](auto q) { return q.first <= left + 1; }, atX(left + 1));
+    clip([&](auto q) { return q.second >= top; }, atY(top));
+    clip([&](auto q) { return q.second <= top + 1; }, atY(top + 1));
+    double area = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        auto a = p[i], b = p[(i + 1) % p.size()];
+        area += a.first * b.second - b.first * a.second;
+    }
+    return area / 2;
+}
+
+TEST_F(RasterFixture, NotdefShapeMatchesExactPolygonArea) {
+    // A notdef box at 100 px: an outer frame and an inner counter of the
+    // other winding, at fractional positions, plus a slanted notch.
+    const Polygon outer{{5.3, 2.7}, {60.6, 2.7}, {60.6, 80.2}, {33.1, 90.45}, {5.3, 80.2}};
+    const Polygon inner{{12.8, 10.15}, {12.8, 72.9}, {53.35, 72.9}, {53.35, 10.15}};
+    for (const Polygon* polygon : {&outer, &inner}) {
+        sink.moveTo(&sink, int32_t((*polygon)[0].first * kPx), int32_t((*polygon)[0].second * kPx));
+        for (size_t i = 1; i < polygon->size(); ++i)
+            sink.lineTo(&sink, int32_t((*polygon)[i].first * kPx), int32_t((*polygon)[i].second * kPx));
+    }
+    render(100);
+    ASSERT_EQ(err, 0u);
+    int32_t worst = 0;
+    for (int32_t y = 0; y < 100; ++y)
+        for (int32_t x = 0; x < 100; ++x) {
+            double area = std::fabs(clippedArea(outer, x, y) + clippedArea(inner, x, y));
+            int32_t a = int32_t(std::lround(std::min(1.0, area) * 65536));
+            int32_t expected = a ? (a - (a >> 8) + 128) >> 8 : 0;
+            worst = std::max(worst, std::abs(expected - int32_t(at(x, y))));
+        }
+    EXPECT_LE(worst, 1);
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// Darkening amounts, blue zones and hint maps.
+#include "text/engine/cff/CFFHinting.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "text/engine/layout/FixedPoint.h"
+
+namespace {
+
+constexpr int32_t kOne = 65536;
+
+int32_t roundToPixel(int32_t v) { return int32_t((int64_t(v) + kOne / 2) & ~int64_t(kOne - 1)); }
+
+}  // namespace
+
+void standardStems(const CFFPrivateValues* values, int32_t emScale, int32_t* x, int32_t* y) {
+    int32_t stdVW = values->stdVW > 0 ? values->stdVW : fixDiv16(75 * kOne, emScale);
+    *x = stdVW;
+    bool thinHorizontal = values->stdHW > 0 && values->stdHW < stdVW / 2;
+    *y = fixDiv16((thinHorizontal ? 75 : 110) * kOne, emScale);
+}
+
+int32_t darkeningAmount(int32_t emScale, int32_t pixelSize, int32_t stemWidth, int32_t explicitAmount, bool enabled) {
+    pixelSize = std::max(pixelSize, 4 * kOne);
+    if ((!explicitAmount && !enabled) || emScale < 655)
+        return 0;
+    if (!enabled)
+        return std::max(explicitAmount, fixDiv16(1000 * kOne, pixelSize)) / 2;
+    int32_t w = fixMul16(stemWidth + explicitAmount, emScale);  // em units
+    int64_t x = (int64_t(w) * pixelSize) >> 16;
+    int32_t value = 0;
+    if (x <= 500LL * kOne)
+        value = fixDiv16(400 * kOne, pixelSize);
+    else if (x <= 1000LL * kOne)
+        value = fixDiv16(525 * kOne, pixelSize) - w / 4;
+    else if (x <= 1667LL * kOne)
+        value = fixDiv16(275 * kOne, pixelSize);
+    else if (x <= 2333LL * kOne)
+        value = fixDiv16(963 * kOne, pixelSize) - fixMul16(w, 27066);  // 0.413
+    return fixDiv16(value, 2 * emScale) + explicitAmount / 2;
+}
+
+void buildBlueZones(BlueZones* z, const CFFPrivateValues* v, int32_t scale, int32_t yDarkening, bool darkening) {
+    z->count = 0;
+    auto add = [&](const int32_t* pairs, int32_t count, int32_t maxPairs, bool firstIsBottom, bool allBottom,
+                   const int32_t* family, int32_t familyCount) {
+        for (int32_t i = 0; i + 1 < count && i / 2 < maxPairs && z->count < kMaxBlueZones; i += 2) {
+            int32_t bottom = pairs[i], top = pairs[i + 1];
+            if (top < bottom)
+                continue;
+            bool isBottom = allBottom || (firstIsBottom && i == 0);
+            if (!isBottom)
+                bottom += 2 * yDarkening, top += 2 * yDarkening;
+            int32_t reference = isBottom ? top : bottom;
+            // The nearest family edge within one pixel replaces the zone's own.
+            int32_t best = reference, bestDistance = fixDiv16(kOne, std::max(scale, 1));
+            for (int32_t k = 0; k + 1 < familyCount; k += 2) {
+                int32_t edge = isBottom ? family[k + 1] : family[k];
+                int32_t distance = std::abs(edge - reference);
+                if (distance < bestDistance)
+                    best = edge, bestDistance = distance;
+            }
+            z->zones[z->count++] = {bottom, top, isBottom, best, 0};
+        }
+    };
+    add(v->blueValues, v->blueCount, 7, true, false, v->familyBlues, v->familyBlueCount);
+    add(v->otherBlues, v->otherBlueCount, 5, false, true, v->familyOtherBlues, v->familyOtherBlueCount);
+    z->blueScale = v->blueScale;
+    int32_t tallest = 0;
+    for (int32_t i = 0; i < z->count; ++i)
+        tallest = std::max(tallest, z->zones[i].top - z->zones[i].bottom);
+    if (tallest > 0) {
+        int32_t cap = fixDiv16(kOne, tallest);
+        z->blueScale = std::min(z->blueScale, cap);
+    }
+    z->suppressOvershoot = scale < z->blueScale;
+    z->overshoot = 0;
+    if (z->suppressOvershoot && !darkening)
+        z->overshoot = std::min(0x7FFF, fixMul16(39322, kOne - fixDiv16(scale, z->blueScale)));  // 0.6 x ...
+    for (int32_t i = 0; i < z->count; ++i) {
+        BlueZone& zone = z->zones[i];
+        int32_t device = fixMul16(zone.reference, scale);
+        device += zone.isBottom ? -z->overshoot : z->overshoot;
+        zone.device = roundToPixel(device);
+    }
+}
+
+namespace {
+
+// Inserts an edge in design order; one that would overlap its neighbour
+// or lie inside a captured zone, or a full map, drops it.
+void insertHintEdge(HintMap* map, const HintEdge& edge, const BlueZones* zones) {
+    if (map->count >= kMaxHintEdges)
+        return;
+    if (zones && !(edge.flags & (kEdgeZone | kEdgeCaptured)))
+        for (int32_t i = 0; i < zones->count; ++i)
+            if (edge.design > zones->zones[i].bottom && edge.design < zones->zones[i].top)
+                return;
+    int32_t at = map->count;
+    while (at > 0 && map->edges[at - 1].design > edge.design)
+        --at;
+    if (at > 0 && map->edges[at - 1].design == edge.design)
+        return;
+    for (int32_t i = map->count; i > at; --i)
+        map->edges[i] = map->edges[i - 1];
+    map->edges[at] = edge;
+    ++map->count;
+}
+
+// A top edge in a top zone (or a bottom edge in a bottom zone) takes the
+// zone's device position.
+bool alignStemToZones(const BlueZones* zones, HintEdge* edge, bool top) {
+    if (!zones)
+        return false;
+    for (int32_t i = 0; i < zones->count; ++i) {
+        const BlueZone& zone = zones->zones[i];
+        if (zone.isBottom == top || edge->design < zone.bottom || edge->design > zone.top)
+            continue;
+        edge->device = zone.device;
+        edge->flags |= kEdgeCaptured;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void buildHintMap(HintMap* map, const StemList* stems, const uint8_t* mask, int32_t maskOffset,
+                  const BlueZones* zones, int32_t scale, int32_t darkenedWidth) {
+    map->count = 0;
+    map->scale = scale;
+    map->lastInterval = 0;
+    if (zones)
+        for (int32_t i = 0; i < zones->count; ++i)
+            insertHintEdge(map, {kEdgeZone, -1, zones->zones[i].reference, zones->zones[i].device, scale}, nullptr);
+    for (int32_t s = 0; s < stems->count; ++s) {
+        int32_t bit = maskOffset + s;
+        if (mask && !(mask[bit / 8] & (0x80 >> (bit % 8))))
+            continue;
+        int32_t low = stems->edges[s][0], high = stems->edges[s][1];
+        int32_t width = high - low;
+        if (width == -21 * 65536 || width == -20 * 65536) {
+            // A ghost: -21 marks the top edge at the stem's coordinate, -20 the bottom.
+            bool top = width == -21 * 65536;
+            HintEdge edge{kEdgeGhost | (top ? kEdgeTop : kEdgeBottom), s, low, roundToPixel(fixMul16(low, scale)), scale};
+            alignStemToZones(zones, &edge, top);
+            insertHintEdge(map, edge, zones);
+            continue;
+        }
+        if (width < 0)
+            std::swap(low, high);
+        HintEdge bottom{kEdgeBottom, s, low, 0, scale}, top{kEdgeTop, s, high, 0, scale};
+        bool bottomCaptured = alignStemToZones(zones, &bottom, false);
+        bool topCaptured = alignStemToZones(zones, &top, true);
+        // The stem keeps a whole number of pixels, at least its darkened width.
+        int32_t deviceWidth = std::max(roundToPixel(fixMul16(high - low, scale)), darkenedWidth);
+        deviceWidth = std::max(deviceWidth, 65536);
+        if (bottomCaptured && !topCaptured)
+            top.device = bottom.device + deviceWidth;
+        else if (topCaptured && !bottomCaptured)
+            bottom.device = top.device - deviceWidth;
+        else if (!bottomCaptured) {
+            bottom.device = roundToPixel(fixMul16(low, scale));
+            top.device = bottom.device + deviceWidth;
+        }
+        insertHintEdge(map, bottom, zones);
+        insertHintEdge(map, top, zones);
+    }
+    // Keep the map monotonic, then the scale of each gap.
+    for (int32_t i = 1; i < map->count; ++i)
+        map->edges[i].device = std::max(map->edges[i].device, map->edges[i - 1].device);
+    for (int32_t i = 0; i + 1 < map->count; ++i) {
+        int32_t span = map->edges[i + 1].design - map->edges[i].design;
+        map->edges[i].scale = span > 0 ? fixDiv16(map->edges[i + 1].device - map->edges[i].device, span) : scale;
+    }
+}
+
+int32_t mapHintedCoordinate(HintMap* map, int32_t design) {
+    if (map->count == 0)
+        return fixMul16(design, map->scale);
+    const HintEdge* e = map->edges;
+    if (design < e[0].design)
+        return e[0].device + fixMul16(design - e[0].design, map->scale);
+    int32_t last = map->count - 1;
+    if (design >= e[last].design)
+        return e[last].device + fixMul16(design - e[last].design, map->scale);
+    int32_t i = std::clamp(map->lastInterval, 0, last - 1);
+    while (i > 0 && design < e[i].design)
+        --i;
+    while (i + 1 < last && design >= e[i + 1].design)
+        ++i;
+    map->lastInterval = i;
+    return e[i].device + fixMul16(design - e[i].design, e[i].scale);
+}

@@ -1,0 +1,87 @@
+// The outline recorder: glyph paths written into a caller's buffer as
+// segment words (a type word, then 16.16 point pairs), spilling into an
+// overflow array when the buffer fills and joined by `finishOutline`; with
+// the segment counts, bounds and signed area. And the 1-bit packing of
+// coverage bitmaps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "text/engine/cff/GrowArray.h"
+
+enum OutlineSegmentType : int32_t {
+    kSegmentMove = 1,
+    kSegmentLine = 2,
+    kSegmentQuadratic = 3,
+    kSegmentCubic = 4,
+};
+
+// Modes: 0 every segment as given, 1 cubics flattened into lines, 2
+// quadratics raised to cubics.
+enum OutlineRecordMode : int32_t {
+    kRecordAsGiven = 0,
+    kRecordFlattened = 1,
+    kRecordCubics = 2,
+    kRecordToRasterizer = 3,  // not built yet: refused with kind 4
+};
+
+// A path longer than this fails with kind 15 before anything is allocated
+// for it.
+constexpr uint32_t kMaxOutlineSegments = 1048576;
+
+struct OutlineRecord {
+    uint32_t moves, lines, quadratics, cubics;
+    int32_t xMin, yMin, xMax, yMax;
+    int32_t advanceX, advanceY;
+    uint32_t wordCount;
+    uint32_t capacity;  // bytes
+    int32_t* buffer;
+};
+
+// The caller's buffer allocator: a buffer of `size` bytes replacing `old`
+// (whose words it keeps), or null.
+struct BufferAllocator {
+    void* (*grow)(void* object, void* old, size_t size);
+    void* object;
+};
+
+struct OutlineRecorder {
+    FontError* err;
+    OutlineRecord* record;
+    int32_t mode;
+    uint32_t write;  // words written into the caller's buffer
+    uint32_t end;    // its whole words
+    bool overflow;
+    GrowArray overflowWords;
+    int64_t area;  // twice the signed area, 16.16 units
+    int32_t x, y;  // the current point
+    uint32_t segments;
+};
+
+void beginOutline(OutlineRecorder* recorder, FontAllocator* allocator, FontError* err, OutlineRecord* record,
+                  int32_t mode);
+void outlineMoveTo(OutlineRecorder* recorder, int32_t x, int32_t y);
+void outlineLineTo(OutlineRecorder* recorder, int32_t x, int32_t y);
+void outlineQuadTo(OutlineRecorder* recorder, int32_t cx, int32_t cy, int32_t x, int32_t y);
+void outlineCubicTo(OutlineRecorder* recorder, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
+// Grows the caller's buffer for what overflowed (kind 14 when it cannot),
+// sets the word count and frees the recorder's own memory.
+void finishOutline(OutlineRecorder* recorder, const BufferAllocator* allocator, OutlineRecord* record);
+
+// Control points of the cubic equal to a quadratic: two thirds of the way
+// from each end towards the control point.
+void elevateQuadratic(int32_t x0, int32_t y0, int32_t cx, int32_t cy, int32_t x2, int32_t y2, int32_t out[4]);
+// Line segments a cubic is flattened into (1 to 15).
+int32_t cubicFlatteningSteps(const int32_t points[8]);
+
+struct BitmapRecord {
+    int32_t width, height, left, top;
+    int32_t advanceX, advanceY;  // 16.16
+    int32_t rowBytes;
+    uint32_t capacity;
+    uint8_t* buffer;
+};
+// Coverage at or above `threshold` becomes a 1 bit, most significant first;
+// rows shrink to (width + 7) / 8 bytes, in place.
+void packMonoBitmap(uint32_t threshold, BitmapRecord* bitmap);

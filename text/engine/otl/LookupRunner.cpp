@@ -1,0 +1,242 @@
+// The lookup runner: lookups in lookup-list order over a range, the glyphs
+// each lookup's flags ignore, and the subtable dispatch.
+#include "text/engine/otl/LookupRunner.h"
+
+#include <algorithm>
+
+#include "text/engine/layout/GlyphRun.h"
+
+namespace {
+
+enum RunnerSite : uint32_t {
+    kSiteRunnerArgs = 20,
+    kSiteMarkSet = 21,
+    kSiteUnsupported = 22,
+    kSiteExtension = 23,
+    kSiteRequests = 24,
+};
+
+bool supported(bool gsub, uint32_t type, uint32_t format) {
+    if (gsub) {
+        switch (type) {
+        case 1: return format == 1 || format == 2;
+        case 2: case 3: case 4: return format == 1;
+        case 5: case 6: return format >= 1 && format <= 3;
+        default: return false;
+        }
+    }
+    switch (type) {
+    case 1: case 2: return format == 1 || format == 2;
+    case 3: case 4: case 5: case 6: return format == 1;
+    case 7: case 8: return format >= 1 && format <= 3;
+    default: return false;
+    }
+}
+
+bool isMarkAttachment(const LookupContext* c, uint32_t type) {
+    return c->tableTag == kTagGpos && type >= 4 && type <= 6;
+}
+
+bool clusterStarts(const GlyphRun* run, int32_t position) {
+    return run->boundaries[position].position & kBoundaryClusterStart;
+}
+
+}  // namespace
+
+uint32_t glyphClass(const LookupContext* c, uint32_t glyph) {
+    return gdefGlyphClass(c->gdef, c->classCache, c->err, glyph);
+}
+
+bool filterAccepts(const LookupContext* c, const int32_t* positions, int32_t count) {
+    return !c->filter || !c->filter->accept ||
+           c->filter->accept(c->filter->object, c->run, positions, count, c->requests, c->requestCount);
+}
+
+bool isGlyphSkipped(const LookupContext* c, int32_t position) {
+    // Characters not yet mapped, engine-made glyphs, groups and graphics
+    // are not glyphs of this font.
+    if (c->run->kind(position) != kElementGlyph)
+        return true;
+    if (!c->gdef || (c->lookupFlag & 0xFF1E) == 0)
+        return false;
+    TableStream* g = c->gdef;
+    uint32_t glyph = c->run->code(position);
+    switch (glyphClass(c, glyph)) {
+    case kGdefBase: return c->lookupFlag & 0x2;
+    case kGdefLigature: return c->lookupFlag & 0x4;
+    case kGdefMark: break;
+    default: return false;
+    }
+    if (c->lookupFlag & 0x8)
+        return true;
+    if (c->lookupFlag & 0x10) {
+        uint32_t sets = g->readU16(g, c->err, 12);
+        if (!sets)
+            return true;
+        if (g->readU16(g, c->err, sets) != 1 || c->markFilteringSet >= g->readU16(g, c->err, sets + 2)) {
+            setStatus(c->err, kFontKindMalformed, kFontModuleLayout, kSiteMarkSet);
+            return true;
+        }
+        uint32_t coverage = sets + g->readU32(g, c->err, sets + 4 + 4 * c->markFilteringSet);
+        if (coverageIndex(g, c->err, glyph, coverage) == kNotCovered)
+            return true;
+    }
+    if (uint32_t type = c->lookupFlag >> 8) {
+        uint32_t classDef = g->readU16(g, c->err, 10);
+        return !classDef || classOf(g, c->err, glyph, classDef) != type;
+    }
+    return false;
+}
+
+LookupResult applySubtable(LookupContext* c, uint32_t type) {
+    TableStream* t = c->table;
+    bool gsub = c->tableTag == kTagGsub;
+    const LookupResult none{false, c->position + 1, 0};
+    if (*c->budget <= 0)
+        return none;
+    --*c->budget;
+    if ((gsub && type == 7) || (!gsub && type == 9)) {
+        if (t->readU16(t, c->err, c->subtable) != 1) {
+            setStatus(c->err, kFontKindUnsupported, kFontModuleLayout, kSiteExtension);
+            return none;
+        }
+        type = t->readU16(t, c->err, c->subtable + 2);
+        c->subtable += t->readU32(t, c->err, c->subtable + 4);
+    }
+    uint32_t format = t->readU16(t, c->err, c->subtable);
+    if (!supported(gsub, type, format)) {
+        setStatus(c->err, kFontKindUnsupported, kFontModuleLayout, kSiteUnsupported);
+        return none;
+    }
+    if (isMarkAttachment(c, type) && clusterStarts(c->run, c->position))
+        return none;
+    bool contextFormat3 = format == 3 && (gsub ? type >= 5 : type >= 7);
+    c->coverageIndex = kNotCovered;
+    if (!contextFormat3) {
+        c->coverageIndex =
+            coverageIndex(t, c->err, c->run->code(c->position), c->subtable + t->readU16(t, c->err, c->subtable + 2));
+        if (c->coverageIndex == kNotCovered)
+            return none;
+    }
+    if (gsub) {
+        switch (type) {
+        case 1: return gsubSingle(c, format);
+        case 2: return gsubMultiple(c);
+        case 3: return gsubAlternate(c);
+        case 4: return gsubLigature(c);
+        case 5: return contextRules(c, format);
+        default: return chainContextRules(c, format);
+        }
+    }
+    switch (type) {
+    case 1: return gposSingle(c, format);
+    case 2: return gposPair(c, format);
+    case 3: return gposCursive(c);
+    case 4: case 5: case 6: return gposMarkAttachment(c, type);
+    case 7: return contextRules(c, format);
+    default: return chainContextRules(c, format);
+    }
+}
+
+LookupResult applyLookupAt(LookupContext* c, uint32_t lookup) {
+    TableStream* t = c->table;
+    uint32_t type = t->readU16(t, c->err, lookup);
+    c->lookupFlag = t->readU16(t, c->err, lookup + 2);
+    uint32_t count = t->readU16(t, c->err, lookup + 4);
+    c->markFilteringSet = (c->lookupFlag & 0x10) ? t->readU16(t, c->err, lookup + 6 + 2 * count) : 0xFFFF;
+    if (isGlyphSkipped(c, c->position))
+        return {false, c->position + 1, 0};
+    for (uint32_t k = 0; k < count; ++k) {
+        uint32_t offset = t->readU16(t, c->err, lookup + 6 + 2 * k);
+        if (!offset)
+            continue;
+        c->subtable = lookup + offset;
+        LookupResult r = applySubtable(c, type);
+        if (r.applied)
+            return r;
+    }
+    return {false, c->position + 1, 0};
+}
+
+int32_t applyLookups(FontAllocator* allocator, FontError* err, GlyphRun* run, uint32_t tableTag, TableStream* table,
+                     TableStream* gdef, const GlyphClassCache* cache, const LookupSet* set, int32_t contextStart,
+                     int32_t contextEnd, int32_t first, int32_t end, const FeatureFilter* filter,
+                     FontToolCheck fontToolCheck, SfntFont* font) {
+    if (!err)
+        return end;
+    if (!allocator || !run || !table || !set || (tableTag != kTagGsub && tableTag != kTagGpos) || first < 0 ||
+        end > run->len || contextStart < 0 || contextEnd > run->len) {
+        setStatus(err, kFontKindBadArgument, kFontModuleLayout, kSiteRunnerArgs);
+        return end;
+    }
+    int64_t budget = std::max<int64_t>(kMinSubtableBudget, kBudgetPerGlyph * int64_t(end - first));
+    LookupContext c{};
+    c.run = run;
+    c.filter = filter;
+    c.tableTag = tableTag;
+    c.table = table;
+    c.err = err;
+    c.gdef = gdef;
+    c.classCache = cache;
+    c.fontToolCheck = tableTag == kTagGsub ? fontToolCheck : nullptr;
+    c.font = font;
+    c.coverageIndex = kNotCovered;
+    c.contextStart = contextStart;
+    c.contextEnd = contextEnd;
+    c.applicationStart = first;
+    c.applicationEnd = end;
+    c.allocator = allocator;
+    c.budget = &budget;
+    int32_t hasContinuation = -1;  // unknown until a mark lookup asks
+    uint16_t* requests = nullptr;
+    uint32_t requestRoom = 0;
+    for (uint32_t i = 0; i < set->count && budget > 0;) {
+        uint32_t lookup = set->entries[i].lookupOffset;
+        uint32_t j = i;
+        while (j < set->count && set->entries[j].lookupOffset == lookup)
+            ++j;
+        if (j - i > requestRoom) {
+            allocator->free(allocator, requests);
+            requestRoom = j - i;
+            requests = static_cast<uint16_t*>(allocator->alloc(allocator, 2 * size_t(requestRoom)));
+            if (!requests) {
+                setStatus(err, kFontKindOutOfMemory, kFontModuleLayout, kSiteRequests);
+                return c.applicationEnd;
+            }
+        }
+        for (uint32_t k = i; k < j; ++k)
+            requests[k - i] = set->entries[k].requestPosition;
+        c.requests = requests;
+        c.requestCount = int32_t(j - i);
+        i = j;
+        uint32_t type = table->readU16(table, err, lookup);
+        if (isMarkAttachment(&c, type)) {
+            if (hasContinuation < 0) {
+                hasContinuation = 0;
+                for (int32_t p = c.applicationStart; p < c.applicationEnd && !hasContinuation; ++p)
+                    hasContinuation = !clusterStarts(run, p);
+            }
+            if (!hasContinuation)
+                continue;
+        }
+        for (int32_t p = c.applicationStart; p < c.applicationEnd && budget > 0;) {
+            c.position = p;
+            LookupResult r = applyLookupAt(&c, lookup);
+            if (!r.applied) {
+                ++p;
+                continue;
+            }
+            if (r.delta > 0 && (*err || run->status || run->overflowed())) {
+                setStatus(err, run->status);
+                allocator->free(allocator, requests);
+                return c.applicationEnd;
+            }
+            c.applicationEnd += r.delta;
+            c.contextEnd += r.delta;
+            p = std::max(r.next, p + 1);
+        }
+    }
+    setStatus(err, run->status);
+    allocator->free(allocator, requests);
+    return c.applicationEnd;
+}

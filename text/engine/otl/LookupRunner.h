@@ -1,0 +1,91 @@
+// Running a LookupSet over a range of a glyph run: which glyphs a lookup's
+// flags make it ignore, the dispatch of each subtable to its handler, and
+// the range bounds kept right while substitutions change the glyph count.
+// Context rules call back in for their nested lookups, bounded in depth
+// and in the total work of one call so that no table can make it endless.
+#pragma once
+
+#include <cstdint>
+
+#include "text/engine/font/TableStream.h"
+#include "text/engine/otl/FeatureSelection.h"
+#include "text/engine/otl/LayoutTables.h"
+
+struct GlyphRun;
+struct SfntFont;
+
+// The caller's veto over a change: the element positions about to change
+// and the request positions of the features asking. False refuses.
+struct FeatureFilter {
+    bool (*accept)(void* object, GlyphRun* run, const int32_t* positions, int32_t positionCount,
+                   const uint16_t* requests, int32_t requestCount);
+    void* object;
+};
+
+using FontToolCheck = int (*)(SfntFont* font);
+
+// Nested lookups stop at this depth; one call applies at most
+// max(kMinSubtableBudget, kBudgetPerGlyph x range length) subtables.
+constexpr int32_t kMaxLookupNesting = 64;
+constexpr int64_t kMinSubtableBudget = 1024;
+constexpr int64_t kBudgetPerGlyph = 64;
+
+struct LookupContext {
+    GlyphRun* run;
+    const FeatureFilter* filter;
+    uint32_t tableTag;
+    TableStream* table;
+    FontError* err;
+    TableStream* gdef;
+    const GlyphClassCache* classCache;
+    FontToolCheck fontToolCheck;
+    SfntFont* font;
+    int32_t position;
+    uint32_t coverageIndex;
+    int32_t contextStart, contextEnd;
+    int32_t applicationStart, applicationEnd;
+    uint32_t subtable;
+    uint32_t lookupFlag;
+    uint32_t markFilteringSet;
+    const uint16_t* requests;
+    int32_t requestCount;
+    FontAllocator* allocator;
+    int32_t depth;
+    int64_t* budget;  // subtable applications left in this call
+};
+
+struct LookupResult {
+    bool applied;
+    int32_t next;
+    int32_t delta;
+};
+
+constexpr uint32_t kTagGsub = sfntTag("GSUB");
+constexpr uint32_t kTagGpos = sfntTag("GPOS");
+
+inline LookupResult lookupNotApplied(const LookupContext* c) { return {false, c->position + 1, 0}; }
+
+int32_t applyLookups(FontAllocator* allocator, FontError* err, GlyphRun* run, uint32_t tableTag, TableStream* table,
+                     TableStream* gdef, const GlyphClassCache* cache, const LookupSet* set, int32_t contextStart,
+                     int32_t contextEnd, int32_t first, int32_t end, const FeatureFilter* filter,
+                     FontToolCheck fontToolCheck, SfntFont* font);
+bool isGlyphSkipped(const LookupContext* c, int32_t position);
+LookupResult applySubtable(LookupContext* c, uint32_t lookupType);
+// Tries a lookup's subtables at c->position (flags and filtering set taken
+// from the lookup); the first that applies wins.
+LookupResult applyLookupAt(LookupContext* c, uint32_t lookup);
+uint32_t glyphClass(const LookupContext* c, uint32_t glyph);
+bool filterAccepts(const LookupContext* c, const int32_t* positions, int32_t count);
+
+// The handlers, by table and type (subtable at c->subtable, coverage index
+// found unless noted).
+LookupResult gsubSingle(LookupContext* c, uint32_t format);
+LookupResult gsubMultiple(LookupContext* c);
+LookupResult gsubAlternate(LookupContext* c);
+LookupResult gsubLigature(LookupContext* c);
+LookupResult contextRules(LookupContext* c, uint32_t format);       // format 3 finds its own coverage
+LookupResult chainContextRules(LookupContext* c, uint32_t format);  // likewise
+LookupResult gposSingle(LookupContext* c, uint32_t format);
+LookupResult gposPair(LookupContext* c, uint32_t format);
+LookupResult gposCursive(LookupContext* c);
+LookupResult gposMarkAttachment(LookupContext* c, uint32_t type);

@@ -1,0 +1,324 @@
+// Coverage by exact area: each edge deposits, per pixel row, the signed
+// area it leaves to its right in the pixels it crosses and the rest in the
+// pixel after; a running sum along the row then gives every pixel's
+// winding-weighted coverage, which non-zero filling clamps to one.
+#include "text/engine/raster/CoverageRasterizer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "text/engine/cff/Fixed30.h"
+
+namespace {
+
+enum RasterSite : uint32_t {
+    kSiteDepth = 1,
+    kSiteRange = 2,
+    kSiteTooMany = 3,
+    kSiteMaskSize = 4,
+    kSiteBuffer = 5,
+    kSiteMemory = 6,
+};
+
+constexpr int32_t kMaxCoordinate = 0x7FFF0000;
+
+bool failed(const CoveragePathSink* s) { return *s->status != 0; }
+
+void fail(CoveragePathSink* s, uint32_t kind, uint32_t site) { setStatus(s->status, kind, kFontModuleRasterizer, site); }
+
+void extend(CoveragePathSink* s, int32_t x, int32_t y) {
+    s->xMin = std::min(s->xMin, x), s->yMin = std::min(s->yMin, y);
+    s->xMax = std::max(s->xMax, x), s->yMax = std::max(s->yMax, y);
+}
+
+void addEdge(CoveragePathSink* s, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    if (y0 == y1 || failed(s))
+        return;
+    if (std::abs(int64_t(x0)) > kMaxCoordinate || std::abs(int64_t(x1)) > kMaxCoordinate ||
+        std::abs(int64_t(y0)) > kMaxCoordinate || std::abs(int64_t(y1)) > kMaxCoordinate) {
+        fail(s, kFontKindOutOfRange, kSiteRange);
+        return;
+    }
+    // Grid lines the edge crosses, counted before anything is stored.
+    uint64_t crossings = uint64_t(std::abs((int64_t(y1) >> 16) - (int64_t(y0) >> 16))) +
+                         uint64_t(std::abs((int64_t(x1) >> 16) - (int64_t(x0) >> 16))) + 1;
+    if (++s->segments > kMaxRasterSegments || s->crossings + crossings > kMaxRasterCrossings) {
+        fail(s, kFontKindTooComplex, kSiteTooMany);
+        return;
+    }
+    s->crossings += uint32_t(crossings);
+    const int32_t edge[4] = {x0, y0, x1, y1};
+    for (int32_t v : edge)
+        if (!growArrayPush(&s->lines, &v))
+            return;
+}
+
+void closeContour(CoveragePathSink* s) {
+    if (s->contourOpen && (s->x != s->startX || s->y != s->startY))
+        addEdge(s, s->x, s->y, s->startX, s->startY);
+    s->contourOpen = false;
+}
+
+void sinkMoveTo(CoveragePathSink* s, int32_t x, int32_t y) {
+    if (failed(s))
+        return;
+    closeContour(s);
+    extend(s, x, y);
+    s->x = s->startX = x;
+    s->y = s->startY = y;
+    s->contourOpen = true;
+}
+
+void sinkLineTo(CoveragePathSink* s, int32_t x, int32_t y) {
+    if (failed(s))
+        return;
+    extend(s, x, y);
+    addEdge(s, s->x, s->y, x, y);
+    s->x = x, s->y = y;
+    s->contourOpen = true;
+}
+
+// Flat when, per axis, the points are monotone and the control points lie
+// within 150/256 pixel of the chord's thirds.
+bool flatEnough(const int32_t* p) {
+    for (int32_t axis = 0; axis < 2; ++axis) {
+        int32_t a = p[axis] >> 8, b = p[2 + axis] >> 8, c = p[4 + axis] >> 8, d = p[6 + axis] >> 8;
+        bool monotone = (a <= b && b <= c && c <= d) || (a >= b && b >= c && c >= d);
+        int32_t d1 = b - a, d2 = c - a, d3 = d - a;
+        if (!monotone || std::abs(d3 - 3 * d1) > 150 || std::abs(2 * d3 - 3 * d2) > 150)
+            return false;
+    }
+    return true;
+}
+
+void splitCubic(const int32_t* p, int32_t* left, int32_t* right) {
+    for (int32_t axis = 0; axis < 2; ++axis) {
+        int64_t p0 = p[axis], p1 = p[2 + axis], p2 = p[4 + axis], p3 = p[6 + axis];
+        int64_t a = (p0 + p1) / 2, b = (p1 + p2) / 2, c = (p2 + p3) / 2;
+        int64_t ab = (a + b) / 2, bc = (b + c) / 2, mid = (ab + bc) / 2;
+        left[axis] = int32_t(p0), left[2 + axis] = int32_t(a), left[4 + axis] = int32_t(ab), left[6 + axis] = int32_t(mid);
+        right[axis] = int32_t(mid), right[2 + axis] = int32_t(bc), right[4 + axis] = int32_t(c), right[6 + axis] = int32_t(p3);
+    }
+}
+
+void flattenCubic(CoveragePathSink* s, const int32_t* p, int32_t depth) {
+    if (failed(s))
+        return;
+    if (depth > kMaxCurveSubdivision) {
+        fail(s, kFontKindTooComplex, kSiteDepth);
+        return;
+    }
+    if (flatEnough(p)) {
+        sinkLineTo(s, p[6], p[7]);
+        return;
+    }
+    int32_t left[8], right[8];
+    splitCubic(p, left, right);
+    flattenCubic(s, left, depth + 1);
+    flattenCubic(s, right, depth + 1);
+}
+
+void sinkCubicTo(CoveragePathSink* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
+    if (failed(s))
+        return;
+    const int32_t p[8] = {s->x, s->y, x1, y1, x2, y2, x3, y3};
+    extend(s, x1, y1);
+    extend(s, x2, y2);
+    flattenCubic(s, p, 0);
+}
+
+void sinkQuadTo(CoveragePathSink* s, int32_t cx, int32_t cy, int32_t x, int32_t y) {
+    if (failed(s))
+        return;
+    int32_t c[4];
+    elevateQuadratic(s->x, s->y, cx, cy, x, y, c);
+    sinkCubicTo(s, c[0], c[1], c[2], c[3], x, y);
+}
+
+// Deposits one edge's area into the accumulation rows (coordinates in
+// pixels relative to the mask, y down).
+void depositEdge(double* acc, int32_t width, int32_t height, double x0, double y0, double x1, double y1) {
+    double dir = 1.0;
+    if (y0 > y1) {
+        std::swap(x0, x1), std::swap(y0, y1);
+        dir = -1.0;
+    }
+    double dxdy = (x1 - x0) / (y1 - y0);
+    int32_t row = int32_t(std::floor(y0));
+    int32_t last = std::min(height, int32_t(std::ceil(y1)));
+    const int32_t stride = width + 2;
+    for (; row < last; ++row) {
+        if (row < 0)
+            continue;
+        double top = std::max(double(row), y0), bottom = std::min(double(row + 1), y1);
+        double dy = bottom - top;
+        double xa = x0 + (top - y0) * dxdy, xb = x0 + (bottom - y0) * dxdy;
+        double d = dy * dir;
+        double lo = std::min(xa, xb), hi = std::max(xa, xb);
+        double* line = acc + size_t(row) * size_t(stride);
+        // Pixel c is cell c + 1; cell 0 gathers what lies left of the mask.
+        auto add = [&](int32_t column, double value) { line[std::clamp(column + 1, 0, width + 1)] += value; };
+        int32_t loCell = int32_t(std::floor(lo));
+        int32_t hiCell = int32_t(std::ceil(hi));
+        if (hiCell <= loCell + 1) {
+            double middle = 0.5 * (xa + xb) - loCell;
+            add(loCell, d * (1.0 - middle));
+            add(loCell + 1, d * middle);
+        } else {
+            double s = 1.0 / (hi - lo);
+            double loFraction = lo - loCell;
+            double a0 = 0.5 * s * (1.0 - loFraction) * (1.0 - loFraction);
+            double hiFraction = hi - hiCell + 1.0;
+            double am = 0.5 * s * hiFraction * hiFraction;
+            add(loCell, d * a0);
+            if (hiCell == loCell + 2) {
+                add(loCell + 1, d * (1.0 - a0 - am));
+            } else {
+                double a1 = s * (1.5 - loFraction);
+                add(loCell + 1, d * (a1 - a0));
+                for (int32_t c = loCell + 2; c < hiCell - 1; ++c)
+                    add(c, d * s);
+                double a2 = a1 + (hiCell - loCell - 3) * s;
+                add(hiCell - 1, d * (1.0 - a2 - am));
+            }
+            add(hiCell, d * am);
+        }
+    }
+}
+
+}  // namespace
+
+void initCoveragePathSink(CoveragePathSink* s, FontAllocator* allocator, FontError* status) {
+    std::memset(s, 0, sizeof *s);
+    s->moveTo = sinkMoveTo;
+    s->lineTo = sinkLineTo;
+    s->quadTo = sinkQuadTo;
+    s->cubicTo = sinkCubicTo;
+    s->allocator = allocator;
+    s->status = status;
+    growArrayInit(&s->lines, allocator, status, sizeof(int32_t));
+    resetCoveragePathSink(s);
+}
+
+void resetCoveragePathSink(CoveragePathSink* s) {
+    growArrayClear(&s->lines);
+    s->xMin = s->yMin = INT_MAX;
+    s->xMax = s->yMax = INT_MIN;
+    s->left = s->top = s->right = s->bottom = 0;
+    s->contourOpen = false;
+    s->segments = s->crossings = 0;
+}
+
+void freeCoveragePathSink(CoveragePathSink* s) { growArrayFree(&s->lines); }
+
+void finishCoveragePath(CoveragePathSink* s) {
+    if (failed(s))
+        return;
+    closeContour(s);
+    if (s->xMax < s->xMin) {
+        s->left = s->top = s->right = s->bottom = 0;
+        return;
+    }
+    s->left = s->xMin >> 16;
+    s->top = s->yMin >> 16;
+    s->right = int32_t((int64_t(s->xMax) + 0xFFFF) >> 16);
+    s->bottom = int32_t((int64_t(s->yMax) + 0xFFFF) >> 16);
+}
+
+void coverageBounds(const CoveragePathSink* s, int32_t renderMode, uint32_t options, CoverageRect* out) {
+    *out = {s->left, s->top, s->right, s->bottom};
+    if (renderMode == 2 && out->right > out->left) {
+        int32_t widen = (options & 8) ? 1 : 2;
+        out->left = floorTo3(out->left - widen);
+        out->right = ceilTo3(out->right + widen);
+    }
+}
+
+uint32_t coverageByteCount(const CoveragePathSink* s) {
+    if (failed(s))
+        return 0;
+    int64_t bytes = int64_t(s->right - s->left) * int64_t(s->bottom - s->top);
+    return bytes > kMaxCoverageBytes ? 0 : uint32_t(bytes);
+}
+
+void rasterizeCoverage(CoveragePathSink* s, BitmapRecord* bitmap) {
+    if (failed(s))
+        return;
+    int32_t width = bitmap->width, height = bitmap->height;
+    int64_t bytes = int64_t(width) * height;
+    if (width < 0 || height < 0 || bytes > kMaxCoverageBytes) {
+        fail(s, kFontKindTooComplex, kSiteMaskSize);
+        return;
+    }
+    if (bytes > int64_t(bitmap->capacity)) {
+        fail(s, kFontKindTooComplex, kSiteBuffer);
+        return;
+    }
+    if (bytes == 0)
+        return;
+    size_t cells = size_t(width + 2) * size_t(height);
+    auto* acc = static_cast<double*>(s->allocator->alloc(s->allocator, cells * sizeof(double)));
+    if (!acc) {
+        fail(s, kFontKindOutOfMemory, kSiteMemory);
+        return;
+    }
+    std::fill(acc, acc + cells, 0.0);
+    const int32_t* e = reinterpret_cast<const int32_t*>(s->lines.data);
+    double ox = bitmap->left, oy = bitmap->top;
+    for (uint32_t i = 0; i + 3 < s->lines.count; i += 4)
+        depositEdge(acc, width, height, e[i] / 65536.0 - ox, e[i + 1] / 65536.0 - oy, e[i + 2] / 65536.0 - ox,
+                    e[i + 3] / 65536.0 - oy);
+    for (int32_t row = 0; row < height; ++row) {
+        const double* line = acc + size_t(row) * size_t(width + 2);
+        uint8_t* out = bitmap->buffer + size_t(row) * size_t(width);
+        double sum = line[0];  // area left of the mask
+        for (int32_t column = 0; column < width; ++column) {
+            sum += line[column + 1];
+            double a = std::min(1.0, std::fabs(sum));
+            int32_t value = int32_t(std::lround(a * 65536.0));
+            out[column] = value ? uint8_t((value - (value >> 8) + 128) >> 8) : 0;
+        }
+    }
+    bitmap->rowBytes = width;
+    s->allocator->free(s->allocator, acc);
+}
+
+namespace {
+
+// Each row in place, left to right, with the original samples of the
+// window kept aside.
+template <int Taps>
+void filterRows(BitmapRecord* b) {
+    for (int32_t row = 0; row < b->height; ++row) {
+        uint8_t* line = b->buffer + size_t(row) * size_t(b->rowBytes);
+        int32_t window[5] = {0, 0, 0, 0, 0};  // s[i-2] .. s[i+2]
+        for (int32_t k = 0; k < 2; ++k)
+            window[3 + k] = k < b->width ? line[k] : 0;
+        for (int32_t i = 0; i < b->width; ++i) {
+            for (int32_t k = 0; k < 4; ++k)
+                window[k] = window[k + 1];
+            window[4] = i + 2 < b->width ? line[i + 2] : 0;
+            if (Taps == 5) {
+                line[i] = uint8_t((window[0] + 11 * window[1] + 12 * window[2] + 11 * window[3] + window[4] + 18) / 36);
+            } else {
+                int32_t sum = window[1] + window[2] + window[3];
+                line[i] = uint8_t((2 * sum + 3) / 6);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void filterSubpixels5(CoveragePathSink* s, BitmapRecord* bitmap) {
+    if (!failed(s))
+        filterRows<5>(bitmap);
+}
+
+void filterSubpixels3(CoveragePathSink* s, BitmapRecord* bitmap) {
+    if (!failed(s))
+        filterRows<3>(bitmap);
+}

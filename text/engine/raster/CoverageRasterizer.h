@@ -1,0 +1,51 @@
+// The outline rasterizer: a path sink that takes move, line, quadratic and
+// cubic segments in 16.16 pixel coordinates (y down), flattens the curves,
+// and fills an 8-bit coverage mask by the area each pixel has inside the
+// outline (non-zero winding); plus the horizontal filters that turn a
+// three-times horizontal mask into sub-pixel coverage. Paths, masks and
+// crossings past fixed bounds fail (0x0F) before anything is allocated.
+#pragma once
+
+#include <cstdint>
+
+#include "text/engine/cff/GrowArray.h"
+#include "text/engine/cff/OutlineRecorder.h"
+
+constexpr int32_t kMaxCurveSubdivision = 10;
+constexpr uint32_t kMaxRasterSegments = 1048576;
+constexpr uint32_t kMaxRasterCrossings = 16777216;
+constexpr int64_t kMaxCoverageBytes = 16 * 1024 * 1024;
+
+struct CoveragePathSink {
+    void (*moveTo)(CoveragePathSink* sink, int32_t x, int32_t y);
+    void (*lineTo)(CoveragePathSink* sink, int32_t x, int32_t y);
+    void (*quadTo)(CoveragePathSink* sink, int32_t cx, int32_t cy, int32_t x, int32_t y);
+    void (*cubicTo)(CoveragePathSink* sink, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
+    FontAllocator* allocator;
+    FontError* status;
+    GrowArray lines;  // {x0, y0, x1, y1} of every edge
+    int32_t xMin, yMin, xMax, yMax;  // outline bounds, 16.16; empty when max < min
+    int32_t left, top, right, bottom;  // pixel bounds
+    int32_t x, y;            // the current point
+    int32_t startX, startY;  // of the contour
+    bool contourOpen;
+    uint32_t segments;
+    uint32_t crossings;  // grid crossings the edges make
+};
+
+void initCoveragePathSink(CoveragePathSink* sink, FontAllocator* allocator, FontError* status);
+void resetCoveragePathSink(CoveragePathSink* sink);
+void freeCoveragePathSink(CoveragePathSink* sink);
+void finishCoveragePath(CoveragePathSink* sink);
+
+struct CoverageRect {
+    int32_t left, top, right, bottom;
+};
+// Render mode 2 widens by one sub-pixel (option 8) or two on each side and
+// aligns the edges to whole pixels of three sub-pixels.
+void coverageBounds(const CoveragePathSink* sink, int32_t renderMode, uint32_t options, CoverageRect* out);
+uint32_t coverageByteCount(const CoveragePathSink* sink);
+// Fills the bitmap's buffer: width x height bytes, top row first.
+void rasterizeCoverage(CoveragePathSink* sink, BitmapRecord* bitmap);
+void filterSubpixels5(CoveragePathSink* sink, BitmapRecord* bitmap);
+void filterSubpixels3(CoveragePathSink* sink, BitmapRecord* bitmap);
