@@ -43,6 +43,12 @@ public:
     // afresh. Refused when count exceeds the index count.
     bool copyIndices(const uint16_t* source, uint16_t* destination, uint32_t count);
     bool copyIndices(const uint32_t* source, uint16_t* destination, uint32_t count);
+    // Hands `count` 16-bit indices for index startOffset on to the device's
+    // own buffer; this base (the empty device's) keeps none.
+    virtual bool upload(const uint16_t* indices, uint32_t startOffset, uint32_t count) {
+        (void)indices, (void)startOffset, (void)count;
+        return true;
+    }
 
 private:
     template <typename T>
