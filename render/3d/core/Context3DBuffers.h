@@ -73,6 +73,13 @@ public:
     UploadRangeList& notUploaded() { return m_notUploaded; }
     const UploadRangeList& notUploaded() const { return m_notUploaded; }
     const void* keptData() const { return m_keptData; }
+    // Hands `vertexCount` vertices of 32-bit words from vertex startVertex
+    // on to the device's own buffer; this base (the empty device's) keeps
+    // none.
+    virtual bool upload(const float* data, uint32_t startVertex, uint32_t vertexCount) {
+        (void)data, (void)startVertex, (void)vertexCount;
+        return true;
+    }
 
 private:
     const void* m_keptData;

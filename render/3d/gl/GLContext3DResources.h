@@ -82,7 +82,7 @@ public:
     GLVertexBuffer3D(GLContext3DDevice* owner, int32_t vertexCount, int32_t wordsPerVertex);
     ~GLVertexBuffer3D() override { releaseGL(); }
     void detachOwner() override;
-    bool upload(const float* data, uint32_t startVertex, uint32_t vertexCount);
+    bool upload(const float* data, uint32_t startVertex, uint32_t vertexCount) override;
     uint32_t name() const { return m_name; }
 
 private:

@@ -31,6 +31,9 @@ package zarvo.display3D {
         public native function present():void;
         public native function drawToBitmapData(destination:BitmapData):void;
 
+        public native function setProgram(program:Program3D):void;
+        public native function setVertexBufferAt(index:int, buffer:VertexBuffer3D, bufferOffset:int = 0,
+                                                 format:String = "float4"):void;
         public native function setProgramConstantsFromVector(programType:String, firstRegister:int,
                                                              data:Vector.<Number>, numRegisters:int = -1):void;
         public native function setProgramConstantsFromMatrix(programType:String, firstRegister:int, matrix:Matrix3D,
@@ -54,6 +57,8 @@ package zarvo.display3D {
         public native function setRenderToBackBuffer():void;
 
         public native function createIndexBuffer(numIndices:int, bufferUsage:String = "staticDraw"):IndexBuffer3D;
+        public native function createVertexBuffer(numVertices:int, data32PerVertex:int,
+                                                  bufferUsage:String = "staticDraw"):VertexBuffer3D;
         public native function createProgram():Program3D;
     }
 }

@@ -1,4 +1,4 @@
-// The compiled bodies of Context3D, IndexBuffer3D and Program3D: all refuse
+// The compiled bodies of Context3D and its buffer and program classes: all refuse
 // construction from script, so their constructors only run their base's;
 // each script defines its class (Context3D over EventDispatcher).
 #include "PlayerLibraryConstants.h"
@@ -53,6 +53,20 @@ TaggedValue Program3D::classInitializer(ScriptInstance*, MethodEnv* env) {
 TaggedValue Script_Program3D::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return classbodies::defineOneClass(global, Abc::Program3D::kClassId,
                                        Abc::Script_Program3D::Global::Name::Program3D,
+                                       {Abc::Referenced::Object}, env);
+}
+
+TaggedValue VertexBuffer3D::constructor(ScriptInstance* self, MethodEnv* env) {
+    return classbodies::constructBase(self, env);
+}
+
+TaggedValue VertexBuffer3D::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_VertexBuffer3D::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::VertexBuffer3D::kClassId,
+                                       Abc::Script_VertexBuffer3D::Global::Name::VertexBuffer3D,
                                        {Abc::Referenced::Object}, env);
 }
 

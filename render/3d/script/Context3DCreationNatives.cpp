@@ -9,6 +9,7 @@
 #include "render/3d/script/Display3DCodes.h"
 #include "render/3d/script/IndexBuffer3DObject.h"
 #include "render/3d/script/Program3DObject.h"
+#include "render/3d/script/VertexBuffer3DObject.h"
 
 #include "PlayerLibraryConstants.h"
 
@@ -27,6 +28,20 @@ constexpr int32_t kBufferCreationFailed = 3672;
 constexpr int32_t kResourceLimit = 3691;
 // 0xF0000 indices and more do not fit an index buffer.
 constexpr int32_t kTooManyIndices = 0xF0000;
+constexpr int32_t kTooManyVertices = 65536;
+constexpr int32_t kTooManyWordsPerVertex = 65;
+
+// Gives a reservation back unless the creation went through: a refused
+// usage string must not shrink the budget for good.
+struct BudgetReservation {
+    Context3DDevice* device;
+    int32_t kind;
+    uint64_t bytes;
+    ~BudgetReservation() {
+        if (device != nullptr)
+            device->releaseResource(kind, bytes);
+    }
+};
 
 }  // namespace
 
@@ -42,16 +57,7 @@ Nerith::ScriptInstance* Context3DObject::createIndexBuffer(int32_t numIndices, N
     const uint64_t bytes = uint64_t(numIndices) * 2;
     if (!m_device->reserveResource(kContext3DIndexBuffer, bytes))
         toplevel->throwError(kResourceLimit);
-    // A refused usage string gives the reservation back: else every failed
-    // call would shrink the budget for good.
-    struct Reservation {
-        Context3DDevice* device;
-        uint64_t bytes;
-        ~Reservation() {
-            if (device != nullptr)
-                device->releaseResource(kContext3DIndexBuffer, bytes);
-        }
-    } reservation{m_device.get(), bytes};
+    BudgetReservation reservation{m_device.get(), kContext3DIndexBuffer, bytes};
     toplevel->lookupEnumConstant(display3d::kBufferUsages, "bufferUsage", bufferUsage);
     reservation.device = nullptr;
     auto* cls =
@@ -66,6 +72,32 @@ Nerith::ScriptInstance* Context3DObject::createIndexBuffer(int32_t numIndices, N
     resource->notUploaded().resetRanges(uint32_t(numIndices));
     if (recordsWanted())
         sendRecord(CallRecord(CallRecordKind::kCreateIndexBuffer, {M::ofInt(numIndices), M::ofId(buffer)}));
+    return buffer;
+}
+
+Nerith::ScriptInstance* Context3DObject::createVertexBuffer(int32_t numVertices, int32_t data32PerVertex,
+                                                            Nerith::String* bufferUsage) {
+    PlayerToplevel* toplevel = playerToplevel();
+    checkLive(false);
+    if (numVertices < 0 || data32PerVertex < 0)
+        toplevel->throwError(kInvalidParameter);
+    if (numVertices >= kTooManyVertices || data32PerVertex >= kTooManyWordsPerVertex)
+        toplevel->throwArgumentError(kBufferTooBig);
+    if (numVertices == 0 || data32PerVertex == 0)
+        toplevel->throwArgumentError(kBufferZeroSize);
+    const uint64_t bytes = uint64_t(numVertices) * uint64_t(data32PerVertex) * 4;
+    if (!m_device->reserveResource(kContext3DVertexBuffer, bytes))
+        toplevel->throwError(kResourceLimit);
+    BudgetReservation reservation{m_device.get(), kContext3DVertexBuffer, bytes};
+    const int32_t usage = toplevel->lookupEnumConstant(display3d::kBufferUsages, "bufferUsage", bufferUsage);
+    reservation.device = nullptr;
+    auto* cls =
+        static_cast<VertexBuffer3DClass*>(toplevel->playerClass(PlayerLibraryAbc::VertexBuffer3D::kClassId));
+    VertexBuffer3DObject* buffer = cls->makeInstance();
+    buffer->init(m_device.get(), numVertices, data32PerVertex, usage);
+    if (recordsWanted())
+        sendRecord(CallRecord(CallRecordKind::kCreateVertexBuffer,
+                              {M::ofInt(numVertices), M::ofInt(data32PerVertex), M::ofId(buffer)}));
     return buffer;
 }
 

@@ -74,6 +74,10 @@ public:
     void drawToBitmapData(Nerith::ScriptInstance* destination);
 
     // ---- Natives: the render state ----
+    void setProgram(Nerith::ScriptInstance* program);
+    // A null or disposed buffer switches the stream off, whatever the format.
+    void setVertexBufferAt(int32_t index, Nerith::ScriptInstance* buffer, int32_t bufferOffset,
+                           Nerith::String* format);
     // RangeError 3669 when numRegisters (-1: all the whole registers) asks
     // for more registers than the vector holds.
     void setProgramConstantsFromVector(Nerith::String* programType, int32_t firstRegister,
@@ -104,6 +108,10 @@ public:
     // Error 2004 for a negative count, ArgumentError 3670 from 0xF0000
     // indices, 3671 for none, Error 3691 past the budget.
     Nerith::ScriptInstance* createIndexBuffer(int32_t numIndices, Nerith::String* bufferUsage);
+    // Error 2004 for a negative count, ArgumentError 3670 from 65536
+    // vertices or 65 words, 3671 for none, Error 3691 past the budget.
+    Nerith::ScriptInstance* createVertexBuffer(int32_t numVertices, int32_t data32PerVertex,
+                                               Nerith::String* bufferUsage);
     // Error 3691 past the budget.
     Nerith::ScriptInstance* createProgram();
 

@@ -16,6 +16,8 @@
 #include "render/3d/script/Context3DObject.h"
 #include "render/3d/script/Display3DCodes.h"
 #include "render/3d/script/PlayerContext3DToplevel.h"
+#include "render/3d/script/Program3DObject.h"
+#include "render/3d/script/VertexBuffer3DObject.h"
 #include "vm/library/collections/VectorObject.h"
 #include "vm/library/data/ByteArrayClass.h"
 
@@ -40,6 +42,35 @@ void Context3DObject::sendRecord(const display3d::CallRecord& record) {
 
 bool Context3DObject::recordsWanted() {
     return display3d::callRecordsWanted(telemetry());
+}
+
+void Context3DObject::setProgram(Nerith::ScriptInstance* program) {
+    auto* object = static_cast<Program3DObject*>(program);
+    m_device->setProgram(object != nullptr ? object->resource() : nullptr);
+    if (recordsWanted())
+        sendRecord(CallRecord(CallRecordKind::kSetProgram, {M::ofId(object)}));
+}
+
+void Context3DObject::setVertexBufferAt(int32_t index, Nerith::ScriptInstance* buffer, int32_t bufferOffset,
+                                        Nerith::String* format) {
+    auto* object = static_cast<VertexBuffer3DObject*>(buffer);
+    PlayerToplevel* toplevel = playerToplevel();
+    PlayerContext3DToplevel raiser(toplevel);
+    // Without a buffer the stream is switched off: the format is not read,
+    // whatever it says.
+    if (object == nullptr || object->resource() == nullptr) {
+        m_device->setVertexBufferAt(index, nullptr, 0, 0, &raiser);
+        if (recordsWanted())
+            sendRecord(CallRecord(CallRecordKind::kSetVertexBufferAt,
+                                  {M::ofInt(index), M::ofId(nullptr), M::ofInt(0), M::ofInt(0)}));
+        return;
+    }
+    const int32_t code =
+        toplevel->lookupEnumConstant(display3d::kVertexStreamFormats, "vertexStreamFormat", format);
+    m_device->setVertexBufferAt(index, object->resource(), bufferOffset, code, &raiser);
+    if (recordsWanted())
+        sendRecord(CallRecord(CallRecordKind::kSetVertexBufferAt,
+                              {M::ofInt(index), M::ofId(object), M::ofInt(bufferOffset), M::ofInt(code)}));
 }
 
 void Context3DObject::setProgramConstantsFromVector(Nerith::String* programType, int32_t firstRegister,

@@ -12,6 +12,7 @@
 #include "render/3d/script/Context3DObject.h"
 #include "render/3d/script/IndexBuffer3DObject.h"
 #include "render/3d/script/Program3DObject.h"
+#include "render/3d/script/VertexBuffer3DObject.h"
 #include "tests/player/script/Context3DTestSupport.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
 #include "vm/library/collections/VectorClass.h"
@@ -150,6 +151,51 @@ TEST_F(Context3DResourcesTest, ProgramUploadsRefuseWhatTheDeviceCannotRead) {
         program->dispose();
         EXPECT_EQ(program->resource(), nullptr);
         EXPECT_EQ(raised(core, [&] { program->upload(vertex, fragment); }).name, "");
+    });
+}
+
+TEST_F(Context3DResourcesTest, VertexBuffersKeepTheirLimitsAndStreamsTheirFormats) {
+    withToplevel(Debugger::kAttached, [](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        Context3DObject* context = newEmptyContext(toplevel);
+        Nerith::String* usage = core.internCString("staticDraw");
+        EXPECT_EQ(raised(core, [&] { context->createVertexBuffer(0, 4, usage); }).id, 3671);
+        EXPECT_EQ(raised(core, [&] { context->createVertexBuffer(70000, 0, usage); }).id, 3670);
+        EXPECT_EQ(raised(core, [&] { context->createVertexBuffer(3, 65, usage); }).id, 3670);
+        auto* buffer =
+            static_cast<PlayerScript::VertexBuffer3DObject*>(context->createVertexBuffer(3, 2, usage));
+        auto* numbers = static_cast<Nerith::DoubleVectorObject*>(
+            Nerith::VectorClass::newVector(toplevel, toplevel->builtinClass(Nerith::kBuiltinClassNumber), 5));
+        EXPECT_EQ(raised(core, [&] { buffer->uploadFromVector(numbers, 0, 3); }).id, 3669);
+        buffer->uploadFromVector(numbers, 1, 2);
+        EXPECT_EQ(raised(core, [&] { buffer->uploadFromVector(numbers, 2, 2); }).id, 3669);
+
+        // No buffer: the stream goes off and the format is not even read.
+        context->setVertexBufferAt(0, nullptr, 5, core.internCString("Float9"));
+        EXPECT_EQ(context->device()->state().streams[0].format, 0);
+        context->setVertexBufferAt(1, buffer, 1, core.internCString("rgba"));
+        EXPECT_EQ(context->device()->state().streams[1].format, 65);
+        EXPECT_EQ(context->device()->state().streams[1].byteOffset, 4);
+        const Raised wrong =
+            raised(core, [&] { context->setVertexBufferAt(1, buffer, 0, core.internCString("Float4")); });
+        EXPECT_EQ(wrong.message,
+                  "Error #2008: Parameter vertexStreamFormat must be one of the accepted values.");
+        EXPECT_EQ(
+            raised(core, [&] { context->setVertexBufferAt(8, buffer, 0, core.internCString("float2")); }).id,
+            2006);
+        buffer->dispose();
+        context->setVertexBufferAt(1, buffer, 1, core.internCString("nonsense"));
+        EXPECT_EQ(context->device()->state().streams[1].format, 0);
+    });
+}
+
+TEST_F(Context3DResourcesTest, SetProgramBindsTheProgramsResource) {
+    withToplevel(Debugger::kAttached, [](PlayerAvmCore&, PlayerToplevel* toplevel) {
+        Context3DObject* context = newEmptyContext(toplevel);
+        auto* program = static_cast<Program3DObject*>(context->createProgram());
+        context->setProgram(program);
+        EXPECT_EQ(context->device()->state().program.get(), program->resource());
+        context->setProgram(nullptr);
+        EXPECT_EQ(context->device()->state().program.get(), nullptr);
     });
 }
 
