@@ -9,6 +9,9 @@ package zarvo.display3D {
     import zarvo.geom.Matrix3D;
     import zarvo.geom.Rectangle;
     import zarvo.utils.ByteArray;
+    import zarvo.display3D.textures.CubeTexture;
+    import zarvo.display3D.textures.RectangleTexture;
+    import zarvo.display3D.textures.Texture;
 
     [API(674)]
     [native(class = "Context3DClass", instance = "Context3DObject", gc = "exact", construct = "none")]
@@ -60,5 +63,12 @@ package zarvo.display3D {
         public native function createVertexBuffer(numVertices:int, data32PerVertex:int,
                                                   bufferUsage:String = "staticDraw"):VertexBuffer3D;
         public native function createProgram():Program3D;
+        public native function createTexture(width:int, height:int, format:String,
+                                             optimizeForRenderToTexture:Boolean, streamingLevels:int = 0):Texture;
+        public native function createCubeTexture(size:int, format:String, optimizeForRenderToTexture:Boolean,
+                                                 streamingLevels:int = 0):CubeTexture;
+        [API(690)]
+        public native function createRectangleTexture(width:int, height:int, format:String,
+                                                      optimizeForRenderToTexture:Boolean):RectangleTexture;
     }
 }

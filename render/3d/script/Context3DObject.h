@@ -114,10 +114,26 @@ public:
                                                Nerith::String* bufferUsage);
     // Error 3691 past the budget.
     Nerith::ScriptInstance* createProgram();
+    // Sides 1 up to the device's largest texture, powers of two; the
+    // format's least profile and block edge; streaming levels below the
+    // mip levels; then the budget (Error 3691).
+    Nerith::ScriptInstance* createTexture(int32_t width, int32_t height, Nerith::String* format,
+                                          bool optimizeForRenderToTexture, int32_t streamingLevels);
+    // As createTexture, with edges up to 1024 (ArgumentError 3705).
+    Nerith::ScriptInstance* createCubeTexture(int32_t size, Nerith::String* format,
+                                              bool optimizeForRenderToTexture, int32_t streamingLevels);
+    // Any size up to the larger of the device's largest texture and back
+    // buffer (ArgumentError 3766); renderable or packed formats only (3762).
+    Nerith::ScriptInstance* createRectangleTexture(int32_t width, int32_t height, Nerith::String* format,
+                                                   bool optimizeForRenderToTexture);
 
 private:
     PlayerToplevel* playerToplevel();
     bool recordsWanted();
+    // The checks a 2D or cube texture's creation shares, in order; the
+    // format's code.
+    int32_t checkTextureFormatAndSquare(Nerith::String* format, int32_t width, int32_t height,
+                                        int32_t largest, int32_t tooBigId, int32_t streamingLevels);
     void sendRecord(const display3d::CallRecord& record);
     Telemetry* telemetry();
     // Error 3694 when disposed; with `onlyWhenChecking`, only while error
