@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "diagnostics/TelemetryValue.h"
 #include "platform/ioskit/Clock.h"
 
 void Telemetry::writeSpan(const char* name, uint64_t startMicroseconds, uint64_t endMicroseconds) {
@@ -34,6 +35,16 @@ void Telemetry::sendMetric(const char* name, int64_t value, MetricKind kind) {
 
 void Telemetry::sendStringMetric(const char* name, const char* text) {
     writeMetric({name, MetricKind::kText, 0, text != nullptr ? text : "", {}});
+}
+
+void Telemetry::sendMetric(const char* name, const TelemetryValue& value) {
+    if (!m_active)
+        return;
+    Metric metric{name, MetricKind::kObject, 0, {}, {}};
+    TelemetryAmf3Writer writer(metric.object);
+    writer.writeObjectHead(value.traits());
+    value.writeMembers(writer);
+    writeMetric(std::move(metric));
 }
 
 void Telemetry::sendRectMetric(const char* name, int32_t xmin, int32_t xmax, int32_t ymin, int32_t ymax) {

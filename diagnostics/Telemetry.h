@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class TelemetryValue;
+
 class Telemetry {
 public:
     struct Span {
@@ -20,8 +22,8 @@ public:
 
     // A metric value: a marker carries none, a rectangle its four sides
     // (xmin, xmax, ymin, ymax) in `rect`, a pair its second value in
-    // `second`.
-    enum class MetricKind { kMarker, kInteger, kUnsigned, kText, kRect, kPair };
+    // `second`, an object its AMF3 bytes in `object`.
+    enum class MetricKind { kMarker, kInteger, kUnsigned, kText, kRect, kPair, kObject };
     struct Metric {
         const char* name;  // of static storage
         MetricKind kind;
@@ -29,11 +31,16 @@ public:
         std::string text;
         int32_t rect[4];
         int64_t second = 0;
+        std::vector<uint8_t> object = {};
     };
     static constexpr int kMetricCacheSlots = 64;
 
     bool isActive() const { return m_active; }
     void setActive(bool active) { m_active = active; }
+    // Whether the profiler asked for the "3D" category: the 3D calls then
+    // each report a call record.
+    bool is3DCaptureActive() const { return m_active && m_capture3D; }
+    void set3DCapture(bool capture) { m_capture3D = capture; }
 
     // Writes a finished span when telemetry is active.
     void writeSpan(const char* name, uint64_t startMicroseconds, uint64_t endMicroseconds);
@@ -44,6 +51,8 @@ public:
     void sendMarker(const char* name);
     void sendMetric(const char* name, int64_t value, MetricKind kind = MetricKind::kInteger);
     void sendStringMetric(const char* name, const char* text);
+    // The value as an AMF3 object (TelemetryValue.h).
+    void sendMetric(const char* name, const TelemetryValue& value);
     void sendRectMetric(const char* name, int32_t xmin, int32_t xmax, int32_t ymin, int32_t ymax);
     // Writes the pair only when it differs from the last pair sent through
     // the same cache slot (0..63), so values polled every frame cost a
@@ -54,6 +63,7 @@ public:
 
 private:
     bool m_active = false;
+    bool m_capture3D = false;
     mutable std::mutex m_lock;
     std::vector<Span> m_spans;
     std::vector<Metric> m_metrics;

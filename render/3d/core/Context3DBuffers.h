@@ -43,6 +43,12 @@ public:
     // afresh. Refused when count exceeds the index count.
     bool copyIndices(const uint16_t* source, uint16_t* destination, uint32_t count);
     bool copyIndices(const uint32_t* source, uint16_t* destination, uint32_t count);
+    // Hands `count` 16-bit indices for index startOffset on to the device's
+    // own buffer; this base (the empty device's) keeps none.
+    virtual bool upload(const uint16_t* indices, uint32_t startOffset, uint32_t count) {
+        (void)indices, (void)startOffset, (void)count;
+        return true;
+    }
 
 private:
     template <typename T>
@@ -67,6 +73,13 @@ public:
     UploadRangeList& notUploaded() { return m_notUploaded; }
     const UploadRangeList& notUploaded() const { return m_notUploaded; }
     const void* keptData() const { return m_keptData; }
+    // Hands `vertexCount` vertices of 32-bit words from vertex startVertex
+    // on to the device's own buffer; this base (the empty device's) keeps
+    // none.
+    virtual bool upload(const float* data, uint32_t startVertex, uint32_t vertexCount) {
+        (void)data, (void)startVertex, (void)vertexCount;
+        return true;
+    }
 
 private:
     const void* m_keptData;

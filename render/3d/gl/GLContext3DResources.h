@@ -69,7 +69,7 @@ public:
     GLIndexBuffer3D(GLContext3DDevice* owner, int32_t indexCount);
     ~GLIndexBuffer3D() override { releaseGL(); }
     void detachOwner() override;
-    bool upload(const uint16_t* indices, uint32_t startOffset, uint32_t count);
+    bool upload(const uint16_t* indices, uint32_t startOffset, uint32_t count) override;
     uint32_t name() const { return m_name; }
 
 private:
@@ -82,7 +82,7 @@ public:
     GLVertexBuffer3D(GLContext3DDevice* owner, int32_t vertexCount, int32_t wordsPerVertex);
     ~GLVertexBuffer3D() override { releaseGL(); }
     void detachOwner() override;
-    bool upload(const float* data, uint32_t startVertex, uint32_t vertexCount);
+    bool upload(const float* data, uint32_t startVertex, uint32_t vertexCount) override;
     uint32_t name() const { return m_name; }
 
 private:

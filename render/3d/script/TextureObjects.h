@@ -1,0 +1,114 @@
+// The engine side of the zarvo.display3D.textures classes: each texture
+// holds a counted reference on its device texture (null for a TextureBase
+// made by script, and once disposed) and the memory its creation counted.
+// Only a context makes Texture, CubeTexture and RectangleTexture (script's
+// `new` raises ArgumentError 2012); their uploads are not built yet and
+// raise Error 1001.
+#pragma once
+
+#include <cstdint>
+
+#include "player/script/events/EventDispatcherObject.h"
+#include "render/3d/core/Context3DTextures.h"
+#include "render/3d/script/ContextMadeClass.h"
+
+class Context3DDevice;
+
+namespace PlayerScript {
+
+class Texture3DObject;
+class TextureCube3DObject;
+class TextureRectangle3DObject;
+
+class TextureBase3DObject : public EventDispatcherObject {
+public:
+    using EventDispatcherObject::EventDispatcherObject;
+
+    Context3DTextureBase* resource() const { return m_texture.get(); }
+    // The memory the creation counted, given back when the texture goes.
+    void setCountedMemory(uint64_t bytes);
+
+    // ---- Natives ----
+    // A second dispose does nothing.
+    void dispose();
+
+protected:
+    // Takes over the creator's reference; Error 3684 for no texture, an
+    // invalid one or one the device cannot hold.
+    void adopt(Context3DTextureBase* texture);
+    // Error 1001 naming the operation.
+    [[noreturn]] void notBuilt(const char* operation);
+
+private:
+    Context3DRef<Context3DTextureBase> m_texture;
+};
+
+class TextureBase3DClass final : public Nerith::ClassClosure {
+public:
+    explicit TextureBase3DClass(Nerith::DispatchTable* classTable);
+    static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+};
+
+class Texture3DObject final : public TextureBase3DObject {
+public:
+    using TextureBase3DObject::TextureBase3DObject;
+    void init(Context3DDevice* device, int32_t width, int32_t height, uint32_t format, bool optimize,
+              uint32_t streamingLevels);
+
+    void uploadFromBitmapData(Nerith::ScriptInstance*, uint32_t) { notBuilt("Texture.uploadFromBitmapData"); }
+    void uploadFromByteArray(Nerith::ScriptInstance*, uint32_t, uint32_t) {
+        notBuilt("Texture.uploadFromByteArray");
+    }
+    // No container format for compressed textures exists here.
+    void uploadCompressedTextureFromByteArray(Nerith::ScriptInstance*, uint32_t, bool) {
+        notBuilt("Texture.uploadCompressedTextureFromByteArray");
+    }
+};
+
+class Texture3DClass final : public ContextMadeClass<Texture3DObject> {
+public:
+    using ContextMadeClass::ContextMadeClass;
+    static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+};
+
+class TextureCube3DObject final : public TextureBase3DObject {
+public:
+    using TextureBase3DObject::TextureBase3DObject;
+    void init(Context3DDevice* device, int32_t size, uint32_t format, bool optimize,
+              uint32_t streamingLevels);
+
+    void uploadFromBitmapData(Nerith::ScriptInstance*, uint32_t, uint32_t) {
+        notBuilt("CubeTexture.uploadFromBitmapData");
+    }
+    void uploadFromByteArray(Nerith::ScriptInstance*, uint32_t, uint32_t, uint32_t) {
+        notBuilt("CubeTexture.uploadFromByteArray");
+    }
+    void uploadCompressedTextureFromByteArray(Nerith::ScriptInstance*, uint32_t, bool) {
+        notBuilt("CubeTexture.uploadCompressedTextureFromByteArray");
+    }
+};
+
+class TextureCube3DClass final : public ContextMadeClass<TextureCube3DObject> {
+public:
+    using ContextMadeClass::ContextMadeClass;
+    static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+};
+
+class TextureRectangle3DObject final : public TextureBase3DObject {
+public:
+    using TextureBase3DObject::TextureBase3DObject;
+    void init(Context3DDevice* device, int32_t width, int32_t height, uint32_t format, bool optimize);
+
+    void uploadFromBitmapData(Nerith::ScriptInstance*) { notBuilt("RectangleTexture.uploadFromBitmapData"); }
+    void uploadFromByteArray(Nerith::ScriptInstance*, uint32_t) {
+        notBuilt("RectangleTexture.uploadFromByteArray");
+    }
+};
+
+class TextureRectangle3DClass final : public ContextMadeClass<TextureRectangle3DObject> {
+public:
+    using ContextMadeClass::ContextMadeClass;
+    static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+};
+
+}  // namespace PlayerScript
