@@ -36,7 +36,6 @@
 namespace Nerith {
 
 class AvmCore;
-class ExceptionHandlerTable;
 class InstructionSink;
 class MethodInfo;
 class MethodSignature;
@@ -121,7 +120,6 @@ private:
     std::map<uint32_t, std::unique_ptr<TypeFrame>> m_blocks;
     TypeFrame* m_workList = nullptr;
     std::vector<bool> m_instructionStarts;
-    ExceptionHandlerTable* m_handlers = nullptr;
     int64_t m_tryFrom = -1;
     int64_t m_tryTo = -1;
     InstructionSink* m_sink = nullptr;
