@@ -528,19 +528,8 @@ void PolicyFileManager::checkAccess(UrlAccessCheck* check) {
             return;
         }
     }
-    if (check->isSynchronous) {
-        if (pending == nullptr && sawDefault) {
-            log(kError, kDeniedNoPolicy, {target, requesterUrl});
-            check->complete(0);
-        } else if (check->resultCell != nullptr) {
-            *check->resultCell = 3;
-        }
+    if (waitOrAnswerNow(check, pending, sawDefault))
         return;
-    }
-    if (pending != nullptr) {
-        pending->addWaiting(check);
-        return;
-    }
     if (sawDefault || domain->httpMetaPolicy().value == 5) {
         log(kError, kDeniedNoPolicy, {target, requesterUrl});
         denyUnlessLegacyMatch(check);
@@ -553,6 +542,25 @@ void PolicyFileManager::checkAccess(UrlAccessCheck* check) {
         return;
     }
     file->addWaiting(check);
+}
+
+bool PolicyFileManager::waitOrAnswerNow(UrlAccessCheck* check, PolicyFile* pending, bool sawDefault) {
+    if (check->isSynchronous) {
+        // A synchronous check cannot wait: refused when nothing may still
+        // grant it, otherwise its cell says no file has answered yet (3).
+        if (pending == nullptr && sawDefault) {
+            log(kError, kDeniedNoPolicy, {check->targetUrl().c_str(), check->requesterUrl().c_str()});
+            check->complete(0);
+        } else if (check->resultCell != nullptr) {
+            *check->resultCell = 3;
+        }
+        return true;
+    }
+    if (pending != nullptr) {
+        pending->addWaiting(check);
+        return true;
+    }
+    return false;
 }
 
 void PolicyFileManager::denyUnlessLegacyMatch(UrlAccessCheck* check) {
@@ -679,19 +687,8 @@ void PolicyFileManager::checkSocketAccess(UrlAccessCheck* check, bool tls, const
         check->complete(1);
         return;
     }
-    if (check->isSynchronous) {
-        if (pending == nullptr && sawDefault) {
-            log(kError, kDeniedNoPolicy, {target, requesterUrl});
-            check->complete(0);
-        } else if (check->resultCell != nullptr) {
-            *check->resultCell = 3;
-        }
+    if (waitOrAnswerNow(check, pending, sawDefault))
         return;
-    }
-    if (pending != nullptr) {
-        pending->addWaiting(check);
-        return;
-    }
     if (sawDefault || domain->socketMetaPolicy().value != 1) {
         if (port >= 1024 && key == host) {
             log(kError, kSocketOwnHostHighPort, {check->requesterTopUrl().c_str()});

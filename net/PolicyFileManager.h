@@ -97,6 +97,10 @@ private:
     // No policy file grants the test: it is denied, or decided by
     // CorePlayer::decideLegacyDomainMatch when its domain mode is non-exact.
     void denyUnlessLegacyMatch(UrlAccessCheck* check);
+    // No file granted the check yet: a synchronous check is answered now
+    // (refused, or its cell marked unanswered), another waits for a file still
+    // loading. False when the caller must go on and load a file.
+    bool waitOrAnswerNow(UrlAccessCheck* check, PolicyFile* pending, bool sawDefault);
 
     struct SocketLocation {
         std::string url;
