@@ -151,14 +151,15 @@ struct Interpreter {
                 curveTo(0, at(i), at(i + 1), at(i + 2), at(i + 3), last);
         }
     }
-    void flex(uint32_t op) {
+    // Escaped operators 34 to 37: two curves that meet at a shared point.
+    void curvePair(uint32_t op) {
         int32_t d[12] = {};
         switch (op) {
         case 34:  // hflex: dx1 dx2 dy2 dx3 dx4 dx5 dx6
             curveTo(at(0), 0, at(1), at(2), at(3), 0);
             curveTo(at(4), 0, at(5), sat(-int64_t(at(2))), at(6), 0);
             return;
-        case 35:  // flex: six points and a depth
+        case 35:  // two curves: six points and a depth
             for (int32_t i = 0; i < 12; ++i)
                 d[i] = at(i);
             curveTo(d[0], d[1], d[2], d[3], d[4], d[5]);
@@ -312,7 +313,7 @@ struct Interpreter {
             } else if (b == 12) {
                 uint32_t escaped = byte();
                 if (escaped >= 34 && escaped <= 37)
-                    flex(escaped);
+                    curvePair(escaped);
                 stack.clear();
             } else {
                 op(b);
