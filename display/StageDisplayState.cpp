@@ -1,21 +1,16 @@
 // The Stage's display state, full-screen size and source rectangle, and
-// orientation: what the stage's platform view keeps, with the player's
-// full-screen permissions.
-#include <cmath>
+// orientation: its window's (DeviceStageWindow), with the player's
+// interactive full-screen permission and the names the script setters
+// check.
 #include <cstring>
 
+#include "display/DeviceStageWindow.h"
 #include "display/DisplayList.h"
 #include "display/StageObject.h"
-#include "display/geom/ScriptGeometry.h"
-#include "display/geometry/FixedPoint.h"
-#include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/view/View.h"
-#include "player/view/ViewClient.h"
-#include "vm/library/collections/VectorClass.h"
-#include "vm/library/collections/VectorObject.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/StringText.h"
 #include "vm/errors/ErrorIds.h"
@@ -24,60 +19,21 @@ namespace PlayerScript {
 
 namespace {
 
-constexpr int32_t kErrorFullScreenNotAllowed = 2152;
-// The phone's stage window takes source rectangles from code of SWF 16 and
-// earlier only.
-constexpr int32_t kLastSourceRectVersion = 16;
-
-constexpr int32_t kStateNormal = 0;
-constexpr int32_t kStateFullScreen = 1;
-constexpr int32_t kStateFullScreenInteractive = 2;
-const PlayerToplevel::EnumEntry kDisplayStates[] = {
-    {"fullScreen", kStateFullScreen},
-    {"fullScreenInteractive", kStateFullScreenInteractive},
-    {"normal", kStateNormal},
-    {nullptr, 0},
-};
-
 // The orientations a stage can be given, as static strings the view keeps.
 constexpr const char* kOrientations[] = {"default", "rotatedRight", "rotatedLeft", "upsideDown"};
-
-// The fields of a script Rectangle.
-struct RectangleValues {
-    double x, y, width, height;
-};
 
 }  // namespace
 
 Nerith::String* StageObject::get_displayState() {
-    coreplayer::View* v = view();
-    const char* name = v == nullptr || !v->isFullScreen() ? "normal"
-                       : v->isFullScreenInteractive()     ? "fullScreenInteractive"
-                                                          : "fullScreen";
-    return playerCore()->internCString(name);
+    return m_window->getDisplayState();
 }
 
 void StageObject::set_displayState(Nerith::String* state) {
-    PlayerToplevel* toplevel = PlayerToplevel::of(this);
-    const int32_t code = toplevel->lookupEnumString(kDisplayStates, "displayState", state);
-    CorePlayer* player = playerCore()->player();
-    const auto refuse = [toplevel] {
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassSecurityError, kErrorFullScreenNotAllowed);
-    };
-    if (player->fullScreenBlocked())
-        refuse();
-    if (code == kStateFullScreen && !player->allowsFullScreen())
-        refuse();
-    if (code == kStateFullScreenInteractive && !player->allowsFullScreenInteractive())
-        refuse();
-    if (code != kStateNormal && !toplevel->isPrivilegedCode())
-        refuse();
-    if (coreplayer::View* v = view())
-        v->setFullScreen(code != kStateNormal, code == kStateFullScreenInteractive);
+    m_window->setDisplayState(state);
 }
 
 bool StageObject::get_allowsFullScreen() {
-    return playerCore()->player()->allowsFullScreen();
+    return m_window->allowsFullScreen();
 }
 
 bool StageObject::get_allowsFullScreenInteractive() {
@@ -87,56 +43,27 @@ bool StageObject::get_allowsFullScreenInteractive() {
 }
 
 Nerith::ScriptInstance* StageObject::get_fullScreenSourceRect() {
-    const SRECT& rect = playerCore()->player()->stageRect();
-    if (rect.isEmpty())
-        return nullptr;
-    return newScriptRectangle(PlayerToplevel::of(this), rect.xmin, rect.ymin, rect.xmax - rect.xmin,
-                              rect.ymax - rect.ymin);
+    return m_window->getFullScreenSourceRect();
 }
 
 void StageObject::set_fullScreenSourceRect(Nerith::ScriptInstance* rect) {
-    SecurityContext* caller = PlayerToplevel::of(this)->getCurrentSecurityContext();
-    if (caller != nullptr && caller->swfVersion() > kLastSourceRectVersion)
-        return;
-    SRECT pixels = SRECT::empty();
-    if (rect != nullptr) {
-        double x = 0, y = 0, width = 0, height = 0;
-        scriptRectangleValues(rect, x, y, width, height);
-        const SRECT rounded{roundToInt32(x), roundToInt32(x + width), roundToInt32(y),
-                            roundToInt32(y + height)};
-        if (rounded.xmax >= rounded.xmin && rounded.ymax >= rounded.ymin)
-            pixels = rounded;
-    }
-    playerCore()->player()->setStageRect(pixels);
+    m_window->setFullScreenSourceRect(rect);
 }
 
-// The stage view's pixels in stage points, ordered by the aspect ratio the
-// stage keeps.
-uint32_t StageObject::fullScreenSize(bool width) {
-    coreplayer::View* v = view();
-    if (v == nullptr)
-        return 0;
-    int32_t pixelWidth = 0, pixelHeight = 0;
-    v->getStageViewPixelSize(&pixelWidth, &pixelHeight);
-    const float scale = m_displayList->camera().stageScale;
-    const int32_t w = int32_t(std::nearbyint(pixelWidth / scale));
-    const int32_t h = int32_t(std::nearbyint(pixelHeight / scale));
-    switch (v->aspectRatio()) {
-        case coreplayer::ViewClient::kAspectAny:
-            return uint32_t(width ? w : h);
-        case coreplayer::ViewClient::kAspectPortrait:
-            return uint32_t(width ? std::min(w, h) : std::max(w, h));
-        case coreplayer::ViewClient::kAspectLandscape:
-            return uint32_t(width ? std::max(w, h) : std::min(w, h));
-        default:
-            return 0;
-    }
+uint32_t StageObject::get_fullScreenWidth() {
+    return uint32_t(m_window->getFullScreenWidth());
+}
+
+uint32_t StageObject::get_fullScreenHeight() {
+    return uint32_t(m_window->getFullScreenHeight());
 }
 
 bool StageObject::get_wmodeGPU() {
-    coreplayer::View* v = view();
-    constexpr int32_t kRenderModeGpu = 2;
-    return v != nullptr && v->getRenderMode() == kRenderModeGpu;
+    return m_window->isWmodeGPU();
+}
+
+Nerith::ScriptInstance* StageObject::get__nativeWindow() {
+    return m_window->getNativeWindow();
 }
 
 Nerith::String* StageObject::get_orientation() {
@@ -145,30 +72,19 @@ Nerith::String* StageObject::get_orientation() {
 }
 
 Nerith::String* StageObject::get_deviceOrientation() {
-    coreplayer::View* v = view();
-    return playerCore()->internCString(v != nullptr ? v->getDeviceOrientation() : "default");
+    return playerCore()->internCString(m_window->getDeviceOrientation());
 }
 
 Nerith::ScriptInstance* StageObject::get_supportedOrientations() {
-    Nerith::Toplevel* toplevel = this->toplevel();
-    auto* names = static_cast<Nerith::ObjectVectorObject*>(Nerith::VectorClass::newVector(
-        toplevel, toplevel->builtinClass(Nerith::kBuiltinClassString), 0));
-    if (coreplayer::View* v = view()) {
-        uint32_t index = 0;
-        for (const char* name : v->getSupportedOrientations())
-            names->storeElement(index++, Nerith::stringValue(playerCore()->internCString(name)));
-    }
-    return names;
+    return m_window->getSupportedOrientations();
 }
 
 bool StageObject::get_autoOrients() {
-    coreplayer::View* v = view();
-    return v != nullptr && v->getAutoOrients();
+    return m_window->getAutoOrients();
 }
 
 void StageObject::setAutoOrients(bool on) {
-    if (coreplayer::View* v = view())
-        v->setAutoOrients(on);
+    m_window->setAutoOrients(on);
 }
 
 // The script setOrientation checked the name against the four.
@@ -178,8 +94,7 @@ void StageObject::set__orientation(Nerith::String* orientation) {
     const Nerith::UTF8Text text(orientation);
     for (const char* name : kOrientations) {
         if (std::strcmp(text.c_str(), name) == 0) {
-            if (coreplayer::View* v = view())
-                v->setOrientation(name);
+            m_window->setOrientation(name);
             return;
         }
     }
@@ -192,8 +107,7 @@ void StageObject::set__aspectRatio(Nerith::String* aspectRatio) {
     const Nerith::UTF8Text text(aspectRatio);
     for (const char* name : {"portrait", "landscape", "any"}) {
         if (std::strcmp(text.c_str(), name) == 0) {
-            if (coreplayer::View* v = view())
-                v->setAspectRatio(name);
+            m_window->setAspectRatio(name);
             return;
         }
     }

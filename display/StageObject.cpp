@@ -1,7 +1,9 @@
 #include "display/StageObject.h"
 
+#include "display/DeviceStageWindow.h"
 #include "display/DisplayList.h"
 #include "memory/GCBase.h"
+#include "player/ComponentFactory.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/library/NativeClassCreation.h"
 
@@ -18,6 +20,7 @@ bool StageObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = ContainerObject::traceExact(gc, cursor);
     if (cursor == 0) {
         gc->markReachable(m_displayList.get());
+        gc->markReachable(m_window.get());
         gc->markReachable(m_softKeyboardRect.value());
     }
     return more;
@@ -27,6 +30,9 @@ void StageObject::attachToDisplayList(StageObject* stage, DisplayList* list) {
     bindSObject(stage, list->root());
     stage->m_displayList.set(TXgc::GCBase::of(stage), stage, list);
     list->setStageObject(stage);
+    PlayerToplevel* toplevel = PlayerToplevel::of(stage);
+    stage->m_window.set(TXgc::GCBase::of(stage), stage,
+                        toplevel->getComponentFactory().createStageWindow(TXgc::GCBase::gcOf(stage), list, toplevel));
 }
 
 void StageObject::invalidate() {

@@ -20,6 +20,8 @@ class View;
 
 namespace PlayerScript {
 
+class DeviceStageWindow;
+
 class StageClass final : public EngineOnlyClass {
 public:
     explicit StageClass(Nerith::DispatchTable* classTable);
@@ -39,10 +41,14 @@ public:
     using ContainerObject::ContainerObject;
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
-    // Binds the stage to the list's root node and links both ways.
+    // Binds the stage to the list's root node, links both ways and has the
+    // player's component factory make the stage's window.
     static void attachToDisplayList(StageObject* stage, DisplayList* list);
     DisplayList* displayList() const { return m_displayList; }
     DisplayList* displayListOf() override { return m_displayList; }
+    // What the stage asks of the device and the player's permissions;
+    // null until the stage is attached.
+    DeviceStageWindow* window() const { return m_window; }
 
     // ---- Natives ----
     // Asks the next render pass for "render", on behalf of the running
@@ -94,19 +100,16 @@ public:
     void _assignFocus(Nerith::ScriptInstance* object, Nerith::String* direction);
 
     // ---- Display state and orientation (StageDisplayState.cpp) ----
-    // "normal", "fullScreen" or "fullScreenInteractive".
+    // The stage window's (DeviceStageWindow), but the interactive
+    // permission, the orientation and the two script setters' name checks.
     Nerith::String* get_displayState();
-    // TypeError 2007, ArgumentError 2008, SecurityError 2152 when full
-    // screen is blocked or not allowed to the caller.
     void set_displayState(Nerith::String* state);
     bool get_allowsFullScreen();
     bool get_allowsFullScreenInteractive();
-    // Null while none is set.
     Nerith::ScriptInstance* get_fullScreenSourceRect();
-    // Rounded to whole pixels; null or an inverted rectangle unsets it.
     void set_fullScreenSourceRect(Nerith::ScriptInstance* rect);
-    uint32_t get_fullScreenWidth() { return fullScreenSize(true); }
-    uint32_t get_fullScreenHeight() { return fullScreenSize(false); }
+    uint32_t get_fullScreenWidth();
+    uint32_t get_fullScreenHeight();
     bool get_wmodeGPU();
     Nerith::String* get_orientation();
     Nerith::String* get_deviceOrientation();
@@ -127,18 +130,17 @@ public:
     // then the view's display context's own description (Error 2099 without
     // a display context, 3699 when it cannot describe itself).
     Nerith::String* get_displayContextInfo();
-    // The platform has no native windows: null, and no check.
-    Nerith::ScriptInstance* get__nativeWindow() { return nullptr; }
+    Nerith::ScriptInstance* get__nativeWindow();
 
 private:
     coreplayer::View* view() const;
     int32_t stageSize(bool width);
     void setStageSize(int32_t value, bool width);
-    uint32_t fullScreenSize(bool width);
     // Whether the running code may reach the object's creator (strictly).
     bool mayReach(const DisplayObject* object);
 
     TXgc::GCMember<DisplayList> m_displayList;
+    TXgc::GCMember<DeviceStageWindow> m_window;
     TXgc::RCMember<Nerith::ScriptInstance> m_softKeyboardRect;
 };
 

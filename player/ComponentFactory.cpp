@@ -1,11 +1,19 @@
 #include "player/ComponentFactory.h"
 
+#include "display/DeviceStageWindow.h"
 #include "display/cursor/PlatformCursor.h"
 #include "net/PlatformFileReference.h"
 #include "net/script/DatagramSocketObject.h"
 #include "player/CorePlayer.h"
 #include "player/DragManager.h"
 #include "player/view/View.h"
+
+namespace {
+
+// Stage windows hold collected references and clear them when finalized.
+constexpr int kStageWindowFlags = TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize;
+
+}  // namespace
 
 ComponentFactory::~ComponentFactory() = default;
 
@@ -16,6 +24,16 @@ std::unique_ptr<CTWindow> ComponentFactory::createNativeWindow(CorePlayer*, CTWi
 std::unique_ptr<coreplayer::View> ComponentFactory::createView(CorePlayer* player,
                                                                coreplayer::ViewClient* client) {
     return std::make_unique<coreplayer::View>(player->displayList(), client);
+}
+
+PlayerScript::DeviceStageWindow* ComponentFactory::createStageWindow(TXgc::GC* gc, DisplayList* list,
+                                                                    PlayerScript::PlayerToplevel* toplevel) {
+    return new (gc, kStageWindowFlags) PlayerScript::DeviceStageWindow(list, toplevel);
+}
+
+PlayerScript::DeviceStageWindow* ComponentFactory::createStageWindow(TXgc::GC* gc,
+                                                                    PlayerScript::StageWindowOwner* owner) {
+    return new (gc, kStageWindowFlags) PlayerScript::DeviceStageWindow(owner);
 }
 
 PlayerScript::PlatformCursor* ComponentFactory::createCursorManager(TXgc::GC* gc,

@@ -12,6 +12,7 @@
 #include "platform/ios/player/CTWindow.h"
 
 class CorePlayer;
+class DisplayList;
 class DragManager;
 class PlatformFileReference;
 
@@ -26,9 +27,11 @@ class GC;
 
 namespace PlayerScript {
 class DatagramSocketObject;
+class DeviceStageWindow;
 class PlatformCursor;
 class PlatformDatagramSocket;
 class PlayerToplevel;
+class StageWindowOwner;
 }  // namespace PlayerScript
 
 // The objects of the file-reference family that ask for their engine
@@ -48,6 +51,12 @@ public:
     // The player's view of its display list through the platform's client
     // (not owned): the core's View.
     virtual std::unique_ptr<coreplayer::View> createView(CorePlayer* player, coreplayer::ViewClient* client);
+    // The window of a stage attached to its display list, for the stage's
+    // code, and the window of a platform object, both made in the given
+    // collector: this player's are the phone's.
+    virtual PlayerScript::DeviceStageWindow* createStageWindow(TXgc::GC* gc, DisplayList* list,
+                                                               PlayerScript::PlayerToplevel* toplevel);
+    virtual PlayerScript::DeviceStageWindow* createStageWindow(TXgc::GC* gc, PlayerScript::StageWindowOwner* owner);
     // The cursor manager behind zarvo.ui.Mouse, made in the toplevel's
     // collector: the core's has no pointer cursor.
     virtual PlayerScript::PlatformCursor* createCursorManager(TXgc::GC* gc, PlayerScript::PlayerToplevel* toplevel);

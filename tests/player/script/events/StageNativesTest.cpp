@@ -10,11 +10,13 @@
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
+#include "display/DeviceStageWindow.h"
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
 #include "display/StageObject.h"
 #include "net/SecurityContext.h"
 #include "net/url/UrlResolution.h"
+#include "player/ComponentFactory.h"
 #include "player/CorePlayer.h"
 #include "player/view/View.h"
 #include "player/view/ViewClient.h"
@@ -229,6 +231,63 @@ TEST_F(StageNativesTest, DisplayStateOverThePhonesView) {
         EXPECT_EQ(s.read("supportedOrientations"), "default,upsideDown");
         EXPECT_EQ(s.read("supportedOrientations"), "default,upsideDown");
         EXPECT_EQ(client.orientationAsks, 1);
+    });
+}
+
+// A platform whose stage windows render through the GPU, made by its
+// component factory.
+class GpuStageWindow final : public PlayerScript::DeviceStageWindow {
+public:
+    using DeviceStageWindow::DeviceStageWindow;
+    bool isWmodeGPU() override { return true; }
+};
+
+class GpuComponentFactory final : public ComponentFactory {
+public:
+    PlayerScript::DeviceStageWindow* createStageWindow(TXgc::GC* gc, DisplayList* list,
+                                                       PlayerScript::PlayerToplevel* toplevel) override {
+        made++;
+        return new (gc, TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize)
+            GpuStageWindow(list, toplevel);
+    }
+    int32_t made = 0;
+};
+
+// A platform object that stage windows are made for.
+class AnsweringOwner final : public PlayerScript::StageWindowOwner {
+public:
+    explicit AnsweringOwner(bool answer) : m_answer(answer) {}
+    bool ownerQuery() override { return m_answer; }
+
+private:
+    bool m_answer;
+};
+
+TEST_F(StageNativesTest, TheStagesWindowComesFromThePlayersFactory) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        auto* factory = new GpuComponentFactory();
+        scene.core.player()->setComponentFactory(factory);
+        PlayerScript::StageObject* stage = scene.stage();
+        EXPECT_EQ(factory->made, 1);
+        ASSERT_NE(dynamic_cast<GpuStageWindow*>(stage->window()), nullptr);
+        EXPECT_EQ(stage->window()->displayList(), scene.core.player()->displayList());
+        const StageScript s{scene, stage->toValue()};
+        EXPECT_EQ(s.read("wmodeGPU"), "true");
+        EXPECT_EQ(s.read("nativeWindow"), "null");
+
+        // The window of a platform object forwards the owner's answer; the
+        // phone's answers yes itself.
+        AnsweringOwner no(false);
+        PlayerScript::DeviceStageWindow* window = scene.core.player()->componentFactory().createStageWindow(
+            scene.core.player()->gc(), &no);
+        EXPECT_EQ(window->displayList(), nullptr);
+        EXPECT_EQ(window->toplevel(), nullptr);
+        EXPECT_TRUE(window->ownerQuery());
+        EXPECT_FALSE(window->StageWindow::ownerQuery());
+        AnsweringOwner yes(true);
+        auto* plain = new (scene.core.player()->gc(), TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize)
+            PlayerScript::StageWindow(&yes);
+        EXPECT_TRUE(plain->ownerQuery());
     });
 }
 

@@ -1,0 +1,76 @@
+#include "display/DeviceStageWindow.h"
+
+#include "net/SecurityContext.h"
+#include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerToplevel.h"
+#include "player/view/View.h"
+#include "vm/library/collections/VectorClass.h"
+#include "vm/library/collections/VectorObject.h"
+#include "vm/objects/BuiltinClassTable.h"
+
+namespace PlayerScript {
+
+namespace {
+
+// The phone's stage window takes source rectangles from code of SWF 16 and
+// earlier only.
+constexpr int32_t kLastSourceRectVersion = 16;
+constexpr int32_t kRenderModeGpu = 2;
+
+}  // namespace
+
+void DeviceStageWindow::setFullScreenSourceRect(Nerith::ScriptInstance* rect) {
+    SecurityContext* caller = toplevel()->getCurrentSecurityContext();
+    if (caller != nullptr && caller->swfVersion() > kLastSourceRectVersion)
+        return;
+    StageWindow::setFullScreenSourceRect(rect);
+}
+
+void DeviceStageWindow::setOrientation(const char* orientation) {
+    if (coreplayer::View* v = view())
+        v->setOrientation(orientation);
+}
+
+void DeviceStageWindow::setAspectRatio(const char* aspectRatio) {
+    if (coreplayer::View* v = view())
+        v->setAspectRatio(aspectRatio);
+}
+
+const char* DeviceStageWindow::getDeviceOrientation() {
+    coreplayer::View* v = view();
+    return v != nullptr ? v->getDeviceOrientation() : "default";
+}
+
+bool DeviceStageWindow::getAutoOrients() {
+    coreplayer::View* v = view();
+    return v != nullptr && v->getAutoOrients();
+}
+
+void DeviceStageWindow::setAutoOrients(bool on) {
+    if (coreplayer::View* v = view())
+        v->setAutoOrients(on);
+}
+
+Nerith::ScriptInstance* DeviceStageWindow::getSupportedOrientations() {
+    PlayerToplevel* code = toplevel();
+    auto* names = static_cast<Nerith::ObjectVectorObject*>(
+        Nerith::VectorClass::newVector(code, code->builtinClass(Nerith::kBuiltinClassString), 0));
+    if (coreplayer::View* v = view()) {
+        uint32_t index = 0;
+        for (const char* name : v->getSupportedOrientations())
+            names->storeElement(index++, Nerith::stringValue(code->playerCore()->internCString(name)));
+    }
+    return names;
+}
+
+bool DeviceStageWindow::isWmodeGPU() {
+    coreplayer::View* v = view();
+    return v != nullptr && v->getRenderMode() == kRenderModeGpu;
+}
+
+bool DeviceStageWindow::allowsFullScreen() {
+    return toplevel()->playerCore()->player()->allowsFullScreen();
+}
+
+}  // namespace PlayerScript
