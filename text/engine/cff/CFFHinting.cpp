@@ -41,7 +41,27 @@ int32_t darkeningAmount(int32_t emScale, int32_t pixelSize, int32_t stemWidth, i
     return fixDiv16(value, 2 * emScale) + explicitAmount / 2;
 }
 
-void buildBlueZones(BlueZones* z, const CFFPrivateValues* v, int32_t scale, int32_t yDarkening, bool darkening) {
+namespace {
+
+// Ideographic fonts hint against the em box when their blue values are
+// missing or only the four values of an em box's own edges.
+bool usesEmBoxZones(const CFFPrivateValues* v, const int32_t* emBox) {
+    if (!emBox || v->languageGroup != 1)
+        return false;
+    if (v->blueCount == 0)
+        return true;
+    if (v->blueCount != 4)
+        return false;
+    for (int32_t i = 0; i < 4; ++i)
+        if (v->blueValues[i] < emBox[0] || v->blueValues[i] > emBox[1])
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void buildBlueZones(BlueZones* z, const CFFPrivateValues* v, int32_t scale, int32_t yDarkening, bool darkening,
+                    const int32_t* emBox) {
     z->count = 0;
     auto add = [&](const int32_t* pairs, int32_t count, int32_t maxPairs, bool firstIsBottom, bool allBottom,
                    const int32_t* family, int32_t familyCount) {
@@ -64,7 +84,13 @@ void buildBlueZones(BlueZones* z, const CFFPrivateValues* v, int32_t scale, int3
             z->zones[z->count++] = {bottom, top, isBottom, best, 0};
         }
     };
-    add(v->blueValues, v->blueCount, 7, true, false, v->familyBlues, v->familyBlueCount);
+    if (usesEmBoxZones(v, emBox)) {
+        const int32_t bottom[2] = {emBox[0], emBox[0]}, top[2] = {emBox[1], emBox[1]};
+        add(bottom, 2, 1, true, true, nullptr, 0);
+        add(top, 2, 1, false, false, nullptr, 0);
+    } else {
+        add(v->blueValues, v->blueCount, 7, true, false, v->familyBlues, v->familyBlueCount);
+    }
     add(v->otherBlues, v->otherBlueCount, 5, false, true, v->familyOtherBlues, v->familyOtherBlueCount);
     z->blueScale = v->blueScale;
     int32_t tallest = 0;
@@ -109,8 +135,9 @@ void insertHintEdge(HintMap* map, const HintEdge& edge, const BlueZones* zones) 
 }
 
 // A top edge in a top zone (or a bottom edge in a bottom zone) takes the
-// zone's device position.
-bool alignStemToZones(const BlueZones* zones, HintEdge* edge, bool top) {
+// zone's device position; unless overshoots are suppressed, an edge past
+// the flat one keeps its overshoot in whole pixels.
+bool alignStemToZones(const BlueZones* zones, HintEdge* edge, bool top, int32_t scale) {
     if (!zones)
         return false;
     for (int32_t i = 0; i < zones->count; ++i) {
@@ -118,6 +145,8 @@ bool alignStemToZones(const BlueZones* zones, HintEdge* edge, bool top) {
         if (zone.isBottom == top || edge->design < zone.bottom || edge->design > zone.top)
             continue;
         edge->device = zone.device;
+        if (!zones->suppressOvershoot)
+            edge->device += roundToPixel(fixMul16(edge->design - zone.reference, scale));
         edge->flags |= kEdgeCaptured;
         return true;
     }
@@ -127,7 +156,7 @@ bool alignStemToZones(const BlueZones* zones, HintEdge* edge, bool top) {
 }  // namespace
 
 void buildHintMap(HintMap* map, const StemList* stems, const uint8_t* mask, int32_t maskOffset,
-                  const BlueZones* zones, int32_t scale, int32_t darkenedWidth) {
+                  const BlueZones* zones, int32_t scale, int32_t darkening) {
     map->count = 0;
     map->scale = scale;
     map->lastInterval = 0;
@@ -143,19 +172,21 @@ void buildHintMap(HintMap* map, const StemList* stems, const uint8_t* mask, int3
         if (width == -21 * 65536 || width == -20 * 65536) {
             // A ghost: -21 marks the top edge at the stem's coordinate, -20 the bottom.
             bool top = width == -21 * 65536;
+            if (top)
+                low += 2 * darkening;
             HintEdge edge{kEdgeGhost | (top ? kEdgeTop : kEdgeBottom), s, low, roundToPixel(fixMul16(low, scale)), scale};
-            alignStemToZones(zones, &edge, top);
+            alignStemToZones(zones, &edge, top, scale);
             insertHintEdge(map, edge, zones);
             continue;
         }
         if (width < 0)
             std::swap(low, high);
+        high += 2 * darkening;
         HintEdge bottom{kEdgeBottom, s, low, 0, scale}, top{kEdgeTop, s, high, 0, scale};
-        bool bottomCaptured = alignStemToZones(zones, &bottom, false);
-        bool topCaptured = alignStemToZones(zones, &top, true);
-        // The stem keeps a whole number of pixels, at least its darkened width.
-        int32_t deviceWidth = std::max(roundToPixel(fixMul16(high - low, scale)), darkenedWidth);
-        deviceWidth = std::max(deviceWidth, 65536);
+        bool bottomCaptured = alignStemToZones(zones, &bottom, false, scale);
+        bool topCaptured = alignStemToZones(zones, &top, true, scale);
+        // The (darkened) stem keeps a whole number of pixels, at least one.
+        int32_t deviceWidth = std::max(roundToPixel(fixMul16(high - low, scale)), 65536);
         if (bottomCaptured && !topCaptured)
             top.device = bottom.device + deviceWidth;
         else if (topCaptured && !bottomCaptured)

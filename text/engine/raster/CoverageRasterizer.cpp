@@ -104,22 +104,25 @@ void splitCubic(const int32_t* p, int32_t* left, int32_t* right) {
     }
 }
 
-void flattenCubic(CoveragePathSink* s, const int32_t* p, int32_t depth) {
-    if (failed(s))
+void subdivide(const int32_t* p, int32_t depth, void (*line)(void*, int32_t, int32_t), void* object,
+               FontError* status) {
+    if (*status)
         return;
     if (depth > kMaxCurveSubdivision) {
-        fail(s, kFontKindTooComplex, kSiteDepth);
+        setStatus(status, kFontKindTooComplex, kFontModuleRasterizer, kSiteDepth);
         return;
     }
     if (flatEnough(p)) {
-        sinkLineTo(s, p[6], p[7]);
+        line(object, p[6], p[7]);
         return;
     }
     int32_t left[8], right[8];
     splitCubic(p, left, right);
-    flattenCubic(s, left, depth + 1);
-    flattenCubic(s, right, depth + 1);
+    subdivide(left, depth + 1, line, object, status);
+    subdivide(right, depth + 1, line, object, status);
 }
+
+void sinkLine(void* object, int32_t x, int32_t y) { sinkLineTo(static_cast<CoveragePathSink*>(object), x, y); }
 
 void sinkCubicTo(CoveragePathSink* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
     if (failed(s))
@@ -127,7 +130,7 @@ void sinkCubicTo(CoveragePathSink* s, int32_t x1, int32_t y1, int32_t x2, int32_
     const int32_t p[8] = {s->x, s->y, x1, y1, x2, y2, x3, y3};
     extend(s, x1, y1);
     extend(s, x2, y2);
-    flattenCubic(s, p, 0);
+    subdivide(p, 0, sinkLine, s, s->status);
 }
 
 void sinkQuadTo(CoveragePathSink* s, int32_t cx, int32_t cy, int32_t x, int32_t y) {
@@ -201,6 +204,11 @@ void initCoveragePathSink(CoveragePathSink* s, FontAllocator* allocator, FontErr
     s->status = status;
     growArrayInit(&s->lines, allocator, status, sizeof(int32_t));
     resetCoveragePathSink(s);
+}
+
+void subdivideCubic(const int32_t p[8], void (*line)(void* object, int32_t x, int32_t y), void* object,
+                    FontError* status) {
+    subdivide(p, 0, line, object, status);
 }
 
 void resetCoveragePathSink(CoveragePathSink* s) {
