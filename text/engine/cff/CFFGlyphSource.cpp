@@ -60,7 +60,7 @@ GlyphPass<Output>* newPass(CFFGlyphContext* c) {
         setStatus(&c->err, kFontKindOutOfMemory, kFontModuleCffGlyph, kSiteBuilderMemory);
         return nullptr;
     }
-    return new (memory) GlyphPass<Output>();
+    return new (memory) GlyphPass<Output>;  // nothing zeroed: the maps are large and filled before use
 }
 
 // One run of the charstring through the builder; true when darkening

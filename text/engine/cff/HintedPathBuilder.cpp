@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "text/engine/cff/Fixed30.h"
 #include "text/engine/layout/FixedPoint.h"
 
 namespace {
@@ -18,8 +17,7 @@ int32_t clampToWord(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MI
 HintedPathBuilder* builderOf(CharstringSink* s) { return static_cast<HintedPathBuilder*>(s->object); }
 
 void mapDesignPoint(const HintedPathBuilder* b, int32_t x, int32_t y, int32_t* ox, int32_t* oy) {
-    const CFFGlyphPreparation* p = b->prepared;
-    const int32_t* m = p->matrix;
+    const int32_t* m = b->prepared->matrix;
     if (!b->hinting) {
         *ox = clampToWord(int64_t(fixMul16(x, m[0])) + fixMul16(y, m[2]) + b->originX);
         *oy = clampToWord(int64_t(fixMul16(x, m[1])) + fixMul16(y, m[3]) + b->originY);
@@ -27,9 +25,9 @@ void mapDesignPoint(const HintedPathBuilder* b, int32_t x, int32_t y, int32_t* o
     }
     // The hint maps give pixels along each axis of the combined matrix;
     // each axis keeps its direction.
-    int64_t hx = mapHintedCoordinate(b->currentX, x), hy = mapHintedCoordinate(b->currentY, y);
-    *ox = clampToWord(int64_t(mulDiv64(hx * m[0], p->scaleX)) + mulDiv64(hy * m[2], p->scaleY) + b->originX);
-    *oy = clampToWord(int64_t(mulDiv64(hx * m[1], p->scaleX)) + mulDiv64(hy * m[3], p->scaleY) + b->originY);
+    int32_t hx = mapHintedCoordinate(b->currentX, x), hy = mapHintedCoordinate(b->currentY, y);
+    *ox = clampToWord(int64_t(fixMul16(hx, b->axisX[0])) + fixMul16(hy, b->axisY[0]) + b->originX);
+    *oy = clampToWord(int64_t(fixMul16(hx, b->axisX[1])) + fixMul16(hy, b->axisY[1]) + b->originY);
 }
 
 // The offset of a segment heading (dx, dy) in design space: outward is to
@@ -257,6 +255,9 @@ void initHintedPathBuilder(HintedPathBuilder* b, const CFFGlyphPreparation* prep
     b->currentX = &b->maps[0], b->currentY = &b->maps[1];
     b->pendingX = &b->maps[2], b->pendingY = &b->maps[3];
     if (b->hinting) {
+        const int32_t* m = prepared->matrix;
+        b->axisX[0] = fixDiv16(m[0], prepared->scaleX), b->axisX[1] = fixDiv16(m[1], prepared->scaleX);
+        b->axisY[0] = fixDiv16(m[2], prepared->scaleY), b->axisY[1] = fixDiv16(m[3], prepared->scaleY);
         // Until the glyph's hints arrive only the zones apply.
         StemList none{};
         buildHintMap(b->currentY, &none, nullptr, 0, &prepared->zones, prepared->scaleY, prepared->darkenY);

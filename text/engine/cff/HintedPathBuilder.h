@@ -40,6 +40,7 @@ struct HintedPathBuilder {
     // the zones): the current pair and the pair a hint mask builds into.
     HintMap maps[4];
     HintMap *currentX, *currentY, *pendingX, *pendingY;
+    int32_t axisX[2], axisY[2];  // the matrix's columns over their lengths: where a hinted pixel goes
     int32_t joinLimit;  // output units
     // The contour being built, in design units, and its held segments.
     int32_t startX, startY, x, y;
