@@ -95,8 +95,11 @@ bool prepareCFFGlyph(CFFGlyphContext* c, uint32_t glyph, const int32_t transform
     buildBlueZones(&p->zones, priv, p->scaleY, p->darkenY, enabled, emBox);
 
     // Half the darkened standard stem width or its whole height, in pixels.
-    int64_t widthPixels = std::llabs(int64_t(fixMul16(p->stemX + 2 * p->darkenX, p->scaleX)));
-    int64_t heightPixels = std::llabs(int64_t(fixMul16(p->stemY + 2 * p->darkenY, p->scaleY)));
+    auto darkened = [](int32_t stem, int32_t darken) {
+        return int32_t(std::clamp<int64_t>(stem + 2 * int64_t(darken), INT32_MIN, INT32_MAX));
+    };
+    int64_t widthPixels = std::llabs(int64_t(fixMul16(darkened(p->stemX, p->darkenX), p->scaleX)));
+    int64_t heightPixels = std::llabs(int64_t(fixMul16(darkened(p->stemY, p->darkenY), p->scaleY)));
     int64_t threshold = (255 * std::min(widthPixels / 2, heightPixels) + kPrepareOne / 2) >> 16;
     p->monoThreshold = uint32_t(std::clamp<int64_t>(threshold, 0, 128));
     p->valid = true;

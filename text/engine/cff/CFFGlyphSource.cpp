@@ -40,11 +40,16 @@ struct RasterOutput {
     CoveragePathSink raster;
 };
 CoveragePathSink* rasterOf(HintedPathOutput* o) { return &static_cast<RasterOutput*>(o->object)->raster; }
-void rasterMove(HintedPathOutput* o, int32_t x, int32_t y) { rasterOf(o)->moveTo(rasterOf(o), x, -y); }
-void rasterLine(HintedPathOutput* o, int32_t x, int32_t y) { rasterOf(o)->lineTo(rasterOf(o), x, -y); }
+// The lowest coordinate has no negation; the rasterizer refuses either.
+int32_t down(int32_t y) { return y == INT32_MIN ? INT32_MAX : -y; }
+void rasterMove(HintedPathOutput* o, int32_t x, int32_t y) { rasterOf(o)->moveTo(rasterOf(o), x, down(y)); }
+void rasterLine(HintedPathOutput* o, int32_t x, int32_t y) { rasterOf(o)->lineTo(rasterOf(o), x, down(y)); }
 void rasterCubic(HintedPathOutput* o, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
-    rasterOf(o)->cubicTo(rasterOf(o), x1, -y1, x2, -y2, x3, -y3);
+    rasterOf(o)->cubicTo(rasterOf(o), x1, down(y1), x2, down(y2), x3, down(y3));
 }
+
+// Advances of absurd transforms saturate.
+int32_t addSaturated(int64_t a, int64_t b) { return int32_t(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX)); }
 
 // The builder's hint maps are too large for a small stack.
 template <typename Output>
@@ -121,8 +126,8 @@ FontError outlineCFFGlyph(CFFGlyphContext* context, uint32_t glyph, int32_t orig
     }
     finishOutline(recorder, buffers, record);
     const int32_t* m = context->prepared.matrix;
-    record->advanceX = fixMul16(advance, m[0]) + originX;
-    record->advanceY = fixMul16(advance, m[1]) + originY;
+    record->advanceX = addSaturated(fixMul16(advance, m[0]), originX);
+    record->advanceY = addSaturated(fixMul16(advance, m[1]), originY);
     pass->~GlyphPass();
     context->allocator->free(context->allocator, pass);
     return *err;
@@ -184,13 +189,13 @@ FontError renderCFFGlyph(CFFGlyphContext* context, uint32_t glyph, int32_t origi
             }
             bitmap->left /= 3;
             bitmap->width /= 3;
-            advanceX = (advanceX + 2) / 3;
+            advanceX = addSaturated(advanceX, 2) / 3;
         }
         // y up from here: top is the upper edge of the top row.
         bitmap->left += originX >> 16;
         bitmap->top = -bitmap->top + (originY >> 16);
-        bitmap->advanceX = advanceX + originX;
-        bitmap->advanceY = fixMul16(advance, m[1]) + originY;
+        bitmap->advanceX = addSaturated(advanceX, originX);
+        bitmap->advanceY = addSaturated(fixMul16(advance, m[1]), originY);
         if (renderMode == kRenderMonochrome)
             packMonoBitmap(context->prepared.monoThreshold, bitmap);
     }

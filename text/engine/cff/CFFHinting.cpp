@@ -10,7 +10,14 @@ namespace {
 
 constexpr int32_t kOne = 65536;
 
-int32_t roundToPixel(int32_t v) { return int32_t((int64_t(v) + kOne / 2) & ~int64_t(kOne - 1)); }
+int32_t hintSat(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t roundToPixel(int32_t v) { return hintSat((int64_t(v) + kOne / 2) & ~int64_t(kOne - 1)); }
+// (a x b) >> 16 for any a, saturated.
+int32_t scaleBy(int64_t a, int32_t b) { return hintSat(int64_t((__int128(a) * b) >> 16)); }
+// Hints and zones beyond 16384 units cannot be placed: they are dropped,
+// which keeps every difference of edges within range.
+constexpr int32_t kHintLimit = 1 << 30;
+bool placeable(int64_t v) { return v > -kHintLimit && v < kHintLimit; }
 
 }  // namespace
 
@@ -27,7 +34,7 @@ int32_t darkeningAmount(int32_t emScale, int32_t pixelSize, int32_t stemWidth, i
         return 0;
     if (!enabled)
         return std::max(explicitAmount, fixDiv16(1000 * kOne, pixelSize)) / 2;
-    int32_t w = fixMul16(stemWidth + explicitAmount, emScale);  // em units
+    int32_t w = fixMul16(hintSat(int64_t(stemWidth) + explicitAmount), emScale);  // em units
     int64_t x = (int64_t(w) * pixelSize) >> 16;
     int32_t value = 0;
     if (x <= 500LL * kOne)
@@ -38,7 +45,7 @@ int32_t darkeningAmount(int32_t emScale, int32_t pixelSize, int32_t stemWidth, i
         value = fixDiv16(275 * kOne, pixelSize);
     else if (x <= 2333LL * kOne)
         value = fixDiv16(963 * kOne, pixelSize) - fixMul16(w, 27066);  // 0.413
-    return fixDiv16(value, 2 * emScale) + explicitAmount / 2;
+    return hintSat(int64_t(fixDiv16(value, emScale) / 2) + explicitAmount / 2);
 }
 
 namespace {
@@ -71,17 +78,19 @@ void buildBlueZones(BlueZones* z, const CFFPrivateValues* v, int32_t scale, int3
                 continue;
             bool isBottom = allBottom || (firstIsBottom && i == 0);
             if (!isBottom)
-                bottom += 2 * yDarkening, top += 2 * yDarkening;
+                bottom = hintSat(bottom + 2 * int64_t(yDarkening)), top = hintSat(top + 2 * int64_t(yDarkening));
             int32_t reference = isBottom ? top : bottom;
             // The nearest family edge within one pixel replaces the zone's own.
-            int32_t best = reference, bestDistance = fixDiv16(kOne, std::max(scale, 1));
+            int32_t best = reference;
+            int64_t bestDistance = fixDiv16(kOne, std::max(scale, 1));
             for (int32_t k = 0; k + 1 < familyCount; k += 2) {
                 int32_t edge = isBottom ? family[k + 1] : family[k];
-                int32_t distance = std::abs(edge - reference);
+                int64_t distance = std::llabs(int64_t(edge) - reference);
                 if (distance < bestDistance)
                     best = edge, bestDistance = distance;
             }
-            z->zones[z->count++] = {bottom, top, isBottom, best, 0};
+            if (placeable(bottom) && placeable(top) && placeable(best))
+                z->zones[z->count++] = {bottom, top, isBottom, best, 0};
         }
     };
     if (usesEmBoxZones(v, emBox)) {
@@ -106,9 +115,9 @@ void buildBlueZones(BlueZones* z, const CFFPrivateValues* v, int32_t scale, int3
         z->overshoot = std::min(0x7FFF, fixMul16(39322, kOne - fixDiv16(scale, z->blueScale)));  // 0.6 x ...
     for (int32_t i = 0; i < z->count; ++i) {
         BlueZone& zone = z->zones[i];
-        int32_t device = fixMul16(zone.reference, scale);
+        int64_t device = scaleBy(zone.reference, scale);
         device += zone.isBottom ? -z->overshoot : z->overshoot;
-        zone.device = roundToPixel(device);
+        zone.device = roundToPixel(hintSat(device));
     }
 }
 
@@ -146,7 +155,7 @@ bool alignStemToZones(const BlueZones* zones, HintEdge* edge, bool top, int32_t 
             continue;
         edge->device = zone.device;
         if (!zones->suppressOvershoot)
-            edge->device += roundToPixel(fixMul16(edge->design - zone.reference, scale));
+            edge->device = hintSat(int64_t(edge->device) + roundToPixel(scaleBy(int64_t(edge->design) - zone.reference, scale)));
         edge->flags |= kEdgeCaptured;
         return true;
     }
@@ -167,33 +176,38 @@ void buildHintMap(HintMap* map, const StemList* stems, const uint8_t* mask, int3
         int32_t bit = maskOffset + s;
         if (mask && !(mask[bit / 8] & (0x80 >> (bit % 8))))
             continue;
-        int32_t low = stems->edges[s][0], high = stems->edges[s][1];
-        int32_t width = high - low;
+        int64_t low = stems->edges[s][0], high = stems->edges[s][1];
+        int64_t width = high - low;
         if (width == -21 * 65536 || width == -20 * 65536) {
             // A ghost: -21 marks the top edge at the stem's coordinate, -20 the bottom.
             bool top = width == -21 * 65536;
             if (top)
-                low += 2 * darkening;
-            HintEdge edge{kEdgeGhost | (top ? kEdgeTop : kEdgeBottom), s, low, roundToPixel(fixMul16(low, scale)), scale};
+                low += 2 * int64_t(darkening);
+            if (!placeable(low))
+                continue;
+            HintEdge edge{kEdgeGhost | (top ? kEdgeTop : kEdgeBottom), s, int32_t(low),
+                          roundToPixel(scaleBy(low, scale)), scale};
             alignStemToZones(zones, &edge, top, scale);
             insertHintEdge(map, edge, zones);
             continue;
         }
         if (width < 0)
             std::swap(low, high);
-        high += 2 * darkening;
-        HintEdge bottom{kEdgeBottom, s, low, 0, scale}, top{kEdgeTop, s, high, 0, scale};
+        high += 2 * int64_t(darkening);
+        if (!placeable(low) || !placeable(high))
+            continue;
+        HintEdge bottom{kEdgeBottom, s, int32_t(low), 0, scale}, top{kEdgeTop, s, int32_t(high), 0, scale};
         bool bottomCaptured = alignStemToZones(zones, &bottom, false, scale);
         bool topCaptured = alignStemToZones(zones, &top, true, scale);
         // The (darkened) stem keeps a whole number of pixels, at least one.
-        int32_t deviceWidth = std::max(roundToPixel(fixMul16(high - low, scale)), 65536);
+        int32_t deviceWidth = std::max(roundToPixel(scaleBy(high - low, scale)), 65536);
         if (bottomCaptured && !topCaptured)
-            top.device = bottom.device + deviceWidth;
+            top.device = hintSat(int64_t(bottom.device) + deviceWidth);
         else if (topCaptured && !bottomCaptured)
-            bottom.device = top.device - deviceWidth;
+            bottom.device = hintSat(int64_t(top.device) - deviceWidth);
         else if (!bottomCaptured) {
-            bottom.device = roundToPixel(fixMul16(low, scale));
-            top.device = bottom.device + deviceWidth;
+            bottom.device = roundToPixel(scaleBy(low, scale));
+            top.device = hintSat(int64_t(bottom.device) + deviceWidth);
         }
         insertHintEdge(map, bottom, zones);
         insertHintEdge(map, top, zones);
@@ -202,25 +216,26 @@ void buildHintMap(HintMap* map, const StemList* stems, const uint8_t* mask, int3
     for (int32_t i = 1; i < map->count; ++i)
         map->edges[i].device = std::max(map->edges[i].device, map->edges[i - 1].device);
     for (int32_t i = 0; i + 1 < map->count; ++i) {
-        int32_t span = map->edges[i + 1].design - map->edges[i].design;
-        map->edges[i].scale = span > 0 ? fixDiv16(map->edges[i + 1].device - map->edges[i].device, span) : scale;
+        int64_t span = int64_t(map->edges[i + 1].design) - map->edges[i].design;
+        int64_t rise = int64_t(map->edges[i + 1].device) - map->edges[i].device;
+        map->edges[i].scale = span > 0 ? hintSat((rise << 16) / span) : scale;
     }
 }
 
 int32_t mapHintedCoordinate(HintMap* map, int32_t design) {
     if (map->count == 0)
-        return fixMul16(design, map->scale);
+        return scaleBy(design, map->scale);
     const HintEdge* e = map->edges;
     if (design < e[0].design)
-        return e[0].device + fixMul16(design - e[0].design, map->scale);
+        return hintSat(int64_t(e[0].device) + scaleBy(int64_t(design) - e[0].design, map->scale));
     int32_t last = map->count - 1;
     if (design >= e[last].design)
-        return e[last].device + fixMul16(design - e[last].design, map->scale);
+        return hintSat(int64_t(e[last].device) + scaleBy(int64_t(design) - e[last].design, map->scale));
     int32_t i = std::clamp(map->lastInterval, 0, last - 1);
     while (i > 0 && design < e[i].design)
         --i;
     while (i + 1 < last && design >= e[i + 1].design)
         ++i;
     map->lastInterval = i;
-    return e[i].device + fixMul16(design - e[i].design, e[i].scale);
+    return hintSat(int64_t(e[i].device) + scaleBy(int64_t(design) - e[i].design, e[i].scale));
 }

@@ -51,8 +51,8 @@ void segmentOffset(const HintedPathBuilder* b, int64_t dx, int64_t dy, int32_t* 
         fx = nx > 0 ? 17 : 3;
         fy = ny > 0 ? 17 : 3;
     }
-    *ox = int32_t(int64_t(b->prepared->darkenX) * fx / 10);
-    *oy = int32_t(int64_t(b->prepared->darkenY) * fy / 10);
+    *ox = clampToWord(int64_t(b->prepared->darkenX) * fx / 10);
+    *oy = clampToWord(int64_t(b->prepared->darkenY) * fy / 10);
 }
 
 void startTangent(const PendingSegment& s, int64_t* dx, int64_t* dy) {
@@ -263,8 +263,8 @@ void initHintedPathBuilder(HintedPathBuilder* b, const CFFGlyphPreparation* prep
         buildHintMap(b->currentY, &none, nullptr, 0, &prepared->zones, prepared->scaleY, prepared->darkenY);
         buildHintMap(b->currentX, &none, nullptr, 0, nullptr, prepared->scaleX, prepared->darkenX);
     }
-    int64_t reach = std::max(int64_t(fixMul16(2 * prepared->darkenX, prepared->scaleX)),
-                             int64_t(fixMul16(2 * prepared->darkenY, prepared->scaleY)));
+    int64_t reach = 2 * std::max(std::llabs(int64_t(fixMul16(prepared->darkenX, prepared->scaleX))),
+                                 std::llabs(int64_t(fixMul16(prepared->darkenY, prepared->scaleY))));
     b->joinLimit = clampToWord(2 * reach);
     b->startX = b->startY = b->x = b->y = 0;
     b->contourOpen = false;
