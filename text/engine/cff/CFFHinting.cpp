@@ -155,7 +155,8 @@ bool alignStemToZones(const BlueZones* zones, HintEdge* edge, bool top, int32_t 
             continue;
         edge->device = zone.device;
         if (!zones->suppressOvershoot)
-            edge->device = hintSat(int64_t(edge->device) + roundToPixel(scaleBy(int64_t(edge->design) - zone.reference, scale)));
+            edge->device = hintSat(int64_t(edge->device) +
+                                   roundToPixel(scaleBy(int64_t(edge->design) - zone.reference, scale)));
         edge->flags |= kEdgeCaptured;
         return true;
     }

@@ -197,8 +197,9 @@ void builderCurve(CharstringSink* sink, int32_t x1, int32_t y1, int32_t x2, int3
     s.curve = true;
     for (int32_t k = 0; k < 4; ++k) {
         const int32_t* offset = k < 2 ? startOffset : endOffset;
-        mapDesignPoint(b, clampToWord(int64_t(design[2 * k]) + offset[0]), clampToWord(int64_t(design[2 * k + 1]) + offset[1]),
-                 &s.p[2 * k], &s.p[2 * k + 1]);
+        mapDesignPoint(b, clampToWord(int64_t(design[2 * k]) + offset[0]),
+                       clampToWord(int64_t(design[2 * k + 1]) + offset[1]),
+                       &s.p[2 * k], &s.p[2 * k + 1]);
     }
     mapDesignPoint(b, x0, y0, &s.from[0], &s.from[1]);
     mapDesignPoint(b, x3, y3, &s.to[0], &s.to[1]);

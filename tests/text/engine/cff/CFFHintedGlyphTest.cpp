@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -320,6 +321,45 @@ TEST_F(NimbusSans, DarkeningWidensStemsByItsAmount) {
     EXPECT_EQ(dark.yMax, plain.yMax);
     std::free(plain.buffer);
     std::free(dark.buffer);
+}
+
+// Reference images of this build, as sizes and FNV-1a hashes of the
+// pixels: any change to hinting, darkening, filtering or packing shows.
+TEST_F(NimbusSans, ReferenceImages) {
+    struct Case {
+        char c;
+        int32_t size, mode;
+        uint32_t options, renderOptions;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {'H', 12, kRenderGray, kCFFGlyphHinting, 0, "7x9 at 1,9: 8403d220"},
+        {'a', 12, kRenderGray, kCFFGlyphHinting | kCFFGlyphDarkening, 0, "6x7 at 1,7: d91dbeed"},
+        {'g', 12, kRenderMonochrome, kCFFGlyphHinting, 0, "6x10 at 0,7: 70b057fd"},
+        {'e', 12, kRenderSubpixel, kCFFGlyphHinting, 0, "8x7 at -1,7: 7a2786f2"},
+        {'e', 12, kRenderSubpixel, kCFFGlyphHinting, kRenderThreeTap, "7x7 at 0,7: 2a64d3ce"},
+        {'R', 48, kRenderGray, kCFFGlyphHinting, 0, "30x35 at 4,35: ea8930f9"},
+        {'s', 48, kRenderGray, kCFFGlyphHinting | kCFFGlyphDarkening, 0, "21x27 at 1,26: 4e58234d"},
+        {'8', 48, kRenderMonochrome, kCFFGlyphHinting | kCFFGlyphDarkening, 0, "22x36 at 2,35: c43aed5d"},
+        {'w', 48, kRenderSubpixel, kCFFGlyphHinting | kCFFGlyphDarkening, kRenderThreeTap, "36x25 at -1,25: 3f9a97f7"},
+    };
+    BitmapRecord bitmap{};
+    for (const Case& c : cases) {
+        context.options = c.options;
+        const int32_t transform[4] = {c.size * kOne, 0, 0, c.size * kOne};
+        ASSERT_EQ(renderCFFGlyph(&context, fontGlyphForChar(&err, font, uint32_t(c.c)), 0, 0, transform, c.mode,
+                                 c.renderOptions, &bitmap, &kBuffers),
+                  0u);
+        uint32_t hash = 2166136261u;
+        for (int32_t y = 0; y < bitmap.height; ++y)
+            for (int32_t x = 0; x < bitmap.rowBytes; ++x)
+                hash = (hash ^ bitmap.buffer[y * bitmap.rowBytes + x]) * 16777619u;
+        char text[80];
+        std::snprintf(text, sizeof text, "%dx%d at %d,%d: %08x", bitmap.width, bitmap.height, bitmap.left, bitmap.top,
+                      hash);
+        EXPECT_STREQ(text, c.expected) << c.c << " at " << c.size << " px, mode " << c.mode;
+    }
+    std::free(bitmap.buffer);
 }
 
 }  // namespace hintedglyph
