@@ -86,10 +86,11 @@ struct BuiltGlyph {
     TableStream* stream = nullptr;
     CFFGlyphContext context{0, mallocFontAllocator(), nullptr, 0, 0};
 
-    BuiltGlyph(Bytes program, Bytes privateDict = cat({dictInt(500), dictOp(20)})) {
-        CFFSpec spec;
-        spec.privateDict = privateDict;
-        spec.programs = {program};
+    uint32_t glyph = 0;
+
+    BuiltGlyph(Bytes program, Bytes privateDict = cat({dictInt(500), dictOp(20)}))
+        : BuiltGlyph(CFFSpec{.privateDict = privateDict, .programs = {program}}) {}
+    explicit BuiltGlyph(const CFFSpec& spec) {
         bytes = cffFont(spec);
         stream = createBufferStream(mallocFontAllocator(), &err, bytes.data(), int32_t(bytes.size()), 0);
         CFFCursor cursor{stream, 0, 0};
@@ -103,7 +104,7 @@ struct BuiltGlyph {
         context.options = options;
         const int32_t transform[4] = {size * kOne, 0, 0, size * kOne};
         OutlineRecord record{};
-        EXPECT_EQ(outlineCFFGlyph(&context, 0, 0, 0, transform, &record, &kBuffers), 0u);
+        EXPECT_EQ(outlineCFFGlyph(&context, glyph, 0, 0, transform, &record, &kBuffers), 0u);
         return record;
     }
     // Rows of the bitmap as text: '#' full, '.' empty, '+' anything else.
@@ -111,7 +112,7 @@ struct BuiltGlyph {
         context.options = options;
         const int32_t transform[4] = {size * kOne, 0, 0, size * kOne};
         BitmapRecord bitmap{};
-        EXPECT_EQ(renderCFFGlyph(&context, 0, 0, 0, transform, mode, 0, &bitmap, &kBuffers), 0u);
+        EXPECT_EQ(renderCFFGlyph(&context, glyph, 0, 0, transform, mode, 0, &bitmap, &kBuffers), 0u);
         std::string text;
         for (int32_t y = 0; y < bitmap.height; ++y) {
             for (int32_t x = 0; x < bitmap.width; ++x) {
@@ -189,6 +190,28 @@ TEST(CFFHintedGlyphTest, HintMaskSwitchesTheMapMidContour) {
     EXPECT_NEAR(points[5].y, kOne + kOne / 2, 32);  // 100 again, now between the second stem's edges
     EXPECT_NEAR(points[1].x, 2.4 * kOne, 128);       // no vertical stems: x plainly scaled
     std::free(record.buffer);
+}
+
+TEST(CFFHintedGlyphTest, CIDGlyphsArePreparedWithTheirOwnFontDict) {
+    // Glyph 0 in a Font DICT with StdVW 40, glyph 1 in one with StdVW 100:
+    // at 12 px, x = 480 darkens by 400 / 12 / 2 units a side, x = 1200 by
+    // 275 / 12 / 2, and the preparation follows the glyph's Font DICT.
+    BuiltGlyph font(CFFSpec{.cid = true,
+                            .fdPrivates = {cat({dictInt(40), dictOp(11)}), cat({dictInt(100), dictOp(11)})},
+                            .fdSelect = {3, 0, 2, 0, 0, 0, 0, 1, 1, 0, 2},
+                            .programs = {rectangle(false), rectangle(false)}});
+    const uint32_t dark = kCFFGlyphHinting | kCFFGlyphDarkening;
+    for (uint32_t glyph : {0u, 1u, 0u}) {
+        font.glyph = glyph;
+        std::string image = font.image(12, dark);
+        const CFFGlyphPreparation& p = font.context.prepared;
+        EXPECT_EQ(p.fontDict, int32_t(glyph));
+        EXPECT_NEAR(p.darkenX, (glyph ? 275.0 : 400.0) / 12 / 2 * kOne, 2) << glyph;
+        // 240 + 2 x 16.67 units are 3.28 pixels, 240 + 2 x 11.46 are 3.16:
+        // both 3 wide, and 9 high with StdHW absent.
+        EXPECT_EQ(image, "###\n###\n###\n###\n###\n###\n###\n###\n###\n") << glyph;
+    }
+    EXPECT_EQ(font.context.err, 0u);
 }
 
 TEST(CFFHintedGlyphTest, IdeographicFontsTakeTheEmBoxAsZones) {
