@@ -74,8 +74,11 @@ bool prepareCFFGlyph(CFFGlyphContext* c, uint32_t glyph, const int32_t transform
         wide[2] = int32_t(std::clamp<int64_t>(int64_t(wide[2]) * 3, INT32_MIN, INT32_MAX));
     const int32_t fontMatrix[4] = {fm[0], fm[1], fm[2], fm[3]};
     combineMatrices(fontMatrix, wide, p->matrix);
-    p->scaleX = columnLength(p->matrix[0], p->matrix[1]);
-    p->scaleY = columnLength(p->matrix[2], p->matrix[3]);
+    // Pixels per design unit along the device axis each column mostly
+    // follows, so that a slanted (or quarter-turned) glyph keeps its edges
+    // on the grid of that axis.
+    p->scaleX = int32_t(std::min<int64_t>(std::max(std::llabs(p->matrix[0]), std::llabs(p->matrix[1])), INT32_MAX));
+    p->scaleY = int32_t(std::min<int64_t>(std::max(std::llabs(p->matrix[2]), std::llabs(p->matrix[3])), INT32_MAX));
     p->pixelSize = columnLength(transform[2], transform[3]);
 
     const CFFPrivateValues* priv = &c->cff->priv;

@@ -36,7 +36,7 @@ struct CFFGlyphPreparation {
     uint32_t options;
     int32_t explicitDarkenX, explicitDarkenY;
     int32_t matrix[4];          // FontMatrix x transform (x tripled for sub-pixels), 16.16
-    int32_t scaleX, scaleY;     // pixels per design unit along each axis, 16.16
+    int32_t scaleX, scaleY;     // pixels per design unit along the device axis of each column, 16.16
     int32_t pixelSize;          // 16.16
     int32_t stemX, stemY;       // the standard stems darkening measures, design units
     int32_t darkenX, darkenY;   // per side, design units 16.16

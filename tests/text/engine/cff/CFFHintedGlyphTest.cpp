@@ -297,6 +297,16 @@ TEST_F(NimbusSans, HintedStraightEdgesLandOnWholePixels) {
             std::free(plain.buffer);
         }
     EXPECT_GT(offGrid, 10);  // unhinted, most are not
+    // Slanted a fifth of the height, the horizontal edges stay on the grid.
+    context.options = kCFFGlyphHinting;
+    const int32_t slanted[4] = {12 * kOne, 0, 12 * kOne / 5, 12 * kOne};
+    OutlineRecord record{};
+    ASSERT_EQ(outlineCFFGlyph(&context, fontGlyphForChar(&err, font, 'E'), 0, 0, slanted, &record, &kBuffers), 0u);
+    Edges edges = straightEdges(record);
+    EXPECT_EQ(edges.horizontalY.size(), 6u);
+    for (int32_t y : edges.horizontalY)
+        EXPECT_EQ(y % kOne, 0);
+    std::free(record.buffer);
 }
 
 TEST_F(NimbusSans, RoundLettersDoNotOvershootAtSmallSizes) {
