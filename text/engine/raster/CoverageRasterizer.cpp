@@ -286,7 +286,7 @@ void rasterizeCoverage(CoveragePathSink* s, BitmapRecord* bitmap) {
         for (int32_t column = 0; column < width; ++column) {
             sum += line[column + 1];
             double a = std::min(1.0, std::fabs(sum));
-            int32_t value = int32_t(std::lround(a * 65536.0));
+            int32_t value = int32_t(a * 65536.0 + 0.5);  // a is not negative: rounds as lround, without the call
             out[column] = value ? uint8_t((value - (value >> 8) + 128) >> 8) : 0;
         }
     }
