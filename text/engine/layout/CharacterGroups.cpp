@@ -1,7 +1,8 @@
 // The group table: every block of the Unicode 5.0 block list, with the
 // blocks the fallback lists treat as one script or kind of symbol sharing
 // a group and every other block (or set of related blocks) a group of its
-// own; code points outside every block fall in group 95.
+// own; code points outside every block fall in group 95, except in the
+// ideographic plane, which is all group 96.
 #include "text/engine/layout/CharacterGroups.h"
 
 #include <algorithm>
@@ -165,10 +166,8 @@ const uint32_t kGroups[] = {
     entry(0x1D380, 95),  // unassigned
     entry(0x1D400, 94),  // Math. Alphanumeric Symbols
     entry(0x1D800, 95),  // unassigned
-    entry(0x20000, 96),  // CJK Unified Ideographs Extension B
-    entry(0x2A6E0, 95),  // unassigned
-    entry(0x2F800, 96),  // CJK Compatibility Ideographs Sup.
-    entry(0x2FA20, 95),  // unassigned, Tags, unassigned
+    entry(0x20000, 96),  // CJK Unified Ideographs Extension B and the rest of its plane
+    entry(0x30000, 95),  // unassigned, Tags, unassigned
     entry(0xE0100, 70),  // Variation Selectors Sup.
     entry(0xE01F0, 95),  // unassigned
     entry(0xF0000, 69),  // Sup.ary Private Use Area-A, Sup.ary Private Use Area-B

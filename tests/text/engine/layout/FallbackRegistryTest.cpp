@@ -107,7 +107,7 @@ TEST(CharacterGroupTest, BlocksOfTheBuiltInLists) {
         uint32_t c, group;
     } cases[] = {{'A', 0},     {0xE9, 0},     {0x3B1, 1},   {0x416, 2},   {0x5D0, 5},   {0x627, 6},  {0xE01, 20},
                  {0xE81, 21},  {0x2014, 44},  {0x2122, 45}, {0x2192, 46}, {0x2200, 47}, {0x2460, 60}, {0x3001, 55},
-                 {0x3042, 56}, {0x3105, 57},  {0x4E2D, 61}, {0x20000, 96}, {0x2F800, 96}};
+                 {0x3042, 56}, {0x3105, 57},  {0x4E2D, 61}, {0x20000, 96}, {0x2B740, 96}, {0x2F800, 96}};
     for (const Case& c : cases)
         EXPECT_EQ(characterGroup(c.c), c.group) << std::hex << c.c;
 }
