@@ -356,6 +356,31 @@ TEST_F(NimbusSans, DarkeningWidensStemsByItsAmount) {
     std::free(dark.buffer);
 }
 
+TEST_F(NimbusSans, DarkenedOutlinesStayNearThePlainOnes) {
+    // Offsets grow the outline up and right by at most twice the amounts;
+    // joins reach at most twice that from a corner. Nothing may spike
+    // further, fall below or left of the plain outline by more, or fail.
+    for (int32_t size : {9, 12, 24}) {
+        const int32_t transform[4] = {size * kOne, 0, 0, size * kOne};
+        for (uint32_t glyph = 1; glyph < cffGlyphCount(&context); ++glyph) {
+            OutlineRecord plain{}, dark{};
+            context.options = 0;
+            ASSERT_EQ(outlineCFFGlyph(&context, glyph, 0, 0, transform, &plain, &kBuffers), 0u);
+            context.options = kCFFGlyphDarkening;
+            ASSERT_EQ(outlineCFFGlyph(&context, glyph, 0, 0, transform, &dark, &kBuffers), 0u);
+            const CFFGlyphPreparation& p = context.prepared;
+            double reach = 2.0 * std::max(p.darkenX, p.darkenY) * p.matrix[3] / kOne;
+            if (plain.moves) {
+                double out = std::max({double(plain.xMin) - dark.xMin, double(plain.yMin) - dark.yMin,
+                                       double(dark.xMax) - plain.xMax, double(dark.yMax) - plain.yMax});
+                EXPECT_LE(out, 2 * reach) << "glyph " << glyph << " at " << size << " px";
+            }
+            std::free(plain.buffer);
+            std::free(dark.buffer);
+        }
+    }
+}
+
 // Reference images of this build, as sizes and FNV-1a hashes of the
 // pixels: any change to hinting, darkening, filtering or packing shows.
 TEST_F(NimbusSans, ReferenceImages) {
