@@ -30,7 +30,7 @@ struct Interpreter {
     OperandStack stack;
     Reader readers[kMaxSubroutineNesting + 1];
     int32_t depth = 0;
-    StemList horizontal{}, vertical{};
+    StemList horizontal, vertical;  // edges past `count` are never read
     int32_t stemsSeen = 0;  // including those past the bound
     int32_t x = 0, y = 0;
     bool widthSeen = false, open = false, done = false;
@@ -342,7 +342,8 @@ void interpretCharstring(CFFFont* font, FontError* err, uint32_t glyph, Charstri
         font->err = fontErr;
         return;
     }
-    new (in) Interpreter();
+    new (in) Interpreter;  // not zeroed: the stem lists are large
+    in->horizontal.count = in->vertical.count = 0;
     in->font = font;
     in->err = err;
     in->sink = sink;
