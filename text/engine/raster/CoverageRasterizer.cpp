@@ -50,10 +50,15 @@ void addEdge(CoveragePathSink* s, int32_t x0, int32_t y0, int32_t x1, int32_t y1
         return;
     }
     s->crossings += uint32_t(crossings);
+    // The list doubles rather than growing by the array's small step: a
+    // glyph has hundreds of edges.
+    uint32_t at = s->lines.count;
+    if (at + 4 > s->lines.capacity && !growArrayReserve(&s->lines, std::max<uint32_t>(256, 2 * s->lines.capacity)))
+        return;
+    if (!growArraySetCount(&s->lines, at + 4))
+        return;
     const int32_t edge[4] = {x0, y0, x1, y1};
-    for (int32_t v : edge)
-        if (!growArrayPush(&s->lines, &v))
-            return;
+    std::memcpy(s->lines.data + size_t(at) * sizeof(int32_t), edge, sizeof edge);
 }
 
 void closeContour(CoveragePathSink* s) {
