@@ -16,18 +16,22 @@ int32_t clampToWord(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MI
 
 HintedPathBuilder* builderOf(CharstringSink* s) { return static_cast<HintedPathBuilder*>(s->object); }
 
+// A 16.16 product rounded as fixMul16 rounds it, left unsaturated: the
+// sums below saturate once. Inline, for it runs for every point.
+int64_t product16(int32_t a, int32_t b) { return (int64_t(a) * b + 0x8000) >> 16; }
+
 void mapDesignPoint(const HintedPathBuilder* b, int32_t x, int32_t y, int32_t* ox, int32_t* oy) {
     const int32_t* m = b->prepared->matrix;
     if (!b->hinting) {
-        *ox = clampToWord(int64_t(fixMul16(x, m[0])) + fixMul16(y, m[2]) + b->originX);
-        *oy = clampToWord(int64_t(fixMul16(x, m[1])) + fixMul16(y, m[3]) + b->originY);
+        *ox = clampToWord(product16(x, m[0]) + product16(y, m[2]) + b->originX);
+        *oy = clampToWord(product16(x, m[1]) + product16(y, m[3]) + b->originY);
         return;
     }
     // The hint maps give pixels along each axis of the combined matrix;
     // each axis keeps its direction.
     int32_t hx = mapHintedCoordinate(b->currentX, x), hy = mapHintedCoordinate(b->currentY, y);
-    *ox = clampToWord(int64_t(fixMul16(hx, b->axisX[0])) + fixMul16(hy, b->axisY[0]) + b->originX);
-    *oy = clampToWord(int64_t(fixMul16(hx, b->axisX[1])) + fixMul16(hy, b->axisY[1]) + b->originY);
+    *ox = clampToWord(product16(hx, b->axisX[0]) + product16(hy, b->axisY[0]) + b->originX);
+    *oy = clampToWord(product16(hx, b->axisX[1]) + product16(hy, b->axisY[1]) + b->originY);
 }
 
 // The offset of a segment heading (dx, dy) in design space: outward is to
