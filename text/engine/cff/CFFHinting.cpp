@@ -232,11 +232,13 @@ int32_t mapHintedCoordinate(HintMap* map, int32_t design) {
     int32_t last = map->count - 1;
     if (design >= e[last].design)
         return hintSat(int64_t(e[last].device) + scaleBy(int64_t(design) - e[last].design, map->scale));
+    // Consecutive points mostly stay in one interval; else a binary search.
     int32_t i = std::clamp(map->lastInterval, 0, last - 1);
-    while (i > 0 && design < e[i].design)
-        --i;
-    while (i + 1 < last && design >= e[i + 1].design)
-        ++i;
-    map->lastInterval = i;
+    if (design < e[i].design || design >= e[i + 1].design) {
+        const HintEdge* after = std::upper_bound(e, e + last, design,
+                                                 [](int32_t d, const HintEdge& edge) { return d < edge.design; });
+        i = int32_t(after - e) - 1;
+        map->lastInterval = i;
+    }
     return hintSat(int64_t(e[i].device) + scaleBy(int64_t(design) - e[i].design, e[i].scale));
 }

@@ -264,9 +264,9 @@ void initHintedPathBuilder(HintedPathBuilder* b, const CFFGlyphPreparation* prep
         b->axisX[0] = fixDiv16(m[0], prepared->scaleX), b->axisX[1] = fixDiv16(m[1], prepared->scaleX);
         b->axisY[0] = fixDiv16(m[2], prepared->scaleY), b->axisY[1] = fixDiv16(m[3], prepared->scaleY);
         // Until the glyph's hints arrive only the zones apply.
-        StemList none{};
-        buildHintMap(b->currentY, &none, nullptr, 0, &prepared->zones, prepared->scaleY, prepared->darkenY);
-        buildHintMap(b->currentX, &none, nullptr, 0, nullptr, prepared->scaleX, prepared->darkenX);
+        static const StemList kNoStems{};
+        buildHintMap(b->currentY, &kNoStems, nullptr, 0, &prepared->zones, prepared->scaleY, prepared->darkenY);
+        buildHintMap(b->currentX, &kNoStems, nullptr, 0, nullptr, prepared->scaleX, prepared->darkenX);
     }
     int64_t reach = 2 * std::max(std::llabs(int64_t(fixMul16(prepared->darkenX, prepared->scaleX))),
                                  std::llabs(int64_t(fixMul16(prepared->darkenY, prepared->scaleY))));
