@@ -1,14 +1,16 @@
-// Unhinted CFF glyph outlines: the charstring's design coordinates mapped
-// by the combined matrix into the outline recorder.
+// CFF glyph outlines and bitmaps: the charstring run through the path
+// builder (hint maps, darkening) into the outline recorder or the
+// rasterizer, a second time with the offsets reversed when darkening met a
+// font whose outer contours wind clockwise.
 #include "text/engine/cff/CFFGlyphSource.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <new>
 
-#include "text/engine/cff/CFFHinting.h"
 #include "text/engine/cff/Charstring.h"
-#include "text/engine/cff/Fixed30.h"
+#include "text/engine/cff/HintedPathBuilder.h"
 #include "text/engine/font/SfntFont.h"
 #include "text/engine/layout/FixedPoint.h"
 #include "text/engine/raster/CoverageRasterizer.h"
@@ -17,42 +19,64 @@ namespace {
 
 enum GlyphSourceSite : uint32_t {
     kSiteNoCff = 40,
-    kSiteGlyphRange = 41,
-    kSiteNotBuilt = 42,
+    kSiteBuilderMemory = 42,
+    kSiteRenderGrow = 43,
 };
 
-struct MappedSink {
-    CharstringSink sink;
-    OutlineRecorder* recorder;
-    int32_t m[4];
-    int32_t originX, originY;
+struct RecorderOutput {
+    HintedPathOutput out;
+    OutlineRecorder recorder;
+};
+OutlineRecorder* recorderOf(HintedPathOutput* o) { return &static_cast<RecorderOutput*>(o->object)->recorder; }
+void recordMove(HintedPathOutput* o, int32_t x, int32_t y) { outlineMoveTo(recorderOf(o), x, y); }
+void recordLine(HintedPathOutput* o, int32_t x, int32_t y) { outlineLineTo(recorderOf(o), x, y); }
+void recordCubic(HintedPathOutput* o, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
+    outlineCubicTo(recorderOf(o), x1, y1, x2, y2, x3, y3);
+}
 
-    void map(int32_t x, int32_t y, int32_t* ox, int32_t* oy) const {
-        *ox = fixMul16(x, m[0]) + fixMul16(y, m[2]) + originX;
-        *oy = fixMul16(x, m[1]) + fixMul16(y, m[3]) + originY;
+// The rasterizer takes y downward.
+struct RasterOutput {
+    HintedPathOutput out;
+    CoveragePathSink raster;
+};
+CoveragePathSink* rasterOf(HintedPathOutput* o) { return &static_cast<RasterOutput*>(o->object)->raster; }
+// The lowest coordinate has no negation; the rasterizer refuses either.
+int32_t down(int32_t y) { return y == INT32_MIN ? INT32_MAX : -y; }
+void rasterMove(HintedPathOutput* o, int32_t x, int32_t y) { rasterOf(o)->moveTo(rasterOf(o), x, down(y)); }
+void rasterLine(HintedPathOutput* o, int32_t x, int32_t y) { rasterOf(o)->lineTo(rasterOf(o), x, down(y)); }
+void rasterCubic(HintedPathOutput* o, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
+    rasterOf(o)->cubicTo(rasterOf(o), x1, down(y1), x2, down(y2), x3, down(y3));
+}
+
+// Advances of absurd transforms saturate.
+int32_t addSaturated(int64_t a, int64_t b) { return int32_t(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX)); }
+
+// The builder's hint maps are too large for a small stack.
+template <typename Output>
+struct GlyphPass {
+    HintedPathBuilder builder;
+    Output output;
+};
+
+template <typename Output>
+GlyphPass<Output>* newPass(CFFGlyphContext* c) {
+    void* memory = c->allocator->alloc(c->allocator, sizeof(GlyphPass<Output>));
+    if (!memory) {
+        setStatus(&c->err, kFontKindOutOfMemory, kFontModuleCffGlyph, kSiteBuilderMemory);
+        return nullptr;
     }
-};
+    return new (memory) GlyphPass<Output>;  // nothing zeroed: the maps are large and filled before use
+}
 
-MappedSink* mapped(CharstringSink* s) { return static_cast<MappedSink*>(s->object); }
-
-void mappedMove(CharstringSink* s, int32_t x, int32_t y) {
-    int32_t px, py;
-    mapped(s)->map(x, y, &px, &py);
-    outlineMoveTo(mapped(s)->recorder, px, py);
+// One run of the charstring through the builder; true when darkening
+// found the winding reversed and a second pass is due.
+bool drawGlyph(CFFGlyphContext* c, uint32_t glyph, HintedPathBuilder* builder, HintedPathOutput* out, int32_t originX,
+               int32_t originY, bool reversed, int32_t* advance) {
+    initHintedPathBuilder(builder, &c->prepared, out, originX, originY, c->options & kCFFGlyphHinting, reversed);
+    interpretCharstring(c->cff, &c->err, glyph, &builder->sink, advance);
+    finishHintedPath(builder);
+    return !c->err && !reversed && c->prepared.darkening && hintedPathReversed(builder);
 }
-void mappedLine(CharstringSink* s, int32_t x, int32_t y) {
-    int32_t px, py;
-    mapped(s)->map(x, y, &px, &py);
-    outlineLineTo(mapped(s)->recorder, px, py);
-}
-void mappedCurve(CharstringSink* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
-    int32_t p[6];
-    mapped(s)->map(x1, y1, &p[0], &p[1]);
-    mapped(s)->map(x2, y2, &p[2], &p[3]);
-    mapped(s)->map(x3, y3, &p[4], &p[5]);
-    outlineCubicTo(mapped(s)->recorder, p[0], p[1], p[2], p[3], p[4], p[5]);
-}
-void mappedClose(CharstringSink*) {}
 
 }  // namespace
 
@@ -62,14 +86,22 @@ bool createCFFGlyphSource(CFFGlyphContext* context, SfntFont* font) {
         setStatus(&context->err, kFontKindBadArgument, kFontModuleCffGlyph, kSiteNoCff);
         return false;
     }
+    // The line metrics are kept for a 2048-unit em.
+    int32_t ascender, descender, lineGap;
+    fontLineMetrics(font, &ascender, &descender, &lineGap);
+    context->unitsPerEm = int32_t(fontUnitsPerEm(font));
+    context->emAscender = int32_t(int64_t(ascender) * context->unitsPerEm / 2048);
+    context->emDescender = int32_t(int64_t(descender) * context->unitsPerEm / 2048);
     CFFCursor cursor{stream, 0, 0};
     context->cff = openCFFFont(context->allocator, &context->err, &cursor);
+    context->prepared.valid = false;
     return context->cff != nullptr;
 }
 
 void destroyCFFGlyphSource(CFFGlyphContext* context) {
     closeCFFFont(context->cff);
     context->cff = nullptr;
+    context->prepared.valid = false;
 }
 
 uint32_t cffGlyphCount(const CFFGlyphContext* context) { return context->cff ? context->cff->charStrings.count : 0; }
@@ -77,130 +109,55 @@ uint32_t cffGlyphCount(const CFFGlyphContext* context) { return context->cff ? c
 FontError outlineCFFGlyph(CFFGlyphContext* context, uint32_t glyph, int32_t originX, int32_t originY,
                           const int32_t transform[4], OutlineRecord* record, const BufferAllocator* buffers) {
     FontError* err = &context->err;
-    if (*err)
+    if (*err || !prepareCFFGlyph(context, glyph, transform, kPrepareOutline))
         return *err;
-    if (context->options & (kCFFGlyphHinting | kCFFGlyphDarkening)) {
-        // Hinted and darkened CFF outlines are not built yet.
-        setStatus(err, kFontKindUnsupported, kFontModuleCffGlyph, kSiteNotBuilt);
+    auto* pass = newPass<RecorderOutput>(context);
+    if (!pass)
         return *err;
-    }
-    if (!context->cff || glyph >= context->cff->charStrings.count) {
-        setStatus(err, kFontKindBadArgument, kFontModuleCffGlyph, kSiteGlyphRange);
-        return *err;
-    }
-    selectFontDict(context->cff, glyph);
-    MappedSink target{{mappedMove, mappedLine, mappedCurve, mappedClose, nullptr, nullptr}, nullptr, {}, originX, originY};
-    target.sink.object = &target;
-    const int32_t* fm = context->cff->fontMatrix;
-    const int32_t fontMatrix[4] = {fm[0], fm[1], fm[2], fm[3]};
-    combineMatrices(fontMatrix, transform, target.m);
-    OutlineRecorder recorder;
-    target.recorder = &recorder;
-    beginOutline(&recorder, context->allocator, err, record, context->recordingMode ? context->recordingMode : 2);
+    pass->output.out = {recordMove, recordLine, recordCubic, &pass->output};
+    OutlineRecorder* recorder = &pass->output.recorder;
+    int32_t mode = context->recordingMode ? context->recordingMode : kRecordCubics;
     int32_t advance = 0;
-    if (!*err)
-        interpretCharstring(context->cff, err, glyph, &target.sink, &advance);
-    finishOutline(&recorder, buffers, record);
-    record->advanceX = fixMul16(advance, target.m[0]) + originX;
-    record->advanceY = fixMul16(advance, target.m[1]) + originY;
+    beginOutline(recorder, context->allocator, err, record, mode);
+    if (!*err && drawGlyph(context, glyph, &pass->builder, &pass->output.out, originX, originY, false, &advance)) {
+        growArrayFree(&recorder->overflowWords);
+        beginOutline(recorder, context->allocator, err, record, mode);
+        drawGlyph(context, glyph, &pass->builder, &pass->output.out, originX, originY, true, &advance);
+    }
+    finishOutline(recorder, buffers, record);
+    const int32_t* m = context->prepared.matrix;
+    record->advanceX = addSaturated(fixMul16(advance, m[0]), originX);
+    record->advanceY = addSaturated(fixMul16(advance, m[1]), originY);
+    pass->~GlyphPass();
+    context->allocator->free(context->allocator, pass);
     return *err;
 }
-
-namespace {
-
-enum RenderSite : uint32_t {
-    kSiteRenderGrow = 43,
-};
-
-// Charstring points into the rasterizer: mapped, moved by the origin's
-// fraction, y turned downward.
-struct RasterTarget {
-    CharstringSink sink;
-    CoveragePathSink raster;
-    int32_t m[4];
-    int32_t fractionX, fractionY;
-
-    void map(int32_t x, int32_t y, int32_t* ox, int32_t* oy) const {
-        *ox = fixMul16(x, m[0]) + fixMul16(y, m[2]) + fractionX;
-        *oy = -(fixMul16(x, m[1]) + fixMul16(y, m[3]) + fractionY);
-    }
-};
-
-RasterTarget* rasterTarget(CharstringSink* s) { return static_cast<RasterTarget*>(s->object); }
-
-void rasterMove(CharstringSink* s, int32_t x, int32_t y) {
-    RasterTarget* t = rasterTarget(s);
-    int32_t px, py;
-    t->map(x, y, &px, &py);
-    t->raster.moveTo(&t->raster, px, py);
-}
-void rasterLine(CharstringSink* s, int32_t x, int32_t y) {
-    RasterTarget* t = rasterTarget(s);
-    int32_t px, py;
-    t->map(x, y, &px, &py);
-    t->raster.lineTo(&t->raster, px, py);
-}
-void rasterCurve(CharstringSink* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
-    RasterTarget* t = rasterTarget(s);
-    int32_t p[6];
-    t->map(x1, y1, &p[0], &p[1]);
-    t->map(x2, y2, &p[2], &p[3]);
-    t->map(x3, y3, &p[4], &p[5]);
-    t->raster.cubicTo(&t->raster, p[0], p[1], p[2], p[3], p[4], p[5]);
-}
-
-// Coverage a monochrome pixel needs: half the standard stem width or the
-// whole stem height in pixels, whichever is less, at most 128.
-uint32_t monochromeThreshold(const CFFFont* cff, const int32_t m[4]) {
-    int32_t emScale = fixMul16(1000 << 16, cff->fontMatrix[0] >> 14);
-    if (emScale <= 0)
-        return 128;
-    int32_t stemX, stemY;
-    standardStems(&cff->priv, emScale, &stemX, &stemY);
-    int64_t xPixels = std::llabs(int64_t(fixMul16(stemX, m[0]))) / 2, yPixels = std::llabs(int64_t(fixMul16(stemY, m[3])));
-    int64_t threshold = (255 * std::min(xPixels, yPixels) + 32768) >> 16;
-    return uint32_t(std::clamp<int64_t>(threshold, 0, 128));
-}
-
-}  // namespace
 
 FontError renderCFFGlyph(CFFGlyphContext* context, uint32_t glyph, int32_t originX, int32_t originY,
                          const int32_t transform[4], int32_t renderMode, uint32_t renderOptions,
                          BitmapRecord* bitmap, const BufferAllocator* buffers) {
     FontError* err = &context->err;
-    if (*err)
+    int32_t mode = renderMode == kRenderSubpixel ? kPrepareSubpixel : kPrepareBitmap;
+    if (*err || !prepareCFFGlyph(context, glyph, transform, mode))
         return *err;
-    if (context->options & (kCFFGlyphHinting | kCFFGlyphDarkening)) {
-        // Hinted and darkened CFF bitmaps are not built yet.
-        setStatus(err, kFontKindUnsupported, kFontModuleCffGlyph, kSiteNotBuilt);
+    auto* pass = newPass<RasterOutput>(context);
+    if (!pass)
         return *err;
-    }
-    if (!context->cff || glyph >= context->cff->charStrings.count) {
-        setStatus(err, kFontKindBadArgument, kFontModuleCffGlyph, kSiteGlyphRange);
-        return *err;
-    }
-    selectFontDict(context->cff, glyph);
-    int32_t wide[4] = {transform[0], transform[1], transform[2], transform[3]};
-    if (renderMode == kRenderSubpixel)
-        wide[0] = int32_t(std::clamp<int64_t>(int64_t(wide[0]) * 3, INT32_MIN, INT32_MAX)),
-        wide[2] = int32_t(std::clamp<int64_t>(int64_t(wide[2]) * 3, INT32_MIN, INT32_MAX));
-    auto* target = static_cast<RasterTarget*>(context->allocator->alloc(context->allocator, sizeof(RasterTarget)));
-    if (!target) {
-        setStatus(err, kFontKindOutOfMemory, kFontModuleCffGlyph, kSiteRenderGrow);
-        return *err;
-    }
-    target->sink = {rasterMove, rasterLine, rasterCurve, mappedClose, nullptr, target};
-    const int32_t* fm = context->cff->fontMatrix;
-    const int32_t fontMatrix[4] = {fm[0], fm[1], fm[2], fm[3]};
-    combineMatrices(fontMatrix, wide, target->m);
-    target->fractionX = (renderMode == kRenderSubpixel ? 3 : 1) * (originX & 0xFFFF);
-    target->fractionY = originY & 0xFFFF;
-    initCoveragePathSink(&target->raster, context->allocator, err);
+    pass->output.out = {rasterMove, rasterLine, rasterCubic, &pass->output};
+    CoveragePathSink* raster = &pass->output.raster;
+    // Hinting places edges for a glyph at a whole pixel: the origin's
+    // fraction moves the outline, its whole pixels the bitmap.
+    int32_t fractionX = (renderMode == kRenderSubpixel ? 3 : 1) * (originX & 0xFFFF);
+    int32_t fractionY = originY & 0xFFFF;
+    initCoveragePathSink(raster, context->allocator, err);
     int32_t advance = 0;
-    interpretCharstring(context->cff, err, glyph, &target->sink, &advance);
-    finishCoveragePath(&target->raster);
+    if (drawGlyph(context, glyph, &pass->builder, &pass->output.out, fractionX, fractionY, false, &advance)) {
+        resetCoveragePathSink(raster);
+        drawGlyph(context, glyph, &pass->builder, &pass->output.out, fractionX, fractionY, true, &advance);
+    }
+    finishCoveragePath(raster);
     CoverageRect r;
-    coverageBounds(&target->raster, renderMode, renderOptions, &r);
+    coverageBounds(raster, renderMode, renderOptions, &r);
     int32_t width = r.right - r.left, height = r.bottom - r.top;
     uint64_t needed = uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0));
     if (!*err && needed > uint64_t(kMaxCoverageBytes))
@@ -215,33 +172,35 @@ FontError renderCFFGlyph(CFFGlyphContext* context, uint32_t glyph, int32_t origi
         }
     }
     if (!*err) {
+        const int32_t* m = context->prepared.matrix;
         bitmap->width = width;
         bitmap->height = height;
         bitmap->left = r.left;
         bitmap->top = r.top;
         bitmap->rowBytes = width;
-        rasterizeCoverage(&target->raster, bitmap);
-        int32_t advanceX = fixMul16(advance, target->m[0]);
+        rasterizeCoverage(raster, bitmap);
+        int32_t advanceX = fixMul16(advance, m[0]);
         if (renderMode == kRenderSubpixel) {
             if (!(renderOptions & kRenderUnfiltered)) {
                 if (renderOptions & kRenderThreeTap)
-                    filterSubpixels3(&target->raster, bitmap);
+                    filterSubpixels3(raster, bitmap);
                 else
-                    filterSubpixels5(&target->raster, bitmap);
+                    filterSubpixels5(raster, bitmap);
             }
             bitmap->left /= 3;
             bitmap->width /= 3;
-            advanceX = (advanceX + 2) / 3;
+            advanceX = addSaturated(advanceX, 2) / 3;
         }
         // y up from here: top is the upper edge of the top row.
         bitmap->left += originX >> 16;
         bitmap->top = -bitmap->top + (originY >> 16);
-        bitmap->advanceX = advanceX + originX;
-        bitmap->advanceY = fixMul16(advance, target->m[1]) + originY;
+        bitmap->advanceX = addSaturated(advanceX, originX);
+        bitmap->advanceY = addSaturated(fixMul16(advance, m[1]), originY);
         if (renderMode == kRenderMonochrome)
-            packMonoBitmap(monochromeThreshold(context->cff, target->m), bitmap);
+            packMonoBitmap(context->prepared.monoThreshold, bitmap);
     }
-    freeCoveragePathSink(&target->raster);
-    context->allocator->free(context->allocator, target);
+    freeCoveragePathSink(raster);
+    pass->~GlyphPass();
+    context->allocator->free(context->allocator, pass);
     return *err;
 }

@@ -35,9 +35,11 @@ struct BlueZones {
 };
 
 // Zones for a vertical `scale` (pixels per design unit, 16.16); top zones
-// are raised by twice the y darkening.
+// are raised by twice the y darkening. `emBox` (bottom, top in design
+// units, 16.16) gives ideographic fonts without usable blue values their
+// two zones; null for none.
 void buildBlueZones(BlueZones* zones, const CFFPrivateValues* values, int32_t scale, int32_t yDarkening,
-                    bool darkening);
+                    bool darkening, const int32_t* emBox = nullptr);
 
 constexpr int32_t kMaxHintEdges = 192;
 
@@ -65,8 +67,10 @@ struct HintMap {
 };
 
 // The map of one axis: the zones (for the vertical axis) then every stem
-// whose bit is set in `mask` (null: all), fitted to whole pixels and kept
-// at least `darkenedWidth` pixels wide.
+// whose bit is set in `mask` (null: all), fitted to whole pixels. A
+// darkened outline grows up and right by twice the per-side amount, so
+// `darkening` (design units, 16.16) moves every stem's upper edge with it
+// and the darkened stem is what gets a whole number of pixels.
 void buildHintMap(HintMap* map, const StemList* stems, const uint8_t* mask, int32_t maskOffset,
-                  const BlueZones* zones, int32_t scale, int32_t darkenedWidth);
+                  const BlueZones* zones, int32_t scale, int32_t darkening);
 int32_t mapHintedCoordinate(HintMap* map, int32_t design);

@@ -30,10 +30,11 @@ struct Interpreter {
     OperandStack stack;
     Reader readers[kMaxSubroutineNesting + 1];
     int32_t depth = 0;
-    StemList horizontal{}, vertical{};
+    StemList horizontal, vertical;  // edges past `count` are never read
     int32_t stemsSeen = 0;  // including those past the bound
     int32_t x = 0, y = 0;
     bool widthSeen = false, open = false, done = false;
+    bool maskSeen = false, pathStarted = false;
     int32_t width = 0;
 
     uint32_t byte() {
@@ -87,10 +88,17 @@ struct Interpreter {
             bytes[i] = uint8_t(byte());
         if (stems % 8)
             bytes[count - 1] &= uint8_t(0xFF << (8 - stems % 8));
+        maskSeen = maskSeen || !counter;
         if (!*err && sink->hintMask)
             sink->hintMask(sink, &horizontal, &vertical, bytes, counter);
     }
     void moveTo(int32_t dx, int32_t dy) {
+        // A glyph without hint masks has all its stems in force (none when
+        // it declared more than the lists hold).
+        if (!pathStarted && !maskSeen && sink->hintMask && horizontal.count + vertical.count > 0 &&
+            stemsSeen <= kMaxStems)
+            sink->hintMask(sink, &horizontal, &vertical, nullptr, false);
+        pathStarted = true;
         if (open)
             sink->closePath(sink);
         x = sat(int64_t(x) + dx), y = sat(int64_t(y) + dy);
@@ -334,7 +342,8 @@ void interpretCharstring(CFFFont* font, FontError* err, uint32_t glyph, Charstri
         font->err = fontErr;
         return;
     }
-    new (in) Interpreter();
+    new (in) Interpreter;  // not zeroed: the stem lists are large
+    in->horizontal.count = in->vertical.count = 0;
     in->font = font;
     in->err = err;
     in->sink = sink;

@@ -26,7 +26,9 @@ struct CharstringSink {
     void (*curveTo)(CharstringSink* sink, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
     void (*closePath)(CharstringSink* sink);
     // The active hint mask (hintmask) or a counter-control mask (cntrmask)
-    // over the horizontal then the vertical stems, most significant bit first.
+    // over the horizontal then the vertical stems, most significant bit first;
+    // a null mask (before the first point of a glyph without hint masks)
+    // puts every stem in force.
     void (*hintMask)(CharstringSink* sink, const StemList* horizontal, const StemList* vertical,
                      const uint8_t* mask, bool counter);
     void* object;

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+#include "text/engine/raster/CoverageRasterizer.h"
+
 namespace {
 
 enum RecorderSite : uint32_t {
@@ -76,7 +78,7 @@ void beginOutline(OutlineRecorder* r, FontAllocator* allocator, FontError* err, 
     record->xMin = record->yMin = INT_MAX;
     record->xMax = record->yMax = INT_MIN;
     record->wordCount = 0;
-    if (mode < kRecordAsGiven || mode > kRecordCubics)  // the rasterizer path is not built yet
+    if (mode < kRecordAsGiven || mode > kRecordRasterizerLines)
         setStatus(err, kFontKindUnsupported, kFontModuleCffGlyph, kSiteRecorderMode);
 }
 
@@ -91,11 +93,10 @@ void outlineLineTo(OutlineRecorder* r, int32_t x, int32_t y) {
 }
 
 void outlineQuadTo(OutlineRecorder* r, int32_t cx, int32_t cy, int32_t x, int32_t y) {
-    if (r->mode == kRecordCubics) {
+    if (r->mode == kRecordCubics || r->mode == kRecordRasterizerLines) {
         int32_t c[4];
         elevateQuadratic(r->x, r->y, cx, cy, x, y, c);
-        const int32_t p[6] = {c[0], c[1], c[2], c[3], x, y};
-        recordSegment(r, kSegmentCubic, p, 3);
+        outlineCubicTo(r, c[0], c[1], c[2], c[3], x, y);
         return;
     }
     const int32_t p[4] = {cx, cy, x, y};
@@ -108,6 +109,13 @@ void outlineCubicTo(OutlineRecorder* r, int32_t x1, int32_t y1, int32_t x2, int3
         int32_t n = cubicFlatteningSteps(c);
         for (int32_t k = 1; k <= n; ++k)
             outlineLineTo(r, bezierAt(c, 0, k, n), bezierAt(c, 1, k, n));
+        return;
+    }
+    if (r->mode == kRecordRasterizerLines) {
+        const int32_t c[8] = {r->x, r->y, x1, y1, x2, y2, x3, y3};
+        subdivideCubic(
+            c, [](void* object, int32_t x, int32_t y) { outlineLineTo(static_cast<OutlineRecorder*>(object), x, y); },
+            r, r->err);
         return;
     }
     const int32_t p[6] = {x1, y1, x2, y2, x3, y3};

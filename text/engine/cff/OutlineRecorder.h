@@ -18,12 +18,13 @@ enum OutlineSegmentType : int32_t {
 };
 
 // Modes: 0 every segment as given, 1 cubics flattened into lines, 2
-// quadratics raised to cubics.
+// quadratics raised to cubics, 3 moves and lines only, curves (quadratics
+// raised) cut into lines by the rasterizer's curve input.
 enum OutlineRecordMode : int32_t {
     kRecordAsGiven = 0,
     kRecordFlattened = 1,
     kRecordCubics = 2,
-    kRecordToRasterizer = 3,  // not built yet: refused with kind 4
+    kRecordRasterizerLines = 3,
 };
 
 // A path longer than this fails with kind 15 before anything is allocated

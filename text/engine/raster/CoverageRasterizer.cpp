@@ -50,10 +50,15 @@ void addEdge(CoveragePathSink* s, int32_t x0, int32_t y0, int32_t x1, int32_t y1
         return;
     }
     s->crossings += uint32_t(crossings);
+    // The list doubles rather than growing by the array's small step: a
+    // glyph has hundreds of edges.
+    uint32_t at = s->lines.count;
+    if (at + 4 > s->lines.capacity && !growArrayReserve(&s->lines, std::max<uint32_t>(256, 2 * s->lines.capacity)))
+        return;
+    if (!growArraySetCount(&s->lines, at + 4))
+        return;
     const int32_t edge[4] = {x0, y0, x1, y1};
-    for (int32_t v : edge)
-        if (!growArrayPush(&s->lines, &v))
-            return;
+    std::memcpy(s->lines.data + size_t(at) * sizeof(int32_t), edge, sizeof edge);
 }
 
 void closeContour(CoveragePathSink* s) {
@@ -104,22 +109,25 @@ void splitCubic(const int32_t* p, int32_t* left, int32_t* right) {
     }
 }
 
-void flattenCubic(CoveragePathSink* s, const int32_t* p, int32_t depth) {
-    if (failed(s))
+void subdivide(const int32_t* p, int32_t depth, void (*line)(void*, int32_t, int32_t), void* object,
+               FontError* status) {
+    if (*status)
         return;
     if (depth > kMaxCurveSubdivision) {
-        fail(s, kFontKindTooComplex, kSiteDepth);
+        setStatus(status, kFontKindTooComplex, kFontModuleRasterizer, kSiteDepth);
         return;
     }
     if (flatEnough(p)) {
-        sinkLineTo(s, p[6], p[7]);
+        line(object, p[6], p[7]);
         return;
     }
     int32_t left[8], right[8];
     splitCubic(p, left, right);
-    flattenCubic(s, left, depth + 1);
-    flattenCubic(s, right, depth + 1);
+    subdivide(left, depth + 1, line, object, status);
+    subdivide(right, depth + 1, line, object, status);
 }
+
+void sinkLine(void* object, int32_t x, int32_t y) { sinkLineTo(static_cast<CoveragePathSink*>(object), x, y); }
 
 void sinkCubicTo(CoveragePathSink* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
     if (failed(s))
@@ -127,7 +135,7 @@ void sinkCubicTo(CoveragePathSink* s, int32_t x1, int32_t y1, int32_t x2, int32_
     const int32_t p[8] = {s->x, s->y, x1, y1, x2, y2, x3, y3};
     extend(s, x1, y1);
     extend(s, x2, y2);
-    flattenCubic(s, p, 0);
+    subdivide(p, 0, sinkLine, s, s->status);
 }
 
 void sinkQuadTo(CoveragePathSink* s, int32_t cx, int32_t cy, int32_t x, int32_t y) {
@@ -201,6 +209,11 @@ void initCoveragePathSink(CoveragePathSink* s, FontAllocator* allocator, FontErr
     s->status = status;
     growArrayInit(&s->lines, allocator, status, sizeof(int32_t));
     resetCoveragePathSink(s);
+}
+
+void subdivideCubic(const int32_t p[8], void (*line)(void* object, int32_t x, int32_t y), void* object,
+                    FontError* status) {
+    subdivide(p, 0, line, object, status);
 }
 
 void resetCoveragePathSink(CoveragePathSink* s) {
@@ -278,7 +291,7 @@ void rasterizeCoverage(CoveragePathSink* s, BitmapRecord* bitmap) {
         for (int32_t column = 0; column < width; ++column) {
             sum += line[column + 1];
             double a = std::min(1.0, std::fabs(sum));
-            int32_t value = int32_t(std::lround(a * 65536.0));
+            int32_t value = int32_t(a * 65536.0 + 0.5);  // a is not negative: rounds as lround, without the call
             out[column] = value ? uint8_t((value - (value >> 8) + 128) >> 8) : 0;
         }
     }

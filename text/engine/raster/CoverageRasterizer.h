@@ -33,6 +33,12 @@ struct CoveragePathSink {
     uint32_t crossings;  // grid crossings the edges make
 };
 
+// The rasterizer's curve input on its own: the cubic (points 0 to 3)
+// halved until each piece is flat, each piece's end handed to `line`; past
+// the subdivision bound it fails with 0x0F.
+void subdivideCubic(const int32_t p[8], void (*line)(void* object, int32_t x, int32_t y), void* object,
+                    FontError* status);
+
 void initCoveragePathSink(CoveragePathSink* sink, FontAllocator* allocator, FontError* status);
 void resetCoveragePathSink(CoveragePathSink* sink);
 void freeCoveragePathSink(CoveragePathSink* sink);

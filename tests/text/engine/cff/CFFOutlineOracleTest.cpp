@@ -111,13 +111,20 @@ TEST(CFFOutlineOracleTest, NimbusSansMatchesFreeTypeInFontUnits) {
         std::free(record.buffer);
     }
     EXPECT_EQ(mismatches, 0);
-    // Hinted outlines are not built yet and say so.
-    OutlineRecord record{};
-    context.options = kCFFGlyphHinting;
-    EXPECT_EQ(fontErrorKind(outlineCFFGlyph(&context, 1, 0, 0, fontUnits, &record, &buffers)), 4u);
-    std::free(record.buffer);
+    // Hinting keeps every glyph's contours and their segments.
+    context.options = kCFFGlyphHinting | kCFFGlyphDarkening;
+    for (uint32_t glyph = 0; glyph < cffGlyphCount(&context); ++glyph) {
+        OutlineRecord plain{}, hinted{};
+        context.options = 0;
+        ASSERT_EQ(outlineCFFGlyph(&context, glyph, 0, 0, fontUnits, &plain, &buffers), 0u) << glyph;
+        context.options = kCFFGlyphHinting;
+        ASSERT_EQ(outlineCFFGlyph(&context, glyph, 0, 0, fontUnits, &hinted, &buffers), 0u) << glyph;
+        EXPECT_EQ(hinted.moves, plain.moves) << glyph;
+        EXPECT_EQ(hinted.lines + hinted.cubics, plain.lines + plain.cubics) << glyph;
+        std::free(plain.buffer);
+        std::free(hinted.buffer);
+    }
     context.options = 0;
-    context.err = 0;
 
     // Unhinted gray coverage against FreeType's renderer of the same
     // outline, at 12 and 48 px: the boxes agree within a pixel (the two

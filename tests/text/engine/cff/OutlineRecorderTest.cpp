@@ -86,6 +86,31 @@ TEST_F(RecorderFixture, FlatCubicIsOneLineInFlattenedMode) {
     finishOutline(&recorder, &grow, &record);
 }
 
+TEST_F(RecorderFixture, RasterizerLinesModeRecordsOnlyMovesAndLines) {
+    begin(256, kRecordRasterizerLines);
+    outlineMoveTo(&recorder, 0, 0);
+    outlineQuadTo(&recorder, 30 * kUnit, 60 * kUnit, 60 * kUnit, 0);
+    outlineCubicTo(&recorder, 60 * kUnit, -20 * kUnit, 0, -20 * kUnit, 0, 0);
+    finishOutline(&recorder, &grow, &record);
+    EXPECT_EQ(err, 0u);
+    EXPECT_EQ(record.moves, 1u);
+    EXPECT_EQ(record.quadratics + record.cubics, 0u);
+    EXPECT_GT(record.lines, 4u);
+    // The pieces end on the curves: the quadratic peaks at 30 px, the last
+    // line ends where the cubic does.
+    EXPECT_NEAR(record.yMax, 30 * kUnit, kUnit / 2);
+    EXPECT_EQ(record.buffer[record.wordCount - 2], 0);
+    EXPECT_EQ(record.buffer[record.wordCount - 1], 0);
+    // A curve the rasterizer cannot cut within its bound fails with 0x0F.
+    std::free(record.buffer);
+    record = {};
+    begin(256, kRecordRasterizerLines);
+    outlineMoveTo(&recorder, 0, 0);
+    outlineCubicTo(&recorder, 30000 * kUnit, 30000 * kUnit, -30000 * kUnit, 30000 * kUnit, 10 * kUnit, 0);
+    EXPECT_EQ(fontErrorKind(err), 15u);
+    finishOutline(&recorder, &grow, &record);
+}
+
 TEST(MonoPackingTest, ThresholdSplitsCoverage) {
     std::vector<uint8_t> pixels{127, 128, 255, 0, 0, 0, 0, 0, 200, 10, 0, 0,
                                 128, 0,   0,   0, 0, 0, 0, 0, 0,   127, 0, 0};

@@ -107,7 +107,21 @@ TEST(CharacterGroupTest, BlocksOfTheBuiltInLists) {
         uint32_t c, group;
     } cases[] = {{'A', 0},     {0xE9, 0},     {0x3B1, 1},   {0x416, 2},   {0x5D0, 5},   {0x627, 6},  {0xE01, 20},
                  {0xE81, 21},  {0x2014, 44},  {0x2122, 45}, {0x2192, 46}, {0x2200, 47}, {0x2460, 60}, {0x3001, 55},
-                 {0x3042, 56}, {0x3105, 57},  {0x4E2D, 61}, {0x20000, 96}, {0xAC00, kCharacterGroupOther}};
+                 {0x3042, 56}, {0x3105, 57},  {0x4E2D, 61}, {0x20000, 96}, {0x2B740, 96}, {0x2F800, 96}};
+    for (const Case& c : cases)
+        EXPECT_EQ(characterGroup(c.c), c.group) << std::hex << c.c;
+}
+
+TEST(CharacterGroupTest, OtherBlocksHaveGroupsOfTheirOwn) {
+    struct Case {
+        uint32_t c, group;
+    } cases[] = {{0x500, 3},    {0x531, 4},    {0x710, 7},    {0x915, 10},   {0xDA0, 19},   {0xF40, 22},
+                 {0x1100, 25},  {0x3131, 25},  {0xAC00, 25},  {0xFFA1, 25},  {0x1780, 36},  {0x1B05, 43},
+                 {0xFB13, 4},   {0xFB1D, 5},   {0x2C00, 49},  {0x2D00, 24},  {0x3190, 58},  {0x31C0, 59},
+                 {0x3300, 62},  {0xA000, 64},  {0xE000, 69},  {0x20AC, 74},  {0x10000, 76}, {0x1D400, 94},
+                 // Outside every block: the shared group.
+                 {0x0800, kCharacterGroupOther}, {0xA4D0, kCharacterGroupOther}, {0xE0001, kCharacterGroupOther},
+                 {0x110000, kCharacterGroupOther}};
     for (const Case& c : cases)
         EXPECT_EQ(characterGroup(c.c), c.group) << std::hex << c.c;
 }
