@@ -55,13 +55,27 @@ int P2PSha256::update(const void* bytes, size_t count) {
         return 0;
     }
     const auto* in = static_cast<const uint8_t*>(bytes);
-    for (size_t i = 0; i < count; i++) {
-        m_block[m_blockLength++] = in[i];
-        m_bitCountLow += 8;
-        if (m_bitCountLow < 8)
-            m_bitCountHigh++;
-        if (m_blockLength == kBlockSize)
-            compress();
+    const uint64_t bits = (uint64_t(m_bitCountHigh) << 32 | m_bitCountLow) + uint64_t(count) * 8;
+    m_bitCountLow = uint32_t(bits);
+    m_bitCountHigh = uint32_t(bits >> 32);
+    // Whole blocks are compressed where they lie; only the pieces around
+    // them pass through the block buffer.
+    while (count > 0) {
+        if (m_blockLength == 0 && count >= kBlockSize) {
+            compress(in);
+            in += kBlockSize;
+            count -= kBlockSize;
+            continue;
+        }
+        const size_t piece = count < kBlockSize - m_blockLength ? count : kBlockSize - m_blockLength;
+        std::memcpy(m_block + m_blockLength, in, piece);
+        m_blockLength += uint32_t(piece);
+        in += piece;
+        count -= piece;
+        if (m_blockLength == kBlockSize) {
+            compress(m_block);
+            m_blockLength = 0;
+        }
     }
     return 1;
 }
@@ -74,12 +88,14 @@ int P2PSha256::final(uint8_t* out) {
         m_block[m_blockLength++] = 0x80;
         if (!lengthFits) {
             std::memset(m_block + m_blockLength, 0, kBlockSize - m_blockLength);
-            compress();
+            compress(m_block);
+            m_blockLength = 0;
         }
         std::memset(m_block + m_blockLength, 0, 56 - m_blockLength);
         storeBigEndian(m_block + 56, m_bitCountHigh);
         storeBigEndian(m_block + 60, m_bitCountLow);
-        compress();
+        compress(m_block);
+        m_blockLength = 0;
         std::memset(m_block, 0, sizeof m_block);
         m_bitCountLow = 0;
         m_bitCountHigh = 0;
@@ -108,10 +124,10 @@ int P2PSha256::digest(const void* bytes, size_t count, uint8_t* out) {
     return context.update(bytes, count) && context.final(out);
 }
 
-void P2PSha256::compress() {
+void P2PSha256::compress(const uint8_t* block) {
     uint32_t schedule[64];
     for (int i = 0; i < 16; i++) {
-        const uint8_t* word = m_block + 4 * i;
+        const uint8_t* word = block + 4 * i;
         schedule[i] = uint32_t(word[0]) << 24 | uint32_t(word[1]) << 16 | uint32_t(word[2]) << 8 | word[3];
     }
     for (int i = 16; i < 64; i++) {
@@ -145,5 +161,4 @@ void P2PSha256::compress() {
     m_state[5] += f;
     m_state[6] += g;
     m_state[7] += h;
-    m_blockLength = 0;
 }
