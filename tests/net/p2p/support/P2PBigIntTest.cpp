@@ -7,9 +7,11 @@
 
 #include "net/p2p/support/P2PBigInt.h"
 #include "tests/net/p2p/support/P2PTestBytes.h"
+#include "tests/net/p2p/support/P2PTestOracle.h"
 
 namespace {
 
+using p2ptest::bytesOfBn;
 using p2ptest::hexOf;
 
 std::vector<uint8_t> bytesOfInt(const P2PBigInt& x) {
@@ -17,12 +19,6 @@ std::vector<uint8_t> bytesOfInt(const P2PBigInt& x) {
     x.writeBinary(nullptr, &length);
     std::vector<uint8_t> out(length);
     EXPECT_EQ(x.writeBinary(out.data(), &length), P2PBigInt::kOk);
-    return out;
-}
-
-std::vector<uint8_t> bytesOfBn(const BIGNUM* x) {
-    std::vector<uint8_t> out(size_t(BN_num_bytes(x)));
-    BN_bn2bin(x, out.data());
     return out;
 }
 
