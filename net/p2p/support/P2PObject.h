@@ -45,3 +45,8 @@ P2PObject* releaseChecked(P2PObject* object);
 // The element functions containers are built with.
 using P2PRetainFn = P2PObject* (*)(P2PObject*);
 using P2PReleaseFn = void (*)(P2PObject*);
+// The pair that holds no references: containers given no functions use it.
+inline P2PObject* retainNothing(P2PObject* object) {
+    return object;
+}
+inline void releaseNothing(P2PObject*) {}
