@@ -125,33 +125,43 @@ int P2PSha256::digest(const void* bytes, size_t count, uint8_t* out) {
 }
 
 void P2PSha256::compress(const uint8_t* block) {
-    uint32_t schedule[64];
+    uint32_t w[16];
     for (int i = 0; i < 16; i++) {
         const uint8_t* word = block + 4 * i;
-        schedule[i] = uint32_t(word[0]) << 24 | uint32_t(word[1]) << 16 | uint32_t(word[2]) << 8 | word[3];
-    }
-    for (int i = 16; i < 64; i++) {
-        const uint32_t s0 = rotateRight(schedule[i - 15], 7) ^ rotateRight(schedule[i - 15], 18) ^ (schedule[i - 15] >> 3);
-        const uint32_t s1 = rotateRight(schedule[i - 2], 17) ^ rotateRight(schedule[i - 2], 19) ^ (schedule[i - 2] >> 10);
-        schedule[i] = schedule[i - 16] + s0 + schedule[i - 7] + s1;
+        w[i] = uint32_t(word[0]) << 24 | uint32_t(word[1]) << 16 | uint32_t(word[2]) << 8 | word[3];
     }
     uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
     uint32_t e = m_state[4], f = m_state[5], g = m_state[6], h = m_state[7];
-    for (int i = 0; i < 64; i++) {
-        const uint32_t sum1 = rotateRight(e, 6) ^ rotateRight(e, 11) ^ rotateRight(e, 25);
-        const uint32_t choose = (e & f) ^ (~e & g);
-        const uint32_t t1 = h + sum1 + choose + kRoundConstants[i] + schedule[i];
-        const uint32_t sum0 = rotateRight(a, 2) ^ rotateRight(a, 13) ^ rotateRight(a, 22);
-        const uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
-        const uint32_t t2 = sum0 + majority;
-        h = g;
-        g = f;
-        f = e;
-        e = d + t1;
-        d = c;
-        c = b;
-        b = a;
-        a = t1 + t2;
+    // The schedule is extended sixteen words at a time in place, and eight
+    // rounds a step rename the working words instead of moving them.
+    auto round = [&w](uint32_t a, uint32_t b, uint32_t c, uint32_t& d, uint32_t e, uint32_t f, uint32_t g,
+                      uint32_t& h, int i, int j) {
+        const uint32_t t1 = h + (rotateRight(e, 6) ^ rotateRight(e, 11) ^ rotateRight(e, 25)) + (g ^ (e & (f ^ g))) +
+                            kRoundConstants[i + j] + w[j];
+        const uint32_t t2 = (rotateRight(a, 2) ^ rotateRight(a, 13) ^ rotateRight(a, 22)) + ((a & b) | (c & (a | b)));
+        d += t1;
+        h = t1 + t2;
+    };
+    for (int i = 0; i < 64; i += 16) {
+        if (i > 0) {
+            for (int j = 0; j < 16; j++) {
+                const uint32_t x = w[(j + 1) & 15];
+                const uint32_t y = w[(j + 14) & 15];
+                const uint32_t s0 = rotateRight(x, 7) ^ rotateRight(x, 18) ^ (x >> 3);
+                const uint32_t s1 = rotateRight(y, 17) ^ rotateRight(y, 19) ^ (y >> 10);
+                w[j] += s0 + w[(j + 9) & 15] + s1;
+            }
+        }
+        for (int j = 0; j < 16; j += 8) {
+            round(a, b, c, d, e, f, g, h, i, j);
+            round(h, a, b, c, d, e, f, g, i, j + 1);
+            round(g, h, a, b, c, d, e, f, i, j + 2);
+            round(f, g, h, a, b, c, d, e, i, j + 3);
+            round(e, f, g, h, a, b, c, d, i, j + 4);
+            round(d, e, f, g, h, a, b, c, i, j + 5);
+            round(c, d, e, f, g, h, a, b, i, j + 6);
+            round(b, c, d, e, f, g, h, a, i, j + 7);
+        }
     }
     m_state[0] += a;
     m_state[1] += b;
