@@ -269,10 +269,11 @@ TEST(P2PMap, SetGetReplaceAndRemove) {
     EXPECT_EQ(destroyed, 1);  // the old entry let go of it
     P2PBuffer probe("key", 3, 0);
     EXPECT_EQ(map.get(&probe), replacement);
-    P2PBuffer absent("nokey", 5, 0);
-    EXPECT_EQ(map.get(&absent), nullptr);
-    ASSERT_EQ(map.set(nullptr, &absent), 1);
-    EXPECT_EQ(map.get(&absent), nullptr);
+    auto* absent = new P2PBuffer("nokey", 5, 0);
+    EXPECT_EQ(map.get(absent), nullptr);
+    ASSERT_EQ(map.set(nullptr, absent), 1);
+    EXPECT_EQ(map.get(absent), nullptr);
+    release(absent);
     EXPECT_EQ(map.removeKey(&probe), 1);
     EXPECT_EQ(destroyed, 1);  // still referenced here
     EXPECT_EQ(map.removeKey(&probe), 0);
