@@ -63,18 +63,36 @@ uint32_t divideWide(uint32_t high, uint32_t low, uint32_t divisor) {
     return q1 * kHalf + q0;
 }
 
-// d[0..count) += s[0..count) × b, the carry propagated upward from d[count]
-// (the caller leaves room for it).
-void multiplyAccumulate(uint32_t* d, const uint32_t* s, size_t count, uint32_t b) {
-    uint64_t carry = 0;
-    for (size_t i = 0; i < count; i++) {
-        const uint64_t t = uint64_t(s[i]) * b + d[i] + carry;
-        d[i] = uint32_t(t);
-        carry = t >> 32;
+// d += u × b + v × n over `count` limbs in one pass (the inner step of the
+// Montgomery product), the carries propagated upward from d[count].
+void multiplyAccumulateTwo(uint32_t* d, const uint32_t* b, uint32_t u, const uint32_t* n, uint32_t v,
+                           size_t count) {
+    uint64_t carryB = 0;
+    uint64_t carryN = 0;
+    auto step = [&](size_t i) {
+        const uint64_t first = uint64_t(b[i]) * u + d[i] + carryB;
+        const uint64_t second = uint64_t(n[i]) * v + uint32_t(first) + carryN;
+        d[i] = uint32_t(second);
+        carryB = first >> 32;
+        carryN = second >> 32;
+    };
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        step(i);
+        step(i + 1);
+        step(i + 2);
+        step(i + 3);
+        step(i + 4);
+        step(i + 5);
+        step(i + 6);
+        step(i + 7);
     }
-    for (size_t i = count; carry != 0; i++) {
-        const uint64_t t = uint64_t(d[i]) + carry;
-        d[i] = uint32_t(t);
+    for (; i < count; i++)
+        step(i);
+    uint64_t carry = carryB + carryN;
+    for (size_t j = count; carry != 0; j++) {
+        const uint64_t t = uint64_t(d[j]) + carry;
+        d[j] = uint32_t(t);
         carry = t >> 32;
     }
 }
@@ -424,8 +442,7 @@ void montgomeryMultiply(uint32_t* a, const uint32_t* b, const uint32_t* n, size_
     for (size_t i = 0; i < count; i++) {
         const uint32_t u0 = a[i];
         const uint32_t u1 = (t[i] + u0 * b[0]) * mm;
-        multiplyAccumulate(t + i, b, count, u0);
-        multiplyAccumulate(t + i, n, count, u1);
+        multiplyAccumulateTwo(t + i, b, u0, n, u1, count);
     }
     uint32_t* result = t + count;  // count + 1 limbs
     bool atLeastN = result[count] != 0;
