@@ -135,7 +135,8 @@ void BM_HmacSha256_OpenSsl(benchmark::State& state) {
     EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
     EVP_MAC_CTX* context = EVP_MAC_CTX_new(mac);
     char digest[] = "SHA256";
-    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string("digest", digest, 0), OSSL_PARAM_construct_end()};
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string("digest", digest, 0),
+                                 OSSL_PARAM_construct_end()};
     EVP_MAC_init(context, kKey.data(), kKey.size(), params);
     uint8_t out[32];
     size_t length = 0;
@@ -155,7 +156,7 @@ BENCHMARK(BM_HmacSha256_OpenSsl)->Arg(64)->Arg(1200)->Arg(65536);
 
 // Arguments: prime bits (1024, 1536, 2048) and exponent bytes.
 BIGNUM* primeOf(int bits) {
-    return bits == 1024 ? BN_get_rfc2409_prime_1024(nullptr)
+    return bits == 1024   ? BN_get_rfc2409_prime_1024(nullptr)
            : bits == 1536 ? BN_get_rfc3526_prime_1536(nullptr)
                           : BN_get_rfc3526_prime_2048(nullptr);
 }

@@ -42,7 +42,8 @@ std::vector<uint8_t> bytesOf(const BIGNUM* x) {
 }
 
 // Splits the input into two parts at the position its first byte names.
-void split(const uint8_t* data, size_t size, const uint8_t** a, size_t* aSize, const uint8_t** b, size_t* bSize) {
+void split(const uint8_t* data, size_t size, const uint8_t** a, size_t* aSize, const uint8_t** b,
+           size_t* bSize) {
     const size_t cut = size == 0 ? 0 : 1 + data[0] % size;
     *a = data + (size > 0 ? 1 : 0);
     *aSize = cut > 0 ? cut - 1 : 0;
@@ -160,8 +161,8 @@ void checkDigests(const uint8_t* data, size_t size) {
     unsigned oracleLength = 0;
     if (!P2PHmacSha256::mac(key, keySize, message, messageSize, ours))
         std::abort();
-    HMAC(EVP_sha256(), keySize ? key : reinterpret_cast<const uint8_t*>(""), int(keySize), message, messageSize,
-         oracle, &oracleLength);
+    HMAC(EVP_sha256(), keySize ? key : reinterpret_cast<const uint8_t*>(""), int(keySize), message,
+         messageSize, oracle, &oracleLength);
     if (std::memcmp(ours, oracle, 32) != 0)
         std::abort();
 }

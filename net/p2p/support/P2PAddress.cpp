@@ -11,7 +11,7 @@ namespace {
 constexpr uint8_t kMappedPrefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
 
 size_t lengthOfFamily(uint8_t family) {
-    return family == P2PAddress::kFamilyIPv4 ? P2PAddress::kIPv4Length
+    return family == P2PAddress::kFamilyIPv4   ? P2PAddress::kIPv4Length
            : family == P2PAddress::kFamilyIPv6 ? P2PAddress::kIPv6Length
                                                : 0;
 }
@@ -174,8 +174,7 @@ int writeIPv6(char* out, const uint8_t* a) {
     }
     if (runLength < 2)
         runStart = -1, runLength = 0;
-    const bool ipv4Tail =
-        runStart == 0 && (runLength == 6 || (runLength == 5 && groups[5] == 0xFFFF));
+    const bool ipv4Tail = runStart == 0 && (runLength == 6 || (runLength == 5 && groups[5] == 0xFFFF));
     char* p = out;
     for (int i = 0; i < 8;) {
         if (i == runStart) {

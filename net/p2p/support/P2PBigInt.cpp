@@ -330,7 +330,8 @@ int P2PBigInt::shiftRight(size_t bits) {
     }
     if (bitShift > 0) {
         for (int i = 0; i < limbCount; i++)
-            limbs[i] = limbs[i] >> bitShift | (i + 1 < limbCount ? limbs[i + 1] << (kLimbBits - bitShift) : 0);
+            limbs[i] =
+                limbs[i] >> bitShift | (i + 1 < limbCount ? limbs[i + 1] << (kLimbBits - bitShift) : 0);
     }
     return kOk;
 }
@@ -436,8 +437,8 @@ namespace {
 // The Montgomery product a × b × R^−1 mod n into a, both of `count` limbs
 // (a, b < n), with t of 2 × count + 2 scratch limbs. Both outcomes of the
 // final comparison subtract, so the work does not depend on it.
-void montgomeryMultiply(uint32_t* a, const uint32_t* b, const uint32_t* n, size_t count, uint32_t mm, uint32_t* t,
-                        uint32_t* spare) {
+void montgomeryMultiply(uint32_t* a, const uint32_t* b, const uint32_t* n, size_t count, uint32_t mm,
+                        uint32_t* t, uint32_t* spare) {
     std::memset(t, 0, (2 * count + 2) * 4);
     for (size_t i = 0; i < count; i++) {
         const uint32_t u0 = a[i];
@@ -478,7 +479,11 @@ int P2PBigInt::expMod(P2PBigInt& x, const P2PBigInt& a, const P2PBigInt& e, cons
     const uint32_t mm = uint32_t(0) - inverse;
 
     const size_t exponentBits = e.bitLength();
-    const int window = exponentBits > 671 ? 6 : exponentBits > 239 ? 5 : exponentBits > 79 ? 4 : exponentBits > 23 ? 3 : 1;
+    const int window = exponentBits > 671   ? 6
+                       : exponentBits > 239 ? 5
+                       : exponentBits > 79  ? 4
+                       : exponentBits > 23  ? 3
+                                            : 1;
 
     // RR = R^2 mod n.
     P2PBigInt rr;
@@ -525,7 +530,9 @@ int P2PBigInt::expMod(P2PBigInt& x, const P2PBigInt& a, const P2PBigInt& e, cons
         }
     }
 
-    auto square = [&] { montgomeryMultiply(acc.get(), acc.get(), n.limbs, count, mm, scratch.get(), spare.get()); };
+    auto square = [&] {
+        montgomeryMultiply(acc.get(), acc.get(), n.limbs, count, mm, scratch.get(), spare.get());
+    };
     bool started = false;
     int collected = 0;
     size_t windowBits = 0;

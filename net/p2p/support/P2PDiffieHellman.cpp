@@ -11,7 +11,8 @@ int assign(P2PBuffer& buffer, const uint8_t* bytes, size_t count) {
 }
 
 // out = base^exponent mod prime as a minimal big-endian string.
-int formValue(P2PBuffer& out, const P2PBigInt& base, const P2PBuffer& exponentBytes, const P2PBuffer& primeBytes) {
+int formValue(P2PBuffer& out, const P2PBigInt& base, const P2PBuffer& exponentBytes,
+              const P2PBuffer& primeBytes) {
     P2PBigInt exponent, prime, value;
     exponent.readBinary(exponentBytes.data(), exponentBytes.length());
     prime.readBinary(primeBytes.data(), primeBytes.length());

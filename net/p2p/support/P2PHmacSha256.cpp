@@ -35,8 +35,8 @@ int P2PHmacSha256::final(uint8_t* out) {
         return 0;
     P2PSha256 outer;
     uint8_t innerDigest[P2PSha256::kDigestSize];
-    return outer.copyFrom(&m_outer) && m_work.final(innerDigest) && outer.update(innerDigest, sizeof innerDigest) &&
-           outer.final(out);
+    return outer.copyFrom(&m_outer) && m_work.final(innerDigest) &&
+           outer.update(innerDigest, sizeof innerDigest) && outer.final(out);
 }
 
 int P2PHmacSha256::mac(const void* key, size_t keyLength, const void* bytes, size_t count, uint8_t* out) {

@@ -65,7 +65,9 @@ private:
     static constexpr uint8_t kFree = 1;
     static constexpr int kInlineSlots = 4;
 
-    bool isElement(int index) const { return index >= 2 && index < m_used && !(m_slots[index].flags & kFree); }
+    bool isElement(int index) const {
+        return index >= 2 && index < m_used && !(m_slots[index].flags & kFree);
+    }
     void unlink(int index);
     void linkAfter(int index, int anchor);
     void initFreeSlots();

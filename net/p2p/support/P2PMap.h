@@ -10,7 +10,8 @@
 class P2PPair : public P2PObject {
 public:
     // Both retained (when not null) until the pair dies.
-    P2PPair(P2PObject* first, P2PObject* second) : m_first(retainIfNotNull(first)), m_second(retainIfNotNull(second)) {}
+    P2PPair(P2PObject* first, P2PObject* second)
+        : m_first(retainIfNotNull(first)), m_second(retainIfNotNull(second)) {}
     ~P2PPair() override;
     virtual P2PObject* first() const { return m_first; }
     virtual P2PObject* second() const { return m_second; }

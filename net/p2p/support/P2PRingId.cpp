@@ -14,8 +14,8 @@ void P2PRingId::assign(const P2PRingId& other) {
 
 void P2PRingId::fromBytes(const uint8_t* bytes) {
     for (int i = 0; i < kWords; i++)
-        m_words[i] = uint32_t(bytes[4 * i]) << 24 | uint32_t(bytes[4 * i + 1]) << 16 | uint32_t(bytes[4 * i + 2]) << 8 |
-                     bytes[4 * i + 3];
+        m_words[i] = uint32_t(bytes[4 * i]) << 24 | uint32_t(bytes[4 * i + 1]) << 16 |
+                     uint32_t(bytes[4 * i + 2]) << 8 | bytes[4 * i + 3];
 }
 
 void P2PRingId::toBytes(uint8_t* bytes) const {

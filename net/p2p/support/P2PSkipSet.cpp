@@ -51,8 +51,8 @@ P2PSkipSet::~P2PSkipSet() {
 void P2PSkipSet::predecessors(const void* key, Node** preds) const {
     Node* node = m_head;
     for (int level = m_topLevel; level >= 0; level--) {
-        for (Node* next = forward(node, level); next != nullptr && m_comparator->less(keyOf(elementOf(next)), key);
-             next = forward(node, level))
+        for (Node* next = forward(node, level);
+             next != nullptr && m_comparator->less(keyOf(elementOf(next)), key); next = forward(node, level))
             node = next;
         preds[level] = node;
     }
@@ -81,7 +81,8 @@ int P2PSkipSet::insert(const void* key, P2PObject* element) {
     // The very element twice would be released once too often (and a timer
     // linked twice would fire twice).
     Node* start = preds[0];
-    if (searchRun(key, &start, nullptr, [&](P2PObject* candidate) { return candidate == element; }) != nullptr)
+    if (searchRun(key, &start, nullptr, [&](P2PObject* candidate) { return candidate == element; }) !=
+        nullptr)
         return 0;
     bool passedTie = false;
     Node* found = searchRun(key, preds, &passedTie,
@@ -137,8 +138,8 @@ void P2PSkipSet::unlinkNode(Node* node, const void* key, Node** preds) {
         // Along the level's run of ties to the node; a level the node is
         // not on ends the walk (levels nest).
         Node* pred = preds[level];
-        for (Node* next = forward(pred, level); next != nullptr && next != node &&
-                                                !m_comparator->less(key, keyOf(elementOf(next)));
+        for (Node* next = forward(pred, level);
+             next != nullptr && next != node && !m_comparator->less(key, keyOf(elementOf(next)));
              next = forward(pred, level))
             pred = next;
         if (forward(pred, level) != node)
@@ -156,7 +157,8 @@ void P2PSkipSet::unlinkNode(Node* node, const void* key, Node** preds) {
 int P2PSkipSet::remove(const void* key) {
     Node* preds[kMaxLevels];
     predecessors(key, preds);
-    Node* found = searchRun(key, preds, nullptr, [&](P2PObject* candidate) { return m_comparator->equal(keyOf(candidate), key); });
+    Node* found = searchRun(key, preds, nullptr,
+                            [&](P2PObject* candidate) { return m_comparator->equal(keyOf(candidate), key); });
     if (found == nullptr)
         return 0;
     unlinkNode(found, key, preds);

@@ -47,7 +47,8 @@ public:
     using EachFn = int (*)(P2PObject* element, void* context);
 
     // Aborts the process for a null function.
-    P2PSkipSet(P2PKeyFn lessFn, P2PKeyFn equalFn, P2PRetainFn retainFn, P2PReleaseFn releaseFn, bool replaceEqual);
+    P2PSkipSet(P2PKeyFn lessFn, P2PKeyFn equalFn, P2PRetainFn retainFn, P2PReleaseFn releaseFn,
+               bool replaceEqual);
     // Takes a reference to the comparator when `owns` is set.
     P2PSkipSet(P2PComparator* comparator, bool owns, P2PRetainFn retainFn, P2PReleaseFn releaseFn);
     ~P2PSkipSet() override;

@@ -118,7 +118,8 @@ void P2PTimerList::removeFirst() {
 int P2PTimerList::runDue() {
     const uint32_t time = now();
     int fired = 0;
-    for (P2PTimer* timer = first(); timer != nullptr && !timeBefore(time, timer->dueTime()); timer = first()) {
+    for (P2PTimer* timer = first(); timer != nullptr && !timeBefore(time, timer->dueTime());
+         timer = first()) {
         retain(timer);
         removeFirst();
         fired += P2PTimer::fireTimer(timer, time);

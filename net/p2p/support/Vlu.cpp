@@ -76,8 +76,8 @@ int vluAppendOption(uint64_t type, const void* value, uint32_t valueLength, P2PB
     const uint32_t old = buffer->length();
     uint8_t typeBytes[10];
     const int typeLength = vluWrite(type, typeBytes);
-    if (vluAppend(uint32_t(typeLength) + valueLength, buffer) && buffer->append(typeBytes, uint32_t(typeLength)) &&
-        buffer->append(value, valueLength))
+    if (vluAppend(uint32_t(typeLength) + valueLength, buffer) &&
+        buffer->append(typeBytes, uint32_t(typeLength)) && buffer->append(value, valueLength))
         return 1;
     buffer->setLength(old);
     return 0;

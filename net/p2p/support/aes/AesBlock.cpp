@@ -57,7 +57,8 @@ constexpr Tables makeTables() {
         q ^= uint8_t(q << 4);
         if (q & 0x80)
             q ^= 0x09;
-        forward[p] = uint8_t(q ^ rotateLeft8(q, 1) ^ rotateLeft8(q, 2) ^ rotateLeft8(q, 3) ^ rotateLeft8(q, 4) ^ 0x63);
+        forward[p] =
+            uint8_t(q ^ rotateLeft8(q, 1) ^ rotateLeft8(q, 2) ^ rotateLeft8(q, 3) ^ rotateLeft8(q, 4) ^ 0x63);
     } while (p != 1);
     forward[0] = 0x63;
     for (int i = 0; i < 256; ++i)
@@ -66,7 +67,8 @@ constexpr Tables makeTables() {
         const uint8_t s = forward[i];
         const uint8_t v = inverse[i];
         const uint32_t te0 = packWord(gfMultiply(s, 2), s, s, gfMultiply(s, 3));
-        const uint32_t td0 = packWord(gfMultiply(v, 14), gfMultiply(v, 9), gfMultiply(v, 13), gfMultiply(v, 11));
+        const uint32_t td0 =
+            packWord(gfMultiply(v, 14), gfMultiply(v, 9), gfMultiply(v, 13), gfMultiply(v, 11));
         for (int k = 0; k < 4; ++k) {
             tables.te[k][i] = k == 0 ? te0 : rotateRight32(te0, 8 * k);
             tables.td[k][i] = k == 0 ? td0 : rotateRight32(td0, 8 * k);
@@ -131,8 +133,9 @@ int roundsForKeyLength(size_t keyBytes) {
 }
 
 int expandEncryptionKey(const uint8_t* key, size_t keyBytes, uint32_t* roundKeys) {
-    static constexpr uint32_t kRoundConstants[10] = {0x01000000, 0x02000000, 0x04000000, 0x08000000, 0x10000000,
-                                                     0x20000000, 0x40000000, 0x80000000, 0x1B000000, 0x36000000};
+    static constexpr uint32_t kRoundConstants[10] = {0x01000000, 0x02000000, 0x04000000, 0x08000000,
+                                                     0x10000000, 0x20000000, 0x40000000, 0x80000000,
+                                                     0x1B000000, 0x36000000};
     const int rounds = roundsForKeyLength(keyBytes);
     if (rounds == 0)
         return 0;
@@ -171,16 +174,20 @@ void encryptBlock(const uint32_t* rk, int rounds, const uint8_t* in, uint8_t* ou
     uint32_t s3 = loadBigEndian(in + 12) ^ rk[3];
     for (int round = 1; round < rounds; ++round) {
         rk += 4;
-        const uint32_t t0 = Te0[s0 >> 24] ^ Te1[(s1 >> 16) & 0xFF] ^ Te2[(s2 >> 8) & 0xFF] ^ Te3[s3 & 0xFF] ^ rk[0];
-        const uint32_t t1 = Te0[s1 >> 24] ^ Te1[(s2 >> 16) & 0xFF] ^ Te2[(s3 >> 8) & 0xFF] ^ Te3[s0 & 0xFF] ^ rk[1];
-        const uint32_t t2 = Te0[s2 >> 24] ^ Te1[(s3 >> 16) & 0xFF] ^ Te2[(s0 >> 8) & 0xFF] ^ Te3[s1 & 0xFF] ^ rk[2];
-        const uint32_t t3 = Te0[s3 >> 24] ^ Te1[(s0 >> 16) & 0xFF] ^ Te2[(s1 >> 8) & 0xFF] ^ Te3[s2 & 0xFF] ^ rk[3];
+        const uint32_t t0 =
+            Te0[s0 >> 24] ^ Te1[(s1 >> 16) & 0xFF] ^ Te2[(s2 >> 8) & 0xFF] ^ Te3[s3 & 0xFF] ^ rk[0];
+        const uint32_t t1 =
+            Te0[s1 >> 24] ^ Te1[(s2 >> 16) & 0xFF] ^ Te2[(s3 >> 8) & 0xFF] ^ Te3[s0 & 0xFF] ^ rk[1];
+        const uint32_t t2 =
+            Te0[s2 >> 24] ^ Te1[(s3 >> 16) & 0xFF] ^ Te2[(s0 >> 8) & 0xFF] ^ Te3[s1 & 0xFF] ^ rk[2];
+        const uint32_t t3 =
+            Te0[s3 >> 24] ^ Te1[(s0 >> 16) & 0xFF] ^ Te2[(s1 >> 8) & 0xFF] ^ Te3[s2 & 0xFF] ^ rk[3];
         s0 = t0, s1 = t1, s2 = t2, s3 = t3;
     }
     rk += 4;
     auto last = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-        return (Te4[a >> 24] & 0xFF000000) ^ (Te4[(b >> 16) & 0xFF] & 0x00FF0000) ^ (Te4[(c >> 8) & 0xFF] & 0x0000FF00) ^
-               (Te4[d & 0xFF] & 0x000000FF);
+        return (Te4[a >> 24] & 0xFF000000) ^ (Te4[(b >> 16) & 0xFF] & 0x00FF0000) ^
+               (Te4[(c >> 8) & 0xFF] & 0x0000FF00) ^ (Te4[d & 0xFF] & 0x000000FF);
     };
     storeBigEndian(last(s0, s1, s2, s3) ^ rk[0], out);
     storeBigEndian(last(s1, s2, s3, s0) ^ rk[1], out + 4);
@@ -195,16 +202,20 @@ void decryptBlock(const uint32_t* rk, int rounds, const uint8_t* in, uint8_t* ou
     uint32_t s3 = loadBigEndian(in + 12) ^ rk[3];
     for (int round = 1; round < rounds; ++round) {
         rk += 4;
-        const uint32_t t0 = Td0[s0 >> 24] ^ Td1[(s3 >> 16) & 0xFF] ^ Td2[(s2 >> 8) & 0xFF] ^ Td3[s1 & 0xFF] ^ rk[0];
-        const uint32_t t1 = Td0[s1 >> 24] ^ Td1[(s0 >> 16) & 0xFF] ^ Td2[(s3 >> 8) & 0xFF] ^ Td3[s2 & 0xFF] ^ rk[1];
-        const uint32_t t2 = Td0[s2 >> 24] ^ Td1[(s1 >> 16) & 0xFF] ^ Td2[(s0 >> 8) & 0xFF] ^ Td3[s3 & 0xFF] ^ rk[2];
-        const uint32_t t3 = Td0[s3 >> 24] ^ Td1[(s2 >> 16) & 0xFF] ^ Td2[(s1 >> 8) & 0xFF] ^ Td3[s0 & 0xFF] ^ rk[3];
+        const uint32_t t0 =
+            Td0[s0 >> 24] ^ Td1[(s3 >> 16) & 0xFF] ^ Td2[(s2 >> 8) & 0xFF] ^ Td3[s1 & 0xFF] ^ rk[0];
+        const uint32_t t1 =
+            Td0[s1 >> 24] ^ Td1[(s0 >> 16) & 0xFF] ^ Td2[(s3 >> 8) & 0xFF] ^ Td3[s2 & 0xFF] ^ rk[1];
+        const uint32_t t2 =
+            Td0[s2 >> 24] ^ Td1[(s1 >> 16) & 0xFF] ^ Td2[(s0 >> 8) & 0xFF] ^ Td3[s3 & 0xFF] ^ rk[2];
+        const uint32_t t3 =
+            Td0[s3 >> 24] ^ Td1[(s2 >> 16) & 0xFF] ^ Td2[(s1 >> 8) & 0xFF] ^ Td3[s0 & 0xFF] ^ rk[3];
         s0 = t0, s1 = t1, s2 = t2, s3 = t3;
     }
     rk += 4;
     auto last = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-        return (Td4[a >> 24] & 0xFF000000) ^ (Td4[(b >> 16) & 0xFF] & 0x00FF0000) ^ (Td4[(c >> 8) & 0xFF] & 0x0000FF00) ^
-               (Td4[d & 0xFF] & 0x000000FF);
+        return (Td4[a >> 24] & 0xFF000000) ^ (Td4[(b >> 16) & 0xFF] & 0x00FF0000) ^
+               (Td4[(c >> 8) & 0xFF] & 0x0000FF00) ^ (Td4[d & 0xFF] & 0x000000FF);
     };
     storeBigEndian(last(s0, s3, s2, s1) ^ rk[0], out);
     storeBigEndian(last(s1, s0, s3, s2) ^ rk[1], out + 4);

@@ -145,7 +145,8 @@ TEST(P2PBigInt, ExpModAgreesWithOpenSsl) {
             BIGNUM* oa = BN_bin2bn(aBytes.data(), int(aBytes.size()), nullptr);
             BIGNUM* ox = BN_new();
             BN_mod_exp(ox, oa, oe, on, context);
-            EXPECT_EQ(hexOf(bytesOfInt(x)), hexOf(bytesOfBn(ox))) << m << "-bit modulus, " << e << "-bit exponent";
+            EXPECT_EQ(hexOf(bytesOfInt(x)), hexOf(bytesOfBn(ox)))
+                << m << "-bit modulus, " << e << "-bit exponent";
             for (BIGNUM* value : {on, oe, oa, ox})
                 BN_free(value);
         }

@@ -116,7 +116,8 @@ TEST(P2PList, VariantsAdoptAndWeigh) {
     }
     EXPECT_EQ(destroyed, 1);
 
-    P2PWeightedList weighted([](P2PObject* o) { return static_cast<Named*>(o)->weight; }, retainIfNotNull, release);
+    P2PWeightedList weighted([](P2PObject* o) { return static_cast<Named*>(o)->weight; }, retainIfNotNull,
+                             release);
     for (int32_t w : {100, 20, 3}) {
         auto* item = new Named("w", &destroyed, w);
         weighted.append(item);
@@ -245,7 +246,8 @@ TEST(P2PSkipSet, WalksSnapshotsAndCopies) {
     EXPECT_EQ(copy.addAllFromSet(nullptr), 0);
     EXPECT_EQ(copy.count(), 40);
     // Removing every element from inside a safe walk.
-    copy.forEachSafe([](P2PObject* element, void* context) { return static_cast<P2PSkipSet*>(context)->removeElement(element); },
+    copy.forEachSafe([](P2PObject* element,
+                        void* context) { return static_cast<P2PSkipSet*>(context)->removeElement(element); },
                      &copy, retainIfNotNull, release);
     EXPECT_EQ(copy.count(), 0);
     P2PList out(retainIfNotNull, release);
@@ -253,7 +255,8 @@ TEST(P2PSkipSet, WalksSnapshotsAndCopies) {
     EXPECT_EQ(out.count(), 40);
     // In address order.
     for (int index = out.next(0); out.next(index) > 0; index = out.next(index))
-        EXPECT_LT(reinterpret_cast<uintptr_t>(out.objectAt(index)), reinterpret_cast<uintptr_t>(out.objectAt(out.next(index))));
+        EXPECT_LT(reinterpret_cast<uintptr_t>(out.objectAt(index)),
+                  reinterpret_cast<uintptr_t>(out.objectAt(out.next(index))));
 }
 
 TEST(P2PMap, SetGetReplaceAndRemove) {
@@ -299,7 +302,8 @@ TEST(P2PInt64Map, OrdersByTheWhole64BitKey) {
     EXPECT_EQ(map.get(0xFFFFFFFF), value);
     EXPECT_EQ(map.get(6), nullptr);
     // A safe walk may remove what it visits.
-    map.forEachSafe([](uint64_t key, P2PObject*, void* context) { return static_cast<P2PInt64Map*>(context)->removeKey(key); },
+    map.forEachSafe([](uint64_t key, P2PObject*,
+                       void* context) { return static_cast<P2PInt64Map*>(context)->removeKey(key); },
                     &map);
     EXPECT_EQ(map.count(), 0);
 }

@@ -15,9 +15,8 @@ TEST(Vlu, WritesTheMinimalEncoding) {
         uint64_t value;
         const char* bytes;
     };
-    const Case cases[] = {{0, "00"},          {127, "7f"},    {128, "8100"},
-                          {16383, "ff7f"},    {16384, "818000"},
-                          {UINT64_MAX, "81ffffffffffffffff7f"}};
+    const Case cases[] = {{0, "00"},       {127, "7f"},       {128, "8100"},
+                          {16383, "ff7f"}, {16384, "818000"}, {UINT64_MAX, "81ffffffffffffffff7f"}};
     for (const Case& c : cases) {
         uint8_t out[10];
         const int count = vluWrite(c.value, out);
