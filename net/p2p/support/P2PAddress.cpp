@@ -126,9 +126,11 @@ int P2PAddress::toWire(uint8_t* out) const {
 }
 
 int P2PAddress::fromWire(const uint8_t* bytes, const uint8_t* limit) {
+    if (bytes == nullptr)
+        return 0;
     if (limit == nullptr)
         limit = bytes + 19;
-    if (bytes == nullptr || limit <= bytes)
+    if (limit <= bytes)
         return 0;
     const bool ipv6 = bytes[0] & 0x80;
     const size_t length = ipv6 ? 16 : 4;

@@ -56,7 +56,8 @@ int P2PBuffer::setLength(uint32_t n) {
 
 int P2PBuffer::append(const void* bytes, uint32_t count) {
     const uint32_t old = m_length;
-    if (!setLength(old + count))
+    // A length past 32 bits would wrap into a shortening.
+    if (count > UINT32_MAX - old || !setLength(old + count))
         return 0;
     if (bytes != nullptr && count > 0)
         std::memcpy(m_data + old, bytes, count);
@@ -88,7 +89,7 @@ int P2PBuffer::appendHexText(const char* text) {
     if (characters % 2 != 0)
         return 0;
     const uint32_t old = m_length;
-    if (!extend(uint32_t(characters / 2)))
+    if (characters / 2 > UINT32_MAX - old || !extend(uint32_t(characters / 2)))
         return 0;
     for (size_t i = 0; i < characters; i += 2) {
         const int high = hexDigitValue(text[i]);
@@ -105,7 +106,7 @@ int P2PBuffer::appendHexText(const char* text) {
 int P2PBuffer::appendHex(const void* bytes, uint32_t count) {
     static constexpr char kDigits[] = "0123456789abcdef";
     const uint32_t old = m_length;
-    if (!extend(2 * count))
+    if (count > (UINT32_MAX - old) / 2 || !extend(2 * count))
         return 0;
     const auto* in = static_cast<const uint8_t*>(bytes);
     for (uint32_t i = 0; i < count; i++) {

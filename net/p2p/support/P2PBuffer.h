@@ -37,7 +37,8 @@ public:
     // buffer refuses n above its capacity, a buffer that cannot grow n above
     // the memory behind it; a growable one reallocates and zero-fills.
     int setLength(uint32_t n);
-    int extend(uint32_t count) { return setLength(m_length + count); }
+    // 0 for a count that would wrap the length past 32 bits.
+    int extend(uint32_t count) { return count > UINT32_MAX - m_length ? 0 : setLength(m_length + count); }
     // Copies `count` bytes to the end; a null source only lengthens.
     int append(const void* bytes, uint32_t count);
     int appendBuffer(const P2PBuffer* other);

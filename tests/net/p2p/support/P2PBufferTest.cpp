@@ -64,6 +64,9 @@ TEST(P2PBuffer, LengthsOwnershipAndBounds) {
     EXPECT_EQ(bounded.length(), 3u);
     P2PBuffer refused;
     EXPECT_EQ(refused.init(nullptr, 3, P2PBuffer::kWrap), 0);
+    // A count that would wrap the 32-bit length past zero is refused.
+    EXPECT_EQ(bounded.append(nullptr, UINT32_MAX), 0);
+    EXPECT_EQ(bounded.length(), 3u);
 }
 
 TEST(P2PBuffer, HexTextInAndOut) {
