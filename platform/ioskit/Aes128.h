@@ -1,6 +1,7 @@
-// AES-128 block cipher (FIPS-197): one key's expanded schedule, and the
-// encryption and decryption of single 16-byte blocks. Modes of operation
-// (counter mode, MACs) are built by the callers on top of the block.
+// AES-128 block cipher (FIPS-197): one key's expanded schedules, and the
+// encryption and decryption of single 16-byte blocks, over the project's one
+// AES (net/p2p/support/aes/). Modes of operation (counter mode, MACs) are
+// built by the callers on top of the block.
 #pragma once
 
 #include <array>

@@ -17,7 +17,9 @@ constexpr uint32_t kRoundConstants[64] = {
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
-constexpr uint32_t rotateRight(uint32_t value, int bits) { return (value >> bits) | (value << (32 - bits)); }
+constexpr uint32_t rotateRight(uint32_t value, int bits) {
+    return (value >> bits) | (value << (32 - bits));
+}
 
 void storeBigEndian(uint8_t* out, uint32_t value) {
     out[0] = uint8_t(value >> 24);
@@ -55,13 +57,27 @@ int P2PSha256::update(const void* bytes, size_t count) {
         return 0;
     }
     const auto* in = static_cast<const uint8_t*>(bytes);
-    for (size_t i = 0; i < count; i++) {
-        m_block[m_blockLength++] = in[i];
-        m_bitCountLow += 8;
-        if (m_bitCountLow < 8)
-            m_bitCountHigh++;
-        if (m_blockLength == kBlockSize)
-            compress();
+    const uint64_t bits = (uint64_t(m_bitCountHigh) << 32 | m_bitCountLow) + uint64_t(count) * 8;
+    m_bitCountLow = uint32_t(bits);
+    m_bitCountHigh = uint32_t(bits >> 32);
+    // Whole blocks are compressed where they lie; only the pieces around
+    // them pass through the block buffer.
+    while (count > 0) {
+        if (m_blockLength == 0 && count >= kBlockSize) {
+            compress(in);
+            in += kBlockSize;
+            count -= kBlockSize;
+            continue;
+        }
+        const size_t piece = count < kBlockSize - m_blockLength ? count : kBlockSize - m_blockLength;
+        std::memcpy(m_block + m_blockLength, in, piece);
+        m_blockLength += uint32_t(piece);
+        in += piece;
+        count -= piece;
+        if (m_blockLength == kBlockSize) {
+            compress(m_block);
+            m_blockLength = 0;
+        }
     }
     return 1;
 }
@@ -74,12 +90,14 @@ int P2PSha256::final(uint8_t* out) {
         m_block[m_blockLength++] = 0x80;
         if (!lengthFits) {
             std::memset(m_block + m_blockLength, 0, kBlockSize - m_blockLength);
-            compress();
+            compress(m_block);
+            m_blockLength = 0;
         }
         std::memset(m_block + m_blockLength, 0, 56 - m_blockLength);
         storeBigEndian(m_block + 56, m_bitCountHigh);
         storeBigEndian(m_block + 60, m_bitCountLow);
-        compress();
+        compress(m_block);
+        m_blockLength = 0;
         std::memset(m_block, 0, sizeof m_block);
         m_bitCountLow = 0;
         m_bitCountHigh = 0;
@@ -108,34 +126,45 @@ int P2PSha256::digest(const void* bytes, size_t count, uint8_t* out) {
     return context.update(bytes, count) && context.final(out);
 }
 
-void P2PSha256::compress() {
-    uint32_t schedule[64];
+void P2PSha256::compress(const uint8_t* block) {
+    uint32_t w[16];
     for (int i = 0; i < 16; i++) {
-        const uint8_t* word = m_block + 4 * i;
-        schedule[i] = uint32_t(word[0]) << 24 | uint32_t(word[1]) << 16 | uint32_t(word[2]) << 8 | word[3];
-    }
-    for (int i = 16; i < 64; i++) {
-        const uint32_t s0 = rotateRight(schedule[i - 15], 7) ^ rotateRight(schedule[i - 15], 18) ^ (schedule[i - 15] >> 3);
-        const uint32_t s1 = rotateRight(schedule[i - 2], 17) ^ rotateRight(schedule[i - 2], 19) ^ (schedule[i - 2] >> 10);
-        schedule[i] = schedule[i - 16] + s0 + schedule[i - 7] + s1;
+        const uint8_t* word = block + 4 * i;
+        w[i] = uint32_t(word[0]) << 24 | uint32_t(word[1]) << 16 | uint32_t(word[2]) << 8 | word[3];
     }
     uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
     uint32_t e = m_state[4], f = m_state[5], g = m_state[6], h = m_state[7];
-    for (int i = 0; i < 64; i++) {
-        const uint32_t sum1 = rotateRight(e, 6) ^ rotateRight(e, 11) ^ rotateRight(e, 25);
-        const uint32_t choose = (e & f) ^ (~e & g);
-        const uint32_t t1 = h + sum1 + choose + kRoundConstants[i] + schedule[i];
-        const uint32_t sum0 = rotateRight(a, 2) ^ rotateRight(a, 13) ^ rotateRight(a, 22);
-        const uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
-        const uint32_t t2 = sum0 + majority;
-        h = g;
-        g = f;
-        f = e;
-        e = d + t1;
-        d = c;
-        c = b;
-        b = a;
-        a = t1 + t2;
+    // The schedule is extended sixteen words at a time in place, and eight
+    // rounds a step rename the working words instead of moving them.
+    auto round = [&w](uint32_t a, uint32_t b, uint32_t c, uint32_t& d, uint32_t e, uint32_t f, uint32_t g,
+                      uint32_t& h, int i, int j) {
+        const uint32_t t1 = h + (rotateRight(e, 6) ^ rotateRight(e, 11) ^ rotateRight(e, 25)) +
+                            (g ^ (e & (f ^ g))) + kRoundConstants[i + j] + w[j];
+        const uint32_t t2 =
+            (rotateRight(a, 2) ^ rotateRight(a, 13) ^ rotateRight(a, 22)) + ((a & b) | (c & (a | b)));
+        d += t1;
+        h = t1 + t2;
+    };
+    for (int i = 0; i < 64; i += 16) {
+        if (i > 0) {
+            for (int j = 0; j < 16; j++) {
+                const uint32_t x = w[(j + 1) & 15];
+                const uint32_t y = w[(j + 14) & 15];
+                const uint32_t s0 = rotateRight(x, 7) ^ rotateRight(x, 18) ^ (x >> 3);
+                const uint32_t s1 = rotateRight(y, 17) ^ rotateRight(y, 19) ^ (y >> 10);
+                w[j] += s0 + w[(j + 9) & 15] + s1;
+            }
+        }
+        for (int j = 0; j < 16; j += 8) {
+            round(a, b, c, d, e, f, g, h, i, j);
+            round(h, a, b, c, d, e, f, g, i, j + 1);
+            round(g, h, a, b, c, d, e, f, i, j + 2);
+            round(f, g, h, a, b, c, d, e, i, j + 3);
+            round(e, f, g, h, a, b, c, d, i, j + 4);
+            round(d, e, f, g, h, a, b, c, i, j + 5);
+            round(c, d, e, f, g, h, a, b, i, j + 6);
+            round(b, c, d, e, f, g, h, a, i, j + 7);
+        }
     }
     m_state[0] += a;
     m_state[1] += b;
@@ -145,5 +174,4 @@ void P2PSha256::compress() {
     m_state[5] += f;
     m_state[6] += g;
     m_state[7] += h;
-    m_blockLength = 0;
 }

@@ -10,15 +10,15 @@
 #include <cstddef>
 #include <cstdint>
 
-class P2PSha256 {
+#include "net/p2p/support/P2PObject.h"
+
+class P2PSha256 : public P2PObject {
 public:
     static constexpr size_t kDigestSize = 32;
     static constexpr size_t kBlockSize = 64;
 
     P2PSha256() { reset(); }
-    ~P2PSha256();
-    P2PSha256(const P2PSha256&) = delete;
-    P2PSha256& operator=(const P2PSha256&) = delete;
+    ~P2PSha256() override;
 
     // Back to the initial values, flags clear.
     void reset();
@@ -35,7 +35,7 @@ public:
     static int digest(const void* bytes, size_t count, uint8_t* out);
 
 private:
-    void compress();
+    void compress(const uint8_t* block);
 
     uint32_t m_state[8];
     uint32_t m_bitCountLow;

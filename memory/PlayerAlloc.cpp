@@ -1,4 +1,4 @@
-#include "player/util/PlayerAlloc.h"
+#include "memory/PlayerAlloc.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "memory/FixedAllocHeap.h"
 #include "memory/GCHeap.h"
 #include "memory/HeapEntryFrame.h"
-#include "player/util/PlayerAlloc.h"
+#include "memory/PlayerAlloc.h"
 #include "tests/memory/GCTestSupport.h"
 
 namespace {

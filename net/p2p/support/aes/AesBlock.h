@@ -1,0 +1,29 @@
+// The AES block cipher (FIPS 197), table-driven with 32-bit lookup tables:
+// key schedules and single 16-byte blocks. Words are formed from bytes
+// big-endian. Modes of operation (CBC, counter mode, MACs) belong to the
+// callers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace aes {
+
+constexpr size_t kBlockSize = 16;
+// Room for the longest schedule: 14 rounds of 4 words, plus one.
+constexpr int kScheduleWords = 60;
+
+// The round count for a key of 16, 24 or 32 bytes; 0 for any other length.
+int roundsForKeyLength(size_t keyBytes);
+// The schedule of the cipher (4 × (rounds + 1) words); the round count, or 0
+// (nothing written) for a key of another length.
+int expandEncryptionKey(const uint8_t* key, size_t keyBytes, uint32_t* roundKeys);
+// The equivalent inverse cipher's schedule: the encryption schedule in
+// reverse round order with InvMixColumns applied to the middle rounds.
+int expandDecryptionKey(const uint8_t* key, size_t keyBytes, uint32_t* roundKeys);
+
+// `in` and `out` may be the same block.
+void encryptBlock(const uint32_t* roundKeys, int rounds, const uint8_t* in, uint8_t* out);
+void decryptBlock(const uint32_t* roundKeys, int rounds, const uint8_t* in, uint8_t* out);
+
+}  // namespace aes
