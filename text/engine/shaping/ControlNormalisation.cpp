@@ -6,15 +6,15 @@ namespace {
 
 constexpr uint32_t kGeneralCategoryMn = 27;
 
-bool isSeparator(uint32_t c) {
-    return c == 0x09 || c == 0x0A || c == 0x0D || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
 bool isControl(uint32_t c) { return c < 0x20 || isIgnorableChar(c); }
 
 bool isCharOrGlyph(uint32_t kind) { return kind == kElementChar || kind == kElementGlyph || kind == kElementSubstitute; }
 
 }  // namespace
+
+bool becomesSpace(uint32_t c) {
+    return c == 0x09 || c == 0x0A || c == 0x0D || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
 
 int32_t normaliseControls(GlyphRun* run, int32_t first, int32_t end, uint32_t zwjMask, uint32_t zwnjMask) {
     for (int32_t i = first; i < end && !run->status;) {
@@ -25,7 +25,7 @@ int32_t normaliseControls(GlyphRun* run, int32_t first, int32_t end, uint32_t zw
         int32_t next = i + 1;
         while (next < end && !(run->position(next) & kBoundaryClusterStart))
             ++next;
-        if (isSeparator(run->code(i))) {
+        if (becomesSpace(run->code(i))) {
             for (int32_t k = i; k < next; ++k) {
                 run->setCode(k, 0x20);
                 if (k > i)

@@ -52,6 +52,8 @@ void glyphMetrics(GlyphRun* run, int32_t first, int32_t end, SfntFont* font, int
 // ZWJ and ZWNJ set the ligature mask after them, and characters at odd
 // levels take their bidi mirror. The new end.
 int32_t normaliseControls(GlyphRun* run, int32_t first, int32_t end, uint32_t zwjMask, uint32_t zwnjMask);
+// Tab, line and paragraph separators: their clusters are shown as spaces.
+bool becomesSpace(uint32_t c);
 // Nonspacing marks take no advance.
 void markZeroAdvance(GlyphRun* run, int32_t first, int32_t end);
 
