@@ -59,25 +59,31 @@ bool acceptMatch(void* object, GlyphRun* run, const int32_t* positions, int32_t 
     return false;
 }
 
-int32_t applyTable(GlyphRun* run, SfntFont* font, uint32_t table, uint32_t script, uint32_t language,
-                   const FeatureBits& bits, const FeatureRecordList& defaults, const FeatureRecordList* extras,
-                   int32_t first, int32_t end) {
+}  // namespace
+
+int32_t applyFeatureRecords(GlyphRun* run, SfntFont* font, uint32_t table, uint32_t script, uint32_t language,
+                            const FeatureBits* bits, const FeatureRecordList& defaults,
+                            const FeatureRecordList* extras, int32_t first, int32_t end) {
     MatchFilter filter{{}, table == kTagGsub};
     std::vector<uint32_t> tags;
     for (const FeatureRecordList* list : {&defaults, extras}) {
         if (!list)
             continue;
         for (int32_t k = 0; k < list->count; ++k) {
-            if (!enabled(list->records[k], bits))
+            if (bits && !enabled(list->records[k], *bits))
                 continue;
             filter.records.push_back(&list->records[k]);
             tags.push_back(list->records[k].tag);
         }
     }
+    if (tags.empty())
+        return end;
     FeatureFilter callback{acceptMatch, &filter};
     return fontApplyFeatures(font, table, script, language, tags.data(), uint32_t(tags.size()), run, first, end,
                              first, end, &callback);
 }
+
+namespace {
 
 // Pairs of the kern table for fonts whose GPOS does not kern this script.
 void kernTableFallback(GlyphRun* run, SfntFont* font, uint32_t script, uint32_t language, int32_t first,
@@ -137,12 +143,14 @@ int32_t applyFeatures(GlyphRun* run, int32_t first, int32_t end, int32_t resolut
     FeatureBits bits = featureBits(run, first, end);
     uint32_t language = languageOpenTypeTag(run->locale(first));
     if (fontHasGSUB(font))
-        end = applyTable(run, font, kTagGsub, script, language, bits, kDefaultGsubFeatures, extraGsub, first, end);
+        end = applyFeatureRecords(run, font, kTagGsub, script, language, &bits, kDefaultGsubFeatures, extraGsub,
+                                  first, end);
     glyphMetrics(run, first, end, font, resolution);
     if (bits.has(6, 1))
         kernTableFallback(run, font, script, language, first, end);
     if (fontHasGPOS(font))
-        end = applyTable(run, font, kTagGpos, script, language, bits, kDefaultGposFeatures, extraGpos, first, end);
+        end = applyFeatureRecords(run, font, kTagGpos, script, language, &bits, kDefaultGposFeatures, extraGpos,
+                                  first, end);
     return end;
 }
 

@@ -44,6 +44,13 @@ FeatureBits featureBits(const GlyphRun* run, int32_t first, int32_t end);
 int32_t applyFeatures(GlyphRun* run, int32_t first, int32_t end, int32_t resolution, uint32_t scriptTag,
                       const FeatureRecordList* extraGsub, const FeatureRecordList* extraGpos);
 
+// The records of `defaults` then `extras` through the font's table (GSUB or
+// GPOS), each match held to its record's condition; records whose
+// required bit `bits` lacks are left out (none when `bits` is null).
+int32_t applyFeatureRecords(GlyphRun* run, SfntFont* font, uint32_t table, uint32_t script, uint32_t language,
+                            const FeatureBits* bits, const FeatureRecordList& defaults,
+                            const FeatureRecordList* extras, int32_t first, int32_t end);
+
 // Basic advances and boxes in design units.
 void glyphMetrics(GlyphRun* run, int32_t first, int32_t end, SfntFont* font, int32_t resolution);
 

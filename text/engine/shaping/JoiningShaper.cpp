@@ -7,7 +7,7 @@
 
 namespace {
 
-enum JoiningType : uint32_t { kJoinNone = 0, kJoinCausing = 1, kJoinTransparent = 2, kJoinDual = 3, kJoinLeft = 4, kJoinRight = 5 };
+enum JoiningType : uint32_t { kJoiningNone = 0, kJoiningCausing = 1, kJoiningTransparent = 2, kJoiningDual = 3, kJoiningLeft = 4, kJoiningRight = 5 };
 enum JoiningForm : uint32_t { kFormIsolated = 0, kFormInitial = 1, kFormMedial = 2, kFormFinal = 3, kFormTransparent = 4 };
 
 using featurecond::shapingClassIs;
@@ -26,17 +26,17 @@ constexpr FeatureRecordList kJoiningGposList = {kJoiningGpos, 1};
 
 int32_t prepareJoining(GlyphRun* run, int32_t first, int32_t end) {
     int32_t previous = -1;
-    uint32_t previousType = kJoinNone;
+    uint32_t previousType = kJoiningNone;
     bool previousJoinsBefore = false;
     for (int32_t i = first; i <= end; ++i) {
         bool character = i < end && run->kind(i) == kElementChar;
-        uint32_t type = character ? joiningType(run->code(i)) : kJoinNone;
-        if (type == kJoinTransparent) {
+        uint32_t type = character ? joiningType(run->code(i)) : kJoiningNone;
+        if (type == kJoiningTransparent) {
             run->setShapingClass(i, kFormTransparent);
             continue;
         }
-        bool joins = (type == kJoinCausing || type == kJoinDual || type == kJoinRight) &&
-                     (previousType == kJoinCausing || previousType == kJoinDual || previousType == kJoinLeft);
+        bool joins = (type == kJoiningCausing || type == kJoiningDual || type == kJoiningRight) &&
+                     (previousType == kJoiningCausing || previousType == kJoiningDual || previousType == kJoiningLeft);
         if (previous >= 0) {
             uint32_t form = joins ? (previousJoinsBefore ? kFormMedial : kFormInitial)
                                   : (previousJoinsBefore ? kFormFinal : kFormIsolated);
