@@ -388,7 +388,9 @@ int32_t fitLine(GlyphRun* run, int32_t start, int32_t end, int32_t width, bool f
     run->setLineEnd(lineEnd, true);
     mandatory = run->breakOpportunity(lineEnd) == 3 && lineEnd < end;
     lastOfBlock = lineEnd >= end && lastLine;
-    natural = justification == kJustifyNone || (justification == kJustifyAllButLast && lastOfBlock) ||
+    // A line without a width limit has nothing to be justified to.
+    natural = justification == kJustifyNone || width == INT_MAX ||
+              (justification == kJustifyAllButLast && lastOfBlock) ||
               (justification == kJustifyAllButMandatoryBreak && mandatory);
     int32_t naturalWidth = s.measure->width();
     int32_t target = natural ? std::min(width, naturalWidth) : width;

@@ -131,7 +131,7 @@ void buildAtom(LineSink* sink, int32_t start, int32_t caret, int32_t end, int32_
     b->set(r.start, start, kOpAtomStart);
     if (r.end != end) {
         r.end = end;
-        r.caret = (r.start + r.end) / 2;
+        r.caret = int32_t((int64_t(r.start) + r.end) / 2);
         b->operand(end);
         b->op(kOpAtomEnd);
     }
@@ -187,7 +187,7 @@ void playDrawStream(const DrawStream* stream, LineSink* sink) {
         case kOpAtomCaret: r.caret = take(); break;
         case kOpAtomEnd:
             r.end = take();
-            r.caret = (r.start + r.end) / 2;
+            r.caret = int32_t((int64_t(r.start) + r.end) / 2);
             break;
         case kOpTextStart: r.textStart = take(); break;
         case kOpTextEnd: r.textEnd = take(); break;

@@ -39,7 +39,7 @@ struct Emitter {
             return;
         atom.open = false;
         if (sink->atom)
-            sink->atom(sink, atom.start, caret == INT32_MIN ? (atom.start + atom.end) / 2 : caret, atom.end,
+            sink->atom(sink, atom.start, caret == INT32_MIN ? int32_t((int64_t(atom.start) + atom.end) / 2) : caret, atom.end,
                        textStart, textEnd, level, 1, flags);
     }
 };

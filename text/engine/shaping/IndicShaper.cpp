@@ -103,14 +103,13 @@ void prepareSyllable(GlyphRun* run, int32_t start, int32_t* limit, int32_t* end)
         run->setShapingClass(start + 1, first);
     }
     // Consonants after a virama that take a below, post or pre-base form.
-    for (int32_t c = consonantEnd - 1; c - 1 > start; --c) {
+    for (int32_t c = consonantEnd - 1; c - 1 > start; c -= 2) {
         uint32_t category = categoryAt(run, c), form = category & 0xC7;
         if ((categoryAt(run, c - 1) & 7) != kIndicVirama || run->ligatureMask(c - 1) != kJoinNone ||
             !(form == 0x41 || form == 0x81 || form == 0xC1))
             break;
         run->setShapingClass(c, category & ~0x10u);
         run->setShapingClass(c - 1, category & ~0x10u);
-        --c;
     }
     if (shifter >= 0 && shifter < consonantEnd - 1) {
         run->move(shifter, shifter + 1, consonantEnd - 1);
