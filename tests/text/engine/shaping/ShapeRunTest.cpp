@@ -197,3 +197,56 @@ TEST_F(Driver, GraphicsAndGroupsArePlaced) {
 }
 
 }  // namespace
+
+namespace {
+
+struct BuiltFont {
+    FontError err = 0;
+    std::vector<uint8_t> bytes;
+    FontSource* source = nullptr;
+    SfntFont* font = nullptr;
+    explicit BuiltFont(sfnttest::Bytes cmap) {
+        using namespace sfnttest;
+        TableWriter hmtx;
+        for (int k = 0; k < 8; ++k)
+            hmtx.u16(1000).s16(0);
+        bytes = testFont({{"cmap", cmap}, {"hhea", hheaTable(1900, -500, 0, 8)}, {"hmtx", hmtx.bytes}});
+        source = createMemoryFontSource(mallocFontAllocator(), &err, bytes.data(), bytes.size(), 0, nullptr);
+        font = openSfntFont(mallocFontAllocator(), &err, source, 0, nullptr);
+    }
+    ~BuiltFont() {
+        closeSfntFont(font);
+        destroyFontSource(source);
+    }
+};
+
+TEST_F(Driver, SymbolFontCodesMoveIntoTheSymbolArea) {
+    using namespace sfnttest;
+    BuiltFont symbol(cmapTable({{3, 0, format4({{0xF041, 0xF042, 5 - 0xF041, {}}, {0xFFFF, 0xFFFF, 1, {}}})}}));
+    ASSERT_NE(symbol.font, nullptr);
+    ASSERT_TRUE(fontHasSymbolCmap(symbol.font));
+    text({'A', 'B', 'C', 0x0141}, symbol.font);
+    mapSymbolFontCodes(run, 0, run->len);
+    EXPECT_EQ(run->code(0), 0xF041u);
+    EXPECT_EQ(run->code(1), 0xF042u);
+    EXPECT_EQ(run->code(2), uint32_t('C'));  // not in the font's symbol area either
+    EXPECT_EQ(run->code(3), 0x0141u);        // above 255
+}
+
+TEST_F(Driver, VariationSelectorPicksItsGlyphOrFallsBackToTheBase) {
+    using namespace sfnttest;
+    BuiltFont font(cmapTable({{3, 1, format4({{0x20, 0x20, 1 - 0x20, {}}, {0x845B, 0x845B, 2 - 0x845B, {}},
+                                              {0xFFFF, 0xFFFF, 1, {}}})},
+                              {0, 5, format14(0xE0100, {}, {{0x845B, 3}})}}));
+    ASSERT_NE(font.font, nullptr);
+    text({0x845B, 0xE0100, ' '}, font.font);
+    EXPECT_EQ(shapeRun(run, 0, run->len, nullptr, 0), 2);
+    EXPECT_EQ(run->code(0), 3u);
+    // An unknown selector: the base alone; the selector is left to the
+    // missing glyph.
+    text({0x845B, 0xE0101}, font.font);
+    shapeRun(run, 0, run->len, nullptr, 0);
+    EXPECT_EQ(run->code(0), 2u);
+}
+
+}  // namespace
