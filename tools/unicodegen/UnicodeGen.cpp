@@ -224,6 +224,69 @@ void writeTable(std::FILE* out, const Table& table) {
                  table.name.c_str(), table.ascii, table.latin1, table.entries.size());
 }
 
+
+// The Indic shapers' category byte of U+0900-U+0DFF and U+1780-U+17FF
+// (and U+0020, U+00A0, U+25CC, which stand in for consonants): bits 0-2
+// the type (1 consonant, 2 virama, 3 independent vowel, 4 matra, 5 nukta
+// or register shifter, 6 modifier), bit 3 a split matra, bits 4-5 the
+// position of marks (0 pre-base, 1 post-base, 2 above, 3 below); for
+// consonants bit 4 a reph former, bit 5 a reph placed after the post-base
+// matras, bits 6-7 the consonant's form after a virama (1 below-base,
+// 2 post-base, 3 pre-base). Bit 6 of a mark: Telugu and Kannada matras,
+// which sit on the base before any below-base form, and Khmer's register
+// shifters, which go before the base's vowels.
+std::vector<uint32_t> indicCategories() {
+    std::vector<uint32_t> type = fromFile("IndicSyllabicCategory.txt",
+                                          {{"Consonant", 1}, {"Consonant_Dead", 1}, {"Virama", 2},
+                                           {"Invisible_Stacker", 2}, {"Vowel_Independent", 3},
+                                           {"Vowel_Dependent", 4}, {"Nukta", 5}, {"Register_Shifter", 5},
+                                           {"Bindu", 6}, {"Visarga", 6}, {"Cantillation_Mark", 6}},
+                                          0);
+    std::vector<uint32_t> position = fromFile("IndicPositionalCategory.txt",
+                                              {{"Left", 0}, {"Left_And_Right", 0}, {"Top_And_Left", 0},
+                                               {"Top_And_Left_And_Right", 0}, {"Right", 1}, {"Top", 2},
+                                               {"Top_And_Right", 2}, {"Top_And_Bottom", 2},
+                                               {"Top_And_Bottom_And_Right", 2}, {"Overstruck", 2},
+                                               {"Bottom", 3}, {"Bottom_And_Right", 3}, {"Bottom_And_Left", 3},
+                                               {"Top_And_Bottom_And_Left", 0}},
+                                              0);
+    const uint32_t splitMatras[] = {0x09CB, 0x09CC, 0x0B48, 0x0B4B, 0x0B4C, 0x0BCA, 0x0BCB, 0x0BCC, 0x0C48, 0x0CC0, 0x0CC7,
+                                    0x0CC8, 0x0CCA, 0x0CCB, 0x0D4A, 0x0D4B, 0x0D4C, 0x0DDA, 0x0DDC, 0x0DDD, 0x0DDE};
+    // Consonant bits 4-7 by code point: reph formers and the forms a
+    // consonant takes after a virama.
+    std::map<uint32_t, uint32_t> consonantBits = {
+        {0x0930, 0x70}, {0x09AC, 0x40}, {0x09AF, 0x80}, {0x09B0, 0x50}, {0x0A2F, 0x80}, {0x0A30, 0x40},
+        {0x0A35, 0x40}, {0x0A39, 0x40}, {0x0AB0, 0x50}, {0x0B2F, 0x80}, {0x0B30, 0x50}, {0x0CB0, 0x70},
+        {0x0D2F, 0x80}, {0x0D30, 0xC0}, {0x0D32, 0x40}, {0x0D35, 0x80}, {0x0DBA, 0x80}, {0x0DBB, 0x40},
+        {0x179A, 0xC0}};
+    std::vector<uint32_t> values(kCodeSpace, 0);
+    auto inIndic = [](uint32_t c) { return (c >= 0x0900 && c <= 0x0DFF) || (c >= 0x1780 && c <= 0x17FF); };
+    for (uint32_t c = 0; c < kCodeSpace; ++c) {
+        if (!inIndic(c) || !gAssigned[c] || type[c] == 0)
+            continue;
+        uint32_t v = type[c];
+        if (v == 4 || v == 5 || v == 6)
+            v |= position[c] << 4;
+        if (v == 1) {
+            if (consonantBits.count(c))
+                v |= consonantBits[c];
+            // Oriya, Telugu, Kannada and Khmer consonants all subjoin.
+            else if ((c >= 0x0B00 && c <= 0x0B7F) || (c >= 0x0C00 && c <= 0x0CFF) || (c >= 0x1780 && c <= 0x17FF))
+                v |= 0x40;
+        }
+        if ((v & 7) == 4 && c >= 0x0C00 && c <= 0x0CFF)
+            v |= 0x40;
+        if (c == 0x17C9 || c == 0x17CA)
+            v |= 0x40;
+        values[c] = v;
+    }
+    for (uint32_t c : splitMatras)
+        values[c] |= 8;
+    for (uint32_t c : {0x0020u, 0x00A0u, 0x25CCu})
+        values[c] = 1;
+    return values;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -286,6 +349,7 @@ int main(int argc, char** argv) {
     for (uint32_t c = 0; c < kCodeSpace; ++c)
         ignorable[c] |= selector[c];
     tables.push_back(encode("Ignorable", ignorable));
+    tables.push_back(encode("IndicCategory", indicCategories()));
 
     std::FILE* out = std::fopen(argv[2], "w");
     if (!out)

@@ -52,6 +52,7 @@ enum FontErrorModule : uint32_t {
     kFontModuleNameMapper = 0x3d,
     kFontModuleNameTable = 0x4a,
     kFontModuleGlyphRun = 0x50,
+    kFontModuleBidi = 0x51,
 };
 
 constexpr FontError fontErrorCode(uint32_t kind, uint32_t module, uint32_t site) {

@@ -1,0 +1,168 @@
+// Fitting lines of characters whose advances the test sets (10 px a
+// letter, 4 px a space): emergency breaks, tabs with the default and an
+// explicit stop, justification of all but the last line, a soft hyphen
+// from the hyphenation provider, a mandatory break.
+#include <gtest/gtest.h>
+
+#include "tests/text/engine/support/TextRun.h"
+#include "text/engine/analysis/TextAnalysis.h"
+#include "text/engine/linebreak/BreakOpportunities.h"
+#include "text/engine/linebreak/JustifierRules.h"
+#include "text/engine/linebreak/LineFitting.h"
+
+using namespace texttest;
+
+namespace {
+
+constexpr int32_t kFitPx = 2048;
+
+// Stops every 48 px from the line's start, or one given stop.
+struct Stops {
+    TabStopProvider base{next, false};
+    int32_t position = 0;  // 0: the default stops
+    int32_t alignment = kTabStart;
+    static bool next(TabStopProvider* provider, int32_t width, TabStop* stop) {
+        auto* self = reinterpret_cast<Stops*>(provider);
+        if (self->position && self->position > width) {
+            *stop = {self->position - width, self->alignment, nullptr, 0};
+            return true;
+        }
+        int32_t every = 48 * kFitPx;
+        *stop = {(width / every + 1) * every - width, kTabStart, nullptr, 0};
+        return true;
+    }
+};
+
+void setAdvances(GlyphRun* run) {
+    for (int32_t i = 0; i < run->len; ++i) {
+        uint32_t c = run->code(i);
+        int32_t advance = c == ' ' ? 4 * kFitPx : c == 0xAD || c == 0x2028 || c == '\t' ? 0 : 10 * kFitPx;
+        run->setKind(i, kElementGlyph);
+        run->setAdvance(i, advance);
+        run->setBoxAfter(i, advance);
+    }
+}
+
+struct Fitting : ::testing::Test {
+    FontError err = 0;
+    JustifierRules* rules = createSpaceRules(mallocFontAllocator(), &err, nullptr);
+    GlyphRun* run = nullptr;
+    Stops stops;
+    GlyphRun* text(const std::u16string& s) {
+        if (run)
+            run->destroy();
+        run = textRun(&err, s);
+        analyseRun(run, 0, run->len);
+        findBreakOpportunities(run, 0, run->len, rules);
+        setAdvances(run);
+        return run;
+    }
+    // The drawn width of [first, end): advances and the spacing written.
+    int32_t drawn(int32_t first, int32_t end) const {
+        int32_t total = 0;
+        for (int32_t i = first; i < end; ++i)
+            total += run->extras(i).leadingSpace + run->advance(i) + run->trailingSpace(i);
+        return total;
+    }
+    void TearDown() override {
+        if (run) {
+            EXPECT_EQ(run->status, 0u);
+            run->destroy();
+        }
+        destroyJustifierRules(rules);
+    }
+};
+
+TEST_F(Fitting, WordWiderThanTheLine) {
+    LineResult line;
+    text(u"abcdef");
+    fitLine(run, 0, run->len, 5 * kFitPx, true, true, rules, &stops.base, nullptr, nullptr, &line);
+    EXPECT_EQ(line.nextStart, 1);  // one cluster at least
+    fitLine(run, 0, run->len, 5 * kFitPx, false, true, rules, &stops.base, nullptr, nullptr, &line);
+    EXPECT_EQ(line.nextStart, 0);  // nothing
+    fitLine(run, 0, run->len, 35 * kFitPx, false, true, rules, &stops.base, nullptr, nullptr, &line);
+    EXPECT_EQ(line.nextStart, 3);  // as much of the word as fits
+}
+
+TEST_F(Fitting, TabsToTheDefaultAndACentredStop) {
+    LineResult line;
+    text(u"a\tb");
+    fitLine(run, 0, run->len, 300 * kFitPx, false, true, rules, &stops.base, nullptr, nullptr, &line);
+    EXPECT_EQ(run->advance(1), 38 * kFitPx);
+    text(u"\tab");
+    stops.position = 100 * kFitPx;
+    stops.alignment = kTabCenter;
+    fitLine(run, 0, run->len, 300 * kFitPx, false, true, rules, &stops.base, nullptr, nullptr, &line);
+    EXPECT_EQ(run->advance(0), 90 * kFitPx);
+    EXPECT_EQ(line.naturalWidth, 110 * kFitPx);
+}
+
+TEST_F(Fitting, AllButLastStretchesEveryOtherLine) {
+    setLineJustification(rules, kJustifyAllButLast);
+    text(u"aa bb cc dd ee");
+    int32_t start = 0, width = 60 * kFitPx, lines = 0;
+    while (start < run->len && lines < 10) {
+        LineResult line;
+        fitLine(run, start, run->len, width, true, true, rules, &stops.base, nullptr, nullptr, &line);
+        ASSERT_GT(line.nextStart, start);
+        bool last = line.nextStart >= run->len;
+        if (last)
+            EXPECT_EQ(drawn(start, line.visibleEnd), 20 * kFitPx) << "natural";
+        else
+            EXPECT_EQ(drawn(start, line.visibleEnd), width) << "line " << lines;
+        start = line.nextStart;
+        ++lines;
+    }
+    EXPECT_EQ(lines, 3);
+}
+
+// Offers the soft hyphens of "abc\u00ADdef" as "abc-def".
+struct Hyphens {
+    HyphenationProvider base{begin, hasMore, advance, makeRun, release, end};
+    JustifierRules* rules;
+    int offered = 0;
+    static HyphenationIterator* begin(HyphenationProvider* provider, FontError*, uint32_t, uint32_t) {
+        return reinterpret_cast<HyphenationIterator*>(provider);
+    }
+    static bool hasMore(HyphenationIterator* it) { return reinterpret_cast<Hyphens*>(it)->offered == 0; }
+    static void advance(HyphenationIterator* it) { ++reinterpret_cast<Hyphens*>(it)->offered; }
+    static GlyphRun* makeRun(HyphenationIterator* it, FontError* status, int32_t* first, int32_t* count) {
+        GlyphRun* word = textRun(status, u"abc-def");
+        analyseRun(word, 0, word->len);
+        findBreakOpportunities(word, 0, word->len, reinterpret_cast<Hyphens*>(it)->rules);
+        setAdvances(word);
+        *first = 0;
+        *count = word->len;
+        return word;
+    }
+    static void release(HyphenationIterator*, GlyphRun* run) { run->destroy(); }
+    static void end(HyphenationIterator*) {}
+};
+
+TEST_F(Fitting, SoftHyphenEndsTheLineWithAHyphen) {
+    text(u"xx abc\u00ADdef");
+    Hyphens hyphens;
+    hyphens.rules = rules;
+    LineResult line;
+    int32_t end = fitLine(run, 0, run->len, 70 * kFitPx, false, false, rules, &stops.base, nullptr, &hyphens.base,
+                          &line);
+    EXPECT_EQ(end, run->len);
+    ASSERT_EQ(line.nextStart, 7);
+    EXPECT_EQ(run->code(6), uint32_t('-'));
+    EXPECT_EQ(line.naturalWidth, 64 * kFitPx);
+    // The next line starts over the original text again.
+    end = fitLine(run, 0, run->len, 200 * kFitPx, false, true, rules, &stops.base, nullptr, nullptr, &line);
+    EXPECT_EQ(run->code(6), 0xADu);
+}
+
+TEST_F(Fitting, LineSeparatorEndsTheLine) {
+    text(u"ab\u2028cd");
+    LineResult line;
+    fitLine(run, 0, run->len, 300 * kFitPx, false, true, rules, &stops.base, nullptr, nullptr, &line);
+    EXPECT_EQ(line.nextStart, 3);
+    EXPECT_EQ(line.visibleEnd, 2);
+    EXPECT_TRUE(line.mandatoryEnd);
+    EXPECT_TRUE(run->lineEnd(3));
+}
+
+}  // namespace
