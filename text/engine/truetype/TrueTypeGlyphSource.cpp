@@ -243,8 +243,6 @@ bool openTrueTypeSource(TrueTypeSource* source, FontError* err, FontAllocator* a
                                   0};
     int32_t lineGap;
     fontLineMetrics(font, &source->caller.ascender, &source->caller.descender, &lineGap);
-    const int32_t weight = fontWeightClass(font);
-    source->baseDarkening = (weight >= 50 && weight <= 350 ? 50 : weight >= 650 && weight <= 950 ? 110 : 75) << 16;
     TableStream* maxp = fontTable(font, kKeptMaxp);
     if (!maxp) {
         setStatus(err, 5, kFontModuleTrueType, kSiteNoMaxp);

@@ -33,7 +33,6 @@ struct TrueTypeSource {
     OpenTableNode* openTables;
     int32_t renderMode;  // 0 monochrome, 1 gray, 2 three samples per pixel
     uint32_t options;
-    int32_t baseDarkening;  // 16.16, from the weight class
     bool dirty;             // the size must be set up again
     bool fontReady;         // scalerNewSfnt has run
     int32_t lastMatrix[4];
@@ -42,8 +41,7 @@ struct TrueTypeSource {
     int32_t post[4];     // the rotation (and flips) applied after scaling
 };
 
-// Reads maxp (exactly 32 bytes of version 1.0, else kind 7; none: kind 5)
-// and the base darkening.
+// Reads maxp (exactly 32 bytes of version 1.0, else kind 7; none: kind 5).
 bool openTrueTypeSource(TrueTypeSource* source, FontError* err, FontAllocator* allocator, SfntFont* font);
 void closeTrueTypeSource(TrueTypeSource* source);
 void markTrueTypeDirty(TrueTypeSource* source);
