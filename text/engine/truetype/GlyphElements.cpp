@@ -11,6 +11,10 @@ constexpr uint32_t kGlyf = sfntTag("glyf");
 constexpr uint32_t kLoca = sfntTag("loca");
 constexpr int32_t kNone = -1;
 
+// Placed coordinates saturate; the 16.16 check after the walk fails a
+// glyph whose points grew past the range.
+int32_t saturated(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN / 1024, INT32_MAX / 1024)); }
+
 int32_t takeElement(ScalerKey* key) {
     for (uint32_t i = 0; i < key->elementCount; ++i) {
         if (key->freeMap[i]) {
@@ -198,8 +202,8 @@ int32_t placeComponent(ScalerKey* key, int32_t index) {
     if (child.hasTransform && !transformIsIdentity(t)) {
         for (uint32_t i = first; i < first + count; ++i) {
             const int32_t x = z.x[i], y = z.y[i];
-            z.x[i] = fixMul16(x, t.m00) + fixMul16(y, t.m10);
-            z.y[i] = fixMul16(x, t.m01) + fixMul16(y, t.m11);
+            z.x[i] = saturated(int64_t(fixMul16(x, t.m00)) + fixMul16(y, t.m10));
+            z.y[i] = saturated(int64_t(fixMul16(x, t.m01)) + fixMul16(y, t.m11));
         }
     }
     if (!child.scaled && parent.scaled) {
@@ -225,12 +229,12 @@ int32_t placeComponent(ScalerKey* key, int32_t index) {
         const uint32_t parentPoint =
             uint32_t(child.arg1) < parent.pointCount ? parent.firstPoint + uint32_t(child.arg1) : 0;
         const uint32_t childPoint = uint32_t(child.arg2) < child.pointCount ? first + uint32_t(child.arg2) : 0;
-        dx = z.x[parentPoint] - z.x[childPoint];
-        dy = z.y[parentPoint] - z.y[childPoint];
+        dx = saturated(int64_t(z.x[parentPoint]) - z.x[childPoint]);
+        dy = saturated(int64_t(z.y[parentPoint]) - z.y[childPoint]);
     }
     if (dx || dy) {
         for (uint32_t i = first; i < first + child.pointCount; ++i)
-            z.x[i] += dx, z.y[i] += dy;
+            z.x[i] = saturated(int64_t(z.x[i]) + dx), z.y[i] = saturated(int64_t(z.y[i]) + dy);
     }
     if (child.flags & kUseMyMetrics) {
         const uint32_t p = first + child.pointCount;

@@ -140,12 +140,15 @@ int32_t scalerOutlineUnhinted(ScalerKey* key, uint8_t* glyphBlock, const ScalerR
         return rc;
     PointZone& z = key->zone;
     const uint32_t p1 = z.pointCount - kPhantomPoints;
-    out->advanceX = (z.x[p1 + 1] - z.x[p1]) * 1024;
-    out->advanceY = (z.y[p1] - z.y[p1 + 1]) * 1024;
-    out->verticalAdvanceX = (z.x[p1 + 2] - z.x[p1 + 3]) * 1024;
-    out->verticalAdvanceY = (z.y[p1 + 2] - z.y[p1 + 3]) * 1024;
     if (!widenZone(&z))
         return kScalerOutOfRange;
+    auto difference = [](int32_t a, int32_t b) {
+        return int32_t(std::clamp<int64_t>(int64_t(a) - b, INT32_MIN, INT32_MAX));
+    };
+    out->advanceX = difference(z.x[p1 + 1], z.x[p1]);
+    out->advanceY = difference(z.y[p1], z.y[p1 + 1]);
+    out->verticalAdvanceX = difference(z.x[p1 + 2], z.x[p1 + 3]);
+    out->verticalAdvanceY = difference(z.y[p1 + 2], z.y[p1 + 3]);
     // Only rotation, skew and the axis ratio of the size transform are
     // left after scaling by the per-axis factors.
     const ScalerTransform& size = key->size.transform;
@@ -154,16 +157,24 @@ int32_t scalerOutlineUnhinted(ScalerKey* key, uint8_t* glyphBlock, const ScalerR
         transformPoints(z.pointCount, z.x, z.y, size, key->size.xScaleUnrounded, key->size.yScaleUnrounded, pass,
                         pass);
     }
+    // The source's matrix, with phantom 1 (the origin) landing on its
+    // translation; a point it carries past 16.16 fails the glyph.
     const int32_t* m = request.matrix;
+    auto linear = [m](int32_t x, int32_t y, int64_t* ox, int64_t* oy) {
+        *ox = int64_t(fixMul16(m[0], x)) + fixMul16(m[2], y);
+        *oy = int64_t(fixMul16(m[1], x)) + fixMul16(m[3], y);
+    };
+    int64_t originX, originY;
+    linear(z.x[p1], z.y[p1], &originX, &originY);
     for (uint32_t i = 0; i < z.pointCount; ++i) {
-        const int32_t x = z.x[i], y = z.y[i];
-        z.x[i] = fixMul16(m[0], x) + fixMul16(m[2], y) + m[4];
-        z.y[i] = fixMul16(m[1], x) + fixMul16(m[3], y) + m[5];
+        int64_t x, y;
+        linear(z.x[i], z.y[i], &x, &y);
+        x += m[4] - originX;
+        y += m[5] - originY;
+        if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX)
+            return kScalerOutOfRange;
+        z.x[i] = int32_t(x), z.y[i] = int32_t(y);
     }
-    // Phantom 1, the origin, lands on the matrix's translation.
-    const int32_t dx = m[4] - z.x[p1], dy = m[5] - z.y[p1];
-    for (uint32_t i = 0; i < z.pointCount; ++i)
-        z.x[i] += dx, z.y[i] += dy;
     out->flags = key->outputFlags;
     out->zone = &z;
     key->state = kStateOutline;

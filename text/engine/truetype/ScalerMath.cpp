@@ -101,10 +101,11 @@ int32_t transformOrientation(const ScalerTransform& t) {
 }
 
 void concatComponentTransform(const int32_t child[4], const int32_t parent[4], int32_t out[4]) {
-    const int32_t m00 = fixMul16(child[0], parent[0]) + fixMul16(child[1], parent[2]);
-    const int32_t m01 = fixMul16(child[0], parent[1]) + fixMul16(child[1], parent[3]);
-    const int32_t m10 = fixMul16(child[2], parent[0]) + fixMul16(child[3], parent[2]);
-    const int32_t m11 = fixMul16(child[2], parent[1]) + fixMul16(child[3], parent[3]);
+    auto sum = [](int32_t a, int32_t b) { return saturate(int64_t(a) + b); };
+    const int32_t m00 = sum(fixMul16(child[0], parent[0]), fixMul16(child[1], parent[2]));
+    const int32_t m01 = sum(fixMul16(child[0], parent[1]), fixMul16(child[1], parent[3]));
+    const int32_t m10 = sum(fixMul16(child[2], parent[0]), fixMul16(child[3], parent[2]));
+    const int32_t m11 = sum(fixMul16(child[2], parent[1]), fixMul16(child[3], parent[3]));
     out[0] = m00, out[1] = m01, out[2] = m10, out[3] = m11;
 }
 
@@ -122,8 +123,8 @@ void transformPoints(uint32_t count, int32_t* x, int32_t* y, const ScalerTransfo
         c = fixDiv16(c, sy), d = fixDiv16(d, sy);
     for (uint32_t i = 0; i < count; ++i) {
         const int32_t px = x[i], py = y[i];
-        x[i] = fixMul16(fixMul16(a, px) + fixMul16(c, py), tx);
-        y[i] = fixMul16(fixMul16(b, px) + fixMul16(d, py), ty);
+        x[i] = fixMul16(saturate(int64_t(fixMul16(a, px)) + fixMul16(c, py)), tx);
+        y[i] = fixMul16(saturate(int64_t(fixMul16(b, px)) + fixMul16(d, py)), ty);
     }
 }
 
@@ -136,12 +137,12 @@ void scaleTransformToSize(int32_t pointSize, int32_t xResolution, int32_t yResol
 
 void foldTransformTranslation(ScalerTransform* t) {
     if (t->m02 != 0) {
-        t->m00 -= mulDivRound(t->m02, t->m20, t->m22);
-        t->m01 -= mulDivRound(t->m02, t->m21, t->m22);
+        t->m00 = saturate(int64_t(t->m00) - mulDivRound(t->m02, t->m20, t->m22));
+        t->m01 = saturate(int64_t(t->m01) - mulDivRound(t->m02, t->m21, t->m22));
     }
     if (t->m12 != 0) {
-        t->m10 -= mulDivRound(t->m12, t->m20, t->m22);
-        t->m11 -= mulDivRound(t->m12, t->m21, t->m22);
+        t->m10 = saturate(int64_t(t->m10) - mulDivRound(t->m12, t->m20, t->m22));
+        t->m11 = saturate(int64_t(t->m11) - mulDivRound(t->m12, t->m21, t->m22));
     }
     t->m20 = t->m21 = 0;
     t->m22 = (t->m22 + 2) >> 14;

@@ -291,8 +291,9 @@ FontError outlineTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t 
     finishOutline(&recorder, buffers, record);
     if (zone) {
         const uint32_t p1 = zone->pointCount - kPhantomPoints;
-        record->advanceX = zone->x[p1 + 1] - zone->x[p1] + originX;
-        record->advanceY = zone->y[p1 + 1] - zone->y[p1] + originY;
+        // Phantom 1 sits on the origin, so phantom 2 ends the advance.
+        record->advanceX = zone->x[p1 + 1];
+        record->advanceY = zone->y[p1 + 1];
     }
     return *err;
 }
@@ -331,8 +332,9 @@ FontError renderTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t g
     }
     if (!*err) {
         const uint32_t p1 = zone->pointCount - kPhantomPoints;
-        int32_t advanceX = zone->x[p1 + 1] - zone->x[p1];
-        const int32_t advanceY = zone->y[p1 + 1] - zone->y[p1];
+        auto clamped = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN / 4, INT32_MAX / 4)); };
+        int32_t advanceX = clamped(int64_t(zone->x[p1 + 1]) - zone->x[p1]);
+        const int32_t advanceY = clamped(int64_t(zone->y[p1 + 1]) - zone->y[p1]);
         bitmap->width = width;
         bitmap->height = height;
         bitmap->left = r.left;
@@ -352,8 +354,8 @@ FontError renderTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t g
         }
         bitmap->left += originX >> 16;
         bitmap->top = -bitmap->top + (originY >> 16);
-        bitmap->advanceX = advanceX + originX;
-        bitmap->advanceY = advanceY + originY;
+        bitmap->advanceX = clamped(int64_t(advanceX) + originX);
+        bitmap->advanceY = clamped(int64_t(advanceY) + originY);
         if (mode == 0)
             packMonoBitmap(128, bitmap);
     }
