@@ -126,15 +126,66 @@ int32_t readComponents(ScalerKey* key, int32_t index) {
     }
     // The composite's own program follows its last record; it runs only
     // with grid fitting, but its length must stay inside the data.
-    const GlyphElement& parent = key->elements[index];
+    GlyphElement& parent = key->elements[index];
     if (instructions) {
         if (position + 2 > parent.dataLength)
             return kScalerShortGlyph;
         const uint32_t length = uint32_t(parent.data[position]) << 8 | parent.data[position + 1];
         if (position + 2 + length > parent.dataLength)
             return kScalerShortGlyph;
+        parent.instructionOffset = position + 2;
+        parent.instructionLength = length;
     }
     return kScalerOk;
+}
+
+// The element's points and phantoms as a zone of their own.
+PointZone elementView(ScalerKey* key, const GlyphElement& e) {
+    PointZone& z = key->zone;
+    const uint32_t f = e.firstPoint, c = e.firstContour;
+    PointZone view{z.x + f,         z.y + f,         z.ox + f, z.oy + f, z.oox + f, z.ooy + f, z.onCurve + f,
+                   z.touch + f,     z.contourStarts + c, z.contourEnds + c, int32_t(e.contourCount),
+                   e.pointCount + kPhantomPoints};
+    for (uint32_t i = 0; i < e.contourCount; ++i)
+        view.contourStarts[i] = i == 0 ? 0 : uint16_t(view.contourEnds[i - 1] + 1);
+    return view;
+}
+
+int32_t roundToPixel(int32_t v) { return int32_t((int64_t(v) + 32) & ~int64_t(63)); }
+
+// Grid fitting of one scaled element: the origin on a whole pixel, the
+// advances rounded, then the element's own program (for a composite, over
+// its assembled points measured as they stand).
+int32_t hintElement(ScalerKey* key, GlyphElement* e, bool composite) {
+    HintGlobals* g = key->hints;
+    if (!key->gridFit || !e->scaled || (g->defaults.instructControl & 1))
+        return kScalerOk;
+    PointZone& z = key->zone;
+    const uint32_t first = e->firstPoint, p1 = first + e->pointCount;
+    const int32_t shift = roundToPixel(z.ox[p1]) - z.ox[p1];
+    if (composite) {
+        z.ox[p1] += shift, z.ox[p1 + 1] += shift;
+    } else {
+        for (uint32_t i = first; i < p1 + kPhantomPoints; ++i)
+            z.ox[i] += shift;
+    }
+    z.ox[p1 + 1] = z.ox[p1] + roundToPixel(scaleFUnits(key->size.x, e->advance));
+    z.oy[p1 + 3] = z.oy[p1 + 2] - roundToPixel(scaleFUnits(key->size.y, e->advanceHeight));
+    std::copy(z.ox + first, z.ox + p1 + kPhantomPoints, z.x + first);
+    std::copy(z.oy + first, z.oy + p1 + kPhantomPoints, z.y + first);
+    std::fill(z.touch + first, z.touch + p1 + kPhantomPoints, 0);
+    if (!e->instructionLength)
+        return kScalerOk;
+    PointZone view = elementView(key, *e);
+    uint32_t scan;
+    bool scanChanged;
+    g->useScaledOriginals = composite;
+    const int32_t rc = runGlyphProgram(&key->twilight, &view, e->data + e->instructionOffset, e->instructionLength,
+                                       g, key->hintRequest, &scan, &scanChanged);
+    g->useScaledOriginals = false;
+    if (rc)
+        key->outputFlags &= ~0x800u;
+    return rc;
 }
 
 int32_t loadElement(ScalerKey* key, int32_t index) {
@@ -184,11 +235,17 @@ int32_t loadElement(ScalerKey* key, int32_t index) {
             return rc;
         e->pointCount = glyph.points;
         e->contourCount = glyph.contours;
+        e->instructionOffset = glyph.instructionOffset;
+        e->instructionLength = glyph.instructionLength;
+        // Contour ends count from the element's first point until it is
+        // placed into its parent.
+        for (uint32_t c = 0; c < glyph.contours; ++c)
+            key->zone.contourEnds[e->firstContour + c] -= uint16_t(e->firstPoint);
     }
     setPhantomPoints(key, *e);
     scaleElementPoints(key, *e, e->firstPoint, e->pointCount + kPhantomPoints);
     e->state = kElementInProgress;
-    return kScalerOk;
+    return hintElement(key, e, false);
 }
 
 // The child's points into its parent: its own transform, scaling when the
@@ -224,6 +281,8 @@ int32_t placeComponent(ScalerKey* key, int32_t index) {
             if (mx != 0x10000 || my != 0x10000)
                 dx = fixMul16(dx, mx), dy = fixMul16(dy, my);
         }
+        if (key->gridFit && parent.scaled && (child.flags & kRoundXYToGrid))
+            dx = roundToPixel(dx), dy = roundToPixel(dy);
     } else {
         // Match points: a point outside its element counts as point 0.
         const uint32_t parentPoint =
@@ -246,6 +305,8 @@ int32_t placeComponent(ScalerKey* key, int32_t index) {
         return kScalerBadPoints;
     if (parent.firstContour + parent.contourCount + child.contourCount > glyphZoneContours(key->maxp) - 1)
         return kScalerBadContours;
+    for (uint32_t c = 0; c < child.contourCount; ++c)
+        z.contourEnds[child.firstContour + c] += uint16_t(first - parent.firstPoint);
     parent.pointCount += child.pointCount;
     parent.contourCount += child.contourCount;
     return kScalerOk;
@@ -253,22 +314,27 @@ int32_t placeComponent(ScalerKey* key, int32_t index) {
 
 // All children placed: the composite's own phantoms (or those of the child
 // whose metrics it uses) after the assembled points.
-void finishComposite(ScalerKey* key, GlyphElement* e) {
+int32_t finishComposite(ScalerKey* key, GlyphElement* e) {
     PointZone& z = key->zone;
     const uint32_t p = e->firstPoint + e->pointCount;
     setPhantomPoints(key, *e);
     std::copy(z.x + e->firstPoint, z.x + p, z.ox + e->firstPoint);
     std::copy(z.y + e->firstPoint, z.y + p, z.oy + e->firstPoint);
     scaleElementPoints(key, *e, p, kPhantomPoints);
+    if (int32_t rc = hintElement(key, e, true))
+        return rc;
     if (e->metricsSaved) {
         z.x[p] = z.ox[p] = e->savedPhantoms[0], z.y[p] = z.oy[p] = e->savedPhantoms[1];
         z.x[p + 1] = z.ox[p + 1] = e->savedPhantoms[2], z.y[p + 1] = z.oy[p + 1] = e->savedPhantoms[3];
     }
+    return kScalerOk;
 }
 
 }  // namespace
 
-int32_t processGlyphElements(ScalerKey* key) {
+int32_t processGlyphElements(ScalerKey* key, bool gridFit, HintRequest* request) {
+    key->gridFit = gridFit;
+    key->hintRequest = request;
     std::fill(key->freeMap, key->freeMap + key->elementCount, 1u);
     const int32_t root = takeElement(key);
     if (root == kNone)
@@ -285,7 +351,7 @@ int32_t processGlyphElements(ScalerKey* key) {
                 continue;
             }
         } else {
-            finishComposite(key, e);
+            rc = finishComposite(key, e);
         }
         if (rc == kScalerOk && e->parent != kNone)
             rc = placeComponent(key, current);

@@ -30,10 +30,12 @@ struct GlyphElement {
     bool scaledOffset;
     bool metricsSaved;
     int32_t savedPhantoms[4];  // x, y of phantoms 1 and 2 of a USE_MY_METRICS child
+    uint32_t instructionOffset, instructionLength;  // into the glyph data
 };
 static_assert(sizeof(GlyphElement) <= kElementRecordBytes, "an element record fits its planned bytes");
 
 enum ElementState : uint8_t { kElementDone = 0, kElementInProgress = 1, kElementAwaitingChildren = 2, kElementToLoad = 3 };
 
-// Fills the key's glyph zone with the glyph's points (26.6) and phantoms.
-int32_t processGlyphElements(ScalerKey* key);
+// Fills the key's glyph zone with the glyph's points (26.6) and phantoms,
+// hinted by the glyph programs when grid fitting.
+int32_t processGlyphElements(ScalerKey* key, bool gridFit, HintRequest* request);

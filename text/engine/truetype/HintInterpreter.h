@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-#include "text/engine/truetype/ScalerCore.h"
+#include "text/engine/truetype/GlyphTables.h"
+#include "text/engine/truetype/PointZone.h"
 #include "text/engine/truetype/ScalerMath.h"
 
 enum HintCode : int32_t {

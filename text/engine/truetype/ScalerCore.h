@@ -2,13 +2,15 @@
 // outlines through the fixed call sequence new font, new size, new glyph,
 // outline. It reads its tables through the caller's callbacks, never
 // allocates, and works in the glyph block the caller provides with the size
-// `scalerNewSfnt` plans. Grid fitting (the hinting interpreter) is not
-// built yet: only unhinted outlines are made.
+// `scalerNewSfnt` plans: the font block (hinting state of one size) and
+// the glyph block (the element records, the glyph zone and the stack).
 #pragma once
 
 #include <cstdint>
 
 #include "text/engine/truetype/GlyphTables.h"
+#include "text/engine/truetype/HintInterpreter.h"
+#include "text/engine/truetype/PointZone.h"
 #include "text/engine/truetype/ScalerMath.h"
 
 constexpr uint32_t kBlockGuardWord = 0x73666E74;  // "sfnt"
@@ -29,24 +31,13 @@ struct ScalerCaller {
     int32_t ascender, descender;
 };
 
-// One zone of points: current (26.6, 16.16 after output), scaled original
-// and font-unit original coordinates.
-struct PointZone {
-    int32_t *x, *y, *ox, *oy, *oox, *ooy;
-    uint8_t* onCurve;
-    uint8_t* touch;
-    uint16_t* contourStarts;
-    uint16_t* contourEnds;
-    int32_t contourCount;
-    uint32_t pointCount;  // with the phantom points
-};
-
 // How one glyph is turned out: the glyph source's 2×3 matrix (a, b, c, d,
 // e, f: x' = a·x + c·y + e, y' = b·x + d·y + f, 16.16) and the pass's
 // oversampling factor.
 struct ScalerRequest {
     int32_t matrix[6];
     int32_t passFactor;
+    HintRequest hint;
 };
 
 struct ScalerGlyphOutput {
@@ -68,22 +59,42 @@ struct ScalerKey {
     uint16_t glyph;
     uint32_t outputFlags;
     uint32_t glyphBlockBytes;  // planned, without the guard word
-    uint8_t* glyphBlock;
-    uint8_t* laidOutBlock;     // the block the layout below points into
+    uint32_t fontBlockBytes;
+    uint32_t cvtEntries, fontProgramLength, controlValueProgramLength;
+    uint8_t* laidOutBlock;     // the blocks the layout below points into
+    uint8_t* laidOutFontBlock;
+    HintGlobals* hints;        // in the font block
+    PointZone twilight;
+    int32_t pixelDiameter;
+    bool hinting;
+    bool fontProgramPending;
+    bool controlValuesPending;
+    bool gridFit;              // of the glyph being walked
+    HintRequest* hintRequest;  // of the glyph being walked
+    int32_t* stack;
     GlyphElement* elements;
     uint32_t* freeMap;
     uint32_t elementCount;
     PointZone zone;
 };
 
-int32_t scalerNewSfnt(ScalerKey* key, const ScalerCaller* caller, uint32_t* glyphBlockBytes);
+// The sizes come back with their 4-byte guard words included.
+int32_t scalerNewSfnt(ScalerKey* key, const ScalerCaller* caller, uint32_t* fontBlockBytes,
+                      uint32_t* glyphBlockBytes);
 // The size transform (16.16, m22 in 2.30) at the given point size (16.16)
-// and resolutions; `glyphBlock` holds glyphBlockBytes + 4 bytes.
-int32_t scalerNewTransformation(ScalerKey* key, uint8_t* glyphBlock, const ScalerTransform& transform,
-                                int32_t pointSize, int32_t xResolution, int32_t yResolution);
+// and resolutions; runs the font program at the first size. Its failure
+// only turns hinting off (output flag 0x400).
+int32_t scalerNewTransformation(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock,
+                                const ScalerTransform& transform, int32_t pointSize, int32_t xResolution,
+                                int32_t yResolution, int32_t pixelDiameter);
 int32_t scalerNewGlyph(ScalerKey* key, uint32_t glyph);
-int32_t scalerOutlineUnhinted(ScalerKey* key, uint8_t* glyphBlock, const ScalerRequest& request,
+int32_t scalerOutlineUnhinted(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, ScalerRequest* request,
                               ScalerGlyphOutput* out);
+// With grid fitting: the control value program runs first after a size
+// change (its failure turns hinting off and is returned), then the glyph
+// programs (a failure is returned).
+int32_t scalerOutlineHinted(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, ScalerRequest* request,
+                            ScalerGlyphOutput* out);
 
 // The path a finished zone is emitted into (16.16 coordinates).
 struct GlyphPathSink {

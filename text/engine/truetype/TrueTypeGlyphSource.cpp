@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "text/engine/font/SfntFont.h"
 #include "text/engine/layout/FixedPoint.h"
@@ -148,18 +149,22 @@ bool prepareSize(TrueTypeSource* source, FontError* err, const int32_t transform
     if (!source->fontReady) {
         if (!source->key && !(source->key = fontAllocZeroed<ScalerKey>(allocator, err, kFontModuleTrueType, kSiteKey)))
             return false;
-        uint32_t bytes = 0;
-        if (scalerNewSfnt(source->key, &source->caller, &bytes) != kScalerOk) {
+        uint32_t fontBytes = 0, glyphBytes = 0;
+        if (scalerNewSfnt(source->key, &source->caller, &fontBytes, &glyphBytes) != kScalerOk) {
             setStatus(err, kFontKindMalformed, kFontModuleTrueType, kSiteSize);
             return false;
         }
+        // Both blocks live as long as the source: the font block keeps
+        // what the font program defined.
+        allocator->free(allocator, source->fontBlock);
         allocator->free(allocator, source->glyphBlock);
-        source->glyphBlock = static_cast<uint8_t*>(allocator->alloc(allocator, bytes));
-        if (!source->glyphBlock) {
+        source->fontBlock = static_cast<uint8_t*>(allocator->alloc(allocator, fontBytes));
+        source->glyphBlock = static_cast<uint8_t*>(allocator->alloc(allocator, glyphBytes));
+        if (!source->fontBlock || !source->glyphBlock) {
             setStatus(err, kFontKindOutOfMemory, kFontModuleTrueType, kSiteBlock);
             return false;
         }
-        source->glyphBlockBytes = bytes;
+        std::memset(source->fontBlock, 0, fontBytes);
         source->fontReady = true;
     }
     splitMatrix(source, transform);
@@ -167,7 +172,9 @@ bool prepareSize(TrueTypeSource* source, FontError* err, const int32_t transform
     size.m00 = source->upright[0], size.m01 = source->upright[1];
     size.m10 = source->upright[2], size.m11 = source->upright[3];
     size.m22 = 1 << 30;
-    if (scalerNewTransformation(source->key, source->glyphBlock, size, 72 << 16, 1, 1) != kScalerOk) {
+    constexpr int32_t kPixelDiameter = 92682;  // √2 in 16.16
+    if (scalerNewTransformation(source->key, source->fontBlock, source->glyphBlock, size, 72 << 16, 1, 1,
+                                kPixelDiameter) != kScalerOk) {
         setStatus(err, kFontKindMalformed, kFontModuleTrueType, kSiteSize);
         return false;
     }
@@ -181,8 +188,10 @@ const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32
                                   int32_t originY, const int32_t transform[4]) {
     if (*err)
         return nullptr;
-    if (source->options & (kTrueTypeHinting | kTrueTypeDarkening)) {
-        // Hinted and darkened TrueType glyphs are not built yet.
+    const bool hinted = source->options & kTrueTypeHinting;
+    if ((source->options & kTrueTypeDarkening) || (hinted && source->renderMode != 0)) {
+        // Darkening, and the subpixel hinting of render modes 1 and 2, are
+        // not built yet.
         setStatus(err, kFontKindUnsupported, kFontModuleTrueType, kSiteNotBuilt);
         return nullptr;
     }
@@ -193,11 +202,18 @@ const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32
     if (!prepareSize(source, err, transform))
         return nullptr;
     const int32_t* p = source->post;
-    const ScalerRequest request{{p[0], p[1], p[2], p[3], originX, originY}, 1};
+    ScalerRequest request{{p[0], p[1], p[2], p[3], originX, originY}, 1, HintRequest{0, 0, true, true}};
     ScalerGlyphOutput out;
     int32_t rc = scalerNewGlyph(source->key, glyph);
-    if (rc == kScalerOk)
-        rc = scalerOutlineUnhinted(source->key, source->glyphBlock, request, &out);
+    bool unhinted = !hinted;
+    if (rc == kScalerOk && hinted) {
+        rc = scalerOutlineHinted(source->key, source->fontBlock, source->glyphBlock, &request, &out);
+        // A glyph whose hinting failed is drawn without it.
+        if (rc != kScalerOk && (rc = scalerNewGlyph(source->key, glyph)) == kScalerOk)
+            unhinted = true;
+    }
+    if (rc == kScalerOk && unhinted)
+        rc = scalerOutlineUnhinted(source->key, source->fontBlock, source->glyphBlock, &request, &out);
     if (rc == kScalerOk)
         return out.zone;
     if (rc == kScalerOutOfRange)
@@ -271,9 +287,10 @@ void closeTrueTypeSource(TrueTypeSource* source) {
         allocator->free(allocator, node);
     }
     allocator->free(allocator, source->key);
+    allocator->free(allocator, source->fontBlock);
     allocator->free(allocator, source->glyphBlock);
     source->key = nullptr;
-    source->glyphBlock = nullptr;
+    source->fontBlock = source->glyphBlock = nullptr;
 }
 
 void markTrueTypeDirty(TrueTypeSource* source) { source->dirty = true; }

@@ -2,8 +2,10 @@
 // owns the scaler core's key and glyph block, serves the core the font's
 // tables, splits the request's matrix into the upright size the core
 // scales to and the rotation applied after, and draws the core's outline
-// into the outline recorder or the coverage rasterizer. Hinting and stem
-// darkening are not built yet: asking for them fails with kind 4.
+// into the outline recorder or the coverage rasterizer. Hinting is built
+// for render mode 0 (the subpixel hinting of modes 1 and 2 is not built
+// yet); stem darkening is not built yet: asking for either fails with
+// kind 4.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +30,8 @@ struct TrueTypeSource {
     MaxpRecord maxp;
     ScalerCaller caller;
     ScalerKey* key;
+    uint8_t* fontBlock;
     uint8_t* glyphBlock;
-    uint32_t glyphBlockBytes;
     OpenTableNode* openTables;
     int32_t renderMode;  // 0 monochrome, 1 gray, 2 three samples per pixel
     uint32_t options;

@@ -116,24 +116,25 @@ struct FakeFont {
 
 struct Scaler {
     ScalerKey key{};
-    std::vector<uint8_t> block;
+    std::vector<uint8_t> fontBlock, block;
     ScalerGlyphOutput out{};
 
     int32_t open(FakeFont& font, int32_t ppem) {
-        uint32_t bytes = 0;
-        if (int32_t rc = scalerNewSfnt(&key, &font.caller, &bytes))
+        uint32_t fontBytes = 0, bytes = 0;
+        if (int32_t rc = scalerNewSfnt(&key, &font.caller, &fontBytes, &bytes))
             return rc;
+        fontBlock.assign(fontBytes, 0);
         block.assign(bytes, 0);
         ScalerTransform t = kIdentityTransform;
         t.m00 = t.m11 = ppem << 16;
         t.m22 = 1 << 30;
-        return scalerNewTransformation(&key, block.data(), t, 72 << 16, 1, 1);
+        return scalerNewTransformation(&key, fontBlock.data(), block.data(), t, 72 << 16, 1, 1, 92682);
     }
     int32_t outline(uint32_t glyph) {
         if (int32_t rc = scalerNewGlyph(&key, glyph))
             return rc;
-        const ScalerRequest identity{{0x10000, 0, 0, 0x10000, 0, 0}, 1};
-        return scalerOutlineUnhinted(&key, block.data(), identity, &out);
+        ScalerRequest identity{{0x10000, 0, 0, 0x10000, 0, 0}, 1, {}};
+        return scalerOutlineUnhinted(&key, fontBlock.data(), block.data(), &identity, &out);
     }
 };
 
@@ -160,8 +161,8 @@ TEST(ScalerCoreTest, GlyphBlockPlanHasALimit) {
 TEST(ScalerCoreTest, CallsKeepTheirOrder) {
     FakeFont font({simpleGlyph({kSquare})}, maxpTable(1));
     ScalerKey key{};
-    uint32_t bytes = 0;
-    ASSERT_EQ(scalerNewSfnt(&key, &font.caller, &bytes), kScalerOk);
+    uint32_t fontBytes = 0, bytes = 0;
+    ASSERT_EQ(scalerNewSfnt(&key, &font.caller, &fontBytes, &bytes), kScalerOk);
     EXPECT_EQ(scalerNewGlyph(&key, 0), kScalerOutOfSequence);
     Scaler scaler;
     ASSERT_EQ(scaler.open(font, 12), kScalerOk);

@@ -7,7 +7,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_MODULE_H
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -125,7 +127,7 @@ TEST_F(DejaVu, UnhintedOutlinesMatchFreeType) {
             if (differs != ours.size() && ++mismatches <= 3) {
                 std::string text = " ours " + std::to_string(ours.size()) + " FreeType " + std::to_string(theirs.size());
                 if (differs < ours.size())
-                    text += " first at " + std::to_string(differs) + ": " + std::to_string(ours[differs].x[0]) + "," +
+                    text += " first at " + std::to_string(differs) + " of " + std::to_string(ours.size()) + "/" + std::to_string(theirs.size()) + ": " + std::to_string(ours[differs].x[0]) + "," +
                             std::to_string(ours[differs].y[0]) + " vs " + std::to_string(theirs[differs].x[0]) + "," +
                             std::to_string(theirs[differs].y[0]);
                 ADD_FAILURE() << "glyph " << glyph << " at " << ppem << " ppem:" << text;
@@ -172,15 +174,78 @@ TEST_F(DejaVu, GrayCoverageAgreesWithFreeType) {
     std::free(bitmap.buffer);
 }
 
-TEST_F(DejaVu, HintingAndDarkeningAreNotBuiltYet) {
+TEST_F(DejaVu, SubpixelHintingAndDarkeningAreNotBuiltYet) {
     OutlineRecord record{};
     const int32_t scale[4] = {12 << 16, 0, 0, 12 << 16};
-    for (uint32_t option : {kTrueTypeHinting, kTrueTypeDarkening}) {
+    for (int32_t mode : {0, 1, 2}) {
         FontError status = 0;
-        tt.options = option;
+        tt.renderMode = mode;
+        tt.options = kTrueTypeDarkening;
         EXPECT_EQ(fontErrorKind(outlineTrueTypeGlyph(&tt, &status, 36, 0, 0, scale, 0, &record, &buffers)), 4u);
+        status = 0;
+        tt.options = kTrueTypeHinting;
+        EXPECT_EQ(fontErrorKind(outlineTrueTypeGlyph(&tt, &status, 36, 0, 0, scale, 0, &record, &buffers)),
+                  mode == 0 ? 0u : 4u);
     }
     std::free(record.buffer);
+}
+
+// Mode 0 hinted points of the printable ASCII glyphs against FreeType's
+// interpreter 35: each glyph whose segments differ is counted, and the
+// first few are shown with their first differing point.
+TEST_F(DejaVu, HintedOutlinesAgainstInterpreter35) {
+    FT_UInt version = 35;
+    ASSERT_EQ(FT_Property_Set(library, "truetype", "interpreter-version", &version), 0);
+    FT_Done_Face(face);
+    ASSERT_EQ(FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), 0, &face), 0);
+    const FT_Outline_Funcs funcs{moveTo, lineTo, conicTo, cubicTo, 0, 0};
+    tt.options = kTrueTypeHinting;
+    OutlineRecord record{};
+    int32_t compared = 0, differing = 0, beyondSixtyFourth = 0, beyondHalf = 0;
+    std::string shown, far;
+    for (int32_t ppem = 9; ppem <= 24; ++ppem) {
+        ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem)), 0);
+        const int32_t scale[4] = {ppem << 16, 0, 0, ppem << 16};
+        for (uint32_t code = 33; code < 127; ++code) {
+            const uint32_t glyph = fontGlyphForChar(&err, font, code);
+            ASSERT_EQ(outlineTrueTypeGlyph(&tt, &err, glyph, 0, 0, scale, kRecordAsGiven, &record, &buffers), 0u);
+            ASSERT_EQ(FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT | FT_LOAD_TARGET_MONO), 0);
+            std::vector<Segment> theirs, ours = ourSegments(record);
+            FT_Outline_Decompose(&face->glyph->outline, &funcs, &theirs);
+            size_t differs = ours.size() == theirs.size() ? ours.size() : 0;
+            for (size_t i = 0; differs == ours.size() && i < ours.size(); ++i)
+                differs = close(ours[i], theirs[i], 0) ? differs : i;
+            ++compared;
+            if (differs == ours.size())
+                continue;
+            // Within 1/64 pixel, and within half a pixel.
+            bool near = ours.size() == theirs.size(), half = near;
+            for (size_t i = 0; near && i < ours.size(); ++i)
+                near = close(ours[i], theirs[i], 1024);
+            for (size_t i = 0; half && i < ours.size(); ++i)
+                half = close(ours[i], theirs[i], 32768);
+            beyondSixtyFourth += !near;
+            beyondHalf += !half;
+            if (!half && beyondHalf <= 6)
+                far += "\n  '" + std::string(1, char(code)) + "' at " + std::to_string(ppem);
+            if (++differing <= 8 && differs < theirs.size())
+                shown += "\n  '" + std::string(1, char(code)) + "' at " + std::to_string(ppem) + " ppem, segment " +
+                         std::to_string(differs) + " of " + std::to_string(ours.size()) + "/" + std::to_string(theirs.size()) + ": " + std::to_string(ours[differs].x[0] >> 10) + "," +
+                         std::to_string(ours[differs].y[0] >> 10) + " vs " + std::to_string(theirs[differs].x[0] >> 10) +
+                         "," + std::to_string(theirs[differs].y[0] >> 10);
+        }
+    }
+    std::free(record.buffer);
+    RecordProperty("differing", differing);
+    std::printf("hinted glyphs differing from interpreter 35: %d of %d, %d by more than 1/64 pixel, %d by more than "
+                "half a pixel%s%s\n",
+                differing, compared, beyondSixtyFourth, beyondHalf, shown.c_str(), far.c_str());
+    EXPECT_EQ(compared, 16 * 94);
+    // Where the rules part from interpreter 35 (ties of the shift form
+    // upward, phantom rounding, IUP's arithmetic) points move by 1/64
+    // pixel; a whole different stem is rare.
+    EXPECT_LE(beyondSixtyFourth, compared / 8);
+    EXPECT_LE(beyondHalf, compared / 100);
 }
 
 }  // namespace
