@@ -52,5 +52,16 @@ void hintChangeCvt(HintContext* c, uint32_t index, int32_t amount);
 int32_t hintSingleWidth(HintContext* c);
 int32_t hintPpem(HintContext* c);
 
+// Coordinate arithmetic of the instructions saturates: programs from
+// outside can push points anywhere.
+inline int32_t satSub(int32_t a, int32_t b) {
+    const int64_t v = int64_t(a) - b;
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
+}
+inline int32_t satAdd(int32_t a, int32_t b) {
+    const int64_t v = int64_t(a) + b;
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
+}
+
 inline bool hintPointOk(const PointZone* z, uint32_t p) { return p < z->pointCount; }
 inline bool hintIsTwilight(const HintContext* c, const PointZone* z) { return z == c->zones[0]; }

@@ -441,7 +441,7 @@ uint32_t setZone(HintContext* c, uint32_t p, uint8_t op) {
 }
 uint32_t sloop(HintContext* c, uint32_t p, uint8_t) {
     if (need(c, 1))
-        c->loop = pop(c) - 1;
+        c->loop = satSub(pop(c), 1);
     return done(c, p);
 }
 uint32_t setRound(HintContext* c, uint32_t p, uint8_t op) {
@@ -557,8 +557,10 @@ uint32_t advanceWidth(HintContext* c, uint32_t p, uint8_t) {
     if (!room(c, 1))
         return c->end;
     const PointZone* z = c->zones[1];
+    if (z->pointCount < kPhantomPoints)
+        return hintFail(c, kHintBadPoint);
     const uint32_t p1 = z->pointCount - kPhantomPoints;
-    push(c, z->ox[p1 + 1] - z->ox[p1]);
+    push(c, satSub(z->ox[p1 + 1], z->ox[p1]));
     return p;
 }
 
@@ -638,7 +640,7 @@ uint32_t scfs(HintContext* c, uint32_t p, uint8_t) {
     PointZone* z = c->zp[2];
     if (!hintPointOk(z, point))
         return hintFail(c, kHintBadPoint);
-    hintMove(c, z, point, value - hintProject(c, z->x[point], z->y[point]));
+    hintMove(c, z, point, satSub(value, hintProject(c, z->x[point], z->y[point])));
     if (hintIsTwilight(c, z))
         z->ox[point] = z->x[point], z->oy[point] = z->y[point];
     return done(c, p);
@@ -650,7 +652,7 @@ uint32_t md(HintContext* c, uint32_t p, uint8_t op) {
     const PointZone *z2 = c->zp[0], *z1 = c->zp[1];
     if (!hintPointOk(z1, p1) || !hintPointOk(z2, p2))
         return hintFail(c, kHintBadPoint);
-    const int32_t d = op & 1 ? hintProject(c, z1->x[p1] - z2->x[p2], z1->y[p1] - z2->y[p2])
+    const int32_t d = op & 1 ? hintProject(c, satSub(z1->x[p1], z2->x[p2]), satSub(z1->y[p1], z2->y[p2]))
                              : hintOriginalDistance(c, z1, p1, z2, p2);
     push(c, d);
     return p;
@@ -690,7 +692,7 @@ uint32_t mdap(HintContext* c, uint32_t p, uint8_t op) {
     int32_t distance = 0;
     if (op & 1) {
         const int32_t d = hintProject(c, z->x[point], z->y[point]);
-        distance = hintRound(c, d, c->g->compensation[0]) - d;
+        distance = satSub(hintRound(c, d, c->g->compensation[0]), d);
     }
     hintMove(c, z, point, distance);
     if (distance && fullResolutionAxis(c, c->fvx, c->fvy))
@@ -715,11 +717,11 @@ uint32_t miap(HintContext* c, uint32_t p, uint8_t op) {
     }
     const int32_t original = hintProject(c, z->x[point], z->y[point]);
     if (op & 1) {
-        if (std::abs(distance - original) > c->g->current.controlValueCutIn)
+        if (std::llabs(int64_t(distance) - original) > c->g->current.controlValueCutIn)
             distance = original;
         distance = hintRound(c, distance, c->g->compensation[0]);
     }
-    hintMove(c, z, point, distance - original);
+    hintMove(c, z, point, satSub(distance, original));
     if (distance != original && fullResolutionAxis(c, c->fvx, c->fvy))
         c->request->resultFlags |= kHintFlagFullResolutionMove;
     c->rp0 = c->rp1 = point;
@@ -739,13 +741,14 @@ int32_t singleWidth(HintContext* c, int32_t distance) {
     if (cutIn <= 0)
         return distance;
     const int32_t width = hintSingleWidth(c);
-    if (std::abs(distance - width) < cutIn)
+    if (std::llabs(int64_t(distance) - width) < cutIn)
         return distance >= 0 ? width : -width;
     return distance;
 }
 void phantomReferenceFlag(HintContext* c) {
     const PointZone* z = c->zp[0];
-    if (c->kind != kGlyphProgram || z != c->zones[1] || uint32_t(z->contourCount) > c->g->maxp->maxContours)
+    if (c->kind != kGlyphProgram || z != c->zones[1] || z->pointCount < kPhantomPoints ||
+        uint32_t(z->contourCount) > c->g->maxp->maxContours)
         return;
     const uint32_t p1 = z->pointCount - kPhantomPoints;
     if ((c->rp0 == p1 || c->rp0 == p1 + 1) && fullResolutionAxis(c, c->pvx, c->pvy))
@@ -762,12 +765,12 @@ uint32_t mdrp(HintContext* c, uint32_t p, uint8_t op) {
     const int32_t original = singleWidth(c, hintOriginalDistance(c, z, point, z0, c->rp0));
     const int32_t compensation = c->g->compensation[op & 3];
     int32_t distance = op & 4 ? hintRound(c, original, compensation)
-                              : (original >= 0 ? original + compensation : original - compensation);
+                              : (original >= 0 ? satAdd(original, compensation) : satSub(original, compensation));
     if (op & 8)
         distance = minimumDistance(c, distance, original);
-    const int32_t current = hintProject(c, z->x[point] - z0->x[c->rp0], z->y[point] - z0->y[c->rp0]);
+    const int32_t current = hintProject(c, satSub(z->x[point], z0->x[c->rp0]), satSub(z->y[point], z0->y[c->rp0]));
     phantomReferenceFlag(c);
-    hintMove(c, z, point, distance - current);
+    hintMove(c, z, point, satSub(distance, current));
     c->rp1 = c->rp0;
     c->rp2 = point;
     if (op & 0x10)
@@ -788,14 +791,14 @@ uint32_t mirp(HintContext* c, uint32_t p, uint8_t op) {
         return c->end;
     int32_t cvt = singleWidth(c, hintReadCvt(c, uint32_t(index)));
     if (hintIsTwilight(c, z)) {
-        z->ox[point] = z0->ox[c->rp0] + mulF2Dot14(cvt, c->pvx);
-        z->oy[point] = z0->oy[c->rp0] + mulF2Dot14(cvt, c->pvy);
+        z->ox[point] = satAdd(z0->ox[c->rp0], mulF2Dot14(cvt, c->pvx));
+        z->oy[point] = satAdd(z0->oy[c->rp0], mulF2Dot14(cvt, c->pvy));
         z->x[point] = z->ox[point], z->y[point] = z->oy[point];
     }
-    const int32_t original = hintDualProject(c, z->ox[point] - z0->ox[c->rp0], z->oy[point] - z0->oy[c->rp0]);
-    const int32_t current = hintProject(c, z->x[point] - z0->x[c->rp0], z->y[point] - z0->y[c->rp0]);
+    const int32_t original = hintDualProject(c, satSub(z->ox[point], z0->ox[c->rp0]), satSub(z->oy[point], z0->oy[c->rp0]));
+    const int32_t current = hintProject(c, satSub(z->x[point], z0->x[c->rp0]), satSub(z->y[point], z0->y[c->rp0]));
     if (c->g->current.autoFlip && ((original ^ cvt) < 0))
-        cvt = -cvt;
+        cvt = satSub(0, cvt);
     const bool fine = hintFineGrid(c);
     const bool cutInEverywhere = fine && !knownMirpCutIn(c);
     int32_t distance = cvt;
@@ -806,12 +809,12 @@ uint32_t mirp(HintContext* c, uint32_t p, uint8_t op) {
     }
     const int32_t compensation = c->g->compensation[op & 3];
     distance = op & 4 ? hintRound(c, distance, compensation)
-                      : (distance >= 0 ? distance + compensation : distance - compensation);
+                      : (distance >= 0 ? satAdd(distance, compensation) : satSub(distance, compensation));
     if (op & 8)
         distance = minimumDistance(c, distance, original);
     phantomReferenceFlag(c);
     if (!knownMirpSkip(c, p, op))
-        hintMove(c, z, point, distance - current);
+        hintMove(c, z, point, satSub(distance, current));
     c->rp1 = c->rp0;
     c->rp2 = point;
     if (op & 0x10)
@@ -827,12 +830,12 @@ uint32_t msirp(HintContext* c, uint32_t p, uint8_t op) {
     if (!hintPointOk(z, point) || !hintPointOk(z0, c->rp0))
         return hintFail(c, kHintBadPoint);
     if (hintIsTwilight(c, z)) {
-        z->ox[point] = z0->ox[c->rp0] + mulF2Dot14(distance, c->pvx);
-        z->oy[point] = z0->oy[c->rp0] + mulF2Dot14(distance, c->pvy);
+        z->ox[point] = satAdd(z0->ox[c->rp0], mulF2Dot14(distance, c->pvx));
+        z->oy[point] = satAdd(z0->oy[c->rp0], mulF2Dot14(distance, c->pvy));
         z->x[point] = z->ox[point], z->y[point] = z->oy[point];
     }
-    const int32_t current = hintProject(c, z->x[point] - z0->x[c->rp0], z->y[point] - z0->y[c->rp0]);
-    hintMove(c, z, point, distance - current);
+    const int32_t current = hintProject(c, satSub(z->x[point], z0->x[c->rp0]), satSub(z->y[point], z0->y[c->rp0]));
+    hintMove(c, z, point, satSub(distance, current));
     c->rp1 = c->rp0;
     c->rp2 = point;
     if (op & 1)
@@ -849,7 +852,7 @@ uint32_t alignrp(HintContext* c, uint32_t p, uint8_t) {
             hintFail(c, kHintBadPoint);
             return;
         }
-        hintMove(c, z, point, -hintProject(c, z->x[point] - z0->x[c->rp0], z->y[point] - z0->y[c->rp0]));
+        hintMove(c, z, point, -hintProject(c, satSub(z->x[point], z0->x[c->rp0]), satSub(z->y[point], z0->y[c->rp0])));
     });
 }
 uint32_t alignpts(HintContext* c, uint32_t p, uint8_t) {
@@ -859,7 +862,7 @@ uint32_t alignpts(HintContext* c, uint32_t p, uint8_t) {
     PointZone *z1 = c->zp[1], *z0 = c->zp[0];
     if (!hintPointOk(z1, p1) || !hintPointOk(z0, p2))
         return hintFail(c, kHintBadPoint);
-    const int32_t d = hintProject(c, z0->x[p2] - z1->x[p1], z0->y[p2] - z1->y[p1]) / 2;
+    const int32_t d = hintProject(c, satSub(z0->x[p2], z1->x[p1]), satSub(z0->y[p2], z1->y[p1])) / 2;
     hintMove(c, z1, p1, d);
     hintMove(c, z0, p2, -d);
     return done(c, p);
@@ -881,8 +884,9 @@ uint32_t isect(HintContext* c, uint32_t p, uint8_t) {
     if (discriminant != 0) {
         const int64_t value = dx * dby - dy * dbx;
         const double t = double(value) / double(discriminant);
-        z->x[point] = int32_t(std::clamp<double>(std::lround(za->x[a0] + t * dax), INT32_MIN, INT32_MAX));
-        z->y[point] = int32_t(std::clamp<double>(std::lround(za->y[a0] + t * day), INT32_MIN, INT32_MAX));
+        auto place = [](double v) { return int32_t(std::lround(std::clamp<double>(v, INT32_MIN, INT32_MAX))); };
+        z->x[point] = place(za->x[a0] + t * double(dax));
+        z->y[point] = place(za->y[a0] + t * double(day));
     } else {
         z->x[point] = int32_t((int64_t(za->x[a0]) + za->x[a1] + zb->x[b0] + zb->x[b1]) / 4);
         z->y[point] = int32_t((int64_t(za->y[a0]) + za->y[a1] + zb->y[b0] + zb->y[b1]) / 4);
@@ -907,16 +911,16 @@ uint32_t ip(HintContext* c, uint32_t p, uint8_t) {
     if (!hintPointOk(z0, c->rp1) || !hintPointOk(z1, c->rp2))
         return hintFail(c, kHintBadPoint);
     const int32_t originalRange = hintOriginalDistance(c, z1, c->rp2, z0, c->rp1);
-    const int32_t currentRange = hintProject(c, z1->x[c->rp2] - z0->x[c->rp1], z1->y[c->rp2] - z0->y[c->rp1]);
+    const int32_t currentRange = hintProject(c, satSub(z1->x[c->rp2], z0->x[c->rp1]), satSub(z1->y[c->rp2], z0->y[c->rp1]));
     return forLoopPoints(c, p, [&](uint32_t point) {
         if (!hintPointOk(z2, point)) {
             hintFail(c, kHintBadPoint);
             return;
         }
         const int32_t original = hintOriginalDistance(c, z2, point, z0, c->rp1);
-        const int32_t current = hintProject(c, z2->x[point] - z0->x[c->rp1], z2->y[point] - z0->y[c->rp1]);
+        const int32_t current = hintProject(c, satSub(z2->x[point], z0->x[c->rp1]), satSub(z2->y[point], z0->y[c->rp1]));
         const int32_t wanted = originalRange ? mulDivRound(original, currentRange, originalRange) : original;
-        hintMove(c, z2, point, wanted - current);
+        hintMove(c, z2, point, satSub(wanted, current));
     });
 }
 
@@ -930,14 +934,14 @@ bool shiftReference(HintContext* c, uint8_t op, PointZone** zone, uint32_t* poin
         return false;
     }
     const PointZone* z = *zone;
-    const int32_t d = hintProject(c, z->x[*point] - z->ox[*point], z->y[*point] - z->oy[*point]);
+    const int32_t d = hintProject(c, satSub(z->x[*point], z->ox[*point]), satSub(z->y[*point], z->oy[*point]));
     *dx = c->pf == kOne ? mulF2Dot14(d, c->fvx) : mulDivRound(d, c->fvx, c->pf);
     *dy = c->pf == kOne ? mulF2Dot14(d, c->fvy) : mulDivRound(d, c->fvy, c->pf);
     return true;
 }
 void shiftPoint(HintContext* c, PointZone* z, uint32_t point, int32_t dx, int32_t dy, bool touch) {
-    z->x[point] += dx;
-    z->y[point] += dy;
+    z->x[point] = satAdd(z->x[point], dx);
+    z->y[point] = satAdd(z->y[point], dy);
     if (touch) {
         if (c->fvx)
             z->touch[point] |= 1;
@@ -1059,16 +1063,16 @@ void interpolateRange(int32_t* cur, const int32_t* org, const int32_t* units, ui
     const int32_t u1 = units[ref1], u2 = units[ref2];
     const int32_t o1 = org[ref1], o2 = org[ref2];
     const int32_t c1 = cur[ref1], c2 = cur[ref2];
-    const int32_t d1 = c1 - o1, d2 = c2 - o2;
-    const int32_t scale = u1 != u2 ? fixDiv16(c2 - c1, u2 - u1) : 0;
+    const int32_t d1 = satSub(c1, o1), d2 = satSub(c2, o2);
+    const int32_t scale = u1 != u2 ? fixDiv16(satSub(c2, c1), satSub(u2, u1)) : 0;
     for (uint32_t i = first; i <= last; ++i) {
         const int32_t u = units[i];
         if (u <= u1)
-            cur[i] = org[i] + d1;
+            cur[i] = satAdd(org[i], d1);
         else if (u >= u2)
-            cur[i] = org[i] + d2;
+            cur[i] = satAdd(org[i], d2);
         else
-            cur[i] = c1 + fixMul16(u - u1, scale);
+            cur[i] = satAdd(c1, fixMul16(satSub(u, u1), scale));
     }
 }
 uint32_t iup(HintContext* c, uint32_t p, uint8_t op) {
@@ -1097,10 +1101,10 @@ uint32_t iup(HintContext* c, uint32_t p, uint8_t op) {
             }
             if (previous == first) {
                 // One touched point: the contour moves with it.
-                const int32_t delta = cur[first] - org[first];
+                const int32_t delta = satSub(cur[first], org[first]);
                 for (uint32_t i = start; i <= end; ++i)
                     if (i != first)
-                        cur[i] = org[i] + delta;
+                        cur[i] = satAdd(org[i], delta);
             } else {
                 interpolateRange(cur, org, units, previous + 1, end, previous, first);
                 if (first > start)
