@@ -321,9 +321,12 @@ int32_t outlineGlyph(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, Sc
         shiftX = (shiftX + 0x8000) & ~int64_t(0xFFFF);
     if (gridFit && request->hint.fullResolutionY)
         shiftY = (shiftY + 0x8000) & ~int64_t(0xFFFF);
+    // The usual upright request leaves the points where they are.
+    const bool identity = m[0] == 0x10000 && m[1] == 0 && m[2] == 0 && m[3] == 0x10000;
     for (uint32_t i = 0; i < z.pointCount; ++i) {
-        int64_t x, y;
-        linear(z.x[i], z.y[i], &x, &y);
+        int64_t x = z.x[i], y = z.y[i];
+        if (!identity)
+            linear(z.x[i], z.y[i], &x, &y);
         x += shiftX;
         y += shiftY;
         if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX)
