@@ -361,8 +361,8 @@ void normalize(int32_t dx, int32_t dy, int32_t* vx, int32_t* vy) {
         return;
     }
     const double length = std::hypot(double(dx), double(dy));
-    *vx = int32_t(std::lround(dx * kOne / length));
-    *vy = int32_t(std::lround(dy * kOne / length));
+    *vx = int32_t(std::lround(double(dx) * kOne / length));
+    *vy = int32_t(std::lround(double(dy) * kOne / length));
 }
 uint32_t vectorToLine(HintContext* c, uint32_t p, uint8_t op) {
     if (!need(c, 2))

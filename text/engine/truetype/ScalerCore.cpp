@@ -61,7 +61,7 @@ uint32_t layOutFontBlock(ScalerKey* key, uint8_t* block) {
     uint64_t offset = 0;
     auto part = [&](uint64_t bytes) {
         uint8_t* at = base ? base + offset : nullptr;
-        offset += (bytes + 3) & ~uint64_t(3);
+        offset += (bytes + 7) & ~uint64_t(7);  // the hinting globals hold pointers
         return at;
     };
     auto* storage = reinterpret_cast<int32_t*>(part(uint64_t(m.maxStorage) * 4));
