@@ -1065,14 +1065,15 @@ void interpolateRange(int32_t* cur, const int32_t* org, const int32_t* units, ui
     const int32_t c1 = cur[ref1], c2 = cur[ref2];
     const int32_t d1 = satSub(c1, o1), d2 = satSub(c2, o2);
     const int32_t scale = u1 != u2 ? fixDiv16(satSub(c2, c1), satSub(u2, u1)) : 0;
+    // Which side a point lies on is read from the scaled originals, where
+    // it lands inside from the font units.
     for (uint32_t i = first; i <= last; ++i) {
-        const int32_t u = units[i];
-        if (u <= u1)
+        if (org[i] <= o1)
             cur[i] = satAdd(org[i], d1);
-        else if (u >= u2)
+        else if (org[i] >= o2)
             cur[i] = satAdd(org[i], d2);
         else
-            cur[i] = satAdd(c1, fixMul16(satSub(u, u1), scale));
+            cur[i] = satAdd(c1, fixMul16(satSub(units[i], u1), scale));
     }
 }
 uint32_t iup(HintContext* c, uint32_t p, uint8_t op) {

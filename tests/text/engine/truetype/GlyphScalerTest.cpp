@@ -92,6 +92,34 @@ TEST(GlyphScalerTest, TrueTypeScalerChecksItsRequests) {
     destroyGlyphScaler(scaler);
 }
 
+TEST(GlyphScalerTest, TranslationKeepsTheSizeAndItsControlValues) {
+    OpenedFont dejavu(scalerFontBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    if (!dejavu.font)
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    FontError status = 0;
+    GlyphScaler* scaler = createGlyphScaler(dejavu.allocator, &status, dejavu.font, &kBuffers, 0, 1);
+    ASSERT_NE(scaler, nullptr);
+    BitmapRecord bitmap{};
+    const uint32_t glyph = fontGlyphForChar(&status, dejavu.font, 'H');
+    const int32_t at12[6] = {12 << 16, 0, 0, 12 << 16, 0, 0};
+    renderGlyph(scaler, &status, glyph, at12, &bitmap);
+    ASSERT_EQ(status, 0u);
+    // A mark in the control values the control value program left: kept
+    // while only the translation changes, gone after a new size.
+    HintGlobals* hints = scaler->trueType.key->hints;
+    ASSERT_GT(hints->cvtCount, 0u);
+    hints->cvt[0] = 12345;
+    const int32_t moved[6] = {12 << 16, 0, 0, 12 << 16, 3 << 15, 7 << 16};
+    renderGlyph(scaler, &status, glyph, moved, &bitmap);
+    EXPECT_EQ(hints->cvt[0], 12345);
+    const int32_t at13[6] = {13 << 16, 0, 0, 13 << 16, 0, 0};
+    renderGlyph(scaler, &status, glyph, at13, &bitmap);
+    EXPECT_NE(hints->cvt[0], 12345);
+    EXPECT_EQ(status, 0u);
+    std::free(bitmap.buffer);
+    destroyGlyphScaler(scaler);
+}
+
 TEST(GlyphScalerTest, ShortMaxpIsRefused) {
     std::vector<uint8_t> bytes = scalerFontBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     if (bytes.empty())
