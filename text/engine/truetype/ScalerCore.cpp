@@ -7,6 +7,7 @@
 #include "text/engine/font/TableStream.h"
 #include "text/engine/layout/FixedPoint.h"
 #include "text/engine/truetype/GlyphElements.h"
+#include "text/engine/truetype/StemDarkening.h"
 
 namespace {
 
@@ -297,6 +298,8 @@ int32_t outlineGlyph(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, Sc
     out->advanceY = difference(z.y[p1], z.y[p1 + 1]);
     out->verticalAdvanceX = difference(z.x[p1 + 2], z.x[p1 + 3]);
     out->verticalAdvanceY = difference(z.y[p1 + 2], z.y[p1 + 3]);
+    if (request->darkenX || request->darkenY)
+        darkenZone(&z, p1, request->darkenX, request->darkenY, gridFit);
     // Only rotation, skew and the axis ratio of the size transform are
     // left after scaling by the per-axis factors.
     const ScalerTransform& size = key->size.transform;

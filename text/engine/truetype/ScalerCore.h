@@ -38,6 +38,7 @@ struct ScalerRequest {
     int32_t matrix[6];
     int32_t passFactor;
     HintRequest hint;
+    int32_t darkenX, darkenY;  // 16.16 pixels, 0 for none
 };
 
 struct ScalerGlyphOutput {

@@ -178,6 +178,10 @@ bool prepareSize(TrueTypeSource* source, FontError* err, const int32_t transform
         setStatus(err, kFontKindMalformed, kFontModuleTrueType, kSiteSize);
         return false;
     }
+    const SfntFont* font = source->font;
+    source->darkening = darkeningAmounts(baseDarkening(fontWeightClass(font)), fontSyntheticBoldAdvance(font),
+                                         fontSyntheticBoldStrength(font), int32_t(fontUnitsPerEm(font)),
+                                         int32_t((int64_t(source->key->size.yScale) + 0x8000) >> 16));
     source->dirty = false;
     return true;
 }
@@ -189,9 +193,8 @@ const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32
     if (*err)
         return nullptr;
     const bool hinted = source->options & kTrueTypeHinting;
-    if ((source->options & kTrueTypeDarkening) || (hinted && source->renderMode != 0)) {
-        // Darkening, and the subpixel hinting of render modes 1 and 2, are
-        // not built yet.
+    if (hinted && source->renderMode != 0) {
+        // The subpixel hinting of render modes 1 and 2 is not built yet.
         setStatus(err, kFontKindUnsupported, kFontModuleTrueType, kSiteNotBuilt);
         return nullptr;
     }
@@ -202,7 +205,12 @@ const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32
     if (!prepareSize(source, err, transform))
         return nullptr;
     const int32_t* p = source->post;
-    ScalerRequest request{{p[0], p[1], p[2], p[3], originX, originY}, 1, HintRequest{0, 0, true, true}};
+    const bool darken = source->options & kTrueTypeDarkening;
+    ScalerRequest request{{p[0], p[1], p[2], p[3], originX, originY},
+                          1,
+                          HintRequest{0, 0, true, true},
+                          darken ? source->darkening.x : 0,
+                          darken ? source->darkening.y : 0};
     ScalerGlyphOutput out;
     int32_t rc = scalerNewGlyph(source->key, glyph);
     bool unhinted = !hinted;

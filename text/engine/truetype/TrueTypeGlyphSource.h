@@ -2,9 +2,9 @@
 // owns the scaler core's key and glyph block, serves the core the font's
 // tables, splits the request's matrix into the upright size the core
 // scales to and the rotation applied after, and draws the core's outline
-// into the outline recorder or the coverage rasterizer. Hinting is built
-// for render mode 0 (the subpixel hinting of modes 1 and 2 is not built
-// yet); stem darkening is not built yet: asking for either fails with
+// into the outline recorder or the coverage rasterizer, with stem
+// darkening when asked. Hinting is built for render mode 0; the subpixel
+// hinting of modes 1 and 2 is not built yet: asking for it fails with
 // kind 4.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include "text/engine/cff/OutlineRecorder.h"
 #include "text/engine/layout/FontError.h"
 #include "text/engine/truetype/ScalerCore.h"
+#include "text/engine/truetype/StemDarkening.h"
 
 struct SfntFont;
 struct OpenTableNode;
@@ -41,6 +42,7 @@ struct TrueTypeSource {
     int32_t horizontalFactor;
     int32_t upright[4];  // m00, m01, m10, m11 of the size transform
     int32_t post[4];     // the rotation (and flips) applied after scaling
+    DarkeningAmounts darkening;  // at the current size
 };
 
 // Reads maxp (exactly 32 bytes of version 1.0, else kind 7; none: kind 5).

@@ -133,7 +133,7 @@ struct Scaler {
     int32_t outline(uint32_t glyph) {
         if (int32_t rc = scalerNewGlyph(&key, glyph))
             return rc;
-        ScalerRequest identity{{0x10000, 0, 0, 0x10000, 0, 0}, 1, {}};
+        ScalerRequest identity{{0x10000, 0, 0, 0x10000, 0, 0}, 1, {}, 0, 0};
         return scalerOutlineUnhinted(&key, fontBlock.data(), block.data(), &identity, &out);
     }
 };

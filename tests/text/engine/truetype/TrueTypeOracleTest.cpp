@@ -9,6 +9,7 @@
 #include FT_OUTLINE_H
 #include FT_MODULE_H
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -174,20 +175,51 @@ TEST_F(DejaVu, GrayCoverageAgreesWithFreeType) {
     std::free(bitmap.buffer);
 }
 
-TEST_F(DejaVu, SubpixelHintingAndDarkeningAreNotBuiltYet) {
+TEST_F(DejaVu, SubpixelHintingIsNotBuiltYet) {
     OutlineRecord record{};
     const int32_t scale[4] = {12 << 16, 0, 0, 12 << 16};
     for (int32_t mode : {0, 1, 2}) {
         FontError status = 0;
         tt.renderMode = mode;
-        tt.options = kTrueTypeDarkening;
-        EXPECT_EQ(fontErrorKind(outlineTrueTypeGlyph(&tt, &status, 36, 0, 0, scale, 0, &record, &buffers)), 4u);
-        status = 0;
         tt.options = kTrueTypeHinting;
         EXPECT_EQ(fontErrorKind(outlineTrueTypeGlyph(&tt, &status, 36, 0, 0, scale, 0, &record, &buffers)),
                   mode == 0 ? 0u : 4u);
     }
     std::free(record.buffer);
+}
+
+TEST_F(DejaVu, DarkeningWidensStems) {
+    OutlineRecord plain{}, dark{};
+    const int32_t scale[4] = {12 << 16, 0, 0, 12 << 16};
+    const uint32_t glyph = fontGlyphForChar(&err, font, 'l');
+    ASSERT_EQ(outlineTrueTypeGlyph(&tt, &err, glyph, 0, 0, scale, 0, &plain, &buffers), 0u);
+    tt.options = kTrueTypeDarkening;
+    ASSERT_EQ(outlineTrueTypeGlyph(&tt, &err, glyph, 0, 0, scale, 0, &dark, &buffers), 0u);
+    // DejaVu Sans is of weight 400: base 75, and at 12 ppem the curve gives
+    // (350/12 - 7.5) / 2 thousandths of an em on each side.
+    const int32_t side = int32_t(std::lround((350.0 / 12 - 7.5) / 2 * 12 / 1000 * 65536));
+    EXPECT_NEAR((dark.xMax - dark.xMin) - (plain.xMax - plain.xMin), 2 * side, 2);
+    EXPECT_EQ(dark.xMin, plain.xMin - side);
+    std::free(plain.buffer);
+    std::free(dark.buffer);
+}
+
+TEST(StemDarkeningTest, AmountsFollowWeightAndSyntheticBold) {
+    EXPECT_EQ(baseDarkening(700), 110);
+    EXPECT_EQ(baseDarkening(400), 75);
+    EXPECT_EQ(baseDarkening(300), 50);
+    // Synthetic bold: half the bold advance in x (no curve), half the
+    // strength in y; 30 and 20 thousandths at 100 ppem.
+    DarkeningAmounts bold = darkeningAmounts(75, 30, 20, 1000, 100);
+    EXPECT_EQ(bold.x, -int32_t(1.5 * 65536));
+    EXPECT_EQ(bold.y, 65536);
+    // A bold advance below a pixel grows to one pixel.
+    bold = darkeningAmounts(75, 30, 20, 1000, 20);
+    EXPECT_EQ(bold.x, -int32_t(0.5 * 65536));
+    // Without bold, x follows the weight's curve and y the bold curve.
+    const DarkeningAmounts regular = darkeningAmounts(75, 0, 0, 1000, 12);
+    EXPECT_EQ(regular.x, -int32_t(std::lround((350.0 / 12 - 7.5) / 2 * 12 / 1000 * 65536)));
+    EXPECT_EQ(regular.y, int32_t(std::lround((250.0 / 12) / 2 * 12 / 1000 * 65536)));
 }
 
 // Mode 0 hinted points of the printable ASCII glyphs against FreeType's
