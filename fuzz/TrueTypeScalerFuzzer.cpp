@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SfntFont* sfnt = source ? openSfntFont(allocator, &err, source, 0, nullptr) : nullptr;
     const BufferAllocator buffers{growFuzzBuffer, nullptr};
     GlyphScaler* scaler =
-        sfnt ? createGlyphScaler(allocator, &err, sfnt, &buffers, control[1] % 3, control[2] & 0xD) : nullptr;
+        sfnt ? createGlyphScaler(allocator, &err, sfnt, &buffers, control[1] % 3, control[2] & 0xF) : nullptr;
     if (scaler) {
         BitmapRecord bitmap{};
         OutlineRecord record{};
