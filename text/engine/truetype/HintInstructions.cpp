@@ -734,7 +734,7 @@ int32_t minimumDistance(HintContext* c, int32_t distance, int32_t original) {
         minimum /= 16;
     if (original >= 0)
         return std::max(distance, minimum);
-    return std::min(distance, -minimum);
+    return std::min(distance, satSub(0, minimum));
 }
 int32_t singleWidth(HintContext* c, int32_t distance) {
     const int32_t cutIn = c->g->current.singleWidthCutIn;
@@ -852,7 +852,8 @@ uint32_t alignrp(HintContext* c, uint32_t p, uint8_t) {
             hintFail(c, kHintBadPoint);
             return;
         }
-        hintMove(c, z, point, -hintProject(c, satSub(z->x[point], z0->x[c->rp0]), satSub(z->y[point], z0->y[c->rp0])));
+        hintMove(c, z, point,
+                 satSub(0, hintProject(c, satSub(z->x[point], z0->x[c->rp0]), satSub(z->y[point], z0->y[c->rp0]))));
     });
 }
 uint32_t alignpts(HintContext* c, uint32_t p, uint8_t) {

@@ -170,7 +170,7 @@ int32_t signedRound(int32_t d, int32_t compensation, int32_t zero, F round) {
         const int32_t r = round(int64_t(d) + compensation);
         return r < 0 ? zero : r;
     }
-    const int32_t r = -round(-int64_t(d) + compensation);
+    const int32_t r = satSub(0, round(-int64_t(d) + compensation));
     return r > 0 ? -zero : r;
 }
 
