@@ -1,6 +1,7 @@
 // The glyph scaler interface over a TrueType font (DejaVu Sans) and a CFF
 // one (Nimbus Sans): creation checks, the transform limits, refused modes
-// that leave the old one, and both kinds drawing through the same calls.
+// and options that leave the old ones, and both kinds drawing through the
+// same calls.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -154,10 +155,10 @@ TEST(GlyphScalerTest, CFFFontsDrawThroughTheSameCalls) {
     renderGlyph(scaler, &status, fontGlyphForChar(&status, nimbus.font, 'H'), at24, &bitmap);
     ASSERT_EQ(status, 0u);
     EXPECT_EQ(bitmap.rowBytes, (bitmap.width + 7) / 8);  // monochrome
-    // Hinting is asked of the CFF path, which says it is not built.
-    setScalerOptions(scaler, &status, 1);
-    renderGlyph(scaler, &status, 1, at24, &bitmap);
-    EXPECT_EQ(fontErrorKind(status), 4u);
+    // Options past the four bits are refused and the old ones stay.
+    setScalerOptions(scaler, &status, 16);
+    EXPECT_EQ(fontErrorKind(status), 3u);
+    EXPECT_EQ(scaler->options, 0u);
     std::free(bitmap.buffer);
     destroyGlyphScaler(scaler);
 }
