@@ -130,11 +130,12 @@ struct Scaler {
         t.m22 = 1 << 30;
         return scalerNewTransformation(&key, fontBlock.data(), block.data(), t, 72 << 16, 1, 1, 92682);
     }
-    int32_t outline(uint32_t glyph) {
+    int32_t outline(uint32_t glyph, bool hinted = false) {
         if (int32_t rc = scalerNewGlyph(&key, glyph))
             return rc;
-        ScalerRequest identity{{0x10000, 0, 0, 0x10000, 0, 0}, 1, {}, 0, 0};
-        return scalerOutlineUnhinted(&key, fontBlock.data(), block.data(), &identity, &out);
+        ScalerRequest identity{{0x10000, 0, 0, 0x10000, 0, 0}, 1, {0, 0, true, true}, 0, 0};
+        return hinted ? scalerOutlineHinted(&key, fontBlock.data(), block.data(), &identity, &out)
+                      : scalerOutlineUnhinted(&key, fontBlock.data(), block.data(), &identity, &out);
     }
 };
 
@@ -217,8 +218,9 @@ TEST(ScalerCoreTest, CompositesPlaceTheirComponents) {
                    compositeGlyph({{0, 0, 0, 0, {-0x4000, 0, 0, 0x4000}}}),
                    compositeGlyph({{1, 0, 0, 0, {}}}),
                    compositeGlyph({{3, 0, 0, 0, {}}}),
-                   compositeGlyph({{0, 0, 0, 0, {0x2000}}})},
-                  maxpTable(6));
+                   compositeGlyph({{0, 0, 0, 0, {0x2000}}}),
+                   compositeGlyph({{0, kRoundXYToGrid, 10, 0, {}}})},
+                  maxpTable(7));
     font.metrics[0].first = 550;  // the component's advance differs from the composite's
     Scaler scaler;
     ASSERT_EQ(scaler.open(font, 12), kScalerOk);
@@ -241,6 +243,13 @@ TEST(ScalerCoreTest, CompositesPlaceTheirComponents) {
     ASSERT_EQ(scaler.outline(5), kScalerOk);
     EXPECT_EQ(scaler.out.zone->x[2], 3 << 16);
     EXPECT_EQ(scaler.out.zone->y[2], 3 << 16);
+
+    // With grid fitting, ROUND_XY_TO_GRID puts the 0.12 pixel offset on the
+    // grid; without the flag it keeps its fraction.
+    ASSERT_EQ(scaler.outline(6, true), kScalerOk);
+    EXPECT_EQ(scaler.out.zone->x[0], 0);
+    ASSERT_EQ(scaler.outline(1, true), kScalerOk);
+    EXPECT_EQ(scaler.out.zone->x[0], ((10 * 12 * 64 + 500) / 1000) << 10);
 
     // Nesting: 4 → 3 → 1 → 0 is three levels under a depth limit of 2.
     EXPECT_EQ(scaler.outline(3), kScalerOk);
