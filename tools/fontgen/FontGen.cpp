@@ -1,7 +1,7 @@
 // fontgen: writes an embedded-font tag (DefineFont2 or DefineFont3) from a
 // font file read with FreeType, for the test and game content; or a
-// DefineFont4 tag holding an OpenType font with CFF outlines whole, after
-// checking that it has a glyph for every code asked for. Outlines,
+// DefineFont4 tag holding an OpenType font with CFF or TrueType outlines
+// whole, after checking that it has a glyph for every code asked for. Outlines,
 // advances, bounds, metrics and kerning pairs are taken in the file's own
 // units and scaled to the tag's em square (1024 units for DefineFont2,
 // 20480 for DefineFont3), y pointing down; bold and italic come from the
@@ -154,11 +154,13 @@ void writeOutput(const char* path, const SwfBuffer& tagBytes) {
         fail(std::string("cannot write ") + path);
 }
 
-// DefineFont4: the font file itself, which must hold CFF outlines.
+// DefineFont4: the font file itself, which must hold CFF or TrueType
+// outlines.
 void writeFontProgram(FT_Face face, const char* fontPath, const char* outPath, uint16_t id, const char* name,
                       const std::vector<uint16_t>& codes) {
-    if (std::string(FT_Get_Font_Format(face)) != "CFF")
-        fail(std::string(fontPath) + " is not an OpenType font with CFF outlines");
+    const std::string format = FT_Get_Font_Format(face);
+    if (format != "CFF" && format != "TrueType")
+        fail(std::string(fontPath) + " is not an OpenType font with CFF or TrueType outlines");
     for (uint16_t code : codes) {
         if (FT_Get_Char_Index(face, code) == 0)
             fail("the font has no glyph for code " + std::to_string(code));

@@ -47,6 +47,7 @@ enum FontErrorModule : uint32_t {
     kFontModuleRasterizer = 0x2f,
     kFontModuleCharstringReader = 0x32,
     kFontModuleOperandStack = 0x33,
+    kFontModuleTrueType = 0x35,
     kFontModuleFallback = 0x36,
     kFontModuleDeviceSource = 0x3c,
     kFontModuleNameMapper = 0x3d,

@@ -1,0 +1,267 @@
+// The scaler core over fonts made here: the block plan and its limit, the
+// call sequence, loca and glyph header corner cases, and the element walk
+// (empty glyphs, composites with their metrics, offsets and nesting limit).
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "tests/text/engine/support/SfntBuilder.h"
+#include "text/engine/font/TableStream.h"
+#include "text/engine/truetype/ScalerCore.h"
+
+namespace {
+
+using sfnttest::Bytes;
+using sfnttest::TableWriter;
+
+Bytes maxpTable(uint16_t glyphs, uint16_t points = 64, uint16_t contours = 8, uint16_t elements = 4,
+                uint16_t depth = 2) {
+    TableWriter t;
+    t.u32(0x00010000).u16(glyphs).u16(points).u16(contours).u16(points).u16(contours);
+    t.u16(2).u16(16).u16(16).u16(8).u16(0).u16(64).u16(0).u16(elements).u16(depth);
+    return t.bytes;
+}
+
+// A simple glyph of closed polygons (all points on curve), in font units.
+Bytes simpleGlyph(const std::vector<std::vector<std::pair<int, int>>>& contours) {
+    TableWriter t;
+    int xMin = 0x7FFF, yMin = 0x7FFF, xMax = -0x8000, yMax = -0x8000;
+    for (auto& c : contours)
+        for (auto [x, y] : c)
+            xMin = std::min(xMin, x), yMin = std::min(yMin, y), xMax = std::max(xMax, x), yMax = std::max(yMax, y);
+    t.s16(int32_t(contours.size())).s16(xMin).s16(yMin).s16(xMax).s16(yMax);
+    int end = -1;
+    for (auto& c : contours)
+        t.u16(uint32_t(end += int(c.size())));
+    t.u16(0);  // no instructions
+    for (auto& c : contours)
+        for (size_t i = 0; i < c.size(); ++i)
+            t.u8(1);
+    int previous = 0;
+    for (auto& c : contours)
+        for (auto [x, y] : c)
+            t.s16(x - previous), previous = x;
+    previous = 0;
+    for (auto& c : contours)
+        for (auto [x, y] : c)
+            t.s16(y - previous), previous = y;
+    return t.bytes;
+}
+
+struct Component {
+    uint16_t glyph;
+    uint16_t flags;  // besides words, xy values and more-components
+    int dx, dy;
+    std::vector<int> transform;  // none, one scale, or the 2×2, in 2.14
+};
+
+Bytes compositeGlyph(const std::vector<Component>& parts) {
+    TableWriter t;
+    t.s16(-1).s16(0).s16(0).s16(100).s16(100);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const Component& p = parts[i];
+        uint32_t flags = p.flags | kArgsAreWords | kArgsAreXYValues | (i + 1 < parts.size() ? uint32_t(kMoreComponents) : 0u);
+        if (p.transform.size() == 1)
+            flags |= kHaveScale;
+        if (p.transform.size() == 4)
+            flags |= kHave2x2;
+        t.u16(flags).u16(p.glyph).s16(p.dx).s16(p.dy);
+        for (int v : p.transform)
+            t.s16(v);
+    }
+    return t.bytes;
+}
+
+// The tables of a small font served to the core from memory.
+struct FakeFont {
+    std::map<uint32_t, Bytes> tables;
+    std::vector<std::pair<int32_t, int32_t>> metrics;  // advance, lsb
+    ScalerCaller caller{};
+    int32_t outstanding = 0;
+
+    FakeFont(const std::vector<Bytes>& glyphs, Bytes maxp, int32_t unitsPerEm = 1000) {
+        TableWriter loca, glyf;
+        for (const Bytes& g : glyphs) {
+            loca.u32(uint32_t(glyf.size()));
+            glyf.bytes.insert(glyf.bytes.end(), g.begin(), g.end());
+            metrics.push_back({600, 0});
+        }
+        loca.u32(uint32_t(glyf.size()));
+        tables[sfntTag("loca")] = loca.bytes;
+        tables[sfntTag("glyf")] = glyf.bytes;
+        tables[sfntTag("maxp")] = maxp;
+        caller = ScalerCaller{read, release, length, horizontal, nullptr, this, unitsPerEm, true, false, 800, -200};
+    }
+    static const uint8_t* read(uint32_t tag, uint32_t offset, int32_t length, void* client) {
+        auto* f = static_cast<FakeFont*>(client);
+        auto it = f->tables.find(tag);
+        if (it == f->tables.end() || offset + uint64_t(length < 0 ? 0 : length) > it->second.size())
+            return nullptr;
+        f->outstanding++;
+        return it->second.data() + offset;
+    }
+    static void release(const uint8_t*, void* client) { static_cast<FakeFont*>(client)->outstanding--; }
+    static uint32_t length(uint32_t tag, void* client) {
+        auto* f = static_cast<FakeFont*>(client);
+        auto it = f->tables.find(tag);
+        return it == f->tables.end() ? 0 : uint32_t(it->second.size());
+    }
+    static void horizontal(uint32_t glyph, int32_t* advance, int32_t* lsb, void* client) {
+        auto* f = static_cast<FakeFont*>(client);
+        *advance = f->metrics[glyph].first;
+        *lsb = f->metrics[glyph].second;
+    }
+};
+
+struct Scaler {
+    ScalerKey key{};
+    std::vector<uint8_t> fontBlock, block;
+    ScalerGlyphOutput out{};
+
+    int32_t open(FakeFont& font, int32_t ppem) {
+        uint32_t fontBytes = 0, bytes = 0;
+        if (int32_t rc = scalerNewSfnt(&key, &font.caller, &fontBytes, &bytes))
+            return rc;
+        fontBlock.assign(fontBytes, 0);
+        block.assign(bytes, 0);
+        ScalerTransform t = kIdentityTransform;
+        t.m00 = t.m11 = ppem << 16;
+        t.m22 = 1 << 30;
+        return scalerNewTransformation(&key, fontBlock.data(), block.data(), t, 72 << 16, 1, 1, 92682);
+    }
+    int32_t outline(uint32_t glyph, bool hinted = false) {
+        if (int32_t rc = scalerNewGlyph(&key, glyph))
+            return rc;
+        ScalerRequest identity{{0x10000, 0, 0, 0x10000, 0, 0}, 1, {0, 0, true, true}, 0, 0};
+        return hinted ? scalerOutlineHinted(&key, fontBlock.data(), block.data(), &identity, &out)
+                      : scalerOutlineUnhinted(&key, fontBlock.data(), block.data(), &identity, &out);
+    }
+};
+
+const std::vector<std::pair<int, int>> kSquare{{0, 0}, {0, 500}, {500, 500}, {500, 0}};
+
+TEST(ScalerCoreTest, GlyphBlockPlanHasALimit) {
+    MaxpRecord maxp{};
+    maxp.maxPoints = maxp.maxCompositePoints = 2000;
+    maxp.maxContours = maxp.maxCompositeContours = 200;
+    maxp.maxComponentElements = 200;
+    maxp.maxComponentDepth = 10;
+    maxp.maxStackElements = 1024;
+    uint32_t bytes = 0;
+    EXPECT_EQ(planGlyphBlock(maxp, &bytes), kScalerOk);
+    EXPECT_LT(bytes + 4, kMaxGlyphBlockBytes);
+
+    FakeFont big({simpleGlyph({kSquare})}, maxpTable(1, 0xFFF0));
+    Scaler scaler;
+    EXPECT_EQ(scaler.open(big, 12), kScalerLimits);
+    FakeFont contours({simpleGlyph({kSquare})}, maxpTable(1, 64, 0x8000));
+    EXPECT_EQ(scaler.open(contours, 12), kScalerLimits);
+}
+
+TEST(ScalerCoreTest, CallsKeepTheirOrder) {
+    FakeFont font({simpleGlyph({kSquare})}, maxpTable(1));
+    ScalerKey key{};
+    uint32_t fontBytes = 0, bytes = 0;
+    ASSERT_EQ(scalerNewSfnt(&key, &font.caller, &fontBytes, &bytes), kScalerOk);
+    EXPECT_EQ(scalerNewGlyph(&key, 0), kScalerOutOfSequence);
+    Scaler scaler;
+    ASSERT_EQ(scaler.open(font, 12), kScalerOk);
+    EXPECT_EQ(scaler.outline(1), kScalerBadGlyphIndex);
+    EXPECT_EQ(scaler.outline(0), kScalerOk);
+    // The square at 12 ppem of 1000 units: 6 pixels, with its advance.
+    EXPECT_EQ(scaler.out.zone->contourCount, 1);
+    EXPECT_EQ(scaler.out.zone->x[2], 6 << 16);
+    EXPECT_EQ(scaler.out.advanceX, ((600 * 12 * 64 + 500) / 1000) << 10);
+    EXPECT_EQ(font.outstanding, 0);
+}
+
+TEST(ScalerCoreTest, LocaAndHeaderCornerCases) {
+    // A decreasing long entry: the data runs to the next one that is not.
+    TableWriter loca;
+    loca.u32(0).u32(40).u32(20).u32(60).u32(80);
+    uint32_t offset = 0, length = 0;
+    ASSERT_EQ(readLocaEntry(loca.bytes.data(), uint32_t(loca.size()), true, 4, 100, 1, &offset, &length), kScalerOk);
+    EXPECT_EQ(offset, 40u);
+    EXPECT_EQ(length, 20u);
+    // Past the end of glyf the length is clamped.
+    ASSERT_EQ(readLocaEntry(loca.bytes.data(), uint32_t(loca.size()), true, 4, 70, 3, &offset, &length), kScalerOk);
+    EXPECT_EQ(length, 10u);
+
+    TableWriter empty;
+    empty.s16(0).s16(0).s16(0).s16(0).s16(0);
+    GlyphHeader header;
+    ASSERT_EQ(readGlyphHeader(empty.bytes.data(), 10, &header), kScalerOk);
+    EXPECT_EQ(header.kind, kGlyphEmpty);
+    EXPECT_EQ(readGlyphHeader(empty.bytes.data(), 9, &header), kScalerShortGlyph);
+
+    // Contour ends 5, 5, 9 do not increase.
+    TableWriter bad;
+    bad.s16(3).s16(0).s16(0).s16(10).s16(10).u16(5).u16(5).u16(9).u16(0);
+    bad.zeros(10);
+    FakeFont font({empty.bytes, bad.bytes}, maxpTable(2));
+    Scaler scaler;
+    ASSERT_EQ(scaler.open(font, 12), kScalerOk);
+    EXPECT_EQ(scaler.outline(1), kScalerBadPoints);
+    EXPECT_EQ(font.outstanding, 0);
+    // The empty glyph: no contours, only its phantoms and advance.
+    ASSERT_EQ(scaler.outline(0), kScalerOk);
+    EXPECT_EQ(scaler.out.zone->contourCount, 0);
+    EXPECT_EQ(scaler.out.zone->pointCount, kPhantomPoints);
+    EXPECT_EQ(scaler.out.advanceX, ((600 * 12 * 64 + 500) / 1000) << 10);
+}
+
+TEST(ScalerCoreTest, CompositesPlaceTheirComponents) {
+    const Bytes square = simpleGlyph({kSquare});
+    FakeFont font({square,
+                   compositeGlyph({{0, 0, 10, 0, {}}, {0, kUseMyMetrics, 600, 0, {}}}),
+                   compositeGlyph({{0, 0, 0, 0, {-0x4000, 0, 0, 0x4000}}}),
+                   compositeGlyph({{1, 0, 0, 0, {}}}),
+                   compositeGlyph({{3, 0, 0, 0, {}}}),
+                   compositeGlyph({{0, 0, 0, 0, {0x2000}}}),
+                   compositeGlyph({{0, kRoundXYToGrid, 10, 0, {}}})},
+                  maxpTable(7));
+    font.metrics[0].first = 550;  // the component's advance differs from the composite's
+    Scaler scaler;
+    ASSERT_EQ(scaler.open(font, 12), kScalerOk);
+    ASSERT_EQ(scaler.outline(1), kScalerOk);
+    const PointZone* z = scaler.out.zone;
+    EXPECT_EQ(z->contourCount, 2);
+    // 10 units at 12 ppem is 0.12 pixel: without grid fitting the offset
+    // keeps its fraction (8/64 in the shift-free division form).
+    EXPECT_EQ(z->x[0], ((10 * 12 * 64 + 500) / 1000) << 10);
+    EXPECT_EQ(z->x[4], ((600 * 12 * 64 + 500) / 1000) << 10);
+    EXPECT_EQ(z->contourEnds[1], 7);
+    // USE_MY_METRICS: the advance is the component's 550, not 600.
+    EXPECT_EQ(scaler.out.advanceX, ((550 * 12 * 64 + 500) / 1000) << 10);
+
+    // A 2×2 that flips x mirrors the square; a scale of one half (placed
+    // in font units, then scaled) halves it.
+    ASSERT_EQ(scaler.outline(2), kScalerOk);
+    EXPECT_EQ(scaler.out.zone->x[2], -6 << 16);
+    EXPECT_EQ(scaler.out.zone->y[2], 6 << 16);
+    ASSERT_EQ(scaler.outline(5), kScalerOk);
+    EXPECT_EQ(scaler.out.zone->x[2], 3 << 16);
+    EXPECT_EQ(scaler.out.zone->y[2], 3 << 16);
+
+    // With grid fitting, ROUND_XY_TO_GRID puts the 0.12 pixel offset on the
+    // grid; without the flag it keeps its fraction.
+    ASSERT_EQ(scaler.outline(6, true), kScalerOk);
+    EXPECT_EQ(scaler.out.zone->x[0], 0);
+    ASSERT_EQ(scaler.outline(1, true), kScalerOk);
+    EXPECT_EQ(scaler.out.zone->x[0], ((10 * 12 * 64 + 500) / 1000) << 10);
+
+    // Nesting: 4 → 3 → 1 → 0 is three levels under a depth limit of 2.
+    EXPECT_EQ(scaler.outline(3), kScalerOk);
+    EXPECT_EQ(scaler.outline(4), kScalerTooDeep);
+    EXPECT_EQ(font.outstanding, 0);
+}
+
+TEST(ScalerCoreTest, PointsPastSixteenDotSixteenFail) {
+    FakeFont font({simpleGlyph({{{0, 0}, {0, 32000}, {32000, 32000}}})}, maxpTable(1), 16);
+    Scaler scaler;
+    ASSERT_EQ(scaler.open(font, 2000), kScalerOk);
+    EXPECT_EQ(scaler.outline(0), kScalerOutOfRange);
+}
+
+}  // namespace

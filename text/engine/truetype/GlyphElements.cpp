@@ -1,0 +1,379 @@
+#include "text/engine/truetype/GlyphElements.h"
+
+#include <algorithm>
+
+#include "text/engine/font/TableStream.h"
+#include "text/engine/layout/FixedPoint.h"
+
+namespace {
+
+constexpr uint32_t kGlyf = sfntTag("glyf");
+constexpr uint32_t kLoca = sfntTag("loca");
+constexpr int32_t kNone = -1;
+
+// Placed coordinates saturate; the 16.16 check after the walk fails a
+// glyph whose points grew past the range.
+int32_t saturated(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN / 1024, INT32_MAX / 1024)); }
+
+int32_t takeElement(ScalerKey* key) {
+    for (uint32_t i = 0; i < key->elementCount; ++i) {
+        if (key->freeMap[i]) {
+            key->freeMap[i] = 0;
+            GlyphElement* e = &key->elements[i];
+            *e = GlyphElement{};
+            e->marker[0] = 'G', e->marker[1] = 'D';
+            e->parent = e->firstChild = e->lastChild = e->nextSibling = kNone;
+            e->transform[0] = e->transform[3] = e->accumulated[0] = e->accumulated[3] = 0x10000;
+            e->scaled = true;
+            e->state = kElementToLoad;
+            return int32_t(i);
+        }
+    }
+    return kNone;
+}
+
+void releaseElementData(ScalerKey* key, GlyphElement* e) {
+    if (e->data)
+        key->caller->releaseTable(e->data, key->caller->client);
+    e->data = nullptr;
+}
+
+ScalerTransform asTransform(const int32_t m[4]) {
+    ScalerTransform t = kIdentityTransform;
+    t.m00 = m[0], t.m01 = m[1], t.m10 = m[2], t.m11 = m[3];
+    return t;
+}
+
+// Phantom points in font units, then in the element's units.
+void setPhantomPoints(ScalerKey* key, const GlyphElement& e) {
+    PointZone& z = key->zone;
+    const uint32_t p = e.firstPoint + e.pointCount;
+    const int32_t origin = e.header.xMin - e.leftSideBearing;
+    const int32_t top = e.header.yMax + e.topSideBearing;
+    const int32_t xs[kPhantomPoints] = {origin, origin + e.advance, 0, 0, origin, e.header.xMin, 0, 0};
+    const int32_t ys[kPhantomPoints] = {0, 0, top, top - e.advanceHeight, 0, 0, top, e.header.yMax};
+    for (uint32_t i = 0; i < kPhantomPoints; ++i) {
+        z.oox[p + i] = xs[i];
+        z.ooy[p + i] = ys[i];
+        z.onCurve[p + i] = 0;
+    }
+}
+
+// Font units into the element's units: pixels when it is scaled, else
+// font units as 26.6.
+void scaleElementPoints(ScalerKey* key, const GlyphElement& e, uint32_t first, uint32_t count) {
+    PointZone& z = key->zone;
+    if (e.scaled) {
+        scaleFUnitArray(key->size.x, z.oox + first, z.ox + first, count);
+        scaleFUnitArray(key->size.y, z.ooy + first, z.oy + first, count);
+    } else {
+        for (uint32_t i = first; i < first + count; ++i)
+            z.ox[i] = z.oox[i] * 64, z.oy[i] = z.ooy[i] * 64;
+    }
+    std::copy(z.ox + first, z.ox + first + count, z.x + first);
+    std::copy(z.oy + first, z.oy + first + count, z.y + first);
+}
+
+int32_t readMetrics(ScalerKey* key, GlyphElement* e) {
+    const ScalerCaller* c = key->caller;
+    c->horizontalMetrics(e->glyph, &e->advance, &e->leftSideBearing, c->client);
+    if (!c->verticalMetrics || !c->verticalMetrics(e->glyph, &e->advanceHeight, &e->topSideBearing, c->client)) {
+        e->advanceHeight = c->ascender - c->descender;
+        e->topSideBearing = c->ascender - e->header.yMax;
+    }
+    return kScalerOk;
+}
+
+int32_t readComponents(ScalerKey* key, int32_t index) {
+    const MaxpRecord& maxp = key->maxp;
+    const uint32_t depthLimit = maxp.maxComponentDepth < 2 ? 1u : maxp.maxComponentDepth;
+    const uint32_t countLimit = maxp.maxComponentElements < 4 ? 3u : maxp.maxComponentElements;
+    uint32_t position = 10;
+    bool instructions = false;
+    for (;;) {
+        GlyphElement* parent = &key->elements[index];
+        ComponentRecord record;
+        bool scaledOffset = parent->scaledOffset;
+        if (int32_t rc = readComponentRecord(parent->data, parent->dataLength, &position, &record, &scaledOffset))
+            return rc;
+        if (uint32_t(parent->depth) + 1 > depthLimit || parent->componentCount + 1 > countLimit)
+            return kScalerTooDeep;
+        const int32_t childIndex = takeElement(key);
+        if (childIndex == kNone)
+            return kScalerNoElement;
+        parent->componentCount++;
+        GlyphElement* child = &key->elements[childIndex];
+        child->glyph = record.glyph;
+        child->depth = uint16_t(parent->depth + 1);
+        child->parent = index;
+        child->flags = record.flags;
+        child->arg1 = record.arg1, child->arg2 = record.arg2;
+        child->scaledOffset = scaledOffset;
+        child->hasTransform = record.hasTransform;
+        std::copy(record.transform, record.transform + 4, child->transform);
+        std::copy(parent->accumulated, parent->accumulated + 4, child->accumulated);
+        if (record.hasTransform)
+            concatComponentTransform(record.transform, parent->accumulated, child->accumulated);
+        child->scaled = transformIsAxisFlip(asTransform(child->accumulated));
+        if (parent->lastChild == kNone)
+            parent->firstChild = childIndex;
+        else
+            key->elements[parent->lastChild].nextSibling = childIndex;
+        parent->lastChild = childIndex;
+        instructions = instructions || (record.flags & kHaveInstructions);
+        if (record.last)
+            break;
+    }
+    // The composite's own program follows its last record; it runs only
+    // with grid fitting, but its length must stay inside the data.
+    GlyphElement& parent = key->elements[index];
+    if (instructions) {
+        if (position + 2 > parent.dataLength)
+            return kScalerShortGlyph;
+        const uint32_t length = uint32_t(parent.data[position]) << 8 | parent.data[position + 1];
+        if (position + 2 + length > parent.dataLength)
+            return kScalerShortGlyph;
+        parent.instructionOffset = position + 2;
+        parent.instructionLength = length;
+    }
+    return kScalerOk;
+}
+
+// The element's points and phantoms as a zone of their own.
+PointZone elementView(ScalerKey* key, const GlyphElement& e) {
+    PointZone& z = key->zone;
+    const uint32_t f = e.firstPoint, c = e.firstContour;
+    PointZone view{z.x + f,         z.y + f,         z.ox + f, z.oy + f, z.oox + f, z.ooy + f, z.onCurve + f,
+                   z.touch + f,     z.contourStarts + c, z.contourEnds + c, int32_t(e.contourCount),
+                   e.pointCount + kPhantomPoints};
+    for (uint32_t i = 0; i < e.contourCount; ++i)
+        view.contourStarts[i] = i == 0 ? 0 : uint16_t(view.contourEnds[i - 1] + 1);
+    return view;
+}
+
+int32_t roundToPixel(int32_t v) { return int32_t((int64_t(v) + 32) & ~int64_t(63)); }
+
+// Grid fitting of one scaled element: the origin on a whole pixel, the
+// advances rounded, then the element's own program (for a composite, over
+// its assembled points measured as they stand).
+int32_t hintElement(ScalerKey* key, GlyphElement* e, bool composite) {
+    HintGlobals* g = key->hints;
+    if (!key->gridFit || !e->scaled || (g->defaults.instructControl & 1))
+        return kScalerOk;
+    PointZone& z = key->zone;
+    const uint32_t first = e->firstPoint, p1 = first + e->pointCount;
+    const int32_t shift = roundToPixel(z.ox[p1]) - z.ox[p1];
+    if (composite) {
+        z.ox[p1] += shift, z.ox[p1 + 1] += shift;
+    } else {
+        for (uint32_t i = first; i < p1 + kPhantomPoints; ++i)
+            z.ox[i] += shift;
+    }
+    z.ox[p1 + 1] = z.ox[p1] + roundToPixel(scaleFUnits(key->size.x, e->advance));
+    z.oy[p1 + 3] = z.oy[p1 + 2] - roundToPixel(scaleFUnits(key->size.y, e->advanceHeight));
+    std::copy(z.ox + first, z.ox + p1 + kPhantomPoints, z.x + first);
+    std::copy(z.oy + first, z.oy + p1 + kPhantomPoints, z.y + first);
+    std::fill(z.touch + first, z.touch + p1 + kPhantomPoints, 0);
+    if (!e->instructionLength)
+        return kScalerOk;
+    PointZone view = elementView(key, *e);
+    uint32_t scan;
+    bool scanChanged;
+    g->useScaledOriginals = composite;
+    const int32_t rc = runGlyphProgram(&key->twilight, &view, e->data + e->instructionOffset, e->instructionLength,
+                                       g, key->hintRequest, &scan, &scanChanged);
+    g->useScaledOriginals = false;
+    if (rc)
+        key->outputFlags &= ~0x800u;
+    return rc;
+}
+
+int32_t loadElement(ScalerKey* key, int32_t index) {
+    GlyphElement* e = &key->elements[index];
+    if (e->parent != kNone) {
+        const GlyphElement& parent = key->elements[e->parent];
+        e->firstPoint = parent.firstPoint + parent.pointCount;
+        e->firstContour = parent.firstContour + parent.contourCount;
+    }
+    const ScalerCaller* c = key->caller;
+    const uint8_t* loca = c->readTable(kLoca, 0, -1, c->client);
+    if (!loca)
+        return key->locaLength ? kScalerTableNull : kScalerTableMissing;
+    uint32_t offset = 0, length = 0;
+    int32_t rc = readLocaEntry(loca, key->locaLength, c->longLoca, key->maxp.numGlyphs, key->glyfLength, e->glyph,
+                               &offset, &length);
+    c->releaseTable(loca, c->client);
+    if (rc)
+        return rc;
+    if (length) {
+        e->data = c->readTable(kGlyf, offset, int32_t(length), c->client);
+        if (!e->data)
+            return kScalerTableNull;
+        e->dataLength = length;
+    }
+    if ((rc = readGlyphHeader(e->data, e->dataLength, &e->header)) || (rc = readMetrics(key, e)))
+        return rc;
+    if (e->header.kind == kGlyphComposite) {
+        e->state = kElementAwaitingChildren;
+        return readComponents(key, index);
+    }
+    const MaxpRecord& maxp = key->maxp;
+    if (e->header.kind == kGlyphSimple) {
+        const PointZone& z = key->zone;
+        const SimpleGlyphTarget target{z.oox,
+                                       z.ooy,
+                                       z.onCurve,
+                                       z.contourEnds,
+                                       e->firstPoint,
+                                       e->firstContour,
+                                       glyphZonePoints(maxp) - kPhantomPoints,
+                                       glyphZoneContours(maxp) - 1,
+                                       maxp.maxContours,
+                                       maxp.maxPoints};
+        SimpleGlyph glyph;
+        if ((rc = readSimpleGlyph(e->data, e->dataLength, target, &glyph)))
+            return rc;
+        e->pointCount = glyph.points;
+        e->contourCount = glyph.contours;
+        e->instructionOffset = glyph.instructionOffset;
+        e->instructionLength = glyph.instructionLength;
+        // Contour ends count from the element's first point until it is
+        // placed into its parent.
+        for (uint32_t c = 0; c < glyph.contours; ++c)
+            key->zone.contourEnds[e->firstContour + c] -= uint16_t(e->firstPoint);
+    }
+    setPhantomPoints(key, *e);
+    scaleElementPoints(key, *e, e->firstPoint, e->pointCount + kPhantomPoints);
+    e->state = kElementInProgress;
+    return hintElement(key, e, false);
+}
+
+// The child's points into its parent: its own transform, scaling when the
+// parent works in pixels and the child did not, and the offset.
+int32_t placeComponent(ScalerKey* key, int32_t index) {
+    GlyphElement& child = key->elements[index];
+    GlyphElement& parent = key->elements[child.parent];
+    PointZone& z = key->zone;
+    const uint32_t first = child.firstPoint, count = child.pointCount + kPhantomPoints;
+    const ScalerTransform t = asTransform(child.transform);
+    if (child.hasTransform && !transformIsIdentity(t)) {
+        for (uint32_t i = first; i < first + count; ++i) {
+            const int32_t x = z.x[i], y = z.y[i];
+            z.x[i] = saturated(int64_t(fixMul16(x, t.m00)) + fixMul16(y, t.m10));
+            z.y[i] = saturated(int64_t(fixMul16(x, t.m01)) + fixMul16(y, t.m11));
+        }
+    }
+    if (!child.scaled && parent.scaled) {
+        scaleHintedArray(key->size.x, z.x + first, count);
+        scaleHintedArray(key->size.y, z.y + first, count);
+    }
+    int32_t dx, dy;
+    if (child.flags & kArgsAreXYValues) {
+        if (parent.scaled) {
+            dx = scaleFUnits(key->size.x, child.arg1);
+            dy = scaleFUnits(key->size.y, child.arg2);
+        } else {
+            dx = child.arg1 * 64;
+            dy = child.arg2 * 64;
+        }
+        if (child.scaledOffset && child.hasTransform) {
+            const int32_t mx = maxAbs(t.m00, t.m01), my = maxAbs(t.m10, t.m11);
+            if (mx != 0x10000 || my != 0x10000)
+                dx = fixMul16(dx, mx), dy = fixMul16(dy, my);
+        }
+        if (key->gridFit && parent.scaled && (child.flags & kRoundXYToGrid))
+            dx = roundToPixel(dx), dy = roundToPixel(dy);
+    } else {
+        // Match points: a point outside its element counts as point 0.
+        const uint32_t parentPoint =
+            uint32_t(child.arg1) < parent.pointCount ? parent.firstPoint + uint32_t(child.arg1) : 0;
+        const uint32_t childPoint = uint32_t(child.arg2) < child.pointCount ? first + uint32_t(child.arg2) : 0;
+        dx = saturated(int64_t(z.x[parentPoint]) - z.x[childPoint]);
+        dy = saturated(int64_t(z.y[parentPoint]) - z.y[childPoint]);
+    }
+    if (dx || dy) {
+        for (uint32_t i = first; i < first + child.pointCount; ++i)
+            z.x[i] = saturated(int64_t(z.x[i]) + dx), z.y[i] = saturated(int64_t(z.y[i]) + dy);
+    }
+    if (child.flags & kUseMyMetrics) {
+        const uint32_t p = first + child.pointCount;
+        parent.savedPhantoms[0] = z.x[p], parent.savedPhantoms[1] = z.y[p];
+        parent.savedPhantoms[2] = z.x[p + 1], parent.savedPhantoms[3] = z.y[p + 1];
+        parent.metricsSaved = true;
+    }
+    if (parent.firstPoint + parent.pointCount + child.pointCount > glyphZonePoints(key->maxp) - kPhantomPoints)
+        return kScalerBadPoints;
+    if (parent.firstContour + parent.contourCount + child.contourCount > glyphZoneContours(key->maxp) - 1)
+        return kScalerBadContours;
+    for (uint32_t c = 0; c < child.contourCount; ++c)
+        z.contourEnds[child.firstContour + c] += uint16_t(first - parent.firstPoint);
+    parent.pointCount += child.pointCount;
+    parent.contourCount += child.contourCount;
+    return kScalerOk;
+}
+
+// All children placed: the composite's own phantoms (or those of the child
+// whose metrics it uses) after the assembled points.
+int32_t finishComposite(ScalerKey* key, GlyphElement* e) {
+    PointZone& z = key->zone;
+    const uint32_t p = e->firstPoint + e->pointCount;
+    setPhantomPoints(key, *e);
+    std::copy(z.x + e->firstPoint, z.x + p, z.ox + e->firstPoint);
+    std::copy(z.y + e->firstPoint, z.y + p, z.oy + e->firstPoint);
+    scaleElementPoints(key, *e, p, kPhantomPoints);
+    if (int32_t rc = hintElement(key, e, true))
+        return rc;
+    if (e->metricsSaved) {
+        z.x[p] = z.ox[p] = e->savedPhantoms[0], z.y[p] = z.oy[p] = e->savedPhantoms[1];
+        z.x[p + 1] = z.ox[p + 1] = e->savedPhantoms[2], z.y[p + 1] = z.oy[p + 1] = e->savedPhantoms[3];
+    }
+    return kScalerOk;
+}
+
+}  // namespace
+
+int32_t processGlyphElements(ScalerKey* key, bool gridFit, HintRequest* request) {
+    key->gridFit = gridFit;
+    key->hintRequest = request;
+    std::fill(key->freeMap, key->freeMap + key->elementCount, 1u);
+    const int32_t root = takeElement(key);
+    if (root == kNone)
+        return kScalerNoElement;
+    key->elements[root].glyph = key->glyph;
+    int32_t current = root;
+    int32_t rc = kScalerOk;
+    while (current != kNone && rc == kScalerOk) {
+        GlyphElement* e = &key->elements[current];
+        if (e->state == kElementToLoad) {
+            rc = loadElement(key, current);
+            if (rc == kScalerOk && e->state == kElementAwaitingChildren) {
+                current = e->firstChild;
+                continue;
+            }
+        } else {
+            rc = finishComposite(key, e);
+        }
+        if (rc == kScalerOk && e->parent != kNone)
+            rc = placeComponent(key, current);
+        if (rc != kScalerOk)
+            break;
+        releaseElementData(key, e);
+        e->state = kElementDone;
+        key->freeMap[current] = 1;
+        current = e->nextSibling != kNone ? e->nextSibling : e->parent;
+    }
+    if (rc != kScalerOk) {
+        for (uint32_t i = 0; i < key->elementCount; ++i) {
+            if (!key->freeMap[i])
+                releaseElementData(key, &key->elements[i]);
+        }
+        return rc;
+    }
+    const GlyphElement& done = key->elements[root];
+    PointZone& z = key->zone;
+    z.pointCount = done.pointCount + kPhantomPoints;
+    z.contourCount = int32_t(done.contourCount);
+    for (int32_t c = 0; c < z.contourCount; ++c)
+        z.contourStarts[c] = c == 0 ? 0 : uint16_t(z.contourEnds[c - 1] + 1);
+    return kScalerOk;
+}

@@ -1,0 +1,241 @@
+#include "text/engine/truetype/GlyphTables.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+uint32_t u16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
+int32_t s16(const uint8_t* p) { return int16_t(uint16_t(u16(p))); }
+uint32_t u32(const uint8_t* p) { return u16(p) << 16 | u16(p + 2); }
+
+enum SimpleFlag : uint8_t {
+    kOnCurve = 0x01,
+    kXShort = 0x02,
+    kYShort = 0x04,
+    kRepeat = 0x08,
+    kXSame = 0x10,  // with kXShort: the short value is positive
+    kYSame = 0x20,
+};
+
+// One axis of coordinates, deltas accumulated; false past the data's end.
+bool readCoordinates(const uint8_t* data, uint32_t length, uint32_t* position, const uint8_t* flags, uint32_t count,
+                     uint8_t shortBit, uint8_t sameBit, int32_t* out) {
+    int32_t value = 0;
+    uint32_t at = *position;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t f = flags[i];
+        if (f & shortBit) {
+            if (at + 1 > length)
+                return false;
+            const int32_t delta = data[at++];
+            value += (f & sameBit) ? delta : -delta;
+        } else if (!(f & sameBit)) {
+            if (at + 2 > length)
+                return false;
+            value += s16(data + at);
+            at += 2;
+        }
+        out[i] = value;
+    }
+    *position = at;
+    return true;
+}
+
+}  // namespace
+
+int32_t readMaxpRecord(const uint8_t* data, uint32_t length, MaxpRecord* out) {
+    if (!data || length < 32)
+        return kScalerTableMissing;
+    out->version = u32(data);
+    uint16_t* fields[] = {&out->numGlyphs,         &out->maxPoints,          &out->maxContours,
+                          &out->maxCompositePoints, &out->maxCompositeContours, &out->maxZones,
+                          &out->maxTwilightPoints,  &out->maxStorage,         &out->maxFunctionDefs,
+                          &out->maxInstructionDefs, &out->maxStackElements,   &out->maxSizeOfInstructions,
+                          &out->maxComponentElements, &out->maxComponentDepth};
+    for (uint32_t i = 0; i < std::size(fields); ++i)
+        *fields[i] = uint16_t(u16(data + 4 + 2 * i));
+    return kScalerOk;
+}
+
+uint32_t elementRecordCount(const MaxpRecord& maxp) {
+    const uint32_t depth = maxp.maxComponentDepth < 2 ? 2u : maxp.maxComponentDepth + 1u;
+    const uint32_t elements = maxp.maxComponentElements < 4 ? 3u : maxp.maxComponentElements;
+    return depth + elements;
+}
+
+uint32_t glyphZonePoints(const MaxpRecord& maxp) {
+    return uint32_t(std::max(maxp.maxPoints, maxp.maxCompositePoints)) + kPhantomPoints;
+}
+
+uint32_t glyphZoneContours(const MaxpRecord& maxp) {
+    return uint32_t(std::max(maxp.maxContours, maxp.maxCompositeContours)) + 1;
+}
+
+int32_t planGlyphBlock(const MaxpRecord& maxp, uint32_t* bytes) {
+    if (maxp.maxPoints > 0xFFF7 || maxp.maxCompositePoints > 0xFFF7 || maxp.maxContours >= 0x8000 ||
+        maxp.maxCompositeContours >= 0x8000)
+        return kScalerLimits;
+    auto align = [](uint64_t n) { return (n + 3) & ~uint64_t(3); };
+    const uint64_t records = elementRecordCount(maxp);
+    const uint64_t points = glyphZonePoints(maxp), contours = glyphZoneContours(maxp);
+    uint64_t size = records * kElementRecordBytes + records * 4;
+    size += align(points * 6 * 4) + align(points) + align(points);  // coordinates, on-curve, touch
+    size += align(contours * 2) * 2;                                  // starts and ends
+    size += uint64_t(std::max<uint32_t>(maxp.maxStackElements, 1)) * 4;
+    size += std::max<uint64_t>(48 * (uint64_t(maxp.maxComponentDepth) + 1), 96);
+    if (size + 4 > kMaxGlyphBlockBytes)
+        return kScalerLimits;
+    *bytes = uint32_t(size);
+    return kScalerOk;
+}
+
+int32_t readLocaEntry(const uint8_t* loca, uint32_t locaLength, bool longFormat, uint32_t glyphCount,
+                      uint32_t glyfLength, uint32_t glyph, uint32_t* offset, uint32_t* length) {
+    if (!loca || locaLength == 0)
+        return kScalerTableMissing;
+    const uint32_t entrySize = longFormat ? 4 : 2;
+    const uint32_t entries = locaLength / entrySize;
+    auto entry = [&](uint32_t i) -> uint32_t {
+        return longFormat ? u32(loca + 4 * i) : 2 * u16(loca + 2 * i);
+    };
+    *offset = *length = 0;
+    if (glyph + 1 >= entries)
+        return kScalerOk;  // no end offset: an empty glyph
+    const uint32_t start = entry(glyph);
+    uint32_t end = entry(glyph + 1);
+    if (longFormat) {
+        // A decreasing entry: the data runs to the next entry that does not.
+        for (uint32_t next = glyph + 2; end < start && next < entries && next <= glyphCount; ++next)
+            end = entry(next);
+    }
+    *offset = start;
+    if (start >= glyfLength || end <= start)
+        return kScalerOk;
+    *length = std::min(end, glyfLength) - start;
+    return kScalerOk;
+}
+
+int32_t readGlyphHeader(const uint8_t* data, uint32_t length, GlyphHeader* out) {
+    *out = GlyphHeader{kGlyphEmpty, 0, 0, 0, 0, 0};
+    if (length == 0)
+        return kScalerOk;
+    if (length < 10)
+        return kScalerShortGlyph;
+    const int32_t contours = s16(data);
+    out->xMin = s16(data + 2), out->yMin = s16(data + 4), out->xMax = s16(data + 6), out->yMax = s16(data + 8);
+    if (contours < -1)
+        return kScalerBadContourCount;
+    if (out->xMax < out->xMin || out->yMax < out->yMin)
+        return kScalerLimits;
+    out->contours = contours;
+    if (contours == -1)
+        out->kind = kGlyphComposite;
+    else if (contours > 0 || length > 10)
+        out->kind = kGlyphSimple;
+    return kScalerOk;
+}
+
+int32_t readSimpleGlyph(const uint8_t* data, uint32_t length, const SimpleGlyphTarget& target, SimpleGlyph* out) {
+    const uint32_t contours = uint32_t(std::max(0, s16(data)));
+    if (contours < 1 || contours > target.glyphContourLimit || target.firstContour + contours > target.contourLimit)
+        return kScalerBadContours;
+    uint32_t at = 10;
+    if (at + 2 * contours + 2 > length)
+        return kScalerShortGlyph;
+    int32_t previous = -1;
+    for (uint32_t c = 0; c < contours; ++c, at += 2) {
+        const int32_t end = int32_t(u16(data + at));
+        if (end <= previous || uint32_t(end) >= target.glyphPointLimit)
+            return kScalerBadPoints;
+        previous = end;
+        target.contourEnds[target.firstContour + c] = uint16_t(target.firstPoint + uint32_t(end));
+    }
+    const uint32_t points = uint32_t(previous) + 1;
+    if (target.firstPoint + points > target.pointLimit)
+        return kScalerBadPoints;
+    out->instructionLength = u16(data + at);
+    out->instructionOffset = at + 2;
+    at += 2 + out->instructionLength;
+    if (at > length)
+        return kScalerShortGlyph;
+    uint8_t* flags = target.onCurve + target.firstPoint;
+    for (uint32_t p = 0; p < points;) {
+        if (at >= length)
+            return kScalerShortGlyph;
+        const uint8_t f = data[at++];
+        flags[p++] = f;
+        if (f & kRepeat) {
+            if (at >= length)
+                return kScalerShortGlyph;
+            const uint32_t repeat = data[at++];
+            if (p + repeat > points)
+                return kScalerBadPoints;
+            std::fill(flags + p, flags + p + repeat, f);
+            p += repeat;
+        }
+    }
+    if (!readCoordinates(data, length, &at, flags, points, kXShort, kXSame, target.x + target.firstPoint) ||
+        !readCoordinates(data, length, &at, flags, points, kYShort, kYSame, target.y + target.firstPoint))
+        return kScalerShortGlyph;
+    for (uint32_t p = 0; p < points; ++p)
+        flags[p] &= kOnCurve;
+    out->points = points;
+    out->contours = contours;
+    return kScalerOk;
+}
+
+int32_t readComponentRecord(const uint8_t* data, uint32_t length, uint32_t* position, ComponentRecord* out,
+                            bool* scaledOffset) {
+    uint32_t at = *position;
+    if (at + 4 > length)
+        return kScalerShortGlyph;
+    out->flags = u16(data + at);
+    out->glyph = uint16_t(u16(data + at + 2));
+    at += 4;
+    const bool xy = out->flags & kArgsAreXYValues;
+    if (out->flags & kArgsAreWords) {
+        if (at + 4 > length)
+            return kScalerShortGlyph;
+        out->arg1 = xy ? s16(data + at) : int32_t(u16(data + at));
+        out->arg2 = xy ? s16(data + at + 2) : int32_t(u16(data + at + 2));
+        at += 4;
+    } else {
+        if (at + 2 > length)
+            return kScalerShortGlyph;
+        out->arg1 = xy ? int8_t(data[at]) : data[at];
+        out->arg2 = xy ? int8_t(data[at + 1]) : data[at + 1];
+        at += 2;
+    }
+    out->transform[0] = out->transform[3] = 0x10000;
+    out->transform[1] = out->transform[2] = 0;
+    out->hasTransform = false;
+    auto f2dot14 = [&](uint32_t offset) { return s16(data + offset) * 4; };
+    if (out->flags & kHaveScale) {
+        if (at + 2 > length)
+            return kScalerShortGlyph;
+        out->transform[0] = out->transform[3] = f2dot14(at);
+        at += 2;
+        out->hasTransform = true;
+    } else if (out->flags & kHaveXYScale) {
+        if (at + 4 > length)
+            return kScalerShortGlyph;
+        out->transform[0] = f2dot14(at), out->transform[3] = f2dot14(at + 2);
+        at += 4;
+        out->hasTransform = true;
+    } else if (out->flags & kHave2x2) {
+        if (at + 8 > length)
+            return kScalerShortGlyph;
+        for (int i = 0; i < 4; ++i)
+            out->transform[i] = f2dot14(at + 2 * uint32_t(i));
+        at += 8;
+        out->hasTransform = true;
+    }
+    if (out->flags & kScaledComponentOffset)
+        *scaledOffset = true;
+    else if (out->flags & kUnscaledComponentOffset)
+        *scaledOffset = false;
+    out->last = !(out->flags & kMoreComponents);
+    *position = at;
+    return kScalerOk;
+}

@@ -1,0 +1,67 @@
+// The execution context of one hinting run and the helpers the
+// instructions share: stack access, rounding, projection and point moves.
+// Internal to the interpreter.
+#pragma once
+
+#include <cstdint>
+
+#include "text/engine/truetype/HintInterpreter.h"
+
+struct HintContext {
+    HintGlobals* g;
+    HintRequest* request;
+    PointZone* zones[2];  // twilight, glyph
+    PointZone* zp[3];
+    int32_t zpIndex[3];
+    int32_t pvx, pvy, fvx, fvy, dvx, dvy;  // 2.14
+    int32_t pf;                            // projection·freedom
+    int32_t projectionFactor;              // 16.16, 0 until computed
+    uint32_t sp;
+    uint32_t rp0, rp1, rp2;
+    int32_t loop;
+    const uint8_t* code;  // the program the running range belongs to
+    uint32_t start, end;
+    int32_t jumps, instructions, calls;
+    int32_t kind;
+    int32_t fastAxis;
+    int32_t error;
+};
+
+using HintHandler = uint32_t (*)(HintContext* c, uint32_t position, uint8_t opcode);
+extern const HintHandler kHintHandlers[256];
+extern const uint8_t kInlineDataLength[256];
+
+// Records the first error and returns the end of the running code.
+uint32_t hintFail(HintContext* c, int32_t code);
+void executeRange(HintContext* c, const uint8_t* code, uint32_t start, uint32_t end);
+
+int32_t hintRound(HintContext* c, int32_t distance, int32_t compensation);
+int32_t hintRoundToGrid(HintContext* c, int32_t distance, int32_t compensation);
+bool hintFineGrid(const HintContext* c);
+int32_t hintProject(const HintContext* c, int32_t dx, int32_t dy);
+int32_t hintDualProject(const HintContext* c, int32_t dx, int32_t dy);
+// The original distance of a to b along the dual vector, in pixels.
+int32_t hintOriginalDistance(const HintContext* c, const PointZone* za, uint32_t a, const PointZone* zb, uint32_t b);
+// False (0x1112 recorded) when the point is outside the zone.
+bool hintMove(HintContext* c, PointZone* zone, uint32_t point, int32_t distance);
+void hintMoveOriginal(HintContext* c, PointZone* zone, uint32_t point, int32_t distance);
+void hintVectorsChanged(HintContext* c);
+int32_t hintProjectionFactor(HintContext* c);
+int32_t hintReadCvt(HintContext* c, uint32_t index);
+void hintChangeCvt(HintContext* c, uint32_t index, int32_t amount);
+int32_t hintSingleWidth(HintContext* c);
+int32_t hintPpem(HintContext* c);
+
+// Coordinate arithmetic of the instructions saturates: programs from
+// outside can push points anywhere.
+inline int32_t satSub(int32_t a, int32_t b) {
+    const int64_t v = int64_t(a) - b;
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
+}
+inline int32_t satAdd(int32_t a, int32_t b) {
+    const int64_t v = int64_t(a) + b;
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
+}
+
+inline bool hintPointOk(const PointZone* z, uint32_t p) { return p < z->pointCount; }
+inline bool hintIsTwilight(const HintContext* c, const PointZone* z) { return z == c->zones[0]; }

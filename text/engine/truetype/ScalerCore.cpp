@@ -1,0 +1,397 @@
+#include "text/engine/truetype/ScalerCore.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "text/engine/font/TableStream.h"
+#include "text/engine/layout/FixedPoint.h"
+#include "text/engine/truetype/GlyphElements.h"
+#include "text/engine/truetype/StemDarkening.h"
+
+namespace {
+
+enum CallState : uint32_t {
+    kStateFont = 2,
+    kStateSize = 6,
+    kStateGlyph = 14,
+    kStateOutline = 30,
+};
+
+constexpr uint32_t kMaxp = sfntTag("maxp");
+
+template <typename T>
+T* carve(uint8_t** cursor, uint32_t count) {
+    T* p = reinterpret_cast<T*>(*cursor);
+    *cursor += (uint64_t(count) * sizeof(T) + 3) & ~uint64_t(3);
+    return p;
+}
+
+// Points the key's records and zone into the block (again when the caller
+// handed in a different one).
+void layOutGlyphBlock(ScalerKey* key, uint8_t* block) {
+    uint8_t* cursor = block;
+    key->elementCount = elementRecordCount(key->maxp);
+    key->elements = carve<GlyphElement>(&cursor, 0);
+    cursor += uint64_t(key->elementCount) * kElementRecordBytes;
+    key->freeMap = carve<uint32_t>(&cursor, key->elementCount);
+    const uint32_t points = glyphZonePoints(key->maxp), contours = glyphZoneContours(key->maxp);
+    PointZone& z = key->zone;
+    z.x = carve<int32_t>(&cursor, points);
+    z.y = carve<int32_t>(&cursor, points);
+    z.ox = carve<int32_t>(&cursor, points);
+    z.oy = carve<int32_t>(&cursor, points);
+    z.oox = carve<int32_t>(&cursor, points);
+    z.ooy = carve<int32_t>(&cursor, points);
+    z.onCurve = carve<uint8_t>(&cursor, points);
+    z.touch = carve<uint8_t>(&cursor, points);
+    z.contourStarts = carve<uint16_t>(&cursor, contours);
+    z.contourEnds = carve<uint16_t>(&cursor, contours);
+    key->stack = carve<int32_t>(&cursor, std::max<uint32_t>(key->maxp.maxStackElements, 1));
+    key->laidOutBlock = block;
+    if (key->hints)
+        key->hints->stack = key->stack;
+}
+
+// The font block's parts: storage, definitions, control values, the
+// hinting globals, both programs and the twilight zone. Without a block
+// the sizes are only summed.
+uint32_t layOutFontBlock(ScalerKey* key, uint8_t* block) {
+    const MaxpRecord& m = key->maxp;
+    uint8_t* base = block ? block : nullptr;
+    uint64_t offset = 0;
+    auto part = [&](uint64_t bytes) {
+        uint8_t* at = base ? base + offset : nullptr;
+        offset += (bytes + 7) & ~uint64_t(7);  // the hinting globals hold pointers
+        return at;
+    };
+    auto* storage = reinterpret_cast<int32_t*>(part(uint64_t(m.maxStorage) * 4));
+    auto* functions = reinterpret_cast<FunctionDef*>(part(uint64_t(m.maxFunctionDefs) * sizeof(FunctionDef)));
+    auto* idefs = reinterpret_cast<InstructionDef*>(part(uint64_t(m.maxInstructionDefs) * sizeof(InstructionDef)));
+    const uint64_t cvtStart = offset;
+    auto* cvt = reinterpret_cast<int32_t*>(part(uint64_t(key->cvtEntries) * 4));
+    auto* hints = reinterpret_cast<HintGlobals*>(part(sizeof(HintGlobals)));
+    uint8_t* fpgm = part(key->fontProgramLength);
+    uint8_t* prep = part(key->controlValueProgramLength);
+    const uint32_t tw = m.maxTwilightPoints;
+    PointZone& t = key->twilight;
+    t.x = reinterpret_cast<int32_t*>(part(uint64_t(tw) * 4));
+    t.y = reinterpret_cast<int32_t*>(part(uint64_t(tw) * 4));
+    t.ox = reinterpret_cast<int32_t*>(part(uint64_t(tw) * 4));
+    t.oy = reinterpret_cast<int32_t*>(part(uint64_t(tw) * 4));
+    t.oox = reinterpret_cast<int32_t*>(part(uint64_t(tw) * 4));
+    t.ooy = reinterpret_cast<int32_t*>(part(uint64_t(tw) * 4));
+    t.onCurve = part(tw);
+    t.touch = part(tw);
+    t.contourStarts = reinterpret_cast<uint16_t*>(part(2));
+    t.contourEnds = reinterpret_cast<uint16_t*>(part(2));
+    if (offset - cvtStart < 1024)
+        offset = cvtStart + 1024;
+    if (!block)
+        return uint32_t(std::min<uint64_t>(offset, UINT32_MAX));
+    HintGlobals* g = hints;
+    const bool moved = key->hints != hints;
+    if (moved && !key->laidOutFontBlock)
+        *g = HintGlobals{};
+    g->storage = storage, g->storageCount = m.maxStorage;
+    g->functions = functions, g->functionCount = m.maxFunctionDefs;
+    g->instructionDefs = idefs, g->instructionDefLimit = m.maxInstructionDefs;
+    g->cvt = cvt, g->cvtCount = key->cvtEntries;
+    g->fontProgram = fpgm, g->fontProgramLength = key->fontProgramLength;
+    g->controlValueProgram = prep, g->controlValueProgramLength = key->controlValueProgramLength;
+    g->stack = key->stack, g->stackLimit = std::max<uint32_t>(m.maxStackElements, 1);
+    g->size = &key->size;
+    g->maxp = &key->maxp;
+    t.pointCount = tw;
+    t.contourCount = 1;
+    key->hints = g;
+    key->laidOutFontBlock = block;
+    return uint32_t(offset);
+}
+
+bool copyProgram(ScalerKey* key, uint32_t tag, uint8_t* into, uint32_t length) {
+    if (!length)
+        return true;
+    const ScalerCaller* c = key->caller;
+    const uint8_t* bytes = c->readTable(tag, 0, int32_t(length), c->client);
+    if (!bytes)
+        return false;
+    std::memcpy(into, bytes, length);
+    c->releaseTable(bytes, c->client);
+    return true;
+}
+
+void hintingFailed(ScalerKey* key) {
+    key->hinting = false;
+    key->outputFlags = (key->outputFlags & ~0xC00u) | 0x400u;
+}
+
+// The control value program's state for this size: the scaled cvt, a
+// cleared twilight zone, then the program.
+int32_t prepareSizeState(ScalerKey* key, HintRequest* request) {
+    HintGlobals* g = key->hints;
+    setDefaultGraphicsState(g, key->pixelDiameter);
+    const ScalerCaller* c = key->caller;
+    if (key->cvtEntries) {
+        const uint8_t* cvt = c->readTable(sfntTag("cvt "), 0, int32_t(key->cvtEntries * 2), c->client);
+        if (!cvt)
+            return kScalerTableNull;
+        for (uint32_t i = 0; i < key->cvtEntries; ++i)
+            g->cvt[i] = scaleFUnits(key->size.uniform, int16_t(uint16_t(cvt[2 * i] << 8 | cvt[2 * i + 1])));
+        c->releaseTable(cvt, c->client);
+    }
+    PointZone& t = key->twilight;
+    const uint32_t tw = t.pointCount;
+    for (int32_t* a : {t.x, t.y, t.ox, t.oy, t.oox, t.ooy})
+        std::fill(a, a + tw, 0);
+    std::fill(t.onCurve, t.onCurve + tw, 0);
+    std::fill(t.touch, t.touch + tw, 0);
+    t.contourStarts[0] = t.contourEnds[0] = 0;
+    key->zone.pointCount = 0;
+    key->zone.contourCount = 0;
+    return runControlValueProgram(&key->twilight, &key->zone, g, request);
+}
+
+bool guardIntact(uint32_t bytes, const uint8_t* block) {
+    uint32_t guard;
+    std::memcpy(&guard, block + bytes, 4);
+    return guard == kBlockGuardWord;
+}
+
+// 26.6 to 16.16; false when a coordinate leaves the range.
+bool widenZone(PointZone* z) {
+    for (uint32_t i = 0; i < z->pointCount; ++i) {
+        const int64_t x = int64_t(z->x[i]) * 1024, y = int64_t(z->y[i]) * 1024;
+        if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX)
+            return false;
+        z->x[i] = int32_t(x), z->y[i] = int32_t(y);
+    }
+    return true;
+}
+
+}  // namespace
+
+int32_t scalerNewSfnt(ScalerKey* key, const ScalerCaller* caller, uint32_t* fontBlockBytes,
+                      uint32_t* glyphBlockBytes) {
+    if (!key)
+        return kScalerNoKey;
+    *key = ScalerKey{};
+    key->transform = kIdentityTransform;
+    if (!caller || !caller->readTable)
+        return kScalerNoReadCallback;
+    if (!caller->releaseTable)
+        return kScalerNoReleaseCallback;
+    key->caller = caller;
+    if (caller->unitsPerEm < 16 || caller->unitsPerEm > 16384)
+        return kScalerBadUnitsPerEm;
+    key->glyfLength = caller->tableLength(sfntTag("glyf"), caller->client);
+    key->locaLength = caller->tableLength(sfntTag("loca"), caller->client);
+    const uint32_t maxpLength = caller->tableLength(kMaxp, caller->client);
+    if (maxpLength < 32)
+        return kScalerTableMissing;
+    const uint8_t* maxp = caller->readTable(kMaxp, 0, 32, caller->client);
+    if (!maxp)
+        return kScalerTableNull;
+    int32_t rc = readMaxpRecord(maxp, 32, &key->maxp);
+    caller->releaseTable(maxp, caller->client);
+    if (rc || (rc = planGlyphBlock(key->maxp, &key->glyphBlockBytes)))
+        return rc;
+    // A control value table past 0x7FFFFFF bytes counts as empty.
+    const uint32_t cvtLength = caller->tableLength(sfntTag("cvt "), caller->client);
+    key->cvtEntries = cvtLength > 0x7FFFFFF ? 0 : cvtLength / 2;
+    key->fontProgramLength = caller->tableLength(sfntTag("fpgm"), caller->client);
+    key->controlValueProgramLength = caller->tableLength(sfntTag("prep"), caller->client);
+    key->fontBlockBytes = layOutFontBlock(key, nullptr);
+    *fontBlockBytes = key->fontBlockBytes + 4;
+    *glyphBlockBytes = key->glyphBlockBytes + 4;
+    key->fontProgramPending = true;
+    key->state = kStateFont;
+    return kScalerOk;
+}
+
+int32_t scalerNewTransformation(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock,
+                                const ScalerTransform& transform, int32_t pointSize, int32_t xResolution,
+                                int32_t yResolution, int32_t pixelDiameter) {
+    if (!key)
+        return kScalerNoKey;
+    if (!glyphBlock || !fontBlock)
+        return kScalerNoBlocks;
+    if (!(key->state & kStateFont))
+        return kScalerOutOfSequence;
+    std::memcpy(glyphBlock + key->glyphBlockBytes, &kBlockGuardWord, 4);
+    std::memcpy(fontBlock + key->fontBlockBytes, &kBlockGuardWord, 4);
+    key->hinting = true;
+    layOutFontBlock(key, fontBlock);
+    layOutGlyphBlock(key, glyphBlock);
+    HintGlobals* g = key->hints;
+    if (key->fontProgramPending && (!copyProgram(key, sfntTag("fpgm"), const_cast<uint8_t*>(g->fontProgram),
+                                                 key->fontProgramLength) ||
+                                    !copyProgram(key, sfntTag("prep"), const_cast<uint8_t*>(g->controlValueProgram),
+                                                 key->controlValueProgramLength)))
+        return kScalerTableNull;
+    key->transform = transform;
+    key->pixelDiameter = pixelDiameter;
+    g->grayscale = false;
+    setupSizeTransform(&key->size, key->caller->integerPpem, transform, key->caller->unitsPerEm, pointSize,
+                       xResolution, yResolution);
+    g->pointSize = key->size.pointSize;
+    if (key->fontProgramPending) {
+        setDefaultGraphicsState(g, pixelDiameter);
+        HintRequest request{};
+        key->zone.pointCount = 0;
+        key->zone.contourCount = 0;
+        if (runFontProgram(&key->twilight, &key->zone, g, &request) != 0)
+            hintingFailed(key);
+        key->fontProgramPending = false;
+    }
+    key->controlValuesPending = true;
+    key->state = kStateSize;
+    return kScalerOk;
+}
+
+int32_t scalerNewGlyph(ScalerKey* key, uint32_t glyph) {
+    if (!key)
+        return kScalerNoKey;
+    if ((key->state & kStateSize) != kStateSize)
+        return kScalerOutOfSequence;
+    if (glyph >= key->maxp.numGlyphs)
+        return kScalerBadGlyphIndex;
+    key->glyph = uint16_t(glyph);
+    key->state = kStateGlyph;
+    return kScalerOk;
+}
+
+namespace {
+
+int32_t outlineGlyph(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, ScalerRequest* request,
+                     ScalerGlyphOutput* out, bool gridFit) {
+    if (!key)
+        return kScalerNoKey;
+    if (!glyphBlock || !fontBlock)
+        return kScalerNoBlocks;
+    if ((key->state & kStateGlyph) != kStateGlyph)
+        return kScalerOutOfSequence;
+    if (glyphBlock != key->laidOutBlock)
+        layOutGlyphBlock(key, glyphBlock);
+    if (fontBlock != key->laidOutFontBlock)
+        layOutFontBlock(key, fontBlock);
+    gridFit = gridFit && key->hinting;
+    if (gridFit && key->controlValuesPending) {
+        const int32_t rc = prepareSizeState(key, &request->hint);
+        key->controlValuesPending = false;
+        if (rc) {
+            hintingFailed(key);
+            return rc;
+        }
+        key->outputFlags &= ~0x800u;
+    }
+    if (int32_t rc = processGlyphElements(key, gridFit, &request->hint))
+        return rc;
+    PointZone& z = key->zone;
+    const uint32_t p1 = z.pointCount - kPhantomPoints;
+    if (!widenZone(&z))
+        return kScalerOutOfRange;
+    auto difference = [](int32_t a, int32_t b) {
+        return int32_t(std::clamp<int64_t>(int64_t(a) - b, INT32_MIN, INT32_MAX));
+    };
+    out->advanceX = difference(z.x[p1 + 1], z.x[p1]);
+    out->advanceY = difference(z.y[p1], z.y[p1 + 1]);
+    out->verticalAdvanceX = difference(z.x[p1 + 2], z.x[p1 + 3]);
+    out->verticalAdvanceY = difference(z.y[p1 + 2], z.y[p1 + 3]);
+    if (request->darkenX || request->darkenY)
+        darkenZone(&z, p1, request->darkenX, request->darkenY, gridFit);
+    // Only rotation, skew and the axis ratio of the size transform are
+    // left after scaling by the per-axis factors.
+    const ScalerTransform& size = key->size.transform;
+    if (!transformIsAxisAlignedPositive(size)) {
+        const int32_t pass = 0x10000 / std::max(request->passFactor, 1);
+        transformPoints(z.pointCount, z.x, z.y, size, key->size.xScaleUnrounded, key->size.yScaleUnrounded, pass,
+                        pass);
+    }
+    // The source's matrix, with phantom 1 (the origin) landing on its
+    // translation; a point it carries past 16.16 fails the glyph.
+    const int32_t* m = request->matrix;
+    auto linear = [m](int32_t x, int32_t y, int64_t* ox, int64_t* oy) {
+        *ox = int64_t(fixMul16(m[0], x)) + fixMul16(m[2], y);
+        *oy = int64_t(fixMul16(m[1], x)) + fixMul16(m[3], y);
+    };
+    int64_t originX, originY;
+    linear(z.x[p1], z.y[p1], &originX, &originY);
+    int64_t shiftX = m[4] - originX, shiftY = m[5] - originY;
+    // A hinted outline stays on the pixel grid of the axes drawn at whole
+    // pixels.
+    if (gridFit && request->hint.fullResolutionX)
+        shiftX = (shiftX + 0x8000) & ~int64_t(0xFFFF);
+    if (gridFit && request->hint.fullResolutionY)
+        shiftY = (shiftY + 0x8000) & ~int64_t(0xFFFF);
+    // The usual upright request leaves the points where they are.
+    const bool identity = m[0] == 0x10000 && m[1] == 0 && m[2] == 0 && m[3] == 0x10000;
+    for (uint32_t i = 0; i < z.pointCount; ++i) {
+        int64_t x = z.x[i], y = z.y[i];
+        if (!identity)
+            linear(z.x[i], z.y[i], &x, &y);
+        x += shiftX;
+        y += shiftY;
+        if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX)
+            return kScalerOutOfRange;
+        z.x[i] = int32_t(x), z.y[i] = int32_t(y);
+    }
+    out->flags = key->outputFlags | request->hint.resultFlags;
+    out->zone = &z;
+    key->state = kStateOutline;
+    if (!guardIntact(key->glyphBlockBytes, glyphBlock) || !guardIntact(key->fontBlockBytes, fontBlock))
+        return kScalerLimits;
+    return kScalerOk;
+}
+
+}  // namespace
+
+int32_t scalerOutlineUnhinted(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, ScalerRequest* request,
+                              ScalerGlyphOutput* out) {
+    return outlineGlyph(key, fontBlock, glyphBlock, request, out, false);
+}
+
+int32_t scalerOutlineHinted(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, ScalerRequest* request,
+                            ScalerGlyphOutput* out) {
+    return outlineGlyph(key, fontBlock, glyphBlock, request, out, true);
+}
+
+void emitGlyphZone(const PointZone& z, GlyphPathSink* sink) {
+    // The implied on-curve point between two off-curve ones, rounded half up.
+    auto mid = [](int32_t a, int32_t b) { return int32_t((int64_t(a) + b + 1) >> 1); };
+    for (int32_t c = 0; c < z.contourCount; ++c) {
+        const uint32_t first = z.contourStarts[c], last = z.contourEnds[c];
+        int32_t startX, startY;
+        uint32_t begin = first, end = last;  // the points walked after the start
+        if (z.onCurve[first]) {
+            startX = z.x[first], startY = z.y[first];
+            begin = first + 1;
+        } else if (z.onCurve[last]) {
+            startX = z.x[last], startY = z.y[last];
+            end = last - 1;
+        } else {
+            startX = mid(z.x[last], z.x[first]), startY = mid(z.y[last], z.y[first]);
+        }
+        sink->moveTo(sink, startX, startY);
+        bool pending = false;
+        int32_t cx = 0, cy = 0;
+        for (uint32_t i = begin; i <= end && end != UINT32_MAX; ++i) {
+            if (z.onCurve[i]) {
+                if (pending)
+                    sink->quadTo(sink, cx, cy, z.x[i], z.y[i]);
+                else
+                    sink->lineTo(sink, z.x[i], z.y[i]);
+                pending = false;
+                continue;
+            }
+            if (pending)
+                sink->quadTo(sink, cx, cy, mid(cx, z.x[i]), mid(cy, z.y[i]));
+            cx = z.x[i], cy = z.y[i];
+            pending = true;
+        }
+        if (pending)
+            sink->quadTo(sink, cx, cy, startX, startY);
+        else
+            sink->lineTo(sink, startX, startY);
+    }
+}

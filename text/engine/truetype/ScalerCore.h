@@ -1,0 +1,107 @@
+// The TrueType scaler core: a font with glyf outlines turned into glyph
+// outlines through the fixed call sequence new font, new size, new glyph,
+// outline. It reads its tables through the caller's callbacks, never
+// allocates, and works in the glyph block the caller provides with the size
+// `scalerNewSfnt` plans: the font block (hinting state of one size) and
+// the glyph block (the element records, the glyph zone and the stack).
+#pragma once
+
+#include <cstdint>
+
+#include "text/engine/truetype/GlyphTables.h"
+#include "text/engine/truetype/HintInterpreter.h"
+#include "text/engine/truetype/PointZone.h"
+#include "text/engine/truetype/ScalerMath.h"
+
+constexpr uint32_t kBlockGuardWord = 0x73666E74;  // "sfnt"
+
+// What the core asks of its caller: table bytes (length -1 = the whole
+// table) and their release, the head and hhea values, metrics.
+struct ScalerCaller {
+    const uint8_t* (*readTable)(uint32_t tag, uint32_t offset, int32_t length, void* client);
+    void (*releaseTable)(const uint8_t* data, void* client);
+    uint32_t (*tableLength)(uint32_t tag, void* client);  // 0 when absent
+    void (*horizontalMetrics)(uint32_t glyph, int32_t* advance, int32_t* leftSideBearing, void* client);
+    // False when the font has no vertical metrics.
+    bool (*verticalMetrics)(uint32_t glyph, int32_t* advance, int32_t* topSideBearing, void* client);
+    void* client;
+    int32_t unitsPerEm;
+    bool longLoca;
+    bool integerPpem;  // head flags bit 3
+    int32_t ascender, descender;
+};
+
+// How one glyph is turned out: the glyph source's 2×3 matrix (a, b, c, d,
+// e, f: x' = a·x + c·y + e, y' = b·x + d·y + f, 16.16) and the pass's
+// oversampling factor.
+struct ScalerRequest {
+    int32_t matrix[6];
+    int32_t passFactor;
+    HintRequest hint;
+    int32_t darkenX, darkenY;  // 16.16 pixels, 0 for none
+};
+
+struct ScalerGlyphOutput {
+    int32_t advanceX, advanceY;          // 16.16 pixels, before the matrix
+    int32_t verticalAdvanceX, verticalAdvanceY;
+    uint32_t flags;
+    PointZone* zone;  // the finished outline (16.16, mapped), phantoms after it
+};
+
+struct GlyphElement;
+
+struct ScalerKey {
+    uint32_t state;
+    const ScalerCaller* caller;
+    MaxpRecord maxp;
+    uint32_t glyfLength, locaLength;
+    ScalerTransform transform;
+    SizeValues size;
+    uint16_t glyph;
+    uint32_t outputFlags;
+    uint32_t glyphBlockBytes;  // planned, without the guard word
+    uint32_t fontBlockBytes;
+    uint32_t cvtEntries, fontProgramLength, controlValueProgramLength;
+    uint8_t* laidOutBlock;     // the blocks the layout below points into
+    uint8_t* laidOutFontBlock;
+    HintGlobals* hints;        // in the font block
+    PointZone twilight;
+    int32_t pixelDiameter;
+    bool hinting;
+    bool fontProgramPending;
+    bool controlValuesPending;
+    bool gridFit;              // of the glyph being walked
+    HintRequest* hintRequest;  // of the glyph being walked
+    int32_t* stack;
+    GlyphElement* elements;
+    uint32_t* freeMap;
+    uint32_t elementCount;
+    PointZone zone;
+};
+
+// The sizes come back with their 4-byte guard words included.
+int32_t scalerNewSfnt(ScalerKey* key, const ScalerCaller* caller, uint32_t* fontBlockBytes,
+                      uint32_t* glyphBlockBytes);
+// The size transform (16.16, m22 in 2.30) at the given point size (16.16)
+// and resolutions; runs the font program at the first size. Its failure
+// only turns hinting off (output flag 0x400).
+int32_t scalerNewTransformation(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock,
+                                const ScalerTransform& transform, int32_t pointSize, int32_t xResolution,
+                                int32_t yResolution, int32_t pixelDiameter);
+int32_t scalerNewGlyph(ScalerKey* key, uint32_t glyph);
+int32_t scalerOutlineUnhinted(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, ScalerRequest* request,
+                              ScalerGlyphOutput* out);
+// With grid fitting: the control value program runs first after a size
+// change (its failure turns hinting off and is returned), then the glyph
+// programs (a failure is returned).
+int32_t scalerOutlineHinted(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, ScalerRequest* request,
+                            ScalerGlyphOutput* out);
+
+// The path a finished zone is emitted into (16.16 coordinates).
+struct GlyphPathSink {
+    void (*moveTo)(GlyphPathSink* sink, int32_t x, int32_t y);
+    void (*lineTo)(GlyphPathSink* sink, int32_t x, int32_t y);
+    void (*quadTo)(GlyphPathSink* sink, int32_t cx, int32_t cy, int32_t x, int32_t y);
+    void* object;
+};
+void emitGlyphZone(const PointZone& zone, GlyphPathSink* sink);

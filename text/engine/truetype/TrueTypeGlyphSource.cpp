@@ -1,0 +1,390 @@
+#include "text/engine/truetype/TrueTypeGlyphSource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "text/engine/font/SfntFont.h"
+#include "text/engine/layout/FixedPoint.h"
+#include "text/engine/raster/CoverageRasterizer.h"
+
+// Table bytes lent to the core: one locked range each, found again by
+// pointer when the core releases it.
+struct OpenTableNode {
+    OpenTableNode* next;
+    TableStream* stream;
+    TableRange range;
+};
+
+namespace {
+
+enum TrueTypeSite : uint32_t {
+    kSiteNoMaxp = 1,
+    kSiteBadMaxp = 2,
+    kSiteNotBuilt = 3,
+    kSiteGlyphRange = 4,
+    kSiteKey = 5,
+    kSiteBlock = 6,
+    kSiteSize = 7,
+    kSiteOutline = 8,
+    kSiteOutOfRange = 9,
+    kSiteRenderGrow = 10,
+    kSiteRaster = 11,
+};
+
+TableStream* coreTable(const SfntFont* font, uint32_t tag) {
+    switch (tag) {
+    case sfntTag("cvt "): return fontTable(font, kKeptCvt);
+    case sfntTag("fpgm"): return fontTable(font, kKeptFpgm);
+    case sfntTag("glyf"): return fontTable(font, kKeptGlyf);
+    case sfntTag("hdmx"): return fontTable(font, kKeptHdmx);
+    case sfntTag("loca"): return fontTable(font, kKeptLoca);
+    case sfntTag("maxp"): return fontTable(font, kKeptMaxp);
+    case sfntTag("prep"): return fontTable(font, kKeptPrep);
+    default: return nullptr;
+    }
+}
+
+const uint8_t* readTableForCore(uint32_t tag, uint32_t offset, int32_t length, void* client) {
+    auto* source = static_cast<TrueTypeSource*>(client);
+    TableStream* stream = coreTable(source->font, tag);
+    if (!stream)
+        return nullptr;
+    FontAllocator* allocator = source->allocator;
+    auto* node = static_cast<OpenTableNode*>(allocator->alloc(allocator, sizeof(OpenTableNode)));
+    if (!node)
+        return nullptr;
+    FontError err = 0;
+    node->stream = stream;
+    node->range = TableRange{nullptr, length, offset, 0};
+    stream->lockRange(stream, &err, &node->range);
+    if (!node->range.lockToken || (length != -1 && node->range.length != length)) {
+        if (node->range.lockToken)
+            stream->unlockRange(stream, &node->range);
+        allocator->free(allocator, node);
+        return nullptr;
+    }
+    node->next = source->openTables;
+    source->openTables = node;
+    return node->range.pointer;
+}
+
+void releaseTableForCore(const uint8_t* data, void* client) {
+    auto* source = static_cast<TrueTypeSource*>(client);
+    for (OpenTableNode** link = &source->openTables; *link; link = &(*link)->next) {
+        OpenTableNode* node = *link;
+        if (node->range.pointer == data) {
+            node->stream->unlockRange(node->stream, &node->range);
+            *link = node->next;
+            source->allocator->free(source->allocator, node);
+            return;
+        }
+    }
+}
+
+uint32_t tableLengthForCore(uint32_t tag, void* client) {
+    TableStream* stream = coreTable(static_cast<TrueTypeSource*>(client)->font, tag);
+    return stream ? stream->length(stream) : 0;
+}
+
+void horizontalMetricsForCore(uint32_t glyph, int32_t* advance, int32_t* leftSideBearing, void* client) {
+    auto* source = static_cast<TrueTypeSource*>(client);
+    FontError err = 0;
+    *advance = int32_t(fontAdvanceX(&err, source->font, glyph));
+    *leftSideBearing = fontLeftSideBearing(&err, source->font, glyph);
+}
+
+bool verticalMetricsForCore(uint32_t glyph, int32_t* advance, int32_t* topSideBearing, void* client) {
+    auto* source = static_cast<TrueTypeSource*>(client);
+    if (!fontHasVerticalMetrics(source->font))
+        return false;
+    FontError err = 0;
+    *advance = int32_t(fontAdvanceY(&err, source->font, glyph));
+    *topSideBearing = fontTopSideBearing(&err, source->font, glyph);
+    return true;
+}
+
+int32_t divideRounded(int64_t numerator, int64_t denominator) {
+    const int64_t q = (std::llabs(numerator) + std::llabs(denominator) / 2) / std::llabs(denominator);
+    return int32_t(std::clamp<int64_t>((numerator < 0) != (denominator < 0) ? -q : q, INT32_MIN, INT32_MAX));
+}
+
+// The request's matrix as an upright size (x along the baseline, with any
+// skew in its y row) and the rotation that follows it; negative scales move
+// into the rotation as flips.
+void splitMatrix(TrueTypeSource* source, const int32_t m[4]) {
+    const int32_t a = m[0], b = m[1], c = m[2], d = m[3];
+    int32_t* u = source->upright;
+    int32_t* p = source->post;
+    if (b == 0) {
+        u[0] = a, u[1] = 0, u[2] = c, u[3] = d;
+        p[0] = 0x10000, p[1] = 0, p[2] = 0, p[3] = 0x10000;
+    } else {
+        const int32_t h = int32_t(std::lround(std::sqrt(double(a) * a + double(b) * b)));
+        u[0] = h, u[1] = 0;
+        u[2] = divideRounded(int64_t(a) * c + int64_t(b) * d, h);
+        u[3] = divideRounded(int64_t(a) * d - int64_t(b) * c, h);
+        p[0] = fixDiv16(a, h), p[1] = fixDiv16(b, h), p[2] = -p[1], p[3] = p[0];
+    }
+    if (u[3] < 0) {
+        u[3] = -u[3];
+        p[2] = -p[2], p[3] = -p[3];
+    }
+    if (u[0] < 0) {
+        u[0] = -u[0], u[2] = -u[2];
+        p[0] = -p[0], p[1] = -p[1];
+    }
+    if (source->horizontalFactor > 1)
+        p[0] *= source->horizontalFactor, p[2] *= source->horizontalFactor;
+}
+
+bool prepareSize(TrueTypeSource* source, FontError* err, const int32_t transform[4]) {
+    const int32_t factor = source->renderMode == 2 ? 3 : 1;
+    if (!source->dirty && factor == source->horizontalFactor && std::equal(transform, transform + 4, source->lastMatrix))
+        return true;
+    std::copy(transform, transform + 4, source->lastMatrix);
+    source->horizontalFactor = factor;
+    FontAllocator* allocator = source->allocator;
+    if (!source->fontReady) {
+        if (!source->key && !(source->key = fontAllocZeroed<ScalerKey>(allocator, err, kFontModuleTrueType, kSiteKey)))
+            return false;
+        uint32_t fontBytes = 0, glyphBytes = 0;
+        if (scalerNewSfnt(source->key, &source->caller, &fontBytes, &glyphBytes) != kScalerOk) {
+            setStatus(err, kFontKindMalformed, kFontModuleTrueType, kSiteSize);
+            return false;
+        }
+        // Both blocks live as long as the source: the font block keeps
+        // what the font program defined.
+        allocator->free(allocator, source->fontBlock);
+        allocator->free(allocator, source->glyphBlock);
+        source->fontBlock = static_cast<uint8_t*>(allocator->alloc(allocator, fontBytes));
+        source->glyphBlock = static_cast<uint8_t*>(allocator->alloc(allocator, glyphBytes));
+        if (!source->fontBlock || !source->glyphBlock) {
+            setStatus(err, kFontKindOutOfMemory, kFontModuleTrueType, kSiteBlock);
+            return false;
+        }
+        std::memset(source->fontBlock, 0, fontBytes);
+        source->fontReady = true;
+    }
+    splitMatrix(source, transform);
+    ScalerTransform size = kIdentityTransform;
+    size.m00 = source->upright[0], size.m01 = source->upright[1];
+    size.m10 = source->upright[2], size.m11 = source->upright[3];
+    size.m22 = 1 << 30;
+    constexpr int32_t kPixelDiameter = 92682;  // √2 in 16.16
+    if (scalerNewTransformation(source->key, source->fontBlock, source->glyphBlock, size, 72 << 16, 1, 1,
+                                kPixelDiameter) != kScalerOk) {
+        setStatus(err, kFontKindMalformed, kFontModuleTrueType, kSiteSize);
+        return false;
+    }
+    const SfntFont* font = source->font;
+    source->darkening = darkeningAmounts(baseDarkening(fontWeightClass(font)), fontSyntheticBoldAdvance(font),
+                                         fontSyntheticBoldStrength(font), int32_t(fontUnitsPerEm(font)),
+                                         int32_t((int64_t(source->key->size.yScale) + 0x8000) >> 16));
+    source->dirty = false;
+    return true;
+}
+
+// Runs the core for one glyph; the finished zone (16.16, mapped by the
+// rotation, phantom 1 at the given origin) or null with the error set.
+const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t glyph, int32_t originX,
+                                  int32_t originY, const int32_t transform[4]) {
+    if (*err)
+        return nullptr;
+    const bool hinted = source->options & kTrueTypeHinting;
+    if (hinted && source->renderMode != 0) {
+        // The subpixel hinting of render modes 1 and 2 is not built yet.
+        setStatus(err, kFontKindUnsupported, kFontModuleTrueType, kSiteNotBuilt);
+        return nullptr;
+    }
+    if (glyph >= source->maxp.numGlyphs) {
+        setStatus(err, kFontKindBadArgument, kFontModuleTrueType, kSiteGlyphRange);
+        return nullptr;
+    }
+    if (!prepareSize(source, err, transform))
+        return nullptr;
+    const int32_t* p = source->post;
+    const bool darken = source->options & kTrueTypeDarkening;
+    ScalerRequest request{{p[0], p[1], p[2], p[3], originX, originY},
+                          1,
+                          HintRequest{0, 0, true, true},
+                          darken ? source->darkening.x : 0,
+                          darken ? source->darkening.y : 0};
+    ScalerGlyphOutput out;
+    int32_t rc = scalerNewGlyph(source->key, glyph);
+    bool unhinted = !hinted;
+    if (rc == kScalerOk && hinted) {
+        rc = scalerOutlineHinted(source->key, source->fontBlock, source->glyphBlock, &request, &out);
+        // A glyph whose hinting failed is drawn without it.
+        if (rc != kScalerOk && (rc = scalerNewGlyph(source->key, glyph)) == kScalerOk)
+            unhinted = true;
+    }
+    if (rc == kScalerOk && unhinted)
+        rc = scalerOutlineUnhinted(source->key, source->fontBlock, source->glyphBlock, &request, &out);
+    if (rc == kScalerOk)
+        return out.zone;
+    if (rc == kScalerOutOfRange)
+        setStatus(err, kFontKindOutOfRange, kFontModuleTrueType, kSiteOutOfRange);
+    else if (rc == kScalerTableNull)
+        setStatus(err, kFontKindOutOfMemory, kFontModuleTrueType, kSiteOutline);
+    else
+        setStatus(err, kFontKindTooComplex, kFontModuleTrueType, kSiteOutline);
+    return nullptr;
+}
+
+OutlineRecorder* recorderOf(GlyphPathSink* s) { return static_cast<OutlineRecorder*>(s->object); }
+void recordMove(GlyphPathSink* s, int32_t x, int32_t y) { outlineMoveTo(recorderOf(s), x, y); }
+void recordLine(GlyphPathSink* s, int32_t x, int32_t y) { outlineLineTo(recorderOf(s), x, y); }
+void recordQuad(GlyphPathSink* s, int32_t cx, int32_t cy, int32_t x, int32_t y) {
+    outlineQuadTo(recorderOf(s), cx, cy, x, y);
+}
+
+// The rasterizer works with y down.
+CoveragePathSink* zoneRasterOf(GlyphPathSink* s) { return static_cast<CoveragePathSink*>(s->object); }
+void zoneRasterMove(GlyphPathSink* s, int32_t x, int32_t y) { zoneRasterOf(s)->moveTo(zoneRasterOf(s), x, -y); }
+void zoneRasterLine(GlyphPathSink* s, int32_t x, int32_t y) { zoneRasterOf(s)->lineTo(zoneRasterOf(s), x, -y); }
+void zoneRasterQuad(GlyphPathSink* s, int32_t cx, int32_t cy, int32_t x, int32_t y) {
+    zoneRasterOf(s)->quadTo(zoneRasterOf(s), cx, -cy, x, -y);
+}
+
+}  // namespace
+
+bool openTrueTypeSource(TrueTypeSource* source, FontError* err, FontAllocator* allocator, SfntFont* font) {
+    *source = TrueTypeSource{};
+    source->font = font;
+    source->allocator = allocator;
+    source->caller = ScalerCaller{readTableForCore,
+                                  releaseTableForCore,
+                                  tableLengthForCore,
+                                  horizontalMetricsForCore,
+                                  verticalMetricsForCore,
+                                  source,
+                                  int32_t(fontUnitsPerEm(font)),
+                                  fontIndexToLocFormat(font) != 0,
+                                  fontIntegerPpem(font),
+                                  0,
+                                  0};
+    int32_t lineGap;
+    fontLineMetrics(font, &source->caller.ascender, &source->caller.descender, &lineGap);
+    TableStream* maxp = fontTable(font, kKeptMaxp);
+    if (!maxp) {
+        setStatus(err, 5, kFontModuleTrueType, kSiteNoMaxp);
+        return false;
+    }
+    FontError readErr = 0;
+    uint8_t bytes[32];
+    const uint32_t length = maxp->length(maxp);
+    for (uint32_t i = 0; i < 32 && length == 32; ++i)
+        bytes[i] = uint8_t(maxp->readU8(maxp, &readErr, i));
+    if (length != 32 || readErr || readMaxpRecord(bytes, 32, &source->maxp) || source->maxp.version != 0x00010000) {
+        setStatus(err, kFontKindMalformed, kFontModuleTrueType, kSiteBadMaxp);
+        return false;
+    }
+    source->dirty = true;
+    return true;
+}
+
+void closeTrueTypeSource(TrueTypeSource* source) {
+    FontAllocator* allocator = source->allocator;
+    if (!allocator)
+        return;
+    while (OpenTableNode* node = source->openTables) {
+        source->openTables = node->next;
+        node->stream->unlockRange(node->stream, &node->range);
+        allocator->free(allocator, node);
+    }
+    allocator->free(allocator, source->key);
+    allocator->free(allocator, source->fontBlock);
+    allocator->free(allocator, source->glyphBlock);
+    source->key = nullptr;
+    source->fontBlock = source->glyphBlock = nullptr;
+}
+
+void markTrueTypeDirty(TrueTypeSource* source) { source->dirty = true; }
+
+FontError outlineTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t glyph, int32_t originX,
+                               int32_t originY, const int32_t transform[4], int32_t recordingMode,
+                               OutlineRecord* record, const BufferAllocator* buffers) {
+    const PointZone* zone = runTrueTypeGlyph(source, err, glyph, originX, originY, transform);
+    OutlineRecorder recorder;
+    beginOutline(&recorder, source->allocator, err, record, recordingMode ? recordingMode : 1);
+    if (zone) {
+        GlyphPathSink sink{recordMove, recordLine, recordQuad, &recorder};
+        emitGlyphZone(*zone, &sink);
+    }
+    finishOutline(&recorder, buffers, record);
+    if (zone) {
+        const uint32_t p1 = zone->pointCount - kPhantomPoints;
+        // Phantom 1 sits on the origin, so phantom 2 ends the advance.
+        record->advanceX = zone->x[p1 + 1];
+        record->advanceY = zone->y[p1 + 1];
+    }
+    return *err;
+}
+
+FontError renderTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t glyph, int32_t originX,
+                              int32_t originY, const int32_t transform[4], BitmapRecord* bitmap,
+                              const BufferAllocator* buffers) {
+    const int32_t mode = source->renderMode;
+    const int32_t factor = mode == 2 ? 3 : 1;
+    // The origin's fraction is drawn; its whole pixels place the bitmap.
+    const PointZone* zone =
+        runTrueTypeGlyph(source, err, glyph, factor * (originX & 0xFFFF), originY & 0xFFFF, transform);
+    if (!zone)
+        return *err;
+    auto* raster = fontAllocZeroed<CoveragePathSink>(source->allocator, err, kFontModuleTrueType, kSiteRaster);
+    if (!raster)
+        return *err;
+    initCoveragePathSink(raster, source->allocator, err);
+    GlyphPathSink sink{zoneRasterMove, zoneRasterLine, zoneRasterQuad, raster};
+    emitGlyphZone(*zone, &sink);
+    finishCoveragePath(raster);
+    CoverageRect r;
+    coverageBounds(raster, mode, source->options, &r);
+    const int32_t width = r.right - r.left, height = r.bottom - r.top;
+    const uint64_t needed = uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0));
+    if (!*err && needed > uint64_t(kMaxCoverageBytes))
+        setStatus(err, kFontKindTooComplex, kFontModuleTrueType, kSiteRenderGrow);
+    if (!*err && needed > bitmap->capacity) {
+        void* grown = buffers ? buffers->grow(buffers->object, bitmap->buffer, size_t(needed)) : nullptr;
+        if (!grown) {
+            setStatus(err, kFontKindBufferGrowth, kFontModuleTrueType, kSiteRenderGrow);
+        } else {
+            bitmap->buffer = static_cast<uint8_t*>(grown);
+            bitmap->capacity = uint32_t(needed);
+        }
+    }
+    if (!*err) {
+        const uint32_t p1 = zone->pointCount - kPhantomPoints;
+        auto clamped = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN / 4, INT32_MAX / 4)); };
+        int32_t advanceX = clamped(int64_t(zone->x[p1 + 1]) - zone->x[p1]);
+        const int32_t advanceY = clamped(int64_t(zone->y[p1 + 1]) - zone->y[p1]);
+        bitmap->width = width;
+        bitmap->height = height;
+        bitmap->left = r.left;
+        bitmap->top = r.top;
+        bitmap->rowBytes = width;
+        rasterizeCoverage(raster, bitmap);
+        if (mode == 2) {
+            if (!(source->options & kTrueTypeUnfiltered)) {
+                if (source->options & kTrueTypeThreeTap)
+                    filterSubpixels3(raster, bitmap);
+                else
+                    filterSubpixels5(raster, bitmap);
+            }
+            bitmap->left /= 3;
+            bitmap->width /= 3;
+            advanceX = (advanceX + 2) / 3;
+        }
+        bitmap->left += originX >> 16;
+        bitmap->top = -bitmap->top + (originY >> 16);
+        bitmap->advanceX = clamped(int64_t(advanceX) + originX);
+        bitmap->advanceY = clamped(int64_t(advanceY) + originY);
+        if (mode == 0)
+            packMonoBitmap(128, bitmap);
+    }
+    freeCoveragePathSink(raster);
+    source->allocator->free(source->allocator, raster);
+    return *err;
+}
