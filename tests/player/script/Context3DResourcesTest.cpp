@@ -182,9 +182,13 @@ TEST_F(Context3DResourcesTest, VertexBuffersKeepTheirLimitsAndStreamsTheirFormat
         EXPECT_EQ(
             raised(core, [&] { context->setVertexBufferAt(8, buffer, 0, core.internCString("float2")); }).id,
             2006);
+        EXPECT_EQ(context->device()->memoryInUse(kContext3DVertexBuffer), 3u * 2u * 4u);
         buffer->dispose();
         context->setVertexBufferAt(1, buffer, 1, core.internCString("nonsense"));
         EXPECT_EQ(context->device()->state().streams[1].format, 0);
+        // Unbound and disposed, the buffer has given its share back.
+        EXPECT_EQ(context->device()->memoryInUse(kContext3DVertexBuffer), 0u);
+        EXPECT_EQ(context->device()->countInUse(kContext3DVertexBuffer), 0u);
     });
 }
 
