@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "PlayerLibraryConstants.h"
 #include "display/DisplayList.h"
 #include "display/StageObject.h"
 #include "display/geom/ScriptGeometry.h"
@@ -14,6 +15,7 @@
 #include "player/script/PlayerToplevel.h"
 #include "player/view/View.h"
 #include "player/view/ViewClient.h"
+#include "render/3d/script/Stage3DObject.h"
 #include "vm/library/collections/VectorClass.h"
 #include "vm/library/collections/VectorObject.h"
 #include "vm/objects/BuiltinClassTable.h"
@@ -137,6 +139,21 @@ bool StageObject::get_wmodeGPU() {
     coreplayer::View* v = view();
     constexpr int32_t kRenderModeGpu = 2;
     return v != nullptr && v->getRenderMode() == kRenderModeGpu;
+}
+
+Nerith::ScriptInstance* StageObject::get_stage3Ds() {
+    requireOwnerPermissions();
+    if (m_stage3Ds.value() != nullptr)
+        return m_stage3Ds.value();
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    auto* cls = static_cast<Stage3DClass*>(toplevel->playerClass(PlayerLibraryAbc::Stage3D::kClassId));
+    auto* layers = static_cast<Nerith::ObjectVectorObject*>(Nerith::VectorClass::newVector(toplevel, cls, 1));
+    Stage3DObject* layer = cls->makeInstance();
+    Stage3DObject::initForStage(layer, this, 0);
+    layers->storeElement(0, layer->toValue());
+    m_stage3Ds.set(this, layers);
+    layer->placeInView();
+    return layers;
 }
 
 Nerith::String* StageObject::get_orientation() {

@@ -19,6 +19,7 @@ bool StageObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     if (cursor == 0) {
         gc->markReachable(m_displayList.get());
         gc->markReachable(m_softKeyboardRect.value());
+        gc->markReachable(m_stage3Ds.value());
     }
     return more;
 }

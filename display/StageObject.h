@@ -108,6 +108,9 @@ public:
     uint32_t get_fullScreenWidth() { return fullScreenSize(true); }
     uint32_t get_fullScreenHeight() { return fullScreenSize(false); }
     bool get_wmodeGPU();
+    // The owner's check; then the held vector, made on the first read with
+    // one Stage3D of index 0, which takes the view's first Stage3D slot.
+    Nerith::ScriptInstance* get_stage3Ds();
     Nerith::String* get_orientation();
     Nerith::String* get_deviceOrientation();
     Nerith::ScriptInstance* get_supportedOrientations();
@@ -140,6 +143,7 @@ private:
 
     TXgc::GCMember<DisplayList> m_displayList;
     TXgc::RCMember<Nerith::ScriptInstance> m_softKeyboardRect;
+    TXgc::RCMember<Nerith::ScriptInstance> m_stage3Ds;
 };
 
 }  // namespace PlayerScript
