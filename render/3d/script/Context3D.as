@@ -13,7 +13,9 @@ package zarvo.display3D {
     import zarvo.display3D.textures.RectangleTexture;
     import zarvo.display3D.textures.Texture;
 
-    [API(674)]
+    // The class-level API marker (674) waits for the VM to resolve marked
+    // classes that other classes of the library name as types: Stage3D
+    // returns this one.
     [native(class = "Context3DClass", instance = "Context3DObject", gc = "exact", construct = "none")]
     public final class Context3D extends EventDispatcher {
         public function Context3D();
