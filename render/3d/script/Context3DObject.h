@@ -111,6 +111,19 @@ public:
     // Null switches scissoring off; edges round to the nearest, ties even.
     void setScissorRectangle(Nerith::ScriptInstance* rectangle);
     void setRenderToBackBuffer();
+    // The three typed natives of setTextureAt bind alike (sampler above 7:
+    // RangeError 2006 from the device).
+    void setTextureInternal(int32_t sampler, Nerith::ScriptInstance* texture) { bindTexture(sampler, texture); }
+    void setCubeTextureInternal(int32_t sampler, Nerith::ScriptInstance* texture) {
+        bindTexture(sampler, texture);
+    }
+    void setRectangleTextureInternal(int32_t sampler, Nerith::ScriptInstance* texture) {
+        bindTexture(sampler, texture);
+    }
+    // Target type 1 (2D), 2 (cube) or 3 (rectangle), else nothing happens;
+    // antiAlias clamped to 0..8; a target the device refuses raises nothing.
+    void setRenderToTextureInternal(Nerith::ScriptInstance* texture, int32_t targetType, bool enableDepthAndStencil,
+                                    int32_t antiAlias, int32_t surfaceSelector, int32_t colorOutputIndex);
 
     // ---- Natives: resources ----
     // Error 2004 for a negative count, ArgumentError 3670 from 0xF0000
@@ -143,6 +156,7 @@ private:
     int32_t checkTextureFormatAndSquare(Nerith::String* format, int32_t width, int32_t height,
                                         int32_t largest, int32_t tooBigId, int32_t streamingLevels);
     void sendRecord(const display3d::CallRecord& record);
+    void bindTexture(int32_t sampler, Nerith::ScriptInstance* texture);
     Telemetry* telemetry();
     // Error 3694 when disposed; with `onlyWhenChecking`, only while error
     // checking is on, and then answers whether the call goes on.
