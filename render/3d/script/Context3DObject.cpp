@@ -31,6 +31,7 @@ constexpr int32_t kContextBadInputSize = 3669;
 constexpr int32_t kContextTooManyDrawCalls = 3690;
 constexpr int32_t kContextDisposed = 3694;
 constexpr int32_t kContextOperationFailed = 3710;
+constexpr int32_t kContextDepthStencilMismatch = 3709;
 constexpr int32_t kContextInvalidBitmapData = 2015;
 constexpr int32_t kContextMostAntiAlias = 8;
 constexpr uint32_t kContextMostStencil = 255;
@@ -155,6 +156,12 @@ void Context3DObject::dispose(bool recreate) {
 
 void Context3DObject::configureBackBuffer(int32_t width, int32_t height, int32_t antiAlias,
                                           bool enableDepthAndStencil, bool wantsBestResolution) {
+    // The descriptor's depthAndStencil, read in the direct mode only, must
+    // agree with the request.
+    CorePlayer* player = PlayerAvmCore::getCorePlayerOfObject(this);
+    if (player != nullptr && player->getRenderMode() == CorePlayer::kRenderModeDirect &&
+        player->isDepthAndStencilKnown() && player->depthAndStencil() != enableDepthAndStencil)
+        playerToplevel()->throwError(kContextDepthStencilMismatch);
     antiAlias = std::clamp(antiAlias, 0, kContextMostAntiAlias);
     checkLive(false);
     m_backBufferScale = 1.0f;

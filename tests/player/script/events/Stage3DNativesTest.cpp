@@ -7,8 +7,11 @@
 
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
+#include "display/DisplayList.h"
 #include "display/StageObject.h"
 #include "player/CorePlayer.h"
+#include "render/3d/core/Context3DEmptyDevice.h"
+#include "render/3d/script/Context3DObject.h"
 #include "render/3d/script/Stage3DObject.h"
 #include "tests/player/script/events/EventTestSupport.h"
 #include "vm/library/collections/VectorObject.h"
@@ -69,6 +72,47 @@ TEST_F(Stage3DNativesTest, CodeOfAnotherDomainMayNotReachTheLayers) {
         });
         EXPECT_EQ(stranger.name, "SecurityError");
         EXPECT_EQ(stranger.id, 2070);
+    });
+}
+
+TEST_F(Stage3DNativesTest, AContextOfALayerScalesItsBackBufferAndAsksAgainWhenDisposed) {
+    withEvents(Debugger::kAttached, [](EventScene& scene) {
+        const Nerith::TaggedValue layers =
+            scene.block.call(StageGlobals::read, {scene.stage()->toValue(), scene.string("stage3Ds")});
+        auto* layer = static_cast<PlayerScript::Stage3DObject*>(Nerith::scriptObjectOf(
+            static_cast<Nerith::ObjectVectorObject*>(Nerith::scriptObjectOf(layers))->elementAt(0)));
+        // A context as the layer makes one, over an empty device.
+        PlayerToplevel* toplevel = PlayerToplevel::of(scene.stage());
+        auto* cls = static_cast<PlayerScript::Context3DClass*>(
+            toplevel->playerClass(PlayerScript::PlayerLibraryAbc::Context3D::kClassId));
+        PlayerScript::Context3DObject* context = cls->makeInstance();
+        context->attachDevice(std::make_unique<Context3DEmptyDevice>(false, kBaselineExtended), nullptr);
+        context->setStage3D(layer);
+        // No view shows the stage: the cpu kind embeds the layer.
+        EXPECT_EQ(text(context->get_driverInfo()), "Empty (Embedded)");
+
+        scene.core.player()->displayList()->camera().stageScale = 2.0f;
+        context->configureBackBuffer(320, 480, 12, true, true);
+        EXPECT_EQ(context->device()->backBufferWidth(), 640);
+        EXPECT_EQ(context->device()->backBufferHeight(), 960);
+        EXPECT_EQ(context->backBufferScale(), 2.0f);
+        context->configureBackBuffer(320, 480, 0, true, false);
+        EXPECT_EQ(context->device()->backBufferWidth(), 320);
+
+        // Disposed with recreate, the layer asks again for a listener of
+        // "context3DCreate": here it gets no device and says so.
+        Nerith::ScriptInstance* log = scene.newLog();
+        scene.listen(layer, "error", scene.method(scene.newRecorder("error", log), "record"));
+        context->dispose(false);
+        EXPECT_EQ(scene.entries(log), std::vector<std::string>{}) << "no listener, no new request";
+        scene.listen(layer, "context3DCreate", scene.method(scene.newRecorder("created", log), "record"));
+        PlayerScript::Context3DObject* second = cls->makeInstance();
+        second->attachDevice(std::make_unique<Context3DEmptyDevice>(false, kBaseline), nullptr);
+        second->setStage3D(layer);
+        second->dispose(true);
+        EXPECT_EQ(scene.entries(log), std::vector<std::string>{"error@2"});
+        EXPECT_EQ(second->stage3D(), nullptr);
+        EXPECT_EQ(text(second->get_driverInfo()), "Disposed");
     });
 }
 
