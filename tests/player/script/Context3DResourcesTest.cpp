@@ -203,5 +203,22 @@ TEST_F(Context3DResourcesTest, SetProgramBindsTheProgramsResource) {
     });
 }
 
+TEST_F(Context3DResourcesTest, AVertexBufferReportsItsDisposalOnce) {
+    withToplevel(Debugger::kAttached, [](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        Telemetry* telemetry = core.player()->telemetry();
+        telemetry->setActive(true);
+        telemetry->set3DCapture(true);
+        Context3DObject* context = newEmptyContext(toplevel);
+        auto* buffer = static_cast<PlayerScript::VertexBuffer3DObject*>(
+            context->createVertexBuffer(3, 2, core.internCString("staticDraw")));
+        const size_t before = telemetry->metrics().size();
+        buffer->dispose();
+        buffer->dispose();
+        ASSERT_EQ(telemetry->metrics().size(), before + 1);
+        const auto& sent = telemetry->metrics().back();
+        EXPECT_STREQ(sent.name, ".3d.as.VertexBuffer.dispose");
+    });
+}
+
 }  // namespace
 }  // namespace player_script_testing

@@ -237,6 +237,20 @@ TEST_F(Stage3DDirectModeTest, TwoDepthTestedTrianglesShowBeneathTheStage) {
         EXPECT_EQ((std::array<uint8_t, 4>{corner[0], corner[1], corner[2], corner[3]}),
                   (std::array<uint8_t, 4>{0, 0, 0xff, 0xff}));
         ASSERT_TRUE(copied->unlock(0));
+        // A cube face as the target: selector 6 is refused before the
+        // device sees it (the GL device draws into no cube face yet).
+        Nerith::ScriptInstance* cube = context->createCubeTexture(16, scene.core.internCString("bgra"), true, 0);
+        const Raised six = raised(scene.core, [&] {
+            scene.callMethod(context, "setRenderToTexture",
+                             {cube->toValue(), Nerith::kFalseValue, Nerith::integerValue(0), Nerith::integerValue(6)});
+        });
+        EXPECT_EQ(six.message, "Cube textures need to have surfaceSelector [0..5]");
+        // A 2D texture as the target, then the back buffer again.
+        Nerith::ScriptInstance* flat = context->createTexture(16, 16, scene.core.internCString("bgra"), true, 0);
+        scene.callMethod(context, "setRenderToTexture", {flat->toValue()});
+        EXPECT_EQ(context->device()->state().renderTexture.get(),
+                  static_cast<PlayerScript::TextureBase3DObject*>(flat)->resource());
+        context->setRenderToBackBuffer();
         context->dispose(false);
         EXPECT_TRUE(Nerith::isNull(layer->get_context3D() ? layer->get_context3D()->toValue() : Nerith::kNullObjectValue));
     });
