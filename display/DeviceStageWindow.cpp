@@ -1,10 +1,14 @@
 #include "display/DeviceStageWindow.h"
 
+#include "PlayerLibraryConstants.h"
+#include "display/StageObject.h"
+
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/view/View.h"
+#include "render/3d/script/Stage3DObject.h"
 #include "vm/library/collections/VectorClass.h"
 #include "vm/library/collections/VectorObject.h"
 #include "vm/objects/BuiltinClassTable.h"
@@ -71,6 +75,21 @@ bool DeviceStageWindow::isWmodeGPU() {
 
 bool DeviceStageWindow::allowsFullScreen() {
     return toplevel()->playerCore()->player()->allowsFullScreen();
+}
+
+Nerith::ScriptInstance* DeviceStageWindow::getStage3Ds(StageObject* stage) {
+    stage->requireOwnerPermissions();
+    if (Nerith::ScriptInstance* held = stage3Ds())
+        return held;
+    PlayerToplevel* code = toplevel();
+    auto* cls = static_cast<Stage3DClass*>(code->playerClass(PlayerLibraryAbc::Stage3D::kClassId));
+    auto* layers = static_cast<Nerith::ObjectVectorObject*>(Nerith::VectorClass::newVector(code, cls, 1));
+    Stage3DObject* layer = cls->makeInstance();
+    Stage3DObject::initForStage(layer, stage, 0);
+    layers->storeElement(0, layer->toValue());
+    setStage3Ds(layers);
+    layer->placeInView();
+    return layers;
 }
 
 }  // namespace PlayerScript

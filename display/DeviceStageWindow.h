@@ -8,6 +8,8 @@
 
 namespace PlayerScript {
 
+class StageObject;
+
 class DeviceStageWindow : public StageWindow {
 public:
     using StageWindow::StageWindow;
@@ -27,6 +29,9 @@ public:
     // Whether the view renders through the GPU (render mode 2).
     virtual bool isWmodeGPU();
     virtual bool allowsFullScreen();
+    // The owner's check; then the held vector, made on the first read with
+    // one Stage3D of index 0, which takes the view's first Stage3D slot.
+    virtual Nerith::ScriptInstance* getStage3Ds(StageObject* stage);
     // The phone has no native windows: null, and no check.
     virtual Nerith::ScriptInstance* getNativeWindow() { return nullptr; }
 };

@@ -70,6 +70,8 @@ package zarvo.display {
         public native function get fullScreenWidth():uint;
         public native function get fullScreenHeight():uint;
         public native function get wmodeGPU():Boolean;
+        // One vector of one Stage3D, the same on every read.
+        public native function get stage3Ds():Vector.<Stage3D>;
 
         // ---- Orientation ----
         public native function get orientation():String;

@@ -66,6 +66,10 @@ Nerith::ScriptInstance* StageObject::get__nativeWindow() {
     return m_window->getNativeWindow();
 }
 
+Nerith::ScriptInstance* StageObject::get_stage3Ds() {
+    return m_window->getStage3Ds(this);
+}
+
 Nerith::String* StageObject::get_orientation() {
     coreplayer::View* v = view();
     return playerCore()->internCString(v != nullptr ? v->getOrientation() : "default");

@@ -111,6 +111,7 @@ public:
     uint32_t get_fullScreenWidth();
     uint32_t get_fullScreenHeight();
     bool get_wmodeGPU();
+    Nerith::ScriptInstance* get_stage3Ds();
     Nerith::String* get_orientation();
     Nerith::String* get_deviceOrientation();
     Nerith::ScriptInstance* get_supportedOrientations();

@@ -62,6 +62,17 @@ coreplayer::View* StageWindowBase::view() const {
     return list != nullptr ? list->view() : nullptr;
 }
 
+StageWindow::~StageWindow() {
+    m_stage3Ds.set(this, nullptr);
+}
+
+bool StageWindow::traceExact(TXgc::GCBase* gc, size_t cursor) {
+    StageWindowBase::traceExact(gc, cursor);
+    if (cursor == 0)
+        gc->markReachable(m_stage3Ds.value());
+    return false;
+}
+
 Nerith::String* StageWindow::getDisplayState() {
     coreplayer::View* v = view();
     const char* name = v == nullptr || !v->isFullScreen() ? "normal"

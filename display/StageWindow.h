@@ -1,7 +1,7 @@
 // StageWindowBase and StageWindow: the collected object through which a
 // stage reaches what depends on the device and on the player's
 // permissions: its display state, the full-screen source rectangle and the
-// full-screen size. The player's component factory makes one when a stage
+// full-screen size; it holds the stage's Stage3D layers. The player's component factory makes one when a stage
 // is attached to its display list (ComponentFactory::createStageWindow);
 // this platform's is a DeviceStageWindow, which adds orientation, the render
 // mode and the native window.
@@ -11,6 +11,7 @@
 
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
+#include "memory/RCMember.h"
 
 class DisplayList;
 
@@ -81,8 +82,18 @@ public:
     virtual int32_t getFullScreenHeight() { return fullScreenSize(false); }
     virtual int32_t getFullScreenWidth() { return fullScreenSize(true); }
 
+    ~StageWindow() override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
+
+protected:
+    // The stage's Vector.<Stage3D>, made on its first read.
+    Nerith::ScriptInstance* stage3Ds() const { return m_stage3Ds.value(); }
+    void setStage3Ds(Nerith::ScriptInstance* layers) { m_stage3Ds.set(this, layers); }
+
 private:
     int32_t fullScreenSize(bool width);
+
+    TXgc::RCMember<Nerith::ScriptInstance> m_stage3Ds;
 };
 
 }  // namespace PlayerScript

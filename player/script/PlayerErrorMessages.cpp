@@ -392,6 +392,7 @@ constexpr PlayerMessage kEnglishMessages[] = {
      "A texture sampler binds an incomplete texture. Make sure to upload(). All miplevels are required when "
      "mipmapping is enabled."},
     {3701, "The output color register can not use a write mask. All components must be written."},
+    {3702, "Context3D not available."},
     {3703,
      "KGAL validation failed: Source swizzle must be scalar (one of: xxxx, yyyy, zzzz, wwww) for %2 at token "
      "%3 of %1 program."},

@@ -96,10 +96,10 @@ public:
     void attachStageView(CTStageView* view);
     // For a Stage3D of the requested kind 0, 2 or 4 on a direct-mode
     // display context: a Stage3D plane of that context at the index and a
-    // GL 3D device drawing through it (the device owns the plane). None
-    // in the other modes and for other kinds.
+    // GL 3D device of the profile (1: baseline) drawing through it (the
+    // device owns the plane). None in the other modes and for other kinds.
     static std::unique_ptr<GLContext3DDevice> createStage3DPlane(DisplayContext* context, int32_t kind,
-                                                                 int32_t index);
+                                                                 int32_t index, int32_t profile = 1);
     // Tells the stage view once, after the first frame step that found one,
     // that the content has loaded.
     void tellStageViewLoaded();

@@ -6,7 +6,7 @@
 #include "render/gpu/context/GLStage3DPlane.h"
 
 std::unique_ptr<GLContext3DDevice> CTPlayer::createStage3DPlane(DisplayContext* context, int32_t kind,
-                                                                int32_t index) {
+                                                                int32_t index, int32_t profile) {
     if (kind != 0 && kind != 2 && kind != 4)
         return nullptr;
     auto* direct = dynamic_cast<GLDirectDisplayContext*>(context);
@@ -14,5 +14,5 @@ std::unique_ptr<GLContext3DDevice> CTPlayer::createStage3DPlane(DisplayContext* 
         return nullptr;
     // The plane lives until the device lets go of it.
     auto* plane = new GLStage3DPlane(*direct, index);
-    return std::make_unique<GLContext3DDevice>(*plane);
+    return std::make_unique<GLContext3DDevice>(*plane, profile);
 }

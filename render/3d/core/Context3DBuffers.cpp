@@ -1,5 +1,7 @@
 #include "render/3d/core/Context3DBuffers.h"
 
+#include "render/3d/core/Context3DDevice.h"
+
 void UploadRangeList::resetRanges(uint32_t size) {
     m_size = size;
     m_ranges.assign(1, {0, size});
@@ -30,6 +32,11 @@ bool UploadRangeList::removeRange(uint32_t start, uint32_t count) {
 Context3DIndexBuffer::Context3DIndexBuffer(Context3DDevice* owner, int32_t indexCount, const void* keptData)
     : Context3DResource(owner), m_keptData(keptData), m_indexCount(indexCount) {
     m_notUploaded.resetRanges(uint32_t(indexCount));
+}
+
+Context3DIndexBuffer::~Context3DIndexBuffer() {
+    if (accountedBytes != 0 && owner() != nullptr)
+        owner()->releaseResource(kContext3DIndexBuffer, accountedBytes);
 }
 
 template <typename T>
@@ -68,4 +75,9 @@ Context3DVertexBuffer::Context3DVertexBuffer(Context3DDevice* owner, int32_t ver
       m_vertexCount(vertexCount) {
     // Not-uploaded ranges count vertices.
     m_notUploaded.resetRanges(uint32_t(vertexCount));
+}
+
+Context3DVertexBuffer::~Context3DVertexBuffer() {
+    if (accountedBytes != 0 && owner() != nullptr)
+        owner()->releaseResource(kContext3DVertexBuffer, accountedBytes);
 }

@@ -28,6 +28,8 @@ private:
 class Context3DIndexBuffer : public Context3DResource {
 public:
     Context3DIndexBuffer(Context3DDevice* owner, int32_t indexCount, const void* keptData);
+    // Gives back the accounted memory.
+    ~Context3DIndexBuffer() override;
     int32_t kind() const override { return kContext3DIndexBuffer; }
     bool isValid() const override { return m_indexCount > 0; }
 
@@ -37,6 +39,10 @@ public:
     UploadRangeList& notUploaded() { return m_notUploaded; }
     const UploadRangeList& notUploaded() const { return m_notUploaded; }
     const void* keptData() const { return m_keptData; }
+
+    // The memory the creation reserved in the device's budget, given back
+    // (with the count) when the buffer goes; 0: nothing reserved.
+    uint64_t accountedBytes = 0;
 
     // Each index updates the extremes and is written to `destination` as
     // 16 bits when one is given; a whole-buffer copy starts the extremes
@@ -65,6 +71,8 @@ class Context3DVertexBuffer : public Context3DResource {
 public:
     Context3DVertexBuffer(Context3DDevice* owner, int32_t vertexCount, int32_t wordsPerVertex,
                           const void* keptData);
+    // Gives back the accounted memory.
+    ~Context3DVertexBuffer() override;
     int32_t kind() const override { return kContext3DVertexBuffer; }
     bool isValid() const override { return m_vertexCount > 0 && m_wordsPerVertex > 0; }
 
@@ -73,6 +81,8 @@ public:
     UploadRangeList& notUploaded() { return m_notUploaded; }
     const UploadRangeList& notUploaded() const { return m_notUploaded; }
     const void* keptData() const { return m_keptData; }
+    // As the index buffer's.
+    uint64_t accountedBytes = 0;
     // Hands `vertexCount` vertices of 32-bit words from vertex startVertex
     // on to the device's own buffer; this base (the empty device's) keeps
     // none.

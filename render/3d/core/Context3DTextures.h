@@ -55,6 +55,14 @@ public:
 
     void setSize(int32_t width, int32_t height);
     void levelUploaded(uint32_t level);
+    // Level `level` from 32-bit BGRA pixels (the BitmapData layout), rows
+    // `stride` bytes apart; this base (the empty device's) keeps no pixels
+    // and only marks the level present.
+    virtual bool uploadLevel(uint32_t level, const uint8_t* bgra, int32_t stride) {
+        (void)bgra, (void)stride;
+        levelUploaded(level);
+        return true;
+    }
     int32_t width() const { return m_width; }
     int32_t height() const { return m_height; }
     uint32_t missingLevels() const { return m_missing; }
@@ -77,6 +85,12 @@ public:
     bool fitsDevice() const override { return m_edge > 0 && m_edge <= 1024 && format >= 1 && format <= 15; }
 
     void levelUploaded(uint32_t face, uint32_t level);
+    // As the 2D texture's, for face 0..5.
+    virtual bool uploadFace(uint32_t face, uint32_t level, const uint8_t* bgra, int32_t stride) {
+        (void)bgra, (void)stride;
+        levelUploaded(face, level);
+        return true;
+    }
     int32_t edge() const { return m_edge; }
 
 private:
@@ -92,6 +106,12 @@ public:
     bool isValid() const override { return m_width != 0 && m_height != 0 && format >= 1 && format <= 15; }
     bool isComplete(bool) const override { return !m_notUploaded; }
     void markAllLevelsPresent(int32_t) override { m_notUploaded = false; }
+    // The one level, as the 2D texture's.
+    virtual bool upload(const uint8_t* bgra, int32_t stride) {
+        (void)bgra, (void)stride;
+        markAllLevelsPresent(0);
+        return true;
+    }
     bool fitsDevice() const override;
     int32_t width() const { return m_width; }
     int32_t height() const { return m_height; }

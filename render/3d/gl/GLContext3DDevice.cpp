@@ -363,13 +363,11 @@ void GLContext3DDevice::executeDraw(const Context3DRenderState& s) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
+// The creation calls reserve a resource's share of the budget before they
+// ask for it (and the resource gives it back when it goes): the device only
+// keeps it on its live list.
 template <typename T>
-static T* accounted(GLContext3DDevice& device, T* resource, int32_t kind, uint64_t bytes) {
-    if (!device.reserveResource(kind, bytes)) {
-        resource->detachOwner();
-        resource->release();
-        return nullptr;
-    }
+static T* live(GLContext3DDevice& device, T* resource) {
     device.addLiveResource(resource);
     return resource;
 }
@@ -378,13 +376,7 @@ Context3DTexture* GLContext3DDevice::createTexture(int32_t width, int32_t height
                                                    uint32_t streamingLevels) {
     if (!makeCurrent())
         return nullptr;
-    const uint64_t bytes = textureMemorySize(uint32_t(width), uint32_t(height), format, false);
-    auto* texture = accounted(*this, new GLTexture3D(this, width, height, format), kContext3DTexture, bytes);
-    if (texture == nullptr)
-        return nullptr;
-    texture->accountedBytes = uint32_t(bytes);
-    if (format == 6 || format == 8)
-        addCompressedStatistics(0, uint32_t(bytes));
+    auto* texture = live(*this, new GLTexture3D(this, width, height, format));
     texture->streamingLevels = streamingLevels;
     texture->setSize(width, height);
     return texture;
@@ -394,14 +386,7 @@ Context3DCubeTexture* GLContext3DDevice::createCubeTexture(int32_t edge, uint32_
                                                            uint32_t streamingLevels) {
     if (!makeCurrent())
         return nullptr;
-    // Six faces, each with its mipmaps.
-    const uint64_t bytes = 6 * textureMemorySize(uint32_t(edge), uint32_t(edge), format, false);
-    auto* texture = accounted(*this, new GLCubeTexture3D(this, edge, format), kContext3DCubeTexture, bytes);
-    if (texture == nullptr)
-        return nullptr;
-    texture->accountedBytes = uint32_t(bytes);
-    if (format == 6 || format == 8)
-        addCompressedStatistics(1, uint32_t(bytes));
+    auto* texture = live(*this, new GLCubeTexture3D(this, edge, format));
     texture->streamingLevels = streamingLevels;
     return texture;
 }
@@ -410,32 +395,22 @@ Context3DRectangleTexture* GLContext3DDevice::createRectangleTexture(int32_t wid
                                                                      uint32_t format, bool) {
     if (!makeCurrent())
         return nullptr;
-    const uint64_t bytes = textureMemorySize(uint32_t(width), uint32_t(height), format, true);
-    auto* texture = accounted(*this, new GLRectangleTexture3D(this, width, height, format),
-                              kContext3DRectangleTexture, bytes);
-    if (texture == nullptr)
-        return nullptr;
-    texture->accountedBytes = uint32_t(bytes);
-    if (format == 6 || format == 8)
-        addCompressedStatistics(2, uint32_t(bytes));
-    return texture;
+    return live(*this, new GLRectangleTexture3D(this, width, height, format));
 }
 
 Context3DProgram* GLContext3DDevice::createProgram() {
-    return accounted(*this, new GLProgram3D(this), kContext3DProgram, 1);
+    return live(*this, new GLProgram3D(this));
 }
 
 Context3DIndexBuffer* GLContext3DDevice::createIndexBuffer(int32_t indexCount, const void*) {
     if (!makeCurrent())
         return nullptr;
-    return accounted(*this, new GLIndexBuffer3D(this, indexCount), kContext3DIndexBuffer,
-                     uint64_t(indexCount) * 2);
+    return live(*this, new GLIndexBuffer3D(this, indexCount));
 }
 
 Context3DVertexBuffer* GLContext3DDevice::createVertexBuffer(int32_t vertexCount, int32_t wordsPerVertex,
                                                              const void*) {
     if (!makeCurrent())
         return nullptr;
-    return accounted(*this, new GLVertexBuffer3D(this, vertexCount, wordsPerVertex), kContext3DVertexBuffer,
-                     uint64_t(vertexCount) * uint64_t(wordsPerVertex) * 4);
+    return live(*this, new GLVertexBuffer3D(this, vertexCount, wordsPerVertex));
 }

@@ -23,7 +23,7 @@ public:
     void detachOwner() override;
     // Level `level` from 32-bit BGRA pixels (the BitmapData layout); only
     // format 1 is uploaded.
-    bool uploadLevel(uint32_t level, const uint8_t* bgra, int32_t stride);
+    bool uploadLevel(uint32_t level, const uint8_t* bgra, int32_t stride) override;
     // Format 1 textures can be drawn into (level 0).
     bool canRenderTo() const override { return format == 1 && m_name != 0; }
     uint32_t name() const { return m_name; }
@@ -39,7 +39,7 @@ public:
     ~GLCubeTexture3D() override { releaseGL(); }
     void detachOwner() override;
     // Level `level` of face 0..5 from 32-bit BGRA pixels.
-    bool uploadFace(uint32_t face, uint32_t level, const uint8_t* bgra, int32_t stride);
+    bool uploadFace(uint32_t face, uint32_t level, const uint8_t* bgra, int32_t stride) override;
     uint32_t name() const { return m_name; }
 
 private:
@@ -52,7 +52,7 @@ public:
     GLRectangleTexture3D(GLContext3DDevice* owner, int32_t width, int32_t height, uint32_t format);
     ~GLRectangleTexture3D() override { releaseGL(); }
     void detachOwner() override;
-    bool upload(const uint8_t* bgra, int32_t stride);
+    bool upload(const uint8_t* bgra, int32_t stride) override;
     bool canRenderTo() const override { return format == 1 && m_name != 0; }
     uint32_t name() const { return m_name; }
 

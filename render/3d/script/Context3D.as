@@ -12,8 +12,11 @@ package zarvo.display3D {
     import zarvo.display3D.textures.CubeTexture;
     import zarvo.display3D.textures.RectangleTexture;
     import zarvo.display3D.textures.Texture;
+    import zarvo.display3D.textures.TextureBase;
 
-    [API(674)]
+    // The class-level API marker (674) waits for the VM to resolve marked
+    // classes that other classes of the library name as types: Stage3D
+    // returns this one.
     [native(class = "Context3DClass", instance = "Context3DObject", gc = "exact", construct = "none")]
     public final class Context3D extends EventDispatcher {
         public function Context3D();
@@ -58,6 +61,19 @@ package zarvo.display3D {
                                                         writeMask:uint = 255):void;
         public native function setScissorRectangle(rectangle:Rectangle):void;
         public native function setRenderToBackBuffer():void;
+        // Binds a Texture, CubeTexture or RectangleTexture (null unbinds);
+        // any other TextureBase binds nothing.
+        public function setTextureAt(sampler:int, texture:TextureBase):void;
+        public native function setTextureInternal(sampler:int, texture:Texture):void;
+        public native function setCubeTextureInternal(sampler:int, texture:CubeTexture):void;
+        public native function setRectangleTextureInternal(sampler:int, texture:RectangleTexture):void;
+        // The surface selector must suit the texture's kind; each refusal
+        // throws an ArgumentError of id 0 saying what was wrong.
+        public function setRenderToTexture(texture:TextureBase, enableDepthAndStencil:Boolean = false,
+                                           antiAlias:int = 0, surfaceSelector:int = 0):void;
+        public native function setRenderToTextureInternal(texture:TextureBase, targetType:int,
+                                                          enableDepthAndStencil:Boolean, antiAlias:int,
+                                                          surfaceSelector:int, colorOutputIndex:int):void;
 
         public native function createIndexBuffer(numIndices:int, bufferUsage:String = "staticDraw"):IndexBuffer3D;
         public native function createVertexBuffer(numVertices:int, data32PerVertex:int,

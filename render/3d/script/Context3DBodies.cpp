@@ -1,10 +1,16 @@
 // The compiled bodies of Context3D and its resource classes: their
 // constructors only run their base's (all but TextureBase refuse
 // construction from script before that), and each script defines its class
-// over its base chain.
+// over its base chain. Context3D's setTextureAt and setRenderToTexture
+// choose the typed native by the texture's class.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
+#include "render/3d/script/Context3DObject.h"
+#include "render/3d/script/TextureObjects.h"
+#include "vm/core/Toplevel.h"
+#include "vm/exec/CompiledBodyFrame.h"
+#include "vm/objects/BuiltinClassTable.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
@@ -13,7 +19,57 @@ namespace Abc = PlayerScript::PlayerLibraryAbc;
 using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
+
+// throw new ArgumentError(message) (error id 0).
+[[noreturn]] void refuseTarget(MethodEnv* env, const char* message) {
+    Nerith::CompiledFrame frame(env);
+    frame.throwValue(frame.construct(
+        frame.toplevel()->builtinClass(Nerith::kBuiltinClassArgumentError)->toValue(), frame.text(message)));
+}
+
 }  // namespace
+
+TaggedValue Context3D::setTextureAt(ScriptInstance* self, std::int32_t sampler, ScriptInstance* texture,
+                                    MethodEnv*) {
+    auto* context = static_cast<PlayerScript::Context3DObject*>(self);
+    if (texture == nullptr)
+        context->setTextureInternal(sampler, nullptr);
+    else if (dynamic_cast<Texture3DObject*>(texture) != nullptr)
+        context->setTextureInternal(sampler, texture);
+    else if (dynamic_cast<TextureCube3DObject*>(texture) != nullptr)
+        context->setCubeTextureInternal(sampler, texture);
+    else if (dynamic_cast<TextureRectangle3DObject*>(texture) != nullptr)
+        context->setRectangleTextureInternal(sampler, texture);
+    // A TextureBase made by script binds nothing.
+    return Nerith::kUndefinedValue;
+}
+
+TaggedValue Context3D::setRenderToTexture(ScriptInstance* self, ScriptInstance* texture, bool enableDepthAndStencil,
+                                          std::int32_t antiAlias, std::int32_t surfaceSelector, MethodEnv* env) {
+    int32_t targetType = 0;
+    if (texture == nullptr) {
+        refuseTarget(env, "setRenderToTexture requires texture object.");
+    } else if (dynamic_cast<Texture3DObject*>(texture) != nullptr) {
+        if (surfaceSelector != 0)
+            refuseTarget(env, "2D textures need to have surfaceSelector = 0");
+        targetType = 1;
+    } else if (dynamic_cast<TextureCube3DObject*>(texture) != nullptr) {
+        if (surfaceSelector < 0 || surfaceSelector > 5)
+            refuseTarget(env, "Cube textures need to have surfaceSelector [0..5]");
+        targetType = 2;
+    } else if (dynamic_cast<TextureRectangle3DObject*>(texture) != nullptr) {
+        if (surfaceSelector != 0)
+            refuseTarget(env, "Rectangle textures need to have surfaceSelector = 0");
+        targetType = 3;
+    } else {
+        refuseTarget(env,
+                     "texture argument not derived from TextureBase (can be Texture, CubeTexture, or if "
+                     "supported, RectangleTexture)");
+    }
+    static_cast<PlayerScript::Context3DObject*>(self)->setRenderToTextureInternal(
+        texture, targetType, enableDepthAndStencil, antiAlias, surfaceSelector, 0);
+    return Nerith::kUndefinedValue;
+}
 
 TaggedValue Context3D::constructor(ScriptInstance* self, MethodEnv* env) {
     return classbodies::constructBase(self, env);

@@ -46,6 +46,7 @@ const char* const kIndexBufferUpload16Members[] = {"indexBufferId", "source", "o
 const char* const kIndexBufferDisposeMembers[] = {"indexBufferId", "disposedByGC"};
 const char* const kProgramUploadMembers[] = {"programId", "vertexProgram", "fragmentProgram"};
 const char* const kProgramDisposeMembers[] = {"programId", "disposedByGC"};
+const char* const kVertexBufferDisposeMembers[] = {"vertexBufferId", "disposedByGC"};
 
 // The traits of every record class, in CallRecordKind order: made on first
 // use under the guard of a function-local static, never freed.
@@ -89,8 +90,10 @@ const RecordClass& recordClass(CallRecordKind kind) {
         {".3d.as.IndexBuffer.dispose", {"IndexBuffer3D_dispose", kIndexBufferDisposeMembers, 2}},
         {".3d.as.Program3D.upload", {"Program3D_upload", kProgramUploadMembers, 3}},
         {".3d.as.VertexBuffer.dispose", {"Program3D_dispose", kProgramDisposeMembers, 2}},
+        // The program's disposal shares the name; the class tells them apart.
+        {".3d.as.VertexBuffer.dispose", {"VertexBuffer3D_dispose", kVertexBufferDisposeMembers, 2}},
     };
-    static_assert(std::size(classes) == size_t(CallRecordKind::kProgramDispose) + 1);
+    static_assert(std::size(classes) == size_t(CallRecordKind::kVertexBufferDispose) + 1);
     return classes[size_t(kind)];
 }
 

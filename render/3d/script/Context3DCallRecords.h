@@ -49,6 +49,7 @@ enum class CallRecordKind : uint8_t {
     kIndexBufferDispose,
     kProgramUpload,
     kProgramDispose,
+    kVertexBufferDispose,
 };
 
 // One member's value in its kind's encoding.

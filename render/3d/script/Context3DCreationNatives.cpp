@@ -59,7 +59,6 @@ Nerith::ScriptInstance* Context3DObject::createIndexBuffer(int32_t numIndices, N
         toplevel->throwError(kResourceLimit);
     BudgetReservation reservation{m_device.get(), kContext3DIndexBuffer, bytes};
     toplevel->lookupEnumConstant(display3d::kBufferUsages, "bufferUsage", bufferUsage);
-    reservation.device = nullptr;
     auto* cls =
         static_cast<IndexBuffer3DClass*>(toplevel->playerClass(PlayerLibraryAbc::IndexBuffer3D::kClassId));
     IndexBuffer3DObject* buffer = cls->makeInstance();
@@ -69,6 +68,9 @@ Nerith::ScriptInstance* Context3DObject::createIndexBuffer(int32_t numIndices, N
     buffer->adopt(resource);
     if (!resource->isValid())
         toplevel->throwArgumentError(kBufferCreationFailed);
+    // From here the buffer gives the reservation back when it goes.
+    resource->accountedBytes = bytes;
+    reservation.device = nullptr;
     resource->notUploaded().resetRanges(uint32_t(numIndices));
     if (recordsWanted())
         sendRecord(CallRecord(CallRecordKind::kCreateIndexBuffer, {M::ofInt(numIndices), M::ofId(buffer)}));
@@ -90,11 +92,13 @@ Nerith::ScriptInstance* Context3DObject::createVertexBuffer(int32_t numVertices,
         toplevel->throwError(kResourceLimit);
     BudgetReservation reservation{m_device.get(), kContext3DVertexBuffer, bytes};
     const int32_t usage = toplevel->lookupEnumConstant(display3d::kBufferUsages, "bufferUsage", bufferUsage);
-    reservation.device = nullptr;
     auto* cls =
         static_cast<VertexBuffer3DClass*>(toplevel->playerClass(PlayerLibraryAbc::VertexBuffer3D::kClassId));
     VertexBuffer3DObject* buffer = cls->makeInstance();
     buffer->init(m_device.get(), numVertices, data32PerVertex, usage);
+    // From here the buffer gives the reservation back when it goes.
+    buffer->setCountedMemory(bytes);
+    reservation.device = nullptr;
     if (recordsWanted())
         sendRecord(CallRecord(CallRecordKind::kCreateVertexBuffer,
                               {M::ofInt(numVertices), M::ofInt(data32PerVertex), M::ofId(buffer)}));

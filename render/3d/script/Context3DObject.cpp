@@ -4,12 +4,14 @@
 #include <cmath>
 #include <string>
 
+#include "display/StageObject.h"
 #include "display/bitmapdata/BitmapDataImpl.h"
 #include "display/bitmapdata/BitmapDataObject.h"
 #include "display/geometry/Rect.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/view/View.h"
 #include "render/3d/core/Context3DDevice.h"
 #include "render/3d/core/Context3DEmptyDevice.h"
 #include "render/3d/core/DrawValidation.h"
@@ -17,6 +19,7 @@
 #include "render/3d/script/Display3DCodes.h"
 #include "render/3d/script/IndexBuffer3DObject.h"
 #include "render/3d/script/PlayerContext3DToplevel.h"
+#include "render/3d/script/Stage3DObject.h"
 #include "render/software/Canvas.h"
 #include "vm/library/NativeClassCreation.h"
 
@@ -28,6 +31,7 @@ constexpr int32_t kContextBadInputSize = 3669;
 constexpr int32_t kContextTooManyDrawCalls = 3690;
 constexpr int32_t kContextDisposed = 3694;
 constexpr int32_t kContextOperationFailed = 3710;
+constexpr int32_t kContextDepthStencilMismatch = 3709;
 constexpr int32_t kContextInvalidBitmapData = 2015;
 constexpr int32_t kContextMostAntiAlias = 8;
 constexpr uint32_t kContextMostStencil = 255;
@@ -64,6 +68,21 @@ Context3DObject* Context3DClass::makeInstance() {
 }
 
 Context3DObject::~Context3DObject() = default;
+
+bool Context3DObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
+    const bool more = EventDispatcherObject::traceExact(gc, cursor);
+    if (cursor == 0)
+        gc->markReachable(m_stage3D.value());
+    return more;
+}
+
+void Context3DObject::setStage3D(Stage3DObject* stage3D) {
+    m_stage3D.set(this, stage3D);
+}
+
+Stage3DObject* Context3DObject::stage3D() const {
+    return static_cast<Stage3DObject*>(m_stage3D.value());
+}
 
 PlayerToplevel* Context3DObject::playerToplevel() {
     return PlayerToplevel::of(this);
@@ -102,11 +121,21 @@ void Context3DObject::commandFailed() {
 }
 
 Nerith::String* Context3DObject::get_driverInfo() {
-    // The suffix naming the view's render mode comes with the Stage3D that
-    // shows the context; a context without one has none.
     std::string text = "Disposed";
-    if (!m_disposed && m_device)
+    if (!m_disposed && m_device) {
         m_device->driverInfo(text);
+        // The suffix says how the view shows the layer: the cpu kind
+        // embeds it; the GL kinds (direct and gpu) name the profile.
+        if (Stage3DObject* owner = stage3D()) {
+            const int32_t kind = owner->viewRenderMode();
+            if (kind == coreplayer::View::kRenderModeCpu)
+                text += " (Embedded)";
+            else if (m_device->profile() == kBaselineExtended)
+                text += " (Baseline Extended)";
+            else if (m_device->profile() == kBaselineConstrained)
+                text += " (Baseline Constrained)";
+        }
+    }
     return core()->newStringUTF8(text.c_str());
 }
 
@@ -115,22 +144,35 @@ Nerith::String* Context3DObject::get_profile() {
 }
 
 void Context3DObject::dispose(bool recreate) {
-    // Recreating is the Stage3D's business: without one nothing asks again.
-    (void)recreate;
     m_disposed = true;
     m_device = std::make_unique<Context3DEmptyDevice>(true, -1);
     if (!m_device->detectCapabilities())
         playerToplevel()->throwError(kContextOperationFailed);
+    if (Stage3DObject* owner = stage3D()) {
+        m_stage3D.set(this, nullptr);
+        owner->contextDisposed(recreate);
+    }
 }
 
 void Context3DObject::configureBackBuffer(int32_t width, int32_t height, int32_t antiAlias,
                                           bool enableDepthAndStencil, bool wantsBestResolution) {
-    // The best resolution scales by the contents scale of the Stage3D's
-    // stage; a context without a Stage3D keeps the scale 1.
-    (void)wantsBestResolution;
+    // The descriptor's depthAndStencil, read in the direct mode only, must
+    // agree with the request.
+    CorePlayer* player = PlayerAvmCore::getCorePlayerOfObject(this);
+    if (player != nullptr && player->getRenderMode() == CorePlayer::kRenderModeDirect &&
+        player->isDepthAndStencilKnown() && player->depthAndStencil() != enableDepthAndStencil)
+        playerToplevel()->throwError(kContextDepthStencilMismatch);
     antiAlias = std::clamp(antiAlias, 0, kContextMostAntiAlias);
     checkLive(false);
     m_backBufferScale = 1.0f;
+    Stage3DObject* owner = stage3D();
+    StageObject* stage = owner != nullptr ? owner->stage() : nullptr;
+    if (wantsBestResolution && stage != nullptr && stage->displayList() != nullptr) {
+        // In 32-bit floats, to the nearest with ties to even.
+        m_backBufferScale = float(stage->get_contentsScaleFactor());
+        width = int32_t(std::nearbyint(float(width) * m_backBufferScale));
+        height = int32_t(std::nearbyint(float(height) * m_backBufferScale));
+    }
     m_backBufferConfigured = m_device->configureBackBuffer(width, height, antiAlias, enableDepthAndStencil,
                                                            m_backBufferScale) != 0;
     if (Telemetry* stream = telemetry(); display3d::callRecordsWanted(stream)) {
@@ -140,6 +182,8 @@ void Context3DObject::configureBackBuffer(int32_t width, int32_t height, int32_t
                                           {M::ofInt(width), M::ofInt(height), M::ofInt(antiAlias),
                                            M::ofBool(enableDepthAndStencil)}));
     }
+    if (owner != nullptr)
+        owner->updateForBackBuffer();
     if (!m_backBufferConfigured)
         playerToplevel()->throwError(kContextBadInputSize);
 }
@@ -200,8 +244,8 @@ void Context3DObject::present() {
     m_device->present(m_enableErrorChecking, &raiser, &newFrame);
     if (Telemetry* stream = telemetry(); display3d::callRecordsWanted(stream))
         display3d::sendCallRecord(stream, display3d::CallRecord(display3d::CallRecordKind::kPresent, {}));
-    // The Stage3D composites a presented frame through its plane; a context
-    // without one shows nothing.
+    if (Stage3DObject* owner = stage3D())
+        owner->framePresented(m_device.get(), newFrame);
 }
 
 void Context3DObject::drawToBitmapData(Nerith::ScriptInstance* destination) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "memory/RCMember.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "vm/objects/ClassClosure.h"
 
@@ -23,6 +24,7 @@ class CallRecord;
 
 class Context3DObject;
 class PlayerToplevel;
+class Stage3DObject;
 
 class Context3DClass final : public Nerith::ClassClosure {
 public:
@@ -43,6 +45,7 @@ class Context3DObject final : public EventDispatcherObject {
 public:
     using EventDispatcherObject::EventDispatcherObject;
     ~Context3DObject() override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     // Takes the device (deleting one already held), hands it the
     // requester's compatibility flags (null: all behaviour switches on)
@@ -52,9 +55,14 @@ public:
     bool disposed() const { return m_disposed; }
     bool backBufferConfigured() const { return m_backBufferConfigured; }
     float backBufferScale() const { return m_backBufferScale; }
+    // The Stage3D that made the context and shows its frames; cleared by
+    // dispose.
+    void setStage3D(Stage3DObject* stage3D);
+    Stage3DObject* stage3D() const;
 
     // ---- Natives ----
-    // "Disposed" without a live device, else the device's own text.
+    // "Disposed" without a live device, else the device's own text and
+    // the suffix of the view's render mode.
     Nerith::String* get_driverInfo();
     // The device's profile by name; null for the empty device.
     Nerith::String* get_profile();
@@ -103,6 +111,19 @@ public:
     // Null switches scissoring off; edges round to the nearest, ties even.
     void setScissorRectangle(Nerith::ScriptInstance* rectangle);
     void setRenderToBackBuffer();
+    // The three typed natives of setTextureAt bind alike (sampler above 7:
+    // RangeError 2006 from the device).
+    void setTextureInternal(int32_t sampler, Nerith::ScriptInstance* texture) { bindTexture(sampler, texture); }
+    void setCubeTextureInternal(int32_t sampler, Nerith::ScriptInstance* texture) {
+        bindTexture(sampler, texture);
+    }
+    void setRectangleTextureInternal(int32_t sampler, Nerith::ScriptInstance* texture) {
+        bindTexture(sampler, texture);
+    }
+    // Target type 1 (2D), 2 (cube) or 3 (rectangle), else nothing happens;
+    // antiAlias clamped to 0..8; a target the device refuses raises nothing.
+    void setRenderToTextureInternal(Nerith::ScriptInstance* texture, int32_t targetType, bool enableDepthAndStencil,
+                                    int32_t antiAlias, int32_t surfaceSelector, int32_t colorOutputIndex);
 
     // ---- Natives: resources ----
     // Error 2004 for a negative count, ArgumentError 3670 from 0xF0000
@@ -135,6 +156,7 @@ private:
     int32_t checkTextureFormatAndSquare(Nerith::String* format, int32_t width, int32_t height,
                                         int32_t largest, int32_t tooBigId, int32_t streamingLevels);
     void sendRecord(const display3d::CallRecord& record);
+    void bindTexture(int32_t sampler, Nerith::ScriptInstance* texture);
     Telemetry* telemetry();
     // Error 3694 when disposed; with `onlyWhenChecking`, only while error
     // checking is on, and then answers whether the call goes on.
@@ -148,6 +170,7 @@ private:
     bool m_backBufferConfigured = false;
     float m_backBufferScale = 1.0f;
     std::unique_ptr<Context3DDevice> m_device;
+    TXgc::RCMember<Nerith::ScriptInstance> m_stage3D;
 };
 
 }  // namespace PlayerScript

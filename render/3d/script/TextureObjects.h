@@ -2,11 +2,13 @@
 // holds a counted reference on its device texture (null for a TextureBase
 // made by script, and once disposed) and the memory its creation counted.
 // Only a context makes Texture, CubeTexture and RectangleTexture (script's
-// `new` raises ArgumentError 2012); their uploads are not built yet and
-// raise Error 1001.
+// `new` raises ArgumentError 2012). Their uploads (TextureUploads.cpp) take
+// 32-bit BGRA levels from a BitmapData or a ByteArray; compressed and
+// asynchronous uploads raise Error 1001.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "player/script/events/EventDispatcherObject.h"
 #include "render/3d/core/Context3DTextures.h"
@@ -38,6 +40,19 @@ protected:
     void adopt(Context3DTextureBase* texture);
     // Error 1001 naming the operation.
     [[noreturn]] void notBuilt(const char* operation);
+    // The device texture an upload of level `level` goes to (sides of
+    // level 0 given): none once disposed; Error 3694 once its context is;
+    // Error 1001 for a format other than "bgra"; RangeError 3669 for a
+    // level past the chain.
+    Context3DTextureBase* uploadTarget(const char* operation, uint32_t level, int32_t width, int32_t height);
+    // The bitmap's pixels, top row first, as 32-bit BGRA; ArgumentError
+    // 2015 for a disposed bitmap, RangeError 3669 for another size.
+    void readBitmapPixels(Nerith::ScriptInstance* source, int32_t width, int32_t height,
+                          std::vector<uint8_t>& pixels);
+    // width × height × 4 bytes from the offset; RangeError 3669 when
+    // fewer follow it.
+    void readBytePixels(Nerith::ScriptInstance* data, uint32_t byteArrayOffset, int32_t width, int32_t height,
+                        std::vector<uint8_t>& pixels);
 
 private:
     Context3DRef<Context3DTextureBase> m_texture;
@@ -55,10 +70,9 @@ public:
     void init(Context3DDevice* device, int32_t width, int32_t height, uint32_t format, bool optimize,
               uint32_t streamingLevels);
 
-    void uploadFromBitmapData(Nerith::ScriptInstance*, uint32_t) { notBuilt("Texture.uploadFromBitmapData"); }
-    void uploadFromByteArray(Nerith::ScriptInstance*, uint32_t, uint32_t) {
-        notBuilt("Texture.uploadFromByteArray");
-    }
+    // Level miplevel from a bitmap of exactly its size.
+    void uploadFromBitmapData(Nerith::ScriptInstance* source, uint32_t miplevel);
+    void uploadFromByteArray(Nerith::ScriptInstance* data, uint32_t byteArrayOffset, uint32_t miplevel);
     // No container format for compressed textures exists here.
     void uploadCompressedTextureFromByteArray(Nerith::ScriptInstance*, uint32_t, bool) {
         notBuilt("Texture.uploadCompressedTextureFromByteArray");
@@ -77,12 +91,10 @@ public:
     void init(Context3DDevice* device, int32_t size, uint32_t format, bool optimize,
               uint32_t streamingLevels);
 
-    void uploadFromBitmapData(Nerith::ScriptInstance*, uint32_t, uint32_t) {
-        notBuilt("CubeTexture.uploadFromBitmapData");
-    }
-    void uploadFromByteArray(Nerith::ScriptInstance*, uint32_t, uint32_t, uint32_t) {
-        notBuilt("CubeTexture.uploadFromByteArray");
-    }
+    // Error 2004 for a side past 5.
+    void uploadFromBitmapData(Nerith::ScriptInstance* source, uint32_t side, uint32_t miplevel);
+    void uploadFromByteArray(Nerith::ScriptInstance* data, uint32_t byteArrayOffset, uint32_t side,
+                             uint32_t miplevel);
     void uploadCompressedTextureFromByteArray(Nerith::ScriptInstance*, uint32_t, bool) {
         notBuilt("CubeTexture.uploadCompressedTextureFromByteArray");
     }
@@ -99,10 +111,8 @@ public:
     using TextureBase3DObject::TextureBase3DObject;
     void init(Context3DDevice* device, int32_t width, int32_t height, uint32_t format, bool optimize);
 
-    void uploadFromBitmapData(Nerith::ScriptInstance*) { notBuilt("RectangleTexture.uploadFromBitmapData"); }
-    void uploadFromByteArray(Nerith::ScriptInstance*, uint32_t) {
-        notBuilt("RectangleTexture.uploadFromByteArray");
-    }
+    void uploadFromBitmapData(Nerith::ScriptInstance* source);
+    void uploadFromByteArray(Nerith::ScriptInstance* data, uint32_t byteArrayOffset);
 };
 
 class TextureRectangle3DClass final : public ContextMadeClass<TextureRectangle3DObject> {

@@ -3,8 +3,11 @@
 #include <cstring>
 #include <vector>
 
+#include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "render/3d/core/Context3DDevice.h"
+#include "render/3d/script/Context3DCallRecords.h"
 #include "vm/library/collections/VectorObject.h"
 #include "vm/library/data/ByteArrayClass.h"
 
@@ -89,6 +92,15 @@ void VertexBuffer3DObject::uploadFromByteArray(Nerith::ScriptInstance* data, int
 }
 
 void VertexBuffer3DObject::dispose() {
+    if (!m_buffer)
+        return;
+    CorePlayer* player = PlayerAvmCore::getCorePlayerOfObject(this);
+    if (Telemetry* stream = player != nullptr ? player->telemetry() : nullptr;
+        display3d::callRecordsWanted(stream)) {
+        using M = display3d::RecordMember;
+        display3d::sendCallRecord(stream, display3d::CallRecord(display3d::CallRecordKind::kVertexBufferDispose,
+                                                                {M::ofId(this), M::ofBool(false)}));
+    }
     m_buffer.reset(nullptr);
 }
 

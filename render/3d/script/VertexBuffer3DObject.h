@@ -29,6 +29,12 @@ public:
     // is not valid. The whole buffer starts not uploaded.
     void init(Context3DDevice* device, int32_t numVertices, int32_t data32PerVertex, int32_t usage);
     Context3DVertexBuffer* resource() const { return m_buffer.get(); }
+    // The memory the creation reserved, given back when the device buffer
+    // goes.
+    void setCountedMemory(uint64_t bytes) {
+        if (m_buffer)
+            m_buffer->accountedBytes = bytes;
+    }
 
     // ---- Natives ----
     // numVertices × words Numbers from the vector's first element to vertex

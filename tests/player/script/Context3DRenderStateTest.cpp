@@ -8,6 +8,7 @@
 #include "player/CorePlayer.h"
 #include "render/3d/core/Context3DEmptyDevice.h"
 #include "render/3d/script/Context3DObject.h"
+#include "render/3d/script/TextureObjects.h"
 #include "tests/player/script/Context3DTestSupport.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
 #include "vm/library/collections/VectorClass.h"
@@ -111,6 +112,63 @@ TEST_F(Context3DRenderStateTest, TheScissorRoundsTiesToEven) {
         EXPECT_EQ(scissor[3], 3);
         context->setScissorRectangle(nullptr);
         EXPECT_EQ(scissor[2], 0);
+    });
+}
+
+// context.name(args...) as content code calls it.
+Nerith::TaggedValue callOn(PlayerAvmCore& core, PlayerToplevel* toplevel, Nerith::ScriptInstance* target,
+                           const char* name, std::initializer_list<Nerith::TaggedValue> args) {
+    const Nerith::TaggedValue method = toplevel->getPublicProperty(target->toValue(), core.internCString(name));
+    std::vector<Nerith::TaggedValue> argv{target->toValue()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Nerith::scriptObjectOf(method)->call(uint32_t(args.size()), argv.data());
+}
+
+TEST_F(Context3DRenderStateTest, TexturesBindByTheirClass) {
+    withToplevel(Debugger::kAttached, [](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        Context3DObject* context = newEmptyContext(toplevel);
+        Nerith::String* bgra = core.internCString("bgra");
+        Nerith::ScriptInstance* cube = context->createCubeTexture(16, bgra, true, 0);
+        Nerith::ScriptInstance* flat = context->createTexture(16, 16, bgra, true, 0);
+        Nerith::ClassClosure* bases = toplevel->playerClass(Abc::TextureBase::kClassId);
+        Nerith::TaggedValue baseArgv[] = {bases->toValue()};
+        Nerith::ScriptInstance* scriptMade = Nerith::scriptObjectOf(bases->construct(0, baseArgv));
+        const auto bind = [&](int32_t sampler, Nerith::ScriptInstance* texture) {
+            return raised(core, [&] {
+                callOn(core, toplevel, context, "setTextureAt",
+                       {Nerith::integerValue(sampler), texture != nullptr ? texture->toValue() : Nerith::kNullObjectValue});
+            });
+        };
+        EXPECT_EQ(bind(1, cube).name, "");
+        EXPECT_EQ(context->device()->state().textures[1].get(),
+                  static_cast<PlayerScript::TextureBase3DObject*>(cube)->resource());
+        EXPECT_EQ(bind(1, scriptMade).name, "");
+        EXPECT_EQ(context->device()->state().textures[1].get(),
+                  static_cast<PlayerScript::TextureBase3DObject*>(cube)->resource())
+            << "a TextureBase of script's own binds nothing";
+        EXPECT_EQ(bind(1, nullptr).name, "");
+        EXPECT_EQ(context->device()->state().textures[1].get(), nullptr);
+        EXPECT_EQ(bind(8, flat).id, 2006);
+
+        const auto target = [&](Nerith::ScriptInstance* texture, int32_t surfaceSelector) {
+            return raised(core, [&] {
+                callOn(core, toplevel, context, "setRenderToTexture",
+                       {texture != nullptr ? texture->toValue() : Nerith::kNullObjectValue, Nerith::kFalseValue,
+                        Nerith::integerValue(0), Nerith::integerValue(surfaceSelector)});
+            });
+        };
+        const Raised six = target(cube, 6);
+        EXPECT_EQ(six.name, "ArgumentError");
+        EXPECT_EQ(six.id, 0);
+        EXPECT_EQ(six.message, "Cube textures need to have surfaceSelector [0..5]");
+        // The empty device renders into no texture: refused, silently.
+        EXPECT_EQ(target(cube, 5).name, "");
+        EXPECT_EQ(context->device()->state().renderTexture.get(), nullptr);
+        EXPECT_EQ(target(flat, 1).message, "2D textures need to have surfaceSelector = 0");
+        EXPECT_EQ(target(nullptr, 0).message, "setRenderToTexture requires texture object.");
+        EXPECT_EQ(target(scriptMade, 0).message,
+                  "texture argument not derived from TextureBase (can be Texture, CubeTexture, or if supported, "
+                  "RectangleTexture)");
     });
 }
 

@@ -182,9 +182,13 @@ TEST_F(Context3DResourcesTest, VertexBuffersKeepTheirLimitsAndStreamsTheirFormat
         EXPECT_EQ(
             raised(core, [&] { context->setVertexBufferAt(8, buffer, 0, core.internCString("float2")); }).id,
             2006);
+        EXPECT_EQ(context->device()->memoryInUse(kContext3DVertexBuffer), 3u * 2u * 4u);
         buffer->dispose();
         context->setVertexBufferAt(1, buffer, 1, core.internCString("nonsense"));
         EXPECT_EQ(context->device()->state().streams[1].format, 0);
+        // Unbound and disposed, the buffer has given its share back.
+        EXPECT_EQ(context->device()->memoryInUse(kContext3DVertexBuffer), 0u);
+        EXPECT_EQ(context->device()->countInUse(kContext3DVertexBuffer), 0u);
     });
 }
 
@@ -196,6 +200,23 @@ TEST_F(Context3DResourcesTest, SetProgramBindsTheProgramsResource) {
         EXPECT_EQ(context->device()->state().program.get(), program->resource());
         context->setProgram(nullptr);
         EXPECT_EQ(context->device()->state().program.get(), nullptr);
+    });
+}
+
+TEST_F(Context3DResourcesTest, AVertexBufferReportsItsDisposalOnce) {
+    withToplevel(Debugger::kAttached, [](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        Telemetry* telemetry = core.player()->telemetry();
+        telemetry->setActive(true);
+        telemetry->set3DCapture(true);
+        Context3DObject* context = newEmptyContext(toplevel);
+        auto* buffer = static_cast<PlayerScript::VertexBuffer3DObject*>(
+            context->createVertexBuffer(3, 2, core.internCString("staticDraw")));
+        const size_t before = telemetry->metrics().size();
+        buffer->dispose();
+        buffer->dispose();
+        ASSERT_EQ(telemetry->metrics().size(), before + 1);
+        const auto& sent = telemetry->metrics().back();
+        EXPECT_STREQ(sent.name, ".3d.as.VertexBuffer.dispose");
     });
 }
 

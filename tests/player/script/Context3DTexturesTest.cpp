@@ -11,7 +11,9 @@
 #include "tests/player/script/PlayerScriptTestSupport.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
+#include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/ClassClosure.h"
+#include "CoreLibraryConstants.h"
 
 namespace player_script_testing {
 namespace {
@@ -98,6 +100,48 @@ TEST_F(Context3DTexturesTest, UploadsNotBuiltYetSayWhatIsMissing) {
         Nerith::ClassClosure* bases = toplevel->playerClass(Abc::TextureBase::kClassId);
         Nerith::TaggedValue baseArgv[] = {bases->toValue()};
         EXPECT_EQ(raised(core, [&] { bases->construct(0, baseArgv); }).name, "");
+    });
+}
+
+Nerith::ByteArrayObject* bytesOfLength(PlayerToplevel* toplevel, uint32_t length) {
+    Nerith::ClassClosure* cls = toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId);
+    Nerith::TaggedValue argv[] = {cls->toValue()};
+    auto* bytes = static_cast<Nerith::ByteArrayObject*>(Nerith::scriptObjectOf(cls->construct(0, argv)));
+    bytes->store().setLength(length);
+    return bytes;
+}
+
+TEST_F(Context3DTexturesTest, UploadsFillTheLevelsTheyFit) {
+    withToplevel(Debugger::kAttached, [](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        Context3DObject* context = newEmptyContext(toplevel);
+        auto* texture = static_cast<PlayerScript::Texture3DObject*>(
+            context->createTexture(4, 4, core.internCString("bgra"), false, 0));
+        auto* device = static_cast<Context3DTexture*>(texture->resource());
+        EXPECT_EQ(device->missingLevels(), 0b111u);
+        struct Case {
+            uint32_t length, offset, level;
+            int32_t id;
+        };
+        // id -1: nothing raised.
+        for (const Case& c : {Case{63, 0, 0, 3669}, Case{64, 1, 0, 3669}, Case{4, 0, 2, -1}, Case{4, 0, 3, 3669},
+                              Case{68, 4, 0, -1}}) {
+            const Raised error =
+                raised(core, [&] { texture->uploadFromByteArray(bytesOfLength(toplevel, c.length), c.offset, c.level); });
+            EXPECT_EQ(error.id, c.id) << c.length << " " << c.offset << " " << c.level;
+        }
+        EXPECT_EQ(device->missingLevels(), 0b010u) << "levels 0 and 2 uploaded";
+        EXPECT_EQ(raised(core, [&] { texture->uploadFromByteArray(nullptr, 0, 0); }).id, 2007);
+        auto* cube = static_cast<PlayerScript::TextureCube3DObject*>(
+            context->createCubeTexture(2, core.internCString("bgra"), false, 0));
+        EXPECT_EQ(raised(core, [&] { cube->uploadFromByteArray(bytesOfLength(toplevel, 16), 0, 6, 0); }).id, 2004);
+        EXPECT_EQ(raised(core, [&] { cube->uploadFromByteArray(bytesOfLength(toplevel, 16), 0, 5, 0); }).name, "");
+        auto* packed = static_cast<PlayerScript::Texture3DObject*>(
+            context->createTexture(4, 4, core.internCString("bgrPacked565"), false, 0));
+        EXPECT_EQ(raised(core, [&] { packed->uploadFromByteArray(bytesOfLength(toplevel, 64), 0, 0); }).id, 1001);
+        context->dispose(false);
+        EXPECT_EQ(raised(core, [&] { texture->uploadFromByteArray(bytesOfLength(toplevel, 64), 0, 0); }).id, 3694);
+        texture->dispose();
+        EXPECT_EQ(raised(core, [&] { texture->uploadFromByteArray(bytesOfLength(toplevel, 64), 0, 0); }).name, "");
     });
 }
 

@@ -196,7 +196,8 @@ TEST_F(GLContext3DDeviceTest, CubeAndRectangleTextures) {
     auto* cube = static_cast<GLCubeTexture3D*>(device->createCubeTexture(4, 1, false, 0));
     ASSERT_NE(cube, nullptr);
     cube->requestedFormat = 1;
-    EXPECT_EQ(device->memoryInUse(kContext3DCubeTexture), 6u * 96u);
+    // The creation call reserves the budget, never the device.
+    EXPECT_EQ(device->memoryInUse(kContext3DCubeTexture), 0u);
     for (uint32_t face = 0; face < 6; ++face)
         for (uint32_t level = 0; level < 3; ++level) {
             const std::vector<uint8_t> pixels(64, uint8_t(40 * face + 10));
@@ -265,12 +266,34 @@ TEST_F(GLContext3DDeviceTest, UploadErrorsAreRaisedAtTheEnd) {
 
 TEST_F(GLContext3DDeviceTest, BudgetsAndLiveResources) {
     const size_t live = device->liveResourceCount();
+    // The device keeps what it makes on its live list; the budget is the
+    // creation call's, reserved once and given back by the resource.
     Context3DTexture* texture = device->createTexture(512, 512, 1, false, 0);
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(device->memoryInUse(kContext3DTexture), 1572864u);
+    EXPECT_EQ(device->memoryInUse(kContext3DTexture), 0u);
     EXPECT_EQ(device->liveResourceCount(), live + 1);
+    ASSERT_TRUE(device->reserveResource(kContext3DTexture, 1572864u));
+    texture->accountedBytes = 1572864u;
     texture->release();
     EXPECT_EQ(device->memoryInUse(kContext3DTexture), 0u);
+    EXPECT_EQ(device->countInUse(kContext3DTexture), 0u);
+    EXPECT_EQ(device->liveResourceCount(), live);
+    // Buffers give their share back as textures do.
+    Context3DIndexBuffer* indices = device->createIndexBuffer(300, nullptr);
+    Context3DVertexBuffer* vertices = device->createVertexBuffer(10, 3, nullptr);
+    ASSERT_NE(indices, nullptr);
+    ASSERT_NE(vertices, nullptr);
+    ASSERT_TRUE(device->reserveResource(kContext3DIndexBuffer, 600));
+    indices->accountedBytes = 600;
+    ASSERT_TRUE(device->reserveResource(kContext3DVertexBuffer, 120));
+    vertices->accountedBytes = 120;
+    EXPECT_EQ(device->memoryInUse(kContext3DIndexBuffer), 600u);
+    indices->release();
+    vertices->release();
+    EXPECT_EQ(device->memoryInUse(kContext3DIndexBuffer), 0u);
+    EXPECT_EQ(device->countInUse(kContext3DIndexBuffer), 0u);
+    EXPECT_EQ(device->memoryInUse(kContext3DVertexBuffer), 0u);
+    EXPECT_EQ(device->countInUse(kContext3DVertexBuffer), 0u);
     EXPECT_EQ(device->liveResourceCount(), live);
     EXPECT_LE(device->maxBackBufferDimension(), 2048);
     EXPECT_EQ(device->configureBackBuffer(device->maxBackBufferDimension() + 1, 64, 0, false, 1.0f), 0);

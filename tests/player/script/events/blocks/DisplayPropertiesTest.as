@@ -67,4 +67,6 @@ package playertest.display {
     public function newTaker(to:DisplayObjectContainer, child:DisplayObject):Taker;
     // target[name] = value; return target[name]; on any object
     public function assign(target:Object, name:String, value:*):*;
+    // return target[name];
+    public function read(target:Object, name:String):*;
 }

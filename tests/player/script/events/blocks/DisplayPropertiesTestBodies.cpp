@@ -203,6 +203,12 @@ TaggedValue Script_DisplayPropertiesTest::assign(ScriptInstance*, TaggedValue ta
     return frame.toplevel()->getPublicProperty(target, name);
 }
 
+TaggedValue Script_DisplayPropertiesTest::read(ScriptInstance*, TaggedValue target, Nerith::String* name,
+                                               MethodEnv* env) {
+    CompiledFrame frame(env);
+    return frame.toplevel()->getPublicProperty(target, name);
+}
+
 // The script defines its class and functions.
 TaggedValue Script_DisplayPropertiesTest::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
