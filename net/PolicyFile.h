@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "memory/GCRoot.h"
+#include "net/socket/SocketAddress.h"
 
 class CorePlayer;
 class PolicyFileManager;
@@ -73,6 +74,8 @@ public:
     void addWaiting(UrlAccessCheck* check);
     UrlAccessCheck* takeWaiting();
     bool hasWaiting() const { return m_waitingHead != nullptr; }
+    // The first waiting check (the rest follow through nextPending).
+    UrlAccessCheck* firstWaiting() const { return m_waitingHead; }
 
     PolicyFileManager* manager() const { return m_manager; }
     CorePlayer* player() const { return m_player; }
@@ -91,6 +94,9 @@ public:
     // ---- Socket files ----
     enum FetchError : int32_t { kFetchOk = 0, kFetchTooBig = 1, kFetchNotPolicy = 2 };
     std::string host;
+    // The address the fetch reached, with the file's port; invalid until
+    // then (the file then speaks for every address of its host).
+    SocketAddress addresses;
     // The fetch under way (not owned: the endpoint registry deletes it).
     PolicySocketConnection* connection = nullptr;
     int32_t fetchError = kFetchOk;

@@ -612,10 +612,21 @@ PolicyFile* PolicyFileManager::addSocketFile(bool tls, const std::string& host, 
     return file;
 }
 
-PolicyFile* PolicyFileManager::masterSocketFile(bool tls, const std::string& host) {
+namespace {
+
+// A socket file that reached an address of its host speaks for that
+// address only; one that reached none yet, for all of them.
+bool speaksForAddress(const PolicyFile& file, const UrlAccessCheck& check) {
+    return !file.addresses.isValid() || !check.targetAddress.isValid() ||
+           SocketAddress::sameHost(file.addresses, check.targetAddress);
+}
+
+}  // namespace
+
+PolicyFile* PolicyFileManager::masterSocketFile(bool tls, const std::string& host, const UrlAccessCheck& check) {
     for (PolicyFile* file = m_files; file != nullptr; file = file->next) {
         if (file->isSocket && file->host == host && file->servedPort == m_masterSocketPort &&
-            file->state != PolicyFile::kSuperseded)
+            file->state != PolicyFile::kSuperseded && speaksForAddress(*file, check))
             return file;
     }
     bool announced = false;
@@ -650,7 +661,12 @@ void PolicyFileManager::checkSocketAccess(UrlAccessCheck* check, bool tls, const
     const char* target = check->targetUrl().c_str();
     const char* requesterUrl = check->requesterUrl().c_str();
     SandboxDomain* domain = m_owner->securityContexts().getPolicyDomain(m_owner->gc(), host.c_str());
-    PolicyFile* master = domain != nullptr ? masterSocketFile(tls, host) : nullptr;
+    check->targetPort = port;
+    if (domain != nullptr && check->addressState == UrlAccessCheck::kNoAddress && domain->socketAddress().isValid()) {
+        check->targetAddress.copyWithPort(domain->socketAddress(), port);
+        check->addressState = UrlAccessCheck::kAddressFromDomain;
+    }
+    PolicyFile* master = domain != nullptr ? masterSocketFile(tls, host, *check) : nullptr;
     if (master == nullptr) {
         check->complete(0);
         return;
@@ -662,10 +678,11 @@ void PolicyFileManager::checkSocketAccess(UrlAccessCheck* check, bool tls, const
     const std::string defaultUrl = (tls ? "tlssocket://" : "xmlsocket://") + host + ":" + std::to_string(port);
     addAnnouncedSocketFiles(host, domain);
     bool sawDefault = false;
+    bool sawValid = false;
     PolicyFile* pending = nullptr;
     for (PolicyFile* file = m_files; file != nullptr; file = file->next) {
         // A socket file speaks for its host's ports only, never for a URL.
-        if (!file->isSocket || !equalNoCase(file->host, host.c_str()))
+        if (!file->isSocket || !equalNoCase(file->host, host.c_str()) || !speaksForAddress(*file, *check))
             continue;
         sawDefault = sawDefault || equalNoCase(file->url, defaultUrl.c_str());
         if (file->isPending()) {
@@ -674,6 +691,7 @@ void PolicyFileManager::checkSocketAccess(UrlAccessCheck* check, bool tls, const
         }
         if (file->state != PolicyFile::kValid)
             continue;
+        sawValid = true;
         if (!file->grants(PolicyFile::kAccessRules, key.c_str(), insecure, {}, port))
             continue;
         if (tls && strncasecmp(file->finalUrl.c_str(), "tlssocket://", 12) != 0) {
@@ -690,16 +708,21 @@ void PolicyFileManager::checkSocketAccess(UrlAccessCheck* check, bool tls, const
     if (waitOrAnswerNow(check, pending, sawDefault))
         return;
     if (sawDefault || domain->socketMetaPolicy().value != 1) {
+        // No server of the host was ever reached: nothing is known of it.
+        if (!check->targetAddress.isValid()) {
+            log(kError, kSocketUnavailable, {target, requesterUrl});
+            check->complete(0);
+            return;
+        }
         if (port >= 1024 && key == host) {
             log(kError, kSocketOwnHostHighPort, {check->requesterTopUrl().c_str()});
             check->complete(0);
             return;
         }
-        // No file decides it. Deciding by the user's answer for a
-        // requester's own host needs the target's resolved addresses, which
-        // checks do not carry: such a socket is refused.
-        log(kError, kDeniedNoPolicy, {target, requesterUrl});
-        check->complete(0);
+        if (sawValid || !checkSocketWithoutPolicy(check, host, key)) {
+            log(kError, kDeniedNoPolicy, {target, requesterUrl});
+            check->complete(0);
+        }
         return;
     }
     PolicyFile* file = addSocketFile(tls, host, port, false);
@@ -721,11 +744,51 @@ void PolicyFileManager::startSocketFetch(PolicyFile* file) {
     file->fetchStart = m_owner->getTimeMs();
     auto* connection = new PolicySocketConnection(*m_owner, this, file);
     file->connection = connection;
-    connection->connect(file->host.c_str(), file->servedPort);
+    if (file->addresses.isValid())
+        connection->connectToAddress(file->addresses, file->host.c_str(), file->servedPort);
+    else
+        connection->connect(file->host.c_str(), file->servedPort);
+}
+
+bool PolicyFileManager::checkSocketWithoutPolicy(UrlAccessCheck* check, const std::string& host,
+                                                 const std::string& key) {
+    SecurityContext* requester = check->requester();
+    const bool ownHost = check->requestKind == 2 && check->targetAddress.isValid() && key == host &&
+                         (requester == nullptr || requester->getSandboxType() != SecurityContext::kLocalWithNetwork);
+    if (ownHost)
+        std::fprintf(stderr, "not built yet: asking the user about a socket to the content's own host (%s)\n",
+                     check->targetUrl().c_str());
+    return false;
 }
 
 void PolicyFileManager::onSocketConnected(PolicyFile* file) {
-    (void)file;
+    if (file == nullptr || file->state != PolicyFile::kLoading || file->connection == nullptr ||
+        file->addresses.isValid())
+        return;
+    const SocketAddress& reached = file->connection->targetAddress();
+    if (!reached.isValid())
+        return;
+    file->addresses.copyWithPort(reached, file->servedPort);
+    for (UrlAccessCheck* check = file->firstWaiting(); check != nullptr; check = check->nextPending) {
+        check->targetAddress.copyWithPort(reached, check->targetPort);
+        check->addressState = UrlAccessCheck::kAddressFromPolicyConnection;
+    }
+    // A host that now answers from another address is another server: what
+    // its meta-policy was is not known any more.
+    SandboxDomain* domain = file->domain();
+    if (!SocketAddress::sameHost(domain->socketAddress(), reached)) {
+        if (domain->socketAddress().isValid())
+            domain->socketMetaPolicy() = SandboxDomain::MetaPolicy();
+        domain->setSocketAddress(reached);
+    }
+    for (PolicyFile* other = m_files; other != nullptr; other = other->next) {
+        if (other != file && other->isSocket && other->state != PolicyFile::kSuperseded &&
+            other->host == file->host && other->servedPort == file->servedPort &&
+            SocketAddress::equals(other->addresses, file->addresses)) {
+            file->state = PolicyFile::kSuperseded;
+            return;
+        }
+    }
 }
 
 void PolicyFileManager::onSocketPolicyLoaded(PolicyFile* file, bool success, const char* text) {

@@ -113,11 +113,16 @@ private:
     PolicyFile* addHttpFile(const char* url, bool isExplicit);
     // A new socket file at the front of the list; null as for HTTP files.
     PolicyFile* addSocketFile(bool tls, const std::string& host, int32_t port, bool isExplicit);
-    PolicyFile* masterSocketFile(bool tls, const std::string& host);
+    // The host's master file for the check's address (files that reached
+    // another address of the host are not it).
+    PolicyFile* masterSocketFile(bool tls, const std::string& host, const UrlAccessCheck& check);
     void addAnnouncedSocketFiles(const std::string& host, SandboxDomain* domain);
     void checkSocketAccess(UrlAccessCheck* check, bool tls, const std::string& host, int32_t port,
                            const std::string& key, bool insecure);
     void startSocketFetch(PolicyFile* file);
+    // A socket check no policy file decided: 0 when it is refused (it is
+    // completed then by the caller's log line); never left waiting.
+    bool checkSocketWithoutPolicy(UrlAccessCheck* check, const std::string& host, const std::string& key);
     PolicyFile* findFile(const char* url) const;
     void startFetch(PolicyFile* file);
     void releaseWaiting(PolicyFile* file);

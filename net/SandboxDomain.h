@@ -17,6 +17,7 @@
 #include "memory/GCObject.h"
 #include "net/AllowList.h"
 #include "net/SecurityContext.h"
+#include "net/socket/SocketAddress.h"
 #include "net/url/UrlResolution.h"
 
 class DomainPolicy;
@@ -105,6 +106,10 @@ public:
     MetaPolicy& httpMetaPolicy() { return m_httpMetaPolicy; }
     // The meta-policy of the host's socket policy servers.
     MetaPolicy& socketMetaPolicy() { return m_socketMetaPolicy; }
+    // The host's address as the last socket policy connection reached it
+    // (port 0); invalid until one did.
+    const SocketAddress& socketAddress() const { return m_socketAddress; }
+    void setSocketAddress(const SocketAddress& address) { m_socketAddress.copyWithPort(address, 0); }
     // The host's master policy file (not owned), or null.
     PolicyFile* masterPolicyFile() const { return m_masterPolicyFile; }
     void setMasterPolicyFile(PolicyFile* file) { m_masterPolicyFile = file; }
@@ -157,6 +162,7 @@ private:
     SecurityContextTable* m_table = nullptr;
     MetaPolicy m_httpMetaPolicy;
     MetaPolicy m_socketMetaPolicy;
+    SocketAddress m_socketAddress;
     PolicyFile* m_masterPolicyFile = nullptr;
     UrlAccessCheck* m_waitingTests = nullptr;
     int32_t m_legacyMatchChoice = kMatchNotAsked;

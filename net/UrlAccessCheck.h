@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "memory/GCRoot.h"
+#include "net/socket/SocketAddress.h"
 
 class CorePlayer;
 class SecurityContext;
@@ -70,6 +71,15 @@ public:
     bool isSynchronous = false;
     int32_t* resultCell = nullptr;
 
+    // A socket check's target address with the check's port, once known:
+    // where it came from is addressState (0 not known, 1 set by the socket
+    // layer, 2 copied from the target host's domain, 3 from the policy
+    // connection that reached the host).
+    enum AddressState : int32_t { kNoAddress = 0, kAddressFromSocket = 1, kAddressFromDomain = 2,
+                                  kAddressFromPolicyConnection = 3 };
+    int32_t addressState = kNoAddress;
+    SocketAddress targetAddress;
+    int32_t targetPort = -1;
     // The next check waiting on the same policy file.
     UrlAccessCheck* nextPending = nullptr;
 

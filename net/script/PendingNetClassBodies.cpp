@@ -1,6 +1,6 @@
-// The class and script initializers of NetStream and Socket, which events
-// name before media streams and sockets are built: the classes exist, and
-// every member (the constructor too) raises Error 1001.
+// The class and script initializers of NetStream, which events name before
+// media streams are built: the class exists, and every member (the
+// constructor too) raises Error 1001.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
@@ -20,16 +20,6 @@ Nerith::TaggedValue Script_NetStream::scriptInitializer(Nerith::ScriptInstance* 
                                                         Nerith::MethodEnv* env) {
     return classbodies::defineOneClass(global, Abc::NetStream::kClassId,
                                        Abc::Script_NetStream::Global::Name::NetStream,
-                                       {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
-}
-
-Nerith::TaggedValue Socket::classInitializer(Nerith::ScriptInstance*, Nerith::MethodEnv* env) {
-    return classbodies::initializeNothing(env);
-}
-
-Nerith::TaggedValue Script_Socket::scriptInitializer(Nerith::ScriptInstance* global, Nerith::MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::Socket::kClassId,
-                                       Abc::Script_Socket::Global::Name::Socket,
                                        {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
 }
 

@@ -1,20 +1,18 @@
 // XMLSocketClass and XMLSocketObject: the engine side of zarvo.net.XMLSocket.
-// The object owns its transport (so far the stand-in that tests feed) and
-// turns the bytes it announces into "data" events through the framing that
-// every XML socket shares. Connecting, sending and closing are not built
-// yet: they raise Error 1001.
+// The object keeps the framing of the messages its private Socket receives
+// and turns each complete one into a "data" event.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include "net/SocketTransport.h"
 #include "net/XMLSocketFraming.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "vm/objects/ClassClosure.h"
 
 namespace PlayerScript {
+
+class SocketObject;
 
 class XMLSocketClass final : public Nerith::ClassClosure {
 public:
@@ -25,25 +23,20 @@ public:
 class XMLSocketObject final : public EventDispatcherObject {
 public:
     using EventDispatcherObject::EventDispatcherObject;
+    // The private Socket follows the engine fields.
+    static const uint32_t kScriptSlotOffset;
 
-    // ---- Natives: Error 1001 ----
-    void connect(Nerith::String* host, int32_t port);
-    void send(Nerith::TaggedValue object);
-    void close();
-
-    // The transport the socket reads (replacing any other).
-    void setTransport(std::unique_ptr<SocketTransport> transport) { m_transport = std::move(transport); }
-    SocketTransport* transport() const { return m_transport.get(); }
-    // `count` received bytes are ready: they are read and every message
-    // they complete is dispatched. Error 2002 without a transport.
-    void onBytesAvailable(uint32_t count);
+    // Reads every byte the socket holds and dispatches each message they
+    // complete; the rest waits for its zero byte.
+    void receiveFrom(SocketObject& socket);
     // A "data" DataEvent (neither bubbling nor cancelable) whose data is
     // the UTF-8 text.
     void dispatchMessage(const std::string& text);
 
 private:
-    std::unique_ptr<SocketTransport> m_transport;
     XMLSocketFraming m_framing;
 };
+
+inline const uint32_t XMLSocketObject::kScriptSlotOffset = sizeof(XMLSocketObject);
 
 }  // namespace PlayerScript

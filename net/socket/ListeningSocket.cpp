@@ -28,13 +28,15 @@ void PassiveAddresses::clear() {
     m_list = nullptr;
 }
 
-bool ListeningSocket::bind(const addrinfo* result) {
+bool ListeningSocket::bind(const addrinfo* result, bool reuseAddress) {
     if (m_descriptor != -1 || result == nullptr)
         return false;
     const int descriptor = createPlatformSocket(result->ai_family, result->ai_socktype, result->ai_protocol);
     if (descriptor < 0)
         return false;
     const int on = 1;
+    if (reuseAddress)
+        setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     if ((result->ai_family == AF_INET6 &&
          setsockopt(descriptor, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on) != 0) ||
         ::bind(descriptor, result->ai_addr, result->ai_addrlen) != 0) {

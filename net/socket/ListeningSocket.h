@@ -35,8 +35,8 @@ public:
 
     // A new descriptor of the result's kind bound to its address (IPv6
     // ones take IPv6 only); false when one is open already or any step
-    // fails.
-    bool bind(const addrinfo* result);
+    // fails. With reuseAddress a port still in TIME_WAIT binds again.
+    bool bind(const addrinfo* result, bool reuseAddress = false);
     // A backlog of 0 or less takes 128.
     bool listen(int backlog);
     // A waiting connection's descriptor, or -1.

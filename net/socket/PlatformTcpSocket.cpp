@@ -93,6 +93,11 @@ int32_t PlatformTcpSocket::send(const uint8_t* data, int32_t length) {
     return int32_t(::send(m_descriptor.load(), data, size_t(length), MSG_NOSIGNAL));
 }
 
+void PlatformTcpSocket::disableNagle() {
+    const int on = 1;
+    ::setsockopt(m_descriptor.load(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
 void PlatformTcpSocket::adopt(int descriptor) {
     m_descriptor.store(descriptor);
     recordLocal();

@@ -41,6 +41,11 @@ public:
     int32_t send(const uint8_t* data, int32_t length);
     // Takes over an accepted descriptor.
     void adopt(int descriptor);
+    // Gives the descriptor up, open, to an owner that adopts it; -1 when
+    // there is none.
+    int release() { return m_descriptor.exchange(-1); }
+    // Small writes go out at once (TCP_NODELAY).
+    void disableNagle();
     bool setNonBlocking();
     // SO_ERROR, or -1 when it cannot be read.
     int pendingError() const;

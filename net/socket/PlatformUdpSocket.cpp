@@ -25,6 +25,16 @@ std::string& discoveryIPv6() {
     return destination;
 }
 
+PlatformUdpSocket::InterfaceLister g_interfaceLister = getifaddrs;
+PlatformUdpSocket::InterfaceListFree g_interfaceListFree = freeifaddrs;
+
+bool listedFamily(const ifaddrs& entry, int family) {
+    if (entry.ifa_addr == nullptr)
+        return false;
+    const int found = entry.ifa_addr->sa_family;
+    return family == 0 ? found == AF_INET || found == AF_INET6 : found == family;
+}
+
 bool setFlag(int descriptor, int level, int option, int value) {
     return setsockopt(descriptor, level, option, &value, sizeof value) == 0;
 }
@@ -174,4 +184,37 @@ int32_t PlatformUdpSocket::localPort() const {
     int family = 0;
     getLocalAddressText(m_descriptor, text, port, family);
     return family == AF_INET || family == AF_INET6 ? port : 0;
+}
+
+void PlatformUdpSocket::setInterfaceLister(InterfaceLister lister, InterfaceListFree release) {
+    g_interfaceLister = lister != nullptr ? lister : getifaddrs;
+    g_interfaceListFree = release != nullptr ? release : freeifaddrs;
+}
+
+bool PlatformUdpSocket::listInterfaceAddresses(int family, std::unique_ptr<SocketAddress[]>& addresses,
+                                               int32_t& count) const {
+    const int32_t port = isOpen() ? localPort() : 0;
+    count = 0;
+    addresses.reset();
+    ifaddrs* list = nullptr;
+    if (g_interfaceLister(&list) != 0)
+        return false;
+    int32_t matches = 0;
+    for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next)
+        matches += listedFamily(*entry, family) ? 1 : 0;
+    if (matches > 0) {
+        addresses = std::make_unique<SocketAddress[]>(size_t(matches));
+        for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+            if (!listedFamily(*entry, family))
+                continue;
+            const int32_t length =
+                entry->ifa_addr->sa_family == AF_INET ? int32_t(sizeof(sockaddr_in)) : int32_t(sizeof(sockaddr_in6));
+            addresses[size_t(count)].set(entry->ifa_addr, length);
+            addresses[size_t(count)].setPort(port);
+            count++;
+        }
+    }
+    if (list != nullptr)
+        g_interfaceListFree(list);
+    return count > 0;
 }

@@ -3,7 +3,10 @@
 // setsockopt succeeded; with no socket open they fail.
 #pragma once
 
+#include <ifaddrs.h>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "net/socket/SocketAddress.h"
@@ -39,6 +42,17 @@ public:
     bool setMembership(bool join, const SocketAddress& group);
     bool joinSourceGroup(const SocketAddress& group, const SocketAddress& source);
     int32_t localPort() const;
+
+    // The addresses of the device's interfaces of the family (AF_INET,
+    // AF_INET6, or 0 for both), loopback included, each with this socket's
+    // local port (0 when it is not open); false, with none, when there are
+    // none or the list cannot be read.
+    bool listInterfaceAddresses(int family, std::unique_ptr<SocketAddress[]>& addresses, int32_t& count) const;
+    // Where the interface list comes from: getifaddrs and freeifaddrs
+    // unless a test installs others (null functions restore them).
+    using InterfaceLister = int (*)(ifaddrs** list);
+    using InterfaceListFree = void (*)(ifaddrs* list);
+    static void setInterfaceLister(InterfaceLister lister, InterfaceListFree release);
 
 private:
     int m_family = 0;

@@ -187,6 +187,16 @@ void pollSocketConnections(CorePlayer* player) {
             continue;
         if (player->isClosing())
             return;
+        // While script holds the player (the frame step refuses a frame
+        // then too), no callback may reach it: the bytes wait in the socket
+        // for a later pass. The frame step's other counter, the modal
+        // depth, never leaves 0 on this platform.
+        if (player->actionCallDepth() >= 1)
+            continue;
         connection->poll();
     }
+}
+
+bool isServerSocketSupported(const CorePlayer& player) {
+    return player.minApiVersion() > kServerSocketMinApiVersion;
 }

@@ -96,5 +96,11 @@ private:
 
 // Polls every open connection of the player (the shell's network, play and
 // player timers call it), holding the endpoint registry's lock throughout;
-// stops at once when the player is closing.
+// stops at once when the player is closing, and polls nothing while script
+// is running.
 void pollSocketConnections(CorePlayer* player);
+
+// Server sockets are offered to applications built for API versions above
+// this one.
+constexpr int32_t kServerSocketMinApiVersion = 30;
+bool isServerSocketSupported(const CorePlayer& player);

@@ -1,6 +1,15 @@
 #include "player/debugger/DebuggerConnection.h"
 
-#include "net/LoopbackTcpSocket.h"
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+
+#include <cstring>
+
+#include "net/socket/ListeningSocket.h"
+#include "net/socket/PlatformTcpSocket.h"
+#include "net/socket/SocketAddress.h"
+#include "net/socket/SocketFunctions.h"
 #include "platform/ios/system/PlatformClock.h"
 #include "platform/ios/system/TSafeThread.h"
 #include "player/debugger/DebuggerSocketEventQueue.h"
@@ -19,6 +28,27 @@ public:
 private:
     pthread_mutex_t* m_mutex;
 };
+
+// The debugger is reached on the loopback interface only: any other host
+// is refused before a socket is made, and the listening port is bound to
+// this address alone.
+constexpr const char* kDebuggerHost = "127.0.0.1";
+
+// A connected descriptor to the debugger at 127.0.0.1:port, or -1.
+int connectToDebugger(const char* host, int32_t port) {
+    if (host == nullptr || std::strcmp(host, kDebuggerHost) != 0 || port <= 0 || port > 65535)
+        return -1;
+    sockaddr_in raw{};
+    raw.sin_family = AF_INET;
+    raw.sin_port = htons(uint16_t(port));
+    raw.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    SocketAddress address;
+    address.set(&raw, int32_t(sizeof raw));
+    PlatformTcpSocket socket;
+    if (!socket.connectToAddress(address))
+        return -1;
+    return socket.release();
+}
 
 void putWord(uint8_t* at, uint32_t value) {
     for (int i = 0; i < 4; i++)
@@ -100,24 +130,34 @@ void DebuggerConnection::publish() {
 }
 
 int DebuggerConnection::openDescriptor(const char* host, int32_t port) {
-    return host != nullptr ? LoopbackTcpSocket::connect(host, port) : acceptOne(port);
+    return host != nullptr ? connectToDebugger(host, port) : acceptOne(port);
 }
 
 int DebuggerConnection::acceptOne(int32_t port) {
-    const int listener = LoopbackTcpSocket::listen(port);
+    PassiveAddresses addresses;
+    ListeningSocket listener;
+    const bool listening =
+        port >= 0 && port <= 65535 &&
+        listener.bind(addresses.resolve(kDebuggerHost, port, AI_NUMERICHOST, AF_INET, SOCK_STREAM, IPPROTO_TCP),
+                      true) &&
+        listener.listen(1);
     {
+        std::string text;
+        int32_t boundPort = -1;
+        int family = 0;
         DebuggerLock hold(&m_stateMutex);
-        m_listeningPort = listener >= 0 ? LoopbackTcpSocket::localPort(listener) : -1;
+        m_listeningPort = listening && listener.localAddress(text, boundPort, family) ? boundPort : -1;
     }
     // The caller waits only for the port to open, not for a debugger.
     publish();
     int descriptor = -1;
-    while (listener >= 0 && descriptor < 0 && !m_thread->isStopRequested()) {
-        descriptor = LoopbackTcpSocket::accept(listener);
-        if (descriptor < 0)
-            sleepMilliseconds(10);
+    // Waits in short slices, so that a stop request is seen.
+    while (listening && descriptor < 0 && !m_thread->isStopRequested()) {
+        pollfd watched{listener.descriptor(), POLLIN, 0};
+        if (::poll(&watched, 1, kAcceptSliceMs) > 0)
+            descriptor = listener.accept();
     }
-    LoopbackTcpSocket::close(listener);
+    listener.close();
     DebuggerLock hold(&m_stateMutex);
     m_listeningPort = -1;
     return descriptor;

@@ -23,6 +23,7 @@ class DebuggerConnection final : public DebuggerSocketOwner, public DebuggerTran
 public:
     static constexpr int32_t kThreadKind = 110;
     static constexpr uint32_t kStopMilliseconds = 2000;
+    static constexpr int kAcceptSliceMs = 10;
     // Players the select messages may name.
     static constexpr int32_t kMaxPlayers = 8;
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "net/LoopbackTcpSocket.h"
 #include "player/debugger/DebuggerMessage.h"
 #include "player/debugger/DebuggerSocketEventQueue.h"
 #include "player/util/SafeBlocking.h"
@@ -16,7 +15,12 @@ uint32_t littleEndianWord(const uint8_t* at) {
 }  // namespace
 
 DebuggerSocket::DebuggerSocket(MessageQueue& player, DebuggerSocketOwner* owner, int descriptor)
-    : PlatformSocket(player, descriptor >= 0 ? kConnected : kClosed), m_owner(owner), m_descriptor(descriptor) {
+    : PlatformSocket(player, descriptor >= 0 ? kConnected : kClosed), m_owner(owner) {
+    if (descriptor >= 0) {
+        m_socket.adopt(descriptor);
+        m_socket.setNonBlocking();
+        m_socket.disableNagle();
+    }
     pthread_mutexattr_t attributes;
     pthread_mutexattr_init(&attributes);
     pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
@@ -25,7 +29,7 @@ DebuggerSocket::DebuggerSocket(MessageQueue& player, DebuggerSocketOwner* owner,
 }
 
 DebuggerSocket::~DebuggerSocket() {
-    LoopbackTcpSocket::close(m_descriptor);
+    m_socket.close();
     pthread_mutex_destroy(&m_queueMutex);
 }
 
@@ -86,14 +90,15 @@ void DebuggerSocket::onConnect(int failed) { push(new DebuggerConnectMessage(fai
 void DebuggerSocket::onPeerClosed() { push(new DebuggerMessage(DebuggerMessage::kClosed)); }
 
 void DebuggerSocket::pollInput() {
-    if (m_descriptor < 0 || m_refusing)
-        return;
     uint8_t chunk[4096];
-    while (m_descriptor >= 0 && !m_refusing) {
-        const int32_t got = LoopbackTcpSocket::receive(m_descriptor, chunk, int32_t(sizeof chunk));
-        if (got == LoopbackTcpSocket::kNothingYet)
+    while (m_socket.isOpen() && !m_refusing) {
+        // Read only what the readiness test announced: on the non-blocking
+        // socket a read of 0 then means the peer closed, not "nothing yet".
+        const int ready = m_socket.waitReadable();
+        if (ready == 0)
             return;
-        if (got < 0) {
+        const int32_t got = ready > 0 ? m_socket.receive(chunk, int32_t(sizeof chunk)) : -1;
+        if (got < 1) {
             setState(kClosed, false);
             return;
         }
@@ -102,14 +107,13 @@ void DebuggerSocket::pollInput() {
 }
 
 int32_t DebuggerSocket::sendRaw(const uint8_t* bytes, int32_t count) {
-    if (m_descriptor < 0)
+    if (!m_socket.isOpen())
         return -1;
-    return LoopbackTcpSocket::send(m_descriptor, bytes, count);
+    return m_socket.send(bytes, count);
 }
 
 void DebuggerSocket::closeDescriptor() {
-    LoopbackTcpSocket::close(m_descriptor);
-    m_descriptor = -1;
+    m_socket.close();
 }
 
 void DebuggerSocket::onClose() {

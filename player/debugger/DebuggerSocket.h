@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "net/socket/PlatformTcpSocket.h"
 #include "player/util/PlatformSocket.h"
 
 class DebuggerSocket;
@@ -40,7 +41,8 @@ public:
     // Outbound: the player the following messages come from.
     static constexpr uint32_t kPlayerSelectedType = 62;
 
-    // Over a connected descriptor, or not connected yet (descriptor -1).
+    // Over a connected descriptor (taken over, made non-blocking, small
+    // frames sent at once), or not connected yet (descriptor -1).
     DebuggerSocket(MessageQueue& player, DebuggerSocketOwner* owner, int descriptor);
 
     void setQueue(DebuggerSocketEventQueue* queue);
@@ -71,7 +73,7 @@ private:
 
     // Cleared by the close, which any thread may run.
     std::atomic<DebuggerSocketOwner*> m_owner;
-    int m_descriptor;
+    PlatformTcpSocket m_socket;
     // Recursive: a select message re-aims the queue from inside a push.
     pthread_mutex_t m_queueMutex;
     DebuggerSocketEventQueue* m_queue = nullptr;

@@ -315,6 +315,13 @@ private:
     bool m_entryArmedTimeout = false;
     int32_t m_messageLanguage = -1;
 
+    // Not traced: the objects unlink themselves when they are finalized.
+    // Set before any member whose construction allocates: the collector's
+    // presweep hook is live from the base's construction on, so a
+    // collection in the member initializers below runs beforeSweep, which
+    // walks this list (the memory a core is built in holds an earlier
+    // object's words).
+    AVM1MovieObject* m_avm1MovieHead = nullptr;
     Nerith::PoolObject* m_playerLibraryPool = nullptr;
     Nerith::Domain* m_playerLibraryDomain = nullptr;
     TXgc::RCList<Nerith::String> m_playerStrings;
@@ -328,8 +335,6 @@ private:
     TXgc::RCMember<Nerith::ScriptInstance> m_applicationDescriptor;
     TraceSettings m_traceSettings;
     SObject* m_nodeBeingBound = nullptr;
-    // Not traced: the objects unlink themselves when they are finalized.
-    AVM1MovieObject* m_avm1MovieHead = nullptr;
     TXgc::GCList<SObject> m_constructionQueue;
     TXgc::GCList<SObject> m_frameScriptQueue;
     TXgc::GCList<PlayerCodeContext> m_pendingInitializerContexts;

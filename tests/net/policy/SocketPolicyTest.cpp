@@ -233,5 +233,68 @@ TEST_F(SocketPolicyTest, ASilentServerIsGivenUpAfterThreeSeconds) {
     });
 }
 
+// The address the master file's fetch reached goes to the file (with its
+// port), to the host's domain (without), and to later checks of the host
+// (with theirs); a file that reached another address speaks for none of
+// them, so the master file is fetched again.
+TEST_F(SocketPolicyTest, TheAddressAFetchReachedIsCarriedByTheFileTheDomainAndLaterChecks) {
+    withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        LoopbackPolicyServer master(grantFor("1024-65535") + std::string(1, '\0'));
+        player.policyFiles().setMasterSocketPort(master.port);
+        SecurityContext* from = requester(player, gc);
+        ASSERT_EQ(decide(player, from, target(5000)), 1);
+        PolicyFile* masterFile = fileFor(player, master.port);
+        ASSERT_NE(masterFile, nullptr);
+        ASSERT_TRUE(masterFile->addresses.isValid());
+        EXPECT_EQ(masterFile->addresses.family(), AF_INET);
+        EXPECT_EQ(masterFile->addresses.port(), master.port);
+        const SocketAddress& known = masterFile->domain()->socketAddress();
+        ASSERT_TRUE(known.isValid());
+        EXPECT_TRUE(SocketAddress::sameHost(known, masterFile->addresses));
+        EXPECT_EQ(known.port(), 0);
+
+        struct Seen {
+            int32_t verdict = -1;
+            int32_t addressState = -1;
+            int32_t port = -1;
+        } seen;
+        auto* check = new UrlAccessCheck(
+            &player, from, target(5002).c_str(),
+            [](UrlAccessCheck& done, int32_t verdict) {
+                auto* into = static_cast<Seen*>(done.owner());
+                *into = {verdict, done.addressState, done.targetAddress.port()};
+            },
+            &seen);
+        check->requestKind = 2;
+        player.checkUrlStreamSecurity(check);
+        EXPECT_EQ(seen.verdict, 1);
+        EXPECT_EQ(seen.addressState, UrlAccessCheck::kAddressFromDomain);
+        EXPECT_EQ(seen.port, 5002);
+
+        sockaddr_in6 elsewhere{};
+        elsewhere.sin6_family = AF_INET6;
+        elsewhere.sin6_addr = in6addr_loopback;
+        masterFile->addresses.set(&elsewhere, int32_t(sizeof elsewhere));
+        EXPECT_EQ(decide(player, from, target(5001)), 1);
+        EXPECT_EQ(master.served(), 2) << "a file for another address is no master of this one";
+    });
+}
+
+TEST_F(SocketPolicyTest, AHostNoServerAnsweredForIsUnavailable) {
+    withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        int32_t nobody;
+        int32_t nobodyElse;
+        {
+            LoopbackPolicyServer gone("");
+            LoopbackPolicyServer goneToo("");
+            nobody = gone.port;
+            nobodyElse = goneToo.port;
+        }
+        player.policyFiles().setMasterSocketPort(nobody);
+        EXPECT_EQ(decide(player, requester(player, gc), target(nobodyElse)), 0);
+        EXPECT_TRUE(logHas(player, "IDS_CONSOLE_SOCKET_UNAVAILABLE"));
+    });
+}
+
 }  // namespace
 }  // namespace net_policy_testing

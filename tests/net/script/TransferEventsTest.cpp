@@ -171,7 +171,6 @@ TEST_F(TransferEventsTest, ValuesAreStoredUncheckedAndObjectsShared) {
 
         // What the events name but nobody builds yet refuses to be made.
         EXPECT_EQ(raised(core, [&] { make(toplevel, Abc::NetStream::kClassId); }).id, 1001);
-        EXPECT_EQ(raised(core, [&] { make(toplevel, Abc::Socket::kClassId); }).id, 1001);
     });
 }
 

@@ -1,7 +1,11 @@
 // The streaming connections' transport over loopback: openSecure answers
 // 10 for a verified server and the reason code for a refused one, after
 // which nothing moves; a closed transport reads and writes -1.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -64,6 +68,49 @@ TEST(CFStreamSocketTransportTest, OpenSecureAnswersTenOrWhyTheServerWasRefused) 
     }
     EXPECT_EQ(CFStreamSocketTransport().startSecure(), 0);
     ioskit::clearTrustedCertificates();
+}
+
+// The streaming connections' proxy tunnel: a plain open to the proxy, the
+// CONNECT request written, one read of at most 256 bytes for the answer. A
+// read right after the open waits for the opening and never answers -1.
+TEST(CFStreamSocketTransportTest, ATunnelThroughAProxyIsAskedForAndAnswered) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    std::string request;
+    std::thread proxy([&] {
+        const int peer = ::accept(listener, nullptr, nullptr);
+        char byte;
+        while (request.find("\r\n\r\n") == std::string::npos && ::recv(peer, &byte, 1, 0) == 1)
+            request += byte;
+        const std::string answer = "HTTP/1.1 200 Connection established\r\n\r\n";
+        ::send(peer, answer.data(), answer.size(), MSG_NOSIGNAL);
+        char rest;
+        ::recv(peer, &rest, 1, 0);  // until the transport closes
+        ::close(peer);
+    });
+    CFStreamSocketTransport transport;
+    ASSERT_TRUE(transport.open("127.0.0.1", ntohs(address.sin_port), false));
+    uint8_t buffer[256];
+    EXPECT_GE(transport.read(buffer, 1), 0) << "an opening stream is waited for";
+    const std::string connect = "CONNECT game.example:1935 HTTP/1.1\r\nHost: game.example:1935\r\n\r\n";
+    ASSERT_EQ(transport.write(reinterpret_cast<const uint8_t*>(connect.data()), int32_t(connect.size())),
+              int(connect.size()));
+    int count = 0;
+    for (int round = 0; round < 200 && count == 0; round++)
+        count = transport.read(buffer, int32_t(sizeof buffer));
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), size_t(count)).rfind("HTTP/1.1 200", 0), 0u);
+    EXPECT_EQ(transport.startSecure(), 0) << "a secure tunnel cannot be made: its owner closes";
+    EXPECT_EQ(transport.close(), 1);
+    proxy.join();
+    EXPECT_EQ(request, connect);
+    ::close(listener);
 }
 
 }  // namespace

@@ -256,5 +256,34 @@ TEST_F(SocketConnectionTest, AConnectStillWaitingAfterFifteenSecondsFails) {
     });
 }
 
+TEST_F(SocketConnectionTest, NothingIsPolledWhileScriptHoldsThePlayer) {
+    withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        LoopbackListener listener;
+        auto* connection = new RecordingConnection(player);
+        ASSERT_TRUE(connection->connect("127.0.0.1", listener.port));
+        const int peer = listener.accept();
+        ASSERT_TRUE(pollUntil(player, [&] { return connection->state() == PlatformSocket::kConnected; }));
+        ASSERT_EQ(::send(peer, "abc", 3, 0), 3);
+        player.setActionCallDepth(1);
+        for (int round = 0; round < 50; round++) {
+            pollSocketConnections(&player);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(connection->received, "") << "no callback while script runs";
+        player.setActionCallDepth(0);
+        ASSERT_TRUE(pollUntil(player, [&] { return connection->received == "abc"; }));
+        ::close(peer);
+    });
+}
+
+TEST_F(SocketConnectionTest, ServerSocketsNeedAnApplicationApiVersionAbove30) {
+    withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        for (const int32_t version : {30, 31}) {
+            player.setMinApiVersion(version);
+            EXPECT_EQ(isServerSocketSupported(player), version > 30) << version;
+        }
+    });
+}
+
 }  // namespace
 }  // namespace net_socket_testing

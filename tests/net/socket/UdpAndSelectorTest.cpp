@@ -2,12 +2,15 @@
 // (sent to loopback here) and the listening socket of server sockets.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "net/socket/ListeningSocket.h"
 #include "net/socket/PlatformUdpSocket.h"
@@ -83,6 +86,70 @@ TEST(PlatformUdpSocketTest, DiscoveryGoesOnlyFromASocketNotYetOpen) {
     PlatformUdpSocket::setDiscoveryDestinations("255.255.255.255", "ff02::1");
     PlatformUdpSocket closed;
     EXPECT_FALSE(closed.setReuse(true)) << "options need an open socket";
+}
+
+// A device with an IPv4 and an IPv6 loopback, an entry without an address
+// and a link-layer one.
+struct FakeInterfaces {
+    sockaddr_in v4{};
+    sockaddr_in6 v6{};
+    sockaddr link{};
+    ifaddrs entries[4]{};
+
+    FakeInterfaces() {
+        v4.sin_family = AF_INET;
+        v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        v6.sin6_family = AF_INET6;
+        v6.sin6_addr = in6addr_loopback;
+        link.sa_family = AF_PACKET;
+        entries[0].ifa_addr = reinterpret_cast<sockaddr*>(&v4);
+        entries[1].ifa_addr = nullptr;
+        entries[2].ifa_addr = &link;
+        entries[3].ifa_addr = reinterpret_cast<sockaddr*>(&v6);
+        for (int i = 0; i < 3; i++)
+            entries[i].ifa_next = &entries[i + 1];
+    }
+};
+
+FakeInterfaces* g_fakeInterfaces = nullptr;
+
+TEST(PlatformUdpSocketTest, InterfaceAddressesAreListedByFamilyWithTheSocketsPort) {
+    FakeInterfaces fake;
+    g_fakeInterfaces = &fake;
+    PlatformUdpSocket::setInterfaceLister(
+        [](ifaddrs** list) {
+            *list = g_fakeInterfaces->entries;
+            return 0;
+        },
+        [](ifaddrs*) {});
+    PlatformUdpSocket socket;
+    ASSERT_TRUE(socket.open(AF_INET));
+    ASSERT_TRUE(socket.bind(loopbackAt(0)));
+    struct Case {
+        int family;
+        std::vector<int> families;
+    };
+    for (const Case& c : {Case{0, {AF_INET, AF_INET6}}, Case{AF_INET, {AF_INET}}, Case{AF_INET6, {AF_INET6}}}) {
+        std::unique_ptr<SocketAddress[]> addresses;
+        int32_t count = -1;
+        ASSERT_TRUE(socket.listInterfaceAddresses(c.family, addresses, count)) << c.family;
+        ASSERT_EQ(count, int32_t(c.families.size())) << c.family;
+        for (int32_t i = 0; i < count; i++) {
+            EXPECT_EQ(addresses[size_t(i)].family(), c.families[size_t(i)]);
+            EXPECT_EQ(addresses[size_t(i)].port(), socket.localPort());
+        }
+    }
+    PlatformUdpSocket closed;
+    std::unique_ptr<SocketAddress[]> addresses;
+    int32_t count = -1;
+    ASSERT_TRUE(closed.listInterfaceAddresses(AF_INET, addresses, count));
+    EXPECT_EQ(addresses[0].port(), 0) << "no port without an open socket";
+    PlatformUdpSocket::setInterfaceLister([](ifaddrs**) { return -1; }, nullptr);
+    EXPECT_FALSE(closed.listInterfaceAddresses(0, addresses, count));
+    EXPECT_EQ(count, 0);
+    PlatformUdpSocket::setInterfaceLister(nullptr, nullptr);
+    g_fakeInterfaces = nullptr;
+    EXPECT_TRUE(closed.listInterfaceAddresses(AF_INET, addresses, count)) << "this machine's loopback";
 }
 
 TEST(ListeningSocketTest, BindsToLoopbackAndAcceptsAConnection) {

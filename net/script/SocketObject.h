@@ -1,0 +1,114 @@
+// SocketClass and SocketObject: the engine side of zarvo.net.Socket. The
+// object holds at most one channel (one connect attempt, see
+// ScriptSocketChannel); every native that needs one raises IOError 2002
+// without it. The connect time-out is the script side's timer.
+#pragma once
+
+#include <cstdint>
+
+#include "player/script/events/EventDispatcherObject.h"
+#include "vm/objects/ClassClosure.h"
+
+namespace PlayerScript {
+
+class ScriptSocketChannel;
+
+class SocketClass final : public Nerith::ClassClosure {
+public:
+    explicit SocketClass(Nerith::DispatchTable* classTable);
+    static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+};
+
+class SocketObject final : public EventDispatcherObject {
+public:
+    using EventDispatcherObject::EventDispatcherObject;
+    // The script side's time-out fields follow the engine fields.
+    static const uint32_t kScriptSlotOffset;
+    // The connection ends quietly with the object.
+    ~SocketObject() override;
+
+    // ---- Natives ----
+    bool get_connected();
+    uint32_t get_bytesAvailable();
+    uint32_t get_bytesPending();
+    void flush();
+    void internalClose();
+    void internalConnect(Nerith::String* host, int32_t port);
+    Nerith::String* internalGetSecurityErrorMessage(Nerith::String* host, int32_t port);
+    bool didFailureOccur();
+    bool wasCalledByAppContent(Nerith::String* version);
+    void OnError();
+
+    void readBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length);
+    bool readBoolean();
+    int32_t readByte();
+    uint32_t readUnsignedByte();
+    int32_t readShort();
+    uint32_t readUnsignedShort();
+    int32_t readInt();
+    uint32_t readUnsignedInt();
+    double readFloat();
+    double readDouble();
+    Nerith::String* readMultiByte(uint32_t length, Nerith::String* charSet);
+    Nerith::String* readUTF();
+    Nerith::String* readUTFBytes(uint32_t length);
+    Nerith::TaggedValue readObject();
+    void writeBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length);
+    void writeBoolean(bool value);
+    void writeByte(int32_t value);
+    void writeShort(int32_t value);
+    void writeInt(int32_t value);
+    void writeUnsignedInt(uint32_t value);
+    void writeFloat(double value);
+    void writeDouble(double value);
+    void writeMultiByte(Nerith::String* value, Nerith::String* charSet);
+    void writeUTF(Nerith::String* value);
+    void writeUTFBytes(Nerith::String* value);
+    void writeObject(Nerith::TaggedValue object);
+    uint32_t get_objectEncoding() { return m_objectEncoding; }
+    void set_objectEncoding(uint32_t version);
+    Nerith::String* get_endian();
+    void set_endian(Nerith::String* type);
+    Nerith::String* get_localAddress();
+    int32_t get_localPort();
+    Nerith::String* get_remoteAddress();
+    int32_t get_remotePort();
+
+    // ---- The channel's reports ----
+    // The channel closes and goes: the object keeps its failed flag.
+    void channelDetached(bool failed) {
+        m_channel = nullptr;
+        m_failedBeforeDetach = failed;
+    }
+    void onConnectEvent();
+    void onSocketData(int32_t count);
+    void onCloseEvent();
+    void onOutputProgress(int32_t pending, int32_t total);
+    // The content version of the last connect's caller.
+    int32_t contentVersion() const { return m_contentVersion; }
+    ScriptSocketChannel* channel() const { return m_channel; }
+    // Takes `count` buffered bytes (at most what is available).
+    void readAvailable(uint8_t* destination, uint32_t count);
+
+private:
+    // IOError 2002 without a channel.
+    ScriptSocketChannel& channelOrThrow();
+    void closeChannel();
+    // The script side's connect timer stops (a connection ended or was made).
+    void stopTimeoutTimer();
+    // Null for content outside the application runtime; SecurityError 3205
+    // for non-application callers there.
+    bool mayReadAddresses();
+
+    ScriptSocketChannel* m_channel = nullptr;
+    bool m_failedBeforeDetach = false;
+    // What the last connect's caller was.
+    bool m_calledByApplication = false;
+    int32_t m_contentVersion = 0;
+    uint32_t m_endian = 0;
+    uint32_t m_objectEncoding = 3;
+};
+
+inline const uint32_t SocketObject::kScriptSlotOffset = sizeof(SocketObject);
+
+}  // namespace PlayerScript
