@@ -405,7 +405,7 @@ TaggedValue run(Activation& a) {
         if (a.record != nullptr)
             a.record->setCodePosition(int32_t(a.pc));
         if (a.trace)
-            traceInstruction(core, a.method, in, locals, a.localCount, a.scopes, a.scopeDepth, stack, a.depth);
+            traceInstruction(core, a.record, in, locals, a.localCount, a.scopes, a.scopeDepth, stack, a.depth);
         const Opcode op = Opcode(in.opcode);
         uint32_t next = in.next;
         switch (op) {

@@ -146,13 +146,18 @@ TEST_F(DebuggerTest, LinesAndMethodsAreTracedByLevel) {
     for (const int32_t level : {1, 4}) {
         console = ConsoleCapture();
         runDebugged(level, [&](TestCore& core, RecordingDebugger&, auto&& call, DebugSourceRecord*) {
+            core.config().verbose = kVerboseInterp;
             call("h", {core.intToValue(3), core.intToValue(4)});
+            core.config().verbose = 0;
         });
         const std::string& text = console.text();
         EXPECT_EQ(console.count(" AVMINF: MTHD "), 2u) << text;  // the main script and h
         EXPECT_EQ(text.find("(3,4)") != std::string::npos, level == 4) << text;
         // Level 4 traces lines too, and line 30 only once though it repeats.
         EXPECT_EQ(console.count(" AVMINF: LINE "), level == 4 ? 1u : 0u) << text;
+        // The interpreter's trace names the file and line an instruction
+        // stands at once one is known.
+        EXPECT_NE(text.find("  [a.as:30] "), std::string::npos) << text;
     }
 }
 
