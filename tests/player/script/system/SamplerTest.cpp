@@ -1,5 +1,6 @@
 // The sampler package in a VM without a sampler: every function answers its
 // neutral value, and a NewObjectSample reads what the sampler recorded.
+#include <set>
 #include <string>
 
 #include "PlayerLibraryConstants.h"
@@ -135,13 +136,66 @@ TEST_F(SamplerTest, WithASamplerTheFunctionsDriveIt) {
     });
 }
 
-TEST_F(SamplerTest, WithASamplerReadingSamplesFromScriptIsNotBuiltYet) {
+TEST_F(SamplerTest, WithASamplerAScriptsSamplerCallbackIsNotBuiltYet) {
     EXPECT_DEATH(withEvents(Debugger::kNone,
                             [](EventScene& scene) {
                                 Nerith::Sampler sampler(&scene.core);
-                                callSampler(scene, "getSamples", {});
+                                callSampler(scene, "setSamplerCallback", {scene.property(scene.newLog(), "push")});
                             }),
-                 "not built yet: reading the sampler's samples from script");
+                 "not built yet: a script's sampler callback");
+}
+
+// getSize by the value's kind; getSamples gives a NewObjectSample naming a
+// live object with its size and class, and DeleteObjectSamples for the
+// sampled objects a collection freed.
+TEST_F(SamplerTest, SamplesAndSizesAreReadFromScript) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        PlayerAvmCore& core = scene.core;
+        Nerith::Sampler sampler(&core);
+        EXPECT_EQ(callSampler(scene, "getSize", {core.doubleToValue(1.5)}), core.doubleToValue(8));
+        EXPECT_EQ(callSampler(scene, "getSize", {Nerith::kTrueValue}), core.doubleToValue(4));
+        EXPECT_EQ(callSampler(scene, "getSize", {Nerith::kNullObjectValue}), core.doubleToValue(4));
+        callSampler(scene, "startSampling", {});
+        ScriptInstance* kept = scene.newLog();
+        EXPECT_NE(core.makeStringLatin1("sampled", 7), nullptr);
+        for (int i = 0; i < 200; i++)
+            scene.newLog();
+        core.gc()->collect();
+        callSampler(scene, "pauseSampling", {});
+        const TaggedValue samples = callSampler(scene, "getSamples", {});
+        ASSERT_TRUE(Nerith::isObjectValue(samples));
+        auto get = [&](TaggedValue object, const char* name) {
+            return scene.toplevel->getPublicProperty(object, core.internCString(name));
+        };
+        const TaggedValue deleteClass = scene.toplevel->getDefinitionByNameInDomain(
+            scene.toplevel->playerDomainEnv(), core.internCString("zarvo.sampler::DeleteObjectSample"));
+        const uint32_t length = uint32_t(Nerith::aotToNumber(get(samples, "length")));
+        std::set<double> newIds;
+        bool keptSeen = false;
+        bool textSeen = false;
+        size_t deletesOfSampled = 0;
+        for (uint32_t i = 0; i < length; i++) {
+            const TaggedValue sample = scene.toplevel->getPublicProperty(samples, core.internInt(int32_t(i)));
+            if (dynamic_cast<PlayerScript::NewObjectSampleObject*>(Nerith::scriptObjectOf(sample)) != nullptr) {
+                newIds.insert(Nerith::aotToNumber(get(sample, "id")));
+                if (get(sample, "object") == kept->toValue()) {
+                    keptSeen = true;
+                    EXPECT_GT(Nerith::aotToNumber(get(sample, "size")), 0);
+                }
+                // A string's sample names its class, not the string.
+                if (get(sample, "type") == scene.toplevel->builtinClass(Nerith::kBuiltinClassString)->toValue())
+                    textSeen = get(sample, "object") == Nerith::kUndefinedValue || textSeen;
+            } else if (Nerith::scriptObjectOf(sample)->traits() ==
+                           Nerith::scriptObjectOf(deleteClass)->asClassClosure()->instanceTraits() &&
+                       newIds.count(Nerith::aotToNumber(get(sample, "id"))) != 0) {
+                deletesOfSampled++;
+            }
+        }
+        EXPECT_TRUE(keptSeen);
+        EXPECT_TRUE(textSeen);
+        EXPECT_GT(deletesOfSampled, 0u);
+        callSampler(scene, "stopSampling", {});
+    });
 }
 
 }  // namespace
