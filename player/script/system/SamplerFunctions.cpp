@@ -4,10 +4,14 @@
 //
 // The samples are read into an Array of sample objects at once, so a clear
 // during a for-each over them no longer ends the loop.
+#include <memory>
+
 #include "player/script/PlayerToplevel.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/NotBuiltYet.h"
 #include "vm/sampler/Sampler.h"
+#include "memory/GCRoot.h"
+#include "vm/exec/TryFrame.h"
 #include "player/script/system/NewObjectSampleObject.h"
 #include "vm/abc/MethodInfo.h"
 #include "vm/library/collections/ArrayClass.h"
@@ -29,6 +33,13 @@ constexpr double kDoubleSize = 8;
 Nerith::Sampler* samplerOf(const PlayerToplevel& toplevel) {
     return toplevel.core()->sampler();
 }
+
+// Keeps a script's sampler callback alive while the sampler holds it.
+struct CallbackRoot final : TXgc::GCRoot {
+    CallbackRoot(TXgc::GC* gc, Nerith::ScriptInstance* callback)
+        : GCRoot(gc, &function, sizeof function), function(callback) {}
+    Nerith::ScriptInstance* function;
+};
 
 double sizeOfValue(Nerith::TaggedValue value) {
     if (Nerith::isDoubleValue(value))
@@ -183,9 +194,27 @@ void PlayerToplevel::sampleInternalAllocs(bool) {
         Nerith::notBuiltYet("sampling the VM's internal allocations");
 }
 
-void PlayerToplevel::setSamplerCallbackNative(Nerith::ScriptInstance*) {
-    if (samplerOf(*this) != nullptr)
-        Nerith::notBuiltYet("a script's sampler callback");
+void PlayerToplevel::setSamplerCallbackNative(Nerith::ScriptInstance* callback) {
+    Nerith::Sampler* sampler = samplerOf(*this);
+    if (sampler == nullptr)
+        return;
+    if (callback == nullptr) {
+        sampler->setCallback(nullptr);
+        return;
+    }
+    // The sampler asks the script when its buffer runs low; an error the
+    // script throws counts as false.
+    std::shared_ptr<CallbackRoot> root(new CallbackRoot(core()->gc(), callback));
+    PlayerToplevel* toplevel = this;
+    sampler->setCallback([root, toplevel] {
+        return Nerith::tryCatch(
+            toplevel->core(), Nerith::TryFrame::kCatchAll,
+            [&] {
+                Nerith::TaggedValue argv[1] = {Nerith::kNullObjectValue};
+                return toplevel->callValue(root->function->toValue(), 0, argv) != Nerith::kFalseValue;
+            },
+            [](Nerith::Exception*) { return false; });
+    });
 }
 
 double PlayerToplevel::getSampleCount() {

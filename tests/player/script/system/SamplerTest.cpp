@@ -6,6 +6,7 @@
 #include "PlayerLibraryConstants.h"
 #include "player/script/system/NewObjectSampleObject.h"
 #include "tests/player/script/events/EventTestSupport.h"
+#include "vm/exec/CallStackRecord.h"
 #include "vm/exec/CompiledCodeSupport.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
@@ -136,14 +137,47 @@ TEST_F(SamplerTest, WithASamplerTheFunctionsDriveIt) {
     });
 }
 
-TEST_F(SamplerTest, WithASamplerAScriptsSamplerCallbackIsNotBuiltYet) {
+TEST_F(SamplerTest, WithASamplerTheMemberNamesAreNotBuiltYet) {
     EXPECT_DEATH(withEvents(Debugger::kNone,
                             [](EventScene& scene) {
                                 Nerith::Sampler sampler(&scene.core);
-                                callSampler(scene, "setSamplerCallback", {scene.property(scene.newLog(), "push")});
+                                callSampler(scene, "getMemberNames", {scene.newLog()->toValue()});
                             }),
-                 "not built yet: a script's sampler callback");
+                 "not built yet: the sampler's member names");
 }
+
+// A script's callback runs when the buffer runs low: clearSamples as the
+// callback keeps sampling going past many buffers' worth of records;
+// without it the full buffer stops sampling.
+TEST_F(SamplerTest, AScriptsCallbackKeepsSamplingGoing) {
+    for (const bool withCallback : {true, false}) {
+        withEvents(Debugger::kNone, [&](EventScene& scene) {
+            PlayerAvmCore& core = scene.core;
+            Nerith::SamplerOptions options;
+            options.bufferBytes = options.callbackBufferBytes = options.minimumBufferBytes = 1 << 14;
+            Nerith::Sampler sampler(&core, options);
+            if (withCallback) {
+                const TaggedValue clear = scene.toplevel->getDefinitionByNameInDomain(
+                    scene.toplevel->playerDomainEnv(), core.internCString("zarvo.sampler::clearSamples"));
+                callSampler(scene, "setSamplerCallback", {clear});
+            }
+            callSampler(scene, "startSampling", {});
+            // Stack samples of a pseudo frame, each tick, among allocations.
+            Nerith::CallStackRecord frame;
+            frame.enter(&core, reinterpret_cast<Nerith::PseudoName>(sampler.pseudoMethodName("[test]")));
+            for (int i = 0; i < 2000 && sampler.sampling(); i++) {
+                sampler.tickFlag() = 1;
+                sampler.takeSample();
+                scene.newLog();
+            }
+            frame.exit();
+            EXPECT_EQ(sampler.sampling(), withCallback);
+            callSampler(scene, "setSamplerCallback", {Nerith::kNullObjectValue});
+            callSampler(scene, "stopSampling", {});
+        });
+    }
+}
+
 
 // getSize by the value's kind; getSamples gives a NewObjectSample naming a
 // live object with its size and class, and DeleteObjectSamples for the
