@@ -20,6 +20,10 @@
 #include "vm/objects/ClassClosure.h"
 #include "vm/types/BuiltinTraits.h"
 #include "vm/values/VmRCObject.h"
+#include "vm/names/MultinameHashtable.h"
+#include "vm/names/Namespace.h"
+#include "vm/types/Traits.h"
+#include "vm/types/TraitsBindings.h"
 
 namespace PlayerScript {
 
@@ -245,10 +249,26 @@ double PlayerToplevel::getSize(Nerith::TaggedValue value) {
     return sizeOfValue(value);
 }
 
-Nerith::TaggedValue PlayerToplevel::getMemberNames(Nerith::TaggedValue, bool) {
-    if (samplerOf(*this) != nullptr)
-        Nerith::notBuiltYet("the sampler's member names");
-    return Nerith::kUndefinedValue;
+Nerith::TaggedValue PlayerToplevel::getMemberNames(Nerith::TaggedValue object, bool instanceNames) {
+    if (samplerOf(*this) == nullptr || !Nerith::isObjectValue(object) || Nerith::isNull(object))
+        return Nerith::kUndefinedValue;
+    Nerith::ScriptInstance* instance = Nerith::scriptObjectOf(object);
+    Nerith::ClassClosure* asClass = instance->asClassClosure();
+    Nerith::Traits* traits = instanceNames && asClass != nullptr ? asClass->instanceTraits() : instance->traits();
+    // The names as QNames: the type's own, then each base's in turn.
+    Nerith::ClassClosure* qnameClass = builtinClass(Nerith::kBuiltinClassQName);
+    Nerith::ArrayObject* names = Nerith::ArrayClass::ofToplevel(this)->newArray();
+    for (Nerith::TraitsBindings* bindings = traits != nullptr ? traits->getTraitsBindings(this) : nullptr;
+         bindings != nullptr; bindings = bindings->base()) {
+        const Nerith::MultinameBindingTable* table = bindings->table();
+        for (uint32_t i = table->nextIndex(0); i != 0; i = table->nextIndex(i)) {
+            Nerith::TaggedValue argv[3] = {qnameClass->toValue(), table->namespaceAt(i)->toValue(),
+                                           Nerith::stringValue(table->nameAt(i))};
+            const Nerith::TaggedValue name = qnameClass->construct(2, argv);
+            names->push(&name, 1);
+        }
+    }
+    return names->toValue();
 }
 
 double PlayerToplevel::getInvocationCountNative(Nerith::TaggedValue, Nerith::ScriptInstance*, uint32_t) {

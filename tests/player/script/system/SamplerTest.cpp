@@ -11,6 +11,7 @@
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/sampler/Sampler.h"
+#include "vm/strings/StringText.h"
 
 namespace player_script_testing {
 namespace {
@@ -137,13 +138,47 @@ TEST_F(SamplerTest, WithASamplerTheFunctionsDriveIt) {
     });
 }
 
-TEST_F(SamplerTest, WithASamplerTheMemberNamesAreNotBuiltYet) {
+TEST_F(SamplerTest, WithASamplerTheInvocationCountsAreNotBuiltYet) {
     EXPECT_DEATH(withEvents(Debugger::kNone,
                             [](EventScene& scene) {
                                 Nerith::Sampler sampler(&scene.core);
-                                callSampler(scene, "getMemberNames", {scene.newLog()->toValue()});
+                                callSampler(scene, "getInvocationCount",
+                                            {scene.newLog()->toValue(), Nerith::kNullObjectValue});
                             }),
-                 "not built yet: the sampler's member names");
+                 "not built yet: the sampler's invocation counts");
+}
+
+// getMemberNames gives QNames of the traits and their bases: a Sample's
+// "time" and "stack", a NewObjectSample's "id" besides them; of a class
+// with instanceNames, its instances' names; of a primitive, undefined.
+TEST_F(SamplerTest, MemberNamesAreTheTraitsNamesAsQNames) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        PlayerAvmCore& core = scene.core;
+        Nerith::Sampler sampler(&core);
+        auto namesOf = [&](TaggedValue object, bool instanceNames) {
+            std::set<std::string> names;
+            const TaggedValue list =
+                callSampler(scene, "getMemberNames", {object, instanceNames ? Nerith::kTrueValue : Nerith::kFalseValue});
+            if (!Nerith::isObjectValue(list))
+                return names;
+            const uint32_t length = uint32_t(Nerith::aotToNumber(
+                scene.toplevel->getPublicProperty(list, core.internCString("length"))));
+            for (uint32_t i = 0; i < length; i++) {
+                const TaggedValue name = scene.toplevel->getPublicProperty(list, core.internInt(int32_t(i)));
+                names.insert(Nerith::UTF8Text(Nerith::stringOf(
+                    scene.toplevel->getPublicProperty(name, core.internCString("localName")))).c_str());
+            }
+            return names;
+        };
+        const TaggedValue sampleClass = scene.toplevel->getDefinitionByNameInDomain(
+            scene.toplevel->playerDomainEnv(), core.internCString("zarvo.sampler::NewObjectSample"));
+        const std::set<std::string> instance = namesOf(sampleClass, true);
+        for (const char* name : {"time", "stack", "id", "type", "object", "size"})
+            EXPECT_EQ(instance.count(name), 1u) << name;
+        auto* sample = scene.construct(Abc::NewObjectSample::kClassId, {});
+        EXPECT_EQ(namesOf(sample->toValue(), false), instance);
+        EXPECT_EQ(callSampler(scene, "getMemberNames", {core.intToValue(3)}), Nerith::kUndefinedValue);
+    });
 }
 
 // A script's callback runs when the buffer runs low: clearSamples as the
