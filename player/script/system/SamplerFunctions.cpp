@@ -24,6 +24,10 @@
 #include "vm/names/Namespace.h"
 #include "vm/types/Traits.h"
 #include "vm/types/TraitsBindings.h"
+#include "vm/types/Binding.h"
+#include "vm/core/CoreLibraryHooks.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/names/Multiname.h"
 
 namespace PlayerScript {
 
@@ -277,10 +281,21 @@ double PlayerToplevel::getInvocationCountNative(Nerith::TaggedValue, Nerith::Scr
     return kNoCount;
 }
 
-bool PlayerToplevel::isGetterSetter(Nerith::TaggedValue, Nerith::ScriptInstance*) {
-    if (samplerOf(*this) != nullptr)
-        Nerith::notBuiltYet("the sampler's accessor test");
-    return false;
+bool PlayerToplevel::isGetterSetter(Nerith::TaggedValue object, Nerith::ScriptInstance* qname) {
+    if (samplerOf(*this) == nullptr)
+        return false;
+    if (!Nerith::isObjectValue(object) || Nerith::isNull(object))
+        throwArgumentErrorName(Nerith::kErrorInvalidArgumentValue, "object");
+    if (qname == nullptr)
+        throwArgumentErrorName(Nerith::kErrorInvalidArgumentValue, "qname");
+    const Nerith::Multiname& name = core()->coreLibraryHooks().qnameName(qname->toValue());
+    Nerith::Traits* traits = Nerith::scriptObjectOf(object)->traits();
+    Nerith::TraitsBindings* bindings = traits != nullptr ? traits->getTraitsBindings(this) : nullptr;
+    if (bindings == nullptr)
+        return false;
+    Nerith::Traits* declarer = nullptr;
+    const Nerith::Binding binding = bindings->findBindingAndDeclarer(name, &declarer);
+    return binding != Nerith::kBindingAmbiguous && Nerith::isAccessorBinding(binding);
 }
 
 Nerith::ScriptInstance* PlayerToplevel::getLexicalScopes(Nerith::ScriptInstance*) {

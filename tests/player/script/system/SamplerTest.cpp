@@ -178,6 +178,14 @@ TEST_F(SamplerTest, MemberNamesAreTheTraitsNamesAsQNames) {
         auto* sample = scene.construct(Abc::NewObjectSample::kClassId, {});
         EXPECT_EQ(namesOf(sample->toValue(), false), instance);
         EXPECT_EQ(callSampler(scene, "getMemberNames", {core.intToValue(3)}), Nerith::kUndefinedValue);
+        // isGetterSetter: NewObjectSample's size is a getter, its id a slot.
+        Nerith::ClassClosure* qnameClass = scene.toplevel->builtinClass(Nerith::kBuiltinClassQName);
+        auto qnameOf = [&](const char* local) {
+            TaggedValue args[] = {qnameClass->toValue(), scene.string(local)};
+            return qnameClass->construct(1, args);
+        };
+        EXPECT_EQ(callSampler(scene, "isGetterSetter", {sample->toValue(), qnameOf("size")}), Nerith::kTrueValue);
+        EXPECT_EQ(callSampler(scene, "isGetterSetter", {sample->toValue(), qnameOf("id")}), Nerith::kFalseValue);
     });
 }
 
