@@ -28,6 +28,8 @@
 #include "vm/core/CoreLibraryHooks.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/names/Multiname.h"
+#include "vm/objects/MethodClosure.h"
+#include "vm/strings/VmString.h"
 
 namespace PlayerScript {
 
@@ -304,16 +306,17 @@ Nerith::ScriptInstance* PlayerToplevel::getLexicalScopes(Nerith::ScriptInstance*
     return nullptr;
 }
 
-Nerith::TaggedValue PlayerToplevel::getSavedThis(Nerith::ScriptInstance*) {
-    if (samplerOf(*this) != nullptr)
-        Nerith::notBuiltYet("the sampler's view of a closure's this");
-    return Nerith::kUndefinedValue;
+Nerith::TaggedValue PlayerToplevel::getSavedThis(Nerith::ScriptInstance* function) {
+    if (samplerOf(*this) == nullptr || function == nullptr)
+        return Nerith::kUndefinedValue;
+    Nerith::MethodClosure* closure = function->asMethodClosure();
+    return closure != nullptr ? closure->identityReceiver() : Nerith::kUndefinedValue;
 }
 
-Nerith::String* PlayerToplevel::getMasterString(Nerith::String*) {
-    if (samplerOf(*this) != nullptr)
-        Nerith::notBuiltYet("the sampler's view of a string's master");
-    return nullptr;
+Nerith::String* PlayerToplevel::getMasterString(Nerith::String* text) {
+    if (samplerOf(*this) == nullptr || text == nullptr)
+        return nullptr;
+    return text->getMaster();
 }
 
 }  // namespace PlayerScript

@@ -186,6 +186,14 @@ TEST_F(SamplerTest, MemberNamesAreTheTraitsNamesAsQNames) {
         };
         EXPECT_EQ(callSampler(scene, "isGetterSetter", {sample->toValue(), qnameOf("size")}), Nerith::kTrueValue);
         EXPECT_EQ(callSampler(scene, "isGetterSetter", {sample->toValue(), qnameOf("id")}), Nerith::kFalseValue);
+        // A method closure's receiver; a string that is no substring has
+        // no master.
+        ScriptInstance* recorder = scene.newRecorder("r", scene.newLog());
+        ScriptInstance* closure = scene.method(recorder, "record");
+        EXPECT_EQ(callSampler(scene, "getSavedThis", {closure->toValue()}), recorder->toValue());
+        EXPECT_EQ(callSampler(scene, "getSavedThis", {scene.newLogger(scene.newLog())->toValue()}),
+                  Nerith::kUndefinedValue);
+        EXPECT_EQ(callSampler(scene, "getMasterString", {scene.string("whole")}), Nerith::kNullStringValue);
     });
 }
 
