@@ -29,6 +29,8 @@
 #include "vm/errors/ErrorIds.h"
 #include "vm/names/Multiname.h"
 #include "vm/objects/MethodClosure.h"
+#include "vm/exec/MethodEnv.h"
+#include "vm/types/ScopeChain.h"
 #include "vm/strings/VmString.h"
 
 namespace PlayerScript {
@@ -300,10 +302,19 @@ bool PlayerToplevel::isGetterSetter(Nerith::TaggedValue object, Nerith::ScriptIn
     return binding != Nerith::kBindingAmbiguous && Nerith::isAccessorBinding(binding);
 }
 
-Nerith::ScriptInstance* PlayerToplevel::getLexicalScopes(Nerith::ScriptInstance*) {
-    if (samplerOf(*this) != nullptr)
-        Nerith::notBuiltYet("the sampler's view of a closure's scopes");
-    return nullptr;
+Nerith::ScriptInstance* PlayerToplevel::getLexicalScopes(Nerith::ScriptInstance* function) {
+    if (samplerOf(*this) == nullptr || function == nullptr)
+        return nullptr;
+    Nerith::MethodEnv* env = function->methodEnvOfFunction();
+    Nerith::ScopeChain* chain = env != nullptr ? env->scope() : nullptr;
+    if (chain == nullptr)
+        return nullptr;
+    Nerith::ArrayObject* scopes = Nerith::ArrayClass::ofToplevel(this)->newArray(chain->size());
+    for (uint32_t i = 0; i < chain->size(); i++) {
+        const Nerith::TaggedValue scope = chain->scope(i);
+        scopes->push(&scope, 1);
+    }
+    return scopes;
 }
 
 Nerith::TaggedValue PlayerToplevel::getSavedThis(Nerith::ScriptInstance* function) {

@@ -194,6 +194,10 @@ TEST_F(SamplerTest, MemberNamesAreTheTraitsNamesAsQNames) {
         EXPECT_EQ(callSampler(scene, "getSavedThis", {scene.newLogger(scene.newLog())->toValue()}),
                   Nerith::kUndefinedValue);
         EXPECT_EQ(callSampler(scene, "getMasterString", {scene.string("whole")}), Nerith::kNullStringValue);
+        // A function's scopes: at least its script's global.
+        const TaggedValue scopes = callSampler(scene, "getLexicalScopes", {scene.newLogger(scene.newLog())->toValue()});
+        ASSERT_TRUE(Nerith::isObjectValue(scopes) && !Nerith::isNull(scopes));
+        EXPECT_GE(Nerith::aotToNumber(scene.toplevel->getPublicProperty(scopes, core.internCString("length"))), 1);
     });
 }
 
