@@ -96,6 +96,10 @@ public:
     bool tickThreadRunning() const { return m_tickThread != nullptr; }
     // Answers whether sampling goes on; called when the buffer runs low.
     void setCallback(std::function<bool()> callback) { m_callback = std::move(callback); }
+    // Whether readers show the allocations that never reported a type (the
+    // VM's internal ones) as samples; off at first.
+    void setSampleInternalAllocations(bool on) { m_sampleInternal = on; }
+    bool samplesInternalAllocations() const { return m_sampleInternal; }
 
     // ---- Sample points ----
     // Stack samples for the ticks since the last sample.
@@ -154,6 +158,7 @@ private:
     std::unordered_map<uintptr_t, Tracked> m_ids;
     bool m_sampling = false;
     bool m_insideCallback = false;
+    bool m_sampleInternal = false;
     bool m_profilerInstalled = false;
     bool m_profilingWasOn = false;
 };

@@ -201,9 +201,9 @@ void PlayerToplevel::clearSamples() {
         sampler->clearSamples();
 }
 
-void PlayerToplevel::sampleInternalAllocs(bool) {
-    if (samplerOf(*this) != nullptr)
-        Nerith::notBuiltYet("sampling the VM's internal allocations");
+void PlayerToplevel::sampleInternalAllocs(bool on) {
+    if (Nerith::Sampler* sampler = samplerOf(*this))
+        sampler->setSampleInternalAllocations(on);
 }
 
 void PlayerToplevel::setSamplerCallbackNative(Nerith::ScriptInstance* callback) {
@@ -243,6 +243,8 @@ Nerith::TaggedValue PlayerToplevel::getSamplesNative(Nerith::ScriptInstance* fac
     const uint8_t* at = sampler->firstRecord();
     Nerith::Sampler::Sample sample;
     while (sampler->readSample(at, sample)) {
+        if (sample.kind == Nerith::Sampler::kNewObjectHeader && !sampler->samplesInternalAllocations())
+            continue;
         const Nerith::TaggedValue value = reader.sampleObject(sample);
         if (value == Nerith::kUndefinedValue)
             break;

@@ -251,11 +251,16 @@ TEST_F(SamplerTest, SamplesAndSizesAreReadFromScript) {
             scene.newLog();
         core.gc()->collect();
         callSampler(scene, "pauseSampling", {});
-        const TaggedValue samples = callSampler(scene, "getSamples", {});
-        ASSERT_TRUE(Nerith::isObjectValue(samples));
         auto get = [&](TaggedValue object, const char* name) {
             return scene.toplevel->getPublicProperty(object, core.internCString(name));
         };
+        // Allocations that never told their type (the VM's own) show only
+        // when asked for.
+        const double typedOnly = Nerith::aotToNumber(get(callSampler(scene, "getSamples", {}), "length"));
+        callSampler(scene, "sampleInternalAllocs", {Nerith::kTrueValue});
+        const TaggedValue samples = callSampler(scene, "getSamples", {});
+        ASSERT_TRUE(Nerith::isObjectValue(samples));
+        EXPECT_GT(Nerith::aotToNumber(get(samples, "length")), typedOnly);
         const TaggedValue deleteClass = scene.toplevel->getDefinitionByNameInDomain(
             scene.toplevel->playerDomainEnv(), core.internCString("zarvo.sampler::DeleteObjectSample"));
         const uint32_t length = uint32_t(Nerith::aotToNumber(get(samples, "length")));
@@ -283,6 +288,7 @@ TEST_F(SamplerTest, SamplesAndSizesAreReadFromScript) {
         EXPECT_TRUE(keptSeen);
         EXPECT_TRUE(textSeen);
         EXPECT_GT(deletesOfSampled, 0u);
+
         callSampler(scene, "stopSampling", {});
     });
 }
