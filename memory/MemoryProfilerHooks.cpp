@@ -70,5 +70,13 @@ void recordDeallocation(const void* address, size_t size) {
         profiler->recordDeallocation(address, size);
 }
 
+void recordObjectType(const void* address, uintptr_t type) {
+    GCHeap* heap = GCHeap::instance();
+    if (heap == nullptr || !heap->profilingEnabled())
+        return;
+    if (MemoryProfiler* profiler = currentProfiler())
+        profiler->recordObjectType(address, type);
+}
+
 }  // namespace MemoryProfilerHooks
 }  // namespace TXgc

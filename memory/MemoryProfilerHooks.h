@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace TXgc {
 
@@ -12,6 +13,9 @@ public:
     virtual ~MemoryProfiler() = default;
     virtual void recordAllocation(const void* address, size_t size) = 0;
     virtual void recordDeallocation(const void* address, size_t size) = 0;
+    // What an object allocated just before turned out to be, in the
+    // profiler's own terms (the VM's object kinds); ignored by default.
+    virtual void recordObjectType(const void* /*address*/, uintptr_t /*type*/) {}
 };
 
 namespace MemoryProfilerHooks {
@@ -23,6 +27,8 @@ MemoryProfiler* currentProfiler();
 void attachProfiler(MemoryProfiler* profiler);
 void recordAllocation(const void* address, size_t size);
 void recordDeallocation(const void* address, size_t size);
+// Tells the attached profiler, when the heap's profiling is on.
+void recordObjectType(const void* address, uintptr_t type);
 
 }  // namespace MemoryProfilerHooks
 }  // namespace TXgc

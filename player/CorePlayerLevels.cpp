@@ -17,6 +17,9 @@
 #include "net/SecurityContext.h"
 #include "net/url/provider/URLStreamLoader.h"
 #include "player/CorePlayer.h"
+
+#include "content/DebugInfoLoader.h"
+#include "content/ScriptThread.h"
 #include "player/IntervalMgr.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/url/LoadTargets.h"
@@ -156,6 +159,10 @@ void CorePlayer::removeClip(ScriptThread* clip) {
 ScriptPlayer* CorePlayer::contentForLoadTarget(uint32_t flags, ScriptAtom target, SecurityContext* requester) {
     if ((flags & URLStreamLoader::kTargetSoundContent) != 0)
         return soundContentForLoad(flags, target);
+    if ((flags & URLStreamLoader::kTargetDebugInfo) != 0) {
+        ScriptThread* clip = target.getScriptThread();
+        return DebugInfoLoader::create(this, clip != nullptr ? clip->scriptPlayer() : nullptr);
+    }
     if ((flags & URLStreamLoader::kOtherTargetKinds) != 0)
         Nerith::notBuiltYet("URL loads into new levels, buffers, policy or symbol targets");
     if ((flags & URLStreamLoader::kTargetRootContent) != 0)

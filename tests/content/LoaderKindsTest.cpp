@@ -9,6 +9,8 @@
 #include "content/BufferLoader.h"
 #include "content/ContentBlockBuffer.h"
 #include "content/DebugInfoLoader.h"
+#include "legacy/ScriptAtom.h"
+#include "net/url/provider/URLStreamLoader.h"
 #include "player/CorePlayer.h"
 #include "tests/player/PlayerTestSupport.h"
 
@@ -52,6 +54,19 @@ TEST_F(LoaderKindsTest, ABlockOfManySmallChunksGrowsByAtLeastItsMargin) {
     EXPECT_EQ(capacities, (std::vector<int32_t>{2749, 4849, 6949}));
     EXPECT_EQ(block.data()[5599], 0x5A);
     EXPECT_FALSE(block.failed());
+}
+
+// A load request for debug information (load flag 1024) gets its own
+// loader, here for no content.
+TEST_F(LoaderKindsTest, ADebugInformationRequestGetsADebugInformationLoad) {
+    ASSERT_TRUE(withPlayer([&](CorePlayer& player, TXgc::GC&) {
+        ScriptPlayer* content =
+            player.contentForLoadTarget(URLStreamLoader::kTargetDebugInfo, ScriptAtom::undefined(), nullptr);
+        auto* load = dynamic_cast<DebugInfoLoader*>(content);
+        ASSERT_NE(load, nullptr);
+        load->streamComplete(true, 23);
+        delete load;
+    }));
 }
 
 TEST_F(LoaderKindsTest, DebugInformationOfAContentThatWentEndsWithoutTheDebugger) {

@@ -78,6 +78,16 @@ uint32_t ConstantPool::typeNameIndex(uint32_t base, uint32_t parameter) {
                   MultinameEntry{MultinameKind::TypeName, base, parameter});
 }
 
+uint32_t ConstantPool::lateNameIndex(uint32_t namespaceSet) {
+    auto key = std::make_tuple(static_cast<uint8_t>(MultinameKind::MultinameL), namespaceSet, 0u);
+    return intern(multinames_, multinameIndex_, key, MultinameEntry{MultinameKind::MultinameL, namespaceSet, 0});
+}
+
+uint32_t ConstantPool::lateNamespaceNameIndex(uint32_t name) {
+    auto key = std::make_tuple(static_cast<uint8_t>(MultinameKind::RTQName), name, 0u);
+    return intern(multinames_, multinameIndex_, key, MultinameEntry{MultinameKind::RTQName, name, 0});
+}
+
 void ConstantPool::write(std::vector<uint8_t>& out) const {
     writeCount(out, ints_.size(), "int constant count");
     for (int32_t value : ints_) {
@@ -112,6 +122,9 @@ void ConstantPool::write(std::vector<uint8_t>& out) const {
     for (const MultinameEntry& entry : multinames_) {
         Nerith::appendAbcU8(out, static_cast<uint8_t>(entry.kind));
         appendCheckedU30(out, entry.first, "multiname field");
+        if (entry.kind == MultinameKind::MultinameL || entry.kind == MultinameKind::RTQName) {
+            continue;
+        }
         if (entry.kind == MultinameKind::TypeName) {
             appendCheckedU30(out, 1, "type parameter count");
         }

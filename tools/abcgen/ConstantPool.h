@@ -17,6 +17,8 @@ enum class MultinameKind : uint8_t {
     QName = 0x07,
     Multiname = 0x09,
     TypeName = 0x1D,
+    MultinameL = 0x1B,
+    RTQName = 0x0F,
 };
 
 class ConstantPool {
@@ -33,6 +35,10 @@ public:
     uint32_t qnameIndex(uint32_t ns, uint32_t name);
     uint32_t multinameIndex(uint32_t name, uint32_t namespaceSet);
     uint32_t typeNameIndex(uint32_t base, uint32_t parameter);
+    // A name given at run time (on the stack) over a namespace set.
+    uint32_t lateNameIndex(uint32_t namespaceSet);
+    // A name whose namespace is given at run time (on the stack).
+    uint32_t lateNamespaceNameIndex(uint32_t name);
 
     // Appends the constant pool section in the block format.
     void write(std::vector<uint8_t>& out) const;
@@ -44,7 +50,7 @@ private:
     };
     struct MultinameEntry {
         MultinameKind kind;
-        uint32_t first;   // QName: namespace; Multiname: name; TypeName: base
+        uint32_t first;   // QName: namespace; Multiname: name; TypeName: base; MultinameL: namespace set; RTQName: name
         uint32_t second;  // QName: name; Multiname: namespace set; TypeName: parameter
     };
 

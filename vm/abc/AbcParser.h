@@ -136,6 +136,10 @@ private:
     void readIntegerConstants();
     void readStringConstants();
     void readNamespaces();
+    // Marks versioned every public URI that one of the `count` namespace
+    // entries at the current position carries with a version marker, and
+    // comes back to the position.
+    void registerMarkedUris(uint32_t count);
     void readNamespaceSets();
     void readMultinames();
     void checkTypeNames();

@@ -75,11 +75,53 @@ void AbcParser::readStringConstants() {
     m_stringCount = count > 0 ? count : 1;
 }
 
+namespace {
+
+bool isNamespaceKind(uint8_t kind) {
+    switch (kind) {
+        case kConstantNamespace:
+        case kConstantPackageNamespace:
+        case kConstantPackageInternalNs:
+        case kConstantProtectedNamespace:
+        case kConstantExplicitNamespace:
+        case kConstantStaticProtectedNs:
+        case kConstantPrivateNs:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void AbcParser::registerMarkedUris(uint32_t count) {
+    const uint32_t start = position();
+    for (uint32_t i = 1; i < count; i++) {
+        const uint8_t kind = readU8();
+        if (!isNamespaceKind(kind))
+            break;  // the entry's own read refuses it
+        const uint32_t nameIndex = readU30();
+        if ((kind != kConstantNamespace && kind != kConstantPackageNamespace) || nameIndex == 0)
+            continue;
+        String* uri = stringAt(nameIndex);
+        int32_t version = 0;
+        if (m_core->stripApiMarker(uri, version))
+            m_core->registerVersionedUri(m_core->internString(uri));
+    }
+    seek(start);
+}
+
 void AbcParser::readNamespaces() {
     const uint32_t count = readCount();
     m_pool->initNamespaces(count);
     m_namespaceCount = count;
     const bool mayHoldNatives = m_pool->mayHoldNatives();
+    // A library block may name one of its marked definitions without the
+    // mark (a base class, a parameter type of another of its classes):
+    // that name must be versioned as the definition is, so that it sees
+    // it, whichever entry comes first.
+    if (mayHoldNatives)
+        registerMarkedUris(count);
     for (uint32_t i = 1; i < count; i++) {
         const uint8_t kind = readU8();
         Namespace::Kind nsKind;

@@ -412,6 +412,8 @@ public:
     bool uriHasVersions(String* uri) const;
     // Interns each URI of the null-terminated list and marks it versioned.
     void registerVersionedUris(const char* const* uris);
+    // Marks one interned URI versioned.
+    void registerVersionedUri(String* uri);
     // When `uri` ends in a version marker: strips it (leaving the empty
     // string when nothing remains), answers the version index and true.
     bool stripApiMarker(String*& uri, int32_t& versionIndex);

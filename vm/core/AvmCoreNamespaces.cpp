@@ -84,7 +84,11 @@ bool AvmCore::uriHasVersions(String* uri) const {
 
 void AvmCore::registerVersionedUris(const char* const* uris) {
     for (; *uris != nullptr; uris++)
-        m_versionedUris->table().add(stringValue(internCString(*uris)), kTrueValue);
+        registerVersionedUri(internCString(*uris));
+}
+
+void AvmCore::registerVersionedUri(String* uri) {
+    m_versionedUris->table().add(stringValue(uri), kTrueValue);
 }
 
 bool AvmCore::stripApiMarker(String*& uri, int32_t& versionIndex) {

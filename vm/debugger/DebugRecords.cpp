@@ -54,4 +54,13 @@ DebugSourceRecord* DebugBlockRecord::addSource(const std::string& name) {
     return m_sources.back().get();
 }
 
+void DebugBlockRecord::addRegisterName(uint32_t methodIndex, uint32_t reg, uint32_t nameIndex) {
+    m_registerNames.emplace(std::make_pair(methodIndex, reg), nameIndex);
+}
+
+uint32_t DebugBlockRecord::registerName(uint32_t methodIndex, uint32_t reg) const {
+    auto found = m_registerNames.find(std::make_pair(methodIndex, reg));
+    return found != m_registerNames.end() ? found->second : 0;
+}
+
 }  // namespace Nerith

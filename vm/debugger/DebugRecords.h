@@ -56,8 +56,15 @@ public:
     // The record of that file, made when new.
     DebugSourceRecord* addSource(const std::string& name);
 
+    // Register names of the block's methods, as indexes into the pool's
+    // strings: the first name given to a register stays.
+    void addRegisterName(uint32_t methodIndex, uint32_t reg, uint32_t nameIndex);
+    // 0 when the register has no name.
+    uint32_t registerName(uint32_t methodIndex, uint32_t reg) const;
+
 private:
     uint32_t m_size;
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> m_registerNames;
     std::vector<std::unique_ptr<DebugSourceRecord>> m_sources;
     std::map<std::string, uint32_t> m_byName;
 };

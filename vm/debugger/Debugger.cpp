@@ -1,5 +1,7 @@
 #include "vm/debugger/Debugger.h"
 
+#include "vm/debugger/DebugFrameView.h"
+
 #include <chrono>
 #include <string>
 
@@ -23,6 +25,8 @@ namespace Nerith {
 namespace {
 
 constexpr uint32_t kMaxFrames = 500;
+// The kind byte of a debug instruction that names a register.
+constexpr uint32_t kDebugRegisterName = 1;
 
 int64_t millisecondsSince1970() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -137,6 +141,15 @@ void Debugger::methodReturned() {
     const int32_t line = frame->line();
     frame->setLine(-1);
     debugLine(line);
+}
+
+std::unique_ptr<DebugFrameView> Debugger::frameAt(uint32_t index) {
+    CallStackRecord* frame = m_core->callStackHead();
+    for (uint32_t i = 0; frame != nullptr && i < index; i++)
+        frame = frame->next();
+    if (frame == nullptr)
+        return nullptr;
+    return std::make_unique<DebugFrameView>(this, frame);
 }
 
 uint32_t Debugger::frameCount() const {
@@ -256,7 +269,10 @@ void Debugger::processAbc(PoolObject* pool) {
             if (opcodeInfo(code[pc]).operandCount < 0 ||
                 decodeInstruction(code, length, pc, in) != DecodeResult::ok)
                 break;
-            if (in.opcode == uint8_t(Opcode::debugfile) && in.a < pool->stringCount()) {
+            if (in.opcode == uint8_t(Opcode::debug) && in.a == kDebugRegisterName && in.b != 0 &&
+                in.b < pool->stringCount()) {
+                block->addRegisterName(m, in.c, in.b);
+            } else if (in.opcode == uint8_t(Opcode::debugfile) && in.a < pool->stringCount()) {
                 source = block->addSource(textOf(pool->stringAt(in.a)));
             } else if (in.opcode == uint8_t(Opcode::debugline) && source != nullptr) {
                 source->addMethod(method);

@@ -13,10 +13,12 @@
 // frame. A return to a frame re-announces its line as a return, which stops
 // nothing by itself.
 //
-// Not built yet: frame views (arguments and locals of any frame), the
-// debug tables of compiled-in blocks, register names, and the frames around
-// native and compiled methods (only interpreted methods have call-stack
-// records while a debugger watches).
+// Frames are seen through DebugFrameView (frameAt): source position,
+// arguments, locals with their register names, the receiver.
+//
+// Not built yet: the debug tables of compiled-in blocks and the frames
+// around native and compiled methods (only interpreted methods have
+// call-stack records while a debugger watches).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,7 @@ namespace Nerith {
 
 class AvmCore;
 class CallStackRecord;
+class DebugFrameView;
 class Exception;
 class MethodEnv;
 class MethodInfo;
@@ -83,6 +86,8 @@ public:
 
     // Frames on the call stack, counting no further than 500.
     uint32_t frameCount() const;
+    // A view of frame `index` from the innermost (0); null past the end.
+    std::unique_ptr<DebugFrameView> frameAt(uint32_t index);
 
     // ---- Trace callback (the player's Trace listener) ----
     // (file, line, method, arguments): file and method empty when unknown,

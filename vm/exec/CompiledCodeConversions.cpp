@@ -64,6 +64,21 @@ String* escapeElementText(AvmCore* core, String* text) {
     return core->makeStringUTF16Ordered(AvmCore::kNativeByteOrder, out.data(), int32_t(out.size()));
 }
 
+// An attribute value keeps ">" but escapes the quote and the white space
+// that reading it back would normalise.
+const char16_t* attributeEscape(char16_t unit) {
+    switch (unit) {
+        case u'\0': return u"&#x0;";
+        case u'\t': return u"&#x9;";
+        case u'\n': return u"&#xA;";
+        case u'\r': return u"&#xD;";
+        case u'"': return u"&quot;";
+        case u'&': return u"&amp;";
+        case u'<': return u"&lt;";
+        default: return nullptr;
+    }
+}
+
 }  // namespace
 
 TaggedValue aotToPrimitive(TaggedValue value) {
@@ -149,6 +164,21 @@ String* aotEscapeXmlElement(CallFrameRecord* rec, TaggedValue value) {
     if (isBooleanValue(value) || isNumberValue(value))
         return core->valueToString(value);
     return escapeElementText(core, core->valueToString(value));
+}
+
+String* aotEscapeXmlAttribute(CallFrameRecord* rec, TaggedValue value) {
+    AvmCore* core = aotCoreOfRecord(rec);
+    String* text = core->valueToString(value);
+    std::u16string out;
+    out.reserve(size_t(text->length()));
+    for (int32_t i = 0; i < text->length(); i++) {
+        const char16_t unit = text->charAt(i);
+        if (const char16_t* entity = attributeEscape(unit))
+            out += entity;
+        else
+            out += unit;
+    }
+    return core->makeStringUTF16Ordered(AvmCore::kNativeByteOrder, out.data(), int32_t(out.size()));
 }
 
 }  // namespace Nerith

@@ -60,6 +60,10 @@ bool uintIndexOf(double index, uint32_t* out) {
 
 }  // namespace
 
+Multiname aotRuntimeName(AvmCore* core, const Multiname* name, TaggedValue nameValue) {
+    return runtimeName(core, name, nameValue);
+}
+
 // ---- Property read -----------------------------------------------------------
 
 TaggedValue aotGetProperty(CallFrameRecord* rec, const Multiname* name, TaggedValue object) {

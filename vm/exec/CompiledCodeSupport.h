@@ -53,6 +53,12 @@ MethodEnv* aotEnvOfRecord(const CallFrameRecord* rec);
 AvmCore* aotCoreOfRecord(const CallFrameRecord* rec);
 Toplevel* aotToplevelOfRecord(const CallFrameRecord* rec);
 
+// ---- Names ----
+// `name` with its runtime name part supplied by `nameValue`: a QName object
+// gives its whole name (an attribute site keeps its mark), any other value
+// its interned string.
+Multiname aotRuntimeName(AvmCore* core, const Multiname* name, TaggedValue nameValue);
+
 // ---- Property read ----
 TaggedValue aotGetProperty(CallFrameRecord* rec, const Multiname* name, TaggedValue object);
 TaggedValue aotGetPropertyRuntimeName(CallFrameRecord* rec, const Multiname* name, TaggedValue nameValue,
@@ -158,6 +164,9 @@ double aotNumberValueToDouble(TaggedValue value);
 bool aotIsTrue(TaggedValue value);
 String* aotTypeofString(CallFrameRecord* rec, TaggedValue value);
 String* aotEscapeXmlElement(CallFrameRecord* rec, TaggedValue value);
+// The value's string form as an attribute value: NUL, tab, line feed,
+// carriage return, '"', '&' and '<' as references.
+String* aotEscapeXmlAttribute(CallFrameRecord* rec, TaggedValue value);
 
 // ---- Operators and type tests ----
 bool aotEquals(CallFrameRecord* rec, TaggedValue a, TaggedValue b);

@@ -1,6 +1,7 @@
 #include "vm/interpreter/Interpreter.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "vm/abc/AbcEncoding.h"
 #include "vm/abc/ExceptionHandlerTable.h"
@@ -9,6 +10,7 @@
 #include "vm/abc/Opcodes.h"
 #include "vm/abc/PoolObject.h"
 #include "vm/core/AvmCore.h"
+#include "vm/core/DomainEnv.h"
 #include "vm/core/NotBuiltYet.h"
 #include "vm/core/Toplevel.h"
 #include "vm/debugger/Debugger.h"
@@ -141,10 +143,104 @@ TaggedValue findProperty(Activation& a, const Multiname* name, bool strict) {
     return a.env->findProperty(a.env->scope(), a.scopes, uint32_t(a.scopeDepth), name, strict, withBase);
 }
 
-// A name whose parts come from the stack is not interpreted yet beyond a
-// runtime name for reads and writes.
-[[noreturn]] void runtimeNameNotBuilt() {
-    notBuiltYet("interpreting a call or lookup by a runtime multiname");
+// Completes a name whose parts come from the operand stack: they lie at
+// `parts` (the namespace, then the name). A runtime namespace must be a
+// namespace (TypeError 1080). With `key`, a runtime name's value is left
+// there for the reads and writes that take an index or an object key, and
+// the name keeps its runtime-name mark; without, the name is completed.
+const Multiname* completeRuntimeName(Activation& a, const Multiname* name, const TaggedValue* parts,
+                                     Multiname& filled, TaggedValue* key) {
+    if (!name->isRuntime())
+        return name;
+    filled = *name;
+    if (name->isRtns()) {
+        const TaggedValue ns = *parts++;
+        if (!isNamespaceValue(ns))
+            a.toplevel->throwTypeError(kErrorIllegalNamespaceValue);
+        filled.setNamespace(a.core->internNamespace(namespaceOf(ns)));
+        filled.setRtns(false);
+    }
+    if (name->isRtname()) {
+        if (key != nullptr)
+            *key = *parts;
+        else
+            filled = aotRuntimeName(a.core, &filled, *parts);
+    }
+    return &filled;
+}
+
+// How many operand-stack entries a name's runtime parts take.
+int32_t runtimePartCount(const Multiname* name) {
+    return (name->isRtns() ? 1 : 0) + (name->isRtname() ? 1 : 0);
+}
+
+// ---- Domain memory ----
+// Little-endian, as the byte arrays that serve as domain memory are.
+
+uint32_t memoryWidth(Opcode op) {
+    switch (op) {
+        case Opcode::li8:
+        case Opcode::si8: return 1;
+        case Opcode::li16:
+        case Opcode::si16: return 2;
+        case Opcode::lf64:
+        case Opcode::sf64: return 8;
+        default: return 4;
+    }
+}
+
+// The `width` bytes at the address the value names; RangeError 1506 when
+// any of them lies outside the domain's memory.
+uint8_t* domainMemoryAt(Activation& a, TaggedValue addressValue, uint32_t width) {
+    DomainEnv* domain = a.env->poolEnv()->domainEnv();
+    const int64_t address = a.core->valueToInt32(addressValue);
+    if (address < 0 || address + width > domain->memorySize())
+        a.toplevel->throwRangeError(kErrorInvalidRange);
+    return domain->memoryBase() + address;
+}
+
+TaggedValue loadFromMemory(AvmCore* core, Opcode op, const uint8_t* at) {
+    switch (op) {
+        case Opcode::li8: return core->intToValue(at[0]);
+        case Opcode::li16: return core->intToValue(int32_t(at[0] | (uint32_t(at[1]) << 8)));
+        case Opcode::li32: {
+            uint32_t bits;
+            std::memcpy(&bits, at, 4);
+            return core->intToValue(int32_t(bits));
+        }
+        case Opcode::lf32: {
+            float value;
+            std::memcpy(&value, at, 4);
+            return core->doubleToValue(double(value));
+        }
+        default: {
+            double value;
+            std::memcpy(&value, at, 8);
+            return core->doubleToValue(value);
+        }
+    }
+}
+
+void storeToMemory(AvmCore* core, Opcode op, TaggedValue value, uint8_t* at) {
+    switch (op) {
+        case Opcode::si8:
+        case Opcode::si16:
+        case Opcode::si32: {
+            const uint32_t bits = uint32_t(core->valueToInt32(value));
+            std::memcpy(at, &bits, memoryWidth(op));
+            break;
+        }
+        case Opcode::sf32: {
+            const float single = float(core->valueToNumber(value));
+            std::memcpy(at, &single, 4);
+            break;
+        }
+        default: {
+            const double number = core->valueToNumber(value);
+            std::memcpy(at, &number, 8);
+            break;
+        }
+    }
 }
 
 TaggedValue run(Activation& a);
@@ -281,12 +377,35 @@ TaggedValue run(Activation& a) {
     auto push = [&](TaggedValue value) { stack[a.depth++] = value; };
     auto pop = [&]() { return stack[--a.depth]; };
     auto top = [&]() -> TaggedValue& { return stack[a.depth - 1]; };
+    Multiname filled;
+    // The name of operand `index` with its runtime parts popped from the top.
+    auto nameFromTop = [&](uint32_t index, TaggedValue* key) {
+        const Multiname* name = frame.name(index);
+        a.depth -= runtimePartCount(name);
+        return completeRuntimeName(a, name, stack + a.depth, filled, key);
+    };
+    // The same for a call: the parts lie between the receiver and the
+    // `argc` arguments, which move down over them.
+    auto callName = [&](uint32_t index, uint32_t argc) {
+        const Multiname* name = frame.name(index);
+        const int32_t count = runtimePartCount(name);
+        if (count == 0)
+            return name;
+        TaggedValue parts[2];
+        TaggedValue* at = stack + a.depth - int32_t(argc) - count;
+        for (int32_t i = 0; i < count; i++)
+            parts[i] = at[i];
+        for (uint32_t i = 0; i < argc; i++)
+            at[i] = at[i + uint32_t(count)];
+        a.depth -= count;
+        return completeRuntimeName(a, name, parts, filled, nullptr);
+    };
     for (;;) {
         decodeInstruction(a.code, a.codeLength, a.pc, in);
         if (a.record != nullptr)
             a.record->setCodePosition(int32_t(a.pc));
         if (a.trace)
-            traceInstruction(core, a.method, in, locals, a.localCount, a.scopes, a.scopeDepth, stack, a.depth);
+            traceInstruction(core, a.record, in, locals, a.localCount, a.scopes, a.scopeDepth, stack, a.depth);
         const Opcode op = Opcode(in.opcode);
         uint32_t next = in.next;
         switch (op) {
@@ -510,11 +629,9 @@ TaggedValue run(Activation& a) {
 
             // ---- Properties ----
             case Opcode::getproperty: {
-                const Multiname* name = frame.name(in.a);
-                if (name->isRtns())
-                    runtimeNameNotBuilt();
+                TaggedValue key = kUndefinedValue;
+                const Multiname* name = nameFromTop(in.a, &key);
                 if (name->isRtname()) {
-                    const TaggedValue key = pop();
                     top() = aotGetPropertyRuntimeName(frame.rec(), name, key, top());
                 } else {
                     top() = aotGetProperty(frame.rec(), name, top());
@@ -523,13 +640,11 @@ TaggedValue run(Activation& a) {
             }
             case Opcode::setproperty:
             case Opcode::initproperty: {
-                const Multiname* name = frame.name(in.a);
-                if (name->isRtns())
-                    runtimeNameNotBuilt();
                 const TaggedValue value = pop();
+                TaggedValue key = kUndefinedValue;
+                const Multiname* name = nameFromTop(in.a, &key);
                 const bool init = op == Opcode::initproperty;
                 if (name->isRtname()) {
-                    const TaggedValue key = pop();
                     const TaggedValue object = pop();
                     if (init)
                         aotInitPropertyRuntimeName(frame.rec(), name, key, object, value);
@@ -545,33 +660,25 @@ TaggedValue run(Activation& a) {
                 break;
             }
             case Opcode::deleteproperty: {
-                const Multiname* name = frame.name(in.a);
-                if (name->isRtns())
-                    runtimeNameNotBuilt();
-                const TaggedValue key = name->isRtname() ? pop() : kUndefinedValue;
+                TaggedValue key = kUndefinedValue;
+                const Multiname* name = nameFromTop(in.a, &key);
                 top() = booleanValue(aotDeleteProperty(frame.rec(), name, key, top()));
                 break;
             }
             case Opcode::getsuper: {
-                const Multiname* name = frame.name(in.a);
-                if (name->isRuntime())
-                    runtimeNameNotBuilt();
+                const Multiname* name = nameFromTop(in.a, nullptr);
                 top() = aotGetSuper(frame.rec(), name, top());
                 break;
             }
             case Opcode::setsuper: {
-                const Multiname* name = frame.name(in.a);
-                if (name->isRuntime())
-                    runtimeNameNotBuilt();
                 const TaggedValue value = pop();
+                const Multiname* name = nameFromTop(in.a, nullptr);
                 aotSetSuper(frame.rec(), name, pop(), value);
                 break;
             }
             case Opcode::findpropstrict:
             case Opcode::findproperty: {
-                const Multiname* name = frame.name(in.a);
-                if (name->isRuntime())
-                    runtimeNameNotBuilt();
+                const Multiname* name = nameFromTop(in.a, nullptr);
                 push(findProperty(a, name, op == Opcode::findpropstrict));
                 break;
             }
@@ -610,9 +717,7 @@ TaggedValue run(Activation& a) {
             case Opcode::callproperty:
             case Opcode::callproplex:
             case Opcode::callpropvoid: {
-                const Multiname* name = frame.name(in.a);
-                if (name->isRuntime())
-                    runtimeNameNotBuilt();
+                const Multiname* name = callName(in.a, in.b);
                 a.depth -= int32_t(in.b) + 1;
                 TaggedValue* argv = stack + a.depth;
                 const TaggedValue result = op == Opcode::callproplex
@@ -624,9 +729,7 @@ TaggedValue run(Activation& a) {
             }
             case Opcode::callsuper:
             case Opcode::callsupervoid: {
-                const Multiname* name = frame.name(in.a);
-                if (name->isRuntime())
-                    runtimeNameNotBuilt();
+                const Multiname* name = callName(in.a, in.b);
                 a.depth -= int32_t(in.b) + 1;
                 const TaggedValue result = aotCallSuper(frame.rec(), name, in.b + 1, stack + a.depth);
                 if (op == Opcode::callsuper)
@@ -646,9 +749,7 @@ TaggedValue run(Activation& a) {
                 break;
             }
             case Opcode::constructprop: {
-                const Multiname* name = frame.name(in.a);
-                if (name->isRuntime())
-                    runtimeNameNotBuilt();
+                const Multiname* name = callName(in.a, in.b);
                 a.depth -= int32_t(in.b) + 1;
                 TaggedValue* at = stack + a.depth;
                 const TaggedValue klass = aotGetProperty(frame.rec(), name, at[0]);
@@ -704,11 +805,31 @@ TaggedValue run(Activation& a) {
                 frame.rec()->setDefaultXmlNamespace(core->newNamespaceFromValue(pop(), Namespace::kPublic));
                 break;
             case Opcode::esc_xelem: top() = stringValue(aotEscapeXmlElement(frame.rec(), top())); break;
+            case Opcode::esc_xattr: top() = stringValue(aotEscapeXmlAttribute(frame.rec(), top())); break;
+
+            // ---- Domain memory ----
+            case Opcode::li8:
+            case Opcode::li16:
+            case Opcode::li32:
+            case Opcode::lf32:
+            case Opcode::lf64: {
+                const uint8_t* at = domainMemoryAt(a, top(), memoryWidth(op));
+                top() = loadFromMemory(core, op, at);
+                break;
+            }
+            case Opcode::si8:
+            case Opcode::si16:
+            case Opcode::si32:
+            case Opcode::sf32:
+            case Opcode::sf64: {
+                const TaggedValue address = pop();
+                const TaggedValue value = pop();
+                storeToMemory(core, op, value, domainMemoryAt(a, address, memoryWidth(op)));
+                break;
+            }
             case Opcode::checkfilter: a.env->checkFilter(top()); break;
             case Opcode::getdescendants: {
-                const Multiname* name = frame.name(in.a);
-                if (name->isRuntime())
-                    runtimeNameNotBuilt();
+                const Multiname* name = nameFromTop(in.a, nullptr);
                 top() = aotGetDescendants(frame.rec(), name, top());
                 break;
             }
@@ -726,7 +847,8 @@ TaggedValue run(Activation& a) {
             }
 
             default:
-                notBuiltYet("interpreting this instruction (XML attribute escapes, domain memory)");
+                // The verifier lets no other byte through.
+                notBuiltYet("interpreting an instruction the verifier refuses");
         }
         a.pc = next;
     }

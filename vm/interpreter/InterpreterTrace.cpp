@@ -2,6 +2,7 @@
 
 #include "vm/abc/MethodInfo.h"
 #include "vm/core/AvmCore.h"
+#include "vm/exec/CallStackRecord.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/strings/TextWriter.h"
 #include "vm/types/Traits.h"
@@ -46,9 +47,9 @@ void traceExit(AvmCore* core, MethodInfo* method) {
     out.writeChar('\n');
 }
 
-void traceInstruction(AvmCore* core, MethodInfo*, const Instruction& in, const TaggedValue* locals,
-                      int32_t localCount, const TaggedValue* scopes, int32_t scopeDepth, const TaggedValue* stack,
-                      int32_t depth) {
+void traceInstruction(AvmCore* core, const CallStackRecord* record, const Instruction& in,
+                      const TaggedValue* locals, int32_t localCount, const TaggedValue* scopes, int32_t scopeDepth,
+                      const TaggedValue* stack, int32_t depth) {
     TextWriter& out = core->console();
     out.writeCString("                          [");
     writeValues(out, locals, localCount);
@@ -64,6 +65,13 @@ void traceInstruction(AvmCore* core, MethodInfo*, const Instruction& in, const T
     }
     writeValues(out, stack + first, depth - first);
     out.writeCString(")\n  ");
+    if (core->debugger() != nullptr && record != nullptr && record->file() != nullptr) {
+        out.writeChar('[');
+        out.writeString(record->file());
+        out.writeChar(':');
+        out.writeInt(record->line());
+        out.writeCString("] ");
+    }
     out.writeUint(in.pc);
     out.writeCString(":");
     out.writeCString(opcodeInfo(in.opcode).name);

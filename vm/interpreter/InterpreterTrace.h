@@ -10,13 +10,16 @@
 namespace Nerith {
 
 class AvmCore;
+class CallStackRecord;
 class MethodInfo;
 struct Instruction;
 
 void traceEntry(AvmCore* core, MethodInfo* method);
 void traceExit(AvmCore* core, MethodInfo* method);
-void traceInstruction(AvmCore* core, MethodInfo* method, const Instruction& instruction, const TaggedValue* locals,
-                      int32_t localCount, const TaggedValue* scopes, int32_t scopeDepth, const TaggedValue* stack,
-                      int32_t depth);
+// `record` is the frame's call-stack record, or null: while a debugger
+// watches, the instruction is prefixed by the file and line it stands at.
+void traceInstruction(AvmCore* core, const CallStackRecord* record, const Instruction& instruction,
+                      const TaggedValue* locals, int32_t localCount, const TaggedValue* scopes, int32_t scopeDepth,
+                      const TaggedValue* stack, int32_t depth);
 
 }  // namespace Nerith

@@ -14,7 +14,7 @@ Namespace* Namespace::create(GC* gc, TaggedValue prefix, String* uri, Kind kind,
 }
 
 Namespace::Namespace(TaggedValue prefix, String* uri, Kind kind, int32_t apiVersion)
-    : m_prefix(prefix), m_uriAndKind(reinterpret_cast<uintptr_t>(uri) | kind), m_apiVersion(apiVersion) {
+    : VmRCObject(kSampledNamespace), m_prefix(prefix), m_uriAndKind(reinterpret_cast<uintptr_t>(uri) | kind), m_apiVersion(apiVersion) {
     // A new object: the collector has not scanned it, so counting is all
     // the stores need.
     TXgc::retainTaggedWord(prefix);

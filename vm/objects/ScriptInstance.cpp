@@ -129,7 +129,8 @@ ValueHashtable* ScriptInstance::giveTableRoom(const TableRoom& room) {
 
 // ---- Construction and destruction ----
 
-ScriptInstance::ScriptInstance(DispatchTable* vtable, ScriptInstance* delegate) {
+ScriptInstance::ScriptInstance(DispatchTable* vtable, ScriptInstance* delegate)
+    : VmRCObject(reinterpret_cast<uintptr_t>(vtable)) {
     m_vtable.set(gc(), this, vtable);
     m_delegate.set(this, delegate);
 }

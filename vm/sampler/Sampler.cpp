@@ -5,6 +5,7 @@
 
 #include "memory/GCHeap.h"
 #include "vm/core/AvmCore.h"
+#include "vm/values/VmRCObject.h"
 #include "vm/exec/CallStackRecord.h"
 #include "vm/sampler/SamplerClock.h"
 #include "vm/sampler/SamplerTickThread.h"
@@ -93,8 +94,10 @@ void Sampler::clearSamples() {
     m_written = 0;
     m_sampleCount = 0;
     m_lastTime = 0;
-    for (auto& entry : m_ids)
+    for (auto& entry : m_ids) {
+        entry.second.recordStart = SIZE_MAX;
         entry.second.objectWord = SIZE_MAX;
+    }
     m_nextId++;
 }
 
@@ -195,6 +198,7 @@ String* Sampler::pseudoMethodName(const char* text) {
 void Sampler::recordAllocation(const void* address, size_t size) {
     if (!m_sampling || !ensureRoom(stackDepth(), false))
         return;
+    const size_t recordStart = m_written;
     writeHead(m_clock.nowMicroseconds(), kNewObjectHeader);
     writeStack();
     const uint64_t id = m_nextId++;
@@ -203,7 +207,7 @@ void Sampler::recordAllocation(const void* address, size_t size) {
     writeHostWord(reinterpret_cast<uintptr_t>(address));
     writeHostWord(kHeaderType);
     writeWord(size);
-    m_ids[reinterpret_cast<uintptr_t>(address)] = Tracked{id, objectWord};
+    m_ids[reinterpret_cast<uintptr_t>(address)] = Tracked{id, recordStart, objectWord};
     m_sampleCount++;
 }
 
@@ -223,6 +227,20 @@ void Sampler::recordDeallocation(const void* address, size_t size) {
     writeWord(size);
     writeWord(0);
     m_sampleCount++;
+}
+
+void Sampler::recordObjectType(const void* address, uintptr_t type) {
+    auto found = m_ids.find(reinterpret_cast<uintptr_t>(address));
+    if (!m_sampling || found == m_ids.end() || found->second.recordStart >= m_written)
+        return;
+    if (type == VmRCObject::kSampledString || type == VmRCObject::kSampledNamespace)
+        type |= reinterpret_cast<uintptr_t>(m_core->currentCodeContext());
+    uint8_t* record = m_buffer.get() + found->second.recordStart;
+    const uint64_t time = m_clock.nowMicroseconds();
+    const uint64_t kind = kNewObject;
+    std::memcpy(record, &time, sizeof time);
+    std::memcpy(record + sizeof time, &kind, sizeof kind);
+    std::memcpy(m_buffer.get() + found->second.objectWord + aligned(sizeof(uintptr_t)), &type, sizeof type);
 }
 
 // ---- Reading ----------------------------------------------------------------------

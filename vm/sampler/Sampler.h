@@ -14,11 +14,13 @@
 //   header and new object: id (u64), object, type word, size (u64);
 //   delete: id, size, a word of the caller (u64 each).
 //
+// An allocation is recorded as a header (type word 3) until the VM's object
+// reports its type (a string, a namespace, a script object's dispatch
+// table); other allocations stay headers.
+//
 // Not built yet: the script natives that read samples (zarvo.sampler), the
-// telemetry object map, the types of new objects (every allocation is
-// recorded as its header, type word 3), the presweep of sampled dispatch
-// tables and the check that the collector is not sweeping before the
-// callback runs.
+// telemetry object map, the presweep of sampled dispatch tables and the
+// check that the collector is not sweeping before the callback runs.
 #pragma once
 
 #include <atomic>
@@ -94,6 +96,10 @@ public:
     bool tickThreadRunning() const { return m_tickThread != nullptr; }
     // Answers whether sampling goes on; called when the buffer runs low.
     void setCallback(std::function<bool()> callback) { m_callback = std::move(callback); }
+    // Whether readers show the allocations that never reported a type (the
+    // VM's internal ones) as samples; off at first.
+    void setSampleInternalAllocations(bool on) { m_sampleInternal = on; }
+    bool samplesInternalAllocations() const { return m_sampleInternal; }
 
     // ---- Sample points ----
     // Stack samples for the ticks since the last sample.
@@ -103,6 +109,10 @@ public:
     // The collector's reports (MemoryProfiler).
     void recordAllocation(const void* address, size_t size) override;
     void recordDeallocation(const void* address, size_t size) override;
+    // The object's header record becomes its new-object record with the
+    // type: a dispatch table, or a string's or namespace's kind (1, 2)
+    // ORed into the running code context's address.
+    void recordObjectType(const void* address, uintptr_t type) override;
 
     // ---- Reading ----
     const uint8_t* firstRecord() const { return m_buffer.get(); }
@@ -142,11 +152,13 @@ private:
     // word lies.
     struct Tracked {
         uint64_t id;
+        size_t recordStart;
         size_t objectWord;
     };
     std::unordered_map<uintptr_t, Tracked> m_ids;
     bool m_sampling = false;
     bool m_insideCallback = false;
+    bool m_sampleInternal = false;
     bool m_profilerInstalled = false;
     bool m_profilingWasOn = false;
 };

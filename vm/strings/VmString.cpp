@@ -54,7 +54,7 @@ constexpr int kStringAllocFlags = TXgc::gcFlagZero | TXgc::gcFlagExactTrace;
 }  // namespace
 
 String::String(uintptr_t buffer, String* master, int32_t length, uint32_t flags)
-    : m_hash(0), m_buffer(0), m_master(0), m_length(length), m_flags(flags) {
+    : VmRCObject(kSampledString), m_hash(0), m_buffer(0), m_master(0), m_length(length), m_flags(flags) {
     GC* gc = GC::gcOf(this);
     switch (kind()) {
         case kOwning:

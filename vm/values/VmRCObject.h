@@ -3,10 +3,12 @@
 // table and finalization comes from TXgc::RCObject; this class exists so that
 // the VM's own object kinds share one root that the VM can extend.
 //
-// Not built yet: telling the collector's sampler hook about each new object
-// (kind 1 for strings, 2 for namespaces, the dispatch table for script
-// objects). It arrives with the sampler.
+// Each new object tells the profiler attached to the collector (the
+// sampler) what it is: kind 1 for strings, 2 for namespaces, the dispatch
+// table for script objects.
 #pragma once
+
+#include <cstdint>
 
 #include "memory/RCObject.h"
 
@@ -21,8 +23,12 @@ public:
     // The object's own tagged value: its address with its kind's tag.
     virtual uintptr_t toValue() const = 0;
 
+    // The kinds a new string and a new namespace report.
+    static constexpr uintptr_t kSampledString = 1;
+    static constexpr uintptr_t kSampledNamespace = 2;
+
 protected:
-    VmRCObject() = default;
+    explicit VmRCObject(uintptr_t sampledType);
 };
 
 }  // namespace Nerith

@@ -18,11 +18,12 @@
 // VerifierCalls.cpp), VerifierPrinting.cpp (the verbose trace).
 //
 // Early binding: lookups of simple names (scopes, then the domain's
-// scripts), slot reads, calls of methods bound on the receiver's type (and
-// Math's numeric forms). Not built yet: String's fast forms, getters and
-// setters, slot writes and the class-conversion calls, the fused loads and
-// the declared-type check of pushscope; those instructions are verified and
-// told unchanged.
+// scripts, else the global lookups), slot reads and writes, getters and
+// setters, calls of methods bound on the receiver's type (with Math's and
+// String's cheaper forms), calls of a class as conversions, index reads and
+// writes of the typed vectors, and the fused sign-extending loads. The
+// first scope a method pushes must have the type its declaring shape
+// records.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,13 @@ struct OpcodeInfo {
 
 extern const OpcodeInfo kOpcodeTable[256];
 
+// Refused bytes the verifier itself tells sinks: the fused sign-extending
+// loads, and the lookups of names that no scope or script defines.
+inline constexpr uint8_t kOpcodeLix8 = 0x33;
+inline constexpr uint8_t kOpcodeLix16 = 0x34;
+inline constexpr uint8_t kOpcodeFindPropGlobalStrict = 0x5B;
+inline constexpr uint8_t kOpcodeFindPropGlobal = 0x5C;
+
 inline const OpcodeInfo& opcodeInfo(uint8_t opcode) {
     return kOpcodeTable[opcode];
 }

@@ -18,6 +18,7 @@
 #include "vm/types/TraitsBindings.h"
 #include "vm/verifier/ByteCodeVerifier.h"
 #include "vm/verifier/InstructionSink.h"
+#include "vm/verifier/OpcodeTable.h"
 #include "vm/verifier/VerifierRules.h"
 
 namespace Nerith {
@@ -66,7 +67,15 @@ Traits* VerifierRules::findEarly(const Instruction& in, const Multiname& name) {
     }
     // A script of the domain that defines the name: its global.
     MethodInfo* script = m_core->domainManager()->findScriptByMultiname(m_verifier->m_pool, name);
-    if (script == nullptr || script == DomainManager::ambiguousScript())
+    if (script == nullptr) {
+        // Defined nowhere yet: looked up among the globals when it runs.
+        m_told = true;
+        const bool strict = Opcode(in.opcode) != Opcode::findproperty;
+        m_sink->emitWithOperand(&frame, in.pc, strict ? kOpcodeFindPropGlobalStrict : kOpcodeFindPropGlobal, in.a,
+                                m_types.objectType);
+        return m_types.objectType;
+    }
+    if (script == DomainManager::ambiguousScript())
         return m_types.objectType;
     Traits* global = script->declaringTraits();
     if (global == nullptr)
@@ -85,7 +94,7 @@ Traits* VerifierRules::findEarly(const Instruction& in, const Multiname& name) {
     return global;
 }
 
-Traits* VerifierRules::bindCall(const Instruction& in, const Multiname& name) {
+Traits* VerifierRules::bindCall(const Instruction& in, const Multiname& name, bool& notNull) {
     TypeFrame& frame = state();
     Toplevel* toplevel = m_verifier->toplevel();
     const uint32_t argc = in.b;
@@ -95,29 +104,39 @@ Traits* VerifierRules::bindCall(const Instruction& in, const Multiname& name) {
         return nullptr;
     Traits* declarer = nullptr;
     Binding binding = bindings->findBindingAndDeclarer(name, &declarer);
+    if (isSlotBinding(binding))
+        return convertCall(in, bindings->slotType(bindingId(binding)), notNull);
     if (!isMethodBinding(binding))
         return nullptr;
     MethodInfo* method = bindings->methodAt(bindingId(binding));
     method->resolveTypes(toplevel);
     MethodSignature* signature = method->signature();
     const uint32_t declared = uint32_t(signature->paramCount());
-    if (argc < uint32_t(signature->requiredParamCount()) || (argc > declared && !signature->takesAnyArgs()))
+    if (!accepts(signature, argc))
         return nullptr;
-    // Math's numeric forms: "_" + name when every argument is a number and
-    // the count is the declared one.
+    // The cheaper forms "_" + name: on Math when every argument is a number
+    // and the count is the declared one, on a String when every argument
+    // has the very type the form declares.
     bool allNumeric = true;
     for (uint32_t i = 0; i < argc; i++)
         allNumeric = allNumeric && isNumeric(frame.stackTop(int32_t(i)).traits);
-    if (receiver.traits == m_types.mathClassType && allNumeric && argc == declared && name.name() != nullptr) {
+    const bool onMath = receiver.traits == m_types.mathClassType && allNumeric && argc == declared;
+    const bool onString = receiver.traits == m_types.stringType;
+    if ((onMath || onString) && name.name() != nullptr) {
         String* fast = m_core->internString(m_core->concatStrings(m_core->internCString("_"), name.name()));
         const Binding fastBinding = bindings->findByName(fast, nullptr);
         if (isMethodBinding(fastBinding)) {
             MethodInfo* fastMethod = bindings->methodAt(bindingId(fastBinding));
             fastMethod->resolveTypes(toplevel);
-            if (uint32_t(fastMethod->signature()->paramCount()) == argc) {
+            MethodSignature* fastSignature = fastMethod->signature();
+            bool fits = onMath ? uint32_t(fastSignature->paramCount()) == argc : accepts(fastSignature, argc);
+            for (uint32_t p = 1; onString && fits && p <= argc; p++)
+                fits = p <= uint32_t(fastSignature->paramCount()) &&
+                       frame.stackTop(int32_t(argc - p)).traits == fastSignature->paramType(int32_t(p));
+            if (fits) {
                 binding = fastBinding;
                 method = fastMethod;
-                signature = fastMethod->signature();
+                signature = fastSignature;
             }
         }
     }
@@ -131,6 +150,98 @@ Traits* VerifierRules::bindCall(const Instruction& in, const Multiname& name) {
     return signature->returnType();
 }
 
+bool VerifierRules::accepts(const MethodSignature* signature, uint32_t argc) const {
+    const uint32_t declared = uint32_t(signature->paramCount());
+    return argc >= uint32_t(signature->requiredParamCount()) && (argc <= declared || signature->takesAnyArgs());
+}
+
+Traits* VerifierRules::convertCall(const Instruction& in, Traits* slotType, bool& notNull) {
+    TypeFrame& frame = state();
+    if (in.b != 1 || slotType == nullptr || slotType->base() != m_types.classType)
+        return nullptr;
+    Traits* instance = slotType->instanceTraits();
+    if (instance == nullptr)
+        return nullptr;
+    Opcode conversion = Opcode::coerce;
+    if (instance == m_types.intType)
+        conversion = Opcode::convert_i;
+    else if (instance == m_types.uintType)
+        conversion = Opcode::convert_u;
+    else if (instance == m_types.numberType)
+        conversion = Opcode::convert_d;
+    else if (instance == m_types.booleanType)
+        conversion = Opcode::convert_b;
+    else if (instance == m_types.stringType)
+        conversion = Opcode::convert_s;
+    m_told = true;
+    if (conversion == Opcode::coerce)
+        m_sink->emitWithOperand(&frame, in.pc, uint8_t(Opcode::coerce), in.a, instance);
+    else
+        m_sink->emit(&frame, in.pc, uint8_t(conversion), instance);
+    // The function value (the receiver the name was found on) goes.
+    if (Opcode(in.opcode) == Opcode::callpropvoid) {
+        m_sink->emit(&frame, in.pc, uint8_t(Opcode::pop), nullptr);
+        m_sink->emit(&frame, in.pc, uint8_t(Opcode::pop), nullptr);
+    } else {
+        m_sink->emitDropBelowTop(&frame, in.pc, 1);
+    }
+    notNull = conversion != Opcode::coerce;
+    return instance;
+}
+
+Traits* VerifierRules::typedVectorElement(const Traits* vector) const {
+    if (vector == nullptr)
+        return nullptr;
+    if (vector == m_types.vectorIntType)
+        return m_types.intType;
+    if (vector == m_types.vectorUintType)
+        return m_types.uintType;
+    if (vector == m_types.vectorDoubleType)
+        return m_types.numberType;
+    return nullptr;
+}
+
+void VerifierRules::bindStore(const Instruction& in, const Multiname& name, uint32_t parts) {
+    TypeFrame& frame = state();
+    Toplevel* toplevel = m_verifier->toplevel();
+    Traits* receiverType = frame.stackTop(int32_t(parts + 1)).traits;
+    if (parts != 0) {
+        // An index store into a typed vector takes the element type.
+        Traits* element = typedVectorElement(receiverType);
+        if (element != nullptr && name.isRtname() && !name.isRtns() && isNumeric(frame.stackTop(1).traits))
+            coerce(0, element);
+        return;
+    }
+    if (name.isAttr())
+        return;
+    TraitsBindings* bindings = bindingsOf(receiverType, toplevel);
+    if (bindings == nullptr)
+        return;
+    Traits* declarer = nullptr;
+    const Binding binding = bindings->findBindingAndDeclarer(name, &declarer);
+    // A constant is written only by the initializer of the type holding it.
+    const bool writable = bindingKind(binding) == BindingKind::Variable ||
+                          (isConstantBinding(binding) && Opcode(in.opcode) == Opcode::initproperty &&
+                           declarer != nullptr && declarer->initializer() == m_verifier->method());
+    if (writable) {
+        const uint32_t slot = bindingId(binding);
+        Traits* type = bindings->slotType(slot);
+        coerce(0, type);
+        receiverCheck(1);
+        m_told = true;
+        m_sink->emitWithTwoOperands(&frame, in.pc, uint8_t(Opcode::setslot), slot + 1, in.a, type);
+    } else if (hasSetter(binding)) {
+        MethodInfo* setter = bindings->methodAt(setterIdOf(binding));
+        setter->resolveTypes(toplevel);
+        MethodSignature* signature = setter->signature();
+        coerce(0, signature->paramType(1));
+        receiverCheck(1);
+        m_told = true;
+        m_sink->emitBoundCall(&frame, in.pc, uint8_t(Opcode::callmethod), setter, setterIdOf(binding), 1,
+                              signature->returnType());
+    }
+}
+
 VerifierRules::Outcome VerifierRules::applyProperties(const Instruction& in) {
     TypeFrame& frame = state();
     Toplevel* toplevel = m_verifier->toplevel();
@@ -140,23 +251,40 @@ VerifierRules::Outcome VerifierRules::applyProperties(const Instruction& in) {
             readName(in.a, name);
             const uint32_t parts = runtimeParts(name);
             checkStack(1 + parts, 1);
+            Traits* index = name.isRtname() ? frame.stackTop(0).traits : nullptr;
             popMany(parts);
             receiverCheck(0);
-            const FrameValue receiver = pop();
             Traits* result = nullptr;
+            bool notNull = false;
             if (parts == 0 && !name.isAttr()) {
-                if (TraitsBindings* bindings = bindingsOf(receiver.traits, toplevel)) {
+                if (TraitsBindings* bindings = bindingsOf(frame.stackTop(0).traits, toplevel)) {
                     Traits* declarer = nullptr;
                     const Binding binding = bindings->findBindingAndDeclarer(name, &declarer);
                     if (isSlotBinding(binding)) {
                         const uint32_t slot = bindingId(binding);
                         result = bindings->slotType(slot);
+                        // The core library's Math and Number are never
+                        // replaced.
+                        notNull = frame.stackTop(0).traits->pool() == m_core->builtinPool() &&
+                                  (name.name() == m_core->internCString("Math") ||
+                                   name.name() == m_core->internCString("Number"));
                         m_told = true;
                         m_sink->emitWithOperand(&frame, in.pc, uint8_t(Opcode::getslot), slot + 1, result);
+                    } else if (hasGetter(binding)) {
+                        MethodInfo* getter = bindings->methodAt(getterIdOf(binding));
+                        getter->resolveTypes(toplevel);
+                        coerce(0, getter->signature()->paramType(0));
+                        result = getter->signature()->returnType();
+                        m_told = true;
+                        m_sink->emitWithTwoOperands(&frame, in.pc, uint8_t(Opcode::getproperty), in.a,
+                                                    getterIdOf(binding), result);
                     }
                 }
+            } else if (name.isRtname() && !name.isRtns() && isNumeric(index)) {
+                result = typedVectorElement(frame.stackTop(0).traits);
             }
-            push(result);
+            pop();
+            push(result, notNull);
             return Outcome::goesOn;
         }
         case Opcode::setproperty:
@@ -164,6 +292,7 @@ VerifierRules::Outcome VerifierRules::applyProperties(const Instruction& in) {
             readName(in.a, name);
             const uint32_t parts = runtimeParts(name);
             checkStack(2 + parts, 0);
+            bindStore(in, name, parts);
             pop();
             popMany(parts);
             receiverCheck(0);
@@ -314,14 +443,15 @@ VerifierRules::Outcome VerifierRules::applyCalls(const Instruction& in) {
             const uint32_t parts = runtimeParts(name);
             checkStack(int64_t(in.b) + parts + 1, isVoid ? 0 : 1);
             Traits* result = nullptr;
+            bool notNull = false;
             if (!super && Opcode(in.opcode) != Opcode::constructprop && parts == 0 && !name.isAttr())
-                result = bindCall(in, name);
+                result = bindCall(in, name, notNull);
             popMany(in.b);
             popMany(parts);
             receiverCheck(0);
             pop();
             if (!isVoid)
-                push(result);
+                push(result, notNull);
             return Outcome::goesOn;
         }
         case Opcode::call:

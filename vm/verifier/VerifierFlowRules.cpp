@@ -143,6 +143,17 @@ VerifierRules::Outcome VerifierRules::applyLocalsAndScopes(const Instruction& in
             checkStack(1, 0);
             if (frame.scopeDepth + 1 > frame.maxScope())
                 m_verifier->fail(kErrorScopeStackOverflow);
+            // The scope the method adds itself (its class, its instance,
+            // its script's global) must have the type its shape records.
+            ScopeShape* shape = m_verifier->declaringShape();
+            if (Opcode(op) == Opcode::pushscope && frame.scopeDepth == 0 && shape != nullptr && shape->hasExtra()) {
+                Traits* recorded = shape->extraTraits();
+                Traits* given = frame.stackTop().traits;
+                if (recorded != nullptr && (given == nullptr || !given->subtypeof(recorded)))
+                    m_verifier->fail(kErrorIllegalOperandType,
+                                     given != nullptr ? given->formatName() : m_core->internCString("*"),
+                                     recorded->formatName());
+            }
             FrameValue value = pop();
             value.notNull = true;
             value.isWith = Opcode(op) == Opcode::pushwith;

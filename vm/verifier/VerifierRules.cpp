@@ -95,7 +95,8 @@ void VerifierRules::readName(uint32_t index, Multiname& name) {
     PoolObject* pool = m_verifier->m_pool;
     if (index == 0 || index >= pool->multinameCount())
         m_verifier->failInts(kErrorCpoolIndexOutOfRange, index, pool->multinameCount());
-    pool->multinameAt(index, name, m_verifier->toplevel());
+    // Any kind of name: the reader checked each entry's fields at load.
+    pool->decodeMultiname(pool->multinamePosition(index), name);
 }
 
 uint32_t VerifierRules::runtimeParts(const Multiname& name) const {

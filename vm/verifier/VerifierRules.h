@@ -12,6 +12,7 @@ namespace Nerith {
 class AvmCore;
 class ByteCodeVerifier;
 class InstructionSink;
+class MethodSignature;
 class Multiname;
 class Traits;
 class TypeFrame;
@@ -41,7 +42,18 @@ private:
     Traits* findEarly(const Instruction& in, const Multiname& name);
     // A call on a receiver whose type binds the name to a method, told as
     // a bound call; its result type, or null (any) for a dynamic call.
-    Traits* bindCall(const Instruction& in, const Multiname& name);
+    // `notNull` is set for a result never null.
+    Traits* bindCall(const Instruction& in, const Multiname& name, bool& notNull);
+    // A call of a slot holding a class: with one argument, a conversion to
+    // the class's instance type (told as convert_* or coerce); else null.
+    Traits* convertCall(const Instruction& in, Traits* slotType, bool& notNull);
+    // Whether a call with `argc` arguments fits the signature.
+    bool accepts(const MethodSignature* signature, uint32_t argc) const;
+    // A store by name (setproperty, initproperty) bound to a slot or a
+    // setter, or into a typed vector by index: told and coerced.
+    void bindStore(const Instruction& in, const Multiname& name, uint32_t parts);
+    // int, uint or Number for the three typed vectors; null otherwise.
+    Traits* typedVectorElement(const Traits* vector) const;
 
     TypeFrame& state();
     void checkStack(int64_t pops, int64_t pushes);
@@ -66,6 +78,8 @@ private:
     const BuiltinTraits& m_types;
     InstructionSink*& m_sink;
     bool m_told = false;
+    // The next instruction is the sign extension a fused load took in.
+    bool m_fusedExtend = false;
 };
 
 // Boolean, int, uint and Number: values never null.

@@ -10,6 +10,7 @@
 #include "vm/types/Traits.h"
 #include "vm/verifier/ByteCodeVerifier.h"
 #include "vm/verifier/InstructionSink.h"
+#include "vm/verifier/OpcodeTable.h"
 #include "vm/verifier/VerifierRules.h"
 
 namespace Nerith {
@@ -150,13 +151,20 @@ VerifierRules::Outcome VerifierRules::applyValues(const Instruction& in) {
         case Opcode::urshift:
             binary(m_types.intType, m_types.uintType);
             return Outcome::goesOn;
+        case Opcode::sxi8:
+        case Opcode::sxi16:
+            // Folded into the load before it, which was told fused.
+            if (m_fusedExtend) {
+                m_fusedExtend = false;
+                m_told = true;
+            }
+            unary(m_types.intType, m_types.intType);
+            return Outcome::goesOn;
         case Opcode::bitnot:
         case Opcode::negate_i:
         case Opcode::increment_i:
         case Opcode::decrement_i:
         case Opcode::sxi1:
-        case Opcode::sxi8:
-        case Opcode::sxi16:
             unary(m_types.intType, m_types.intType);
             return Outcome::goesOn;
         case Opcode::equals:
@@ -194,7 +202,20 @@ VerifierRules::Outcome VerifierRules::applyValues(const Instruction& in) {
                 push(nullptr);
             return Outcome::goesOn;
         case Opcode::li8:
-        case Opcode::li16:
+        case Opcode::li16: {
+            unary(m_types.intType, m_types.intType);
+            // A load followed at once by the sign extension of its width is
+            // one fused load, unless a branch may land between the two.
+            const bool byte = Opcode(in.opcode) == Opcode::li8;
+            const uint8_t extend = uint8_t(byte ? Opcode::sxi8 : Opcode::sxi16);
+            if (in.next < m_verifier->m_body.codeLength && m_verifier->m_code[in.next] == extend &&
+                m_verifier->blockAt(uint32_t(in.next)) == nullptr) {
+                m_told = true;
+                m_fusedExtend = true;
+                m_sink->emit(&frame, in.pc, byte ? kOpcodeLix8 : kOpcodeLix16, m_types.intType);
+            }
+            return Outcome::goesOn;
+        }
         case Opcode::li32:
             unary(m_types.intType, m_types.intType);
             return Outcome::goesOn;

@@ -42,9 +42,12 @@ public:
     // target value: that Sound's), or one numbered by the target value.
     static constexpr uint32_t kTargetSoundContent = 0x100;
     static constexpr uint32_t kLoadSound = 0x1000;
+    // A legacy content's debug information, for the content of the target
+    // clip.
+    static constexpr uint32_t kTargetDebugInfo = 0x400;
     // The target kinds this loader cannot make yet (new levels, buffers,
     // policy and symbol targets).
-    static constexpr uint32_t kOtherTargetKinds = 0x4 | 0x20 | 0x400 | 0x1000 | 0x2000 | 0x4000;
+    static constexpr uint32_t kOtherTargetKinds = 0x4 | 0x20 | 0x1000 | 0x2000 | 0x4000;
 
     explicit URLStreamLoader(CorePlayer* player);
 

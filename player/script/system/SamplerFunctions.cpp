@@ -1,20 +1,183 @@
 // The natives of the sampler package over the core's sampler. Without one
 // (the runtime was started without sampling) each function answers its
 // neutral value before it would check its arguments.
+//
+// The samples are read into an Array of sample objects at once, so a clear
+// during a for-each over them no longer ends the loop.
+#include <memory>
+
 #include "player/script/PlayerToplevel.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/NotBuiltYet.h"
 #include "vm/sampler/Sampler.h"
+#include "memory/GCRoot.h"
+#include "vm/exec/TryFrame.h"
+#include "player/script/system/NewObjectSampleObject.h"
+#include "vm/abc/MethodInfo.h"
+#include "vm/library/collections/ArrayClass.h"
+#include "vm/library/collections/ArrayObject.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/types/BuiltinTraits.h"
+#include "vm/values/VmRCObject.h"
+#include "vm/names/MultinameHashtable.h"
+#include "vm/names/Namespace.h"
+#include "vm/types/Traits.h"
+#include "vm/types/TraitsBindings.h"
+#include "vm/types/Binding.h"
+#include "vm/core/CoreLibraryHooks.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/names/Multiname.h"
+#include "vm/objects/MethodClosure.h"
+#include "vm/exec/MethodEnv.h"
+#include "vm/types/ScopeChain.h"
+#include "vm/strings/VmString.h"
 
 namespace PlayerScript {
 
 namespace {
 
 constexpr double kNoCount = -1;
+// What a value that is no pointer takes, and a double.
+constexpr double kWordSize = 4;
+constexpr double kDoubleSize = 8;
 
 Nerith::Sampler* samplerOf(const PlayerToplevel& toplevel) {
     return toplevel.core()->sampler();
 }
+
+// Keeps a script's sampler callback alive while the sampler holds it.
+struct CallbackRoot final : TXgc::GCRoot {
+    CallbackRoot(TXgc::GC* gc, Nerith::ScriptInstance* callback)
+        : GCRoot(gc, &function, sizeof function), function(callback) {}
+    Nerith::ScriptInstance* function;
+};
+
+double sizeOfValue(Nerith::TaggedValue value) {
+    if (Nerith::isDoubleValue(value))
+        return kDoubleSize;
+    if (Nerith::isStringValue(value) && !Nerith::isNull(value))
+        return double(Nerith::stringOf(value)->memorySize());
+    if (Nerith::isObjectValue(value) && !Nerith::isNull(value))
+        return double(Nerith::scriptObjectOf(value)->memorySize());
+    return kWordSize;
+}
+
+// Turns the sampler's records into the script's sample objects, of the
+// classes the package's class factory names.
+class SampleReader {
+public:
+    SampleReader(PlayerToplevel* toplevel, Nerith::TaggedValue factory)
+        : m_toplevel(toplevel),
+          m_core(toplevel->core()),
+          m_stackFrameClass(classNamed(factory, "StackFrameClass")),
+          m_sampleClass(classNamed(factory, "SampleClass")),
+          m_deleteClass(classNamed(factory, "DeleteObjectSampleClass")),
+          m_newObjectClass(classNamed(factory, "NewObjectSampleClass")) {}
+
+    // The script object of one record; undefined for a record of no known
+    // kind, which ends the reading.
+    Nerith::TaggedValue sampleObject(const Nerith::Sampler::Sample& sample) {
+        using Nerith::Sampler;
+        Nerith::ClassClosure* type = sample.kind == Sampler::kStackSample     ? m_sampleClass
+                                     : sample.kind == Sampler::kDelete        ? m_deleteClass
+                                     : sample.kind == Sampler::kNewObject ||
+                                               sample.kind == Sampler::kNewObjectHeader
+                                         ? m_newObjectClass
+                                         : nullptr;
+        if (type == nullptr)
+            return Nerith::kUndefinedValue;
+        const Nerith::TaggedValue object = newInstance(type);
+        set(object, "time", m_core->doubleToValue(double(sample.time)));
+        if (sample.kind == Sampler::kDelete) {
+            set(object, "id", m_core->doubleToValue(double(sample.id)));
+            set(object, "size", m_core->doubleToValue(double(sample.size)));
+            return object;
+        }
+        if (sample.depth > 0)
+            set(object, "stack", stackOf(sample));
+        if (sample.kind == Sampler::kStackSample)
+            return object;
+        set(object, "id", m_core->doubleToValue(double(sample.id)));
+        auto* newObject = dynamic_cast<NewObjectSampleObject*>(Nerith::scriptObjectOf(object));
+        const uintptr_t kind = sample.type & 3;
+        Nerith::ScriptInstance* sampled = nullptr;
+        if (sample.kind == Sampler::kNewObject && kind == Nerith::VmRCObject::kSampledString) {
+            set(object, "type", classValue(Nerith::kBuiltinClassString));
+        } else if (sample.kind == Sampler::kNewObject && kind == Nerith::VmRCObject::kSampledNamespace) {
+            set(object, "type", classValue(Nerith::kBuiltinClassNamespace));
+        } else if (sample.kind == Sampler::kNewObject && sample.object != 0) {
+            // A live object (a freed one's record no longer names it).
+            sampled = reinterpret_cast<Nerith::ScriptInstance*>(sample.object);
+            set(object, "type", typeOf(sampled));
+        }
+        if (newObject != nullptr)
+            newObject->recordSampledObject(sampled, sample.size);
+        return object;
+    }
+
+private:
+    Nerith::ClassClosure* classNamed(Nerith::TaggedValue factory, const char* name) {
+        const Nerith::TaggedValue value = m_toplevel->getPublicProperty(factory, m_core->internCString(name));
+        return Nerith::isObjectValue(value) && !Nerith::isNull(value)
+                   ? Nerith::scriptObjectOf(value)->asClassClosure()
+                   : nullptr;
+    }
+
+    Nerith::TaggedValue newInstance(Nerith::ClassClosure* type) {
+        Nerith::TaggedValue argv[1] = {type->toValue()};
+        return type->construct(0, argv);
+    }
+
+    void set(Nerith::TaggedValue object, const char* name, Nerith::TaggedValue value) {
+        m_toplevel->setPublicProperty(object, m_core->internCString(name), value);
+    }
+
+    Nerith::TaggedValue classValue(uint32_t builtin) {
+        return m_toplevel->builtinClass(builtin)->toValue();
+    }
+
+    // Class for a class, Function for a function; the class of any other
+    // object is not looked up yet (null).
+    Nerith::TaggedValue typeOf(Nerith::ScriptInstance* sampled) {
+        if (sampled->asClassClosure() != nullptr)
+            return classValue(Nerith::kBuiltinClassClass);
+        if (Nerith::AvmCore::isObjectOfBuiltinType(sampled->toValue(), Nerith::kBuiltinFunction))
+            return classValue(Nerith::kBuiltinClassFunction);
+        return Nerith::kNullObjectValue;
+    }
+
+    // One StackFrame per recorded frame, innermost first: a frame of the
+    // host's form names its script by id, a method frame its pseudo name or
+    // its method's name and its line.
+    Nerith::TaggedValue stackOf(const Nerith::Sampler::Sample& sample) {
+        Nerith::ArrayObject* stack = Nerith::ArrayClass::ofToplevel(m_toplevel)->newArray(uint32_t(sample.depth));
+        for (uint64_t i = 0; i < sample.depth; i++) {
+            const Nerith::Sampler::StackEntry& entry = sample.stack[i];
+            const Nerith::TaggedValue frame = newInstance(m_stackFrameClass);
+            if (entry.words[0] == 1) {
+                set(frame, "scriptID", m_core->doubleToValue(double(entry.words[2])));
+                set(frame, "line", m_core->uintToValue(uint32_t(entry.words[3])));
+            } else {
+                auto* method = reinterpret_cast<Nerith::MethodInfo*>(entry.words[0]);
+                auto* pseudo = reinterpret_cast<Nerith::String*>(entry.words[2]);
+                Nerith::String* name = pseudo != nullptr ? pseudo : method != nullptr ? method->displayName() : nullptr;
+                set(frame, "name", name != nullptr ? Nerith::stringValue(name) : Nerith::kNullStringValue);
+                set(frame, "line", m_core->uintToValue(uint32_t(entry.words[3])));
+                set(frame, "scriptID", m_core->doubleToValue(0));
+            }
+            stack->push(&frame, 1);
+        }
+        return stack->toValue();
+    }
+
+    PlayerToplevel* const m_toplevel;
+    Nerith::AvmCore* const m_core;
+    Nerith::ClassClosure* const m_stackFrameClass;
+    Nerith::ClassClosure* const m_sampleClass;
+    Nerith::ClassClosure* const m_deleteClass;
+    Nerith::ClassClosure* const m_newObjectClass;
+};
 
 }  // namespace
 
@@ -38,14 +201,32 @@ void PlayerToplevel::clearSamples() {
         sampler->clearSamples();
 }
 
-void PlayerToplevel::sampleInternalAllocs(bool) {
-    if (samplerOf(*this) != nullptr)
-        Nerith::notBuiltYet("sampling the VM's internal allocations");
+void PlayerToplevel::sampleInternalAllocs(bool on) {
+    if (Nerith::Sampler* sampler = samplerOf(*this))
+        sampler->setSampleInternalAllocations(on);
 }
 
-void PlayerToplevel::setSamplerCallbackNative(Nerith::ScriptInstance*) {
-    if (samplerOf(*this) != nullptr)
-        Nerith::notBuiltYet("a script's sampler callback");
+void PlayerToplevel::setSamplerCallbackNative(Nerith::ScriptInstance* callback) {
+    Nerith::Sampler* sampler = samplerOf(*this);
+    if (sampler == nullptr)
+        return;
+    if (callback == nullptr) {
+        sampler->setCallback(nullptr);
+        return;
+    }
+    // The sampler asks the script when its buffer runs low; an error the
+    // script throws counts as false.
+    std::shared_ptr<CallbackRoot> root(new CallbackRoot(core()->gc(), callback));
+    PlayerToplevel* toplevel = this;
+    sampler->setCallback([root, toplevel] {
+        return Nerith::tryCatch(
+            toplevel->core(), Nerith::TryFrame::kCatchAll,
+            [&] {
+                Nerith::TaggedValue argv[1] = {Nerith::kNullObjectValue};
+                return toplevel->callValue(root->function->toValue(), 0, argv) != Nerith::kFalseValue;
+            },
+            [](Nerith::Exception*) { return false; });
+    });
 }
 
 double PlayerToplevel::getSampleCount() {
@@ -53,22 +234,51 @@ double PlayerToplevel::getSampleCount() {
     return sampler != nullptr ? double(sampler->sampleCount()) : kNoCount;
 }
 
-Nerith::TaggedValue PlayerToplevel::getSamplesNative(Nerith::ScriptInstance*) {
-    if (samplerOf(*this) != nullptr)
-        Nerith::notBuiltYet("reading the sampler's samples from script");
-    return Nerith::kUndefinedValue;
+Nerith::TaggedValue PlayerToplevel::getSamplesNative(Nerith::ScriptInstance* factory) {
+    Nerith::Sampler* sampler = samplerOf(*this);
+    if (sampler == nullptr || !sampler->hasBuffer() || sampler->sampleCount() == 0 || factory == nullptr)
+        return Nerith::kUndefinedValue;
+    SampleReader reader(this, factory->toValue());
+    Nerith::ArrayObject* samples = Nerith::ArrayClass::ofToplevel(this)->newArray();
+    const uint8_t* at = sampler->firstRecord();
+    Nerith::Sampler::Sample sample;
+    while (sampler->readSample(at, sample)) {
+        if (sample.kind == Nerith::Sampler::kNewObjectHeader && !sampler->samplesInternalAllocations())
+            continue;
+        const Nerith::TaggedValue value = reader.sampleObject(sample);
+        if (value == Nerith::kUndefinedValue)
+            break;
+        samples->push(&value, 1);
+    }
+    return samples->toValue();
 }
 
-double PlayerToplevel::getSize(Nerith::TaggedValue) {
-    if (samplerOf(*this) != nullptr)
-        Nerith::notBuiltYet("the sampler's size of a value");
-    return 0;
+double PlayerToplevel::getSize(Nerith::TaggedValue value) {
+    if (samplerOf(*this) == nullptr)
+        return 0;
+    return sizeOfValue(value);
 }
 
-Nerith::TaggedValue PlayerToplevel::getMemberNames(Nerith::TaggedValue, bool) {
-    if (samplerOf(*this) != nullptr)
-        Nerith::notBuiltYet("the sampler's member names");
-    return Nerith::kUndefinedValue;
+Nerith::TaggedValue PlayerToplevel::getMemberNames(Nerith::TaggedValue object, bool instanceNames) {
+    if (samplerOf(*this) == nullptr || !Nerith::isObjectValue(object) || Nerith::isNull(object))
+        return Nerith::kUndefinedValue;
+    Nerith::ScriptInstance* instance = Nerith::scriptObjectOf(object);
+    Nerith::ClassClosure* asClass = instance->asClassClosure();
+    Nerith::Traits* traits = instanceNames && asClass != nullptr ? asClass->instanceTraits() : instance->traits();
+    // The names as QNames: the type's own, then each base's in turn.
+    Nerith::ClassClosure* qnameClass = builtinClass(Nerith::kBuiltinClassQName);
+    Nerith::ArrayObject* names = Nerith::ArrayClass::ofToplevel(this)->newArray();
+    for (Nerith::TraitsBindings* bindings = traits != nullptr ? traits->getTraitsBindings(this) : nullptr;
+         bindings != nullptr; bindings = bindings->base()) {
+        const Nerith::MultinameBindingTable* table = bindings->table();
+        for (uint32_t i = table->nextIndex(0); i != 0; i = table->nextIndex(i)) {
+            Nerith::TaggedValue argv[3] = {qnameClass->toValue(), table->namespaceAt(i)->toValue(),
+                                           Nerith::stringValue(table->nameAt(i))};
+            const Nerith::TaggedValue name = qnameClass->construct(2, argv);
+            names->push(&name, 1);
+        }
+    }
+    return names->toValue();
 }
 
 double PlayerToplevel::getInvocationCountNative(Nerith::TaggedValue, Nerith::ScriptInstance*, uint32_t) {
@@ -77,28 +287,49 @@ double PlayerToplevel::getInvocationCountNative(Nerith::TaggedValue, Nerith::Scr
     return kNoCount;
 }
 
-bool PlayerToplevel::isGetterSetter(Nerith::TaggedValue, Nerith::ScriptInstance*) {
-    if (samplerOf(*this) != nullptr)
-        Nerith::notBuiltYet("the sampler's accessor test");
-    return false;
+bool PlayerToplevel::isGetterSetter(Nerith::TaggedValue object, Nerith::ScriptInstance* qname) {
+    if (samplerOf(*this) == nullptr)
+        return false;
+    if (!Nerith::isObjectValue(object) || Nerith::isNull(object))
+        throwArgumentErrorName(Nerith::kErrorInvalidArgumentValue, "object");
+    if (qname == nullptr)
+        throwArgumentErrorName(Nerith::kErrorInvalidArgumentValue, "qname");
+    const Nerith::Multiname& name = core()->coreLibraryHooks().qnameName(qname->toValue());
+    Nerith::Traits* traits = Nerith::scriptObjectOf(object)->traits();
+    Nerith::TraitsBindings* bindings = traits != nullptr ? traits->getTraitsBindings(this) : nullptr;
+    if (bindings == nullptr)
+        return false;
+    Nerith::Traits* declarer = nullptr;
+    const Nerith::Binding binding = bindings->findBindingAndDeclarer(name, &declarer);
+    return binding != Nerith::kBindingAmbiguous && Nerith::isAccessorBinding(binding);
 }
 
-Nerith::ScriptInstance* PlayerToplevel::getLexicalScopes(Nerith::ScriptInstance*) {
-    if (samplerOf(*this) != nullptr)
-        Nerith::notBuiltYet("the sampler's view of a closure's scopes");
-    return nullptr;
+Nerith::ScriptInstance* PlayerToplevel::getLexicalScopes(Nerith::ScriptInstance* function) {
+    if (samplerOf(*this) == nullptr || function == nullptr)
+        return nullptr;
+    Nerith::MethodEnv* env = function->methodEnvOfFunction();
+    Nerith::ScopeChain* chain = env != nullptr ? env->scope() : nullptr;
+    if (chain == nullptr)
+        return nullptr;
+    Nerith::ArrayObject* scopes = Nerith::ArrayClass::ofToplevel(this)->newArray(chain->size());
+    for (uint32_t i = 0; i < chain->size(); i++) {
+        const Nerith::TaggedValue scope = chain->scope(i);
+        scopes->push(&scope, 1);
+    }
+    return scopes;
 }
 
-Nerith::TaggedValue PlayerToplevel::getSavedThis(Nerith::ScriptInstance*) {
-    if (samplerOf(*this) != nullptr)
-        Nerith::notBuiltYet("the sampler's view of a closure's this");
-    return Nerith::kUndefinedValue;
+Nerith::TaggedValue PlayerToplevel::getSavedThis(Nerith::ScriptInstance* function) {
+    if (samplerOf(*this) == nullptr || function == nullptr)
+        return Nerith::kUndefinedValue;
+    Nerith::MethodClosure* closure = function->asMethodClosure();
+    return closure != nullptr ? closure->identityReceiver() : Nerith::kUndefinedValue;
 }
 
-Nerith::String* PlayerToplevel::getMasterString(Nerith::String*) {
-    if (samplerOf(*this) != nullptr)
-        Nerith::notBuiltYet("the sampler's view of a string's master");
-    return nullptr;
+Nerith::String* PlayerToplevel::getMasterString(Nerith::String* text) {
+    if (samplerOf(*this) == nullptr || text == nullptr)
+        return nullptr;
+    return text->getMaster();
 }
 
 }  // namespace PlayerScript

@@ -2,11 +2,13 @@
 // line trace and method trace, the trace callback, breakpoints on lines with
 // code, and where step-over and step-out stop.
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "tests/vm/verifier/AssembledBlockSupport.h"
 #include "vm/abc/PoolNameTable.h"
+#include "vm/debugger/DebugFrameView.h"
 #include "vm/debugger/Debugger.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/CallStackRecord.h"
@@ -52,7 +54,9 @@ void writeFunctions(BlockAssembler& block) {
     f.debugLine(11).op(Opcode::findpropstrict, block.publicName("g"));
     f.op(Opcode::callpropvoid, block.publicName("g"), 0).debugLine(12).op(Opcode::returnvoid);
     g.debugFile(file).debugLine(20).debugLine(21).op(Opcode::returnvoid);
-    h.debugFile(file).debugLine(30).debugLine(30).op(Opcode::getlocal1).op(Opcode::returnvalue);
+    // h names its register 1 "a".
+    h.debugFile(file).raw({0xEF, 1, uint8_t(block.stringIndex("a")), 1, 0});
+    h.debugLine(30).debugLine(30).op(Opcode::getlocal1).op(Opcode::returnvalue);
     block.function("f", {}, f, kFrame);
     block.function("g", {}, g, kFrame);
     AbcGen::AbcMethod twoInts;
@@ -142,17 +146,54 @@ TEST_F(DebuggerTest, StepOutStopsAtTheFirstLineOfTheOuterFrame) {
     });
 }
 
+TEST_F(DebuggerTest, AStoppedFrameShowsItsPlaceArgumentsAndRegisterNamesAndTakesNewArguments) {
+    runDebugged(0, [](TestCore& core, RecordingDebugger& debugger, auto&& call, DebugSourceRecord* source) {
+        ASSERT_TRUE(debugger.setBreakpoint(source, 30));
+        debugger.onStop = [&](RecordingDebugger& d) {
+            std::unique_ptr<DebugFrameView> frame = d.frameAt(0);
+            ASSERT_NE(frame, nullptr);
+            DebugSourceRecord* at = nullptr;
+            int32_t line = 0;
+            EXPECT_TRUE(frame->sourceLocation(at, line));
+            EXPECT_EQ(at, source);
+            EXPECT_EQ(line, 30);
+            std::vector<TaggedValue> values;
+            EXPECT_TRUE(frame->arguments(values));
+            EXPECT_EQ(values, (std::vector<TaggedValue>{core.intToValue(3), core.intToValue(4)}));
+            EXPECT_TRUE(frame->locals(values));
+            EXPECT_TRUE(values.empty());  // three registers: the receiver and the two parameters
+            TaggedValue receiver = kUndefinedValue;
+            EXPECT_TRUE(frame->thisValue(receiver));
+            EXPECT_TRUE(isObjectValue(receiver));
+            EXPECT_TRUE(frame->setArgument(0, core.intToValue(7)));
+            EXPECT_FALSE(frame->setArgument(2, core.intToValue(7)));
+            EXPECT_FALSE(frame->setLocal(0, core.intToValue(7)));
+            EXPECT_EQ(text(frame->localName(1)), "a");
+            EXPECT_EQ(frame->localName(2), nullptr);
+            EXPECT_EQ(d.frameAt(1), nullptr);
+        };
+        // h returns its first argument, which the stop changed.
+        EXPECT_EQ(call("h", {core.intToValue(3), core.intToValue(4)}), core.intToValue(7));
+        EXPECT_EQ(debugger.stops.size(), 1u);
+    });
+}
+
 TEST_F(DebuggerTest, LinesAndMethodsAreTracedByLevel) {
     for (const int32_t level : {1, 4}) {
         console = ConsoleCapture();
         runDebugged(level, [&](TestCore& core, RecordingDebugger&, auto&& call, DebugSourceRecord*) {
+            core.config().verbose = kVerboseInterp;
             call("h", {core.intToValue(3), core.intToValue(4)});
+            core.config().verbose = 0;
         });
         const std::string& text = console.text();
         EXPECT_EQ(console.count(" AVMINF: MTHD "), 2u) << text;  // the main script and h
         EXPECT_EQ(text.find("(3,4)") != std::string::npos, level == 4) << text;
         // Level 4 traces lines too, and line 30 only once though it repeats.
         EXPECT_EQ(console.count(" AVMINF: LINE "), level == 4 ? 1u : 0u) << text;
+        // The interpreter's trace names the file and line an instruction
+        // stands at once one is known.
+        EXPECT_NE(text.find("  [a.as:30] "), std::string::npos) << text;
     }
 }
 

@@ -25,6 +25,14 @@ struct Behaviour {
     const char* expected;  // the result as a string
 };
 
+// A name given on the stack, over the public namespace and the core
+// library's AS3 one.
+uint32_t lateName(BlockAssembler& block) {
+    AbcGen::ConstantPool& pool = block.pool();
+    return pool.lateNameIndex(pool.namespaceSetIndex(
+        {pool.namespaceIndex(AbcAsm::kPackageNamespace, ""), pool.namespaceIndex(0x08, "http://zarvo.net/nerith/builtin")}));
+}
+
 class InterpreterBehaviourTest : public AssembledBlockTest {};
 
 TEST_F(InterpreterBehaviourTest, FunctionsGiveTheirScriptsResults) {
@@ -148,6 +156,53 @@ TEST_F(InterpreterBehaviourTest, FunctionsGiveTheirScriptsResults) {
              c.place(other).op(Opcode::pushstring, b.stringIndex("other")).op(Opcode::returnvalue);
          },
          {1}, "one"},
+        {"o[k] = 5; o[k] + o[\"x\"] by runtime names",
+         [](BodyAssembler& c, BlockAssembler& b) {
+             const uint32_t late = lateName(b);
+             c.op(Opcode::pushstring, b.stringIndex("x")).pushByte(3).op(Opcode::newobject, 1).op(Opcode::setlocal1);
+             c.op(Opcode::getlocal1).op(Opcode::pushstring, b.stringIndex("k")).pushByte(5);
+             c.op(Opcode::setproperty, late).op(Opcode::getlocal1).op(Opcode::pushstring, b.stringIndex("k"));
+             c.op(Opcode::getproperty, late).op(Opcode::getlocal1).op(Opcode::pushstring, b.stringIndex("x"));
+             c.op(Opcode::getproperty, late).op(Opcode::add).op(Opcode::returnvalue);
+         },
+         {}, "8"},
+        {"\"abc\"[\"charAt\"](1) by a runtime name",
+         [](BodyAssembler& c, BlockAssembler& b) {
+             c.op(Opcode::pushstring, b.stringIndex("abc")).op(Opcode::pushstring, b.stringIndex("charAt"));
+             c.pushByte(1).op(Opcode::callproperty, lateName(b), 1).op(Opcode::returnvalue);
+         },
+         {}, "b"},
+        {"o.public::[ns]x by a runtime namespace, and a string as a namespace",
+         [](BodyAssembler& c, BlockAssembler& b) {
+             AbcGen::ConstantPool& pool = b.pool();
+             const uint32_t x = pool.lateNamespaceNameIndex(pool.stringIndex("x"));
+             const Label from = c.newLabel(), to = c.newLabel(), handler = c.newLabel();
+             c.op(Opcode::pushstring, b.stringIndex("x")).pushByte(3).op(Opcode::newobject, 1).op(Opcode::setlocal1);
+             c.op(Opcode::getlocal1).op(Opcode::pushnamespace, pool.namespaceIndex(0x08, ""));
+             c.op(Opcode::getproperty, x).op(Opcode::setlocal2);
+             c.place(from).op(Opcode::getlocal1).op(Opcode::pushstring, b.stringIndex("ns"));
+             c.op(Opcode::getproperty, x).op(Opcode::returnvalue);
+             c.place(to).place(handler).op(Opcode::getproperty, b.publicName("errorID"));
+             c.op(Opcode::getlocal2).op(Opcode::add).op(Opcode::returnvalue);
+             c.handler(from, to, handler, b.publicName("TypeError"));
+         },
+         {}, "1083"},
+        {"an attribute value escaped",
+         [](BodyAssembler& c, BlockAssembler& b) {
+             c.op(Opcode::pushstring, b.stringIndex("a\"<&>\t\n")).op(Opcode::esc_xattr).op(Opcode::returnvalue);
+         },
+         {}, "a&quot;&lt;&amp;>&#x9;&#xA;"},
+        {"domain memory: a byte stored and read back sign-extended, and a word read past the end",
+         [](BodyAssembler& c, BlockAssembler& b) {
+             const Label from = c.newLabel(), to = c.newLabel(), handler = c.newLabel();
+             c.pushByte(-2).pushByte(8).op(Opcode::si8).pushByte(8).op(Opcode::li8).op(Opcode::sxi8);
+             c.op(Opcode::setlocal1).pushByte(7).op(Opcode::li16).op(Opcode::setlocal2);
+             c.place(from).op(Opcode::pushint, b.pool().intIndex(1021)).op(Opcode::li32).op(Opcode::returnvalue);
+             c.place(to).place(handler).op(Opcode::getproperty, b.publicName("errorID"));
+             c.op(Opcode::getlocal1).op(Opcode::add).op(Opcode::getlocal2).op(Opcode::add).op(Opcode::returnvalue);
+             c.handler(from, to, handler, b.publicName("RangeError"));
+         },
+         {}, "66528"},
     };
     for (const Behaviour& behaviour : cases) {
         BlockAssembler block;

@@ -3,10 +3,13 @@
 // a full buffer does with and without a callback.
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/exec/CallStackRecord.h"
+#include "vm/names/Namespace.h"
+#include "vm/strings/VmString.h"
 #include "vm/sampler/Sampler.h"
 #include "vm/sampler/SamplerClock.h"
 
@@ -108,6 +111,32 @@ TEST_F(SamplerTest, AllocationsGetIdsAndOnlyTrackedObjectsGetDeleteRecords) {
         EXPECT_EQ(samples[1].kind, Sampler::kDelete);
         EXPECT_EQ(samples[1].id, id);
         EXPECT_EQ(samples[1].size, 24u);
+    });
+}
+
+// The VM's objects report what they are: a new string's record and a new
+// namespace's become new-object records with their kind; a plain
+// allocation stays a header.
+TEST_F(SamplerTest, NewVmObjectsAreRecordedWithTheirKind) {
+    run([](TestCore& core) {
+        FakeClock clock;
+        Sampler sampler(&core, smallBuffer(clock, 1 << 20));
+        ReleaseTicks release{clock};
+        sampler.startSampling();
+        int plain = 0;
+        sampler.recordAllocation(&plain, 8);
+        String* text = core.makeStringLatin1("sampled text", 12);
+        Namespace* ns = core.makeNamespaceUnversioned(text, Namespace::kPublic);
+        std::map<uintptr_t, uintptr_t> kinds;  // object -> type word low bits, or 3 for a header
+        for (const Sampler::Sample& sample : samplesOf(sampler)) {
+            if (sample.kind == Sampler::kNewObject)
+                kinds[sample.object] = sample.type & 3;
+            else if (sample.kind == Sampler::kNewObjectHeader)
+                kinds[sample.object] = sample.type;
+        }
+        EXPECT_EQ(kinds[reinterpret_cast<uintptr_t>(&plain)], Sampler::kHeaderType);
+        EXPECT_EQ(kinds[reinterpret_cast<uintptr_t>(text)], VmRCObject::kSampledString);
+        EXPECT_EQ(kinds[reinterpret_cast<uintptr_t>(ns)], VmRCObject::kSampledNamespace);
     });
 }
 

@@ -1,14 +1,17 @@
 // The sampler package in a VM without a sampler: every function answers its
 // neutral value, and a NewObjectSample reads what the sampler recorded.
+#include <set>
 #include <string>
 
 #include "PlayerLibraryConstants.h"
 #include "player/script/system/NewObjectSampleObject.h"
 #include "tests/player/script/events/EventTestSupport.h"
+#include "vm/exec/CallStackRecord.h"
 #include "vm/exec/CompiledCodeSupport.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/sampler/Sampler.h"
+#include "vm/strings/StringText.h"
 
 namespace player_script_testing {
 namespace {
@@ -135,13 +138,159 @@ TEST_F(SamplerTest, WithASamplerTheFunctionsDriveIt) {
     });
 }
 
-TEST_F(SamplerTest, WithASamplerReadingSamplesFromScriptIsNotBuiltYet) {
+TEST_F(SamplerTest, WithASamplerTheInvocationCountsAreNotBuiltYet) {
     EXPECT_DEATH(withEvents(Debugger::kNone,
                             [](EventScene& scene) {
                                 Nerith::Sampler sampler(&scene.core);
-                                callSampler(scene, "getSamples", {});
+                                callSampler(scene, "getInvocationCount",
+                                            {scene.newLog()->toValue(), Nerith::kNullObjectValue});
                             }),
-                 "not built yet: reading the sampler's samples from script");
+                 "not built yet: the sampler's invocation counts");
+}
+
+// getMemberNames gives QNames of the traits and their bases: a Sample's
+// "time" and "stack", a NewObjectSample's "id" besides them; of a class
+// with instanceNames, its instances' names; of a primitive, undefined.
+TEST_F(SamplerTest, MemberNamesAreTheTraitsNamesAsQNames) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        PlayerAvmCore& core = scene.core;
+        Nerith::Sampler sampler(&core);
+        auto namesOf = [&](TaggedValue object, bool instanceNames) {
+            std::set<std::string> names;
+            const TaggedValue list =
+                callSampler(scene, "getMemberNames", {object, instanceNames ? Nerith::kTrueValue : Nerith::kFalseValue});
+            if (!Nerith::isObjectValue(list))
+                return names;
+            const uint32_t length = uint32_t(Nerith::aotToNumber(
+                scene.toplevel->getPublicProperty(list, core.internCString("length"))));
+            for (uint32_t i = 0; i < length; i++) {
+                const TaggedValue name = scene.toplevel->getPublicProperty(list, core.internInt(int32_t(i)));
+                names.insert(Nerith::UTF8Text(Nerith::stringOf(
+                    scene.toplevel->getPublicProperty(name, core.internCString("localName")))).c_str());
+            }
+            return names;
+        };
+        const TaggedValue sampleClass = scene.toplevel->getDefinitionByNameInDomain(
+            scene.toplevel->playerDomainEnv(), core.internCString("zarvo.sampler::NewObjectSample"));
+        const std::set<std::string> instance = namesOf(sampleClass, true);
+        for (const char* name : {"time", "stack", "id", "type", "object", "size"})
+            EXPECT_EQ(instance.count(name), 1u) << name;
+        auto* sample = scene.construct(Abc::NewObjectSample::kClassId, {});
+        EXPECT_EQ(namesOf(sample->toValue(), false), instance);
+        EXPECT_EQ(callSampler(scene, "getMemberNames", {core.intToValue(3)}), Nerith::kUndefinedValue);
+        // isGetterSetter: NewObjectSample's size is a getter, its id a slot.
+        Nerith::ClassClosure* qnameClass = scene.toplevel->builtinClass(Nerith::kBuiltinClassQName);
+        auto qnameOf = [&](const char* local) {
+            TaggedValue args[] = {qnameClass->toValue(), scene.string(local)};
+            return qnameClass->construct(1, args);
+        };
+        EXPECT_EQ(callSampler(scene, "isGetterSetter", {sample->toValue(), qnameOf("size")}), Nerith::kTrueValue);
+        EXPECT_EQ(callSampler(scene, "isGetterSetter", {sample->toValue(), qnameOf("id")}), Nerith::kFalseValue);
+        // A method closure's receiver; a string that is no substring has
+        // no master.
+        ScriptInstance* recorder = scene.newRecorder("r", scene.newLog());
+        ScriptInstance* closure = scene.method(recorder, "record");
+        EXPECT_EQ(callSampler(scene, "getSavedThis", {closure->toValue()}), recorder->toValue());
+        EXPECT_EQ(callSampler(scene, "getSavedThis", {scene.newLogger(scene.newLog())->toValue()}),
+                  Nerith::kUndefinedValue);
+        EXPECT_EQ(callSampler(scene, "getMasterString", {scene.string("whole")}), Nerith::kNullStringValue);
+        // A function's scopes: at least its script's global.
+        const TaggedValue scopes = callSampler(scene, "getLexicalScopes", {scene.newLogger(scene.newLog())->toValue()});
+        ASSERT_TRUE(Nerith::isObjectValue(scopes) && !Nerith::isNull(scopes));
+        EXPECT_GE(Nerith::aotToNumber(scene.toplevel->getPublicProperty(scopes, core.internCString("length"))), 1);
+    });
+}
+
+// A script's callback runs when the buffer runs low: clearSamples as the
+// callback keeps sampling going past many buffers' worth of records;
+// without it the full buffer stops sampling.
+TEST_F(SamplerTest, AScriptsCallbackKeepsSamplingGoing) {
+    for (const bool withCallback : {true, false}) {
+        withEvents(Debugger::kNone, [&](EventScene& scene) {
+            PlayerAvmCore& core = scene.core;
+            Nerith::SamplerOptions options;
+            options.bufferBytes = options.callbackBufferBytes = options.minimumBufferBytes = 1 << 14;
+            Nerith::Sampler sampler(&core, options);
+            if (withCallback) {
+                const TaggedValue clear = scene.toplevel->getDefinitionByNameInDomain(
+                    scene.toplevel->playerDomainEnv(), core.internCString("zarvo.sampler::clearSamples"));
+                callSampler(scene, "setSamplerCallback", {clear});
+            }
+            callSampler(scene, "startSampling", {});
+            // Stack samples of a pseudo frame, each tick, among allocations.
+            Nerith::CallStackRecord frame;
+            frame.enter(&core, reinterpret_cast<Nerith::PseudoName>(sampler.pseudoMethodName("[test]")));
+            for (int i = 0; i < 2000 && sampler.sampling(); i++) {
+                sampler.tickFlag() = 1;
+                sampler.takeSample();
+                scene.newLog();
+            }
+            frame.exit();
+            EXPECT_EQ(sampler.sampling(), withCallback);
+            callSampler(scene, "setSamplerCallback", {Nerith::kNullObjectValue});
+            callSampler(scene, "stopSampling", {});
+        });
+    }
+}
+
+
+// getSize by the value's kind; getSamples gives a NewObjectSample naming a
+// live object with its size and class, and DeleteObjectSamples for the
+// sampled objects a collection freed.
+TEST_F(SamplerTest, SamplesAndSizesAreReadFromScript) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        PlayerAvmCore& core = scene.core;
+        Nerith::Sampler sampler(&core);
+        EXPECT_EQ(callSampler(scene, "getSize", {core.doubleToValue(1.5)}), core.doubleToValue(8));
+        EXPECT_EQ(callSampler(scene, "getSize", {Nerith::kTrueValue}), core.doubleToValue(4));
+        EXPECT_EQ(callSampler(scene, "getSize", {Nerith::kNullObjectValue}), core.doubleToValue(4));
+        callSampler(scene, "startSampling", {});
+        ScriptInstance* kept = scene.newLog();
+        EXPECT_NE(core.makeStringLatin1("sampled", 7), nullptr);
+        for (int i = 0; i < 200; i++)
+            scene.newLog();
+        core.gc()->collect();
+        callSampler(scene, "pauseSampling", {});
+        auto get = [&](TaggedValue object, const char* name) {
+            return scene.toplevel->getPublicProperty(object, core.internCString(name));
+        };
+        // Allocations that never told their type (the VM's own) show only
+        // when asked for.
+        const double typedOnly = Nerith::aotToNumber(get(callSampler(scene, "getSamples", {}), "length"));
+        callSampler(scene, "sampleInternalAllocs", {Nerith::kTrueValue});
+        const TaggedValue samples = callSampler(scene, "getSamples", {});
+        ASSERT_TRUE(Nerith::isObjectValue(samples));
+        EXPECT_GT(Nerith::aotToNumber(get(samples, "length")), typedOnly);
+        const TaggedValue deleteClass = scene.toplevel->getDefinitionByNameInDomain(
+            scene.toplevel->playerDomainEnv(), core.internCString("zarvo.sampler::DeleteObjectSample"));
+        const uint32_t length = uint32_t(Nerith::aotToNumber(get(samples, "length")));
+        std::set<double> newIds;
+        bool keptSeen = false;
+        bool textSeen = false;
+        size_t deletesOfSampled = 0;
+        for (uint32_t i = 0; i < length; i++) {
+            const TaggedValue sample = scene.toplevel->getPublicProperty(samples, core.internInt(int32_t(i)));
+            if (dynamic_cast<PlayerScript::NewObjectSampleObject*>(Nerith::scriptObjectOf(sample)) != nullptr) {
+                newIds.insert(Nerith::aotToNumber(get(sample, "id")));
+                if (get(sample, "object") == kept->toValue()) {
+                    keptSeen = true;
+                    EXPECT_GT(Nerith::aotToNumber(get(sample, "size")), 0);
+                }
+                // A string's sample names its class, not the string.
+                if (get(sample, "type") == scene.toplevel->builtinClass(Nerith::kBuiltinClassString)->toValue())
+                    textSeen = get(sample, "object") == Nerith::kUndefinedValue || textSeen;
+            } else if (Nerith::scriptObjectOf(sample)->traits() ==
+                           Nerith::scriptObjectOf(deleteClass)->asClassClosure()->instanceTraits() &&
+                       newIds.count(Nerith::aotToNumber(get(sample, "id"))) != 0) {
+                deletesOfSampled++;
+            }
+        }
+        EXPECT_TRUE(keptSeen);
+        EXPECT_TRUE(textSeen);
+        EXPECT_GT(deletesOfSampled, 0u);
+
+        callSampler(scene, "stopSampling", {});
+    });
 }
 
 }  // namespace
