@@ -13,6 +13,7 @@
 #include "player/PlayerEntryGuard.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerAvmCoreEntryScope.h"
+#include "player/script/PlayerStrings.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/util/ZarvoKey.h"
 #include "player/view/View.h"
@@ -59,7 +60,11 @@ CTStageText::CTStageText(StageTextCallback* callback, PlayerScript::PlayerAvmCor
       m_style(core->gc(), (compatibility & kCompatVisibleAtStart) != 0),
       m_controller(this, multiline) {}
 
-CTStageText::~CTStageText() = default;
+CTStageText::~CTStageText() {
+    // The control goes with the controller after this: no notice of its
+    // going may reach this object.
+    m_controller.detach();
+}
 
 void CTStageText::setText(Nerith::String* text) {
     m_controller.setText(unitsOf(text));
@@ -239,6 +244,22 @@ void CTStageText::notifyChange() {
 
 bool CTStageText::notifySoftKeyboardActivating() {
     return enterPlayer([&](StageTextCallback& callback) { return callback.onSoftKeyboardActivating(); });
+}
+
+void CTStageText::notifySoftKeyboardActivate(const SRECT& rect) {
+    enterPlayer([&](StageTextCallback& callback) {
+        callback.onSoftKeyboardActivate(rect);
+        return false;
+    });
+}
+
+void CTStageText::notifySoftKeyboardDeactivate(bool userTriggered) {
+    enterPlayer([&](StageTextCallback& callback) {
+        callback.onSoftKeyboardDeactivate(
+            m_core->playerString(userTriggered ? PlayerScript::kPlayerStringUserTriggered
+                                               : PlayerScript::kPlayerStringContentTriggered));
+        return false;
+    });
 }
 
 bool CTStageText::notifyReturn() {

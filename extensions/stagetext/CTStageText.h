@@ -114,6 +114,10 @@ public:
     void notifyChange();
     // True when script prevented the keyboard (and so the editing).
     bool notifySoftKeyboardActivating();
+    // The keyboard is up over `rect` (pixels of the stage view).
+    void notifySoftKeyboardActivate(const SRECT& rect);
+    // The keyboard went down, sent by Return ("userTriggered") or not.
+    void notifySoftKeyboardDeactivate(bool userTriggered);
     // Return down, then up; true when either was prevented.
     bool notifyReturn();
 

@@ -3,17 +3,24 @@
 // its delegate, decides whether editing may begin and whether each edit is
 // accepted (the length limit and the restrict map), turns Return in a
 // single-line field into key events, and places the control in the stage
-// view. Every outcome the user causes goes back through its CTStageText.
-// This platform has no soft keyboard, so no keyboard rises or hides and the
-// stage view is never panned.
+// view. It observes the soft keyboard's notices: the first responder
+// reports the keyboard's rectangle when it shows, and a control that was
+// editing when the keyboard began to hide reports the hide. Every outcome
+// the user causes goes back through its CTStageText. The stage view is not
+// panned above the keyboard yet.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "extensions/stagetext/RestrictMap.h"
 #include "platform/ioskit/TextControl.h"
+
+namespace ioskit {
+class PropertyListValue;
+}  // namespace ioskit
 
 class CTStageText;
 
@@ -25,6 +32,9 @@ class CTStageTextCntlr final : public ioskit::TextControlDelegate {
 public:
     CTStageTextCntlr(CTStageText* stageText, bool multiline);
     ~CTStageTextCntlr() override;
+    // Forgets the CTStageText and stops observing the keyboard: called
+    // before the CTStageText goes, so that no notice reaches it after.
+    void detach();
 
     // The control, made on first use.
     ioskit::TextControl& textView();
@@ -69,15 +79,22 @@ public:
     void didChangeText() override;
     bool shouldReturn() override;
 
+    // ---- The soft keyboard's notices ----
+    void keyboardDidShow(const ioskit::PropertyListValue* userInfo);
+    void keyboardWillHide();
+    void keyboardDidHide();
+
 private:
-    CTStageText* const m_stageText;
+    CTStageText* m_stageText;
     std::unique_ptr<ioskit::TextControl> m_textView;
     coreplayer::View* m_stageView = nullptr;
     const bool m_multiline;
     bool m_editable = true;
-    // Whether the next keyboard hide is reported: with no keyboard here,
-    // it stays as made.
+    // Whether the next keyboard hide is reported.
     bool m_dispatchSoftKeyboardDeactivateEvent = true;
+    // 1 when Return sent the keyboard down ("userTriggered").
+    int32_t m_softKeyboardDeactivateTriggerType = 0;
+    std::vector<uint64_t> m_keyboardObservers;
     bool m_disableInteraction = false;
     std::unique_ptr<RestrictMap> m_restrictMap;
 };

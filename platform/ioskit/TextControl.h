@@ -104,7 +104,8 @@ public:
     // Asks the delegate, then begins editing; false when refused. As on the
     // phone there is one first responder: the control that held it resigns.
     bool becomeFirstResponder();
-    // Ends editing (the delegate hears of it) when editing.
+    // Ends editing (the delegate hears of it) when editing; the soft
+    // keyboard hides around it.
     void resignFirstResponder();
     // The control that is editing, which the window's keys reach first;
     // null when none is (main thread only).
@@ -129,6 +130,8 @@ public:
     bool pressKey(const KeyPress& key);
 
 private:
+    // Editing ends, the keyboard left as it is.
+    void endEditing();
     bool replace(size_t start, size_t length, const std::u16string& text);
 
     const Kind m_kind;

@@ -6,6 +6,7 @@
 // children as script counts them, and the window's keys reaching a focused
 // StageText.
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "display/geometry/Matrix.h"
 #include "extensions/stagetext/CTStageText.h"
 #include "extensions/stagetext/RestrictMap.h"
+#include "extensions/stagetext/StageTextCallback.h"
 #include "extensions/stagetext/StageTextImplObject.h"
 #include "extensions/stagetext/StageTextObject.h"
 #include "content/ScriptPlayer.h"
@@ -22,9 +24,11 @@
 #include "platform/ios/player/CTInputHandler.h"
 #include "platform/ioskit/FontFamilies.h"
 #include "platform/ioskit/InputResponder.h"
+#include "platform/ioskit/SoftKeyboard.h"
 #include "player/script/PlayerCodeContext.h"
 #include "platform/ioskit/TextControl.h"
 #include "tests/player/script/events/EventTestSupport.h"
+#include "tests/display/support/HeadlessViewClient.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/strings/StringText.h"
 
@@ -265,6 +269,117 @@ TEST_F(StageTextTest, TappingTypingAndReturnRaiseTheirEvents) {
         setProperty(scene, stageText, "editable", Nerith::kFalseValue);
         scene.callMethod(stageText, "assignFocus");
         EXPECT_FALSE(control.isFirstResponder());
+    });
+}
+
+// The rectangle script reads for the profile's keyboard: its frame in
+// points times the integer part of the screen's scale.
+std::string keyboardRectText() {
+    const int32_t scale = int32_t(CTUtilities::scale());
+    const ioskit::KeyboardFrame frame = ioskit::SoftKeyboard::frame();
+    return "(x=" + std::to_string(int32_t(frame.x) * scale) + ", y=" + std::to_string(int32_t(frame.y) * scale) +
+           ", w=" + std::to_string(int32_t(frame.width) * scale) +
+           ", h=" + std::to_string(int32_t(frame.height) * scale) + ")";
+}
+
+TEST_F(StageTextTest, TheKeyboardRisesOverItsRectangleAndReturnSendsItDown) {
+    withStageText([](EventScene& scene) {
+        display_testing::HeadlessViewClient client(640, 1136);
+        coreplayer::View view(scene.player.displayList(), &client);
+        StageTextObject* stageText = newStageText(scene);
+        setProperty(scene, stageText, "stage", scene.stage()->toValue());
+        Nerith::ScriptInstance* log = scene.newLog();
+        for (const char* type : {"softKeyboardActivating", "focusIn", "softKeyboardActivate", "change", "keyDown",
+                                 "keyUp", "softKeyboardDeactivate", "focusOut"})
+            record(scene, stageText, type, log);
+        Nerith::ScriptInstance* hide = scene.newRecorder("hide", scene.newLog());
+        scene.listen(stageText, "softKeyboardDeactivate", scene.method(hide, "recordAndKeep"));
+        const auto lastTrigger = [&] {
+            return shown(scene, scene.property(Nerith::scriptObjectOf(scene.property(hide, "last")), "triggerType"));
+        };
+        const auto stageKeyboardRect = [&] { return shown(scene, scene.property(scene.stage(), "softKeyboardRect")); };
+
+        ioskit::TextControl& control = controlOf(stageText);
+        ASSERT_NE(control.superview(), nullptr) << "in the stage's view";
+        ASSERT_TRUE(control.tap());
+        EXPECT_TRUE(ioskit::SoftKeyboard::isShown());
+        EXPECT_EQ(stageKeyboardRect(), keyboardRectText());
+        if (CTUtilities::scale() == 2) {
+            EXPECT_EQ(stageKeyboardRect(), "(x=0, y=704, w=640, h=432)");
+        }
+        EXPECT_TRUE(control.type(u"a"));
+        EXPECT_TRUE(control.type(u"b"));
+        control.pressReturn();
+        EXPECT_EQ(scene.entries(log),
+                  (std::vector<std::string>{"softKeyboardActivating@2", "focusIn@2", "softKeyboardActivate@2",
+                                            "change@2", "change@2", "keyDown@2", "keyUp@2",
+                                            "softKeyboardDeactivate@2"}))
+            << "no focusOut from Return";
+        EXPECT_EQ(lastTrigger(), "userTriggered");
+        EXPECT_EQ(stageKeyboardRect(), "(x=0, y=0, w=0, h=0)");
+        EXPECT_FALSE(ioskit::SoftKeyboard::isShown());
+
+        // A prevented key press keeps the keyboard up; giving up the
+        // editing otherwise is the content's doing.
+        Nerith::ScriptInstance* keptLog = scene.newLog();
+        record(scene, stageText, "softKeyboardDeactivate", keptLog);
+        Nerith::ScriptInstance* preventer = scene.newRecorder("prevent", scene.newLog());
+        scene.listen(stageText, "keyDown", scene.method(preventer, "recordAndPrevent"));
+        ASSERT_TRUE(control.tap());
+        control.pressReturn();
+        EXPECT_TRUE(control.isFirstResponder());
+        EXPECT_TRUE(ioskit::SoftKeyboard::isShown());
+        EXPECT_TRUE(scene.entries(keptLog).empty());
+        control.resignFirstResponder();
+        EXPECT_EQ(scene.entries(keptLog), (std::vector<std::string>{"softKeyboardDeactivate@2"}));
+        EXPECT_EQ(lastTrigger(), "contentTriggered");
+
+        // A prevented keyboard: no editing, no keyboard.
+        scene.listen(stageText, "softKeyboardActivating", scene.method(preventer, "recordAndPrevent"));
+        EXPECT_FALSE(control.tap());
+        EXPECT_FALSE(control.isFirstResponder());
+        EXPECT_FALSE(ioskit::SoftKeyboard::isShown());
+        setProperty(scene, stageText, "stage", Nerith::kNullObjectValue);
+    });
+}
+
+// What a StageText's platform side tells its owner, by name.
+class LoggingCallback final : public StageTextCallback {
+public:
+    void onFocusChange(bool gained) override { log.push_back(gained ? "focusIn" : "focusOut"); }
+    void onChange() override { log.push_back("change"); }
+    bool onSoftKeyboardActivating() override {
+        log.push_back("activating");
+        return false;
+    }
+    void onSoftKeyboardActivate(const SRECT&) override { log.push_back("activate"); }
+    void onSoftKeyboardDeactivate(Nerith::String*) override { log.push_back("deactivate"); }
+    bool onKeyEvent(ZarvoKey&, bool) override { return false; }
+    void onComplete() override {}
+    std::vector<std::string> log;
+};
+
+TEST_F(StageTextTest, APlatformSideGoingWhileEditingPostsNoNotice) {
+    withStageText([](EventScene& scene) {
+        // The other side hears every hide that is posted.
+        LoggingCallback otherLog;
+        CTStageText other(&otherLog, &scene.core, scene.toplevel, false, CTStageText::kCompatAlwaysReportKeyboardHide);
+        other.controller().textView();
+        LoggingCallback goingLog;
+        auto going = std::make_unique<CTStageText>(&goingLog, &scene.core, scene.toplevel, false,
+                                                   CTStageText::kCompatAlwaysReportKeyboardHide);
+        ASSERT_TRUE(going->controller().textView().tap());
+        EXPECT_EQ(goingLog.log, (std::vector<std::string>{"activating", "focusIn", "activate"}));
+        otherLog.log.clear();
+        going.reset();
+        EXPECT_TRUE(otherLog.log.empty()) << "as inside a collection: nothing runs";
+        EXPECT_FALSE(ioskit::SoftKeyboard::isShown());
+        EXPECT_EQ(ioskit::TextControl::keyboardFocus(), nullptr);
+
+        // Later notices reach only the side that is left.
+        ASSERT_TRUE(other.controller().textView().tap());
+        other.controller().textView().resignFirstResponder();
+        EXPECT_EQ(otherLog.log, (std::vector<std::string>{"activating", "focusIn", "activate", "focusOut", "deactivate"}));
     });
 }
 
