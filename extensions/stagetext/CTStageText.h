@@ -48,6 +48,7 @@ public:
     CTStageTextCntlr& controller() { return m_controller; }
     const StageTextStyle& style() const { return m_style; }
     uint32_t compatibility() const { return m_compatibility; }
+    PlayerScript::PlayerAvmCore* core() const { return m_core; }
     // The StageText's object forgets this side (dispose).
     void clearCallback() { m_callback = nullptr; }
 

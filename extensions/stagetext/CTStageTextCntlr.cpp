@@ -3,13 +3,20 @@
 #include <algorithm>
 
 #include "extensions/stagetext/CTStageText.h"
+#include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/app/CTUtilities.h"
+#include "platform/ios/player/CTPlayer.h"
+#include "platform/ios/player/CTStageView.h"
+#include "platform/ios/player/CTStageViewController.h"
+#include "player/script/PlayerAvmCore.h"
 #include "platform/ioskit/NotificationCenter.h"
 #include "platform/ioskit/SoftKeyboard.h"
 #include "player/view/View.h"
 
 CTStageTextCntlr::CTStageTextCntlr(CTStageText* stageText, bool multiline)
-    : m_stageText(stageText), m_multiline(multiline) {
+    : m_stageText(stageText),
+      m_multiline(multiline),
+      m_softKeyboardPanningEnabled(CTAppDescriptor::activeDescriptor().softKeyboardBehavior() != "none") {
     ioskit::NotificationCenter& center = ioskit::NotificationCenter::defaultCenter();
     m_keyboardObservers = {
         center.addObserver(ioskit::SoftKeyboard::kDidShowNotification,
@@ -178,7 +185,31 @@ void CTStageTextCntlr::keyboardDidShow(const ioskit::PropertyListValue* userInfo
         rect = SRECT::empty();
     if (m_stageText == nullptr || m_textView == nullptr || !m_textView->isFirstResponder())
         return;
+    if (m_softKeyboardOrientationChanging) {
+        m_softKeyboardOrientationChanging = false;
+        m_stageText->notifySoftKeyboardActivating();
+    }
+    panStageForVisibility(frame);
     m_stageText->notifySoftKeyboardActivate(rect);
+}
+
+CTStageView* CTStageTextCntlr::stageView() const {
+    if (m_stageView == nullptr || m_stageText == nullptr)
+        return nullptr;
+    auto* player = dynamic_cast<CTPlayer*>(m_stageText->core()->player());
+    return player != nullptr ? player->getStageView() : nullptr;
+}
+
+void CTStageTextCntlr::panStageForVisibility(const ioskit::KeyboardFrame& keyboard) {
+    CTStageView* view = stageView();
+    if (!m_softKeyboardPanningEnabled || view == nullptr || view->viewController() == nullptr)
+        return;
+    CTViewRect visible = view->bounds();
+    visible.height -= float(keyboard.height);
+    const ioskit::TextControl::Frame& frame = m_textView->frame();
+    const CTViewRect target{float(frame.x), float(frame.y), float(frame.width),
+                            std::min(float(frame.height), visible.height)};
+    view->viewController()->scrollRectIntoView(target, visible);
 }
 
 void CTStageTextCntlr::keyboardWillHide() {
@@ -194,5 +225,12 @@ void CTStageTextCntlr::keyboardDidHide() {
         return;
     const bool userTriggered = m_softKeyboardDeactivateTriggerType == 1;
     m_softKeyboardDeactivateTriggerType = 0;
+    // The stage goes back before script hears of the hide: a listener may
+    // dispose of the StageText, and this controller with it.
+    if (CTStageView* view = stageView()) {
+        if (m_softKeyboardPanningEnabled && view->viewController() != nullptr)
+            view->viewController()->scrollRectIntoView(view->bounds(), view->bounds());
+        m_softKeyboardOrientationChanging = view->isReorienting();
+    }
     m_stageText->notifySoftKeyboardDeactivate(userTriggered);
 }

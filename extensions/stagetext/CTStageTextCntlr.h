@@ -6,8 +6,9 @@
 // view. It observes the soft keyboard's notices: the first responder
 // reports the keyboard's rectangle when it shows, and a control that was
 // editing when the keyboard began to hide reports the hide. Every outcome
-// the user causes goes back through its CTStageText. The stage view is not
-// panned above the keyboard yet.
+// the user causes goes back through its CTStageText. While the keyboard is
+// up the stage view is panned so that the control shows above it, unless
+// the application asks for no panning.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "extensions/stagetext/RestrictMap.h"
+#include "platform/ioskit/SoftKeyboard.h"
 #include "platform/ioskit/TextControl.h"
 
 namespace ioskit {
@@ -23,6 +25,7 @@ class PropertyListValue;
 }  // namespace ioskit
 
 class CTStageText;
+class CTStageView;
 
 namespace coreplayer {
 class View;
@@ -85,6 +88,12 @@ public:
     void keyboardDidHide();
 
 private:
+    // The platform's view of the stage the control is shown in, or null.
+    CTStageView* stageView() const;
+    // Asks the stage view's controller to bring the control into the part
+    // of the view the keyboard leaves (keyboard frame in points).
+    void panStageForVisibility(const ioskit::KeyboardFrame& keyboard);
+
     CTStageText* m_stageText;
     std::unique_ptr<ioskit::TextControl> m_textView;
     coreplayer::View* m_stageView = nullptr;
@@ -96,5 +105,10 @@ private:
     int32_t m_softKeyboardDeactivateTriggerType = 0;
     std::vector<uint64_t> m_keyboardObservers;
     bool m_disableInteraction = false;
+    // Off when the application descriptor's soft-keyboard behaviour is
+    // "none".
+    const bool m_softKeyboardPanningEnabled;
+    // The keyboard went down while the view turned: it rises again.
+    bool m_softKeyboardOrientationChanging = false;
     std::unique_ptr<RestrictMap> m_restrictMap;
 };

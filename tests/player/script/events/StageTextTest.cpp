@@ -6,6 +6,9 @@
 // children as script counts them, and the window's keys reaching a focused
 // StageText.
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +26,10 @@
 #include "platform/ios/app/CTUtilities.h"
 #include "platform/ios/player/CTInputHandler.h"
 #include "platform/ioskit/FontFamilies.h"
+#include "platform/ios/app/CTAppDescriptor.h"
+#include "platform/ios/player/CTStageView.h"
+#include "platform/ios/player/CTStageViewController.h"
+#include "platform/ioskit/Bundle.h"
 #include "platform/ioskit/InputResponder.h"
 #include "platform/ioskit/SoftKeyboard.h"
 #include "player/script/PlayerCodeContext.h"
@@ -341,6 +348,64 @@ TEST_F(StageTextTest, TheKeyboardRisesOverItsRectangleAndReturnSendsItDown) {
         EXPECT_FALSE(ioskit::SoftKeyboard::isShown());
         setProperty(scene, stageText, "stage", Nerith::kNullObjectValue);
     });
+}
+
+// The main bundle, for a while, is a folder whose descriptor sets the soft
+// keyboard's behaviour.
+class SoftKeyboardBehaviorBundle {
+public:
+    explicit SoftKeyboardBehaviorBundle(const char* behavior) : m_previous(ioskit::Bundle::main().path()) {
+        char pattern[] = "/tmp/stagetext-bundle-XXXXXX";
+        m_root = mkdtemp(pattern) != nullptr ? pattern : "";
+        std::ofstream(m_root + "/Info.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+            << "<key>CTSoftKeyboardBehavior</key><string>" << behavior << "</string></dict></plist>";
+        ioskit::Bundle::setMainBundlePath(m_root);
+        CTAppDescriptor::resetForTesting();
+    }
+    ~SoftKeyboardBehaviorBundle() {
+        ioskit::Bundle::setMainBundlePath(m_previous);
+        CTAppDescriptor::resetForTesting();
+        std::filesystem::remove_all(m_root);
+    }
+
+private:
+    std::string m_previous;
+    std::string m_root;
+};
+
+TEST_F(StageTextTest, AControlUnderTheKeyboardPansTheStageUnlessTheApplicationSaysNone) {
+    for (const char* behavior : {"pan", "none"}) {
+        SoftKeyboardBehaviorBundle bundle(behavior);
+        withStageText([&](EventScene& scene) {
+            display_testing::HeadlessViewClient client(320, 568);
+            coreplayer::View view(scene.player.displayList(), &client);
+            CTStageView stageView(320, 568, 1);
+            CTStageViewController stageViewController(stageView);
+            scene.player.attachStageView(&stageView);
+            StageTextObject* stageText = newStageText(scene);
+            setProperty(scene, stageText, "stage", scene.stage()->toValue());
+            // 400 points down, 20 high, under the stage's display matrix.
+            setProperty(scene, stageText, "viewPort", newRect(scene, 0, 20, 10, 1));
+            ioskit::TextControl& control = controlOf(stageText);
+            const double keyboardTop = stageView.bounds().height - ioskit::SoftKeyboard::kPortraitHeight;
+            ASSERT_GT(control.frame().y + control.frame().height, keyboardTop) << "under the keyboard";
+
+            ASSERT_TRUE(control.tap());
+            const bool pans = std::string(behavior) == "pan";
+            if (pans) {
+                EXPECT_LT(stageView.transform().ty, 0) << behavior;
+                EXPECT_LE(control.frame().y + control.frame().height + stageView.transform().ty, keyboardTop)
+                    << "above the keyboard";
+            } else {
+                EXPECT_EQ(stageView.transform().ty, 0) << behavior;
+            }
+            control.pressReturn();
+            EXPECT_EQ(stageView.transform().ty, 0) << "back with the hide";
+            setProperty(scene, stageText, "stage", Nerith::kNullObjectValue);
+            scene.player.attachStageView(nullptr);
+        });
+    }
 }
 
 // What a StageText's platform side tells its owner, by name.
