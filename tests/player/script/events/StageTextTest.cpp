@@ -448,6 +448,72 @@ TEST_F(StageTextTest, APlatformSideGoingWhileEditingPostsNoNotice) {
     });
 }
 
+TEST_F(StageTextTest, LimitsAndSelectionFollowTheContentsLevel) {
+    withStageText([](EventScene& scene) {
+        // Deleting while the text is over maxChars: allowed before the
+        // limit held for every edit, refused from then on while the result
+        // is still over it.
+        const struct {
+            uint32_t compatibility;
+            bool deletes;
+        } kLimits[] = {{0, true}, {CTStageText::kCompatLimitEveryEdit, false}};
+        for (const auto& row : kLimits) {
+            LoggingCallback log;
+            CTStageText platform(&log, &scene.core, scene.toplevel, false, row.compatibility);
+            ioskit::TextControl& control = platform.controller().textView();
+            control.setText(u"abcdefg");
+            platform.setMaxChars(5);
+            ASSERT_TRUE(control.tap());
+            EXPECT_EQ(control.deleteBackward(), row.deletes) << row.compatibility;
+            control.resignFirstResponder();
+        }
+        LoggingCallback log;
+        CTStageText limited(&log, &scene.core, scene.toplevel, false, CTStageText::kCompatLimitEveryEdit);
+        ioskit::TextControl& control = limited.controller().textView();
+        control.setText(u"abcdef");
+        limited.setMaxChars(5);
+        ASSERT_TRUE(control.tap());
+        EXPECT_TRUE(control.deleteBackward()) << "down to the limit";
+        EXPECT_EQ(control.text(), u"abcde");
+        control.resignFirstResponder();
+
+        // A single line selects all from the level that allows it, and
+        // never a part.
+        const struct {
+            uint32_t compatibility;
+            int32_t from, to;
+            size_t start, end;
+        } kSelections[] = {
+            {0, 0, 3, 3, 3},
+            {CTStageText::kCompatSingleLineSelectAll, 0, 3, 0, 3},
+            {CTStageText::kCompatSingleLineSelectAll, 1, 2, 3, 3},
+        };
+        for (const auto& row : kSelections) {
+            CTStageText platform(&log, &scene.core, scene.toplevel, false, row.compatibility);
+            platform.controller().setText(u"abc");
+            platform.selectRange(row.from, row.to);
+            EXPECT_EQ(platform.controller().textView().selectionStart(), row.start) << row.from << "," << row.to;
+            EXPECT_EQ(platform.controller().textView().selectionEnd(), row.end) << row.from << "," << row.to;
+        }
+    });
+}
+
+TEST_F(StageTextTest, AlignmentsShowAsTheControlCan) {
+    withStageText([](EventScene& scene) {
+        StageTextObject* stageText = newStageText(scene);
+        // The control's 0 is left, 1 centre, 2 right.
+        const struct {
+            const char* align;
+            int32_t shown;
+        } kAlignments[] = {{"left", 0}, {"right", 2}, {"center", 1}, {"justify", 0}, {"start", 0}, {"end", 2}};
+        for (const auto& row : kAlignments) {
+            setProperty(scene, stageText, "textAlign", scene.string(row.align));
+            EXPECT_EQ(controlOf(stageText).textAlignment(), row.shown) << row.align;
+            EXPECT_EQ(shown(scene, scene.property(stageText, "textAlign")), row.align);
+        }
+    });
+}
+
 TEST_F(StageTextTest, EditsKeepToMaxCharsAndRestrict) {
     withStageText([](EventScene& scene) {
         StageTextObject* stageText = newStageText(scene);
