@@ -16,6 +16,7 @@
 #include "extensions/stagetext/CTStageTextCntlr.h"
 #include "extensions/stagetext/StageTextStyle.h"
 
+class BitmapDataImpl;
 class StageTextCallback;
 
 namespace Nerith {
@@ -54,9 +55,17 @@ public:
 
     // ---- What script sets and reads ----
     void setDisableInteraction(bool disable) { m_controller.setDisableInteraction(disable); }
-    // The control is drawn by the platform over the stage, and this
-    // platform draws none: false, and the bitmap keeps its pixels.
-    bool drawViewPortToBitmapData() { return false; }
+    // Draws the control into the bitmap at stage resolution; false (the
+    // bitmap keeping its pixels) when the bitmap has no pixels.
+    bool drawViewPortToBitmapData(BitmapDataImpl& bitmap);
+    void setBorder(bool on);
+    bool border() const { return m_style.has(StageTextStyle::kBorder); }
+    void setBorderColor(uint32_t argb);
+    uint32_t borderColor() const { return m_style.borderColor; }
+    void setBackground(bool on);
+    bool background() const { return m_style.has(StageTextStyle::kBackground); }
+    void setBackgroundColor(uint32_t argb);
+    uint32_t backgroundColor() const { return m_style.backgroundColor; }
     void setText(Nerith::String* text);
     Nerith::String* text();
     void setFontFamily(Nerith::String* family);

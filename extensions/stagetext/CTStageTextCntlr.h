@@ -50,6 +50,8 @@ public:
     std::u16string text() { return textView().text(); }
     void setAutoCorrect(bool on) { textView().setAutocorrectionType(on ? 2 : 1); }
     void setVisible(bool visible) { textView().setHidden(!visible); }
+    // A one-point border in the border colour, or none.
+    void setBorder(bool on) { textView().setBorderWidth(on ? 1.0 : 0.0); }
 
     // ---- State ----
     // False while the control is in a stage view whose interaction is off.

@@ -67,6 +67,11 @@ public:
     void setTextColor(Color color) { m_textColor = color; }
     Color backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(Color color) { m_backgroundColor = color; }
+    // The layer's border, drawn inside the bounds, in points (0: none).
+    double borderWidth() const { return m_borderWidth; }
+    void setBorderWidth(double width) { m_borderWidth = width; }
+    Color borderColor() const { return m_borderColor; }
+    void setBorderColor(Color color) { m_borderColor = color; }
     // 0 left, 1 centre, 2 right.
     int32_t textAlignment() const { return m_alignment; }
     void setTextAlignment(int32_t alignment) { m_alignment = alignment; }
@@ -141,6 +146,8 @@ private:
     double m_fontSize = 12;
     Color m_textColor;
     Color m_backgroundColor{0, 0, 0, 0};
+    double m_borderWidth = 0;
+    Color m_borderColor{0.5, 0.5, 0.5, 1};
     int32_t m_alignment = 0;
     int32_t m_keyboardType = 0;
     int32_t m_returnKeyType = 0;

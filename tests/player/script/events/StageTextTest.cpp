@@ -15,8 +15,11 @@
 
 #include "PlayerLibraryConstants.h"
 #include "display/DisplayList.h"
+#include "display/SObject.h"
 #include "display/StageObject.h"
 #include "display/geometry/Matrix.h"
+#include "display/bitmapdata/BitmapDataImpl.h"
+#include "display/bitmapdata/BitmapDataObject.h"
 #include "extensions/stagetext/CTStageText.h"
 #include "extensions/stagetext/RestrictMap.h"
 #include "extensions/stagetext/StageTextCallback.h"
@@ -33,9 +36,11 @@
 #include "platform/ioskit/InputResponder.h"
 #include "platform/ioskit/SoftKeyboard.h"
 #include "player/script/PlayerCodeContext.h"
+#include "player/view/View.h"
 #include "platform/ioskit/TextControl.h"
 #include "tests/player/script/events/EventTestSupport.h"
 #include "tests/display/support/HeadlessViewClient.h"
+#include "tests/render/software/support/PngFile.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/strings/StringText.h"
 
@@ -511,6 +516,58 @@ TEST_F(StageTextTest, AlignmentsShowAsTheControlCan) {
             EXPECT_EQ(controlOf(stageText).textAlignment(), row.shown) << row.align;
             EXPECT_EQ(shown(scene, scene.property(stageText, "textAlign")), row.align);
         }
+    });
+}
+
+// A bitmap's pixels as a straight-alpha image.
+RgbaImage imageOfBitmap(const BitmapDataImpl& bitmap) {
+    RgbaImage image{bitmap.width(), bitmap.height(), {}};
+    for (int32_t y = 0; y < bitmap.height(); y++) {
+        for (int32_t x = 0; x < bitmap.width(); x++) {
+            const uint32_t pixel = bitmap.getPixel32(x, y);
+            image.pixels.insert(image.pixels.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel),
+                                                     uint8_t(pixel >> 24)});
+        }
+    }
+    return image;
+}
+
+TEST_F(StageTextTest, TheViewPortDrawsIntoABitmapWithItsBackgroundBorderAndText) {
+    withStageText([](EventScene& scene) {
+        StageTextObject* stageText = newStageText(scene);
+        setProperty(scene, stageText, "stage", scene.stage()->toValue());
+        setProperty(scene, stageText, "viewPort", newRect(scene, 0, 0, 200, 30));
+        setProperty(scene, stageText, "text", scene.string("Tile 2048"));
+        setProperty(scene, stageText, "color", scene.core.uintToValue(0x203040));
+        CTStageText* platform = stageText->platformStageText();
+        platform->setBackground(true);
+        platform->setBackgroundColor(0xFFF0E0D0);
+        platform->setBorder(true);
+        platform->setBorderColor(0xFF102030);
+        auto* bitmap = static_cast<PlayerScript::BitmapDataObject*>(
+            scene.construct(StageTextAbc::BitmapData::kClassId, {scene.core.intToValue(200), scene.core.intToValue(30),
+                                                                 Nerith::kFalseValue, scene.core.uintToValue(0xFF00FF00)}));
+        scene.callMethod(stageText, "drawViewPortToBitmapData", {bitmap->toValue()});
+        const BitmapDataImpl& pixels = *bitmap->impl();
+
+        // One point of border is one stage pixel here; the background fills
+        // the rest where no glyph is.
+        for (const auto& [x, y] : {std::pair{0, 0}, {199, 0}, {0, 29}, {199, 29}, {100, 0}, {0, 15}, {199, 15}})
+            EXPECT_EQ(pixels.getPixel32(x, y), 0xFF102030u) << x << "," << y;
+        for (const auto& [x, y] : {std::pair{1, 1}, {198, 28}, {190, 15}, {150, 2}})
+            EXPECT_EQ(pixels.getPixel32(x, y), 0xFFF0E0D0u) << x << "," << y;
+        size_t inked = 0;
+        for (int32_t y = 1; y < 29; y++)
+            for (int32_t x = 1; x < 100; x++)
+                inked += pixels.getPixel32(x, y) != 0xFFF0E0D0u;
+        EXPECT_GT(inked, 40u) << "the text shows at the left";
+
+        const std::string path = std::string(TILERUNNER_SCRIPT_DRAWING_REFERENCES) + "/stage-text-view-port.png";
+        EXPECT_EQ(bytesOffReference(imageOfBitmap(pixels), path, 1), std::optional<size_t>(0)) << path;
+
+        // A bitmap without pixels answers false.
+        scene.callMethod(bitmap, "dispose");
+        EXPECT_FALSE(platform->drawViewPortToBitmapData(*bitmap->impl()));
     });
 }
 
