@@ -11,6 +11,9 @@ namespace ioskit {
 namespace {
 
 bool g_shown = false;
+bool g_landscape = false;
+// Down for a turn, to rise when it ends.
+bool g_downForTurn = false;
 std::optional<KeyboardFrame> g_injected;
 
 PropertyListValue userInfoOf(const KeyboardFrame& frame) {
@@ -31,6 +34,8 @@ KeyboardFrame SoftKeyboard::frame() {
     if (g_injected)
         return *g_injected;
     const DeviceProfile& device = currentDevice();
+    if (g_landscape)
+        return {0, device.screenWidth - kLandscapeHeight, device.screenHeight, kLandscapeHeight};
     return {0, device.screenHeight - kPortraitHeight, device.screenWidth, kPortraitHeight};
 }
 
@@ -48,6 +53,7 @@ bool SoftKeyboard::frameOf(const PropertyListValue* userInfo, KeyboardFrame& fra
 }
 
 void SoftKeyboard::controlBecameFirstResponder() {
+    g_downForTurn = false;
     const PropertyListValue info = userInfoOf(frame());
     g_shown = true;
     NotificationCenter::defaultCenter().post(kWillShowNotification, nullptr, &info);
@@ -56,6 +62,23 @@ void SoftKeyboard::controlBecameFirstResponder() {
 
 void SoftKeyboard::dropSilently() {
     g_shown = false;
+    g_downForTurn = false;
+}
+
+void SoftKeyboard::turnBegins() {
+    if (!g_shown)
+        return;
+    postHide(true);
+    postHide(false);
+    g_downForTurn = true;
+}
+
+void SoftKeyboard::turnEnds(bool landscape) {
+    g_landscape = landscape;
+    if (!g_downForTurn)
+        return;
+    g_downForTurn = false;
+    controlBecameFirstResponder();
 }
 
 void SoftKeyboard::postHide(bool will) {

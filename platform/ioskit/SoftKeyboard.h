@@ -25,13 +25,14 @@ public:
     static constexpr const char* kWillHideNotification = "UIKeyboardWillHideNotification";
     static constexpr const char* kDidHideNotification = "UIKeyboardDidHideNotification";
     static constexpr const char* kFrameEndKey = "UIKeyboardFrameEndUserInfoKey";
-    // The keyboard's height in points, portrait.
+    // The keyboard's height in points, portrait and landscape.
     static constexpr double kPortraitHeight = 216;
+    static constexpr double kLandscapeHeight = 162;
 
     // Whether the keyboard is up.
     static bool isShown();
     // The frame the keyboard takes: the injected one, else the full width of
-    // the device profile's screen at its bottom, portrait.
+    // the device profile's screen at its bottom, in the current turn.
     static KeyboardFrame frame();
     // Tests put the keyboard elsewhere (turned devices, other sizes); null
     // goes back to the profile's frame.
@@ -53,6 +54,12 @@ public:
         resigning();
         postHide(false);
     }
+
+    // The interface turns: a keyboard that is up goes down (the first
+    // responder keeps editing) and, when the turn ends, rises again in the
+    // new turn's frame.
+    static void turnBegins();
+    static void turnEnds(bool landscape);
 
     // The first responder went away unasked: the keyboard is down, and no
     // notice is posted.

@@ -413,6 +413,53 @@ TEST_F(StageTextTest, AControlUnderTheKeyboardPansTheStageUnlessTheApplicationSa
     }
 }
 
+// A root view that is turning or not, as the test says.
+class TurningRoot final : public CTOrientationChaining {
+public:
+    int32_t orientation() const override { return 1; }
+    int32_t pendingOrientation() const override { return 1; }
+    bool autoOrients() const override { return true; }
+    int32_t aspectRatio() const override { return 3; }
+    bool isReorienting() const override { return turning; }
+    int32_t deviceOrientation() const override { return 1; }
+    void setOrientation(int32_t) override {}
+    void setAutoOrients(bool) override {}
+    void setAspectRatio(int32_t) override {}
+    bool turning = false;
+};
+
+TEST_F(StageTextTest, TurningTheDeviceWithTheKeyboardUpAsksForItAgain) {
+    withStageText([](EventScene& scene) {
+        display_testing::HeadlessViewClient client(320, 568);
+        coreplayer::View view(scene.player.displayList(), &client);
+        CTStageView stageView(320, 568, 1);
+        TurningRoot root;
+        stageView.setOrientationChain(&root);
+        scene.player.attachStageView(&stageView);
+        StageTextObject* stageText = newStageText(scene);
+        setProperty(scene, stageText, "stage", scene.stage()->toValue());
+        Nerith::ScriptInstance* log = scene.newLog();
+        for (const char* type : {"softKeyboardActivating", "softKeyboardActivate", "softKeyboardDeactivate"})
+            record(scene, stageText, type, log);
+        ioskit::TextControl& control = controlOf(stageText);
+        ASSERT_TRUE(control.tap());
+        root.turning = true;
+        ioskit::SoftKeyboard::turnBegins();
+        root.turning = false;
+        ioskit::SoftKeyboard::turnEnds(true);
+        EXPECT_TRUE(control.isFirstResponder()) << "the editing goes on";
+        EXPECT_EQ(scene.entries(log),
+                  (std::vector<std::string>{"softKeyboardActivating@2", "softKeyboardActivate@2",
+                                            "softKeyboardDeactivate@2", "softKeyboardActivating@2",
+                                            "softKeyboardActivate@2"}));
+        EXPECT_EQ(ioskit::SoftKeyboard::frame(), (ioskit::KeyboardFrame{0, 320 - 162, 568, 162})) << "landscape";
+        control.resignFirstResponder();
+        ioskit::SoftKeyboard::turnEnds(false);
+        setProperty(scene, stageText, "stage", Nerith::kNullObjectValue);
+        scene.player.attachStageView(nullptr);
+    });
+}
+
 // What a StageText's platform side tells its owner, by name.
 class LoggingCallback final : public StageTextCallback {
 public:
