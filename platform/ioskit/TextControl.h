@@ -8,6 +8,7 @@
 // keys while it edits).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -59,9 +60,10 @@ public:
     void setText(const std::u16string& text);
     const std::string& fontName() const { return m_fontName; }
     double fontSize() const { return m_fontSize; }
+    // As the platform's fonts are made: 1 to 1000 points.
     void setFont(const std::string& name, double size) {
         m_fontName = name;
-        m_fontSize = size;
+        m_fontSize = std::clamp(size, 1.0, 1000.0);
     }
     Color textColor() const { return m_textColor; }
     void setTextColor(Color color) { m_textColor = color; }

@@ -618,6 +618,17 @@ TEST_F(StageTextTest, TheViewPortDrawsIntoABitmapWithItsBackgroundBorderAndText)
     });
 }
 
+TEST_F(StageTextTest, FontSizesStayWithinWhatTheControlCanShow) {
+    withStageText([](EventScene& scene) {
+        StageTextObject* stageText = newStageText(scene);
+        for (const auto& [size, points] : {std::pair{0, 1.0}, {-5, 1.0}, {1000000, 1000.0}}) {
+            setProperty(scene, stageText, "fontSize", scene.core.intToValue(size));
+            EXPECT_EQ(controlOf(stageText).fontSize(), points) << size;
+            EXPECT_EQ(shown(scene, scene.property(stageText, "fontSize")), std::to_string(size));
+        }
+    });
+}
+
 TEST_F(StageTextTest, EditsKeepToMaxCharsAndRestrict) {
     withStageText([](EventScene& scene) {
         StageTextObject* stageText = newStageText(scene);
