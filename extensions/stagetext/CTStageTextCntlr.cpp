@@ -9,6 +9,7 @@
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/player/CTStageViewController.h"
 #include "player/script/PlayerAvmCore.h"
+#include "platform/ioskit/ApplicationState.h"
 #include "platform/ioskit/NotificationCenter.h"
 #include "platform/ioskit/SoftKeyboard.h"
 #include "player/view/View.h"
@@ -23,6 +24,12 @@ CTStageTextCntlr::CTStageTextCntlr(CTStageText* stageText, bool multiline)
                            [this](const void*, const ioskit::PropertyListValue* info) { keyboardDidShow(info); }),
         center.addObserver(ioskit::SoftKeyboard::kWillHideNotification, [this](const void*) { keyboardWillHide(); }),
         center.addObserver(ioskit::SoftKeyboard::kDidHideNotification, [this](const void*) { keyboardDidHide(); }),
+        // The application going to the background ends the editing.
+        center.addObserver(ioskit::kWillResignActiveNotification,
+                           [this](const void*) {
+                               if (m_textView != nullptr)
+                                   m_textView->resignFirstResponder();
+                           }),
     };
 }
 

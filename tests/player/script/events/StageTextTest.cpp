@@ -33,7 +33,9 @@
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/player/CTStageViewController.h"
 #include "platform/ioskit/Bundle.h"
+#include "platform/ioskit/ApplicationState.h"
 #include "platform/ioskit/InputResponder.h"
+#include "platform/ioskit/NotificationCenter.h"
 #include "platform/ioskit/SoftKeyboard.h"
 #include "player/script/PlayerCodeContext.h"
 #include "player/view/View.h"
@@ -493,9 +495,11 @@ TEST_F(StageTextTest, APlatformSideGoingWhileEditingPostsNoNotice) {
         EXPECT_FALSE(ioskit::SoftKeyboard::isShown());
         EXPECT_EQ(ioskit::TextControl::keyboardFocus(), nullptr);
 
-        // Later notices reach only the side that is left.
+        // Later notices reach only the side that is left; the application
+        // resigning active ends its editing.
         ASSERT_TRUE(other.controller().textView().tap());
-        other.controller().textView().resignFirstResponder();
+        ioskit::NotificationCenter::defaultCenter().post(ioskit::kWillResignActiveNotification, nullptr);
+        EXPECT_FALSE(other.controller().textView().isFirstResponder());
         EXPECT_EQ(otherLog.log, (std::vector<std::string>{"activating", "focusIn", "activate", "focusOut", "deactivate"}));
     });
 }
