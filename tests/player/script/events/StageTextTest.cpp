@@ -286,6 +286,32 @@ TEST_F(StageTextTest, TappingTypingAndReturnRaiseTheirEvents) {
     });
 }
 
+// The main bundle, for a while, is a folder whose descriptor sets one key;
+// the screen scale is decided again under it.
+class DescriptorBundle {
+public:
+    DescriptorBundle(const char* key, const char* value) : m_previous(ioskit::Bundle::main().path()) {
+        char pattern[] = "/tmp/stagetext-bundle-XXXXXX";
+        m_root = mkdtemp(pattern) != nullptr ? pattern : "";
+        std::ofstream(m_root + "/Info.plist") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                                              << "<key>" << key << "</key><string>" << value
+                                              << "</string></dict></plist>";
+        ioskit::Bundle::setMainBundlePath(m_root);
+        CTAppDescriptor::resetForTesting();
+        CTUtilities::resetForTesting();
+    }
+    ~DescriptorBundle() {
+        ioskit::Bundle::setMainBundlePath(m_previous);
+        CTAppDescriptor::resetForTesting();
+        CTUtilities::resetForTesting();
+        std::filesystem::remove_all(m_root);
+    }
+
+private:
+    std::string m_previous;
+    std::string m_root;
+};
+
 // The rectangle script reads for the profile's keyboard: its frame in
 // points times the integer part of the screen's scale.
 std::string keyboardRectText() {
@@ -297,6 +323,7 @@ std::string keyboardRectText() {
 }
 
 TEST_F(StageTextTest, TheKeyboardRisesOverItsRectangleAndReturnSendsItDown) {
+    DescriptorBundle highResolution("CTRequestedDisplayResolution", "high");
     withStageText([](EventScene& scene) {
         display_testing::HeadlessViewClient client(640, 1136);
         coreplayer::View view(scene.player.displayList(), &client);
@@ -318,9 +345,7 @@ TEST_F(StageTextTest, TheKeyboardRisesOverItsRectangleAndReturnSendsItDown) {
         ASSERT_TRUE(control.tap());
         EXPECT_TRUE(ioskit::SoftKeyboard::isShown());
         EXPECT_EQ(stageKeyboardRect(), keyboardRectText());
-        if (CTUtilities::scale() == 2) {
-            EXPECT_EQ(stageKeyboardRect(), "(x=0, y=704, w=640, h=432)");
-        }
+        EXPECT_EQ(stageKeyboardRect(), "(x=0, y=704, w=640, h=432)") << "the default profile at scale 2";
         EXPECT_TRUE(control.type(u"a"));
         EXPECT_TRUE(control.type(u"b"));
         control.pressReturn();
@@ -357,33 +382,30 @@ TEST_F(StageTextTest, TheKeyboardRisesOverItsRectangleAndReturnSendsItDown) {
     });
 }
 
-// The main bundle, for a while, is a folder whose descriptor sets the soft
-// keyboard's behaviour.
-class SoftKeyboardBehaviorBundle {
-public:
-    explicit SoftKeyboardBehaviorBundle(const char* behavior) : m_previous(ioskit::Bundle::main().path()) {
-        char pattern[] = "/tmp/stagetext-bundle-XXXXXX";
-        m_root = mkdtemp(pattern) != nullptr ? pattern : "";
-        std::ofstream(m_root + "/Info.plist")
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-            << "<key>CTSoftKeyboardBehavior</key><string>" << behavior << "</string></dict></plist>";
-        ioskit::Bundle::setMainBundlePath(m_root);
-        CTAppDescriptor::resetForTesting();
-    }
-    ~SoftKeyboardBehaviorBundle() {
-        ioskit::Bundle::setMainBundlePath(m_previous);
-        CTAppDescriptor::resetForTesting();
-        std::filesystem::remove_all(m_root);
-    }
-
-private:
-    std::string m_previous;
-    std::string m_root;
-};
+TEST_F(StageTextTest, FontSizesAreScriptPixelsOverTheScreenScaleTimesTheStageScale) {
+    DescriptorBundle highResolution("CTRequestedDisplayResolution", "high");
+    ASSERT_EQ(CTUtilities::scale(), 2.0f);
+    withStageText([](EventScene& scene) {
+        StageTextObject* stageText = newStageText(scene);
+        setProperty(scene, stageText, "stage", scene.stage()->toValue());
+        DisplayList* list = scene.stage()->displayList();
+        // The display matrix maps twips to view pixels: 1/20 is a stage
+        // scale of 1.
+        for (const auto& [stageScale, points] : {std::pair{1.0, 6.0}, {2.0, 12.0}}) {
+            MATRIX matrix = list->getDisplayMatrix();
+            matrix.setA(stageScale / 20);
+            matrix.setD(stageScale / 20);
+            list->setDisplayMatrix(matrix);
+            scene.core.onStageResize(scene.stage());
+            EXPECT_EQ(controlOf(stageText).fontSize(), points) << stageScale;
+        }
+        setProperty(scene, stageText, "stage", Nerith::kNullObjectValue);
+    });
+}
 
 TEST_F(StageTextTest, AControlUnderTheKeyboardPansTheStageUnlessTheApplicationSaysNone) {
     for (const char* behavior : {"pan", "none"}) {
-        SoftKeyboardBehaviorBundle bundle(behavior);
+        DescriptorBundle bundle("CTSoftKeyboardBehavior", behavior);
         withStageText([&](EventScene& scene) {
             display_testing::HeadlessViewClient client(320, 568);
             coreplayer::View view(scene.player.displayList(), &client);
