@@ -108,8 +108,9 @@ public:
 
     // ---- Editing ----
     bool isFirstResponder() const { return m_firstResponder; }
-    // Asks the delegate, then begins editing; false when refused. As on the
-    // phone there is one first responder: the control that held it resigns.
+    // Asks the delegate, then begins editing, and the soft keyboard shows;
+    // false when refused. As on the phone there is one first responder: the
+    // control that held it stops editing, the keyboard staying up.
     bool becomeFirstResponder();
     // Ends editing (the delegate hears of it) when editing; the soft
     // keyboard hides around it.
