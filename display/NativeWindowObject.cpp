@@ -3,7 +3,10 @@
 #include "memory/GCBase.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/core/NotBuiltYet.h"
+#include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
 
 namespace PlayerScript {
@@ -37,13 +40,49 @@ Nerith::ClassClosure* WindowInitOptionsClass::createClassClosure(Nerith::Dispatc
 
 bool WindowInitOptionsObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = ScriptInstance::traceExact(gc, cursor);
-    if (cursor == 0) {
-        gc->markReachable(m_systemChrome.value());
-        gc->markReachable(m_type.value());
+    if (cursor == 0)
         gc->markReachable(m_owner.value());
-        gc->markReachable(m_renderMode.value());
-    }
     return more;
+}
+
+int32_t WindowInitOptionsObject::codeOf(const char* const* table, Nerith::String* value) {
+    if (value != nullptr) {
+        for (int32_t code = 0; code < WindowOptions::kTableSize; code++)
+            if (Nerith::UTF8Text::equals(value, table[code]))
+                return code;
+    }
+    PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
+                                                      Nerith::kErrorInvalidParameter);
+}
+
+Nerith::String* WindowInitOptionsObject::textOf(const char* const* table, int32_t code) {
+    if (code < 0 || code >= WindowOptions::kTableSize)
+        return nullptr;
+    return core()->internCString(table[code]);
+}
+
+Nerith::String* WindowInitOptionsObject::get_systemChrome() {
+    return textOf(WindowOptions::kSystemChromes, m_options.systemChrome);
+}
+
+void WindowInitOptionsObject::set_systemChrome(Nerith::String* value) {
+    m_options.systemChrome = codeOf(WindowOptions::kSystemChromes, value);
+}
+
+Nerith::String* WindowInitOptionsObject::get_type() {
+    return textOf(WindowOptions::kTypes, m_options.type);
+}
+
+void WindowInitOptionsObject::set_type(Nerith::String* value) {
+    m_options.type = codeOf(WindowOptions::kTypes, value);
+}
+
+Nerith::String* WindowInitOptionsObject::get_renderMode() {
+    return textOf(WindowOptions::kRenderModes, m_options.renderMode);
+}
+
+void WindowInitOptionsObject::set_renderMode(Nerith::String* value) {
+    m_options.renderMode = codeOf(WindowOptions::kRenderModes, value);
 }
 
 }  // namespace PlayerScript

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "display/WindowOptions.h"
 #include "memory/RCMember.h"
 #include "player/script/events/EventDispatcherObject.h"
 
@@ -47,33 +48,37 @@ public:
     using Nerith::ScriptInstance::ScriptInstance;
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
+    const WindowOptions& options() const { return m_options; }
+
     // ---- Natives ----
-    Nerith::String* get_systemChrome() { return m_systemChrome; }
-    void set_systemChrome(Nerith::String* value) { m_systemChrome.set(this, value); }
-    bool get_transparent() { return m_transparent; }
-    void set_transparent(bool value) { m_transparent = value; }
-    Nerith::String* get_type() { return m_type; }
-    void set_type(Nerith::String* value) { m_type.set(this, value); }
-    bool get_minimizable() { return m_minimizable; }
-    void set_minimizable(bool value) { m_minimizable = value; }
-    bool get_maximizable() { return m_maximizable; }
-    void set_maximizable(bool value) { m_maximizable = value; }
-    bool get_resizable() { return m_resizable; }
-    void set_resizable(bool value) { m_resizable = value; }
+    // The texts of the tables in WindowOptions; ArgumentError 2004 for any
+    // other (null included), the stored code unchanged.
+    Nerith::String* get_systemChrome();
+    void set_systemChrome(Nerith::String* value);
+    bool get_transparent() { return m_options.transparent; }
+    void set_transparent(bool value) { m_options.transparent = value; }
+    Nerith::String* get_type();
+    void set_type(Nerith::String* value);
+    bool get_minimizable() { return m_options.minimizable; }
+    void set_minimizable(bool value) { m_options.minimizable = value; }
+    bool get_maximizable() { return m_options.maximizable; }
+    void set_maximizable(bool value) { m_options.maximizable = value; }
+    bool get_resizable() { return m_options.resizable; }
+    void set_resizable(bool value) { m_options.resizable = value; }
+    // Stored as given.
     Nerith::ScriptInstance* get_owner() { return m_owner; }
     void set_owner(Nerith::ScriptInstance* value) { m_owner.set(this, value); }
-    Nerith::String* get_renderMode() { return m_renderMode; }
-    void set_renderMode(Nerith::String* value) { m_renderMode.set(this, value); }
+    Nerith::String* get_renderMode();
+    void set_renderMode(Nerith::String* value);
 
 private:
-    TXgc::RCMember<Nerith::String> m_systemChrome;
-    TXgc::RCMember<Nerith::String> m_type;
+    // The code of `value` in `table`; ArgumentError 2004 otherwise.
+    int32_t codeOf(const char* const* table, Nerith::String* value);
+    // The table's text for `code`; null outside it.
+    Nerith::String* textOf(const char* const* table, int32_t code);
+
+    WindowOptions m_options;
     TXgc::RCMember<Nerith::ScriptInstance> m_owner;
-    TXgc::RCMember<Nerith::String> m_renderMode;
-    bool m_transparent = false;
-    bool m_minimizable = false;
-    bool m_maximizable = false;
-    bool m_resizable = false;
 };
 
 }  // namespace PlayerScript

@@ -8,11 +8,14 @@
 #include "display/StageObject.h"
 #include "display/geometry/Matrix.h"
 #include "extensions/stagetext/StageTextCallback.h"
+#include "extensions/stagetext/TextControlImage.h"
+#include "display/bitmapdata/BitmapDataImpl.h"
 #include "platform/ios/app/CTUtilities.h"
 #include "platform/ioskit/FontFamilies.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerAvmCoreEntryScope.h"
+#include "player/script/PlayerStrings.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/util/ZarvoKey.h"
 #include "player/view/View.h"
@@ -59,7 +62,48 @@ CTStageText::CTStageText(StageTextCallback* callback, PlayerScript::PlayerAvmCor
       m_style(core->gc(), (compatibility & kCompatVisibleAtStart) != 0),
       m_controller(this, multiline) {}
 
-CTStageText::~CTStageText() = default;
+CTStageText::~CTStageText() {
+    // The control goes with the controller after this: no notice of its
+    // going may reach this object.
+    m_controller.detach();
+}
+
+bool CTStageText::drawViewPortToBitmapData(BitmapDataImpl& bitmap) {
+    if (bitmap.canvas() == nullptr || bitmap.pixels() == nullptr)
+        return false;
+    // Points of the control to pixels of the stage.
+    const double screenScale = CTUtilities::scale();
+    const double scale = m_stageScale != 0 ? screenScale / m_stageScale : screenScale;
+    drawTextControl(m_controller.textView(), scale,
+                    {bitmap.pixels(), bitmap.width(), bitmap.height(), bitmap.rowStride(), bitmap.isTransparent()});
+    bitmap.keepOpaque(bitmap.bounds());
+    bitmap.markChanged(bitmap.bounds(), true);
+    return true;
+}
+
+void CTStageText::setBorder(bool on) {
+    m_style.set(StageTextStyle::kBorder, on);
+    m_controller.setBorder(on);
+}
+
+void CTStageText::setBorderColor(uint32_t argb) {
+    m_style.borderColor = argb;
+    m_controller.textView().setBorderColor(colorOf(argb));
+}
+
+void CTStageText::setBackground(bool on) {
+    m_style.set(StageTextStyle::kBackground, on);
+    if (on)
+        setBackgroundColor(m_style.backgroundColor);
+    else
+        m_controller.textView().setBackgroundColor({0, 0, 0, 0});
+}
+
+void CTStageText::setBackgroundColor(uint32_t argb) {
+    m_style.backgroundColor = argb;
+    if (background())
+        m_controller.textView().setBackgroundColor(colorOf(argb));
+}
 
 void CTStageText::setText(Nerith::String* text) {
     m_controller.setText(unitsOf(text));
@@ -239,6 +283,22 @@ void CTStageText::notifyChange() {
 
 bool CTStageText::notifySoftKeyboardActivating() {
     return enterPlayer([&](StageTextCallback& callback) { return callback.onSoftKeyboardActivating(); });
+}
+
+void CTStageText::notifySoftKeyboardActivate(const SRECT& rect) {
+    enterPlayer([&](StageTextCallback& callback) {
+        callback.onSoftKeyboardActivate(rect);
+        return false;
+    });
+}
+
+void CTStageText::notifySoftKeyboardDeactivate(bool userTriggered) {
+    enterPlayer([&](StageTextCallback& callback) {
+        callback.onSoftKeyboardDeactivate(
+            m_core->playerString(userTriggered ? PlayerScript::kPlayerStringUserTriggered
+                                               : PlayerScript::kPlayerStringContentTriggered));
+        return false;
+    });
 }
 
 bool CTStageText::notifyReturn() {

@@ -16,6 +16,7 @@
 #include "extensions/stagetext/CTStageTextCntlr.h"
 #include "extensions/stagetext/StageTextStyle.h"
 
+class BitmapDataImpl;
 class StageTextCallback;
 
 namespace Nerith {
@@ -48,14 +49,23 @@ public:
     CTStageTextCntlr& controller() { return m_controller; }
     const StageTextStyle& style() const { return m_style; }
     uint32_t compatibility() const { return m_compatibility; }
+    PlayerScript::PlayerAvmCore* core() const { return m_core; }
     // The StageText's object forgets this side (dispose).
     void clearCallback() { m_callback = nullptr; }
 
     // ---- What script sets and reads ----
     void setDisableInteraction(bool disable) { m_controller.setDisableInteraction(disable); }
-    // The control is drawn by the platform over the stage, and this
-    // platform draws none: false, and the bitmap keeps its pixels.
-    bool drawViewPortToBitmapData() { return false; }
+    // Draws the control into the bitmap at stage resolution; false (the
+    // bitmap keeping its pixels) when the bitmap has no pixels.
+    bool drawViewPortToBitmapData(BitmapDataImpl& bitmap);
+    void setBorder(bool on);
+    bool border() const { return m_style.has(StageTextStyle::kBorder); }
+    void setBorderColor(uint32_t argb);
+    uint32_t borderColor() const { return m_style.borderColor; }
+    void setBackground(bool on);
+    bool background() const { return m_style.has(StageTextStyle::kBackground); }
+    void setBackgroundColor(uint32_t argb);
+    uint32_t backgroundColor() const { return m_style.backgroundColor; }
     void setText(Nerith::String* text);
     Nerith::String* text();
     void setFontFamily(Nerith::String* family);
@@ -114,6 +124,10 @@ public:
     void notifyChange();
     // True when script prevented the keyboard (and so the editing).
     bool notifySoftKeyboardActivating();
+    // The keyboard is up over `rect` (pixels of the stage view).
+    void notifySoftKeyboardActivate(const SRECT& rect);
+    // The keyboard went down, sent by Return ("userTriggered") or not.
+    void notifySoftKeyboardDeactivate(bool userTriggered);
     // Return down, then up; true when either was prevented.
     bool notifyReturn();
 

@@ -3,14 +3,47 @@
 #include <algorithm>
 
 #include "extensions/stagetext/CTStageText.h"
+#include "platform/ios/app/CTAppDescriptor.h"
+#include "platform/ios/app/CTUtilities.h"
+#include "platform/ios/player/CTPlayer.h"
+#include "platform/ios/player/CTStageView.h"
+#include "platform/ios/player/CTStageViewController.h"
+#include "player/script/PlayerAvmCore.h"
+#include "platform/ioskit/ApplicationState.h"
+#include "platform/ioskit/NotificationCenter.h"
+#include "platform/ioskit/SoftKeyboard.h"
 #include "player/view/View.h"
 
 CTStageTextCntlr::CTStageTextCntlr(CTStageText* stageText, bool multiline)
-    : m_stageText(stageText), m_multiline(multiline) {}
+    : m_stageText(stageText),
+      m_multiline(multiline),
+      m_softKeyboardPanningEnabled(CTAppDescriptor::activeDescriptor().softKeyboardBehavior() != "none") {
+    ioskit::NotificationCenter& center = ioskit::NotificationCenter::defaultCenter();
+    m_keyboardObservers = {
+        center.addObserver(ioskit::SoftKeyboard::kDidShowNotification,
+                           [this](const void*, const ioskit::PropertyListValue* info) { keyboardDidShow(info); }),
+        center.addObserver(ioskit::SoftKeyboard::kWillHideNotification, [this](const void*) { keyboardWillHide(); }),
+        center.addObserver(ioskit::SoftKeyboard::kDidHideNotification, [this](const void*) { keyboardDidHide(); }),
+        // The application going to the background ends the editing.
+        center.addObserver(ioskit::kWillResignActiveNotification,
+                           [this](const void*) {
+                               if (m_textView != nullptr)
+                                   m_textView->resignFirstResponder();
+                           }),
+    };
+}
 
 CTStageTextCntlr::~CTStageTextCntlr() {
+    detach();
+}
+
+void CTStageTextCntlr::detach() {
+    for (uint64_t token : m_keyboardObservers)
+        ioskit::NotificationCenter::defaultCenter().removeObserver(token);
+    m_keyboardObservers.clear();
     if (m_textView != nullptr)
         m_textView->setDelegate(nullptr);
+    m_stageText = nullptr;
 }
 
 ioskit::TextControl& CTStageTextCntlr::textView() {
@@ -84,30 +117,34 @@ void CTStageTextCntlr::setSelectionFrom(int32_t from, int32_t to) {
         control.select(low, high);
         return;
     }
-    if (low == 0 && high == length && length != 0 &&
+    if (low == 0 && high == length && length != 0 && m_stageText != nullptr &&
         (m_stageText->compatibility() & CTStageText::kCompatSingleLineSelectAll) != 0)
         control.select(0, length);
 }
 
 bool CTStageTextCntlr::shouldBeginEditing() {
-    if (!m_editable)
+    if (!m_editable || m_stageText == nullptr)
         return false;
     if (m_stageView != nullptr && m_stageView->isFullScreen() && !m_stageView->isFullScreenInteractive())
         return false;
-    // No classic text field's keyboard can be up here: there is no soft
-    // keyboard, so script hears that one is about to rise.
+    // Script hears that the keyboard is about to rise (a classic field's
+    // keyboard does not tell yet whether it is up).
     return !m_stageText->notifySoftKeyboardActivating();
 }
 
 void CTStageTextCntlr::didBeginEditing() {
-    m_stageText->notifyFocusChange(true);
+    if (m_stageText != nullptr)
+        m_stageText->notifyFocusChange(true);
 }
 
 void CTStageTextCntlr::didEndEditing() {
-    m_stageText->notifyFocusChange(false);
+    if (m_stageText != nullptr)
+        m_stageText->notifyFocusChange(false);
 }
 
 bool CTStageTextCntlr::shouldChangeText(size_t, size_t length, const std::u16string& replacement) {
+    if (m_stageText == nullptr)
+        return false;
     const int32_t maxChars = m_stageText->maxChars();
     if (maxChars != 0) {
         const int64_t growth = int64_t(replacement.size()) - int64_t(length);
@@ -124,12 +161,83 @@ bool CTStageTextCntlr::shouldChangeText(size_t, size_t length, const std::u16str
 }
 
 void CTStageTextCntlr::didChangeText() {
-    m_stageText->notifyChange();
+    if (m_stageText != nullptr)
+        m_stageText->notifyChange();
 }
 
 bool CTStageTextCntlr::shouldReturn() {
+    if (m_stageText == nullptr)
+        return false;
     const bool prevented = m_stageText->notifyReturn();
-    if (!prevented)
+    if (!prevented) {
+        m_softKeyboardDeactivateTriggerType = 1;
         textView().resignFirstResponder();
+    }
     return !prevented;
+}
+
+void CTStageTextCntlr::keyboardDidShow(const ioskit::PropertyListValue* userInfo) {
+    ioskit::KeyboardFrame frame;
+    if (m_stageView == nullptr || !ioskit::SoftKeyboard::frameOf(userInfo, frame))
+        frame = {};
+    // Pixels of the stage view: the integer part of the screen's scale, as
+    // the keyboard's rectangle always was.
+    const int32_t scale = int32_t(CTUtilities::scale());
+    SRECT rect;
+    rect.xmin = int32_t(frame.x) * scale;
+    rect.xmax = int32_t(frame.x + frame.width) * scale;
+    rect.ymin = int32_t(frame.y) * scale;
+    rect.ymax = int32_t(frame.y + frame.height) * scale;
+    if (rect.xmin > rect.xmax || rect.ymin > rect.ymax)
+        rect = SRECT::empty();
+    if (m_stageText == nullptr || m_textView == nullptr || !m_textView->isFirstResponder())
+        return;
+    if (m_softKeyboardOrientationChanging) {
+        m_softKeyboardOrientationChanging = false;
+        m_stageText->notifySoftKeyboardActivating();
+    }
+    panStageForVisibility(frame);
+    m_stageText->notifySoftKeyboardActivate(rect);
+}
+
+CTStageView* CTStageTextCntlr::stageView() const {
+    if (m_stageView == nullptr || m_stageText == nullptr)
+        return nullptr;
+    auto* player = dynamic_cast<CTPlayer*>(m_stageText->core()->player());
+    return player != nullptr ? player->getStageView() : nullptr;
+}
+
+void CTStageTextCntlr::panStageForVisibility(const ioskit::KeyboardFrame& keyboard) {
+    CTStageView* view = stageView();
+    if (!m_softKeyboardPanningEnabled || view == nullptr || view->viewController() == nullptr)
+        return;
+    CTViewRect visible = view->bounds();
+    visible.height -= float(keyboard.height);
+    const ioskit::TextControl::Frame& frame = m_textView->frame();
+    const CTViewRect target{float(frame.x), float(frame.y), float(frame.width),
+                            std::min(float(frame.height), visible.height)};
+    view->viewController()->scrollRectIntoView(target, visible);
+}
+
+void CTStageTextCntlr::keyboardWillHide() {
+    m_dispatchSoftKeyboardDeactivateEvent = m_textView != nullptr && m_textView->isFirstResponder();
+}
+
+void CTStageTextCntlr::keyboardDidHide() {
+    if (m_stageText == nullptr)
+        return;
+    if ((m_stageText->compatibility() & CTStageText::kCompatAlwaysReportKeyboardHide) != 0)
+        m_dispatchSoftKeyboardDeactivateEvent = true;
+    if (!m_dispatchSoftKeyboardDeactivateEvent)
+        return;
+    const bool userTriggered = m_softKeyboardDeactivateTriggerType == 1;
+    m_softKeyboardDeactivateTriggerType = 0;
+    // The stage goes back before script hears of the hide: a listener may
+    // dispose of the StageText, and this controller with it.
+    if (CTStageView* view = stageView()) {
+        if (m_softKeyboardPanningEnabled && view->viewController() != nullptr)
+            view->viewController()->scrollRectIntoView(view->bounds(), view->bounds());
+        m_softKeyboardOrientationChanging = view->isReorienting();
+    }
+    m_stageText->notifySoftKeyboardDeactivate(userTriggered);
 }

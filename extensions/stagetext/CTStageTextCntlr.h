@@ -3,19 +3,29 @@
 // its delegate, decides whether editing may begin and whether each edit is
 // accepted (the length limit and the restrict map), turns Return in a
 // single-line field into key events, and places the control in the stage
-// view. Every outcome the user causes goes back through its CTStageText.
-// This platform has no soft keyboard, so no keyboard rises or hides and the
-// stage view is never panned.
+// view. It observes the soft keyboard's notices: the first responder
+// reports the keyboard's rectangle when it shows, and a control that was
+// editing when the keyboard began to hide reports the hide. Every outcome
+// the user causes goes back through its CTStageText. While the keyboard is
+// up the stage view is panned so that the control shows above it, unless
+// the application asks for no panning.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "extensions/stagetext/RestrictMap.h"
+#include "platform/ioskit/SoftKeyboard.h"
 #include "platform/ioskit/TextControl.h"
 
+namespace ioskit {
+class PropertyListValue;
+}  // namespace ioskit
+
 class CTStageText;
+class CTStageView;
 
 namespace coreplayer {
 class View;
@@ -25,6 +35,9 @@ class CTStageTextCntlr final : public ioskit::TextControlDelegate {
 public:
     CTStageTextCntlr(CTStageText* stageText, bool multiline);
     ~CTStageTextCntlr() override;
+    // Forgets the CTStageText and stops observing the keyboard: called
+    // before the CTStageText goes, so that no notice reaches it after.
+    void detach();
 
     // The control, made on first use.
     ioskit::TextControl& textView();
@@ -37,6 +50,8 @@ public:
     std::u16string text() { return textView().text(); }
     void setAutoCorrect(bool on) { textView().setAutocorrectionType(on ? 2 : 1); }
     void setVisible(bool visible) { textView().setHidden(!visible); }
+    // A one-point border in the border colour, or none.
+    void setBorder(bool on) { textView().setBorderWidth(on ? 1.0 : 0.0); }
 
     // ---- State ----
     // False while the control is in a stage view whose interaction is off.
@@ -69,15 +84,33 @@ public:
     void didChangeText() override;
     bool shouldReturn() override;
 
+    // ---- The soft keyboard's notices ----
+    void keyboardDidShow(const ioskit::PropertyListValue* userInfo);
+    void keyboardWillHide();
+    void keyboardDidHide();
+
 private:
-    CTStageText* const m_stageText;
+    // The platform's view of the stage the control is shown in, or null.
+    CTStageView* stageView() const;
+    // Asks the stage view's controller to bring the control into the part
+    // of the view the keyboard leaves (keyboard frame in points).
+    void panStageForVisibility(const ioskit::KeyboardFrame& keyboard);
+
+    CTStageText* m_stageText;
     std::unique_ptr<ioskit::TextControl> m_textView;
     coreplayer::View* m_stageView = nullptr;
     const bool m_multiline;
     bool m_editable = true;
-    // Whether the next keyboard hide is reported: with no keyboard here,
-    // it stays as made.
+    // Whether the next keyboard hide is reported.
     bool m_dispatchSoftKeyboardDeactivateEvent = true;
+    // 1 when Return sent the keyboard down ("userTriggered").
+    int32_t m_softKeyboardDeactivateTriggerType = 0;
+    std::vector<uint64_t> m_keyboardObservers;
     bool m_disableInteraction = false;
+    // Off when the application descriptor's soft-keyboard behaviour is
+    // "none".
+    const bool m_softKeyboardPanningEnabled;
+    // The keyboard went down while the view turned: it rises again.
+    bool m_softKeyboardOrientationChanging = false;
     std::unique_ptr<RestrictMap> m_restrictMap;
 };

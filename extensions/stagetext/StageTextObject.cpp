@@ -6,6 +6,7 @@
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "display/StageObject.h"
+#include "display/bitmapdata/BitmapDataImpl.h"
 #include "display/bitmapdata/BitmapDataObject.h"
 #include "display/geom/ScriptGeometry.h"
 #include "display/geometry/Rect.h"
@@ -412,8 +413,11 @@ void StageTextObject::drawViewPortToBitmapData(Nerith::ScriptInstance* bitmap) {
     // An unset view port is 0 × 0 (its edges are all the same value).
     if (double(data->get_height()) != m_bottom - m_top || double(data->get_width()) != m_right - m_left)
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, Nerith::kErrorInvalidParameter);
-    // Without pixels of the control the bitmap keeps its own.
-    platform.drawViewPortToBitmapData();
+    // A bitmap without pixels answers false and keeps what it has.
+    if (BitmapDataImpl* pixels = data->impl()) {
+        pixels->resolvePendingSource();
+        platform.drawViewPortToBitmapData(*pixels);
+    }
 }
 
 void StageTextObject::dispose() {

@@ -50,14 +50,14 @@ public:
     // The view port as the native control's integer rectangle; {0, 0, 0, 0}
     // while unset.
     SRECT viewPortRect() const;
-    // "softKeyboardActivate" with the keyboard's rectangle (view pixels).
-    void onSoftKeyboardActivate(const SRECT& rect);
-    void onSoftKeyboardDeactivate(Nerith::String* triggerType);
 
     // ---- StageTextCallback ----
     void onFocusChange(bool gained) override;
     void onChange() override;
     bool onSoftKeyboardActivating() override;
+    // "softKeyboardActivate" with the keyboard's rectangle (view pixels).
+    void onSoftKeyboardActivate(const SRECT& rect) override;
+    void onSoftKeyboardDeactivate(Nerith::String* triggerType) override;
     bool onKeyEvent(ZarvoKey& key, bool down) override;
     void onComplete() override;
 

@@ -1,6 +1,7 @@
 #include "extensions/stagetext/StageTextStyle.h"
 
 #include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/strings/VmString.h"
 
 StageTextStyle::StageTextStyle(TXgc::GC* gc, bool visible)
@@ -11,9 +12,12 @@ StageTextStyle::~StageTextStyle() {
     // heap down may outlive its strings: they are gone with the heap.
     if (gc()->isDestroying())
         return;
-    replace(spare, nullptr);
-    replace(locale, nullptr);
-    replace(fontFamily, nullptr);
+    // The style may go with its StageText inside a sweep, where a string
+    // dying in the same sweep may be gone already: the collector's own
+    // release of a dying holder's fields leaves such a string untouched.
+    TXgc::GCBase::clearRCField(&spare);
+    TXgc::GCBase::clearRCField(&locale);
+    TXgc::GCBase::clearRCField(&fontFamily);
 }
 
 void StageTextStyle::replace(Nerith::String*& slot, Nerith::String* value) {

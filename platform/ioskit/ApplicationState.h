@@ -20,6 +20,8 @@ void registerForRemoteNotificationTypes(uint32_t mask);
 bool isIdleTimerDisabled();
 void setIdleTimerDisabled(bool disabled);
 
+// Posted (with no object) as the application is about to resign active.
+inline constexpr const char* kWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
 // Posted (with no object) when the status bar is hidden or shown.
 inline constexpr const char* kStatusBarDidChangeNotification = "UIApplicationDidChangeStatusBarFrameNotification";
 bool isStatusBarHidden();

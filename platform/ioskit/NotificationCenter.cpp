@@ -1,5 +1,6 @@
 #include "platform/ioskit/NotificationCenter.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ioskit {
@@ -29,7 +30,13 @@ void NotificationCenter::removeObserver(uint64_t token) {
 void NotificationCenter::post(std::string_view name, const void* object, const PropertyListValue* userInfo) {
     const std::vector<Entry> observers = m_entries;
     for (const Entry& entry : observers) {
-        if (entry.name == name)
+        if (entry.name != name)
+            continue;
+        // An observer removed by an earlier one may belong to an object that
+        // is gone.
+        const bool registered = std::any_of(m_entries.begin(), m_entries.end(),
+                                            [&](const Entry& current) { return current.token == entry.token; });
+        if (registered)
             entry.observer(object, userInfo);
     }
 }

@@ -26,8 +26,8 @@ public:
     uint64_t addObserver(std::string_view name, Observer observer);
     uint64_t addObserver(std::string_view name, InfoObserver observer);
     void removeObserver(uint64_t token);
-    // Observers added or removed by an observer take effect from the next
-    // post.
+    // Observers added by an observer hear from the next post on; one
+    // removed by an observer hears nothing more, this post included.
     void post(std::string_view name, const void* object, const PropertyListValue* userInfo = nullptr);
 
 private:

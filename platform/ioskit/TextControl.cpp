@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ioskit/InputResponder.h"
+#include "platform/ioskit/SoftKeyboard.h"
 
 namespace ioskit {
 
@@ -24,8 +25,12 @@ enum ControlKeyNumber : int32_t {
 }  // namespace
 
 TextControl::~TextControl() {
-    if (g_keyboardFocus == this)
+    // The owner may be going inside a collection, where no notice may run
+    // code: the keyboard goes down without a word.
+    if (g_keyboardFocus == this) {
         g_keyboardFocus = nullptr;
+        SoftKeyboard::dropSilently();
+    }
 }
 
 TextControl* TextControl::keyboardFocus() {
@@ -49,18 +54,24 @@ bool TextControl::becomeFirstResponder() {
         return false;
     if (m_delegate != nullptr && !m_delegate->shouldBeginEditing())
         return false;
+    // The keyboard stays up from one control to the next.
     if (g_keyboardFocus != nullptr && g_keyboardFocus != this)
-        g_keyboardFocus->resignFirstResponder();
+        g_keyboardFocus->endEditing();
     m_firstResponder = true;
     g_keyboardFocus = this;
     if (m_delegate != nullptr)
         m_delegate->didBeginEditing();
+    SoftKeyboard::controlBecameFirstResponder();
     return true;
 }
 
 void TextControl::resignFirstResponder() {
     if (!m_firstResponder)
         return;
+    SoftKeyboard::controlResigns([this] { endEditing(); });
+}
+
+void TextControl::endEditing() {
     m_firstResponder = false;
     if (g_keyboardFocus == this)
         g_keyboardFocus = nullptr;

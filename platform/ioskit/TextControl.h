@@ -8,6 +8,7 @@
 // keys while it edits).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -59,14 +60,20 @@ public:
     void setText(const std::u16string& text);
     const std::string& fontName() const { return m_fontName; }
     double fontSize() const { return m_fontSize; }
+    // As the platform's fonts are made: 1 to 1000 points.
     void setFont(const std::string& name, double size) {
         m_fontName = name;
-        m_fontSize = size;
+        m_fontSize = std::clamp(size, 1.0, 1000.0);
     }
     Color textColor() const { return m_textColor; }
     void setTextColor(Color color) { m_textColor = color; }
     Color backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(Color color) { m_backgroundColor = color; }
+    // The layer's border, drawn inside the bounds, in points (0: none).
+    double borderWidth() const { return m_borderWidth; }
+    void setBorderWidth(double width) { m_borderWidth = width; }
+    Color borderColor() const { return m_borderColor; }
+    void setBorderColor(Color color) { m_borderColor = color; }
     // 0 left, 1 centre, 2 right.
     int32_t textAlignment() const { return m_alignment; }
     void setTextAlignment(int32_t alignment) { m_alignment = alignment; }
@@ -101,10 +108,12 @@ public:
 
     // ---- Editing ----
     bool isFirstResponder() const { return m_firstResponder; }
-    // Asks the delegate, then begins editing; false when refused. As on the
-    // phone there is one first responder: the control that held it resigns.
+    // Asks the delegate, then begins editing, and the soft keyboard shows;
+    // false when refused. As on the phone there is one first responder: the
+    // control that held it stops editing, the keyboard staying up.
     bool becomeFirstResponder();
-    // Ends editing (the delegate hears of it) when editing.
+    // Ends editing (the delegate hears of it) when editing; the soft
+    // keyboard hides around it.
     void resignFirstResponder();
     // The control that is editing, which the window's keys reach first;
     // null when none is (main thread only).
@@ -129,6 +138,8 @@ public:
     bool pressKey(const KeyPress& key);
 
 private:
+    // Editing ends, the keyboard left as it is.
+    void endEditing();
     bool replace(size_t start, size_t length, const std::u16string& text);
 
     const Kind m_kind;
@@ -138,6 +149,8 @@ private:
     double m_fontSize = 12;
     Color m_textColor;
     Color m_backgroundColor{0, 0, 0, 0};
+    double m_borderWidth = 0;
+    Color m_borderColor{0.5, 0.5, 0.5, 1};
     int32_t m_alignment = 0;
     int32_t m_keyboardType = 0;
     int32_t m_returnKeyType = 0;

@@ -12,6 +12,7 @@
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ioskit/ApplicationState.h"
 #include "platform/ioskit/DeviceProfile.h"
+#include "platform/ioskit/NotificationCenter.h"
 #include "content/ScriptPlayer.h"
 #include "media/audio/SoundMix.h"
 #include "player/PlayerEntryGuard.h"
@@ -53,6 +54,7 @@ void CTAppLifecycle::applicationWillResignActive() {
     if (m_inResignation)
         return;
     m_inResignation = true;
+    ioskit::NotificationCenter::defaultCenter().post(ioskit::kWillResignActiveNotification, nullptr);
     PlayerEntryGuard guard(m_player);
     guard.run([&] {
         if (isAudioAllowedInBackground()) {

@@ -18,6 +18,7 @@
 #include "platform/ioskit/EAGLLayer.h"
 
 class CTPlayer;
+class CTStageViewController;
 class DisplayContext;
 
 namespace ioskit {
@@ -136,6 +137,10 @@ public:
     // The view's transform in its superview (the keyboard scroll's).
     const CTViewTransform& transform() const { return m_transform; }
     void setTransform(const CTViewTransform& transform) { m_transform = transform; }
+    // The controller that scrolls the view above the keyboard, while one
+    // exists.
+    CTStageViewController* viewController() const { return m_viewController; }
+    void setViewController(CTStageViewController* controller) { m_viewController = controller; }
     // Pixels per point (1 or 2).
     int32_t scale() const { return m_scale; }
     // The content size times the scale.
@@ -200,6 +205,7 @@ private:
     CTViewRect m_frame;
     CTViewRect m_bounds;
     CTViewTransform m_transform;
+    CTStageViewController* m_viewController = nullptr;
     float m_contentWidth = 0;
     float m_contentHeight = 0;
     int32_t m_scale = 1;

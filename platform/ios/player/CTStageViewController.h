@@ -9,7 +9,14 @@
 
 class CTStageViewController {
 public:
-    explicit CTStageViewController(CTStageView& stageView) : m_stageView(stageView) {}
+    // The view knows its controller while the controller lives.
+    explicit CTStageViewController(CTStageView& stageView) : m_stageView(stageView) {
+        m_stageView.setViewController(this);
+    }
+    ~CTStageViewController() {
+        if (m_stageView.viewController() == this)
+            m_stageView.setViewController(nullptr);
+    }
     CTStageViewController(const CTStageViewController&) = delete;
     CTStageViewController& operator=(const CTStageViewController&) = delete;
 

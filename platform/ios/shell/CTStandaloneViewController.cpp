@@ -14,6 +14,7 @@
 #include "platform/ioskit/ApplicationState.h"
 #include "platform/ioskit/DeviceOrientation.h"
 #include "platform/ioskit/NotificationCenter.h"
+#include "platform/ioskit/SoftKeyboard.h"
 #include "platform/ioskit/Timer.h"
 #include "player/ComponentFactory.h"
 #include "player/PlayerEntryGuard.h"
@@ -221,6 +222,7 @@ void CTStandaloneViewController::setOrientation(int32_t orientation) {
     if (m_stageLoaded && !m_reorienting && orientation != 0 && orientation != m_orientation) {
         ioskit::NotificationCenter::defaultCenter().post(kWillRotateNotification, this);
         m_reorienting = true;
+        ioskit::SoftKeyboard::turnBegins();
         // The status bar overlays the view: its frames take no room.
         const auto context = std::make_shared<CTViewRotationContext>(m_bounds, m_orientation, orientation,
                                                                      CTViewRect{}, CTViewRect{});
@@ -247,6 +249,7 @@ void CTStandaloneViewController::willRotate(int32_t orientation) {
         dispatchOrientationChanging(m_orientation, orientation);
     m_pendingOrientation = orientation;
     m_reorienting = true;
+    ioskit::SoftKeyboard::turnBegins();
     // The system turns the view: a quarter turn swaps its axes.
     const CTViewRotationContext context(m_bounds, m_orientation, orientation, CTViewRect{}, CTViewRect{});
     setRootViewFrame(
@@ -261,6 +264,8 @@ void CTStandaloneViewController::didRotate() {
 
 void CTStandaloneViewController::didReorientFromOrientation(int32_t oldOrientation) {
     m_reorienting = false;
+    // Interface orientations 3 and 4 are the landscape ones.
+    ioskit::SoftKeyboard::turnEnds(m_orientation == 3 || m_orientation == 4);
     if (m_stageLoaded) {
         updateLayout(false);
         if (m_player != nullptr && m_player->displayList() != nullptr) {

@@ -69,10 +69,37 @@ TEST_F(ApplicationClassesTest, ANativeWindowIsMadeFromItsOptions) {
         const struct {
             const char* name;
             const char* value;
-        } defaults[] = {{"systemChrome", "standard"}, {"transparent", "false"}, {"resizable", "true"},
-                        {"maximizable", "true"},      {"minimizable", "true"},  {"owner", "null"}};
+        } defaults[] = {{"type", "normal"},     {"systemChrome", "standard"}, {"renderMode", "auto"},
+                        {"transparent", "false"}, {"resizable", "true"},       {"maximizable", "true"},
+                        {"minimizable", "true"},  {"owner", "null"}};
         for (const auto& d : defaults)
             EXPECT_EQ(read(toplevel, options, d.name), d.value) << d.name;
+
+        // The texts of the tables only, in their exact case; a refused text
+        // leaves the stored one.
+        const struct {
+            const char* name;
+            const char* value;
+            int32_t error;
+            const char* reads;
+        } settings[] = {
+            {"systemChrome", "none", -1, "none"},      {"systemChrome", "Standard", 2004, "none"},
+            {"type", "utility", -1, "utility"},        {"type", "window", 2004, "utility"},
+            {"renderMode", "direct", -1, "direct"},    {"renderMode", "GPU", 2004, "direct"},
+            {"renderMode", nullptr, 2004, "direct"},
+        };
+        for (const auto& s : settings) {
+            const Nerith::TaggedValue value =
+                s.value != nullptr ? Nerith::stringValue(core.internCString(s.value)) : Nerith::kNullObjectValue;
+            const Raised error = raised(core, [&] {
+                toplevel->setPublicProperty(options->toValue(), core.internCString(s.name), value);
+            });
+            EXPECT_EQ(error.id, s.error) << s.name << " " << (s.value != nullptr ? s.value : "null");
+            if (s.error != -1) {
+                EXPECT_EQ(error.name, "ArgumentError");
+            }
+            EXPECT_EQ(read(toplevel, options, s.name), s.reads) << s.name;
+        }
         Nerith::ScriptInstance* window =
             constructPlayerClass(toplevel, Abc::NativeWindow::kClassId, {options->toValue()});
         EXPECT_EQ(static_cast<PlayerScript::WindowObject*>(window)->stage(), nullptr);

@@ -6,25 +6,43 @@
 // children as script counts them, and the window's keys reaching a focused
 // StageText.
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "PlayerLibraryConstants.h"
 #include "display/DisplayList.h"
+#include "display/SObject.h"
 #include "display/StageObject.h"
 #include "display/geometry/Matrix.h"
+#include "display/bitmapdata/BitmapDataImpl.h"
+#include "display/bitmapdata/BitmapDataObject.h"
 #include "extensions/stagetext/CTStageText.h"
 #include "extensions/stagetext/RestrictMap.h"
+#include "extensions/stagetext/StageTextCallback.h"
 #include "extensions/stagetext/StageTextImplObject.h"
 #include "extensions/stagetext/StageTextObject.h"
 #include "content/ScriptPlayer.h"
 #include "platform/ios/app/CTUtilities.h"
 #include "platform/ios/player/CTInputHandler.h"
 #include "platform/ioskit/FontFamilies.h"
+#include "platform/ios/app/CTAppDescriptor.h"
+#include "platform/ios/player/CTStageView.h"
+#include "platform/ios/player/CTStageViewController.h"
+#include "platform/ioskit/Bundle.h"
+#include "platform/ioskit/ApplicationState.h"
 #include "platform/ioskit/InputResponder.h"
+#include "platform/ioskit/NotificationCenter.h"
+#include "platform/ioskit/SoftKeyboard.h"
 #include "player/script/PlayerCodeContext.h"
+#include "player/view/View.h"
 #include "platform/ioskit/TextControl.h"
 #include "tests/player/script/events/EventTestSupport.h"
+#include "tests/display/support/HeadlessViewClient.h"
+#include "tests/render/software/support/PngFile.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/strings/StringText.h"
 
@@ -265,6 +283,375 @@ TEST_F(StageTextTest, TappingTypingAndReturnRaiseTheirEvents) {
         setProperty(scene, stageText, "editable", Nerith::kFalseValue);
         scene.callMethod(stageText, "assignFocus");
         EXPECT_FALSE(control.isFirstResponder());
+    });
+}
+
+// The main bundle, for a while, is a folder whose descriptor sets one key;
+// the screen scale is decided again under it.
+class DescriptorBundle {
+public:
+    DescriptorBundle(const char* key, const char* value) : m_previous(ioskit::Bundle::main().path()) {
+        char pattern[] = "/tmp/stagetext-bundle-XXXXXX";
+        m_root = mkdtemp(pattern) != nullptr ? pattern : "";
+        std::ofstream(m_root + "/Info.plist") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                                              << "<key>" << key << "</key><string>" << value
+                                              << "</string></dict></plist>";
+        ioskit::Bundle::setMainBundlePath(m_root);
+        CTAppDescriptor::resetForTesting();
+        CTUtilities::resetForTesting();
+    }
+    ~DescriptorBundle() {
+        ioskit::Bundle::setMainBundlePath(m_previous);
+        CTAppDescriptor::resetForTesting();
+        CTUtilities::resetForTesting();
+        std::filesystem::remove_all(m_root);
+    }
+
+private:
+    std::string m_previous;
+    std::string m_root;
+};
+
+// The rectangle script reads for the profile's keyboard: its frame in
+// points times the integer part of the screen's scale.
+std::string keyboardRectText() {
+    const int32_t scale = int32_t(CTUtilities::scale());
+    const ioskit::KeyboardFrame frame = ioskit::SoftKeyboard::frame();
+    return "(x=" + std::to_string(int32_t(frame.x) * scale) + ", y=" + std::to_string(int32_t(frame.y) * scale) +
+           ", w=" + std::to_string(int32_t(frame.width) * scale) +
+           ", h=" + std::to_string(int32_t(frame.height) * scale) + ")";
+}
+
+TEST_F(StageTextTest, TheKeyboardRisesOverItsRectangleAndReturnSendsItDown) {
+    DescriptorBundle highResolution("CTRequestedDisplayResolution", "high");
+    withStageText([](EventScene& scene) {
+        display_testing::HeadlessViewClient client(640, 1136);
+        coreplayer::View view(scene.player.displayList(), &client);
+        StageTextObject* stageText = newStageText(scene);
+        setProperty(scene, stageText, "stage", scene.stage()->toValue());
+        Nerith::ScriptInstance* log = scene.newLog();
+        for (const char* type : {"softKeyboardActivating", "focusIn", "softKeyboardActivate", "change", "keyDown",
+                                 "keyUp", "softKeyboardDeactivate", "focusOut"})
+            record(scene, stageText, type, log);
+        Nerith::ScriptInstance* hide = scene.newRecorder("hide", scene.newLog());
+        scene.listen(stageText, "softKeyboardDeactivate", scene.method(hide, "recordAndKeep"));
+        const auto lastTrigger = [&] {
+            return shown(scene, scene.property(Nerith::scriptObjectOf(scene.property(hide, "last")), "triggerType"));
+        };
+        const auto stageKeyboardRect = [&] { return shown(scene, scene.property(scene.stage(), "softKeyboardRect")); };
+
+        ioskit::TextControl& control = controlOf(stageText);
+        ASSERT_NE(control.superview(), nullptr) << "in the stage's view";
+        ASSERT_TRUE(control.tap());
+        EXPECT_TRUE(ioskit::SoftKeyboard::isShown());
+        EXPECT_EQ(stageKeyboardRect(), keyboardRectText());
+        EXPECT_EQ(stageKeyboardRect(), "(x=0, y=704, w=640, h=432)") << "the default profile at scale 2";
+        EXPECT_TRUE(control.type(u"a"));
+        EXPECT_TRUE(control.type(u"b"));
+        control.pressReturn();
+        EXPECT_EQ(scene.entries(log),
+                  (std::vector<std::string>{"softKeyboardActivating@2", "focusIn@2", "softKeyboardActivate@2",
+                                            "change@2", "change@2", "keyDown@2", "keyUp@2",
+                                            "softKeyboardDeactivate@2"}))
+            << "no focusOut from Return";
+        EXPECT_EQ(lastTrigger(), "userTriggered");
+        EXPECT_EQ(stageKeyboardRect(), "(x=0, y=0, w=0, h=0)");
+        EXPECT_FALSE(ioskit::SoftKeyboard::isShown());
+
+        // A prevented key press keeps the keyboard up; giving up the
+        // editing otherwise is the content's doing.
+        Nerith::ScriptInstance* keptLog = scene.newLog();
+        record(scene, stageText, "softKeyboardDeactivate", keptLog);
+        Nerith::ScriptInstance* preventer = scene.newRecorder("prevent", scene.newLog());
+        scene.listen(stageText, "keyDown", scene.method(preventer, "recordAndPrevent"));
+        ASSERT_TRUE(control.tap());
+        control.pressReturn();
+        EXPECT_TRUE(control.isFirstResponder());
+        EXPECT_TRUE(ioskit::SoftKeyboard::isShown());
+        EXPECT_TRUE(scene.entries(keptLog).empty());
+        control.resignFirstResponder();
+        EXPECT_EQ(scene.entries(keptLog), (std::vector<std::string>{"softKeyboardDeactivate@2"}));
+        EXPECT_EQ(lastTrigger(), "contentTriggered");
+
+        // A prevented keyboard: no editing, no keyboard.
+        scene.listen(stageText, "softKeyboardActivating", scene.method(preventer, "recordAndPrevent"));
+        EXPECT_FALSE(control.tap());
+        EXPECT_FALSE(control.isFirstResponder());
+        EXPECT_FALSE(ioskit::SoftKeyboard::isShown());
+        setProperty(scene, stageText, "stage", Nerith::kNullObjectValue);
+    });
+}
+
+TEST_F(StageTextTest, FontSizesAreScriptPixelsOverTheScreenScaleTimesTheStageScale) {
+    DescriptorBundle highResolution("CTRequestedDisplayResolution", "high");
+    ASSERT_EQ(CTUtilities::scale(), 2.0f);
+    withStageText([](EventScene& scene) {
+        StageTextObject* stageText = newStageText(scene);
+        setProperty(scene, stageText, "stage", scene.stage()->toValue());
+        DisplayList* list = scene.stage()->displayList();
+        // The display matrix maps twips to view pixels: 1/20 is a stage
+        // scale of 1.
+        for (const auto& [stageScale, points] : {std::pair{1.0, 6.0}, {2.0, 12.0}}) {
+            MATRIX matrix = list->getDisplayMatrix();
+            matrix.setA(stageScale / 20);
+            matrix.setD(stageScale / 20);
+            list->setDisplayMatrix(matrix);
+            scene.core.onStageResize(scene.stage());
+            EXPECT_EQ(controlOf(stageText).fontSize(), points) << stageScale;
+        }
+        setProperty(scene, stageText, "stage", Nerith::kNullObjectValue);
+    });
+}
+
+TEST_F(StageTextTest, AControlUnderTheKeyboardPansTheStageUnlessTheApplicationSaysNone) {
+    for (const char* behavior : {"pan", "none"}) {
+        DescriptorBundle bundle("CTSoftKeyboardBehavior", behavior);
+        withStageText([&](EventScene& scene) {
+            display_testing::HeadlessViewClient client(320, 568);
+            coreplayer::View view(scene.player.displayList(), &client);
+            CTStageView stageView(320, 568, 1);
+            CTStageViewController stageViewController(stageView);
+            scene.player.attachStageView(&stageView);
+            StageTextObject* stageText = newStageText(scene);
+            setProperty(scene, stageText, "stage", scene.stage()->toValue());
+            // 400 points down, 20 high, under the stage's display matrix.
+            setProperty(scene, stageText, "viewPort", newRect(scene, 0, 20, 10, 1));
+            ioskit::TextControl& control = controlOf(stageText);
+            const double keyboardTop = stageView.bounds().height - ioskit::SoftKeyboard::kPortraitHeight;
+            ASSERT_GT(control.frame().y + control.frame().height, keyboardTop) << "under the keyboard";
+
+            ASSERT_TRUE(control.tap());
+            const bool pans = std::string(behavior) == "pan";
+            if (pans) {
+                EXPECT_LT(stageView.transform().ty, 0) << behavior;
+                EXPECT_LE(control.frame().y + control.frame().height + stageView.transform().ty, keyboardTop)
+                    << "above the keyboard";
+            } else {
+                EXPECT_EQ(stageView.transform().ty, 0) << behavior;
+            }
+            control.pressReturn();
+            EXPECT_EQ(stageView.transform().ty, 0) << "back with the hide";
+            setProperty(scene, stageText, "stage", Nerith::kNullObjectValue);
+            scene.player.attachStageView(nullptr);
+        });
+    }
+}
+
+// A root view that is turning or not, as the test says.
+class TurningRoot final : public CTOrientationChaining {
+public:
+    int32_t orientation() const override { return 1; }
+    int32_t pendingOrientation() const override { return 1; }
+    bool autoOrients() const override { return true; }
+    int32_t aspectRatio() const override { return 3; }
+    bool isReorienting() const override { return turning; }
+    int32_t deviceOrientation() const override { return 1; }
+    void setOrientation(int32_t) override {}
+    void setAutoOrients(bool) override {}
+    void setAspectRatio(int32_t) override {}
+    bool turning = false;
+};
+
+TEST_F(StageTextTest, TurningTheDeviceWithTheKeyboardUpAsksForItAgain) {
+    withStageText([](EventScene& scene) {
+        display_testing::HeadlessViewClient client(320, 568);
+        coreplayer::View view(scene.player.displayList(), &client);
+        CTStageView stageView(320, 568, 1);
+        TurningRoot root;
+        stageView.setOrientationChain(&root);
+        scene.player.attachStageView(&stageView);
+        StageTextObject* stageText = newStageText(scene);
+        setProperty(scene, stageText, "stage", scene.stage()->toValue());
+        Nerith::ScriptInstance* log = scene.newLog();
+        for (const char* type : {"softKeyboardActivating", "softKeyboardActivate", "softKeyboardDeactivate"})
+            record(scene, stageText, type, log);
+        ioskit::TextControl& control = controlOf(stageText);
+        ASSERT_TRUE(control.tap());
+        root.turning = true;
+        ioskit::SoftKeyboard::turnBegins();
+        root.turning = false;
+        ioskit::SoftKeyboard::turnEnds(true);
+        EXPECT_TRUE(control.isFirstResponder()) << "the editing goes on";
+        EXPECT_EQ(scene.entries(log),
+                  (std::vector<std::string>{"softKeyboardActivating@2", "softKeyboardActivate@2",
+                                            "softKeyboardDeactivate@2", "softKeyboardActivating@2",
+                                            "softKeyboardActivate@2"}));
+        EXPECT_EQ(ioskit::SoftKeyboard::frame(), (ioskit::KeyboardFrame{0, 320 - 162, 568, 162})) << "landscape";
+        control.resignFirstResponder();
+        ioskit::SoftKeyboard::turnEnds(false);
+        setProperty(scene, stageText, "stage", Nerith::kNullObjectValue);
+        scene.player.attachStageView(nullptr);
+    });
+}
+
+// What a StageText's platform side tells its owner, by name.
+class LoggingCallback final : public StageTextCallback {
+public:
+    void onFocusChange(bool gained) override { log.push_back(gained ? "focusIn" : "focusOut"); }
+    void onChange() override { log.push_back("change"); }
+    bool onSoftKeyboardActivating() override {
+        log.push_back("activating");
+        return false;
+    }
+    void onSoftKeyboardActivate(const SRECT&) override { log.push_back("activate"); }
+    void onSoftKeyboardDeactivate(Nerith::String*) override { log.push_back("deactivate"); }
+    bool onKeyEvent(ZarvoKey&, bool) override { return false; }
+    void onComplete() override {}
+    std::vector<std::string> log;
+};
+
+TEST_F(StageTextTest, APlatformSideGoingWhileEditingPostsNoNotice) {
+    withStageText([](EventScene& scene) {
+        // The other side hears every hide that is posted.
+        LoggingCallback otherLog;
+        CTStageText other(&otherLog, &scene.core, scene.toplevel, false, CTStageText::kCompatAlwaysReportKeyboardHide);
+        other.controller().textView();
+        LoggingCallback goingLog;
+        auto going = std::make_unique<CTStageText>(&goingLog, &scene.core, scene.toplevel, false,
+                                                   CTStageText::kCompatAlwaysReportKeyboardHide);
+        ASSERT_TRUE(going->controller().textView().tap());
+        EXPECT_EQ(goingLog.log, (std::vector<std::string>{"activating", "focusIn", "activate"}));
+        otherLog.log.clear();
+        going.reset();
+        EXPECT_TRUE(otherLog.log.empty()) << "as inside a collection: nothing runs";
+        EXPECT_FALSE(ioskit::SoftKeyboard::isShown());
+        EXPECT_EQ(ioskit::TextControl::keyboardFocus(), nullptr);
+
+        // Later notices reach only the side that is left; the application
+        // resigning active ends its editing.
+        ASSERT_TRUE(other.controller().textView().tap());
+        ioskit::NotificationCenter::defaultCenter().post(ioskit::kWillResignActiveNotification, nullptr);
+        EXPECT_FALSE(other.controller().textView().isFirstResponder());
+        EXPECT_EQ(otherLog.log, (std::vector<std::string>{"activating", "focusIn", "activate", "focusOut", "deactivate"}));
+    });
+}
+
+TEST_F(StageTextTest, LimitsAndSelectionFollowTheContentsLevel) {
+    withStageText([](EventScene& scene) {
+        // Deleting while the text is over maxChars: allowed before the
+        // limit held for every edit, refused from then on while the result
+        // is still over it.
+        const struct {
+            uint32_t compatibility;
+            bool deletes;
+        } kLimits[] = {{0, true}, {CTStageText::kCompatLimitEveryEdit, false}};
+        for (const auto& row : kLimits) {
+            LoggingCallback log;
+            CTStageText platform(&log, &scene.core, scene.toplevel, false, row.compatibility);
+            ioskit::TextControl& control = platform.controller().textView();
+            control.setText(u"abcdefg");
+            platform.setMaxChars(5);
+            ASSERT_TRUE(control.tap());
+            EXPECT_EQ(control.deleteBackward(), row.deletes) << row.compatibility;
+            control.resignFirstResponder();
+        }
+        LoggingCallback log;
+        CTStageText limited(&log, &scene.core, scene.toplevel, false, CTStageText::kCompatLimitEveryEdit);
+        ioskit::TextControl& control = limited.controller().textView();
+        control.setText(u"abcdef");
+        limited.setMaxChars(5);
+        ASSERT_TRUE(control.tap());
+        EXPECT_TRUE(control.deleteBackward()) << "down to the limit";
+        EXPECT_EQ(control.text(), u"abcde");
+        control.resignFirstResponder();
+
+        // A single line selects all from the level that allows it, and
+        // never a part.
+        const struct {
+            uint32_t compatibility;
+            int32_t from, to;
+            size_t start, end;
+        } kSelections[] = {
+            {0, 0, 3, 3, 3},
+            {CTStageText::kCompatSingleLineSelectAll, 0, 3, 0, 3},
+            {CTStageText::kCompatSingleLineSelectAll, 1, 2, 3, 3},
+        };
+        for (const auto& row : kSelections) {
+            CTStageText platform(&log, &scene.core, scene.toplevel, false, row.compatibility);
+            platform.controller().setText(u"abc");
+            platform.selectRange(row.from, row.to);
+            EXPECT_EQ(platform.controller().textView().selectionStart(), row.start) << row.from << "," << row.to;
+            EXPECT_EQ(platform.controller().textView().selectionEnd(), row.end) << row.from << "," << row.to;
+        }
+    });
+}
+
+TEST_F(StageTextTest, AlignmentsShowAsTheControlCan) {
+    withStageText([](EventScene& scene) {
+        StageTextObject* stageText = newStageText(scene);
+        // The control's 0 is left, 1 centre, 2 right.
+        const struct {
+            const char* align;
+            int32_t shown;
+        } kAlignments[] = {{"left", 0}, {"right", 2}, {"center", 1}, {"justify", 0}, {"start", 0}, {"end", 2}};
+        for (const auto& row : kAlignments) {
+            setProperty(scene, stageText, "textAlign", scene.string(row.align));
+            EXPECT_EQ(controlOf(stageText).textAlignment(), row.shown) << row.align;
+            EXPECT_EQ(shown(scene, scene.property(stageText, "textAlign")), row.align);
+        }
+    });
+}
+
+// A bitmap's pixels as a straight-alpha image.
+RgbaImage imageOfBitmap(const BitmapDataImpl& bitmap) {
+    RgbaImage image{bitmap.width(), bitmap.height(), {}};
+    for (int32_t y = 0; y < bitmap.height(); y++) {
+        for (int32_t x = 0; x < bitmap.width(); x++) {
+            const uint32_t pixel = bitmap.getPixel32(x, y);
+            image.pixels.insert(image.pixels.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel),
+                                                     uint8_t(pixel >> 24)});
+        }
+    }
+    return image;
+}
+
+TEST_F(StageTextTest, TheViewPortDrawsIntoABitmapWithItsBackgroundBorderAndText) {
+    withStageText([](EventScene& scene) {
+        StageTextObject* stageText = newStageText(scene);
+        setProperty(scene, stageText, "stage", scene.stage()->toValue());
+        setProperty(scene, stageText, "viewPort", newRect(scene, 0, 0, 200, 30));
+        setProperty(scene, stageText, "text", scene.string("Tile 2048"));
+        setProperty(scene, stageText, "color", scene.core.uintToValue(0x203040));
+        CTStageText* platform = stageText->platformStageText();
+        platform->setBackground(true);
+        platform->setBackgroundColor(0xFFF0E0D0);
+        platform->setBorder(true);
+        platform->setBorderColor(0xFF102030);
+        auto* bitmap = static_cast<PlayerScript::BitmapDataObject*>(
+            scene.construct(StageTextAbc::BitmapData::kClassId, {scene.core.intToValue(200), scene.core.intToValue(30),
+                                                                 Nerith::kFalseValue, scene.core.uintToValue(0xFF00FF00)}));
+        scene.callMethod(stageText, "drawViewPortToBitmapData", {bitmap->toValue()});
+        const BitmapDataImpl& pixels = *bitmap->impl();
+
+        // One point of border is one stage pixel here; the background fills
+        // the rest where no glyph is.
+        for (const auto& [x, y] : {std::pair{0, 0}, {199, 0}, {0, 29}, {199, 29}, {100, 0}, {0, 15}, {199, 15}})
+            EXPECT_EQ(pixels.getPixel32(x, y), 0xFF102030u) << x << "," << y;
+        for (const auto& [x, y] : {std::pair{1, 1}, {198, 28}, {190, 15}, {150, 2}})
+            EXPECT_EQ(pixels.getPixel32(x, y), 0xFFF0E0D0u) << x << "," << y;
+        size_t inked = 0;
+        for (int32_t y = 1; y < 29; y++)
+            for (int32_t x = 1; x < 100; x++)
+                inked += pixels.getPixel32(x, y) != 0xFFF0E0D0u;
+        EXPECT_GT(inked, 40u) << "the text shows at the left";
+
+        const std::string path = std::string(TILERUNNER_SCRIPT_DRAWING_REFERENCES) + "/stage-text-view-port.png";
+        EXPECT_EQ(bytesOffReference(imageOfBitmap(pixels), path, 1), std::optional<size_t>(0)) << path;
+
+        // A bitmap without pixels answers false.
+        scene.callMethod(bitmap, "dispose");
+        EXPECT_FALSE(platform->drawViewPortToBitmapData(*bitmap->impl()));
+    });
+}
+
+TEST_F(StageTextTest, FontSizesStayWithinWhatTheControlCanShow) {
+    withStageText([](EventScene& scene) {
+        StageTextObject* stageText = newStageText(scene);
+        for (const auto& [size, points] : {std::pair{0, 1.0}, {-5, 1.0}, {1000000, 1000.0}}) {
+            setProperty(scene, stageText, "fontSize", scene.core.intToValue(size));
+            EXPECT_EQ(controlOf(stageText).fontSize(), points) << size;
+            EXPECT_EQ(shown(scene, scene.property(stageText, "fontSize")), std::to_string(size));
+        }
     });
 }
 
