@@ -73,6 +73,16 @@ struct WordWriter {
     }
 };
 
+// The scaler's own memory comes from the context too: it lives as long as
+// the process, unlike the sfnt supply, which platform shutdown releases.
+FontEngineContext* contextOf(FontAllocator* allocator) { return static_cast<FontEngineContext*>(allocator->owner); }
+void* contextBlock(FontAllocator* allocator, size_t size) { return contextOf(allocator)->allocate(size ? size : 1); }
+void* contextResize(FontAllocator* allocator, void* block, size_t size) {
+    return contextOf(allocator)->reallocate(block, size ? size : 1);
+}
+void contextRelease(FontAllocator* allocator, void* block) { contextOf(allocator)->free(block); }
+int everySwitchOn(FontAllocator*, int) { return 1; }
+
 int engineErrorOf(FontError status) {
     switch (fontErrorKind(status)) {
     case kFontKindOutOfMemory:
@@ -94,12 +104,9 @@ OutlineScaler* OutlineScaler::create(FontEngineFont* font, int mode, int option,
         return nullptr;
     }
     FontEngineFile* file = font->file();
-    FontAllocator* allocator = file->context()->fontAllocator();
-    if (allocator == nullptr) {
-        *error = kFontEngineOutOfMemory;
-        return nullptr;
-    }
     auto* scaler = new OutlineScaler(font, option);
+    scaler->m_allocator = FontAllocator{contextBlock, contextResize, contextRelease, everySwitchOn, file->context()};
+    FontAllocator* allocator = &scaler->m_allocator;
     FontError status = 0;
     scaler->m_source = createMemoryFontSource(allocator, &status, file->data(), file->length(), 0, nullptr);
     if (!status)

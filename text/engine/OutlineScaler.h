@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "text/engine/layout/FontError.h"
+
 class FontEngineFont;
 struct EngineBitmap;
 struct EngineOutlineBuffer;
@@ -54,6 +56,7 @@ private:
     int m_option;
     int m_hinting = kHintingOff;
     int m_rendering = kRenderingNone;
+    FontAllocator m_allocator{};
     FontSource* m_source = nullptr;
     SfntFont* m_sfnt = nullptr;
     GlyphScaler* m_scaler = nullptr;
