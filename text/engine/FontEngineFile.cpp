@@ -24,7 +24,7 @@ FontEngineFile* FontEngineFile::open(FontEngineContext* context, const uint8_t* 
         return nullptr;
     }
     *error = kFontEngineOk;
-    return new FontEngineFile(context, face);
+    return new FontEngineFile(context, face, data, length);
 }
 
 FontEngineFile::~FontEngineFile() {

@@ -22,11 +22,17 @@ public:
 
     FT_FaceRec_* face() const { return m_face; }
     FontEngineContext* context() const { return m_context; }
+    // The font program's bytes (the caller's), for the glyph scaler.
+    const uint8_t* data() const { return m_data; }
+    size_t length() const { return m_length; }
 
 private:
-    FontEngineFile(FontEngineContext* context, FT_FaceRec_* face) : m_context(context), m_face(face) {}
+    FontEngineFile(FontEngineContext* context, FT_FaceRec_* face, const uint8_t* data, size_t length)
+        : m_context(context), m_face(face), m_data(data), m_length(length) {}
     ~FontEngineFile();
 
     FontEngineContext* m_context;
     FT_FaceRec_* m_face;
+    const uint8_t* m_data;
+    size_t m_length;
 };

@@ -5,6 +5,7 @@
 // TextEngineLock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>

@@ -43,6 +43,12 @@ std::vector<uint8_t> nimbusSansTag() {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+std::vector<uint8_t> dejaVuSansFont4Tag() {
+    std::ifstream in(TEST_FONT_DIR "/DejaVuSans.font4", std::ios::binary);
+    EXPECT_TRUE(in) << "the build writes " TEST_FONT_DIR "/DejaVuSans.font4";
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
 FontCharacter* defineFont(ScriptPlayer* movie, const std::vector<uint8_t>& tag, const char* name,
                           uint8_t style) {
     // The movie's bytes belong to the buffer, as a loaded movie's do.

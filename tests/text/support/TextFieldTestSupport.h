@@ -47,6 +47,8 @@ constexpr const char* kDejaVuFace = "DejaVu Sans";
 // its glyphs cover codes 32..126 at least.
 std::vector<uint8_t> nimbusSansTag();
 constexpr const char* kNimbusFace = "Nimbus Sans";
+// The DefineFont4 tag of DejaVu Sans (TrueType outlines), codes 32..126.
+std::vector<uint8_t> dejaVuSansFont4Tag();
 
 // Reads the tag (header included) into the movie through its font handler;
 // the font under its name and style (in the DefineFont4 table for that

@@ -292,7 +292,8 @@ void rasterizeCoverage(CoveragePathSink* s, BitmapRecord* bitmap) {
             sum += line[column + 1];
             double a = std::min(1.0, std::fabs(sum));
             int32_t value = int32_t(a * 65536.0 + 0.5);  // a is not negative: rounds as lround, without the call
-            out[column] = value ? uint8_t((value - (value >> 8) + 128) >> 8) : 0;
+            // No branch for empty pixels: 0 maps to 0 as it is.
+            out[column] = uint8_t((value - (value >> 8) + 128) >> 8);
         }
     }
     bitmap->rowBytes = width;

@@ -149,6 +149,54 @@ TEST_F(FontEngineCharacterTest, GlyphsRenderGrayOrSubpixel) {
     });
 }
 
+TEST_F(FontEngineCharacterTest, TrueTypeDefineFont4GlyphsOutlineAndRender) {
+    withMovie(10, [](CorePlayer&, ScriptPlayer* movie) {
+        FontCharacter* font =
+            text_testing::defineFont(movie, text_testing::dejaVuSansFont4Tag(), text_testing::kDejaVuFace);
+        ASSERT_NE(font, nullptr);
+        ASSERT_NE(font->outlineScaler(), nullptr);
+        MATRIX scale;
+        scale.setFloatScale(1024.0f, 1024.0f);
+        font->prepareOutline(font->glyphForChar('I'), scale);
+        FontCharacter::OutlineSegment segment{};
+        ASSERT_EQ(font->nextOutlineSegment(nullptr, &segment), FontCharacter::kSegmentMove);
+        int drawn = 0;
+        int32_t top = 0;
+        while (font->nextOutlineSegment(nullptr, &segment) == FontCharacter::kSegmentDrawn) {
+            drawn++;
+            EXPECT_TRUE(segment.isLine);
+            top = std::min(top, segment.endY);
+        }
+        EXPECT_EQ(drawn, 4) << "a box, closed back to its start";
+        // DejaVu's cap height, 1493 of 2048 units, above the baseline.
+        EXPECT_NEAR(top, -14930, 20);
+        // 'O' keeps its curves as quadratics.
+        font->prepareOutline(font->glyphForChar('O'), scale);
+        int curves = 0;
+        while (font->nextOutlineSegment(nullptr, &segment) != FontCharacter::kOutlineEnd)
+            curves += segment.isLine ? 0 : 1;
+        EXPECT_GE(curves, 8);
+        const uint16_t glyph = font->glyphForChar('H');
+        MATRIX size;
+        size.setFixedScale(24 << 16, 24 << 16);
+        for (bool hinted : {false, true}) {
+            ASSERT_TRUE(font->renderGlyph(glyph, size, false, hinted)) << hinted;
+            const EngineBitmap gray = font->renderedGlyph();
+            EXPECT_FALSE(gray.subpixel);
+            EXPECT_EQ(gray.pitch, gray.width);
+            EXPECT_GE(gray.height, 18) << "a cap height of 0.729 em at 24 px";
+            EXPECT_LE(gray.height, 19);
+            EXPECT_NEAR(gray.top, 18, 1);
+            ASSERT_TRUE(font->renderGlyph(glyph, size, true, hinted)) << hinted;
+            const EngineBitmap& lcd = font->renderedGlyph();
+            EXPECT_TRUE(lcd.subpixel);
+            EXPECT_EQ(lcd.pitch, lcd.width * 3);
+            // The filter spreads coverage by up to a pixel on each side.
+            EXPECT_NEAR(lcd.width, gray.width, 2);
+        }
+    });
+}
+
 TEST(OutlineSegmentReaderTest, CommandWordsBecomeTwipSegments) {
     // Move to (1, 0.5) units; line to (0, 0); curve through (1, 1) to (2, 0);
     // a line cut short by the buffer's end.

@@ -1,13 +1,14 @@
 // Text drawn by the advanced glyph renderer end to end: lines of glyph runs
-// queued with the DejaVu Sans outlines (DefineFont3) and Nimbus Sans
-// (DefineFont4) at 12 and 24 pixels, under each grid fit and rotated, their
-// images built while the rasterizer paints them, in gray and in sub-pixel
-// (LCD) coverage; compared with images of this renderer's own build
-// (tolerance 1: the outlines go through FreeType, square roots, sines and
+// queued with the DejaVu Sans outlines (DefineFont3), Nimbus Sans (CFF
+// DefineFont4) and DejaVu Sans (TrueType DefineFont4) at 12 to 24 pixels,
+// under each grid fit and rotated, their images built while the rasterizer
+// paints them, in gray and in sub-pixel (LCD) coverage; compared with
+// images of this renderer's own build (tolerance 1: square roots, sines and
 // cosines), and painted alike by one and by several threads.
 // RENDER_UPDATE_REFERENCES=1 writes the references anew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -33,8 +34,10 @@ namespace {
 constexpr int32_t kSceneWidth = 360;
 constexpr int32_t kSceneHeight = 180;
 
+enum SceneFont : int { kSwfFont, kCffFont, kTrueTypeFont };
+
 struct SceneLine {
-    bool fontEngine;
+    SceneFont font;
     int32_t heightTwips;
     int32_t gridFit;
     float rotationDegrees;
@@ -56,19 +59,20 @@ double sceneAdvance(FontCharacter& font, uint16_t code, int32_t heightTwips) {
 
 // The scene's lines queued in the gray and sub-pixel lists (rotated lines
 // are gray).
-void queueSceneLines(GlyphEngine& engine, FontCharacter* swfFont, FontCharacter* engineFont, GlyphRunList& grey,
-                     GlyphRunList& subpixel, bool lcd) {
+void queueSceneLines(GlyphEngine& engine, FontCharacter* const fonts[3], GlyphRunList& grey, GlyphRunList& subpixel,
+                     bool lcd) {
     static const SceneLine lines[] = {
-        {false, 240, 1, 0, 4, 16},     {false, 480, 0, 0, 4, 50},    {false, 480, 2, 0, 4.3, 84},
-        {false, 480, 1, 0, 4.6, 118},  {true, 360, 1, 0, 190, 20},   {true, 240, 0, 0, 190.4, 42},
-        {false, 360, 0, 30, 200, 70},  {false, 240, 2, 0, 4.4, 160},
+        {kSwfFont, 240, 1, 0, 4, 16},        {kSwfFont, 480, 0, 0, 4, 50},      {kSwfFont, 480, 2, 0, 4.3, 84},
+        {kSwfFont, 480, 1, 0, 4.6, 118},     {kCffFont, 360, 1, 0, 190, 20},    {kCffFont, 240, 0, 0, 190.4, 42},
+        {kSwfFont, 360, 0, 30, 200, 70},     {kSwfFont, 240, 2, 0, 4.4, 160},   {kTrueTypeFont, 360, 1, 0, 190, 152},
+        {kTrueTypeFont, 240, 0, 0, 190.4, 172},
     };
     CsmTableRow row = kDefaultCsmRow;
     row.adjustedInside = 0.5f;
     row.adjustedOutside = -0.56f;
     const char* text = "Glyphs 2048!";
     for (const SceneLine& line : lines) {
-        FontCharacter* font = line.fontEngine ? engineFont : swfFont;
+        FontCharacter* font = fonts[line.font];
         const float rotation = float(line.rotationDegrees * 3.14159265358979 / 180);
         const bool sideways = rotation != 0;
         double x = line.x, y = line.y;
@@ -87,13 +91,13 @@ class GlyphRunSceneTest : public text_testing::TextFieldTest {
 protected:
     // The scene painted by one thread (pool null) or several.
     std::vector<uint8_t> paintScene(CorePlayer& player, ScriptPlayer* movie, bool lcd, RenderThreadPool* pool) {
-        FontCharacter* swfFont =
-            text_testing::defineFont(movie, text_testing::dejaVuSansTag(), text_testing::kDejaVuFace);
-        FontCharacter* engineFont =
-            text_testing::defineFont(movie, text_testing::nimbusSansTag(), text_testing::kNimbusFace);
-        EXPECT_NE(swfFont, nullptr);
-        EXPECT_NE(engineFont, nullptr);
-        if (swfFont == nullptr || engineFont == nullptr)
+        FontCharacter* const fonts[3] = {
+            text_testing::defineFont(movie, text_testing::dejaVuSansTag(), text_testing::kDejaVuFace),
+            text_testing::defineFont(movie, text_testing::nimbusSansTag(), text_testing::kNimbusFace),
+            text_testing::defineFont(movie, text_testing::dejaVuSansFont4Tag(), text_testing::kDejaVuFace)};
+        for (FontCharacter* font : fonts)
+            EXPECT_NE(font, nullptr);
+        if (std::find(fonts, fonts + 3, nullptr) != fonts + 3)
             return {};
         GlyphEngine* engine = GlyphEngine::get(&player);
         RColor grey{false}, subpixel{false};
@@ -101,7 +105,7 @@ protected:
         subpixel.setFillType(FillType::SubpixelGlyphs);
         grey.glyphRuns()->setGlyphCache(engine);
         subpixel.glyphRuns()->setGlyphCache(engine);
-        queueSceneLines(*engine, swfFont, engineFont, *grey.glyphRuns(), *subpixel.glyphRuns(), lcd);
+        queueSceneLines(*engine, fonts, *grey.glyphRuns(), *subpixel.glyphRuns(), lcd);
         EdgeList greyEdges, subpixelEdges;
         greyEdges.addRect(0, kSceneWidth, 0, kSceneHeight, &grey, kRuleEvenOdd);
         subpixelEdges.addRect(0, kSceneWidth, 0, kSceneHeight, &subpixel, kRuleEvenOdd);
