@@ -14,9 +14,7 @@ package zarvo.display3D {
     import zarvo.display3D.textures.Texture;
     import zarvo.display3D.textures.TextureBase;
 
-    // The class-level API marker (674) waits for the VM to resolve marked
-    // classes that other classes of the library name as types: Stage3D
-    // returns this one.
+    [API(674)]
     [native(class = "Context3DClass", instance = "Context3DObject", gc = "exact", construct = "none")]
     public final class Context3D extends EventDispatcher {
         public function Context3D();
