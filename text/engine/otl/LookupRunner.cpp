@@ -38,7 +38,7 @@ bool isMarkAttachment(const LookupContext* c, uint32_t type) {
 }
 
 bool clusterStarts(const GlyphRun* run, int32_t position) {
-    return run->boundaries[position].position & kBoundaryClusterStart;
+    return run->bd(position).position & kBoundaryClusterStart;
 }
 
 }  // namespace

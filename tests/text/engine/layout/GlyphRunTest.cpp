@@ -49,7 +49,7 @@ TEST_F(GlyphRunFixture, EmptyRunHasOneFreshBoundary) {
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(run->len, 0);
     EXPECT_EQ(run->position(0), 0u);
-    EXPECT_EQ(run->boundaries[0].controls, 0x103u);
+    EXPECT_EQ(run->bd(0).controls, 0x103u);
     EXPECT_EQ(run->lastSubstitution, -1);
 }
 
@@ -60,7 +60,7 @@ TEST_F(GlyphRunFixture, SurrogatePairIsOneElementOfTwoUnits) {
     EXPECT_EQ(run->position(1), 11u | kBoundaryCaret);
     EXPECT_EQ(run->position(2), 13u | kBoundaryCaret);
     EXPECT_EQ(run->position(3), 14u | kBoundaryCaret);
-    EXPECT_EQ(run->boundaries[3].controls, 0x103u);
+    EXPECT_EQ(run->bd(3).controls, 0x103u);
     EXPECT_EQ(run->fontSize(0), 2048);
     EXPECT_EQ(run->squeeze(0), 3u);
     EXPECT_EQ(run->scriptCode(0), 127u);
@@ -89,7 +89,7 @@ TEST_F(GlyphRunFixture, SequenceOfOneOnlySetsTheCode) {
     EXPECT_EQ(dump(), "aPQRc");
     EXPECT_EQ(run->position(1), 1u | kBoundaryCaret);
     EXPECT_EQ(run->position(2), 0u);
-    EXPECT_EQ(run->boundaries[2].controls, 0xFu | (1u << 4) | (1u << 7));
+    EXPECT_EQ(run->bd(2).controls, 0xFu | (1u << 4) | (1u << 7));
     EXPECT_EQ(run->position(4), 2u | kBoundaryCaret);
     // The added elements carry a private copy of the extras.
     EXPECT_EQ(run->extras(3).offsetX, 7);
