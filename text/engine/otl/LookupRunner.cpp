@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "text/engine/layout/GlyphRun.h"
+#include "text/engine/otl/LookupDigest.h"
 
 namespace {
 
@@ -15,6 +16,10 @@ enum RunnerSite : uint32_t {
     kSiteExtension = 23,
     kSiteRequests = 24,
 };
+
+// Below this many elements reading a lookup's coverage tables whole costs
+// more than trying its subtables at each element.
+constexpr int32_t kDigestMinimumRange = 64;
 
 bool supported(bool gsub, uint32_t type, uint32_t format) {
     if (gsub) {
@@ -43,7 +48,38 @@ bool clusterStarts(const GlyphRun* run, int32_t position) {
 
 }  // namespace
 
+namespace {
+
+GlyphPropertyCache::Entry* cachedProperties(const LookupContext* c, uint32_t glyph) {
+    if (!c->properties || glyph > 0xFFFE)
+        return nullptr;
+    GlyphPropertyCache::Entry* e = &c->properties->entries[glyph % GlyphPropertyCache::kSize];
+    if (e->glyphPlusOne != glyph + 1) {
+        FontError before = *c->err;
+        uint32_t cls = gdefGlyphClass(c->gdef, c->classCache, c->err, glyph);
+        if (*c->err != before || cls > 0xFF)
+            return nullptr;
+        *e = {uint16_t(glyph + 1), uint8_t(cls), 0};
+    }
+    return e;
+}
+
+uint32_t markAttachmentClass(const LookupContext* c, uint32_t glyph, uint32_t classDef) {
+    GlyphPropertyCache::Entry* e = cachedProperties(c, glyph);
+    if (e && e->markClassPlusOne)
+        return e->markClassPlusOne - 1u;
+    FontError before = *c->err;
+    uint32_t cls = classOf(c->gdef, c->err, glyph, classDef);
+    if (e && *c->err == before && cls < 0xFF)
+        e->markClassPlusOne = uint8_t(cls + 1);
+    return cls;
+}
+
+}  // namespace
+
 uint32_t glyphClass(const LookupContext* c, uint32_t glyph) {
+    if (GlyphPropertyCache::Entry* e = cachedProperties(c, glyph))
+        return e->glyphClass;
     return gdefGlyphClass(c->gdef, c->classCache, c->err, glyph);
 }
 
@@ -83,7 +119,7 @@ bool isGlyphSkipped(const LookupContext* c, int32_t position) {
     }
     if (uint32_t type = c->lookupFlag >> 8) {
         uint32_t classDef = g->readU16(g, c->err, 10);
-        return !classDef || classOf(g, c->err, glyph, classDef) != type;
+        return !classDef || markAttachmentClass(c, glyph, classDef) != type;
     }
     return false;
 }
@@ -187,6 +223,8 @@ int32_t applyLookups(FontAllocator* allocator, FontError* err, GlyphRun* run, ui
     c.applicationEnd = end;
     c.allocator = allocator;
     c.budget = &budget;
+    GlyphPropertyCache properties{};
+    c.properties = gdef ? &properties : nullptr;
     int32_t hasContinuation = -1;  // unknown until a mark lookup asks
     uint16_t* requests = nullptr;
     uint32_t requestRoom = 0;
@@ -219,7 +257,13 @@ int32_t applyLookups(FontAllocator* allocator, FontError* err, GlyphRun* run, ui
             if (!hasContinuation)
                 continue;
         }
+        bool digested = c.applicationEnd - c.applicationStart >= kDigestMinimumRange;
+        LookupDigest digest = digested ? lookupDigest(table, lookup, tableTag == kTagGsub) : LookupDigest{};
         for (int32_t p = c.applicationStart; p < c.applicationEnd && budget > 0;) {
+            if (digested && !digest.mayCover(run->code(p))) {
+                ++p;
+                continue;
+            }
             c.position = p;
             LookupResult r = applyLookupAt(&c, lookup);
             if (!r.applied) {
