@@ -83,7 +83,7 @@ LookupResult gposPair(LookupContext* c, uint32_t format) {
         uint32_t glyph = c->run->code(second);
         for (uint32_t i = 0; i < count && !*c->err && !record; ++i) {
             uint32_t at = set + 2 + i * (2 + size1 + size2);
-            if (t->readU16(t, c->err, at) == glyph)
+            if (tableU16(t, c->err, at) == glyph)
                 record = at + 2;
         }
         if (!record)
