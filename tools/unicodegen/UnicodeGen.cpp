@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "EastAsianClasses.h"
+
 namespace {
 
 constexpr uint32_t kCodeSpace = 0x110000;
@@ -350,6 +352,7 @@ int main(int argc, char** argv) {
         ignorable[c] |= selector[c];
     tables.push_back(encode("Ignorable", ignorable));
     tables.push_back(encode("IndicCategory", indicCategories()));
+    tables.push_back(encode("EastAsianClass", eastAsianClasses(category, lineBreak, width)));
 
     std::FILE* out = std::fopen(argv[2], "w");
     if (!out)
