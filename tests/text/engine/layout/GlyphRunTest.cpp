@@ -96,6 +96,28 @@ TEST_F(GlyphRunFixture, SequenceOfOneOnlySetsTheCode) {
     EXPECT_NE(&run->extras(3), &run->extras(1));
 }
 
+// Ligatures out of order, a removal, then edits that need the storage in
+// one piece: every element and boundary stays where the edits put it.
+TEST_F(GlyphRunFixture, EditsAfterRemovalsSeeTheRunInOrder) {
+    append(u"abcdefghij");
+    run->ligate(6, 8, 'G');  // g h
+    run->ligate(1, 3, 'B');  // b c
+    run->remove(2);          // d
+    EXPECT_EQ(dump(), "aBefGij");
+    const uint32_t positions[] = {0, 1, 4, 5, 6, 8, 9, 10};
+    for (int32_t b = 0; b <= run->len; ++b)
+        EXPECT_EQ(run->position(b), positions[b] | kBoundaryCaret) << "boundary " << b;
+    EXPECT_EQ(run->code(4), 'G');
+    const uint32_t two[] = {'X', 'Y'};
+    run->replaceWithSequence(5, two, 2);
+    EXPECT_EQ(dump(), "aBefGXYj");
+    run->ligate(0, 2, 'A');
+    run->move(3, 4, 1);
+    EXPECT_EQ(dump(), "AGefXYj");
+    EXPECT_EQ(run->position(2), 5u | kBoundaryCaret);
+    EXPECT_EQ(run->position(run->len), 10u | kBoundaryCaret);
+}
+
 TEST_F(GlyphRunFixture, LigatureKeepsInnerWordStartForBoundaryQueries) {
     append(u"a fi");
     for (int32_t b = 0; b <= 4; ++b)
