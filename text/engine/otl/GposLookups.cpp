@@ -81,10 +81,19 @@ LookupResult gposPair(LookupContext* c, uint32_t format) {
         uint32_t set = sub + t->readU16(t, c->err, sub + 10 + 2 * c->coverageIndex);
         uint32_t count = t->readU16(t, c->err, set);
         uint32_t glyph = c->run->code(second);
-        for (uint32_t i = 0; i < count && !*c->err && !record; ++i) {
-            uint32_t at = set + 2 + i * (2 + size1 + size2);
-            if (tableU16(t, c->err, at) == glyph)
+        // The pair records are sorted by their second glyph.
+        uint32_t lo = 0, hi = count, stride = 2 + size1 + size2;
+        while (lo < hi && !*c->err) {
+            uint32_t mid = (lo + hi) / 2, at = set + 2 + mid * stride;
+            uint32_t g = tableU16(t, c->err, at);
+            if (g == glyph) {
                 record = at + 2;
+                break;
+            }
+            if (g < glyph)
+                lo = mid + 1;
+            else
+                hi = mid;
         }
         if (!record)
             return lookupNotApplied(c);
