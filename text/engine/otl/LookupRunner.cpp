@@ -106,10 +106,10 @@ bool isGlyphSkipped(const LookupContext* c, int32_t position) {
     if (c->lookupFlag & 0x8)
         return true;
     if (c->lookupFlag & 0x10) {
-        uint32_t sets = g->readU16(g, c->err, 12);
+        uint32_t sets = tableU16(g, c->err, 12);
         if (!sets)
             return true;
-        if (g->readU16(g, c->err, sets) != 1 || c->markFilteringSet >= g->readU16(g, c->err, sets + 2)) {
+        if (tableU16(g, c->err, sets) != 1 || c->markFilteringSet >= tableU16(g, c->err, sets + 2)) {
             setStatus(c->err, kFontKindMalformed, kFontModuleLayout, kSiteMarkSet);
             return true;
         }
@@ -118,7 +118,7 @@ bool isGlyphSkipped(const LookupContext* c, int32_t position) {
             return true;
     }
     if (uint32_t type = c->lookupFlag >> 8) {
-        uint32_t classDef = g->readU16(g, c->err, 10);
+        uint32_t classDef = tableU16(g, c->err, 10);
         return !classDef || markAttachmentClass(c, glyph, classDef) != type;
     }
     return false;
@@ -132,14 +132,14 @@ LookupResult applySubtable(LookupContext* c, uint32_t type) {
         return none;
     --*c->budget;
     if ((gsub && type == 7) || (!gsub && type == 9)) {
-        if (t->readU16(t, c->err, c->subtable) != 1) {
+        if (tableU16(t, c->err, c->subtable) != 1) {
             setStatus(c->err, kFontKindUnsupported, kFontModuleLayout, kSiteExtension);
             return none;
         }
-        type = t->readU16(t, c->err, c->subtable + 2);
+        type = tableU16(t, c->err, c->subtable + 2);
         c->subtable += t->readU32(t, c->err, c->subtable + 4);
     }
-    uint32_t format = t->readU16(t, c->err, c->subtable);
+    uint32_t format = tableU16(t, c->err, c->subtable);
     if (!supported(gsub, type, format)) {
         setStatus(c->err, kFontKindUnsupported, kFontModuleLayout, kSiteUnsupported);
         return none;
@@ -150,7 +150,7 @@ LookupResult applySubtable(LookupContext* c, uint32_t type) {
     c->coverageIndex = kNotCovered;
     if (!contextFormat3) {
         c->coverageIndex =
-            coverageIndex(t, c->err, c->run->code(c->position), c->subtable + t->readU16(t, c->err, c->subtable + 2));
+            coverageIndex(t, c->err, c->run->code(c->position), c->subtable + tableU16(t, c->err, c->subtable + 2));
         if (c->coverageIndex == kNotCovered)
             return none;
     }
@@ -176,14 +176,14 @@ LookupResult applySubtable(LookupContext* c, uint32_t type) {
 
 LookupResult applyLookupAt(LookupContext* c, uint32_t lookup) {
     TableStream* t = c->table;
-    uint32_t type = t->readU16(t, c->err, lookup);
-    c->lookupFlag = t->readU16(t, c->err, lookup + 2);
-    uint32_t count = t->readU16(t, c->err, lookup + 4);
-    c->markFilteringSet = (c->lookupFlag & 0x10) ? t->readU16(t, c->err, lookup + 6 + 2 * count) : 0xFFFF;
+    uint32_t type = tableU16(t, c->err, lookup);
+    c->lookupFlag = tableU16(t, c->err, lookup + 2);
+    uint32_t count = tableU16(t, c->err, lookup + 4);
+    c->markFilteringSet = (c->lookupFlag & 0x10) ? tableU16(t, c->err, lookup + 6 + 2 * count) : 0xFFFF;
     if (isGlyphSkipped(c, c->position))
         return {false, c->position + 1, 0};
     for (uint32_t k = 0; k < count; ++k) {
-        uint32_t offset = t->readU16(t, c->err, lookup + 6 + 2 * k);
+        uint32_t offset = tableU16(t, c->err, lookup + 6 + 2 * k);
         if (!offset)
             continue;
         c->subtable = lookup + offset;
@@ -247,7 +247,7 @@ int32_t applyLookups(FontAllocator* allocator, FontError* err, GlyphRun* run, ui
         c.requests = requests;
         c.requestCount = int32_t(j - i);
         i = j;
-        uint32_t type = table->readU16(table, err, lookup);
+        uint32_t type = tableU16(table, err, lookup);
         if (isMarkAttachment(&c, type)) {
             if (hasContinuation < 0) {
                 hasContinuation = 0;
