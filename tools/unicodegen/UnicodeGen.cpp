@@ -14,7 +14,10 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "EastAsianClasses.h"
 
 namespace {
 
@@ -282,6 +285,12 @@ std::vector<uint32_t> indicCategories() {
     }
     for (uint32_t c : splitMatras)
         values[c] |= 8;
+    // The Khmer vowels whose left part the shaper splits off as U+17C1 keep
+    // only their top or right part: that is where what remains goes.
+    const std::pair<uint32_t, uint32_t> khmerRemainders[] = {
+        {0x17BE, 2}, {0x17BF, 1}, {0x17C0, 1}, {0x17C4, 1}, {0x17C5, 1}};
+    for (auto [c, where] : khmerRemainders)
+        values[c] = (values[c] & ~0x30u) | (where << 4);
     for (uint32_t c : {0x0020u, 0x00A0u, 0x25CCu})
         values[c] = 1;
     return values;
@@ -350,6 +359,7 @@ int main(int argc, char** argv) {
         ignorable[c] |= selector[c];
     tables.push_back(encode("Ignorable", ignorable));
     tables.push_back(encode("IndicCategory", indicCategories()));
+    tables.push_back(encode("EastAsianClass", eastAsianClasses(category, lineBreak, width)));
 
     std::FILE* out = std::fopen(argv[2], "w");
     if (!out)

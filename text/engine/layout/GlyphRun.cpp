@@ -36,13 +36,13 @@ GlyphRun* GlyphRun::create(FontAllocator* allocator, FontError* status, int32_t 
         run->destroy();
         return nullptr;
     }
-    run->boundaries[0] = {0, kFreshBoundaryControls};
+    run->bd(0) = {0, kFreshBoundaryControls};
     return run;
 }
 
 void GlyphRun::destroy() {
     for (int32_t i = 0; i < len; ++i)
-        freeElementContents(elements[i], true);
+        freeElementContents(el(i), true);
     allocator->free(allocator, elements);
     allocator->free(allocator, boundaries);
     allocator->free(allocator, clusterList);
@@ -50,6 +50,7 @@ void GlyphRun::destroy() {
 }
 
 bool GlyphRun::reserve(int32_t count) {
+    settle();
     if (count <= capacity)
         return true;
     int32_t grown = capacity + capacity / 2;
@@ -84,17 +85,17 @@ void GlyphRun::appendText(const uint16_t* text, size_t start, size_t end, RunTex
     while (position < end) {
         size_t before = position;
         int32_t c = decoder(text, &position, end);
-        RunElement& e = elements[len];
+        RunElement& e = el(len);
         std::memset(&e, 0, sizeof e);
         e.code = uint32_t(c);
         e.extras = &kDefaultGlyphExtras;
         e.fontSize = 2048;
         e.attributes = 3 | (127u << 12);
-        boundaries[len] = {(textIndex & kBoundaryTextIndexMask) | kBoundaryCaret, kFreshBoundaryControls};
+        bd(len) = {(textIndex & kBoundaryTextIndexMask) | kBoundaryCaret, kFreshBoundaryControls};
         textIndex += uint32_t(position - before);
         ++len;
     }
-    boundaries[len] = {(textIndex & kBoundaryTextIndexMask) | kBoundaryCaret, kFreshBoundaryControls};
+    bd(len) = {(textIndex & kBoundaryTextIndexMask) | kBoundaryCaret, kFreshBoundaryControls};
     appendedCount += count;
 }
 
@@ -121,7 +122,7 @@ void GlyphRun::freeElementContents(RunElement& element, bool deep) {
 }
 
 void GlyphRun::dropExtras(int32_t index, bool deep) {
-    RunElement& e = elements[index];
+    RunElement& e = el(index);
     if (e.extras == &kDefaultGlyphExtras)
         return;
     auto* own = const_cast<GlyphExtras*>(e.extras);
@@ -133,7 +134,7 @@ void GlyphRun::dropExtras(int32_t index, bool deep) {
 }
 
 GlyphExtras* GlyphRun::ownExtras(int32_t index) {
-    RunElement& e = elements[index];
+    RunElement& e = el(index);
     if (e.extras != &kDefaultGlyphExtras)
         return const_cast<GlyphExtras*>(e.extras);
     auto* own = static_cast<GlyphExtras*>(allocator->alloc(allocator, sizeof(GlyphExtras)));
@@ -147,7 +148,7 @@ GlyphExtras* GlyphRun::ownExtras(int32_t index) {
 }
 
 void GlyphRun::setGraphicBox(int32_t i, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
-    RunElement& e = elements[i];
+    RunElement& e = el(i);
     if (!e.ref.graphicBox) {
         e.ref.graphicBox = fontAllocZeroed<int32_t>(allocator, &status, kFontModuleGlyphRun, kSiteGraphicBox, 4);
         if (!e.ref.graphicBox)
@@ -158,7 +159,7 @@ void GlyphRun::setGraphicBox(int32_t i, int32_t x1, int32_t x2, int32_t y1, int3
 }
 
 void GlyphRun::setGroupMetrics(int32_t i, const int32_t* values8) {
-    RunElement& e = elements[i];
+    RunElement& e = el(i);
     if (!e.face.groupMetrics) {
         e.face.groupMetrics = fontAllocZeroed<int32_t>(allocator, &status, kFontModuleGlyphRun, kSiteGroupMetrics, 8);
         if (!e.face.groupMetrics)
@@ -171,7 +172,7 @@ void GlyphRun::setGroupMetrics(int32_t i, const int32_t* values8) {
 // changes; an element that cannot get its own record keeps the default.
 #define GLYPH_RUN_SET_EXTRA(field, value)                  \
     do {                                                   \
-        if (elements[i].extras->field != (value)) {        \
+        if (el(i).extras->field != (value)) {        \
             if (GlyphExtras* own = ownExtras(i))           \
                 own->field = (value);                      \
         }                                                  \
@@ -206,12 +207,12 @@ void GlyphRun::setPlacement(int32_t i, int32_t offsetX, int32_t offsetY, int32_t
     GLYPH_RUN_SET_EXTRA(offsetX, offsetX);
     GLYPH_RUN_SET_EXTRA(offsetY, offsetY);
     GLYPH_RUN_SET_EXTRA(advanceY, advanceY);
-    elements[i].advance = advance;
+    el(i).advance = advance;
 }
 
 void GlyphRun::addPlacement(int32_t i, int32_t dx, int32_t dy, int32_t dAdvance, int32_t dAdvanceY) {
-    const GlyphExtras& x = *elements[i].extras;
-    setPlacement(i, x.offsetX + dx, x.offsetY + dy, elements[i].advance + dAdvance, x.advanceY + dAdvanceY);
+    const GlyphExtras& x = *el(i).extras;
+    setPlacement(i, x.offsetX + dx, x.offsetY + dy, el(i).advance + dAdvance, x.advanceY + dAdvanceY);
     if (dy != 0)
         setPositionsPending(i, false);
 }

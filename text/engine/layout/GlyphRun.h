@@ -113,6 +113,13 @@ struct GlyphRun {
     // Characters appended so far: shaping may not grow the run past 64
     // elements for each of them.
     int32_t appendedCount;
+    // Removed elements leave a hole in the storage at element gapAt,
+    // gapSize records long (with the boundaries before them), that moves
+    // with the next removal and closes only when an edit needs the storage
+    // contiguous: a pass that merges ligatures left to right moves each
+    // record once instead of once for every ligature after it.
+    int32_t gapAt;
+    int32_t gapSize;
 
     // Shaping has grown the run to 64 elements for every character
     // appended: multiple substitutions must stop.
@@ -146,77 +153,85 @@ struct GlyphRun {
     int32_t sameFontRunEnd(int32_t index, int32_t end) const;
     int32_t sameSizeRunEnd(int32_t index, int32_t end) const;
 
+    // --- storage: element and boundary i wherever the hole leaves them
+    RunElement& el(int32_t i) { return elements[i < gapAt ? i : i + gapSize]; }
+    const RunElement& el(int32_t i) const { return elements[i < gapAt ? i : i + gapSize]; }
+    RunBoundary& bd(int32_t b) { return boundaries[b < gapAt ? b : b + gapSize]; }
+    const RunBoundary& bd(int32_t b) const { return boundaries[b < gapAt ? b : b + gapSize]; }
+    // Closes the hole: afterwards elements and boundaries are plain arrays.
+    void settle();
+
     // --- element accessors
-    uint32_t code(int32_t i) const { return elements[i].code; }
-    void setCode(int32_t i, uint32_t c) { elements[i].code = c; }
-    uint32_t kind(int32_t i) const { return elements[i].flags & kFlagKindMask; }
-    void setKind(int32_t i, uint32_t k) { setBits(elements[i].flags, 0, 3, k); }
-    uint32_t paragraphLevel(int32_t i) const { return bits(elements[i].flags, 3, 6); }
-    void setParagraphLevel(int32_t i, uint32_t v) { setBits(elements[i].flags, 3, 6, v); }
-    uint32_t resolvedLevel(int32_t i) const { return bits(elements[i].flags, 9, 6); }
-    void setResolvedLevel(int32_t i, uint32_t v) { setBits(elements[i].flags, 9, 6, v); }
+    uint32_t code(int32_t i) const { return el(i).code; }
+    void setCode(int32_t i, uint32_t c) { el(i).code = c; }
+    uint32_t kind(int32_t i) const { return el(i).flags & kFlagKindMask; }
+    void setKind(int32_t i, uint32_t k) { setBits(el(i).flags, 0, 3, k); }
+    uint32_t paragraphLevel(int32_t i) const { return bits(el(i).flags, 3, 6); }
+    void setParagraphLevel(int32_t i, uint32_t v) { setBits(el(i).flags, 3, 6, v); }
+    uint32_t resolvedLevel(int32_t i) const { return bits(el(i).flags, 9, 6); }
+    void setResolvedLevel(int32_t i, uint32_t v) { setBits(el(i).flags, 9, 6, v); }
     uint32_t levelInUse(int32_t i) const {
-        return (elements[i].flags & kFlagShowAtParagraphLevel) ? paragraphLevel(i) : resolvedLevel(i);
+        return (el(i).flags & kFlagShowAtParagraphLevel) ? paragraphLevel(i) : resolvedLevel(i);
     }
-    bool showAtParagraphLevel(int32_t i) const { return elements[i].flags & kFlagShowAtParagraphLevel; }
-    void setShowAtParagraphLevel(int32_t i, bool v) { setBits(elements[i].flags, 15, 1, v); }
-    uint32_t decimalTabSide(int32_t i) const { return bits(elements[i].flags, 16, 2); }
-    void setDecimalTabSide(int32_t i, uint32_t v) { setBits(elements[i].flags, 16, 2, v); }
-    uint32_t rotation(int32_t i) const { return bits(elements[i].flags, 18, 3); }
-    void setRotation(int32_t i, uint32_t v) { setBits(elements[i].flags, 18, 3, v); }
-    uint32_t breakClass(int32_t i) const { return bits(elements[i].flags, 21, 7); }
-    void setBreakClass(int32_t i, uint32_t v) { setBits(elements[i].flags, 21, 7, v); }
-    bool zeroAdvance(int32_t i) const { return elements[i].flags & kFlagZeroAdvance; }
-    void setZeroAdvance(int32_t i, bool v) { setBits(elements[i].flags, 28, 1, v); }
-    bool control(int32_t i) const { return elements[i].flags & kFlagControl; }
-    void setControl(int32_t i, bool v) { setBits(elements[i].flags, 29, 1, v); }
-    bool fallbackGlyph(int32_t i) const { return elements[i].flags & kFlagFallbackGlyph; }
-    void setFallbackGlyph(int32_t i, bool v) { setBits(elements[i].flags, 30, 1, v); }
-    uint8_t* clientData(int32_t i) { return elements[i].clientData; }
-    int32_t advance(int32_t i) const { return elements[i].advance; }
-    void setAdvance(int32_t i, int32_t v) { elements[i].advance = v; }
-    int32_t boxAfter(int32_t i) const { return elements[i].boxAfter; }
-    void setBoxAfter(int32_t i, int32_t v) { elements[i].boxAfter = v; }
-    int32_t fontSize(int32_t i) const { return elements[i].fontSize; }
-    void setFontSize(int32_t i, int32_t v) { elements[i].fontSize = v; }
-    int32_t trailingSpace(int32_t i) const { return elements[i].trailingSpace; }
-    void setTrailingSpace(int32_t i, int32_t v) { elements[i].trailingSpace = v; }
-    const LanguageRecord* locale(int32_t i) const { return elements[i].ref.locale; }
-    void setLocale(int32_t i, const LanguageRecord* v) { elements[i].ref.locale = v; }
-    GlyphRun* groupRun(int32_t i) const { return elements[i].ref.group; }
+    bool showAtParagraphLevel(int32_t i) const { return el(i).flags & kFlagShowAtParagraphLevel; }
+    void setShowAtParagraphLevel(int32_t i, bool v) { setBits(el(i).flags, 15, 1, v); }
+    uint32_t decimalTabSide(int32_t i) const { return bits(el(i).flags, 16, 2); }
+    void setDecimalTabSide(int32_t i, uint32_t v) { setBits(el(i).flags, 16, 2, v); }
+    uint32_t rotation(int32_t i) const { return bits(el(i).flags, 18, 3); }
+    void setRotation(int32_t i, uint32_t v) { setBits(el(i).flags, 18, 3, v); }
+    uint32_t breakClass(int32_t i) const { return bits(el(i).flags, 21, 7); }
+    void setBreakClass(int32_t i, uint32_t v) { setBits(el(i).flags, 21, 7, v); }
+    bool zeroAdvance(int32_t i) const { return el(i).flags & kFlagZeroAdvance; }
+    void setZeroAdvance(int32_t i, bool v) { setBits(el(i).flags, 28, 1, v); }
+    bool control(int32_t i) const { return el(i).flags & kFlagControl; }
+    void setControl(int32_t i, bool v) { setBits(el(i).flags, 29, 1, v); }
+    bool fallbackGlyph(int32_t i) const { return el(i).flags & kFlagFallbackGlyph; }
+    void setFallbackGlyph(int32_t i, bool v) { setBits(el(i).flags, 30, 1, v); }
+    uint8_t* clientData(int32_t i) { return el(i).clientData; }
+    int32_t advance(int32_t i) const { return el(i).advance; }
+    void setAdvance(int32_t i, int32_t v) { el(i).advance = v; }
+    int32_t boxAfter(int32_t i) const { return el(i).boxAfter; }
+    void setBoxAfter(int32_t i, int32_t v) { el(i).boxAfter = v; }
+    int32_t fontSize(int32_t i) const { return el(i).fontSize; }
+    void setFontSize(int32_t i, int32_t v) { el(i).fontSize = v; }
+    int32_t trailingSpace(int32_t i) const { return el(i).trailingSpace; }
+    void setTrailingSpace(int32_t i, int32_t v) { el(i).trailingSpace = v; }
+    const LanguageRecord* locale(int32_t i) const { return el(i).ref.locale; }
+    void setLocale(int32_t i, const LanguageRecord* v) { el(i).ref.locale = v; }
+    GlyphRun* groupRun(int32_t i) const { return el(i).ref.group; }
     // The graphic box and the group metrics record are made on first set.
     void setGraphicBox(int32_t i, int32_t x1, int32_t x2, int32_t y1, int32_t y2);
-    const int32_t* graphicBox(int32_t i) const { return elements[i].ref.graphicBox; }
+    const int32_t* graphicBox(int32_t i) const { return el(i).ref.graphicBox; }
     void setGroupMetrics(int32_t i, const int32_t* values8);
-    const int32_t* groupMetrics(int32_t i) const { return elements[i].face.groupMetrics; }
-    SfntFont* font(int32_t i) const { return elements[i].face.font; }
-    void setFont(int32_t i, SfntFont* v) { elements[i].face.font = v; }
-    void* const* fallbackList(int32_t i) const { return elements[i].fallbackList; }
-    void setFallbackList(int32_t i, void* const* v) { elements[i].fallbackList = v; }
-    uint32_t squeeze(int32_t i) const { return bits(elements[i].attributes, 0, 2); }
-    void setSqueeze(int32_t i, uint32_t v) { setBits(elements[i].attributes, 0, 2, v); }
-    uint32_t caseMode(int32_t i) const { return bits(elements[i].attributes, 2, 3); }
-    void setCaseMode(int32_t i, uint32_t v) { setBits(elements[i].attributes, 2, 3, v); }
-    uint32_t digitCase(int32_t i) const { return bits(elements[i].attributes, 6, 2); }
-    void setDigitCase(int32_t i, uint32_t v) { setBits(elements[i].attributes, 6, 2, v); }
-    uint32_t digitWidth(int32_t i) const { return bits(elements[i].attributes, 8, 2); }
-    void setDigitWidth(int32_t i, uint32_t v) { setBits(elements[i].attributes, 8, 2, v); }
-    bool slashedZero(int32_t i) const { return bits(elements[i].attributes, 10, 1); }
-    bool positionsPending(int32_t i) const { return bits(elements[i].attributes, 11, 1); }
-    void setPositionsPending(int32_t i, bool v) { setBits(elements[i].attributes, 11, 1, v); }
-    uint32_t scriptCode(int32_t i) const { return bits(elements[i].attributes, 12, 7); }
-    void setScriptCode(int32_t i, uint32_t v) { setBits(elements[i].attributes, 12, 7, v); }
-    uint32_t shapingClass(int32_t i) const { return bits(elements[i].attributes, 19, 8); }
-    void setShapingClass(int32_t i, uint32_t v) { setBits(elements[i].attributes, 19, 8, v); }
+    const int32_t* groupMetrics(int32_t i) const { return el(i).face.groupMetrics; }
+    SfntFont* font(int32_t i) const { return el(i).face.font; }
+    void setFont(int32_t i, SfntFont* v) { el(i).face.font = v; }
+    void* const* fallbackList(int32_t i) const { return el(i).fallbackList; }
+    void setFallbackList(int32_t i, void* const* v) { el(i).fallbackList = v; }
+    uint32_t squeeze(int32_t i) const { return bits(el(i).attributes, 0, 2); }
+    void setSqueeze(int32_t i, uint32_t v) { setBits(el(i).attributes, 0, 2, v); }
+    uint32_t caseMode(int32_t i) const { return bits(el(i).attributes, 2, 3); }
+    void setCaseMode(int32_t i, uint32_t v) { setBits(el(i).attributes, 2, 3, v); }
+    uint32_t digitCase(int32_t i) const { return bits(el(i).attributes, 6, 2); }
+    void setDigitCase(int32_t i, uint32_t v) { setBits(el(i).attributes, 6, 2, v); }
+    uint32_t digitWidth(int32_t i) const { return bits(el(i).attributes, 8, 2); }
+    void setDigitWidth(int32_t i, uint32_t v) { setBits(el(i).attributes, 8, 2, v); }
+    bool slashedZero(int32_t i) const { return bits(el(i).attributes, 10, 1); }
+    bool positionsPending(int32_t i) const { return bits(el(i).attributes, 11, 1); }
+    void setPositionsPending(int32_t i, bool v) { setBits(el(i).attributes, 11, 1, v); }
+    uint32_t scriptCode(int32_t i) const { return bits(el(i).attributes, 12, 7); }
+    void setScriptCode(int32_t i, uint32_t v) { setBits(el(i).attributes, 12, 7, v); }
+    uint32_t shapingClass(int32_t i) const { return bits(el(i).attributes, 19, 8); }
+    void setShapingClass(int32_t i, uint32_t v) { setBits(el(i).attributes, 19, 8, v); }
 
     // --- extras accessors (setters copy the shared record only on change)
-    const GlyphExtras& extras(int32_t i) const { return *elements[i].extras; }
+    const GlyphExtras& extras(int32_t i) const { return *el(i).extras; }
     void setBaselines(int32_t i, int32_t shift, uint8_t alignment, uint8_t dominant);
     void setSavedRun(int32_t i, GlyphRun* run, int32_t inserted);
     void setTracking(int32_t i, int32_t left, int32_t right);
     void setBaselineOffset(int32_t i, int32_t v);
     int32_t componentListCount(int32_t i) const {
-        const int32_t* list = elements[i].extras->componentList;
+        const int32_t* list = el(i).extras->componentList;
         return list ? list[0] : 0;
     }
     void setLigatureId(int32_t i, uint16_t v);
@@ -231,18 +246,18 @@ struct GlyphRun {
     void addPlacement(int32_t i, int32_t dx, int32_t dy, int32_t dAdvance, int32_t dAdvanceY);
 
     // --- boundary accessors (boundary i lies before element i)
-    uint32_t position(int32_t b) const { return boundaries[b].position; }
-    void setPosition(int32_t b, uint32_t word) { boundaries[b].position = word; }
-    uint32_t ligatureMask(int32_t b) const { return bits(boundaries[b].controls, 0, 4); }
-    void setLigatureMask(int32_t b, uint32_t v) { setBits(boundaries[b].controls, 0, 4, v); }
-    uint32_t breakOpportunity(int32_t b) const { return bits(boundaries[b].controls, 4, 2); }
-    void setBreakOpportunity(int32_t b, uint32_t v) { setBits(boundaries[b].controls, 4, 2, v); }
-    bool lineEnd(int32_t b) const { return bits(boundaries[b].controls, 6, 1); }
-    void setLineEnd(int32_t b, bool v) { setBits(boundaries[b].controls, 6, 1, v); }
-    uint32_t kerning(int32_t b) const { return bits(boundaries[b].controls, 7, 2); }
-    void setKerning(int32_t b, uint32_t v) { setBits(boundaries[b].controls, 7, 2, v); }
-    bool attached(int32_t b) const { return bits(boundaries[b].controls, 9, 1); }
-    void setAttached(int32_t b, bool v) { setBits(boundaries[b].controls, 9, 1, v); }
+    uint32_t position(int32_t b) const { return bd(b).position; }
+    void setPosition(int32_t b, uint32_t word) { bd(b).position = word; }
+    uint32_t ligatureMask(int32_t b) const { return bits(bd(b).controls, 0, 4); }
+    void setLigatureMask(int32_t b, uint32_t v) { setBits(bd(b).controls, 0, 4, v); }
+    uint32_t breakOpportunity(int32_t b) const { return bits(bd(b).controls, 4, 2); }
+    void setBreakOpportunity(int32_t b, uint32_t v) { setBits(bd(b).controls, 4, 2, v); }
+    bool lineEnd(int32_t b) const { return bits(bd(b).controls, 6, 1); }
+    void setLineEnd(int32_t b, bool v) { setBits(bd(b).controls, 6, 1, v); }
+    uint32_t kerning(int32_t b) const { return bits(bd(b).controls, 7, 2); }
+    void setKerning(int32_t b, uint32_t v) { setBits(bd(b).controls, 7, 2, v); }
+    bool attached(int32_t b) const { return bits(bd(b).controls, 9, 1); }
+    void setAttached(int32_t b, bool v) { setBits(bd(b).controls, 9, 1, v); }
 
     // Internal helpers shared by the run's source files.
     static uint32_t bits(uint32_t word, int shift, int width) { return (word >> shift) & ((1u << width) - 1); }
@@ -254,6 +269,7 @@ struct GlyphRun {
     void freeElementContents(RunElement& element, bool deep);
     void openGap(int32_t at, int32_t count);    // room for `count` elements and boundaries before `at`
     void closeGap(int32_t at, int32_t count);   // drops elements [at, at+count) and boundaries [at, at+count)
+    void moveHole(int32_t at);                  // the hole to element `at`, keeping its size
     void buildComponentList(const int32_t* indices, int32_t count);
     void dropClusterList();
 };

@@ -21,10 +21,10 @@ int32_t collectClusterWords(GlyphRun* run, uint32_t* out) {
             n += collectClusterWords(run->groupRun(i), out ? out + n : nullptr);
             continue;
         }
-        if (run->boundaries[i].position & kBoundaryClusterStart)
-            put(run->boundaries[i].position);
+        if (run->bd(i).position & kBoundaryClusterStart)
+            put(run->bd(i).position);
         if (i < run->len)
-            if (const int32_t* list = run->elements[i].extras->componentList)
+            if (const int32_t* list = run->el(i).extras->componentList)
                 for (int32_t j = 1; j <= list[0]; ++j)
                     put(uint32_t(list[2 * j]));
     }
@@ -95,28 +95,28 @@ int32_t GlyphRun::previousBoundary(int32_t textIndex, bool words) {
 
 int32_t GlyphRun::nextCluster(int32_t index, int32_t end) const {
     for (int32_t b = index + 1; b < end; ++b)
-        if (boundaries[b].position & kBoundaryClusterStart)
+        if (bd(b).position & kBoundaryClusterStart)
             return b;
     return end;
 }
 
 int32_t GlyphRun::clusterStart(int32_t index) const {
     for (int32_t b = index; b > 0; --b)
-        if (boundaries[b].position & kBoundaryClusterStart)
+        if (bd(b).position & kBoundaryClusterStart)
             return b;
     return 0;
 }
 
 int32_t GlyphRun::sameFontRunEnd(int32_t index, int32_t end) const {
     int32_t i = index + 1;
-    while (i < end && elements[i].face.font == elements[index].face.font)
+    while (i < end && el(i).face.font == el(index).face.font)
         ++i;
     return i;
 }
 
 int32_t GlyphRun::sameSizeRunEnd(int32_t index, int32_t end) const {
     int32_t i = index + 1;
-    while (i < end && elements[i].fontSize == elements[index].fontSize)
+    while (i < end && el(i).fontSize == el(index).fontSize)
         ++i;
     return i;
 }

@@ -19,15 +19,44 @@ enum RunEditSite : uint32_t {
 
 }  // namespace
 
+void GlyphRun::moveHole(int32_t at) {
+    if (gapSize == 0) {
+        gapAt = at;
+        return;
+    }
+    if (at > gapAt) {
+        int32_t n = at - gapAt;
+        std::memmove(elements + gapAt, elements + gapAt + gapSize, sizeof(RunElement) * size_t(n));
+        std::memmove(boundaries + gapAt, boundaries + gapAt + gapSize, sizeof(RunBoundary) * size_t(n));
+    } else if (at < gapAt) {
+        int32_t n = gapAt - at;
+        std::memmove(elements + at + gapSize, elements + at, sizeof(RunElement) * size_t(n));
+        std::memmove(boundaries + at + gapSize, boundaries + at, sizeof(RunBoundary) * size_t(n));
+    }
+    gapAt = at;
+}
+
+void GlyphRun::settle() {
+    if (gapSize == 0)
+        return;
+    // The boundary after the last element moves too; no element lies there.
+    int32_t n = len - gapAt;
+    std::memmove(elements + gapAt, elements + gapAt + gapSize, sizeof(RunElement) * size_t(n));
+    std::memmove(boundaries + gapAt, boundaries + gapAt + gapSize, sizeof(RunBoundary) * size_t(n + 1));
+    gapAt = 0;
+    gapSize = 0;
+}
+
 void GlyphRun::openGap(int32_t at, int32_t count) {
+    settle();
     std::memmove(elements + at + count, elements + at, sizeof(RunElement) * size_t(len - at));
     std::memmove(boundaries + at + count, boundaries + at, sizeof(RunBoundary) * size_t(len - at + 1));
     len += count;
 }
 
 void GlyphRun::closeGap(int32_t at, int32_t count) {
-    std::memmove(elements + at, elements + at + count, sizeof(RunElement) * size_t(len - at - count));
-    std::memmove(boundaries + at, boundaries + at + count, sizeof(RunBoundary) * size_t(len - at - count + 1));
+    moveHole(at);
+    gapSize += count;
     len -= count;
 }
 
@@ -38,17 +67,17 @@ void GlyphRun::replaceWithSequence(int32_t index, const uint32_t* codes, int32_t
         setStatus(&status, kFontKindBadArgument, kFontModuleGlyphRun, kSiteSequence);
         return;
     }
-    elements[index].code = codes[0];
+    el(index).code = codes[0];
     if (count == 1 || !reserve(len + count - 1))
         return;
     dropClusterList();
     openGap(index + 1, count - 1);
-    const RunElement& original = elements[index];
+    const RunElement& original = el(index);
     for (int32_t k = 1; k < count; ++k) {
-        RunElement& added = elements[index + k];
+        RunElement& added = el(index + k);
         added = original;
         added.code = codes[k];
-        boundaries[index + k] = {0, kInsertedBoundaryControls};
+        bd(index + k) = {0, kInsertedBoundaryControls};
         if (original.extras != &kDefaultGlyphExtras) {
             added.extras = &kDefaultGlyphExtras;
             if (GlyphExtras* own = ownExtras(index + k)) {
@@ -78,8 +107,8 @@ void GlyphRun::buildComponentList(const int32_t* indices, int32_t count) {
         ++n;
     };
     for (int32_t k = 0; k < count; ++k) {
-        const RunElement& e = elements[indices[k]];
-        uint32_t word = boundaries[indices[k]].position;
+        const RunElement& e = el(indices[k]);
+        uint32_t word = bd(indices[k]).position;
         if (k > 0 && (word & (kBoundaryClusterStart | kBoundaryWordStart)))
             emit(word);
         if (const int32_t* own = e.extras->componentList) {
@@ -94,7 +123,7 @@ void GlyphRun::buildComponentList(const int32_t* indices, int32_t count) {
     }
     list[fill] = flags;
     list[0] = n;
-    const GlyphExtras* firstExtras = elements[indices[0]].extras;
+    const GlyphExtras* firstExtras = el(indices[0]).extras;
     GlyphExtras* own = nullptr;
     if (n > 0 || firstExtras->componentList)
         own = ownExtras(indices[0]);
@@ -130,16 +159,16 @@ void GlyphRun::ligateList(const int32_t* indices, int32_t count, uint32_t code) 
     int32_t head = indices[0];
     uint32_t zero = kFlagZeroAdvance;
     for (int32_t k = 0; k < count; ++k)
-        zero &= elements[indices[k]].flags;
+        zero &= el(indices[k]).flags;
     buildComponentList(indices, count);
     if (status)
         return;
-    elements[head].code = code;
-    elements[head].flags = (elements[head].flags & ~kFlagZeroAdvance) | zero;
+    el(head).code = code;
+    el(head).flags = (el(head).flags & ~kFlagZeroAdvance) | zero;
     dropClusterList();
     // From the last component back, so the earlier indices stay valid.
     for (int32_t k = count - 1; k >= 1; --k) {
-        freeElementContents(elements[indices[k]], true);
+        freeElementContents(el(indices[k]), true);
         closeGap(indices[k], 1);
     }
 }
@@ -148,12 +177,13 @@ void GlyphRun::remove(int32_t index) {
     if (status || index < 0 || index >= len)
         return;
     dropClusterList();
-    freeElementContents(elements[index], true);
+    freeElementContents(el(index), true);
     if (index > 0) {
         closeGap(index, 1);
         return;
     }
     // The first element: its following boundary goes, boundary 0 stays.
+    settle();
     std::memmove(elements, elements + 1, sizeof(RunElement) * size_t(len - 1));
     std::memmove(boundaries + 1, boundaries + 2, sizeof(RunBoundary) * size_t(len - 1));
     --len;
@@ -163,6 +193,7 @@ void GlyphRun::move(int32_t first, int32_t end, int32_t to) {
     int32_t n = end - first >= 2 ? 2 : 1;
     if (status || first < 0 || first + n > len || to < 0 || to + n > len || to == first)
         return;
+    settle();
     dropClusterList();
     if (to < first) {
         std::rotate(elements + to, elements + first, elements + first + n);
@@ -195,7 +226,7 @@ void disownRunElements(RunElement* elements, int32_t first, int32_t end) {
 
 int32_t lastSubstitutionHolder(const GlyphRun* run, int32_t from) {
     for (int32_t i = from; i >= 0; --i)
-        if (run->elements[i].extras->savedRun)
+        if (run->el(i).extras->savedRun)
             return i;
     return -1;
 }
@@ -210,6 +241,7 @@ GlyphRun* GlyphRun::splice(int32_t first, int32_t end, GlyphRun* other, int32_t 
         return nullptr;
     }
     int32_t removed = end - first, added = end2 - start2;
+    other->settle();
     if (!reserve(len + added - removed))
         return nullptr;
     GlyphRun* kept = nullptr;
@@ -227,7 +259,7 @@ GlyphRun* GlyphRun::splice(int32_t first, int32_t end, GlyphRun* other, int32_t 
         kept->lastSubstitution = lastSubstitutionHolder(kept, removed - 1);
     } else {
         for (int32_t i = first; i < end; ++i)
-            freeElementContents(elements[i], true);
+            freeElementContents(el(i), true);
     }
     dropClusterList();
     if (added > removed)
@@ -261,7 +293,7 @@ int32_t GlyphRun::substitute(int32_t index, int32_t end, GlyphRun* other, int32_
     GlyphRun* saved = splice(index, end, other, start2, end2, true);
     if (!saved)
         return 0;
-    auto* holder = const_cast<GlyphExtras*>(elements[index].extras);
+    auto* holder = const_cast<GlyphExtras*>(el(index).extras);
     if (holder->savedRun)
         holder->savedRun->destroy();  // an inserted element never carries one in
     holder->savedRun = saved;
@@ -273,8 +305,8 @@ int32_t GlyphRun::substitute(int32_t index, int32_t end, GlyphRun* other, int32_
 
 int32_t GlyphRun::restoreSubstitution(int32_t index, bool recursive) {
     int32_t total = 0;
-    while (!status && index >= 0 && index < len && elements[index].extras->savedRun) {
-        auto* holder = const_cast<GlyphExtras*>(elements[index].extras);
+    while (!status && index >= 0 && index < len && el(index).extras->savedRun) {
+        auto* holder = const_cast<GlyphExtras*>(el(index).extras);
         GlyphRun* saved = holder->savedRun;
         int32_t inserted = std::min(holder->insertedCount, len - index);
         holder->savedRun = nullptr;
@@ -296,7 +328,7 @@ int32_t GlyphRun::restoreSubstitution(int32_t index, bool recursive) {
 int32_t GlyphRun::restoreFrom(int32_t index) {
     int32_t total = 0;
     for (int32_t i = std::min(len - 1, lastSubstitution); i >= index && !status; --i)
-        if (elements[i].extras->savedRun)
+        if (el(i).extras->savedRun)
             total += restoreSubstitution(i, true);
     return total;
 }
@@ -305,12 +337,13 @@ void GlyphRun::makeGroup(int32_t first, int32_t end) {
     if (status || first < 0 || end > len || end - first < 1)
         return;
     int32_t count = end - first;
+    settle();
     GlyphRun* nested = create(allocator, &status, baseLevel);
     if (!nested)
         return;
     GlyphExtras* copy = nullptr;
     if (!nested->reserve(count) ||
-        (elements[first].extras != &kDefaultGlyphExtras &&
+        (el(first).extras != &kDefaultGlyphExtras &&
          !(copy = static_cast<GlyphExtras*>(allocator->alloc(allocator, sizeof(GlyphExtras)))))) {
         nested->destroy();
         failed(kSiteGroup);
@@ -320,7 +353,7 @@ void GlyphRun::makeGroup(int32_t first, int32_t end) {
     std::memcpy(nested->boundaries, boundaries + first, sizeof(RunBoundary) * size_t(count + 1));
     nested->len = count;
     nested->lastSubstitution = lastSubstitutionHolder(nested, count - 1);
-    RunElement group = elements[first];
+    RunElement group = el(first);
     if (copy) {
         *copy = *group.extras;
         copy->componentList = nullptr;  // both stay with the nested run's element
@@ -333,7 +366,7 @@ void GlyphRun::makeGroup(int32_t first, int32_t end) {
     group.face.groupMetrics = nullptr;
     dropClusterList();
     closeGap(first + 1, count - 1);
-    elements[first] = group;
+    el(first) = group;
     if (lastSubstitution >= end)
         lastSubstitution -= count - 1;
     else if (lastSubstitution >= first)

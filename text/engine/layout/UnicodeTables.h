@@ -36,6 +36,7 @@ struct UnicodeComposition {
 extern const UnicodeRangeTable kGeneralCategory, kBidiClass, kGraphemeBreak, kScript, kLineBreak, kWordBreak,
     kEastAsianWidth, kJoiningType, kWhiteSpace, kIgnorable;
 extern const UnicodeRangeTable kIndicCategory;  // the Indic shapers' category byte
+extern const UnicodeRangeTable kEastAsianClass;  // the East Asian justifier's classes
 extern const UnicodeMirror kMirrors[];
 extern const size_t kMirrorCount;
 extern const UnicodeCasePair kCasePairs[];

@@ -1,10 +1,8 @@
 // The East Asian rule set: CJK punctuation squeeze, the pair spacing of
 // its character classes, and its break choice by justification style.
-// The character class table is not built yet: assigning classes fails
-// loudly.
-#include <cstdio>
-
 #include "text/engine/layout/GlyphRun.h"
+#include "text/engine/layout/UnicodeProperties.h"
+#include "text/engine/layout/UnicodeTables.h"
 #include "text/engine/linebreak/JustifierRules.h"
 
 namespace {
@@ -68,9 +66,43 @@ uint32_t eastAsianSqueeze(const JustifierRules*, uint32_t c, bool vertical) {
     return 3;
 }
 
-void eastAsianAssignClasses(const JustifierRules*, GlyphRun* run, int32_t, int32_t) {
-    std::fprintf(stderr, "text engine: East Asian character classes are not built yet\n");
-    setStatus(&run->status, kFontKindUnsupported, kFontModuleGlyphRun, kSiteEastAsian);
+// The class table entry of a character (tools/unicodegen derives it from
+// the Unicode properties): bit 21 applies horizontally, bit 22 vertically,
+// the class in bits 23-29.
+uint32_t classEntry(uint32_t c) {
+    const UnicodeRangeTable& t = kEastAsianClass;
+    return lookupCharProperty(t.entries, t.asciiCount, t.latin1Count, t.totalCount, c);
+}
+
+constexpr uint32_t kClassNotApplicable = 30;
+constexpr uint32_t kClassEnDashHorizontal = 37;
+constexpr uint32_t kClassEnDashCompatibilityOff = 17;
+constexpr uint32_t kClassWesternSpace = 38;
+
+void eastAsianAssignClasses(const JustifierRules* rules, GlyphRun* run, int32_t first, int32_t end) {
+    bool compatibility = eastAsian(rules)->compatibility;
+    for (int32_t i = first; i < end;) {
+        int32_t next = i + 1;
+        while (next < end && !(run->position(next) & kBoundaryClusterStart))
+            ++next;
+        uint32_t c = run->code(i);
+        bool vertical = run->rotation(i) & 1;
+        uint32_t cls;
+        if (c == 0x2013) {
+            cls = vertical ? kClassNotApplicable
+                           : (compatibility ? kClassEnDashHorizontal : kClassEnDashCompatibilityOff);
+        } else {
+            uint32_t entry = classEntry(c);
+            bool applies = entry & (vertical ? 1u << 22 : 1u << 21);
+            cls = applies ? (entry >> 23) & 0x7F : kClassNotApplicable;
+        }
+        if (cls == kClassWesternSpace && next - i != 1)
+            cls = kClassEnDashHorizontal;
+        for (int32_t k = i; k < next; ++k)
+            if (run->kind(k) == kElementChar)
+                run->setBreakClass(k, cls);
+        i = next;
+    }
 }
 
 bool eastAsianIsSeparator(const JustifierRules* rules, uint32_t cls) {

@@ -1,6 +1,7 @@
 #include "text/engine/lineoutput/LineOutput.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "text/engine/font/SfntFont.h"
 #include "text/engine/layout/GlyphRun.h"
@@ -13,8 +14,10 @@ constexpr uint32_t kSiteOutput = 0x300;
 struct Atom {
     bool open = false;
     int32_t start = 0, end = 0;
+    // The text of the clusters extended into it so far, for an atom the
+    // line ends before its cluster closes it.
     int32_t textStart = 0, textEnd = 0;
-    uint8_t f = 0, h = 0;
+    uint8_t level = 0, flags = 0;
 };
 
 struct Emitter {
@@ -29,10 +32,26 @@ struct Emitter {
             atom.open = true;
             atom.start = from;
             atom.end = to;
+            atom.textStart = INT32_MAX;
+            atom.textEnd = INT32_MIN;
             return;
         }
         atom.start = std::min(atom.start, from);
         atom.end = std::max(atom.end, to);
+    }
+    void noteText(int32_t textStart, int32_t textEnd, uint8_t level, uint8_t flags) {
+        if (atom.textStart == INT32_MAX) {
+            atom.level = level;
+            atom.flags = flags;
+        }
+        atom.textStart = std::min(atom.textStart, textStart);
+        atom.textEnd = std::max(atom.textEnd, textEnd);
+    }
+    // Reports the atom still open when the line ends.
+    void flush() {
+        if (atom.open && atom.textStart != INT32_MAX)
+            close(atom.textStart, atom.textEnd, atom.level, atom.flags);
+        atom.open = false;
     }
     void close(int32_t textStart, int32_t textEnd, uint8_t level, uint8_t flags, int32_t caret = INT32_MIN) {
         if (!atom.open)
@@ -68,6 +87,7 @@ void emitGlyphAtoms(Emitter& e, GlyphRun* run, int32_t i, int32_t x, int32_t lef
     uint8_t flags = uint8_t(run->position(cs) >> 29);
     if (components <= 1 || !e.sink->atom) {
         e.extend(left, right);
+        e.noteText(int32_t(textIndex(run, cs)), int32_t(textIndex(run, ce)), level, flags);
         // Close when the cluster ends with this element in visual order.
         if ((odd ? i == cs : i == ce - 1))
             e.close(int32_t(textIndex(run, cs)), int32_t(textIndex(run, ce)), level, flags);
@@ -119,6 +139,7 @@ void emitElement(Emitter& e, GlyphRun* run, int32_t i) {
             e.sink->groupBegin(e.sink, 0, px, py, rotation, r ? r[6] : 0, r ? r[7] : 0);
             Emitter inner{nested, e.sink, 0, 0, {}};
             emitRange(inner, nested, 0, nested->len, nested->len ? nested->paragraphLevel(0) : 0);
+            inner.flush();
             if (e.sink->groupEnd)
                 e.sink->groupEnd(e.sink);
         } else {
@@ -209,4 +230,5 @@ void emitLine(GlyphRun* run, int32_t lineStart, int32_t visibleEnd, int32_t line
         emitRange(e, run, lineStart, visibleEnd, paragraph);
         emitRange(e, run, visibleEnd, lineEnd, paragraph);
     }
+    e.flush();
 }

@@ -26,7 +26,7 @@ struct Sequence {
 bool itemMatches(const LookupContext* c, const Sequence& s, uint32_t k, int32_t position) {
     TableStream* t = c->table;
     uint32_t glyph = c->run->code(position);
-    uint32_t item = t->readU16(t, c->err, s.items + 2 * k);
+    uint32_t item = tableU16(t, c->err, s.items + 2 * k);
     switch (s.kind) {
     case ItemKind::Glyph: return glyph == item;
     case ItemKind::Class: return classOf(t, c->err, glyph, s.classDef) == item;
@@ -95,10 +95,10 @@ LookupResult applyNestedLookups(LookupContext* c, const int32_t* positions, uint
     LookupContext nested = *c;
     nested.depth = c->depth + 1;
     if (nested.depth <= kMaxLookupNesting) {
-        uint32_t lookupList = t->readU16(t, c->err, 8);
+        uint32_t lookupList = tableU16(t, c->err, 8);
         for (uint32_t r = 0; r < recordCount && !*c->err && *c->budget > 0; ++r) {
-            uint32_t sequenceIndex = t->readU16(t, c->err, records + 4 * r);
-            uint32_t lookupIndex = t->readU16(t, c->err, records + 4 * r + 2);
+            uint32_t sequenceIndex = tableU16(t, c->err, records + 4 * r);
+            uint32_t lookupIndex = tableU16(t, c->err, records + 4 * r + 2);
             if (sequenceIndex >= inputCount) {
                 setStatus(c->err, kFontKindMalformed, kFontModuleLayout, kSiteSequenceIndex);
                 break;
@@ -108,7 +108,7 @@ LookupResult applyNestedLookups(LookupContext* c, const int32_t* positions, uint
                 continue;
             nested.position = at;
             LookupResult applied =
-                applyLookupAt(&nested, lookupList + t->readU16(t, c->err, lookupList + 2 + 2 * lookupIndex));
+                applyLookupAt(&nested, lookupList + tableU16(t, c->err, lookupList + 2 + 2 * lookupIndex));
             if (!applied.applied)
                 continue;
             total += applied.delta;
@@ -158,9 +158,9 @@ uint32_t ruleSet(LookupContext* c, uint32_t format, uint32_t countAt, uint32_t i
     uint32_t index = c->coverageIndex;
     if (format == 2)
         index = classOf(t, c->err, c->run->code(c->position), inputClassDef);
-    if (index >= t->readU16(t, c->err, c->subtable + countAt))
+    if (index >= tableU16(t, c->err, c->subtable + countAt))
         return 0;
-    uint32_t offset = t->readU16(t, c->err, c->subtable + countAt + 2 + 2 * index);
+    uint32_t offset = tableU16(t, c->err, c->subtable + countAt + 2 + 2 * index);
     return offset ? c->subtable + offset : 0;
 }
 
@@ -169,24 +169,24 @@ LookupResult runRuleSet(LookupContext* c, uint32_t set, bool chaining, ItemKind 
     const LookupResult none{false, c->position + 1, 0};
     if (!set)
         return none;
-    uint32_t count = t->readU16(t, c->err, set);
+    uint32_t count = tableU16(t, c->err, set);
     for (uint32_t i = 0; i < count && !*c->err; ++i) {
-        uint32_t at = set + t->readU16(t, c->err, set + 2 + 2 * i);
+        uint32_t at = set + tableU16(t, c->err, set + 2 + 2 * i);
         Rule rule{};
         if (chaining) {
-            rule.backtrack = {kind, at + 2, t->readU16(t, c->err, at), classDefs[0]};
+            rule.backtrack = {kind, at + 2, tableU16(t, c->err, at), classDefs[0]};
             at += 2 + 2 * rule.backtrack.count;
         }
-        rule.inputCount = t->readU16(t, c->err, at);
+        rule.inputCount = tableU16(t, c->err, at);
         if (chaining) {
             rule.input = {kind, at + 2, rule.inputCount, classDefs[1]};
             at += 2 + 2 * (rule.inputCount ? rule.inputCount - 1 : 0);
-            rule.lookahead = {kind, at + 2, t->readU16(t, c->err, at), classDefs[2]};
+            rule.lookahead = {kind, at + 2, tableU16(t, c->err, at), classDefs[2]};
             at += 2 + 2 * rule.lookahead.count;
-            rule.recordCount = t->readU16(t, c->err, at);
+            rule.recordCount = tableU16(t, c->err, at);
             rule.records = at + 2;
         } else {
-            rule.recordCount = t->readU16(t, c->err, at + 2);
+            rule.recordCount = tableU16(t, c->err, at + 2);
             rule.input = {kind, at + 4, rule.inputCount, classDefs[1]};
             rule.records = at + 4 + 2 * (rule.inputCount ? rule.inputCount - 1 : 0);
         }
@@ -205,14 +205,14 @@ LookupResult contextRules(LookupContext* c, uint32_t format) {
     uint32_t sub = c->subtable;
     if (format == 3) {
         Rule rule{};
-        rule.inputCount = t->readU16(t, c->err, sub + 2);
-        rule.recordCount = t->readU16(t, c->err, sub + 4);
+        rule.inputCount = tableU16(t, c->err, sub + 2);
+        rule.recordCount = tableU16(t, c->err, sub + 4);
         rule.input = {ItemKind::Coverage, sub + 6, rule.inputCount, 0};
         rule.records = sub + 6 + 2 * rule.inputCount;
         bool matched = false;
         return tryRule(c, rule, false, &matched);
     }
-    uint32_t classDef = format == 2 ? sub + t->readU16(t, c->err, sub + 4) : 0;
+    uint32_t classDef = format == 2 ? sub + tableU16(t, c->err, sub + 4) : 0;
     const uint32_t classDefs[3] = {0, classDef, 0};
     uint32_t set = ruleSet(c, format, format == 2 ? 6 : 4, classDef);
     return runRuleSet(c, set, false, format == 2 ? ItemKind::Class : ItemKind::Glyph, classDefs);
@@ -224,14 +224,14 @@ LookupResult chainContextRules(LookupContext* c, uint32_t format) {
     if (format == 3) {
         Rule rule{};
         uint32_t at = sub + 2;
-        rule.backtrack = {ItemKind::Coverage, at + 2, t->readU16(t, c->err, at), 0};
+        rule.backtrack = {ItemKind::Coverage, at + 2, tableU16(t, c->err, at), 0};
         at += 2 + 2 * rule.backtrack.count;
-        rule.inputCount = t->readU16(t, c->err, at);
+        rule.inputCount = tableU16(t, c->err, at);
         rule.input = {ItemKind::Coverage, at + 2, rule.inputCount, 0};
         at += 2 + 2 * rule.inputCount;
-        rule.lookahead = {ItemKind::Coverage, at + 2, t->readU16(t, c->err, at), 0};
+        rule.lookahead = {ItemKind::Coverage, at + 2, tableU16(t, c->err, at), 0};
         at += 2 + 2 * rule.lookahead.count;
-        rule.recordCount = t->readU16(t, c->err, at);
+        rule.recordCount = tableU16(t, c->err, at);
         rule.records = at + 2;
         bool toolOrder = c->fontToolCheck && rule.backtrack.count >= 2 && c->fontToolCheck(c->font) == 1;
         bool matched = false;
@@ -240,7 +240,7 @@ LookupResult chainContextRules(LookupContext* c, uint32_t format) {
     uint32_t classDefs[3] = {0, 0, 0};
     if (format == 2)
         for (int k = 0; k < 3; ++k)
-            classDefs[k] = sub + t->readU16(t, c->err, sub + 4 + 2 * k);
+            classDefs[k] = sub + tableU16(t, c->err, sub + 4 + 2 * k);
     uint32_t set = ruleSet(c, format, format == 2 ? 10 : 4, classDefs[1]);
     return runRuleSet(c, set, true, format == 2 ? ItemKind::Class : ItemKind::Glyph, classDefs);
 }

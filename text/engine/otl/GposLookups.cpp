@@ -38,7 +38,7 @@ struct Anchor {
 
 bool readAnchor(const LookupContext* c, uint32_t offset, Anchor* out) {
     TableStream* t = c->table;
-    uint32_t format = t->readU16(t, c->err, offset);
+    uint32_t format = tableU16(t, c->err, offset);
     if (format < 1 || format > 3) {
         setStatus(c->err, kFontKindMalformed, kFontModuleLayout, kSiteAnchorFormat);
         return false;
@@ -57,7 +57,7 @@ void markAttached(GlyphRun* run, int32_t after, int32_t upTo) {
 LookupResult gposSingle(LookupContext* c, uint32_t format) {
     TableStream* t = c->table;
     int32_t p = c->position;
-    uint32_t valueFormat = t->readU16(t, c->err, c->subtable + 4);
+    uint32_t valueFormat = tableU16(t, c->err, c->subtable + 4);
     if (!filterAccepts(c, &p, 1))
         return lookupNotApplied(c);
     uint32_t record = format == 1 ? c->subtable + 6 : c->subtable + 8 + valueRecordSize(valueFormat) * c->coverageIndex;
@@ -72,26 +72,35 @@ LookupResult gposPair(LookupContext* c, uint32_t format) {
     int32_t second = nextUnskipped(c);
     if (second < 0)
         return lookupNotApplied(c);
-    uint32_t format1 = t->readU16(t, c->err, sub + 4), format2 = t->readU16(t, c->err, sub + 6);
+    uint32_t format1 = tableU16(t, c->err, sub + 4), format2 = tableU16(t, c->err, sub + 6);
     uint32_t size1 = valueRecordSize(format1), size2 = valueRecordSize(format2);
     uint32_t record = 0;
     if (format == 1) {
-        if (c->coverageIndex >= t->readU16(t, c->err, sub + 8))
+        if (c->coverageIndex >= tableU16(t, c->err, sub + 8))
             return lookupNotApplied(c);
-        uint32_t set = sub + t->readU16(t, c->err, sub + 10 + 2 * c->coverageIndex);
-        uint32_t count = t->readU16(t, c->err, set);
+        uint32_t set = sub + tableU16(t, c->err, sub + 10 + 2 * c->coverageIndex);
+        uint32_t count = tableU16(t, c->err, set);
         uint32_t glyph = c->run->code(second);
-        for (uint32_t i = 0; i < count && !*c->err && !record; ++i) {
-            uint32_t at = set + 2 + i * (2 + size1 + size2);
-            if (t->readU16(t, c->err, at) == glyph)
+        // The pair records are sorted by their second glyph.
+        uint32_t lo = 0, hi = count, stride = 2 + size1 + size2;
+        while (lo < hi && !*c->err) {
+            uint32_t mid = (lo + hi) / 2, at = set + 2 + mid * stride;
+            uint32_t g = tableU16(t, c->err, at);
+            if (g == glyph) {
                 record = at + 2;
+                break;
+            }
+            if (g < glyph)
+                lo = mid + 1;
+            else
+                hi = mid;
         }
         if (!record)
             return lookupNotApplied(c);
     } else {
-        uint32_t class1 = classOf(t, c->err, c->run->code(p), sub + t->readU16(t, c->err, sub + 8));
-        uint32_t class2 = classOf(t, c->err, c->run->code(second), sub + t->readU16(t, c->err, sub + 10));
-        uint32_t class1Count = t->readU16(t, c->err, sub + 12), class2Count = t->readU16(t, c->err, sub + 14);
+        uint32_t class1 = classOf(t, c->err, c->run->code(p), sub + tableU16(t, c->err, sub + 8));
+        uint32_t class2 = classOf(t, c->err, c->run->code(second), sub + tableU16(t, c->err, sub + 10));
+        uint32_t class1Count = tableU16(t, c->err, sub + 12), class2Count = tableU16(t, c->err, sub + 14);
         if (class1 >= class1Count || class2 >= class2Count)
             return lookupNotApplied(c);
         record = sub + 16 + (class1 * class2Count + class2) * (size1 + size2);
@@ -112,12 +121,12 @@ LookupResult gposCursive(LookupContext* c) {
     int32_t second = nextUnskipped(c);
     if (second < 0)
         return lookupNotApplied(c);
-    uint32_t secondIndex = coverageIndex(t, c->err, run->code(second), sub + t->readU16(t, c->err, sub + 2));
-    uint32_t count = t->readU16(t, c->err, sub + 4);
+    uint32_t secondIndex = coverageIndex(t, c->err, run->code(second), sub + tableU16(t, c->err, sub + 2));
+    uint32_t count = tableU16(t, c->err, sub + 4);
     if (secondIndex >= count || c->coverageIndex >= count)
         return lookupNotApplied(c);
-    uint32_t exitOffset = t->readU16(t, c->err, sub + 6 + 4 * c->coverageIndex + 2);
-    uint32_t entryOffset = t->readU16(t, c->err, sub + 6 + 4 * secondIndex);
+    uint32_t exitOffset = tableU16(t, c->err, sub + 6 + 4 * c->coverageIndex + 2);
+    uint32_t entryOffset = tableU16(t, c->err, sub + 6 + 4 * secondIndex);
     if (!exitOffset || !entryOffset)
         return lookupNotApplied(c);
     const int32_t both[2] = {p, second};
@@ -159,31 +168,31 @@ LookupResult gposMarkAttachment(LookupContext* c, uint32_t type) {
     }
     if (candidate < c->contextStart)
         return lookupNotApplied(c);
-    uint32_t candidateIndex = coverageIndex(t, c->err, run->code(candidate), sub + t->readU16(t, c->err, sub + 4));
+    uint32_t candidateIndex = coverageIndex(t, c->err, run->code(candidate), sub + tableU16(t, c->err, sub + 4));
     if (candidateIndex == kNotCovered)
         return lookupNotApplied(c);
     uint32_t componentIndex = run->extras(p).ligatureId;
     if (type == 6 && run->extras(candidate).ligatureId != componentIndex)
         return lookupNotApplied(c);
-    uint32_t classCount = t->readU16(t, c->err, sub + 6);
-    uint32_t markArray = sub + t->readU16(t, c->err, sub + 8);
-    uint32_t array = sub + t->readU16(t, c->err, sub + 10);
-    if (c->coverageIndex >= t->readU16(t, c->err, markArray) || candidateIndex >= t->readU16(t, c->err, array))
+    uint32_t classCount = tableU16(t, c->err, sub + 6);
+    uint32_t markArray = sub + tableU16(t, c->err, sub + 8);
+    uint32_t array = sub + tableU16(t, c->err, sub + 10);
+    if (c->coverageIndex >= tableU16(t, c->err, markArray) || candidateIndex >= tableU16(t, c->err, array))
         return lookupNotApplied(c);
-    uint32_t markClass = t->readU16(t, c->err, markArray + 2 + 4 * c->coverageIndex);
-    uint32_t markAnchorOffset = t->readU16(t, c->err, markArray + 4 + 4 * c->coverageIndex);
+    uint32_t markClass = tableU16(t, c->err, markArray + 2 + 4 * c->coverageIndex);
+    uint32_t markAnchorOffset = tableU16(t, c->err, markArray + 4 + 4 * c->coverageIndex);
     if (markClass >= classCount)
         return lookupNotApplied(c);
     uint32_t anchorTable = array, entry = 0;
     if (type == 5) {
-        anchorTable = array + t->readU16(t, c->err, array + 2 + 2 * candidateIndex);
-        if (componentIndex >= t->readU16(t, c->err, anchorTable))
+        anchorTable = array + tableU16(t, c->err, array + 2 + 2 * candidateIndex);
+        if (componentIndex >= tableU16(t, c->err, anchorTable))
             return lookupNotApplied(c);
         entry = markClass + componentIndex * classCount;
     } else {
         entry = markClass + candidateIndex * classCount;
     }
-    uint32_t anchorOffset = t->readU16(t, c->err, anchorTable + 2 + 2 * entry);
+    uint32_t anchorOffset = tableU16(t, c->err, anchorTable + 2 + 2 * entry);
     Anchor base{}, mark{};
     if (!anchorOffset || !markAnchorOffset || *c->err || !filterAccepts(c, &p, 1) ||
         !readAnchor(c, anchorTable + anchorOffset, &base) || !readAnchor(c, markArray + markAnchorOffset, &mark))

@@ -23,11 +23,11 @@ LookupResult gsubSingle(LookupContext* c, uint32_t format) {
     if (format == 1) {
         glyph = (glyph + uint32_t(t->readS16(t, c->err, c->subtable + 4))) & 0xFFFF;
     } else {
-        if (c->coverageIndex >= t->readU16(t, c->err, c->subtable + 4)) {
+        if (c->coverageIndex >= tableU16(t, c->err, c->subtable + 4)) {
             setStatus(c->err, kFontKindMalformed, kFontModuleLayout, kSiteSingleIndex);
             return lookupNotApplied(c);
         }
-        glyph = t->readU16(t, c->err, c->subtable + 6 + 2 * c->coverageIndex);
+        glyph = tableU16(t, c->err, c->subtable + 6 + 2 * c->coverageIndex);
     }
     c->run->setCode(p, glyph);
     return {true, p + 1, 0};
@@ -36,10 +36,10 @@ LookupResult gsubSingle(LookupContext* c, uint32_t format) {
 LookupResult gsubMultiple(LookupContext* c) {
     TableStream* t = c->table;
     int32_t p = c->position;
-    if (c->coverageIndex >= t->readU16(t, c->err, c->subtable + 4))
+    if (c->coverageIndex >= tableU16(t, c->err, c->subtable + 4))
         return lookupNotApplied(c);
-    uint32_t sequence = c->subtable + t->readU16(t, c->err, c->subtable + 6 + 2 * c->coverageIndex);
-    uint32_t count = t->readU16(t, c->err, sequence);
+    uint32_t sequence = c->subtable + tableU16(t, c->err, c->subtable + 6 + 2 * c->coverageIndex);
+    uint32_t count = tableU16(t, c->err, sequence);
     if (count == 0) {
         setStatus(c->err, kFontKindMalformed, kFontModuleLayout, kSiteEmptySequence);
         return lookupNotApplied(c);
@@ -50,7 +50,7 @@ LookupResult gsubMultiple(LookupContext* c) {
     if (!codes.ok())
         return lookupNotApplied(c);
     for (uint32_t k = 0; k < count; ++k)
-        codes[k] = int32_t(t->readU16(t, c->err, sequence + 2 + 2 * k));
+        codes[k] = int32_t(tableU16(t, c->err, sequence + 2 + 2 * k));
     c->run->replaceWithSequence(p, reinterpret_cast<const uint32_t*>(codes.data()), int32_t(count));
     if (c->run->status) {
         setStatus(c->err, c->run->status);
@@ -62,12 +62,12 @@ LookupResult gsubMultiple(LookupContext* c) {
 LookupResult gsubAlternate(LookupContext* c) {
     TableStream* t = c->table;
     int32_t p = c->position;
-    if (c->coverageIndex >= t->readU16(t, c->err, c->subtable + 4))
+    if (c->coverageIndex >= tableU16(t, c->err, c->subtable + 4))
         return lookupNotApplied(c);
-    uint32_t set = c->subtable + t->readU16(t, c->err, c->subtable + 6 + 2 * c->coverageIndex);
-    if (t->readU16(t, c->err, set) == 0 || *c->err || !filterAccepts(c, &p, 1))
+    uint32_t set = c->subtable + tableU16(t, c->err, c->subtable + 6 + 2 * c->coverageIndex);
+    if (tableU16(t, c->err, set) == 0 || *c->err || !filterAccepts(c, &p, 1))
         return lookupNotApplied(c);
-    c->run->setCode(p, t->readU16(t, c->err, set + 2));
+    c->run->setCode(p, tableU16(t, c->err, set + 2));
     return {true, p + 1, 0};
 }
 
@@ -85,7 +85,7 @@ bool matchComponents(const LookupContext* c, uint32_t ligature, uint32_t count, 
             ++q;
             *skipped = true;
         }
-        if (q >= c->applicationEnd || c->run->code(q) != t->readU16(t, c->err, ligature + 4 + 2 * (k - 1)))
+        if (q >= c->applicationEnd || c->run->code(q) != tableU16(t, c->err, ligature + 4 + 2 * (k - 1)))
             return false;
         positions[k] = q;
     }
@@ -97,14 +97,14 @@ bool matchComponents(const LookupContext* c, uint32_t ligature, uint32_t count, 
 LookupResult gsubLigature(LookupContext* c) {
     TableStream* t = c->table;
     GlyphRun* run = c->run;
-    if (c->coverageIndex >= t->readU16(t, c->err, c->subtable + 4))
+    if (c->coverageIndex >= tableU16(t, c->err, c->subtable + 4))
         return lookupNotApplied(c);
-    uint32_t set = c->subtable + t->readU16(t, c->err, c->subtable + 6 + 2 * c->coverageIndex);
-    uint32_t ligatures = t->readU16(t, c->err, set);
+    uint32_t set = c->subtable + tableU16(t, c->err, c->subtable + 6 + 2 * c->coverageIndex);
+    uint32_t ligatures = tableU16(t, c->err, set);
     for (uint32_t i = 0; i < ligatures && !*c->err; ++i) {
-        uint32_t ligature = set + t->readU16(t, c->err, set + 2 + 2 * i);
-        uint32_t ligatureGlyph = t->readU16(t, c->err, ligature);
-        uint32_t count = t->readU16(t, c->err, ligature + 2);
+        uint32_t ligature = set + tableU16(t, c->err, set + 2 + 2 * i);
+        uint32_t ligatureGlyph = tableU16(t, c->err, ligature);
+        uint32_t count = tableU16(t, c->err, ligature + 2);
         if (count == 0)
             continue;
         PositionBuffer positions(c->allocator, c->err, count);

@@ -4,13 +4,13 @@
 #include <bit>
 
 uint32_t coverageIndex(TableStream* s, FontError* err, uint32_t glyph, uint32_t offset) {
-    uint32_t format = s->readU16(s, err, offset);
-    uint32_t count = s->readU16(s, err, offset + 2);
+    uint32_t format = tableU16(s, err, offset);
+    uint32_t count = tableU16(s, err, offset + 2);
     if (format == 1) {
         uint32_t lo = 0, hi = count;
         while (lo < hi) {
             uint32_t mid = (lo + hi) / 2;
-            uint32_t g = s->readU16(s, err, offset + 4 + 2 * mid);
+            uint32_t g = tableU16(s, err, offset + 4 + 2 * mid);
             if (g == glyph)
                 return mid;
             if (g < glyph)
@@ -25,13 +25,13 @@ uint32_t coverageIndex(TableStream* s, FontError* err, uint32_t glyph, uint32_t 
         while (lo < hi) {
             uint32_t mid = (lo + hi) / 2;
             uint32_t at = offset + 4 + 6 * mid;
-            uint32_t start = s->readU16(s, err, at), end = s->readU16(s, err, at + 2);
+            uint32_t start = tableU16(s, err, at), end = tableU16(s, err, at + 2);
             if (glyph < start)
                 hi = mid;
             else if (glyph > end)
                 lo = mid + 1;
             else
-                return (glyph - start + s->readU16(s, err, at + 4)) & 0xFFFF;
+                return (glyph - start + tableU16(s, err, at + 4)) & 0xFFFF;
         }
         return kNotCovered;
     }
@@ -40,25 +40,25 @@ uint32_t coverageIndex(TableStream* s, FontError* err, uint32_t glyph, uint32_t 
 }
 
 uint32_t classOf(TableStream* s, FontError* err, uint32_t glyph, uint32_t offset) {
-    uint32_t format = s->readU16(s, err, offset);
+    uint32_t format = tableU16(s, err, offset);
     if (format == 1) {
-        uint32_t start = s->readU16(s, err, offset + 2), count = s->readU16(s, err, offset + 4);
+        uint32_t start = tableU16(s, err, offset + 2), count = tableU16(s, err, offset + 4);
         if (glyph < start || glyph - start >= count)
             return 0;
-        return s->readU16(s, err, offset + 6 + 2 * (glyph - start));
+        return tableU16(s, err, offset + 6 + 2 * (glyph - start));
     }
     if (format == 2) {
-        uint32_t lo = 0, hi = s->readU16(s, err, offset + 2);
+        uint32_t lo = 0, hi = tableU16(s, err, offset + 2);
         while (lo < hi) {
             uint32_t mid = (lo + hi) / 2;
             uint32_t at = offset + 4 + 6 * mid;
-            uint32_t start = s->readU16(s, err, at), end = s->readU16(s, err, at + 2);
+            uint32_t start = tableU16(s, err, at), end = tableU16(s, err, at + 2);
             if (glyph < start)
                 hi = mid;
             else if (glyph > end)
                 lo = mid + 1;
             else
-                return s->readU16(s, err, at + 4);
+                return tableU16(s, err, at + 4);
         }
         return 0;
     }

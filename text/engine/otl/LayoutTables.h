@@ -16,6 +16,16 @@ enum GdefGlyphClass : uint32_t {
     kGdefComponent = 4,
 };
 
+// A big-endian uint16 of the table read in place when its bytes are loaded
+// and the read is inside them; otherwise through the stream, which loads
+// them or reports the read past the end. The searches of every lookup at
+// every glyph read this way.
+inline uint32_t tableU16(TableStream* stream, FontError* err, uint32_t offset) {
+    if (stream->data && int64_t(offset) + 2 <= stream->tableLength)
+        return (uint32_t(stream->data[offset]) << 8) | stream->data[offset + 1];
+    return stream->readU16(stream, err, offset);
+}
+
 // The glyph's index in the Coverage table at `offset`, or kNotCovered.
 uint32_t coverageIndex(TableStream* stream, FontError* err, uint32_t glyph, uint32_t offset);
 // The glyph's class in the ClassDef table at `offset` (0 when not listed).

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "text/engine/layout/GlyphRun.h"
+#include "text/engine/otl/LookupDigest.h"
 
 namespace {
 
@@ -15,6 +16,10 @@ enum RunnerSite : uint32_t {
     kSiteExtension = 23,
     kSiteRequests = 24,
 };
+
+// Below this many elements reading a lookup's coverage tables whole costs
+// more than trying its subtables at each element.
+constexpr int32_t kDigestMinimumRange = 64;
 
 bool supported(bool gsub, uint32_t type, uint32_t format) {
     if (gsub) {
@@ -38,12 +43,43 @@ bool isMarkAttachment(const LookupContext* c, uint32_t type) {
 }
 
 bool clusterStarts(const GlyphRun* run, int32_t position) {
-    return run->boundaries[position].position & kBoundaryClusterStart;
+    return run->bd(position).position & kBoundaryClusterStart;
+}
+
+}  // namespace
+
+namespace {
+
+GlyphPropertyCache::Entry* cachedProperties(const LookupContext* c, uint32_t glyph) {
+    if (!c->properties || glyph > 0xFFFE)
+        return nullptr;
+    GlyphPropertyCache::Entry* e = &c->properties->entries[glyph % GlyphPropertyCache::kSize];
+    if (e->glyphPlusOne != glyph + 1) {
+        FontError before = *c->err;
+        uint32_t cls = gdefGlyphClass(c->gdef, c->classCache, c->err, glyph);
+        if (*c->err != before || cls > 0xFF)
+            return nullptr;
+        *e = {uint16_t(glyph + 1), uint8_t(cls), 0};
+    }
+    return e;
+}
+
+uint32_t markAttachmentClass(const LookupContext* c, uint32_t glyph, uint32_t classDef) {
+    GlyphPropertyCache::Entry* e = cachedProperties(c, glyph);
+    if (e && e->markClassPlusOne)
+        return e->markClassPlusOne - 1u;
+    FontError before = *c->err;
+    uint32_t cls = classOf(c->gdef, c->err, glyph, classDef);
+    if (e && *c->err == before && cls < 0xFF)
+        e->markClassPlusOne = uint8_t(cls + 1);
+    return cls;
 }
 
 }  // namespace
 
 uint32_t glyphClass(const LookupContext* c, uint32_t glyph) {
+    if (GlyphPropertyCache::Entry* e = cachedProperties(c, glyph))
+        return e->glyphClass;
     return gdefGlyphClass(c->gdef, c->classCache, c->err, glyph);
 }
 
@@ -70,10 +106,10 @@ bool isGlyphSkipped(const LookupContext* c, int32_t position) {
     if (c->lookupFlag & 0x8)
         return true;
     if (c->lookupFlag & 0x10) {
-        uint32_t sets = g->readU16(g, c->err, 12);
+        uint32_t sets = tableU16(g, c->err, 12);
         if (!sets)
             return true;
-        if (g->readU16(g, c->err, sets) != 1 || c->markFilteringSet >= g->readU16(g, c->err, sets + 2)) {
+        if (tableU16(g, c->err, sets) != 1 || c->markFilteringSet >= tableU16(g, c->err, sets + 2)) {
             setStatus(c->err, kFontKindMalformed, kFontModuleLayout, kSiteMarkSet);
             return true;
         }
@@ -82,8 +118,8 @@ bool isGlyphSkipped(const LookupContext* c, int32_t position) {
             return true;
     }
     if (uint32_t type = c->lookupFlag >> 8) {
-        uint32_t classDef = g->readU16(g, c->err, 10);
-        return !classDef || classOf(g, c->err, glyph, classDef) != type;
+        uint32_t classDef = tableU16(g, c->err, 10);
+        return !classDef || markAttachmentClass(c, glyph, classDef) != type;
     }
     return false;
 }
@@ -96,14 +132,14 @@ LookupResult applySubtable(LookupContext* c, uint32_t type) {
         return none;
     --*c->budget;
     if ((gsub && type == 7) || (!gsub && type == 9)) {
-        if (t->readU16(t, c->err, c->subtable) != 1) {
+        if (tableU16(t, c->err, c->subtable) != 1) {
             setStatus(c->err, kFontKindUnsupported, kFontModuleLayout, kSiteExtension);
             return none;
         }
-        type = t->readU16(t, c->err, c->subtable + 2);
+        type = tableU16(t, c->err, c->subtable + 2);
         c->subtable += t->readU32(t, c->err, c->subtable + 4);
     }
-    uint32_t format = t->readU16(t, c->err, c->subtable);
+    uint32_t format = tableU16(t, c->err, c->subtable);
     if (!supported(gsub, type, format)) {
         setStatus(c->err, kFontKindUnsupported, kFontModuleLayout, kSiteUnsupported);
         return none;
@@ -114,7 +150,7 @@ LookupResult applySubtable(LookupContext* c, uint32_t type) {
     c->coverageIndex = kNotCovered;
     if (!contextFormat3) {
         c->coverageIndex =
-            coverageIndex(t, c->err, c->run->code(c->position), c->subtable + t->readU16(t, c->err, c->subtable + 2));
+            coverageIndex(t, c->err, c->run->code(c->position), c->subtable + tableU16(t, c->err, c->subtable + 2));
         if (c->coverageIndex == kNotCovered)
             return none;
     }
@@ -140,14 +176,14 @@ LookupResult applySubtable(LookupContext* c, uint32_t type) {
 
 LookupResult applyLookupAt(LookupContext* c, uint32_t lookup) {
     TableStream* t = c->table;
-    uint32_t type = t->readU16(t, c->err, lookup);
-    c->lookupFlag = t->readU16(t, c->err, lookup + 2);
-    uint32_t count = t->readU16(t, c->err, lookup + 4);
-    c->markFilteringSet = (c->lookupFlag & 0x10) ? t->readU16(t, c->err, lookup + 6 + 2 * count) : 0xFFFF;
+    uint32_t type = tableU16(t, c->err, lookup);
+    c->lookupFlag = tableU16(t, c->err, lookup + 2);
+    uint32_t count = tableU16(t, c->err, lookup + 4);
+    c->markFilteringSet = (c->lookupFlag & 0x10) ? tableU16(t, c->err, lookup + 6 + 2 * count) : 0xFFFF;
     if (isGlyphSkipped(c, c->position))
         return {false, c->position + 1, 0};
     for (uint32_t k = 0; k < count; ++k) {
-        uint32_t offset = t->readU16(t, c->err, lookup + 6 + 2 * k);
+        uint32_t offset = tableU16(t, c->err, lookup + 6 + 2 * k);
         if (!offset)
             continue;
         c->subtable = lookup + offset;
@@ -187,6 +223,8 @@ int32_t applyLookups(FontAllocator* allocator, FontError* err, GlyphRun* run, ui
     c.applicationEnd = end;
     c.allocator = allocator;
     c.budget = &budget;
+    GlyphPropertyCache properties{};
+    c.properties = gdef ? &properties : nullptr;
     int32_t hasContinuation = -1;  // unknown until a mark lookup asks
     uint16_t* requests = nullptr;
     uint32_t requestRoom = 0;
@@ -209,7 +247,7 @@ int32_t applyLookups(FontAllocator* allocator, FontError* err, GlyphRun* run, ui
         c.requests = requests;
         c.requestCount = int32_t(j - i);
         i = j;
-        uint32_t type = table->readU16(table, err, lookup);
+        uint32_t type = tableU16(table, err, lookup);
         if (isMarkAttachment(&c, type)) {
             if (hasContinuation < 0) {
                 hasContinuation = 0;
@@ -219,7 +257,13 @@ int32_t applyLookups(FontAllocator* allocator, FontError* err, GlyphRun* run, ui
             if (!hasContinuation)
                 continue;
         }
+        bool digested = c.applicationEnd - c.applicationStart >= kDigestMinimumRange;
+        LookupDigest digest = digested ? lookupDigest(table, lookup, tableTag == kTagGsub) : LookupDigest{};
         for (int32_t p = c.applicationStart; p < c.applicationEnd && budget > 0;) {
+            if (digested && !digest.mayCover(run->code(p))) {
+                ++p;
+                continue;
+            }
             c.position = p;
             LookupResult r = applyLookupAt(&c, lookup);
             if (!r.applied) {

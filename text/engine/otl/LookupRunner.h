@@ -30,6 +30,18 @@ constexpr int32_t kMaxLookupNesting = 64;
 constexpr int64_t kMinSubtableBudget = 1024;
 constexpr int64_t kBudgetPerGlyph = 64;
 
+// The GDEF glyph class and mark attachment class of recently asked glyphs:
+// the flags of every lookup ask them again at every element.
+struct GlyphPropertyCache {
+    static constexpr uint32_t kSize = 256;
+    struct Entry {
+        uint16_t glyphPlusOne;  // 0 when empty
+        uint8_t glyphClass;
+        uint8_t markClassPlusOne;  // 0 until asked
+    };
+    Entry entries[kSize];
+};
+
 struct LookupContext {
     GlyphRun* run;
     const FeatureFilter* filter;
@@ -52,6 +64,7 @@ struct LookupContext {
     FontAllocator* allocator;
     int32_t depth;
     int64_t* budget;  // subtable applications left in this call
+    GlyphPropertyCache* properties;  // null: every question reads GDEF
 };
 
 struct LookupResult {

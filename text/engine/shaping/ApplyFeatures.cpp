@@ -114,7 +114,7 @@ FeatureBits featureBits(const GlyphRun* run, int32_t first, int32_t end) {
     for (int32_t i = first; i < end; ++i) {
         uint32_t forms = run->extras(i).eastAsianForms;
         setBit(bits, 1, run->caseMode(i));
-        setBit(bits, 2, (run->elements[i].attributes >> 5) & 1);
+        setBit(bits, 2, (run->el(i).attributes >> 5) & 1);
         setBit(bits, 3, run->digitCase(i));
         setBit(bits, 4, run->digitWidth(i));
         setBit(bits, 5, run->slashedZero(i));

@@ -26,7 +26,7 @@ bool everyInnerBoundary(const int32_t* positions, int32_t count, Test&& test) {
     return true;
 }
 
-uint32_t attributeBit5(const GlyphRun* run, int32_t i) { return (run->elements[i].attributes >> 5) & 1; }
+uint32_t attributeBit5(const GlyphRun* run, int32_t i) { return (run->el(i).attributes >> 5) & 1; }
 uint32_t forms(const GlyphRun* run, int32_t i) { return run->extras(i).eastAsianForms; }
 
 }  // namespace

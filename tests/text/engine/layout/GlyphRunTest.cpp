@@ -49,7 +49,7 @@ TEST_F(GlyphRunFixture, EmptyRunHasOneFreshBoundary) {
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(run->len, 0);
     EXPECT_EQ(run->position(0), 0u);
-    EXPECT_EQ(run->boundaries[0].controls, 0x103u);
+    EXPECT_EQ(run->bd(0).controls, 0x103u);
     EXPECT_EQ(run->lastSubstitution, -1);
 }
 
@@ -60,7 +60,7 @@ TEST_F(GlyphRunFixture, SurrogatePairIsOneElementOfTwoUnits) {
     EXPECT_EQ(run->position(1), 11u | kBoundaryCaret);
     EXPECT_EQ(run->position(2), 13u | kBoundaryCaret);
     EXPECT_EQ(run->position(3), 14u | kBoundaryCaret);
-    EXPECT_EQ(run->boundaries[3].controls, 0x103u);
+    EXPECT_EQ(run->bd(3).controls, 0x103u);
     EXPECT_EQ(run->fontSize(0), 2048);
     EXPECT_EQ(run->squeeze(0), 3u);
     EXPECT_EQ(run->scriptCode(0), 127u);
@@ -89,11 +89,33 @@ TEST_F(GlyphRunFixture, SequenceOfOneOnlySetsTheCode) {
     EXPECT_EQ(dump(), "aPQRc");
     EXPECT_EQ(run->position(1), 1u | kBoundaryCaret);
     EXPECT_EQ(run->position(2), 0u);
-    EXPECT_EQ(run->boundaries[2].controls, 0xFu | (1u << 4) | (1u << 7));
+    EXPECT_EQ(run->bd(2).controls, 0xFu | (1u << 4) | (1u << 7));
     EXPECT_EQ(run->position(4), 2u | kBoundaryCaret);
     // The added elements carry a private copy of the extras.
     EXPECT_EQ(run->extras(3).offsetX, 7);
     EXPECT_NE(&run->extras(3), &run->extras(1));
+}
+
+// Ligatures out of order, a removal, then edits that need the storage in
+// one piece: every element and boundary stays where the edits put it.
+TEST_F(GlyphRunFixture, EditsAfterRemovalsSeeTheRunInOrder) {
+    append(u"abcdefghij");
+    run->ligate(6, 8, 'G');  // g h
+    run->ligate(1, 3, 'B');  // b c
+    run->remove(2);          // d
+    EXPECT_EQ(dump(), "aBefGij");
+    const uint32_t positions[] = {0, 1, 4, 5, 6, 8, 9, 10};
+    for (int32_t b = 0; b <= run->len; ++b)
+        EXPECT_EQ(run->position(b), positions[b] | kBoundaryCaret) << "boundary " << b;
+    EXPECT_EQ(run->code(4), 'G');
+    const uint32_t two[] = {'X', 'Y'};
+    run->replaceWithSequence(5, two, 2);
+    EXPECT_EQ(dump(), "aBefGXYj");
+    run->ligate(0, 2, 'A');
+    run->move(3, 4, 1);
+    EXPECT_EQ(dump(), "AGefXYj");
+    EXPECT_EQ(run->position(2), 5u | kBoundaryCaret);
+    EXPECT_EQ(run->position(run->len), 10u | kBoundaryCaret);
 }
 
 TEST_F(GlyphRunFixture, LigatureKeepsInnerWordStartForBoundaryQueries) {

@@ -86,6 +86,34 @@ TEST_F(Breaks, SqueezeOfCjkPunctuation) {
     EXPECT_EQ(rules->ops->classRecord(rules, kBreakSpace)->minimum, 2048);  // never shrinks now
 }
 
+// The East Asian classes: brackets, commas, full stops, kana kinds and
+// Western text apart, vertical presentation forms only when set
+// vertically, a space class only for a lone space.
+TEST_F(Breaks, EastAsianCharacterClasses) {
+    destroyJustifierRules(rules);
+    rules = createEastAsianRules(mallocFontAllocator(), &err);
+    opportunities(u"\u300C\u65E5\u300D\u3001\u3042\u3041\u30FC\u3005a1 \u3002\u3000\t\u2013\uFE35 \u0301\uFF08\uFF01");
+    ASSERT_EQ(err, 0u);
+    const uint32_t expected[] = {5, 28, 8, 11, 29, 25, 26, 27, 36, 36, 38, 13, 24, 1, 37, 30, 37, 37, 6, 20};
+    ASSERT_EQ(run->len, int32_t(std::size(expected)));
+    for (int32_t i = 0; i < run->len; ++i)
+        EXPECT_EQ(run->breakClass(i), expected[i]) << "element " << i;
+    run->setRotation(15, 1);  // U+FE35 set vertically is an opening bracket
+    run->setRotation(14, 1);  // U+2013 set vertically has no class of its own
+    rules->ops->assignClasses(rules, run, 14, 16);
+    EXPECT_EQ(run->breakClass(14), 30u);
+    EXPECT_EQ(run->breakClass(15), 5u);
+    // Half an em before an opening bracket after an ideograph, asked from
+    // the bracket's side; a quarter em between an ideograph and a letter.
+    const AdjustmentRecord* before = rules->ops->pairRecord(rules, 5, 28, 1);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->optimum, 1024);
+    const AdjustmentRecord* western = rules->ops->pairRecord(rules, 28, 36, 0);
+    ASSERT_NE(western, nullptr);
+    EXPECT_EQ(western->optimum, 512);
+    EXPECT_TRUE(rules->ops->isSeparator(rules, 38));
+}
+
 // LineBreakTest.txt lines look like "× 0023 × 0308 ÷ 0020 ÷  # …".
 TEST_F(Breaks, LineBreakTestCases) {
     std::ifstream in("/usr/share/unicode/auxiliary/LineBreakTest.txt");

@@ -109,6 +109,19 @@ TEST_F(Output, LigatureWithoutCaretsSplitsItsBox) {
     EXPECT_EQ(atoms[1], "atom 12288 18432 24576 text 1-2 0/1/5");
 }
 
+// A line that ends inside a cluster still reports the atom it opened.
+TEST_F(Output, AtomOpenAtTheLineEndIsReported) {
+    line({'e', 0x0301, 'x'}, 0);
+    LineRecorder recorder;
+    emitLine(run, 0, 1, 1, &recorder.sink);
+    std::vector<std::string> atoms;
+    for (const std::string& c : recorder.calls)
+        if (c.rfind("atom", 0) == 0)
+            atoms.push_back(c);
+    ASSERT_EQ(atoms.size(), 1u);
+    EXPECT_EQ(atoms[0], "atom 0 10240 20480 text 0-2 0/1/5");
+}
+
 TEST_F(Output, DrawStreamEncodesAndReplays) {
     line({'a', 'b', 'c'}, 0);
     run->setCode(0, 236);

@@ -1,6 +1,7 @@
 // Indic and Khmer preparation (classes, join states, split matras,
 // element order) and layout over Lohit Devanagari: half forms kept or
-// refused by joiners, pre-base matras reordered, old-style fonts.
+// refused by joiners, pre-base matras reordered, old-style fonts; and
+// Khmer over Khmer OS.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -174,6 +175,40 @@ TEST_F(LohitFont, FontWithOnlyDevaIsShapedTheOldWay) {
     EXPECT_EQ(newEnd, 1);  // the kra conjunct
     EXPECT_EQ(oldEnd, 1);  // formed from the swapped pair by the old-style lookups
     EXPECT_EQ(run->code(0), newGlyphs[0]);
+}
+
+struct KhmerFont : Indic {
+    FontFile face;
+    void SetUp() override {
+        if (!face.open(kKhmerOS))
+            GTEST_SKIP() << "Khmer OS is not installed";
+    }
+    int32_t shape(const std::vector<uint32_t>& codes) {
+        text(codes, face.font);
+        int32_t end = shapeRun(run, 0, run->len, nullptr, 0);
+        EXPECT_EQ(run->status, 0u);
+        return end;
+    }
+};
+
+// Over Khmer OS: the pre-base vowel and the left part of a split vowel
+// before the consonant, the rest after it; coeng ro as a pre-base form,
+// another subjoined consonant after the base.
+TEST_F(KhmerFont, PreBasePartsGoBeforeTheConsonant) {
+    const uint32_t ka = face.glyph(0x1780), e = face.glyph(0x17C1);
+    EXPECT_EQ(shape({0x1780, 0x17C1}), 2);
+    EXPECT_EQ(run->code(0), e);
+    EXPECT_EQ(run->code(1), ka);
+    ASSERT_GE(shape({0x1780, 0x17C4}), 2);
+    EXPECT_EQ(run->code(0), e);
+    for (int32_t i = 1; i < run->len; ++i)
+        EXPECT_NE(run->code(i), e);
+    EXPECT_EQ(shape({0x1780, 0x17D2, 0x179A}), 2);
+    EXPECT_NE(run->code(0), face.glyph(0x179A));
+    EXPECT_EQ(run->code(1), ka);
+    EXPECT_EQ(shape({0x1780, 0x17D2, 0x1780}), 2);
+    EXPECT_EQ(run->code(0), ka);
+    EXPECT_NE(run->code(1), ka);
 }
 
 }  // namespace

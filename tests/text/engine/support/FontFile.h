@@ -17,6 +17,7 @@ constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans
 constexpr const char* kNimbusSans = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
 constexpr const char* kLoma = "/usr/share/fonts/truetype/tlwg/Loma.ttf";
 constexpr const char* kLohitDevanagari = "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf";
+constexpr const char* kKhmerOS = "/usr/share/fonts/truetype/khmeros/KhmerOS.ttf";
 constexpr const char* kWqyMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 struct FontFile {
