@@ -79,3 +79,27 @@ TEST_F(EmbeddedScreenVideoTest, PlacedStreamDecodesItsFramesIntoTheNodesBitmap) 
 }
 
 }  // namespace
+
+namespace {
+
+// Streamed frames carry their video-tag byte: version 2 decodes through the
+// same codec, and a frame too short for a header with any data is refused.
+TEST(ScreenVideoCodec, StreamedFramesOfBothVersions) {
+    SBitmapCore pixels;
+    ScreenVideoCodec codec(pixels);
+    ScreenVideoEncoder encoder{20, 18};
+    const Picture picture = pattern(20, 18, 5);
+    const Bytes v2 = encoder.v2(picture, nullptr);
+    EXPECT_FALSE(codec.decodeData(v2.data(), 6, false));
+    const Bytes refused = {0x03, 0x00, 20, 0x00, 18, 0x00, 0x00};  // frame type 0
+    EXPECT_FALSE(codec.decodeData(refused.data(), refused.size(), false));
+    ASSERT_TRUE(codec.decodeData(v2.data(), v2.size(), false));
+    ASSERT_EQ(pixels.width(), 20);
+    pixels.lockBits(false);
+    const auto* top = reinterpret_cast<const uint32_t*>(pixels.lockedBits());
+    EXPECT_EQ(top[19], 0xFF000000u | picture.at(19, 0));
+    pixels.unlockBits();
+    EXPECT_EQ(codec.framesDecoded(), 1);
+}
+
+}  // namespace
