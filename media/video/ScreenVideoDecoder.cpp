@@ -11,7 +11,9 @@
 
 namespace {
 
-uint16_t readU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] << 8 | at[1]); }
+uint16_t readU16(const uint8_t* at) {
+    return static_cast<uint16_t>(at[0] << 8 | at[1]);
+}
 
 // Room for a block's pixels or codes: the whole block at 3 bytes a pixel
 // with a margin an inflater may overrun into.
@@ -20,12 +22,15 @@ size_t roomFor(int32_t blockWidth, int32_t blockHeight) {
     return bytes & ~static_cast<size_t>(15);
 }
 
-int32_t colourDepth(uint8_t format) { return (format >> 3) & 3; }
+int32_t colourDepth(uint8_t format) {
+    return (format >> 3) & 3;
+}
 
 // Copies at most `count` bytes of `source` from `offset` without reading
 // past its end: a short reference leaves the rest as it was.
 void copyClipped(uint8_t* destination, const std::vector<uint8_t>& source, size_t offset, size_t count) {
-    if (offset >= source.size()) return;
+    if (offset >= source.size())
+        return;
     std::memcpy(destination + offset, source.data() + offset, std::min(count, source.size() - offset));
 }
 
@@ -34,19 +39,24 @@ void copyClipped(uint8_t* destination, const std::vector<uint8_t>& source, size_
 ScreenVideoDecoder::ScreenVideoDecoder() = default;
 ScreenVideoDecoder::~ScreenVideoDecoder() = default;
 
-bool ScreenVideoDecoder::decompressBlock(uint8_t*, size_t&, const uint8_t*, size_t) { return false; }
+bool ScreenVideoDecoder::decompressBlock(uint8_t*, size_t&, const uint8_t*, size_t) {
+    return false;
+}
 
 bool ZlibScreenVideoDecoder::decompressBlock(uint8_t* destination, size_t& destinationLength,
                                              const uint8_t* source, size_t sourceLength) {
-    if (sourceLength == 0) return true;
+    if (sourceLength == 0)
+        return true;
     uLongf length = destinationLength;
-    if (uncompress(destination, &length, source, sourceLength) != Z_OK) return false;
+    if (uncompress(destination, &length, source, sourceLength) != Z_OK)
+        return false;
     destinationLength = length;
     return true;
 }
 
 bool ScreenVideoDecoder::readHeader(const uint8_t* frame, size_t length, Header& header) {
-    if (length < 5) return false;
+    if (length < 5)
+        return false;
     header.blockWidth = ((frame[1] >> 4) + 1) * 16;
     header.width = (frame[1] & 0x0F) << 8 | frame[2];
     header.blockHeight = ((frame[3] >> 4) + 1) * 16;
@@ -59,13 +69,15 @@ size_t ScreenVideoDecoder::pixelCapacity() const {
 }
 
 bool ScreenVideoDecoder::configure(int32_t width, int32_t height, int32_t blockWidth, int32_t blockHeight) {
-    if (width < 0 || height < 0 || blockWidth <= 0 || blockHeight <= 0) return false;
+    if (width < 0 || height < 0 || blockWidth <= 0 || blockHeight <= 0)
+        return false;
     if (!m_grid.empty() && width == m_width && height == m_height && blockWidth == m_blockWidth &&
         blockHeight == m_blockHeight)
         return true;
     const int64_t columns = (static_cast<int64_t>(width) + blockWidth - 1) / blockWidth;
     const int64_t rows = (static_cast<int64_t>(height) + blockHeight - 1) / blockHeight;
-    if (columns * rows >= (int64_t{1} << 30)) return false;
+    if (columns * rows >= (int64_t{1} << 30))
+        return false;
     m_scratch.clear();
     m_scratch.shrink_to_fit();
     m_scratchSize = std::max<size_t>(1024, roomFor(blockWidth, blockHeight));
@@ -89,7 +101,8 @@ bool ScreenVideoDecoder::configure(int32_t width, int32_t height, int32_t blockW
 }
 
 ScreenVideoBlock* ScreenVideoDecoder::blockAt(int32_t row, int32_t column) {
-    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns) return nullptr;
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
+        return nullptr;
     return &m_grid[static_cast<size_t>(column + row * m_columns)];
 }
 
@@ -111,9 +124,12 @@ const uint32_t* ScreenVideoDecoder::palette() {
 }
 
 int32_t ScreenVideoDecoder::decodeFrame(const uint8_t* frame, size_t length, int32_t codec) {
-    if (codec != 6) return length < 5 ? -1 : decodeBlockList(frame + 5, length - 5, codec);
-    if (length < 6) return -1;
-    if (m_scratch.empty()) m_scratch.assign(m_scratchSize ? m_scratchSize : 1024, 0);
+    if (codec != 6)
+        return length < 5 ? -1 : decodeBlockList(frame + 5, length - 5, codec);
+    if (length < 6)
+        return -1;
+    if (m_scratch.empty())
+        m_scratch.assign(m_scratchSize ? m_scratchSize : 1024, 0);
     buildTables();
     const uint8_t flags = frame[5];
     size_t at = 6;
@@ -137,11 +153,13 @@ int32_t ScreenVideoDecoder::decodeFrame(const uint8_t* frame, size_t length, int
         remaining -= consumed;
     }
     const int32_t first = decodeBlockList(frame + at, remaining, codec);
-    if (first < 1) return -1;
+    if (first < 1)
+        return -1;
     int32_t second = 0;
     if (static_cast<size_t>(first) < remaining && (flags & 2)) {
         second = decodeBlockList(frame + at + first, remaining - static_cast<size_t>(first), codec);
-        if (second < 0) return -1;
+        if (second < 0)
+            return -1;
     }
     return paletteCount + first + second;
 }
@@ -149,30 +167,38 @@ int32_t ScreenVideoDecoder::decodeFrame(const uint8_t* frame, size_t length, int
 int32_t ScreenVideoDecoder::decodeBlockList(const uint8_t* data, size_t length, int32_t codec) {
     size_t at = 0;
     for (ScreenVideoBlock& block : m_grid) {
-        if (at + 2 > length) return -1;
+        if (at + 2 > length)
+            return -1;
         const size_t size = readU16(data + at);
-        if (at + 2 + size > length) return -1;
+        if (at + 2 + size > length)
+            return -1;
         at += 2;
-        if (size == 0) continue;
+        if (size == 0)
+            continue;
         const size_t capacity = pixelCapacity();
-        if (block.pixels.size() < capacity) block.pixels.resize(capacity, 0);
+        if (block.pixels.size() < capacity)
+            block.pixels.resize(capacity, 0);
         if (codec != 6) {
             size_t produced = block.pixels.size();
-            if (!decompressBlock(block.pixels.data(), produced, data + at, size)) return -1;
-            if (produced) block.length = produced;
+            if (!decompressBlock(block.pixels.data(), produced, data + at, size))
+                return -1;
+            if (produced)
+                block.length = produced;
         } else {
             const uint8_t format = data[at];
             size_t header = 1;
             if (format & 4) {
                 // A band must fit the block's rows: a band past them would
                 // write outside the block.
-                if (size < 3 || data[at + 1] + data[at + 2] > block.height) return -1;
+                if (size < 3 || data[at + 1] + data[at + 2] > block.height)
+                    return -1;
                 block.bandStart = data[at + 1];
                 block.bandHeight = data[at + 2];
                 header = 3;
             }
             block.format = format;
-            if (!decodeV2Block(block, data + at + header, size - header)) return -1;
+            if (!decodeV2Block(block, data + at + header, size - header))
+                return -1;
         }
         at += size;
     }
@@ -180,28 +206,34 @@ int32_t ScreenVideoDecoder::decodeBlockList(const uint8_t* data, size_t length, 
 }
 
 bool ScreenVideoDecoder::decodeV2Block(ScreenVideoBlock& block, const uint8_t* data, size_t size) {
-    if (block.format & 7) return inflateV2Block(block, data, size);
+    if (block.format & 7)
+        return inflateV2Block(block, data, size);
     size_t produced = 0;
     if (colourDepth(block.format) != 0) {
         size_t codes = m_scratch.size();
-        if (!decompressBlock(m_scratch.data(), codes, data, size)) return false;
+        if (!decompressBlock(m_scratch.data(), codes, data, size))
+            return false;
         block.paletteCodes.emplace(m_scratch.begin(), m_scratch.begin() + static_cast<ptrdiff_t>(codes));
         // Depths 1 and 3 are not drawn: the pixels stay as they were.
-        if (colourDepth(block.format) != 2) return true;
+        if (colourDepth(block.format) != 2)
+            return true;
         produced = block.pixels.size();
         expandHybridColors(block.pixels.data(), produced, m_scratch.data(), codes, block.format);
     } else {
         produced = block.pixels.size();
-        if (!decompressBlock(block.pixels.data(), produced, data, size)) return false;
+        if (!decompressBlock(block.pixels.data(), produced, data, size))
+            return false;
     }
-    if (produced == 0) return true;
+    if (produced == 0)
+        return true;
     block.reference.emplace(block.pixels.begin(), block.pixels.begin() + static_cast<ptrdiff_t>(produced));
     block.length = produced;
     return true;
 }
 
 bool ScreenVideoDecoder::inflateV2Block(ScreenVideoBlock& block, const uint8_t* data, size_t size) {
-    if (!block.reference) return false;
+    if (!block.reference)
+        return false;
     const std::vector<uint8_t>& reference = *block.reference;
     const bool primed = block.format & 1;
     const int32_t depth = colourDepth(block.format);
@@ -243,7 +275,8 @@ bool ScreenVideoDecoder::inflateV2Block(ScreenVideoBlock& block, const uint8_t* 
         bandAt = below;
         bandRoom = static_cast<size_t>(block.bandHeight) * row;
     }
-    if (size == 0) return true;
+    if (size == 0)
+        return true;
     stream.next_in = const_cast<Bytef*>(data);
     stream.avail_in = static_cast<uInt>(size);
     if (depth != 0) {
@@ -251,8 +284,10 @@ bool ScreenVideoDecoder::inflateV2Block(ScreenVideoBlock& block, const uint8_t* 
         stream.avail_out = static_cast<uInt>(m_scratch.size());
         inflate(&stream, Z_FINISH);
         size_t written = bandRoom;
-        expandHybridColors(block.pixels.data() + bandAt, written, m_scratch.data(), stream.total_out, block.format);
-        if (depth == 2) block.length = copied + written;
+        expandHybridColors(block.pixels.data() + bandAt, written, m_scratch.data(), stream.total_out,
+                           block.format);
+        if (depth == 2)
+            block.length = copied + written;
     } else {
         stream.next_out = block.pixels.data() + bandAt;
         stream.avail_out = static_cast<uInt>(bandRoom);
@@ -267,16 +302,18 @@ bool ScreenVideoDecoder::inflateV2Block(ScreenVideoBlock& block, const uint8_t* 
     return inflateEnd(&stream) == Z_OK;
 }
 
-void ScreenVideoDecoder::expandHybridColors(uint8_t* destination, size_t& room, const uint8_t* codes, size_t count,
-                                            uint8_t format) {
-    if (room < count * 3 / 2 || colourDepth(format) != 2) return;
+void ScreenVideoDecoder::expandHybridColors(uint8_t* destination, size_t& room, const uint8_t* codes,
+                                            size_t count, uint8_t format) {
+    if (room < count * 3 / 2 || colourDepth(format) != 2)
+        return;
     buildTables();
     size_t at = 0;
     size_t written = 0;
     while (at < count && room - written >= 3) {
         uint32_t rgb;
         if (codes[at] & 0x80) {
-            if (at + 1 >= count) break;
+            if (at + 1 >= count)
+                break;
             rgb = m_color15[(codes[at] & 0x7F) << 8 | codes[at + 1]];
             at += 2;
         } else {
@@ -292,7 +329,8 @@ void ScreenVideoDecoder::expandHybridColors(uint8_t* destination, size_t& room, 
 }
 
 void ScreenVideoDecoder::drawIntoBitmap(SBitmapCore& bitmap) {
-    if (bitmap.format() == bmTexture) return;
+    if (bitmap.format() == bmTexture)
+        return;
     bitmap.lockBits(true);
     uint8_t* bits = bitmap.buildBitsIfNeeded();
     if (!bits || bitmap.format() != bm32Bit) {
@@ -309,8 +347,10 @@ void ScreenVideoDecoder::drawIntoBitmap(SBitmapCore& bitmap) {
             const int32_t left = column * m_blockWidth;
             for (int32_t k = 0; k < block.height; ++k) {
                 const int32_t line = y - k;
-                if (line < 0 || line >= height) continue;
-                auto* out = reinterpret_cast<uint32_t*>(bits + static_cast<int64_t>(line) * bitmap.rowBytes());
+                if (line < 0 || line >= height)
+                    continue;
+                auto* out =
+                    reinterpret_cast<uint32_t*>(bits + static_cast<int64_t>(line) * bitmap.rowBytes());
                 for (int32_t i = 0; i < block.width && left + i < width; ++i) {
                     const size_t p = (static_cast<size_t>(k) * block.width + i) * 3;
                     // Bytes the last record did not produce paint black,
@@ -325,6 +365,7 @@ void ScreenVideoDecoder::drawIntoBitmap(SBitmapCore& bitmap) {
         }
     }
     bitmap.setAlphaPresent(false);
-    if (width > 0 && height > 0) invalidateMipRect(bitmap, MipRect{0, width - 1, 0, height - 1});
+    if (width > 0 && height > 0)
+        invalidateMipRect(bitmap, MipRect{0, width - 1, 0, height - 1});
     bitmap.unlockBits();
 }

@@ -78,7 +78,8 @@ public:
 
     // Writes the BGR triplets of hybrid colour codes (depth 2 only): room
     // in, bytes written out.
-    void expandHybridColors(uint8_t* destination, size_t& room, const uint8_t* codes, size_t count, uint8_t format);
+    void expandHybridColors(uint8_t* destination, size_t& room, const uint8_t* codes, size_t count,
+                            uint8_t format);
 
 private:
     int32_t decodeBlockList(const uint8_t* data, size_t length, int32_t codec);

@@ -8,24 +8,29 @@ bool VideoFrameStorage::copyFrom(const YuvPicture& picture, int32_t width, int32
     const int32_t previousHeight = m_height;
     m_width = width != 0 ? width : picture.width;
     m_height = height != 0 ? height : picture.height;
-    const bool reuse = m_buffer && m_planes.yPitch == picture.yPitch && m_planes.chromaPitch == picture.chromaPitch &&
+    const bool reuse = m_buffer && m_planes.yPitch == picture.yPitch &&
+                       m_planes.chromaPitch == picture.chromaPitch &&
                        m_planes.alphaPitch == picture.alphaPitch && m_height == previousHeight;
     if (!reuse) {
         freeBuffer();
         m_useCount = 0;
         m_kind = kNoPlanes;
-        if (m_width <= 0 || m_height <= 0 || !allocate(picture.yPitch, picture.chromaPitch, picture.alphaPitch, 4))
+        if (m_width <= 0 || m_height <= 0 ||
+            !allocate(picture.yPitch, picture.chromaPitch, picture.alphaPitch, 4))
             return false;
     }
     // A size asked above the picture's copies only the rows the picture has.
     const int32_t rows = std::min(m_height, picture.height);
     const int32_t chromaRows = YuvPicture::chromaRows(rows);
     std::memcpy(const_cast<uint8_t*>(m_planes.y), picture.y, static_cast<size_t>(picture.yPitch) * rows);
-    std::memcpy(const_cast<uint8_t*>(m_planes.u), picture.u, static_cast<size_t>(picture.chromaPitch) * chromaRows);
-    std::memcpy(const_cast<uint8_t*>(m_planes.v), picture.v, static_cast<size_t>(picture.chromaPitch) * chromaRows);
+    std::memcpy(const_cast<uint8_t*>(m_planes.u), picture.u,
+                static_cast<size_t>(picture.chromaPitch) * chromaRows);
+    std::memcpy(const_cast<uint8_t*>(m_planes.v), picture.v,
+                static_cast<size_t>(picture.chromaPitch) * chromaRows);
     m_kind = picture.alphaPitch != 0 ? kYuv420Alpha : kYuv420;
     if (static_cast<int64_t>(rows) * picture.alphaPitch != 0 && picture.a != nullptr)
-        std::memcpy(const_cast<uint8_t*>(m_planes.a), picture.a, static_cast<size_t>(picture.alphaPitch) * rows);
+        std::memcpy(const_cast<uint8_t*>(m_planes.a), picture.a,
+                    static_cast<size_t>(picture.alphaPitch) * rows);
     m_planes.width = m_width;
     m_planes.height = m_height;
     return true;
@@ -68,15 +73,18 @@ void VideoFrameStorage::referTo(const YuvPicture& picture, int32_t width, int32_
 }
 
 void VideoFrameStorage::setColorSpace(int32_t colorSpace, bool fullRange) {
-    if (colorSpace == -1) colorSpace = 0;
-    if (colorSpace == m_colorSpace && fullRange == m_fullRange) return;
+    if (colorSpace == -1)
+        colorSpace = 0;
+    if (colorSpace == m_colorSpace && fullRange == m_fullRange)
+        return;
     m_converter.reset();
     m_colorSpace = colorSpace;
     m_fullRange = fullRange;
 }
 
 const YuvConverter& VideoFrameStorage::converter() {
-    if (!m_converter) m_converter = std::make_unique<YuvConverter>(m_colorSpace, m_fullRange ? 1 : 0);
+    if (!m_converter)
+        m_converter = std::make_unique<YuvConverter>(m_colorSpace, m_fullRange ? 1 : 0);
     return *m_converter;
 }
 

@@ -5,9 +5,13 @@
 
 namespace {
 
-int32_t fixed(double value) { return static_cast<int32_t>(std::lround(value * 65536.0)); }
+int32_t fixed(double value) {
+    return static_cast<int32_t>(std::lround(value * 65536.0));
+}
 
-uint32_t channel(int32_t value) { return static_cast<uint32_t>(std::clamp((value + 0x8000) >> 16, 0, 255)); }
+uint32_t channel(int32_t value) {
+    return static_cast<uint32_t>(std::clamp((value + 0x8000) >> 16, 0, 255));
+}
 
 }  // namespace
 
@@ -45,7 +49,8 @@ uint32_t YuvConverter::convert(uint8_t y, uint8_t cb, uint8_t cr) const {
 }
 
 uint32_t YuvConverter::convert(uint8_t y, uint8_t cb, uint8_t cr, uint8_t alpha) const {
-    if (alpha == 0) return 0;
+    if (alpha == 0)
+        return 0;
     const uint32_t rgb = convert(y, cb, cr);
     const uint32_t r = std::min<uint32_t>(rgb >> 16 & 0xFF, alpha);
     const uint32_t g = std::min<uint32_t>(rgb >> 8 & 0xFF, alpha);
@@ -68,7 +73,8 @@ uint32_t YuvPicture::samplePixel32(const YuvConverter& converter, int32_t px, in
         cb = u[chromaRow + px / 2];
         cr = v[chromaRow + px / 2];
     }
-    if (a == nullptr) return converter.convert(luma, cb, cr);
+    if (a == nullptr)
+        return converter.convert(luma, cb, cr);
     return converter.convert(luma, cb, cr, a[static_cast<int64_t>(py) * alphaPitch + px]);
 }
 
@@ -76,13 +82,16 @@ void YuvPicture::sampleRow32(const YuvConverter& converter, int32_t x, int32_t y
                              uint32_t* out) const {
     const int32_t row = yFixed >> 16;
     const int32_t first = x >> 16;
-    for (int32_t i = 0; i < count; ++i) out[i] = samplePixel32(converter, first + i, row);
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = samplePixel32(converter, first + i, row);
 }
 
 void YuvPicture::convertTo32(const YuvConverter& converter, const PixelTarget& target) const {
-    if (target.kind != 3 || target.pixels == nullptr || target.width < width || target.height < height) return;
+    if (target.kind != 3 || target.pixels == nullptr || target.width < width || target.height < height)
+        return;
     for (int32_t row = 0; row < height; ++row) {
         auto* out = reinterpret_cast<uint32_t*>(target.pixels + static_cast<int64_t>(row) * target.stride);
-        for (int32_t column = 0; column < width; ++column) out[column] = samplePixel32(converter, column, row);
+        for (int32_t column = 0; column < width; ++column)
+            out[column] = samplePixel32(converter, column, row);
     }
 }

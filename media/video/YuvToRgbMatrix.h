@@ -11,4 +11,6 @@
 void computeYuvToRgbMatrix(int32_t colorSpace, bool fullRange, float out[9]);
 
 // The luma offset handed with the matrix: 16 for video range, 0 for full.
-inline int32_t yuvLumaOffset(bool fullRange) { return fullRange ? 0 : 16; }
+inline int32_t yuvLumaOffset(bool fullRange) {
+    return fullRange ? 0 : 16;
+}

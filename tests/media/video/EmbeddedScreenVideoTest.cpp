@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "content/ScriptPlayer.h"
-#include "player/CorePlayer.h"
 #include "display/SObject.h"
 #include "display/bitmapdraw/VideoDraw.h"
 #include "media/video/ScreenVideoCodec.h"
 #include "media/video/VideoDecoder.h"
+#include "player/CorePlayer.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/media/video/ScreenVideoTestEncoder.h"
@@ -27,7 +27,9 @@ using namespace screen_video_testing;
 class EmbeddedScreenVideoTest : public player_testing::PlayerTest {};
 
 // A SWF video frame carries the packet without the stream's video-tag byte.
-Bytes packetOf(const Bytes& frame) { return Bytes(frame.begin() + 1, frame.end()); }
+Bytes packetOf(const Bytes& frame) {
+    return Bytes(frame.begin() + 1, frame.end());
+}
 
 void expectShows(SObject& node, SBitmapCore& pixels, const Picture& picture) {
     ASSERT_EQ(VideoDraw::currentPicture(node), &pixels);
@@ -35,7 +37,8 @@ void expectShows(SObject& node, SBitmapCore& pixels, const Picture& picture) {
     ASSERT_EQ(pixels.height(), picture.height);
     pixels.lockBits(false);
     for (int32_t y = 0; y < picture.height; ++y) {
-        const auto* line = reinterpret_cast<const uint32_t*>(pixels.lockedBits() + int64_t(y) * pixels.rowBytes());
+        const auto* line =
+            reinterpret_cast<const uint32_t*>(pixels.lockedBits() + int64_t(y) * pixels.rowBytes());
         for (int32_t x = 0; x < picture.width; ++x)
             ASSERT_EQ(line[x], 0xFF000000u | picture.at(x, y)) << x << ", " << y;
     }

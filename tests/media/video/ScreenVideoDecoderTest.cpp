@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "media/video/ScreenVideoDecoder.h"
-#include "tests/media/video/ScreenVideoTestEncoder.h"
 #include "render/bitmap/SBitmapCore.h"
+#include "tests/media/video/ScreenVideoTestEncoder.h"
 
 namespace {
 
@@ -16,8 +16,10 @@ using namespace screen_video_testing;
 // Configures from the frame's header and decodes, as the owners do.
 int32_t decode(ScreenVideoDecoder& decoder, const Bytes& frame) {
     ScreenVideoDecoder::Header h{};
-    if (!ScreenVideoDecoder::readHeader(frame.data(), frame.size(), h)) return -1;
-    if (!decoder.configure(h.width, h.height, h.blockWidth, h.blockHeight)) return -1;
+    if (!ScreenVideoDecoder::readHeader(frame.data(), frame.size(), h))
+        return -1;
+    if (!decoder.configure(h.width, h.height, h.blockWidth, h.blockHeight))
+        return -1;
     return decoder.decodeFrame(frame.data(), frame.size(), frame[0] & 0x0F);
 }
 
@@ -28,7 +30,8 @@ std::vector<uint32_t> paint(ScreenVideoDecoder& decoder) {
     core.lockBits(false);
     std::vector<uint32_t> out;
     for (int32_t y = 0; y < core.height(); ++y) {
-        const auto* line = reinterpret_cast<const uint32_t*>(core.lockedBits() + static_cast<int64_t>(y) * core.rowBytes());
+        const auto* line =
+            reinterpret_cast<const uint32_t*>(core.lockedBits() + static_cast<int64_t>(y) * core.rowBytes());
         out.insert(out.end(), line, line + core.width());
     }
     core.unlockBits();
@@ -66,7 +69,8 @@ TEST(ScreenVideoDecoder, EncodedFramesComeBackExact) {
     // Lines 3..5 of the picture change: primed diff bands in two blocks.
     Picture second = first;
     for (int32_t y = 3; y <= 5; ++y)
-        for (int32_t x = 0; x < 20; ++x) second.pixels[static_cast<size_t>(y * 33 + x)] = 0x123456 + x;
+        for (int32_t x = 0; x < 20; ++x)
+            second.pixels[static_cast<size_t>(y * 33 + x)] = 0x123456 + x;
     const Bytes diff = encoder.v2(second, &first);
     ASSERT_EQ(decode(v2, diff), static_cast<int32_t>(diff.size()) - 6);
     expectPicture(v2, second);
@@ -107,9 +111,9 @@ TEST(ScreenVideoDecoder, HybridCodesReadThePaletteAndFifteenBitColours) {
     size_t room = sizeof out;
     decoder.expandHybridColors(out, room, codes, sizeof codes, 2 << 3);
     ASSERT_EQ(room, 6u);
-    EXPECT_EQ(out[0], 248);  // blue
-    EXPECT_EQ(out[1], 64);   // green
-    EXPECT_EQ(out[2], 8);    // red
+    EXPECT_EQ(out[0], 248);   // blue
+    EXPECT_EQ(out[1], 64);    // green
+    EXPECT_EQ(out[2], 8);     // red
     EXPECT_EQ(out[3], 0xFF);  // palette entry 5: white
 }
 
@@ -131,7 +135,8 @@ TEST(ScreenVideoDecoder, PaletteRecordAndHybridBlock) {
     frame.push_back(2 << 3);
     frame.insert(frame.end(), zc.begin(), zc.end());
     ASSERT_EQ(decode(decoder, frame), static_cast<int32_t>(frame.size()) - 6);
-    for (uint32_t pixel : paint(decoder)) ASSERT_EQ(pixel, 0xFF112233u);
+    for (uint32_t pixel : paint(decoder))
+        ASSERT_EQ(pixel, 0xFF112233u);
 }
 
 TEST(ScreenVideoDecoder, MalformedRecordsFailTheFrame) {

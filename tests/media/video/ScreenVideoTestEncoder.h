@@ -57,7 +57,8 @@ inline Picture pattern(int32_t width, int32_t height, uint32_t seed) {
     Picture p{width, height, {}};
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
-            p.pixels.push_back(((x * 7 + seed) & 0xFF) << 16 | ((y * 5 + seed * 3) & 0xFF) << 8 | ((x ^ y) & 0xFF));
+            p.pixels.push_back(((x * 7 + seed) & 0xFF) << 16 | ((y * 5 + seed * 3) & 0xFF) << 8 |
+                               ((x ^ y) & 0xFF));
     return p;
 }
 
@@ -91,7 +92,8 @@ struct ScreenVideoEncoder {
     Bytes header(int32_t codec, bool key) const {
         return {static_cast<uint8_t>((key ? 0x10 : 0x20) | codec),
                 static_cast<uint8_t>((blockWidth / 16 - 1) << 4 | width >> 8), static_cast<uint8_t>(width),
-                static_cast<uint8_t>((blockHeight / 16 - 1) << 4 | height >> 8), static_cast<uint8_t>(height)};
+                static_cast<uint8_t>((blockHeight / 16 - 1) << 4 | height >> 8),
+                static_cast<uint8_t>(height)};
     }
 
     // Version 1: every block in full.
@@ -134,8 +136,10 @@ struct ScreenVideoEncoder {
                 const size_t line = static_cast<size_t>(blockW(column)) * 3;
                 int32_t first = 0;
                 int32_t last = blockH(row) - 1;
-                while (std::memcmp(&now[first * line], &before[first * line], line) == 0) ++first;
-                while (std::memcmp(&now[last * line], &before[last * line], line) == 0) --last;
+                while (std::memcmp(&now[first * line], &before[first * line], line) == 0)
+                    ++first;
+                while (std::memcmp(&now[last * line], &before[last * line], line) == 0)
+                    --last;
                 const Bytes band(now.begin() + static_cast<ptrdiff_t>(first * line),
                                  now.begin() + static_cast<ptrdiff_t>((last + 1) * line));
                 const Bytes z = deflatePrimed(band, before);

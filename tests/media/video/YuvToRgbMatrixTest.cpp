@@ -20,11 +20,17 @@ TEST(YuvToRgbMatrix, Bt709IsThePlainMatrixOfItsWeights) {
         computeYuvToRgbMatrix(1, c.fullRange, m);
         const double g = 1 - 0.2126 - 0.0722;
         // Rows give blue, green and red.
-        const double expected[9] = {c.luma, c.chroma * (2 - 2 * 0.0722), 0,
-                                    c.luma, -0.0722 * c.chroma * (2 - 2 * 0.0722) / g,
+        const double expected[9] = {c.luma,
+                                    c.chroma * (2 - 2 * 0.0722),
+                                    0,
+                                    c.luma,
+                                    -0.0722 * c.chroma * (2 - 2 * 0.0722) / g,
                                     -0.2126 * c.chroma * (2 - 2 * 0.2126) / g,
-                                    c.luma, 0, c.chroma * (2 - 2 * 0.2126)};
-        for (int i = 0; i < 9; ++i) EXPECT_NEAR(m[i], expected[i], 3e-3) << i << (c.fullRange ? " full" : " video");
+                                    c.luma,
+                                    0,
+                                    c.chroma * (2 - 2 * 0.2126)};
+        for (int i = 0; i < 9; ++i)
+            EXPECT_NEAR(m[i], expected[i], 3e-3) << i << (c.fullRange ? " full" : " video");
     }
 }
 
