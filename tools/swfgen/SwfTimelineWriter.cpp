@@ -130,14 +130,15 @@ void SwfTimelineWriter::defineSprite(uint16_t id, uint16_t frameCount, const Swf
     tag(SwfTag::kDefineSprite, body);
 }
 
-void SwfTimelineWriter::defineVideoStream(uint16_t id, uint16_t frames, uint16_t width, uint16_t height) {
+void SwfTimelineWriter::defineVideoStream(uint16_t id, uint16_t frames, uint16_t width, uint16_t height,
+                                          uint8_t codec) {
     SwfBuffer body;
     body.ui16(id);
     body.ui16(frames);
     body.ui16(width);
     body.ui16(height);
     body.ui8(0);  // deblocking and smoothing
-    body.ui8(2);  // codec
+    body.ui8(codec);
     define(id);
     tag(SwfTag::kDefineVideoStream, body);
 }

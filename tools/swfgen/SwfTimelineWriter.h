@@ -44,7 +44,7 @@ public:
     // DefineBitsLossless with the given (unchecked) pixel bytes.
     void defineBits(uint16_t id, const std::vector<uint8_t>& data, TagHeaderForm form = TagHeaderForm::Long);
     void defineSprite(uint16_t id, uint16_t frameCount, const SwfTimelineWriter& timeline);
-    void defineVideoStream(uint16_t id, uint16_t frames, uint16_t width, uint16_t height);
+    void defineVideoStream(uint16_t id, uint16_t frames, uint16_t width, uint16_t height, uint8_t codec = 2);
     void videoFrame(uint16_t id, uint16_t frame, const std::vector<uint8_t>& data);
     void freeCharacter(uint16_t id);
     // Any definition tag whose body starts with its id (SwfDisplayTags.h).
