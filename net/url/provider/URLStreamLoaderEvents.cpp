@@ -50,8 +50,11 @@ void URLStreamLoader::tellLoadProgress() {
     ScriptPlayer* target = getTarget();
     if (m_listener == nullptr || target == nullptr || target->isRefused())
         return;
-    const int64_t loaded = target->totalReceived();
-    const int64_t total = target->expectedTotal();
+    // A movie counts against the length its header declares; other content
+    // (an image) against the length the response announced.
+    const bool declared = target->declaredLength() > 0;
+    const int64_t loaded = declared ? target->loadedLength() : target->totalReceived();
+    const int64_t total = declared ? target->declaredLength() : target->expectedTotal();
     ScriptAtom arguments[3] = {listenerClip(), ScriptAtom::undefined(), ScriptAtom::undefined()};
     arguments[1].setDouble(m_player, double(loaded < 0 ? 0 : loaded));
     arguments[2].setDouble(m_player, double(total < 0 ? 0 : total));
