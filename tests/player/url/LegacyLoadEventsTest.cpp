@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "diagnostics/Telemetry.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "memory/SystemMalloc.h"
@@ -96,10 +97,15 @@ TEST_F(LegacyLoadEventsTest, AClipLoadersListenerHearsItsLoadByVersionAndStatus)
         int version;
         const char* path;
         std::vector<std::string> calls;
+        // The telemetry spans of the bytes received and of the completion.
+        std::vector<std::string> spans;
     } cases[] = {
-        {10, "/missing.swf", {"onLoadStart,clip", "onLoadError,clip,LoadNeverCompleted,404"}},
-        {9, "/missing.swf", {"onLoadError,clip,URLNotFound,404"}},
-        {10, "/movie.swf", {"onLoadStart,clip", "onLoadProgress,clip,22,22", "onLoadComplete,clip,200"}},
+        {10, "/missing.swf", {"onLoadStart,clip", "onLoadError,clip,LoadNeverCompleted,404"}, {}},
+        {9, "/missing.swf", {"onLoadError,clip,URLNotFound,404"}, {}},
+        {10,
+         "/movie.swf",
+         {"onLoadStart,clip", "onLoadProgress,clip,22,22", "onLoadComplete,clip,200"},
+         {".network.loader.receive", ".network.loader.close"}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
@@ -107,6 +113,7 @@ TEST_F(LegacyLoadEventsTest, AClipLoadersListenerHearsItsLoadByVersionAndStatus)
             ScriptObject* listener = withNative(player, player.newScriptObject(4), "broadcastMessage",
                                                 &recordLoadBroadcast);
             g_loadEventCalls.clear();
+            player.telemetry()->setActive(true);
             auto* request = new URLRequest(&player);
             request->context = context;
             request->flags = URLRequest::kClipTarget;
@@ -118,6 +125,11 @@ TEST_F(LegacyLoadEventsTest, AClipLoadersListenerHearsItsLoadByVersionAndStatus)
             player.processURLRequests(false);
             pumpUntilEnded(player);
             EXPECT_EQ(g_loadEventCalls, c.calls) << c.version << " " << c.path;
+            std::vector<std::string> spans;
+            for (const Telemetry::Span& span : player.telemetry()->spans())
+                if (std::string(span.name).rfind(".network.loader.", 0) == 0)
+                    spans.emplace_back(span.name);
+            EXPECT_EQ(spans, c.spans) << c.version << " " << c.path;
             EXPECT_EQ(player.legacyStack(0).top(), 0u);
         }));
     }
