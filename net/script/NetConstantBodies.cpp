@@ -11,13 +11,14 @@
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
-ENUMERATION_CLASS_BODIES(NetGroupReceiveMode, StringConstant, {Offset::EXACT, "exact"}, {Offset::NEAREST, "nearest"})
+ENUMERATION_CLASS_BODIES(NetGroupReceiveMode, StringConstant, {Offset::EXACT, "exact"},
+                         {Offset::NEAREST, "nearest"})
 
 ENUMERATION_CLASS_BODIES(NetGroupSendMode, StringConstant, {Offset::NEXT_INCREASING, "nextIncreasing"},
                          {Offset::NEXT_DECREASING, "nextDecreasing"})
 
-ENUMERATION_CLASS_BODIES(NetGroupSendResult, StringConstant, {Offset::ERROR, "error"}, {Offset::NO_ROUTE, "no route"},
-                         {Offset::SENT, "sent"})
+ENUMERATION_CLASS_BODIES(NetGroupSendResult, StringConstant, {Offset::ERROR, "error"},
+                         {Offset::NO_ROUTE, "no route"}, {Offset::SENT, "sent"})
 
 ENUMERATION_CLASS_BODIES(NetGroupReplicationStrategy, StringConstant, {Offset::RAREST_FIRST, "rarestFirst"},
                          {Offset::LOWEST_FIRST, "lowestFirst"})

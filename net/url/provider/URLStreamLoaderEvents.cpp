@@ -32,8 +32,8 @@ ScriptAtom URLStreamLoader::listenerClip() {
 void URLStreamLoader::tellListener(const char* event, const ScriptAtom* arguments, int32_t count) {
     ScriptObject* object = m_listener->ref->listener();
     if (object != nullptr)
-        m_player->broadcastMessage(object, m_player->cStringToStringAtom(event, m_player->getContentVersion()),
-                                   arguments, count);
+        m_player->broadcastMessage(
+            object, m_player->cStringToStringAtom(event, m_player->getContentVersion()), arguments, count);
 }
 
 void URLStreamLoader::tellLoadStart() {
@@ -92,7 +92,8 @@ void URLStreamLoader::tellHttpStatus() {
     ScriptAtom status;
     status.setInt(m_player, m_provider->httpStatus());
     m_player->legacyStack(0).push(status);
-    m_player->callFunctionAndRun(object, nullptr, m_player->cStringToStringAtom("onHTTPStatus", m_player->getContentVersion()),
+    m_player->callFunctionAndRun(object, nullptr,
+                                 m_player->cStringToStringAtom("onHTTPStatus", m_player->getContentVersion()),
                                  1, false, nullptr, 0, false);
     m_player->legacyStack(0).pop();
 }

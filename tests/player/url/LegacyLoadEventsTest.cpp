@@ -24,8 +24,8 @@
 namespace {
 
 constexpr uint8_t kEventLoadVarsKind = 25;
-const std::string kEventMovie = {'F', 'W', 'S', 8, 22, 0, 0, 0, 0, 0, 12, 1, 0, 0x43, 0x02, '\xFF', '\xFF', '\xFF', 0x40,
-                            0, 0, 0};
+const std::string kEventMovie = {'F', 'W', 'S',  8,    22,     0,      0,      0,    0, 0, 12,
+                                 1,   0,   0x43, 0x02, '\xFF', '\xFF', '\xFF', 0x40, 0, 0, 0};
 
 std::vector<std::string> g_loadEventCalls;
 
@@ -50,17 +50,23 @@ void recordLoadEventCall(NativeCallInfo* call, const char* prefix) {
         line += (line.empty() ? "" : ",") + eventArgumentText(call->argument(i));
     g_loadEventCalls.push_back(line);
 }
-void recordLoadBroadcast(NativeCallInfo* call) { recordLoadEventCall(call, nullptr); }
-void recordLoadHttpStatus(NativeCallInfo* call) { recordLoadEventCall(call, "onHTTPStatus"); }
-void recordLoadData(NativeCallInfo* call) { g_loadEventCalls.emplace_back(call->argument(0).isUndefined() ? "onData,undefined" : "onData"); }
+void recordLoadBroadcast(NativeCallInfo* call) {
+    recordLoadEventCall(call, nullptr);
+}
+void recordLoadHttpStatus(NativeCallInfo* call) {
+    recordLoadEventCall(call, "onHTTPStatus");
+}
+void recordLoadData(NativeCallInfo* call) {
+    g_loadEventCalls.emplace_back(call->argument(0).isUndefined() ? "onData,undefined" : "onData");
+}
 
 class LegacyLoadEventsTest : public player_testing::PlayerTest {
 protected:
     SecurityContext* contextOf(CTPlayer& player, TXgc::GC& gc, const std::string& text, int version) {
         UrlResolution url;
         EXPECT_TRUE(url.set(text.c_str())) << text;
-        return player.securityContexts().getContext(&gc, url, version, true, SecurityContextTable::kDefaultHint,
-                                                    nullptr);
+        return player.securityContexts().getContext(&gc, url, version, true,
+                                                    SecurityContextTable::kDefaultHint, nullptr);
     }
     static ScriptObject* withNative(CTPlayer& player, ScriptObject* object, const char* name,
                                     void (*function)(NativeCallInfo*)) {
@@ -110,8 +116,8 @@ TEST_F(LegacyLoadEventsTest, AClipLoadersListenerHearsItsLoadByVersionAndStatus)
     for (const auto& c : cases) {
         ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
             SecurityContext* context = contextOf(player, gc, server.url("127.0.0.1", "/m.swf"), c.version);
-            ScriptObject* listener = withNative(player, player.newScriptObject(4), "broadcastMessage",
-                                                &recordLoadBroadcast);
+            ScriptObject* listener =
+                withNative(player, player.newScriptObject(4), "broadcastMessage", &recordLoadBroadcast);
             g_loadEventCalls.clear();
             player.telemetry()->setActive(true);
             auto* request = new URLRequest(&player);
@@ -149,8 +155,8 @@ TEST_F(LegacyLoadEventsTest, OnlyVersionEightDataObjectsHearTheStatusOfANetworkL
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
-            const std::string own = c.url.rfind("file:", 0) == 0 ? "file:///content/a.swf"
-                                                                  : server.url("127.0.0.1", "/m.swf");
+            const std::string own =
+                c.url.rfind("file:", 0) == 0 ? "file:///content/a.swf" : server.url("127.0.0.1", "/m.swf");
             SecurityContext* context = contextOf(player, gc, own, c.version);
             if (c.url.rfind("file:", 0) == 0)
                 player.securityContexts().addTrustedLocalPath("/content/a.swf");
