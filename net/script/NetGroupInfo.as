@@ -12,7 +12,13 @@ package zarvo.net {
         private var m_objectReplicationSendBytesPerSecond:Number;
         private var m_objectReplicationReceiveBytesPerSecond:Number;
 
-        public function NetGroupInfo(postingSendDataBytesPerSecond:Number, postingSendControlBytesPerSecond:Number, postingReceiveDataBytesPerSecond:Number, postingReceiveControlBytesPerSecond:Number, routingSendBytesPerSecond:Number, routingReceiveBytesPerSecond:Number, objectReplicationSendBytesPerSecond:Number, objectReplicationReceiveBytesPerSecond:Number);
+        public function NetGroupInfo(postingSendDataBytesPerSecond:Number,
+                                     postingSendControlBytesPerSecond:Number,
+                                     postingReceiveDataBytesPerSecond:Number,
+                                     postingReceiveControlBytesPerSecond:Number,
+                                     routingSendBytesPerSecond:Number, routingReceiveBytesPerSecond:Number,
+                                     objectReplicationSendBytesPerSecond:Number,
+                                     objectReplicationReceiveBytesPerSecond:Number);
 
         public function get postingSendDataBytesPerSecond():Number;
         public function get postingSendControlBytesPerSecond():Number;

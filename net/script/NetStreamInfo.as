@@ -29,9 +29,17 @@ package zarvo.net {
         private var m_uri:String;
         private var m_isLive:Boolean;
 
-        public function NetStreamInfo(currentBytesPerSecond:Number, byteCount:Number, maxBytesPerSecond:Number, audioBytesPerSecond:Number, audioByteCount:Number, videoBytesPerSecond:Number, videoByteCount:Number, dataBytesPerSecond:Number, dataByteCount:Number, playbackBytesPerSecond:Number, droppedFrames:Number, audioBufferByteLength:Number, videoBufferByteLength:Number, dataBufferByteLength:Number, audioBufferLength:Number, videoBufferLength:Number, dataBufferLength:Number, srtt:Number, audioLossRate:Number, videoLossRate:Number,
-                                      metaData:Object = null, xmpData:Object = null, uri:String = null,
-                                      resourceName:String = null, isLive:Boolean = true);
+        public function NetStreamInfo(currentBytesPerSecond:Number, byteCount:Number, maxBytesPerSecond:Number,
+                                      audioBytesPerSecond:Number, audioByteCount:Number,
+                                      videoBytesPerSecond:Number, videoByteCount:Number,
+                                      dataBytesPerSecond:Number, dataByteCount:Number,
+                                      playbackBytesPerSecond:Number, droppedFrames:Number,
+                                      audioBufferByteLength:Number, videoBufferByteLength:Number,
+                                      dataBufferByteLength:Number, audioBufferLength:Number,
+                                      videoBufferLength:Number, dataBufferLength:Number, srtt:Number,
+                                      audioLossRate:Number, videoLossRate:Number, metaData:Object = null,
+                                      xmpData:Object = null, uri:String = null, resourceName:String = null,
+                                      isLive:Boolean = true);
 
         public function get currentBytesPerSecond():Number;
         public function get byteCount():Number;

@@ -23,7 +23,20 @@ package zarvo.net {
         private var m_bytesReceivedFromIPMulticast:Number;
         private var m_fragmentsReceivedFromIPMulticast:Number;
 
-        public function NetStreamMulticastInfo(sendDataBytesPerSecond:Number, sendControlBytesPerSecond:Number, receiveDataBytesPerSecond:Number, receiveControlBytesPerSecond:Number, bytesPushedToPeers:Number, fragmentsPushedToPeers:Number, bytesRequestedByPeers:Number, fragmentsRequestedByPeers:Number, bytesPushedFromPeers:Number, fragmentsPushedFromPeers:Number, bytesRequestedFromPeers:Number, fragmentsRequestedFromPeers:Number, sendControlBytesPerSecondToServer:Number, receiveDataBytesPerSecondFromServer:Number, bytesReceivedFromServer:Number, fragmentsReceivedFromServer:Number, receiveDataBytesPerSecondFromIPMulticast:Number, bytesReceivedFromIPMulticast:Number, fragmentsReceivedFromIPMulticast:Number);
+        public function NetStreamMulticastInfo(sendDataBytesPerSecond:Number, sendControlBytesPerSecond:Number,
+                                               receiveDataBytesPerSecond:Number,
+                                               receiveControlBytesPerSecond:Number, bytesPushedToPeers:Number,
+                                               fragmentsPushedToPeers:Number, bytesRequestedByPeers:Number,
+                                               fragmentsRequestedByPeers:Number, bytesPushedFromPeers:Number,
+                                               fragmentsPushedFromPeers:Number, bytesRequestedFromPeers:Number,
+                                               fragmentsRequestedFromPeers:Number,
+                                               sendControlBytesPerSecondToServer:Number,
+                                               receiveDataBytesPerSecondFromServer:Number,
+                                               bytesReceivedFromServer:Number,
+                                               fragmentsReceivedFromServer:Number,
+                                               receiveDataBytesPerSecondFromIPMulticast:Number,
+                                               bytesReceivedFromIPMulticast:Number,
+                                               fragmentsReceivedFromIPMulticast:Number);
 
         public function get sendDataBytesPerSecond():Number;
         public function get sendControlBytesPerSecond():Number;
