@@ -95,6 +95,9 @@ void CorePlayer::openURLDirect(const char* url, const char* window, const uint8_
 void CorePlayer::deliverURLRequest(URLRequest* request, bool variablesLoad, SecurityContext* context) {
     auto* loadRef = new LoadRequestRef(this, context,
                                        variablesLoad ? LoadRequestRef::kVariables : LoadRequestRef::kContent);
+    // A movie-clip loader's listener hears of the load through its loader.
+    if (request->loadRef != nullptr)
+        loadRef->setListener(request->loadRef->listener());
     dispatchURLRequest(request, request->flags, &loadRef, true);
     // A started loader took the reference; any other outcome leaves it here.
     delete loadRef;

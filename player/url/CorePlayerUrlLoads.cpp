@@ -78,7 +78,15 @@ URLStreamLoader* CorePlayer::loadFile(const UrlResolution& url, ScriptAtom targe
     loader->setOptions(options);
     loader->setRequest(streamRequest, std::make_unique<UrlStreamSecurity>(
                                           gc(), context, UrlStreamSecurity::kRequesterContent));
-    // The loader's requester holds the context from here on.
+    // A movie-clip loader's reference goes with the load, for its listener;
+    // otherwise the loader's requester holds the context from here on.
+    if (loadRef != nullptr && *loadRef != nullptr && (*loadRef)->listener() != nullptr && request != nullptr) {
+        auto listener = std::make_unique<ClipLoadListener>();
+        listener->ref.reset(*loadRef);
+        listener->target = request->target != nullptr ? request->target : "";
+        *loadRef = nullptr;
+        loader->setListener(std::move(listener));
+    }
     if (loadRef != nullptr) {
         delete *loadRef;
         *loadRef = nullptr;

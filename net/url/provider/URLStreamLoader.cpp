@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/ScriptPlayer.h"
+#include "diagnostics/Telemetry.h"
 #include "net/SecurityContext.h"
 #include "net/SecurityContextTable.h"
 #include "net/UrlAccessCheck.h"
@@ -120,8 +121,11 @@ bool URLStreamLoader::mayStart() {
 void URLStreamLoader::onOpen(int64_t) {
     // A content learns its length from its own header. A loader that names
     // no content (a policy file, a query) takes the bytes itself.
-    if (!isEndpointClosed() && fillsContent())
-        m_player->onLoaderOpen(this);
+    if (isEndpointClosed())
+        return;
+    if (fillsContent() && !m_player->onLoaderOpen(this))
+        return;
+    tellLoadStart();
 }
 
 bool URLStreamLoader::fillsContent() const {
@@ -239,28 +243,37 @@ void URLStreamLoader::onData(const uint8_t* bytes, int32_t length) {
         return;
     if (isEndpointClosed() || m_player->isClosing() || m_player->isTearingDown())
         return;
+    TelemetrySpan span(m_player->telemetry(), ".network.loader.receive");
     m_player->onLoaderData(this, bytes, length);
+    tellLoadProgress();
 }
 
 void URLStreamLoader::onComplete() {
     if (holdWhileChecking(nullptr, 0))
         return;
     if (!isEndpointClosed()) {
+        TelemetrySpan span(m_player->telemetry(), ".network.loader.close");
+        tellHttpStatus();
         if (!m_player->isClosing())
             m_player->onLoaderClosed(this);
+        tellLoadEnd(endsInError());
         closeEndpoint();
     }
     m_provider->releaseRequestData();
 }
 
 void URLStreamLoader::onError() {
-    if (!isEndpointClosed())
+    if (!isEndpointClosed()) {
+        tellHttpStatus();
         m_player->onLoaderError(this);
+        tellLoadEnd(true);
+    }
     closeEndpoint();
     m_provider->releaseRequestData();
 }
 
 void URLStreamLoader::reset() {
+    m_listener.reset();
     ScriptPlayerHandle::release(m_targetHandle);
     m_targetHandle = nullptr;
 }

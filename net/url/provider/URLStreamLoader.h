@@ -21,6 +21,7 @@
 
 #include "legacy/RCScriptAtom.h"
 #include "memory/GCRoot.h"
+#include "net/url/provider/ClipLoadListener.h"
 #include "net/url/provider/LoaderOptions.h"
 #include "net/url/provider/URLStreamProvider.h"
 
@@ -86,6 +87,10 @@ public:
     // The caller's options, kept unchanged for the caller's own reading.
     const LoaderOptions& options() const { return m_options; }
     void setOptions(const LoaderOptions& options) { m_options = options; }
+    // A movie-clip loader's load: its listener hears "onLoadStart",
+    // "onLoadProgress", "onLoadComplete" and "onLoadError".
+    void setListener(std::unique_ptr<ClipLoadListener> listener) { m_listener = std::move(listener); }
+    const ClipLoadListener* listener() const { return m_listener.get(); }
 
     // ---- URLStreamProvider::Callback ----
     bool mayStart() override;
@@ -126,6 +131,22 @@ protected:
     bool holdWhileChecking(const uint8_t* bytes, int32_t length);
 
 private:
+    // ---- What the load tells legacy script (URLStreamLoaderEvents.cpp) ----
+    void tellLoadStart();
+    void tellLoadProgress();
+    // After the completion or the failure: "onLoadComplete" or
+    // "onLoadError", and the record goes.
+    void tellLoadEnd(bool failed);
+    void tellListener(const char* event, const ScriptAtom* arguments, int32_t count);
+    // The clip the listener events name (undefined when it is gone).
+    ScriptAtom listenerClip();
+    // A data-loading object of version 8 content or later hears the HTTP
+    // status of its network load.
+    void tellHttpStatus();
+    // A completed load the listener hears of as an error: a 404, or a
+    // target that refused the bytes.
+    bool endsInError() const;
+
     static void onResponseAccessVerdict(UrlAccessCheck& check, int32_t verdict);
 
     // The local-file and settings-service rules of loads whose requester
@@ -144,4 +165,5 @@ private:
     std::vector<uint8_t> m_heldBytes;
     bool m_completionHeld = false;
     bool m_loadDone = false;
+    std::unique_ptr<ClipLoadListener> m_listener;
 };
