@@ -166,3 +166,52 @@ TEST_F(Fitting, LineSeparatorEndsTheLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// East Asian pair spacing between visual neighbours, 20 px ideographs and
+// letters at a 20 px size: half an em before an opening bracket, a
+// quarter em from a Western letter to an ideograph; a right-to-left run
+// is spaced in the order it is drawn, and a cluster drawn between two
+// measured ones replaces their gap by its own two.
+TEST(EastAsianFitting, GapsFollowVisualOrder) {
+    struct Case {
+        const char16_t* text;
+        std::vector<uint32_t> levels;
+        int32_t width;  // px
+    };
+    const Case cases[] = {
+        {u"\u65E5\u300C\u65E5", {0, 0, 0}, 70},  // ideograph, bracket: half an em
+        {u"a\u65E5", {0, 0}, 45},                // letter, ideograph: a quarter
+        {u"\u65E5a", {0, 0}, 45},                // and the other way round
+        {u"\u300C\u65E5", {0, 0}, 40},           // bracket first: none
+        {u"\u300C\u65E5", {1, 1}, 50},           // drawn ideograph first: half an em
+        {u"\u65E5a\u300C", {0, 1, 1}, 70},       // drawn ideograph, bracket, letter
+    };
+    for (const Case& c : cases) {
+        FontError err = 0;
+        JustifierRules* rules = createEastAsianRules(mallocFontAllocator(), &err);
+        GlyphRun* run = textRun(&err, c.text);
+        analyseRun(run, 0, run->len);
+        findBreakOpportunities(run, 0, run->len, rules);
+        for (int32_t i = 0; i < run->len; ++i) {
+            run->setKind(i, kElementGlyph);
+            run->setAdvance(i, 20 * kFitPx);
+            run->setBoxAfter(i, 20 * kFitPx);
+            run->setFontSize(i, 20 * kFitPx);
+            run->setResolvedLevel(i, c.levels[i]);
+        }
+        LineResult line;
+        fitLine(run, 0, run->len, INT_MAX, true, true, rules, nullptr, nullptr, nullptr, &line);
+        EXPECT_EQ(line.naturalWidth, c.width * kFitPx) << "case " << &c - cases;
+        int32_t drawn = 0;
+        for (int32_t i = 0; i < run->len; ++i)
+            drawn += run->extras(i).leadingSpace + run->advance(i) + run->trailingSpace(i);
+        EXPECT_EQ(drawn, c.width * kFitPx) << "case " << &c - cases;
+        EXPECT_EQ(run->status, 0u);
+        run->destroy();
+        destroyJustifierRules(rules);
+    }
+}
+
+}  // namespace
