@@ -39,6 +39,8 @@ struct JustifierOps {
     void (*assignClasses)(const JustifierRules* rules, GlyphRun* run, int32_t first, int32_t end);
     bool (*isSeparator)(const JustifierRules* rules, uint32_t breakClass);
     const AdjustmentRecord* (*classRecord)(const JustifierRules* rules, uint32_t breakClass);
+    // The record cluster class a gives the gap to its neighbour of class b
+    // drawn after it (side 0) or before it (side 1); trackingApplies alike.
     const AdjustmentRecord* (*pairRecord)(const JustifierRules* rules, uint32_t a, uint32_t b, int side);
     bool (*noLetterSpacing)(const JustifierRules* rules);
     bool (*acceptsMeasure)(const JustifierRules* rules, const LineMeasure* measure);

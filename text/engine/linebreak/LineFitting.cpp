@@ -6,6 +6,7 @@
 #include "text/engine/layout/FixedPoint.h"
 #include "text/engine/layout/GlyphRun.h"
 #include "text/engine/linebreak/JustifierRules.h"
+#include "text/engine/linebreak/VisualNeighbours.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ struct LineState {
     int32_t tabAlignment;
     int32_t tabWidth;
     int32_t decimalAt;    // the element that starts the decimal token, or -1
+    int32_t adjustedFrom; // clusters from here on keep their stretch and shrink
     bool useGapRecords;
 };
 
@@ -42,38 +44,78 @@ int32_t advancesOf(const GlyphRun* run, int32_t first, int32_t end) {
     return total;
 }
 
-// The gap between the cluster ending before `first` and the one at
-// `first`: its record (counted once when both sides agree) and tracking.
-struct Gap {
-    const AdjustmentRecord* record;
-    int32_t size;
-    int32_t tracking;
+// One side of the gap between visually adjacent clusters: the record the
+// rules give that cluster for it, and its tracking.
+struct GapSide {
+    const AdjustmentRecord* record = nullptr;
+    int32_t size = 0;
+    int32_t tracking = 0;
 };
 
-Gap gapBefore(const LineState& s, int32_t first) {
-    Gap gap{nullptr, 0, 0};
-    if (first <= s.start)
-        return gap;
+// The gap between `left` and `right` as each of the two sees it; a record
+// both sides share at the same size is counted once (on the left side).
+struct Gap {
+    GapSide ofLeft, ofRight;
+};
+
+Gap gapBetween(const LineState& s, int32_t left, int32_t right) {
     const GlyphRun* run = s.run;
-    int32_t previous = first - 1;
-    uint32_t a = run->breakClass(previous), b = run->breakClass(first);
-    gap.record = s.rules->ops->pairRecord(s.rules, a, b, 0);
-    gap.size = run->fontSize(previous);
-    if (s.rules->ops->trackingApplies(s.rules, a, b, 0))
-        gap.tracking = fixMul11(run->extras(previous).trackingRight, run->fontSize(previous)) +
-                       fixMul11(run->extras(first).trackingLeft, run->fontSize(first));
+    const JustifierRules* rules = s.rules;
+    uint32_t a = run->breakClass(left), b = run->breakClass(right);
+    Gap gap;
+    gap.ofLeft.record = rules->ops->pairRecord(rules, a, b, 0);
+    gap.ofLeft.size = run->fontSize(left);
+    if (rules->ops->trackingApplies(rules, a, b, 0))
+        gap.ofLeft.tracking = fixMul11(run->extras(left).trackingRight, gap.ofLeft.size);
+    gap.ofRight.record = rules->ops->pairRecord(rules, b, a, 1);
+    gap.ofRight.size = run->fontSize(right);
+    if (rules->ops->trackingApplies(rules, b, a, 1))
+        gap.ofRight.tracking = fixMul11(run->extras(right).trackingLeft, gap.ofRight.size);
+    if (gap.ofRight.record == gap.ofLeft.record && gap.ofRight.size == gap.ofLeft.size)
+        gap.ofRight.record = nullptr;
     return gap;
+}
+
+void addGap(LineMeasure* measure, const Gap& gap) {
+    for (const GapSide* side : {&gap.ofLeft, &gap.ofRight}) {
+        if (side->record)
+            measure->addRecord(*side->record, side->size);
+        measure->addWidth(side->tracking);
+    }
+}
+
+// Takes back an earlier estimate; one made before the last tab lost its
+// stretch and shrink with the tab, so only its width goes.
+void takeBackGap(LineState& s, const Gap& gap, bool beforeReset) {
+    for (const GapSide* side : {&gap.ofLeft, &gap.ofRight}) {
+        if (side->record) {
+            if (beforeReset)
+                s.measure->addWidth(-fixMul11(side->size, side->record->optimum));
+            else
+                s.measure->takeBack(*side->record, side->size);
+        }
+        s.measure->addWidth(-side->tracking);
+    }
+}
+
+// The gaps on both sides of a cluster as the line so far draws it: the
+// clusters measured before it and this one, in visual order. Where it
+// comes between two measured neighbours, their gap gives way to two.
+void measureGaps(LineState& s, int32_t first, int32_t end) {
+    Neighbours n = visualNeighbours(s.run, s.start, end, first);
+    if (n.left >= 0 && n.right >= 0)
+        takeBackGap(s, gapBetween(s, n.left, n.right), std::max(n.left, n.right) < s.adjustedFrom);
+    if (n.left >= 0)
+        addGap(s.measure, gapBetween(s, n.left, first));
+    if (n.right >= 0)
+        addGap(s.measure, gapBetween(s, first, n.right));
 }
 
 void measureCluster(LineState& s, int32_t first, int32_t end) {
     GlyphRun* run = s.run;
     int32_t before = s.measure->width();
-    if (s.useGapRecords) {
-        Gap gap = gapBefore(s, first);
-        if (gap.record)
-            s.measure->addRecord(*gap.record, gap.size);
-        s.measure->addWidth(gap.tracking);
-    }
+    if (s.useGapRecords)
+        measureGaps(s, first, end);
     int32_t advances = advancesOf(run, first, end);
     const AdjustmentRecord* record = s.rules->ops->classRecord(s.rules, run->breakClass(first));
     if (record)
@@ -157,6 +199,7 @@ int32_t addTab(LineState& s, int32_t i, int32_t next, int32_t end) {
         tabWidth = s.tabs->zeroTabIsOnePixel ? kOnePixel : 0;
     s.measure->addWidth(tabWidth);
     s.measure->resetAdjustments();
+    s.adjustedFrom = next;
     run->setAdvance(i, tabWidth);
     run->setBoxAfter(i, tabWidth);
     s.tabIndex = i;
@@ -258,15 +301,22 @@ void distribute(LineState& s, int32_t lineEnd, const FitResult& fit, bool natura
             i = next;
             continue;
         }
-        int32_t leading = 0;
+        int32_t leading = 0, after = 0;
         if (s.useGapRecords) {
-            Gap gap = gapBefore(s, i);
-            leading = gapValue(fit, gap.record, gap.size, natural) + gap.tracking;
+            Neighbours n = visualNeighbours(run, s.start, lineEnd, i);
+            if (n.left >= 0) {
+                GapSide side = gapBetween(s, n.left, i).ofRight;
+                leading = gapValue(fit, side.record, side.size, natural) + side.tracking;
+            }
+            if (n.right >= 0) {
+                GapSide side = gapBetween(s, i, n.right).ofLeft;
+                after = gapValue(fit, side.record, side.size, natural) + side.tracking;
+            }
         }
         run->setLeadingSpace(i, leading);
         int32_t advances = advancesOf(run, i, next);
         const AdjustmentRecord* record = s.rules->ops->classRecord(s.rules, run->breakClass(i));
-        int32_t trailing = record ? gapValue(fit, record, advances, natural) - advances : 0;
+        int32_t trailing = (record ? gapValue(fit, record, advances, natural) - advances : 0) + after;
         run->setTrailingSpace(next - 1, trailing);
         i = next;
     }
@@ -339,8 +389,8 @@ int32_t fitLine(GlyphRun* run, int32_t start, int32_t end, int32_t width, bool f
         return end;
     int32_t justification = rules->lineJustification;
     end += run->restoreFrom(start);
-    LineState s{run,  rules, tabs, decimal, width, start, LineMeasure::create(run->allocator, &run->status),
-                start, start, -1,   kTabNone, 0,   -1,    true};
+    LineState s{run,     rules,    tabs, decimal, width, start, LineMeasure::create(run->allocator, &run->status),
+                start,   start,    -1,   kTabNone, 0,   -1,    start, true};
     if (!s.measure)
         return end;
     s.useGapRecords = rules->ops->noLetterSpacing(rules) ? run->hasTracking != 0 : true;
@@ -362,6 +412,7 @@ int32_t fitLine(GlyphRun* run, int32_t start, int32_t end, int32_t width, bool f
         s.measuredEnd = s.pendingEnd = start;
         s.tabIndex = -1;
         s.tabAlignment = kTabNone;
+        s.adjustedFrom = start;
         s.useGapRecords = true;
         scan = Scan();
         scanLine(s, end, fitSomething, scan);

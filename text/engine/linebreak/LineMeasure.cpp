@@ -181,6 +181,18 @@ void LineMeasure::addRecord(const AdjustmentRecord& record, int32_t w) {
                 fixMul11(w, record.optimum - record.minimum));
 }
 
+void LineMeasure::takeBack(const AdjustmentRecord& record, int32_t w) {
+    naturalWidth -= fixMul11(w, record.optimum);
+    if (record.unlimitedPriority != -1 && record.unlimitedPriority == unlimitedPriority)
+        unlimitedWidth = unlimitedWidth > w ? unlimitedWidth - w : 0;
+    if (record.maximum != record.optimum && record.stretchPriority >= 0)
+        addBand(this, &stretch, record.stretchPriority * kLevel, (record.stretchPriority + 1) * kLevel,
+                -fixMul11(w, record.maximum - record.optimum));
+    if (record.minimum != record.optimum && record.shrinkPriority >= 0)
+        addBand(this, &shrink, record.shrinkPriority * kLevel, (record.shrinkPriority + 1) * kLevel,
+                -fixMul11(w, record.optimum - record.minimum));
+}
+
 void LineMeasure::resetAdjustments() {
     freeBands(allocator, stretch);
     freeBands(allocator, shrink);

@@ -54,6 +54,9 @@ struct LineMeasure {
     void addWidth(int32_t w) { naturalWidth += w; }
     int32_t width() const { return naturalWidth; }
     void addRecord(const AdjustmentRecord& record, int32_t w);
+    // Removes what addRecord(record, w) added, for an estimate that later
+    // content corrects (a gap whose neighbours change).
+    void takeBack(const AdjustmentRecord& record, int32_t w);
     void resetAdjustments();
 
     int32_t fitMeasure(int32_t target, FitResult* result, bool skipOdd) const;

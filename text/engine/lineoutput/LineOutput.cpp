@@ -18,6 +18,8 @@ struct Atom {
     // line ends before its cluster closes it.
     int32_t textStart = 0, textEnd = 0;
     uint8_t level = 0, flags = 0;
+    int32_t cluster = -1;   // the cluster's first element
+    int32_t remaining = 0;  // of its elements, still to be drawn
 };
 
 struct Emitter {
@@ -26,7 +28,29 @@ struct Emitter {
     int32_t pen = 0;
     int32_t penY = 0;
     Atom atom;
+    // Atoms whose cluster another one interrupted in visual order (its
+    // elements at different levels): their extent is known only once the
+    // rest of the cluster is drawn.
+    std::vector<Atom> queued;
 
+    // Makes the open atom the one of `cluster`, of `count` elements:
+    // another cluster's unfinished atom waits in the queue, and one of
+    // this cluster's comes back from it.
+    void enter(int32_t cluster, int32_t count) {
+        if (atom.cluster == cluster && (atom.open || atom.remaining > 0))
+            return;
+        if (atom.open)
+            queued.push_back(atom);
+        atom = Atom();
+        for (size_t k = queued.size(); k-- > 0;)
+            if (queued[k].cluster == cluster) {
+                atom = queued[k];
+                queued.erase(queued.begin() + std::ptrdiff_t(k));
+                return;
+            }
+        atom.cluster = cluster;
+        atom.remaining = count;
+    }
     void extend(int32_t from, int32_t to) {
         if (!atom.open) {
             atom.open = true;
@@ -47,11 +71,19 @@ struct Emitter {
         atom.textStart = std::min(atom.textStart, textStart);
         atom.textEnd = std::max(atom.textEnd, textEnd);
     }
-    // Reports the atom still open when the line ends.
+    // Reports the atom still open when the line ends, then the queued
+    // ones, the last queued first.
     void flush() {
         if (atom.open && atom.textStart != INT32_MAX)
             close(atom.textStart, atom.textEnd, atom.level, atom.flags);
         atom.open = false;
+        while (!queued.empty()) {
+            atom = queued.back();
+            queued.pop_back();
+            if (atom.textStart != INT32_MAX)
+                close(atom.textStart, atom.textEnd, atom.level, atom.flags);
+            atom.open = false;
+        }
     }
     void close(int32_t textStart, int32_t textEnd, uint8_t level, uint8_t flags, int32_t caret = INT32_MIN) {
         if (!atom.open)
@@ -85,12 +117,13 @@ void emitGlyphAtoms(Emitter& e, GlyphRun* run, int32_t i, int32_t x, int32_t lef
     int32_t cs = clusterStartOf(run, i), ce = clusterEndOf(run, i);
     uint8_t level = uint8_t(run->levelInUse(i));
     uint8_t flags = uint8_t(run->position(cs) >> 29);
+    e.enter(cs, ce - cs);
     if (components <= 1 || !e.sink->atom) {
         e.extend(left, right);
         e.noteText(int32_t(textIndex(run, cs)), int32_t(textIndex(run, ce)), level, flags);
-        // Close when the cluster ends with this element in visual order.
-        if ((odd ? i == cs : i == ce - 1))
-            e.close(int32_t(textIndex(run, cs)), int32_t(textIndex(run, ce)), level, flags);
+        // Close once every element of the cluster is drawn.
+        if (--e.atom.remaining <= 0)
+            e.close(e.atom.textStart, e.atom.textEnd, e.atom.level, e.atom.flags);
         return;
     }
     // A ligature: one atom per component, at the font's carets or in
@@ -117,6 +150,7 @@ void emitGlyphAtoms(Emitter& e, GlyphRun* run, int32_t i, int32_t x, int32_t lef
         e.extend(edges[size_t(k)], edges[size_t(k + 1)]);
         e.close(textStart, textEnd, level, flags);
     }
+    --e.atom.remaining;
 }
 
 void emitElement(Emitter& e, GlyphRun* run, int32_t i) {
@@ -130,6 +164,7 @@ void emitElement(Emitter& e, GlyphRun* run, int32_t i) {
         setStatus(&run->status, kFontKindBadArgument, kFontModuleGlyphRun, kSiteOutput);
         return;
     case kElementGroup: {
+        e.enter(i, 1);
         e.extend(left, right);
         GlyphRun* nested = run->groupRun(i);
         if (e.sink->groupBegin && nested) {
@@ -137,7 +172,7 @@ void emitElement(Emitter& e, GlyphRun* run, int32_t i) {
             e.close(int32_t(textIndex(run, i)), int32_t(textIndex(run, i + 1)), uint8_t(run->levelInUse(i)),
                     uint8_t(run->position(i) >> 29));
             e.sink->groupBegin(e.sink, 0, px, py, rotation, r ? r[6] : 0, r ? r[7] : 0);
-            Emitter inner{nested, e.sink, 0, 0, {}};
+            Emitter inner{nested, e.sink, 0, 0, {}, {}};
             emitRange(inner, nested, 0, nested->len, nested->len ? nested->paragraphLevel(0) : 0);
             inner.flush();
             if (e.sink->groupEnd)
@@ -149,6 +184,7 @@ void emitElement(Emitter& e, GlyphRun* run, int32_t i) {
         break;
     }
     case kElementGraphic:
+        e.enter(i, 1);
         e.extend(left, right);
         if (e.sink->graphic)
             e.sink->graphic(e.sink, run->code(i), run->clientData(i), px, py, rotation);
@@ -220,7 +256,7 @@ void emitLine(GlyphRun* run, int32_t lineStart, int32_t visibleEnd, int32_t line
     if (lineEnd <= lineStart)
         return;
     uint32_t paragraph = run->paragraphLevel(lineStart);
-    Emitter e{run, sink, 0, 0, {}};
+    Emitter e{run, sink, 0, 0, {}, {}};
     if (paragraph & 1) {
         e.pen = -widthOf(run, visibleEnd, lineEnd);
         emitRange(e, run, visibleEnd, lineEnd, paragraph);

@@ -4,6 +4,9 @@
 // from the hyphenation provider, a mandatory break.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "tests/text/engine/support/TextRun.h"
 #include "text/engine/analysis/TextAnalysis.h"
 #include "text/engine/linebreak/BreakOpportunities.h"
@@ -163,6 +166,114 @@ TEST_F(Fitting, LineSeparatorEndsTheLine) {
     EXPECT_EQ(line.visibleEnd, 2);
     EXPECT_TRUE(line.mandatoryEnd);
     EXPECT_TRUE(run->lineEnd(3));
+}
+
+}  // namespace
+
+namespace {
+
+// East Asian pair spacing between visual neighbours, 20 px ideographs and
+// letters at a 20 px size: half an em before an opening bracket, a
+// quarter em from a Western letter to an ideograph; a right-to-left run
+// is spaced in the order it is drawn, and a cluster drawn between two
+// measured ones replaces their gap by its own two.
+TEST(EastAsianFitting, GapsFollowVisualOrder) {
+    struct Case {
+        const char16_t* text;
+        std::vector<uint32_t> levels;
+        int32_t width;  // px
+    };
+    const Case cases[] = {
+        {u"\u65E5\u300C\u65E5", {0, 0, 0}, 70},  // ideograph, bracket: half an em
+        {u"a\u65E5", {0, 0}, 45},                // letter, ideograph: a quarter
+        {u"\u65E5a", {0, 0}, 45},                // and the other way round
+        {u"\u300C\u65E5", {0, 0}, 40},           // bracket first: none
+        {u"\u300C\u65E5", {1, 1}, 50},           // drawn ideograph first: half an em
+        {u"\u65E5a\u300C", {0, 1, 1}, 70},       // drawn ideograph, bracket, letter
+    };
+    for (const Case& c : cases) {
+        FontError err = 0;
+        JustifierRules* rules = createEastAsianRules(mallocFontAllocator(), &err);
+        GlyphRun* run = textRun(&err, c.text);
+        analyseRun(run, 0, run->len);
+        findBreakOpportunities(run, 0, run->len, rules);
+        for (int32_t i = 0; i < run->len; ++i) {
+            run->setKind(i, kElementGlyph);
+            run->setAdvance(i, 20 * kFitPx);
+            run->setBoxAfter(i, 20 * kFitPx);
+            run->setFontSize(i, 20 * kFitPx);
+            run->setResolvedLevel(i, c.levels[i]);
+        }
+        LineResult line;
+        fitLine(run, 0, run->len, INT_MAX, true, true, rules, nullptr, nullptr, nullptr, &line);
+        EXPECT_EQ(line.naturalWidth, c.width * kFitPx) << "case " << &c - cases;
+        int32_t drawn = 0;
+        for (int32_t i = 0; i < run->len; ++i)
+            drawn += run->extras(i).leadingSpace + run->advance(i) + run->trailingSpace(i);
+        EXPECT_EQ(drawn, c.width * kFitPx) << "case " << &c - cases;
+        EXPECT_EQ(run->status, 0u);
+        run->destroy();
+        destroyJustifierRules(rules);
+    }
+}
+
+// Random levels over ideographs, brackets, letters and full stops, in
+// left-to-right and right-to-left paragraphs: the
+// measured width is the advances plus, between every two clusters drawn
+// side by side, both sides' pair records, however the levels nest.
+TEST(EastAsianFitting, MeasuredGapsMatchTheDrawnOrder) {
+    const char16_t pool[] = {0x65E5, 0x300C, 0x300D, u'a', 0x3002, 0x3042};
+    std::mt19937 random(117);
+    for (int round = 0; round < 300; ++round) {
+        FontError err = 0;
+        JustifierRules* rules = createEastAsianRules(mallocFontAllocator(), &err);
+        std::u16string text;
+        int32_t length = 1 + int32_t(random() % 9);
+        for (int32_t i = 0; i < length; ++i)
+            text += pool[random() % std::size(pool)];
+        uint32_t paragraph = round & 1;
+        GlyphRun* run = textRun(&err, text, int32_t(paragraph));
+        analyseRun(run, 0, run->len);
+        findBreakOpportunities(run, 0, run->len, rules);
+        std::vector<int32_t> order(size_t(run->len));
+        for (int32_t i = 0; i < run->len; ++i) {
+            run->setKind(i, kElementGlyph);
+            run->setAdvance(i, 20 * kFitPx);
+            run->setBoxAfter(i, 20 * kFitPx);
+            run->setFontSize(i, 20 * kFitPx);
+            run->setParagraphLevel(i, paragraph);
+            run->setResolvedLevel(i, paragraph + random() % 4);
+            order[size_t(i)] = i;
+        }
+        // Rule L2 by hand.
+        for (uint32_t level = 4; level >= 1; --level)
+            for (size_t i = 0; i < order.size();) {
+                size_t j = i;
+                while (j < order.size() && run->resolvedLevel(order[j]) >= level)
+                    ++j;
+                std::reverse(order.begin() + std::ptrdiff_t(i), order.begin() + std::ptrdiff_t(j));
+                i = j == i ? i + 1 : j;
+            }
+        int32_t expected = run->len * 20 * kFitPx;
+        for (size_t k = 1; k < order.size(); ++k) {
+            uint32_t a = run->breakClass(order[k - 1]), b = run->breakClass(order[k]);
+            const AdjustmentRecord* left = rules->ops->pairRecord(rules, a, b, 0);
+            const AdjustmentRecord* right = rules->ops->pairRecord(rules, b, a, 1);
+            for (const AdjustmentRecord* r : {left, right == left ? nullptr : right})
+                if (r)
+                    expected += int32_t(int64_t(20 * kFitPx) * r->optimum / 2048);
+        }
+        LineResult line;
+        fitLine(run, 0, run->len, INT_MAX, true, true, rules, nullptr, nullptr, nullptr, &line);
+        EXPECT_EQ(line.naturalWidth, expected) << "round " << round;
+        int32_t drawn = 0;
+        for (int32_t i = 0; i < run->len; ++i)
+            drawn += run->extras(i).leadingSpace + run->advance(i) + run->trailingSpace(i);
+        EXPECT_EQ(drawn, expected) << "round " << round;
+        EXPECT_EQ(run->status, 0u);
+        run->destroy();
+        destroyJustifierRules(rules);
+    }
 }
 
 }  // namespace

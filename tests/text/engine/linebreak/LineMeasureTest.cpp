@@ -92,3 +92,27 @@ TEST_F(Measure, ResetAfterTabKeepsTheWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+// A gap estimate taken back leaves the measure as if it had never been
+// added: width, stretch and shrink and the unlimited width.
+TEST_F(Measure, TakeBackUndoesARecord) {
+    constexpr AdjustmentRecord kQuarter = {0, 256, 512, 1024, 0, 0};  // quarter em, ±
+    m->addRecord(kSpaceRecord, 4 * kMeasurePx);
+    m->addRecord(kQuarter, 8 * kMeasurePx);
+    EXPECT_EQ(m->width(), 6 * kMeasurePx);
+    m->takeBack(kQuarter, 8 * kMeasurePx);
+    EXPECT_EQ(m->width(), 4 * kMeasurePx);
+    FitResult fit;
+    EXPECT_EQ(m->fitMeasure(6 * kMeasurePx, &fit, false), 6 * kMeasurePx);  // the space alone
+    EXPECT_EQ(fit.position, 2048);
+    EXPECT_EQ(m->fitMeasure(2 * kMeasurePx, &fit, false), 2 * kMeasurePx);
+    EXPECT_EQ(fit.position, -2048);
+    m->takeBack(kSpaceRecord, 4 * kMeasurePx);
+    EXPECT_EQ(m->width(), 0);
+    EXPECT_EQ(m->unlimitedWidth, 0);
+    EXPECT_EQ(m->fitMeasure(1 * kMeasurePx, &fit, false), 0);
+}
+
+}  // namespace

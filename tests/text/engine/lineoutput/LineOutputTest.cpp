@@ -158,3 +158,44 @@ TEST_F(Output, BaselineShiftMovesDown) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cluster whose second element lies in a right-to-left stretch is drawn
+// apart: a, b, then d and c reversed. Its atom waits for c and spans b to
+// c; d's own atom comes first.
+TEST_F(Output, ClusterDrawnApartIsOneAtom) {
+    line({'a', 'b', 'c', 'd'}, 0);
+    run->setPosition(2, run->position(2) & ~uint32_t(kBoundaryClusterStart));
+    run->setResolvedLevel(2, 1);
+    run->setResolvedLevel(3, 1);
+    LineRecorder recorder;
+    emitLine(run, 0, 4, 4, &recorder.sink);
+    std::vector<std::string> atoms;
+    for (const std::string& c : recorder.calls)
+        if (c.rfind("atom", 0) == 0)
+            atoms.push_back(c.substr(0, c.rfind(' ')));  // without the flag bytes
+    const std::vector<std::string> expected = {"atom 0 10240 20480 text 0-1", "atom 40960 51200 61440 text 3-4",
+                                               "atom 20480 51200 81920 text 1-3"};
+    EXPECT_EQ(atoms, expected);
+    EXPECT_EQ(recorder.glyphs().size(), 4u);
+}
+
+// A cluster the line ends inside, after a stretch drawn apart, is still
+// reported once with the atom open at the end.
+TEST_F(Output, InterruptedClusterCutByTheLineEndIsReported) {
+    line({'a', 'b', 'c', 'd'}, 0);
+    run->setPosition(2, run->position(2) & ~uint32_t(kBoundaryClusterStart));
+    run->setPosition(3, run->position(3) & ~uint32_t(kBoundaryClusterStart));
+    run->setResolvedLevel(2, 1);
+    LineRecorder recorder;
+    emitLine(run, 0, 3, 3, &recorder.sink);
+    std::vector<std::string> atoms;
+    for (const std::string& c : recorder.calls)
+        if (c.rfind("atom", 0) == 0)
+            atoms.push_back(c.substr(0, c.rfind(' ')));
+    const std::vector<std::string> expected = {"atom 0 10240 20480 text 0-1", "atom 20480 40960 61440 text 1-4"};
+    EXPECT_EQ(atoms, expected);
+}
+
+}  // namespace
