@@ -317,6 +317,10 @@ private:
 
     Nerith::PoolObject* m_playerLibraryPool = nullptr;
     Nerith::Domain* m_playerLibraryDomain = nullptr;
+    // Not traced: the objects unlink themselves when they are finalized.
+    // Set before the members below allocate: a collection that one of
+    // them starts walks it before each sweep.
+    AVM1MovieObject* m_avm1MovieHead = nullptr;
     TXgc::RCList<Nerith::String> m_playerStrings;
 
     // The core is a root but not a counted holder: these hold counts.
@@ -328,8 +332,6 @@ private:
     TXgc::RCMember<Nerith::ScriptInstance> m_applicationDescriptor;
     TraceSettings m_traceSettings;
     SObject* m_nodeBeingBound = nullptr;
-    // Not traced: the objects unlink themselves when they are finalized.
-    AVM1MovieObject* m_avm1MovieHead = nullptr;
     TXgc::GCList<SObject> m_constructionQueue;
     TXgc::GCList<SObject> m_frameScriptQueue;
     TXgc::GCList<PlayerCodeContext> m_pendingInitializerContexts;
