@@ -32,6 +32,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
             std::fprintf(stderr, "  %s\n", fuzzdriver::kFuzzTargets[i].name);
         std::exit(2);
     }
+#ifdef FUZZ_REPLAY_ONLY
+    std::fprintf(stderr, "%s: built to replay inputs only (FUZZ_REPLAY_ONLY), without the coverage that guides "
+                 "fuzzing\n", name);
+#endif
     return g_target->initialize ? g_target->initialize(argc, argv) : 0;
 }
 

@@ -36,8 +36,8 @@ using display_testing::SceneContent;
 
 constexpr int32_t kTurnedWidth = 320;
 constexpr int32_t kTurnedHeight = 240;
-constexpr int32_t kBoard = 96;
-constexpr int32_t kCell = kBoard / 4;
+constexpr int32_t kCheckerBoard = 96;
+constexpr int32_t kCheckerCell = kCheckerBoard / 4;
 
 class Gpu3DSceneTest : public DisplayTreeTest {};
 
@@ -45,20 +45,20 @@ class Gpu3DSceneTest : public DisplayTreeTest {};
 // with a red dot.
 SCharacter* checkerboardShape(SceneContent& content, uint16_t id, uint32_t dark) {
     const auto pixel = [dark](int32_t x, int32_t y) -> uint32_t {
-        const int32_t dx = x - 3 * kCell, dy = y - kCell;
-        if (dx * dx + dy * dy <= kCell * kCell / 5)
+        const int32_t dx = x - 3 * kCheckerCell, dy = y - kCheckerCell;
+        if (dx * dx + dy * dy <= kCheckerCell * kCheckerCell / 5)
             return 0xFFCC2222u;
-        if ((x / kCell + y / kCell) % 2 != 0)
+        if ((x / kCheckerCell + y / kCheckerCell) % 2 != 0)
             return 0xFFF0E0C0u;
         const uint32_t shade = uint32_t(x);
         return 0xFF000000u | (dark + (shade << 16) + shade);
     };
     SCharacter* bitmap = content.content->createCharacter(id);
     bitmap->setKind(SCharacter::kBitmap);
-    bitmap->setBitmapCore(display_testing::bitmapNodeCore(kBoard, kBoard, false, pixel));
+    bitmap->setBitmapCore(display_testing::bitmapNodeCore(kCheckerBoard, kCheckerBoard, false, pixel));
     SCharacter* shape = SCharacter::create(content.content, uint16_t(id + 1000), SCharacter::kBitmapShape, 255);
     shape->setShownBitmap(bitmap);
-    shape->bounds = shape->edgeBounds = {0, kBoard * 20, 0, kBoard * 20};
+    shape->bounds = shape->edgeBounds = {0, kCheckerBoard * 20, 0, kCheckerBoard * 20};
     return shape;
 }
 
@@ -99,7 +99,7 @@ TEST_F(Gpu3DSceneTest, TurnedBitmapsInGpuModeStayNearTheCpuMode) {
 
         // A turned sprite holding a plain sprite holding a turned board.
         SObject* outer = content.place(list, list.root(), content.sprite(10), 4, 200 * 20, 80 * 20);
-        content.place(list, outer, content.rect(11, 0, 0, kBoard * 20, kBoard * 20, 0xFF203060), 1);
+        content.place(list, outer, content.rect(11, 0, 0, kCheckerBoard * 20, kCheckerBoard * 20, 0xFF203060), 1);
         SObject* middle = content.place(list, outer, content.sprite(12), 2, 24 * 20, 20 * 20);
         SObject* inner = content.place(list, middle, checkerboardShape(content, 13, 0x22AA22), 1);
         turn(*outer, {{1, 35}});

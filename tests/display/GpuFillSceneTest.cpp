@@ -39,9 +39,9 @@ using display_testing::HeadlessViewClient;
 using display_testing::SceneContent;
 using namespace SwfGen;
 
-constexpr uint16_t kDefineMorphShape = 46;
-constexpr int32_t kCell = 20;  // pixels from one square to the next
-constexpr int32_t kSide = 16;  // a square's side, pixels
+constexpr uint16_t kDefineMorphShapeTag = 46;
+constexpr int32_t kFillCell = 20;  // pixels from one square to the next
+constexpr int32_t kFillSide = 16;  // a square's side, pixels
 constexpr int32_t kFourSamples = 2;
 
 // A square of `side` twips at (x, y) filled by `fill`, as a DefineShape3
@@ -77,7 +77,7 @@ SCharacter* morphSquare(SceneContent& content, uint16_t id, int32_t startSide, i
     body.append(styles.bytes());
     body.append(start.bytes());
     body.append(end.bytes());
-    SCharacter* c = content.define(id, SCharacter::kMorphShape, kDefineMorphShape, body.bytes());
+    SCharacter* c = content.define(id, SCharacter::kMorphShape, kDefineMorphShapeTag, body.bytes());
     c->bounds = c->edgeBounds = {0, startSide, 0, startSide};
     c->endBounds = {0, endSide, 0, endSide};
     return c;
@@ -133,7 +133,7 @@ protected:
     // The share over one cell of the scene's grid (column, row), printed.
     static double cellShare(const RgbaImage& cpu, const RgbaImage& gpu, int32_t column, int32_t row,
                             const std::string& name, int32_t columns = 1) {
-        const SRECT cell{column * kCell, (column + columns) * kCell, row * kCell, (row + 1) * kCell};
+        const SRECT cell{column * kFillCell, (column + columns) * kFillCell, row * kFillCell, (row + 1) * kFillCell};
         const double share = display_testing::shareOffBeyond16(cpu, gpu, &cell);
         std::printf("%s: %.2f%%\n", name.c_str(), share * 100.0);
         return share;
@@ -148,8 +148,8 @@ TEST_F(GpuFillSceneTest, GradientsBitmapFillsMorphsAndGridsStayNearTheCpuMode) {
     if (!ioskit::GLContext::isAvailable())
         GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
     withDisplayList([](CTPlayer& player, DisplayList& list) {
-        constexpr int32_t kWidth = 9 * kCell;
-        constexpr int32_t kHeight = 3 * kCell;
+        constexpr int32_t kWidth = 9 * kFillCell;
+        constexpr int32_t kHeight = 3 * kFillCell;
         SceneContent content(player, 10);
         setStage(list, kWidth, kHeight);
         const std::vector<GradientStop> stops{{0, 0xFFE02020}, {128, 0x8020C040}, {255, 0xFF2040E0}};
@@ -168,11 +168,11 @@ TEST_F(GpuFillSceneTest, GradientsBitmapFillsMorphsAndGridsStayNearTheCpuMode) {
         uint16_t id = 1;
         for (int32_t k = 0; k < 3; k++) {
             for (int32_t s = 0; s < 3; s++) {
-                const int32_t x = (k * 3 + s) * kCell * 20 + 40;
+                const int32_t x = (k * 3 + s) * kFillCell * 20 + 40;
                 const FillStyle fill = FillStyle::gradient(
-                    kinds[k].type, gradientBox(kSide * 10, x + kSide * 10, 40 + kSide * 10), stops, spreads[s].mode,
+                    kinds[k].type, gradientBox(kFillSide * 10, x + kFillSide * 10, 40 + kFillSide * 10), stops, spreads[s].mode,
                     kinds[k].focal);
-                content.place(list, list.root(), filledSquare(content, id, x, 40, kSide * 20, fill), id);
+                content.place(list, list.root(), filledSquare(content, id, x, 40, kFillSide * 20, fill), id);
                 id++;
             }
         }
@@ -192,23 +192,23 @@ TEST_F(GpuFillSceneTest, GradientsBitmapFillsMorphsAndGridsStayNearTheCpuMode) {
             int32_t scale;  // 16.16, twips per bitmap pixel
         } bitmaps[] = {{0x42, 40 << 16}, {0x40, 50 << 16}, {0x41, 60 << 16}};
         for (int32_t b = 0; b < 3; b++) {
-            const int32_t x = b * kCell * 20 + 40, y = kCell * 20 + 40;
+            const int32_t x = b * kFillCell * 20 + 40, y = kFillCell * 20 + 40;
             const FillStyle fill =
                 FillStyle::bitmap(100, fixedMatrix(bitmaps[b].scale, 0, 0, bitmaps[b].scale, x, y), bitmaps[b].type);
-            content.place(list, list.root(), filledSquare(content, id, x, y, kSide * 20, fill), id);
+            content.place(list, list.root(), filledSquare(content, id, x, y, kFillSide * 20, fill), id);
             id++;
         }
         SObject* solidMorph = content.place(
-            list, list.root(), morphSquare(content, id, 120, kSide * 20, MorphFillStyle::solid(0xFF2080C0, 0x80E06020)),
-            id, 3 * kCell * 20 + 40, kCell * 20 + 40);
+            list, list.root(), morphSquare(content, id, 120, kFillSide * 20, MorphFillStyle::solid(0xFF2080C0, 0x80E06020)),
+            id, 3 * kFillCell * 20 + 40, kFillCell * 20 + 40);
         solidMorph->setRatio(32768);
         id++;
         const MorphFillStyle morphGradient = MorphFillStyle::gradient(
-            kRadialGradient, gradientBox(kSide * 10, kSide * 5, kSide * 5), gradientBox(kSide * 20, kSide * 10, kSide * 10),
+            kRadialGradient, gradientBox(kFillSide * 10, kFillSide * 5, kFillSide * 5), gradientBox(kFillSide * 20, kFillSide * 10, kFillSide * 10),
             {{0, 0xFFFFD020, 0, 0xFF20D0FF}, {255, 0xFF401060, 200, 0xFF106040}}, kReflect);
         SObject* gradientMorph =
-            content.place(list, list.root(), morphSquare(content, id, kSide * 10, kSide * 20, morphGradient), id,
-                          4 * kCell * 20 + 40, kCell * 20 + 40);
+            content.place(list, list.root(), morphSquare(content, id, kFillSide * 10, kFillSide * 20, morphGradient), id,
+                          4 * kFillCell * 20 + 40, kFillCell * 20 + 40);
         gradientMorph->setRatio(16384);
         id++;
 
@@ -216,7 +216,7 @@ TEST_F(GpuFillSceneTest, GradientsBitmapFillsMorphsAndGridsStayNearTheCpuMode) {
         // stretched three times as wide (the line keeps its width), and a
         // sprite under a grid holding a frame and a centre square,
         // stretched twice as wide and 1.5 times as high.
-        SObject* drawn = content.place(list, list.root(), content.sprite(id), id, 40, 2 * kCell * 20 + 40);
+        SObject* drawn = content.place(list, list.root(), content.sprite(id), id, 40, 2 * kFillCell * 20 + 40);
         id++;
         DrawingCommandBuffer& d = drawn->ensureGraphics();
         d.beginFill(0xC03030, 100, false);
@@ -249,7 +249,7 @@ TEST_F(GpuFillSceneTest, GradientsBitmapFillsMorphsAndGridsStayNearTheCpuMode) {
         wide.setIdentity(MatrixForm::Float);
         wide.setA(3);
         wide.tx = 40;
-        wide.ty = 2 * kCell * 20 + 40;
+        wide.ty = 2 * kFillCell * 20 + 40;
         drawn->setMatrix(wide);
         drawn->setScale9Grid({5 * 20, 20 * 20, 5 * 20, 11 * 20});
 
@@ -263,8 +263,8 @@ TEST_F(GpuFillSceneTest, GradientsBitmapFillsMorphsAndGridsStayNearTheCpuMode) {
         stretched.setIdentity(MatrixForm::Float);
         stretched.setA(2);
         stretched.setD(1.5);
-        stretched.tx = 4 * kCell * 20 + 40;
-        stretched.ty = 2 * kCell * 20 + 20;
+        stretched.tx = 4 * kFillCell * 20 + 40;
+        stretched.ty = 2 * kFillCell * 20 + 20;
         framed->setMatrix(stretched);
         framed->setScale9Grid({4 * 20, 12 * 20, 4 * 20, 8 * 20});
 
@@ -296,19 +296,19 @@ TEST_F(GpuFillSceneTest, BlendModesStayNearTheCpuModeOrOnTheirReference) {
         // half over a dark and half over a light band, translucent in its
         // lower half.
         constexpr int32_t kFirstMode = 3, kLastMode = 14;
-        constexpr int32_t kWidth = (kLastMode - kFirstMode + 1) * kCell;
-        constexpr int32_t kHeight = kCell;
+        constexpr int32_t kWidth = (kLastMode - kFirstMode + 1) * kFillCell;
+        constexpr int32_t kHeight = kFillCell;
         SceneContent content(player, 10);
         setStage(list, kWidth, kHeight);
         content.place(list, list.root(), content.rect(1, 0, 0, kWidth * 20, 10 * 20, 0xFF304878), 1);
         content.place(list, list.root(), content.rect(2, 0, 10 * 20, kWidth * 20, 10 * 20, 0xFFD8C0A0), 2);
         for (int32_t mode = kFirstMode; mode <= kLastMode; mode++) {
-            const int32_t x = (mode - kFirstMode) * kCell * 20 + 40;
+            const int32_t x = (mode - kFirstMode) * kFillCell * 20 + 40;
             SObject* holder = content.place(list, list.root(), content.sprite(uint16_t(10 * mode)), 10 * mode, x, 40);
-            content.place(list, holder, content.rect(uint16_t(10 * mode + 1), 0, 0, kSide * 20, 8 * 20, 0xFFE07030),
+            content.place(list, holder, content.rect(uint16_t(10 * mode + 1), 0, 0, kFillSide * 20, 8 * 20, 0xFFE07030),
                           1);
             content.place(list, holder,
-                          content.rect(uint16_t(10 * mode + 2), 0, 8 * 20, kSide * 20, 8 * 20, 0xA040A0E0), 2);
+                          content.rect(uint16_t(10 * mode + 2), 0, 8 * 20, kFillSide * 20, 8 * 20, 0xA040A0E0), 2);
             holder->setBlendMode(uint8_t(mode));
         }
         RgbaImage cpu, gpu;

@@ -215,7 +215,6 @@ TEST_F(SoundLoadTest, AFileUploadInTheBodyLeavesOnlyFromPrivilegedCode) {
     }
 }
 
-}  // namespace
 // The redirect rule read by the final-URL step: with the platform's switch
 // on, a local requester's local-file load that ends at another file is
 // refused (the loader then ends it with "ioError").
@@ -250,4 +249,5 @@ TEST_F(SoundLoadTest, TheRedirectRuleRefusesAnotherLocalFileOnlyWhenSwitchedOn) 
     }
 }
 
+}  // namespace
 }  // namespace player_script_testing

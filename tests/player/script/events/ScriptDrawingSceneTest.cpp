@@ -31,7 +31,7 @@ void addToStage(EventScene& scene, PlayerScript::DisplayObject* object) {
     scene.block.call(SceneGlobals::invoke1, {scene.stage()->toValue(), scene.string("addChild"), object->toValue()});
 }
 
-void setNumber(EventScene& scene, PlayerScript::DisplayObject* object, const char* name, double value) {
+void setSpriteNumber(EventScene& scene, PlayerScript::DisplayObject* object, const char* name, double value) {
     scene.toplevel->setPublicProperty(object->toValue(), scene.core.internCString(name),
                                       scene.core.doubleToValue(value));
 }
@@ -39,7 +39,7 @@ void setNumber(EventScene& scene, PlayerScript::DisplayObject* object, const cha
 // Rectangles, a circle, a round rectangle, both gradients and a stroke of
 // each join, cap and scale mode, on a Sprite stretched along x.
 void drawSprite(EventScene& scene, DrawingSurface& g) {
-    setNumber(scene, g.shape, "scaleX", 1.25);
+    setSpriteNumber(scene, g.shape, "scaleX", 1.25);
     g.call("beginFill", {g.number(0x3366CC)});
     g.numbers("drawRect", {4, 4, 20, 16});
     g.call("beginFill", {g.number(0xCC3333), g.number(0.7)});
@@ -76,7 +76,7 @@ void drawSprite(EventScene& scene, DrawingSurface& g) {
 // Overlapping squares under each winding and triangles with culling, on a
 // Shape moved down the stage.
 void drawShape(EventScene& scene, DrawingSurface& g) {
-    setNumber(scene, g.shape, "y", 60);
+    setSpriteNumber(scene, g.shape, "y", 60);
     const Nerith::TaggedValue commands = g.vector(Nerith::kBuiltinClassInt, {1, 2, 2, 2, 2, 1, 2, 2, 2, 2});
     auto squares = [&](double x) {
         return g.vector(Nerith::kBuiltinClassNumber, {x,     4,  x + 16, 4,  x + 16, 20, x,     20, x,     4,
