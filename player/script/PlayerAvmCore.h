@@ -324,10 +324,6 @@ private:
     AVM1MovieObject* m_avm1MovieHead = nullptr;
     Nerith::PoolObject* m_playerLibraryPool = nullptr;
     Nerith::Domain* m_playerLibraryDomain = nullptr;
-    // Not traced: the objects unlink themselves when they are finalized.
-    // Set before the members below allocate: a collection that one of
-    // them starts walks it before each sweep.
-    AVM1MovieObject* m_avm1MovieHead = nullptr;
     TXgc::RCList<Nerith::String> m_playerStrings;
 
     // The core is a root but not a counted holder: these hold counts.
