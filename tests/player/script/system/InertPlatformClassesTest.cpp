@@ -172,6 +172,8 @@ TEST_F(InertPlatformClassesTest, TheMainScreenComesFromTheDeviceProfile) {
                           {639.5, 0, 10, 10, "0"},
                           // 638.5 rounds to 638 and its width 1.5 to 2: inside.
                           {638.5, 0, 1.5, 10, "1"},
+                          // x 0.5 rounds to 0 and width 1.5 to 2: asks 0 to 2.
+                          {0.5, 0, 1.5, 10, "1"},
                           {0, 0, 0, 10, "0"}};
         for (const auto& r : rectangles) {
             const TaggedValue rect =
@@ -192,6 +194,23 @@ TEST_F(InertPlatformClassesTest, TheMainScreenComesFromTheDeviceProfile) {
         EXPECT_EQ(refused.name, "SecurityError");
     });
     ioskit::setStatusBarHidden(wasHidden);
+    ioskit::installDeviceProfile(previous);
+}
+
+// A device without a screen area (a player with no display) has no main
+// screen: script reads null and an empty list, not a zero-sized screen.
+TEST_F(InertPlatformClassesTest, WithoutAScreenTheMainScreenIsNull) {
+    ioskit::DeviceProfile device;
+    device.screenWidth = 0;
+    device.screenHeight = 0;
+    const ioskit::DeviceProfile* previous = ioskit::installDeviceProfile(&device);
+    std::string asked;
+    asContentOf(kApplicationSandbox, [&asked](SystemCaller& caller) {
+        caller.core.setRuntimeHooks(new (caller.core.gc(), PermissionLogHooks::kAllocFlags)
+                                        PermissionLogHooks(&asked));
+        EXPECT_EQ(caller.get(Abc::Screen::kClassId, "mainScreen"), Nerith::kNullObjectValue);
+        EXPECT_EQ(caller.textOf(read(caller, caller.get(Abc::Screen::kClassId, "screens"), "length")), "0");
+    });
     ioskit::installDeviceProfile(previous);
 }
 
