@@ -118,10 +118,9 @@ int32_t InteractiveIcon::get_height(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_InteractiveIcon::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::InteractiveIcon::kClassId,
-                                       Abc::Script_InteractiveIcon::Global::Name::InteractiveIcon,
-                                       {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::Icon::kName},
-                                       env);
+    return classbodies::defineOneClass(
+        global, Abc::InteractiveIcon::kClassId, Abc::Script_InteractiveIcon::Global::Name::InteractiveIcon,
+        {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::Icon::kName}, env);
 }
 
 // ---- DockIcon: made only by the platform, which makes none ----
@@ -167,10 +166,10 @@ TaggedValue DockIcon::bounce(ScriptInstance*, String*, MethodEnv*) {
 }
 
 TaggedValue Script_DockIcon::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::DockIcon::kClassId, Abc::Script_DockIcon::Global::Name::DockIcon,
-                                       {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::Icon::kName,
-                                        Abc::InteractiveIcon::kName},
-                                       env);
+    return classbodies::defineOneClass(
+        global, Abc::DockIcon::kClassId, Abc::Script_DockIcon::Global::Name::DockIcon,
+        {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::Icon::kName, Abc::InteractiveIcon::kName},
+        env);
 }
 
 // ---- SystemTrayIcon: made only by the platform, which makes none ----
@@ -226,11 +225,10 @@ TaggedValue SystemTrayIcon::set_tooltip(ScriptInstance* self, String* value, Met
 }
 
 TaggedValue Script_SystemTrayIcon::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::SystemTrayIcon::kClassId,
-                                       Abc::Script_SystemTrayIcon::Global::Name::SystemTrayIcon,
-                                       {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::Icon::kName,
-                                        Abc::InteractiveIcon::kName},
-                                       env);
+    return classbodies::defineOneClass(
+        global, Abc::SystemTrayIcon::kClassId, Abc::Script_SystemTrayIcon::Global::Name::SystemTrayIcon,
+        {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::Icon::kName, Abc::InteractiveIcon::kName},
+        env);
 }
 
 // ---- NativeWindowIcon ----
@@ -267,11 +265,10 @@ int32_t NativeWindowIcon::get_height(ScriptInstance*, MethodEnv*) {
 }
 
 TaggedValue Script_NativeWindowIcon::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::NativeWindowIcon::kClassId,
-                                       Abc::Script_NativeWindowIcon::Global::Name::NativeWindowIcon,
-                                       {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::Icon::kName,
-                                        Abc::InteractiveIcon::kName},
-                                       env);
+    return classbodies::defineOneClass(
+        global, Abc::NativeWindowIcon::kClassId, Abc::Script_NativeWindowIcon::Global::Name::NativeWindowIcon,
+        {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::Icon::kName, Abc::InteractiveIcon::kName},
+        env);
 }
 
 // ---- Updater: the store updates applications on the phone ----
@@ -292,12 +289,14 @@ bool Updater::static_get_isSupported(ScriptInstance*, MethodEnv*) {
 TaggedValue Updater::update(ScriptInstance*, ScriptInstance*, String*, MethodEnv* env) {
     CompiledFrame frame(env);
     Nerith::ClassClosure* error = frame.toplevel()->builtinClass(Nerith::kBuiltinClassIllegalOperationError);
-    frame.throwValue(frame.construct(error->toValue(), frame.text("This method is not supported in this profile.")));
+    frame.throwValue(
+        frame.construct(error->toValue(), frame.text("This method is not supported in this profile.")));
 }
 
 TaggedValue Script_Updater::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::Updater::kClassId, Abc::Script_Updater::Global::Name::Updater,
-                                       {Abc::Referenced::Object}, env);
+    return classbodies::defineOneClass(global, Abc::Updater::kClassId,
+                                       Abc::Script_Updater::Global::Name::Updater, {Abc::Referenced::Object},
+                                       env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled
