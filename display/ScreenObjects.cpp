@@ -59,17 +59,24 @@ ScreenObject* ScreenClass::newScreen(const ioskit::ScreenRecord& record) {
     return screen;
 }
 
+Nerith::ScriptInstance* ScreenClass::listOf(const std::vector<ioskit::ScreenRecord>& records) {
+    Nerith::ArrayObject* list = Nerith::ArrayClass::ofToplevel(PlayerToplevel::of(this))->newArray();
+    for (const ioskit::ScreenRecord& record : records) {
+        const Nerith::TaggedValue screen = newScreen(record)->toValue();
+        list->push(&screen, 1);
+    }
+    return list;
+}
+
 Nerith::ScriptInstance* ScreenClass::get_screens() {
     checkScreenPermission();
-    Nerith::ArrayObject* list = Nerith::ArrayClass::ofToplevel(PlayerToplevel::of(this))->newArray();
-    const Nerith::TaggedValue main = newScreen(ioskit::mainScreenRecord())->toValue();
-    list->push(&main, 1);
-    return list;
+    return listOf(m_provider.getScreens());
 }
 
 Nerith::ScriptInstance* ScreenClass::get_mainScreen() {
     checkScreenPermission();
-    return newScreen(ioskit::mainScreenRecord());
+    const std::optional<ioskit::ScreenRecord> main = m_provider.getMainScreen();
+    return main ? newScreen(*main) : nullptr;
 }
 
 Nerith::ScriptInstance* ScreenClass::getScreensForRectangle(Nerith::ScriptInstance* rect) {
@@ -81,12 +88,7 @@ Nerith::ScriptInstance* ScreenClass::getScreensForRectangle(Nerith::ScriptInstan
     const int32_t top = screenPixelsOf(y);
     const ioskit::ScreenRect asked{left, screenEdgeSum(left, screenPixelsOf(width)), top,
                                    screenEdgeSum(top, screenPixelsOf(height))};
-    Nerith::ArrayObject* list = Nerith::ArrayClass::ofToplevel(PlayerToplevel::of(this))->newArray();
-    if (ioskit::mainScreenIntersects(asked)) {
-        const Nerith::TaggedValue main = newScreen(ioskit::mainScreenRecord())->toValue();
-        list->push(&main, 1);
-    }
-    return list;
+    return listOf(m_provider.getScreensInRect(asked));
 }
 
 bool ScreenObject::traceExact(TXgc::GCBase* gc, size_t cursor) {

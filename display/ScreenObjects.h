@@ -1,5 +1,5 @@
 // The engine sides of zarvo.display.Screen: the class object, which makes
-// the screens from the platform's screen records after the caller's
+// the screens from its screen provider's records after the caller's
 // "screen" permission is checked, and the screens, which keep what their
 // record said. Script cannot construct a Screen (ArgumentError 2012).
 #pragma once
@@ -9,11 +9,8 @@
 
 #include "display/DisplayObject.h"
 #include "memory/RCMember.h"
+#include "platform/ioskit/ScreenProvider.h"
 #include "player/script/events/EventDispatcherObject.h"
-
-namespace ioskit {
-struct ScreenRecord;
-}  // namespace ioskit
 
 namespace PlayerScript {
 
@@ -27,6 +24,7 @@ public:
     // ---- Natives ----
     // Every screen: the main one.
     Nerith::ScriptInstance* get_screens();
+    // Null when the device has no screen.
     Nerith::ScriptInstance* get_mainScreen();
     // The screens the rectangle overlaps; its x, y, width and height are
     // rounded to whole pixels, ties to even, before the edges are taken.
@@ -35,6 +33,9 @@ public:
 private:
     void checkScreenPermission();
     ScreenObject* newScreen(const ioskit::ScreenRecord& record);
+    Nerith::ScriptInstance* listOf(const std::vector<ioskit::ScreenRecord>& records);
+
+    const ioskit::ScreenProvider m_provider{};
 };
 
 class ScreenObject final : public EventDispatcherObject {

@@ -13,6 +13,7 @@
 #include "extensions/stagetext/CTStageText.h"
 #include "extensions/stagetext/StageTextImplObject.h"
 #include "extensions/stagetext/StageTextInitOptionsObject.h"
+#include "extensions/stagetext/StageTextTeardown.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerErrorIds.h"
@@ -426,7 +427,9 @@ void StageTextObject::dispose() {
     if (StageObject* stage = implStage())
         detachFrom(stage);
     m_platform->clearCallback();
-    m_platform.reset();
+    // A listener may dispose inside a control callback, with the controller
+    // on the stack: the platform side goes on the next timer pass.
+    StageTextTeardown::schedule(playerCore()->player(), std::move(m_platform));
     impl->setStageTextObject(nullptr);
     m_impl = nullptr;
 }

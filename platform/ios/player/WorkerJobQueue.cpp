@@ -65,13 +65,19 @@ void WorkerJobQueue::add(WorkerJob* job) {
     {
         CriticalSectionHolder hold(&m_lock);
         if (!m_stopRequested) {
+            // The worker waits only on an empty queue: a job behind another
+            // is taken without a wake-up.
+            const bool wasEmpty = m_head == nullptr;
             job->next = nullptr;
             if (m_tail != nullptr)
                 m_tail->next = job;
             else
                 m_head = job;
             m_tail = job;
-            m_condition.broadcast();
+            if (wasEmpty) {
+                onJobSignal();
+                m_condition.broadcast();
+            }
             return;
         }
     }

@@ -27,7 +27,8 @@ public:
 
     // Starts the worker thread.
     void start();
-    // Queues a job (the queue owns it from now on) and wakes the worker.
+    // Queues a job (the queue owns it from now on); a job reaching an empty
+    // queue wakes the worker.
     // After shutdown the job is cancelled and deleted at once.
     void add(WorkerJob* job);
     bool isEmpty();
@@ -54,6 +55,9 @@ protected:
 
     // On the worker thread, with the lock held, before each wait for work.
     virtual void beforeWait() {}
+    // On the posting thread, with the lock held: a job reached an empty
+    // queue and the waiting worker is woken.
+    virtual void onJobSignal() {}
     // On the main thread: the worker has been idle for the time-out and no
     // job arrived since.
     virtual void onIdle() {}

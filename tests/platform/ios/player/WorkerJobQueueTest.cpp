@@ -24,6 +24,7 @@ public:
     std::atomic<int> waits{0};
     std::atomic<int> idles{0};
     std::atomic<int> ends{0};
+    std::atomic<int> signals{0};
     static inline std::atomic<int> destroyed{0};
 
     // Blocks (in real time) until the worker has begun `count` waits.
@@ -37,6 +38,7 @@ protected:
     void beforeWait() override { ++waits; }
     void onIdle() override { ++idles; }
     void onWorkerEnd() override { ++ends; }
+    void onJobSignal() override { ++signals; }
     CTFileManager* makeFileManager() override { return new PosixFileManager("/tmp"); }
 };
 
@@ -150,6 +152,27 @@ TEST_F(WorkerJobQueueTest, ShutdownWhileAJobRunsCancelsEverythingAndEndsAfterThe
     EXPECT_EQ(RecordingJob::completed.load(), 1);
     finish();
     EXPECT_EQ(RecordingJob::deleted.load(), 4);
+}
+
+// The worker waits only on an empty queue, so only a job reaching an empty
+// queue wakes it; jobs behind it are taken in turn.
+TEST_F(WorkerJobQueueTest, OnlyAJobReachingAnEmptyQueueWakesTheWorker) {
+    jobs->start();
+    jobs->add(new RecordingJob(true));
+    RecordingJob::running.wait(ThreadEvent::kWaitForever);
+    const struct {
+        const char* posted;
+        int signals;
+    } steps[] = {{"to the empty queue, beside the running job", 2}, {"behind a queued job", 2}};
+    for (const auto& step : steps) {
+        jobs->add(new RecordingJob);
+        EXPECT_EQ(jobs->signals.load(), step.signals) << step.posted;
+    }
+    RecordingJob::release.signal();
+    while (RecordingJob::ran.load() < 3)
+        usleep(100);
+    EXPECT_EQ(jobs->signals.load(), 2);
+    finish();
 }
 
 // A stopping player asks the busy queue to stop; its worker ends and the

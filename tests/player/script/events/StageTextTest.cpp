@@ -37,7 +37,9 @@
 #include "platform/ioskit/InputResponder.h"
 #include "platform/ioskit/NotificationCenter.h"
 #include "platform/ioskit/SoftKeyboard.h"
+#include "player/IntervalMgr.h"
 #include "player/script/PlayerCodeContext.h"
+#include "player/CorePlayer.h"
 #include "player/view/View.h"
 #include "platform/ioskit/TextControl.h"
 #include "tests/player/script/events/EventTestSupport.h"
@@ -825,6 +827,35 @@ TEST_F(StageTextTest, DisposeLeavesOnlyMultilineAndTheViewPort) {
         EXPECT_EQ(reading.id, 3694);
         EXPECT_EQ(reading.name, "Error");
         EXPECT_EQ(raised(scene.core, [&] { scene.callMethod(stageText, "dispose"); }).id, 3694);
+    });
+}
+
+// A listener disposing the StageText inside the control's own callback: the
+// control and its controller are still running, so the platform side goes
+// only on the player's next timer pass.
+TEST_F(StageTextTest, DisposingInsideAControlCallbackWaitsForTheNextTimerPass) {
+    withStageText([this](EventScene& scene) {
+        StageTextObject* stageText = newStageText(scene);
+        setProperty(scene, stageText, "stage", scene.stage()->toValue());
+        Nerith::ScriptInstance* log = scene.newLog();
+        record(scene, stageText, "change", log, "recordAndDispose");
+
+        IntervalMgr* timers = scene.core.player()->intervalMgr();
+        const int32_t before = timers->count();
+        ioskit::TextControl& control = controlOf(stageText);
+        scene.callMethod(stageText, "assignFocus");
+        EXPECT_TRUE(control.type(u"a"));
+        EXPECT_EQ(scene.entries(log), (std::vector<std::string>{"change@2"}));
+        EXPECT_EQ(stageText->platformStageText(), nullptr) << "disposed for script";
+        EXPECT_EQ(raised(scene.core, [&] { scene.property(stageText, "text"); }).id, 3694);
+        EXPECT_EQ(timers->count(), before + 1) << "the platform side waits for the timer pass";
+        // The control still answers: a further key reaches no script.
+        control.type(u"b");
+        EXPECT_EQ(scene.entries(log), (std::vector<std::string>{"change@2"}));
+
+        clock.advanceMilliseconds(20);
+        timers->runTimers();
+        EXPECT_EQ(timers->count(), before) << "the teardown ran once and went";
     });
 }
 

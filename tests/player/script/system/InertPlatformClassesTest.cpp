@@ -172,6 +172,8 @@ TEST_F(InertPlatformClassesTest, TheMainScreenComesFromTheDeviceProfile) {
                           {639.5, 0, 10, 10, "0"},
                           // 638.5 rounds to 638 and its width 1.5 to 2: inside.
                           {638.5, 0, 1.5, 10, "1"},
+                          // x 0.5 rounds to 0 and width 1.5 to 2: asks 0 to 2.
+                          {0.5, 0, 1.5, 10, "1"},
                           {0, 0, 0, 10, "0"}};
         for (const auto& r : rectangles) {
             const TaggedValue rect =
@@ -192,6 +194,80 @@ TEST_F(InertPlatformClassesTest, TheMainScreenComesFromTheDeviceProfile) {
         EXPECT_EQ(refused.name, "SecurityError");
     });
     ioskit::setStatusBarHidden(wasHidden);
+    ioskit::installDeviceProfile(previous);
+}
+
+// The phone has no dock, tray or window icons and no updater: the icons
+// answer empty values, and only a window icon can be made by script.
+TEST_F(InertPlatformClassesTest, IconsAndTheUpdaterAnswerWhatThePhoneHas) {
+    asContentOf(kApplicationSandbox, [](SystemCaller& caller) {
+        // The error thrown by `body`, which must be an IllegalOperationError.
+        const auto illegalOperation = [&caller](const auto& body) {
+            TaggedValue thrown = Nerith::kUndefinedValue;
+            Nerith::tryCatch(&caller.core, Nerith::TryFrame::kCatchAll, body,
+                             [&](Nerith::Exception* exception) { thrown = exception->value(); });
+            EXPECT_TRUE(
+                caller.toplevel->builtinClass(Nerith::kBuiltinClassIllegalOperationError)->isInstance(thrown));
+            return raisedOf(caller.core, thrown);
+        };
+        const TaggedValue plain = make(caller, Abc::InteractiveIcon::kClassId);
+        for (const char* name : {"width", "height", "bitmaps"})
+            EXPECT_EQ(illegalOperation([&] { read(caller, plain, name); }).id, 2071) << name;
+        for (uint32_t classId : {Abc::DockIcon::kClassId, Abc::SystemTrayIcon::kClassId}) {
+            const Raised made = raised(caller.core, [&] { make(caller, classId); });
+            EXPECT_EQ(made.name, "ArgumentError") << classId;
+            EXPECT_EQ(made.id, 2012) << classId;
+        }
+        EXPECT_EQ(caller.textOf(caller.get(Abc::SystemTrayIcon::kClassId, "MAX_TIP_LENGTH")), "63");
+
+        const TaggedValue icon = make(caller, Abc::NativeWindowIcon::kClassId);
+        EXPECT_TRUE(caller.toplevel->playerClass(Abc::EventDispatcher::kClassId)->isInstance(icon));
+        EXPECT_EQ(read(caller, icon, "bitmaps"), Nerith::kNullObjectValue);
+        const TaggedValue images =
+            caller.toplevel->builtinClass(Nerith::kBuiltinClassArray)->constructNoArguments()->toValue();
+        caller.toplevel->setPublicProperty(icon, caller.core.internCString("bitmaps"), images);
+        EXPECT_EQ(read(caller, icon, "bitmaps"), images);
+        EXPECT_EQ(caller.textOf(read(caller, icon, "width")), "0");
+        EXPECT_EQ(caller.textOf(read(caller, icon, "height")), "0");
+
+        EXPECT_EQ(caller.get(Abc::Updater::kClassId, "isSupported"), Nerith::kFalseValue);
+        const TaggedValue updater = make(caller, Abc::Updater::kClassId);
+        const Raised update = illegalOperation(
+            [&] { invoke(caller, updater, "update", {Nerith::kNullObjectValue, caller.string("2.0")}); });
+        EXPECT_EQ(update.id, 0);
+        EXPECT_EQ(update.message, "This method is not supported in this profile.");
+
+        const struct {
+            uint32_t classId;
+            const char* name;
+            const char* text;
+        } constants[] = {{Abc::SystemIdleMode::kClassId, "NORMAL", "normal"},
+                         {Abc::SystemIdleMode::kClassId, "KEEP_AWAKE", "keepAwake"},
+                         {Abc::InvokeEventReason::kClassId, "LOGIN", "login"},
+                         {Abc::InvokeEventReason::kClassId, "NOTIFICATION", "notification"},
+                         {Abc::InvokeEventReason::kClassId, "OPEN_URL", "openUrl"},
+                         {Abc::InvokeEventReason::kClassId, "STANDARD", "standard"},
+                         {Abc::NotificationType::kClassId, "INFORMATIONAL", "informational"},
+                         {Abc::NotificationType::kClassId, "CRITICAL", "critical"}};
+        for (const auto& constant : constants)
+            EXPECT_EQ(caller.textOf(caller.get(constant.classId, constant.name)), constant.text) << constant.name;
+    });
+}
+
+// A device without a screen area (a player with no display) has no main
+// screen: script reads null and an empty list, not a zero-sized screen.
+TEST_F(InertPlatformClassesTest, WithoutAScreenTheMainScreenIsNull) {
+    ioskit::DeviceProfile device;
+    device.screenWidth = 0;
+    device.screenHeight = 0;
+    const ioskit::DeviceProfile* previous = ioskit::installDeviceProfile(&device);
+    std::string asked;
+    asContentOf(kApplicationSandbox, [&asked](SystemCaller& caller) {
+        caller.core.setRuntimeHooks(new (caller.core.gc(), PermissionLogHooks::kAllocFlags)
+                                        PermissionLogHooks(&asked));
+        EXPECT_EQ(caller.get(Abc::Screen::kClassId, "mainScreen"), Nerith::kNullObjectValue);
+        EXPECT_EQ(caller.textOf(read(caller, caller.get(Abc::Screen::kClassId, "screens"), "length")), "0");
+    });
     ioskit::installDeviceProfile(previous);
 }
 

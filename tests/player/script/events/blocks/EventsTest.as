@@ -28,6 +28,8 @@ package playertest.events {
         public function recordAndThrow(event:Event):void;
         // ... then keeps the event in `last`.
         public function recordAndKeep(event:Event):void;
+        // ... then calls dispose() on the current target.
+        public function recordAndDispose(event:Event):void;
     }
 
     // function (event:Event):void { log.push("function@" + event.eventPhase); }

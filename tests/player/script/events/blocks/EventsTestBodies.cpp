@@ -102,6 +102,13 @@ TaggedValue Recorder::recordAndKeep(ScriptInstance* self, ScriptInstance* event,
     return kUndefinedValue;
 }
 
+TaggedValue Recorder::recordAndDispose(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
+    CompiledFrame frame(env);
+    Compiled::record(frame, self, event);
+    callPublic(frame, publicProperty(frame, event->toValue(), "currentTarget"), "dispose");
+    return kUndefinedValue;
+}
+
 // The script defines its class and functions; `kept` starts empty.
 TaggedValue Script_EventsTest::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
