@@ -155,22 +155,10 @@ FontError renderCFFGlyph(CFFGlyphContext* context, uint32_t glyph, int32_t origi
         resetCoveragePathSink(raster);
         drawGlyph(context, glyph, &pass->builder, &pass->output.out, fractionX, fractionY, true, &advance);
     }
-    finishCoveragePath(raster);
     CoverageRect r;
-    coverageBounds(raster, renderMode, renderOptions, &r);
-    int32_t width = r.right - r.left, height = r.bottom - r.top;
-    uint64_t needed = uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0));
-    if (!*err && needed > uint64_t(kMaxCoverageBytes))
-        setStatus(err, kFontKindTooComplex, kFontModuleCffGlyph, kSiteRenderGrow);
-    if (!*err && needed > bitmap->capacity) {
-        void* grown = buffers ? buffers->grow(buffers->object, bitmap->buffer, size_t(needed)) : nullptr;
-        if (!grown) {
-            setStatus(err, kFontKindBufferGrowth, kFontModuleCffGlyph, kSiteRenderGrow);
-        } else {
-            bitmap->buffer = static_cast<uint8_t*>(grown);
-            bitmap->capacity = uint32_t(needed);
-        }
-    }
+    finishCoverageBitmap(raster, renderMode, renderOptions, bitmap, buffers, kFontModuleCffGlyph, kSiteRenderGrow, err,
+                         &r);
+    const int32_t width = r.right - r.left, height = r.bottom - r.top;
     if (!*err) {
         const int32_t* m = context->prepared.matrix;
         bitmap->width = width;

@@ -257,6 +257,26 @@ uint32_t coverageByteCount(const CoveragePathSink* s) {
     return bytes > kMaxCoverageBytes ? 0 : uint32_t(bytes);
 }
 
+void finishCoverageBitmap(CoveragePathSink* sink, int32_t renderMode, uint32_t options, BitmapRecord* bitmap,
+                          const BufferAllocator* buffers, uint32_t module, uint32_t site, FontError* err,
+                          CoverageRect* bounds) {
+    finishCoveragePath(sink);
+    coverageBounds(sink, renderMode, options, bounds);
+    const int32_t width = bounds->right - bounds->left, height = bounds->bottom - bounds->top;
+    const uint64_t needed = uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0));
+    if (!*err && needed > uint64_t(kMaxCoverageBytes))
+        setStatus(err, kFontKindTooComplex, module, site);
+    if (!*err && needed > bitmap->capacity) {
+        void* grown = buffers ? buffers->grow(buffers->object, bitmap->buffer, size_t(needed)) : nullptr;
+        if (!grown) {
+            setStatus(err, kFontKindBufferGrowth, module, site);
+        } else {
+            bitmap->buffer = static_cast<uint8_t*>(grown);
+            bitmap->capacity = uint32_t(needed);
+        }
+    }
+}
+
 void rasterizeCoverage(CoveragePathSink* s, BitmapRecord* bitmap) {
     if (failed(s))
         return;

@@ -51,6 +51,13 @@ struct CoverageRect {
 // aligns the edges to whole pixels of three sub-pixels.
 void coverageBounds(const CoveragePathSink* sink, int32_t renderMode, uint32_t options, CoverageRect* out);
 uint32_t coverageByteCount(const CoveragePathSink* sink);
+// Ends the path and sizes the bitmap's buffer for its bounds in the render
+// mode, growing it through the caller's allocator: a mask past the byte
+// bound fails with 0x0F, a buffer that cannot grow with the allocator's
+// kind, both raised for the glyph source's module and site.
+void finishCoverageBitmap(CoveragePathSink* sink, int32_t renderMode, uint32_t options, BitmapRecord* bitmap,
+                          const BufferAllocator* buffers, uint32_t module, uint32_t site, FontError* err,
+                          CoverageRect* bounds);
 // Fills the bitmap's buffer: width x height bytes, top row first.
 void rasterizeCoverage(CoveragePathSink* sink, BitmapRecord* bitmap);
 void filterSubpixels5(CoveragePathSink* sink, BitmapRecord* bitmap);

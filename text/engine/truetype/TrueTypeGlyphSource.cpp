@@ -339,22 +339,9 @@ FontError renderTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t g
     initCoveragePathSink(raster, source->allocator, err);
     GlyphPathSink sink{zoneRasterMove, zoneRasterLine, zoneRasterQuad, raster};
     emitGlyphZone(*zone, &sink);
-    finishCoveragePath(raster);
     CoverageRect r;
-    coverageBounds(raster, mode, source->options, &r);
+    finishCoverageBitmap(raster, mode, source->options, bitmap, buffers, kFontModuleTrueType, kSiteRenderGrow, err, &r);
     const int32_t width = r.right - r.left, height = r.bottom - r.top;
-    const uint64_t needed = uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0));
-    if (!*err && needed > uint64_t(kMaxCoverageBytes))
-        setStatus(err, kFontKindTooComplex, kFontModuleTrueType, kSiteRenderGrow);
-    if (!*err && needed > bitmap->capacity) {
-        void* grown = buffers ? buffers->grow(buffers->object, bitmap->buffer, size_t(needed)) : nullptr;
-        if (!grown) {
-            setStatus(err, kFontKindBufferGrowth, kFontModuleTrueType, kSiteRenderGrow);
-        } else {
-            bitmap->buffer = static_cast<uint8_t*>(grown);
-            bitmap->capacity = uint32_t(needed);
-        }
-    }
     if (!*err) {
         const uint32_t p1 = zone->pointCount - kPhantomPoints;
         auto clamped = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN / 4, INT32_MAX / 4)); };
