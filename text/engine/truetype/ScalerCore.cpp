@@ -263,6 +263,72 @@ int32_t scalerNewGlyph(ScalerKey* key, uint32_t glyph) {
 
 namespace {
 
+// The subpixel mode's hinted outline along its oversampled axis, pulled
+// back toward the unhinted one by the least-squares line through the pairs
+// (hinted, unhinted), its slope kept near 1 and its offset within a pixel:
+// the hints keep their relative effect without moving the glyph's width.
+void refitToUnhinted(uint32_t n, int32_t* hinted, const int32_t* unhinted) {
+    if (n == 0)
+        return;
+    int64_t sumH = 0, sumU = 0, minH = INT64_MAX, maxH = INT64_MIN;
+    double sumHU = 0, sumUU = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        const int64_t h = hinted[i], u = unhinted[i];
+        sumH += h, sumU += u;
+        sumHU += double(h) * double(u), sumUU += double(u) * double(u);
+        minH = std::min(minH, h), maxH = std::max(maxH, h);
+    }
+    const double variance = sumUU - double(sumU) * double(sumU) / n;
+    const double covariance = sumHU - double(sumH) * double(sumU) / n;
+    const double slope = covariance == 0 ? 64.0 : 64.0 * variance / covariance;
+    const int64_t range = maxH - minH;
+    const int64_t cap = range < 64 ? 64 : std::min<int64_t>(72, (range + 64) / (range / 64));
+    const int64_t t = std::clamp<int64_t>(int64_t(std::clamp(slope, -1e9, 1e9)), 4096 / cap, cap);
+    const int64_t c = std::clamp<int64_t>((sumU - t * sumH / 64) / int64_t(n), -64, 64);
+    for (uint32_t i = 0; i < n; ++i)
+        hinted[i] = int32_t(std::clamp<int64_t>(c + ((t * hinted[i]) >> 6), INT32_MIN, INT32_MAX));
+}
+
+// How busy the glyph is along the oversampled axis at this size: the
+// total travel of its contours per pixel of em, against the pixels there
+// are to draw it in.
+uint32_t contourTravel(const PointZone& z, const int32_t* axis) {
+    int64_t travel = 0;
+    for (uint32_t c = 0; c < uint32_t(std::max(z.contourCount, 0)); ++c) {
+        const uint32_t first = c == 0 ? 0 : z.contourEnds[c - 1] + 1u, last = z.contourEnds[c];
+        for (uint32_t i = first; i <= last && last < z.pointCount; ++i) {
+            const uint32_t next = i == last ? first : i + 1;
+            travel += std::llabs(int64_t(axis[next]) - axis[i]);
+        }
+    }
+    return uint32_t(std::min<int64_t>(travel, UINT32_MAX));
+}
+
+// After the subpixel mode's hinting: a glyph whose hints moved nothing at
+// whole-pixel resolution is drawn unhinted, a dense one again at twice the
+// size; otherwise the oversampled axis is refit.
+int32_t finishSubpixelHinting(ScalerKey* key, ScalerRequest* request) {
+    const HintRequest& hint = request->hint;
+    PointZone& z = key->zone;
+    const uint32_t n = z.pointCount - kPhantomPoints;
+    if ((request->options & kRequestHinting) && !(hint.resultFlags & kHintFlagFullResolutionMove) &&
+        key->ranGlyphProgram)
+        return kScalerRedrawUnhinted;
+    const bool alongX = hint.xOversampling != 1;
+    int32_t* axis = alongX ? z.x : z.y;
+    refitToUnhinted(n, axis, alongX ? z.ox : z.oy);
+    const int32_t ppem = key->size.ppem;
+    if ((request->options & kRequestDensityCheck) && ppem <= 32) {
+        const uint32_t travel = contourTravel(z, axis) / uint32_t(std::max(ppem, 1));
+        const uint32_t density = std::min<uint32_t>(255, (travel + 2) / 4 + (key->outputFlags & 0xFF));
+        key->outputFlags = (key->outputFlags & ~0xFFu) | density;
+        const int32_t room = std::max(6, ppem);
+        if ((density << 8) / uint32_t(room * room) > (request->options & 0xFF))
+            return kScalerRedrawDoubled;
+    }
+    return kScalerOk;
+}
+
 int32_t outlineGlyph(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, ScalerRequest* request,
                      ScalerGlyphOutput* out, bool gridFit) {
     if (!key)
@@ -285,8 +351,14 @@ int32_t outlineGlyph(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, Sc
         }
         key->outputFlags &= ~0x800u;
     }
+    // The density of the last glyph says nothing about this one.
+    key->outputFlags &= ~0xFFu;
     if (int32_t rc = processGlyphElements(key, gridFit, &request->hint))
         return rc;
+    const bool subpixel = request->hint.mode == 7;
+    if (gridFit && subpixel)
+        if (int32_t rc = finishSubpixelHinting(key, request))
+            return rc;
     PointZone& z = key->zone;
     const uint32_t p1 = z.pointCount - kPhantomPoints;
     if (!widenZone(&z))
@@ -303,7 +375,7 @@ int32_t outlineGlyph(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, Sc
     // Only rotation, skew and the axis ratio of the size transform are
     // left after scaling by the per-axis factors.
     const ScalerTransform& size = key->size.transform;
-    if (!transformIsAxisAlignedPositive(size)) {
+    if (!transformIsAxisAlignedPositive(size) || (gridFit && subpixel) || request->passFactor > 1) {
         const int32_t pass = 0x10000 / std::max(request->passFactor, 1);
         transformPoints(z.pointCount, z.x, z.y, size, key->size.xScaleUnrounded, key->size.yScaleUnrounded, pass,
                         pass);

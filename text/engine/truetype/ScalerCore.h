@@ -39,6 +39,14 @@ struct ScalerRequest {
     int32_t passFactor;
     HintRequest hint;
     int32_t darkenX, darkenY;  // 16.16 pixels, 0 for none
+    // The subpixel mode's checks: 0x200 hinting asked for, 0x100 the
+    // density check with its limit in the low byte.
+    uint32_t options = 0;
+};
+
+enum ScalerRequestOption : uint32_t {
+    kRequestDensityCheck = 0x100,
+    kRequestHinting = 0x200,
 };
 
 struct ScalerGlyphOutput {
@@ -71,6 +79,7 @@ struct ScalerKey {
     bool fontProgramPending;
     bool controlValuesPending;
     bool gridFit;              // of the glyph being walked
+    bool ranGlyphProgram;      // some element of the glyph had instructions
     HintRequest* hintRequest;  // of the glyph being walked
     int32_t* stack;
     GlyphElement* elements;
