@@ -152,6 +152,45 @@ int32_t prepareSizeState(ScalerKey* key, HintRequest* request) {
     return runControlValueProgram(&key->twilight, &key->zone, g, request);
 }
 
+// Copies the size state into the slot's bytes (save) or back (restore).
+template <bool Save>
+void copySizeState(ScalerKey* key, uint8_t* bytes) {
+    HintGlobals* g = key->hints;
+    auto copy = [&bytes](void* state, size_t length) {
+        if (Save)
+            std::memcpy(bytes, state, length);
+        else
+            std::memcpy(state, bytes, length);
+        bytes += length;
+    };
+    copy(g->storage, 4 * size_t(g->storageCount));
+    copy(g->cvt, 4 * size_t(g->cvtCount));
+    copy(&g->defaults, sizeof g->defaults);
+    copy(&g->current, sizeof g->current);
+    PointZone& t = key->twilight;
+    for (int32_t* a : {t.x, t.y, t.ox, t.oy, t.oox, t.ooy})
+        copy(a, 4 * size_t(t.pointCount));
+}
+
+// The control value program's state of the request's variant: run and
+// kept when the variant's slot is dirty, else as it was kept.
+int32_t sizeStateFor(ScalerKey* key, ScalerRequest* request) {
+    SizeStateSlot* slot = request->sizeState;
+    if (slot && !slot->dirty) {
+        copySizeState<false>(key, slot->bytes);
+        key->zone.pointCount = 0;
+        key->zone.contourCount = 0;
+        return slot->result;
+    }
+    const int32_t rc = prepareSizeState(key, &request->hint);
+    if (slot) {
+        copySizeState<true>(key, slot->bytes);
+        slot->result = rc;
+        slot->dirty = false;
+    }
+    return rc;
+}
+
 bool guardIntact(uint32_t bytes, const uint8_t* block) {
     uint32_t guard;
     std::memcpy(&guard, block + bytes, 4);
@@ -249,6 +288,12 @@ int32_t scalerNewTransformation(ScalerKey* key, uint8_t* fontBlock, uint8_t* gly
     return kScalerOk;
 }
 
+uint32_t scalerSizeStateBytes(const ScalerKey* key) {
+    const MaxpRecord& m = key->maxp;
+    return 4 * (uint32_t(m.maxStorage) + key->cvtEntries) + 2 * uint32_t(sizeof(GraphicsState)) +
+           24 * uint32_t(m.maxTwilightPoints);
+}
+
 int32_t scalerNewGlyph(ScalerKey* key, uint32_t glyph) {
     if (!key)
         return kScalerNoKey;
@@ -343,7 +388,7 @@ int32_t outlineGlyph(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, Sc
         layOutFontBlock(key, fontBlock);
     gridFit = gridFit && key->hinting;
     if (gridFit && key->controlValuesPending) {
-        const int32_t rc = prepareSizeState(key, &request->hint);
+        const int32_t rc = sizeStateFor(key, request);
         key->controlValuesPending = false;
         if (rc) {
             hintingFailed(key);
@@ -371,7 +416,7 @@ int32_t outlineGlyph(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, Sc
     out->verticalAdvanceX = difference(z.x[p1 + 2], z.x[p1 + 3]);
     out->verticalAdvanceY = difference(z.y[p1 + 2], z.y[p1 + 3]);
     if (request->darkenX || request->darkenY)
-        darkenZone(&z, p1, request->darkenX, request->darkenY, gridFit);
+        darkenZone(&z, p1, request->darkenX, request->darkenY, gridFit && request->passFactor == 1);
     // Only rotation, skew and the axis ratio of the size transform are
     // left after scaling by the per-axis factors.
     const ScalerTransform& size = key->size.transform;

@@ -31,6 +31,17 @@ struct ScalerCaller {
     int32_t ascender, descender;
 };
 
+// The state the control value program leaves at one size (storage, cvt,
+// graphics states, twilight zone), kept per rendering variant so that
+// going back and forth between them does not run the program again. The
+// caller owns the bytes (`scalerSizeStateBytes` of them) and marks the
+// slot dirty when the size changes.
+struct SizeStateSlot {
+    uint8_t* bytes;
+    bool dirty;
+    int32_t result;  // what the program returned
+};
+
 // How one glyph is turned out: the glyph source's 2×3 matrix (a, b, c, d,
 // e, f: x' = a·x + c·y + e, y' = b·x + d·y + f, 16.16) and the pass's
 // oversampling factor.
@@ -42,6 +53,7 @@ struct ScalerRequest {
     // The subpixel mode's checks: 0x200 hinting asked for, 0x100 the
     // density check with its limit in the low byte.
     uint32_t options = 0;
+    SizeStateSlot* sizeState = nullptr;  // none: the program runs at every size change
 };
 
 enum ScalerRequestOption : uint32_t {
@@ -98,6 +110,8 @@ int32_t scalerNewTransformation(ScalerKey* key, uint8_t* fontBlock, uint8_t* gly
                                 const ScalerTransform& transform, int32_t pointSize, int32_t xResolution,
                                 int32_t yResolution, int32_t pixelDiameter);
 int32_t scalerNewGlyph(ScalerKey* key, uint32_t glyph);
+// After `scalerNewSfnt`.
+uint32_t scalerSizeStateBytes(const ScalerKey* key);
 int32_t scalerOutlineUnhinted(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, ScalerRequest* request,
                               ScalerGlyphOutput* out);
 // With grid fitting: the control value program runs first after a size

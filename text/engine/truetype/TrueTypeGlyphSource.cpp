@@ -158,8 +158,14 @@ bool applySize(TrueTypeSource* source, FontError* err, int32_t passFactor) {
 
 bool prepareSize(TrueTypeSource* source, FontError* err, const int32_t transform[4]) {
     const int32_t factor = source->renderMode == 2 ? 3 : 1;
-    if (!source->dirty && factor == source->horizontalFactor && std::equal(transform, transform + 4, source->lastMatrix))
-        return true;
+    if (!source->dirty && factor == source->horizontalFactor && std::equal(transform, transform + 4, source->lastMatrix)) {
+        // Back from twice the size: the kept control value state of this
+        // size comes back with it.
+        if (source->sizeRestored)
+            return true;
+        source->sizeRestored = true;
+        return applySize(source, err, 1);
+    }
     std::copy(transform, transform + 4, source->lastMatrix);
     source->horizontalFactor = factor;
     FontAllocator* allocator = source->allocator;
@@ -182,8 +188,17 @@ bool prepareSize(TrueTypeSource* source, FontError* err, const int32_t transform
             return false;
         }
         std::memset(source->fontBlock, 0, fontBytes);
+        const uint32_t stateBytes = scalerSizeStateBytes(source->key);
+        for (SizeStateSlot& slot : source->sizeStates)
+            if (!slot.bytes && !(slot.bytes = static_cast<uint8_t*>(allocator->alloc(allocator, stateBytes)))) {
+                setStatus(err, kFontKindOutOfMemory, kFontModuleTrueType, kSiteBlock);
+                return false;
+            }
         source->fontReady = true;
     }
+    for (SizeStateSlot& slot : source->sizeStates)
+        slot.dirty = true;
+    source->sizeRestored = true;
     splitMatrix(source, transform);
     if (!applySize(source, err, 1))
         return false;
@@ -237,6 +252,7 @@ const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32
                               HintRequest{0, 0, true, true},
                               darken ? source->darkening.x * passFactor : 0,
                               darken ? source->darkening.y * passFactor : 0};
+        request.sizeState = &source->sizeStates[passFactor == 1 ? 0 : 1];
         if (hinted && subpixel) {
             // Coverage hints on sixteenths of a pixel across, whole pixels
             // down; the advance keeps to the rasterizer's samples.
@@ -251,16 +267,15 @@ const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32
             // Too busy for its pixels: hinted at twice the size, then
             // scaled back.
             passFactor = 2;
-            if (!applySize(source, err, passFactor)) {
-                source->dirty = true;
+            source->sizeRestored = false;
+            if (!applySize(source, err, passFactor))
                 return nullptr;
-            }
         } else {
             break;
         }
     }
     if (passFactor != 1)
-        source->dirty = true;
+        source->sizeRestored = false;
     if (rc == kScalerOk)
         return out.zone;
     if (rc == kScalerOutOfRange)
@@ -336,6 +351,8 @@ void closeTrueTypeSource(TrueTypeSource* source) {
     allocator->free(allocator, source->key);
     allocator->free(allocator, source->fontBlock);
     allocator->free(allocator, source->glyphBlock);
+    for (SizeStateSlot& slot : source->sizeStates)
+        allocator->free(allocator, slot.bytes), slot.bytes = nullptr;
     source->key = nullptr;
     source->fontBlock = source->glyphBlock = nullptr;
 }

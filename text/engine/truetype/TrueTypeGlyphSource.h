@@ -37,6 +37,8 @@ struct TrueTypeSource {
     int32_t renderMode;  // 0 monochrome, 1 gray, 2 three samples per pixel
     uint32_t options;
     bool dirty;             // the size must be set up again
+    bool sizeRestored;      // the core was left at twice the size
+    SizeStateSlot sizeStates[2];  // after the control value program: normal, twice the size
     bool fontReady;         // scalerNewSfnt has run
     int32_t lastMatrix[4];
     int32_t horizontalFactor;

@@ -243,6 +243,31 @@ TEST_F(DejaVu, SubpixelHintingAgainstInterpreter40) {
     EXPECT_LE(widthsApart, hinted / 100);
 }
 
+// Dense glyphs are hinted at twice the size, and the control value state
+// of each size is kept and restored rather than computed again: a run of
+// glyphs must come out as each glyph does on its own at a fresh size.
+TEST_F(DejaVu, KeptSizeStateDrawsAsAFreshSize) {
+    OutlineRecord run{}, alone{};
+    tt.renderMode = 1;
+    tt.options = kTrueTypeHinting;
+    for (int32_t ppem : {9, 11}) {
+        const int32_t scale[4] = {ppem << 16, 0, 0, ppem << 16};
+        for (uint32_t code = 33; code < 127; ++code) {
+            const uint32_t glyph = fontGlyphForChar(&err, font, code);
+            ASSERT_EQ(outlineTrueTypeGlyph(&tt, &err, glyph, 0, 0, scale, kRecordAsGiven, &run, &buffers), 0u);
+            std::vector<int32_t> kept(run.buffer, run.buffer + run.wordCount);
+            markTrueTypeDirty(&tt);
+            ASSERT_EQ(outlineTrueTypeGlyph(&tt, &err, glyph, 0, 0, scale, kRecordAsGiven, &alone, &buffers), 0u);
+            EXPECT_EQ(kept, std::vector<int32_t>(alone.buffer, alone.buffer + alone.wordCount))
+                << "'" << char(code) << "' at " << ppem;
+            // The next glyph follows this one at the same size.
+            ASSERT_EQ(outlineTrueTypeGlyph(&tt, &err, glyph, 0, 0, scale, kRecordAsGiven, &run, &buffers), 0u);
+        }
+    }
+    std::free(run.buffer);
+    std::free(alone.buffer);
+}
+
 TEST_F(DejaVu, DarkeningWidensStems) {
     OutlineRecord plain{}, dark{};
     const int32_t scale[4] = {12 << 16, 0, 0, 12 << 16};
