@@ -116,7 +116,9 @@ int32_t scalerOutlineUnhinted(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyph
                               ScalerGlyphOutput* out);
 // With grid fitting: the control value program runs first after a size
 // change (its failure turns hinting off and is returned), then the glyph
-// programs (a failure is returned).
+// programs (a failure is returned). In the subpixel mode the result may
+// instead ask for the glyph to be drawn again: kScalerRedrawUnhinted or
+// kScalerRedrawDoubled.
 int32_t scalerOutlineHinted(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, ScalerRequest* request,
                             ScalerGlyphOutput* out);
 

@@ -295,6 +295,25 @@ TEST(ScalerCoreTest, SubpixelModeAsksForRedraws) {
     EXPECT_EQ(font.outstanding, 0);
 }
 
+// Across, the subpixel mode keeps the hints' relative effect but not their
+// stretch: a corner of a 6.5 pixel square pushed a pixel right is pulled
+// back by the least-squares line through (hinted, unhinted): slope 59/64,
+// offset 1/64.
+TEST(ScalerCoreTest, SubpixelRefitPullsHintsBackAcross) {
+    const Bytes push{0x01, 0xB1, 0x02, 0x40, 0x38};  // SVTCA[x], PUSHB 2 64, SHPIX
+    FakeFont font({simpleGlyph({kSquare}, push)}, maxpTable(1));
+    Scaler scaler;
+    ASSERT_EQ(scaler.open(font, 13), kScalerOk);
+    ASSERT_EQ(scalerNewGlyph(&scaler.key, 0), kScalerOk);
+    ScalerRequest request{{0x10000, 0, 0, 0x10000, 0, 0}, 1, {7, 0, false, true, 8, 1}, 0, 0, 0};
+    ASSERT_EQ(scalerOutlineHinted(&scaler.key, scaler.fontBlock.data(), scaler.block.data(), &request, &scaler.out),
+              kScalerOk);
+    const PointZone* z = scaler.out.zone;
+    const int32_t expected[4] = {1, 1, 443, 384};  // from 0, 0, 480, 416
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(z->x[i], expected[i] << 10) << i;
+}
+
 TEST(ScalerCoreTest, PointsPastSixteenDotSixteenFail) {
     FakeFont font({simpleGlyph({{{0, 0}, {0, 32000}, {32000, 32000}}})}, maxpTable(1), 16);
     Scaler scaler;
