@@ -209,9 +209,7 @@ int OutlineScaler::render(uint16_t glyph, const int32_t matrix[6], EngineBitmap*
     const bool subpixel = m_rendering == kRenderingSubpixel;
     FontError status = 0;
     setRenderMode(m_scaler, &status, subpixel ? 2 : 1);
-    // TrueType hinting for coverage (the subpixel mode) is not built yet:
-    // those glyphs are drawn unhinted, as a glyph whose hinting fails is.
-    const bool hinted = m_hinting == kHintingOn && m_scaler->kind == kScalerCFF;
+    const bool hinted = m_hinting == kHintingOn;
     setScalerOptions(m_scaler, &status, hinted ? uint32_t(kTrueTypeHinting) : 0u);
     BitmapRecord bitmap{};
     bitmap.buffer = out->pixels;

@@ -152,6 +152,10 @@ PointZone elementView(ScalerKey* key, const GlyphElement& e) {
 }
 
 int32_t roundToPixel(int32_t v) { return int32_t((int64_t(v) + 32) & ~int64_t(63)); }
+// To the nearest 1/samples of a pixel.
+int32_t roundToSample(int32_t v, int32_t samples) {
+    return int32_t(((int64_t(v) * samples + 32) & ~int64_t(63)) / samples);
+}
 
 // Grid fitting of one scaled element: the origin on a whole pixel, the
 // advances rounded, then the element's own program (for a composite, over
@@ -169,13 +173,18 @@ int32_t hintElement(ScalerKey* key, GlyphElement* e, bool composite) {
         for (uint32_t i = first; i < p1 + kPhantomPoints; ++i)
             z.ox[i] += shift;
     }
-    z.ox[p1 + 1] = z.ox[p1] + roundToPixel(scaleFUnits(key->size.x, e->advance));
-    z.oy[p1 + 3] = z.oy[p1 + 2] - roundToPixel(scaleFUnits(key->size.y, e->advanceHeight));
+    // The subpixel mode keeps the advances on its sample grid.
+    const HintRequest* r = key->hintRequest;
+    const int32_t fx = r->mode == 7 ? std::max(r->xOversampling, 1) : 1;
+    const int32_t fy = r->mode == 7 ? std::max(r->yOversampling, 1) : 1;
+    z.ox[p1 + 1] = z.ox[p1] + roundToSample(scaleFUnits(key->size.x, e->advance), fx);
+    z.oy[p1 + 3] = z.oy[p1 + 2] - roundToSample(scaleFUnits(key->size.y, e->advanceHeight), fy);
     std::copy(z.ox + first, z.ox + p1 + kPhantomPoints, z.x + first);
     std::copy(z.oy + first, z.oy + p1 + kPhantomPoints, z.y + first);
     std::fill(z.touch + first, z.touch + p1 + kPhantomPoints, 0);
     if (!e->instructionLength)
         return kScalerOk;
+    key->ranGlyphProgram = true;
     PointZone view = elementView(key, *e);
     uint32_t scan;
     bool scanChanged;
@@ -335,6 +344,7 @@ int32_t finishComposite(ScalerKey* key, GlyphElement* e) {
 int32_t processGlyphElements(ScalerKey* key, bool gridFit, HintRequest* request) {
     key->gridFit = gridFit;
     key->hintRequest = request;
+    key->ranGlyphProgram = false;
     std::fill(key->freeMap, key->freeMap + key->elementCount, 1u);
     const int32_t root = takeElement(key);
     if (root == kNone)

@@ -8,6 +8,10 @@
 
 enum ScalerCode : int32_t {
     kScalerOk = 0,
+    // Not failures: the subpixel hinting asks the glyph source to draw the
+    // glyph again unhinted, or hinted at twice the size and scaled back.
+    kScalerRedrawUnhinted = -20,
+    kScalerRedrawDoubled = -19,
     kScalerOutOfRange = 0x11,  // a coordinate past 16.16
     kScalerNoKey = 0x1001,
     kScalerNoBlocks = 0x1003,

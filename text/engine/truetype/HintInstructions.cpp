@@ -374,10 +374,13 @@ uint32_t vectorToLine(HintContext* c, uint32_t p, uint8_t op) {
     const bool perpendicular = op & 1;
     auto line = [&](const int32_t* ax, const int32_t* ay, const int32_t* bx, const int32_t* by, int32_t* vx,
                     int32_t* vy) {
-        int32_t dx = int32_t(int64_t(ax[p1]) - bx[p2]), dy = int32_t(int64_t(ay[p1]) - by[p2]);
+        int64_t dx = int64_t(ax[p1]) - bx[p2], dy = int64_t(ay[p1]) - by[p2];
         if (perpendicular)
             std::swap(dx, dy), dx = -dx;
-        normalize(dx, dy, vx, vy);
+        // Only the direction counts: halve a far-apart pair until it fits.
+        while (dx < INT32_MIN || dx > INT32_MAX || dy < INT32_MIN || dy > INT32_MAX)
+            dx /= 2, dy /= 2;
+        normalize(int32_t(dx), int32_t(dy), vx, vy);
     };
     switch (op & 0xFE) {
     case 0x06:  // SPVTL

@@ -113,6 +113,9 @@ struct HintRequest {
     int32_t mode;  // 0, or 7 for the subpixel mode
     uint32_t resultFlags;
     bool fullResolutionX, fullResolutionY;
+    // Samples per pixel along each axis in mode 7; the advances round to
+    // those steps.
+    int32_t xOversampling = 1, yOversampling = 1;
 };
 
 enum HintResultFlag : uint32_t {

@@ -152,6 +152,45 @@ int32_t prepareSizeState(ScalerKey* key, HintRequest* request) {
     return runControlValueProgram(&key->twilight, &key->zone, g, request);
 }
 
+// Copies the size state into the slot's bytes (save) or back (restore).
+template <bool Save>
+void copySizeState(ScalerKey* key, uint8_t* bytes) {
+    HintGlobals* g = key->hints;
+    auto copy = [&bytes](void* state, size_t length) {
+        if (Save)
+            std::memcpy(bytes, state, length);
+        else
+            std::memcpy(state, bytes, length);
+        bytes += length;
+    };
+    copy(g->storage, 4 * size_t(g->storageCount));
+    copy(g->cvt, 4 * size_t(g->cvtCount));
+    copy(&g->defaults, sizeof g->defaults);
+    copy(&g->current, sizeof g->current);
+    PointZone& t = key->twilight;
+    for (int32_t* a : {t.x, t.y, t.ox, t.oy, t.oox, t.ooy})
+        copy(a, 4 * size_t(t.pointCount));
+}
+
+// The control value program's state of the request's variant: run and
+// kept when the variant's slot is dirty, else as it was kept.
+int32_t sizeStateFor(ScalerKey* key, ScalerRequest* request) {
+    SizeStateSlot* slot = request->sizeState;
+    if (slot && !slot->dirty) {
+        copySizeState<false>(key, slot->bytes);
+        key->zone.pointCount = 0;
+        key->zone.contourCount = 0;
+        return slot->result;
+    }
+    const int32_t rc = prepareSizeState(key, &request->hint);
+    if (slot) {
+        copySizeState<true>(key, slot->bytes);
+        slot->result = rc;
+        slot->dirty = false;
+    }
+    return rc;
+}
+
 bool guardIntact(uint32_t bytes, const uint8_t* block) {
     uint32_t guard;
     std::memcpy(&guard, block + bytes, 4);
@@ -249,6 +288,12 @@ int32_t scalerNewTransformation(ScalerKey* key, uint8_t* fontBlock, uint8_t* gly
     return kScalerOk;
 }
 
+uint32_t scalerSizeStateBytes(const ScalerKey* key) {
+    const MaxpRecord& m = key->maxp;
+    return 4 * (uint32_t(m.maxStorage) + key->cvtEntries) + 2 * uint32_t(sizeof(GraphicsState)) +
+           24 * uint32_t(m.maxTwilightPoints);
+}
+
 int32_t scalerNewGlyph(ScalerKey* key, uint32_t glyph) {
     if (!key)
         return kScalerNoKey;
@@ -262,6 +307,72 @@ int32_t scalerNewGlyph(ScalerKey* key, uint32_t glyph) {
 }
 
 namespace {
+
+// The subpixel mode's hinted outline along its oversampled axis, pulled
+// back toward the unhinted one by the least-squares line through the pairs
+// (hinted, unhinted), its slope kept near 1 and its offset within a pixel:
+// the hints keep their relative effect without moving the glyph's width.
+void refitToUnhinted(uint32_t n, int32_t* hinted, const int32_t* unhinted) {
+    if (n == 0)
+        return;
+    int64_t sumH = 0, sumU = 0, minH = INT64_MAX, maxH = INT64_MIN;
+    double sumHU = 0, sumUU = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        const int64_t h = hinted[i], u = unhinted[i];
+        sumH += h, sumU += u;
+        sumHU += double(h) * double(u), sumUU += double(u) * double(u);
+        minH = std::min(minH, h), maxH = std::max(maxH, h);
+    }
+    const double variance = sumUU - double(sumU) * double(sumU) / n;
+    const double covariance = sumHU - double(sumH) * double(sumU) / n;
+    const double slope = covariance == 0 ? 64.0 : 64.0 * variance / covariance;
+    const int64_t range = maxH - minH;
+    const int64_t cap = range < 64 ? 64 : std::min<int64_t>(72, (range + 64) / (range / 64));
+    const int64_t t = std::clamp<int64_t>(int64_t(std::clamp(slope, -1e9, 1e9)), 4096 / cap, cap);
+    const int64_t c = std::clamp<int64_t>((sumU - t * sumH / 64) / int64_t(n), -64, 64);
+    for (uint32_t i = 0; i < n; ++i)
+        hinted[i] = int32_t(std::clamp<int64_t>(c + ((t * hinted[i]) >> 6), INT32_MIN, INT32_MAX));
+}
+
+// How busy the glyph is along the oversampled axis at this size: the
+// total travel of its contours per pixel of em, against the pixels there
+// are to draw it in.
+uint32_t contourTravel(const PointZone& z, const int32_t* axis) {
+    int64_t travel = 0;
+    for (uint32_t c = 0; c < uint32_t(std::max(z.contourCount, 0)); ++c) {
+        const uint32_t first = c == 0 ? 0 : z.contourEnds[c - 1] + 1u, last = z.contourEnds[c];
+        for (uint32_t i = first; i <= last && last < z.pointCount; ++i) {
+            const uint32_t next = i == last ? first : i + 1;
+            travel += std::llabs(int64_t(axis[next]) - axis[i]);
+        }
+    }
+    return uint32_t(std::min<int64_t>(travel, UINT32_MAX));
+}
+
+// After the subpixel mode's hinting: a glyph whose hints moved nothing at
+// whole-pixel resolution is drawn unhinted, a dense one again at twice the
+// size; otherwise the oversampled axis is refit.
+int32_t finishSubpixelHinting(ScalerKey* key, ScalerRequest* request) {
+    const HintRequest& hint = request->hint;
+    PointZone& z = key->zone;
+    const uint32_t n = z.pointCount - kPhantomPoints;
+    if ((request->options & kRequestHinting) && !(hint.resultFlags & kHintFlagFullResolutionMove) &&
+        key->ranGlyphProgram)
+        return kScalerRedrawUnhinted;
+    const bool alongX = hint.xOversampling != 1;
+    int32_t* axis = alongX ? z.x : z.y;
+    refitToUnhinted(n, axis, alongX ? z.ox : z.oy);
+    const int32_t ppem = key->size.ppem;
+    if ((request->options & kRequestDensityCheck) && ppem <= 32) {
+        const uint32_t travel = contourTravel(z, axis) / uint32_t(std::max(ppem, 1));
+        const uint32_t density = std::min<uint32_t>(255, (travel + 2) / 4 + (key->outputFlags & 0xFF));
+        key->outputFlags = (key->outputFlags & ~0xFFu) | density;
+        const int32_t room = std::max(6, ppem);
+        if ((density << 8) / uint32_t(room * room) > (request->options & 0xFF))
+            return kScalerRedrawDoubled;
+    }
+    return kScalerOk;
+}
 
 int32_t outlineGlyph(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, ScalerRequest* request,
                      ScalerGlyphOutput* out, bool gridFit) {
@@ -277,7 +388,7 @@ int32_t outlineGlyph(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, Sc
         layOutFontBlock(key, fontBlock);
     gridFit = gridFit && key->hinting;
     if (gridFit && key->controlValuesPending) {
-        const int32_t rc = prepareSizeState(key, &request->hint);
+        const int32_t rc = sizeStateFor(key, request);
         key->controlValuesPending = false;
         if (rc) {
             hintingFailed(key);
@@ -285,8 +396,14 @@ int32_t outlineGlyph(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, Sc
         }
         key->outputFlags &= ~0x800u;
     }
+    // The density of the last glyph says nothing about this one.
+    key->outputFlags &= ~0xFFu;
     if (int32_t rc = processGlyphElements(key, gridFit, &request->hint))
         return rc;
+    const bool subpixel = request->hint.mode == 7;
+    if (gridFit && subpixel)
+        if (int32_t rc = finishSubpixelHinting(key, request))
+            return rc;
     PointZone& z = key->zone;
     const uint32_t p1 = z.pointCount - kPhantomPoints;
     if (!widenZone(&z))
@@ -299,11 +416,11 @@ int32_t outlineGlyph(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, Sc
     out->verticalAdvanceX = difference(z.x[p1 + 2], z.x[p1 + 3]);
     out->verticalAdvanceY = difference(z.y[p1 + 2], z.y[p1 + 3]);
     if (request->darkenX || request->darkenY)
-        darkenZone(&z, p1, request->darkenX, request->darkenY, gridFit);
+        darkenZone(&z, p1, request->darkenX, request->darkenY, gridFit && request->passFactor == 1);
     // Only rotation, skew and the axis ratio of the size transform are
     // left after scaling by the per-axis factors.
     const ScalerTransform& size = key->size.transform;
-    if (!transformIsAxisAlignedPositive(size)) {
+    if (!transformIsAxisAlignedPositive(size) || (gridFit && subpixel) || request->passFactor > 1) {
         const int32_t pass = 0x10000 / std::max(request->passFactor, 1);
         transformPoints(z.pointCount, z.x, z.y, size, key->size.xScaleUnrounded, key->size.yScaleUnrounded, pass,
                         pass);

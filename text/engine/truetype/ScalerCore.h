@@ -31,6 +31,17 @@ struct ScalerCaller {
     int32_t ascender, descender;
 };
 
+// The state the control value program leaves at one size (storage, cvt,
+// graphics states, twilight zone), kept per rendering variant so that
+// going back and forth between them does not run the program again. The
+// caller owns the bytes (`scalerSizeStateBytes` of them) and marks the
+// slot dirty when the size changes.
+struct SizeStateSlot {
+    uint8_t* bytes;
+    bool dirty;
+    int32_t result;  // what the program returned
+};
+
 // How one glyph is turned out: the glyph source's 2×3 matrix (a, b, c, d,
 // e, f: x' = a·x + c·y + e, y' = b·x + d·y + f, 16.16) and the pass's
 // oversampling factor.
@@ -39,6 +50,15 @@ struct ScalerRequest {
     int32_t passFactor;
     HintRequest hint;
     int32_t darkenX, darkenY;  // 16.16 pixels, 0 for none
+    // The subpixel mode's checks: 0x200 hinting asked for, 0x100 the
+    // density check with its limit in the low byte.
+    uint32_t options = 0;
+    SizeStateSlot* sizeState = nullptr;  // none: the program runs at every size change
+};
+
+enum ScalerRequestOption : uint32_t {
+    kRequestDensityCheck = 0x100,
+    kRequestHinting = 0x200,
 };
 
 struct ScalerGlyphOutput {
@@ -71,6 +91,7 @@ struct ScalerKey {
     bool fontProgramPending;
     bool controlValuesPending;
     bool gridFit;              // of the glyph being walked
+    bool ranGlyphProgram;      // some element of the glyph had instructions
     HintRequest* hintRequest;  // of the glyph being walked
     int32_t* stack;
     GlyphElement* elements;
@@ -89,11 +110,15 @@ int32_t scalerNewTransformation(ScalerKey* key, uint8_t* fontBlock, uint8_t* gly
                                 const ScalerTransform& transform, int32_t pointSize, int32_t xResolution,
                                 int32_t yResolution, int32_t pixelDiameter);
 int32_t scalerNewGlyph(ScalerKey* key, uint32_t glyph);
+// After `scalerNewSfnt`.
+uint32_t scalerSizeStateBytes(const ScalerKey* key);
 int32_t scalerOutlineUnhinted(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, ScalerRequest* request,
                               ScalerGlyphOutput* out);
 // With grid fitting: the control value program runs first after a size
 // change (its failure turns hinting off and is returned), then the glyph
-// programs (a failure is returned).
+// programs (a failure is returned). In the subpixel mode the result may
+// instead ask for the glyph to be drawn again: kScalerRedrawUnhinted or
+// kScalerRedrawDoubled.
 int32_t scalerOutlineHinted(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, ScalerRequest* request,
                             ScalerGlyphOutput* out);
 

@@ -19,10 +19,12 @@ struct OpenTableNode {
 
 namespace {
 
+// The density check's limit for the subpixel mode.
+constexpr uint32_t kDensityLimit = 128;
+
 enum TrueTypeSite : uint32_t {
     kSiteNoMaxp = 1,
     kSiteBadMaxp = 2,
-    kSiteNotBuilt = 3,
     kSiteGlyphRange = 4,
     kSiteKey = 5,
     kSiteBlock = 6,
@@ -139,10 +141,31 @@ void splitMatrix(TrueTypeSource* source, const int32_t m[4]) {
         p[0] *= source->horizontalFactor, p[2] *= source->horizontalFactor;
 }
 
+// The core's size: the upright transform, times the pass's factor.
+bool applySize(TrueTypeSource* source, FontError* err, int32_t passFactor) {
+    ScalerTransform size = kIdentityTransform;
+    size.m00 = source->upright[0] * passFactor, size.m01 = source->upright[1] * passFactor;
+    size.m10 = source->upright[2] * passFactor, size.m11 = source->upright[3] * passFactor;
+    size.m22 = 1 << 30;
+    constexpr int32_t kPixelDiameter = 92682;  // √2 in 16.16
+    if (scalerNewTransformation(source->key, source->fontBlock, source->glyphBlock, size, 72 << 16, 1, 1,
+                                kPixelDiameter) != kScalerOk) {
+        setStatus(err, kFontKindMalformed, kFontModuleTrueType, kSiteSize);
+        return false;
+    }
+    return true;
+}
+
 bool prepareSize(TrueTypeSource* source, FontError* err, const int32_t transform[4]) {
     const int32_t factor = source->renderMode == 2 ? 3 : 1;
-    if (!source->dirty && factor == source->horizontalFactor && std::equal(transform, transform + 4, source->lastMatrix))
-        return true;
+    if (!source->dirty && factor == source->horizontalFactor && std::equal(transform, transform + 4, source->lastMatrix)) {
+        // Back from twice the size: the kept control value state of this
+        // size comes back with it.
+        if (source->sizeRestored)
+            return true;
+        source->sizeRestored = true;
+        return applySize(source, err, 1);
+    }
     std::copy(transform, transform + 4, source->lastMatrix);
     source->horizontalFactor = factor;
     FontAllocator* allocator = source->allocator;
@@ -165,19 +188,20 @@ bool prepareSize(TrueTypeSource* source, FontError* err, const int32_t transform
             return false;
         }
         std::memset(source->fontBlock, 0, fontBytes);
+        const uint32_t stateBytes = scalerSizeStateBytes(source->key);
+        for (SizeStateSlot& slot : source->sizeStates)
+            if (!slot.bytes && !(slot.bytes = static_cast<uint8_t*>(allocator->alloc(allocator, stateBytes)))) {
+                setStatus(err, kFontKindOutOfMemory, kFontModuleTrueType, kSiteBlock);
+                return false;
+            }
         source->fontReady = true;
     }
+    for (SizeStateSlot& slot : source->sizeStates)
+        slot.dirty = true;
+    source->sizeRestored = true;
     splitMatrix(source, transform);
-    ScalerTransform size = kIdentityTransform;
-    size.m00 = source->upright[0], size.m01 = source->upright[1];
-    size.m10 = source->upright[2], size.m11 = source->upright[3];
-    size.m22 = 1 << 30;
-    constexpr int32_t kPixelDiameter = 92682;  // √2 in 16.16
-    if (scalerNewTransformation(source->key, source->fontBlock, source->glyphBlock, size, 72 << 16, 1, 1,
-                                kPixelDiameter) != kScalerOk) {
-        setStatus(err, kFontKindMalformed, kFontModuleTrueType, kSiteSize);
+    if (!applySize(source, err, 1))
         return false;
-    }
     const SfntFont* font = source->font;
     source->darkening = darkeningAmounts(baseDarkening(fontWeightClass(font)), fontSyntheticBoldAdvance(font),
                                          fontSyntheticBoldStrength(font), int32_t(fontUnitsPerEm(font)),
@@ -186,18 +210,29 @@ bool prepareSize(TrueTypeSource* source, FontError* err, const int32_t transform
     return true;
 }
 
+// One pass of the core: hinted when asked, a failed hinting retried
+// without it; the core's requests to draw again come back as they are.
+int32_t outlineOnce(TrueTypeSource* source, uint32_t glyph, bool hinted, ScalerRequest* request,
+                    ScalerGlyphOutput* out) {
+    int32_t rc = scalerNewGlyph(source->key, glyph);
+    if (rc != kScalerOk || !hinted)
+        return rc == kScalerOk ? scalerOutlineUnhinted(source->key, source->fontBlock, source->glyphBlock, request, out)
+                               : rc;
+    rc = scalerOutlineHinted(source->key, source->fontBlock, source->glyphBlock, request, out);
+    if (rc == kScalerOk || rc == kScalerRedrawUnhinted || rc == kScalerRedrawDoubled)
+        return rc;
+    // A glyph whose hinting failed is drawn without it.
+    if ((rc = scalerNewGlyph(source->key, glyph)) != kScalerOk)
+        return rc;
+    return scalerOutlineUnhinted(source->key, source->fontBlock, source->glyphBlock, request, out);
+}
+
 // Runs the core for one glyph; the finished zone (16.16, mapped by the
 // rotation, phantom 1 at the given origin) or null with the error set.
 const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t glyph, int32_t originX,
                                   int32_t originY, const int32_t transform[4]) {
     if (*err)
         return nullptr;
-    const bool hinted = source->options & kTrueTypeHinting;
-    if (hinted && source->renderMode != 0) {
-        // The subpixel hinting of render modes 1 and 2 is not built yet.
-        setStatus(err, kFontKindUnsupported, kFontModuleTrueType, kSiteNotBuilt);
-        return nullptr;
-    }
     if (glyph >= source->maxp.numGlyphs) {
         setStatus(err, kFontKindBadArgument, kFontModuleTrueType, kSiteGlyphRange);
         return nullptr;
@@ -206,22 +241,41 @@ const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32
         return nullptr;
     const int32_t* p = source->post;
     const bool darken = source->options & kTrueTypeDarkening;
-    ScalerRequest request{{p[0], p[1], p[2], p[3], originX, originY},
-                          1,
-                          HintRequest{0, 0, true, true},
-                          darken ? source->darkening.x : 0,
-                          darken ? source->darkening.y : 0};
+    const bool subpixel = source->renderMode != 0;
+    bool hinted = source->options & kTrueTypeHinting;
+    int32_t passFactor = 1;
     ScalerGlyphOutput out;
-    int32_t rc = scalerNewGlyph(source->key, glyph);
-    bool unhinted = !hinted;
-    if (rc == kScalerOk && hinted) {
-        rc = scalerOutlineHinted(source->key, source->fontBlock, source->glyphBlock, &request, &out);
-        // A glyph whose hinting failed is drawn without it.
-        if (rc != kScalerOk && (rc = scalerNewGlyph(source->key, glyph)) == kScalerOk)
-            unhinted = true;
+    int32_t rc;
+    for (;;) {
+        ScalerRequest request{{p[0], p[1], p[2], p[3], originX, originY},
+                              passFactor,
+                              HintRequest{0, 0, true, true},
+                              darken ? source->darkening.x * passFactor : 0,
+                              darken ? source->darkening.y * passFactor : 0};
+        request.sizeState = &source->sizeStates[passFactor == 1 ? 0 : 1];
+        if (hinted && subpixel) {
+            // Coverage hints on sixteenths of a pixel across, whole pixels
+            // down; the advance keeps to the rasterizer's samples.
+            request.hint = HintRequest{7, 0, false, true, source->renderMode == 1 ? 8 : 6, 1};
+            if (passFactor == 1)
+                request.options = kRequestHinting | kRequestDensityCheck | kDensityLimit;
+        }
+        rc = outlineOnce(source, glyph, hinted, &request, &out);
+        if (rc == kScalerRedrawUnhinted) {
+            hinted = false;
+        } else if (rc == kScalerRedrawDoubled && passFactor == 1) {
+            // Too busy for its pixels: hinted at twice the size, then
+            // scaled back.
+            passFactor = 2;
+            source->sizeRestored = false;
+            if (!applySize(source, err, passFactor))
+                return nullptr;
+        } else {
+            break;
+        }
     }
-    if (rc == kScalerOk && unhinted)
-        rc = scalerOutlineUnhinted(source->key, source->fontBlock, source->glyphBlock, &request, &out);
+    if (passFactor != 1)
+        source->sizeRestored = false;
     if (rc == kScalerOk)
         return out.zone;
     if (rc == kScalerOutOfRange)
@@ -297,6 +351,8 @@ void closeTrueTypeSource(TrueTypeSource* source) {
     allocator->free(allocator, source->key);
     allocator->free(allocator, source->fontBlock);
     allocator->free(allocator, source->glyphBlock);
+    for (SizeStateSlot& slot : source->sizeStates)
+        allocator->free(allocator, slot.bytes), slot.bytes = nullptr;
     source->key = nullptr;
     source->fontBlock = source->glyphBlock = nullptr;
 }

@@ -3,9 +3,9 @@
 // tables, splits the request's matrix into the upright size the core
 // scales to and the rotation applied after, and draws the core's outline
 // into the outline recorder or the coverage rasterizer, with stem
-// darkening when asked. Hinting is built for render mode 0; the subpixel
-// hinting of modes 1 and 2 is not built yet: asking for it fails with
-// kind 4.
+// darkening when asked. Render mode 0 hints on whole pixels; modes 1 and 2
+// hint in the subpixel mode, and the core may ask for a glyph to be drawn
+// again unhinted or at twice the size.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +37,8 @@ struct TrueTypeSource {
     int32_t renderMode;  // 0 monochrome, 1 gray, 2 three samples per pixel
     uint32_t options;
     bool dirty;             // the size must be set up again
+    bool sizeRestored;      // the core was left at twice the size
+    SizeStateSlot sizeStates[2];  // after the control value program: normal, twice the size
     bool fontReady;         // scalerNewSfnt has run
     int32_t lastMatrix[4];
     int32_t horizontalFactor;

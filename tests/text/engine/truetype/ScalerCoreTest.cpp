@@ -24,7 +24,7 @@ Bytes maxpTable(uint16_t glyphs, uint16_t points = 64, uint16_t contours = 8, ui
 }
 
 // A simple glyph of closed polygons (all points on curve), in font units.
-Bytes simpleGlyph(const std::vector<std::vector<std::pair<int, int>>>& contours) {
+Bytes simpleGlyph(const std::vector<std::vector<std::pair<int, int>>>& contours, const Bytes& program = {}) {
     TableWriter t;
     int xMin = 0x7FFF, yMin = 0x7FFF, xMax = -0x8000, yMax = -0x8000;
     for (auto& c : contours)
@@ -34,7 +34,9 @@ Bytes simpleGlyph(const std::vector<std::vector<std::pair<int, int>>>& contours)
     int end = -1;
     for (auto& c : contours)
         t.u16(uint32_t(end += int(c.size())));
-    t.u16(0);  // no instructions
+    t.u16(uint32_t(program.size()));
+    for (uint8_t b : program)
+        t.u8(b);
     for (auto& c : contours)
         for (size_t i = 0; i < c.size(); ++i)
             t.u8(1);
@@ -255,6 +257,61 @@ TEST(ScalerCoreTest, CompositesPlaceTheirComponents) {
     EXPECT_EQ(scaler.outline(3), kScalerOk);
     EXPECT_EQ(scaler.outline(4), kScalerTooDeep);
     EXPECT_EQ(font.outstanding, 0);
+}
+
+// The subpixel mode's requests to the glyph source: a glyph whose program
+// moved nothing at whole-pixel resolution is to be drawn unhinted (when
+// hinting was asked for), and one too busy for its pixels again at twice
+// the size; a plain glyph comes out with its advance on the samples.
+TEST(ScalerCoreTest, SubpixelModeAsksForRedraws) {
+    const Bytes xOnly{0x01, 0xB0, 0x02, 0x2F};  // SVTCA[x], PUSHB 2, MDAP[round]
+    const Bytes yOnly{0x00, 0xB0, 0x01, 0x2F};  // SVTCA[y], PUSHB 1, MDAP[round]
+    std::vector<std::pair<int, int>> comb;
+    for (int i = 0; i < 20; ++i)
+        comb.push_back({i % 2 ? 1000 : 0, i * 40});
+    FakeFont font({simpleGlyph({kSquare}, xOnly), simpleGlyph({kSquare}, yOnly), simpleGlyph({comb}),
+                   simpleGlyph({kSquare})},
+                  maxpTable(4));
+    font.metrics[3].first = 510;
+    Scaler scaler;
+    ASSERT_EQ(scaler.open(font, 13), kScalerOk);
+    auto run = [&](uint32_t glyph, uint32_t options) {
+        EXPECT_EQ(scalerNewGlyph(&scaler.key, glyph), kScalerOk);
+        ScalerRequest request{{0x10000, 0, 0, 0x10000, 0, 0}, 1, {7, 0, false, true, 8, 1}, 0, 0, options};
+        return scalerOutlineHinted(&scaler.key, scaler.fontBlock.data(), scaler.block.data(), &request,
+                                   &scaler.out);
+    };
+    const uint32_t checks = kRequestHinting | kRequestDensityCheck | 128;
+    EXPECT_EQ(run(0, checks), kScalerRedrawUnhinted);
+    EXPECT_EQ(run(0, kRequestDensityCheck | 128), kScalerOk);  // not asked: refit and drawn
+    EXPECT_EQ(run(1, checks), kScalerOk);                       // a y move counts
+    // y at 6.5 pixels rounds to 7.
+    EXPECT_EQ(scaler.out.zone->y[1], 7 << 16);
+    EXPECT_EQ(run(2, checks), kScalerRedrawDoubled);
+    EXPECT_EQ(run(2, kRequestHinting), kScalerOk);  // no density check asked
+    // 510 units at 13 ppem is 6.63 pixels: 6.625 on eighths.
+    EXPECT_EQ(run(3, checks), kScalerOk);
+    EXPECT_EQ(scaler.out.advanceX, 6 * 65536 + 40960);
+    EXPECT_EQ(font.outstanding, 0);
+}
+
+// Across, the subpixel mode keeps the hints' relative effect but not their
+// stretch: a corner of a 6.5 pixel square pushed a pixel right is pulled
+// back by the least-squares line through (hinted, unhinted): slope 59/64,
+// offset 1/64.
+TEST(ScalerCoreTest, SubpixelRefitPullsHintsBackAcross) {
+    const Bytes push{0x01, 0xB1, 0x02, 0x40, 0x38};  // SVTCA[x], PUSHB 2 64, SHPIX
+    FakeFont font({simpleGlyph({kSquare}, push)}, maxpTable(1));
+    Scaler scaler;
+    ASSERT_EQ(scaler.open(font, 13), kScalerOk);
+    ASSERT_EQ(scalerNewGlyph(&scaler.key, 0), kScalerOk);
+    ScalerRequest request{{0x10000, 0, 0, 0x10000, 0, 0}, 1, {7, 0, false, true, 8, 1}, 0, 0, 0};
+    ASSERT_EQ(scalerOutlineHinted(&scaler.key, scaler.fontBlock.data(), scaler.block.data(), &request, &scaler.out),
+              kScalerOk);
+    const PointZone* z = scaler.out.zone;
+    const int32_t expected[4] = {1, 1, 443, 384};  // from 0, 0, 480, 416
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(z->x[i], expected[i] << 10) << i;
 }
 
 TEST(ScalerCoreTest, PointsPastSixteenDotSixteenFail) {

@@ -175,17 +175,97 @@ TEST_F(DejaVu, GrayCoverageAgreesWithFreeType) {
     std::free(bitmap.buffer);
 }
 
-TEST_F(DejaVu, SubpixelHintingIsNotBuiltYet) {
-    OutlineRecord record{};
-    const int32_t scale[4] = {12 << 16, 0, 0, 12 << 16};
-    for (int32_t mode : {0, 1, 2}) {
-        FontError status = 0;
+// Subpixel hinting against FreeType's interpreter 40, which hints the same
+// fonts on whole pixels down and leaves them almost as drawn across: our
+// heights must agree, our widths stay within a pixel of theirs.
+TEST_F(DejaVu, SubpixelHintingAgainstInterpreter40) {
+    FT_UInt version = 40;
+    ASSERT_EQ(FT_Property_Set(library, "truetype", "interpreter-version", &version), 0);
+    FT_Done_Face(face);
+    ASSERT_EQ(FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), 0, &face), 0);
+    const FT_Outline_Funcs funcs{moveTo, lineTo, conicTo, cubicTo, 0, 0};
+    OutlineRecord record{}, plain{};
+    int32_t compared = 0, heightsApart = 0, widthsApart = 0, redrawnUnhinted = 0;
+    std::string shown;
+    for (int32_t mode : {1, 2}) {
         tt.renderMode = mode;
         tt.options = kTrueTypeHinting;
-        EXPECT_EQ(fontErrorKind(outlineTrueTypeGlyph(&tt, &status, 36, 0, 0, scale, 0, &record, &buffers)),
-                  mode == 0 ? 0u : 4u);
+        markTrueTypeDirty(&tt);
+        for (int32_t ppem = 9; ppem <= 24; ++ppem) {
+            ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem)), 0);
+            const int32_t scale[4] = {ppem << 16, 0, 0, ppem << 16};
+            for (uint32_t code = 33; code < 127; ++code) {
+                const uint32_t glyph = fontGlyphForChar(&err, font, code);
+                ASSERT_EQ(outlineTrueTypeGlyph(&tt, &err, glyph, 0, 0, scale, kRecordAsGiven, &record, &buffers), 0u)
+                    << code << " at " << ppem;
+                ASSERT_EQ(FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT), 0);
+                std::vector<Segment> theirs, ours = ourSegments(record);
+                FT_Outline_Decompose(&face->glyph->outline, &funcs, &theirs);
+                ++compared;
+                ASSERT_EQ(ours.size(), theirs.size()) << code;
+                // A glyph whose program moved nothing on whole pixels is
+                // drawn as it is without hinting.
+                tt.options = 0;
+                ASSERT_EQ(outlineTrueTypeGlyph(&tt, &err, glyph, 0, 0, scale, kRecordAsGiven, &plain, &buffers), 0u);
+                tt.options = kTrueTypeHinting;
+                if (plain.wordCount == record.wordCount &&
+                    std::equal(plain.buffer, plain.buffer + plain.wordCount, record.buffer)) {
+                    ++redrawnUnhinted;
+                    continue;
+                }
+                bool heights = true, widths = true;
+                for (size_t i = 0; i < ours.size(); ++i)
+                    for (int k = 0; k < (ours[i].type == kSegmentQuadratic ? 2 : 1); ++k) {
+                        heights = heights && std::labs(ours[i].y[k] - theirs[i].y[k]) <= 1024;
+                        // Three samples a pixel across in mode 2.
+                        widths = widths && std::labs(ours[i].x[k] / (mode == 2 ? 3 : 1) - theirs[i].x[k]) <= 65536;
+                    }
+                heightsApart += !heights;
+                widthsApart += !widths;
+                if ((!heights || !widths) && heightsApart + widthsApart <= 8)
+                    shown += "\n  '" + std::string(1, char(code)) + "' at " + std::to_string(ppem) + " in mode " +
+                             std::to_string(mode) + (heights ? " across" : " down");
+            }
+        }
     }
     std::free(record.buffer);
+    std::free(plain.buffer);
+    std::printf("subpixel-hinted glyphs apart from interpreter 40: %d down, %d across, of %d hinted (%d drawn "
+                "unhinted)%s\n",
+                heightsApart, widthsApart, compared - redrawnUnhinted, redrawnUnhinted, shown.c_str());
+    EXPECT_EQ(compared, 2 * 16 * 94);
+    // Round glyphs hinted again at twice the size, and IUP after a refit,
+    // part from interpreter 40 by a little; a stem across by more than a
+    // pixel is rare.
+    const int32_t hinted = compared - redrawnUnhinted;
+    EXPECT_GT(hinted, compared / 3);
+    EXPECT_LE(heightsApart, hinted / 6);
+    EXPECT_LE(widthsApart, hinted / 100);
+}
+
+// Dense glyphs are hinted at twice the size, and the control value state
+// of each size is kept and restored rather than computed again: a run of
+// glyphs must come out as each glyph does on its own at a fresh size.
+TEST_F(DejaVu, KeptSizeStateDrawsAsAFreshSize) {
+    OutlineRecord run{}, alone{};
+    tt.renderMode = 1;
+    tt.options = kTrueTypeHinting;
+    for (int32_t ppem : {9, 11}) {
+        const int32_t scale[4] = {ppem << 16, 0, 0, ppem << 16};
+        for (uint32_t code = 33; code < 127; ++code) {
+            const uint32_t glyph = fontGlyphForChar(&err, font, code);
+            ASSERT_EQ(outlineTrueTypeGlyph(&tt, &err, glyph, 0, 0, scale, kRecordAsGiven, &run, &buffers), 0u);
+            std::vector<int32_t> kept(run.buffer, run.buffer + run.wordCount);
+            markTrueTypeDirty(&tt);
+            ASSERT_EQ(outlineTrueTypeGlyph(&tt, &err, glyph, 0, 0, scale, kRecordAsGiven, &alone, &buffers), 0u);
+            EXPECT_EQ(kept, std::vector<int32_t>(alone.buffer, alone.buffer + alone.wordCount))
+                << "'" << char(code) << "' at " << ppem;
+            // The next glyph follows this one at the same size.
+            ASSERT_EQ(outlineTrueTypeGlyph(&tt, &err, glyph, 0, 0, scale, kRecordAsGiven, &run, &buffers), 0u);
+        }
+    }
+    std::free(run.buffer);
+    std::free(alone.buffer);
 }
 
 TEST_F(DejaVu, DarkeningWidensStems) {
