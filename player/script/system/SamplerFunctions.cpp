@@ -8,6 +8,8 @@
 
 #include "player/script/PlayerToplevel.h"
 #include "vm/core/AvmCore.h"
+#include "vm/core/DomainEnv.h"
+#include "vm/core/DomainManager.h"
 #include "vm/core/NotBuiltYet.h"
 #include "vm/sampler/Sampler.h"
 #include "memory/GCRoot.h"
