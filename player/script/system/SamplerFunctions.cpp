@@ -111,9 +111,7 @@ public:
         } else if (sample.kind == Sampler::kNewObject && sample.object != 0) {
             // A live object (a freed one's record no longer names it).
             sampled = reinterpret_cast<Nerith::ScriptInstance*>(sample.object);
-            // An allocation that never told its type has no table.
-            auto* table = kind == 0 ? reinterpret_cast<Nerith::DispatchTable*>(sample.type) : nullptr;
-            set(object, "type", typeOf(sampled, table));
+            set(object, "type", typeOf(sampled));
         }
         if (newObject != nullptr)
             newObject->recordSampledObject(sampled, sample.size);
@@ -141,37 +139,14 @@ private:
         return m_toplevel->builtinClass(builtin)->toValue();
     }
 
-    // Class for a class, Function for a function; any other object's class
-    // is the one whose instances the recorded table serves (null when none
-    // can be named).
-    Nerith::TaggedValue typeOf(Nerith::ScriptInstance* sampled, Nerith::DispatchTable* table) {
+    // Class for a class, Function for a function; the class of any other
+    // object is not looked up yet (null).
+    Nerith::TaggedValue typeOf(Nerith::ScriptInstance* sampled) {
         if (sampled->asClassClosure() != nullptr)
             return classValue(Nerith::kBuiltinClassClass);
         if (Nerith::AvmCore::isObjectOfBuiltinType(sampled->toValue(), Nerith::kBuiltinFunction))
             return classValue(Nerith::kBuiltinClassFunction);
-        Nerith::ClassClosure* cls = table != nullptr ? classOfTable(table) : nullptr;
-        return cls != nullptr ? cls->toValue() : Nerith::kNullObjectValue;
-    }
-
-    // The class a table's type names, found by the type's qualified name
-    // from the code that linked the table, as the code itself would name
-    // it; null when the name gives another class or none.
-    Nerith::ClassClosure* classOfTable(Nerith::DispatchTable* table) {
-        Nerith::Traits* traits = table->traits();
-        Nerith::ScopeChain* scope = table->scope();
-        if (traits == nullptr || scope == nullptr || scope->poolEnv() == nullptr || traits->name() == nullptr)
-            return nullptr;
-        const Nerith::Multiname name(traits->ns(), traits->name());
-        Nerith::ScriptEnvironment* script = m_core->domainManager()->findScriptEnvByMultiname(scope->poolEnv(), name);
-        if (script == nullptr || script == Nerith::DomainManager::ambiguousScriptEnv())
-            return nullptr;
-        Nerith::ScriptInstance* global = script->initGlobal();
-        if (!m_toplevel->hasProperty(global->toValue(), &name, global->dispatchTable()))
-            return nullptr;
-        const Nerith::TaggedValue value = m_toplevel->getProperty(global->toValue(), &name, global->dispatchTable());
-        Nerith::ClassClosure* cls =
-            Nerith::isObjectValue(value) && !Nerith::isNull(value) ? Nerith::scriptObjectOf(value)->asClassClosure() : nullptr;
-        return cls != nullptr && cls->instanceTraits() == traits ? cls : nullptr;
+        return Nerith::kNullObjectValue;
     }
 
     // One StackFrame per recorded frame, innermost first: a frame of the

@@ -275,8 +275,6 @@ TEST_F(SamplerTest, SamplesAndSizesAreReadFromScript) {
                 if (get(sample, "object") == kept->toValue()) {
                     keptSeen = true;
                     EXPECT_GT(Nerith::aotToNumber(get(sample, "size")), 0);
-                    // A plain object's sample names its class.
-                    EXPECT_EQ(get(sample, "type"), scene.toplevel->builtinClass(Nerith::kBuiltinClassArray)->toValue());
                 }
                 // A string's sample names its class, not the string.
                 if (get(sample, "type") == scene.toplevel->builtinClass(Nerith::kBuiltinClassString)->toValue())
