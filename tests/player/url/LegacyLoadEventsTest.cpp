@@ -98,7 +98,7 @@ protected:
 
 TEST_F(LegacyLoadEventsTest, AClipLoadersListenerHearsItsLoadByVersionAndStatus) {
     server.respond("/missing.swf", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
-    server.serve("/movie.swf", "application/x-shockwave-flash", kEventMovie);
+    server.serve("/movie.swf", "application/octet-stream", kEventMovie);
     const struct {
         int version;
         const char* path;
