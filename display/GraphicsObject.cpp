@@ -22,21 +22,20 @@ Nerith::ClassClosure* GraphicsClass::createClassClosure(Nerith::DispatchTable* c
 bool GraphicsObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = ScriptInstance::traceExact(gc, cursor);
     if (cursor == 0)
-        gc->markReachable(m_owner.get());
+        gc->markReachable(m_owner.value());
     return more;
 }
 
-GraphicsObject* GraphicsObject::ofOwner(DisplayObject* owner, TXgc::GCMember<GraphicsObject>& slot) {
-    if (slot.get() == nullptr) {
+GraphicsObject* GraphicsObject::ofOwner(DisplayObject* owner, TXgc::RCMember<GraphicsObject>& slot) {
+    if (slot.value() == nullptr) {
         Nerith::ClassClosure* cls =
             PlayerToplevel::of(owner)->playerClass(PlayerLibraryAbc::Graphics::kClassId);
         Nerith::TaggedValue argv[1] = {cls->toValue()};
         auto* made = static_cast<GraphicsObject*>(Nerith::scriptObjectOf(cls->construct(0, argv)));
-        TXgc::GCBase* gc = TXgc::GCBase::of(owner);
-        made->m_owner.set(gc, made, owner);
-        slot.set(gc, owner, made);
+        made->m_owner.set(made, owner);
+        slot.set(owner, made);
     }
-    return slot.get();
+    return slot.value();
 }
 
 int32_t pixelsToTwips(double pixels) {
@@ -44,7 +43,7 @@ int32_t pixelsToTwips(double pixels) {
 }
 
 SObject* GraphicsObject::ownerNode() const {
-    return m_owner.get() != nullptr ? m_owner.get()->node() : nullptr;
+    return m_owner.value() != nullptr ? m_owner.value()->node() : nullptr;
 }
 
 DrawingCommandBuffer* GraphicsObject::ensureDrawing() {

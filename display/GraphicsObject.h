@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "memory/GCMember.h"
+#include "memory/RCMember.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
 
@@ -31,8 +31,8 @@ public:
 
     // The `graphics` getter of Shape and Sprite: the owner's Graphics in
     // `slot`, made and stored on the first read.
-    static GraphicsObject* ofOwner(DisplayObject* owner, TXgc::GCMember<GraphicsObject>& slot);
-    DisplayObject* owner() const { return m_owner.get(); }
+    static GraphicsObject* ofOwner(DisplayObject* owner, TXgc::RCMember<GraphicsObject>& slot);
+    DisplayObject* owner() const { return m_owner.value(); }
 
     // ---- Natives (GraphicsObject.cpp) ----
     void clear();
@@ -98,7 +98,7 @@ private:
     void shaderFill(Nerith::ScriptInstance* shader, Nerith::ScriptInstance* matrix, bool lineStyle);
     [[noreturn]] void throwInvalidParameter();
 
-    TXgc::GCMember<DisplayObject> m_owner;
+    TXgc::RCMember<DisplayObject> m_owner;
 };
 
 // Pixels to whole twips: × 20, NaN as 0, rounded half to even and

@@ -590,7 +590,7 @@ public:
     SObject* find3DAncestor() const;
     // The Matrix3D attached as the node's live 3D transform, or null;
     // attaching another detaches the previous one.
-    Nerith::ScriptInstance* matrix3D() const { return m_matrix3D.get(); }
+    Nerith::ScriptInstance* matrix3D() const { return m_matrix3D.value(); }
     void setMatrix3D(Nerith::ScriptInstance* matrix);
     // The node's own camera, or null; replacing deletes the old one.
     PerspectiveProjectionRecord* perspectiveProjection() const { return m_perspective; }
@@ -738,7 +738,7 @@ private:
     DrawingCommandBuffer* m_graphics = nullptr;  // owned
     NodeCacheSurface* m_cacheSurface = nullptr;  // owned
     PerspectiveProjectionRecord* m_perspective = nullptr;  // owned
-    TXgc::GCMember<Nerith::ScriptInstance> m_matrix3D;
+    TXgc::RCMember<Nerith::ScriptInstance> m_matrix3D;
     TXgc::GCMember<RichEdit> m_editText;
 
     // Builds an edit-text node's glyphs (EditTextDraw.cpp).

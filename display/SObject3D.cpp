@@ -74,7 +74,7 @@ SObject* SObject::find3DAncestor() const {
 }
 
 void SObject::setMatrix3D(Nerith::ScriptInstance* matrix) {
-    Nerith::ScriptInstance* old = m_matrix3D.get();
+    Nerith::ScriptInstance* old = m_matrix3D.value();
     if (old == matrix)
         return;
     if (old != nullptr)

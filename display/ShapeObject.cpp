@@ -25,7 +25,7 @@ Nerith::ClassClosure* ShapeClass::createClassClosure(Nerith::DispatchTable* clas
 bool ShapeObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = DisplayObject::traceExact(gc, cursor);
     if (cursor == 0)
-        gc->markReachable(m_graphics.get());
+        gc->markReachable(m_graphics.value());
     return more;
 }
 

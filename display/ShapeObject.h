@@ -4,7 +4,7 @@
 #pragma once
 
 #include "display/DisplayObject.h"
-#include "memory/GCMember.h"
+#include "memory/RCMember.h"
 
 namespace PlayerScript {
 
@@ -32,7 +32,7 @@ public:
     Nerith::ScriptInstance* get_graphics();
 
 private:
-    TXgc::GCMember<GraphicsObject> m_graphics;
+    TXgc::RCMember<GraphicsObject> m_graphics;
 };
 
 }  // namespace PlayerScript

@@ -22,7 +22,7 @@ Nerith::ClassClosure* SpriteClass::createClassClosure(Nerith::DispatchTable* cla
 bool SpriteObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = ContainerObject::traceExact(gc, cursor);
     if (cursor == 0)
-        gc->markReachable(m_graphics.get());
+        gc->markReachable(m_graphics.value());
     return more;
 }
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "display/DisplayObjectContainer.h"
-#include "memory/GCMember.h"
+#include "memory/RCMember.h"
 
 namespace PlayerScript {
 
@@ -52,7 +52,7 @@ public:
     void set_soundTransform(Nerith::ScriptInstance* sndTransform);
 
 private:
-    TXgc::GCMember<GraphicsObject> m_graphics;
+    TXgc::RCMember<GraphicsObject> m_graphics;
 };
 
 }  // namespace PlayerScript

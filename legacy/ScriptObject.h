@@ -15,6 +15,7 @@
 #include "legacy/RCScriptAtom.h"
 #include "legacy/ScriptMember.h"
 #include "memory/GCMember.h"
+#include "memory/RCMember.h"
 #include "memory/RCObject.h"
 
 class AuxiliaryData;
@@ -247,7 +248,7 @@ private:
     AuxiliaryData* writableAuxiliaryData();
 
     RCScriptAtom m_scope;
-    TXgc::GCMember<ScriptObject> m_prototype;
+    TXgc::RCMember<ScriptObject> m_prototype;
     // Position of the slot the last lookup returned (checked against the
     // current buffer before use); kNoSlot when none.
     uint32_t m_lastFound = kNoSlot;

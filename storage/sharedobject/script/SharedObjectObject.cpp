@@ -109,7 +109,7 @@ bool SharedObjectObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = BoundEventDispatcherObject::traceExact(gc, cursor);
     if (cursor == 0) {
         gc->markReachable(m_data.value());
-        gc->markReachable(m_client.get());
+        gc->markReachable(m_client.value());
     }
     return more;
 }
@@ -171,7 +171,7 @@ void SharedObjectObject::set_objectEncoding(uint32_t value) {
 }
 
 Nerith::TaggedValue SharedObjectObject::get_client() {
-    Nerith::ScriptInstance* client = m_client.get();
+    Nerith::ScriptInstance* client = m_client.value();
     return client != nullptr ? client->toValue() : toValue();
 }
 

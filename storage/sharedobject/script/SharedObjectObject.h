@@ -97,7 +97,7 @@ private:
 
     uint32_t m_objectEncoding;
     TXgc::RCMember<Nerith::ScriptInstance> m_data;
-    TXgc::GCMember<Nerith::ScriptInstance> m_client;
+    TXgc::RCMember<Nerith::ScriptInstance> m_client;
 };
 
 }  // namespace PlayerScript
