@@ -166,8 +166,13 @@ std::optional<std::string> debugInfoUrl(const char* contentUrl) {
     return url;
 }
 
-DebugTagScan scanForDebugTag(const uint8_t* tags, int32_t length) {
+DebugTagScan scanForDebugTag(const uint8_t* tags, int32_t length, int32_t* resumeAt) {
     int32_t at = 0;
+    auto moreToRead = [&] {
+        if (resumeAt != nullptr)
+            *resumeAt = at;
+        return DebugTagScan::kMoreToRead;
+    };
     while (at + 2 <= length) {
         const uint16_t header = uint16_t(tags[at] | (tags[at + 1] << 8));
         const int32_t code = header >> 6;
@@ -175,7 +180,7 @@ DebugTagScan scanForDebugTag(const uint8_t* tags, int32_t length) {
         int32_t headerLength = 2;
         if (bodyLength == 0x3F) {
             if (at + 6 > length)
-                return DebugTagScan::kMoreToRead;
+                return moreToRead();
             bodyLength = int64_t(uint32_t(tags[at + 2]) | (uint32_t(tags[at + 3]) << 8) |
                                  (uint32_t(tags[at + 4]) << 16) | (uint32_t(tags[at + 5]) << 24));
             headerLength = 6;
@@ -188,10 +193,10 @@ DebugTagScan scanForDebugTag(const uint8_t* tags, int32_t length) {
             return DebugTagScan::kDebugTag;
         const int64_t next = int64_t(at) + headerLength + bodyLength;
         if (next > length)
-            return DebugTagScan::kMoreToRead;
+            return moreToRead();
         at = int32_t(next);
     }
-    return DebugTagScan::kMoreToRead;
+    return moreToRead();
 }
 
 URLRequest* makeDebugInfoRequest(CorePlayer& player, ScriptPlayer& content) {

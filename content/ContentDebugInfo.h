@@ -105,8 +105,10 @@ enum class DebugTagScan {
     kBadHeader,
 };
 // Scans the tags from `tags` (the bytes after the SWF header) up to
-// `length` for a debug tag before the first ShowFrame.
-DebugTagScan scanForDebugTag(const uint8_t* tags, int32_t length);
+// `length` for a debug tag before the first ShowFrame. With more to read,
+// `resumeAt` (when given) receives the offset of the first tag not wholly
+// loaded, so the next chunk's scan need not read the earlier tags again.
+DebugTagScan scanForDebugTag(const uint8_t* tags, int32_t length, int32_t* resumeAt = nullptr);
 
 // A debug tag was found: the debugger, when not decided, serves the VM for
 // script-version-3 content and legacy script otherwise; legacy content

@@ -72,6 +72,9 @@ void ScriptPlayer::reset() {
     if (ScriptObject* object = legacyObject())
         object->clearAll();
     m_headerTailRead = false;
+    m_scanDebuggerTags = true;
+    m_debugScanPosition = 0;
+    m_debugInfo.reset();
     m_attributesProcessed = false;
     m_fileAttributes = 0;
     m_headerCollected = 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ContentDebugInfo.h"
 #include "content/ContentFonts.h"
 #include "content/ContentImports.h"
 #include "content/ContentIntakeBuffer.h"
@@ -148,6 +149,16 @@ public:
     // Content of the third script version.
     bool isScriptVersion3() const { return m_scriptVersion3; }
     void setScriptVersion3(bool on) { m_scriptVersion3 = on; }
+
+    // ---- Debugging ----
+    // After each chunk, until the first frame ends: a debug tag there
+    // decides the debugger's kind of script and, for legacy content,
+    // requests its debug information (debugTagFound). Bytes that are no
+    // SWF end the scan; a malformed tag header is a content error.
+    void scanDebuggerTags();
+    bool isScanningDebuggerTags() const { return m_scanDebuggerTags; }
+    // What the debugger keeps for this content; dropped at unload.
+    ContentDebugInfo& debugInfo() { return m_debugInfo; }
 
     // ---- Load completion ----
     // After every chunk: the root content's first frame runs once it is
@@ -443,6 +454,10 @@ private:
     int32_t m_framesLoaded = -1;
     int32_t m_frameScanPosition = 0;
     bool m_headerTailRead = false;
+    // The debug tag scan goes on, from this offset past the first tag.
+    bool m_scanDebuggerTags = true;
+    int32_t m_debugScanPosition = 0;
+    ContentDebugInfo m_debugInfo;
     bool m_attributesProcessed = false;
     bool m_scriptVersion3 = false;
     bool m_rootStarted = false;

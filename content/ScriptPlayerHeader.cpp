@@ -60,6 +60,7 @@ void ScriptPlayer::parseSwfHeader(const uint8_t* bytes, int32_t length, uint8_t*
         applyQueryString();
     (void)stopFlag;
     readHeaderTail();
+    scanDebuggerTags();
 }
 
 bool ScriptPlayer::collectHeader(const uint8_t*& bytes, int32_t& length) {

@@ -13,7 +13,11 @@
 #include "diagnostics/PlayerDebugger.h"
 #include "player/CorePlayer.h"
 #include "player/url/URLRequest.h"
+#include "tests/content/ContentTestSupport.h"
 #include "tests/player/PlayerTestSupport.h"
+#include "tools/swfgen/SwfBuffer.h"
+#include "tools/swfgen/SwfFileWriter.h"
+#include "tools/swfgen/SwfTimelineWriter.h"
 
 namespace {
 
@@ -93,6 +97,77 @@ TEST_F(ContentDebugInfoTest, TheRequestLoadsDebugSymbolsIntoTheContent) {
         content->setUrl("res://RESOURCE_ID_7");
         EXPECT_EQ(makeDebugInfoRequest(player, *content), nullptr);
         delete content;
+    }));
+}
+
+// A file whose first frame holds a binary blob, then (before or after the
+// first ShowFrame) the debug tag under test.
+std::vector<uint8_t> debugTagFile(uint32_t attributes, uint32_t debugTag, bool afterFirstFrame) {
+    using namespace SwfGen;
+    SwfTimelineWriter timeline;
+    timeline.fileAttributes(attributes);
+    timeline.defineBinaryData(1, std::vector<uint8_t>(90, 7));
+    if (afterFirstFrame)
+        timeline.showFrame();
+    SwfBuffer body;
+    body.ui16(0);
+    body.string("");
+    timeline.tag(debugTag, body, debugTag == 63 ? TagHeaderForm::Long : TagHeaderForm::Automatic);
+    timeline.showFrame();
+    if (!afterFirstFrame)
+        timeline.showFrame();
+    timeline.end();
+    SwfHeader header;
+    header.version = 10;
+    header.frameCount = 2;
+    header.frameRate = 24 << 8;
+    return writeSwfFile(header, timeline.tags(), SwfCompression::None);
+}
+
+TEST_F(ContentDebugInfoTest, TheLoadingContentsFirstFrameDecidesInAnyChunking) {
+    constexpr uint32_t kScript3 = 0x08;
+    const struct {
+        const char* what;
+        uint32_t attributes;
+        uint32_t tag;
+        bool afterFirstFrame;
+        int32_t state;
+        std::vector<std::string> requests;
+    } cases[] = {
+        {"tag 64, script version 3", kScript3, 64, false, 1, {}},
+        {"tag 64, legacy", 0, 64, false, 0, {"http://127.0.0.1/movie.swd?x=1"}},
+        {"tag 63 (long header), legacy", 0, 63, false, 0, {"http://127.0.0.1/movie.swd?x=1"}},
+        {"tag 64 after the first frame", 0, 64, true, 2, {}},
+    };
+    for (const auto& c : cases) {
+        for (size_t chunk : {size_t(0), size_t(1), size_t(13)}) {
+            ASSERT_TRUE(withPlayer([&](CorePlayer& player, TXgc::GC&) {
+                PlayerDebugger debugger;
+                player.setDebugger(&debugger);
+                ScriptPlayer* root = player.rootPlayer();
+                root->setUrl("http://127.0.0.1/movie.swf?x=1");
+                content_testing::feedSwf(root, debugTagFile(c.attributes, c.tag, c.afterFirstFrame), chunk);
+                EXPECT_EQ(root->status(), 0) << c.what << " " << chunk;
+                EXPECT_FALSE(root->isScanningDebuggerTags()) << c.what << " " << chunk;
+                EXPECT_EQ(debugger.scriptDebugState(), c.state) << c.what << " " << chunk;
+                EXPECT_EQ(debugger.debugInfoRequests(), c.requests) << c.what << " " << chunk;
+                EXPECT_FALSE(player.contentError()) << c.what << " " << chunk;
+                // Unloading scans the next content afresh.
+                root->reset();
+                EXPECT_TRUE(root->isScanningDebuggerTags());
+                player.setDebugger(nullptr);
+            }));
+        }
+    }
+}
+
+TEST_F(ContentDebugInfoTest, WithoutADebuggerTheDebugTagDecidesNothing) {
+    ASSERT_TRUE(withPlayer([&](CorePlayer& player, TXgc::GC&) {
+        ScriptPlayer* root = player.rootPlayer();
+        root->setUrl("http://127.0.0.1/movie.swf");
+        content_testing::feedSwf(root, debugTagFile(0, 64, false), 5);
+        EXPECT_FALSE(root->isScanningDebuggerTags());
+        EXPECT_EQ(player.firstQueuedUrlRequest(), nullptr);
     }));
 }
 

@@ -2,7 +2,10 @@
 
 #include "vm/sampler/Sampler.h"
 
+#include "vm/abc/MethodInfo.h"
 #include "vm/core/AvmCore.h"
+#include "vm/exec/MethodEnv.h"
+#include "vm/exec/PoolEnv.h"
 
 namespace Nerith {
 
@@ -40,6 +43,11 @@ void CallStackRecord::enter(AvmCore* core, MethodEnv* env, MethodInfo* method, v
     m_frameTypes = frameTypes;
     m_position.file = file;
     link(core);
+    // A pool keeps its counters only while a debugger is attached; the
+    // sampler's invocation counts read them.
+    if (env != nullptr && method != nullptr && method->methodId() >= 0)
+        if (PoolEnv* pool = env->poolEnv())
+            pool->countInvocation(uint32_t(method->methodId()));
 }
 
 CallStackRecord::SourcePosition* CallStackRecord::enter(AvmCore* core, PseudoName name) {

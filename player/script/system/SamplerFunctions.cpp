@@ -8,9 +8,10 @@
 
 #include "player/script/PlayerToplevel.h"
 #include "vm/core/AvmCore.h"
+#include "player/script/PlayerCodeContext.h"
 #include "vm/core/DomainEnv.h"
 #include "vm/core/DomainManager.h"
-#include "vm/core/NotBuiltYet.h"
+#include "vm/types/DispatchTable.h"
 #include "vm/sampler/Sampler.h"
 #include "memory/GCRoot.h"
 #include "vm/exec/TryFrame.h"
@@ -46,6 +47,33 @@ constexpr double kDoubleSize = 8;
 
 Nerith::Sampler* samplerOf(const PlayerToplevel& toplevel) {
     return toplevel.core()->sampler();
+}
+
+// The member kinds of the invocation counts (0 is a method).
+constexpr uint32_t kGetterKind = 1;
+constexpr uint32_t kSetterKind = 2;
+
+// The value a QName names as a global definition of the running code's
+// domain; undefined when nothing defines it, ReferenceError 1008 when
+// several do.
+Nerith::TaggedValue globalDefinition(PlayerToplevel& toplevel, Nerith::ScriptInstance* qname) {
+    const Nerith::Multiname& name = toplevel.core()->coreLibraryHooks().qnameName(qname->toValue());
+    PlayerCodeContext* context = toplevel.currentPlayerContext();
+    Nerith::DomainEnv* domain = context != nullptr ? context->domainEnv() : toplevel.playerDomainEnv();
+    Nerith::ScriptEnvironment* script = toplevel.core()->domainManager()->findScriptEnvByMultiname(domain, name);
+    if (script == Nerith::DomainManager::ambiguousScriptEnv())
+        toplevel.throwReferenceError(Nerith::kErrorAmbiguousBinding, &name);
+    if (script == nullptr)
+        return Nerith::kUndefinedValue;
+    Nerith::ScriptInstance* global = script->initGlobal();
+    return toplevel.getProperty(global->toValue(), &name, global->dispatchTable());
+}
+
+// The method a function value calls; null for anything else.
+Nerith::MethodEnv* methodOfFunction(Nerith::TaggedValue value) {
+    if (!Nerith::isObjectValue(value) || Nerith::isNull(value))
+        return nullptr;
+    return Nerith::scriptObjectOf(value)->methodEnvOfFunction();
 }
 
 // Keeps a script's sampler callback alive while the sampler holds it.
@@ -111,7 +139,9 @@ public:
         } else if (sample.kind == Sampler::kNewObject && sample.object != 0) {
             // A live object (a freed one's record no longer names it).
             sampled = reinterpret_cast<Nerith::ScriptInstance*>(sample.object);
-            set(object, "type", typeOf(sampled));
+            // An allocation that never told its type has no table.
+            auto* table = kind == 0 ? reinterpret_cast<Nerith::DispatchTable*>(sample.type) : nullptr;
+            set(object, "type", typeOf(sampled, table));
         }
         if (newObject != nullptr)
             newObject->recordSampledObject(sampled, sample.size);
@@ -139,14 +169,37 @@ private:
         return m_toplevel->builtinClass(builtin)->toValue();
     }
 
-    // Class for a class, Function for a function; the class of any other
-    // object is not looked up yet (null).
-    Nerith::TaggedValue typeOf(Nerith::ScriptInstance* sampled) {
+    // Class for a class, Function for a function; any other object's class
+    // is the one whose instances the recorded table serves (null when none
+    // can be named).
+    Nerith::TaggedValue typeOf(Nerith::ScriptInstance* sampled, Nerith::DispatchTable* table) {
         if (sampled->asClassClosure() != nullptr)
             return classValue(Nerith::kBuiltinClassClass);
         if (Nerith::AvmCore::isObjectOfBuiltinType(sampled->toValue(), Nerith::kBuiltinFunction))
             return classValue(Nerith::kBuiltinClassFunction);
-        return Nerith::kNullObjectValue;
+        Nerith::ClassClosure* cls = table != nullptr ? classOfTable(table) : nullptr;
+        return cls != nullptr ? cls->toValue() : Nerith::kNullObjectValue;
+    }
+
+    // The class a table's type names, found by the type's qualified name
+    // from the code that linked the table, as the code itself would name
+    // it; null when the name gives another class or none.
+    Nerith::ClassClosure* classOfTable(Nerith::DispatchTable* table) {
+        Nerith::Traits* traits = table->traits();
+        Nerith::ScopeChain* scope = table->scope();
+        if (traits == nullptr || scope == nullptr || scope->poolEnv() == nullptr || traits->name() == nullptr)
+            return nullptr;
+        const Nerith::Multiname name(traits->ns(), traits->name());
+        Nerith::ScriptEnvironment* script = m_core->domainManager()->findScriptEnvByMultiname(scope->poolEnv(), name);
+        if (script == nullptr || script == Nerith::DomainManager::ambiguousScriptEnv())
+            return nullptr;
+        Nerith::ScriptInstance* global = script->initGlobal();
+        if (!m_toplevel->hasProperty(global->toValue(), &name, global->dispatchTable()))
+            return nullptr;
+        const Nerith::TaggedValue value = m_toplevel->getProperty(global->toValue(), &name, global->dispatchTable());
+        Nerith::ClassClosure* cls =
+            Nerith::isObjectValue(value) && !Nerith::isNull(value) ? Nerith::scriptObjectOf(value)->asClassClosure() : nullptr;
+        return cls != nullptr && cls->instanceTraits() == traits ? cls : nullptr;
     }
 
     // One StackFrame per recorded frame, innermost first: a frame of the
@@ -283,10 +336,43 @@ Nerith::TaggedValue PlayerToplevel::getMemberNames(Nerith::TaggedValue object, b
     return names->toValue();
 }
 
-double PlayerToplevel::getInvocationCountNative(Nerith::TaggedValue, Nerith::ScriptInstance*, uint32_t) {
-    if (samplerOf(*this) != nullptr)
-        Nerith::notBuiltYet("the sampler's invocation counts");
-    return kNoCount;
+double PlayerToplevel::getInvocationCountNative(Nerith::TaggedValue object, Nerith::ScriptInstance* qname,
+                                                uint32_t kind) {
+    if (samplerOf(*this) == nullptr)
+        return kNoCount;
+    Nerith::MethodEnv* env = nullptr;
+    if (qname == nullptr) {
+        env = methodOfFunction(object);
+    } else if (!Nerith::isObjectValue(object) || Nerith::isNull(object)) {
+        env = methodOfFunction(globalDefinition(*this, qname));
+    } else {
+        const Nerith::Multiname& name = core()->coreLibraryHooks().qnameName(qname->toValue());
+        Nerith::ScriptInstance* instance = Nerith::scriptObjectOf(object);
+        Nerith::DispatchTable* vtable = instance->dispatchTable();
+        Nerith::Traits* traits = instance->traits();
+        Nerith::TraitsBindings* bindings = traits != nullptr ? traits->getTraitsBindings(this) : nullptr;
+        Nerith::Traits* declarer = nullptr;
+        const Nerith::Binding binding =
+            bindings != nullptr ? bindings->findBindingAndDeclarer(name, &declarer) : Nerith::kBindingNone;
+        if (binding == Nerith::kBindingAmbiguous) {
+            env = nullptr;
+        } else if (Nerith::isMethodBinding(binding)) {
+            env = vtable->methodEnv(Nerith::methodIdOf(binding));
+        } else if (Nerith::isAccessorBinding(binding)) {
+            // A count of the accessor as a whole means nothing: its getter
+            // and its setter are counted apart.
+            if (kind == kGetterKind && Nerith::hasGetter(binding))
+                env = vtable->methodEnv(Nerith::getterIdOf(binding));
+            else if (kind == kSetterKind && Nerith::hasSetter(binding))
+                env = vtable->methodEnv(Nerith::setterIdOf(binding));
+        } else if (Nerith::isSlotBinding(binding)) {
+            if (declarer == traits)
+                env = methodOfFunction(instance->getSlotValue(Nerith::slotIdOf(binding)));
+        } else if (binding == Nerith::kBindingNone && hasProperty(object, &name, vtable)) {
+            env = methodOfFunction(getProperty(object, &name, vtable));
+        }
+    }
+    return env != nullptr ? double(env->invocationCount()) : kNoCount;
 }
 
 bool PlayerToplevel::isGetterSetter(Nerith::TaggedValue object, Nerith::ScriptInstance* qname) {

@@ -110,6 +110,42 @@ TEST_F(DebuggerTest, ABlockLoadedWhileADebuggerWatchesIsRecorded) {
     });
 }
 
+// Each interpreted call counts once in its pool's counters, which a block
+// has only when it was loaded while a debugger connection was attached.
+TEST_F(DebuggerTest, InterpretedCallsAreCountedInABlockLoadedUnderADebugger) {
+    BlockAssembler first, second;
+    writeFunctions(first);
+    writeFunctions(second);
+    const ExactBytes& bytes = keep(second.bytes());
+    runWithBlock(first, [&](TestCore& core, Toplevel* toplevel, AssembledBlock& before) {
+        RecordingDebugger debugger(&core, 0);
+        core.setDebuggerAttachedForTesting(true);
+        AssembledBlock after = loadAssembled(core, toplevel, bytes);
+        const struct {
+            AssembledBlock* block;
+            BlockAssembler* assembler;
+            uint64_t f, g, h;
+        } cases[] = {{&before, &first, 0, 0, 0}, {&after, &second, 2, 2, 0}};
+        for (const auto& c : cases) {
+            const TaggedValue global = initGlobal(c.block->main)->toValue();
+            const auto nameOf = [&](const char* name) {
+                return &c.block->pool->buildNameTable()->at(c.assembler->publicName(name));
+            };
+            for (int i = 0; i < 2; i++) {
+                TaggedValue args[] = {global};
+                toplevel->callPropertyWithBinding(global, nameOf("f"), 0, args, toplevel->dispatchTableOfValue(global));
+            }
+            const auto countOf = [&](const char* name) {
+                const TaggedValue function = toplevel->getProperty(global, nameOf(name), toplevel->dispatchTableOfValue(global));
+                return scriptObjectOf(function)->methodEnvOfFunction()->invocationCount();
+            };
+            EXPECT_EQ(countOf("f"), c.f);
+            EXPECT_EQ(countOf("g"), c.g);
+            EXPECT_EQ(countOf("h"), c.h);
+        }
+    });
+}
+
 TEST_F(DebuggerTest, BreakpointsTakeOnlyLinesWithCode) {
     runDebugged(0, [](TestCore&, RecordingDebugger& debugger, auto&&, DebugSourceRecord* source) {
         EXPECT_FALSE(debugger.setBreakpoint(source, 15));

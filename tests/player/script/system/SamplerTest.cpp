@@ -138,14 +138,44 @@ TEST_F(SamplerTest, WithASamplerTheFunctionsDriveIt) {
     });
 }
 
-TEST_F(SamplerTest, WithASamplerTheInvocationCountsAreNotBuiltYet) {
-    EXPECT_DEATH(withEvents(Debugger::kNone,
-                            [](EventScene& scene) {
-                                Nerith::Sampler sampler(&scene.core);
-                                callSampler(scene, "getInvocationCount",
-                                            {scene.newLog()->toValue(), Nerith::kNullObjectValue});
-                            }),
-                 "not built yet: the sampler's invocation counts");
+// With a sampler the counts read the method a question names: a function
+// itself, a method, an accessor's getter or setter, a dynamic property's
+// function, a global function. Library code is compiled and never counted
+// (0); a name that gives no method answers -1.
+TEST_F(SamplerTest, InvocationCountsReadTheMethodTheQuestionNames) {
+    withEvents(Debugger::kAttached, [](EventScene& scene) {
+        PlayerAvmCore& core = scene.core;
+        Nerith::Sampler sampler(&core);
+        ScriptInstance* log = scene.newLog();
+        Nerith::ClassClosure* qnameClass = scene.toplevel->builtinClass(Nerith::kBuiltinClassQName);
+        auto qname = [&](const char* name, const char* uri = nullptr) {
+            TaggedValue args[] = {qnameClass->toValue(), scene.string(uri != nullptr ? uri : name),
+                                  scene.string(name)};
+            return qnameClass->construct(uri != nullptr ? 2 : 1, args);
+        };
+        const TaggedValue logger = scene.newLogger(log)->toValue();
+        const struct {
+            const char* function;
+            TaggedValue object;
+            TaggedValue name;
+            double expected;
+        } cases[] = {
+            {"getInvocationCount", logger, Nerith::kNullObjectValue, 0},
+            {"getInvocationCount", log->toValue(), Nerith::kNullObjectValue, -1},
+            {"getInvocationCount", log->toValue(), qname("length"), -1},
+            {"getGetterInvocationCount", log->toValue(), qname("length"), 0},
+            {"getSetterInvocationCount", log->toValue(), qname("length"), 0},
+            {"getInvocationCount", log->toValue(), qname("push"), 0},
+            {"getInvocationCount", log->toValue(), qname("noSuchMember"), -1},
+            {"getInvocationCount", Nerith::kNullObjectValue, qname("getSize", "zarvo.sampler"), 0},
+            {"getInvocationCount", Nerith::kNullObjectValue, qname("noSuchDefinition"), -1},
+        };
+        for (const auto& c : cases) {
+            const TaggedValue count = callSampler(scene, c.function, {c.object, c.name});
+            EXPECT_EQ(Nerith::aotToNumber(count), c.expected)
+                << c.function << ", case " << (&c - cases);
+        }
+    });
 }
 
 // getMemberNames gives QNames of the traits and their bases: a Sample's
@@ -275,6 +305,8 @@ TEST_F(SamplerTest, SamplesAndSizesAreReadFromScript) {
                 if (get(sample, "object") == kept->toValue()) {
                     keptSeen = true;
                     EXPECT_GT(Nerith::aotToNumber(get(sample, "size")), 0);
+                    // A plain object's sample names its class.
+                    EXPECT_EQ(get(sample, "type"), scene.toplevel->builtinClass(Nerith::kBuiltinClassArray)->toValue());
                 }
                 // A string's sample names its class, not the string.
                 if (get(sample, "type") == scene.toplevel->builtinClass(Nerith::kBuiltinClassString)->toValue())
