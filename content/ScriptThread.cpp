@@ -44,6 +44,7 @@ ScriptThread* ScriptThread::create(CorePlayer* player, ScriptPlayer* content) {
 }
 
 ScriptThread::~ScriptThread() {
+    releaseLegacyObjectLink();
     // No channel plays the stream now: a listed one keeps its timeline.
     delete m_streamSound;
     TXgc::systemFree(m_scriptTagsRun);
@@ -62,7 +63,14 @@ void ScriptThread::setContent(ScriptPlayer* content, bool makeLegacyObject) {
 }
 
 void ScriptThread::setLegacyObject(ScriptObject* object) {
+    releaseLegacyObjectLink();
     m_legacyObject = object;
+}
+
+void ScriptThread::releaseLegacyObjectLink() {
+    ScriptObject* old = m_legacyObject.value();
+    if (old != nullptr && old->getScriptThread() == this)
+        static_cast<ClipScriptObject*>(old)->forgetTimeline();
 }
 
 void ScriptThread::forgetLegacyObject(ScriptObject* object) {

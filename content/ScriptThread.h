@@ -274,6 +274,9 @@ protected:
     ScriptThread(CorePlayer* player, ScriptPlayer* scriptPlayer);
 
 private:
+    // The clip object this timeline made names it back: before the timeline
+    // lets go of it, that name is cleared.
+    void releaseLegacyObjectLink();
     // The handlers of the tag the parser's header just read.
     void runDefinitionTag(int code);
     void runControlTag(int code);

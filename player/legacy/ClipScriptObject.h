@@ -22,6 +22,10 @@ public:
     ~ClipScriptObject() override;
 
     ScriptThread* getScriptThread() const override { return m_timeline; }
+    // The timeline lets go of this object (it takes another, or it dies
+    // first): the object must not reach it again, not even from its
+    // finalizer, which may run much later.
+    void forgetTimeline() { m_timeline = nullptr; }
     // Content before SWF 6 and objects without a security context take no
     // handlers; clips of shapes and buttons keep only the bits of their
     // kind.
