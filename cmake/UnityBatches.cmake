@@ -20,8 +20,11 @@
 # batch_sources(target size [BY_FOLDER]): replaces the target's sources by
 # batches of `size` files, written under the target's build folder at
 # configure time. Sources keep the order the target lists them in. BY_FOLDER:
-# a batch holds the files of one folder only, so that a library of several
-# folders does not make file-local names of one folder clash with another's.
+# a batch ends with its folder, so that a library of several folders does not
+# make file-local names of one folder clash with another's; but a folder that
+# leaves less than a quarter of a batch shares it with the next folder: a
+# batch of a few files costs about what a full one costs (the headers), so
+# those folders keep their file-local names distinct from their neighbours'.
 function(batch_sources target size)
   cmake_parse_arguments(ARG "BY_FOLDER" "" "" ${ARGN})
   get_target_property(sources ${target} SOURCES)
@@ -93,7 +96,8 @@ function(batch_sources target size)
       list(GET batchable ${index} next)
       cmake_path(GET path PARENT_PATH here)
       cmake_path(GET next PARENT_PATH there)
-      if(NOT here STREQUAL there)
+      math(EXPR quarter "${size} / 4")
+      if(NOT here STREQUAL there AND in_batch GREATER_EQUAL quarter)
         set(folder_ends TRUE)
       endif()
     endif()

@@ -33,7 +33,7 @@ constexpr uint32_t kLibraryMethods = 4096;
 constexpr uint32_t kLibraryClasses = 1024;
 // A page heap far larger than any block asks for honestly, small enough
 // that a block asking for too much meets the limit quickly.
-constexpr uint32_t kHeapLimitPages = 65536;  // 256 MiB
+constexpr uint32_t kAbcParserHeapPages = 65536;  // 256 MiB
 
 void readTraits(Traits* type) {
     if (type == nullptr)
@@ -71,7 +71,7 @@ void readEverything(PoolObject* pool) {
 }
 
 void parseOnce(const uint8_t* data, size_t size, bool library) {
-    fuzzing::runOnFreshCore(kHeapLimitPages, [&](fuzzing::FuzzCore* core) {
+    fuzzing::runOnFreshCore(kAbcParserHeapPages, [&](fuzzing::FuzzCore* core) {
         AbcParseEnvironment env;
         env.core = core;
         env.apiVersion = 36;
@@ -96,7 +96,7 @@ void parseOnce(const uint8_t* data, size_t size, bool library) {
 }  // namespace Nerith
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Nerith::fuzzing::initFuzzHeap(Nerith::kHeapLimitPages);
+    Nerith::fuzzing::initFuzzHeap(Nerith::kAbcParserHeapPages);
     return 0;
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 using PlayerScript::PlayerToplevel;
 
-scriptfuzz::SharedScriptPlayer* g_shared = nullptr;
+scriptfuzz::SharedScriptPlayer* g_byteArrayShared = nullptr;
 
 // The most values one input reads.
 constexpr int kMaxValues = 64;
@@ -92,14 +92,14 @@ void readValues(PlayerToplevel* toplevel, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_shared = &scriptfuzz::openSharedScriptPlayer();
+    g_byteArrayShared = &scriptfuzz::openSharedScriptPlayer();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1 << 20))
         return 0;
-    scriptfuzz::runOnSharedScriptPlayer(*g_shared, [&](scriptfuzz::SharedScriptPlayer& shared) {
+    scriptfuzz::runOnSharedScriptPlayer(*g_byteArrayShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
         readValues(shared.toplevel, data, size);
     });
     return 0;

@@ -59,7 +59,7 @@ void readFile(CorePlayer& player, PlayerToplevel* toplevel, const uint8_t* data,
     delete object;
 }
 
-scriptfuzz::SharedScriptPlayer* g_shared = nullptr;
+scriptfuzz::SharedScriptPlayer* g_amf0Shared = nullptr;
 
 void readInput(CorePlayer& player, PlayerScript::PlayerAvmCore* core, PlayerToplevel* toplevel, const uint8_t* data,
                int32_t size) {
@@ -79,14 +79,14 @@ void readInput(CorePlayer& player, PlayerScript::PlayerAvmCore* core, PlayerTopl
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_shared = &scriptfuzz::openSharedScriptPlayer();
+    g_amf0Shared = &scriptfuzz::openSharedScriptPlayer();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > size_t(INT32_MAX))
         return 0;
-    scriptfuzz::runOnSharedScriptPlayer(*g_shared, [&](scriptfuzz::SharedScriptPlayer& shared) {
+    scriptfuzz::runOnSharedScriptPlayer(*g_amf0Shared, [&](scriptfuzz::SharedScriptPlayer& shared) {
         readInput(*shared.player, shared.core, shared.toplevel, data, int32_t(size));
     });
     return 0;

@@ -34,7 +34,7 @@ namespace Nerith {
 namespace {
 
 // Large enough for any honest value of a fuzz input's size.
-constexpr uint32_t kHeapLimitPages = 65536;  // 256 MiB
+constexpr uint32_t kAmf3ReaderHeapPages = 65536;  // 256 MiB
 
 ByteArrayObject* newByteArray(Toplevel* toplevel) {
     return static_cast<ByteArrayObject*>(
@@ -134,7 +134,7 @@ private:
 };
 
 void readOnce(const uint8_t* data, size_t size) {
-    fuzzing::runOnFreshCore(kHeapLimitPages, [&](fuzzing::FuzzCore* core) {
+    fuzzing::runOnFreshCore(kAmf3ReaderHeapPages, [&](fuzzing::FuzzCore* core) {
         core->initBuiltinPool(kCoreLibraryBinding);
         Toplevel* toplevel = nullptr;
         ByteArrayObject* written = tryCatch(
@@ -183,7 +183,7 @@ void readOnce(const uint8_t* data, size_t size) {
 }  // namespace Nerith
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Nerith::fuzzing::initFuzzHeap(Nerith::kHeapLimitPages);
+    Nerith::fuzzing::initFuzzHeap(Nerith::kAmf3ReaderHeapPages);
     return 0;
 }
 

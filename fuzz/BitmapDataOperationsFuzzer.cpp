@@ -38,7 +38,7 @@ constexpr int kBitmapCount = 3;
 constexpr int kMaxCalls = 64;
 
 // The input, a byte at a time (0 once it runs out).
-struct FuzzBytes {
+struct OperationBytes {
     const uint8_t* data;
     int32_t size;
     int32_t at = 0;
@@ -70,14 +70,14 @@ struct BitmapScene {
             argv[++count] = arg;
         return cls->construct(count, argv);
     }
-    TaggedValue rect(FuzzBytes& in) {
+    TaggedValue rect(OperationBytes& in) {
         return make(Abc::Rectangle::kClassId, {number(in.coordinate()), number(in.coordinate()),
                                                number(in.coordinate()), number(in.coordinate())});
     }
-    TaggedValue point(FuzzBytes& in) {
+    TaggedValue point(OperationBytes& in) {
         return make(Abc::Point::kClassId, {number(in.coordinate()), number(in.coordinate())});
     }
-    TaggedValue bitmap(FuzzBytes& in) { return bitmaps[in.next() % kBitmapCount]->toValue(); }
+    TaggedValue bitmap(OperationBytes& in) { return bitmaps[in.next() % kBitmapCount]->toValue(); }
     TaggedValue call(TaggedValue target, const char* name, std::initializer_list<TaggedValue> args) {
         const TaggedValue method = toplevel->getPublicProperty(target, core->internCString(name));
         TaggedValue argv[10] = {target};
@@ -106,7 +106,7 @@ void checkPixels(BitmapDataObject* bitmap) {
     }
 }
 
-void runOperation(BitmapScene& s, FuzzBytes& in) {
+void runOperation(BitmapScene& s, OperationBytes& in) {
     const TaggedValue self = s.bitmap(in);
     const TaggedValue none = Nerith::kNullObjectValue;
     switch (in.next() % 18) {
@@ -192,10 +192,10 @@ void runOperation(BitmapScene& s, FuzzBytes& in) {
     }
 }
 
-scriptfuzz::SharedScriptPlayer* g_shared = nullptr;
+scriptfuzz::SharedScriptPlayer* g_bitmapDataShared = nullptr;
 
 void runInput(PlayerScript::PlayerAvmCore* core, PlayerToplevel* toplevel, const uint8_t* data, int32_t size) {
-    FuzzBytes in{data, size};
+    OperationBytes in{data, size};
     BitmapScene scene{toplevel, core};
     Nerith::tryCatch(
         core, Nerith::TryFrame::kCatchAll,
@@ -224,14 +224,14 @@ void runInput(PlayerScript::PlayerAvmCore* core, PlayerToplevel* toplevel, const
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_shared = &scriptfuzz::openSharedScriptPlayer();
+    g_bitmapDataShared = &scriptfuzz::openSharedScriptPlayer();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096)
         return 0;
-    scriptfuzz::runOnSharedScriptPlayer(*g_shared, [&](scriptfuzz::SharedScriptPlayer& shared) {
+    scriptfuzz::runOnSharedScriptPlayer(*g_bitmapDataShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
         runInput(shared.core, shared.toplevel, data, int32_t(size));
     });
     return 0;

@@ -16,9 +16,9 @@
 
 namespace {
 
-class FuzzBytes {
+class PixelOpBytes {
 public:
-    FuzzBytes(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    PixelOpBytes(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
     bool empty() const { return m_at >= m_size; }
     uint8_t byte() { return m_at < m_size ? m_data[m_at++] : 0; }
     uint32_t word() {
@@ -74,7 +74,7 @@ struct FuzzBitmap {
     std::vector<uint32_t> words;
     BitmapPixels view;
 
-    explicit FuzzBitmap(FuzzBytes& in) {
+    explicit FuzzBitmap(PixelOpBytes& in) {
         const int32_t width = 1 + in.byte() % 12, height = 1 + in.byte() % 12;
         const uint8_t flags = in.byte();
         words.resize(size_t(width) * height);
@@ -130,7 +130,7 @@ private:
     size_t m_at = 0;
 };
 
-void runOperation(FuzzBytes& in, FuzzBitmap& a, FuzzBitmap& b) {
+void runOperation(PixelOpBytes& in, FuzzBitmap& a, FuzzBitmap& b) {
     const uint8_t op = in.byte();
     FuzzBitmap& destination = (op & 0x80) ? b : a;
     const FuzzBitmap& source = (op & 0x40) ? b : a;
@@ -237,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) {
         return 0;
     }
-    FuzzBytes in(data, size);
+    PixelOpBytes in(data, size);
     FuzzBitmap a(in), b(in);
     for (int step = 0; step < 32 && !in.empty(); step++) {
         runOperation(in, a, b);

@@ -31,7 +31,7 @@
 namespace Nerith {
 namespace {
 
-constexpr uint32_t kHeapLimitPages = 65536;  // 256 MiB
+constexpr uint32_t kByteArrayOperationsHeapPages = 65536;  // 256 MiB
 constexpr uint32_t kLengthBound = 1u << 17;
 
 using Bytes = std::vector<uint8_t>;
@@ -412,7 +412,7 @@ void Run::step(Input& in) {
     check();
 }
 
-void exercise(const uint8_t* data, size_t size) {
+void exerciseByteArrayOperations(const uint8_t* data, size_t size) {
     Toplevel* toplevel = fuzzing::environmentToplevel();
     Run run(toplevel);
     Input in(data, size);
@@ -424,7 +424,7 @@ void exercise(const uint8_t* data, size_t size) {
 }  // namespace Nerith
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Nerith::fuzzing::initCoreLibraryEnvironment(Nerith::kHeapLimitPages);
+    Nerith::fuzzing::initCoreLibraryEnvironment(Nerith::kByteArrayOperationsHeapPages);
     return 0;
 }
 
@@ -433,6 +433,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // only repeat what shorter ones show.
     if (size > 4096)
         return 0;
-    Nerith::fuzzing::runInEnvironment(Nerith::exercise, data, size);
+    Nerith::fuzzing::runInEnvironment(Nerith::exerciseByteArrayOperations, data, size);
     return 0;
 }

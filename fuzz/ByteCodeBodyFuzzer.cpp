@@ -48,8 +48,8 @@
 namespace Nerith {
 namespace {
 
-constexpr uint32_t kHeapLimitPages = 65536;  // 256 MiB
-constexpr uintptr_t kStackBudget = 256 * 1024;
+constexpr uint32_t kByteCodeBodyHeapPages = 65536;  // 256 MiB
+constexpr uintptr_t kByteCodeBodyStackBudget = 256 * 1024;
 // Backward branches a run may take before the watchdog ends it.
 constexpr int kBranchBudget = 2000;
 constexpr size_t kHeader = 6;
@@ -106,7 +106,7 @@ void runOnce(const uint8_t* data, size_t size) {
     Toplevel* toplevel = fuzzing::environmentToplevel();
     auto* core = static_cast<fuzzing::FuzzCore*>(toplevel->core());
     const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    core->setStackBoundary(here - kStackBudget);
+    core->setStackBoundary(here - kByteCodeBodyStackBudget);
     uint32_t nameIndex = 0;
     bool runnable = true;
     const std::vector<uint8_t> bytes = blockOf(data, size, nameIndex, runnable);
@@ -147,7 +147,7 @@ void runOnce(const uint8_t* data, size_t size) {
 }  // namespace Nerith
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Nerith::fuzzing::initCoreLibraryEnvironment(Nerith::kHeapLimitPages);
+    Nerith::fuzzing::initCoreLibraryEnvironment(Nerith::kByteCodeBodyHeapPages);
     return 0;
 }
 

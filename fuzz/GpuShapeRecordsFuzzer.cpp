@@ -32,7 +32,7 @@ void checkIndices(const std::vector<uint16_t>& indices, size_t vertexCount) {
     }
 }
 
-void exercise(GPUShape& shape) {
+void exerciseGpuShapeRecords(GPUShape& shape) {
     for (const float tolerance : {1.0f, 16.0f, 4096.0f}) {
         if (!shape.collectVertices(tolerance))
             return;
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return 0;
         for (const float ratio : {0.0f, 0.5f, 1.0f}) {
             if (GPUShape* mesh = list->first()->meshAt(ratio))
-                exercise(*mesh);
+                exerciseGpuShapeRecords(*mesh);
         }
         return 0;
     }
@@ -84,6 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (list == nullptr)
         return 0;
     for (GPUShape* shape = list->first(); shape != nullptr; shape = shape->next)
-        exercise(*shape);
+        exerciseGpuShapeRecords(*shape);
     return 0;
 }

@@ -36,7 +36,7 @@ namespace {
 using PlayerScript::PlayerToplevel;
 namespace Abc = PlayerScript::PlayerLibraryAbc;
 
-scriptfuzz::SharedScriptPlayer* g_shared = nullptr;
+scriptfuzz::SharedScriptPlayer* g_httpStatusShared = nullptr;
 // The content whose code listens: application content of its own toplevel.
 ScriptPlayer* g_listening = nullptr;
 
@@ -125,8 +125,8 @@ void checkHeaders(PlayerToplevel* toplevel, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_shared = &scriptfuzz::openSharedScriptPlayer();
-    scriptfuzz::runOnSharedScriptPlayer(*g_shared, [&](scriptfuzz::SharedScriptPlayer& shared) {
+    g_httpStatusShared = &scriptfuzz::openSharedScriptPlayer();
+    scriptfuzz::runOnSharedScriptPlayer(*g_httpStatusShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
         CTPlayer* player = shared.player;
         g_listening = ScriptPlayer::create(player);
         g_listening->setSecurityContext(player->securityContexts().getApplicationContext(player->gc()));
@@ -143,9 +143,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > (1 << 16) || g_shared->toplevel == nullptr)
+    if (size > (1 << 16) || g_httpStatusShared->toplevel == nullptr)
         return 0;
-    scriptfuzz::runOnSharedScriptPlayer(*g_shared, [&](scriptfuzz::SharedScriptPlayer& shared) {
+    scriptfuzz::runOnSharedScriptPlayer(*g_httpStatusShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
         checkHeaders(shared.toplevel, data, size);
     });
     return 0;

@@ -28,11 +28,11 @@
 namespace Nerith {
 namespace {
 
-constexpr uint32_t kHeapLimitPages = 65536;  // 256 MiB
+constexpr uint32_t kJsonParserHeapPages = 65536;  // 256 MiB
 // The stack the reader and the writer may use before the stack check stops
 // them: far less than the thread has, so the check, not the guard page,
 // ends deep nesting.
-constexpr uintptr_t kStackBudget = 256 * 1024;
+constexpr uintptr_t kJsonParserStackBudget = 256 * 1024;
 
 String* textOf(AvmCore* core, const uint8_t* data, size_t size) {
     if (size == 0)
@@ -114,7 +114,7 @@ void parseOnce(const uint8_t* data, size_t size) {
     Toplevel* toplevel = fuzzing::environmentToplevel();
     AvmCore* core = toplevel->core();
     const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    core->setStackBoundary(here - kStackBudget);
+    core->setStackBoundary(here - kJsonParserStackBudget);
     String* text = textOf(core, data, size);
     const auto roundTrip = [&](String* source) {
         JSONParser parser(toplevel, source);
@@ -141,7 +141,7 @@ void parseOnce(const uint8_t* data, size_t size) {
 }  // namespace Nerith
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Nerith::fuzzing::initCoreLibraryEnvironment(Nerith::kHeapLimitPages);
+    Nerith::fuzzing::initCoreLibraryEnvironment(Nerith::kJsonParserHeapPages);
     return 0;
 }
 

@@ -76,7 +76,7 @@ void parseAndPrint(CorePlayer& player, const std::u16string& units, bool ignoreW
     XMLDocumentImpl::create(&player, printed, nullptr)->toString(&player);
 }
 
-void exercise(CorePlayer& player, const uint8_t* data, int32_t size) {
+void exerciseLegacyXmlDocument(CorePlayer& player, const uint8_t* data, int32_t size) {
     if (size < 1)
         return;
     const uint8_t mode = data[0];
@@ -101,18 +101,18 @@ void exercise(CorePlayer& player, const uint8_t* data, int32_t size) {
 
 }  // namespace
 
-static scriptfuzz::SharedScriptPlayer* g_shared = nullptr;
+static scriptfuzz::SharedScriptPlayer* g_xmlDocumentShared = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_shared = &scriptfuzz::openSharedScriptPlayer();
+    g_xmlDocumentShared = &scriptfuzz::openSharedScriptPlayer();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > size_t(INT32_MAX))
         return 0;
-    scriptfuzz::runOnSharedScriptPlayer(*g_shared, [&](scriptfuzz::SharedScriptPlayer& shared) {
-        exercise(*shared.player, data, int32_t(size));
+    scriptfuzz::runOnSharedScriptPlayer(*g_xmlDocumentShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
+        exerciseLegacyXmlDocument(*shared.player, data, int32_t(size));
     });
     return 0;
 }

@@ -31,7 +31,7 @@ size_t walk(const LegacyXMLNode& node) {
     return seen;
 }
 
-void exercise(CorePlayer& player, const uint8_t* data, int32_t size) {
+void exerciseLegacyXml(CorePlayer& player, const uint8_t* data, int32_t size) {
     const std::string utf8(reinterpret_cast<const char*>(data), size_t(size));
     char16_t* units = utf8ToUtf16(utf8.c_str());
     if (units == nullptr)
@@ -50,18 +50,18 @@ void exercise(CorePlayer& player, const uint8_t* data, int32_t size) {
 
 }  // namespace
 
-static scriptfuzz::SharedScriptPlayer* g_shared = nullptr;
+static scriptfuzz::SharedScriptPlayer* g_legacyXmlShared = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_shared = &scriptfuzz::openSharedScriptPlayer();
+    g_legacyXmlShared = &scriptfuzz::openSharedScriptPlayer();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > size_t(INT32_MAX))
         return 0;
-    scriptfuzz::runOnSharedScriptPlayer(*g_shared, [&](scriptfuzz::SharedScriptPlayer& shared) {
-        exercise(*shared.player, data, int32_t(size));
+    scriptfuzz::runOnSharedScriptPlayer(*g_legacyXmlShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
+        exerciseLegacyXml(*shared.player, data, int32_t(size));
     });
     return 0;
 }

@@ -24,7 +24,7 @@
 
 namespace {
 
-scriptfuzz::SharedScriptPlayer* g_shared = nullptr;
+scriptfuzz::SharedScriptPlayer* g_loaderBytesShared = nullptr;
 // The content whose code loads: application content of its own toplevel.
 ScriptPlayer* g_loading = nullptr;
 PlayerScript::PlayerToplevel* g_toplevel = nullptr;
@@ -57,8 +57,8 @@ void loadBytes(scriptfuzz::SharedScriptPlayer& shared, const uint8_t* data, size
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_shared = &scriptfuzz::openSharedScriptPlayer();
-    scriptfuzz::runOnSharedScriptPlayer(*g_shared, [&](scriptfuzz::SharedScriptPlayer& shared) {
+    g_loaderBytesShared = &scriptfuzz::openSharedScriptPlayer();
+    scriptfuzz::runOnSharedScriptPlayer(*g_loaderBytesShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
         CTPlayer* player = shared.player;
         g_loading = ScriptPlayer::create(player);
         g_loading->setSecurityContext(player->securityContexts().getApplicationContext(player->gc()));
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20) || g_toplevel == nullptr)
         return 0;
-    scriptfuzz::runOnSharedScriptPlayer(*g_shared,
+    scriptfuzz::runOnSharedScriptPlayer(*g_loaderBytesShared,
                                         [&](scriptfuzz::SharedScriptPlayer& shared) { loadBytes(shared, data, size); });
     return 0;
 }

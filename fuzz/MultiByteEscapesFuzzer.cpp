@@ -27,7 +27,7 @@ namespace {
 
 using PlayerScript::PlayerToplevel;
 
-scriptfuzz::SharedScriptPlayer* g_shared = nullptr;
+scriptfuzz::SharedScriptPlayer* g_escapesShared = nullptr;
 // The content whose code calls the functions.
 ScriptPlayer* g_caller = nullptr;
 
@@ -71,8 +71,8 @@ void runEscapes(scriptfuzz::SharedScriptPlayer& shared, const uint8_t* data, siz
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_shared = &scriptfuzz::openSharedScriptPlayer();
-    scriptfuzz::runOnSharedScriptPlayer(*g_shared, [&](scriptfuzz::SharedScriptPlayer& shared) {
+    g_escapesShared = &scriptfuzz::openSharedScriptPlayer();
+    scriptfuzz::runOnSharedScriptPlayer(*g_escapesShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
         CTPlayer* player = shared.player;
         g_caller = ScriptPlayer::create(player);
         g_caller->setSecurityContext(player->securityContexts().getApplicationContext(player->gc()));
@@ -88,9 +88,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1 || size > (1 << 16) || g_shared->toplevel == nullptr)
+    if (size < 1 || size > (1 << 16) || g_escapesShared->toplevel == nullptr)
         return 0;
-    scriptfuzz::runOnSharedScriptPlayer(*g_shared,
+    scriptfuzz::runOnSharedScriptPlayer(*g_escapesShared,
                                         [&](scriptfuzz::SharedScriptPlayer& shared) { runEscapes(shared, data, size); });
     return 0;
 }

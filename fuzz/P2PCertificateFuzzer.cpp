@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kHeapLimitPages = 16384;  // 64 MiB
+constexpr uint32_t kP2PCertificateHeapPages = 16384;  // 64 MiB
 
 void checkCertificate(const uint8_t* data, uint32_t size) {
     P2PCertificate certificate;
@@ -58,7 +58,7 @@ void checkDiscriminator(const uint8_t* data, uint32_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Nerith::fuzzing::initFuzzHeap(kHeapLimitPages);
+    Nerith::fuzzing::initFuzzHeap(kP2PCertificateHeapPages);
     return 0;
 }
 

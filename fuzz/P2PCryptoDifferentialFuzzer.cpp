@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr uint32_t kHeapLimitPages = 16384;  // 64 MiB
+constexpr uint32_t kP2PCryptoDifferentialHeapPages = 16384;  // 64 MiB
 // Exponentiation costs grow with the cube of the size: inputs stay small
 // enough for many runs a second.
 constexpr size_t kMaxExpModBytes = 96;
@@ -170,7 +170,7 @@ void checkDigests(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Nerith::fuzzing::initFuzzHeap(kHeapLimitPages);
+    Nerith::fuzzing::initFuzzHeap(kP2PCryptoDifferentialHeapPages);
     return 0;
 }
 

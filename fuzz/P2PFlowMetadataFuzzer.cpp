@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t kHeapLimitPages = 16384;  // 64 MiB
+constexpr uint32_t kP2PFlowMetadataHeapPages = 16384;  // 64 MiB
 
 void roundTrip(P2PFlowMetadataCodec& codec, const uint8_t* data, uint32_t size) {
     P2PFlowMetadata* first = nullptr;
@@ -34,7 +34,7 @@ void roundTrip(P2PFlowMetadataCodec& codec, const uint8_t* data, uint32_t size) 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Nerith::fuzzing::initFuzzHeap(kHeapLimitPages);
+    Nerith::fuzzing::initFuzzHeap(kP2PFlowMetadataHeapPages);
     return 0;
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t kHeapLimitPages = 16384;  // 64 MiB
+constexpr uint32_t kP2PKeyComponentHeapPages = 16384;  // 64 MiB
 
 P2PCryptoAdapter* gInitiator;
 P2PCryptoAdapter* gResponder;
@@ -50,7 +50,7 @@ void completeAsInitiator(const uint8_t* data, uint32_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Nerith::fuzzing::initFuzzHeap(kHeapLimitPages);
+    Nerith::fuzzing::initFuzzHeap(kP2PKeyComponentHeapPages);
     // Group 2 keeps each agreement cheap enough to fuzz.
     gInitiator = new P2PCryptoAdapter(P2PCryptoAdapter::kEphemeralKeys, nullptr, nullptr);
     gResponder = new P2PCryptoAdapter(P2PCryptoAdapter::kEphemeralKeys, "responder", nullptr);

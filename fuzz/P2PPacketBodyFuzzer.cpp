@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t kHeapLimitPages = 16384;  // 64 MiB
+constexpr uint32_t kP2PPacketBodyHeapPages = 16384;  // 64 MiB
 constexpr uint32_t kPacketBuffer = 8192;
 const uint8_t kKey[16] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6};
 const uint32_t kHmacLengths[4] = {0, 4, 10, 32};
@@ -33,7 +33,7 @@ void configure(P2PSessionCrypto* session, uint8_t mode) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Nerith::fuzzing::initFuzzHeap(kHeapLimitPages);
+    Nerith::fuzzing::initFuzzHeap(kP2PPacketBodyHeapPages);
     return 0;
 }
 

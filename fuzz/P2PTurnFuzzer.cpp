@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kHeapLimitPages = 16384;  // 64 MiB
+constexpr uint32_t kP2PTurnHeapPages = 16384;  // 64 MiB
 
 class StillClock : public RtmfpPlatform {
 public:
@@ -50,7 +50,7 @@ const uint8_t kServer[16] = {16, 2, 0x0D, 0x96, 127, 0, 0, 1};
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Nerith::fuzzing::initFuzzHeap(kHeapLimitPages);
+    Nerith::fuzzing::initFuzzHeap(kP2PTurnHeapPages);
     gCrypto = new P2PCryptoAdapter(P2PCryptoAdapter::kStaticKey, nullptr, nullptr);
     return 0;
 }

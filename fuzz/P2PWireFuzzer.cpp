@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint32_t kHeapLimitPages = 16384;  // 64 MiB
+constexpr uint32_t kP2PWireHeapPages = 16384;  // 64 MiB
 
 void checkVlu(const uint8_t* data, const uint8_t* end) {
     uint64_t value = 0;
@@ -108,7 +108,7 @@ void checkHexText(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Nerith::fuzzing::initFuzzHeap(kHeapLimitPages);
+    Nerith::fuzzing::initFuzzHeap(kP2PWireHeapPages);
     return 0;
 }
 

@@ -33,11 +33,11 @@
 namespace Nerith {
 namespace {
 
-constexpr uint32_t kHeapLimitPages = 65536;  // 256 MiB
+constexpr uint32_t kRegExpHeapPages = 65536;  // 256 MiB
 // The stack the matcher may use before the stack check stops it: far less
 // than the thread has, so the check, not the guard page, ends deep
 // recursion.
-constexpr uintptr_t kStackBudget = 512 * 1024;
+constexpr uintptr_t kRegExpStackBudget = 512 * 1024;
 // Enough exec calls for any subject a fuzzer makes (one per position and
 // one more), so that a loop that stops moving is a finding.
 constexpr int32_t kExecCallsPerUnit = 2;
@@ -93,7 +93,7 @@ void execLoop(Toplevel* toplevel, RegExpObject* re, String* subject) {
     }
 }
 
-void exercise(const uint8_t* data, size_t size) {
+void exerciseRegExp(const uint8_t* data, size_t size) {
     Toplevel* toplevel = fuzzing::environmentToplevel();
     AvmCore* core = toplevel->core();
     if (size == 0)
@@ -107,7 +107,7 @@ void exercise(const uint8_t* data, size_t size) {
     const size_t subjectStart = patternSize < restSize ? patternSize + 1 : restSize;
 
     const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    core->setStackBoundary(here - kStackBudget);
+    core->setStackBoundary(here - kRegExpStackBudget);
     tryCatch(
         core, TryFrame::kCatchAll,
         [&] {
@@ -142,7 +142,7 @@ void exercise(const uint8_t* data, size_t size) {
 }  // namespace Nerith
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Nerith::fuzzing::initCoreLibraryEnvironment(Nerith::kHeapLimitPages);
+    Nerith::fuzzing::initCoreLibraryEnvironment(Nerith::kRegExpHeapPages);
     fuzzheap::showHeapToLeakChecker();
     return 0;
 }
@@ -151,6 +151,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Patterns and subjects are strings, whose lengths are 31-bit.
     if (size > 0x10000000)
         return 0;
-    Nerith::fuzzing::runInEnvironment(Nerith::exercise, data, size);
+    Nerith::fuzzing::runInEnvironment(Nerith::exerciseRegExp, data, size);
     return 0;
 }

@@ -130,19 +130,19 @@ void receiveMessage(CorePlayer& player, PlayerScript::PlayerAvmCore* core,
     legacyConnection->setNativeData(nullptr);
 }
 
-scriptfuzz::SharedScriptPlayer* g_shared = nullptr;
+scriptfuzz::SharedScriptPlayer* g_remoteSOShared = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_shared = &scriptfuzz::openSharedScriptPlayer();
+    g_remoteSOShared = &scriptfuzz::openSharedScriptPlayer();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > size_t(INT32_MAX))
         return 0;
-    scriptfuzz::runOnSharedScriptPlayer(*g_shared, [&](scriptfuzz::SharedScriptPlayer& shared) {
+    scriptfuzz::runOnSharedScriptPlayer(*g_remoteSOShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
         receiveMessage(*shared.player, shared.core, shared.toplevel, data, int32_t(size));
     });
     return 0;

@@ -54,19 +54,19 @@ void deliverAnswer(CorePlayer& player, const uint8_t* data, int32_t size) {
     delete batch;
 }
 
-scriptfuzz::SharedScriptPlayer* g_shared = nullptr;
+scriptfuzz::SharedScriptPlayer* g_remotingShared = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_shared = &scriptfuzz::openSharedScriptPlayer();
+    g_remotingShared = &scriptfuzz::openSharedScriptPlayer();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1u << 16)
         return 0;
-    scriptfuzz::runOnSharedScriptPlayer(*g_shared, [&](scriptfuzz::SharedScriptPlayer& shared) {
+    scriptfuzz::runOnSharedScriptPlayer(*g_remotingShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
         deliverAnswer(*shared.player, data, int32_t(size));
     });
     return 0;

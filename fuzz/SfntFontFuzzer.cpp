@@ -22,7 +22,7 @@ uint32_t inputWord(const uint8_t* data, size_t size, size_t at) {
     return value;
 }
 
-void exercise(FontError* err, SfntFont* font, const uint8_t* data, size_t size) {
+void exerciseSfntFont(FontError* err, SfntFont* font, const uint8_t* data, size_t size) {
     uint32_t glyphs[16];
     for (size_t i = 0; i < 16; ++i) {
         uint32_t character = i < 4 ? 0x20 + uint32_t(i) * 30 : inputWord(data, size, i * 4) % 0x110000;
@@ -71,10 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FontStyleRequest request{(data[0] & 4) != 0, (data[0] & 8) != 0};
     SfntFont* font = openSfntFont(allocator, &err, source, fontIndex, &request);
     if (font) {
-        exercise(&err, font, data, size);
+        exerciseSfntFont(&err, font, data, size);
         purgeFontTables(font);
         err = 0;
-        exercise(&err, font, data, size);
+        exerciseSfntFont(&err, font, data, size);
         closeSfntFont(font);
     }
     // BASE as a table of its own, with tags from the input.

@@ -29,7 +29,7 @@ namespace {
 
 using PlayerScript::PlayerToplevel;
 
-scriptfuzz::SharedScriptPlayer* g_shared = nullptr;
+scriptfuzz::SharedScriptPlayer* g_urlVariablesShared = nullptr;
 
 void checkBytes(std::string_view bytes) {
     if (urlencoding::unescapeBytes(bytes).size() > bytes.size())
@@ -83,7 +83,7 @@ void checkQuery(PlayerToplevel* toplevel, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_shared = &scriptfuzz::openSharedScriptPlayer();
+    g_urlVariablesShared = &scriptfuzz::openSharedScriptPlayer();
     return 0;
 }
 
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checkBytes(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
         return 0;
     }
-    scriptfuzz::runOnSharedScriptPlayer(*g_shared, [&](scriptfuzz::SharedScriptPlayer& shared) {
+    scriptfuzz::runOnSharedScriptPlayer(*g_urlVariablesShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
         checkQuery(shared.toplevel, data + 1, size - 1);
     });
     return 0;

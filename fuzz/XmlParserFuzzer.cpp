@@ -28,7 +28,7 @@
 namespace Nerith {
 namespace {
 
-constexpr uint32_t kHeapLimitPages = 65536;  // 256 MiB
+constexpr uint32_t kXmlParserHeapPages = 65536;  // 256 MiB
 
 XMLTreeNode* parse(Toplevel* toplevel, String* source, bool wrapper, const XMLParseSettings& settings) {
     AvmCore* core = toplevel->core();
@@ -41,7 +41,7 @@ XMLTreeNode* parse(Toplevel* toplevel, String* source, bool wrapper, const XMLPa
         [&](Exception*) -> XMLTreeNode* { return nullptr; });
 }
 
-void exercise(const uint8_t* data, size_t size) {
+void exerciseXmlParser(const uint8_t* data, size_t size) {
     Toplevel* toplevel = fuzzing::environmentToplevel();
     AvmCore* core = toplevel->core();
     const uint8_t choice = size > 0 ? data[0] : 0;
@@ -100,7 +100,7 @@ void exercise(const uint8_t* data, size_t size) {
 }  // namespace Nerith
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Nerith::fuzzing::initCoreLibraryEnvironment(Nerith::kHeapLimitPages);
+    Nerith::fuzzing::initCoreLibraryEnvironment(Nerith::kXmlParserHeapPages);
     return 0;
 }
 
@@ -108,6 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Sources are strings, whose lengths are 31-bit.
     if (size > 0x10000000)
         return 0;
-    Nerith::fuzzing::runInEnvironment(Nerith::exercise, data, size);
+    Nerith::fuzzing::runInEnvironment(Nerith::exerciseXmlParser, data, size);
     return 0;
 }

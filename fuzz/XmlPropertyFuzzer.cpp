@@ -29,7 +29,7 @@
 namespace Nerith {
 namespace {
 
-constexpr uint32_t kHeapLimitPages = 65536;  // 256 MiB
+constexpr uint32_t kXmlPropertyHeapPages = 65536;  // 256 MiB
 // Deeper trees are checked only this far down: the check recurses. After
 // each operation it visits this many nodes at most, from the trees of the
 // first few items, so that its cost does not grow with the trees.
@@ -178,7 +178,7 @@ void apply(AvmCore* core, XMLListObject* root, TaggedValue& current, uint8_t op)
     }
 }
 
-void exercise(const uint8_t* data, size_t size) {
+void exerciseXmlProperty(const uint8_t* data, size_t size) {
     Toplevel* toplevel = fuzzing::environmentToplevel();
     AvmCore* core = toplevel->core();
     const auto* end = static_cast<const uint8_t*>(std::memchr(data, 0, size));
@@ -211,7 +211,7 @@ void exercise(const uint8_t* data, size_t size) {
 }  // namespace Nerith
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Nerith::fuzzing::initCoreLibraryEnvironment(Nerith::kHeapLimitPages);
+    Nerith::fuzzing::initCoreLibraryEnvironment(Nerith::kXmlPropertyHeapPages);
     return 0;
 }
 
@@ -219,6 +219,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Sources are strings, whose lengths are 31-bit.
     if (size > 0x10000000)
         return 0;
-    Nerith::fuzzing::runInEnvironment(Nerith::exercise, data, size);
+    Nerith::fuzzing::runInEnvironment(Nerith::exerciseXmlProperty, data, size);
     return 0;
 }

@@ -32,7 +32,7 @@ constexpr uint8_t kIgnoreWhite = 2;
 // errors.
 constexpr int32_t kLowestStatus = -11;
 
-scriptfuzz::SharedScriptPlayer* g_shared = nullptr;
+scriptfuzz::SharedScriptPlayer* g_xmlParserShared = nullptr;
 
 Nerith::String* sourceOf(PlayerScript::PlayerAvmCore* core, const uint8_t* data, int32_t size, uint8_t mode) {
     if ((mode & kUnitsForm) == 0)
@@ -87,14 +87,14 @@ void readInput(PlayerScript::PlayerAvmCore* core, PlayerScript::PlayerToplevel* 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_shared = &scriptfuzz::openSharedScriptPlayer();
+    g_xmlParserShared = &scriptfuzz::openSharedScriptPlayer();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > size_t(INT32_MAX))
         return 0;
-    scriptfuzz::runOnSharedScriptPlayer(*g_shared, [&](scriptfuzz::SharedScriptPlayer& shared) {
+    scriptfuzz::runOnSharedScriptPlayer(*g_xmlParserShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
         readInput(shared.core, shared.toplevel, data, int32_t(size));
     });
     return 0;

@@ -21,7 +21,7 @@ namespace {
 // A remote call carries its handler name and at most 63 arguments.
 constexpr int kMostCallArguments = 63;
 
-bool holdsFunction(ScriptAtom value) {
+bool isFunctionValue(ScriptAtom value) {
     ScriptObject* object = value.objectValue();
     return object != nullptr && object->isFunction();
 }
@@ -29,7 +29,7 @@ bool holdsFunction(ScriptAtom value) {
 // The members a change request may carry: enumerable ones, and hidden
 // ones that hold undefined (a removal), never functions.
 bool isSyncedMember(const ScriptMember* member) {
-    if (member->isEmpty() || holdsFunction(member->value))
+    if (member->isEmpty() || isFunctionValue(member->value))
         return false;
     return (member->getFlags() & kMemberDontEnum) == 0 || member->value.atom().isUndefined();
 }
