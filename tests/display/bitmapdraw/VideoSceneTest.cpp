@@ -14,7 +14,7 @@
 #include "display/SObjectAuxiliaryData.h"
 #include "display/StageCamera.h"
 #include "media/video/RecordingVideoLayer.h"
-#include "media/video/VideoDecoder.h"
+#include "media/video/VideoCodec.h"
 #include "media/video/VideoDecoderState.h"
 #include "memory/SystemMalloc.h"
 #include "player/view/View.h"
@@ -44,32 +44,28 @@ uint32_t videoScenePixel(int32_t frame, int32_t x, int32_t y) {
     return 0xFF000000u | (40 + 60 * band) << 16 | uint32_t(16 * y) << 8 | uint32_t(255 - 30 * frame);
 }
 
-// A decoder standing in for a codec: frame data are the frame's number,
+// A codec standing in for a real one: frame data are the frame's number,
 // frame 0 the only keyframe; a decoded frame is painted into the node's
-// pixels at the next draw.
-class PatternDecoder final : public VideoDecoder {
+// pixels.
+class PatternDecoder final : public VideoCodec {
 public:
-    bool newFramePending() const override { return m_pending; }
-    void renderInto(SBitmapCore& pixels) override {
-        ASSERT_TRUE(pixels.setup(bm32Bit, kFrameWidth, kFrameHeight, nullptr, false, false));
+    PatternDecoder() : VideoCodec(nullptr, 0) {}
+
+    int32_t codecId(int32_t index) const override { return index == 0 ? 2 : -1; }
+    bool decodeTag(SObject*, const uint8_t*, size_t, bool, bool) override { return false; }
+    bool decodeFrame(SObject* node, const uint8_t* data, size_t) override {
+        SBitmapCore& pixels = *node->aux().videoSource->pixels;
+        pixels.purge(false);
+        EXPECT_TRUE(pixels.setup(bm32Bit, kFrameWidth, kFrameHeight, nullptr, false, false));
         for (int32_t y = 0; y < kFrameHeight; y++) {
             auto* row = reinterpret_cast<uint32_t*>(pixels.bits() + int64_t(y) * pixels.rowBytes());
             for (int32_t x = 0; x < kFrameWidth; x++)
-                row[x] = videoScenePixel(m_frame, x, y);
+                row[x] = videoScenePixel(data[0], x, y);
         }
-        m_pending = false;
-    }
-    bool isKeyframe(const uint8_t* data, int32_t) override { return data[0] == 0; }
-    bool beginFrame(const uint8_t* data, int32_t, uint16_t) override {
-        m_frame = data[0];
         return true;
     }
-    void decodeFrame() override { m_pending = true; }
-    void endFrame() override {}
-
-private:
-    int32_t m_frame = 0;
-    bool m_pending = false;
+    bool checkFrame(SObject*, const uint8_t* data, size_t) override { return data[0] == 0; }
+    YuvPicture softwareDecoder() const override { return {}; }
 };
 
 // An embedded stream of kStreamFrames frames of 16 × 12 pixels (codec 2).
