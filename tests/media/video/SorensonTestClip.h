@@ -70,4 +70,26 @@ inline double psnr(const uint32_t* words, const std::vector<uint8_t>& pattern, i
     return mean == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mean);
 }
 
+// A Sorenson picture header: start code, version 0, temporal reference 0,
+// a custom 16-bit size (code 1), intra, no deblocking, quantiser 1.
+inline std::vector<uint8_t> customSizeHeader(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> bytes(12, 0);
+    size_t position = 0;
+    auto put = [&](uint32_t value, int32_t count) {
+        for (int32_t i = count - 1; i >= 0; --i, ++position)
+            if ((value >> i & 1) != 0)
+                bytes[position >> 3] |= uint8_t(0x80 >> (position & 7));
+    };
+    put(1, 17);
+    put(0, 5);
+    put(0, 8);
+    put(1, 3);
+    put(width, 16);
+    put(height, 16);
+    put(0, 2);
+    put(0, 1);
+    put(1, 5);
+    return bytes;
+}
+
 }  // namespace sorensontest
