@@ -69,8 +69,14 @@ TEST_F(VideoCodecTest, PlacedStreamsGetTheirCodecByTheCodecByte) {
             }
             node = node->nextSibling();
         }
-        // The four playing codecs are counted.
+        // The four playing codecs are counted; they pause with their
+        // timeline and play on with it.
         EXPECT_EQ(before, 4);
+        root->stop();
+        root->stop();
+        EXPECT_EQ(player.videoActivity()->count, 0);
+        root->play(false);
+        EXPECT_EQ(player.videoActivity()->count, 4);
     }));
 }
 
