@@ -35,8 +35,11 @@ bool ScreenVideoCodec::decodeData(const uint8_t* data, size_t length, bool skipD
         return false;
     if (!prepareBitmap(header.width, header.height))
         return false;
-    if (!skipDraw)
-        m_decoder.drawIntoBitmap(bitmap());
+    if (!skipDraw) {
+        m_decoder.drawIntoBitmap(bitmap(), !m_painted || m_paintedGeneration != bitmapGeneration());
+        m_painted = true;
+        m_paintedGeneration = bitmapGeneration();
+    }
     countFrame();
     return true;
 }

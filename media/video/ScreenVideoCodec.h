@@ -33,4 +33,8 @@ public:
 private:
     ZlibScreenVideoDecoder m_decoder;
     std::vector<uint8_t> m_frame;
+    // The bitmap pixels last painted: pixels made since get the whole
+    // picture.
+    uint32_t m_paintedGeneration = 0;
+    bool m_painted = false;
 };

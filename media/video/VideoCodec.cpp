@@ -97,6 +97,7 @@ bool VideoCodec::prepareBitmap(int32_t width, int32_t height) {
         (m_bitmap.bits() != nullptr || m_bitmap.pixelBase() != nullptr))
         return true;
     m_bitmap.purge(false);
+    ++m_bitmapGeneration;
     return m_bitmap.setup(bm32Bit, width, height, nullptr, false, false);
 }
 

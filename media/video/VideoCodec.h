@@ -96,6 +96,8 @@ protected:
     // Sizes the node's bitmap to a frame as 32-bit pixels (purged when the
     // size changes); false when its pixels cannot be made.
     bool prepareBitmap(int32_t width, int32_t height);
+    // Counts the times the bitmap's pixels were made anew.
+    uint32_t bitmapGeneration() const { return m_bitmapGeneration; }
     // The node's bitmap when the node shows this codec's pixels.
     SBitmapCore* bitmapOf(SObject* node);
     const YuvConverter& converter();
@@ -119,6 +121,7 @@ private:
     int16_t m_lumaOffset = 16;
     std::unique_ptr<YuvConverter> m_converter;
     SBitmapCore m_bitmap;
+    uint32_t m_bitmapGeneration = 0;
     VideoFrameSource m_source;
 };
 
