@@ -179,3 +179,16 @@ bool VideoCodec::samplePixel16(int32_t x, int32_t y, uint16_t* out, bool variant
     *out = picture.samplePixel16(converter(), x, y, variant ? YuvPicture::kRgb565Gap : YuvPicture::kRgb555);
     return true;
 }
+
+CurrentVideoFrame currentVideoFrame(const SObject& node) {
+    CurrentVideoFrame frame;
+    const VideoFrameSource* source = node.aux().videoSource;
+    if (source == nullptr || source->codec == nullptr)
+        return frame;
+    frame.picture = source->codec->softwareDecoder();
+    if (frame.picture.y != nullptr) {
+        frame.width = frame.picture.width;
+        frame.height = frame.picture.height;
+    }
+    return frame;
+}

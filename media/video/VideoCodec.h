@@ -125,6 +125,17 @@ private:
     VideoFrameSource m_source;
 };
 
+// A video node's current decoded frame: its size (0 x 0 without one) and,
+// when its first plane is there, its planes.
+struct CurrentVideoFrame {
+    int32_t width = 0;
+    int32_t height = 0;
+    const YuvPicture* planes() const { return picture.y != nullptr ? &picture : nullptr; }
+
+    YuvPicture picture;
+};
+CurrentVideoFrame currentVideoFrame(const SObject& node);
+
 // The codec for a placed embedded video by its character's codec byte (2
 // Sorenson, 3 screen video, 4 and 5 VP6; anything else none), attached to
 // the node as its pixel source with the node's reference.

@@ -337,6 +337,16 @@ TEST_F(VideoCodecTest, EmbeddedSorensonClipDecodesIntoTheNodesBitmap) {
             shown->unlockBits();
         }
         EXPECT_EQ(node->videoCodec()->decodedFrames(), 3);
+        const CurrentVideoFrame current = currentVideoFrame(*node);
+        EXPECT_EQ(current.width, kWidth);
+        EXPECT_EQ(current.height, kHeight);
+        ASSERT_NE(current.planes(), nullptr);
+        // A node without a frame: 0 x 0.
+        node->adoptVideoCodec(new SorensonVideoCodec(nullptr, 0));
+        const CurrentVideoFrame none = currentVideoFrame(*node);
+        EXPECT_EQ(none.width, 0);
+        EXPECT_EQ(none.height, 0);
+        EXPECT_EQ(none.planes(), nullptr);
     }));
 }
 
