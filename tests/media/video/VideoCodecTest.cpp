@@ -17,7 +17,10 @@
 #include "media/video/SorensonVideoCodec.h"
 #include "media/video/VideoCodec.h"
 #include "media/video/Vp6VideoCodec.h"
+#include "memory/VMPI.h"
+#include "platform/ios/system/BackgroundThread.h"
 #include "player/CorePlayer.h"
+#include "render/software/BackgroundRenderThreads.h"
 #include "render/software/RenderThreadPool.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/media/video/SorensonTestClip.h"
@@ -272,6 +275,49 @@ TEST(VideoCodecConversion, LargeFramesConvertInBands) {
             EXPECT_EQ(caller, (RecordingPool::Rows{360, 479, 120}));
         }
     }
+}
+
+// A picture whose luma steps with the row, so every band differs.
+class RowPictureCodec final : public VideoCodec {
+public:
+    explicit RowPictureCodec(int32_t height)
+        : VideoCodec(nullptr, 0), m_luma(size_t(16) * size_t(height)),
+          m_chroma(size_t(8) * size_t(YuvPicture::chromaRows(height)), 100), m_height(height) {
+        for (size_t i = 0; i < m_luma.size(); ++i)
+            m_luma[i] = uint8_t(16 + (i / 16 + i % 16) % 220);
+    }
+    int32_t codecId(int32_t index) const override { return index == 0 ? 0 : -1; }
+    bool decodeTag(SObject*, const uint8_t*, size_t, bool, bool) override { return false; }
+    bool decodeFrame(SObject*, const uint8_t*, size_t) override { return false; }
+    bool checkFrame(SObject*, const uint8_t*, size_t) override { return true; }
+    YuvPicture softwareDecoder() const override {
+        return {16, m_height, m_luma.data(), m_chroma.data(), m_chroma.data(), nullptr, 16, 8, 0};
+    }
+
+private:
+    std::vector<uint8_t> m_luma;
+    std::vector<uint8_t> m_chroma;
+    int32_t m_height;
+};
+
+// Bands on the background threads give the bytes one thread gives.
+TEST(VideoCodecConversion, BackgroundThreadsConvertAlike) {
+    vmpi_spin_lock_t lock{};
+    BackgroundThreadManager manager{lock, 4};
+    BackgroundRenderThreads pool{manager};
+    constexpr int32_t kHeight = 600;
+    RowPictureCodec codec(kHeight);
+    std::vector<uint8_t> results[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        SBitmapCore bitmap;
+        ASSERT_TRUE(bitmap.setup(bm32Bit, 16, kHeight, nullptr, false, false));
+        ASSERT_TRUE(codec.convertFrameToArgb(bitmap, pass == 0 ? nullptr : &pool));
+        bitmap.lockBits(false);
+        results[pass].assign(bitmap.lockedBits(), bitmap.lockedBits() + size_t(bitmap.rowBytes()) * kHeight);
+        bitmap.unlockBits();
+    }
+    EXPECT_GT(pool.jobsStarted(), 0);
+    EXPECT_EQ(results[0], results[1]);
 }
 
 TEST(VideoCodecConversion, SpansPixelsAndScratchSlots) {
