@@ -16,6 +16,8 @@
 #include "media/video/ScreenVideoCodec.h"
 #include "media/video/SorensonVideoCodec.h"
 #include "media/video/VideoCodec.h"
+#include "media/video/VideoFrameConversion.h"
+#include "media/video/VideoFrameStorage.h"
 #include "media/video/Vp6VideoCodec.h"
 #include "memory/VMPI.h"
 #include "platform/ios/system/BackgroundThread.h"
@@ -274,6 +276,38 @@ TEST(VideoCodecConversion, LargeFramesConvertInBands) {
             EXPECT_EQ(pool.bands, expected);
             EXPECT_EQ(caller, (RecordingPool::Rows{360, 479, 120}));
         }
+    }
+}
+
+TEST(VideoFrameConversion, StreamFramesConvertInBandsOfAtLeast64Rows) {
+    struct Case {
+        int32_t height;
+        std::vector<RecordingPool::Rows> bands;
+        RecordingPool::Rows caller;
+    };
+    const Case cases[] = {
+        {480, {{0, 119, 120}, {120, 239, 120}, {240, 359, 120}}, {360, 479, 120}},
+        {100, {{0, 63, 64}}, {64, 99, 36}},
+        {40, {}, {0, 39, 40}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> luma(size_t(8) * size_t(c.height), 235);
+        const std::vector<uint8_t> chroma(size_t(4) * size_t(YuvPicture::chromaRows(c.height)), 128);
+        VideoFrameStorage frame;
+        ASSERT_TRUE(frame.copyFrom({8, c.height, luma.data(), chroma.data(), chroma.data(), nullptr, 8, 4, 0}));
+        SBitmapCore core;
+        ASSERT_TRUE(core.setup(bm32Bit, 8, c.height, nullptr, false, false));
+        core.lockBits(true);
+        std::fill_n(core.lockedBits(), size_t(core.rowBytes()) * size_t(c.height), uint8_t(0));
+        const uint8_t* pixels = core.lockedBits();
+        RecordingPool pool(3, core);
+        ASSERT_TRUE(convertVideoFrame(core, &pool, false, frame));
+        // Same size, drawn in software: the pixels are kept.
+        EXPECT_EQ(core.lockedBits(), pixels) << c.height;
+        EXPECT_EQ(pool.bands, c.bands) << c.height;
+        EXPECT_EQ(pool.whiteRows(), c.caller) << c.height;
+        core.unlockBits();
+        EXPECT_EQ(frame.useCount(), 0u);
     }
 }
 
