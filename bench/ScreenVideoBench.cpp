@@ -143,12 +143,24 @@ void peer(benchmark::State& state, int32_t codec) {
     avcodec_free_context(&context);
 }
 
-void BM_OursV1Paint(benchmark::State& state) { ours(state, 3, true); }
-void BM_OursV1Decode(benchmark::State& state) { ours(state, 3, false); }
-void BM_PeerV1(benchmark::State& state) { peer(state, 3); }
-void BM_OursV2Paint(benchmark::State& state) { ours(state, 6, true); }
-void BM_OursV2Decode(benchmark::State& state) { ours(state, 6, false); }
-void BM_PeerV2(benchmark::State& state) { peer(state, 6); }
+void BM_OursV1Paint(benchmark::State& state) {
+    ours(state, 3, true);
+}
+void BM_OursV1Decode(benchmark::State& state) {
+    ours(state, 3, false);
+}
+void BM_PeerV1(benchmark::State& state) {
+    peer(state, 3);
+}
+void BM_OursV2Paint(benchmark::State& state) {
+    ours(state, 6, true);
+}
+void BM_OursV2Decode(benchmark::State& state) {
+    ours(state, 6, false);
+}
+void BM_PeerV2(benchmark::State& state) {
+    peer(state, 6);
+}
 
 // Interleaved: each of ours beside the peer it is measured against.
 BENCHMARK(BM_OursV1Paint)->Unit(benchmark::kMicrosecond);

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t at = 1;
     std::vector<uint8_t> message;
     while (at + 2 <= size) {
-        const size_t length = std::min<size_t>(static_cast<size_t>(data[at] << 8 | data[at + 1]), size - at - 2);
+        const size_t length =
+            std::min<size_t>(static_cast<size_t>(data[at] << 8 | data[at + 1]), size - at - 2);
         // Each message is a buffer of its own, so reads past it are caught.
         message.assign(data + at + 2, data + at + 2 + length);
         at += 2 + length;

@@ -26,8 +26,8 @@ bool ScreenVideoCodec::decodeFrame(SObject*, const uint8_t* data, size_t length)
 
 bool ScreenVideoCodec::decodeData(const uint8_t* data, size_t length, bool skipDraw) {
     ScreenVideoDecoder::Header header{};
-    if (data == nullptr || length <= 6 || data[0] < 16 || !ScreenVideoDecoder::readHeader(data, length, header) ||
-        header.width == 0 || header.height == 0)
+    if (data == nullptr || length <= 6 || data[0] < 16 ||
+        !ScreenVideoDecoder::readHeader(data, length, header) || header.width == 0 || header.height == 0)
         return false;
     if (!m_decoder.configure(header.width, header.height, header.blockWidth, header.blockHeight))
         return false;

@@ -15,7 +15,8 @@
 
 class ScreenVideoCodec final : public VideoCodec {
 public:
-    ScreenVideoCodec(std::shared_ptr<ActiveVideos> videos, int32_t tag) : VideoCodec(std::move(videos), tag) {}
+    ScreenVideoCodec(std::shared_ptr<ActiveVideos> videos, int32_t tag)
+        : VideoCodec(std::move(videos), tag) {}
 
     int32_t codecId(int32_t index) const override { return index == 0 ? 3 : index == 1 ? 6 : -1; }
     bool decodeTag(SObject* node, const uint8_t* payload, size_t length, bool allowExternalFrame,

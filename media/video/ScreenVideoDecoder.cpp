@@ -357,13 +357,16 @@ void ScreenVideoDecoder::drawIntoBitmap(SBitmapCore& bitmap, bool wholePicture) 
                 const int32_t line = y - k;
                 if (line < 0 || line >= height || shown <= 0)
                     continue;
-                auto* out = reinterpret_cast<uint32_t*>(bits + static_cast<int64_t>(line) * bitmap.rowBytes()) + left;
+                auto* out =
+                    reinterpret_cast<uint32_t*>(bits + static_cast<int64_t>(line) * bitmap.rowBytes()) + left;
                 const size_t first = static_cast<size_t>(k) * static_cast<size_t>(block.width) * 3;
                 const size_t whole = first < produced ? (produced - first) / 3 : 0;
-                const int32_t decoded = static_cast<int32_t>(std::min<size_t>(whole, static_cast<size_t>(shown)));
+                const int32_t decoded =
+                    static_cast<int32_t>(std::min<size_t>(whole, static_cast<size_t>(shown)));
                 for (int32_t i = 0; i < decoded; ++i) {
                     const uint8_t* in = &block.pixels[first + static_cast<size_t>(i) * 3];
-                    out[i] = 0xFF000000u | static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[1]) << 8 | in[0];
+                    out[i] = 0xFF000000u | static_cast<uint32_t>(in[2]) << 16 |
+                             static_cast<uint32_t>(in[1]) << 8 | in[0];
                 }
                 for (int32_t i = decoded; i < shown; ++i)
                     out[i] = 0xFF000000u;

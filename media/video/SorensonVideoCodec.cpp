@@ -65,10 +65,12 @@ bool SorensonVideoCodec::checkFrame(SObject*, const uint8_t* data, size_t length
     if (m_decoder == nullptr)
         return true;
     SorensonHeader header;
-    return SorensonDecoder::parseHeader(m_decoder, data, length, header) != kit::kOk || header.pictureType == 0;
+    return SorensonDecoder::parseHeader(m_decoder, data, length, header) != kit::kOk ||
+           header.pictureType == 0;
 }
 
-bool SorensonVideoCodec::decodeTag(SObject* node, const uint8_t* payload, size_t length, bool, bool skipDraw) {
+bool SorensonVideoCodec::decodeTag(SObject* node, const uint8_t* payload, size_t length, bool,
+                                   bool skipDraw) {
     if (payload == nullptr || length < 1 || payload[0] < 16)
         return false;
     return decodeData(node, payload + 1, length - 1, skipDraw);
@@ -82,8 +84,8 @@ bool SorensonVideoCodec::decodeData(SObject* node, const uint8_t* data, size_t l
     for (;;) {
         if (m_decoder == nullptr)
             return false;
-        if (SorensonDecoder::setOption(m_decoder, {SorensonDecoder::kOptionDeblocking, sorensonDeblockingOption(node)}) !=
-            kit::kOk)
+        if (SorensonDecoder::setOption(
+                m_decoder, {SorensonDecoder::kOptionDeblocking, sorensonDeblockingOption(node)}) != kit::kOk)
             return false;
         SorensonHeader header;
         SorensonDecoder::parseHeader(m_decoder, data, length, header);
@@ -92,8 +94,10 @@ bool SorensonVideoCodec::decodeData(SObject* node, const uint8_t* data, size_t l
         if (target != nullptr && header.width == m_width && header.height == m_height &&
             prepareBitmap(header.width, header.height)) {
             target->lockBits(true);
-            const PixelTarget pixels{3, target->width(), target->height(), 0, target->rowBytes(), target->lockedBits()};
-            result = SorensonDecoder::decode(m_decoder, data, length, pixels.pixels != nullptr ? &pixels : nullptr);
+            const PixelTarget pixels{3, target->width(),    target->height(),
+                                     0, target->rowBytes(), target->lockedBits()};
+            result = SorensonDecoder::decode(m_decoder, data, length,
+                                             pixels.pixels != nullptr ? &pixels : nullptr);
             target->unlockBits();
         } else {
             result = SorensonDecoder::decode(m_decoder, data, length, nullptr);

@@ -64,7 +64,9 @@ public:
     void setSourceRect(const SRECT& source) { m_source = source; }
     // Where the plane shows, as last computed (view pixels, y down).
     const SRECT& viewport() const { return m_viewport; }
-    bool viewportIsEmpty() const { return m_viewport.xmin == m_viewport.xmax || m_viewport.ymin == m_viewport.ymax; }
+    bool viewportIsEmpty() const {
+        return m_viewport.xmin == m_viewport.xmax || m_viewport.ymin == m_viewport.ymax;
+    }
     // The plane's place in the stack of planes, 0 the lowest.
     int32_t depth() const { return m_depth; }
     void setDepth(int32_t depth) { m_depth = depth; }
@@ -184,11 +186,13 @@ inline SRECT StagePlane::zoomedSourceRect() const {
     const float hw = (x1 - x0) / 2;
     const float cy = (y0 + y1) / 2;
     const float hh = (y1 - y0) / 2;
-    return {int32_t(cx + (x0 - cx) * sx + hw * (1 - sx) * px), int32_t(cx + (x1 - cx) * sx + hw * (1 - sx) * px),
-            int32_t(cy + (y0 - cy) * sy + hh * (1 - sy) * py), int32_t(cy + (y1 - cy) * sy + hh * (1 - sy) * py)};
+    return {
+        int32_t(cx + (x0 - cx) * sx + hw * (1 - sx) * px), int32_t(cx + (x1 - cx) * sx + hw * (1 - sx) * px),
+        int32_t(cy + (y0 - cy) * sy + hh * (1 - sy) * py), int32_t(cy + (y1 - cy) * sy + hh * (1 - sy) * py)};
 }
 
-inline std::optional<SRECT> StagePlane::letterboxRect(const SRECT& bounds, int32_t stageWidth, int32_t stageHeight) {
+inline std::optional<SRECT> StagePlane::letterboxRect(const SRECT& bounds, int32_t stageWidth,
+                                                      int32_t stageHeight) {
     if (stageWidth <= 0 || stageHeight <= 0 || bounds.isEmpty())
         return std::nullopt;
     const int32_t bw = bounds.xmax - bounds.xmin;

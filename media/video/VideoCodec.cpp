@@ -119,12 +119,14 @@ bool VideoCodec::convertFrameToArgb(SBitmapCore& bitmap, RenderThreadPool* threa
         return false;
     }
     const int32_t height = std::min(bitmap.height(), picture.height);
-    const int claimed =
-        bitmap.height() >= kBandedRows && threads != nullptr ? threads->acquireIdleThreads(kMaxBandThreads) : 0;
+    const int claimed = bitmap.height() >= kBandedRows && threads != nullptr
+                            ? threads->acquireIdleThreads(kMaxBandThreads)
+                            : 0;
     const int32_t bandRows = height / (claimed + 1);
     VideoConversionBand bands[kMaxBandThreads];
     for (int i = 0; i < claimed; ++i) {
-        bands[i] = {&picture, &yuv, bits, bitmap.rowBytes(), bitmap.width(), i * bandRows, (i + 1) * bandRows};
+        bands[i] = {&picture,          &yuv, bits, bitmap.rowBytes(), bitmap.width(), i * bandRows,
+                    (i + 1) * bandRows};
         threads->startJob(i, runVideoConversionBand, &bands[i]);
     }
     convertVideoBand({&picture, &yuv, bits, bitmap.rowBytes(), bitmap.width(), claimed * bandRows, height});
@@ -141,8 +143,8 @@ bool VideoCodec::convertFrameTo16Bit(SBitmapCore& bitmap) {
     uint8_t* bits = bitmap.lockedBits();
     if (bits != nullptr) {
         for (int32_t row = 0; row < bitmap.height(); ++row)
-            convertSpan16(0, row << 16, bitmap.width(), reinterpret_cast<uint16_t*>(bits + int64_t(row) * bitmap.rowBytes()),
-                          true);
+            convertSpan16(0, row << 16, bitmap.width(),
+                          reinterpret_cast<uint16_t*>(bits + int64_t(row) * bitmap.rowBytes()), true);
     }
     bitmap.unlockBits();
     return bits != nullptr;
@@ -160,7 +162,8 @@ bool VideoCodec::convertSpan16(int32_t x, int32_t y, int32_t count, uint16_t* ou
     const YuvPicture picture = softwareDecoder();
     if (picture.y == nullptr)
         return false;
-    picture.sampleRow16(converter(), x, y, count, out, variant ? YuvPicture::kRgb565Gap : YuvPicture::kRgb555);
+    picture.sampleRow16(converter(), x, y, count, out,
+                        variant ? YuvPicture::kRgb565Gap : YuvPicture::kRgb555);
     return true;
 }
 

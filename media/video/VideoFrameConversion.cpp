@@ -24,8 +24,9 @@ struct FrameRowsRequest {
 
 void convertFrameRows(const FrameRowsRequest& request) {
     for (int32_t row = request.firstRow; row < request.endRow; ++row)
-        request.picture->sampleRow32(*request.converter, 0, row << 16, request.width,
-                                     reinterpret_cast<uint32_t*>(request.pixels + int64_t(row) * request.rowBytes));
+        request.picture->sampleRow32(
+            *request.converter, 0, row << 16, request.width,
+            reinterpret_cast<uint32_t*>(request.pixels + int64_t(row) * request.rowBytes));
 }
 
 void runFrameRows(void* data) {
@@ -78,7 +79,8 @@ bool convertVideoFrame(SBitmapCore& core, RenderThreadPool* threads, bool gpuRen
     }
     FrameRowsRequest requests[kMostFrameThreads];
     for (int i = 0; i < bands; ++i) {
-        requests[i] = {pixels, core.rowBytes(), width, &picture, &converter, i * bandRows, (i + 1) * bandRows};
+        requests[i] = {pixels,       core.rowBytes(),   width, &picture, &converter,
+                       i * bandRows, (i + 1) * bandRows};
         threads->startJob(i, runFrameRows, &requests[i]);
     }
     convertFrameRows({pixels, core.rowBytes(), width, &picture, &converter, bands * bandRows, height});

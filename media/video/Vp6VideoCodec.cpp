@@ -38,7 +38,8 @@ bool Vp6VideoCodec::describeCodec(std::string& out) const {
 bool Vp6VideoCodec::checkFrame(SObject* node, const uint8_t* data, size_t length) {
     const SCharacter* video = node != nullptr ? node->character() : nullptr;
     if (video != nullptr && video->videoCodec == kVp6AlphaCodec)
-        return length > kVp6AlphaOffsetBytes && isVp6KeyFrame(data + kVp6AlphaOffsetBytes, length - kVp6AlphaOffsetBytes);
+        return length > kVp6AlphaOffsetBytes &&
+               isVp6KeyFrame(data + kVp6AlphaOffsetBytes, length - kVp6AlphaOffsetBytes);
     return isVp6KeyFrame(data, length);
 }
 
@@ -99,7 +100,8 @@ bool Vp6VideoCodec::decodeData(SObject* node, const uint8_t* data, size_t length
             !takeDisplaySize(m_alpha, alphaFrame, alphaLength))
             return false;
         if (Vp6Decoder::decode(m_alpha, alphaFrame, alphaLength) != kit::kOk ||
-            Vp6Decoder::render(m_alpha, nullptr, m_displayWidth, m_displayHeight, nullptr, nullptr) != kit::kOk)
+            Vp6Decoder::render(m_alpha, nullptr, m_displayWidth, m_displayHeight, nullptr, nullptr) !=
+                kit::kOk)
             return false;
         offset = kVp6AlphaOffsetBytes;
         colourLength = split;
@@ -118,8 +120,9 @@ bool Vp6VideoCodec::decodeData(SObject* node, const uint8_t* data, size_t length
     const uint8_t* colourFrame = data + offset;
     if (adjustmentKnown && isVp6KeyFrame(colourFrame, colourLength)) {
         // An alpha frame has its colour frame's size: its header once more.
-        const bool sized = alpha ? takeDisplaySize(m_colour, data + offset + colourLength, length - offset - colourLength)
-                                 : takeDisplaySize(m_colour, colourFrame, colourLength);
+        const bool sized =
+            alpha ? takeDisplaySize(m_colour, data + offset + colourLength, length - offset - colourLength)
+                  : takeDisplaySize(m_colour, colourFrame, colourLength);
         if (!sized)
             return false;
     }
@@ -129,7 +132,8 @@ bool Vp6VideoCodec::decodeData(SObject* node, const uint8_t* data, size_t length
     SBitmapCore* target = skipDraw ? nullptr : bitmapOf(node);
     if (target != nullptr && prepareBitmap(m_displayWidth, m_displayHeight)) {
         target->lockBits(true);
-        const PixelTarget pixels{3, target->width(), target->height(), 0, target->rowBytes(), target->lockedBits()};
+        const PixelTarget pixels{3, target->width(),    target->height(),
+                                 0, target->rowBytes(), target->lockedBits()};
         const int32_t result = Vp6Decoder::render(m_colour, pixels.pixels != nullptr ? &pixels : nullptr,
                                                   m_displayWidth, m_displayHeight, nullptr, nullptr);
         target->unlockBits();

@@ -86,7 +86,8 @@ void YuvPicture::sampleRow32(const YuvConverter& converter, int32_t x, int32_t y
         out[i] = samplePixel32(converter, first + i, row);
 }
 
-uint16_t YuvPicture::samplePixel16(const YuvConverter& converter, int32_t px, int32_t py, int32_t variant) const {
+uint16_t YuvPicture::samplePixel16(const YuvConverter& converter, int32_t px, int32_t py,
+                                   int32_t variant) const {
     if (y == nullptr || u == nullptr || v == nullptr || px < 0 || py < 0 || px >= width || py >= height)
         return 0;
     const uint32_t word = samplePixel32(converter, px, py);

@@ -17,7 +17,8 @@ AvDecoder::~AvDecoder() {
 bool AvDecoder::open(Codec codec, int32_t width, int32_t height) {
     // Broken input is answered with result codes, not log lines.
     av_log_set_level(AV_LOG_QUIET);
-    const AVCodec* decoder = avcodec_find_decoder(codec == Codec::FlvH263 ? AV_CODEC_ID_FLV1 : AV_CODEC_ID_VP6F);
+    const AVCodec* decoder =
+        avcodec_find_decoder(codec == Codec::FlvH263 ? AV_CODEC_ID_FLV1 : AV_CODEC_ID_VP6F);
     if (decoder == nullptr)
         return false;
     m_context = avcodec_alloc_context3(decoder);

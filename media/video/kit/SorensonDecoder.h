@@ -47,7 +47,8 @@ public:
                                SorensonHeader& header);
     // kSizeChanged when the header's size is not the instance's: the caller
     // makes an instance of that size and decodes again.
-    static int32_t decode(SorensonDecoder* instance, const uint8_t* data, size_t length, const PixelTarget* target);
+    static int32_t decode(SorensonDecoder* instance, const uint8_t* data, size_t length,
+                          const PixelTarget* target);
     // Empty (no planes) before a successful decode.
     static YuvPicture getPicture(const SorensonDecoder* instance);
     static int32_t convertPicture(SorensonDecoder* instance, const PixelTarget& target);

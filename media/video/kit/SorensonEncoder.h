@@ -48,8 +48,9 @@ public:
     static int32_t getParams(SorensonEncoder* instance, EncoderParams& params);
     static int32_t setParams(SorensonEncoder* instance, const EncoderParams& params);
     // targetBytes 0: quality mode (quality 0..100); else bandwidth mode.
-    static int32_t encode(SorensonEncoder* instance, const EncoderImage& image, bool keyFrame, int32_t targetBytes,
-                          int32_t quality, float frameRate, uint8_t* output, size_t capacity, EncodedFrame& result);
+    static int32_t encode(SorensonEncoder* instance, const EncoderImage& image, bool keyFrame,
+                          int32_t targetBytes, int32_t quality, float frameRate, uint8_t* output,
+                          size_t capacity, EncodedFrame& result);
     // The output room a caller gives for a picture size.
     static size_t outputCapacity(int32_t width, int32_t height);
 

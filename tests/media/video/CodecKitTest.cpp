@@ -37,7 +37,8 @@ TEST(SorensonKit, ResultCodes) {
     const std::vector<uint8_t> zero = customSizeHeader(0, 16);
     EXPECT_EQ(SorensonDecoder::parseHeader(decoder, zero.data(), zero.size(), header), kit::kBadStream);
     const uint8_t noStartCode[8] = {0, 0, 0x40, 0, 0, 0, 0, 0};
-    EXPECT_EQ(SorensonDecoder::parseHeader(decoder, noStartCode, sizeof noStartCode, header), kit::kBadStream);
+    EXPECT_EQ(SorensonDecoder::parseHeader(decoder, noStartCode, sizeof noStartCode, header),
+              kit::kBadStream);
 
     PixelTarget sixteenBit{2, 320, 240, 0, 640, nullptr};
     EXPECT_EQ(SorensonDecoder::convertPicture(decoder, sixteenBit), kit::kBadTarget);
@@ -65,8 +66,8 @@ TEST(SorensonKit, ClipDecodesCloseToItsPattern) {
         const YuvPicture picture = SorensonDecoder::getPicture(decoder);
         EXPECT_EQ(picture.width, kWidth);
         EXPECT_EQ(picture.a, nullptr);
-        EXPECT_GE(sorensontest::psnr(pixels.data(), sorensontest::patternFrame(kWidth, kHeight, int32_t(i)), kWidth,
-                                     kHeight, kWidth),
+        EXPECT_GE(sorensontest::psnr(pixels.data(), sorensontest::patternFrame(kWidth, kHeight, int32_t(i)),
+                                     kWidth, kHeight, kWidth),
                   30.0)
             << i;
     }

@@ -41,9 +41,12 @@ TEST_F(VideoCodecTest, PlacedStreamsGetTheirCodecByTheCodecByte) {
     const struct {
         uint8_t codec;
         const char* kind;  // null: no codec
-    } cases[] = {{2, typeid(SorensonVideoCodec).name()}, {3, typeid(ScreenVideoCodec).name()},
-                 {4, typeid(Vp6VideoCodec).name()},      {5, typeid(Vp6VideoCodec).name()},
-                 {6, nullptr},                           {7, nullptr}};
+    } cases[] = {{2, typeid(SorensonVideoCodec).name()},
+                 {3, typeid(ScreenVideoCodec).name()},
+                 {4, typeid(Vp6VideoCodec).name()},
+                 {5, typeid(Vp6VideoCodec).name()},
+                 {6, nullptr},
+                 {7, nullptr}};
     SwfTimelineWriter timeline;
     uint16_t depth = 1;
     for (const auto& c : cases) {
@@ -148,13 +151,17 @@ TEST(VideoCodecs, SorensonFollowsThePictureSize) {
 class FlatPictureCodec final : public VideoCodec {
 public:
     explicit FlatPictureCodec(int32_t height, std::shared_ptr<ActiveVideos> videos = nullptr)
-        : VideoCodec(std::move(videos), 0), m_luma(size_t(8) * size_t(height), 235),
-          m_chroma(size_t(4) * size_t(YuvPicture::chromaRows(height)), 128), m_height(height) {}
+        : VideoCodec(std::move(videos), 0),
+          m_luma(size_t(8) * size_t(height), 235),
+          m_chroma(size_t(4) * size_t(YuvPicture::chromaRows(height)), 128),
+          m_height(height) {}
 
     int32_t codecId(int32_t index) const override { return index == 0 ? 0 : -1; }
     bool decodeTag(SObject*, const uint8_t*, size_t, bool, bool) override { return false; }
     bool decodeFrame(SObject*, const uint8_t*, size_t) override { return false; }
-    bool checkFrame(SObject*, const uint8_t* data, size_t) override { return data != nullptr && data[0] == 1; }
+    bool checkFrame(SObject*, const uint8_t* data, size_t) override {
+        return data != nullptr && data[0] == 1;
+    }
     YuvPicture softwareDecoder() const override {
         return {8, m_height, m_luma.data(), m_chroma.data(), m_chroma.data(), nullptr, 8, 4, 0};
     }
@@ -238,7 +245,8 @@ public:
     Rows whiteRows() {
         Rows rows;
         for (int32_t y = 0; y < m_bitmap.height(); ++y) {
-            const auto* line = reinterpret_cast<const uint32_t*>(m_bitmap.lockedBits() + int64_t(y) * m_bitmap.rowBytes());
+            const auto* line =
+                reinterpret_cast<const uint32_t*>(m_bitmap.lockedBits() + int64_t(y) * m_bitmap.rowBytes());
             if (line[0] == 0xFFFFFFFFu && !counted[size_t(y)]) {
                 counted[size_t(y)] = true;
                 rows.first = rows.first < 0 ? y : rows.first;
@@ -272,7 +280,8 @@ TEST(VideoCodecConversion, LargeFramesConvertInBands) {
             EXPECT_TRUE(pool.bands.empty());
             EXPECT_EQ(caller, (RecordingPool::Rows{0, 478, 479}));
         } else {
-            const std::vector<RecordingPool::Rows> expected = {{0, 119, 120}, {120, 239, 120}, {240, 359, 120}};
+            const std::vector<RecordingPool::Rows> expected = {
+                {0, 119, 120}, {120, 239, 120}, {240, 359, 120}};
             EXPECT_EQ(pool.bands, expected);
             EXPECT_EQ(caller, (RecordingPool::Rows{360, 479, 120}));
         }
@@ -294,7 +303,8 @@ TEST(VideoFrameConversion, StreamFramesConvertInBandsOfAtLeast64Rows) {
         const std::vector<uint8_t> luma(size_t(8) * size_t(c.height), 235);
         const std::vector<uint8_t> chroma(size_t(4) * size_t(YuvPicture::chromaRows(c.height)), 128);
         VideoFrameStorage frame;
-        ASSERT_TRUE(frame.copyFrom({8, c.height, luma.data(), chroma.data(), chroma.data(), nullptr, 8, 4, 0}));
+        ASSERT_TRUE(
+            frame.copyFrom({8, c.height, luma.data(), chroma.data(), chroma.data(), nullptr, 8, 4, 0}));
         SBitmapCore core;
         ASSERT_TRUE(core.setup(bm32Bit, 8, c.height, nullptr, false, false));
         core.lockBits(true);
@@ -315,8 +325,10 @@ TEST(VideoFrameConversion, StreamFramesConvertInBandsOfAtLeast64Rows) {
 class RowPictureCodec final : public VideoCodec {
 public:
     explicit RowPictureCodec(int32_t height)
-        : VideoCodec(nullptr, 0), m_luma(size_t(16) * size_t(height)),
-          m_chroma(size_t(8) * size_t(YuvPicture::chromaRows(height)), 100), m_height(height) {
+        : VideoCodec(nullptr, 0),
+          m_luma(size_t(16) * size_t(height)),
+          m_chroma(size_t(8) * size_t(YuvPicture::chromaRows(height)), 100),
+          m_height(height) {
         for (size_t i = 0; i < m_luma.size(); ++i)
             m_luma[i] = uint8_t(16 + (i / 16 + i % 16) % 220);
     }
@@ -410,8 +422,8 @@ TEST_F(VideoCodecTest, EmbeddedSorensonClipDecodesIntoTheNodesBitmap) {
             ASSERT_EQ(shown->height(), kHeight);
             shown->lockBits(false);
             const auto* words = reinterpret_cast<const uint32_t*>(shown->lockedBits());
-            EXPECT_GE(sorensontest::psnr(words, sorensontest::patternFrame(kWidth, kHeight, frame), kWidth, kHeight,
-                                         shown->rowBytes() / 4),
+            EXPECT_GE(sorensontest::psnr(words, sorensontest::patternFrame(kWidth, kHeight, frame), kWidth,
+                                         kHeight, shown->rowBytes() / 4),
                       30.0)
                 << frame;
             shown->unlockBits();
