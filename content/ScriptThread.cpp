@@ -9,6 +9,7 @@
 #include "content/SwfTagCodes.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
+#include "media/video/VideoCodec.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
 #include "player/legacy/ClipActionList.h"
@@ -298,11 +299,27 @@ void ScriptThread::play(bool restartAtEnd) {
     if (restartAtEnd && !(m_flags & kLoop) && m_currentFrame >= m_frameCount - 1)
         gotoFrame(0);
     setPlaying(true);
+    noteVideosPlaying(true);
 }
 
 void ScriptThread::stop() {
     setPlaying(false);
     stopStreamSound();
+    noteVideosPlaying(false);
+}
+
+// The timeline's embedded videos pause with it and play on with it.
+void ScriptThread::noteVideosPlaying(bool playing) {
+    SObject* root = m_rootNode;
+    for (SObject* child = root != nullptr ? root->firstChild() : nullptr; child != nullptr;
+         child = child->nextSibling()) {
+        if (VideoCodec* codec = child->videoCodec()) {
+            if (playing)
+                codec->activity().timelinePlayed();
+            else
+                codec->activity().timelineStopped();
+        }
+    }
 }
 
 void ScriptThread::gotoFrame(int32_t frame) {

@@ -139,6 +139,8 @@ public:
     int advanceFrame(int32_t count = 1, bool restart = false);
     void play(bool restartAtEnd);
     void stop();
+    // Pauses or plays on the embedded videos placed on the timeline.
+    void noteVideosPlaying(bool playing);
     // Stops and seeks (a negative frame seeks to frame 0).
     void gotoFrame(int32_t frame);
     // The frame of the first label at or after firstFrame that matches

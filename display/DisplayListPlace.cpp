@@ -12,6 +12,7 @@
 #include "display/SObject.h"
 #include "display/filters/FilterList.h"
 #include "legacy/DisplayPropertyIndex.h"
+#include "media/video/VideoCodec.h"
 #include "memory/GCBase.h"
 #include "player/ActionList.h"
 #include "player/CorePlayer.h"
@@ -207,6 +208,8 @@ SObject* DisplayList::placeObject(SObject* parent, const PlaceInfo& info) {
             return nullptr;
         }
     } else if (kind == SCharacter::kEditText || kind == SCharacter::kVideoStream) {
+        if (kind == SCharacter::kVideoStream)
+            createEmbeddedVideoCodec(*node, *m_player);
         initClip(node);
     }
     return node;

@@ -36,6 +36,7 @@ SObject::~SObject() {
     delete m_graphics;
     delete m_perspective;
     setOwnBitmapUse(nullptr);
+    releaseVideoCodec();
 }
 
 void SObject::setOwnBitmapUse(std::unique_ptr<BitmapDataUse> use) {
@@ -354,6 +355,7 @@ void SObject::destroy() {
     m_scriptObject = nullptr;
     m_renderSurface.reset(nullptr);
     setOwnBitmapUse(nullptr);
+    releaseVideoCodec();
 }
 
 void SObject::stopSubtreeTimelines() {

@@ -57,6 +57,7 @@ struct TransformRecord;
 struct TouchCandidate;
 struct TouchSearch;
 struct VideoFrameSource;
+class VideoCodec;
 class BitmapDataUse;
 
 namespace Nerith {
@@ -505,6 +506,12 @@ public:
     void setRatio(uint16_t ratio);
     // A video node's pixels and decoder, and its last decoded frame.
     void setVideoSource(VideoFrameSource* source);
+    // An embedded video's codec becomes the node's pixel source; the node
+    // holds a reference until it is destroyed.
+    void adoptVideoCodec(VideoCodec* codec);
+    VideoCodec* videoCodec() const { return m_videoCodec; }
+    // Drops the node's reference (its source record is left to the caller).
+    void releaseVideoCodec();
     void setLastVideoFrame(uint16_t frame);
     void setTabIndex(int32_t index);
     void clearTabIndex() { setTabIndex(-1); }
@@ -734,6 +741,7 @@ private:
     std::unique_ptr<TextSelection> m_textSelection;
     std::unique_ptr<StaticTextPlacedImages> m_placedImages;
     std::unique_ptr<BitmapDataUse> m_ownBitmapUse;
+    VideoCodec* m_videoCodec = nullptr;
     FilterList* m_filters = nullptr;           // owned
     DrawingCommandBuffer* m_graphics = nullptr;  // owned
     NodeCacheSurface* m_cacheSurface = nullptr;  // owned

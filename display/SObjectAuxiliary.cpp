@@ -1,7 +1,9 @@
 // The auxiliary record's setters: each compares with what the node reads
 // now (its own record or the shared defaults) and stores only a change.
 #include "display/SObject.h"
+
 #include "display/SObjectAuxiliaryData.h"
+#include "media/video/VideoCodec.h"
 #include "memory/GCBase.h"
 
 const SObjectAuxiliaryData& SObject::aux() const {
@@ -49,6 +51,26 @@ void SObject::setRatio(uint16_t ratio) {
 void SObject::setVideoSource(VideoFrameSource* source) {
     if (aux().videoSource != source)
         ownAuxiliaryData().videoSource = source;
+}
+
+void SObject::adoptVideoCodec(VideoCodec* codec) {
+    if (codec != nullptr) {
+        codec->addRef();
+        setVideoSource(&codec->source());
+    } else if (m_videoCodec != nullptr && aux().videoSource == &m_videoCodec->source()) {
+        setVideoSource(nullptr);
+    }
+    releaseVideoCodec();
+    m_videoCodec = codec;
+}
+
+// Also run from the destructor: reads nothing collected, which may have
+// died in the same sweep.
+void SObject::releaseVideoCodec() {
+    VideoCodec* codec = m_videoCodec;
+    m_videoCodec = nullptr;
+    if (codec != nullptr)
+        codec->release();
 }
 
 void SObject::setLastVideoFrame(uint16_t frame) {

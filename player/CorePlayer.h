@@ -76,6 +76,7 @@ class DebuggerHaltThread;
 struct DebuggerSettings;
 class DeferredCall;
 class DisplayList;
+struct ActiveVideos;
 class HeapScriptNameHashTable;
 class IntervalMgr;
 class PlayerDebugger;
@@ -294,6 +295,8 @@ public:
     // The movie whose version decides version-dependent behaviour.
     ScriptPlayer* versionPlayer() const { return m_versionPlayer; }
     DisplayList* displayList() const { return m_displayList; }
+    // The count of videos whose timelines play, shared with their codecs.
+    std::shared_ptr<ActiveVideos> videoActivity();
     DisplayListManager& displayLists() { return m_displayLists; }
     // The pointer cursor's kind (0 auto, 1 arrow, 2 button, 3 hand, 4
     // ibeam), chosen by zarvo.ui.Mouse (the platform has none to show
@@ -1726,6 +1729,7 @@ private:
     TXgc::GCMember<ScriptPlayer> m_versionPlayer;
     SRECT m_stageRect = SRECT::empty();
     int32_t m_rootCounter = 0;
+    std::shared_ptr<ActiveVideos> m_videoActivity;
     int32_t m_instanceCounter = 0;
     int32_t m_cursorCode = 0;
     bool m_contentError = false;

@@ -7,7 +7,7 @@
 #include "display/SObjectAuxiliaryData.h"
 #include "display/bitmapdraw/BitmapFillMatrix.h"
 #include "display/edges/RectEdges.h"
-#include "media/video/VideoDecoder.h"
+#include "media/video/VideoCodec.h"
 #include "render/bitmap/BitmapCacheItem.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "render/software/RColor.h"
@@ -33,7 +33,8 @@ struct EmbeddedFrames {
 // The first frame to decode on the way to `frame`: on from the last one
 // decoded when that lies just below a candidate, else the nearest keyframe
 // at or below it; -1 when there is none.
-int32_t firstFrameToDecode(const EmbeddedFrames& frames, VideoDecoder& decoder, int32_t frame, int32_t last) {
+int32_t firstFrameToDecode(SObject& node, const EmbeddedFrames& frames, VideoCodec& codec, int32_t frame,
+                           int32_t last) {
     for (int32_t candidate = frame; candidate >= 0; candidate--) {
         if (last >= candidate - 1 && last < frame) {
             for (int32_t next = last + 1; next <= frame; next++) {
@@ -43,14 +44,15 @@ int32_t firstFrameToDecode(const EmbeddedFrames& frames, VideoDecoder& decoder, 
             }
             return -1;
         }
-        if (frames.hasData(candidate) && decoder.isKeyframe(frames.bytes(candidate), frames.length(candidate))) {
+        if (frames.hasData(candidate) &&
+            codec.checkFrame(&node, frames.bytes(candidate), size_t(frames.length(candidate)))) {
             return candidate;
         }
     }
     return -1;
 }
 
-void decodeEmbeddedFrames(SObject& node, const SCharacter& video, VideoDecoder& decoder) {
+void decodeEmbeddedFrames(SObject& node, const SCharacter& video, VideoCodec& codec) {
     ScriptPlayer* movie = video.movie();
     const uint8_t* data = movie != nullptr ? movie->parser().data() : nullptr;
     if (video.videoFrames == nullptr || video.frameCount <= 0 || data == nullptr) {
@@ -65,7 +67,7 @@ void decodeEmbeddedFrames(SObject& node, const SCharacter& video, VideoDecoder& 
     if (frame < 0 || frame == lastDecoded) {
         return;
     }
-    const int32_t start = firstFrameToDecode(frames, decoder, frame, lastDecoded);
+    const int32_t start = firstFrameToDecode(node, frames, codec, frame, lastDecoded);
     if (start < 0) {
         return;
     }
@@ -73,9 +75,10 @@ void decodeEmbeddedFrames(SObject& node, const SCharacter& video, VideoDecoder& 
         if (!frames.hasData(i)) {
             continue;
         }
-        if (decoder.beginFrame(frames.bytes(i), frames.length(i), uint16_t(i))) {
-            decoder.decodeFrame();
-            decoder.endFrame();
+        const uint8_t* bytes = frames.bytes(i);
+        const size_t length = size_t(frames.length(i));
+        if (codec.activity().allowDecode(&node, bytes, length) && codec.decodeFrame(&node, bytes, length)) {
+            codec.activity().noteDecoded();
             node.setLastVideoFrame(uint16_t(i));
         }
     }
@@ -95,13 +98,9 @@ SBitmapCore* VideoDraw::currentPicture(SObject& node) {
         return nullptr;
     }
     SBitmapCore& pixels = *source->pixels;
-    if (VideoDecoder* decoder = source->decoder) {
-        if (decoder->newFramePending() && pixels.width() != 0 && pixels.height() != 0) {
-            pixels.purge(false);
-            decoder->renderInto(pixels);
-        }
+    if (VideoCodec* codec = source->codec) {
         if (video->videoCodec >= kFirstEmbeddedCodec && video->videoCodec <= kLastEmbeddedCodec) {
-            decodeEmbeddedFrames(node, *video, *decoder);
+            decodeEmbeddedFrames(node, *video, *codec);
             source->framePending = false;
         }
     }

@@ -13,7 +13,7 @@
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/edges/OutlineEdges.h"
-#include "media/video/VideoDecoder.h"
+#include "media/video/VideoFrameSource.h"
 #include "media/video/VideoDecoderState.h"
 #include "player/view/View.h"
 #include "render/software/Canvas.h"

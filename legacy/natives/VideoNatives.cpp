@@ -12,7 +12,7 @@
 #include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "legacy/natives/PlacedConstruction.h"
-#include "media/video/VideoDecoder.h"
+#include "media/video/VideoFrameSource.h"
 #include "player/CorePlayer.h"
 #include "render/bitmap/SBitmapCore.h"
 

@@ -1,56 +1,45 @@
 #include "media/video/ScreenVideoCodec.h"
 
-#include "render/bitmap/SBitmapCore.h"
-
 namespace {
 
 constexpr uint8_t kEmbeddedKeyFrameTag = 0x10 | 3;  // key frame, screen video
+// The shortest embedded frame: the picture's width and height words.
+constexpr size_t kEmbeddedHeaderBytes = 4;
 
 }  // namespace
 
-void ScreenVideoCodec::renderInto(SBitmapCore& pixels) {
-    if (pixels.width() != m_decoder.imageWidth() || pixels.height() != m_decoder.imageHeight())
-        return;
-    m_decoder.drawIntoBitmap(pixels);
+bool ScreenVideoCodec::decodeTag(SObject*, const uint8_t* payload, size_t length, bool, bool skipDraw) {
+    return decodeData(payload, length, skipDraw);
 }
 
-bool ScreenVideoCodec::isKeyframe(const uint8_t*, int32_t length) {
-    return length >= 4;
+bool ScreenVideoCodec::checkFrame(SObject*, const uint8_t* data, size_t length) {
+    return data != nullptr && length >= kEmbeddedHeaderBytes;
 }
 
-bool ScreenVideoCodec::beginFrame(const uint8_t* data, int32_t length, uint16_t) {
-    if (data == nullptr || length < 4)
+bool ScreenVideoCodec::decodeFrame(SObject*, const uint8_t* data, size_t length) {
+    if (data == nullptr || length < kEmbeddedHeaderBytes)
         return false;
     m_frame.assign(1, kEmbeddedKeyFrameTag);
     m_frame.insert(m_frame.end(), data, data + length);
-    return true;
-}
-
-void ScreenVideoCodec::decodeFrame() {
-    decodeData(m_frame.data(), m_frame.size(), false);
-}
-
-void ScreenVideoCodec::endFrame() {
-    m_frame.clear();
+    return decodeData(m_frame.data(), m_frame.size(), false);
 }
 
 bool ScreenVideoCodec::decodeData(const uint8_t* data, size_t length, bool skipDraw) {
     ScreenVideoDecoder::Header header{};
-    if (length <= 6 || data[0] < 16 || !ScreenVideoDecoder::readHeader(data, length, header) ||
-        header.width == 0 || header.height == 0)
+    if (data == nullptr || length <= 6 || data[0] < 16 ||
+        !ScreenVideoDecoder::readHeader(data, length, header) || header.width == 0 || header.height == 0)
         return false;
     if (!m_decoder.configure(header.width, header.height, header.blockWidth, header.blockHeight))
         return false;
     if (m_decoder.decodeFrame(data, length, data[0] & 0x0F) < 0)
         return false;
-    if (m_pixels.width() != header.width || m_pixels.height() != header.height ||
-        m_pixels.format() != bm32Bit) {
-        m_pixels.purge(false);
-        if (!m_pixels.setup(bm32Bit, header.width, header.height, nullptr, false, false))
-            return false;
+    if (!prepareBitmap(header.width, header.height))
+        return false;
+    if (!skipDraw) {
+        m_decoder.drawIntoBitmap(bitmap(), !m_painted || m_paintedGeneration != bitmapGeneration());
+        m_painted = true;
+        m_paintedGeneration = bitmapGeneration();
     }
-    if (!skipDraw)
-        m_decoder.drawIntoBitmap(m_pixels);
-    ++m_framesDecoded;
+    countFrame();
     return true;
 }

@@ -1,37 +1,41 @@
-// ScreenVideoCodec: the decoder of a video node playing embedded screen
-// video (codec 3). SWF frames carry the screen-video packet without the
-// video-tag byte a streamed frame starts with: the codec supplies it (every
-// embedded frame stands as a key frame) and decodes straight into the
-// node's bitmap, sized to the picture.
+// ScreenVideoCodec: the codec of screen video (codecs 3 and 6), decoded by
+// our own ScreenVideoDecoder (inflating with zlib) straight into the node's
+// bitmap, sized to the picture: screen video never goes to a GPU surface.
+//
+// A SWF's embedded frames carry the screen-video packet without the
+// video-tag byte a streamed frame starts with: the codec supplies it
+// (every embedded frame stands as a key frame).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "media/video/ScreenVideoDecoder.h"
-#include "media/video/VideoDecoder.h"
+#include "media/video/VideoCodec.h"
 
-class ScreenVideoCodec final : public VideoDecoder {
+class ScreenVideoCodec final : public VideoCodec {
 public:
-    // The node's pixels, kept by whoever attaches the codec to the node.
-    explicit ScreenVideoCodec(SBitmapCore& pixels) : m_pixels(pixels) {}
+    ScreenVideoCodec(std::shared_ptr<ActiveVideos> videos, int32_t tag)
+        : VideoCodec(std::move(videos), tag) {}
 
-    // The decoding paints the bitmap itself: no frame ever waits.
-    bool newFramePending() const override { return false; }
-    void renderInto(SBitmapCore& pixels) override;
-    bool isKeyframe(const uint8_t* data, int32_t length) override;
-    bool beginFrame(const uint8_t* data, int32_t length, uint16_t frame) override;
-    void decodeFrame() override;
-    void endFrame() override;
+    int32_t codecId(int32_t index) const override { return index == 0 ? 3 : index == 1 ? 6 : -1; }
+    bool decodeTag(SObject* node, const uint8_t* payload, size_t length, bool allowExternalFrame,
+                   bool skipDraw) override;
+    bool decodeFrame(SObject* node, const uint8_t* data, size_t length) override;
+    bool checkFrame(SObject* node, const uint8_t* data, size_t length) override;
+    // The picture lives in the bitmap only.
+    YuvPicture softwareDecoder() const override { return {}; }
 
-    // A frame as a stream delivers it (its video-tag byte first): decodes and,
-    // unless skipDraw, paints. False for a frame refused or undecodable.
+    // A frame as a stream delivers it (its video-tag byte first): decodes
+    // and, unless skipDraw, paints. False for a frame refused or
+    // undecodable.
     bool decodeData(const uint8_t* data, size_t length, bool skipDraw);
-    int32_t framesDecoded() const { return m_framesDecoded; }
 
 private:
-    SBitmapCore& m_pixels;
     ZlibScreenVideoDecoder m_decoder;
     std::vector<uint8_t> m_frame;
-    int32_t m_framesDecoded = 0;
+    // The bitmap pixels last painted: pixels made since get the whole
+    // picture.
+    uint32_t m_paintedGeneration = 0;
+    bool m_painted = false;
 };

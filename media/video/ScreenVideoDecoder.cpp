@@ -178,6 +178,7 @@ int32_t ScreenVideoDecoder::decodeBlockList(const uint8_t* data, size_t length, 
         const size_t capacity = pixelCapacity();
         if (block.pixels.size() < capacity)
             block.pixels.resize(capacity, 0);
+        block.changed = true;
         if (codec != 6) {
             size_t produced = block.pixels.size();
             if (!decompressBlock(block.pixels.data(), produced, data + at, size))
@@ -328,7 +329,7 @@ void ScreenVideoDecoder::expandHybridColors(uint8_t* destination, size_t& room, 
     room = written;
 }
 
-void ScreenVideoDecoder::drawIntoBitmap(SBitmapCore& bitmap) {
+void ScreenVideoDecoder::drawIntoBitmap(SBitmapCore& bitmap, bool wholePicture) {
     if (bitmap.format() == bmTexture)
         return;
     bitmap.lockBits(true);
@@ -343,24 +344,32 @@ void ScreenVideoDecoder::drawIntoBitmap(SBitmapCore& bitmap) {
     for (int32_t row = m_rows - 1; row >= 0; --row) {
         y += m_grid[static_cast<size_t>(row * m_columns)].height;
         for (int32_t column = 0; column < m_columns; ++column) {
-            const ScreenVideoBlock& block = m_grid[static_cast<size_t>(column + row * m_columns)];
+            ScreenVideoBlock& block = m_grid[static_cast<size_t>(column + row * m_columns)];
+            if (!wholePicture && !block.changed)
+                continue;
+            block.changed = false;
             const int32_t left = column * m_blockWidth;
+            const int32_t shown = std::min(block.width, width - left);
+            // Bytes the last record did not produce paint black, never what
+            // the buffer held before.
+            const size_t produced = std::min(block.length, block.pixels.size());
             for (int32_t k = 0; k < block.height; ++k) {
                 const int32_t line = y - k;
-                if (line < 0 || line >= height)
+                if (line < 0 || line >= height || shown <= 0)
                     continue;
                 auto* out =
-                    reinterpret_cast<uint32_t*>(bits + static_cast<int64_t>(line) * bitmap.rowBytes());
-                for (int32_t i = 0; i < block.width && left + i < width; ++i) {
-                    const size_t p = (static_cast<size_t>(k) * block.width + i) * 3;
-                    // Bytes the last record did not produce paint black,
-                    // never what the buffer held before.
-                    uint32_t word = 0xFF000000u;
-                    if (p + 3 <= block.length && p + 3 <= block.pixels.size())
-                        word |= static_cast<uint32_t>(block.pixels[p + 2]) << 16 | block.pixels[p + 1] << 8 |
-                                block.pixels[p];
-                    out[left + i] = word;
+                    reinterpret_cast<uint32_t*>(bits + static_cast<int64_t>(line) * bitmap.rowBytes()) + left;
+                const size_t first = static_cast<size_t>(k) * static_cast<size_t>(block.width) * 3;
+                const size_t whole = first < produced ? (produced - first) / 3 : 0;
+                const int32_t decoded =
+                    static_cast<int32_t>(std::min<size_t>(whole, static_cast<size_t>(shown)));
+                for (int32_t i = 0; i < decoded; ++i) {
+                    const uint8_t* in = &block.pixels[first + static_cast<size_t>(i) * 3];
+                    out[i] = 0xFF000000u | static_cast<uint32_t>(in[2]) << 16 |
+                             static_cast<uint32_t>(in[1]) << 8 | in[0];
                 }
+                for (int32_t i = decoded; i < shown; ++i)
+                    out[i] = 0xFF000000u;
             }
         }
     }

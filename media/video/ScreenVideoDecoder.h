@@ -33,6 +33,8 @@ struct ScreenVideoBlock {
     uint8_t format = 0;
     uint8_t bandStart = 0;
     uint8_t bandHeight = 0;
+    // Decoded since the block was last painted.
+    bool changed = true;
 };
 
 class ScreenVideoDecoder {
@@ -55,8 +57,10 @@ public:
     // frame (blocks decoded before the fault keep their new pixels).
     int32_t decodeFrame(const uint8_t* frame, size_t length, int32_t codec);
     // Paints the picture into a bitmap of the image's size: opaque, blocks
-    // never decoded black. A bitmap without CPU pixels is left alone.
-    void drawIntoBitmap(SBitmapCore& bitmap);
+    // never decoded black. A bitmap without CPU pixels is left alone. Unless
+    // wholePicture, only the blocks decoded since the last painting are
+    // painted (the bitmap holds the others from then).
+    void drawIntoBitmap(SBitmapCore& bitmap, bool wholePicture = true);
 
     ScreenVideoBlock* blockAt(int32_t row, int32_t column);
     int32_t columns() const { return m_columns; }

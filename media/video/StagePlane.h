@@ -6,17 +6,36 @@
 // draws. updateViewport turns the rectangle into the viewport the plane
 // shows in and tells the concrete plane when that changed.
 //
+// The part of the picture shown follows the plane's crop, zoom (1..8) and
+// pan (-1..1); letterboxRect and clipToBounds give where a full-screen
+// stage lies in its view and what a plane keeps when cut to the view.
+//
 // VideoStagePlane is the stage video's form: up to 24 frame surfaces (one
-// per decoder output buffer), of which one is shown.
+// per decoder output buffer), of which one is shown, handed to decoders
+// as a ring of slots that grows while every slot is busy.
+//
+// The plane is used by the GL display contexts below the player: it lives
+// in this header alone.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "display/geometry/Rect.h"
 
 class VideoSurface;
+
+// Margins cut from a picture's sides, in picture pixels.
+struct BorderRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
 
 class StagePlane {
 public:
@@ -45,13 +64,35 @@ public:
     void setSourceRect(const SRECT& source) { m_source = source; }
     // Where the plane shows, as last computed (view pixels, y down).
     const SRECT& viewport() const { return m_viewport; }
-    bool viewportIsEmpty() const { return m_viewport.xmin == m_viewport.xmax || m_viewport.ymin == m_viewport.ymax; }
+    bool viewportIsEmpty() const {
+        return m_viewport.xmin == m_viewport.xmax || m_viewport.ymin == m_viewport.ymax;
+    }
     // The plane's place in the stack of planes, 0 the lowest.
     int32_t depth() const { return m_depth; }
     void setDepth(int32_t depth) { m_depth = depth; }
     // Set when what the plane shows changed; the drawing clears it.
     bool changed() const { return m_changed; }
     void setChanged(bool changed) { m_changed = changed; }
+
+    void setCrop(const BorderRect& crop) { m_crop = crop; }
+    const BorderRect& crop() const { return m_crop; }
+    void setZoomPan(double zoomX, double zoomY, double panX, double panY) {
+        m_zoom[0] = float(zoomX);
+        m_zoom[1] = float(zoomY);
+        m_pan[0] = float(panX);
+        m_pan[1] = float(panY);
+    }
+    // The part of the picture (width x height less the crop) that the zoom
+    // and pan show: a zoom below 1 shows all, above 8 an eighth; a pan
+    // beyond ±1 acts as ±1.
+    SRECT zoomedSourceRect() const;
+
+    // Where a stage of stageWidth x stageHeight lies, scaled to fit and
+    // centred, in a full-screen view's bounds; none for an empty stage.
+    static std::optional<SRECT> letterboxRect(const SRECT& bounds, int32_t stageWidth, int32_t stageHeight);
+    // Cuts destination to the bounds, cutting the matching share of the
+    // source (the shares from the sizes before cutting).
+    static void clipToBounds(SRECT& destination, SRECT& source, const SRECT& bounds);
 
     // Takes the rectangle as the viewport; when it changed, or when
     // forced, stores it and runs the plane's update. Answers whether the
@@ -79,6 +120,9 @@ private:
     SRECT m_viewport{0, 0, 0, 0};
     int32_t m_depth = 0;
     bool m_changed = false;
+    BorderRect m_crop;
+    float m_zoom[2] = {1.0f, 1.0f};
+    float m_pan[2] = {0.0f, 0.0f};
 };
 
 class VideoStagePlane : public StagePlane {
@@ -91,11 +135,27 @@ public:
 
     // The shown surface's entry, or -1.
     int32_t currentSurface() const { return m_current; }
+    // The ring of slots decoders write frames into: the next slot that is
+    // not busy after the current one, its frame made or fitted to the size
+    // and marked busy. While every slot is busy the ring grows by one; at
+    // 24 busy slots there is no frame.
+    int32_t slotCount() const { return m_slotCount; }
+    VideoSurface* acquireSlot(int32_t width, int32_t height);
+    // The frame is no longer busy in any slot.
+    void releaseFrame(const VideoSurface* frame);
+    bool slotBusy(int32_t index) const { return m_busy[size_t(index)]; }
+    // Every slot that is not busy loses its frame.
+    void releaseIdleSlots();
     // How many entries are in use (from 0).
     int32_t surfaceCount() const { return m_surfaceCount; }
     const SurfaceEntry& surfaceEntry(int32_t index) const { return m_entries[size_t(index)]; }
 
 protected:
+    // The slot's frame at the size: kept when it has it or can take it,
+    // else made anew; null when it cannot be made.
+    virtual VideoSurface* fitSlotFrame(int32_t index, int32_t width, int32_t height) = 0;
+    virtual void destroySlotFrame(int32_t index) = 0;
+
     void setCurrentSurface(int32_t index) { m_current = index; }
     void setSurfaceEntry(int32_t index, VideoSurface* surface) {
         m_entries[size_t(index)] = {surface, surface != nullptr};
@@ -107,5 +167,102 @@ protected:
 private:
     int32_t m_current = -1;
     int32_t m_surfaceCount = 0;
+    int32_t m_slotCount = 2;
     std::array<SurfaceEntry, kSurfaceEntries> m_entries{};
+    std::array<bool, kSurfaceEntries> m_busy{};
 };
+
+inline SRECT StagePlane::zoomedSourceRect() const {
+    const float x0 = float(m_crop.left);
+    const float x1 = float(width() - m_crop.right);
+    const float y0 = float(m_crop.top);
+    const float y1 = float(height() - m_crop.bottom);
+    auto scaleOf = [](float zoom) { return zoom < 1.0f ? 1.0f : zoom > 8.0f ? 0.125f : 1.0f / zoom; };
+    const float sx = scaleOf(m_zoom[0]);
+    const float sy = scaleOf(m_zoom[1]);
+    const float px = std::clamp(m_pan[0], -1.0f, 1.0f);
+    const float py = std::clamp(m_pan[1], -1.0f, 1.0f);
+    const float cx = (x0 + x1) / 2;
+    const float hw = (x1 - x0) / 2;
+    const float cy = (y0 + y1) / 2;
+    const float hh = (y1 - y0) / 2;
+    return {
+        int32_t(cx + (x0 - cx) * sx + hw * (1 - sx) * px), int32_t(cx + (x1 - cx) * sx + hw * (1 - sx) * px),
+        int32_t(cy + (y0 - cy) * sy + hh * (1 - sy) * py), int32_t(cy + (y1 - cy) * sy + hh * (1 - sy) * py)};
+}
+
+inline std::optional<SRECT> StagePlane::letterboxRect(const SRECT& bounds, int32_t stageWidth,
+                                                      int32_t stageHeight) {
+    if (stageWidth <= 0 || stageHeight <= 0 || bounds.isEmpty())
+        return std::nullopt;
+    const int32_t bw = bounds.xmax - bounds.xmin;
+    const int32_t bh = bounds.ymax - bounds.ymin;
+    const double g = double(bh) / stageHeight;
+    if (double(bw) / stageWidth < g) {
+        const int32_t h = int32_t(std::rint(float(double(bw) / stageWidth * stageHeight)));
+        const int32_t ymin = (bh - h) / 2;
+        return SRECT{0, bw, ymin, ymin + h};
+    }
+    const int32_t w = int32_t(std::rint(float(stageWidth * g)));
+    const int32_t xmin = (bw - w) / 2;
+    return SRECT{xmin, xmin + w, 0, bh};
+}
+
+inline void StagePlane::clipToBounds(SRECT& destination, SRECT& source, const SRECT& bounds) {
+    const int64_t sourceWidth = source.xmax - source.xmin;
+    const int64_t sourceHeight = source.ymax - source.ymin;
+    const int64_t width = destination.xmax - destination.xmin;
+    const int64_t height = destination.ymax - destination.ymin;
+    if (width <= 0 || height <= 0)
+        return;
+    if (destination.xmin < bounds.xmin) {
+        source.xmin += int32_t((bounds.xmin - destination.xmin) * sourceWidth / width);
+        destination.xmin = 0;
+    }
+    if (destination.ymin < bounds.ymin) {
+        source.ymin += int32_t((bounds.ymin - destination.ymin) * sourceHeight / height);
+        destination.ymin = 0;
+    }
+    if (destination.xmax >= bounds.xmax) {
+        source.xmax += int32_t((bounds.xmax - destination.xmax) * sourceWidth / width);
+        destination.xmax = bounds.xmax;
+    }
+    if (destination.ymax >= bounds.ymax) {
+        source.ymax += int32_t((bounds.ymax - destination.ymax) * sourceHeight / height);
+        destination.ymax = bounds.ymax;
+    }
+}
+
+inline VideoSurface* VideoStagePlane::acquireSlot(int32_t width, int32_t height) {
+    const int32_t start = m_current + 1 < m_slotCount ? m_current + 1 : 0;
+    int32_t taken = -1;
+    for (int32_t i = 0; i < m_slotCount; ++i) {
+        const int32_t index = (start + i) % m_slotCount;
+        if (!m_busy[size_t(index)]) {
+            taken = index;
+            break;
+        }
+    }
+    if (taken < 0) {
+        if (m_slotCount >= kSurfaceEntries)
+            return nullptr;
+        taken = m_slotCount++;
+    }
+    VideoSurface* frame = fitSlotFrame(taken, width, height);
+    if (frame == nullptr)
+        return nullptr;
+    m_busy[size_t(taken)] = true;
+    return frame;
+}
+
+inline void VideoStagePlane::releaseFrame(const VideoSurface* frame) {
+    for (int32_t i = 0; i < kSurfaceEntries; ++i)
+        if (m_entries[size_t(i)].surface == frame)
+            m_busy[size_t(i)] = false;
+}
+
+inline void VideoStagePlane::releaseIdleSlots() {
+    for (int32_t i = 0; i < kSurfaceEntries; ++i)
+        if (!m_busy[size_t(i)] && m_entries[size_t(i)].surface != nullptr)
+            destroySlotFrame(i);
+}

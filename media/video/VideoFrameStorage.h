@@ -29,8 +29,13 @@ public:
     void setColorSpace(int32_t colorSpace, bool fullRange);
     const YuvConverter& converter();
     bool hasConverter() const { return m_converter != nullptr; }
-    // The planes for conversion; counts a use.
+    // The planes for conversion; counts a use, which the converter gives
+    // back when done.
     const YuvPicture& planes();
+    void releaseUse() {
+        if (m_useCount > 0)
+            --m_useCount;
+    }
     void freeBuffer();
 
     int32_t width() const { return m_width; }

@@ -86,6 +86,27 @@ void YuvPicture::sampleRow32(const YuvConverter& converter, int32_t x, int32_t y
         out[i] = samplePixel32(converter, first + i, row);
 }
 
+uint16_t YuvPicture::samplePixel16(const YuvConverter& converter, int32_t px, int32_t py,
+                                   int32_t variant) const {
+    if (y == nullptr || u == nullptr || v == nullptr || px < 0 || py < 0 || px >= width || py >= height)
+        return 0;
+    const uint32_t word = samplePixel32(converter, px, py);
+    const uint32_t red = word >> 19 & 0x1F;
+    const uint32_t green = word >> 11 & 0x1F;
+    const uint32_t blue = word >> 3 & 0x1F;
+    const int32_t redShift = variant == kRgb565Gap ? 11 : 10;
+    const int32_t greenShift = variant == kRgb565Gap ? 6 : 5;
+    return static_cast<uint16_t>(red << redShift | green << greenShift | blue);
+}
+
+void YuvPicture::sampleRow16(const YuvConverter& converter, int32_t x, int32_t yFixed, int32_t count,
+                             uint16_t* out, int32_t variant) const {
+    const int32_t row = yFixed >> 16;
+    const int32_t first = x >> 16;
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = samplePixel16(converter, first + i, row, variant);
+}
+
 void YuvPicture::convertTo32(const YuvConverter& converter, const PixelTarget& target) const {
     if (target.kind != 3 || target.pixels == nullptr || target.width < width || target.height < height)
         return;

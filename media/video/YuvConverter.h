@@ -59,4 +59,14 @@ struct YuvPicture {
     uint32_t samplePixel32(const YuvConverter& converter, int32_t x, int32_t y) const;
     // count pixels from the 16.16 position (x, y), one source pixel a step.
     void sampleRow32(const YuvConverter& converter, int32_t x, int32_t y, int32_t count, uint32_t* out) const;
+
+    // 16-bit pixels from the top 5 bits of each channel: variant 4 puts red
+    // in bits 10..14 and green in 5..9, variant 5 red in 11..15 and green in
+    // 6..10 (bit 5 clear); blue is bits 0..4 in both. Zero outside the
+    // picture.
+    static constexpr int32_t kRgb555 = 4;
+    static constexpr int32_t kRgb565Gap = 5;
+    uint16_t samplePixel16(const YuvConverter& converter, int32_t x, int32_t y, int32_t variant) const;
+    void sampleRow16(const YuvConverter& converter, int32_t x, int32_t y, int32_t count, uint16_t* out,
+                     int32_t variant) const;
 };

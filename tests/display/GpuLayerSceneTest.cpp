@@ -25,7 +25,7 @@
 #include "display/filters/BlurFilter.h"
 #include "display/filters/DisplayFilter.h"
 #include "display/filters/FilterList.h"
-#include "media/video/VideoDecoder.h"
+#include "media/video/VideoFrameSource.h"
 #include "player/view/View.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "render/software/ColorTransform.h"

@@ -8,7 +8,7 @@
 
 #include "display/SObjectAuxiliaryData.h"
 #include "display/StageCamera.h"
-#include "media/video/VideoDecoder.h"
+#include "media/video/VideoFrameSource.h"
 #include "media/video/VideoDecoderState.h"
 #include "player/view/View.h"
 #include "render/software/Rasterizer.h"

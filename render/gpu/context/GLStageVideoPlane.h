@@ -54,6 +54,10 @@ public:
 
 protected:
     void update() override { setChanged(true); }
+    VideoSurface* fitSlotFrame(int32_t index, int32_t width, int32_t height) override {
+        return frameTextureOfSize(index, width, height);
+    }
+    void destroySlotFrame(int32_t index) override { destroyFrameTexture(index); }
 
 private:
     static bool validIndex(int32_t index) { return index >= 0 && index < kSurfaceEntries; }

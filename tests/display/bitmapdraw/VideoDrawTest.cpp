@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "display/SObjectAuxiliaryData.h"
-#include "media/video/VideoDecoder.h"
+#include "media/video/VideoCodec.h"
 #include "memory/SystemMalloc.h"
 #include "render/software/RBitmapFill.h"
 #include "tests/display/support/BitmapNodeScene.h"
@@ -21,24 +21,21 @@ using display_testing::bitmapNodeCore;
 using display_testing::DisplayTreeTest;
 
 // Frame data are one byte, the frame's number; keyframes are the numbers
-// in the set.
-class RecordingVideoDecoder final : public VideoDecoder {
+// in the set. Decoding records the frame and leaves the pixels.
+class RecordingVideoDecoder final : public VideoCodec {
 public:
-    explicit RecordingVideoDecoder(std::set<int> keyframes) : m_keyframes(std::move(keyframes)) {}
+    explicit RecordingVideoDecoder(std::set<int> keyframes) : VideoCodec(nullptr, 0), m_keyframes(std::move(keyframes)) {}
 
-    bool newFramePending() const override { return false; }
-    void renderInto(SBitmapCore&) override { rendered++; }
-    bool isKeyframe(const uint8_t* data, int32_t) override { return m_keyframes.count(data[0]) != 0; }
-    bool beginFrame(const uint8_t* data, int32_t, uint16_t frame) override {
-        EXPECT_EQ(data[0], frame);
-        decoded.push_back(frame);
+    int32_t codecId(int32_t index) const override { return index == 0 ? 2 : -1; }
+    bool decodeTag(SObject*, const uint8_t*, size_t, bool, bool) override { return false; }
+    bool decodeFrame(SObject*, const uint8_t* data, size_t) override {
+        decoded.push_back(data[0]);
         return true;
     }
-    void decodeFrame() override {}
-    void endFrame() override {}
+    bool checkFrame(SObject*, const uint8_t* data, size_t) override { return m_keyframes.count(data[0]) != 0; }
+    YuvPicture softwareDecoder() const override { return {}; }
 
     std::vector<int> decoded;
-    int rendered = 0;
 
 private:
     std::set<int> m_keyframes;

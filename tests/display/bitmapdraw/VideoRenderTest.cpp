@@ -12,7 +12,7 @@
 #include "display/NodeRenderCache.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "media/video/RecordingVideoLayer.h"
-#include "media/video/VideoDecoder.h"
+#include "media/video/VideoFrameSource.h"
 #include "media/video/VideoDecoderState.h"
 #include "render/software/PassClipLayers.h"
 #include "render/software/RColor.h"

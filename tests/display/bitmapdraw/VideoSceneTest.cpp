@@ -14,7 +14,7 @@
 #include "display/SObjectAuxiliaryData.h"
 #include "display/StageCamera.h"
 #include "media/video/RecordingVideoLayer.h"
-#include "media/video/VideoDecoder.h"
+#include "media/video/VideoCodec.h"
 #include "media/video/VideoDecoderState.h"
 #include "memory/SystemMalloc.h"
 #include "player/view/View.h"
@@ -23,6 +23,8 @@
 #include "tests/display/support/DisplayTreeFixture.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/TileScene.h"
+#include "tests/media/video/ScreenVideoTestEncoder.h"
+#include "tests/media/video/SorensonTestClip.h"
 #include "tests/render/software/support/PngFile.h"
 
 namespace {
@@ -44,32 +46,28 @@ uint32_t videoScenePixel(int32_t frame, int32_t x, int32_t y) {
     return 0xFF000000u | (40 + 60 * band) << 16 | uint32_t(16 * y) << 8 | uint32_t(255 - 30 * frame);
 }
 
-// A decoder standing in for a codec: frame data are the frame's number,
+// A codec standing in for a real one: frame data are the frame's number,
 // frame 0 the only keyframe; a decoded frame is painted into the node's
-// pixels at the next draw.
-class PatternDecoder final : public VideoDecoder {
+// pixels.
+class PatternDecoder final : public VideoCodec {
 public:
-    bool newFramePending() const override { return m_pending; }
-    void renderInto(SBitmapCore& pixels) override {
-        ASSERT_TRUE(pixels.setup(bm32Bit, kFrameWidth, kFrameHeight, nullptr, false, false));
+    PatternDecoder() : VideoCodec(nullptr, 0) {}
+
+    int32_t codecId(int32_t index) const override { return index == 0 ? 2 : -1; }
+    bool decodeTag(SObject*, const uint8_t*, size_t, bool, bool) override { return false; }
+    bool decodeFrame(SObject* node, const uint8_t* data, size_t) override {
+        SBitmapCore& pixels = *node->aux().videoSource->pixels;
+        pixels.purge(false);
+        EXPECT_TRUE(pixels.setup(bm32Bit, kFrameWidth, kFrameHeight, nullptr, false, false));
         for (int32_t y = 0; y < kFrameHeight; y++) {
             auto* row = reinterpret_cast<uint32_t*>(pixels.bits() + int64_t(y) * pixels.rowBytes());
             for (int32_t x = 0; x < kFrameWidth; x++)
-                row[x] = videoScenePixel(m_frame, x, y);
+                row[x] = videoScenePixel(data[0], x, y);
         }
-        m_pending = false;
-    }
-    bool isKeyframe(const uint8_t* data, int32_t) override { return data[0] == 0; }
-    bool beginFrame(const uint8_t* data, int32_t, uint16_t) override {
-        m_frame = data[0];
         return true;
     }
-    void decodeFrame() override { m_pending = true; }
-    void endFrame() override {}
-
-private:
-    int32_t m_frame = 0;
-    bool m_pending = false;
+    bool checkFrame(SObject*, const uint8_t* data, size_t) override { return data[0] == 0; }
+    YuvPicture softwareDecoder() const override { return {}; }
 };
 
 // An embedded stream of kStreamFrames frames of 16 × 12 pixels (codec 2).
@@ -173,6 +171,79 @@ TEST_F(VideoSceneTest, DecodedFramesShowInCpuModeAndALayerBelowLeavesAHole) {
     ASSERT_EQ(image.width, kSceneWidth);
     const std::string reference = std::string(TILERUNNER_DRAWING_REFERENCES) + "/video-aa4.png";
     EXPECT_EQ(bytesOffReference(image, reference, 0), std::optional<size_t>(0)) << reference;
+}
+
+// An embedded stream of the codec whose frames are the given bytes.
+SCharacter* codecStream(SceneContent& content, uint16_t id, uint8_t codec, int32_t width, int32_t height,
+                        const std::vector<std::vector<uint8_t>>& frames) {
+    SCharacter* video = content.content->createCharacter(id);
+    video->setKind(SCharacter::kVideoStream);
+    video->frameCount = int32_t(frames.size());
+    video->videoCodec = codec;
+    video->bounds = {0, width * 20, 0, height * 20};
+    video->edgeBounds = video->bounds;
+    video->videoFrames = static_cast<SCharacter::DataRange*>(
+        TXgc::systemMalloc(frames.size() * sizeof(SCharacter::DataRange), TXgc::kSystemMallocZero));
+    for (size_t i = 0; i < frames.size(); i++) {
+        video->videoFrames[i] = {int32_t(content.bytes.size()), int32_t(frames[i].size())};
+        content.bytes.insert(content.bytes.end(), frames[i].begin(), frames[i].end());
+    }
+    content.content->parser().attach(content.bytes.data(), 0, int32_t(content.bytes.size()));
+    return video;
+}
+
+// Sorenson and screen video decoded by their codecs (made when the streams
+// are placed) and drawn in cpu mode: frames 1 and 10 against references of
+// this build's own.
+TEST_F(VideoSceneTest, EmbeddedCodecsDrawTheirFrames) {
+    constexpr int32_t kFrames = 10;
+    const std::vector<std::vector<uint8_t>> sorenson = sorensontest::encodeClip(32, 24, kFrames);
+    ASSERT_EQ(sorenson.size(), size_t(kFrames));
+    screen_video_testing::ScreenVideoEncoder encoder{33, 17};
+    std::vector<std::vector<uint8_t>> screen;
+    for (int32_t i = 0; i < kFrames; i++) {
+        const std::vector<uint8_t> frame = encoder.v1(screen_video_testing::pattern(33, 17, uint32_t(10 * i)));
+        // Embedded frames carry no video-tag byte.
+        screen.emplace_back(frame.begin() + 1, frame.end());
+    }
+    RgbaImage images[2];
+    withDisplayList([&](CTPlayer& player, DisplayList& list) {
+        SceneContent content(player, 10);
+        HeadlessViewClient client(kSceneWidth, kSceneHeight);
+        list.setBackgroundColor(0xFFFFFF, -1);
+        list.setStageRect({0, kSceneWidth * 20, 0, kSceneHeight * 20});
+        list.setCamera({0, kSceneWidth * 20, 0, kSceneHeight * 20}, {0, kSceneWidth, 0, kSceneHeight}, 2,
+                       StageCamera::kShowAll);
+        SCharacter* sorensonStream = codecStream(content, 1, 2, 32, 24, sorenson);
+        SCharacter* screenStream = codecStream(content, 2, 3, 33, 17, screen);
+        SObject* nodes[2] = {content.place(list, list.root(), sorensonStream, 1, 4 * 20, 4 * 20),
+                             content.place(list, list.root(), screenStream, 2, 48 * 20, 4 * 20)};
+        coreplayer::View view(&list, &client);
+        const uint16_t shown[2] = {0, kFrames - 1};
+        for (int i = 0; i < 2; i++) {
+            for (SObject* node : nodes) {
+                ASSERT_NE(node->videoCodec(), nullptr);
+                node->setRatio(shown[i]);
+                node->setDirty(SObject::kNeedsRedraw);
+            }
+            list.render();
+            list.clearPresentRects();
+            images[i] = imageOfCanvas(client.lastContext->pixels());
+        }
+        EXPECT_EQ(nodes[0]->videoCodec()->decodedFrames(), kFrames);
+        // Screen video is lossless: its last frame is exact.
+        const screen_video_testing::Picture last = screen_video_testing::pattern(33, 17, 10 * (kFrames - 1));
+        const PixelCanvas& canvas = client.lastContext->pixels();
+        for (int32_t y = 0; y < 17; y += 4)
+            for (int32_t x = 0; x < 33; x += 4)
+                ASSERT_EQ(canvas.pixel32(48 + x, 4 + y), 0xFF000000u | last.at(x, y)) << x << "," << y;
+    });
+    for (int i = 0; i < 2; i++) {
+        ASSERT_EQ(images[i].width, kSceneWidth);
+        const std::string reference =
+            std::string(TILERUNNER_DRAWING_REFERENCES) + "/video-codecs-frame" + (i == 0 ? "1" : "10") + ".png";
+        EXPECT_EQ(bytesOffReference(images[i], reference, 2), std::optional<size_t>(0)) << reference;
+    }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "legacy/natives/NativeDispatchers.h"
-#include "media/video/VideoDecoder.h"
+#include "media/video/VideoFrameSource.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "tests/legacy/natives/NativeCallTestSupport.h"
 #include "tests/legacy/natives/NativeTestSupport.h"

@@ -9,7 +9,6 @@
 #include "display/SObject.h"
 #include "display/bitmapdraw/VideoDraw.h"
 #include "media/video/ScreenVideoCodec.h"
-#include "media/video/VideoDecoder.h"
 #include "player/CorePlayer.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "tests/content/ContentTestSupport.h"
@@ -67,17 +66,14 @@ TEST_F(EmbeddedScreenVideoTest, PlacedStreamDecodesItsFramesIntoTheNodesBitmap) 
         root->advanceFrame(2, false);
         SObject* node = root->rootNode()->firstChild();
         ASSERT_NE(node, nullptr);
-        SBitmapCore pixels;
-        ScreenVideoCodec codec(pixels);
-        VideoFrameSource source;
-        source.pixels = &pixels;
-        source.decoder = &codec;
-        node->setVideoSource(&source);
+        // Placing the stream made its codec the node's pixel source.
+        VideoCodec* codec = node->videoCodec();
+        ASSERT_NE(dynamic_cast<ScreenVideoCodec*>(codec), nullptr);
+        SBitmapCore& pixels = codec->bitmap();
         expectShows(*node, pixels, first);
         node->setRatio(1);
         expectShows(*node, pixels, second);
-        EXPECT_EQ(codec.framesDecoded(), 2);
-        node->setVideoSource(nullptr);
+        EXPECT_EQ(codec->decodedFrames(), 2);
     }));
 }
 
@@ -88,8 +84,8 @@ namespace {
 // Streamed frames carry their video-tag byte: version 2 decodes through the
 // same codec, and a frame too short for a header with any data is refused.
 TEST(ScreenVideoCodec, StreamedFramesOfBothVersions) {
-    SBitmapCore pixels;
-    ScreenVideoCodec codec(pixels);
+    ScreenVideoCodec codec(nullptr, 0);
+    SBitmapCore& pixels = codec.bitmap();
     ScreenVideoEncoder encoder{20, 18};
     const Picture picture = pattern(20, 18, 5);
     const Bytes v2 = encoder.v2(picture, nullptr);
@@ -102,7 +98,7 @@ TEST(ScreenVideoCodec, StreamedFramesOfBothVersions) {
     const auto* top = reinterpret_cast<const uint32_t*>(pixels.lockedBits());
     EXPECT_EQ(top[19], 0xFF000000u | picture.at(19, 0));
     pixels.unlockBits();
-    EXPECT_EQ(codec.framesDecoded(), 1);
+    EXPECT_EQ(codec.decodedFrames(), 1);
 }
 
 }  // namespace

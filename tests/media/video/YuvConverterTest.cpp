@@ -61,4 +61,20 @@ TEST(YuvPicture, ChromaCoversTwoByTwoAndOutsideIsBlack) {
     EXPECT_EQ(interleaved.samplePixel32(converter, 2, 2), out[8]);
 }
 
+TEST(YuvPicture, SixteenBitVariantsTakeTheTopFiveBits) {
+    // Full-range grey 0xC8 (11001 000): each channel's top five bits are 25.
+    const std::vector<uint8_t> luma(4, 0xC8);
+    const std::vector<uint8_t> chroma(1, 128);
+    const YuvPicture picture{2, 2, luma.data(), chroma.data(), chroma.data(), nullptr, 2, 1, 0};
+    const YuvConverter converter(0, 1);
+    EXPECT_EQ(picture.samplePixel16(converter, 0, 0, YuvPicture::kRgb555), 25 << 10 | 25 << 5 | 25);
+    EXPECT_EQ(picture.samplePixel16(converter, 1, 1, YuvPicture::kRgb565Gap), 25 << 11 | 25 << 6 | 25);
+    uint16_t row[3];
+    picture.sampleRow16(converter, 1 << 16, 0, 3, row, YuvPicture::kRgb555);
+    EXPECT_EQ(row[0], 25 << 10 | 25 << 5 | 25);
+    EXPECT_EQ(row[1], 0);  // outside: zero
+    const YuvPicture empty{};
+    EXPECT_EQ(empty.samplePixel16(converter, 0, 0, YuvPicture::kRgb555), 0);
+}
+
 }  // namespace

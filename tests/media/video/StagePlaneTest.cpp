@@ -1,0 +1,120 @@
+// Stage planes: the part of the picture a zoom, pan and crop show, the
+// letterbox of a full-screen stage, cutting a plane to the view, and the
+// ring of frame slots.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "media/video/StagePlane.h"
+#include "media/video/VideoSurface.h"
+
+namespace {
+
+class FakeSurface final : public VideoSurface {
+public:
+    int32_t frameWidth() const override { return width; }
+    int32_t frameHeight() const override { return height; }
+    void writeYuvPlanes(const YuvPlanes&, int32_t, int32_t, int32_t, int32_t) override {}
+    bool switchToRgba() override { return false; }
+    void writeRgbRows(const uint8_t*, int32_t, int32_t) override {}
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+class FakePlane final : public VideoStagePlane {
+public:
+    int32_t made = 0;
+
+protected:
+    void update() override {}
+    VideoSurface* fitSlotFrame(int32_t index, int32_t width, int32_t height) override {
+        std::unique_ptr<FakeSurface>& frame = m_frames[size_t(index)];
+        if (!frame) {
+            frame = std::make_unique<FakeSurface>();
+            ++made;
+        }
+        frame->width = width;
+        frame->height = height;
+        setSurfaceEntry(index, frame.get());
+        return frame.get();
+    }
+    void destroySlotFrame(int32_t index) override {
+        m_frames[size_t(index)].reset();
+        setSurfaceEntry(index, nullptr);
+    }
+
+private:
+    std::unique_ptr<FakeSurface> m_frames[kSurfaceEntries];
+};
+
+SRECT sourceOf(FakePlane& plane, double zoomX, double zoomY, double panX, double panY) {
+    plane.setZoomPan(zoomX, zoomY, panX, panY);
+    return plane.zoomedSourceRect();
+}
+
+bool sameRect(const SRECT& a, const SRECT& b) {
+    return a.xmin == b.xmin && a.xmax == b.xmax && a.ymin == b.ymin && a.ymax == b.ymax;
+}
+
+TEST(StagePlane, ZoomAndPanPickThePartShown) {
+    FakePlane plane;
+    plane.setSize(640, 480);
+    const SRECT whole = sourceOf(plane, 1, 1, 0, 0);
+    EXPECT_TRUE(sameRect(whole, SRECT{0, 640, 0, 480}));
+    EXPECT_TRUE(sameRect(sourceOf(plane, 0.5, 0.5, 0, 0), whole));
+    EXPECT_TRUE(sameRect(sourceOf(plane, 16, 16, 0, 0), sourceOf(plane, 8, 8, 0, 0)));
+    EXPECT_TRUE(sameRect(sourceOf(plane, 2, 2, 2, -3), sourceOf(plane, 2, 2, 1, -1)));
+    // Zoom 2 with pan 1 shows the right half.
+    const SRECT right = sourceOf(plane, 2, 1, 1, 0);
+    EXPECT_EQ(right.xmin, 320);
+    EXPECT_EQ(right.xmax, 640);
+    EXPECT_EQ(right.ymin, 0);
+    EXPECT_EQ(right.ymax, 480);
+    // The crop comes off before the zoom.
+    plane.setCrop({40, 0, 0, 80});
+    EXPECT_TRUE(sameRect(sourceOf(plane, 1, 1, 0, 0), SRECT{40, 640, 0, 400}));
+}
+
+TEST(StagePlane, FullScreenLetterboxAndCutting) {
+    const std::optional<SRECT> box = StagePlane::letterboxRect(SRECT{0, 1024, 0, 768}, 480, 320);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_TRUE(sameRect(*box, SRECT{0, 1024, 42, 725}));
+    const std::optional<SRECT> tall = StagePlane::letterboxRect(SRECT{0, 1024, 0, 768}, 320, 480);
+    ASSERT_TRUE(tall.has_value());
+    EXPECT_TRUE(sameRect(*tall, SRECT{256, 768, 0, 768}));
+    EXPECT_FALSE(StagePlane::letterboxRect(SRECT{0, 1024, 0, 768}, 0, 320).has_value());
+    // 100 of 400 pixels off the left edge: a quarter of the source goes.
+    SRECT destination{-100, 300, 10, 110};
+    SRECT source{0, 640, 0, 480};
+    StagePlane::clipToBounds(destination, source, SRECT{0, 1024, 0, 768});
+    EXPECT_TRUE(sameRect(destination, SRECT{0, 300, 10, 110}));
+    EXPECT_TRUE(sameRect(source, SRECT{160, 640, 0, 480}));
+}
+
+TEST(StagePlane, SlotsGrowWhileEveryOneIsBusy) {
+    FakePlane plane;
+    EXPECT_EQ(plane.slotCount(), 2);
+    VideoSurface* first = plane.acquireSlot(64, 32);
+    VideoSurface* second = plane.acquireSlot(64, 32);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, first);
+    VideoSurface* third = plane.acquireSlot(64, 32);
+    EXPECT_EQ(plane.slotCount(), 3);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(plane.made, 3);
+    // A released frame's slot is taken again, refitted to the size.
+    plane.releaseFrame(second);
+    EXPECT_EQ(plane.acquireSlot(32, 16), second);
+    EXPECT_EQ(second->frameWidth(), 32);
+    for (int32_t i = 3; i < VideoStagePlane::kSurfaceEntries; ++i)
+        ASSERT_NE(plane.acquireSlot(8, 8), nullptr) << i;
+    EXPECT_EQ(plane.acquireSlot(8, 8), nullptr);
+    EXPECT_EQ(plane.slotCount(), VideoStagePlane::kSurfaceEntries);
+    plane.releaseFrame(first);
+    plane.releaseIdleSlots();
+    EXPECT_EQ(plane.surfaceEntry(0).surface, nullptr);
+    EXPECT_NE(plane.surfaceEntry(1).surface, nullptr);
+}
+
+}  // namespace
