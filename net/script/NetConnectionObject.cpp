@@ -3,6 +3,7 @@
 #include <string>
 
 #include "player/script/PlayerToplevel.h"
+#include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -69,11 +70,25 @@ void NetConnectionObject::set_client(Nerith::TaggedValue value) {
     m_client = client == this ? nullptr : client;
 }
 
-bool NetConnectionObject::get_connected() { notBuilt("get connected"); }
+void NetConnectionObject::setConnected(const char* protocol) {
+    m_protocol = protocol;
+}
+
+bool NetConnectionObject::isPeerToPeer() const {
+    return m_protocol == "rtmfp";
+}
+
+bool NetConnectionObject::get_connected() {
+    return !m_protocol.empty();
+}
+
 Nerith::String* NetConnectionObject::get_uri() { notBuilt("get uri"); }
 Nerith::String* NetConnectionObject::get_connectedProxyType() { notBuilt("get connectedProxyType"); }
 bool NetConnectionObject::get_usingTLS() { notBuilt("get usingTLS"); }
-Nerith::String* NetConnectionObject::get_protocol() { notBuilt("get protocol"); }
+Nerith::String* NetConnectionObject::get_protocol() {
+    return m_protocol.empty() ? nullptr : core()->internStringUTF8(m_protocol.c_str());
+}
+
 Nerith::String* NetConnectionObject::get_nearID() { notBuilt("get nearID"); }
 Nerith::String* NetConnectionObject::get_farID() { notBuilt("get farID"); }
 Nerith::String* NetConnectionObject::get_nearNonce() { notBuilt("get nearNonce"); }

@@ -1,13 +1,15 @@
 // NetConnectionClass and NetConnectionObject: the class object of
 // zarvo.net.NetConnection and its instances. The engine connection (its
 // connecting, messages, peers and events) is not built: the commands the
-// script code issues are kept by a CommandRecord, the client and the
-// idle time-out are kept here, and every other native raises Error 1001
-// naming itself.
+// script code issues are kept by a CommandRecord; the client, the idle
+// time-out and the connected state with its protocol (which the engine will
+// set, and tests set now) are kept here; every other native raises Error
+// 1001 naming itself.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "memory/RCMember.h"
 #include "net/script/CommandRecord.h"
@@ -83,6 +85,11 @@ public:
 
     // What the script code issued, and what it is answered.
     CommandRecord& commands() { return m_commands; }
+    // Connected over `protocol` ("rtmp", "rtmfp"…), or not connected (an
+    // empty protocol).
+    void setConnected(const char* protocol);
+    // Connected to peers, not to a server.
+    bool isPeerToPeer() const;
 
 private:
     [[noreturn]] void notBuilt(const char* member);
@@ -90,6 +97,7 @@ private:
     TXgc::RCMember<Nerith::ScriptInstance> m_client;
     CommandRecord m_commands;
     double m_httpIdleTimeout = 0;
+    std::string m_protocol;
 };
 
 }  // namespace PlayerScript
