@@ -32,6 +32,11 @@ enum NetConnectionCommand : uint32_t {
     kNetConnectionGetFarNonce = 10,
 };
 
+// What a stream or group made on a connection raises: ArgumentError "not
+// connected", ArgumentError "Connection to %1 failed.".
+constexpr int32_t kErrorNetConnectionNotConnected = 2126;
+constexpr int32_t kErrorNetConnectionFailed = 2129;
+
 class NetConnectionClass : public Nerith::ClassClosure {
 public:
     // Its prototype is a new empty Object.

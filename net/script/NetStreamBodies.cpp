@@ -25,7 +25,8 @@ namespace StreamNames = Abc::NetStream::Instance::Name;
 namespace OptionSlots = Abc::NetStreamPlayOptions::Instance;
 
 // The engine stream's commands, as the class's constants hold them.
-enum StreamCommand : uint32_t {
+namespace StreamCode {
+enum : uint32_t {
     kClose = 0,
     kAttachAudio = 1,
     kAttachVideo = 2,
@@ -54,6 +55,7 @@ enum StreamCommand : uint32_t {
     kGetInBufferSeek = 454,
     kSetInBufferSeek = 455,
 };
+}  // namespace StreamCode
 
 constexpr const char* kServerPeerID = "connectToQTL";
 
@@ -91,7 +93,7 @@ void remoteCall(Nerith::ScriptInstance* self, const char* command, std::initiali
     values.insert(values.end(), args.begin(), args.end());
     Nerith::ArrayObject* array =
         Nerith::ArrayClass::ofToplevel(self->toplevel())->newArrayFromValues(values.data(), uint32_t(values.size()));
-    streamOf(self)->invokeWithArgsArray(kCall, array);
+    streamOf(self)->invokeWithArgsArray(StreamCode::kCall, array);
 }
 
 // connection.call("createStream", new Responder(onResult, onStatus));
@@ -182,7 +184,7 @@ Nerith::TaggedValue NetStream::receiveVideoFPS(Nerith::ScriptInstance* self, dou
 
 Nerith::TaggedValue NetStream::step(Nerith::ScriptInstance* self, std::int32_t frames, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    invokeCommand(self, kStep,
+    invokeCommand(self, StreamCode::kStep,
                   {self->toValue(), Nerith::stringValue(frame.text("step")), Nerith::kNullObjectValue,
                    self->core()->intToValue(frames)});
     return Nerith::kUndefinedValue;
@@ -195,27 +197,27 @@ Nerith::TaggedValue NetStream::send(Nerith::ScriptInstance* self, Nerith::String
     values.insert(values.end(), rest, rest + restCount);
     Nerith::ArrayObject* array =
         Nerith::ArrayClass::ofToplevel(self->toplevel())->newArrayFromValues(values.data(), uint32_t(values.size()));
-    streamOf(self)->invokeWithArgsArray(kSend, array);
+    streamOf(self)->invokeWithArgsArray(StreamCode::kSend, array);
     return Nerith::kUndefinedValue;
 }
 
 Nerith::TaggedValue NetStream::attachAudio(Nerith::ScriptInstance* self, Nerith::ScriptInstance* microphone,
                                            Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    invokeCommand(self, kAttachAudio, {streamObject(microphone)});
+    invokeCommand(self, StreamCode::kAttachAudio, {streamObject(microphone)});
     return Nerith::kUndefinedValue;
 }
 
 Nerith::TaggedValue NetStream::attachCamera(Nerith::ScriptInstance* self, Nerith::TaggedValue theCamera,
                                             std::int32_t snapshotMilliseconds, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    invokeCommand(self, kAttachVideo, {theCamera, self->core()->intToValue(snapshotMilliseconds)});
+    invokeCommand(self, StreamCode::kAttachVideo, {theCamera, self->core()->intToValue(snapshotMilliseconds)});
     return Nerith::kUndefinedValue;
 }
 
 Nerith::TaggedValue NetStream::close(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    invokeCommand(self, kClose);
+    invokeCommand(self, StreamCode::kClose);
     return Nerith::kUndefinedValue;
 }
 
@@ -223,7 +225,7 @@ Nerith::TaggedValue NetStream::close(Nerith::ScriptInstance* self, Nerith::Metho
 Nerith::TaggedValue NetStream::attach(Nerith::ScriptInstance* self, Nerith::ScriptInstance* connection,
                                       Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    invokeCommand(self, kAttach, {self->toValue(), streamObject(connection)});
+    invokeCommand(self, StreamCode::kAttach, {self->toValue(), streamObject(connection)});
     if (connection == nullptr)
         Nerith::aotThrowNullReference(frame.env());
     askForStream(frame, self, connection);
@@ -237,110 +239,110 @@ bool NetStream::onPeerConnect(Nerith::ScriptInstance*, Nerith::ScriptInstance*, 
 
 double NetStream::get_time(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return numberCommand(self, kGetTime);
+    return numberCommand(self, StreamCode::kGetTime);
 }
 
 double NetStream::get_currentFPS(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return numberCommand(self, kGetCurrentFps);
+    return numberCommand(self, StreamCode::kGetCurrentFps);
 }
 
 double NetStream::get_bufferLength(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return numberCommand(self, kGetBufferLength);
+    return numberCommand(self, StreamCode::kGetBufferLength);
 }
 
 double NetStream::get_liveDelay(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return numberCommand(self, kGetLiveDelay);
+    return numberCommand(self, StreamCode::kGetLiveDelay);
 }
 
 std::uint32_t NetStream::get_bytesLoaded(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return unsignedCommand(self, kGetBytesLoaded);
+    return unsignedCommand(self, StreamCode::kGetBytesLoaded);
 }
 
 std::uint32_t NetStream::get_bytesTotal(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return unsignedCommand(self, kGetBytesTotal);
+    return unsignedCommand(self, StreamCode::kGetBytesTotal);
 }
 
 std::uint32_t NetStream::get_decodedFrames(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return unsignedCommand(self, kGetTotalFrames);
+    return unsignedCommand(self, StreamCode::kGetTotalFrames);
 }
 
 std::uint32_t NetStream::get_videoCodec(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return unsignedCommand(self, kGetVideoCodecID);
+    return unsignedCommand(self, StreamCode::kGetVideoCodecID);
 }
 
 std::uint32_t NetStream::get_audioCodec(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return unsignedCommand(self, kGetAudioCodecID);
+    return unsignedCommand(self, StreamCode::kGetAudioCodecID);
 }
 
 double NetStream::get_bufferTime(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return numberCommand(self, kGetBufferTime);
+    return numberCommand(self, StreamCode::kGetBufferTime);
 }
 
 Nerith::TaggedValue NetStream::set_bufferTime(Nerith::ScriptInstance* self, double bufferTime,
                                               Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    invokeCommand(self, kSetBufferTime, {self->core()->doubleToValue(bufferTime)});
+    invokeCommand(self, StreamCode::kSetBufferTime, {self->core()->doubleToValue(bufferTime)});
     return Nerith::kUndefinedValue;
 }
 
 double NetStream::get_maxPauseBufferTime(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return numberCommand(self, kGetMaxPauseBufferTime);
+    return numberCommand(self, StreamCode::kGetMaxPauseBufferTime);
 }
 
 Nerith::TaggedValue NetStream::set_maxPauseBufferTime(Nerith::ScriptInstance* self, double pauseBufferTime,
                                                       Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    invokeCommand(self, kSetMaxPauseBufferTime, {self->core()->doubleToValue(pauseBufferTime)});
+    invokeCommand(self, StreamCode::kSetMaxPauseBufferTime, {self->core()->doubleToValue(pauseBufferTime)});
     return Nerith::kUndefinedValue;
 }
 
 double NetStream::get_bufferTimeMax(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return numberCommand(self, kGetBufferTimeMax);
+    return numberCommand(self, StreamCode::kGetBufferTimeMax);
 }
 
 Nerith::TaggedValue NetStream::set_bufferTimeMax(Nerith::ScriptInstance* self, double bufferTimeMax,
                                                  Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    invokeCommand(self, kSetBufferTimeMax, {self->core()->doubleToValue(bufferTimeMax)});
+    invokeCommand(self, StreamCode::kSetBufferTimeMax, {self->core()->doubleToValue(bufferTimeMax)});
     return Nerith::kUndefinedValue;
 }
 
 double NetStream::get_backBufferTime(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return numberCommand(self, kGetBackBufferTime);
+    return numberCommand(self, StreamCode::kGetBackBufferTime);
 }
 
 Nerith::TaggedValue NetStream::set_backBufferTime(Nerith::ScriptInstance* self, double backBufferTime,
                                                   Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    invokeCommand(self, kSetBackBufferTime, {self->core()->doubleToValue(backBufferTime)});
+    invokeCommand(self, StreamCode::kSetBackBufferTime, {self->core()->doubleToValue(backBufferTime)});
     return Nerith::kUndefinedValue;
 }
 
 double NetStream::get_backBufferLength(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return numberCommand(self, kGetBackBufferLength);
+    return numberCommand(self, StreamCode::kGetBackBufferLength);
 }
 
 bool NetStream::get_inBufferSeek(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return Nerith::AvmCore::valueToBoolean(invokeCommand(self, kGetInBufferSeek));
+    return Nerith::AvmCore::valueToBoolean(invokeCommand(self, StreamCode::kGetInBufferSeek));
 }
 
 Nerith::TaggedValue NetStream::set_inBufferSeek(Nerith::ScriptInstance* self, bool value, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    invokeCommand(self, kSetInBufferSeek, {Nerith::booleanValue(value)});
+    invokeCommand(self, StreamCode::kSetInBufferSeek, {Nerith::booleanValue(value)});
     return Nerith::kUndefinedValue;
 }
 
@@ -356,7 +358,7 @@ Nerith::TaggedValue NetStream::onStatus(Nerith::ScriptInstance* self, Nerith::Ta
     return Nerith::kUndefinedValue;
 }
 
-// invokeWithArgsArray(kCall, [stream, command, responder].concat(arguments));
+// invokeWithArgsArray(StreamCode::kCall, [stream, command, responder].concat(arguments));
 Nerith::TaggedValue NetStream::call(Nerith::ScriptInstance* self, Nerith::ScriptInstance* stream,
                                     Nerith::String* command, Nerith::ScriptInstance* responder,
                                     Nerith::TaggedValue* rest, std::uint32_t restCount, Nerith::MethodEnv* env) {
@@ -365,7 +367,7 @@ Nerith::TaggedValue NetStream::call(Nerith::ScriptInstance* self, Nerith::Script
     values.insert(values.end(), rest, rest + restCount);
     Nerith::ArrayObject* array =
         Nerith::ArrayClass::ofToplevel(self->toplevel())->newArrayFromValues(values.data(), uint32_t(values.size()));
-    streamOf(self)->invokeWithArgsArray(kCall, array);
+    streamOf(self)->invokeWithArgsArray(StreamCode::kCall, array);
     return Nerith::kUndefinedValue;
 }
 

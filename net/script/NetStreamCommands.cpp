@@ -14,8 +14,6 @@ namespace PlayerScript {
 
 namespace {
 
-constexpr int32_t kErrorNotConnected = 2126;
-constexpr int32_t kErrorConnectionFailed = 2129;
 constexpr const char* kServerPeerID = "connectToQTL";
 
 bool startsWithGroupMark(const std::string& text) {
@@ -37,13 +35,13 @@ void NetStreamObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* p
                                           {toplevel->errorArg("connection")});
     auto* netConnection = static_cast<NetConnectionObject*>(connection);
     if (!netConnection->get_connected())
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorNotConnected);
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorNetConnectionNotConnected);
     const bool peerToPeer = netConnection->isPeerToPeer();
     const std::string id = peerID != nullptr ? std::string(Nerith::UTF8Text(peerID).c_str()) : std::string();
     const bool refused =
         peerToPeer ? peerID == nullptr : peerID == nullptr || startsWithGroupMark(id) || id != kServerPeerID;
     if (refused)
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorConnectionFailed,
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorNetConnectionFailed,
                                           {toplevel->errorArg(peerID != nullptr ? id.c_str() : "null")});
 }
 
