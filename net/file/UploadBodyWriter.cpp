@@ -1,6 +1,7 @@
 #include "net/file/UploadBodyWriter.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/ios/system/PlatformClock.h"
 #include "player/url/QueryVariables.h"
@@ -103,6 +104,11 @@ void UploadBodyWriter::buildTail() {
     m_tail.append("\r\nContent-Disposition: form-data; name=\"Upload\"\r\n\r\nSubmit Query\r\n--");
     m_tail.append(m_boundary.text());
     m_tail.append("--");
+}
+
+int32_t UploadBodyWriter::bodyLength(uint64_t fileSize) const {
+    const uint64_t length = fileSize + uint64_t(m_head.length()) + uint64_t(m_tail.length());
+    return length <= uint64_t(INT32_MAX) ? int32_t(length) : -1;
 }
 
 uint32_t UploadBodyWriter::readChunk(uint64_t remaining) {

@@ -60,6 +60,10 @@ public:
     const ZarvoString& head() const { return m_head; }
     const ZarvoString& tail() const { return m_tail; }
     const ZarvoString& boundary() const { return m_boundary; }
+    // File, head and tail summed in 64 bits: the length the request
+    // declares, or -1 when its 32-bit length cannot carry the body (the
+    // upload then fails with nothing sent).
+    int32_t bodyLength(uint64_t fileSize) const;
 
     // ---- The file's bytes ----
     // The bytes available at readPosition(): what the last read left

@@ -3,6 +3,7 @@
 // of at most 32 KiB.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -121,6 +122,17 @@ TEST_F(UploadBodyWriterTest, AnEmptyFileGivesTheHeadThenTheTail) {
     EXPECT_EQ(writer.readChunk(0), 0u);
     EXPECT_EQ(body(writer, 0), std::string(writer.head().text()) + writer.tail().text());
     EXPECT_EQ(std::string(writer.tail().text()).substr(0, 4), "\r\n--");
+}
+
+TEST_F(UploadBodyWriterTest, ABodyPastTheRequestsLengthIsRefused) {
+    UploadBodyWriter writer(&m_files);
+    formHead(writer, "a=1");
+    writer.buildTail();
+    const int32_t around = writer.head().length() + writer.tail().length();
+    EXPECT_EQ(writer.bodyLength(3), around + 3);
+    EXPECT_EQ(writer.bodyLength(uint64_t(INT32_MAX) - uint64_t(around)), INT32_MAX);
+    EXPECT_EQ(writer.bodyLength(uint64_t(INT32_MAX) - uint64_t(around) + 1), -1);
+    EXPECT_EQ(writer.bodyLength(uint64_t(1) << 32), -1) << "no wrap of a 4 GiB file";
 }
 
 TEST_F(UploadBodyWriterTest, AnUnencodedUploadIsTheFileAloneInChunks) {
