@@ -48,13 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writer.buildTail();
     const std::string b = writer.boundary().text();
     const std::string head(writer.head().text(), size_t(writer.head().length()));
-    const std::string first = "--" + b + "\r\nContent-Disposition: form-data; name=\"Filename\"\r\n\r\n" + fileName;
-    const std::string last = b + "\r\nContent-Disposition: form-data; name=\"" + fieldName + "\"; filename=\"" +
-                             fileName + "\"\r\nContent-Type: application/octet-stream\r\n\r\n";
+    const std::string first =
+        "--" + b + "\r\nContent-Disposition: form-data; name=\"Filename\"\r\n\r\n" + fileName;
+    const std::string last = b + "\r\nContent-Disposition: form-data; name=\"" + fieldName +
+                             "\"; filename=\"" + fileName +
+                             "\"\r\nContent-Type: application/octet-stream\r\n\r\n";
     if (b.size() != 40 || head.compare(0, first.size(), first) != 0 || !endsWith(head, last))
         std::abort();
-    const std::string tail = "\r\n--" + b + "\r\nContent-Disposition: form-data; name=\"Upload\"\r\n\r\n"
-                             "Submit Query\r\n--" + b + "--";
+    const std::string tail = "\r\n--" + b +
+                             "\r\nContent-Disposition: form-data; name=\"Upload\"\r\n\r\n"
+                             "Submit Query\r\n--" +
+                             b + "--";
     if (std::string(writer.tail().text()) != tail)
         std::abort();
     return 0;

@@ -20,8 +20,8 @@ Nerith::ArrayObject* madeArray(Nerith::Toplevel* toplevel, TXgc::RCMember<Nerith
 
 }  // namespace
 
-Nerith::TaggedValue CommandRecord::issue(Nerith::Toplevel* toplevel, uint32_t code, const Nerith::TaggedValue* args,
-                                         uint32_t argc) {
+Nerith::TaggedValue CommandRecord::issue(Nerith::Toplevel* toplevel, uint32_t code,
+                                         const Nerith::TaggedValue* args, uint32_t argc) {
     Nerith::ArrayObject* arguments = Nerith::ArrayClass::ofToplevel(toplevel)->newArrayFromValues(args, argc);
     const Nerith::TaggedValue kept = arguments->toValue();
     madeArray(toplevel, m_arguments)->push(&kept, 1);
@@ -30,7 +30,8 @@ Nerith::TaggedValue CommandRecord::issue(Nerith::Toplevel* toplevel, uint32_t co
     return answers != nullptr ? answers->getIndexedProperty(code) : Nerith::kUndefinedValue;
 }
 
-Nerith::TaggedValue CommandRecord::issueArray(Nerith::Toplevel* toplevel, uint32_t code, Nerith::ArrayObject* args) {
+Nerith::TaggedValue CommandRecord::issueArray(Nerith::Toplevel* toplevel, uint32_t code,
+                                              Nerith::ArrayObject* args) {
     std::vector<Nerith::TaggedValue> values;
     const uint32_t length = args != nullptr ? args->getLength() : 0;
     for (uint32_t i = 0; i < length; i++)

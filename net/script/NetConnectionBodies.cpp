@@ -54,8 +54,8 @@ Nerith::TaggedValue NetConnection::call(Nerith::ScriptInstance* self, Nerith::St
     Nerith::CompiledFrame frame(env);
     std::vector<Nerith::TaggedValue> values = {connectionText(command), connectionObject(responder)};
     values.insert(values.end(), rest, rest + restCount);
-    Nerith::ArrayObject* arguments =
-        Nerith::ArrayClass::ofToplevel(self->toplevel())->newArrayFromValues(values.data(), uint32_t(values.size()));
+    Nerith::ArrayObject* arguments = Nerith::ArrayClass::ofToplevel(self->toplevel())
+                                         ->newArrayFromValues(values.data(), uint32_t(values.size()));
     connectionOf(self)->invokeWithArgsArray(kNetConnectionCall, arguments);
     return Nerith::kUndefinedValue;
 }
@@ -65,8 +65,10 @@ Nerith::TaggedValue NetConnection::addHeader(Nerith::ScriptInstance* self, Nerit
                                              bool mustUnderstand, Nerith::TaggedValue param,
                                              Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    const Nerith::TaggedValue values[3] = {connectionText(operation), Nerith::booleanValue(mustUnderstand), param};
-    Nerith::ArrayObject* arguments = Nerith::ArrayClass::ofToplevel(self->toplevel())->newArrayFromValues(values, 3);
+    const Nerith::TaggedValue values[3] = {connectionText(operation), Nerith::booleanValue(mustUnderstand),
+                                           param};
+    Nerith::ArrayObject* arguments =
+        Nerith::ArrayClass::ofToplevel(self->toplevel())->newArrayFromValues(values, 3);
     connectionOf(self)->invokeWithArgsArray(kNetConnectionAddHeader, arguments);
     return Nerith::kUndefinedValue;
 }
@@ -122,7 +124,8 @@ Nerith::TaggedValue NetMonitor::classInitializer(Nerith::ScriptInstance*, Nerith
     return classbodies::initializeNothing(env);
 }
 
-Nerith::TaggedValue Script_NetMonitor::scriptInitializer(Nerith::ScriptInstance* global, Nerith::MethodEnv* env) {
+Nerith::TaggedValue Script_NetMonitor::scriptInitializer(Nerith::ScriptInstance* global,
+                                                         Nerith::MethodEnv* env) {
     return classbodies::defineOneClass(global, Abc::NetMonitor::kClassId,
                                        Abc::Script_NetMonitor::Global::Name::NetMonitor,
                                        {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);

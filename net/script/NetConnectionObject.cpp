@@ -82,23 +82,51 @@ bool NetConnectionObject::get_connected() {
     return !m_protocol.empty();
 }
 
-Nerith::String* NetConnectionObject::get_uri() { notBuilt("get uri"); }
-Nerith::String* NetConnectionObject::get_connectedProxyType() { notBuilt("get connectedProxyType"); }
-bool NetConnectionObject::get_usingTLS() { notBuilt("get usingTLS"); }
+Nerith::String* NetConnectionObject::get_uri() {
+    notBuilt("get uri");
+}
+Nerith::String* NetConnectionObject::get_connectedProxyType() {
+    notBuilt("get connectedProxyType");
+}
+bool NetConnectionObject::get_usingTLS() {
+    notBuilt("get usingTLS");
+}
 Nerith::String* NetConnectionObject::get_protocol() {
     return m_protocol.empty() ? nullptr : core()->internStringUTF8(m_protocol.c_str());
 }
 
-Nerith::String* NetConnectionObject::get_nearID() { notBuilt("get nearID"); }
-Nerith::String* NetConnectionObject::get_farID() { notBuilt("get farID"); }
-Nerith::String* NetConnectionObject::get_nearNonce() { notBuilt("get nearNonce"); }
-Nerith::String* NetConnectionObject::get_farNonce() { notBuilt("get farNonce"); }
-Nerith::ScriptInstance* NetConnectionObject::get_unconnectedPeerStreams() { notBuilt("get unconnectedPeerStreams"); }
-uint32_t NetConnectionObject::get_objectEncoding() { notBuilt("get objectEncoding"); }
-void NetConnectionObject::set_objectEncoding(uint32_t) { notBuilt("set objectEncoding"); }
-Nerith::String* NetConnectionObject::get_proxyType() { notBuilt("get proxyType"); }
-void NetConnectionObject::set_proxyType(Nerith::String*) { notBuilt("set proxyType"); }
-uint32_t NetConnectionObject::get_maxPeerConnections() { notBuilt("get maxPeerConnections"); }
-void NetConnectionObject::set_maxPeerConnections(uint32_t) { notBuilt("set maxPeerConnections"); }
+Nerith::String* NetConnectionObject::get_nearID() {
+    notBuilt("get nearID");
+}
+Nerith::String* NetConnectionObject::get_farID() {
+    notBuilt("get farID");
+}
+Nerith::String* NetConnectionObject::get_nearNonce() {
+    notBuilt("get nearNonce");
+}
+Nerith::String* NetConnectionObject::get_farNonce() {
+    notBuilt("get farNonce");
+}
+Nerith::ScriptInstance* NetConnectionObject::get_unconnectedPeerStreams() {
+    notBuilt("get unconnectedPeerStreams");
+}
+uint32_t NetConnectionObject::get_objectEncoding() {
+    notBuilt("get objectEncoding");
+}
+void NetConnectionObject::set_objectEncoding(uint32_t) {
+    notBuilt("set objectEncoding");
+}
+Nerith::String* NetConnectionObject::get_proxyType() {
+    notBuilt("get proxyType");
+}
+void NetConnectionObject::set_proxyType(Nerith::String*) {
+    notBuilt("set proxyType");
+}
+uint32_t NetConnectionObject::get_maxPeerConnections() {
+    notBuilt("get maxPeerConnections");
+}
+void NetConnectionObject::set_maxPeerConnections(uint32_t) {
+    notBuilt("set maxPeerConnections");
+}
 
 }  // namespace PlayerScript

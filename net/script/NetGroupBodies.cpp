@@ -64,7 +64,8 @@ Nerith::TaggedValue groupText(Nerith::String* text) {
 }
 
 // Both bounds inclusive; NaN passes, the order is the engine's business.
-void updateObjects(Nerith::ScriptInstance* self, uint32_t code, bool add, double startIndex, double endIndex) {
+void updateObjects(Nerith::ScriptInstance* self, uint32_t code, bool add, double startIndex,
+                   double endIndex) {
     if (startIndex < 0 || startIndex > kLastObjectIndex || endIndex < 0 || endIndex > kLastObjectIndex)
         PlayerToplevel::of(self)->throwPlayerErrorOfClass(Nerith::kBuiltinClassRangeError,
                                                           Nerith::kErrorIndexOutOfBounds);
@@ -94,7 +95,8 @@ Nerith::TaggedValue NetGroup::close(Nerith::ScriptInstance* self, Nerith::Method
     return Nerith::kUndefinedValue;
 }
 
-Nerith::String* NetGroup::post(Nerith::ScriptInstance* self, Nerith::TaggedValue message, Nerith::MethodEnv* env) {
+Nerith::String* NetGroup::post(Nerith::ScriptInstance* self, Nerith::TaggedValue message,
+                               Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
     return groupCommandText(self, GroupCode::kPost, {message});
 }
@@ -102,8 +104,9 @@ Nerith::String* NetGroup::post(Nerith::ScriptInstance* self, Nerith::TaggedValue
 Nerith::String* NetGroup::sendToNearest(Nerith::ScriptInstance* self, Nerith::TaggedValue message,
                                         Nerith::String* groupAddress, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return groupCommandText(self, GroupCode::kSendToNearest,
-                            {message, groupText(groupAddress), Nerith::kNullObjectValue, Nerith::kNullObjectValue});
+    return groupCommandText(
+        self, GroupCode::kSendToNearest,
+        {message, groupText(groupAddress), Nerith::kNullObjectValue, Nerith::kNullObjectValue});
 }
 
 Nerith::String* NetGroup::sendToNeighbor(Nerith::ScriptInstance* self, Nerith::TaggedValue message,
@@ -116,7 +119,8 @@ Nerith::String* NetGroup::sendToNeighbor(Nerith::ScriptInstance* self, Nerith::T
 Nerith::String* NetGroup::sendToAllNeighbors(Nerith::ScriptInstance* self, Nerith::TaggedValue message,
                                              Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return groupCommandText(self, GroupCode::kSendToNeighbor, {message, Nerith::stringValue(frame.text("allNeighbors"))});
+    return groupCommandText(self, GroupCode::kSendToNeighbor,
+                            {message, Nerith::stringValue(frame.text("allNeighbors"))});
 }
 
 bool NetGroup::addNeighbor(Nerith::ScriptInstance* self, Nerith::String* peerID, Nerith::MethodEnv* env) {
@@ -126,7 +130,8 @@ bool NetGroup::addNeighbor(Nerith::ScriptInstance* self, Nerith::String* peerID,
 
 bool NetGroup::addMemberHint(Nerith::ScriptInstance* self, Nerith::String* peerID, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return Nerith::AvmCore::valueToBoolean(groupCommand(self, GroupCode::kAddMemberHint, {groupText(peerID)}));
+    return Nerith::AvmCore::valueToBoolean(
+        groupCommand(self, GroupCode::kAddMemberHint, {groupText(peerID)}));
 }
 
 Nerith::String* NetGroup::get_receiveMode(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
@@ -170,8 +175,8 @@ Nerith::TaggedValue NetGroup::addHaveObjects(Nerith::ScriptInstance* self, doubl
     return Nerith::kUndefinedValue;
 }
 
-Nerith::TaggedValue NetGroup::removeHaveObjects(Nerith::ScriptInstance* self, double startIndex, double endIndex,
-                                                Nerith::MethodEnv* env) {
+Nerith::TaggedValue NetGroup::removeHaveObjects(Nerith::ScriptInstance* self, double startIndex,
+                                                double endIndex, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
     updateObjects(self, GroupCode::kUpdateHaveBlocks, false, startIndex, endIndex);
     return Nerith::kUndefinedValue;
@@ -184,8 +189,8 @@ Nerith::TaggedValue NetGroup::addWantObjects(Nerith::ScriptInstance* self, doubl
     return Nerith::kUndefinedValue;
 }
 
-Nerith::TaggedValue NetGroup::removeWantObjects(Nerith::ScriptInstance* self, double startIndex, double endIndex,
-                                                Nerith::MethodEnv* env) {
+Nerith::TaggedValue NetGroup::removeWantObjects(Nerith::ScriptInstance* self, double startIndex,
+                                                double endIndex, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
     updateObjects(self, GroupCode::kUpdateWantBlocks, false, startIndex, endIndex);
     return Nerith::kUndefinedValue;
@@ -210,9 +215,10 @@ Nerith::TaggedValue NetGroup::denyRequestedObject(Nerith::ScriptInstance* self, 
 Nerith::TaggedValue NetGroup::onStatus(Nerith::ScriptInstance* self, Nerith::TaggedValue info,
                                        Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    const Nerith::TaggedValue event = frame.construct(
-        PlayerToplevel::of(self)->playerClass(Abc::NetStatusEvent::kClassId)->toValue(), frame.text("status"),
-        Nerith::kFalseValue, Nerith::kFalseValue, info == Nerith::kUndefinedValue ? Nerith::kNullObjectValue : info);
+    const Nerith::TaggedValue event =
+        frame.construct(PlayerToplevel::of(self)->playerClass(Abc::NetStatusEvent::kClassId)->toValue(),
+                        frame.text("status"), Nerith::kFalseValue, Nerith::kFalseValue,
+                        info == Nerith::kUndefinedValue ? Nerith::kNullObjectValue : info);
     frame.callProperty(Abc::EventDispatcher::Instance::Name::dispatchEvent, self->toValue(), event);
     return Nerith::kUndefinedValue;
 }
@@ -240,8 +246,10 @@ Nerith::TaggedValue NetGroup::classInitializer(Nerith::ScriptInstance* self, Ner
     return Nerith::kUndefinedValue;
 }
 
-Nerith::TaggedValue Script_NetGroup::scriptInitializer(Nerith::ScriptInstance* global, Nerith::MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::NetGroup::kClassId, Abc::Script_NetGroup::Global::Name::NetGroup,
+Nerith::TaggedValue Script_NetGroup::scriptInitializer(Nerith::ScriptInstance* global,
+                                                       Nerith::MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::NetGroup::kClassId,
+                                       Abc::Script_NetGroup::Global::Name::NetGroup,
                                        {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
 }
 

@@ -46,7 +46,8 @@ void NetGroupObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* gr
                                           {toplevel->errorArg("connection")});
     auto* netConnection = static_cast<NetConnectionObject*>(connection);
     if (!netConnection->get_connected())
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorNetConnectionNotConnected);
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
+                                          kErrorNetConnectionNotConnected);
     if (!netConnection->isPeerToPeer())
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorNetConnectionFailed,
                                           {toplevel->errorArg(Nerith::UTF8Text(groupspec).c_str())});

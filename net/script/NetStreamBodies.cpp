@@ -87,23 +87,25 @@ uint32_t unsignedCommand(Nerith::ScriptInstance* self, uint32_t code) {
 
 // call(this, command, null, args...): a remote call of the named command on
 // this stream.
-void remoteCall(Nerith::ScriptInstance* self, const char* command, std::initializer_list<Nerith::TaggedValue> args) {
-    std::vector<Nerith::TaggedValue> values = {self->toValue(), Nerith::stringValue(self->core()->internCString(command)),
-                                               Nerith::kNullObjectValue};
+void remoteCall(Nerith::ScriptInstance* self, const char* command,
+                std::initializer_list<Nerith::TaggedValue> args) {
+    std::vector<Nerith::TaggedValue> values = {
+        self->toValue(), Nerith::stringValue(self->core()->internCString(command)), Nerith::kNullObjectValue};
     values.insert(values.end(), args.begin(), args.end());
-    Nerith::ArrayObject* array =
-        Nerith::ArrayClass::ofToplevel(self->toplevel())->newArrayFromValues(values.data(), uint32_t(values.size()));
+    Nerith::ArrayObject* array = Nerith::ArrayClass::ofToplevel(self->toplevel())
+                                     ->newArrayFromValues(values.data(), uint32_t(values.size()));
     streamOf(self)->invokeWithArgsArray(StreamCode::kCall, array);
 }
 
 // connection.call("createStream", new Responder(onResult, onStatus));
-void askForStream(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* self, Nerith::ScriptInstance* connection) {
+void askForStream(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* self,
+                  Nerith::ScriptInstance* connection) {
     PlayerToplevel* toplevel = PlayerToplevel::of(self);
-    const Nerith::TaggedValue responder =
-        frame.construct(toplevel->playerClass(Abc::Responder::kClassId)->toValue(),
-                        frame.getProperty(StreamNames::onResult, self), frame.getProperty(StreamNames::onStatus, self));
-    frame.callProperty(Abc::NetConnection::Instance::Name::call, connection->toValue(), frame.text("createStream"),
-                       responder);
+    const Nerith::TaggedValue responder = frame.construct(
+        toplevel->playerClass(Abc::Responder::kClassId)->toValue(),
+        frame.getProperty(StreamNames::onResult, self), frame.getProperty(StreamNames::onStatus, self));
+    frame.callProperty(Abc::NetConnection::Instance::Name::call, connection->toValue(),
+                       frame.text("createStream"), responder);
 }
 
 // The pause commands carry the stream's time in milliseconds, read first.
@@ -129,8 +131,8 @@ Nerith::TaggedValue NetStream::constructor(Nerith::ScriptInstance* self, Nerith:
     return Nerith::kUndefinedValue;
 }
 
-Nerith::TaggedValue NetStream::publish(Nerith::ScriptInstance* self, Nerith::String* name, Nerith::String* type,
-                                       Nerith::MethodEnv* env) {
+Nerith::TaggedValue NetStream::publish(Nerith::ScriptInstance* self, Nerith::String* name,
+                                       Nerith::String* type, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
     if (type != nullptr && type->length() != 0)
         remoteCall(self, "publish", {streamText(name), Nerith::stringValue(type)});
@@ -176,13 +178,15 @@ Nerith::TaggedValue NetStream::receiveVideo(Nerith::ScriptInstance* self, bool f
 }
 
 // The same remote command as receiveVideo, with a rate for a flag.
-Nerith::TaggedValue NetStream::receiveVideoFPS(Nerith::ScriptInstance* self, double FPS, Nerith::MethodEnv* env) {
+Nerith::TaggedValue NetStream::receiveVideoFPS(Nerith::ScriptInstance* self, double FPS,
+                                               Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
     remoteCall(self, "receiveVideo", {self->core()->doubleToValue(FPS)});
     return Nerith::kUndefinedValue;
 }
 
-Nerith::TaggedValue NetStream::step(Nerith::ScriptInstance* self, std::int32_t frames, Nerith::MethodEnv* env) {
+Nerith::TaggedValue NetStream::step(Nerith::ScriptInstance* self, std::int32_t frames,
+                                    Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
     invokeCommand(self, StreamCode::kStep,
                   {self->toValue(), Nerith::stringValue(frame.text("step")), Nerith::kNullObjectValue,
@@ -191,12 +195,13 @@ Nerith::TaggedValue NetStream::step(Nerith::ScriptInstance* self, std::int32_t f
 }
 
 Nerith::TaggedValue NetStream::send(Nerith::ScriptInstance* self, Nerith::String* handlerName,
-                                    Nerith::TaggedValue* rest, std::uint32_t restCount, Nerith::MethodEnv* env) {
+                                    Nerith::TaggedValue* rest, std::uint32_t restCount,
+                                    Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
     std::vector<Nerith::TaggedValue> values = {streamText(handlerName)};
     values.insert(values.end(), rest, rest + restCount);
-    Nerith::ArrayObject* array =
-        Nerith::ArrayClass::ofToplevel(self->toplevel())->newArrayFromValues(values.data(), uint32_t(values.size()));
+    Nerith::ArrayObject* array = Nerith::ArrayClass::ofToplevel(self->toplevel())
+                                     ->newArrayFromValues(values.data(), uint32_t(values.size()));
     streamOf(self)->invokeWithArgsArray(StreamCode::kSend, array);
     return Nerith::kUndefinedValue;
 }
@@ -211,7 +216,8 @@ Nerith::TaggedValue NetStream::attachAudio(Nerith::ScriptInstance* self, Nerith:
 Nerith::TaggedValue NetStream::attachCamera(Nerith::ScriptInstance* self, Nerith::TaggedValue theCamera,
                                             std::int32_t snapshotMilliseconds, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    invokeCommand(self, StreamCode::kAttachVideo, {theCamera, self->core()->intToValue(snapshotMilliseconds)});
+    invokeCommand(self, StreamCode::kAttachVideo,
+                  {theCamera, self->core()->intToValue(snapshotMilliseconds)});
     return Nerith::kUndefinedValue;
 }
 
@@ -340,7 +346,8 @@ bool NetStream::get_inBufferSeek(Nerith::ScriptInstance* self, Nerith::MethodEnv
     return Nerith::AvmCore::valueToBoolean(invokeCommand(self, StreamCode::kGetInBufferSeek));
 }
 
-Nerith::TaggedValue NetStream::set_inBufferSeek(Nerith::ScriptInstance* self, bool value, Nerith::MethodEnv* env) {
+Nerith::TaggedValue NetStream::set_inBufferSeek(Nerith::ScriptInstance* self, bool value,
+                                                Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
     invokeCommand(self, StreamCode::kSetInBufferSeek, {Nerith::booleanValue(value)});
     return Nerith::kUndefinedValue;
@@ -351,9 +358,10 @@ Nerith::TaggedValue NetStream::set_inBufferSeek(Nerith::ScriptInstance* self, bo
 Nerith::TaggedValue NetStream::onStatus(Nerith::ScriptInstance* self, Nerith::TaggedValue info,
                                         Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    const Nerith::TaggedValue event = frame.construct(
-        PlayerToplevel::of(self)->playerClass(Abc::NetStatusEvent::kClassId)->toValue(), frame.text("status"),
-        Nerith::kFalseValue, Nerith::kFalseValue, info == Nerith::kUndefinedValue ? Nerith::kNullObjectValue : info);
+    const Nerith::TaggedValue event =
+        frame.construct(PlayerToplevel::of(self)->playerClass(Abc::NetStatusEvent::kClassId)->toValue(),
+                        frame.text("status"), Nerith::kFalseValue, Nerith::kFalseValue,
+                        info == Nerith::kUndefinedValue ? Nerith::kNullObjectValue : info);
     frame.callProperty(Abc::EventDispatcher::Instance::Name::dispatchEvent, self->toValue(), event);
     return Nerith::kUndefinedValue;
 }
@@ -361,23 +369,26 @@ Nerith::TaggedValue NetStream::onStatus(Nerith::ScriptInstance* self, Nerith::Ta
 // invokeWithArgsArray(StreamCode::kCall, [stream, command, responder].concat(arguments));
 Nerith::TaggedValue NetStream::call(Nerith::ScriptInstance* self, Nerith::ScriptInstance* stream,
                                     Nerith::String* command, Nerith::ScriptInstance* responder,
-                                    Nerith::TaggedValue* rest, std::uint32_t restCount, Nerith::MethodEnv* env) {
+                                    Nerith::TaggedValue* rest, std::uint32_t restCount,
+                                    Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    std::vector<Nerith::TaggedValue> values = {streamObject(stream), streamText(command), streamObject(responder)};
+    std::vector<Nerith::TaggedValue> values = {streamObject(stream), streamText(command),
+                                               streamObject(responder)};
     values.insert(values.end(), rest, rest + restCount);
-    Nerith::ArrayObject* array =
-        Nerith::ArrayClass::ofToplevel(self->toplevel())->newArrayFromValues(values.data(), uint32_t(values.size()));
+    Nerith::ArrayObject* array = Nerith::ArrayClass::ofToplevel(self->toplevel())
+                                     ->newArrayFromValues(values.data(), uint32_t(values.size()));
     streamOf(self)->invokeWithArgsArray(StreamCode::kCall, array);
     return Nerith::kUndefinedValue;
 }
 
 Nerith::TaggedValue NetStream::static_createOnPlayStatusCompleteObject(Nerith::ScriptInstance* self,
-                                                                        Nerith::MethodEnv* env) {
+                                                                       Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
     Nerith::Toplevel* toplevel = self->toplevel();
     const Nerith::TaggedValue object = toplevel->objectClass()->constructNoArguments()->toValue();
     toplevel->setPublicProperty(object, frame.text("level"), Nerith::stringValue(frame.text("status")));
-    toplevel->setPublicProperty(object, frame.text("code"), Nerith::stringValue(frame.text("NetStream.Play.Complete")));
+    toplevel->setPublicProperty(object, frame.text("code"),
+                                Nerith::stringValue(frame.text("NetStream.Play.Complete")));
     return object;
 }
 
@@ -423,8 +434,10 @@ Nerith::TaggedValue NetStream::classInitializer(Nerith::ScriptInstance* self, Ne
     return Nerith::kUndefinedValue;
 }
 
-Nerith::TaggedValue Script_NetStream::scriptInitializer(Nerith::ScriptInstance* global, Nerith::MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::NetStream::kClassId, Abc::Script_NetStream::Global::Name::NetStream,
+Nerith::TaggedValue Script_NetStream::scriptInitializer(Nerith::ScriptInstance* global,
+                                                        Nerith::MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::NetStream::kClassId,
+                                       Abc::Script_NetStream::Global::Name::NetStream,
                                        {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
 }
 
@@ -433,9 +446,12 @@ Nerith::TaggedValue Script_NetStream::scriptInitializer(Nerith::ScriptInstance* 
 Nerith::TaggedValue NetStreamPlayOptions::constructor(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
     frame.constructSuper(self);
-    Nerith::slotField<double, EventDispatcherObject>(OptionSlots::kAnchor, OptionSlots::Offset::start).set(self, -2);
-    Nerith::slotField<double, EventDispatcherObject>(OptionSlots::kAnchor, OptionSlots::Offset::len).set(self, -1);
-    Nerith::slotField<double, EventDispatcherObject>(OptionSlots::kAnchor, OptionSlots::Offset::offset).set(self, -1);
+    Nerith::slotField<double, EventDispatcherObject>(OptionSlots::kAnchor, OptionSlots::Offset::start)
+        .set(self, -2);
+    Nerith::slotField<double, EventDispatcherObject>(OptionSlots::kAnchor, OptionSlots::Offset::len)
+        .set(self, -1);
+    Nerith::slotField<double, EventDispatcherObject>(OptionSlots::kAnchor, OptionSlots::Offset::offset)
+        .set(self, -1);
     return Nerith::kUndefinedValue;
 }
 

@@ -35,7 +35,8 @@ void NetStreamObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* p
                                           {toplevel->errorArg("connection")});
     auto* netConnection = static_cast<NetConnectionObject*>(connection);
     if (!netConnection->get_connected())
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorNetConnectionNotConnected);
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
+                                          kErrorNetConnectionNotConnected);
     const bool peerToPeer = netConnection->isPeerToPeer();
     const std::string id = peerID != nullptr ? std::string(Nerith::UTF8Text(peerID).c_str()) : std::string();
     const bool refused =

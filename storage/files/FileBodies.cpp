@@ -95,18 +95,21 @@ TaggedValue FileReference::save(ScriptInstance* self, TaggedValue data, Nerith::
                                 MethodEnv* env) {
     CompiledFrame frame(env);
     PlayerToplevel* toplevel = PlayerToplevel::of(self);
-    static_cast<FileReferenceClass*>(toplevel->playerClass(Abc::FileReference::kClassId))->_ensureIsRootPlayer();
+    static_cast<FileReferenceClass*>(toplevel->playerClass(Abc::FileReference::kClassId))
+        ->_ensureIsRootPlayer();
     ScriptInstance* bytes = newByteArray(toplevel);
     Nerith::ByteArray& store = static_cast<Nerith::ByteArrayObject*>(bytes)->store();
     const auto refuseData = [&] {
-        frame.throwValue(frame.construct(toplevel->builtinClass(Nerith::kBuiltinClassArgumentError)->toValue(),
-                                         frame.text("data"), frame.value(0)));
+        frame.throwValue(
+            frame.construct(toplevel->builtinClass(Nerith::kBuiltinClassArgumentError)->toValue(),
+                            frame.text("data"), frame.value(0)));
     };
     if (Nerith::isNullOrUndefined(data))
         refuseData();
     if (Nerith::isObjectValue(data) &&
         Nerith::scriptObjectOf(data)->traits()->subtypeof(byteArrayClass(toplevel)->instanceTraits())) {
-        const Nerith::ByteArray& source = static_cast<Nerith::ByteArrayObject*>(Nerith::scriptObjectOf(data))->store();
+        const Nerith::ByteArray& source =
+            static_cast<Nerith::ByteArrayObject*>(Nerith::scriptObjectOf(data))->store();
         store.write(source.bytes(), source.length());
     } else {
         Nerith::String* text = Nerith::tryCatch(
@@ -118,8 +121,8 @@ TaggedValue FileReference::save(ScriptInstance* self, TaggedValue data, Nerith::
         store.write(utf8.c_str(), uint32_t(utf8.length()));
     }
     store.setPosition(0);
-    static_cast<FileReferenceObject*>(self)->_save(bytes, defaultFileName != nullptr ? defaultFileName
-                                                                                     : frame.text(""));
+    static_cast<FileReferenceObject*>(self)->_save(
+        bytes, defaultFileName != nullptr ? defaultFileName : frame.text(""));
     return kUndefinedValue;
 }
 

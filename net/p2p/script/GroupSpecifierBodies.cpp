@@ -79,9 +79,11 @@ auto versionField() {
 // The script error a text helper raised.
 [[noreturn]] void raise(CompiledFrame& frame, ScriptInstance* self, const groupspec::GroupspecError& error) {
     PlayerToplevel* toplevel = PlayerToplevel::of(self);
-    const uint32_t classId = error.kind == groupspec::GroupspecError::kRange ? Nerith::kBuiltinClassRangeError
-                                                                               : Nerith::kBuiltinClassArgumentError;
-    frame.throwValue(frame.construct(toplevel->builtinClass(classId)->toValue(), frame.text(error.message.c_str())));
+    const uint32_t classId = error.kind == groupspec::GroupspecError::kRange
+                                 ? Nerith::kBuiltinClassRangeError
+                                 : Nerith::kBuiltinClassArgumentError;
+    frame.throwValue(
+        frame.construct(toplevel->builtinClass(classId)->toValue(), frame.text(error.message.c_str())));
 }
 
 // Runs a text helper, its error raised as a script error.
@@ -118,7 +120,8 @@ std::string bytesHex(ScriptInstance* byteArray) {
 }
 
 ScriptInstance* newBytes(ScriptInstance* self, String* text) {
-    Nerith::ClassClosure* cls = PlayerToplevel::of(self)->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId);
+    Nerith::ClassClosure* cls =
+        PlayerToplevel::of(self)->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId);
     auto* array = static_cast<Nerith::ByteArrayObject*>(cls->constructNoArguments());
     const Nerith::UTF8Text bytes(text);
     array->store().write(bytes.bytes(), uint32_t(bytes.length()));
@@ -127,7 +130,8 @@ ScriptInstance* newBytes(ScriptInstance* self, String* text) {
 
 // The class's calcSHA256Digest.
 std::string digestOf(ScriptInstance* self, ScriptInstance* byteArray) {
-    auto* cls = static_cast<GroupspecClass*>(PlayerToplevel::of(self)->playerClass(Abc::GroupSpecifier::kClassId));
+    auto* cls =
+        static_cast<GroupspecClass*>(PlayerToplevel::of(self)->playerClass(Abc::GroupSpecifier::kClassId));
     return utf8(cls->calcSHA256Digest(byteArray));
 }
 
@@ -147,8 +151,8 @@ std::string saltedDigest(ScriptInstance* self, String* salt, ScriptInstance* dat
 // The password setters: the authorization and the salted digest options,
 // both empty for no password.
 template <uint32_t AuthOffset, uint32_t DigestOffset>
-void setPassword(CompiledFrame& frame, ScriptInstance* self, String* password, String* salt, uint32_t authType,
-                 uint32_t digestType) {
+void setPassword(CompiledFrame& frame, ScriptInstance* self, String* password, String* salt,
+                 uint32_t authType, uint32_t digestType) {
     if (password == nullptr || password->length() == 0) {
         setField<DigestOffset>(self, "");
         setField<AuthOffset>(self, "");
@@ -156,9 +160,11 @@ void setPassword(CompiledFrame& frame, ScriptInstance* self, String* password, S
     }
     ScriptInstance* bytes = newBytes(self, password);
     static_cast<Nerith::ByteArrayObject*>(bytes)->store().setPosition(0);
-    setField<AuthOffset>(self, guarded(frame, self, [&] { return groupspec::toOption(authType, bytesHex(bytes)); }));
+    setField<AuthOffset>(
+        self, guarded(frame, self, [&] { return groupspec::toOption(authType, bytesHex(bytes)); }));
     const std::string digest = saltedDigest(self, salt, bytes);
-    setField<DigestOffset>(self, guarded(frame, self, [&] { return groupspec::toOption(digestType, digest); }));
+    setField<DigestOffset>(self,
+                           guarded(frame, self, [&] { return groupspec::toOption(digestType, digest); }));
 }
 
 template <uint32_t Offset>
@@ -179,9 +185,9 @@ std::string groupspecText(ScriptInstance* self) {
     text += field<Slots::Offset::m_routing>(self) + field<Slots::Offset::m_multicast>(self) +
             field<Slots::Offset::m_objectReplication>(self) + field<Slots::Offset::m_posting>(self) +
             field<Slots::Offset::m_publishAuthHash>(self) + field<Slots::Offset::m_postingAuthHash>(self) +
-            field<Slots::Offset::m_openServerChannel>(self) + field<Slots::Offset::m_disablePeerToPeer>(self) +
-            field<Slots::Offset::m_tag>(self) + field<Slots::Offset::m_unique>(self) +
-            field<Slots::Offset::m_ipMulticastMemberUpdates>(self);
+            field<Slots::Offset::m_openServerChannel>(self) +
+            field<Slots::Offset::m_disablePeerToPeer>(self) + field<Slots::Offset::m_tag>(self) +
+            field<Slots::Offset::m_unique>(self) + field<Slots::Offset::m_ipMulticastMemberUpdates>(self);
     return text + "00" + field<Slots::Offset::m_ipMulticastAddresses>(self) +
            field<Slots::Offset::m_bootstrapPeers>(self);
 }
@@ -212,35 +218,37 @@ TaggedValue GroupSpecifier::constructor(ScriptInstance* self, String* name, Meth
     setField<Slots::Offset::m_multicast>(self, "");
     setField<Slots::Offset::m_objectReplication>(self, "");
     setField<Slots::Offset::m_posting>(self, "");
-    setPassword<Slots::Offset::m_publishAuth, Slots::Offset::m_publishAuthHash>(frame, self, nullptr, nullptr,
-                                                                                 kPublishAuthorization, kPublishDigest);
-    setPassword<Slots::Offset::m_postingAuth, Slots::Offset::m_postingAuthHash>(frame, self, nullptr, nullptr,
-                                                                                 kPostingAuthorization, kPostingDigest);
+    setPassword<Slots::Offset::m_publishAuth, Slots::Offset::m_publishAuthHash>(
+        frame, self, nullptr, nullptr, kPublishAuthorization, kPublishDigest);
+    setPassword<Slots::Offset::m_postingAuth, Slots::Offset::m_postingAuthHash>(
+        frame, self, nullptr, nullptr, kPostingAuthorization, kPostingDigest);
     setField<Slots::Offset::m_ipMulticastAddresses>(self, "");
     setField<Slots::Offset::m_bootstrapPeers>(self, "");
     setField<Slots::Offset::m_openServerChannel>(self, "");
     setField<Slots::Offset::m_disablePeerToPeer>(self, "");
     setField<Slots::Offset::m_ipMulticastMemberUpdates>(self, "");
-    versionField().set(self, static_cast<GroupspecObject*>(self)->get_swfVersion() >= kFirstVersionOption ? 2 : 1);
+    versionField().set(self,
+                       static_cast<GroupspecObject*>(self)->get_swfVersion() >= kFirstVersionOption ? 2 : 1);
     return Nerith::kUndefinedValue;
 }
 
 TaggedValue GroupSpecifier::makeUnique(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    auto* cls = static_cast<GroupspecClass*>(PlayerToplevel::of(self)->playerClass(Abc::GroupSpecifier::kClassId));
+    auto* cls =
+        static_cast<GroupspecClass*>(PlayerToplevel::of(self)->playerClass(Abc::GroupSpecifier::kClassId));
     setField<Slots::Offset::m_unique>(self, groupspec::toOption(kName, utf8(cls->GetCryptoRandomString(32))));
     return Nerith::kUndefinedValue;
 }
 
-#define GROUPSPEC_FLAG(Name, Field, Type)                                                     \
-    bool GroupSpecifier::get_##Name(ScriptInstance* self, MethodEnv* env) {                  \
-        CompiledFrame frame(env);                                                            \
-        return flag<Slots::Offset::Field>(self);                                             \
-    }                                                                                        \
+#define GROUPSPEC_FLAG(Name, Field, Type)                                                        \
+    bool GroupSpecifier::get_##Name(ScriptInstance* self, MethodEnv* env) {                      \
+        CompiledFrame frame(env);                                                                \
+        return flag<Slots::Offset::Field>(self);                                                 \
+    }                                                                                            \
     TaggedValue GroupSpecifier::set_##Name(ScriptInstance* self, bool enabled, MethodEnv* env) { \
-        CompiledFrame frame(env);                                                            \
-        setFlag<Slots::Offset::Field>(self, enabled, Type);                                  \
-        return Nerith::kUndefinedValue;                                                      \
+        CompiledFrame frame(env);                                                                \
+        setFlag<Slots::Offset::Field>(self, enabled, Type);                                      \
+        return Nerith::kUndefinedValue;                                                          \
     }
 
 GROUPSPEC_FLAG(routingEnabled, m_routing, kRouting)
@@ -253,24 +261,26 @@ GROUPSPEC_FLAG(serverChannelEnabled, m_openServerChannel, kServerChannel)
 
 #undef GROUPSPEC_FLAG
 
-TaggedValue GroupSpecifier::setPublishPassword(ScriptInstance* self, String* password, String* salt, MethodEnv* env) {
+TaggedValue GroupSpecifier::setPublishPassword(ScriptInstance* self, String* password, String* salt,
+                                               MethodEnv* env) {
     CompiledFrame frame(env);
-    setPassword<Slots::Offset::m_publishAuth, Slots::Offset::m_publishAuthHash>(frame, self, password, salt,
-                                                                                 kPublishAuthorization, kPublishDigest);
+    setPassword<Slots::Offset::m_publishAuth, Slots::Offset::m_publishAuthHash>(
+        frame, self, password, salt, kPublishAuthorization, kPublishDigest);
     return Nerith::kUndefinedValue;
 }
 
-TaggedValue GroupSpecifier::setPostingPassword(ScriptInstance* self, String* password, String* salt, MethodEnv* env) {
+TaggedValue GroupSpecifier::setPostingPassword(ScriptInstance* self, String* password, String* salt,
+                                               MethodEnv* env) {
     CompiledFrame frame(env);
-    setPassword<Slots::Offset::m_postingAuth, Slots::Offset::m_postingAuthHash>(frame, self, password, salt,
-                                                                                 kPostingAuthorization, kPostingDigest);
+    setPassword<Slots::Offset::m_postingAuth, Slots::Offset::m_postingAuthHash>(
+        frame, self, password, salt, kPostingAuthorization, kPostingDigest);
     return Nerith::kUndefinedValue;
 }
 
 TaggedValue GroupSpecifier::addBootstrapPeer(ScriptInstance* self, String* peerID, MethodEnv* env) {
     CompiledFrame frame(env);
-    setField<Slots::Offset::m_bootstrapPeers>(
-        self, field<Slots::Offset::m_bootstrapPeers>(self) + groupspec::toOption(kBootstrapPeer, utf8(peerID)));
+    setField<Slots::Offset::m_bootstrapPeers>(self, field<Slots::Offset::m_bootstrapPeers>(self) +
+                                                        groupspec::toOption(kBootstrapPeer, utf8(peerID)));
     return Nerith::kUndefinedValue;
 }
 
@@ -279,7 +289,8 @@ TaggedValue GroupSpecifier::addIPMulticastAddress(ScriptInstance* self, String* 
                                                   String* source, MethodEnv* env) {
     CompiledFrame frame(env);
     const std::string option = multicastOption(frame, self, address, port, source);
-    setField<Slots::Offset::m_ipMulticastAddresses>(self, field<Slots::Offset::m_ipMulticastAddresses>(self) + option);
+    setField<Slots::Offset::m_ipMulticastAddresses>(
+        self, field<Slots::Offset::m_ipMulticastAddresses>(self) + option);
     return Nerith::kUndefinedValue;
 }
 
@@ -308,7 +319,8 @@ std::int32_t GroupSpecifier::get_minGroupspecVersion(ScriptInstance* self, Metho
     return versionField().get(self);
 }
 
-TaggedValue GroupSpecifier::set_minGroupspecVersion(ScriptInstance* self, std::int32_t version, MethodEnv* env) {
+TaggedValue GroupSpecifier::set_minGroupspecVersion(ScriptInstance* self, std::int32_t version,
+                                                    MethodEnv* env) {
     CompiledFrame frame(env);
     versionField().set(self, version < 1 ? 1 : version);
     return Nerith::kUndefinedValue;
@@ -328,8 +340,8 @@ TaggedValue GroupSpecifier::clearBootstrapPeers(ScriptInstance* self, MethodEnv*
 
 String* GroupSpecifier::groupspecExtras(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    return scriptText(self,
-                      field<Slots::Offset::m_ipMulticastAddresses>(self) + field<Slots::Offset::m_bootstrapPeers>(self));
+    return scriptText(self, field<Slots::Offset::m_ipMulticastAddresses>(self) +
+                                field<Slots::Offset::m_bootstrapPeers>(self));
 }
 
 std::int32_t GroupSpecifier::static_get_maxSupportedGroupspecVersion(ScriptInstance*, MethodEnv* env) {
@@ -337,28 +349,33 @@ std::int32_t GroupSpecifier::static_get_maxSupportedGroupspecVersion(ScriptInsta
     return kMaxSupportedVersion;
 }
 
-String* GroupSpecifier::static_encodePostingAuthorization(ScriptInstance* self, String* password, MethodEnv* env) {
+String* GroupSpecifier::static_encodePostingAuthorization(ScriptInstance* self, String* password,
+                                                          MethodEnv* env) {
     CompiledFrame frame(env);
     return scriptText(self, groupspec::toOption(kPostingAuthorization, textBytesHex(password)));
 }
 
-String* GroupSpecifier::static_encodePublishAuthorization(ScriptInstance* self, String* password, MethodEnv* env) {
+String* GroupSpecifier::static_encodePublishAuthorization(ScriptInstance* self, String* password,
+                                                          MethodEnv* env) {
     CompiledFrame frame(env);
     return scriptText(self, groupspec::toOption(kPublishAuthorization, textBytesHex(password)));
 }
 
-String* GroupSpecifier::static_encodeIPMulticastAddressSpec(ScriptInstance* self, String* address, TaggedValue port,
-                                                           String* source, MethodEnv* env) {
+String* GroupSpecifier::static_encodeIPMulticastAddressSpec(ScriptInstance* self, String* address,
+                                                            TaggedValue port, String* source,
+                                                            MethodEnv* env) {
     CompiledFrame frame(env);
     return scriptText(self, multicastOption(frame, self, address, port, source));
 }
 
-String* GroupSpecifier::static_encodeBootstrapPeerIDSpec(ScriptInstance* self, String* peerID, MethodEnv* env) {
+String* GroupSpecifier::static_encodeBootstrapPeerIDSpec(ScriptInstance* self, String* peerID,
+                                                         MethodEnv* env) {
     CompiledFrame frame(env);
     return scriptText(self, groupspec::toOption(kBootstrapPeer, utf8(peerID)));
 }
 
-String* GroupSpecifier::static_toOption(ScriptInstance* self, std::uint32_t type, String* value, MethodEnv* env) {
+String* GroupSpecifier::static_toOption(ScriptInstance* self, std::uint32_t type, String* value,
+                                        MethodEnv* env) {
     CompiledFrame frame(env);
     return scriptText(self, guarded(frame, self, [&] { return groupspec::toOption(type, utf8(value)); }));
 }
@@ -390,25 +407,30 @@ String* GroupSpecifier::static_SHA256(ScriptInstance* self, ScriptInstance* b, M
     return scriptText(self, digestOf(self, b));
 }
 
-String* GroupSpecifier::static_SaltedSHA256(ScriptInstance* self, String* salt, ScriptInstance* data, MethodEnv* env) {
+String* GroupSpecifier::static_SaltedSHA256(ScriptInstance* self, String* salt, ScriptInstance* data,
+                                            MethodEnv* env) {
     CompiledFrame frame(env);
     if (data == nullptr)
         Nerith::aotThrowNullReference(frame.env());
     return scriptText(self, saltedDigest(self, salt, data));
 }
 
-String* GroupSpecifier::static_inet_ptohex4(ScriptInstance* self, String* address, TaggedValue port, MethodEnv* env) {
+String* GroupSpecifier::static_inet_ptohex4(ScriptInstance* self, String* address, TaggedValue port,
+                                            MethodEnv* env) {
     CompiledFrame frame(env);
-    return scriptText(self, guarded(frame, self, [&] { return groupspec::inetToHex4(utf8(address), portOf(self, port)); }));
+    return scriptText(
+        self, guarded(frame, self, [&] { return groupspec::inetToHex4(utf8(address), portOf(self, port)); }));
 }
 
-String* GroupSpecifier::static_inet_ptohex6(ScriptInstance* self, String* address, TaggedValue port, MethodEnv* env) {
+String* GroupSpecifier::static_inet_ptohex6(ScriptInstance* self, String* address, TaggedValue port,
+                                            MethodEnv* env) {
     CompiledFrame frame(env);
-    return scriptText(self, guarded(frame, self, [&] { return groupspec::inetToHex6(utf8(address), portOf(self, port)); }));
+    return scriptText(
+        self, guarded(frame, self, [&] { return groupspec::inetToHex6(utf8(address), portOf(self, port)); }));
 }
 
-String* GroupSpecifier::static_encodeIPMulticastAddress(ScriptInstance* self, String* address, TaggedValue port,
-                                                        String* source, MethodEnv* env) {
+String* GroupSpecifier::static_encodeIPMulticastAddress(ScriptInstance* self, String* address,
+                                                        TaggedValue port, String* source, MethodEnv* env) {
     CompiledFrame frame(env);
     return scriptText(self, multicastOption(frame, self, address, port, source));
 }

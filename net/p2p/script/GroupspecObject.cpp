@@ -50,7 +50,8 @@ Nerith::String* GroupspecClass::GetCryptoRandomString(uint32_t count) {
         return nullptr;
     std::vector<uint8_t> bytes(count);
     if (count != 0 && !fillRandomBytes(bytes.data(), count))
-        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorRandomSourceFailed);
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassError,
+                                                          kErrorRandomSourceFailed);
     return core()->internStringUTF8(groupspec::bytesToHex(bytes.data(), count).c_str());
 }
 

@@ -188,7 +188,8 @@ std::string inetToHex4(const std::string& address, const PortValue& port) {
     std::string numbers[4];
     std::string portText;
     const bool withPort = port.absent;
-    if (!findQuad(address, true, withPort, numbers, portText) && !findQuad(address, false, withPort, numbers, portText))
+    if (!findQuad(address, true, withPort, numbers, portText) &&
+        !findQuad(address, false, withPort, numbers, portText))
         argumentError("Invalid address");
     std::string hex;
     for (const std::string& number : numbers)
@@ -233,7 +234,8 @@ std::string inetToHex6(const std::string& address, const PortValue& givenPort) {
             const int32_t value = toInt32(hexNumber(token));
             if (value >= 65536)
                 rangeError();
-            const std::string group = hexByte(uint32_t(toInt32(value / 256.0))) + hexByte(uint32_t(value & 0xff));
+            const std::string group =
+                hexByte(uint32_t(toInt32(value / 256.0))) + hexByte(uint32_t(value & 0xff));
             (doubleColonSeen ? tail : head) += group;
         }
     }
@@ -250,7 +252,8 @@ std::string inetToHex6(const std::string& address, const PortValue& givenPort) {
     return head + tail + portHex(p);
 }
 
-std::string encodeIPMulticastAddress(const std::string& address, const PortValue& port, const std::string* source) {
+std::string encodeIPMulticastAddress(const std::string& address, const PortValue& port,
+                                     const std::string* source) {
     std::string value;
     bool isIPv6 = true;
     try {

@@ -50,6 +50,7 @@ std::string inetToHex4(const std::string& address, const PortValue& port);
 std::string inetToHex6(const std::string& address, const PortValue& port);
 // Option 0x0a: the address as IPv6 or else as IPv4, then the source's
 // address bytes of the same family when a source is given.
-std::string encodeIPMulticastAddress(const std::string& address, const PortValue& port, const std::string* source);
+std::string encodeIPMulticastAddress(const std::string& address, const PortValue& port,
+                                     const std::string* source);
 
 }  // namespace groupspec

@@ -30,7 +30,8 @@ protected:
 };
 
 TEST_F(GroupSpecifierTest, TheVersionOptionComesWithSwf18) {
-    for (const auto& [version, text] : {std::pair{17, "G:040e61626300"}, std::pair{18, "G:027f02040e61626300"}}) {
+    for (const auto& [version, text] :
+         {std::pair{17, "G:040e61626300"}, std::pair{18, "G:027f02040e61626300"}}) {
         withVersion(version, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
             const Raised error = raised(core, [&] {
                 const Nerith::TaggedValue spec = specifier(core, toplevel, "abc");
@@ -50,7 +51,8 @@ TEST_F(GroupSpecifierTest, TheVersionOptionComesWithSwf18) {
 TEST_F(GroupSpecifierTest, OptionsKeepTheirOrderWhateverTheOrderOfTheCalls) {
     withVersion(18, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
         const Raised error = raised(core, [&] {
-            const char* flags[] = {"postingEnabled", "serverChannelEnabled", "ipMulticastMemberUpdatesEnabled"};
+            const char* flags[] = {"postingEnabled", "serverChannelEnabled",
+                                   "ipMulticastMemberUpdatesEnabled"};
             for (int first = 0; first < 3; first++) {
                 const Nerith::TaggedValue spec = specifier(core, toplevel, "abc");
                 for (int i = 0; i < 3; i++)
@@ -79,13 +81,17 @@ TEST_F(GroupSpecifierTest, PasswordsGiveSaltedDigestsAndAuthorizations) {
             const Nerith::TaggedValue spec = specifier(core, toplevel, "abc");
             call(toplevel, spec, "setPublishPassword", {textValue(core, "pw")});
             // Type 0x05 and the digest of "pw": length 33.
-            const std::string publish = "2105" "30c952fab122c3f9759f02a6d95c3758b246b4fee239957b2d4fee46e26170c4";
+            const std::string publish =
+                "2105"
+                "30c952fab122c3f9759f02a6d95c3758b246b4fee239957b2d4fee46e26170c4";
             EXPECT_EQ(groupspec(core, toplevel, spec), "G:" + publish + "040e61626300");
             EXPECT_EQ(textOf(core, call(toplevel, spec, "authorizations")), "03157077");
             call(toplevel, spec, "setPostingPassword", {textValue(core, "pw"), textValue(core, "ab")});
             // Type 0x07, the salt's bytes, the digest of "abpw": length 35.
             const std::string posting =
-                "2307" "6162" "4baddc36f254f7f11dbe0420cb9c2759e44898eb23dde704d3acca479c9bb702";
+                "2307"
+                "6162"
+                "4baddc36f254f7f11dbe0420cb9c2759e44898eb23dde704d3acca479c9bb702";
             EXPECT_EQ(groupspec(core, toplevel, spec), "G:" + publish + posting + "040e61626300");
             EXPECT_EQ(textOf(core, call(toplevel, spec, "authorizations")), "0315707703177077");
             call(toplevel, spec, "setPublishPassword", {textValue(core, "")});
@@ -118,8 +124,18 @@ TEST_F(GroupSpecifierTest, MulticastAddressesOfEitherFamily) {
             {"224.0.0.255:30000", none, "070ae00000ff7530", ""},
             {"224.0.0.255", core.intToValue(30000), "070ae00000ff7530", ""},
             {"[224.0.0.255]:1", none, "070ae00000ff0001", ""},
-            {"[ff0e::1]:30000", none, "130aff0e" "000000000000000000000000" "0001" "7530", ""},
-            {"ff0e::1", core.intToValue(30000), "130aff0e" "000000000000000000000000" "0001" "7530", ""},
+            {"[ff0e::1]:30000", none,
+             "130aff0e"
+             "000000000000000000000000"
+             "0001"
+             "7530",
+             ""},
+            {"ff0e::1", core.intToValue(30000),
+             "130aff0e"
+             "000000000000000000000000"
+             "0001"
+             "7530",
+             ""},
             {"::ffff:1.2.3.4", core.intToValue(80), "130a00000000000000000000ffff010203040050", ""},
             {"[ff0e::1]:30000", core.intToValue(5), "", "ArgumentError"},
             {"224.0.0.256:1", none, "", "RangeError"},
@@ -134,31 +150,36 @@ TEST_F(GroupSpecifierTest, MulticastAddressesOfEitherFamily) {
                 EXPECT_EQ(text, c.text) << c.address;
             }
         }
-        const Raised invalid = raised(core, [&] {
-            call(toplevel, cls, "encodeIPMulticastAddressSpec", {textValue(core, "nowhere")});
-        });
+        const Raised invalid = raised(
+            core, [&] { call(toplevel, cls, "encodeIPMulticastAddressSpec", {textValue(core, "nowhere")}); });
         EXPECT_EQ(invalid.message, "Invalid address");
         // A failed address leaves the list as it was.
         const Nerith::TaggedValue spec = specifier(core, toplevel, "abc");
-        EXPECT_EQ(raised(core, [&] {
-                      call(toplevel, spec, "addIPMulticastAddress", {textValue(core, "224.0.0.255:30000")});
-                  }).name,
+        EXPECT_EQ(raised(core,
+                         [&] {
+                             call(toplevel, spec, "addIPMulticastAddress",
+                                  {textValue(core, "224.0.0.255:30000")});
+                         })
+                      .name,
                   "");
-        EXPECT_EQ(raised(core, [&] {
-                      call(toplevel, spec, "addIPMulticastAddress", {textValue(core, "300.0.0.1:1")});
-                  }).name,
-                  "RangeError");
+        EXPECT_EQ(
+            raised(core,
+                   [&] { call(toplevel, spec, "addIPMulticastAddress", {textValue(core, "300.0.0.1:1")}); })
+                .name,
+            "RangeError");
         EXPECT_EQ(groupspec(core, toplevel, spec), "G:040e61626300070ae00000ff7530");
     });
 }
 
 TEST_F(GroupSpecifierTest, TheNativesDigestAllBytesAndCapTheRandomText) {
     withVersion(17, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
-        auto* cls = static_cast<PlayerScript::GroupspecClass*>(toplevel->playerClass(Abc::GroupSpecifier::kClassId));
+        auto* cls =
+            static_cast<PlayerScript::GroupspecClass*>(toplevel->playerClass(Abc::GroupSpecifier::kClassId));
         EXPECT_EQ(text(cls->GetCryptoRandomString(33)), "(null)");
         EXPECT_EQ(text(cls->GetCryptoRandomString(0)), "");
         EXPECT_EQ(text(cls->GetCryptoRandomString(32)).size(), 64u);
-        Nerith::ClassClosure* byteArrays = toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId);
+        Nerith::ClassClosure* byteArrays =
+            toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId);
         Nerith::ScriptInstance* bytes = byteArrays->constructNoArguments();
         EXPECT_EQ(text(cls->calcSHA256Digest(bytes)),
                   "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");

@@ -27,7 +27,8 @@ TEST_F(NetConnectionTest, CallsAndHeadersTravelAsArgumentArrays) {
             NetConnectionObject* connection = newConnection(toplevel);
             const Nerith::TaggedValue value = connection->toValue();
             call(toplevel, value, "call", {textValue(core, "m"), Nerith::kNullObjectValue});
-            call(toplevel, value, "call", {textValue(core, "n"), Nerith::kNullObjectValue, core.intToValue(7)});
+            call(toplevel, value, "call",
+                 {textValue(core, "n"), Nerith::kNullObjectValue, core.intToValue(7)});
             call(toplevel, value, "addHeader", {textValue(core, "op")});
             call(toplevel, value, "close");
             PlayerScript::CommandRecord& commands = connection->commands();
@@ -57,14 +58,17 @@ TEST_F(NetConnectionTest, IdleTimeOutBelowZeroIsOutOfBoundsAndKeepsTheEngineValu
         NetConnectionObject* connection = nullptr;
         ASSERT_EQ(raised(core, [&] { connection = newConnection(toplevel); }).name, "");
         const Nerith::TaggedValue value = connection->toValue();
-        EXPECT_EQ(raised(core, [&] { set(toplevel, value, "httpIdleTimeout", core.intToValue(0)); }).name, "");
+        EXPECT_EQ(raised(core, [&] { set(toplevel, value, "httpIdleTimeout", core.intToValue(0)); }).name,
+                  "");
         EXPECT_EQ(connection->get_httpIdleTimeout(), 0);
-        const Raised below = raised(core, [&] { set(toplevel, value, "httpIdleTimeout", core.intToValue(-1)); });
+        const Raised below =
+            raised(core, [&] { set(toplevel, value, "httpIdleTimeout", core.intToValue(-1)); });
         EXPECT_EQ(below.name, "RangeError");
         EXPECT_EQ(below.id, 2006);
         EXPECT_EQ(connection->get_httpIdleTimeout(), 0);
         const Raised nan = raised(core, [&] {
-            set(toplevel, value, "httpIdleTimeout", core.doubleToValue(std::numeric_limits<double>::quiet_NaN()));
+            set(toplevel, value, "httpIdleTimeout",
+                core.doubleToValue(std::numeric_limits<double>::quiet_NaN()));
         });
         EXPECT_EQ(nan.name, "");
         EXPECT_TRUE(std::isnan(connection->get_httpIdleTimeout()));
@@ -77,11 +81,13 @@ TEST_F(NetConnectionTest, ClientAndDefaultEncodingAreKeptTheRestIsNotBuilt) {
         ASSERT_EQ(raised(core, [&] { connection = newConnection(toplevel); }).name, "");
         const Nerith::TaggedValue value = connection->toValue();
         EXPECT_TRUE(get(toplevel, value, "client") == value);
-        const Raised nullClient = raised(core, [&] { set(toplevel, value, "client", Nerith::kNullObjectValue); });
+        const Raised nullClient =
+            raised(core, [&] { set(toplevel, value, "client", Nerith::kNullObjectValue); });
         EXPECT_EQ(nullClient.id, 2004);
         const Nerith::TaggedValue cls = toplevel->playerClass(Abc::NetConnection::kClassId)->toValue();
         EXPECT_EQ(core.valueToNumber(get(toplevel, cls, "defaultObjectEncoding")), 3);
-        const Raised connecting = raised(core, [&] { call(toplevel, value, "connect", {Nerith::kNullObjectValue}); });
+        const Raised connecting =
+            raised(core, [&] { call(toplevel, value, "connect", {Nerith::kNullObjectValue}); });
         EXPECT_EQ(connecting.id, 1001);
         EXPECT_NE(connecting.message.find("NetConnection/connect"), std::string::npos) << connecting.message;
         const Nerith::TaggedValue monitor = make(toplevel, Abc::NetMonitor::kClassId)->toValue();

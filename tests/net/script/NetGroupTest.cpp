@@ -21,8 +21,9 @@ protected:
         return made;
     }
     static NetGroupObject* group(PlayerAvmCore& core, PlayerToplevel* toplevel) {
-        return static_cast<NetGroupObject*>(make(
-            toplevel, Abc::NetGroup::kClassId, {connection(toplevel, "rtmfp")->toValue(), textValue(core, "G:00")}));
+        return static_cast<NetGroupObject*>(
+            make(toplevel, Abc::NetGroup::kClassId,
+                 {connection(toplevel, "rtmfp")->toValue(), textValue(core, "G:00")}));
     }
 };
 
@@ -32,7 +33,8 @@ TEST_F(NetGroupTest, ObjectRangesAreCheckedBeforeAnythingIsSent) {
         ASSERT_EQ(raised(core, [&] { made = group(core, toplevel); }).name, "");
         const Nerith::TaggedValue value = made->toValue();
         const Raised sent = raised(core, [&] {
-            call(toplevel, value, "addWantObjects", {core.intToValue(0), core.doubleToValue(9007199254740992.0)});
+            call(toplevel, value, "addWantObjects",
+                 {core.intToValue(0), core.doubleToValue(9007199254740992.0)});
         });
         EXPECT_EQ(sent.name, "") << sent.message;
         ASSERT_EQ(made->commands().count(), 1u);
@@ -43,7 +45,8 @@ TEST_F(NetGroupTest, ObjectRangesAreCheckedBeforeAnythingIsSent) {
         const double refused[][2] = {{-1, 0}, {0, -1}, {9007199254740994.0, 0}, {0, 9007199254740994.0}};
         for (const auto& range : refused) {
             const Raised error = raised(core, [&] {
-                call(toplevel, value, "addWantObjects", {core.doubleToValue(range[0]), core.doubleToValue(range[1])});
+                call(toplevel, value, "addWantObjects",
+                     {core.doubleToValue(range[0]), core.doubleToValue(range[1])});
             });
             EXPECT_EQ(error.name, "RangeError");
             EXPECT_EQ(error.id, 2006);
@@ -58,7 +61,8 @@ TEST_F(NetGroupTest, SendsNameTheirModeAndArguments) {
             NetGroupObject* made = group(core, toplevel);
             const Nerith::TaggedValue value = made->toValue();
             made->commands().setAnswer(toplevel, 346, textValue(core, "sent"));
-            EXPECT_EQ(textOf(core, call(toplevel, value, "sendToAllNeighbors", {textValue(core, "m")})), "sent");
+            EXPECT_EQ(textOf(core, call(toplevel, value, "sendToAllNeighbors", {textValue(core, "m")})),
+                      "sent");
             call(toplevel, value, "sendToNearest", {textValue(core, "m"), textValue(core, "abc")});
             ASSERT_EQ(made->commands().count(), 2u);
             EXPECT_EQ(made->commands().codeAt(0), 346u);
@@ -76,9 +80,12 @@ TEST_F(NetGroupTest, SendsNameTheirModeAndArguments) {
         });
         EXPECT_EQ(server.id, 2129);
         EXPECT_NE(server.message.find("G:00"), std::string::npos) << server.message;
-        EXPECT_EQ(raised(core, [&] {
-                      make(toplevel, Abc::NetGroup::kClassId, {Nerith::kNullObjectValue, textValue(core, "G:00")});
-                  }).id,
+        EXPECT_EQ(raised(core,
+                         [&] {
+                             make(toplevel, Abc::NetGroup::kClassId,
+                                  {Nerith::kNullObjectValue, textValue(core, "G:00")});
+                         })
+                      .id,
                   2007);
     });
 }

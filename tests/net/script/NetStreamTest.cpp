@@ -56,7 +56,8 @@ TEST_F(NetStreamTest, AServerConnectionIsAskedForTheStreamOnce) {
                                              toplevel->playerClass(Abc::Responder::kClassId)->toValue()));
 
             NetConnectionObject* peers = connected(toplevel, "rtmfp");
-            make(toplevel, Abc::NetStream::kClassId, {peers->toValue(), textValue(core, "directConnections")});
+            make(toplevel, Abc::NetStream::kClassId,
+                 {peers->toValue(), textValue(core, "directConnections")});
             EXPECT_EQ(peers->commands().count(), 0u);
         });
         EXPECT_EQ(error.name, "") << error.id << " " << error.message;
@@ -68,12 +69,15 @@ TEST_F(NetStreamTest, TheConstructorChecksItsConnectionAndPeerID) {
         NetConnectionObject* idle = nullptr;
         NetConnectionObject* server = nullptr;
         NetConnectionObject* peers = nullptr;
-        ASSERT_EQ(raised(core, [&] {
-                      idle = static_cast<NetConnectionObject*>(make(toplevel, Abc::NetConnection::kClassId));
-                      server = connected(toplevel, "rtmp");
-                      peers = connected(toplevel, "rtmfp");
-                  }).name,
-                  "");
+        ASSERT_EQ(
+            raised(core,
+                   [&] {
+                       idle = static_cast<NetConnectionObject*>(make(toplevel, Abc::NetConnection::kClassId));
+                       server = connected(toplevel, "rtmp");
+                       peers = connected(toplevel, "rtmfp");
+                   })
+                .name,
+            "");
         const struct {
             NetConnectionObject* connection;
             Nerith::TaggedValue peerID;
@@ -86,12 +90,14 @@ TEST_F(NetStreamTest, TheConstructorChecksItsConnectionAndPeerID) {
             {peers, Nerith::kNullObjectValue, 2129},
         };
         for (const auto& c : cases) {
-            const Raised error =
-                raised(core, [&] { make(toplevel, Abc::NetStream::kClassId, {c.connection->toValue(), c.peerID}); });
+            const Raised error = raised(core, [&] {
+                make(toplevel, Abc::NetStream::kClassId, {c.connection->toValue(), c.peerID});
+            });
             EXPECT_EQ(error.id, c.id) << error.message;
         }
         const Raised refused = raised(core, [&] {
-            make(toplevel, Abc::NetStream::kClassId, {server->toValue(), textValue(core, "directConnections")});
+            make(toplevel, Abc::NetStream::kClassId,
+                 {server->toValue(), textValue(core, "directConnections")});
         });
         EXPECT_EQ(refused.name, "ArgumentError");
         EXPECT_NE(refused.message.find("directConnections"), std::string::npos) << refused.message;
@@ -112,8 +118,9 @@ TEST_F(NetStreamTest, CommandsBecomeRemoteCallsWithTimesInMilliseconds) {
             call(toplevel, value, "publish", {textValue(core, "cam"), textValue(core, "")});
             call(toplevel, value, "publish", {textValue(core, "cam"), textValue(core, "record")});
             call(toplevel, value, "receiveVideoFPS", {core.intToValue(15)});
-            const std::vector<std::string> expected = {"seek 1500",   "pause true 2250", "publish cam",
-                                                       "publish cam", "publish cam record", "receiveVideo 15"};
+            const std::vector<std::string> expected = {"seek 1500",          "pause true 2250",
+                                                       "publish cam",        "publish cam",
+                                                       "publish cam record", "receiveVideo 15"};
             EXPECT_EQ(remoteCalls(core, stream), expected);
             EXPECT_EQ(stream->commands().codeAt(1), 300u) << "pause reads the time first";
             EXPECT_TRUE(call(toplevel, value, "onPeerConnect", {value}) == Nerith::kTrueValue);
@@ -125,7 +132,8 @@ TEST_F(NetStreamTest, CommandsBecomeRemoteCallsWithTimesInMilliseconds) {
 TEST_F(NetStreamTest, NewPlayOptionsStartFromTheWholeStream) {
     withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
         const Raised error = raised(core, [&] {
-            const Nerith::TaggedValue options = make(toplevel, Abc::NetStreamPlayOptions::kClassId)->toValue();
+            const Nerith::TaggedValue options =
+                make(toplevel, Abc::NetStreamPlayOptions::kClassId)->toValue();
             EXPECT_EQ(core.valueToNumber(get(toplevel, options, "start")), -2);
             EXPECT_EQ(core.valueToNumber(get(toplevel, options, "len")), -1);
             EXPECT_EQ(core.valueToNumber(get(toplevel, options, "offset")), -1);

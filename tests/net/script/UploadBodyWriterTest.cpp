@@ -68,18 +68,34 @@ TEST_F(UploadBodyWriterTest, TheFormArrivesByteForByte) {
     ASSERT_EQ(b.size(), 40u);
     EXPECT_EQ(b.substr(0, 10), "----------");
     for (size_t i = 10; i < 40; i += 3) {
-        EXPECT_NE(std::string("aceg" "EGIK").find(b[i]), std::string::npos) << b;
-        EXPECT_NE(std::string("efij" "HILM").find(b[i + 1]), std::string::npos) << b;
+        EXPECT_NE(std::string("aceg"
+                              "EGIK")
+                      .find(b[i]),
+                  std::string::npos)
+            << b;
+        EXPECT_NE(std::string("efij"
+                              "HILM")
+                      .find(b[i + 1]),
+                  std::string::npos)
+            << b;
         EXPECT_TRUE(b[i + 2] >= '0' && b[i + 2] <= '7') << b;
     }
     EXPECT_EQ(std::string(writer.contentType().text()), "multipart/form-data; boundary=" + b);
     const std::string expected =
-        "--" + b + "\r\nContent-Disposition: form-data; name=\"Filename\"\r\n\r\nphoto.jpg\r\n"
-        "--" + b + "\r\nContent-Disposition: form-data; name=\"user\"\r\n\r\nann\r\n"
-        "--" + b + "\r\nContent-Disposition: form-data; name=\"id\"\r\n\r\n7\r\n"
-        "--" + b + "\r\nContent-Disposition: form-data; name=\"Filedata\"; filename=\"photo.jpg\"\r\n"
+        "--" + b +
+        "\r\nContent-Disposition: form-data; name=\"Filename\"\r\n\r\nphoto.jpg\r\n"
+        "--" +
+        b +
+        "\r\nContent-Disposition: form-data; name=\"user\"\r\n\r\nann\r\n"
+        "--" +
+        b +
+        "\r\nContent-Disposition: form-data; name=\"id\"\r\n\r\n7\r\n"
+        "--" +
+        b +
+        "\r\nContent-Disposition: form-data; name=\"Filedata\"; filename=\"photo.jpg\"\r\n"
         "Content-Type: application/octet-stream\r\n\r\nabc\r\n"
-        "--" + b + "\r\nContent-Disposition: form-data; name=\"Upload\"\r\n\r\nSubmit Query\r\n--" + b + "--";
+        "--" +
+        b + "\r\nContent-Disposition: form-data; name=\"Upload\"\r\n\r\nSubmit Query\r\n--" + b + "--";
     EXPECT_EQ(body(writer, 3), expected);
     writer.makeBoundary();
     EXPECT_EQ(std::string(writer.boundary().text()), b) << "made once";
@@ -105,10 +121,11 @@ TEST_F(UploadBodyWriterTest, PostDataFieldsNeedANameAndAValue) {
         for (size_t i = 0; i < c.fields.size(); i += 2)
             fields += b + "\r\nContent-Disposition: form-data; name=\"" + c.fields[i] + "\"\r\n\r\n" +
                       c.fields[i + 1] + "\r\n--";
-        EXPECT_EQ(head, "--" + b + "\r\nContent-Disposition: form-data; name=\"Filename\"\r\n\r\nphoto.jpg\r\n--" +
-                            fields + b +
-                            "\r\nContent-Disposition: form-data; name=\"Filedata\"; filename=\"photo.jpg\"\r\n"
-                            "Content-Type: application/octet-stream\r\n\r\n")
+        EXPECT_EQ(head,
+                  "--" + b + "\r\nContent-Disposition: form-data; name=\"Filename\"\r\n\r\nphoto.jpg\r\n--" +
+                      fields + b +
+                      "\r\nContent-Disposition: form-data; name=\"Filedata\"; filename=\"photo.jpg\"\r\n"
+                      "Content-Type: application/octet-stream\r\n\r\n")
             << (c.postData != nullptr ? c.postData : "(none)");
     }
 }
