@@ -70,6 +70,7 @@ bool NetStreamObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
         gc->markReachable(m_client.value());
         gc->markTaggedValue(m_metaData.value());
         gc->markTaggedValue(m_xmpData.value());
+        m_commands.trace(gc);
     }
     return more;
 }
@@ -91,7 +92,7 @@ Nerith::ScriptInstance* NetStreamObject::get_peerStreams() {
     return m_peerStreams.value();
 }
 
-Nerith::TaggedValue NetStreamObject::get_info() {
+Nerith::ScriptInstance* NetStreamObject::get_info() {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     if (engine() == nullptr)
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorInvalidNetStream);

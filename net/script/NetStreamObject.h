@@ -3,6 +3,11 @@
 // its native data; the instance keeps its client, its peer-stream list and
 // the decoded "onMetaData" and "onXMPData" messages, which it drops whenever
 // the engine stores a new one of either.
+//
+// Making the engine stream from script is not built: the constructor's
+// native checks its connection and peer ID and makes nothing; the commands
+// the script code issues are kept by a CommandRecord; every other engine
+// member raises Error 1001 naming itself.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +16,7 @@
 #include "memory/GCMember.h"
 #include "memory/RCMember.h"
 #include "memory/TaggedSlot.h"
+#include "net/script/CommandRecord.h"
 #include "net/stream/NetStreamEngine.h"
 #include "player/script/system/BoundEventDispatcherObject.h"
 
@@ -42,7 +48,61 @@ public:
     Nerith::TaggedValue get_client();
     void set_client(Nerith::TaggedValue value);
     Nerith::ScriptInstance* get_peerStreams();
-    Nerith::TaggedValue get_info();
+    Nerith::ScriptInstance* get_info();
+    // TypeError 2007 for a null connection, ArgumentError 2126 when it is
+    // not connected, ArgumentError 2129 for a peer ID its protocol does not
+    // take: a server connection takes only "connectToQTL", a peer-to-peer
+    // one any peer ID but null.
+    void ctor(Nerith::ScriptInstance* connection, Nerith::String* peerID);
+    void onResult(int32_t streamId);
+    Nerith::TaggedValue invoke(uint32_t code, Nerith::TaggedValue* args, uint32_t argc);
+    Nerith::TaggedValue invokeWithArgsArray(uint32_t code, Nerith::ScriptInstance* args);
+    void dispose();
+    void play(Nerith::TaggedValue* args, uint32_t argc);
+    void play2(Nerith::ScriptInstance* options);
+    void preloadEmbeddedData(Nerith::ScriptInstance* options);
+    void appendBytes(Nerith::ScriptInstance* bytes);
+    void appendBytesAction(Nerith::String* action);
+    Nerith::ScriptInstance* get_multicastInfo();
+    uint32_t get_objectEncoding();
+    Nerith::String* get_farID();
+    Nerith::String* get_nearNonce();
+    Nerith::String* get_farNonce();
+    Nerith::ScriptInstance* get_soundTransform();
+    void set_soundTransform(Nerith::ScriptInstance* transform);
+    bool get_checkPolicyFile();
+    void set_checkPolicyFile(bool state);
+    bool get_useHardwareDecoder();
+    void set_useHardwareDecoder(bool value);
+    bool get_useJitterBuffer();
+    void set_useJitterBuffer(bool value);
+    Nerith::TaggedValue get_videoStreamSettings();
+    void set_videoStreamSettings(Nerith::TaggedValue settings);
+    double get_multicastPushNeighborLimit();
+    void set_multicastPushNeighborLimit(double value);
+    double get_multicastWindowDuration();
+    void set_multicastWindowDuration(double value);
+    double get_multicastRelayMarginDuration();
+    void set_multicastRelayMarginDuration(double value);
+    double get_multicastAvailabilityUpdatePeriod();
+    void set_multicastAvailabilityUpdatePeriod(double value);
+    double get_multicastFetchPeriod();
+    void set_multicastFetchPeriod(double value);
+    bool get_multicastAvailabilitySendToAll();
+    void set_multicastAvailabilitySendToAll(bool value);
+    bool get_audioReliable();
+    void set_audioReliable(bool value);
+    bool get_videoReliable();
+    void set_videoReliable(bool value);
+    bool get_dataReliable();
+    void set_dataReliable(bool value);
+    bool get_audioSampleAccess();
+    void set_audioSampleAccess(bool value);
+    bool get_videoSampleAccess();
+    void set_videoSampleAccess(bool value);
+
+    // What the script code issued, and what it is answered.
+    CommandRecord& commands() { return m_commands; }
 
     // ---- Engine side ----
     // `legacy` becomes the peer (legacy NetStream class) and `engine` its
@@ -69,12 +129,14 @@ private:
     };
 
     Nerith::TaggedValue decodedMessage(TXgc::TaggedSlot& cache, NetStreamEngine::DataMessage which);
+    [[noreturn]] void notBuilt(const char* member);
 
     TXgc::RCMember<Nerith::ScriptInstance> m_peerStreams;
     TXgc::RCMember<Nerith::ScriptInstance> m_client;
     TXgc::TaggedSlot m_metaData;
     TXgc::TaggedSlot m_xmpData;
     InfoCacheLink m_infoCacheLink{this};
+    CommandRecord m_commands;
 };
 
 }  // namespace PlayerScript

@@ -13,8 +13,11 @@
 #include "storage/files/FileObject.h"
 #include "storage/files/FilePaths.h"
 #include "storage/files/FileReferenceObject.h"
+#include "vm/core/AvmCore.h"
 #include "vm/exec/CompiledBody.h"
+#include "vm/exec/TryFrame.h"
 #include "vm/library/data/ByteArrayClass.h"
+#include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
@@ -43,8 +46,22 @@ TaggedValue FileReference::constructor(ScriptInstance* self, MethodEnv* env) {
     return classbodies::constructBase(self, env);
 }
 
-TaggedValue FileReference::classInitializer(ScriptInstance*, MethodEnv* env) {
-    return classbodies::initializeNothing(env);
+TaggedValue FileReference::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace ReferenceStatic = Abc::FileReference::Static;
+    Nerith::slotField<int32_t, FileReferenceClass>(ReferenceStatic::kAnchor,
+                                                   ReferenceStatic::Offset::kInvalidParamError)
+        .set(self, 2004);
+    Nerith::slotField<int32_t, FileReferenceClass>(ReferenceStatic::kAnchor,
+                                                   ReferenceStatic::Offset::kNullPointerError)
+        .set(self, 2007);
+    Nerith::slotField<int32_t, FileReferenceClass>(ReferenceStatic::kAnchor,
+                                                   ReferenceStatic::Offset::kInvalidCallError)
+        .set(self, 2037);
+    Nerith::slotField<int32_t, FileReferenceClass>(ReferenceStatic::kAnchor,
+                                                   ReferenceStatic::Offset::kLocalSecurityError)
+        .set(self, 2028);
+    return kUndefinedValue;
 }
 
 namespace {
@@ -68,27 +85,59 @@ TaggedValue FileReference::load(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-// if (data == null) throw new TypeError(2007, "data");
-// var bytes:ByteArray = data as ByteArray;
-// if (bytes == null) { bytes = new ByteArray(); bytes.writeUTFBytes(String(data)); }
-// _save(bytes, defaultFileName);
+// _ensureIsRootPlayer();
+// var b:ByteArray = new ByteArray();
+// if (data == null) throw new ArgumentError("data", 0);
+// data is String or XML: its text (XML's markup); ByteArray: all its bytes;
+// else String(data), a throw there becoming ArgumentError("data", 0).
+// b.position = 0; _save(b, defaultFileName == null ? "" : defaultFileName);
 TaggedValue FileReference::save(ScriptInstance* self, TaggedValue data, Nerith::String* defaultFileName,
                                 MethodEnv* env) {
     CompiledFrame frame(env);
     PlayerToplevel* toplevel = PlayerToplevel::of(self);
+    static_cast<FileReferenceClass*>(toplevel->playerClass(Abc::FileReference::kClassId))
+        ->_ensureIsRootPlayer();
+    ScriptInstance* bytes = newByteArray(toplevel);
+    Nerith::ByteArray& store = static_cast<Nerith::ByteArrayObject*>(bytes)->store();
+    const auto refuseData = [&] {
+        frame.throwValue(
+            frame.construct(toplevel->builtinClass(Nerith::kBuiltinClassArgumentError)->toValue(),
+                            frame.text("data"), frame.value(0)));
+    };
     if (Nerith::isNullOrUndefined(data))
-        toplevel->throwNullParameterError("data");
-    ScriptInstance* bytes = nullptr;
+        refuseData();
     if (Nerith::isObjectValue(data) &&
         Nerith::scriptObjectOf(data)->traits()->subtypeof(byteArrayClass(toplevel)->instanceTraits())) {
-        bytes = Nerith::scriptObjectOf(data);
+        const Nerith::ByteArray& source =
+            static_cast<Nerith::ByteArrayObject*>(Nerith::scriptObjectOf(data))->store();
+        store.write(source.bytes(), source.length());
     } else {
-        const Nerith::UTF8Text text(frame.core()->valueToString(data));
-        bytes = newByteArray(toplevel);
-        static_cast<Nerith::ByteArrayObject*>(bytes)->store().write(text.c_str(), uint32_t(text.length()));
+        Nerith::String* text = Nerith::tryCatch(
+            frame.core(), 0, [&] { return toplevel->dataToString(data); },
+            [&](Nerith::Exception*) -> Nerith::String* { return nullptr; });
+        if (text == nullptr)
+            refuseData();
+        const Nerith::UTF8Text utf8(text);
+        store.write(utf8.c_str(), uint32_t(utf8.length()));
     }
-    static_cast<FileReferenceObject*>(self)->_save(bytes, defaultFileName);
+    store.setPosition(0);
+    static_cast<FileReferenceObject*>(self)->_save(
+        bytes, defaultFileName != nullptr ? defaultFileName : frame.text(""));
     return kUndefinedValue;
+}
+
+// var n:String = name; if (n == null || n == "") return null;
+// var i:int = n.lastIndexOf("."); return i < 0 ? null : n.substr(i + 1);
+Nerith::String* FileReference::get_extension(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    Nerith::String* name = static_cast<FileReferenceObject*>(self)->get_name();
+    if (name == nullptr || name->length() == 0)
+        return nullptr;
+    for (int32_t i = name->length() - 1; i >= 0; i--) {
+        if (name->charAt(i) == '.')
+            return name->substring(frame.core()->sharedStrings(), i + 1, name->length());
+    }
+    return nullptr;
 }
 
 TaggedValue FileReferenceList::constructor(ScriptInstance* self, MethodEnv* env) {

@@ -10,7 +10,14 @@ package zarvo.net {
 
     [native(class = "FileReferenceClass", instance = "FileReferenceObject", gc = "exact")]
     public class FileReference extends EventDispatcher {
+        private static const kInvalidParamError:int = 2004;
+        private static const kNullPointerError:int = 2007;
+        private static const kInvalidCallError:int = 2037;
+        private static const kLocalSecurityError:int = 2028;
+
         public function FileReference();
+        // Nothing to ensure in this build.
+        private static native function _ensureIsRootPlayer():void;
         // IllegalOperationError 2037 without a file.
         public native function get name():String;
         // IOError 2038 past 2^53 - 1 bytes.
@@ -28,9 +35,13 @@ package zarvo.net {
         public native function browse(typeFilter:Array = null):Boolean;
         // _load(new ByteArray());
         public function load():void;
-        // A ByteArray is saved as it is, anything else as the UTF-8 bytes of
-        // its text; TypeError 2007 for null.
+        // A copy of a ByteArray, the markup of XML, the UTF-8 bytes of the
+        // text of anything else; ArgumentError "data" for null or a value
+        // without a text.
         public function save(data:*, defaultFileName:String = null):void;
+        // The name's text after its last ".", "" when it ends with one, null
+        // without a dot.
+        public function get extension():String;
         private native function _load(data:ByteArray):void;
         private native function _save(data:ByteArray, defaultFileName:String):void;
         // What a load read; null until it is complete.

@@ -50,6 +50,12 @@ public:
         : ClassClosure(classTable, creator) {}
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
+    // Where the class's script slots (its error ids) begin.
+    static const uint32_t kScriptSlotOffset;
+
+    // ---- Natives ----
+    // Nothing: content of this build always runs in the root player.
+    void _ensureIsRootPlayer() {}
 
     // Raises the SecurityError the runtime gives when the running code
     // lacks the privilege.
@@ -63,6 +69,8 @@ private:
     TXgc::RCMember<Nerith::String> m_privilegeNames[size_t(FilePrivilege::kCount)];
     bool m_privilegeNamesRead = false;
 };
+
+inline const uint32_t FileReferenceClass::kScriptSlotOffset = sizeof(FileReferenceClass);
 
 class FileReferenceObject : public EventDispatcherObject {
 public:

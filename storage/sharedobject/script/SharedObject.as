@@ -38,10 +38,8 @@ package zarvo.net {
         // "flushed", or Error 2130 when the engine could not write.
         public function flush(minDiskSpace:int = 0):String;
         public function close():void;
-        // Error 2139 when the engine cannot connect. The connection is a
-        // NetConnection; the script class of connections is not built, so
-        // the parameter is untyped.
-        public function connect(myConnection:*, params:String = null):void;
+        // Error 2139 when the engine cannot connect.
+        public function connect(myConnection:NetConnection, params:String = null):void;
         public function send(...arguments):void;
         public function set fps(updatesPerSecond:Number):void;
         public function clear():void;

@@ -19,11 +19,12 @@ constexpr int32_t kErrorCannotConnect = 2139;
 
 // var r = invoke(kConnect, myConnection, params);
 // if (!r) throw new Error(2139);
-Nerith::TaggedValue SharedObject::connect(Nerith::ScriptInstance* self, Nerith::TaggedValue myConnection,
+Nerith::TaggedValue SharedObject::connect(Nerith::ScriptInstance* self, Nerith::ScriptInstance* myConnection,
                                           Nerith::String* params, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
     Nerith::TaggedValue arguments[2] = {
-        myConnection, params != nullptr ? Nerith::stringValue(params) : Nerith::kNullObjectValue};
+        myConnection != nullptr ? myConnection->toValue() : Nerith::kNullObjectValue,
+        params != nullptr ? Nerith::stringValue(params) : Nerith::kNullObjectValue};
     const Nerith::TaggedValue result =
         static_cast<SharedObjectObject*>(self)->invoke(kSharedObjectConnect, arguments, 2);
     if (!self->core()->valueToBoolean(result))

@@ -60,7 +60,7 @@ TEST_F(NetStreamObjectTest, ANewStreamHasNoPeersAndIsItsOwnClient) {
         EXPECT_EQ(raised(core, [&] { stream->set_client(Nerith::kNullObjectValue); }).id, 2004);
         EXPECT_EQ(
             raised(core, [&] { make(toplevel, Abc::NetStream::kClassId, {Nerith::kNullObjectValue}); }).id,
-            1001);
+            2007);
     });
 }
 

@@ -169,8 +169,8 @@ TEST_F(TransferEventsTest, ValuesAreStoredUncheckedAndObjectsShared) {
                                                Nerith::kFalseValue, textValue(core, "h"), list});
         EXPECT_EQ(get(toplevel, call(toplevel, lookup->toValue(), "clone"), "resourceRecords"), list);
 
-        // What the events name but nobody builds yet refuses to be made.
-        EXPECT_EQ(raised(core, [&] { make(toplevel, Abc::NetStream::kClassId); }).id, 1001);
+        // A stream the events name is made only on a connection.
+        EXPECT_EQ(raised(core, [&] { make(toplevel, Abc::NetStream::kClassId); }).id, 1063);
     });
 }
 

@@ -52,6 +52,19 @@ TEST_F(FileReferenceClassTest, NamesTypesAndSizesOfFiles) {
     });
 }
 
+TEST_F(FileReferenceClassTest, TheExtensionFollowsTheLastDot) {
+    withFiles(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        const struct {
+            const char* name;
+            const char* extension;
+        } cases[] = {{"photo.JPG", "JPG"}, {"photo.final.jpg", "jpg"}, {"a.", ""}, {"plain", "null"}};
+        for (const auto& c : cases) {
+            Nerith::ScriptInstance* file = newFile(core, toplevel, (root + "/" + c.name).c_str());
+            EXPECT_EQ(read(core, toplevel, file, "extension"), c.extension) << c.name;
+        }
+    });
+}
+
 TEST_F(FileReferenceClassTest, AReferenceWithoutAFileRaises2037) {
     withFiles(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
         Nerith::ScriptInstance* reference = make(toplevel, Abc::FileReference::kClassId);

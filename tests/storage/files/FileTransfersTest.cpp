@@ -150,9 +150,11 @@ TEST_F(FileTransferTest, DialogsEndInCancelAtTheNextIdlePass) {
                 })
                 .id,
             2087);
-        EXPECT_EQ(
-            raised(core, [&] { call(toplevel, first->toValue(), "save", {Nerith::kNullObjectValue}); }).id,
-            2007);
+        const Raised nothing =
+            raised(core, [&] { call(toplevel, first->toValue(), "save", {Nerith::kNullObjectValue}); });
+        EXPECT_EQ(nothing.name, "ArgumentError");
+        EXPECT_EQ(nothing.message, "data");
+        EXPECT_EQ(nothing.id, 0);
     });
 }
 

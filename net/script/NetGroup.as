@@ -1,0 +1,67 @@
+// NetGroup: a peer-to-peer group joined over a peer-to-peer NetConnection:
+// posting, routing to neighbours and group addresses, object replication.
+// Its script code forwards each operation as a numbered command and checks
+// object ranges. The engine group behind it is not built: the natives keep
+// the commands and the connection checks of the constructor; the rest
+// raises Error 1001 (see NetGroupObject.h).
+
+package zarvo.net {
+    import zarvo.events.EventDispatcher;
+    import zarvo.events.NetStatusEvent;
+
+    [Event(name = "netStatus", type = "zarvo.events.NetStatusEvent")]
+    [native(class = "NetGroupClass", instance = "NetGroupObject", gc = "exact")]
+    public class NetGroup extends EventDispatcher {
+        // The engine group's commands.
+        private static const kClose:uint = 0;
+        private static const kPost:uint = 344;
+        private static const kSendToNearest:uint = 345;
+        private static const kSendToNeighbor:uint = 346;
+        private static const kGetReceiveMode:uint = 347;
+        private static const kSetReceiveMode:uint = 348;
+        private static const kGetEstimatedMemberCount:uint = 349;
+        private static const kGetNeighborCount:uint = 350;
+        private static const kGetLocalCoverageFrom:uint = 353;
+        private static const kGetLocalCoverageTo:uint = 354;
+        private static const kGetReplicationStrategy:uint = 355;
+        private static const kSetReplicationStrategy:uint = 356;
+        private static const kUpdateHaveBlocks:uint = 357;
+        private static const kUpdateWantBlocks:uint = 358;
+        private static const kWriteRequestedBlock:uint = 359;
+        private static const kDenyRequestedBlock:uint = 360;
+        private static const kAddNeighbor:uint = 361;
+        private static const kAddMemberHint:uint = 362;
+
+        public function NetGroup(connection:NetConnection, groupspec:String);
+
+        public function close():void;
+        public function post(message:Object):String;
+        public function sendToNearest(message:Object, groupAddress:String):String;
+        public function sendToNeighbor(message:Object, sendMode:String):String;
+        public function sendToAllNeighbors(message:Object):String;
+        public function addNeighbor(peerID:String):Boolean;
+        public function addMemberHint(peerID:String):Boolean;
+        public function get receiveMode():String;
+        public function set receiveMode(mode:String):void;
+        public function get replicationStrategy():String;
+        public function set replicationStrategy(s:String):void;
+        public function get estimatedMemberCount():Number;
+        public function get neighborCount():Number;
+        // RangeError 2006 for an index below 0 or above 2 to the 53rd.
+        public function addHaveObjects(startIndex:Number, endIndex:Number):void;
+        public function removeHaveObjects(startIndex:Number, endIndex:Number):void;
+        public function addWantObjects(startIndex:Number, endIndex:Number):void;
+        public function removeWantObjects(startIndex:Number, endIndex:Number):void;
+        public function writeRequestedObject(requestID:int, object:Object):void;
+        public function denyRequestedObject(requestID:int):void;
+
+        public native function get info():NetGroupInfo;
+        public native function convertPeerIDToGroupAddress(peerID:String):String;
+        public native function get localCoverageFrom():String;
+        public native function get localCoverageTo():String;
+
+        private native function ctor(connection:NetConnection, groupspec:String):void;
+        private native function invoke(code:uint, ...arguments):*;
+        private function onStatus(info:*):void;
+    }
+}

@@ -1,0 +1,27 @@
+#include "net/script/NetMonitorObject.h"
+
+#include "player/script/PlayerToplevel.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/library/NativeClassCreation.h"
+#include "vm/library/objects/ObjectClass.h"
+
+namespace PlayerScript {
+
+NetMonitorClass::NetMonitorClass(Nerith::DispatchTable* classTable)
+    : ClassClosure(classTable, Nerith::createNativeInstance<NetMonitorObject>) {
+    setPrototype(static_cast<Nerith::ObjectClass*>(toplevel()->objectClass())->createEmptyObject());
+}
+
+Nerith::ClassClosure* NetMonitorClass::createClassClosure(Nerith::DispatchTable* classTable) {
+    return Nerith::createNativeClassObject<NetMonitorClass>(classTable);
+}
+
+NetMonitorObject::NetMonitorObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
+    : EventDispatcherObject(vtable, delegate) {}
+
+Nerith::TaggedValue NetMonitorObject::listStreams() {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg("NetMonitor/listStreams"));
+}
+
+}  // namespace PlayerScript

@@ -1,0 +1,148 @@
+// NetStream's script code: the creation call a server connection gets, the
+// connection checks of its constructor, public commands sent as named
+// remote calls with times in milliseconds, and the play options' defaults.
+#include <string>
+#include <vector>
+
+#include "net/script/NetConnectionObject.h"
+#include "net/script/NetStreamObject.h"
+#include "tests/net/script/NetScriptTestSupport.h"
+#include "vm/library/collections/ArrayObject.h"
+
+namespace net_script_testing {
+namespace {
+
+using PlayerScript::NetConnectionObject;
+using PlayerScript::NetStreamObject;
+
+class NetStreamTest : public NetScriptTest {
+protected:
+    static NetConnectionObject* connected(PlayerToplevel* toplevel, const char* protocol) {
+        auto* connection = static_cast<NetConnectionObject*>(make(toplevel, Abc::NetConnection::kClassId));
+        connection->setConnected(protocol);
+        return connection;
+    }
+    // The remote calls the stream sent, as "command arg arg…" (the stream
+    // and the null responder in front checked and left out).
+    static std::vector<std::string> remoteCalls(PlayerAvmCore& core, NetStreamObject* stream) {
+        std::vector<std::string> calls;
+        PlayerScript::CommandRecord& commands = stream->commands();
+        for (size_t i = 0; i < commands.count(); i++) {
+            if (commands.codeAt(i) != 202)
+                continue;
+            Nerith::ArrayObject* args = commands.argumentsAt(i);
+            EXPECT_TRUE(args->getIndexedProperty(0) == stream->toValue());
+            EXPECT_TRUE(Nerith::isNull(args->getIndexedProperty(2)));
+            std::string text = textOf(core, args->getIndexedProperty(1));
+            for (uint32_t a = 3; a < args->getLength(); a++)
+                text += " " + textOf(core, args->getIndexedProperty(a));
+            calls.push_back(text);
+        }
+        return calls;
+    }
+};
+
+TEST_F(NetStreamTest, AServerConnectionIsAskedForTheStreamOnce) {
+    withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        const Raised error = raised(core, [&] {
+            NetConnectionObject* server = connected(toplevel, "rtmp");
+            make(toplevel, Abc::NetStream::kClassId, {server->toValue()});
+            ASSERT_EQ(server->commands().count(), 1u);
+            EXPECT_EQ(server->commands().codeAt(0), 2u);
+            Nerith::ArrayObject* args = server->commands().argumentsAt(0);
+            ASSERT_EQ(args->getLength(), 2u);
+            EXPECT_EQ(textOf(core, args->getIndexedProperty(0)), "createStream");
+            EXPECT_TRUE(toplevel->instanceOf(args->getIndexedProperty(1),
+                                             toplevel->playerClass(Abc::Responder::kClassId)->toValue()));
+
+            NetConnectionObject* peers = connected(toplevel, "rtmfp");
+            make(toplevel, Abc::NetStream::kClassId,
+                 {peers->toValue(), textValue(core, "directConnections")});
+            EXPECT_EQ(peers->commands().count(), 0u);
+        });
+        EXPECT_EQ(error.name, "") << error.id << " " << error.message;
+    });
+}
+
+TEST_F(NetStreamTest, TheConstructorChecksItsConnectionAndPeerID) {
+    withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        NetConnectionObject* idle = nullptr;
+        NetConnectionObject* server = nullptr;
+        NetConnectionObject* peers = nullptr;
+        ASSERT_EQ(
+            raised(core,
+                   [&] {
+                       idle = static_cast<NetConnectionObject*>(make(toplevel, Abc::NetConnection::kClassId));
+                       server = connected(toplevel, "rtmp");
+                       peers = connected(toplevel, "rtmfp");
+                   })
+                .name,
+            "");
+        const struct {
+            NetConnectionObject* connection;
+            Nerith::TaggedValue peerID;
+            int32_t id;
+        } cases[] = {
+            {idle, textValue(core, "connectToQTL"), 2126},
+            {server, textValue(core, "directConnections"), 2129},
+            {server, textValue(core, "G:0100"), 2129},
+            {server, Nerith::kNullObjectValue, 2129},
+            {peers, Nerith::kNullObjectValue, 2129},
+        };
+        for (const auto& c : cases) {
+            const Raised error = raised(core, [&] {
+                make(toplevel, Abc::NetStream::kClassId, {c.connection->toValue(), c.peerID});
+            });
+            EXPECT_EQ(error.id, c.id) << error.message;
+        }
+        const Raised refused = raised(core, [&] {
+            make(toplevel, Abc::NetStream::kClassId,
+                 {server->toValue(), textValue(core, "directConnections")});
+        });
+        EXPECT_EQ(refused.name, "ArgumentError");
+        EXPECT_NE(refused.message.find("directConnections"), std::string::npos) << refused.message;
+    });
+}
+
+TEST_F(NetStreamTest, CommandsBecomeRemoteCallsWithTimesInMilliseconds) {
+    withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        const Raised error = raised(core, [&] {
+            NetConnectionObject* server = connected(toplevel, "rtmp");
+            auto* stream =
+                static_cast<NetStreamObject*>(make(toplevel, Abc::NetStream::kClassId, {server->toValue()}));
+            const Nerith::TaggedValue value = stream->toValue();
+            stream->commands().setAnswer(toplevel, 300, core.doubleToValue(2.25));
+            call(toplevel, value, "seek", {core.doubleToValue(1.5)});
+            call(toplevel, value, "pause");
+            call(toplevel, value, "publish", {textValue(core, "cam")});
+            call(toplevel, value, "publish", {textValue(core, "cam"), textValue(core, "")});
+            call(toplevel, value, "publish", {textValue(core, "cam"), textValue(core, "record")});
+            call(toplevel, value, "receiveVideoFPS", {core.intToValue(15)});
+            const std::vector<std::string> expected = {"seek 1500",          "pause true 2250",
+                                                       "publish cam",        "publish cam",
+                                                       "publish cam record", "receiveVideo 15"};
+            EXPECT_EQ(remoteCalls(core, stream), expected);
+            EXPECT_EQ(stream->commands().codeAt(1), 300u) << "pause reads the time first";
+            EXPECT_TRUE(call(toplevel, value, "onPeerConnect", {value}) == Nerith::kTrueValue);
+        });
+        EXPECT_EQ(error.name, "") << error.id << " " << error.message;
+    });
+}
+
+TEST_F(NetStreamTest, NewPlayOptionsStartFromTheWholeStream) {
+    withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        const Raised error = raised(core, [&] {
+            const Nerith::TaggedValue options =
+                make(toplevel, Abc::NetStreamPlayOptions::kClassId)->toValue();
+            EXPECT_EQ(core.valueToNumber(get(toplevel, options, "start")), -2);
+            EXPECT_EQ(core.valueToNumber(get(toplevel, options, "len")), -1);
+            EXPECT_EQ(core.valueToNumber(get(toplevel, options, "offset")), -1);
+            EXPECT_TRUE(Nerith::isNull(get(toplevel, options, "streamName")));
+            EXPECT_TRUE(Nerith::isNull(get(toplevel, options, "transition")));
+        });
+        EXPECT_EQ(error.name, "") << error.id << " " << error.message;
+    });
+}
+
+}  // namespace
+}  // namespace net_script_testing
