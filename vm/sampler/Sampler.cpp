@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "memory/GC.h"
 #include "memory/GCHeap.h"
 #include "vm/core/AvmCore.h"
 #include "vm/values/VmRCObject.h"
@@ -241,6 +242,28 @@ void Sampler::recordObjectType(const void* address, uintptr_t type) {
     std::memcpy(record, &time, sizeof time);
     std::memcpy(record + sizeof time, &kind, sizeof kind);
     std::memcpy(m_buffer.get() + found->second.objectWord + aligned(sizeof(uintptr_t)), &type, sizeof type);
+}
+
+void Sampler::presweep() {
+    if (m_buffer == nullptr)
+        return;
+    TXgc::GC* gc = m_core->gc();
+    const uint8_t* position = firstRecord();
+    Sample sample;
+    while (readSample(position, sample)) {
+        // A table is a pointer; a string's or namespace's kind sets low
+        // bits, as the header type does.
+        if (sample.kind != kNewObject || sample.type == 0 || (sample.type & kHeaderType) != 0)
+            continue;
+        const void* table = reinterpret_cast<const void*>(sample.type);
+        if (!TXgc::GC::isWhite(table))
+            continue;
+        gc->markGreyAndPush(table);
+        if (gc->markStackOverflowed()) {
+            stopSampling();
+            return;
+        }
+    }
 }
 
 // ---- Reading ----------------------------------------------------------------------

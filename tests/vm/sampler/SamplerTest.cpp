@@ -6,6 +6,8 @@
 #include <map>
 #include <thread>
 
+#include "memory/GC.h"
+#include "memory/GCWeakRef.h"
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/exec/CallStackRecord.h"
 #include "vm/names/Namespace.h"
@@ -137,6 +139,31 @@ TEST_F(SamplerTest, NewVmObjectsAreRecordedWithTheirKind) {
         EXPECT_EQ(kinds[reinterpret_cast<uintptr_t>(&plain)], Sampler::kHeaderType);
         EXPECT_EQ(kinds[reinterpret_cast<uintptr_t>(text)], VmRCObject::kSampledString);
         EXPECT_EQ(kinds[reinterpret_cast<uintptr_t>(ns)], VmRCObject::kSampledNamespace);
+    });
+}
+
+// The dispatch table a new-object record names survives a collection that
+// finds nothing else naming it; an allocation no record names does not.
+TEST_F(SamplerTest, ATableThatARecordNamesOutlivesTheSweep) {
+    run([](TestCore& core) {
+        FakeClock clock;
+        Sampler sampler(&core, smallBuffer(clock, 1 << 20));
+        ReleaseTicks release{clock};
+        sampler.startSampling();
+        int object = 0;
+        // The weak references are kept; the stack is not scanned.
+        TXgc::testing::TestRoot<2> refs(core.gc());
+        [&] {
+            void* table = core.gc()->alloc(64, TXgc::gcFlagZero);
+            refs.slots[0] = weakRefTo(core, table);
+            refs.slots[1] = weakRefTo(core, core.gc()->alloc(64, TXgc::gcFlagZero));
+            sampler.recordAllocation(&object, 8);
+            sampler.recordObjectType(&object, reinterpret_cast<uintptr_t>(table));
+        }();
+        fullCollection(core, false);
+        EXPECT_FALSE(static_cast<TXgc::GCWeakRef*>(refs.slots[0])->isNull());
+        EXPECT_TRUE(static_cast<TXgc::GCWeakRef*>(refs.slots[1])->isNull());
+        EXPECT_TRUE(sampler.sampling());
     });
 }
 
