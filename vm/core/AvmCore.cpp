@@ -5,6 +5,8 @@
 
 #include "memory/GC.h"
 #include "vm/core/DomainManager.h"
+#include "vm/debugger/Debugger.h"
+#include "vm/sampler/Sampler.h"
 #include "vm/names/NamespaceSet.h"
 #include "vm/strings/VmString.h"
 
@@ -133,6 +135,8 @@ AvmCore::SweepHooks::SweepHooks(AvmCore* core) : GCEventHooks(core->gc()), m_cor
 
 void AvmCore::SweepHooks::presweep() {
     m_core->beforeSweep();
+    if (Sampler* sampler = m_core->sampler())
+        sampler->presweep();
 }
 
 void AvmCore::maintainTables() {
@@ -142,7 +146,18 @@ void AvmCore::maintainTables() {
     m_regExpCache.clear();
 }
 
+std::unique_ptr<Debugger> AvmCore::createDebugger() { return nullptr; }
+
+void AvmCore::initDebugger() {
+    if (m_ownedDebugger != nullptr)
+        return;
+    m_ownedDebugger = createDebugger();
+    if (m_ownedDebugger != nullptr)
+        m_debuggerAttached = true;
+}
+
 AvmCore::~AvmCore() {
+    m_ownedDebugger.reset();
     setIsolate(nullptr);
     releaseBoundDescriptors(true);
     unregisterFromCollector();
