@@ -115,8 +115,11 @@ uint64_t Sampler::stackDepth() const {
 
 bool Sampler::ensureRoom(uint64_t depth, bool stackSample) {
     const size_t needed = roomFor(depth);
-    if (m_callback && stackSample && !m_insideCallback &&
-        m_bufferSize - m_written < needed + m_bufferSize / 3) {
+    // The callback is script: it never runs while the collector sweeps or
+    // reaps its zero-count table.
+    const TXgc::GC* gc = m_core->gc();
+    if (m_callback && stackSample && !m_insideCallback && m_bufferSize - m_written < needed + m_bufferSize / 3 &&
+        !gc->isSweeping() && !gc->isReaping()) {
         pauseSampling();
         m_insideCallback = true;
         const bool goOn = m_callback();

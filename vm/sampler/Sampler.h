@@ -20,10 +20,8 @@
 //
 // The object map (an object's id and where its new-object record's object
 // word lies) clears that word when the object goes, so no record names a
-// freed object; the presweep keeps the dispatch tables records name.
-//
-// Not built yet: the check that the collector is not sweeping before the
-// callback runs.
+// freed object; the presweep keeps the dispatch tables records name. The
+// callback never runs while the collector sweeps or reaps.
 #pragma once
 
 #include <atomic>

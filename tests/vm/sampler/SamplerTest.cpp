@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "memory/GC.h"
+#include "memory/GCEventHooks.h"
 #include "memory/GCWeakRef.h"
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/exec/CallStackRecord.h"
@@ -209,6 +210,51 @@ TEST_F(SamplerTest, TheCallbackDecidesWhetherSamplingGoesOn) {
             EXPECT_EQ(sampler.hasBuffer(), goOn);
         });
     }
+}
+
+// A sample point reached while the collector sweeps writes its sample but
+// leaves the callback for the next one.
+class SampleDuringSweep : public TXgc::GCEventHooks {
+public:
+    SampleDuringSweep(TXgc::GC* gc, Sampler& sampler) : GCEventHooks(gc), m_sampler(sampler) {}
+    void presweep() override {
+        m_sampler.tickFlag() = 1;
+        m_sampler.takeSample();
+    }
+
+private:
+    Sampler& m_sampler;
+};
+
+TEST_F(SamplerTest, TheCallbackWaitsWhileTheCollectorSweeps) {
+    run([](TestCore& core) {
+        FakeClock clock;
+        Sampler sampler(&core, smallBuffer(clock, 4096));
+        ReleaseTicks release{clock};
+        int calls = 0;
+        sampler.setCallback([&] {
+            calls++;
+            return true;
+        });
+        sampler.startSampling();
+        CallStackRecord frame;
+        frame.enter(&core, PseudoName(1));
+        int objects[512];
+        for (int i = 0; i < 512 && sampler.endOfRecords() - sampler.firstRecord() < 3000; i++)
+            sampler.recordAllocation(&objects[i], 8);
+        clock.now = clock.now + 1000;
+        const uint32_t before = sampler.sampleCount();
+        {
+            SampleDuringSweep hooks(core.gc(), sampler);
+            fullCollection(core, false);
+        }
+        EXPECT_EQ(calls, 0);
+        EXPECT_GT(sampler.sampleCount(), before);
+        clock.now = clock.now + 1000;
+        sampler.tickFlag() = 1;
+        sampler.takeSample();
+        EXPECT_EQ(calls, 1);
+    });
 }
 
 }  // namespace
