@@ -49,6 +49,9 @@ public:
     // Nerith::Debugger
     void enterDebugger() override;
     bool extraStopTest() override;
+    // No message tells the remote debugger of a throw: it stays untold, and
+    // the player's own report of an uncaught one shows it.
+    bool exceptionThrown(Nerith::Exception*, bool) override { return true; }
 
 private:
     DebuggerStopChannel m_channel;

@@ -8,6 +8,7 @@
 #include "memory/GC.h"
 #include "net/SecurityContextTable.h"
 #include "player/CorePlayer.h"
+#include "player/debugger/PlayerScriptDebugger.h"
 #include "player/script/PlayerConsoleOutput.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/ScriptTimeoutWatchdog.h"
@@ -63,6 +64,7 @@ PlayerAvmCore::PlayerAvmCore(CorePlayer* player, bool debuggingAllowed)
       m_watchdog(std::make_unique<ScriptTimeoutWatchdog>(this)) {
     internPlayerStrings();
     setConsoleStream(m_console.get());
+    initDebugger();
     initStackLimits();
     initBuiltinPool(Nerith::kCoreLibraryBinding);
     initPlayerLibrary();
@@ -92,6 +94,12 @@ void PlayerAvmCore::beforeSweep() {
         if (TXgc::GC::isWhite(movie))
             movie->detachAVM1Movie();
     }
+}
+
+std::unique_ptr<Nerith::Debugger> PlayerAvmCore::createDebugger() {
+    if (!m_debuggingAllowed)
+        return nullptr;
+    return std::make_unique<PlayerScriptDebugger>(this, m_traceSettings.fileLevel, m_player->debuggerHaltThread());
 }
 
 void PlayerAvmCore::internPlayerStrings() {
