@@ -1,6 +1,7 @@
 #include "player/script/PlayerAvmCore.h"
 
 #include <atomic>
+#include <cstdlib>
 
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
@@ -20,6 +21,7 @@
 #include "vm/names/ApiVersions.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
+#include "vm/sampler/Sampler.h"
 #include "vm/strings/VmString.h"
 
 namespace PlayerScript {
@@ -65,6 +67,7 @@ PlayerAvmCore::PlayerAvmCore(CorePlayer* player, bool debuggingAllowed)
     internPlayerStrings();
     setConsoleStream(m_console.get());
     initDebugger();
+    initSampler();
     initStackLimits();
     initBuiltinPool(Nerith::kCoreLibraryBinding);
     initPlayerLibrary();
@@ -100,6 +103,12 @@ std::unique_ptr<Nerith::Debugger> PlayerAvmCore::createDebugger() {
     if (!m_debuggingAllowed)
         return nullptr;
     return std::make_unique<PlayerScriptDebugger>(this, m_traceSettings.fileLevel, m_player->debuggerHaltThread());
+}
+
+std::unique_ptr<Nerith::Sampler> PlayerAvmCore::createSampler() {
+    if (std::getenv(kSamplingVariable) == nullptr)
+        return nullptr;
+    return std::make_unique<Nerith::Sampler>(this);
 }
 
 void PlayerAvmCore::internPlayerStrings() {

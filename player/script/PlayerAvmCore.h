@@ -288,6 +288,11 @@ public:
     // (player/debugger/PlayerScriptDebugger.h), halting through the
     // player's halt thread.
     std::unique_ptr<Nerith::Debugger> createDebugger() override;
+    // With sampling switched on (kSamplingVariable set in the environment;
+    // off by default): the VM's sampler, which the sampler package's
+    // functions then drive.
+    std::unique_ptr<Nerith::Sampler> createSampler() override;
+    static constexpr const char* kSamplingVariable = "ZARVO_SAMPLING";
 
 private:
     PlayerAvmCore(CorePlayer* player, bool debuggingAllowed);

@@ -156,7 +156,15 @@ void AvmCore::initDebugger() {
         m_debuggerAttached = true;
 }
 
+std::unique_ptr<Sampler> AvmCore::createSampler() { return nullptr; }
+
+void AvmCore::initSampler() {
+    if (m_ownedSampler == nullptr)
+        m_ownedSampler = createSampler();
+}
+
 AvmCore::~AvmCore() {
+    m_ownedSampler.reset();
     m_ownedDebugger.reset();
     setIsolate(nullptr);
     releaseBoundDescriptors(true);

@@ -60,7 +60,8 @@
 //     script. There is no code context yet (the pool environments have
 //     none), no debugger to tell of new pools and no sampler record around
 //     the creation of the first environment.
-//   - The sampler (vm/sampler/), when one watches the core.
+//   - The sampler (vm/sampler/), when one watches the core; the embedder
+//     makes its own through its create-sampler hook (initSampler).
 //   - The debugger, which the embedder makes through its create-debugger
 //     hook (initDebugger).
 //   - Not here yet: the
@@ -688,6 +689,10 @@ public:
     // sets itself here for its lifetime.
     Sampler* sampler() const { return m_sampler; }
     void setSampler(Sampler* sampler) { m_sampler = sampler; }
+    // The embedder's sampler: none unless the embedder samples. Made once,
+    // by initSampler, right after construction; kept for the core's life.
+    virtual std::unique_ptr<Sampler> createSampler();
+    void initSampler();
     // The script debugger (vm/debugger/), or none; a debugger sets itself
     // here for its lifetime.
     Debugger* debugger() const { return m_debugger; }
@@ -800,6 +805,7 @@ private:
     Sampler* m_sampler = nullptr;
     Debugger* m_debugger = nullptr;
     std::unique_ptr<Debugger> m_ownedDebugger;
+    std::unique_ptr<Sampler> m_ownedSampler;
     int32_t m_messageLanguage = -1;
     // The object model (see its section above).
     BuiltinTraits m_builtinTraits;
