@@ -20,8 +20,8 @@
 //                              files: ContentBlocks, ContentQueues,
 //                              DisplayNodes)
 //
-// Not built yet (they come with their subsystems): the sampler and its
-// labels, telemetry, the AVM1Movie list and its sweep, the all-complete
+// Not built yet (they come with their subsystems): the sampler's labels,
+// telemetry, the AVM1Movie list and its sweep, the all-complete
 // listeners, the clipboard record, the runtime host's hooks and their forwarders.
 #pragma once
 
