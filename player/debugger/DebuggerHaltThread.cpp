@@ -1,7 +1,6 @@
 #include "player/debugger/DebuggerHaltThread.h"
 
 #include "platform/ios/system/PlatformClock.h"
-#include "player/CorePlayer.h"
 
 namespace {
 
@@ -103,12 +102,12 @@ void DebuggerHaltThread::requestResume(int32_t flag) {
         post(kResume, flag, 0);
         m_replyEvent.wait(ThreadEvent::kWaitForever);
     }
-    m_player->completeDebuggerResume();
+    m_party->completeDebuggerResume();
 }
 
 void DebuggerHaltThread::requestWake(int32_t value, int32_t unused) {
     if (!m_threaded || !m_thread.isRunning()) {
-        m_player->setHalted(false);
+        m_party->setHalted(false);
         return;
     }
     m_replyEvent.reset();
@@ -116,12 +115,14 @@ void DebuggerHaltThread::requestWake(int32_t value, int32_t unused) {
     m_replyEvent.wait(ThreadEvent::kWaitForever);
 }
 
-int32_t DebuggerHaltThread::haltAndWait(int32_t value) {
+int32_t DebuggerHaltThread::haltAndWait(int32_t value, const std::function<void()>& halted) {
     (void)value;
-    m_player->setHalted(true);
+    m_party->setHalted(true);
     if (!m_threaded || !m_thread.isRunning())
         return 0;
     m_halted.store(true);
+    if (halted)
+        halted();
     int32_t result = 0;
     for (;;) {
         m_replyEvent.signal();
@@ -138,7 +139,9 @@ int32_t DebuggerHaltThread::haltAndWait(int32_t value) {
             break;
         sleepMilliseconds(kPollMilliseconds);
     }
+    // The waker may have reset the reply after this loop's last signal.
+    m_replyEvent.signal();
     m_halted.store(false);
-    m_player->setHalted(false);
+    m_party->setHalted(false);
     return result;
 }

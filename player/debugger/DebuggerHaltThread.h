@@ -11,12 +11,24 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "platform/ios/system/PlatformCriticalSection.h"
 #include "platform/ios/system/TSafeThread.h"
 #include "platform/ios/system/ThreadEvent.h"
 
 class CorePlayer;
+
+// What a halt stops and a resume completes: the player (or, in tests of the
+// halt alone, a stand-in).
+class DebuggerHaltParty {
+public:
+    virtual ~DebuggerHaltParty() = default;
+    virtual void setHalted(bool halted) = 0;
+    // The player's own work of a resume, on the thread that asked for it.
+    virtual void completeDebuggerResume() = 0;
+};
 
 class DebuggerHaltThread {
 public:
@@ -28,8 +40,10 @@ public:
     static constexpr uint32_t kPollMilliseconds = 2;
     static constexpr uint32_t kStopMilliseconds = 2000;
 
-    explicit DebuggerHaltThread(CorePlayer* player)
-        : m_thread(kThreadKind), m_requestEvent(&m_thread), m_replyEvent(&m_thread), m_player(player) {}
+    // The player's thread (DebuggerHalting.cpp).
+    explicit DebuggerHaltThread(CorePlayer* player);
+    explicit DebuggerHaltThread(DebuggerHaltParty* party)
+        : m_thread(kThreadKind), m_requestEvent(&m_thread), m_replyEvent(&m_thread), m_party(party) {}
     // A running thread is asked to quit and stopped.
     ~DebuggerHaltThread();
     DebuggerHaltThread(const DebuggerHaltThread&) = delete;
@@ -51,8 +65,10 @@ public:
     // player resumes at once.
     void requestWake(int32_t value, int32_t unused = 0);
     // On the main thread: halts the player until a wake (its value) or the
-    // thread's quit (0).
-    int32_t haltAndWait(int32_t value);
+    // thread's quit (0). `halted` runs on the main thread once the halt
+    // holds, so that a wake sent from then on ends this halt and is not
+    // answered by the thread as a wake with nobody halted.
+    int32_t haltAndWait(int32_t value, const std::function<void()>& halted = {});
 
 private:
     struct Message {
@@ -75,7 +91,10 @@ private:
     // The halted main thread's requests and the halt thread's replies.
     ThreadEvent m_requestEvent;
     ThreadEvent m_replyEvent;
-    CorePlayer* m_player;
+    CorePlayer* m_player = nullptr;
+    // The player's party when made for a player (DebuggerHalting.cpp).
+    std::unique_ptr<DebuggerHaltParty> m_playerParty;
+    DebuggerHaltParty* m_party;
     PlatformCriticalSection m_lock;
     Message* m_head = nullptr;
     Message* m_tail = nullptr;

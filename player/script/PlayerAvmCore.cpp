@@ -1,6 +1,7 @@
 #include "player/script/PlayerAvmCore.h"
 
 #include <atomic>
+#include <cstdlib>
 
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
@@ -8,6 +9,7 @@
 #include "memory/GC.h"
 #include "net/SecurityContextTable.h"
 #include "player/CorePlayer.h"
+#include "player/debugger/PlayerScriptDebugger.h"
 #include "player/script/PlayerConsoleOutput.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/ScriptTimeoutWatchdog.h"
@@ -19,6 +21,7 @@
 #include "vm/names/ApiVersions.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
+#include "vm/sampler/Sampler.h"
 #include "vm/strings/VmString.h"
 
 namespace PlayerScript {
@@ -63,6 +66,8 @@ PlayerAvmCore::PlayerAvmCore(CorePlayer* player, bool debuggingAllowed)
       m_watchdog(std::make_unique<ScriptTimeoutWatchdog>(this)) {
     internPlayerStrings();
     setConsoleStream(m_console.get());
+    initDebugger();
+    initSampler();
     initStackLimits();
     initBuiltinPool(Nerith::kCoreLibraryBinding);
     initPlayerLibrary();
@@ -92,6 +97,18 @@ void PlayerAvmCore::beforeSweep() {
         if (TXgc::GC::isWhite(movie))
             movie->detachAVM1Movie();
     }
+}
+
+std::unique_ptr<Nerith::Debugger> PlayerAvmCore::createDebugger() {
+    if (!m_debuggingAllowed)
+        return nullptr;
+    return std::make_unique<PlayerScriptDebugger>(this, m_traceSettings.fileLevel, m_player->debuggerHaltThread());
+}
+
+std::unique_ptr<Nerith::Sampler> PlayerAvmCore::createSampler() {
+    if (std::getenv(kSamplingVariable) == nullptr)
+        return nullptr;
+    return std::make_unique<Nerith::Sampler>(this);
 }
 
 void PlayerAvmCore::internPlayerStrings() {

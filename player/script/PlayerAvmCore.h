@@ -20,10 +20,9 @@
 //                              files: ContentBlocks, ContentQueues,
 //                              DisplayNodes)
 //
-// Not built yet (they come with their subsystems): the sampler and its
-// labels, telemetry, the AVM1Movie list and its sweep, the all-complete
-// listeners, the clipboard record, the runtime host's hooks and their forwarders, and
-// halting in the debugger (there is no debugger agent).
+// Not built yet (they come with their subsystems): the sampler's labels,
+// telemetry, the AVM1Movie list and its sweep, the all-complete
+// listeners, the clipboard record, the runtime host's hooks and their forwarders.
 #pragma once
 
 #include <cstdint>
@@ -79,9 +78,7 @@ public:
     bool isDebuggingAllowed() const { return m_debuggingAllowed; }
     // The player's debugger object, made when debugging is allowed:
     // messages then carry their texts, and uncaught errors their stack
-    // traces. The debugger that would attach through it (its agent,
-    // halting, the VM's debugger frames) comes with diagnostics, so the
-    // VM's own debugger stays detached.
+    // traces, and the core's script debugger is attached (createDebugger).
     bool hasDebuggerObject() const { return m_debuggingAllowed; }
     // The method-trace settings of the debugger object (Trace's natives).
     struct TraceSettings {
@@ -287,6 +284,15 @@ public:
     // The core's tables, then every legacy movie object the marking left
     // white lets go of its node (AVM1MovieObject::detachAVM1Movie).
     void beforeSweep() override;
+    // With debugging allowed: the player's script debugger
+    // (player/debugger/PlayerScriptDebugger.h), halting through the
+    // player's halt thread.
+    std::unique_ptr<Nerith::Debugger> createDebugger() override;
+    // With sampling switched on (kSamplingVariable set in the environment;
+    // off by default): the VM's sampler, which the sampler package's
+    // functions then drive.
+    std::unique_ptr<Nerith::Sampler> createSampler() override;
+    static constexpr const char* kSamplingVariable = "ZARVO_SAMPLING";
 
 private:
     PlayerAvmCore(CorePlayer* player, bool debuggingAllowed);

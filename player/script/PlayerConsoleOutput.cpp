@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "diagnostics/PlayerDebugger.h"
 #include "player/CorePlayer.h"
 
 namespace PlayerScript {
@@ -17,6 +18,9 @@ void PlayerConsoleOutput::writeBytes(const char* bytes, size_t length) {
             continue;
         }
         m_player->traceLine(m_line.c_str(), 0);
+        // A connected debugger sees the console as trace lines.
+        if (PlayerDebugger* debugger = m_player->debugger())
+            debugger->sendTrace(m_line.c_str());
         m_line.clear();
     }
 }

@@ -1,7 +1,8 @@
 // PlayerConsoleOutput: the VM core's console stream of a player. Script
 // console text (trace output, uncaught errors) arrives in pieces; each
-// complete line goes to the player's trace output, and text after the last
-// newline waits for the next one.
+// complete line goes to the player's trace output (and to a connected
+// debugger as a trace line), and text after the last newline waits for the
+// next one.
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,8 @@
 
 #include "memory/GC.h"
 #include "vm/core/DomainManager.h"
+#include "vm/debugger/Debugger.h"
+#include "vm/sampler/Sampler.h"
 #include "vm/names/NamespaceSet.h"
 #include "vm/strings/VmString.h"
 
@@ -133,6 +135,8 @@ AvmCore::SweepHooks::SweepHooks(AvmCore* core) : GCEventHooks(core->gc()), m_cor
 
 void AvmCore::SweepHooks::presweep() {
     m_core->beforeSweep();
+    if (Sampler* sampler = m_core->sampler())
+        sampler->presweep();
 }
 
 void AvmCore::maintainTables() {
@@ -142,7 +146,26 @@ void AvmCore::maintainTables() {
     m_regExpCache.clear();
 }
 
+std::unique_ptr<Debugger> AvmCore::createDebugger() { return nullptr; }
+
+void AvmCore::initDebugger() {
+    if (m_ownedDebugger != nullptr)
+        return;
+    m_ownedDebugger = createDebugger();
+    if (m_ownedDebugger != nullptr)
+        m_debuggerAttached = true;
+}
+
+std::unique_ptr<Sampler> AvmCore::createSampler() { return nullptr; }
+
+void AvmCore::initSampler() {
+    if (m_ownedSampler == nullptr)
+        m_ownedSampler = createSampler();
+}
+
 AvmCore::~AvmCore() {
+    m_ownedSampler.reset();
+    m_ownedDebugger.reset();
     setIsolate(nullptr);
     releaseBoundDescriptors(true);
     unregisterFromCollector();

@@ -60,8 +60,11 @@
 //     script. There is no code context yet (the pool environments have
 //     none), no debugger to tell of new pools and no sampler record around
 //     the creation of the first environment.
-//   - The sampler (vm/sampler/), when one watches the core.
-//   - Not here yet: the debugger and the
+//   - The sampler (vm/sampler/), when one watches the core; the embedder
+//     makes its own through its create-sampler hook (initSampler).
+//   - The debugger, which the embedder makes through its create-debugger
+//     hook (initDebugger).
+//   - Not here yet: the
 //     optional companion, the regular-expression cache and the native stack
 //     check of its engine, the isolate reference, the pool list (and its
 //     step of table maintenance), the weak-reference list and the list of
@@ -72,6 +75,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "memory/GCEventHooks.h"
@@ -685,9 +689,22 @@ public:
     // sets itself here for its lifetime.
     Sampler* sampler() const { return m_sampler; }
     void setSampler(Sampler* sampler) { m_sampler = sampler; }
+    // The embedder's sampler: none unless the embedder samples. Made once,
+    // by initSampler, right after construction; kept for the core's life.
+    virtual std::unique_ptr<Sampler> createSampler();
+    void initSampler();
     // The script debugger (vm/debugger/), or none; a debugger sets itself
     // here for its lifetime.
     Debugger* debugger() const { return m_debugger; }
+    // The embedder's debugger: none unless the embedder runs in debugger
+    // mode. Made once, by initDebugger.
+    virtual std::unique_ptr<Debugger> createDebugger();
+    // Right after construction (no virtual operation of the embedder runs
+    // in the constructor): makes the core's debugger through
+    // createDebugger and keeps it for the core's life. A debugger made
+    // there is attached: native and compiled methods are prepared with
+    // call-stack frames, messages carry their texts, throws are reported.
+    void initDebugger();
     void setDebugger(Debugger* debugger) { m_debugger = debugger; }
     void setCallStackHead(CallStackRecord* record) { m_callStackHead = record; }
 
@@ -787,6 +804,8 @@ private:
     CallStackRecord* m_callStackHead = nullptr;
     Sampler* m_sampler = nullptr;
     Debugger* m_debugger = nullptr;
+    std::unique_ptr<Debugger> m_ownedDebugger;
+    std::unique_ptr<Sampler> m_ownedSampler;
     int32_t m_messageLanguage = -1;
     // The object model (see its section above).
     BuiltinTraits m_builtinTraits;

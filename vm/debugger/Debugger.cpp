@@ -169,8 +169,10 @@ void Debugger::setTraceCallback(int32_t level, TraceCallback callback) {
 
 void Debugger::callTrace(String* file, int32_t line, String* method, String* arguments) {
     // The listener is script: whatever it throws stays with it.
+    // A copy: the listener may set another listener while it runs.
+    const TraceCallback callback = m_callback;
     tryCatch(
-        m_core, TryFrame::kCatchAll, [&] { m_callback(file, line, method, arguments); }, [](Exception*) {});
+        m_core, TryFrame::kCatchAll, [&] { callback(file, line, method, arguments); }, [](Exception*) {});
 }
 
 void Debugger::traceLine(CallStackRecord* frame, int32_t line) {

@@ -16,9 +16,9 @@
 // Frames are seen through DebugFrameView (frameAt): source position,
 // arguments, locals with their register names, the receiver.
 //
-// Not built yet: the debug tables of compiled-in blocks and the frames
-// around native and compiled methods (only interpreted methods have
-// call-stack records while a debugger watches).
+// Native and compiled methods are frames too while the debugger is attached
+// (the core made it through its create-debugger hook); their arguments are
+// not shown. Not built yet: the debug tables of compiled-in blocks.
 #pragma once
 
 #include <cstdint>
@@ -94,6 +94,10 @@ public:
     // line 0 for a method entry. Script errors it raises are dropped.
     using TraceCallback = std::function<void(String* file, int32_t line, String* method, String* arguments)>;
     void setTraceCallback(int32_t level, TraceCallback callback);
+    // The console's level after the creator's (the player's Trace
+    // settings).
+    void setConsoleTraceLevel(int32_t level) { m_consoleLevel = level; }
+    int32_t consoleTraceLevel() const { return m_consoleLevel; }
 
     AvmCore* core() const { return m_core; }
 
@@ -114,7 +118,7 @@ private:
     void callTrace(String* file, int32_t line, String* method, String* arguments);
 
     AvmCore* const m_core;
-    const int32_t m_consoleLevel;
+    int32_t m_consoleLevel;
     int32_t m_callbackLevel = 0;
     TraceCallback m_callback;
     bool m_inTrace = false;

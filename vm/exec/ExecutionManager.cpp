@@ -9,7 +9,8 @@
 #include "vm/abc/MethodSignature.h"
 #include "vm/abc/NativeBindingInstaller.h"
 #include "vm/core/AvmCore.h"
-#include "vm/core/NotBuiltYet.h"
+#include "vm/debugger/Debugger.h"
+#include "vm/exec/CallStackRecord.h"
 #include "vm/exec/MethodEnv.h"
 #include "vm/exec/NativeInvocation.h"
 #include "vm/interpreter/Interpreter.h"
@@ -50,6 +51,29 @@ NativeArgument copyOnFirstCall(MethodEnv* env, uint32_t argc, NativeArgument* ar
     const TypedEntry entry = method->typedEntry() != nullptr ? method->typedEntry() : &prepareThenCall;
     env->setEntry(reinterpret_cast<uintptr_t>(entry));
     return entry(env, argc, args);
+}
+
+// A native or compiled method's own typed entry.
+TypedEntry handlerOf(MethodInfo* method) {
+    return method->isCompiled() ? compiledInvokerOf(method) : reinterpret_cast<TypedEntry>(method->invoker());
+}
+
+// The typed entry of a native or compiled method while a debugger is
+// attached: the call is a frame of the call stack (no registers to show:
+// the arguments are in their native form), announced to the debugger on
+// entry, and the frame returned to announces its line again.
+NativeArgument debuggerFramedEntry(MethodEnv* env, uint32_t argc, NativeArgument* args) {
+    MethodInfo* method = env->method();
+    AvmCore* core = env->core();
+    CallStackRecord record;
+    record.enter(core, env, method, nullptr, nullptr, nullptr);
+    if (Debugger* debugger = core->debugger())
+        debugger->debugMethod(env);
+    const NativeArgument result = handlerOf(method)(env, argc, args);
+    record.exit();
+    if (Debugger* debugger = core->debugger())
+        debugger->methodReturned();
+    return result;
 }
 
 [[noreturn]] void noImplementation(MethodInfo* method) {
@@ -107,13 +131,9 @@ void ExecutionManager::prepareMethod(MethodInfo* method, Toplevel* toplevel, Poo
         prepareInterpreted(method, toplevel);
         return;
     }
-    if (m_core->debuggerAttached())
-        notBuiltYet("debugger call-stack frames around native and compiled methods");
-    const TypedEntry typed =
-        method->isCompiled() ? compiledInvokerOf(method) : reinterpret_cast<TypedEntry>(method->invoker());
-    if (typed == nullptr)
+    if (handlerOf(method) == nullptr)
         noImplementation(method);
-    method->setTypedEntry(typed);
+    method->setTypedEntry(m_core->debuggerAttached() ? &debuggerFramedEntry : handlerOf(method));
     method->setInvokeEntry(&nativeInvokeAdapter);
     method->setFlags(MethodInfo::kEntriesChosen);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "memory/GC.h"
 #include "memory/GCHeap.h"
 #include "vm/core/AvmCore.h"
 #include "vm/values/VmRCObject.h"
@@ -114,8 +115,11 @@ uint64_t Sampler::stackDepth() const {
 
 bool Sampler::ensureRoom(uint64_t depth, bool stackSample) {
     const size_t needed = roomFor(depth);
-    if (m_callback && stackSample && !m_insideCallback &&
-        m_bufferSize - m_written < needed + m_bufferSize / 3) {
+    // The callback is script: it never runs while the collector sweeps or
+    // reaps its zero-count table.
+    const TXgc::GC* gc = m_core->gc();
+    if (m_callback && stackSample && !m_insideCallback && m_bufferSize - m_written < needed + m_bufferSize / 3 &&
+        !gc->isSweeping() && !gc->isReaping()) {
         pauseSampling();
         m_insideCallback = true;
         const bool goOn = m_callback();
@@ -241,6 +245,28 @@ void Sampler::recordObjectType(const void* address, uintptr_t type) {
     std::memcpy(record, &time, sizeof time);
     std::memcpy(record + sizeof time, &kind, sizeof kind);
     std::memcpy(m_buffer.get() + found->second.objectWord + aligned(sizeof(uintptr_t)), &type, sizeof type);
+}
+
+void Sampler::presweep() {
+    if (m_buffer == nullptr)
+        return;
+    TXgc::GC* gc = m_core->gc();
+    const uint8_t* position = firstRecord();
+    Sample sample;
+    while (readSample(position, sample)) {
+        // A table is a pointer; a string's or namespace's kind sets low
+        // bits, as the header type does.
+        if (sample.kind != kNewObject || sample.type == 0 || (sample.type & kHeaderType) != 0)
+            continue;
+        const void* table = reinterpret_cast<const void*>(sample.type);
+        if (!TXgc::GC::isWhite(table))
+            continue;
+        gc->markGreyAndPush(table);
+        if (gc->markStackOverflowed()) {
+            stopSampling();
+            return;
+        }
+    }
 }
 
 // ---- Reading ----------------------------------------------------------------------

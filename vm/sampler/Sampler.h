@@ -18,9 +18,10 @@
 // reports its type (a string, a namespace, a script object's dispatch
 // table); other allocations stay headers.
 //
-// Not built yet: the script natives that read samples (zarvo.sampler), the
-// telemetry object map, the presweep of sampled dispatch tables and the
-// check that the collector is not sweeping before the callback runs.
+// The object map (an object's id and where its new-object record's object
+// word lies) clears that word when the object goes, so no record names a
+// freed object; the presweep keeps the dispatch tables records name. The
+// callback never runs while the collector sweeps or reaps.
 #pragma once
 
 #include <atomic>
@@ -113,6 +114,11 @@ public:
     // type: a dispatch table, or a string's or namespace's kind (1, 2)
     // ORed into the running code context's address.
     void recordObjectType(const void* address, uintptr_t type) override;
+    // Before a sweep (the core's presweep): the dispatch tables that
+    // new-object records name and the marking left white are marked, so
+    // that no record names a freed table. When that overflows the mark
+    // stack, sampling stops and the samples go.
+    void presweep();
 
     // ---- Reading ----
     const uint8_t* firstRecord() const { return m_buffer.get(); }

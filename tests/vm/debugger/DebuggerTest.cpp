@@ -266,5 +266,48 @@ TEST_F(DebuggerTest, CaughtThrowsReachTheDebuggerOnlyWhenEveryThrowIsReported) {
     }
 }
 
+TEST_F(DebuggerTest, TheCoresHookAttachesItsDebuggerAndNativeCallsBecomeFrames) {
+    // m: line 50 calls Math.abs(-3), line 51 returns its result.
+    BlockAssembler block;
+    BodyAssembler m;
+    m.debugFile(block.stringIndex("m.as")).op(Opcode::getlocal0).op(Opcode::pushscope);
+    m.debugLine(50).op(Opcode::getlex, block.publicName("Math"));
+    m.pushByte(-3).op(Opcode::callproperty, block.publicName("abs"), 1).debugLine(51).op(Opcode::returnvalue);
+    block.function("m", {}, m, kFrame);
+    runWithBlock(block, [&](TestCore& core, Toplevel* toplevel, AssembledBlock& loaded) {
+        RecordingDebugger* made = nullptr;
+        core.makeDebugger = [&](AvmCore* c) {
+            auto debugger = std::make_unique<RecordingDebugger>(c, 1);
+            made = debugger.get();
+            return debugger;
+        };
+        core.initDebugger();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(core.debugger(), made);
+        EXPECT_TRUE(core.debuggerAttached());
+        made->processAbc(loaded.pool);
+        DebugSourceRecord* source = made->recordOf(loaded.pool)->sourceNamed("m.as");
+        ASSERT_NE(source, nullptr);
+        made->setBreakpoint(source, 50);
+        // Over the native call: its return re-announces line 50, which
+        // stops nothing; line 51 does.
+        made->onStop = [](RecordingDebugger& d) {
+            if (d.stops.size() == 1)
+                d.stepOver();
+        };
+        const TaggedValue global = initGlobal(loaded.main)->toValue();
+        TaggedValue args[] = {global};
+        console = ConsoleCapture();
+        EXPECT_EQ(toplevel->callPropertyWithBinding(global, &loaded.pool->buildNameTable()->at(block.publicName("m")),
+                                                    0, args, toplevel->dispatchTableOfValue(global)),
+                  core.intToValue(3));
+        const std::vector<std::pair<int32_t, int32_t>> expected{{1, 50}, {1, 51}};
+        EXPECT_EQ(made->stops, expected);
+    });
+    // m and the natives it reaches (abs, and Math's own on its first use)
+    // are traced as method entries; before, only m was a frame.
+    EXPECT_GE(console.count(" AVMINF: MTHD "), 2u) << console.text();
+}
+
 }  // namespace
 }  // namespace Nerith::testing

@@ -6,6 +6,9 @@
 #include <map>
 #include <thread>
 
+#include "memory/GC.h"
+#include "memory/GCEventHooks.h"
+#include "memory/GCWeakRef.h"
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/exec/CallStackRecord.h"
 #include "vm/names/Namespace.h"
@@ -140,6 +143,31 @@ TEST_F(SamplerTest, NewVmObjectsAreRecordedWithTheirKind) {
     });
 }
 
+// The dispatch table a new-object record names survives a collection that
+// finds nothing else naming it; an allocation no record names does not.
+TEST_F(SamplerTest, ATableThatARecordNamesOutlivesTheSweep) {
+    run([](TestCore& core) {
+        FakeClock clock;
+        Sampler sampler(&core, smallBuffer(clock, 1 << 20));
+        ReleaseTicks release{clock};
+        sampler.startSampling();
+        int object = 0;
+        // The weak references are kept; the stack is not scanned.
+        TXgc::testing::TestRoot<2> refs(core.gc());
+        [&] {
+            void* table = core.gc()->alloc(64, TXgc::gcFlagZero);
+            refs.slots[0] = weakRefTo(core, table);
+            refs.slots[1] = weakRefTo(core, core.gc()->alloc(64, TXgc::gcFlagZero));
+            sampler.recordAllocation(&object, 8);
+            sampler.recordObjectType(&object, reinterpret_cast<uintptr_t>(table));
+        }();
+        fullCollection(core, false);
+        EXPECT_FALSE(static_cast<TXgc::GCWeakRef*>(refs.slots[0])->isNull());
+        EXPECT_TRUE(static_cast<TXgc::GCWeakRef*>(refs.slots[1])->isNull());
+        EXPECT_TRUE(sampler.sampling());
+    });
+}
+
 TEST_F(SamplerTest, AFullBufferWithoutCallbackStopsAndFreesIt) {
     run([](TestCore& core) {
         FakeClock clock;
@@ -182,6 +210,51 @@ TEST_F(SamplerTest, TheCallbackDecidesWhetherSamplingGoesOn) {
             EXPECT_EQ(sampler.hasBuffer(), goOn);
         });
     }
+}
+
+// A sample point reached while the collector sweeps writes its sample but
+// leaves the callback for the next one.
+class SampleDuringSweep : public TXgc::GCEventHooks {
+public:
+    SampleDuringSweep(TXgc::GC* gc, Sampler& sampler) : GCEventHooks(gc), m_sampler(sampler) {}
+    void presweep() override {
+        m_sampler.tickFlag() = 1;
+        m_sampler.takeSample();
+    }
+
+private:
+    Sampler& m_sampler;
+};
+
+TEST_F(SamplerTest, TheCallbackWaitsWhileTheCollectorSweeps) {
+    run([](TestCore& core) {
+        FakeClock clock;
+        Sampler sampler(&core, smallBuffer(clock, 4096));
+        ReleaseTicks release{clock};
+        int calls = 0;
+        sampler.setCallback([&] {
+            calls++;
+            return true;
+        });
+        sampler.startSampling();
+        CallStackRecord frame;
+        frame.enter(&core, PseudoName(1));
+        int objects[512];
+        for (int i = 0; i < 512 && sampler.endOfRecords() - sampler.firstRecord() < 3000; i++)
+            sampler.recordAllocation(&objects[i], 8);
+        clock.now = clock.now + 1000;
+        const uint32_t before = sampler.sampleCount();
+        {
+            SampleDuringSweep hooks(core.gc(), sampler);
+            fullCollection(core, false);
+        }
+        EXPECT_EQ(calls, 0);
+        EXPECT_GT(sampler.sampleCount(), before);
+        clock.now = clock.now + 1000;
+        sampler.tickFlag() = 1;
+        sampler.takeSample();
+        EXPECT_EQ(calls, 1);
+    });
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <functional>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "tests/memory/GCTestSupport.h"
@@ -21,6 +22,7 @@
 #include "vm/core/AvmCore.h"
 #include "vm/values/TaggedValue.h"
 #include "vm/core/Toplevel.h"
+#include "vm/debugger/Debugger.h"
 
 namespace TXgc {
 class GCWeakRef;
@@ -47,8 +49,11 @@ public:
             onInterrupt(env, kind);
     }
     void stackOverflow(MethodEnv*) override { stackOverflows++; }
+    std::unique_ptr<Debugger> createDebugger() override { return makeDebugger ? makeDebugger(this) : nullptr; }
 
     int32_t apiVersion = 0;
+    // The debugger initDebugger makes (none unset).
+    std::function<std::unique_ptr<Debugger>(AvmCore*)> makeDebugger;
     std::vector<InterruptKind> interrupts;
     // What a test makes of an interrupt besides counting it (the player
     // raises its time-out error).

@@ -1,5 +1,6 @@
 // The sampler package in a VM without a sampler: every function answers its
 // neutral value, and a NewObjectSample reads what the sampler recorded.
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -75,6 +76,20 @@ TEST_F(SamplerTest, WithoutASamplerEveryFunctionAnswersItsNeutralValue) {
         for (const auto& c : cases)
             EXPECT_EQ(callSampler(scene, c.name, c.args), c.expected) << c.name;
     });
+}
+
+// The runtime samples only when switched on: its core then owns a sampler,
+// which the package's functions find.
+TEST_F(SamplerTest, TheSamplingSwitchGivesTheCoreItsSampler) {
+    for (const bool on : {false, true}) {
+        if (on)
+            setenv(PlayerAvmCore::kSamplingVariable, "1", 1);
+        withEvents(Debugger::kNone, [&](EventScene& scene) {
+            EXPECT_EQ(scene.core.sampler() != nullptr, on);
+            EXPECT_EQ(callSampler(scene, "getSampleCount", {}), scene.core.doubleToValue(on ? 0 : -1));
+        });
+        unsetenv(PlayerAvmCore::kSamplingVariable);
+    }
 }
 
 TEST_F(SamplerTest, ANewObjectSampleReadsTheRecordedObjectAndSize) {
