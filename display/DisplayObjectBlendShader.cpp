@@ -2,6 +2,7 @@
 // the job its program makes, which the node's mode-15 group runs.
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
+#include "display/SObjectAuxiliaryData.h"
 #include "display/shader/ShaderCompiler.h"
 #include "display/shader/ShaderObjects.h"
 #include "display/shader/ShaderPaintJob.h"
