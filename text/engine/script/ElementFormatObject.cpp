@@ -5,10 +5,10 @@
 #include "PlayerLibraryConstants.h"
 #include "display/geom/ScriptGeometry.h"
 #include "player/script/PlayerToplevel.h"
-#include "text/engine/font/SfntFont.h"
 #include "text/engine/layout/LanguageRecords.h"
 #include "text/engine/script/EnumerationCodes.h"
 #include "text/engine/script/FontDescriptionObject.h"
+#include "text/engine/script/FontMetricsValues.h"
 #include "text/engine/script/FontResolution.h"
 #include "text/engine/script/TextEngineSupport.h"
 #include "vm/core/AvmCore.h"
@@ -139,36 +139,16 @@ CODE_PROPERTY(typographicCase, m_typographicCase, kTypographicCaseNames)
 
 Nerith::ScriptInstance* ElementFormatObject::getFontMetrics() {
     PlayerToplevel* top = PlayerToplevel::of(this);
-    SfntFont* font = findFontForDescription(top, m_fontDescription.value());
-    const double upem = fontUnitsPerEm(font);
-    int32_t strikeoutPosition = 0, strikeoutSize = 0, underlinePosition = 0, underlineThickness = 0;
-    int32_t verticalBottom = 0, horizontalBottom = 0, verticalTop = 0, horizontalTop = 0;
-    int32_t subXSize = 0, subYSize = 0, subXOffset = 0, subYOffset = 0;
-    int32_t superXSize = 0, superYSize = 0, superXOffset = 0, superYOffset = 0;
-    int32_t ascender = 0, descender = 0, lineGap = 0;
-    fontStrikeout(font, &strikeoutPosition, &strikeoutSize);
-    fontUnderline(font, &underlinePosition, &underlineThickness);
-    fontIdeographicEmBox(font, &verticalBottom, &horizontalBottom, &verticalTop, &horizontalTop);
-    fontSubscript(font, &subXSize, &subYSize, &subXOffset, &subYOffset);
-    fontSuperscript(font, &superXSize, &superYSize, &superXOffset, &superYOffset);
-    fontLineMetrics(font, &ascender, &descender, &lineGap);
-    const double s = m_fontSize / upem;
-    Nerith::ScriptInstance* emBox =
-        newScriptRectangle(top, verticalBottom * s, -horizontalTop * s, (verticalTop - verticalBottom) * s,
-                           (horizontalTop - horizontalBottom) * s);
+    const FontMetricsValues m = measureFontMetrics(findFontForDescription(top, m_fontDescription.value()), m_fontSize);
+    Nerith::ScriptInstance* emBox = newScriptRectangle(top, m.emBoxX, m.emBoxY, m.emBoxWidth, m.emBoxHeight);
     Nerith::ClassClosure* metrics = top->playerClass(PlayerLibraryAbc::FontMetrics::kClassId);
     const auto number = [this](double value) { return core()->doubleToValue(value); };
-    Nerith::TaggedValue argv[] = {metrics->toValue(),
-                                  emBox->toValue(),
-                                  number(-strikeoutPosition * s),
-                                  number(strikeoutSize * s),
-                                  number(-underlinePosition * s),
-                                  number(underlineThickness * s),
-                                  number(subYOffset / upem),
-                                  number(subYSize / upem),
-                                  number(-superYOffset / upem),
-                                  number(superYSize / upem),
-                                  number(lineGap * s)};
+    Nerith::TaggedValue argv[] = {metrics->toValue(),           emBox->toValue(),
+                                  number(m.strikethroughOffset), number(m.strikethroughThickness),
+                                  number(m.underlineOffset),     number(m.underlineThickness),
+                                  number(m.subscriptOffset),     number(m.subscriptScale),
+                                  number(m.superscriptOffset),   number(m.superscriptScale),
+                                  number(m.lineGap)};
     return Nerith::scriptObjectOf(metrics->construct(10, argv));
 }
 

@@ -76,6 +76,11 @@ TEST_F(TextEngineFormatsTest, AFormatWithoutDescriptionGetsALockedSerifDeviceOne
         EXPECT_EQ(script.getText(format, "textRotation"), "auto");
         EXPECT_EQ(script.getText(format, "alignmentBaseline"), "useDominantBaseline");
         EXPECT_EQ(script.getText(format, "locale"), "en");
+        // The device's serif face measured at 12 px: above the baseline, in pixels.
+        ScriptInstance* metrics = Nerith::scriptObjectOf(script.call(format->toValue(), "getFontMetrics"));
+        EXPECT_LT(script.getNumber(metrics, "strikethroughOffset"), 0);
+        EXPECT_GT(script.getNumber(metrics, "strikethroughOffset"), -12);
+        EXPECT_GT(script.getNumber(script.getObject(metrics, "emBox"), "height"), 0);
     });
 }
 
