@@ -3,6 +3,15 @@
 #include <cmath>
 
 #include "PlayerLibraryConstants.h"
+#include "content/ScriptPlayer.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/UncaughtErrors.h"
+#include "text/engine/TextEngineLock.h"
+#include "text/engine/layout/GlyphRun.h"
+#include "text/engine/script/BlockParagraph.h"
+#include "text/field/script/FontObject.h"
+#include "vm/errors/Exception.h"
+#include "vm/exec/TryFrame.h"
 #include "player/script/PlayerToplevel.h"
 #include "text/engine/script/ContentElementObject.h"
 #include "text/engine/script/EnumerationCodes.h"
@@ -32,6 +41,11 @@ TextBlockClass::TextBlockClass(Nerith::DispatchTable* classTable)
 
 Nerith::ClassClosure* TextBlockClass::createClassClosure(Nerith::DispatchTable* classTable) {
     return Nerith::createNativeClassObject<TextBlockClass>(classTable);
+}
+
+TextBlockObject::~TextBlockObject() {
+    if (m_paragraph != nullptr)
+        m_paragraph->destroy();
 }
 
 bool TextBlockObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
@@ -182,20 +196,46 @@ void TextBlockObject::releaseLines(Nerith::ScriptInstance*, Nerith::ScriptInstan
     notBuilt("zarvo.text.engine.TextBlock.releaseLines (text lines are not built yet)");
 }
 
-int32_t TextBlockObject::findNextAtomBoundary(int32_t) {
-    notBuilt("zarvo.text.engine.TextBlock.findNextAtomBoundary (not built yet)");
+void TextBlockObject::releaseLineCreationData() {
+    if (m_paragraph != nullptr)
+        m_paragraph->destroy();
+    m_paragraph = nullptr;
+    m_positionsBelowUnits = false;
+    m_paragraphState = kParagraphStale;
 }
 
-int32_t TextBlockObject::findPreviousAtomBoundary(int32_t) {
-    notBuilt("zarvo.text.engine.TextBlock.findPreviousAtomBoundary (not built yet)");
+void TextBlockObject::prepareParagraph() {
+    releaseLineCreationData();
+    m_positionsBelowUnits = buildBlockParagraph(this, &m_paragraph);
 }
 
-int32_t TextBlockObject::findNextWordBoundary(int32_t) {
-    notBuilt("zarvo.text.engine.TextBlock.findNextWordBoundary (not built yet)");
-}
-
-int32_t TextBlockObject::findPreviousWordBoundary(int32_t) {
-    notBuilt("zarvo.text.engine.TextBlock.findPreviousWordBoundary (not built yet)");
+int32_t TextBlockObject::findBoundary(int32_t index, bool next, bool words) {
+    ContentElementObject* content = m_content.value();
+    if (index < 0 || index >= (content != nullptr ? content->textLength() : 0))
+        toplevel()->throwRangeError(Nerith::kErrorIndexOutOfBounds);
+    // No line exists yet, so none can hold the index and be invalid.
+    if (m_paragraphState == kParagraphStale) {
+        TextEngineLock lock;
+        auto* player = static_cast<PlayerAvmCore*>(core());
+        PlayerToplevel* top = PlayerToplevel::of(this);
+        Nerith::tryCatch(
+            player, Nerith::TryFrame::kReportUncaught,
+            [&] {
+                prepareParagraph();
+                m_paragraphState = kParagraphBuilt;
+            },
+            [&](Nerith::Exception* exception) {
+                ScriptPlayer* running = runningContentOrRoot(top);
+                reportUncaughtException(player, exception, running != nullptr ? running->securityContext() : nullptr,
+                                        top);
+            });
+    }
+    const int32_t found = m_paragraph == nullptr ? -1
+                          : next                 ? m_paragraph->nextBoundary(index, words)
+                                                 : m_paragraph->previousBoundary(index, words);
+    if (found < 0)
+        toplevel()->throwArgumentError(Nerith::kErrorIndexOutOfBounds);
+    return found;
 }
 
 Nerith::String* TextBlockObject::dump() {

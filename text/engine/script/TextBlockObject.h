@@ -11,6 +11,8 @@
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
 
+struct GlyphRun;
+
 namespace Nerith {
 class String;
 }
@@ -30,6 +32,7 @@ public:
 class TextBlockObject final : public Nerith::ScriptInstance {
 public:
     using Nerith::ScriptInstance::ScriptInstance;
+    ~TextBlockObject() override;
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     // How far the block's paragraph is made: missing or stale, built, or
@@ -85,20 +88,34 @@ public:
     Nerith::ScriptInstance* DoCreateTextLine(Nerith::ScriptInstance* previousLine, double width,
                                              double lineOffset, bool fitSomething, Nerith::ScriptInstance* reuseLine);
     void releaseLines(Nerith::ScriptInstance* firstLine, Nerith::ScriptInstance* lastLine);
-    int32_t findNextAtomBoundary(int32_t afterCharIndex);
-    int32_t findPreviousAtomBoundary(int32_t beforeCharIndex);
-    int32_t findNextWordBoundary(int32_t afterCharIndex);
-    int32_t findPreviousWordBoundary(int32_t beforeCharIndex);
     Nerith::String* dump();
+    // The first atom or word boundary after the cluster of the index, or
+    // the last before it: RangeError 2006 for an index outside the text,
+    // ArgumentError 2006 when there is none. The paragraph is built first
+    // when it is missing; an error raised while building is reported as
+    // uncaught and what was built is searched.
+    int32_t findNextAtomBoundary(int32_t afterCharIndex) { return findBoundary(afterCharIndex, true, false); }
+    int32_t findPreviousAtomBoundary(int32_t beforeCharIndex) { return findBoundary(beforeCharIndex, false, false); }
+    int32_t findNextWordBoundary(int32_t afterCharIndex) { return findBoundary(afterCharIndex, true, true); }
+    int32_t findPreviousWordBoundary(int32_t beforeCharIndex) { return findBoundary(beforeCharIndex, false, true); }
 
 private:
     [[noreturn]] void notBuilt(const char* method);
     void invalidateAll();
+    int32_t findBoundary(int32_t index, bool next, bool words);
+    // Drops the paragraph (lines keep their own).
+    void releaseLineCreationData();
+    // A new paragraph of the content; script errors pass through.
+    void prepareParagraph();
 
     int32_t m_lineRotation = 0;
     int32_t m_baselineZero = 3;
     int32_t m_bidiLevel = 0;
     int32_t m_paragraphState = kParagraphStale;
+    GlyphRun* m_paragraph = nullptr;
+    // The paragraph holds fewer positions than UTF-16 units (surrogate
+    // pairs): ranges count code points.
+    bool m_positionsBelowUnits = false;
     double m_baselineFontSize = 12.0;
     bool m_applyNonLinearFontScaling = true;
     TXgc::RCMember<FontDescriptionObject> m_baselineFontDescription;

@@ -39,6 +39,11 @@ struct Tree {
     ScriptInstance* textElement(const char* value) {
         return make(Abc::TextElement::kClassId, {text(value), format()->toValue()});
     }
+    ScriptInstance* textElement16(const std::u16string& value) {
+        return make(Abc::TextElement::kClassId,
+                    {Nerith::stringValue(scene.core.newStringUTF16(value.data(), int32_t(value.size()))),
+                     format()->toValue()});
+    }
     ScriptInstance* graphic() {
         return make(Abc::GraphicElement::kClassId,
                     {Nerith::kNullObjectValue, number(15), number(15), format()->toValue()});
@@ -295,6 +300,50 @@ TEST_F(TextEngineElementsTest, ABlockKeepsCopiesOfItsJustifierAndTabStops) {
         EXPECT_EQ(tree.setting(block, "bidiLevel", tree.index(-1)).id, 2004);
         EXPECT_EQ(tree.setting(block, "baselineZero", tree.text("useDominantBaseline")).id, 2008);
         EXPECT_EQ(tree.setting(block, "textJustifier", Nerith::kNullObjectValue).id, 2007);
+    });
+}
+
+TEST_F(TextEngineElementsTest, BoundariesComeFromTheBlocksParagraph) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Tree tree{scene};
+        ScriptInstance* block = tree.make(
+            Abc::TextBlock::kClassId, {tree.group({tree.textElement("ab"), tree.textElement16(u" c\U0001F600d")})->toValue()});
+        const auto boundary = [&](const char* method, int32_t index) {
+            return int32_t(scene.core.valueToNumber(tree.call(block, method, {tree.index(index)})));
+        };
+        EXPECT_EQ(boundary("findNextAtomBoundary", 0), 1);
+        EXPECT_EQ(boundary("findNextAtomBoundary", 4), 6) << "a surrogate pair is one atom";
+        EXPECT_EQ(boundary("findPreviousAtomBoundary", 6), 4);
+        EXPECT_EQ(boundary("findNextWordBoundary", 0), 2) << "the space is a word of its own";
+        EXPECT_EQ(boundary("findNextWordBoundary", 2), 3);
+        EXPECT_EQ(boundary("findPreviousWordBoundary", 2), 0);
+        const Raised past = tree.calling(block, "findNextAtomBoundary", {tree.index(7)});
+        EXPECT_EQ(past.name, "RangeError");
+        EXPECT_EQ(past.id, 2006);
+        EXPECT_EQ(boundary("findNextAtomBoundary", 6), 7) << "the text's end";
+        const Raised none = tree.calling(block, "findPreviousAtomBoundary", {tree.index(0)});
+        EXPECT_EQ(none.name, "ArgumentError");
+        EXPECT_EQ(none.id, 2006);
+        EXPECT_EQ(tree.calling(tree.make(Abc::TextBlock::kClassId), "findNextAtomBoundary", {tree.index(0)}).name,
+                  "RangeError");
+
+        // Errors of the paragraph's building are reported, not raised; the
+        // search then finds nothing in what was built.
+        const struct {
+            std::u16string text;
+            bool formatted;
+            const char* reported;
+        } broken[] = {{u"abc", false, "2175"}, {std::u16string(u"a") + char16_t(0xD800) + u"b", true, "2192"}};
+        for (const auto& c : broken) {
+            ScriptInstance* element =
+                tree.make(Abc::TextElement::kClassId,
+                          {Nerith::stringValue(scene.core.newStringUTF16(c.text.data(), int32_t(c.text.size()))),
+                           c.formatted ? tree.format()->toValue() : Nerith::kNullObjectValue});
+            ScriptInstance* failing = tree.make(Abc::TextBlock::kClassId, {element->toValue()});
+            scene.console.clear();
+            EXPECT_EQ(tree.calling(failing, "findNextAtomBoundary", {tree.index(0)}).id, 2006);
+            EXPECT_NE(scene.console.text().find(c.reported), std::string::npos) << scene.console.text();
+        }
     });
 }
 
