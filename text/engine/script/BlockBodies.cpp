@@ -209,3 +209,21 @@ TaggedValue Script_TextLine::scriptInitializer(ScriptInstance* global, MethodEnv
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled
+
+namespace PlayerScript::PlayerLibraryAbc::Compiled {
+
+TaggedValue TextLineMirrorRegion::constructor(ScriptInstance* self, MethodEnv* env) {
+    return classbodies::constructBase(self, env);
+}
+
+TaggedValue TextLineMirrorRegion::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_TextLineMirrorRegion::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::TextLineMirrorRegion::kClassId,
+                                       Abc::Script_TextLineMirrorRegion::Global::Name::TextLineMirrorRegion,
+                                       {Abc::Referenced::Object}, env);
+}
+
+}  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -303,6 +303,19 @@ TEST_F(TextEngineElementsTest, ABlockKeepsCopiesOfItsJustifierAndTabStops) {
     });
 }
 
+TEST_F(TextEngineElementsTest, MirrorRegionsAreTheEnginesAndCompositionRangesKeepTheirValues) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Tree tree{scene};
+        EXPECT_EQ(tree.making(Abc::TextLineMirrorRegion::kClassId).id, 2012);
+        ScriptInstance* range = tree.make(Abc::CompositionAttributeRange::kClassId,
+                                          {tree.index(1), tree.index(3), Nerith::kTrueValue, Nerith::kFalseValue});
+        EXPECT_EQ(tree.getInt(range, "relativeStart"), 1);
+        EXPECT_EQ(tree.getInt(range, "relativeEnd"), 3);
+        EXPECT_EQ(tree.get(range, "selected"), Nerith::kTrueValue);
+        EXPECT_EQ(tree.get(range, "converted"), Nerith::kFalseValue);
+    });
+}
+
 TEST_F(TextEngineElementsTest, BoundariesComeFromTheBlocksParagraph) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         Tree tree{scene};
