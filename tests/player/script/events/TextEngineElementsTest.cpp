@@ -6,6 +6,7 @@
 
 #include "PlayerLibraryConstants.h"
 #include "tests/player/script/events/EventTestSupport.h"
+#include "text/engine/script/TextBlockObject.h"
 #include "vm/core/AvmCore.h"
 #include "vm/library/collections/VectorClass.h"
 #include "vm/library/collections/VectorObject.h"
@@ -300,6 +301,40 @@ TEST_F(TextEngineElementsTest, ABlockKeepsCopiesOfItsJustifierAndTabStops) {
         EXPECT_EQ(tree.setting(block, "bidiLevel", tree.index(-1)).id, 2004);
         EXPECT_EQ(tree.setting(block, "baselineZero", tree.text("useDominantBaseline")).id, 2008);
         EXPECT_EQ(tree.setting(block, "textJustifier", Nerith::kNullObjectValue).id, 2007);
+    });
+}
+
+TEST_F(TextEngineElementsTest, LayoutSettingsAndContentChangesDropTheParagraphButBaselinesDoNot) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Tree tree{scene};
+        ScriptInstance* text = tree.textElement("ab cd");
+        auto* block = static_cast<PlayerScript::TextBlockObject*>(tree.make(Abc::TextBlock::kClassId, {text->toValue()}));
+        const auto built = [&] {
+            tree.call(block, "findNextAtomBoundary", {tree.index(0)});
+            return block->paragraphState() == PlayerScript::TextBlockObject::kParagraphBuilt;
+        };
+        const struct {
+            const char* what;
+            ScriptInstance* target;
+            const char* property;
+            TaggedValue value;
+            bool drops;
+        } changes[] = {
+            {"baselineZero", block, "baselineZero", tree.text("ascent"), false},
+            {"baselineFontSize", block, "baselineFontSize", tree.number(20), false},
+            {"lineRotation", block, "lineRotation", tree.text("rotate90"), true},
+            {"bidiLevel", block, "bidiLevel", tree.index(1), true},
+            {"textJustifier", block, "textJustifier", tree.make(Abc::SpaceJustifier::kClassId)->toValue(), true},
+            {"tabStops", block, "tabStops", Nerith::kNullObjectValue, true},
+            {"text", text, "text", tree.text("xy"), true},
+            {"elementFormat", text, "elementFormat", tree.format()->toValue(), true},
+            {"content", block, "content", tree.textElement("z")->toValue(), true},
+        };
+        for (const auto& c : changes) {
+            ASSERT_TRUE(built()) << c.what;
+            EXPECT_EQ(tree.setting(c.target, c.property, c.value).id, -1) << c.what;
+            EXPECT_EQ(block->paragraphState() == PlayerScript::TextBlockObject::kParagraphStale, c.drops) << c.what;
+        }
     });
 }
 
