@@ -192,8 +192,13 @@ Nerith::ScriptInstance* TextBlockObject::DoCreateTextLine(Nerith::ScriptInstance
     notBuilt("zarvo.text.engine.TextBlock.createTextLine (laying out lines is not built yet)");
 }
 
-void TextBlockObject::releaseLines(Nerith::ScriptInstance*, Nerith::ScriptInstance*) {
-    notBuilt("zarvo.text.engine.TextBlock.releaseLines (text lines are not built yet)");
+void TextBlockObject::releaseLines(Nerith::ScriptInstance* firstLine, Nerith::ScriptInstance* lastLine) {
+    if (firstLine == nullptr)
+        toplevel()->throwTypeErrorName(Nerith::kErrorNullParameter, "firstLine");
+    if (lastLine == nullptr)
+        toplevel()->throwTypeErrorName(Nerith::kErrorNullParameter, "lastLine");
+    // The chain is empty while no line is made: no line can be in it.
+    toplevel()->throwArgumentError(Nerith::kErrorInvalidParameter);
 }
 
 void TextBlockObject::releaseLineCreationData() {

@@ -83,12 +83,14 @@ public:
     Nerith::ScriptInstance* get_lastLine() { return nullptr; }
     Nerith::ScriptInstance* get_firstInvalidLine() { return nullptr; }
     Nerith::ScriptInstance* getTextLineAtCharIndex(int32_t charIndex) { return lineAtCharIndex(charIndex, false); }
-    // Line creation and what reads laid-out lines: not built yet (Error
+    // Line creation and the dump of laid-out lines: not built yet (Error
     // 1001 naming the method).
     Nerith::ScriptInstance* DoCreateTextLine(Nerith::ScriptInstance* previousLine, double width,
                                              double lineOffset, bool fitSomething, Nerith::ScriptInstance* reuseLine);
-    void releaseLines(Nerith::ScriptInstance* firstLine, Nerith::ScriptInstance* lastLine);
     Nerith::String* dump();
+    // TypeError 2007 for a null line, ArgumentError 2004 for one not in the
+    // block's chain.
+    void releaseLines(Nerith::ScriptInstance* firstLine, Nerith::ScriptInstance* lastLine);
     // The first atom or word boundary after the cluster of the index, or
     // the last before it: RangeError 2006 for an index outside the text,
     // ArgumentError 2006 when there is none. The paragraph is built first

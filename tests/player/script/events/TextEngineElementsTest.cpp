@@ -259,6 +259,8 @@ TEST_F(TextEngineElementsTest, ABlockChecksLineCreationBeforeItLaysOut) {
             << "laying lines out is not built yet";
         EXPECT_EQ(tree.calling(block, "getTextLineAtCharIndex", {tree.index(3)}).id, 2006);
         EXPECT_EQ(tree.calling(block, "getTextLineAtCharIndex", {tree.index(-1)}).id, 2006);
+        EXPECT_EQ(tree.calling(block, "releaseLines", {Nerith::kNullObjectValue, Nerith::kNullObjectValue}).id, 2007);
+        EXPECT_EQ(tree.get(block, "firstInvalidLine"), Nerith::kNullObjectValue);
     });
 }
 
