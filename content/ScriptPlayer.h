@@ -327,7 +327,8 @@ public:
     // The font of that name and style bits (FontCharacter::kStyleBits). With
     // `fallback`, content of SWF 9 and later also tries the other styles of
     // bold and italic, the nearest first. The DefineFont4 fonts are a table
-    // of their own (`fontEngineTable`).
+    // of their own (`fontEngineTable`). Script content then tries the fonts
+    // its code registered by class.
     FontCharacter* findFontCharacter(const char* name, uint8_t style, bool fallback,
                                      bool fontEngineTable = false) const;
     // The character the content exports under the name, else (content of

@@ -4,6 +4,7 @@
 #include "content/ScriptPlayer.h"
 #include "content/parsing/SwfStreamParser.h"
 #include "player/CorePlayer.h"
+#include "text/field/script/FontObject.h"
 
 void ScriptThread::defineFont2(SwfStreamParser& parser) {
     ScriptPlayer* movie = scriptPlayer();
@@ -58,6 +59,17 @@ FontCharacter* ScriptPlayer::findFontCharacter(const char* name, uint8_t style, 
     for (int i = 0; i < tries; i++) {
         const uint8_t key = kStyleOrder[style & 3][i] | third;
         if (FontCharacter* font = m_fonts.findByName(name, key, fontEngineTable))
+            return font;
+    }
+    // Script content last asks for the fonts its code registered by class,
+    // under "name style" in the same order of styles.
+    if (m_domainEnv == nullptr)
+        return nullptr;
+    static const char* const kStyleNames[] = {"regular", "bold", "italic", "boldItalic"};
+    PlayerScript::PlayerToplevel* toplevel = const_cast<ScriptPlayer*>(this)->getToplevel();
+    for (int i = 0; i < (fallback ? 4 : 1); i++) {
+        const std::string key = std::string(name) + " " + kStyleNames[kStyleOrder[style & 3][i]];
+        if (FontCharacter* font = PlayerScript::FontClass::registeredCharacter(toplevel, key, fontEngineTable))
             return font;
     }
     return nullptr;

@@ -7,6 +7,8 @@
 // (bits 1..3: 5..12); the rest is the body after the tag header. With bit 5
 // the last byte n takes the n bytes before it off the body: the body of a
 // DefineFontAlignZones tag for the font, read before the font is used.
+// Every font the tag made is also asked for glyphs as Font.hasGlyphs asks
+// (the code table after the glyph offsets, read from the outside bytes).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,7 @@
 #include "render/software/TransformRecord.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "text/field/RichEdit.h"
+#include "text/field/script/FontGlyphs.h"
 
 namespace {
 
@@ -148,6 +151,10 @@ void fuzzFontTag(CorePlayer& player, const uint8_t* data, int32_t inputSize) {
     const size_t length = std::min<size_t>(data[nameAt], size - nameAt - 1);
     std::memcpy(name, data + nameAt + 1, length);
     name[length] = 0;
+    for (FontCharacter* font = movie->fonts().first(); font != nullptr; font = font->nextFont()) {
+        for (uint32_t unit = 0; unit < 0x10000; unit += unit < 512 ? 1 : 509)
+            PlayerScript::fontHasGlyph(*font, uint16_t(unit));
+    }
     for (uint8_t style = 0; style < 4; style++) {
         if (FontCharacter* font =
                 movie->findFontCharacter(name, style | (data[3] & FontCharacter::kShiftJis), false)) {

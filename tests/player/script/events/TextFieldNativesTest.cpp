@@ -517,10 +517,10 @@ TEST_F(TextFieldNativesTest, FontListsTheEmbeddedFontsAndChecksGlyphs) {
         EXPECT_EQ(static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(made))->getLength(), 1u);
         Nerith::ScriptInstance* unknown = scene.construct(PlayerScript::PlayerLibraryAbc::Font::kClassId, {});
         EXPECT_TRUE(Nerith::isNull(scene.property(unknown, "fontName"))) << "a Font of no font character";
-        const Raised pending = raised(scene.core, [&] {
+        const Raised unbound = raised(scene.core, [&] {
             scene.block.call(FieldGlobals::invoke1, {fontClass, scene.string("registerFont"), fontClass});
         });
-        EXPECT_EQ(pending.id, 1001);
+        EXPECT_EQ(unbound.id, 1508) << "Font itself has no font character";
     });
 }
 

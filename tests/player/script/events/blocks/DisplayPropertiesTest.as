@@ -5,6 +5,7 @@ package playertest.display {
     import zarvo.events.ErrorEvent;
     import zarvo.events.Event;
     import zarvo.events.EventDispatcher;
+    import zarvo.text.Font;
     import zarvo.utils.ByteArray;
     import zarvo.utils.IDataInput;
 
@@ -25,6 +26,11 @@ package playertest.display {
 
         public function Taker(to:DisplayObjectContainer, child:DisplayObject);
         public function take(event:Event):void;
+    }
+
+    // A font class a SymbolClass binds to an embedded font: super();
+    public class EmbeddedFont extends Font {
+        public function EmbeddedFont();
     }
 
     // A file promise over bytes: open() gives them (a ByteArray is an

@@ -77,6 +77,16 @@ TaggedValue BytesPromise::classInitializer(ScriptInstance*, MethodEnv* env) {
     return initializeNothing(env);
 }
 
+TaggedValue EmbeddedFont::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    return Nerith::kUndefinedValue;
+}
+
+TaggedValue EmbeddedFont::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return initializeNothing(env);
+}
+
 Nerith::String* BytesPromise::get_relativePath(ScriptInstance*, MethodEnv* env) {
     CompiledFrame frame(env);
     return frame.text("bytes");
@@ -223,6 +233,9 @@ TaggedValue Script_DisplayPropertiesTest::scriptInitializer(ScriptInstance* glob
     PlayerScript::definePlayerClass(frame, global, Block::BytesPromise::kClassId,
                                     Block::Script_DisplayPropertiesTest::Global::Name::BytesPromise,
                                     {Block::Referenced::Object, Block::Referenced::EventDispatcher});
+    PlayerScript::definePlayerClass(frame, global, Block::EmbeddedFont::kClassId,
+                                    Block::Script_DisplayPropertiesTest::Global::Name::EmbeddedFont,
+                                    {Block::Referenced::Object, Block::Referenced::Font});
     return Nerith::kUndefinedValue;
 }
 

@@ -1,0 +1,139 @@
+// zarvo.text.Font over the running content's fonts and the fonts script
+// registers by class: what is listed, registration and its checks, the
+// glyph check, and a registered font found by name from other content.
+#include <string>
+#include <vector>
+
+#include "PlayerLibraryConstants.h"
+#include "content/FontCharacter.h"
+#include "content/ScriptPlayer.h"
+#include "net/SecurityContext.h"
+#include "player/script/ClassCharacterMap.h"
+#include "player/script/ContentScripts.h"
+#include "tests/player/script/events/EventTestSupport.h"
+#include "tests/text/support/TextFieldTestSupport.h"
+#include "tools/swfgen/SwfBuffer.h"
+#include "tools/swfgen/SwfFontWriter.h"
+#include "vm/library/collections/ArrayObject.h"
+#include "vm/strings/StringText.h"
+
+namespace player_script_testing {
+namespace {
+
+namespace Globals = EventsBlock::Script_DisplayPropertiesTest::Global::Name;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+class TextEngineFontsTest : public EventTest {};
+
+std::vector<uint8_t> tagBytes(const SwfGen::SwfBuffer& tag) {
+    return std::vector<uint8_t>(tag.bytes().begin(), tag.bytes().end());
+}
+
+// The content's fonts: a box font with layout, one without, and DejaVu Sans
+// as a DefineFont4 font twice, named and without a name.
+FontCharacter* defineFonts(ScriptPlayer* content) {
+    SwfGen::FontDefinition plain = text_testing::boxFont(u"AB");
+    plain.id = 2;
+    plain.name = "Boxes";
+    FontCharacter* boxes = text_testing::defineFont(content, text_testing::fontTag(plain, SwfGen::FontTag::DefineFont3),
+                                                    "Boxes", 0);
+    SwfGen::FontDefinition bare = text_testing::boxFont(u"C");
+    bare.id = 3;
+    bare.name = "NoLayout";
+    bare.hasLayout = false;
+    text_testing::defineFont(content, text_testing::fontTag(bare, SwfGen::FontTag::DefineFont2), "NoLayout", 0);
+    FontCharacter* dejaVu = text_testing::defineFont(content, text_testing::dejaVuSansFont4Tag(), "DejaVu Sans", 0);
+    EXPECT_NE(dejaVu, nullptr);
+    if (dejaVu != nullptr) {
+        SwfGen::FontProgramDefinition nameless;
+        nameless.id = 9;
+        nameless.program.assign(dejaVu->fontEngineData(), dejaVu->fontEngineData() + dejaVu->fontEngineDataLength());
+        SwfGen::SwfBuffer tag;
+        SwfGen::writeDefineFont4(tag, nameless);
+        text_testing::defineFont(content, tagBytes(tag), "", 0);
+    }
+    return boxes;
+}
+
+std::vector<std::string> listed(EventScene& scene, bool withDevice = false) {
+    const TaggedValue fontClass = scene.toplevel->playerClass(PlayerScript::PlayerLibraryAbc::Font::kClassId)->toValue();
+    auto* fonts = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(scene.block.call(
+        Globals::invoke1, {fontClass, scene.string("enumerateFonts"), withDevice ? Nerith::kTrueValue : Nerith::kFalseValue})));
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < fonts->getLength(); i++) {
+        ScriptInstance* font = Nerith::scriptObjectOf(fonts->getIndexedProperty(i));
+        const auto text = [&](const char* name) {
+            return std::string(Nerith::UTF8Text(scene.core.valueToString(scene.property(font, name))).c_str());
+        };
+        names.push_back(text("fontName") + "/" + text("fontStyle") + "/" + text("fontType"));
+    }
+    return names;
+}
+
+TEST_F(TextEngineFontsTest, EmbeddedFontsAreListedOtherFontsFirstAndOnlyWhenUsable) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        defineFonts(scene.block.content);
+        EXPECT_EQ(listed(scene), (std::vector<std::string>{"Boxes/regular/embedded", "DejaVu Sans/regular/embeddedCFF",
+                                                           "Builtin-Notdef/regular/embeddedCFF"}));
+    });
+}
+
+TEST_F(TextEngineFontsTest, ARegisteredFontIsListedOnceAtTheEndAndFoundByOtherContent) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        FontCharacter* boxes = defineFonts(scene.block.content);
+        ASSERT_EQ(listed(scene).size(), 3u);
+        ASSERT_TRUE(PlayerScript::bindSymbolClass(&scene.core, scene.block.content, boxes,
+                                                  "playertest.display.EmbeddedFont"));
+        const TaggedValue fontClass =
+            scene.toplevel->playerClass(PlayerScript::PlayerLibraryAbc::Font::kClassId)->toValue();
+        const TaggedValue embedded = scene.block.content->symbolTables()->classOfCharacter(boxes)->toValue();
+        const auto registering = [&](TaggedValue cls) {
+            return raised(scene.core, [&] {
+                scene.block.call(Globals::invoke1, {fontClass, scene.string("registerFont"), cls});
+            });
+        };
+        EXPECT_EQ(registering(embedded).id, -1);
+        EXPECT_EQ(registering(embedded).id, -1);
+        const std::vector<std::string> names = listed(scene);
+        ASSERT_EQ(names.size(), 4u) << "registering a class twice keeps one entry";
+        EXPECT_EQ(names.back(), "Boxes/regular/embedded");
+        EXPECT_EQ(registering(Nerith::kNullObjectValue).id, 2007);
+        EXPECT_EQ(registering(fontClass).id, 1508) << "Font itself has no font character";
+
+        // Another content of the same code finds the registered font by
+        // name, though it defines no font.
+        ScriptPlayer* other = newContent(scene.player, scene.block.content->securityContext()->getSandboxDomain());
+        other->setSwfVersion(10);
+        other->setDomainEnv(scene.block.content->domainEnv());
+        ASSERT_EQ(other->getToplevel(), scene.toplevel);
+        EXPECT_EQ(other->findFontCharacter("Boxes", 0, true), boxes);
+        EXPECT_EQ(other->findFontCharacter("Boxes", FontCharacter::kBold, true), boxes) << "the nearest style";
+        EXPECT_EQ(other->findFontCharacter("Boxes", FontCharacter::kBold, false), nullptr);
+    });
+}
+
+TEST_F(TextEngineFontsTest, GlyphsAreCheckedInTheCodeTableOrThroughTheEngine) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        defineFonts(scene.block.content);
+        const TaggedValue fontClass = scene.toplevel->playerClass(PlayerScript::PlayerLibraryAbc::Font::kClassId)->toValue();
+        auto* fonts = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(
+            scene.block.call(Globals::invoke1, {fontClass, scene.string("enumerateFonts"), Nerith::kFalseValue})));
+        ASSERT_EQ(fonts->getLength(), 3u);
+        const struct {
+            uint32_t font;
+            const char* text;
+            bool has;
+        } cases[] = {{0, "", true},   {0, "AB", true}, {0, "ABC", false}, {0, "\xC3\xA9", false},
+                     {1, "Az", true}, {1, "\xE4\xB8\x80", false}, {2, "", true}};
+        for (const auto& c : cases) {
+            ScriptInstance* font = Nerith::scriptObjectOf(fonts->getIndexedProperty(c.font));
+            EXPECT_EQ(scene.block.call(Globals::invoke1, {font->toValue(), scene.string("hasGlyphs"), scene.string(c.text)}),
+                      c.has ? Nerith::kTrueValue : Nerith::kFalseValue)
+                << c.font << " " << c.text;
+        }
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing

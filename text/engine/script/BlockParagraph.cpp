@@ -1,0 +1,152 @@
+#include "text/engine/script/BlockParagraph.h"
+
+#include "player/script/PlayerErrorIds.h"
+#include "player/script/PlayerToplevel.h"
+#include "text/engine/FontEngineContext.h"
+#include "text/engine/analysis/TextAnalysis.h"
+#include "text/engine/layout/GlyphRun.h"
+#include "text/engine/layout/UnicodeProperties.h"
+#include "text/engine/script/ContentElementObject.h"
+#include "text/engine/script/ElementFormatObject.h"
+#include "text/engine/script/FontResolution.h"
+#include "text/engine/script/GroupElementObject.h"
+#include "text/engine/script/TextBlockObject.h"
+#include "text/engine/script/TextElementObject.h"
+#include "text/engine/script/TextEngineSupport.h"
+#include "vm/core/AvmCore.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/strings/StringText.h"
+#include "vm/strings/VmString.h"
+
+namespace PlayerScript {
+
+namespace {
+
+constexpr int32_t kErrorNullElementFormat = 2175;
+constexpr int32_t kErrorUnpairedSurrogate = 2192;
+constexpr char16_t kGraphicUnit = 0xFDEF;
+
+int32_t decodeUnits(const uint16_t* text, size_t* position, size_t end) {
+    return nextCodePoint(text, position, end);
+}
+
+int32_t layoutUnits(double pixels) {
+    return int32_t(pixels * 2048 + 0.5);
+}
+
+class ParagraphBuilder {
+public:
+    ParagraphBuilder(TextBlockObject* block, GlyphRun* run) : m_run(run), m_toplevel(PlayerToplevel::of(block)) {}
+
+    void append(ContentElementObject* element) {
+        switch (element->kind()) {
+        case ContentElementObject::Kind::kText:
+            appendText(static_cast<TextElementObject*>(element));
+            break;
+        case ContentElementObject::Kind::kGroup: {
+            auto* group = static_cast<GroupElementObject*>(element);
+            for (int32_t i = 0; i < group->childCount(); i++) {
+                if (ContentElementObject* child = group->childAt(i))
+                    append(child);
+            }
+            break;
+        }
+        case ContentElementObject::Kind::kGraphic:
+            appendGraphic(static_cast<GraphicElementObject*>(element));
+            break;
+        default:
+            m_toplevel->throwArgumentError(kErrorParameterOfWrongType, m_toplevel->core()->internCString("element"),
+                                           m_toplevel->core()->internCString("ContentElement"));
+        }
+        if (element->rotationCode() != 0 && element->kind() != ContentElementObject::Kind::kGraphic)
+            m_toplevel->throwError(Nerith::kErrorNotImplemented,
+                                   m_toplevel->core()->errorArgFromCString("rotated text elements (not built yet)"));
+    }
+
+    bool positionsBelowUnits() const { return m_positionsBelowUnits; }
+
+private:
+    ElementFormatObject* requireFormat(ContentElementObject* element) {
+        ElementFormatObject* format = element->format();
+        if (format == nullptr)
+            m_toplevel->throwIllegalOperationError(kErrorNullElementFormat);
+        return format;
+    }
+
+    void raiseStatus(int32_t scriptErrorForBadText) {
+        const FontError status = m_run->status;
+        if (status == 0)
+            return;
+        if (fontErrorKind(status) == kFontKindBadArgument && scriptErrorForBadText != 0)
+            m_toplevel->throwError(scriptErrorForBadText);
+        raiseFontEngineError(status, m_toplevel);
+    }
+
+    void appendText(TextElementObject* element) {
+        Nerith::String* text = element->rawTextValue();
+        if (text == nullptr || text->length() == 0)
+            return;
+        ElementFormatObject* format = requireFormat(element);
+        const Nerith::UTF16Text units(text);
+        const int32_t first = m_run->len;
+        m_run->appendText(reinterpret_cast<const uint16_t*>(units.units()), 0, size_t(units.length()), decodeUnits,
+                          uint32_t(element->beginIndex()));
+        raiseStatus(kErrorUnpairedSurrogate);
+        if (m_run->len < units.length())
+            m_positionsBelowUnits = true;
+        applyFormat(format, first, m_run->len, true);
+    }
+
+    void appendGraphic(GraphicElementObject* element) {
+        if (element->get_graphic() == nullptr)
+            return;
+        ElementFormatObject* format = requireFormat(element);
+        const uint16_t unit = kGraphicUnit;
+        const int32_t at = m_run->len;
+        m_run->appendText(&unit, 0, 1, decodeUnits, uint32_t(element->beginIndex()));
+        raiseStatus(0);
+        m_run->setKind(at, kElementGraphic);
+        const int32_t height = layoutUnits(element->get_elementHeight());
+        m_run->setGraphicBox(at, 0, layoutUnits(element->get_elementWidth()), -height, 0);
+        m_run->setRotation(at, uint32_t(element->rotationCode()));
+        raiseStatus(0);
+        applyFormat(format, at, at + 1, false);
+    }
+
+    // The format's size on every position, and on text its font and
+    // locale: what clusters, words and line breaks read.
+    void applyFormat(ElementFormatObject* format, int32_t first, int32_t end, bool text) {
+        SfntFont* font = text ? findFontForDescription(m_toplevel, format->description()) : nullptr;
+        const int32_t size = layoutUnits(format->fontSizeValue());
+        for (int32_t i = first; i < end; i++) {
+            RunElement& e = m_run->el(i);
+            e.fontSize = size;
+            if (text) {
+                e.face.font = font;
+                e.ref.locale = format->languageRecord();
+            }
+        }
+    }
+
+    GlyphRun* m_run;
+    PlayerToplevel* m_toplevel;
+    bool m_positionsBelowUnits = false;
+};
+
+}  // namespace
+
+bool buildBlockParagraph(TextBlockObject* block, GlyphRun** paragraph) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(block);
+    FontError status = 0;
+    *paragraph = GlyphRun::create(getFontEngineContext()->fontAllocator(), &status, block->get_bidiLevel());
+    if (*paragraph == nullptr)
+        raiseFontEngineError(status != 0 ? status : FontError(kFontKindOutOfMemory), toplevel);
+    ParagraphBuilder builder(block, *paragraph);
+    if (ContentElementObject* content = block->contentElement())
+        builder.append(content);
+    analyseRun(*paragraph, 0, (*paragraph)->len);
+    raiseFontEngineError((*paragraph)->status, toplevel);
+    return builder.positionsBelowUnits();
+}
+
+}  // namespace PlayerScript

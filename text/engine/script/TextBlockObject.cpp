@@ -1,0 +1,250 @@
+#include "text/engine/script/TextBlockObject.h"
+
+#include <cmath>
+
+#include "PlayerLibraryConstants.h"
+#include "content/ScriptPlayer.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/UncaughtErrors.h"
+#include "text/engine/TextEngineLock.h"
+#include "text/engine/layout/GlyphRun.h"
+#include "text/engine/script/BlockParagraph.h"
+#include "text/field/script/FontObject.h"
+#include "vm/errors/Exception.h"
+#include "vm/exec/TryFrame.h"
+#include "player/script/PlayerToplevel.h"
+#include "text/engine/script/ContentElementObject.h"
+#include "text/engine/script/EnumerationCodes.h"
+#include "text/engine/script/FontDescriptionObject.h"
+#include "text/engine/script/TabStopObject.h"
+#include "text/engine/script/TextJustifierObject.h"
+#include "vm/core/AvmCore.h"
+#include "vm/strings/VmString.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/library/NativeClassCreation.h"
+#include "vm/library/collections/VectorObject.h"
+#include "vm/types/Traits.h"
+
+namespace PlayerScript {
+
+namespace {
+
+bool isPlayerInstanceOf(Nerith::ScriptInstance* object, uint32_t classId) {
+    Nerith::ClassClosure* cls = PlayerToplevel::of(object)->playerClass(classId);
+    return object->traits()->subtypeof(cls->instanceTraits());
+}
+
+}  // namespace
+
+TextBlockClass::TextBlockClass(Nerith::DispatchTable* classTable)
+    : ClassClosure(classTable, Nerith::createNativeInstance<TextBlockObject>) {}
+
+Nerith::ClassClosure* TextBlockClass::createClassClosure(Nerith::DispatchTable* classTable) {
+    return Nerith::createNativeClassObject<TextBlockClass>(classTable);
+}
+
+TextBlockObject::~TextBlockObject() {
+    if (m_paragraph != nullptr)
+        m_paragraph->destroy();
+}
+
+bool TextBlockObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
+    const bool more = ScriptInstance::traceExact(gc, cursor);
+    if (cursor == 0) {
+        gc->markReachable(m_baselineFontDescription.value());
+        gc->markReachable(m_content.value());
+        gc->markReachable(m_textJustifier.value());
+        gc->markReachable(m_tabStops.value());
+        gc->markReachable(m_textLineCreationResult.value());
+        gc->markTaggedValue(m_userData.value());
+    }
+    return more;
+}
+
+void TextBlockObject::notBuilt(const char* method) {
+    toplevel()->throwError(Nerith::kErrorNotImplemented, core()->errorArgFromCString(method));
+}
+
+// No line is ever made yet, so the chain is empty: only the paragraph's
+// state and the creation result follow the invalidation.
+void TextBlockObject::invalidateLines(Nerith::ScriptInstance*, Nerith::ScriptInstance*, bool full) {
+    if (full) {
+        m_paragraphState = kParagraphStale;
+        m_textLineCreationResult.set(this, nullptr);
+    }
+}
+
+void TextBlockObject::invalidateRange(int32_t index, int32_t count, bool full) {
+    Nerith::ScriptInstance* from = lineAtCharIndex(index, true);
+    Nerith::ScriptInstance* to = lineAtCharIndex(count > 0 ? index + count - 1 : index, true);
+    invalidateLines(from, to != nullptr ? to : get_lastLine(), full);
+}
+
+void TextBlockObject::invalidateFrom(int32_t index, bool full) {
+    invalidateLines(lineAtCharIndex(index, true), get_lastLine(), full);
+}
+
+void TextBlockObject::invalidateAll() {
+    invalidateLines(get_firstLine(), get_lastLine(), true);
+}
+
+Nerith::ScriptInstance* TextBlockObject::lineAtCharIndex(int32_t index, bool quiet) {
+    ContentElementObject* content = m_content.value();
+    if (content == nullptr)
+        return nullptr;
+    if (index >= 0 && index < content->textLength())
+        return quiet ? nullptr : get_lastLine();
+    if (!quiet)
+        toplevel()->throwRangeError(Nerith::kErrorIndexOutOfBounds);
+    return nullptr;
+}
+
+Nerith::ScriptInstance* TextBlockObject::get_content() {
+    return m_content.value();
+}
+
+void TextBlockObject::set_content(Nerith::ScriptInstance* value) {
+    auto* content = static_cast<ContentElementObject*>(value);
+    if (content != nullptr &&
+        (content->kind() == ContentElementObject::Kind::kOther || content->parent() != nullptr))
+        toplevel()->throwArgumentError(Nerith::kErrorInvalidParameter);
+    if (m_content.value() != nullptr)
+        m_content.value()->setTextBlock(nullptr);
+    m_content.set(this, content);
+    if (content != nullptr)
+        content->setTextBlock(this);
+    invalidateAll();
+}
+
+Nerith::ScriptInstance* TextBlockObject::getTextJustifier() {
+    return m_textJustifier.value();
+}
+
+void TextBlockObject::setTextJustifier(Nerith::ScriptInstance* value) {
+    if (value == nullptr)
+        toplevel()->throwTypeErrorName(Nerith::kErrorNullParameter, "textJustifier");
+    if (!isPlayerInstanceOf(value, PlayerLibraryAbc::SpaceJustifier::kClassId) &&
+        !isPlayerInstanceOf(value, PlayerLibraryAbc::EastAsianJustifier::kClassId))
+        toplevel()->throwArgumentError(Nerith::kErrorInvalidParameter);
+    m_textJustifier.set(this, static_cast<TextJustifierObject*>(value));
+    invalidateAll();
+}
+
+void TextBlockObject::setTabStops(Nerith::ScriptInstance* value) {
+    if (value != nullptr) {
+        auto* stops = static_cast<Nerith::ObjectVectorObject*>(value);
+        double previous = 0;
+        for (uint32_t i = 0; i < stops->getLength(); i++) {
+            const Nerith::TaggedValue entry = stops->elementAt(i);
+            if (!Nerith::isObjectValue(entry) || Nerith::isNull(entry))
+                continue;
+            const double position = static_cast<TabStopObject*>(Nerith::scriptObjectOf(entry))->get_position();
+            if (position < previous)
+                toplevel()->throwArgumentError(Nerith::kErrorInvalidParameter);
+            previous = position;
+        }
+    }
+    m_tabStops.set(this, value);
+    invalidateAll();
+}
+
+Nerith::String* TextBlockObject::get_lineRotation() {
+    return textengine::enumerationName(core(), m_lineRotation, textengine::kFixedRotationNames);
+}
+
+void TextBlockObject::set_lineRotation(Nerith::String* value) {
+    m_lineRotation = textengine::requireEnumeration(toplevel(), value, "lineRotation", textengine::kFixedRotationNames);
+    invalidateAll();
+}
+
+Nerith::String* TextBlockObject::get_baselineZero() {
+    return textengine::enumerationName(core(), m_baselineZero, textengine::kDominantBaselineNames);
+}
+
+void TextBlockObject::set_baselineZero(Nerith::String* value) {
+    m_baselineZero =
+        textengine::requireEnumeration(toplevel(), value, "baselineZero", textengine::kDominantBaselineNames);
+}
+
+void TextBlockObject::set_bidiLevel(int32_t value) {
+    if (value < 0)
+        toplevel()->throwArgumentError(Nerith::kErrorInvalidParameter);
+    m_bidiLevel = value;
+    invalidateAll();
+}
+
+Nerith::ScriptInstance* TextBlockObject::get_baselineFontDescription() {
+    return m_baselineFontDescription.value();
+}
+
+void TextBlockObject::set_baselineFontDescription(Nerith::ScriptInstance* value) {
+    m_baselineFontDescription.set(this, static_cast<FontDescriptionObject*>(value));
+}
+
+void TextBlockObject::set_baselineFontSize(double value) {
+    if (value < 0)
+        toplevel()->throwArgumentError(Nerith::kErrorInvalidParameter);
+    m_baselineFontSize = value;
+}
+
+Nerith::ScriptInstance* TextBlockObject::DoCreateTextLine(Nerith::ScriptInstance*, double, double, bool,
+                                                          Nerith::ScriptInstance*) {
+    notBuilt("zarvo.text.engine.TextBlock.createTextLine (laying out lines is not built yet)");
+}
+
+void TextBlockObject::releaseLines(Nerith::ScriptInstance* firstLine, Nerith::ScriptInstance* lastLine) {
+    if (firstLine == nullptr)
+        toplevel()->throwTypeErrorName(Nerith::kErrorNullParameter, "firstLine");
+    if (lastLine == nullptr)
+        toplevel()->throwTypeErrorName(Nerith::kErrorNullParameter, "lastLine");
+    // The chain is empty while no line is made: no line can be in it.
+    toplevel()->throwArgumentError(Nerith::kErrorInvalidParameter);
+}
+
+void TextBlockObject::releaseLineCreationData() {
+    if (m_paragraph != nullptr)
+        m_paragraph->destroy();
+    m_paragraph = nullptr;
+    m_positionsBelowUnits = false;
+    m_paragraphState = kParagraphStale;
+}
+
+void TextBlockObject::prepareParagraph() {
+    releaseLineCreationData();
+    m_positionsBelowUnits = buildBlockParagraph(this, &m_paragraph);
+}
+
+int32_t TextBlockObject::findBoundary(int32_t index, bool next, bool words) {
+    ContentElementObject* content = m_content.value();
+    if (index < 0 || index >= (content != nullptr ? content->textLength() : 0))
+        toplevel()->throwRangeError(Nerith::kErrorIndexOutOfBounds);
+    // No line exists yet, so none can hold the index and be invalid.
+    if (m_paragraphState == kParagraphStale) {
+        TextEngineLock lock;
+        auto* player = static_cast<PlayerAvmCore*>(core());
+        PlayerToplevel* top = PlayerToplevel::of(this);
+        Nerith::tryCatch(
+            player, Nerith::TryFrame::kReportUncaught,
+            [&] {
+                prepareParagraph();
+                m_paragraphState = kParagraphBuilt;
+            },
+            [&](Nerith::Exception* exception) {
+                ScriptPlayer* running = runningContentOrRoot(top);
+                reportUncaughtException(player, exception, running != nullptr ? running->securityContext() : nullptr,
+                                        top);
+            });
+    }
+    const int32_t found = m_paragraph == nullptr ? -1
+                          : next                 ? m_paragraph->nextBoundary(index, words)
+                                                 : m_paragraph->previousBoundary(index, words);
+    if (found < 0)
+        toplevel()->throwArgumentError(Nerith::kErrorIndexOutOfBounds);
+    return found;
+}
+
+Nerith::String* TextBlockObject::dump() {
+    notBuilt("zarvo.text.engine.TextBlock.dump (not built yet)");
+}
+
+}  // namespace PlayerScript

@@ -1,0 +1,40 @@
+// The engine side of zarvo.text.engine.TextLineMirrorRegion: the links the
+// line layout fills in (line, neighbouring regions, mirror, element, bounds).
+// Only the engine makes one: `new` raises ArgumentError 2012.
+#pragma once
+
+#include "display/DisplayObject.h"
+#include "memory/RCMember.h"
+#include "vm/objects/ScriptInstance.h"
+
+namespace PlayerScript {
+
+class TextLineMirrorRegionClass final : public EngineOnlyClass {
+public:
+    explicit TextLineMirrorRegionClass(Nerith::DispatchTable* classTable);
+    static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+};
+
+class TextLineMirrorRegionObject final : public Nerith::ScriptInstance {
+public:
+    using Nerith::ScriptInstance::ScriptInstance;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
+
+    // ---- Natives ----
+    Nerith::ScriptInstance* get_textLine() { return m_textLine.value(); }
+    Nerith::ScriptInstance* get_nextRegion() { return m_nextRegion.value(); }
+    Nerith::ScriptInstance* get_previousRegion() { return m_previousRegion.value(); }
+    Nerith::ScriptInstance* get_mirror() { return m_mirror.value(); }
+    Nerith::ScriptInstance* get_element() { return m_element.value(); }
+    Nerith::ScriptInstance* get_bounds() { return m_bounds.value(); }
+
+private:
+    TXgc::RCMember<Nerith::ScriptInstance> m_textLine;
+    TXgc::RCMember<Nerith::ScriptInstance> m_nextRegion;
+    TXgc::RCMember<Nerith::ScriptInstance> m_previousRegion;
+    TXgc::RCMember<Nerith::ScriptInstance> m_mirror;
+    TXgc::RCMember<Nerith::ScriptInstance> m_element;
+    TXgc::RCMember<Nerith::ScriptInstance> m_bounds;
+};
+
+}  // namespace PlayerScript
