@@ -13,6 +13,7 @@
 #include "platform/ioskit/NotificationCenter.h"
 #include "platform/ioskit/SoftKeyboard.h"
 #include "player/view/View.h"
+#include "player/view/ViewClient.h"
 
 CTStageTextCntlr::CTStageTextCntlr(CTStageText* stageText, bool multiline)
     : m_stageText(stageText),
@@ -127,8 +128,10 @@ bool CTStageTextCntlr::shouldBeginEditing() {
         return false;
     if (m_stageView != nullptr && m_stageView->isFullScreen() && !m_stageView->isFullScreenInteractive())
         return false;
-    // Script hears that the keyboard is about to rise (a classic field's
-    // keyboard does not tell yet whether it is up).
+    // Script hears that the keyboard is about to rise, unless a classic
+    // field's keyboard is up already.
+    if (m_stageView != nullptr && m_stageView->client() != nullptr && m_stageView->client()->isKeyboardActive())
+        return true;
     return !m_stageText->notifySoftKeyboardActivating();
 }
 
