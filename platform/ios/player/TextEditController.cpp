@@ -466,12 +466,12 @@ bool TextEditController::shouldReturn() {
                 return false;
             const bool noFlags[4] = {false, false, false, false};
             const bool noMoreFlags[2] = {false, false};
-            ZarvoKey key(ZarvoKey::kEnterKey, false, noFlags, false, noMoreFlags, 0);
+            ZarvoKey key(ZarvoKey::kEnterKey, true, noFlags, false, noMoreFlags, 0);
             bool prevented = false;
             m_player->viewInput().handleKeyDown(key, &prevented);
             m_player->viewInput().handleKeyUp(key);
             m_triggerType = 1;
-            m_player->changeFocus(m_player->displayList(), nullptr, false);
+            m_player->changeFocus(m_player->displayList(), nullptr, true);
             return true;
         });
     }
