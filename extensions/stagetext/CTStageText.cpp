@@ -209,6 +209,12 @@ void CTStageText::removeFromStage(PlayerScript::StageObject* stage) {
     m_controller.setStage(nullptr);
 }
 
+void CTStageText::clipToRect(const SRECT& pixels) {
+    const double s = CTUtilities::scale();
+    m_controller.clipToRect({pixels.xmin / s, pixels.ymin / s, (pixels.xmax - pixels.xmin) / s,
+                             (pixels.ymax - pixels.ymin) / s});
+}
+
 void CTStageText::updateViewPort(PlayerScript::StageObject* stage, const SRECT& rect) {
     m_viewPortRect = rect;
     DisplayList* list = stage != nullptr ? stage->displayList() : nullptr;
