@@ -1,6 +1,7 @@
 #include "net/url/Nameprep.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "net/url/IdnaCodes.h"
 
