@@ -1,6 +1,10 @@
 #include "extensions/webview/PlatformWebViewIOS.h"
 
+#include <algorithm>
+
 #include "display/DisplayList.h"
+#include "display/bitmapdata/BitmapDataImpl.h"
+#include "display/bitmapdata/BitmapDataObject.h"
 #include "display/geometry/Matrix.h"
 #include "vm/core/NotBuiltYet.h"
 
@@ -56,8 +60,15 @@ void PlatformWebViewIOS::assignFocus(int32_t) {
     Nerith::notBuiltYet("the web view's keyboard focus");
 }
 
-bool PlatformWebViewIOS::drawViewPortToBitmapData(PlayerScript::BitmapDataObject*) {
-    Nerith::notBuiltYet("drawing the web view into a bitmap");
+// The model draws no page content: the view port shows opaque white.
+bool PlatformWebViewIOS::drawViewPortToBitmapData(PlayerScript::BitmapDataObject* bitmap) {
+    BitmapDataImpl* impl = bitmap != nullptr ? bitmap->impl() : nullptr;
+    if (impl == nullptr || impl->pixels() == nullptr)
+        return false;
+    for (int32_t y = 0; y < impl->height(); y++)
+        std::fill_n(impl->row(y), impl->width(), 0xFFFFFFFFu);
+    impl->markChanged(impl->bounds(), true);
+    return true;
 }
 
 void PlatformWebViewIOS::updateViewPort() {

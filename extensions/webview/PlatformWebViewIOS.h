@@ -1,8 +1,9 @@
 // PlatformWebViewIOS: the phone's web view behind a StageWebView. It lies
 // over the stage view at the view port, mapped through the stage's display
 // matrix (its frame in view pixels), while the StageWebView is on a stage.
-// Loading, navigation, focus and drawing are not built yet: they fail with
-// a "not built yet" error.
+// It draws no page content: a bitmap of the view port comes out opaque
+// white. Loading, navigation and focus are not built yet: they fail with a
+// "not built yet" error.
 #pragma once
 
 #include "extensions/webview/PlatformWebView.h"

@@ -152,6 +152,14 @@ TEST_F(StageWebViewTest, FocusDirectionsAndBitmapSizesAreChecked) {
                       scene.callMethod(webView, "drawViewPortToBitmapData", {bitmap->toValue()});
                   }).id,
                   2004);
+        // The right size: the view port comes out opaque white.
+        Nerith::ScriptInstance* fitting = scene.construct(
+            WebAbc::BitmapData::kClassId,
+            {scene.core.intToValue(100), scene.core.intToValue(60), Nerith::kTrueValue, scene.core.uintToValue(0)});
+        scene.callMethod(webView, "drawViewPortToBitmapData", {fitting->toValue()});
+        EXPECT_EQ(shownValue(scene, scene.callMethod(fitting, "getPixel32", {Nerith::integerValue(50),
+                                                                              Nerith::integerValue(30)})),
+                  "4294967295");
         scene.toplevel->setPublicProperty(webView->toValue(), scene.core.internCString("stage"),
                                           Nerith::kNullObjectValue);
     });
