@@ -1,7 +1,11 @@
 #include "extensions/webview/StageWebViewImplObject.h"
 
+#include "PlayerLibraryConstants.h"
+#include "display/SObject.h"
+#include "display/StageObject.h"
 #include "extensions/webview/PlatformWebView.h"
 #include "extensions/webview/StageWebViewObject.h"
+#include "player/script/events/PlayerClassCheck.h"
 #include "vm/library/NativeClassCreation.h"
 
 namespace PlayerScript {
@@ -36,6 +40,17 @@ void StageWebViewImplObject::onStageGeometryChanged() {
     StageWebViewObject* owner = m_owner.value();
     if (owner != nullptr && owner->platformView() != nullptr)
         owner->platformView()->updateViewPort();
+}
+
+void StageWebViewImplObject::stageGeometryChanged(StageObject* stage) {
+    SObject* root = stage->node();
+    for (SObject* child = root != nullptr ? root->firstChild() : nullptr; child != nullptr;
+         child = child->nextSibling()) {
+        Nerith::ScriptInstance* object = child->scriptObject();
+        if (object != nullptr &&
+            isPlayerClassInstance(stage->playerCore(), object, PlayerLibraryAbc::StageWebViewImpl::kClassId))
+            static_cast<StageWebViewImplObject*>(object)->onStageGeometryChanged();
+    }
 }
 
 void StageWebViewImplObject::onNativeFocusOut() {

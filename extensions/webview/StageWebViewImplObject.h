@@ -10,6 +10,7 @@
 
 namespace PlayerScript {
 
+class StageObject;
 class StageWebViewObject;
 
 class StageWebViewImplClass final : public EngineOnlyClass {
@@ -29,6 +30,8 @@ public:
     void setOwner(StageWebViewObject* owner) { m_owner = owner; }
     // The display was resized: the web view follows its view port.
     void onStageGeometryChanged();
+    // The same for every StageWebView shown on `stage`.
+    static void stageGeometryChanged(StageObject* stage);
 
     // ---- Natives ----
     void onNativeFocusOut();

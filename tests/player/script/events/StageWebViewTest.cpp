@@ -125,6 +125,12 @@ TEST_F(StageWebViewTest, OnAStageTheViewFollowsTheStageScale) {
         EXPECT_EQ((std::array<int32_t, 4>{frame.xmin, frame.ymin, frame.xmax - frame.xmin, frame.ymax - frame.ymin}),
                   (std::array<int32_t, 4>{20, 20, 200, 100}));
         EXPECT_EQ(scene.property(webView, "stage"), scene.stage()->toValue());
+        // The display resized: the view follows.
+        matrix.setA(1.0 / 20);
+        matrix.setD(1.0 / 20);
+        list->setDisplayMatrix(matrix);
+        scene.core.onStageResize(scene.stage());
+        EXPECT_EQ(platform->frame().xmax - platform->frame().xmin, 100);
 
         scene.toplevel->setPublicProperty(webView->toValue(), scene.core.internCString("stage"),
                                           Nerith::kNullObjectValue);
