@@ -6,14 +6,14 @@
 #include "extensions/ExternalInterfaceClass.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/core/AvmCore.h"
-#include "vm/library/dates/DateClass.h"
 #include "vm/library/data/amf/Amf3CodecSupport.h"
+#include "vm/library/dates/DateClass.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
+#include "vm/strings/StringText.h"
 #include "vm/types/Traits.h"
 #include "vm/types/TraitsKinds.h"
-#include "vm/strings/StringText.h"
 
 namespace PlayerScript {
 
@@ -49,8 +49,12 @@ public:
     explicit ValueWriter(ExternalInterfaceClass* cls)
         : m_cls(cls), m_core(cls->core()), m_toplevel(PlayerToplevel::of(cls)) {}
 
-    std::string text(Nerith::TaggedValue value) { return Nerith::UTF8Text(m_core->valueToString(value)).c_str(); }
-    std::string typeOf(Nerith::TaggedValue value) { return Nerith::UTF8Text(m_core->typeofString(value)).c_str(); }
+    std::string text(Nerith::TaggedValue value) {
+        return Nerith::UTF8Text(m_core->valueToString(value)).c_str();
+    }
+    std::string typeOf(Nerith::TaggedValue value) {
+        return Nerith::UTF8Text(m_core->typeofString(value)).c_str();
+    }
     Nerith::TaggedValue property(Nerith::TaggedValue object, Nerith::String* name) {
         return m_toplevel->getPublicProperty(object, name);
     }
@@ -61,7 +65,8 @@ public:
         return uint32_t(m_core->valueToNumber(property(object, m_core->internCString("length"))));
     }
     bool marshallExceptions() {
-        return m_core->valueToBoolean(property(m_cls->toValue(), m_core->internCString("marshallExceptions")));
+        return m_core->valueToBoolean(
+            property(m_cls->toValue(), m_core->internCString("marshallExceptions")));
     }
     bool isBuiltin(Nerith::TaggedValue value, int32_t type) {
         return Nerith::isObjectValue(value) && !Nerith::isNull(value) &&
@@ -75,7 +80,8 @@ public:
     }
     bool hasOwnLength(Nerith::TaggedValue value) {
         Nerith::TaggedValue name = Nerith::stringValue(m_core->internCString("length"));
-        return m_core->valueToBoolean(Nerith::callPublicMethod(m_toplevel, value, "hasOwnProperty", 1, &name));
+        return m_core->valueToBoolean(
+            Nerith::callPublicMethod(m_toplevel, value, "hasOwnProperty", 1, &name));
     }
 
     std::string toXml(Nerith::TaggedValue value) {
@@ -98,8 +104,9 @@ public:
             return out + "</array>";
         }
         if (isBuiltin(value, Nerith::kBuiltinDate))
-            return "<date>" + text(m_core->doubleToValue(
-                                  static_cast<Nerith::DateObject*>(Nerith::scriptObjectOf(value))->timeValue())) +
+            return "<date>" +
+                   text(m_core->doubleToValue(
+                       static_cast<Nerith::DateObject*>(Nerith::scriptObjectOf(value))->timeValue())) +
                    "</date>";
         if (isError(value) && marshallExceptions())
             return "<exception>" + text(value) + "</exception>";
@@ -140,7 +147,8 @@ public:
         const uint32_t count = lengthOf(names->toValue());
         for (uint32_t i = 0; i < count; i++) {
             const Nerith::TaggedValue name = item(names->toValue(), i);
-            out += (i != 0 ? "," : "") + text(name) + ":" + toJs(property(value, m_core->valueToString(name)));
+            out +=
+                (i != 0 ? "," : "") + text(name) + ":" + toJs(property(value, m_core->valueToString(name)));
         }
         return out + "})";
     }

@@ -21,7 +21,8 @@ class PlayerAvmCore;
 
 class PlatformWebView {
 public:
-    PlatformWebView(CoreWebViewClient* client, PlayerScript::PlayerAvmCore* core) : m_client(client), m_core(core) {}
+    PlatformWebView(CoreWebViewClient* client, PlayerScript::PlayerAvmCore* core)
+        : m_client(client), m_core(core) {}
     virtual ~PlatformWebView() = default;
     PlatformWebView(const PlatformWebView&) = delete;
     PlatformWebView& operator=(const PlatformWebView&) = delete;

@@ -17,7 +17,8 @@ Nerith::ClassClosure* StageWebViewImplClass::createClassClosure(Nerith::Dispatch
     return Nerith::createNativeClassObject<StageWebViewImplClass>(classTable);
 }
 
-StageWebViewImplObject::StageWebViewImplObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
+StageWebViewImplObject::StageWebViewImplObject(Nerith::DispatchTable* vtable,
+                                               Nerith::ScriptInstance* delegate)
     : SpriteObject(vtable, delegate) {
     // Events stop here: the sprite's parents do not hear them.
     setFlags(flags() | kNativeViewStageRoot);

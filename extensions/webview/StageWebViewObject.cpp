@@ -136,7 +136,8 @@ void StageWebViewObject::dispatchFocusOut(int32_t direction) {
 void StageWebViewObject::init(bool) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     playerCore()->checkRuntimePermission(toplevel, "html");
-    m_proxy = StageWebViewImplObject::create(toplevel->playerClass(PlayerLibraryAbc::StageWebViewImpl::kClassId));
+    m_proxy =
+        StageWebViewImplObject::create(toplevel->playerClass(PlayerLibraryAbc::StageWebViewImpl::kClassId));
     // The phone has one kind of web view: the flag changes nothing.
     m_platformView = new PlatformWebViewIOS(this, playerCore());
 }
@@ -201,7 +202,8 @@ void StageWebViewObject::set_viewPort(Nerith::ScriptInstance* value) {
         scriptRectangleValues(value, x, y, width, height);
         if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height))
             invalidParameter(this);
-        if (x < kMinEdge || x > kMaxEdge || y < kMinEdge || y > kMaxEdge || width >= kMaxSize || height >= kMaxSize)
+        if (x < kMinEdge || x > kMaxEdge || y < kMinEdge || y > kMaxEdge || width >= kMaxSize ||
+            height >= kMaxSize)
             PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
                                                               Nerith::kErrorIndexOutOfBounds);
         // To the nearest integer, halves to the even one.
@@ -214,7 +216,8 @@ void StageWebViewObject::set_viewPort(Nerith::ScriptInstance* value) {
             invalidParameter(this);
     }
     const SRECT& stored = platform.viewPort();
-    if (rect.xmin == stored.xmin && rect.xmax == stored.xmax && rect.ymin == stored.ymin && rect.ymax == stored.ymax)
+    if (rect.xmin == stored.xmin && rect.xmax == stored.xmax && rect.ymin == stored.ymin &&
+        rect.ymax == stored.ymax)
         return;
     platform.setViewPort(rect);
 }

@@ -48,7 +48,8 @@ int32_t idnaToAsciiLabel(const char16_t* units, int32_t count, char* output, int
     if (n > 0 && (codePoints[0] == '-' || codePoints[n - 1] == '-'))
         return kHyphenAtEdge;
     if (!basic) {
-        if (n >= 4 && codePoints[0] == 'x' && codePoints[1] == 'n' && codePoints[2] == '-' && codePoints[3] == '-')
+        if (n >= 4 && codePoints[0] == 'x' && codePoints[1] == 'n' && codePoints[2] == '-' &&
+            codePoints[3] == '-')
             return kAcePrefixed;
         int32_t written = *length;
         const int32_t result = punycodeEncodeLabel(codePoints, n, output, &written);
@@ -101,9 +102,10 @@ int32_t idnaToAsciiDomain(const char16_t* units, int32_t count, char* output, in
     return kOk;
 }
 
-int32_t idnaDomainToAscii(const char16_t* units, int32_t count, char* output, int32_t* length, int32_t* code) {
-    if (units == nullptr || output == nullptr || length == nullptr || code == nullptr || *length < kMaxLabelBytes ||
-        count <= 0)
+int32_t idnaDomainToAscii(const char16_t* units, int32_t count, char* output, int32_t* length,
+                          int32_t* code) {
+    if (units == nullptr || output == nullptr || length == nullptr || code == nullptr ||
+        *length < kMaxLabelBytes || count <= 0)
         return kBadArgument;
     std::memset(output, 0, size_t(*length));
     *code = kOk;

@@ -56,8 +56,9 @@ constexpr uint32_t kNCount = kVCount * kTCount;
 constexpr int32_t kMaxDepth = 20;
 
 bool inRanges(uint32_t codePoint, const Range* ranges, size_t count) {
-    return std::any_of(ranges, ranges + count,
-                       [&](const Range& range) { return codePoint >= range.first && codePoint <= range.last; });
+    return std::any_of(ranges, ranges + count, [&](const Range& range) {
+        return codePoint >= range.first && codePoint <= range.last;
+    });
 }
 
 bool isRightToLeft(uint32_t codePoint) {
@@ -78,7 +79,8 @@ bool isNonLdhAscii(uint32_t c) {
            (c >= 123 && c <= 127);
 }
 
-int32_t utf16ToCodePoints(const char16_t* units, int32_t count, uint32_t* out, int32_t capacity, int32_t* outCount) {
+int32_t utf16ToCodePoints(const char16_t* units, int32_t count, uint32_t* out, int32_t capacity,
+                          int32_t* outCount) {
     int32_t n = 0;
     for (int32_t i = 0; i < count; i++) {
         uint32_t c = units[i];
@@ -239,7 +241,8 @@ int32_t nameprepCheckBidi(const uint32_t* codePoints, int32_t count) {
     return kOk;
 }
 
-int32_t nameprep(const char16_t* units, int32_t count, uint32_t* output, int32_t* outCount, uint32_t* offending) {
+int32_t nameprep(const char16_t* units, int32_t count, uint32_t* output, int32_t* outCount,
+                 uint32_t* offending) {
     uint32_t codePoints[kMaxLabelUnits];
     int32_t length = 0;
     int32_t result = utf16ToCodePoints(units, count, codePoints, kMaxLabelUnits, &length);

@@ -10,7 +10,8 @@
 namespace idna {
 
 // The label's units as code points (at most `capacity`; kTooLong beyond).
-int32_t utf16ToCodePoints(const char16_t* units, int32_t count, uint32_t* out, int32_t capacity, int32_t* outCount);
+int32_t utf16ToCodePoints(const char16_t* units, int32_t count, uint32_t* out, int32_t capacity,
+                          int32_t* outCount);
 // Each code point of the mapping table becomes its list.
 int32_t nameprepMap(const uint32_t* in, int32_t count, uint32_t* out, int32_t capacity, int32_t* outCount);
 // Decomposes one code point into `out` (Hangul syllables and the
@@ -25,7 +26,8 @@ int32_t nameprepNormalize(const uint32_t* in, int32_t count, uint32_t* out, int3
 int32_t nameprepCheckProhibited(const uint32_t* codePoints, int32_t count, uint32_t* offending);
 int32_t nameprepCheckBidi(const uint32_t* codePoints, int32_t count);
 // All steps: `output` holds kMaxPreparedCodePoints + 1 entries.
-int32_t nameprep(const char16_t* units, int32_t count, uint32_t* output, int32_t* outCount, uint32_t* offending);
+int32_t nameprep(const char16_t* units, int32_t count, uint32_t* output, int32_t* outCount,
+                 uint32_t* offending);
 
 // Characters a host name's label may not hold: ASCII other than letters,
 // digits and '-'.

@@ -81,10 +81,13 @@ TextEditController::TextEditController(CTPlayer* player)
       m_softKeyboardPanningEnabled(CTAppDescriptor::activeDescriptor().softKeyboardBehavior() != "none") {
     ioskit::NotificationCenter& center = ioskit::NotificationCenter::defaultCenter();
     m_keyboardObservers = {
-        center.addObserver(ioskit::SoftKeyboard::kDidShowNotification,
-                           [this](const void*, const ioskit::PropertyListValue* info) { keyboardDidShow(info); }),
-        center.addObserver(ioskit::SoftKeyboard::kWillHideNotification, [this](const void*) { keyboardWillHide(); }),
-        center.addObserver(ioskit::SoftKeyboard::kDidHideNotification, [this](const void*) { keyboardDidHide(); }),
+        center.addObserver(
+            ioskit::SoftKeyboard::kDidShowNotification,
+            [this](const void*, const ioskit::PropertyListValue* info) { keyboardDidShow(info); }),
+        center.addObserver(ioskit::SoftKeyboard::kWillHideNotification,
+                           [this](const void*) { keyboardWillHide(); }),
+        center.addObserver(ioskit::SoftKeyboard::kDidHideNotification,
+                           [this](const void*) { keyboardDidHide(); }),
         // Resigning active ends the editing: nothing is copied back after.
         center.addObserver(ioskit::kWillResignActiveNotification,
                            [this](const void*) {
@@ -167,7 +170,8 @@ bool TextEditController::showSoftKeyboard(bool show) {
     if (view != nullptr && view->isFullScreen() && !view->isFullScreenInteractive())
         return false;
     SObject* focus = list != nullptr ? list->textFocus() : nullptr;
-    RichEdit* field = focus != nullptr && DisplayList::isInputText(focus) ? RichEdit::forNode(focus) : nullptr;
+    RichEdit* field =
+        focus != nullptr && DisplayList::isInputText(focus) ? RichEdit::forNode(focus) : nullptr;
     if (show == m_isKeyboardActive && field == m_focusedRichEdit)
         return true;
     ioskit::TextControl* shown = activeEditor();
@@ -207,11 +211,10 @@ bool TextEditController::showSoftKeyboard(bool show) {
     if (m_focusedMultiline) {
         double sx = 1, sy = 1;
         scaleFactor(&sx, &sy);
-        const double lineHeight = field->lineCount() > 0 ? field->lineMetrics(0).height() / 20.0 * sy /
-                                                               CTUtilities::scale()
-                                                         : 0;
-        control.setContentOffset({m_textInputViewLeftMargin,
-                                  m_textInputViewTopMargin + lineHeight * field->scrollV()});
+        const double lineHeight =
+            field->lineCount() > 0 ? field->lineMetrics(0).height() / 20.0 * sy / CTUtilities::scale() : 0;
+        control.setContentOffset(
+            {m_textInputViewLeftMargin, m_textInputViewTopMargin + lineHeight * field->scrollV()});
         control.select(size_t(start), size_t(end));
         control.becomeFirstResponder();
     } else {
@@ -267,7 +270,8 @@ void TextEditController::scaleFactor(double* sx, double* sy) const {
 double TextEditController::fullScreenScale(bool* applies) const {
     *applies = false;
     CTStageView* view = stageView();
-    if (view == nullptr || !view->isFullScreen() || m_player->engineType() == CTPlayerConfiguration::kEngineGpu)
+    if (view == nullptr || !view->isFullScreen() ||
+        m_player->engineType() == CTPlayerConfiguration::kEngineGpu)
         return 1.0;
     const SRECT& source = m_player->stageRect();
     if (source.xmin == CorePlayer::kNoRootBound || source.xmax <= source.xmin || source.ymax <= source.ymin)
@@ -376,7 +380,8 @@ void TextEditController::scrollEditTextIntoView() {
     if (!m_editSessionEnded && m_isKeyboardActive && m_focusedRichEdit != nullptr) {
         visible.height -= float(m_cachedKeyboardHeight);
         const ioskit::TextControl::Frame& field = m_cachedEditFieldBounds;
-        target = {float(field.x), float(field.y), float(field.width), std::min(float(field.height), visible.height)};
+        target = {float(field.x), float(field.y), float(field.width),
+                  std::min(float(field.height), visible.height)};
     }
     view->viewController()->scrollRectIntoView(target, visible);
 }
@@ -410,7 +415,8 @@ void TextEditController::onEditTextSelectionChanged(bool fromEditor) {
         }
         return;
     }
-    if ((compatibilityWord(*field) & kCompatSingleLineSelectAll) != 0 && start == 0 && end == length && length > 0)
+    if ((compatibilityWord(*field) & kCompatSingleLineSelectAll) != 0 && start == 0 && end == length &&
+        length > 0)
         control->selectAll();
 }
 
@@ -430,8 +436,8 @@ bool TextEditController::setTextAndDispatchEvents() {
             // The change listeners may have taken the field away.
             field = editedField();
             if (field != nullptr && m_selectionStart >= 0)
-                field->setSelection(int32_t(m_selectionStart), int32_t(m_selectionStart + m_selectionLength), true,
-                                    false, false, false);
+                field->setSelection(int32_t(m_selectionStart), int32_t(m_selectionStart + m_selectionLength),
+                                    true, false, false, false);
         }
         return true;
     });
@@ -557,21 +563,24 @@ bool TextEditController::raiseKeyboardEvent(int32_t kind, bool userTriggered, co
         }
         auto* core = static_cast<PlayerScript::PlayerAvmCore*>(m_player->avmCore());
         Nerith::ScriptInstance* object = focus != nullptr ? focus->scriptObject() : nullptr;
-        auto* stage = list != nullptr ? static_cast<PlayerScript::StageObject*>(list->stageObject()) : nullptr;
+        auto* stage =
+            list != nullptr ? static_cast<PlayerScript::StageObject*>(list->stageObject()) : nullptr;
         if (core == nullptr || object == nullptr)
             return false;
         if (stage != nullptr) {
             PlayerScript::PlayerToplevel* toplevel = PlayerScript::PlayerToplevel::of(stage);
-            stage->setSoftKeyboardRect(rect != nullptr ? toplevel->newRectangle(rect[0], rect[1], rect[2], rect[3])
-                                                       : toplevel->newRectangle(0, 0, 0, 0));
+            stage->setSoftKeyboardRect(rect != nullptr
+                                           ? toplevel->newRectangle(rect[0], rect[1], rect[2], rect[3])
+                                           : toplevel->newRectangle(0, 0, 0, 0));
         }
         using namespace PlayerScript;
         const PlayerStringId type = kind == kActivating ? kPlayerStringSoftKeyboardActivating
-                             : kind == kActivate ? kPlayerStringSoftKeyboardActivate
-                                                 : kPlayerStringSoftKeyboardDeactivate;
+                                    : kind == kActivate ? kPlayerStringSoftKeyboardActivate
+                                                        : kPlayerStringSoftKeyboardDeactivate;
         return dispatchSoftKeyboardEvent(
             static_cast<EventDispatcherObject*>(object), core->playerString(type), true, kind == kActivating,
-            nullptr, core->playerString(userTriggered ? kPlayerStringUserTriggered : kPlayerStringContentTriggered));
+            nullptr,
+            core->playerString(userTriggered ? kPlayerStringUserTriggered : kPlayerStringContentTriggered));
     });
 }
 
@@ -591,8 +600,8 @@ void TextEditController::keyboardDidShow(const ioskit::PropertyListValue* userIn
     CTStageView* view = stageView();
     const double s = CTUtilities::scale();
     const double boundsHeight = view != nullptr ? view->bounds().height : frame.y + frame.height;
-    const int32_t rect[4] = {0, int32_t(s * std::trunc(boundsHeight - frame.height)), int32_t(s * frame.width),
-                             int32_t(s * frame.height)};
+    const int32_t rect[4] = {0, int32_t(s * std::trunc(boundsHeight - frame.height)),
+                             int32_t(s * frame.width), int32_t(s * frame.height)};
     raiseKeyboardEvent(kActivate, false, rect);
     if (m_softKeyboardPanningEnabled)
         scrollEditTextIntoView();

@@ -25,24 +25,24 @@ using Nerith::TaggedValue;
 namespace HistoryOffset = Abc::HTMLHistoryItem::Instance::Offset;
 constexpr auto kUrl =
     Nerith::slotField<String*>(Abc::HTMLHistoryItem::Instance::kAnchor, HistoryOffset::_url);
-constexpr auto kOriginalUrl = Nerith::slotField<String*>(Abc::HTMLHistoryItem::Instance::kAnchor,
-                                                                         HistoryOffset::_originalUrl);
+constexpr auto kOriginalUrl =
+    Nerith::slotField<String*>(Abc::HTMLHistoryItem::Instance::kAnchor, HistoryOffset::_originalUrl);
 constexpr auto kIsPost =
     Nerith::slotField<bool>(Abc::HTMLHistoryItem::Instance::kAnchor, HistoryOffset::_isPost);
 constexpr auto kTitle =
     Nerith::slotField<String*>(Abc::HTMLHistoryItem::Instance::kAnchor, HistoryOffset::_title);
 
 namespace OptionsOffset = Abc::HTMLWindowCreateOptions::Instance::Offset;
-constexpr auto kOptionX = Nerith::slotField<double>(Abc::HTMLWindowCreateOptions::Instance::kAnchor,
-                                                                    OptionsOffset::x);
-constexpr auto kOptionY = Nerith::slotField<double>(Abc::HTMLWindowCreateOptions::Instance::kAnchor,
-                                                                    OptionsOffset::y);
-constexpr auto kOptionWidth = Nerith::slotField<double>(
-    Abc::HTMLWindowCreateOptions::Instance::kAnchor, OptionsOffset::width);
-constexpr auto kOptionHeight = Nerith::slotField<double>(
-    Abc::HTMLWindowCreateOptions::Instance::kAnchor, OptionsOffset::height);
-constexpr auto kScrollBarsVisible = Nerith::slotField<bool>(
-    Abc::HTMLWindowCreateOptions::Instance::kAnchor, OptionsOffset::scrollBarsVisible);
+constexpr auto kOptionX =
+    Nerith::slotField<double>(Abc::HTMLWindowCreateOptions::Instance::kAnchor, OptionsOffset::x);
+constexpr auto kOptionY =
+    Nerith::slotField<double>(Abc::HTMLWindowCreateOptions::Instance::kAnchor, OptionsOffset::y);
+constexpr auto kOptionWidth =
+    Nerith::slotField<double>(Abc::HTMLWindowCreateOptions::Instance::kAnchor, OptionsOffset::width);
+constexpr auto kOptionHeight =
+    Nerith::slotField<double>(Abc::HTMLWindowCreateOptions::Instance::kAnchor, OptionsOffset::height);
+constexpr auto kScrollBarsVisible = Nerith::slotField<bool>(Abc::HTMLWindowCreateOptions::Instance::kAnchor,
+                                                            OptionsOffset::scrollBarsVisible);
 
 }  // namespace
 
@@ -99,7 +99,8 @@ TaggedValue HTMLWindowCreateOptions::classInitializer(ScriptInstance*, MethodEnv
 ENUMERATION_CLASS_BODIES(HTMLPDFCapability, NumberConstant, {Offset::STATUS_OK, 0},
                          {Offset::ERROR_INSTALLED_READER_NOT_FOUND, 3201},
                          {Offset::ERROR_INSTALLED_READER_TOO_OLD, 3202},
-                         {Offset::ERROR_PREFERRED_READER_TOO_OLD, 3203}, {Offset::ERROR_CANNOT_LOAD_READER, 3204})
+                         {Offset::ERROR_PREFERRED_READER_TOO_OLD, 3203},
+                         {Offset::ERROR_CANNOT_LOAD_READER, 3204})
 ENUMERATION_CLASS_BODIES(HTMLSWFCapability, NumberConstant, {Offset::STATUS_OK, 0},
                          {Offset::ERROR_INSTALLED_PLAYER_NOT_FOUND, 3221},
                          {Offset::ERROR_INSTALLED_PLAYER_TOO_OLD, 3222})
@@ -230,7 +231,8 @@ std::uint32_t HTMLLoader::get_historyPosition(Nerith::ScriptInstance*, Nerith::M
     return 0;
 }
 
-Nerith::TaggedValue HTMLLoader::set_historyPosition(Nerith::ScriptInstance*, std::uint32_t, Nerith::MethodEnv*) {
+Nerith::TaggedValue HTMLLoader::set_historyPosition(Nerith::ScriptInstance*, std::uint32_t,
+                                                    Nerith::MethodEnv*) {
     return kUndefinedValue;
 }
 
@@ -270,7 +272,8 @@ bool HTMLLoader::get_placeLoadStringContentInApplicationSandbox(Nerith::ScriptIn
     return false;
 }
 
-Nerith::TaggedValue HTMLLoader::set_placeLoadStringContentInApplicationSandbox(Nerith::ScriptInstance*, bool, Nerith::MethodEnv*) {
+Nerith::TaggedValue HTMLLoader::set_placeLoadStringContentInApplicationSandbox(Nerith::ScriptInstance*, bool,
+                                                                               Nerith::MethodEnv*) {
     return kUndefinedValue;
 }
 
@@ -278,7 +281,8 @@ bool HTMLLoader::get_paintsDefaultBackground(Nerith::ScriptInstance*, Nerith::Me
     return false;
 }
 
-Nerith::TaggedValue HTMLLoader::set_paintsDefaultBackground(Nerith::ScriptInstance*, bool, Nerith::MethodEnv*) {
+Nerith::TaggedValue HTMLLoader::set_paintsDefaultBackground(Nerith::ScriptInstance*, bool,
+                                                            Nerith::MethodEnv*) {
     return kUndefinedValue;
 }
 
@@ -286,7 +290,8 @@ bool HTMLLoader::get_navigateInSystemBrowser(Nerith::ScriptInstance*, Nerith::Me
     return false;
 }
 
-Nerith::TaggedValue HTMLLoader::set_navigateInSystemBrowser(Nerith::ScriptInstance*, bool, Nerith::MethodEnv*) {
+Nerith::TaggedValue HTMLLoader::set_navigateInSystemBrowser(Nerith::ScriptInstance*, bool,
+                                                            Nerith::MethodEnv*) {
     return kUndefinedValue;
 }
 
@@ -302,7 +307,8 @@ Nerith::String* HTMLLoader::get_textEncodingOverride(Nerith::ScriptInstance*, Ne
     return nullptr;
 }
 
-Nerith::TaggedValue HTMLLoader::set_textEncodingOverride(Nerith::ScriptInstance*, Nerith::String*, Nerith::MethodEnv*) {
+Nerith::TaggedValue HTMLLoader::set_textEncodingOverride(Nerith::ScriptInstance*, Nerith::String*,
+                                                         Nerith::MethodEnv*) {
     return kUndefinedValue;
 }
 
@@ -310,15 +316,18 @@ Nerith::String* HTMLLoader::get_textEncodingFallback(Nerith::ScriptInstance*, Ne
     return nullptr;
 }
 
-Nerith::TaggedValue HTMLLoader::set_textEncodingFallback(Nerith::ScriptInstance*, Nerith::String*, Nerith::MethodEnv*) {
+Nerith::TaggedValue HTMLLoader::set_textEncodingFallback(Nerith::ScriptInstance*, Nerith::String*,
+                                                         Nerith::MethodEnv*) {
     return kUndefinedValue;
 }
 
-Nerith::ScriptInstance* HTMLLoader::get_runtimeApplicationDomain(Nerith::ScriptInstance*, Nerith::MethodEnv*) {
+Nerith::ScriptInstance* HTMLLoader::get_runtimeApplicationDomain(Nerith::ScriptInstance*,
+                                                                 Nerith::MethodEnv*) {
     return nullptr;
 }
 
-Nerith::TaggedValue HTMLLoader::set_runtimeApplicationDomain(Nerith::ScriptInstance*, Nerith::ScriptInstance*, Nerith::MethodEnv*) {
+Nerith::TaggedValue HTMLLoader::set_runtimeApplicationDomain(Nerith::ScriptInstance*, Nerith::ScriptInstance*,
+                                                             Nerith::MethodEnv*) {
     return kUndefinedValue;
 }
 
@@ -326,7 +335,8 @@ Nerith::ScriptInstance* HTMLLoader::get_htmlHost(Nerith::ScriptInstance*, Nerith
     return nullptr;
 }
 
-Nerith::TaggedValue HTMLLoader::set_htmlHost(Nerith::ScriptInstance*, Nerith::ScriptInstance*, Nerith::MethodEnv*) {
+Nerith::TaggedValue HTMLLoader::set_htmlHost(Nerith::ScriptInstance*, Nerith::ScriptInstance*,
+                                             Nerith::MethodEnv*) {
     return kUndefinedValue;
 }
 
@@ -342,7 +352,9 @@ std::int32_t HTMLLoader::static_get_swfCapability(Nerith::ScriptInstance*, Nerit
     return 3221;
 }
 
-Nerith::ScriptInstance* HTMLLoader::static_createRootWindow(Nerith::ScriptInstance*, bool, Nerith::ScriptInstance*, bool, Nerith::ScriptInstance*, Nerith::MethodEnv*) {
+Nerith::ScriptInstance* HTMLLoader::static_createRootWindow(Nerith::ScriptInstance*, bool,
+                                                            Nerith::ScriptInstance*, bool,
+                                                            Nerith::ScriptInstance*, Nerith::MethodEnv*) {
     return nullptr;
 }
 
@@ -354,7 +366,8 @@ Nerith::ScriptInstance* HTMLHost::get_windowRect(Nerith::ScriptInstance*, Nerith
     return nullptr;
 }
 
-Nerith::TaggedValue HTMLHost::set_windowRect(Nerith::ScriptInstance*, Nerith::ScriptInstance*, Nerith::MethodEnv*) {
+Nerith::TaggedValue HTMLHost::set_windowRect(Nerith::ScriptInstance*, Nerith::ScriptInstance*,
+                                             Nerith::MethodEnv*) {
     return kUndefinedValue;
 }
 
@@ -382,7 +395,8 @@ Nerith::TaggedValue HTMLHost::updateTitle(Nerith::ScriptInstance*, Nerith::Strin
     return kUndefinedValue;
 }
 
-Nerith::ScriptInstance* HTMLHost::createWindow(Nerith::ScriptInstance*, Nerith::ScriptInstance*, Nerith::MethodEnv*) {
+Nerith::ScriptInstance* HTMLHost::createWindow(Nerith::ScriptInstance*, Nerith::ScriptInstance*,
+                                               Nerith::MethodEnv*) {
     return nullptr;
 }
 
@@ -395,13 +409,15 @@ TaggedValue Script_HTMLHistoryItem::scriptInitializer(ScriptInstance* global, Me
 }
 
 TaggedValue Script_HTMLWindowCreateOptions::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::HTMLWindowCreateOptions::kClassId,
-                                       Abc::Script_HTMLWindowCreateOptions::Global::Name::HTMLWindowCreateOptions,
-                                       {Abc::Referenced::Object}, env);
+    return classbodies::defineOneClass(
+        global, Abc::HTMLWindowCreateOptions::kClassId,
+        Abc::Script_HTMLWindowCreateOptions::Global::Name::HTMLWindowCreateOptions, {Abc::Referenced::Object},
+        env);
 }
 
 TaggedValue Script_HTMLHost::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::HTMLHost::kClassId, Abc::Script_HTMLHost::Global::Name::HTMLHost,
+    return classbodies::defineOneClass(global, Abc::HTMLHost::kClassId,
+                                       Abc::Script_HTMLHost::Global::Name::HTMLHost,
                                        {Abc::Referenced::Object}, env);
 }
 

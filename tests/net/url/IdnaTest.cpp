@@ -74,7 +74,8 @@ TEST(Idna, TheEntryZeroFillsAndReportsTheDetail) {
     std::fill(std::begin(output), std::end(output), 'x');
     int32_t length = 300;
     int32_t detail = -1;
-    EXPECT_EQ(idna::idnaDomainToAscii(host.data(), int32_t(host.size()), output, &length, &detail), idna::kFailed);
+    EXPECT_EQ(idna::idnaDomainToAscii(host.data(), int32_t(host.size()), output, &length, &detail),
+              idna::kFailed);
     EXPECT_EQ(detail, idna::kTooLong) << "a capacity below 1024";
     EXPECT_EQ(output[0], 0);
     length = 255;

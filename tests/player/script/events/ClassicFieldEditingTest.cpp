@@ -73,7 +73,8 @@ protected:
     EditingFullScreenRoot root;
 };
 
-void setOnObject(EventScene& scene, Nerith::ScriptInstance* object, const char* name, Nerith::TaggedValue value) {
+void setOnObject(EventScene& scene, Nerith::ScriptInstance* object, const char* name,
+                 Nerith::TaggedValue value) {
     scene.toplevel->setPublicProperty(object->toValue(), scene.core.internCString(name), value);
 }
 
@@ -141,23 +142,25 @@ TEST_F(ClassicFieldEditingTest, ReturnSendsTheKeyDownAndUpAndClearsTheFocus) {
         Nerith::ScriptInstance* field = focusedInputField(scene, "ab");
         Nerith::ScriptInstance* log = scene.newLog();
         Nerith::ScriptInstance* keys = scene.newRecorder("key", scene.newLog());
-        for (const char* type : {"keyDown", "keyUp", "softKeyboardActivating", "softKeyboardActivate",
-                                 "softKeyboardDeactivate"})
+        for (const char* type :
+             {"keyDown", "keyUp", "softKeyboardActivating", "softKeyboardActivate", "softKeyboardDeactivate"})
             scene.listen(field, type, scene.method(scene.newRecorder(type, log), "record"));
         scene.listen(field, "keyDown", scene.method(keys, "recordAndKeep"));
         Nerith::ScriptInstance* deactivate = scene.newRecorder("hide", scene.newLog());
         scene.listen(field, "softKeyboardDeactivate", scene.method(deactivate, "recordAndKeep"));
 
         ASSERT_TRUE(controller.showSoftKeyboard(true));
-        EXPECT_EQ(shownOf(scene, scene.property(scene.stage(), "softKeyboardRect")), "(x=0, y=352, w=320, h=216)");
+        EXPECT_EQ(shownOf(scene, scene.property(scene.stage(), "softKeyboardRect")),
+                  "(x=0, y=352, w=320, h=216)");
         controller.editor(false).pressReturn();
         EXPECT_EQ(scene.entries(log),
                   (std::vector<std::string>{"softKeyboardActivating@2", "softKeyboardActivate@2", "keyDown@2",
                                             "keyUp@2", "softKeyboardDeactivate@2"}));
-        EXPECT_EQ(shownOf(scene, scene.property(Nerith::scriptObjectOf(scene.property(keys, "last")), "keyCode")),
-                  "13");
+        EXPECT_EQ(
+            shownOf(scene, scene.property(Nerith::scriptObjectOf(scene.property(keys, "last")), "keyCode")),
+            "13");
         EXPECT_EQ(shownOf(scene, scene.property(Nerith::scriptObjectOf(scene.property(deactivate, "last")),
-                                             "triggerType")),
+                                                "triggerType")),
                   "userTriggered");
         EXPECT_TRUE(Nerith::isNull(scene.property(scene.stage(), "focus")));
         EXPECT_FALSE(controller.editor(false).isFirstResponder());

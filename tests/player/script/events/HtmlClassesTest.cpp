@@ -33,7 +33,8 @@ TEST_F(HtmlClassesTest, HTMLLoaderIsUnsupportedAndKeepsNoSize) {
         EXPECT_EQ(htmlText(scene, scene.property(loader, "width")), "0");
         EXPECT_EQ(htmlText(scene, scene.property(loader, "location")), "null");
         EXPECT_EQ(scene.property(loader, "loaded"), Nerith::kFalseValue);
-        EXPECT_EQ(htmlText(scene, scene.callMethod(loader, "getHistoryAt", {Nerith::integerValue(0)})), "null");
+        EXPECT_EQ(htmlText(scene, scene.callMethod(loader, "getHistoryAt", {Nerith::integerValue(0)})),
+                  "null");
         EXPECT_EQ(htmlText(scene, scene.callMethod(loaderClass, "createRootWindow")), "null");
     });
 }
@@ -50,7 +51,8 @@ TEST_F(HtmlClassesTest, TheRecordsAndConstantsReadBackAsMade) {
             {HtmlAbc::HTMLSWFCapability::kClassId, "ERROR_INSTALLED_PLAYER_TOO_OLD", "3222"},
         };
         for (const auto& c : kConstants)
-            EXPECT_EQ(htmlText(scene, scene.property(scene.toplevel->playerClass(c.classId), c.name)), c.value)
+            EXPECT_EQ(htmlText(scene, scene.property(scene.toplevel->playerClass(c.classId), c.name)),
+                      c.value)
                 << c.name;
 
         Nerith::ScriptInstance* options = scene.construct(HtmlAbc::HTMLWindowCreateOptions::kClassId, {});

@@ -59,9 +59,10 @@ protected:
 };
 
 Nerith::TaggedValue rectangle(EventScene& scene, double x, double y, double width, double height) {
-    return scene.construct(WebAbc::Rectangle::kClassId,
-                           {scene.core.doubleToValue(x), scene.core.doubleToValue(y),
-                            scene.core.doubleToValue(width), scene.core.doubleToValue(height)})
+    return scene
+        .construct(WebAbc::Rectangle::kClassId,
+                   {scene.core.doubleToValue(x), scene.core.doubleToValue(y), scene.core.doubleToValue(width),
+                    scene.core.doubleToValue(height)})
         ->toValue();
 }
 
@@ -71,7 +72,8 @@ std::string shownValue(EventScene& scene, Nerith::TaggedValue value) {
     return Nerith::UTF8Text(scene.core.valueToString(value)).c_str();
 }
 
-Raised raisedSetting(EventScene& scene, Nerith::ScriptInstance* object, const char* name, Nerith::TaggedValue value) {
+Raised raisedSetting(EventScene& scene, Nerith::ScriptInstance* object, const char* name,
+                     Nerith::TaggedValue value) {
     return raised(scene.core, [&] {
         scene.toplevel->setPublicProperty(object->toValue(), scene.core.internCString(name), value);
     });
@@ -86,9 +88,8 @@ TEST_F(StageWebViewTest, TheViewPortIsCheckedAndRounded) {
             double x, y, width, height;
             int32_t error;
         } kCases[] = {
-            {8191, 0, 1, 1, -1},      {8192, 0, 1, 1, 2006}, {0, 0, 8192, 1, 2006},
-            {0, -8193, 1, 1, 2006},   {0, 0, -1, 5, 2004},   {0, 0, NAN, 5, 2004},
-            {0, 0, INFINITY, 5, 2004},
+            {8191, 0, 1, 1, -1}, {8192, 0, 1, 1, 2006}, {0, 0, 8192, 1, 2006},     {0, -8193, 1, 1, 2006},
+            {0, 0, -1, 5, 2004}, {0, 0, NAN, 5, 2004},  {0, 0, INFINITY, 5, 2004},
         };
         for (const auto& c : kCases) {
             const Raised error =
@@ -122,7 +123,8 @@ TEST_F(StageWebViewTest, OnAStageTheViewFollowsTheStageScale) {
                                           rectangle(scene, 10, 10, 100, 50));
         auto* platform = static_cast<PlatformWebViewIOS*>(webView->platformView());
         const SRECT& frame = platform->frame();
-        EXPECT_EQ((std::array<int32_t, 4>{frame.xmin, frame.ymin, frame.xmax - frame.xmin, frame.ymax - frame.ymin}),
+        EXPECT_EQ((std::array<int32_t, 4>{frame.xmin, frame.ymin, frame.xmax - frame.xmin,
+                                          frame.ymax - frame.ymin}),
                   (std::array<int32_t, 4>{20, 20, 200, 100}));
         EXPECT_EQ(scene.property(webView, "stage"), scene.stage()->toValue());
         // The display resized: the view follows.
@@ -142,7 +144,8 @@ TEST_F(StageWebViewTest, OnAStageTheViewFollowsTheStageScale) {
 TEST_F(StageWebViewTest, FocusDirectionsAndBitmapSizesAreChecked) {
     withWebView([](EventScene& scene, PlayerScript::StageWebViewObject* webView) {
         const auto assign = [&](const char* direction) {
-            return raised(scene.core, [&] { scene.callMethod(webView, "assignFocus", {scene.string(direction)}); });
+            return raised(scene.core,
+                          [&] { scene.callMethod(webView, "assignFocus", {scene.string(direction)}); });
         };
         EXPECT_EQ(assign("left").name, "") << "off the stage nothing is examined";
         scene.toplevel->setPublicProperty(webView->toValue(), scene.core.internCString("stage"),
@@ -154,17 +157,17 @@ TEST_F(StageWebViewTest, FocusDirectionsAndBitmapSizesAreChecked) {
 
         Nerith::ScriptInstance* bitmap = scene.construct(
             WebAbc::BitmapData::kClassId, {scene.core.intToValue(100), scene.core.intToValue(50)});
-        EXPECT_EQ(raised(scene.core, [&] {
-                      scene.callMethod(webView, "drawViewPortToBitmapData", {bitmap->toValue()});
-                  }).id,
+        EXPECT_EQ(raised(scene.core,
+                         [&] { scene.callMethod(webView, "drawViewPortToBitmapData", {bitmap->toValue()}); })
+                      .id,
                   2004);
         // The right size: the view port comes out opaque white.
         Nerith::ScriptInstance* fitting = scene.construct(
-            WebAbc::BitmapData::kClassId,
-            {scene.core.intToValue(100), scene.core.intToValue(60), Nerith::kTrueValue, scene.core.uintToValue(0)});
+            WebAbc::BitmapData::kClassId, {scene.core.intToValue(100), scene.core.intToValue(60),
+                                           Nerith::kTrueValue, scene.core.uintToValue(0)});
         scene.callMethod(webView, "drawViewPortToBitmapData", {fitting->toValue()});
-        EXPECT_EQ(shownValue(scene, scene.callMethod(fitting, "getPixel32", {Nerith::integerValue(50),
-                                                                              Nerith::integerValue(30)})),
+        EXPECT_EQ(shownValue(scene, scene.callMethod(fitting, "getPixel32",
+                                                     {Nerith::integerValue(50), Nerith::integerValue(30)})),
                   "4294967295");
         scene.toplevel->setPublicProperty(webView->toValue(), scene.core.internCString("stage"),
                                           Nerith::kNullObjectValue);
