@@ -57,8 +57,9 @@ ScriptInstance* NativeWindow::static_get_systemMinSize(ScriptInstance*, MethodEn
 ScriptInstance* NativeWindow::static_get_systemMaxSize(ScriptInstance*, MethodEnv*) {
     return nullptr;
 }
-ScriptInstance* NativeWindow::get_stage(ScriptInstance*, MethodEnv*) {
-    return nullptr;
+// The stage the window shows, linked when the window was made.
+ScriptInstance* NativeWindow::get_stage(ScriptInstance* self, MethodEnv*) {
+    return static_cast<WindowObject*>(self)->stage();
 }
 ScriptInstance* NativeWindow::get_bounds(ScriptInstance*, MethodEnv*) {
     return nullptr;

@@ -1,6 +1,9 @@
 #include "display/NativeWindowObject.h"
 
 #include "memory/GCBase.h"
+#include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/events/EngineEventDispatch.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/core/NotBuiltYet.h"
 #include "vm/errors/ErrorIds.h"
@@ -25,10 +28,68 @@ bool WindowObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     return more;
 }
 
+void WindowObject::becomeInitialWindow(Nerith::ScriptInstance* stage) {
+    setStage(stage);
+    playerCore()->setInitialWindow(this);
+}
+
+void WindowObject::setPlatformWindow(NativeWindowPlatform* platform) {
+    m_platform = platform;
+    if (platform != nullptr)
+        moveListenersChanged(nullptr);
+}
+
 void WindowObject::_init(Nerith::ScriptInstance* initOptions, bool fromScript) {
-    PlayerToplevel::of(this)->checkNullParameter(initOptions, "initOptions");
-    if (!fromScript)
-        Nerith::notBuiltYet("the engine's native windows");
+    PlayerAvmCore* core = playerCore();
+    const bool further = core->initialWindow() != nullptr;
+    if (further && !fromScript)
+        return;
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    // Null options are refused before anything reads them.
+    toplevel->checkNullParameter(initOptions, "initOptions");
+    if (!further)
+        return;
+    const WindowOptions& options = static_cast<WindowInitOptionsObject*>(initOptions)->options();
+    CorePlayer* player = core->player();
+    const bool playerGpu = player != nullptr && player->getRenderMode() == CorePlayer::kRenderModeGpu;
+    if (playerGpu != (options.renderMode == WindowOptions::kRenderModeGpu))
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,
+                                          Nerith::kErrorInvalidArgumentValue, {core->internCString("renderMode")});
+    core->checkRuntimePermission(toplevel, "window");
+    Nerith::notBuiltYet("further native windows (the phone shows its one window)");
+}
+
+void WindowObject::setWindowTitle(Nerith::String* title) {
+    if (m_platform != nullptr)
+        m_platform->setTitle(title != nullptr ? Nerith::UTF8Text(title).c_str() : "");
+}
+
+bool WindowObject::dispatchWindowClosing() {
+    return !dispatchSimpleEvent(this, core()->internCString("closing"), false, true);
+}
+
+void WindowObject::dispatchWindowClose() {
+    dispatchSimpleEvent(this, core()->internCString("close"), false, false);
+}
+
+void WindowObject::listenerAdded(Nerith::String* type) {
+    EventDispatcherObject::listenerAdded(type);
+    moveListenersChanged(type);
+}
+
+void WindowObject::listenerRemoved(Nerith::String* type) {
+    EventDispatcherObject::listenerRemoved(type);
+    moveListenersChanged(type);
+}
+
+void WindowObject::moveListenersChanged(Nerith::String* type) {
+    if (m_platform == nullptr)
+        return;
+    Nerith::String* move = core()->internCString("move");
+    Nerith::String* moving = core()->internCString("moving");
+    if (type != nullptr && type != move && type != moving)
+        return;
+    m_platform->setMoveListeners(hasListenersFor(move, false), hasListenersFor(moving, false));
 }
 
 WindowInitOptionsClass::WindowInitOptionsClass(Nerith::DispatchTable* classTable)

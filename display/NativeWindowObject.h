@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "display/NativeWindowPlatform.h"
 #include "display/WindowOptions.h"
 #include "memory/RCMember.h"
 #include "player/script/events/EventDispatcherObject.h"
@@ -23,18 +24,43 @@ public:
     using EventDispatcherObject::EventDispatcherObject;
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
-    // The stage the window shows (the runtime attaches its main stage).
+    // The stage the window shows.
     Nerith::ScriptInstance* stage() const { return m_stage; }
     void setStage(Nerith::ScriptInstance* stage) { m_stage.set(this, stage); }
+    // The engine's start-up window: it shows the main stage and is the
+    // core's initial window from now on.
+    void becomeInitialWindow(Nerith::ScriptInstance* stage);
+    // The platform window the window shows in, or null (not owned: its
+    // owner clears it before it goes).
+    NativeWindowPlatform* platformWindow() const { return m_platform; }
+    void setPlatformWindow(NativeWindowPlatform* platform);
 
     // ---- Natives ----
-    // TypeError 2007 for null options. A window made by script stays
-    // without an engine window; the engine's own main window comes with
-    // the platform's windows.
+    // TypeError 2007 for null options. Before the core has its initial
+    // window a window made by script stays without a stage (the engine's
+    // start-up window is made that way, then takes the main stage). Once
+    // the core has it, a further window is checked (IllegalOperationError
+    // 1508 when exactly one of the player and the options renders "gpu",
+    // then the "window" permission) and then fails as not built: the phone
+    // shows one window. A call not from script then returns at once.
     void _init(Nerith::ScriptInstance* initOptions, bool fromScript);
 
+    // ---- What the platform calls ----
+    // The empty string for null.
+    void setWindowTitle(Nerith::String* title);
+    // "closing" (cancelable): true when no listener prevented it.
+    bool dispatchWindowClosing();
+    void dispatchWindowClose();
+
+    // "move" and "moving" listeners come and go: the platform window hears.
+    void listenerAdded(Nerith::String* type) override;
+    void listenerRemoved(Nerith::String* type) override;
+
 private:
+    void moveListenersChanged(Nerith::String* type);
+
     TXgc::RCMember<Nerith::ScriptInstance> m_stage;
+    NativeWindowPlatform* m_platform = nullptr;
 };
 
 class WindowInitOptionsClass final : public Nerith::ClassClosure {

@@ -1,7 +1,7 @@
 // ExternalInterface: talking to a scripting container that embeds the
-// player. The phone has none: it is never available, evaluations answer
-// null, and callbacks are only registered. The request encoding and the
-// public calls are not built yet.
+// player. The phone has none: it is never available (call and addCallback
+// raise Error 2067), evaluations answer null, and callbacks are only
+// registered. Values travel as XML elements or JavaScript source.
 
 package zarvo.external {
     [native(class = "ExternalInterfaceClass", construct = "none")]
@@ -26,5 +26,9 @@ package zarvo.external {
         // script the host page.
         private static native function _evalJS(expression:String):String;
         private static native function _callOut(request:String):String;
+        private static native function _toXML(value:*):String;
+        private static native function _argumentsToXML(args:Array):String;
+        private static native function _escapeXML(text:String):String;
+        private static native function _toJS(value:*):String;
     }
 }

@@ -69,6 +69,20 @@ public:
     // TypeError 2007 naming "request"; a refused call answers null.
     Nerith::String* _callOut(Nerith::String* request);
 
+    // ---- Values as the container reads them (ExternalInterfaceValues.cpp) ----
+    // The XML value format: one element per value.
+    Nerith::String* _toXML(Nerith::TaggedValue value);
+    // "<arguments>" and each item's element.
+    Nerith::String* _argumentsToXML(Nerith::ScriptInstance* arguments);
+    // "&", "<", ">", the double quote and the apostrophe as entities.
+    Nerith::String* _escapeXML(Nerith::String* text);
+    // JavaScript source of a value; backslashes are doubled in strings.
+    Nerith::String* _toJS(Nerith::TaggedValue value);
+
+    // ---- The public calls ----
+    // Error 2067 without a container.
+    void checkAvailable();
+
 private:
     ExternalInterfaceHost* host();
     Nerith::String* stringOfAnswer(const std::optional<std::string>& answer);

@@ -25,10 +25,6 @@
 
 namespace {
 
-// The family of the platform's system font, which a StageText without a
-// family shows.
-constexpr const char* kSystemFontFamily = "Helvetica Neue";
-
 // The stored codes as the control's values; any other code gives 0.
 int32_t mapCode(const int32_t* table, int32_t count, int32_t code) {
     return code >= 0 && code < count ? table[code] : 0;
@@ -185,26 +181,12 @@ void CTStageText::setVisible(bool visible) {
 void CTStageText::applyFont() {
     std::string family = m_style.fontFamily != nullptr ? Nerith::UTF8Text(m_style.fontFamily).c_str() : "";
     if (family.empty())
-        family = kSystemFontFamily;
+        family = ioskit::kSystemFontFamily;
     family = mapDeviceFontName(family);
     // A bold or italic style takes the family's first face whose name says
     // so; without one the family's own name stands.
-    const int style = (m_style.has(StageTextStyle::kBold) ? 1 : 0) + (m_style.has(StageTextStyle::kItalic) ? 2 : 0);
-    std::string face = family;
-    if (style != 0) {
-        const auto names = [](const std::string& name, std::initializer_list<const char*> words) {
-            return std::any_of(words.begin(), words.end(),
-                               [&](const char* word) { return name.find(word) != std::string::npos; });
-        };
-        for (const std::string& name : ioskit::fontNamesForFamilyName(family)) {
-            const int nameStyle = (names(name, {"Bold", "Wide", "Medium", "Black"}) ? 1 : 0) +
-                                  (names(name, {"Italic", "Oblique"}) ? 2 : 0);
-            if (nameStyle == style) {
-                face = name;
-                break;
-            }
-        }
-    }
+    const std::string face = ioskit::faceForStyle(family, m_style.has(StageTextStyle::kBold),
+                                                  m_style.has(StageTextStyle::kItalic));
     // Whole points at the stage's scale: a font size of script pixels is
     // divided by the screen's scale first.
     const double screenScale = CTUtilities::scale();
@@ -225,6 +207,12 @@ void CTStageText::removeFromStage(PlayerScript::StageObject* stage) {
         m_controller.willDispatchSoftKeyboardDeactivateEvent())
         stage->setSoftKeyboardRect(m_toplevel->newRectangle(0, 0, 0, 0));
     m_controller.setStage(nullptr);
+}
+
+void CTStageText::clipToRect(const SRECT& pixels) {
+    const double s = CTUtilities::scale();
+    m_controller.clipToRect({pixels.xmin / s, pixels.ymin / s, (pixels.xmax - pixels.xmin) / s,
+                             (pixels.ymax - pixels.ymin) / s});
 }
 
 void CTStageText::updateViewPort(PlayerScript::StageObject* stage, const SRECT& rect) {

@@ -111,6 +111,9 @@ public:
     // Stores the view port (stage pixels) and, on a stage, moves the
     // control there; "complete" follows.
     void updateViewPort(PlayerScript::StageObject* stage, const SRECT& rect);
+    // Clips the control to a rectangle of view pixels, or no more.
+    void clipToRect(const SRECT& pixels);
+    void removeClip() { m_controller.removeClip(); }
 
     // ---- Editing ----
     void beginEditing() { m_controller.beginEditing(); }

@@ -13,6 +13,7 @@
 #include "platform/ioskit/NotificationCenter.h"
 #include "platform/ioskit/SoftKeyboard.h"
 #include "player/view/View.h"
+#include "player/view/ViewClient.h"
 
 CTStageTextCntlr::CTStageTextCntlr(CTStageText* stageText, bool multiline)
     : m_stageText(stageText),
@@ -52,6 +53,13 @@ ioskit::TextControl& CTStageTextCntlr::textView() {
                                                                        : ioskit::TextControl::Kind::kSingleLine);
         m_textView->setDelegate(this);
         m_textView->setBackgroundColor({0, 0, 0, 0});
+        if (m_multiline) {
+            // The phone's text view answers this inset whatever is set.
+            m_textView->setContentInset({-4, -8, 0, 0});
+        } else {
+            // The clear button shows while the field edits.
+            m_textView->setClearButtonMode(1);
+        }
         m_textView->setAutocapitalizationType(0);
         m_textView->setAutocorrectionType(1);
         m_textView->setReturnKeyType(0);
@@ -90,7 +98,48 @@ void CTStageTextCntlr::setDisableInteraction(bool disable) {
 
 void CTStageTextCntlr::setStage(coreplayer::View* view) {
     m_stageView = view;
-    textView().setSuperview(view);
+    if (m_clippingView != nullptr)
+        m_clippingView->superview = view;
+    else
+        textView().setSuperview(view);
+}
+
+ioskit::TextControl::Frame CTStageTextCntlr::convertRectFromGlobal(ioskit::TextControl::Frame rect) const {
+    if (m_clippingView != nullptr) {
+        rect.x -= m_clippingView->frame.x;
+        rect.y -= m_clippingView->frame.y;
+    }
+    return rect;
+}
+
+ioskit::TextControl::Frame CTStageTextCntlr::convertRectToGlobal(ioskit::TextControl::Frame rect) const {
+    if (m_clippingView != nullptr) {
+        rect.x += m_clippingView->frame.x;
+        rect.y += m_clippingView->frame.y;
+    }
+    return rect;
+}
+
+void CTStageTextCntlr::clipToRect(const ioskit::TextControl::Frame& rect) {
+    ioskit::TextControl& control = textView();
+    const ioskit::TextControl::Frame global = convertRectToGlobal(control.frame());
+    if (m_clippingView == nullptr) {
+        m_clippingView = std::make_unique<ClippingView>();
+        m_clippingView->superview = control.superview();
+        control.setSuperview(m_clippingView.get());
+    }
+    m_clippingView->frame = rect;
+    control.setFrame(convertRectFromGlobal(global));
+}
+
+void CTStageTextCntlr::removeClip() {
+    ioskit::TextControl& control = textView();
+    const ioskit::TextControl::Frame global = convertRectToGlobal(control.frame());
+    if (m_clippingView != nullptr) {
+        control.setSuperview(m_clippingView->superview);
+        m_clippingView.reset();
+    }
+    control.setFrame(global);
 }
 
 int32_t CTStageTextCntlr::selectionStartIndex() {
@@ -127,8 +176,10 @@ bool CTStageTextCntlr::shouldBeginEditing() {
         return false;
     if (m_stageView != nullptr && m_stageView->isFullScreen() && !m_stageView->isFullScreenInteractive())
         return false;
-    // Script hears that the keyboard is about to rise (a classic field's
-    // keyboard does not tell yet whether it is up).
+    // Script hears that the keyboard is about to rise, unless a classic
+    // field's keyboard is up already.
+    if (m_stageView != nullptr && m_stageView->client() != nullptr && m_stageView->client()->isKeyboardActive())
+        return true;
     return !m_stageText->notifySoftKeyboardActivating();
 }
 
@@ -213,7 +264,7 @@ void CTStageTextCntlr::panStageForVisibility(const ioskit::KeyboardFrame& keyboa
         return;
     CTViewRect visible = view->bounds();
     visible.height -= float(keyboard.height);
-    const ioskit::TextControl::Frame& frame = m_textView->frame();
+    const ioskit::TextControl::Frame frame = convertRectToGlobal(m_textView->frame());
     const CTViewRect target{float(frame.x), float(frame.y), float(frame.width),
                             std::min(float(frame.height), visible.height)};
     view->viewController()->scrollRectIntoView(target, visible);

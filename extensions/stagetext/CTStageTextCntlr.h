@@ -66,7 +66,20 @@ public:
     bool willDispatchSoftKeyboardDeactivateEvent() const { return m_dispatchSoftKeyboardDeactivateEvent; }
 
     // ---- Geometry, in stage-view points ----
-    void updateViewPort(const ioskit::TextControl::Frame& frame) { textView().setFrame(frame); }
+    void updateViewPort(const ioskit::TextControl::Frame& frame) { textView().setFrame(convertRectFromGlobal(frame)); }
+    // Shows the control only inside the rectangle: a clipping view made on
+    // first use takes the control in, which keeps its place on the stage.
+    void clipToRect(const ioskit::TextControl::Frame& rect);
+    // The control goes back into the stage view, at the same place.
+    void removeClip();
+    bool isClipped() const { return m_clippingView != nullptr; }
+    const ioskit::TextControl::Frame* clipRect() const {
+        return m_clippingView != nullptr ? &m_clippingView->frame : nullptr;
+    }
+    // Between the stage view's points and the clipping view's (the same
+    // without one).
+    ioskit::TextControl::Frame convertRectFromGlobal(ioskit::TextControl::Frame rect) const;
+    ioskit::TextControl::Frame convertRectToGlobal(ioskit::TextControl::Frame rect) const;
 
     // ---- Selection ----
     // -1 for a single-line control.
@@ -96,7 +109,15 @@ private:
     // of the view the keyboard leaves (keyboard frame in points).
     void panStageForVisibility(const ioskit::KeyboardFrame& keyboard);
 
+    // The view that clips the control: its frame in the stage view, and
+    // the view it is shown in.
+    struct ClippingView {
+        ioskit::TextControl::Frame frame;
+        const void* superview = nullptr;
+    };
+
     CTStageText* m_stageText;
+    std::unique_ptr<ClippingView> m_clippingView;
     std::unique_ptr<ioskit::TextControl> m_textView;
     coreplayer::View* m_stageView = nullptr;
     const bool m_multiline;

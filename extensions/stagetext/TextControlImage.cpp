@@ -85,7 +85,10 @@ void drawText(const ioskit::TextControl& control, double scale, const PixelRows&
     const double ascent = font->ascender() * unit;
     const double lineHeight = (font->ascender() + font->descender()) * unit;
     const std::vector<std::u16string> lines = linesOf(control);
-    double top = control.kind() == ioskit::TextControl::Kind::kSingleLine ? (target.height - lineHeight) / 2 : 0;
+    // A multi-line view draws its content scrolled by its content offset.
+    const bool multiline = control.kind() == ioskit::TextControl::Kind::kMultiLine;
+    const double originX = multiline ? -control.contentOffset().x * scale : 0;
+    double top = multiline ? -control.contentOffset().y * scale : (target.height - lineHeight) / 2;
     const float linear[4] = {1, 0, 0, 1};
     for (const std::u16string& line : lines) {
         std::vector<uint32_t> glyphs;
@@ -95,9 +98,9 @@ void drawText(const ioskit::TextControl& control, double scale, const PixelRows&
             width += font->advance(glyphs.back()) * unit;
         }
         // 0 left, 1 centre, 2 right.
-        double pen = control.textAlignment() == 1   ? (target.width - width) / 2
-                     : control.textAlignment() == 2 ? target.width - width
-                                                    : 0;
+        double pen = originX + (control.textAlignment() == 1   ? (target.width - width) / 2
+                                : control.textAlignment() == 2 ? target.width - width
+                                                               : 0);
         const double baseline = top + ascent;
         for (uint32_t glyph : glyphs) {
             const int32_t penX = int32_t(std::floor(pen));

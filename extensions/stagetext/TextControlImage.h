@@ -1,7 +1,8 @@
 // Draws a StageText's native control into pixels, as its layer renders into
 // a bitmap context: the background colour, the text in the control's font
 // and colour (one line centred vertically in a single-line field, lines
-// from the top in a multi-line view, each aligned as the control says;
+// from the top in a multi-line view, scrolled by its content offset, each
+// aligned as the control says;
 // bullets for secure entry), then the border inside the bounds. `scale` is
 // pixels per point of the control; the pixels are 0xAARRGGBB words,
 // premultiplied when `premultiplied`, and what the control leaves clear

@@ -1,6 +1,7 @@
 #include "platform/ioskit/FontFamilies.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "platform/ioskit/DeviceFontList.h"
 #include "platform/ioskit/FontConfiguration.h"
@@ -37,6 +38,23 @@ std::vector<std::string> fontNamesForFamilyName(const std::string& family) {
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
+}
+
+std::string faceForStyle(const std::string& family, bool bold, bool italic) {
+    const int style = (bold ? 1 : 0) + (italic ? 2 : 0);
+    if (style == 0)
+        return family;
+    const auto names = [](const std::string& name, std::initializer_list<const char*> words) {
+        return std::any_of(words.begin(), words.end(),
+                           [&](const char* word) { return name.find(word) != std::string::npos; });
+    };
+    for (const std::string& name : fontNamesForFamilyName(family)) {
+        const int nameStyle =
+            (names(name, {"Bold", "Wide", "Medium", "Black"}) ? 1 : 0) + (names(name, {"Italic", "Oblique"}) ? 2 : 0);
+        if (nameStyle == style)
+            return name;
+    }
+    return family;
 }
 
 }  // namespace ioskit

@@ -10,7 +10,13 @@
 
 namespace ioskit {
 
+// The family of the system font, which text shows in when it names none.
+inline constexpr const char* kSystemFontFamily = "Helvetica Neue";
+
 // Empty for a family the system does not have.
 std::vector<std::string> fontNamesForFamilyName(const std::string& family);
+// The family's first face whose name says bold or italic as asked; the
+// family's own name when none does or neither is asked.
+std::string faceForStyle(const std::string& family, bool bold, bool italic);
 
 }  // namespace ioskit

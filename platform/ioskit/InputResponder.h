@@ -41,8 +41,11 @@ public:
     // Minimised: the application enters the background; restored: the
     // foreground.
     virtual void windowMinimisedChanged(bool minimised) = 0;
-    // The window was closed: the application terminates.
+    // The window was closed: the application terminates, unless it
+    // refuses the close.
     virtual void windowClosed() = 0;
+    // Whether the last close was refused: the window stays open.
+    virtual bool closeWasPrevented() const { return false; }
 };
 
 }  // namespace ioskit

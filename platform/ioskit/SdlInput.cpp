@@ -84,7 +84,11 @@ bool SdlInput::keyPressOf(int32_t sdlKey, uint16_t sdlModifiers, KeyPress* press
 
 void SdlInput::attachTo(Window& window) {
     window.setInputHandler([this](const SDL_Event& event) { handle(event); });
-    window.setCloseHandler([this] { m_responder->windowClosed(); });
+    window.setCloseHandler([this, &window] {
+        m_responder->windowClosed();
+        if (m_responder->closeWasPrevented())
+            window.cancelClose();
+    });
 }
 
 void SdlInput::cancelMouseTouch() {

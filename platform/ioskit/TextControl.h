@@ -96,6 +96,26 @@ public:
     void setEditable(bool editable) { m_editable = editable; }
     const Frame& frame() const { return m_frame; }
     void setFrame(const Frame& frame) { m_frame = frame; }
+    // A single-line field's clear button: 0 never, 3 always.
+    int32_t clearButtonMode() const { return m_clearButtonMode; }
+    void setClearButtonMode(int32_t mode) { m_clearButtonMode = mode; }
+    // A multi-line view's scrolling: the offset of its text's origin from
+    // its frame's (points), the inset around its text, and whether the
+    // user may scroll it.
+    struct Insets {
+        double top = 0, left = 0, bottom = 0, right = 0;
+        bool operator==(const Insets&) const = default;
+    };
+    struct Offset {
+        double x = 0, y = 0;
+        bool operator==(const Offset&) const = default;
+    };
+    const Offset& contentOffset() const { return m_contentOffset; }
+    void setContentOffset(const Offset& offset) { m_contentOffset = offset; }
+    const Insets& contentInset() const { return m_contentInset; }
+    void setContentInset(const Insets& inset) { m_contentInset = inset; }
+    bool scrollEnabled() const { return m_scrollEnabled; }
+    void setScrollEnabled(bool enabled) { m_scrollEnabled = enabled; }
     // The view the control is shown in, or null.
     const void* superview() const { return m_superview; }
     void setSuperview(const void* view) { m_superview = view; }
@@ -105,6 +125,7 @@ public:
     size_t selectionEnd() const { return m_selectionEnd; }
     // Clamped to the text.
     void select(size_t start, size_t end);
+    void selectAll() { select(0, m_text.size()); }
 
     // ---- Editing ----
     bool isFirstResponder() const { return m_firstResponder; }
@@ -161,6 +182,10 @@ private:
     bool m_editable = true;
     bool m_firstResponder = false;
     Frame m_frame;
+    int32_t m_clearButtonMode = 0;
+    Offset m_contentOffset;
+    Insets m_contentInset;
+    bool m_scrollEnabled = true;
     const void* m_superview = nullptr;
     size_t m_selectionStart = 0;
     size_t m_selectionEnd = 0;

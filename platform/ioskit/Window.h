@@ -60,6 +60,9 @@ public:
     // Closing: the close handler runs once, however often it is asked.
     void requestClose();
     bool isClosed() const { return m_closed; }
+    // The close handler kept the window open (the application refused the
+    // close): a later close asks again.
+    void cancelClose() { m_closed = false; }
     // Full screen fills the desktop with the screen, its aspect kept
     // (headless: only the state).
     void setFullScreen(bool on);

@@ -18,6 +18,10 @@ RunnerWindowInput::RunnerWindowInput(ioskit::Window& window, CTPlayer* player, C
     m_sdlInput.attachTo(window);
     window.setCloseHandler([this, endRun = std::move(endRun)] {
         m_handler.windowClosed();
+        if (m_handler.closeWasPrevented()) {
+            m_window.cancelClose();
+            return;
+        }
         endRun();
     });
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/ScriptPlayer.h"
+#include "display/NativeWindowObject.h"
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/app/DescriptorNamespaces.h"
 #include "platform/ios/app/RootContent.h"
@@ -123,7 +124,10 @@ bool startRootContent(QORRuntime& runtime, CTAppDescriptor& descriptor, const st
     }
     registerExtensions(runtime, descriptor.extensions());
     QORRuntime* host = &runtime;
-    runtime.createInitialWindow(startupWindowOptions(core, runtime.toplevel()), [host] { onWindowClosed(*host); });
+    auto* window = static_cast<PlayerScript::WindowObject*>(
+        runtime.createInitialWindow(startupWindowOptions(core, runtime.toplevel()), [host] { onWindowClosed(*host); }));
+    const std::string& title = descriptor.initialWindowTitle();
+    window->setWindowTitle(core->newStringUTF8(title.c_str(), int32_t(title.size())));
     return RootContentLoader::startRootContent(runtime, descriptor, rootUrlText);
 }
 

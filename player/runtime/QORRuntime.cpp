@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/ScriptPlayer.h"
+#include "display/NativeWindowObject.h"
 #include "memory/CollectorSettings.h"
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
@@ -194,6 +195,11 @@ void QORRuntime::prepareDebuggerOptions(const char16_t* debuggerHost) {
 }
 
 void QORRuntime::reset() {
+    // The script window may outlive the platform window that goes below.
+    if (m_avmCore != nullptr) {
+        if (auto* window = static_cast<PlayerScript::WindowObject*>(m_avmCore->initialWindow()))
+            window->setPlatformWindow(nullptr);
+    }
     g_runtimeStarted = false;
     m_toplevel = m_appToplevel = nullptr;
     m_domain = nullptr;

@@ -36,7 +36,7 @@ Nerith::ScriptInstance* QORRuntime::createInitialWindow(Nerith::ScriptInstance* 
     Nerith::TaggedValue argv[] = {windowClass->toValue(), options->toValue()};
     auto* window =
         static_cast<PlayerScript::WindowObject*>(Nerith::scriptObjectOf(windowClass->construct(1, argv)));
-    window->setStage(m_avmCore->getStageObject());
+    window->becomeInitialWindow(m_avmCore->getStageObject());
     m_startupWindow = window;
 
     CTWindow::Hooks hooks;
@@ -50,5 +50,6 @@ Nerith::ScriptInstance* QORRuntime::createInitialWindow(Nerith::ScriptInstance* 
         return m_exitHooks.inSystemInitiatedExitSequence && m_exitHooks.inSystemInitiatedExitSequence();
     };
     m_platformWindow = m_player->componentFactory().createNativeWindow(m_player, std::move(hooks));
+    window->setPlatformWindow(m_platformWindow.get());
     return window;
 }

@@ -3,8 +3,8 @@
 // overrides keep invoke events for later listeners and run the presence
 // check while anyone listens for "userIdle", its network changes come
 // together into one event, `activate` picks the last visible window,
-// Clipboard's and NativeDragOptions' wait for the native extensions
-// (pending), and each script defines its class.
+// Clipboard's wait for the native extensions (pending), and each script
+// defines its class.
 #include <algorithm>
 #include <optional>
 

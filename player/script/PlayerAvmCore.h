@@ -115,6 +115,9 @@ public:
     bool isCreatingToplevel() const { return m_creatingToplevel; }
     // The main Stage's script object, once made.
     Nerith::ScriptInstance* getStageObject() const { return m_stageObject.value(); }
+    // The NativeWindow of the start-up window, once the engine made it.
+    Nerith::ScriptInstance* initialWindow() const { return m_initialWindow.value(); }
+    void setInitialWindow(Nerith::ScriptInstance* window) { m_initialWindow = window; }
     // Unlinks the Stage's script object and its node both ways and forgets
     // it: the next root content's toplevel makes the stage anew.
     void resetStageObject();
@@ -334,6 +337,7 @@ private:
 
     // The core is a root but not a counted holder: these hold counts.
     TXgc::RCMember<Nerith::ScriptInstance> m_stageObject;
+    TXgc::RCMember<Nerith::ScriptInstance> m_initialWindow;
     TXgc::RCMember<Nerith::ScriptInstance> m_nativeApplication;
     TXgc::RCMember<Nerith::ScriptInstance> m_applicationObject;
     TXgc::RCMember<Nerith::String> m_applicationId;

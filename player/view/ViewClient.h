@@ -72,6 +72,11 @@ public:
     virtual bool hasSoftKeyboard() const { return true; }
     // Hides the soft keyboard; true when one was hidden.
     virtual bool hideSoftKeyboard() { return false; }
+    // Shows the soft keyboard for the focused input field; true when shown.
+    virtual bool showSoftKeyboard() { return false; }
+    // Whether a classic field's keyboard is up (a client without native
+    // editing of fields never has one).
+    virtual bool isKeyboardActive() const { return false; }
 
     // ---- Orientation ----
     // Orientations are the static names "default", "upsideDown",

@@ -19,6 +19,8 @@
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/library/collections/ArrayObject.h"
+#include "vm/library/data/amf/Amf3CodecSupport.h"
+#include "vm/objects/BuiltinClassTable.h"
 
 namespace player_script_testing {
 namespace {
@@ -224,6 +226,61 @@ TEST_F(ExternalInterfaceTest, PropertyNamesAreVariablesGettersAndDynamicNonFunct
                   for (Nerith::TaggedValue value :
                        {Nerith::kNullObjectValue, Nerith::kUndefinedValue, core.intToValue(3)})
                       EXPECT_EQ(cls->_getPropNames(value)->getLengthValue(), 0u);
+              });
+}
+
+TEST_F(ExternalInterfaceTest, WithoutAContainerCallAndAddCallbackRaise2067) {
+    asContent(kApplicationSandbox, "app:/Game.swf",
+              [&](PlayerAvmCore& core, PlayerToplevel* toplevel, ExternalInterfaceClass* cls) {
+                  const Nerith::TaggedValue name = Nerith::stringValue(core.internCString("f"));
+                  for (const char* member : {"call", "addCallback"}) {
+                      const Raised error = raised(core, [&] {
+                          Nerith::TaggedValue args[2] = {name, mathFunction(core, toplevel, "max")->toValue()};
+                          Nerith::callPublicMethod(toplevel, cls->toValue(), member, 2, args);
+                      });
+                      EXPECT_EQ(error.name, "Error") << member;
+                      EXPECT_EQ(error.id, 2067) << member;
+                  }
+              });
+}
+
+TEST_F(ExternalInterfaceTest, ValuesBecomeXmlElementsAndJavaScript) {
+    asContent(kApplicationSandbox, "app:/Game.swf",
+              [&](PlayerAvmCore& core, PlayerToplevel* toplevel, ExternalInterfaceClass* cls) {
+                  const auto xml = [&](Nerith::TaggedValue value) { return text(cls->_toXML(value)); };
+                  const auto js = [&](Nerith::TaggedValue value) { return text(cls->_toJS(value)); };
+                  const auto string = [&](const char* value) {
+                      return Nerith::stringValue(core.internCString(value));
+                  };
+                  EXPECT_EQ(xml(string("<")), "<string>&lt;</string>");
+                  EXPECT_EQ(xml(string("&\"'>")), "<string>&amp;&quot;&apos;&gt;</string>");
+                  EXPECT_EQ(xml(Nerith::kNullObjectValue), "<null/>");
+                  EXPECT_EQ(xml(Nerith::kUndefinedValue), "<undefined/>");
+                  EXPECT_EQ(xml(core.intToValue(3)), "<number>3</number>");
+                  EXPECT_EQ(xml(Nerith::kTrueValue), "<true/>");
+                  EXPECT_EQ(xml(mathFunction(core, toplevel, "max")->toValue()), "<null/>");
+                  // An own length makes an array, its missing item undefined.
+                  Nerith::ScriptInstance* lengthy = newPlainObject(toplevel);
+                  toplevel->setPublicProperty(lengthy->toValue(), core.internCString("length"), core.intToValue(1));
+                  EXPECT_EQ(xml(lengthy->toValue()), "<array><property id=\"0\"><undefined/></property></array>");
+                  Nerith::ScriptInstance* plain = newPlainObject(toplevel);
+                  toplevel->setPublicProperty(plain->toValue(), core.internCString("a"), string("x"));
+                  EXPECT_EQ(xml(plain->toValue()), "<object><property id=\"a\"><string>x</string></property></object>");
+
+                  Nerith::ClassClosure* dateClass = toplevel->builtinClass(Nerith::CoreLibraryAbc::Date::kClassId);
+                  Nerith::TaggedValue dateArgs[2] = {dateClass->toValue(), core.intToValue(0)};
+                  const Nerith::TaggedValue epoch = dateClass->construct(1, dateArgs);
+                  EXPECT_EQ(js(epoch), "new Date (0)");
+                  EXPECT_EQ(xml(epoch), "<date>0</date>");
+                  Nerith::ClassClosure* arrayClass = toplevel->builtinClass(Nerith::kBuiltinClassArray);
+                  Nerith::TaggedValue arrayArgs[3] = {arrayClass->toValue(), core.intToValue(1), string("a")};
+                  const Nerith::TaggedValue list = arrayClass->construct(2, arrayArgs);
+                  EXPECT_EQ(js(list), "[1,\"a\"]");
+                  EXPECT_EQ(js(string("a\\b\"c\n")), "\"a\\\\b\\\"c\\n\"") << "the backslash doubled";
+                  EXPECT_EQ(js(Nerith::kNullObjectValue), "null");
+                  EXPECT_EQ(js(plain->toValue()), "({a:\"x\"})");
+                  EXPECT_EQ(text(cls->_argumentsToXML(Nerith::scriptObjectOf(list))),
+                            "<arguments><number>1</number><string>a</string></arguments>");
               });
 }
 

@@ -118,6 +118,9 @@ public:
         kHorizontalScroll = 0x80000,
         kRichClipboard = 0x100000,
         kBackground = 0x200000,
+        // A native control laid over the field edits it: the field draws
+        // no text of its own meanwhile.
+        kEditedNatively = 0x20000,
     };
     // The view rectangle lies this far inside the field's bounds.
     static constexpr int32_t kViewInset = 40;
@@ -356,6 +359,11 @@ public:
     int typeText(const uint16_t* units, int32_t count);
     // 8-bit text: UTF-8 from SWF 6 on, else legacy code-page text.
     void insertText8(const char* text, int32_t length);
+    // The whole text as a native control laid over the field edited it
+    // (that control applied the typing rules): only the part that differs
+    // is replaced, and "change" is raised when the text changed. True when
+    // it did (RichEditNativeEdit.cpp).
+    bool takeNativeEdit(const uint16_t* units, int32_t count);
 
     // ---- Deletion and whole-text changes ----
     // Removes positions from .. to - 1 and lays the touched lines out again.

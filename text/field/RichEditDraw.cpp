@@ -79,7 +79,8 @@ void RichEdit::draw(const EDrawTarget& target) {
     }
     // Device text lays out in device pixels: a field whose matrix cannot
     // be inverted shows no text.
-    if (m_viewRect.isEmpty() || m_lineCount == 0 || (!usesEmbeddedFonts() && !m_matrixValid))
+    if (m_viewRect.isEmpty() || m_lineCount == 0 || (!usesEmbeddedFonts() && !m_matrixValid) ||
+        (m_flags & kEditedNatively) != 0)
         return;
 
     REdge* const before = target.glyphs->edges;

@@ -1,5 +1,6 @@
 #include "platform/ios/player/CTInputHandler.h"
 
+#include "display/NativeWindowObject.h"
 #include "platform/ios/player/CTAppLifecycle.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTStageView.h"
@@ -7,6 +8,8 @@
 #include "platform/ioskit/DeviceProfile.h"
 #include "platform/ioskit/TextControl.h"
 #include "player/PlayerEntryGuard.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerAvmCoreEntryScope.h"
 #include "player/util/ZarvoKey.h"
 
 namespace {
@@ -113,6 +116,23 @@ void CTInputHandler::windowMinimisedChanged(bool minimised) {
 }
 
 void CTInputHandler::windowClosed() {
+    // The start-up window hears "closing" first: a listener that prevents
+    // it keeps the window and the application running.
+    auto* core = static_cast<PlayerScript::PlayerAvmCore*>(m_player->avmCore());
+    auto* window = core != nullptr ? static_cast<PlayerScript::WindowObject*>(core->initialWindow()) : nullptr;
+    if (window != nullptr) {
+        bool closes = true;
+        PlayerEntryGuard guard(m_player);
+        guard.run([&] {
+            PlayerScript::PlayerAvmCoreEntryScope scope(core);
+            closes = window->dispatchWindowClosing();
+            if (closes)
+                window->dispatchWindowClose();
+        });
+        m_closePrevented = !closes;
+        if (!closes)
+            return;
+    }
     if (m_lifecycle != nullptr)
         m_lifecycle->applicationWillTerminate();
 }

@@ -36,7 +36,11 @@ public:
     void keyUp(const ioskit::KeyPress& key) override;
     void windowFocusChanged(bool focused) override;
     void windowMinimisedChanged(bool minimised) override;
+    // The start-up window hears "closing" and, unless a listener prevents
+    // it, "close"; then the application terminates.
     void windowClosed() override;
+    // Whether the last close was prevented (the window stays).
+    bool closeWasPrevented() const override { return m_closePrevented; }
 
 private:
     // The stage view's geometry, its place in the window and the full-screen
@@ -50,4 +54,5 @@ private:
     std::vector<std::pair<int32_t, bool>> m_controlKeys;
     CTStageView* m_stageView = nullptr;
     CTTouchInput m_touchInput;
+    bool m_closePrevented = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/player/StageOrientationNames.h"
+#include "platform/ios/player/TextEditController.h"
 #include "platform/ios/player/ViewDisplayContext.h"
 #include "platform/ioskit/GLContext.h"
 #include "player/script/PlayerAvmCore.h"
@@ -15,7 +16,7 @@
 #include "render/gpu/context/CGDisplayContext.h"
 
 CTViewClient::CTViewClient(CTPlayer* player, Telemetry* telemetry)
-    : m_player(player), m_telemetry(telemetry) {
+    : m_player(player), m_telemetry(telemetry), m_textEditController(std::make_unique<TextEditController>(player)) {
     CTAppDescriptor& descriptor = CTAppDescriptor::activeDescriptor();
     setAspectRatio(descriptor.wantsPortrait()    ? "portrait"
                    : descriptor.wantsLandscape() ? "landscape"
@@ -24,6 +25,22 @@ CTViewClient::CTViewClient(CTPlayer* player, Telemetry* telemetry)
 }
 
 CTViewClient::~CTViewClient() = default;
+
+bool CTViewClient::showSoftKeyboard() {
+    return m_textEditController->showSoftKeyboard(true);
+}
+
+bool CTViewClient::hideSoftKeyboard() {
+    return m_textEditController->showSoftKeyboard(false);
+}
+
+bool CTViewClient::isKeyboardActive() const {
+    return m_textEditController->isKeyboardActive();
+}
+
+void CTViewClient::onEditTextSelectionChanged(bool focused) {
+    m_textEditController->onEditTextSelectionChanged(focused);
+}
 
 std::unique_ptr<DisplayContext> CTViewClient::createDisplayContext(coreplayer::View& view, int32_t width,
                                                                    int32_t height) {

@@ -16,6 +16,7 @@
 
 class CTPlayer;
 class Telemetry;
+class TextEditController;
 
 class CTViewClient : public coreplayer::ViewClient, private GLRenderTargetHost {
 public:
@@ -39,6 +40,13 @@ public:
     bool takeFirstDisplayRequest() override { return !std::exchange(m_firstDisplayTaken, true); }
     // The stage view's text controller puts committed text into fields.
     bool handlesTextInput() const override { return true; }
+    // ---- The classic fields' native editing, through the controller ----
+    bool showSoftKeyboard() override;
+    // Ends the editing too.
+    bool hideSoftKeyboard() override;
+    bool isKeyboardActive() const override;
+    void onEditTextSelectionChanged(bool focused) override;
+    TextEditController& textEditController() { return *m_textEditController; }
 
     // The orientation through the stage view, up to its root view
     // controller; the constructor applies the descriptor's aspect ratio and
@@ -67,4 +75,5 @@ private:
     // Held around the canvases' lock bookkeeping, one for all of them.
     vmpi_spin_lock_t m_canvasLock;
     bool m_firstDisplayTaken = false;
+    std::unique_ptr<TextEditController> m_textEditController;
 };

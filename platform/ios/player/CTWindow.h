@@ -10,6 +10,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+
+#include "display/NativeWindowPlatform.h"
 
 class CTPlayer;
 
@@ -17,7 +20,7 @@ namespace ioskit {
 class Timer;
 }
 
-class CTWindow {
+class CTWindow final : public NativeWindowPlatform {
 public:
     // What a window's closing tells its owner, inside the player's entry.
     struct Hooks {
@@ -41,6 +44,17 @@ public:
     bool isClosed() const { return m_closed; }
     bool isClosePending() const { return m_closeRequested; }
 
+    // The title the script window gave (the phone shows none).
+    void setTitle(const std::string& title) override { m_title = title; }
+    const std::string& title() const { return m_title; }
+    // The phone's window never moves: the listeners are only noted.
+    void setMoveListeners(bool move, bool moving) override {
+        m_moveListeners = move;
+        m_movingListeners = moving;
+    }
+    bool hasMoveListeners() const { return m_moveListeners; }
+    bool hasMovingListeners() const { return m_movingListeners; }
+
     // Closes once: a second request, or one after the close, does nothing.
     void requestClose();
     // The deferred close: "close" to the script window, then the close,
@@ -57,4 +71,7 @@ private:
     bool m_closed = false;
     bool m_closing = false;
     bool m_closeRequested = false;
+    std::string m_title;
+    bool m_moveListeners = false;
+    bool m_movingListeners = false;
 };

@@ -5,6 +5,7 @@
 #include "display/DisplayList.h"
 #include "display/StageObject.h"
 #include "extensions/stagetext/StageTextImplObject.h"
+#include "extensions/webview/StageWebViewImplObject.h"
 #include "memory/GCBase.h"
 #include "memory/GCList.h"
 #include "memory/RCList.h"
@@ -77,8 +78,10 @@ void PlayerAvmCore::dispatchStageEvent(Nerith::ScriptInstance* stage, Nerith::St
 
 void PlayerAvmCore::onStageResize(Nerith::ScriptInstance* stage) {
     dispatchStageEvent(stage, playerString(kPlayerStringResize));
-    if (stage != nullptr)
+    if (stage != nullptr) {
         StageTextImplObject::stageGeometryChanged(static_cast<StageObject*>(stage));
+        StageWebViewImplObject::stageGeometryChanged(static_cast<StageObject*>(stage));
+    }
     ScriptPlayer* root = m_player->rootPlayer();
     if (stage != nullptr && root != nullptr && root->getSwfVersion() >= 12)
         dispatchRender(static_cast<StageObject*>(stage)->displayList());

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "PlayerLibraryConstants.h"
+#include "display/NativeWindowObject.h"
+#include "display/StageObject.h"
 #include "media/audio/AudioQueueSoundDevice.h"
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/player/CTAppLifecycle.h"
@@ -114,6 +117,75 @@ TEST_F(AppLifecycleTest, ClosingTheWindowSaysExitingOnceAndExits) {
         EXPECT_EQ(rig.take(), (LifecycleLog{"exiting@2"}));
         EXPECT_EQ(rig.closedOutput, 1);
         EXPECT_EQ(rig.exits, (std::vector<int32_t>{3}));
+    });
+}
+
+// The start-up window hears "closing" first; preventing it keeps the
+// window and the application.
+TEST_F(AppLifecycleTest, APreventedClosingKeepsTheApplicationRunning) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        AppLifecycleRig rig(scene);
+        Nerith::ScriptInstance* options =
+            scene.construct(PlayerScript::PlayerLibraryAbc::NativeWindowInitOptions::kClassId, {});
+        auto* window = static_cast<PlayerScript::WindowObject*>(
+            scene.construct(PlayerScript::PlayerLibraryAbc::NativeWindow::kClassId, {options->toValue()}));
+        window->becomeInitialWindow(scene.stage());
+        Nerith::ScriptInstance* windowLog = scene.newLog();
+        scene.listen(window, "close", scene.method(scene.newRecorder("close", windowLog), "record"));
+        Nerith::ScriptInstance* preventer =
+            scene.method(scene.newRecorder("closing", windowLog), "recordAndPrevent");
+        scene.listen(window, "closing", preventer);
+        rig.window(SDL_WINDOWEVENT_CLOSE);
+        EXPECT_EQ(scene.entries(windowLog), (LifecycleLog{"closing@2"}));
+        EXPECT_TRUE(rig.take().empty()) << "no exiting";
+        EXPECT_TRUE(rig.exits.empty());
+        EXPECT_TRUE(rig.handler.closeWasPrevented());
+        EXPECT_FALSE(rig.sdlWindow->isClosed()) << "a close asks again";
+
+        scene.unlisten(window, "closing", preventer);
+        rig.window(SDL_WINDOWEVENT_CLOSE);
+        EXPECT_EQ(scene.entries(windowLog), (LifecycleLog{"closing@2", "close@2"}));
+        EXPECT_EQ(rig.take(), (LifecycleLog{"exiting@2"}));
+        EXPECT_EQ(rig.exits.size(), 1u);
+        scene.core.setInitialWindow(nullptr);
+    });
+}
+
+// A platform window that notes what its script window tells it.
+class NotedPlatformWindow final : public NativeWindowPlatform {
+public:
+    void setTitle(const std::string& text) override { title = text; }
+    void setMoveListeners(bool onMove, bool onMoving) override {
+        move = onMove;
+        moving = onMoving;
+    }
+    std::string title = "unset";
+    bool move = false;
+    bool moving = false;
+};
+
+TEST_F(AppLifecycleTest, TheWindowTellsItsPlatformWindowItsTitleAndMoveListeners) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Nerith::ScriptInstance* options =
+            scene.construct(PlayerScript::PlayerLibraryAbc::NativeWindowInitOptions::kClassId, {});
+        auto* window = static_cast<PlayerScript::WindowObject*>(
+            scene.construct(PlayerScript::PlayerLibraryAbc::NativeWindow::kClassId, {options->toValue()}));
+        NotedPlatformWindow platform;
+        window->setPlatformWindow(&platform);
+        window->setWindowTitle(nullptr);
+        EXPECT_EQ(platform.title, "");
+        window->setWindowTitle(scene.core.internCString("Tiles"));
+        EXPECT_EQ(platform.title, "Tiles");
+        Nerith::ScriptInstance* listener = scene.method(scene.newRecorder("move", scene.newLog()), "record");
+        scene.listen(window, "moving", listener);
+        EXPECT_TRUE(platform.moving);
+        EXPECT_FALSE(platform.move);
+        scene.listen(window, "move", listener);
+        EXPECT_TRUE(platform.move);
+        scene.unlisten(window, "moving", listener);
+        EXPECT_FALSE(platform.moving);
+        EXPECT_TRUE(platform.move);
+        window->setPlatformWindow(nullptr);
     });
 }
 

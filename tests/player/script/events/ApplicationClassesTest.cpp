@@ -7,6 +7,7 @@
 
 #include "PlayerLibraryConstants.h"
 #include "display/NativeWindowObject.h"
+#include "player/CorePlayer.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
@@ -108,6 +109,37 @@ TEST_F(ApplicationClassesTest, ANativeWindowIsMadeFromItsOptions) {
         });
         EXPECT_EQ(error.name, "TypeError");
         EXPECT_EQ(error.id, 2007);
+    });
+}
+
+// Once the core has its start-up window, a further window must render as
+// the player does; the phone then shows no further window.
+TEST_F(ApplicationClassesTest, AFurtherWindowRendersAsThePlayerDoes) {
+    withToplevel(Debugger::kNone, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        Nerith::ScriptInstance* options =
+            constructPlayerClass(toplevel, Abc::NativeWindowInitOptions::kClassId, {});
+        Nerith::ScriptInstance* first =
+            constructPlayerClass(toplevel, Abc::NativeWindow::kClassId, {options->toValue()});
+        core.setInitialWindow(first);
+        ASSERT_NE(core.player()->getRenderMode(), uint32_t(CorePlayer::kRenderModeGpu));
+        toplevel->setPublicProperty(options->toValue(), core.internCString("renderMode"),
+                                    Nerith::stringValue(core.internCString("gpu")));
+        Raised error = raised(core, [&] {
+            constructPlayerClass(toplevel, Abc::NativeWindow::kClassId, {options->toValue()});
+        });
+        EXPECT_EQ(error.id, 1508);
+        toplevel->setPublicProperty(options->toValue(), core.internCString("renderMode"),
+                                    Nerith::stringValue(core.internCString("cpu")));
+        error = raised(core, [&] {
+            constructPlayerClass(toplevel, Abc::NativeWindow::kClassId, {options->toValue()});
+        });
+        EXPECT_NE(error.id, 1508) << "the modes agree";
+        EXPECT_NE(error.name, "") << "no further window on the phone";
+        error = raised(core, [&] {
+            constructPlayerClass(toplevel, Abc::NativeWindow::kClassId, {Nerith::kNullObjectValue});
+        });
+        EXPECT_EQ(error.id, 2007);
+        core.setInitialWindow(nullptr);
     });
 }
 

@@ -288,5 +288,18 @@ TEST_F(InputEventClassesTest, ATouchEventCloneKeepsItsSamplesAndNotItsToolButton
     });
 }
 
+TEST_F(InputEventClassesTest, NativeDragOptionsAllowEveryActionAndPrintThem) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Nerith::ScriptInstance* options =
+            scene.construct(PlayerScript::PlayerLibraryAbc::NativeDragOptions::kClassId, {});
+        EXPECT_EQ(Nerith::UTF8Text(scene.core.valueToString(scene.callMethod(options, "toString"))).c_str(),
+                  std::string("[NativeDragOptions allowCopy=true,allowMove=true,allowLink=true]"));
+        scene.toplevel->setPublicProperty(options->toValue(), scene.core.internCString("allowMove"),
+                                          Nerith::kFalseValue);
+        EXPECT_EQ(Nerith::UTF8Text(scene.core.valueToString(scene.callMethod(options, "toString"))).c_str(),
+                  std::string("[NativeDragOptions allowCopy=true,allowMove=false,allowLink=true]"));
+    });
+}
+
 }  // namespace
 }  // namespace player_script_testing

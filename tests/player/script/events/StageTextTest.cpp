@@ -21,6 +21,7 @@
 #include "display/bitmapdata/BitmapDataImpl.h"
 #include "display/bitmapdata/BitmapDataObject.h"
 #include "extensions/stagetext/CTStageText.h"
+#include "extensions/stagetext/CTStageTextCntlr.h"
 #include "extensions/stagetext/RestrictMap.h"
 #include "extensions/stagetext/StageTextCallback.h"
 #include "extensions/stagetext/StageTextImplObject.h"
@@ -643,6 +644,70 @@ TEST_F(StageTextTest, TheViewPortDrawsIntoABitmapWithItsBackgroundBorderAndText)
         // A bitmap without pixels answers false.
         scene.callMethod(bitmap, "dispose");
         EXPECT_FALSE(platform->drawViewPortToBitmapData(*bitmap->impl()));
+    });
+}
+
+// A multi-line view draws its content scrolled by its content offset: the
+// first line moves up out of the bitmap.
+TEST_F(StageTextTest, AMultilineViewDrawsScrolledByItsContentOffset) {
+    withStageText([](EventScene& scene) {
+        StageTextObject* stageText = newStageText(scene, true);
+        setProperty(scene, stageText, "stage", scene.stage()->toValue());
+        setProperty(scene, stageText, "viewPort", newRect(scene, 0, 0, 100, 40));
+        setProperty(scene, stageText, "text", scene.string("Tile"));
+        auto* bitmap = static_cast<PlayerScript::BitmapDataObject*>(
+            scene.construct(StageTextAbc::BitmapData::kClassId, {scene.core.intToValue(100), scene.core.intToValue(40),
+                                                                 Nerith::kFalseValue, scene.core.uintToValue(0xFFFFFFFF)}));
+        const auto inkedRows = [&] {
+            scene.callMethod(bitmap, "fillRect", {newRect(scene, 0, 0, 100, 40), scene.core.uintToValue(0xFFFFFFFF)});
+            scene.callMethod(stageText, "drawViewPortToBitmapData", {bitmap->toValue()});
+            int32_t rows = 0;
+            for (int32_t y = 0; y < 40; y++) {
+                bool inked = false;
+                for (int32_t x = 0; x < 100; x++)
+                    inked |= bitmap->impl()->getPixel32(x, y) != 0xFFFFFFFFu;
+                rows += inked;
+            }
+            return rows;
+        };
+        const int32_t shown = inkedRows();
+        ASSERT_GT(shown, 4);
+        controlOf(stageText).setContentOffset({0, 1000});
+        EXPECT_EQ(inkedRows(), 0) << "scrolled out";
+        setProperty(scene, stageText, "stage", Nerith::kNullObjectValue);
+    });
+}
+
+// A clipped control keeps its place on the stage: its frame is taken in
+// the clipping view, the view port and the pan stay in stage-view points.
+TEST_F(StageTextTest, AClippedControlKeepsItsPlaceOnTheStage) {
+    withStageText([](EventScene& scene) {
+        StageTextObject* stageText = newStageText(scene);
+        setProperty(scene, stageText, "stage", scene.stage()->toValue());
+        setProperty(scene, stageText, "viewPort", newRect(scene, 10, 20, 100, 30));
+        CTStageText* platform = stageText->platformStageText();
+        CTStageTextCntlr& controller = platform->controller();
+        const ioskit::TextControl::Frame global = controlOf(stageText).frame();
+        const void* stageView = controlOf(stageText).superview();
+        EXPECT_EQ(controlOf(stageText).clearButtonMode(), 1) << "while editing";
+
+        const double s = CTUtilities::scale();
+        platform->clipToRect({int32_t(4 * s), int32_t(54 * s), int32_t(8 * s), int32_t(48 * s)});
+        ASSERT_TRUE(controller.isClipped());
+        EXPECT_EQ(*controller.clipRect(), (ioskit::TextControl::Frame{4, 8, 50, 40}));
+        EXPECT_NE(controlOf(stageText).superview(), stageView) << "in the clipping view";
+        EXPECT_EQ(controller.convertRectToGlobal(controlOf(stageText).frame()), global);
+        EXPECT_EQ(controlOf(stageText).frame().x, global.x - 4);
+
+        // Twice as far from the stage's left edge.
+        setProperty(scene, stageText, "viewPort", newRect(scene, 20, 20, 100, 30));
+        EXPECT_EQ(controller.convertRectToGlobal(controlOf(stageText).frame()).x, 2 * global.x);
+
+        controller.removeClip();
+        EXPECT_FALSE(controller.isClipped());
+        EXPECT_EQ(controlOf(stageText).superview(), stageView);
+        EXPECT_EQ(controlOf(stageText).frame().x, 2 * global.x);
+        setProperty(scene, stageText, "stage", Nerith::kNullObjectValue);
     });
 }
 
