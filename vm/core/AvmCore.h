@@ -767,6 +767,9 @@ private:
     };
     std::vector<BoundDescriptor> m_boundDescriptors;
     RegExpCache m_regExpCache;
+    // Read by the presweep hook, which runs from the hook's registration on:
+    // set before any later member's construction can allocate and collect.
+    Sampler* m_sampler = nullptr;
     SweepHooks m_sweepHooks;
     CoreConfiguration m_config;
     TextWriter m_console;
@@ -802,7 +805,6 @@ private:
     TryFrame* m_tryFrameHead = nullptr;
     CallFrameRecord* m_frameListHead = nullptr;
     CallStackRecord* m_callStackHead = nullptr;
-    Sampler* m_sampler = nullptr;
     Debugger* m_debugger = nullptr;
     std::unique_ptr<Debugger> m_ownedDebugger;
     std::unique_ptr<Sampler> m_ownedSampler;

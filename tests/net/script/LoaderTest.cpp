@@ -456,6 +456,7 @@ TEST_F(LoaderClassTest, ALoaderInfoAnswersItsSidesBridgesAndParameters) {
             EXPECT_TRUE(get(toplevel, info, bridge) == Nerith::kNullObjectValue) << bridge;
         }
         // Without a debugger there is nothing to look a definition up in.
+        core.setDebuggerAttachedForTesting(false);
         const Nerith::TaggedValue infoClass = toplevel->playerClass(Abc::LoaderInfo::kClassId)->toValue();
         EXPECT_TRUE(call(toplevel, infoClass, "getLoaderInfoByDefinition", {self}) == Nerith::kNullObjectValue);
         core.setDebuggerAttachedForTesting(true);
