@@ -193,6 +193,7 @@ void PolicyFileManager::removeFile(PolicyFile* file) {
     }
     for (PolicyFile* other = m_files; other != nullptr; other = other->next)
         std::erase(other->dependents, file);
+    m_removals++;
     delete file;
 }
 
@@ -236,6 +237,7 @@ void PolicyFileManager::loadPolicyFile(const char* urlText, SecurityContext* req
 void PolicyFileManager::poll() {
     if (isIdle())
         return;
+    uint32_t removalsSeen = m_removals;
     for (PolicyFile* file = m_files; file != nullptr;) {
         PolicyFile* next = file->next;
         if (file->state == PolicyFile::kNew && file->isSocket) {
@@ -259,7 +261,10 @@ void PolicyFileManager::poll() {
             file->state = PolicyFile::kValid;
             releaseWaiting(file);
         }
-        file = next;
+        // Every step above moves its file on, so starting over does each
+        // file's work once.
+        file = m_removals == removalsSeen ? next : m_files;
+        removalsSeen = m_removals;
     }
 }
 
@@ -285,6 +290,16 @@ void PolicyFileManager::purgeFailed() {
         PolicyFile* next = file->next;
         if (file->state == PolicyFile::kNotFound &&
             ((uint32_t(now - file->failedAt)) & 0x7ffffff0u) >= kRetryAfterMs)
+            removeFile(file);
+        file = next;
+    }
+}
+
+void PolicyFileManager::purgeFailedSocketFiles(const std::string& host) {
+    for (PolicyFile* file = m_files; file != nullptr;) {
+        PolicyFile* next = file->next;
+        if (file->isSocket && file->state == PolicyFile::kNotFound && !file->addresses.isValid() &&
+            equalNoCase(file->host, host.c_str()))
             removeFile(file);
         file = next;
     }
@@ -494,7 +509,7 @@ void PolicyFileManager::checkAccess(UrlAccessCheck* check) {
             check->complete(0);
             return;
         }
-        checkSocketAccess(check, tls, host, port, key, insecure);
+        checkSocketAccess(check, tls, host, port, key, insecure, firstPass);
         return;
     }
     SandboxDomain* domain = m_owner->securityContexts().getPolicyDomain(m_owner->gc(), target);
@@ -657,7 +672,9 @@ void PolicyFileManager::addAnnouncedSocketFiles(const std::string& host, Sandbox
 }
 
 void PolicyFileManager::checkSocketAccess(UrlAccessCheck* check, bool tls, const std::string& host, int32_t port,
-                                          const std::string& key, bool insecure) {
+                                          const std::string& key, bool insecure, bool firstPass) {
+    if (firstPass && check->addressState == UrlAccessCheck::kAddressFromSocket)
+        purgeFailedSocketFiles(host);
     const char* target = check->targetUrl().c_str();
     const char* requesterUrl = check->requesterUrl().c_str();
     SandboxDomain* domain = m_owner->securityContexts().getPolicyDomain(m_owner->gc(), host.c_str());
