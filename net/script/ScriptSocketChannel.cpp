@@ -118,7 +118,8 @@ void ScriptSocketChannel::onSecurityChecked(UrlAccessCheck& check, int32_t verdi
         }
         channel->m_addressKind = check.addressState;
         channel->m_address = check.targetAddress;
-        started = endpoint->connectToAddress(channel->m_address, channel->m_hostText.c_str(), channel->m_port);
+        started =
+            endpoint->connectToAddress(channel->m_address, channel->m_hostText.c_str(), channel->m_port);
     }
     if (!started && !endpoint->isClosed() && channel->m_owner != nullptr)
         channel->m_owner->OnError();

@@ -8,7 +8,8 @@
 #include "text/engine/FontEngineContext.h"
 
 CTGlobals::CTGlobals()
-    : instanceManager(std::make_unique<PlayerInstanceManager>()), proxyServer(std::make_unique<ProxyServer>()) {}
+    : instanceManager(std::make_unique<PlayerInstanceManager>()),
+      proxyServer(std::make_unique<ProxyServer>()) {}
 
 CTGlobals::~CTGlobals() {
     if (m_soundMix != nullptr) {

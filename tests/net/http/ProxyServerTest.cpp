@@ -5,8 +5,8 @@
 #include <string>
 
 #include "net/http/ProxyServer.h"
-#include "platform/ioskit/SystemProxySettings.h"
 #include "platform/ios/player/CTGlobals.h"
+#include "platform/ioskit/SystemProxySettings.h"
 
 namespace net_http_testing {
 namespace {

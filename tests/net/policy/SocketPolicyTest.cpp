@@ -144,8 +144,9 @@ protected:
     }
     static bool logHas(CTPlayer& player, const char* identifier) {
         const auto& lines = player.policyFiles().logLines();
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& line) { return line.find(identifier) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(identifier) != std::string::npos;
+        });
     }
     static PolicyFile* fileFor(CTPlayer& player, int32_t port) {
         for (PolicyFile* file = player.policyFiles().firstFile(); file != nullptr; file = file->next) {
@@ -205,8 +206,8 @@ TEST_F(SocketPolicyTest, OversizedAndForeignRepliesFailTheirFiles) {
         const char* logged;
     };
     const Case cases[] = {
-        {"<cross-domain-policy>" + std::string(PolicySocketConnection::kMaxReplyBytes, ' '), PolicyFile::kFetchTooBig,
-         "IDS_CONSOLE_POLICY_FILE_TOO_BIG"},
+        {"<cross-domain-policy>" + std::string(PolicySocketConnection::kMaxReplyBytes, ' '),
+         PolicyFile::kFetchTooBig, "IDS_CONSOLE_POLICY_FILE_TOO_BIG"},
         {"HTTP/1.1 400 Bad Request\r\n\r\n", PolicyFile::kFetchNotPolicy, "IDS_CONSOLE_BAD_POLICY_FILE"},
     };
     for (const Case& c : cases) {
