@@ -7,16 +7,16 @@
 namespace {
 
 // Holds the memory's lock for one operation.
-class Hold {
+class MemoryHold {
 public:
-    explicit Hold(LocalConnectionMemory& memory)
+    explicit MemoryHold(LocalConnectionMemory& memory)
         : m_memory(memory), m_held(memory.block() != nullptr && memory.lock() > 0) {}
-    ~Hold() {
+    ~MemoryHold() {
         if (m_held)
             m_memory.unlock();
     }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
+    MemoryHold(const MemoryHold&) = delete;
+    MemoryHold& operator=(const MemoryHold&) = delete;
     bool held() const { return m_held; }
 
 private:
@@ -24,10 +24,10 @@ private:
     bool m_held;
 };
 
-constexpr int32_t kNameBufferSize = 1024;
-constexpr int32_t kFieldLength = 3;
+constexpr int32_t kTargetNameCapacity = 1024;
+constexpr int32_t kEntryFieldLength = 3;
 
-bool matchesSandbox(int32_t searcher, int32_t entry) {
+bool entryMatchesSandbox(int32_t searcher, int32_t entry) {
     switch (searcher) {
         case 1:
             return entry != 0 && entry != 2;
@@ -105,7 +105,7 @@ LocalConnectionMemory::Entry LocalConnectionMemory::find(const char* name, int32
             after = stringEnd(at);
             if (after < 0)
                 return entry;
-            *field = after - at >= kFieldLength ? uint8_t(list[at + 2]) : 0;
+            *field = after - at >= kEntryFieldLength ? uint8_t(list[at + 2]) : 0;
             if (*field == 0)
                 *field = ':';
             at = after + 1;
@@ -113,7 +113,7 @@ LocalConnectionMemory::Entry LocalConnectionMemory::find(const char* name, int32
         candidate.end = at;
         if (strcasecmp(list + candidate.start, name) != 0)
             continue;
-        if (candidate.sandbox != 0 && !matchesSandbox(sandboxType, int32_t(candidate.sandbox) - '1'))
+        if (candidate.sandbox != 0 && !entryMatchesSandbox(sandboxType, int32_t(candidate.sandbox) - '1'))
             continue;
         candidate.found = true;
         return candidate;
@@ -124,7 +124,7 @@ LocalConnectionMemory::Entry LocalConnectionMemory::find(const char* name, int32
 }
 
 int32_t LocalConnectionMemory::listenerVersion(const char* name, int32_t sandboxType) {
-    Hold hold(*this);
+    MemoryHold hold(*this);
     if (!hold.held() || name == nullptr)
         return 0;
     const Entry entry = find(name, sandboxType);
@@ -135,7 +135,7 @@ int32_t LocalConnectionMemory::listenerVersion(const char* name, int32_t sandbox
 
 std::vector<const char*> LocalConnectionMemory::listListeners(const char* prefix, const char* suffix) {
     std::vector<const char*> names;
-    Hold hold(*this);
+    MemoryHold hold(*this);
     if (!hold.held())
         return names;
     const char* list = reinterpret_cast<const char*>(m_block);
@@ -163,7 +163,7 @@ std::vector<const char*> LocalConnectionMemory::listListeners(const char* prefix
 }
 
 bool LocalConnectionMemory::removeListener(const char* name, int32_t sandboxType) {
-    Hold hold(*this);
+    MemoryHold hold(*this);
     if (!hold.held() || name == nullptr)
         return false;
     const Entry entry = find(name, sandboxType);
@@ -189,7 +189,7 @@ bool LocalConnectionMemory::removeListener(const char* name, int32_t sandboxType
 
 bool LocalConnectionMemory::addListener(const char* name, int32_t sandboxType, int32_t entrySandboxType,
                                         char version) {
-    Hold hold(*this);
+    MemoryHold hold(*this);
     if (!hold.held() || name == nullptr)
         return false;
     const Entry entry = find(name, sandboxType);
@@ -208,7 +208,7 @@ bool LocalConnectionMemory::addListener(const char* name, int32_t sandboxType, i
 }
 
 bool LocalConnectionMemory::readTargetName(char* buffer, size_t size) {
-    Hold hold(*this);
+    MemoryHold hold(*this);
     if (!hold.held() || buffer == nullptr)
         return false;
     const int32_t length = messageLength();
@@ -244,7 +244,7 @@ int32_t LocalConnectionMemory::postMessage(const uint8_t* bytes, int32_t length,
     // caller checked.
     if (bytes == nullptr || length < 1 || length > kMaxMessageLength)
         return kPostFailed;
-    Hold hold(*this);
+    MemoryHold hold(*this);
     if (!hold.held())
         return kPostFailed;
     if (word(12) != 0)
@@ -253,7 +253,7 @@ int32_t LocalConnectionMemory::postMessage(const uint8_t* bytes, int32_t length,
     setWord(12, uint32_t(length));
     std::memcpy(m_block + kMessageOffset, bytes, size_t(length));
     int32_t result = kPosted;
-    char name[kNameBufferSize];
+    char name[kTargetNameCapacity];
     if (readTargetName(name, sizeof name)) {
         const int32_t version = listenerVersion(name, sandboxType);
         if (version == 0) {
@@ -270,7 +270,7 @@ int32_t LocalConnectionMemory::postMessage(const uint8_t* bytes, int32_t length,
 }
 
 void LocalConnectionMemory::clearMessage() {
-    Hold hold(*this);
+    MemoryHold hold(*this);
     if (!hold.held())
         return;
     setWord(8, 0);
@@ -278,12 +278,12 @@ void LocalConnectionMemory::clearMessage() {
 }
 
 bool LocalConnectionMemory::expireMessage() {
-    Hold hold(*this);
+    MemoryHold hold(*this);
     if (!hold.held() || word(12) == 0)
         return false;
     if (!(messageTimeout() < currentTicks() - word(8)))
         return false;
-    char name[kNameBufferSize];
+    char name[kTargetNameCapacity];
     if (readTargetName(name, sizeof name)) {
         while (removeListener(name, 3)) {
         }
@@ -293,7 +293,7 @@ bool LocalConnectionMemory::expireMessage() {
 }
 
 bool LocalConnectionMemory::takeMessage(const uint8_t*& message, int32_t& length) {
-    Hold hold(*this);
+    MemoryHold hold(*this);
     if (!hold.held())
         return false;
     const int32_t stored = messageLength();

@@ -1,0 +1,13 @@
+// The legacy LocalConnection class's connections of each player: polled in
+// the player's idle pass, released when the player goes.
+#pragma once
+
+class CorePlayer;
+class LocalConnectionManager;
+
+// Receives at most one message and posts at most one, for each kind.
+void pollLocalConnections(CorePlayer* player);
+// Unregisters the player's names and drops its queued sends.
+void releaseLocalConnections(CorePlayer* player);
+// The player's manager of the kind, or null before its first use.
+LocalConnectionManager* localConnectionManagerOf(CorePlayer* player, bool perUser);
