@@ -263,38 +263,8 @@ public:
           m_object(std::move(object)) {}
 
     void receive(const uint8_t* bytes, int32_t length) override {
-        ScriptObject* receiver = *m_object;
-        if (receiver == nullptr)
-            return;
-        CorePlayer* player = m_player;
-        SecurityContext* context = receiver->securityContext();
-        SecurityContext* saved = player->currentSecurityContext();
-        player->setCurrentSecurityContext(context);
-        Amf0Serializer reader(bytes, length, player, false);
-        LocalConnectionHeader header;
-        if (parseLocalConnectionHeader(reader, player, header) &&
-            localSenderAllowed(player, receiver, header, context)) {
-            // The arguments came last first: each goes on the legacy stack as
-            // it is read (where the collector sees it), the first argument
-            // ending on top.
-            const ScriptAtom method =
-                player->cStringToStringAtom(header.methodName.c_str(), player->getContentVersion());
-            ActionScriptStack& stack = player->legacyStack(0);
-            const uint32_t top = stack.top();
-            int32_t count = 0;
-            while (reader.buffer().position() < length) {
-                ScriptAtom value;
-                reader.readValue(&value, false);
-                if (reader.inputError())
-                    break;
-                stack.push(value);
-                count++;
-            }
-            if (player->callFunction(receiver, nullptr, method, count, false, nullptr, 0, false) == 1)
-                player->processActionQueues(0);
-            stack.popTo(top);
-        }
-        player->setCurrentSecurityContext(saved);
+        if (ScriptObject* receiver = *m_object)
+            receiveLocalConnectionMessage(m_player, receiver, bytes, length);
     }
 
 private:
@@ -441,6 +411,38 @@ ScriptAtom localSend(NativeCallInfo* call, ScriptObject* object, LocalConnection
 }
 
 }  // namespace
+
+void receiveLocalConnectionMessage(CorePlayer* player, ScriptObject* receiver, const uint8_t* bytes,
+                                   int32_t length) {
+    SecurityContext* context = receiver->securityContext();
+    SecurityContext* saved = player->currentSecurityContext();
+    player->setCurrentSecurityContext(context);
+    Amf0Serializer reader(bytes, length, player, false);
+    LocalConnectionHeader header;
+    if (parseLocalConnectionHeader(reader, player, header) &&
+        localSenderAllowed(player, receiver, header, context)) {
+        // The arguments came last first: each goes on the legacy stack as
+        // it is read (where the collector sees it), the first argument
+        // ending on top.
+        const ScriptAtom method =
+            player->cStringToStringAtom(header.methodName.c_str(), player->getContentVersion());
+        ActionScriptStack& stack = player->legacyStack(0);
+        const uint32_t top = stack.top();
+        int32_t count = 0;
+        while (reader.buffer().position() < length) {
+            ScriptAtom value;
+            reader.readValue(&value, false);
+            if (reader.inputError())
+                break;
+            stack.push(value);
+            count++;
+        }
+        if (player->callFunction(receiver, nullptr, method, count, false, nullptr, 0, false) == 1)
+            player->processActionQueues(0);
+        stack.popTo(top);
+    }
+    player->setCurrentSecurityContext(saved);
+}
 
 void pollLocalConnections(CorePlayer* player) {
     auto found = playerManagers().find(player);
