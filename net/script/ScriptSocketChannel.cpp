@@ -26,6 +26,12 @@ ScriptSocketChannel::ScriptSocketChannel(SocketObject* owner, PlayerToplevel* to
       m_owner(owner),
       m_toplevel(toplevel) {}
 
+ScriptSocketChannel::ScriptSocketChannel(SocketObject* owner, PlayerToplevel* toplevel,
+                                         int acceptedDescriptor)
+    : m_endpoint(new ScriptSocketEndpoint(*owner->playerCore()->player(), this, acceptedDescriptor)),
+      m_owner(owner),
+      m_toplevel(toplevel) {}
+
 ScriptSocketChannel::~ScriptSocketChannel() {
     if (m_pendingCheck != nullptr)
         m_pendingCheck->forgetOwner();

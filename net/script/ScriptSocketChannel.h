@@ -29,6 +29,8 @@ class SocketObject;
 class ScriptSocketChannel final : public Nerith::DataInput, public Nerith::DataOutput {
 public:
     ScriptSocketChannel(SocketObject* owner, PlayerToplevel* toplevel);
+    // A connection a server socket accepted: connected from the start.
+    ScriptSocketChannel(SocketObject* owner, PlayerToplevel* toplevel, int acceptedDescriptor);
     ~ScriptSocketChannel() override;
 
     Nerith::Toplevel* toplevel() const override;
@@ -88,6 +90,8 @@ class ScriptSocketEndpoint final : public SocketConnection {
 public:
     ScriptSocketEndpoint(CorePlayer& player, ScriptSocketChannel* channel)
         : SocketConnection(player), m_channel(channel) {}
+    ScriptSocketEndpoint(CorePlayer& player, ScriptSocketChannel* channel, int acceptedDescriptor)
+        : SocketConnection(player, acceptedDescriptor), m_channel(channel) {}
 
 protected:
     // Deletes the channel with it.

@@ -129,6 +129,14 @@ void SocketObject::connectChannel(const std::string& hostText, int32_t port, boo
     m_channel->connect(hostText, port, m_connectContext.get(), retry);
 }
 
+void SocketObject::attachAccepted(int descriptor) {
+    closeChannel();
+    m_failedBeforeDetach = false;
+    m_channel = new ScriptSocketChannel(this, PlayerToplevel::of(this), descriptor);
+    m_channel->setEndian(m_endian);
+    m_channel->setObjectEncoding(m_objectEncoding);
+}
+
 bool SocketObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = EventDispatcherObject::traceExact(gc, cursor);
     if (cursor == 0)

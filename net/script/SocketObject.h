@@ -90,6 +90,8 @@ public:
     void onSocketData(int32_t count);
     void onCloseEvent();
     void onOutputProgress(int32_t pending, int32_t total);
+    // Takes a connection a server socket accepted.
+    void attachAccepted(int descriptor);
     // A new channel for host:port under the last connect's security context.
     void connectChannel(const std::string& hostText, int32_t port, bool retry);
     // The content version of the last connect's caller.
