@@ -133,6 +133,10 @@ void ServerSocketObject::closeListener(bool announce) {
 }
 
 void ServerSocketObject::onListenerClosed() {
+    // The player's shutdown closes endpoints with their list locked, which
+    // the accept thread needs to post: the endpoint is not waited for here;
+    // it ends its thread and descriptor when it is reaped.
+    m_listener = nullptr;
     closeListener(true);
 }
 

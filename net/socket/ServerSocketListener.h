@@ -5,9 +5,10 @@
 // owner makes a connected Socket of it. A descriptor whose message meets a
 // closed endpoint is closed.
 //
-// Closing (the owner's close, or the player's shutdown closing its
-// endpoints) wakes the thread; the owner then ends it and the listening
-// descriptor on the main thread (shutdown).
+// Closing wakes the thread. The owner's close then ends it and the
+// listening descriptor on the main thread (shutdown); after the player's
+// shutdown closed the endpoint (with the endpoint list locked, which the
+// thread needs to post) they end when the endpoint is reaped.
 #pragma once
 
 #include <atomic>

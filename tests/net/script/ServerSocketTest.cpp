@@ -11,6 +11,7 @@
 
 #include "net/script/ServerSocketObject.h"
 #include "net/script/SocketObject.h"
+#include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
 #include "tests/net/script/LoopbackPeer.h"
 #include "tests/net/script/NetScriptTestSupport.h"
@@ -133,6 +134,29 @@ TEST_F(ServerSocketTest, ALoopbackClientBecomesAConnectedSocket) {
         ::close(quiet);
         call(toplevel, server->toValue(), "close");
         EXPECT_TRUE(get(toplevel, server->toValue(), "listening") == Nerith::kFalseValue);
+    });
+}
+
+// The player's shutdown closes its endpoints: a listening ServerSocket hears
+// "close" then, where a close by script is silent.
+TEST_F(ServerSocketTest, OnlyTheShutdownOfItsEndpointSendsClose) {
+    withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        Nerith::ScriptInstance* heard =
+            make(toplevel, Abc::XMLDocument::kClassId, {Nerith::kNullObjectValue});
+        auto lastHeard = [&] { return textOf(core, call(toplevel, heard->toValue(), "toString")); };
+        for (const bool byScript : {true, false}) {
+            Nerith::ScriptInstance* server = make(toplevel, Abc::ServerSocket::kClassId);
+            call(toplevel, server->toValue(), "addEventListener",
+                 {textValue(core, "close"), get(toplevel, heard->toValue(), "parseXML")});
+            call(toplevel, server->toValue(), "bind", {core.intToValue(0), textValue(core, "127.0.0.1")});
+            call(toplevel, server->toValue(), "listen");
+            if (byScript)
+                call(toplevel, server->toValue(), "close");
+            else
+                core.player()->globals()->asyncManager.closeAll();
+            EXPECT_EQ(lastHeard().find("close") != std::string::npos, !byScript) << lastHeard();
+            EXPECT_TRUE(get(toplevel, server->toValue(), "bound") == Nerith::kFalseValue);
+        }
     });
 }
 

@@ -1,6 +1,7 @@
 // Services this platform does not offer to script: LocalConnection reports
 // itself unsupported and does nothing, DNSResolver answers every lookup
 // with one "error" event 2014, and the resource records are plain data.
+#include "net/script/CertificateStatusNames.h"
 #include "tests/net/script/NetScriptTestSupport.h"
 
 namespace net_script_testing {
@@ -51,6 +52,27 @@ TEST_F(UnavailableServicesTest, RecordsStartEmpty) {
         Nerith::ScriptInstance* mail = make(toplevel, Abc::MXRecord::kClassId);
         EXPECT_EQ(core.valueToNumber(get(toplevel, mail->toValue(), "preference")), 0);
     });
+}
+
+TEST_F(UnavailableServicesTest, SecureSocketsCannotBeMadeButKeepTheirCodes) {
+    withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        const Nerith::TaggedValue type = toplevel->playerClass(Abc::SecureSocket::kClassId)->toValue();
+        EXPECT_TRUE(get(toplevel, type, "isSupported") == Nerith::kFalseValue);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, type, "SSL_CERT_API_ERROR")), 12);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, type, "SSL_OK")), 0);
+        const Raised refused = raised(core, [&] { make(toplevel, Abc::SecureSocket::kClassId); });
+        EXPECT_EQ(refused.id, 2014) << "IllegalOperationError, which keeps Error's name";
+        const Nerith::TaggedValue status = toplevel->playerClass(Abc::CertificateStatus::kClassId)->toValue();
+        EXPECT_EQ(textOf(core, get(toplevel, status, "INVALID_CHAIN")), "invalidChain");
+    });
+}
+
+TEST(CertificateStatusNames, ResultsWithoutAVerdictOfTheirOwnAreInvalid) {
+    const std::pair<uint32_t, const char*> cases[] = {{0, "trusted"},       {1, "invalid"},
+                                                      {9, "invalid"},       {11, "notYetValid"},
+                                                      {10, "invalidChain"}, {99, "invalid"}};
+    for (const auto& [result, status] : cases)
+        EXPECT_STREQ(certificateStatusForResult(result), status) << result;
 }
 
 }  // namespace
