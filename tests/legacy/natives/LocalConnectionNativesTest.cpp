@@ -128,6 +128,21 @@ TEST_F(LocalConnectionNativesTest, ConnectRegistersTheFullNameOnce) {
     });
 }
 
+TEST_F(LocalConnectionNativesTest, TheDomainAndAPerUserChoiceMadeBeforeTheFirstUse) {
+    withNatives(10, [](CorePlayer& player) {
+        ScriptObject* connection = newConnection(player, "http://a.b.c/movie.swf");
+        EXPECT_EQ(legacy_testing::textOf(call(player, connection, 3, {})), "a.b.c") << "exact for version 10";
+        ScriptObject* old = newConnection(player, "http://a.b.c/old.swf", 6);
+        EXPECT_EQ(legacy_testing::textOf(call(player, old, 3, {})), "b.c");
+        call(player, connection, 5, {ScriptAtom::boolean(true)});
+        EXPECT_EQ(call(player, connection, 4, {}), ScriptAtom::boolean(true));
+        ASSERT_EQ(call(player, connection, 0, {stringOf(player, "_mine")}), ScriptAtom::boolean(true));
+        EXPECT_NE(localConnectionManagerOf(&player, true), nullptr);
+        call(player, connection, 5, {ScriptAtom::boolean(false)});
+        EXPECT_EQ(call(player, connection, 4, {}), ScriptAtom::boolean(true)) << "used: the choice stays";
+    });
+}
+
 TEST_F(LocalConnectionNativesTest, SendsAreRefusedQueuedAndReportedAtTheNextPoll) {
     withNatives(10, [](CorePlayer& player) {
         ScriptObject* sender = newConnection(player, "http://a.b.c/movie.swf");
