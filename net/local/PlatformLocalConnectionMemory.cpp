@@ -13,7 +13,7 @@ namespace {
 // The lock's depth of the calling thread: [0] global, [1] per-user.
 thread_local int32_t t_lockDepth[2] = {0, 0};
 
-void waitFor(sem_t* semaphore) {
+void waitForSemaphore(sem_t* semaphore) {
     while (sem_wait(semaphore) != 0 && errno == EINTR) {
     }
 }
@@ -45,7 +45,7 @@ PlatformLocalConnectionMemory::PlatformLocalConnectionMemory(bool perUser, TickC
     m_semaphore = LocalSegments::openSharedSemaphore(name.c_str(), 0600);
     if (m_semaphore == nullptr)
         return;
-    waitFor(m_semaphore);
+    waitForSemaphore(m_semaphore);
     bool existed = false;
     m_segmentId = LocalSegments::open(int32_t(key), kBlockSize, existed);
     uint8_t* bytes = LocalSegments::attach(m_segmentId);
@@ -88,7 +88,7 @@ int32_t PlatformLocalConnectionMemory::lock() {
         return 0;
     int32_t& depth = threadCounter();
     if (depth <= 0) {
-        waitFor(m_semaphore);
+        waitForSemaphore(m_semaphore);
         depth = 1;
         m_ticks = m_clock();
     } else {

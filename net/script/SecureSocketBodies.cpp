@@ -24,7 +24,7 @@ using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
 constexpr int32_t kErrorSecureSocketUnavailable = 2014;
-constexpr int32_t kErrorSharedByteArray = 3735;
+constexpr int32_t kErrorSecureSocketSharedBytes = 3735;
 constexpr int32_t kErrorSecureSocketParameter = 2004;
 
 }  // namespace
@@ -67,7 +67,8 @@ TaggedValue SecureSocket::addBinaryChainBuildingCertificate(ScriptInstance*, Scr
     CompiledFrame frame(env);
     auto* bytes = static_cast<Nerith::ByteArrayObject*>(certificate);
     const bool shared = bytes != nullptr && bytes->get_shareable();
-    frame.toplevel()->throwArgumentError(shared ? kErrorSharedByteArray : kErrorSecureSocketParameter);
+    frame.toplevel()->throwArgumentError(shared ? kErrorSecureSocketSharedBytes
+                                                : kErrorSecureSocketParameter);
 }
 
 TaggedValue SecureSocket::classInitializer(ScriptInstance* self, MethodEnv* env) {

@@ -21,15 +21,15 @@ using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
-constexpr int32_t kErrorFeatureNotAvailable = 2014;
+constexpr int32_t kErrorLookupUnavailable = 2014;
 
-namespace ConnectionSlots = Abc::LocalConnection::Instance;
-constexpr auto kClient = Nerith::slotField<TaggedValue, EventDispatcherObject>(
-    ConnectionSlots::kAnchor, ConnectionSlots::Offset::stubProperties);
+namespace LocalConnectionSlots = Abc::LocalConnection::Instance;
+constexpr auto kLocalConnectionClient = Nerith::slotField<TaggedValue, EventDispatcherObject>(
+    LocalConnectionSlots::kAnchor, LocalConnectionSlots::Offset::stubProperties);
 
-namespace RecordSlots = Abc::ResourceRecord::Instance;
+namespace ResourceRecordSlots = Abc::ResourceRecord::Instance;
 constexpr auto kRecordName =
-    Nerith::slotField<Nerith::String*>(RecordSlots::kAnchor, RecordSlots::Offset::name);
+    Nerith::slotField<Nerith::String*>(ResourceRecordSlots::kAnchor, ResourceRecordSlots::Offset::name);
 constexpr auto kARecordAddress = Nerith::slotField<Nerith::String*>(Abc::ARecord::Instance::kAnchor,
                                                                     Abc::ARecord::Instance::Offset::address);
 constexpr auto kAAAARecordAddress = Nerith::slotField<Nerith::String*>(
@@ -43,7 +43,7 @@ constexpr auto kSRVTarget = Nerith::slotField<Nerith::String*>(Abc::SRVRecord::I
 
 // The record's own text property empty, then its base's constructor.
 template <class Field>
-TaggedValue constructRecord(ScriptInstance* self, MethodEnv* env, const Field& text) {
+TaggedValue constructResourceRecord(ScriptInstance* self, MethodEnv* env, const Field& text) {
     CompiledFrame frame(env);
     text.set(self, frame.core()->emptyString());
     frame.constructSuper(self);
@@ -57,7 +57,7 @@ TaggedValue constructRecord(ScriptInstance* self, MethodEnv* env, const Field& t
 // stubProperties = null; super(); client = null.
 TaggedValue LocalConnection::constructor(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    kClient.set(self, Nerith::kNullObjectValue);
+    kLocalConnectionClient.set(self, Nerith::kNullObjectValue);
     frame.constructSuper(self);
     return kUndefinedValue;
 }
@@ -100,13 +100,13 @@ Nerith::String* LocalConnection::get_domain(ScriptInstance*, MethodEnv* env) {
 
 TaggedValue LocalConnection::get_client(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    const TaggedValue client = kClient.get(self);
+    const TaggedValue client = kLocalConnectionClient.get(self);
     return client == kUndefinedValue ? Nerith::kNullObjectValue : client;
 }
 
 TaggedValue LocalConnection::set_client(ScriptInstance* self, TaggedValue value, MethodEnv* env) {
     CompiledFrame frame(env);
-    kClient.set(self, value);
+    kLocalConnectionClient.set(self, value);
     return kUndefinedValue;
 }
 
@@ -149,7 +149,7 @@ TaggedValue DNSResolver::lookup(ScriptInstance* self, Nerith::String*, ScriptIns
     CompiledFrame frame(env);
     auto* resolver = static_cast<EventDispatcherObject*>(self);
     dispatchErrorEventWithId(resolver, frame.core()->internCString("error"), false, false,
-                             kErrorFeatureNotAvailable);
+                             kErrorLookupUnavailable);
     return kUndefinedValue;
 }
 
@@ -166,7 +166,7 @@ TaggedValue Script_DNSResolver::scriptInitializer(ScriptInstance* global, Method
 // ---- Resource records ----
 
 TaggedValue ResourceRecord::constructor(ScriptInstance* self, MethodEnv* env) {
-    return constructRecord(self, env, kRecordName);
+    return constructResourceRecord(self, env, kRecordName);
 }
 TaggedValue ResourceRecord::classInitializer(ScriptInstance*, MethodEnv* env) {
     return classbodies::initializeNothing(env);
@@ -179,7 +179,7 @@ TaggedValue Script_ResourceRecord::scriptInitializer(ScriptInstance* global, Met
 
 #define RECORD_BODIES(Class, field)                                                                     \
     TaggedValue Class::constructor(ScriptInstance* self, MethodEnv* env) {                              \
-        return constructRecord(self, env, field);                                                       \
+        return constructResourceRecord(self, env, field);                                               \
     }                                                                                                   \
     TaggedValue Class::classInitializer(ScriptInstance*, MethodEnv* env) {                              \
         return classbodies::initializeNothing(env);                                                     \

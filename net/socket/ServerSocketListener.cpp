@@ -17,10 +17,10 @@ namespace {
 // Out of descriptors: the loop waits this long before accepting again.
 constexpr int kOutOfDescriptorsWaitMs = 100;
 
-class AcceptedMessage final : public NetworkASyncMessageImpl {
+class AcceptedConnectionMessage final : public NetworkASyncMessageImpl {
 public:
-    explicit AcceptedMessage(int descriptor) : m_descriptor(descriptor) {}
-    ~AcceptedMessage() override {
+    explicit AcceptedConnectionMessage(int descriptor) : m_descriptor(descriptor) {}
+    ~AcceptedConnectionMessage() override {
         if (m_descriptor != -1)
             ::close(m_descriptor);
     }
@@ -88,7 +88,7 @@ void ServerSocketListener::acceptLoop() {
             break;
         const int descriptor = ::accept4(m_socket.descriptor(), nullptr, nullptr, SOCK_CLOEXEC);
         if (descriptor >= 0) {
-            postMessage(new AcceptedMessage(descriptor));
+            postMessage(new AcceptedConnectionMessage(descriptor));
             continue;
         }
         if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED)
