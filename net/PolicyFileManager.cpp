@@ -193,6 +193,7 @@ void PolicyFileManager::removeFile(PolicyFile* file) {
     }
     for (PolicyFile* other = m_files; other != nullptr; other = other->next)
         std::erase(other->dependents, file);
+    m_removals++;
     delete file;
 }
 
@@ -236,6 +237,7 @@ void PolicyFileManager::loadPolicyFile(const char* urlText, SecurityContext* req
 void PolicyFileManager::poll() {
     if (isIdle())
         return;
+    uint32_t removalsSeen = m_removals;
     for (PolicyFile* file = m_files; file != nullptr;) {
         PolicyFile* next = file->next;
         if (file->state == PolicyFile::kNew && file->isSocket) {
@@ -259,7 +261,10 @@ void PolicyFileManager::poll() {
             file->state = PolicyFile::kValid;
             releaseWaiting(file);
         }
-        file = next;
+        // Every step above moves its file on, so starting over does each
+        // file's work once.
+        file = m_removals == removalsSeen ? next : m_files;
+        removalsSeen = m_removals;
     }
 }
 
@@ -285,6 +290,16 @@ void PolicyFileManager::purgeFailed() {
         PolicyFile* next = file->next;
         if (file->state == PolicyFile::kNotFound &&
             ((uint32_t(now - file->failedAt)) & 0x7ffffff0u) >= kRetryAfterMs)
+            removeFile(file);
+        file = next;
+    }
+}
+
+void PolicyFileManager::purgeFailedSocketFiles(const std::string& host) {
+    for (PolicyFile* file = m_files; file != nullptr;) {
+        PolicyFile* next = file->next;
+        if (file->isSocket && file->state == PolicyFile::kNotFound && !file->addresses.isValid() &&
+            equalNoCase(file->host, host.c_str()))
             removeFile(file);
         file = next;
     }
@@ -494,7 +509,7 @@ void PolicyFileManager::checkAccess(UrlAccessCheck* check) {
             check->complete(0);
             return;
         }
-        checkSocketAccess(check, tls, host, port, key, insecure);
+        checkSocketAccess(check, tls, host, port, key, insecure, firstPass);
         return;
     }
     SandboxDomain* domain = m_owner->securityContexts().getPolicyDomain(m_owner->gc(), target);
@@ -592,7 +607,8 @@ void PolicyFileManager::log(Level level, int32_t id, std::initializer_list<const
 
 // ---- Socket policy files ------------------------------------------------------
 
-PolicyFile* PolicyFileManager::addSocketFile(bool tls, const std::string& host, int32_t port, bool isExplicit) {
+PolicyFile* PolicyFileManager::addSocketFile(bool tls, const std::string& host, int32_t port,
+                                             bool isExplicit) {
     if (m_owner->isTearingDown())
         return nullptr;
     SandboxDomain* domain = m_owner->securityContexts().getPolicyDomain(m_owner->gc(), host.c_str());
@@ -623,7 +639,8 @@ bool speaksForAddress(const PolicyFile& file, const UrlAccessCheck& check) {
 
 }  // namespace
 
-PolicyFile* PolicyFileManager::masterSocketFile(bool tls, const std::string& host, const UrlAccessCheck& check) {
+PolicyFile* PolicyFileManager::masterSocketFile(bool tls, const std::string& host,
+                                                const UrlAccessCheck& check) {
     for (PolicyFile* file = m_files; file != nullptr; file = file->next) {
         if (file->isSocket && file->host == host && file->servedPort == m_masterSocketPort &&
             file->state != PolicyFile::kSuperseded && speaksForAddress(*file, check))
@@ -631,7 +648,8 @@ PolicyFile* PolicyFileManager::masterSocketFile(bool tls, const std::string& hos
     }
     bool announced = false;
     for (const SocketLocation& location : m_socketLocations)
-        announced = announced || (equalNoCase(location.host, host.c_str()) && location.port == m_masterSocketPort);
+        announced =
+            announced || (equalNoCase(location.host, host.c_str()) && location.port == m_masterSocketPort);
     return addSocketFile(tls, host, m_masterSocketPort, announced);
 }
 
@@ -641,7 +659,8 @@ void PolicyFileManager::addAnnouncedSocketFiles(const std::string& host, Sandbox
             continue;
         bool exists = false;
         for (PolicyFile* file = m_files; file != nullptr && !exists; file = file->next)
-            exists = file->isSocket && equalNoCase(file->host, host.c_str()) && file->servedPort == location.port;
+            exists =
+                file->isSocket && equalNoCase(file->host, host.c_str()) && file->servedPort == location.port;
         if (exists)
             continue;
         const bool tls = strncasecmp(location.url.c_str(), "tlssocket://", 12) == 0;
@@ -650,19 +669,24 @@ void PolicyFileManager::addAnnouncedSocketFiles(const std::string& host, Sandbox
             continue;
         const SandboxDomain::MetaPolicy& meta = domain->socketMetaPolicy();
         if (meta.value != 1) {
-            log(kError, kMetaPolicyReject, {location.url.c_str(), SandboxDomain::MetaPolicy::nameOf(meta.value)});
+            log(kError, kMetaPolicyReject,
+                {location.url.c_str(), SandboxDomain::MetaPolicy::nameOf(meta.value)});
             file->state = PolicyFile::kRefused;
         }
     }
 }
 
-void PolicyFileManager::checkSocketAccess(UrlAccessCheck* check, bool tls, const std::string& host, int32_t port,
-                                          const std::string& key, bool insecure) {
+void PolicyFileManager::checkSocketAccess(UrlAccessCheck* check, bool tls, const std::string& host,
+                                          int32_t port, const std::string& key, bool insecure,
+                                          bool firstPass) {
+    if (firstPass && check->addressState == UrlAccessCheck::kAddressFromSocket)
+        purgeFailedSocketFiles(host);
     const char* target = check->targetUrl().c_str();
     const char* requesterUrl = check->requesterUrl().c_str();
     SandboxDomain* domain = m_owner->securityContexts().getPolicyDomain(m_owner->gc(), host.c_str());
     check->targetPort = port;
-    if (domain != nullptr && check->addressState == UrlAccessCheck::kNoAddress && domain->socketAddress().isValid()) {
+    if (domain != nullptr && check->addressState == UrlAccessCheck::kNoAddress &&
+        domain->socketAddress().isValid()) {
         check->targetAddress.copyWithPort(domain->socketAddress(), port);
         check->addressState = UrlAccessCheck::kAddressFromDomain;
     }
@@ -675,7 +699,8 @@ void PolicyFileManager::checkSocketAccess(UrlAccessCheck* check, bool tls, const
         master->addWaiting(check);
         return;
     }
-    const std::string defaultUrl = (tls ? "tlssocket://" : "xmlsocket://") + host + ":" + std::to_string(port);
+    const std::string defaultUrl =
+        (tls ? "tlssocket://" : "xmlsocket://") + host + ":" + std::to_string(port);
     addAnnouncedSocketFiles(host, domain);
     bool sawDefault = false;
     bool sawValid = false;
@@ -753,8 +778,9 @@ void PolicyFileManager::startSocketFetch(PolicyFile* file) {
 bool PolicyFileManager::checkSocketWithoutPolicy(UrlAccessCheck* check, const std::string& host,
                                                  const std::string& key) {
     SecurityContext* requester = check->requester();
-    const bool ownHost = check->requestKind == 2 && check->targetAddress.isValid() && key == host &&
-                         (requester == nullptr || requester->getSandboxType() != SecurityContext::kLocalWithNetwork);
+    const bool ownHost =
+        check->requestKind == 2 && check->targetAddress.isValid() && key == host &&
+        (requester == nullptr || requester->getSandboxType() != SecurityContext::kLocalWithNetwork);
     if (ownHost)
         std::fprintf(stderr, "not built yet: asking the user about a socket to the content's own host (%s)\n",
                      check->targetUrl().c_str());

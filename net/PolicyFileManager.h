@@ -118,7 +118,10 @@ private:
     PolicyFile* masterSocketFile(bool tls, const std::string& host, const UrlAccessCheck& check);
     void addAnnouncedSocketFiles(const std::string& host, SandboxDomain* domain);
     void checkSocketAccess(UrlAccessCheck* check, bool tls, const std::string& host, int32_t port,
-                           const std::string& key, bool insecure);
+                           const std::string& key, bool insecure, bool firstPass);
+    // A connect retried by host name asks its host's failed socket files
+    // again, rather than waiting out their 10 s.
+    void purgeFailedSocketFiles(const std::string& host);
     void startSocketFetch(PolicyFile* file);
     // A socket check no policy file decided: 0 when it is refused (it is
     // completed then by the caller's log line); never left waiting.
@@ -136,6 +139,9 @@ private:
     std::vector<SocketLocation> m_socketLocations;
     bool m_noHeadersWarned = false;
     int32_t m_activeSocketFetches = 0;
+    // Counts removed files: a walk of the list that released checks starts
+    // over when it changed (a released check may remove the next file).
+    uint32_t m_removals = 0;
     int32_t m_masterSocketPort = kDefaultMasterSocketPort;
     std::vector<std::string> m_logLines;
 };

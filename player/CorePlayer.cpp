@@ -1,6 +1,7 @@
 // The player's construction and destruction, and its small operations.
 #include "player/CorePlayer.h"
 
+#include "legacy/natives/LocalConnectionNatives.h"
 #include "net/PlatformFileReference.h"
 #include "player/ActionContext.h"
 #include "player/ComponentFactory.h"
@@ -167,6 +168,7 @@ CorePlayer::~CorePlayer() {
     // the platform stopped already is not stopped again.
     m_tearingDown = true;
     CorePlayer::stop();
+    releaseLocalConnections(this);
     m_names.release();
     m_numberStrings.release();
     setGlyphEngine(nullptr);

@@ -9,6 +9,7 @@
 #include "display/ScriptThreadListIterator.h"
 #include "display/shader/ShaderJobManager.h"
 #include "legacy/natives/LegacyXMLSocket.h"
+#include "legacy/natives/LocalConnectionNatives.h"
 #include "media/audio/MicrophoneInstanceManager.h"
 #include "net/FileReferenceManager.h"
 #include "platform/ios/player/CTGlobals.h"
@@ -143,6 +144,8 @@ int CorePlayer::idle(int checkDue) {
         m_fileJobWorker->poll();
     // Legacy XML socket connects whose deadline passed are given up.
     sweepLegacyXMLSockets(this);
+    // One local-connection message in and one out.
+    pollLocalConnections(this);
     startStreamEventSounds();
     refreshClipSoundTransforms();
     const int pacedBySound = syncToStreamSound();

@@ -45,7 +45,9 @@ void writeCacheAsBitmap(NativeCallInfo* call, SObject* node) {
 }
 
 void readBlendMode(NativeCallInfo* call, SObject* node) {
-    if (const char* name = blendModeName(node->aux().blendMode))
+    // A stored 0 ("opaque") reads as nothing, as 15 does.
+    const int32_t mode = node->aux().blendMode;
+    if (const char* name = mode >= 1 ? blendModeName(mode) : nullptr)
         call->result = nameValue(call, name);
 }
 
@@ -53,7 +55,7 @@ void writeBlendMode(NativeCallInfo* call, SObject* node) {
     uint8_t code = 0;
     if (!hasArguments(call, 1))
         return;
-    if (parseBlendMode(call->player, call->argv[0], code) && code != node->aux().blendMode) {
+    if (blendModeFromValue(call->player, call->argv[0], code) && code != node->aux().blendMode) {
         node->setBlendMode(code);
         node->setDirty(SObject::kNeedsRedraw);
     }

@@ -56,7 +56,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 2151: font rendering settings
     {2151, &notBuilt<2151>},
     // 2200: LocalConnection
-    {2200, &notBuilt<2200>},
+    {2200, &LocalConnectionNatives::dispatch},
     // 2204: FileReference
     {2204, &notBuilt<2204>},
     // 2205: FileReferenceList

@@ -59,6 +59,9 @@ void dispatch(NativeCallInfo* call);
 namespace XMLSocketNatives {  // 400: XMLSocket
 void dispatch(NativeCallInfo* call);
 }
+namespace LocalConnectionNatives {  // 2200: LocalConnection
+void dispatch(NativeCallInfo* call);
+}
 
 // ---- Timers (IntervalNatives.cpp) ----
 namespace IntervalNatives {  // 250: setInterval, clearInterval, setTimeout

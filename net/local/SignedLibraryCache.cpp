@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "net/p2p/support/P2PSha256.h"
-#include "platform/ioskit/Clock.h"
 #include "platform/ios/system/PlatformRandom.h"
+#include "platform/ioskit/Clock.h"
 #include "player/util/CTFileManager.h"
 #include "player/util/ZarvoFileString.h"
 #include "settings/AdministratorSettings.h"
@@ -147,7 +147,8 @@ int64_t SignedLibraryCache::limit() const {
     return kilobytes > 0 ? kilobytes * 1024 : kDefaultLimitBytes;
 }
 
-std::optional<std::string> SignedLibraryCache::lookup(const uint8_t digest[kDigestSize], const std::string& host) {
+std::optional<std::string> SignedLibraryCache::lookup(const uint8_t digest[kDigestSize],
+                                                      const std::string& host) {
     if (limit() == 0)
         return std::nullopt;
     const std::string name = upperHex(digest, 20);
@@ -186,7 +187,8 @@ void SignedLibraryCache::recordUse(const std::string& name, const std::string& d
     char now[32];
     std::snprintf(now, sizeof now, "%.0f", ioskit::currentClock().utcMilliseconds());
     std::string record;
-    for (const std::string& field : {std::to_string(shared), std::string(now), std::to_string(useCount), digestHex}) {
+    for (const std::string& field :
+         {std::to_string(shared), std::string(now), std::to_string(useCount), digestHex}) {
         record += field;
         record += '\0';
     }
@@ -239,7 +241,8 @@ std::vector<SignedLibraryCache::Entry> SignedLibraryCache::listEntries(int pass)
         const std::string name = file.path().filename().string();
         if (name.size() != kOwnFileNameLength || !hasExtension(name, kRecordExtension))
             continue;
-        const std::vector<std::string> fields = recordFields(readPrefix(file.path().string(), kRecordReadLimit), 4);
+        const std::vector<std::string> fields =
+            recordFields(readPrefix(file.path().string(), kRecordReadLimit), 4);
         if (fields.size() < 4)
             continue;
         if (pass == 1 && leadingNumber(fields[0]) != 0)
@@ -290,4 +293,6 @@ void SignedLibraryCache::removeForeignFiles() {
     dropRecordedSize();
 }
 
-void SignedLibraryCache::dropRecordedSize() { removeFile(m_sizeFilePath); }
+void SignedLibraryCache::dropRecordedSize() {
+    removeFile(m_sizeFilePath);
+}

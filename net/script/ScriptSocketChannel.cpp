@@ -26,6 +26,12 @@ ScriptSocketChannel::ScriptSocketChannel(SocketObject* owner, PlayerToplevel* to
       m_owner(owner),
       m_toplevel(toplevel) {}
 
+ScriptSocketChannel::ScriptSocketChannel(SocketObject* owner, PlayerToplevel* toplevel,
+                                         int acceptedDescriptor)
+    : m_endpoint(new ScriptSocketEndpoint(*owner->playerCore()->player(), this, acceptedDescriptor)),
+      m_owner(owner),
+      m_toplevel(toplevel) {}
+
 ScriptSocketChannel::~ScriptSocketChannel() {
     if (m_pendingCheck != nullptr)
         m_pendingCheck->forgetOwner();
@@ -67,7 +73,8 @@ void ScriptSocketChannel::write(const void* source, uint32_t count) {
         m_endpoint->sendBytes(source, int32_t(count));
 }
 
-void ScriptSocketChannel::connect(const std::string& hostText, int32_t port, SecurityContext* context) {
+void ScriptSocketChannel::connect(const std::string& hostText, int32_t port, SecurityContext* context,
+                                  bool retry) {
     if (m_endpoint == nullptr || m_endpoint->isClosed())
         return;
     m_hostText = hostText;
@@ -84,6 +91,8 @@ void ScriptSocketChannel::connect(const std::string& hostText, int32_t port, Sec
     check->requestKind = 2;
     check->needsDataAccess = true;
     check->needsHeaderAccess = false;
+    check->addressState = retry ? UrlAccessCheck::kAddressFromSocket : UrlAccessCheck::kNoAddress;
+    check->targetPort = port;
     m_pendingCheck = check;
     check->setHolder(&m_pendingCheck);
     m_endpoint->corePlayer().checkUrlStreamSecurity(check);
@@ -102,8 +111,23 @@ void ScriptSocketChannel::onSecurityChecked(UrlAccessCheck& check, int32_t verdi
         channel->m_failed = true;
         return;
     }
-    if (!endpoint->connect(channel->m_hostText.c_str(), channel->m_port) && !endpoint->isClosed() &&
-        channel->m_owner != nullptr)
+    bool started;
+    if (!check.targetAddress.isValid()) {
+        channel->m_addressKind = 3;
+        started = endpoint->connect(channel->m_hostText.c_str(), channel->m_port);
+    } else {
+        // The same address twice would fail the same way.
+        if (channel->m_address.isValid() && SocketAddress::equals(channel->m_address, check.targetAddress)) {
+            if (channel->m_owner != nullptr)
+                channel->m_owner->OnError();
+            return;
+        }
+        channel->m_addressKind = check.addressState;
+        channel->m_address = check.targetAddress;
+        started =
+            endpoint->connectToAddress(channel->m_address, channel->m_hostText.c_str(), channel->m_port);
+    }
+    if (!started && !endpoint->isClosed() && channel->m_owner != nullptr)
         channel->m_owner->OnError();
 }
 
@@ -133,6 +157,12 @@ void ScriptSocketChannel::onConnect(bool failed) {
     if (m_owner == nullptr)
         return;
     if (failed) {
+        // An address remembered from an earlier policy fetch may be stale:
+        // the host's name is asked once more, through a new check.
+        if (m_addressKind == UrlAccessCheck::kAddressFromDomain && m_endpoint != nullptr) {
+            m_owner->connectChannel(m_endpoint->host(), m_endpoint->port(), true);
+            return;
+        }
         m_owner->OnError();
         return;
     }

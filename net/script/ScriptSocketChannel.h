@@ -29,6 +29,8 @@ class SocketObject;
 class ScriptSocketChannel final : public Nerith::DataInput, public Nerith::DataOutput {
 public:
     ScriptSocketChannel(SocketObject* owner, PlayerToplevel* toplevel);
+    // A connection a server socket accepted: connected from the start.
+    ScriptSocketChannel(SocketObject* owner, PlayerToplevel* toplevel, int acceptedDescriptor);
     ~ScriptSocketChannel() override;
 
     Nerith::Toplevel* toplevel() const override;
@@ -40,8 +42,9 @@ public:
     void write(const void* source, uint32_t count) override;
 
     // Starts the socket security check of host:port; its verdict starts the
-    // connection.
-    void connect(const std::string& hostText, int32_t port, SecurityContext* context);
+    // connection. A retry by host name (after an address the host's domain
+    // remembered failed) tells the check so.
+    void connect(const std::string& hostText, int32_t port, SecurityContext* context, bool retry);
     // Detaches from the Socket (keeping its failed flag there), then closes
     // the endpoint quietly.
     void close();
@@ -75,6 +78,10 @@ private:
     UrlAccessCheck* m_pendingCheck = nullptr;
     std::string m_hostText;
     int32_t m_port = 0;
+    // Where the address tried came from (the check's address state), or 3
+    // when connecting by host name.
+    int32_t m_addressKind = 3;
+    SocketAddress m_address;
     bool m_failureChecked = false;
     bool m_failed = false;
 };
@@ -83,6 +90,8 @@ class ScriptSocketEndpoint final : public SocketConnection {
 public:
     ScriptSocketEndpoint(CorePlayer& player, ScriptSocketChannel* channel)
         : SocketConnection(player), m_channel(channel) {}
+    ScriptSocketEndpoint(CorePlayer& player, ScriptSocketChannel* channel, int acceptedDescriptor)
+        : SocketConnection(player, acceptedDescriptor), m_channel(channel) {}
 
 protected:
     // Deletes the channel with it.

@@ -116,11 +116,32 @@ void SocketObject::internalConnect(Nerith::String* host, int32_t port) {
     const SandboxDomain* domain = context->getSandboxDomain(0);
     m_calledByApplication = domain != nullptr && domain->isApplication();
     m_contentVersion = context->swfVersion();
+    m_connectContext.set(TXgc::GCBase::of(this), this, context);
+    connectChannel(hostText, port, false);
+}
+
+void SocketObject::connectChannel(const std::string& hostText, int32_t port, bool retry) {
+    closeChannel();
     m_failedBeforeDetach = false;
-    m_channel = new ScriptSocketChannel(this, toplevel);
+    m_channel = new ScriptSocketChannel(this, PlayerToplevel::of(this));
     m_channel->setEndian(m_endian);
     m_channel->setObjectEncoding(m_objectEncoding);
-    m_channel->connect(hostText, port, context);
+    m_channel->connect(hostText, port, m_connectContext.get(), retry);
+}
+
+void SocketObject::attachAccepted(int descriptor) {
+    closeChannel();
+    m_failedBeforeDetach = false;
+    m_channel = new ScriptSocketChannel(this, PlayerToplevel::of(this), descriptor);
+    m_channel->setEndian(m_endian);
+    m_channel->setObjectEncoding(m_objectEncoding);
+}
+
+bool SocketObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
+    const bool more = EventDispatcherObject::traceExact(gc, cursor);
+    if (cursor == 0)
+        gc->markReachable(m_connectContext.get());
+    return more;
 }
 
 Nerith::String* SocketObject::internalGetSecurityErrorMessage(Nerith::String* host, int32_t port) {

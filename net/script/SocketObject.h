@@ -5,9 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "memory/GCMember.h"
 
 #include "player/script/events/EventDispatcherObject.h"
 #include "vm/objects/ClassClosure.h"
+
+class SecurityContext;
 
 namespace PlayerScript {
 
@@ -26,6 +31,7 @@ public:
     static const uint32_t kScriptSlotOffset;
     // The connection ends quietly with the object.
     ~SocketObject() override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     // ---- Natives ----
     bool get_connected();
@@ -84,6 +90,10 @@ public:
     void onSocketData(int32_t count);
     void onCloseEvent();
     void onOutputProgress(int32_t pending, int32_t total);
+    // Takes a connection a server socket accepted.
+    void attachAccepted(int descriptor);
+    // A new channel for host:port under the last connect's security context.
+    void connectChannel(const std::string& hostText, int32_t port, bool retry);
     // The content version of the last connect's caller.
     int32_t contentVersion() const { return m_contentVersion; }
     ScriptSocketChannel* channel() const { return m_channel; }
@@ -101,6 +111,8 @@ private:
     bool mayReadAddresses();
 
     ScriptSocketChannel* m_channel = nullptr;
+    // The last connect's caller: a retry is checked for it too.
+    TXgc::GCMember<SecurityContext> m_connectContext;
     bool m_failedBeforeDetach = false;
     // What the last connect's caller was.
     bool m_calledByApplication = false;

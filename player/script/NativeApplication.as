@@ -4,6 +4,7 @@
 // script.
 
 package zarvo.desktop {
+    import zarvo.display.NativeMenu;
     import zarvo.display.NativeWindow;
     import zarvo.events.Event;
     import zarvo.events.EventDispatcher;
@@ -37,6 +38,9 @@ package zarvo.desktop {
         public native function set startAtLogin(value:Boolean):void;
         public native function get openedWindows():Array;
         public native function get timeSinceLastUserInput():int;
+        // The phone has no application menu: null, also after a set.
+        public native function get menu():NativeMenu;
+        public native function set menu(value:NativeMenu):void;
         public native function copy():Boolean;
         public native function cut():Boolean;
         public native function paste():Boolean;

@@ -80,6 +80,9 @@ public:
     Nerith::ScriptInstance* get_openedWindows();
     // -1: the phone does not report input times, so the user is never idle.
     int32_t get_timeSinceLastUserInput() { return -1; }
+    // The phone has no application menu: nothing is kept, null is read.
+    Nerith::ScriptInstance* get_menu() { return nullptr; }
+    void set_menu(Nerith::ScriptInstance*) {}
     // The edit commands go to the focused text field: true when it ran
     // the command.
     bool copy();

@@ -1,12 +1,15 @@
 #include "platform/ios/player/CTGlobals.h"
 
 #include "media/audio/AudioQueueSoundDevice.h"
+#include "net/http/ProxyServer.h"
 #include "platform/ios/input/VirtualGlobals.h"
 #include "platform/ios/player/PlayerInstanceManager.h"
 #include "player/util/CharsetTable.h"
 #include "text/engine/FontEngineContext.h"
 
-CTGlobals::CTGlobals() : instanceManager(std::make_unique<PlayerInstanceManager>()) {}
+CTGlobals::CTGlobals()
+    : instanceManager(std::make_unique<PlayerInstanceManager>()),
+      proxyServer(std::make_unique<ProxyServer>()) {}
 
 CTGlobals::~CTGlobals() {
     if (m_soundMix != nullptr) {

@@ -23,6 +23,7 @@
 class CharsetTable;
 class ExtensionTable;
 class PlayerInstanceManager;
+class ProxyServer;
 class SoundMix;
 class VirtualGlobals;
 
@@ -80,6 +81,8 @@ public:
     // The native extensions registered with the player (extensions/): made
     // on the first registration, deleted with the globals.
     std::unique_ptr<ExtensionTable, void (*)(ExtensionTable*)> extensionTable{nullptr, nullptr};
+    // The system's HTTP proxy settings, read when the globals are made.
+    std::unique_ptr<ProxyServer> proxyServer;
 
 private:
     CharsetTable* m_charsetTable = nullptr;

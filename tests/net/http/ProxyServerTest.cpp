@@ -5,6 +5,7 @@
 #include <string>
 
 #include "net/http/ProxyServer.h"
+#include "platform/ios/player/CTGlobals.h"
 #include "platform/ioskit/SystemProxySettings.h"
 
 namespace net_http_testing {
@@ -44,6 +45,16 @@ TEST_F(ProxyServerTest, AConfiguredHttpProxyAnswersPlainQueriesOnly) {
     ASSERT_TRUE(proxy.getProxyForHost("example.test", 80, ProxyServer::kPlain, host, port));
     EXPECT_EQ(host, "proxy.test");
     EXPECT_EQ(port, 8080);
+}
+
+TEST_F(ProxyServerTest, TheGlobalsReadTheSettingsWhenMade) {
+    ioskit::setSystemProxySettings({1, "proxy.test", 3128});
+    CTGlobals globals;
+    ASSERT_NE(globals.proxyServer, nullptr);
+    std::string host;
+    int32_t port = 0;
+    ASSERT_TRUE(globals.proxyServer->getProxyForHost("example.test", 80, ProxyServer::kPlain, host, port));
+    EXPECT_EQ(port, 3128);
 }
 
 }  // namespace

@@ -33,11 +33,16 @@ namespace {
 // test ends, waking every 10 ms to look at its stop flag.
 class LoopbackPolicyServer {
 public:
-    LoopbackPolicyServer(std::string reply, bool silent = false) : m_reply(std::move(reply)), m_silent(silent) {
+    // Port 0 takes any free port.
+    LoopbackPolicyServer(std::string reply, bool silent = false, int32_t onPort = 0)
+        : m_reply(std::move(reply)), m_silent(silent) {
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int reuse = 1;
+        setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(uint16_t(onPort));
         EXPECT_EQ(::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         EXPECT_EQ(::listen(m_listener, 8), 0);
         socklen_t length = sizeof address;
@@ -120,11 +125,13 @@ protected:
     }
     // The verdict of a socket check, -1 while it waits, after at most
     // `rounds` frames of policy work and socket polls.
-    int32_t decide(CTPlayer& player, SecurityContext* from, const std::string& target, int rounds = 3000) {
+    int32_t decide(CTPlayer& player, SecurityContext* from, const std::string& target, int rounds = 3000,
+                   int32_t addressState = UrlAccessCheck::kNoAddress) {
         // The verdict may come after this returns: its cell outlives the call.
         int32_t& verdict = m_verdicts.emplace_back(-1);
         auto* check = new UrlAccessCheck(&player, from, target.c_str(), recordSocketVerdict, &verdict);
         check->requestKind = 2;
+        check->addressState = addressState;
         player.checkUrlStreamSecurity(check);
         for (int round = 0; verdict == -1 && round < rounds; round++) {
             player.policyFiles().poll();
@@ -137,8 +144,9 @@ protected:
     }
     static bool logHas(CTPlayer& player, const char* identifier) {
         const auto& lines = player.policyFiles().logLines();
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& line) { return line.find(identifier) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(identifier) != std::string::npos;
+        });
     }
     static PolicyFile* fileFor(CTPlayer& player, int32_t port) {
         for (PolicyFile* file = player.policyFiles().firstFile(); file != nullptr; file = file->next) {
@@ -198,8 +206,8 @@ TEST_F(SocketPolicyTest, OversizedAndForeignRepliesFailTheirFiles) {
         const char* logged;
     };
     const Case cases[] = {
-        {"<cross-domain-policy>" + std::string(PolicySocketConnection::kMaxReplyBytes, ' '), PolicyFile::kFetchTooBig,
-         "IDS_CONSOLE_POLICY_FILE_TOO_BIG"},
+        {"<cross-domain-policy>" + std::string(PolicySocketConnection::kMaxReplyBytes, ' '),
+         PolicyFile::kFetchTooBig, "IDS_CONSOLE_POLICY_FILE_TOO_BIG"},
         {"HTTP/1.1 400 Bad Request\r\n\r\n", PolicyFile::kFetchNotPolicy, "IDS_CONSOLE_BAD_POLICY_FILE"},
     };
     for (const Case& c : cases) {
@@ -277,6 +285,38 @@ TEST_F(SocketPolicyTest, TheAddressAFetchReachedIsCarriedByTheFileTheDomainAndLa
         masterFile->addresses.set(&elsewhere, int32_t(sizeof elsewhere));
         EXPECT_EQ(decide(player, from, target(5001)), 1);
         EXPECT_EQ(master.served(), 2) << "a file for another address is no master of this one";
+    });
+}
+
+// A connect retried by host name (its remembered address failed) asks the
+// host's unreachable policy servers again at once; other checks wait out
+// the 10 s before a failed file is fetched again.
+TEST_F(SocketPolicyTest, ARetryByHostNameRefetchesTheFilesNoServerAnswered) {
+    withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        int32_t masterPort;
+        {
+            LoopbackPolicyServer notYet("");
+            masterPort = notYet.port;
+        }
+        player.policyFiles().setMasterSocketPort(masterPort);
+        LoopbackPolicyServer targetServer(grantFor("*"));
+        SecurityContext* from = requester(player, gc);
+        ASSERT_EQ(decide(player, from, target(targetServer.port)), 1);
+        PolicyFile* failed = fileFor(player, masterPort);
+        ASSERT_NE(failed, nullptr);
+        ASSERT_EQ(failed->state, PolicyFile::kNotFound);
+        ASSERT_FALSE(failed->addresses.isValid());
+
+        LoopbackPolicyServer master(grantFor("1024-65535") + std::string(1, '\0'), false, masterPort);
+        if (master.port != masterPort)
+            GTEST_SKIP() << "the freed port was taken meanwhile";
+        EXPECT_EQ(decide(player, from, target(6000)), 1);
+        EXPECT_EQ(master.served(), 0) << "a failed file is not asked again within 10 s";
+        EXPECT_EQ(decide(player, from, target(6001), 3000, UrlAccessCheck::kAddressFromSocket), 1);
+        EXPECT_EQ(master.served(), 1);
+        PolicyFile* refetched = fileFor(player, masterPort);
+        ASSERT_NE(refetched, nullptr);
+        EXPECT_EQ(refetched->state, PolicyFile::kValid);
     });
 }
 

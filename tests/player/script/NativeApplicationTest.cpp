@@ -132,6 +132,8 @@ TEST_F(NativeApplicationTest, ExitDoesNothingAutoExitStaysOnAndEditCommandsWitho
             EXPECT_EQ(call(scene, command, {}), "false") << command;
         EXPECT_EQ(read(scene, "openedWindows"), "");
         EXPECT_EQ(read(scene, "timeSinceLastUserInput"), "-1");
+        EXPECT_EQ(write(scene, "menu", Nerith::kNullObjectValue).id, -1);
+        EXPECT_EQ(read(scene, "menu"), "null") << "no application menu on the phone";
     });
 }
 

@@ -1,0 +1,7 @@
+package zarvo.net.dns {
+    public class ARecord extends ResourceRecord {
+        public var address:String;
+
+        public function ARecord();
+    }
+}
