@@ -26,8 +26,8 @@ namespace {
 
 namespace Abc = PlayerScript::PlayerLibraryAbc;
 
-constexpr uint8_t kUnitsForm = 1;
-constexpr uint8_t kIgnoreWhite = 2;
+constexpr uint8_t kScriptParserUnitsForm = 1;
+constexpr uint8_t kScriptParserIgnoreWhite = 2;
 // Statuses of getNext: 0 a tag, -1 the end, -2 to -11 the scanner's
 // errors.
 constexpr int32_t kLowestStatus = -11;
@@ -35,7 +35,7 @@ constexpr int32_t kLowestStatus = -11;
 scriptfuzz::SharedScriptPlayer* g_xmlParserShared = nullptr;
 
 Nerith::String* sourceOf(PlayerScript::PlayerAvmCore* core, const uint8_t* data, int32_t size, uint8_t mode) {
-    if ((mode & kUnitsForm) == 0)
+    if ((mode & kScriptParserUnitsForm) == 0)
         return core->newStringUTF8(reinterpret_cast<const char*>(data), size);
     std::u16string units;
     for (int32_t i = 0; i + 1 < size; i += 2)
@@ -67,7 +67,7 @@ void readInput(PlayerScript::PlayerAvmCore* core, PlayerScript::PlayerToplevel* 
     if (size < 1)
         return;
     const uint8_t mode = data[0];
-    const bool ignoreWhite = (mode & kIgnoreWhite) != 0;
+    const bool ignoreWhite = (mode & kScriptParserIgnoreWhite) != 0;
     std::string reversed(reinterpret_cast<const char*>(data + 1), size_t(size - 1));
     reversed.assign(reversed.rbegin(), reversed.rend());
     Nerith::tryCatch(

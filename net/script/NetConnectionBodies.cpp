@@ -34,9 +34,13 @@ Nerith::TaggedValue connectionObject(Nerith::ScriptInstance* object) {
     return object != nullptr ? object->toValue() : Nerith::kNullObjectValue;
 }
 
+// The class's slot area, taken once outside the template: clang 14 cannot
+// evaluate the immediate call with a template's offset.
+constexpr auto kConnectionStaticSlots = Nerith::slotField<uint32_t, NetConnectionClass>(ConnectionStatic::kAnchor, 0);
+
 template <uint32_t Offset>
 void setCode(Nerith::ScriptInstance* self, uint32_t code) {
-    Nerith::slotField<uint32_t, NetConnectionClass>(ConnectionStatic::kAnchor, Offset).set(self, code);
+    Nerith::SlotField<uint32_t>(kConnectionStaticSlots.offset() + Offset).set(self, code);
 }
 
 }  // namespace

@@ -74,9 +74,13 @@ void updateObjects(Nerith::ScriptInstance* self, uint32_t code, bool add, double
                   self->core()->doubleToValue(endIndex)});
 }
 
+// The class's slot area, taken once outside the template: clang 14 cannot
+// evaluate the immediate call with a template's offset.
+constexpr auto kGroupStaticSlots = Nerith::slotField<uint32_t, NetGroupClass>(GroupStatic::kAnchor, 0);
+
 template <uint32_t Offset>
 void setGroupCode(Nerith::ScriptInstance* self, uint32_t code) {
-    Nerith::slotField<uint32_t, NetGroupClass>(GroupStatic::kAnchor, Offset).set(self, code);
+    Nerith::SlotField<uint32_t>(kGroupStaticSlots.offset() + Offset).set(self, code);
 }
 
 }  // namespace

@@ -61,15 +61,19 @@ String* scriptText(ScriptInstance* self, const std::string& text) {
     return self->core()->newStringUTF8(text.c_str(), int32_t(text.size()));
 }
 
+// The instance's slot area, taken once outside the templates: clang 14
+// cannot evaluate the immediate call with a template's offset.
+constexpr auto kInstanceSlots = Nerith::slotField<String*, GroupspecObject>(Slots::kAnchor, 0);
+
 template <uint32_t Offset>
 std::string field(ScriptInstance* self) {
-    String* text = Nerith::slotField<String*, GroupspecObject>(Slots::kAnchor, Offset).get(self);
+    String* text = Nerith::SlotField<String*>(kInstanceSlots.offset() + Offset).get(self);
     return text != nullptr ? utf8(text) : std::string();
 }
 
 template <uint32_t Offset>
 void setField(ScriptInstance* self, const std::string& text) {
-    Nerith::slotField<String*, GroupspecObject>(Slots::kAnchor, Offset).set(self, scriptText(self, text));
+    Nerith::SlotField<String*>(kInstanceSlots.offset() + Offset).set(self, scriptText(self, text));
 }
 
 auto versionField() {
