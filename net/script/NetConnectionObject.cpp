@@ -74,6 +74,18 @@ void NetConnectionObject::setConnected(const char* protocol) {
     m_protocol = protocol;
 }
 
+NetConnectionObject* NetConnectionObject::connectedOrThrow(Nerith::ScriptInstance* connection,
+                                                           Nerith::ScriptInstance* maker) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(maker);
+    if (connection == nullptr)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassTypeError, Nerith::kErrorNullParameter,
+                                          {toplevel->errorArg("connection")});
+    auto* netConnection = static_cast<NetConnectionObject*>(connection);
+    if (!netConnection->get_connected())
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorNetConnectionNotConnected);
+    return netConnection;
+}
+
 bool NetConnectionObject::isPeerToPeer() const {
     return m_protocol == "rtmfp";
 }

@@ -95,6 +95,9 @@ public:
     void setConnected(const char* protocol);
     // Connected to peers, not to a server.
     bool isPeerToPeer() const;
+    // The connection a stream or group is made on: TypeError 2007 for none,
+    // ArgumentError 2126 when it is not connected.
+    static NetConnectionObject* connectedOrThrow(Nerith::ScriptInstance* connection, Nerith::ScriptInstance* maker);
 
 private:
     [[noreturn]] void notBuilt(const char* member);

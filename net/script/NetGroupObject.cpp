@@ -41,13 +41,7 @@ void NetGroupObject::notBuilt(const char* member) {
 
 void NetGroupObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* groupspec) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
-    if (connection == nullptr)
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassTypeError, Nerith::kErrorNullParameter,
-                                          {toplevel->errorArg("connection")});
-    auto* netConnection = static_cast<NetConnectionObject*>(connection);
-    if (!netConnection->get_connected())
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
-                                          kErrorNetConnectionNotConnected);
+    NetConnectionObject* netConnection = NetConnectionObject::connectedOrThrow(connection, this);
     if (!netConnection->isPeerToPeer())
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorNetConnectionFailed,
                                           {toplevel->errorArg(Nerith::UTF8Text(groupspec).c_str())});

@@ -30,13 +30,7 @@ void NetStreamObject::notBuilt(const char* member) {
 
 void NetStreamObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* peerID) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
-    if (connection == nullptr)
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassTypeError, Nerith::kErrorNullParameter,
-                                          {toplevel->errorArg("connection")});
-    auto* netConnection = static_cast<NetConnectionObject*>(connection);
-    if (!netConnection->get_connected())
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
-                                          kErrorNetConnectionNotConnected);
+    NetConnectionObject* netConnection = NetConnectionObject::connectedOrThrow(connection, this);
     const bool peerToPeer = netConnection->isPeerToPeer();
     const std::string id = peerID != nullptr ? std::string(Nerith::UTF8Text(peerID).c_str()) : std::string();
     const bool refused =
