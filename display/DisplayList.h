@@ -250,8 +250,9 @@ public:
     // A press on a text field's node gives the field the pointer until the
     // release: it hears the press, the moves and the release (`kind` is a
     // RichEdit pointer kind) at the stage point, `pixels` being the same
-    // point in stage pixels.
-    void routePointerToField(SObject* pressed, SPOINT stagePoint, SPOINT pixels, int32_t kind, int32_t clickCount,
+    // point in stage pixels. The field's node when the field used the
+    // event, else null.
+    SObject* routePointerToField(SObject* pressed, SPOINT stagePoint, SPOINT pixels, int32_t kind, int32_t clickCount,
                              bool shiftDown);
     // Each frame: the field holding the pointer scrolls its drag selection.
     void tickPointerField();

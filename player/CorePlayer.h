@@ -1104,6 +1104,14 @@ public:
     void setSoftKeyboardEnabled(bool on) { m_softKeyboardEnabled = on; }
     // The soft keyboard should show for the current focus.
     bool showsSoftKeyboard() const { return m_showSoftKeyboard; }
+    // Whether the script display object asks for the soft keyboard.
+    bool asksForSoftKeyboard(Nerith::ScriptInstance* object);
+    // After a release that no focused field used, settles the keyboard
+    // (player/input/CorePlayerSoftKeyboard.cpp): a release on the focused
+    // input field, or on a focused object that asks for one, shows it; a
+    // focus on anything else, and a focus that left an object asking for
+    // it, hides it. Only where the platform has a soft keyboard.
+    void settleSoftKeyboardAfterRelease(DisplayList* list, SObject* releasedOn);
     // The application became active or inactive: "activate" or
     // "deactivate", and leaving saves the tab focus and clears the focus.
     // Inside the entry guard.

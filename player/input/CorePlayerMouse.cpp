@@ -8,6 +8,7 @@
 #include "player/input/PointerTargets.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/events/InputEventDispatch.h"
+#include "player/view/View.h"
 #include "text/field/RichEdit.h"
 
 namespace {
@@ -93,12 +94,20 @@ bool CorePlayer::dispatchMouse(DisplayList* list, int32_t kind, int32_t x, int32
         list->focusFromPress(target.hit, true);
     // The field pressed follows the pointer until the release: selection,
     // drags and links.
+    bool releaseSettlesKeyboard = kind == kMouseUp;
     if (kind == kMouseDown || kind == kMouseMove || kind == kMouseUp) {
         const int32_t fieldKind = kind == kMouseDown ? RichEdit::kPointerDown
                                   : kind == kMouseUp ? RichEdit::kPointerUp
                                                      : RichEdit::kPointerMove;
-        list->routePointerToField(target.hit, point, {point.x / 20, point.y / 20}, fieldKind, clickCount,
-                                  isKeyDown(kShiftKeyCode));
+        SObject* used = list->routePointerToField(target.hit, point, {point.x / 20, point.y / 20}, fieldKind,
+                                                  clickCount, isKeyDown(kShiftKeyCode));
+        // The focused field that took the release asks for its keyboard
+        // itself; every other release settles the keyboard afterwards.
+        if (kind == kMouseUp && used != nullptr && used == list->textFocus()) {
+            if (coreplayer::View* view = list->view())
+                view->showKeyboardForTextField(used);
+            releaseSettlesKeyboard = false;
+        }
     }
     // A transition queues the buttons' actions, which run at once.
     if (kind != kMouseDoubleClick && list->trackButton(target.hit, (m_mouseButtonsDown & 1) != 0, false) >= 0)
@@ -127,6 +136,8 @@ bool CorePlayer::dispatchMouse(DisplayList* list, int32_t kind, int32_t x, int32
                 (target.node == pressed || (target.hit != nullptr && target.hit->getTrackAsMenu())))
                 events.send(target.node, PlayerScript::kPlayerStringClick, true, nullptr);
             state.setPressedNode(nullptr);
+            if (releaseSettlesKeyboard)
+                settleSoftKeyboardAfterRelease(list, target.hit);
             return events.delivered();
         }
         case kMouseDoubleClick:

@@ -5,10 +5,8 @@
 // and "focusIn", with the soft keyboard settled between the two. Content
 // that carries the application-root mark takes no part in the legacy
 // notices: its objects are passed as null.
-#include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
-#include "display/InteractiveObject.h"
 #include "display/SObject.h"
 #include "legacy/ActionScriptStack.h"
 #include "legacy/CurrentSecurityContextScope.h"
@@ -18,8 +16,6 @@
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
 #include "player/legacy/ClipNames.h"
-#include "player/script/PlayerAvmCore.h"
-#include "player/script/events/PlayerClassCheck.h"
 #include "player/view/View.h"
 
 namespace {
@@ -68,15 +64,6 @@ Nerith::ScriptInstance* scriptObjectOf(SObject* node) {
     return node != nullptr ? node->scriptObject() : nullptr;
 }
 
-// Whether the script display object asks for the soft keyboard.
-bool needsSoftKeyboard(CorePlayer& player, Nerith::ScriptInstance* object) {
-    auto* core = static_cast<PlayerScript::PlayerAvmCore*>(player.avmCore());
-    return core != nullptr &&
-           PlayerScript::isPlayerClassInstance(core, object,
-                                               PlayerScript::PlayerLibraryAbc::InteractiveObject::kClassId) &&
-           static_cast<PlayerScript::InteractiveObject*>(object)->get_needsSoftKeyboard();
-}
-
 }  // namespace
 
 void CorePlayer::setSelectionFocus(DisplayList* list, SObject* node, int32_t keyCode) {
@@ -122,7 +109,7 @@ void CorePlayer::setSelectionFocus(DisplayList* list, SObject* node, int32_t key
     if (oldAlive != nullptr && view != nullptr && view->hasSoftKeyboard()) {
         Nerith::ScriptInstance* focusObject = scriptObjectOf(list->focusNode());
         if (m_softKeyboardEnabled) {
-            if (needsSoftKeyboard(*this, oldObject) && !needsSoftKeyboard(*this, focusObject))
+            if (asksForSoftKeyboard(oldObject) && !asksForSoftKeyboard(focusObject))
                 m_showSoftKeyboard = true;
         } else if (list->focusNode() == nullptr) {
             view->hideSoftKeyboard();

@@ -195,6 +195,13 @@ public:
     // Whether the platform has a soft keyboard to show or hide.
     bool hasSoftKeyboard() const;
     bool hideSoftKeyboard();
+    // Asks the client for the keyboard of the focused object; true when
+    // shown.
+    bool showSoftKeyboard();
+    // The keyboard for a text field that takes typing (none for a read-only
+    // or style-sheet field); true when shown. The platforms here keep no
+    // keyboard area of their own, so the field's place goes nowhere.
+    bool showKeyboardForTextField(SObject* field);
     // The script display object that lost the focus last (or none); held
     // until replaced or the view goes.
     void setLastFocusOutObject(Nerith::ScriptInstance* object);

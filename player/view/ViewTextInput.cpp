@@ -27,6 +27,17 @@ bool View::hideSoftKeyboard() {
     return m_client->hideSoftKeyboard();
 }
 
+bool View::showSoftKeyboard() {
+    return m_client->showSoftKeyboard();
+}
+
+bool View::showKeyboardForTextField(SObject* field) {
+    const RichEdit* engine = RichEdit::forNode(field);
+    if (engine == nullptr || engine->isReadOnlyOrStyled())
+        return false;
+    return m_client->showSoftKeyboard();
+}
+
 void View::HeldObject::set(Nerith::ScriptInstance* value) {
     if (value == object)
         return;

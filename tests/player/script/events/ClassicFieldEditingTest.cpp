@@ -20,6 +20,7 @@
 #include "platform/ios/player/TextEditController.h"
 #include "platform/ioskit/SoftKeyboard.h"
 #include "platform/ioskit/TextControl.h"
+#include "player/CorePlayer.h"
 #include "player/script/PlayerCodeContext.h"
 #include "player/view/View.h"
 #include "tests/player/script/events/EventTestSupport.h"
@@ -93,6 +94,37 @@ Nerith::ScriptInstance* focusedInputField(EventScene& scene, const char* content
     scene.callMethod(scene.stage(), "addChild", {field->toValue()});
     setOnObject(scene, scene.stage(), "focus", field->toValue());
     return field;
+}
+
+// A press and release at a point of the stage view (pixels).
+void tap(EventScene& scene, int32_t x, int32_t y) {
+    DisplayList* list = scene.player.displayList();
+    scene.player.dispatchMouse(list, CorePlayer::kMouseDown, x * 20, y * 20, 1);
+    scene.player.dispatchMouse(list, CorePlayer::kMouseUp, x * 20, y * 20, 1);
+}
+
+TEST_F(ClassicFieldEditingTest, ATapGivesTheFieldItsEditorAndATapAwayEndsIt) {
+    withEditing([](EventScene& scene, TextEditController& controller) {
+        Nerith::ScriptInstance* field = focusedInputField(scene, "ab");
+        setOnObject(scene, scene.stage(), "focus", Nerith::kNullObjectValue);
+        ioskit::TextControl& editor = controller.editor(false);
+        ASSERT_FALSE(editor.isFirstResponder());
+
+        tap(scene, 100, 35);
+        ASSERT_EQ(scene.property(scene.stage(), "focus"), field->toValue());
+        EXPECT_TRUE(editor.isFirstResponder());
+        EXPECT_FALSE(editor.hidden());
+        EXPECT_EQ(editor.text(), u"ab");
+        EXPECT_EQ(controller.editedField(), RichEdit::forNode(scene.player.displayList()->focusNode()));
+        EXPECT_TRUE(controller.isKeyboardActive());
+
+        tap(scene, 100, 300);
+        EXPECT_TRUE(Nerith::isNull(scene.property(scene.stage(), "focus")));
+        EXPECT_FALSE(editor.isFirstResponder());
+        EXPECT_TRUE(editor.hidden());
+        EXPECT_EQ(controller.editedField(), nullptr);
+        EXPECT_FALSE(controller.isKeyboardActive());
+    });
 }
 
 TEST_F(ClassicFieldEditingTest, EditsKeepToMaxCharsAndChangeOnlyWhenTheTextDoes) {
