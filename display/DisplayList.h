@@ -252,8 +252,8 @@ public:
     // RichEdit pointer kind) at the stage point, `pixels` being the same
     // point in stage pixels. The field's node when the field used the
     // event, else null.
-    SObject* routePointerToField(SObject* pressed, SPOINT stagePoint, SPOINT pixels, int32_t kind, int32_t clickCount,
-                             bool shiftDown);
+    SObject* routePointerToField(SObject* pressed, SPOINT stagePoint, SPOINT pixels, int32_t kind,
+                                 int32_t clickCount, bool shiftDown);
     // Each frame: the field holding the pointer scrolls its drag selection.
     void tickPointerField();
 

@@ -6,7 +6,7 @@
 #include "text/field/RichEdit.h"
 
 SObject* DisplayList::routePointerToField(SObject* pressed, SPOINT stagePoint, SPOINT pixels, int32_t kind,
-                                      int32_t clickCount, bool shiftDown) {
+                                          int32_t clickCount, bool shiftDown) {
     if (kind == RichEdit::kPointerDown)
         m_pointerField = pressed != nullptr && pressed->editText() != nullptr ? pressed : nullptr;
     SObject* node = m_pointerField;
@@ -16,8 +16,8 @@ SObject* DisplayList::routePointerToField(SObject* pressed, SPOINT stagePoint, S
     float x = float(stagePoint.x);
     float y = float(stagePoint.y);
     node->globalToLocal(x, y);
-    const bool used =
-        field->handleMouse({int32_t(std::lround(x)), int32_t(std::lround(y))}, pixels, kind, clickCount, shiftDown);
+    const bool used = field->handleMouse({int32_t(std::lround(x)), int32_t(std::lround(y))}, pixels, kind,
+                                         clickCount, shiftDown);
     if (kind == RichEdit::kPointerUp)
         m_pointerField = nullptr;
     return used ? node : nullptr;
