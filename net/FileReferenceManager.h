@@ -11,6 +11,7 @@
 #pragma once
 
 #include "memory/GCRoot.h"
+#include "memory/RCMember.h"
 
 class CorePlayer;
 
@@ -56,6 +57,7 @@ private:
     void endBrowse();
 
     BrowseKind m_browseKind = kOpenFile;
-    PlayerScript::EventDispatcherObject* m_browseTarget = nullptr;
-    PlayerScript::FileReferenceObject* m_activeHead = nullptr;
+    // Counted: a root's scan alone does not keep them from a reap.
+    TXgc::RCMember<PlayerScript::EventDispatcherObject> m_browseTarget;
+    TXgc::RCMember<PlayerScript::FileReferenceObject> m_activeHead;
 };

@@ -8,6 +8,7 @@
 
 #include "render/shader/ShaderJobWorkers.h"
 #include "memory/GCRoot.h"
+#include "memory/RCMember.h"
 
 class CorePlayer;
 
@@ -41,9 +42,10 @@ public:
 private:
     void removeHead();
 
-    // The queue, in the workers' order; this root's own memory holds the
-    // head, each job its successor.
-    PlayerScript::ShaderJobObject* m_head = nullptr;
+    // The queue, in the workers' order; this root holds a counted reference
+    // to the head, each job one to its successor. The tail is not counted:
+    // it is always in that chain.
+    TXgc::RCMember<PlayerScript::ShaderJobObject> m_head;
     PlayerScript::ShaderJobObject* m_tail = nullptr;
     std::unique_ptr<ShaderJobWorkers> m_workers;
 };

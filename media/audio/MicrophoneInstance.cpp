@@ -57,7 +57,7 @@ bool MicrophoneInstance::traceExact(TXgc::GCBase* gc, size_t cursor) {
             gc->markReachable(m_creator);
             return true;
         case 2:
-            gc->markReachable(m_legacyObject);
+            gc->markReachable(m_legacyObject.value());
             return false;
         default:
             return false;

@@ -66,7 +66,7 @@ public:
     // The legacy Microphone object that stands for the instance (its native
     // data is the instance), or null until legacy code asks for one. The
     // instance keeps it and, when it goes, leaves it standing for nothing.
-    ScriptObject* legacyObject() const { return m_legacyObject; }
+    ScriptObject* legacyObject() const { return m_legacyObject.value(); }
     void setLegacyObject(ScriptObject* object) { m_legacyObject = object; }
     SoundXform soundXform();
     void setSoundXform(const SoundXform& xform);
@@ -110,7 +110,7 @@ private:
     bool m_forDefault;
     uint64_t m_serial;
     TXgc::RCMember<PlayerScript::MicrophoneObject> m_scriptObject;
-    ScriptObject* m_legacyObject = nullptr;
+    TXgc::RCMember<ScriptObject> m_legacyObject;
     std::atomic<bool> m_activityChanged{false};
     std::atomic<bool> m_wantsSampleData{false};
     PlatformCriticalSection m_lock;

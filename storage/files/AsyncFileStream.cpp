@@ -197,9 +197,10 @@ void AsyncFileStream::detachOwner() {
 }
 
 void AsyncFileStream::abandon() {
-    // From the owner's finalizer too: the owner is only unlinked.
+    // From the owner's finalizer too: the owner is only unlinked, and its
+    // count is left alone when it is the one dying.
     m_owner = nullptr;
-    m_retained = nullptr;
+    TXgc::GCBase::clearRCField(&m_retained);
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_abandoned = true;

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "memory/RCMember.h"
 #include "platform/ios/system/TSafeThread.h"
 #include "player/util/ChunkedBufferStream.h"
 #include "player/util/NetworkASync.h"
@@ -150,8 +151,9 @@ private:
 
     // ---- Main thread only ----
     FileStreamObject* m_owner;
-    // Scanned by m_retainedRoot: the owner while the stream retains it.
-    FileStreamObject* m_retained = nullptr;
+    // The owner while the stream retains it: counted, so that no reap frees
+    // it, and scanned by m_retainedRoot, so that tracing keeps it too.
+    TXgc::RCMember<FileStreamObject> m_retained;
     std::unique_ptr<TXgc::GCRoot> m_retainedRoot;
     Listeners m_listeners;
     bool m_closedByScript = false;

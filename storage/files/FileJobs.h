@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "memory/GCRoot.h"
+#include "memory/RCMember.h"
 #include "platform/ios/system/TSafeThread.h"
 
 class CTFileManager;
@@ -60,8 +61,9 @@ private:
     // job over.
     int32_t m_error = 0;
     std::vector<std::string> m_names;
-    // Scanned as this root's memory; main thread only.
-    PlayerScript::FileObject* m_file;
+    // Counted, so that no reap frees the File while the job may report to
+    // it, and scanned as this root's memory; main thread only.
+    TXgc::RCMember<PlayerScript::FileObject> m_file;
     std::atomic<bool> m_detached{false};
 };
 

@@ -9,6 +9,9 @@
 #include "legacy/natives/NativeDispatchers.h"
 #include "media/audio/CoreMicrophone.h"
 #include "media/audio/MicrophoneInstance.h"
+#include "memory/GC.h"
+#include "memory/GCWeakRef.h"
+#include "memory/ZeroCountTable.h"
 #include "tests/legacy/natives/NativeCallTestSupport.h"
 #include "tests/legacy/natives/NativeTestSupport.h"
 
@@ -52,6 +55,18 @@ TEST_F(MicrophoneNativesTest, OneObjectPerInstanceWithItsSettings) {
         const ScriptAtom names = microphoneCall(player, 201, none, {});
         ASSERT_TRUE(names.isObject());
         EXPECT_EQ(names.objectValue()->getArrayLength(), 1);
+    });
+}
+
+// Nothing but the instance holds the object: a reap that ignores the stack
+// must leave it, since getMicrophone answers it again.
+TEST_F(MicrophoneNativesTest, InstanceKeepsItsObjectThroughAReap) {
+    withNatives(10, [](CorePlayer& player) {
+        const ScriptAtom object = microphoneCall(player, 200, ScriptAtom::undefined(), {numberOf(player, 0)});
+        ASSERT_TRUE(object.isObject());
+        TXgc::GCWeakRef* weak = player.gc()->getWeakRef(object.objectValue());
+        player.gc()->zct().reap(false);
+        EXPECT_EQ(weak->get(), object.objectValue());
     });
 }
 
