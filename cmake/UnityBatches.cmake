@@ -22,7 +22,7 @@
 # configure time. Sources keep the order the target lists them in. BY_FOLDER:
 # a batch ends with its folder, so that a library of several folders does not
 # make file-local names of one folder clash with another's; but a folder that
-# leaves less than a quarter of a batch shares it with the next folder: a
+# leaves less than half a batch shares it with the next folder: a
 # batch of a few files costs about what a full one costs (the headers), so
 # those folders keep their file-local names distinct from their neighbours'.
 function(batch_sources target size)
@@ -96,8 +96,8 @@ function(batch_sources target size)
       list(GET batchable ${index} next)
       cmake_path(GET path PARENT_PATH here)
       cmake_path(GET next PARENT_PATH there)
-      math(EXPR quarter "${size} / 4")
-      if(NOT here STREQUAL there AND in_batch GREATER_EQUAL quarter)
+      math(EXPR half "${size} / 2")
+      if(NOT here STREQUAL there AND in_batch GREATER_EQUAL half)
         set(folder_ends TRUE)
       endif()
     endif()

@@ -34,7 +34,7 @@ constexpr int32_t kErrorExtensionInvalidValue = 3502;
 // where the collector does not look.
 thread_local std::vector<ExtensionContextHandle*> tExtensionScopeStack;
 
-std::string utf8Of(Nerith::String* text) {
+std::string contextUtf8Of(Nerith::String* text) {
     if (text == nullptr)
         return std::string();
     Nerith::UTF8Text utf8(text);
@@ -61,7 +61,7 @@ Nerith::ClassClosure* ExtensionContextClass::createClassClosure(Nerith::Dispatch
 Nerith::ScriptInstance* ExtensionContextClass::_createExtensionContext(Nerith::String* extensionID,
                                                                        Nerith::String* contextType) {
     auto* core = static_cast<PlayerAvmCore*>(this->core());
-    NativeExtension* extension = findNativeExtension(core, utf8Of(extensionID));
+    NativeExtension* extension = findNativeExtension(core, contextUtf8Of(extensionID));
     if (extension == nullptr)
         return nullptr;
     extension->ensureInitialized();
@@ -75,7 +75,7 @@ Nerith::String* ExtensionContextClass::_getExtensionDirectory(Nerith::String* ex
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     toplevel->checkNullParameter(extensionID, "extensionID");
     NativeExtension* extension =
-        findNativeExtension(static_cast<PlayerAvmCore*>(core()), utf8Of(extensionID));
+        findNativeExtension(static_cast<PlayerAvmCore*>(core()), contextUtf8Of(extensionID));
     if (extension == nullptr)
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
                                           Nerith::kErrorInvalidArgumentValue,
@@ -120,7 +120,7 @@ bool ExtensionContextObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
 void ExtensionContextObject::initialize(NativeExtension* extension, Nerith::String* contextType) {
     m_extension = extension;
     m_handle = new ExtensionContextHandle(playerCore()->player()->messageQueue(), this);
-    const std::string type = utf8Of(contextType);
+    const std::string type = contextUtf8Of(contextType);
     uint32_t count = 0;
     const ExtensionFunctionRecord* functions = nullptr;
     {
@@ -218,7 +218,7 @@ Nerith::TaggedValue ExtensionContextObject::_call(Nerith::String* functionName,
     if (m_disposed)
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,
                                           kErrorExtensionContextDisposed);
-    const auto entry = m_functions.find(functionName != nullptr ? utf8Of(functionName) : "null");
+    const auto entry = m_functions.find(functionName != nullptr ? contextUtf8Of(functionName) : "null");
     if (entry == m_functions.end())
         toplevel->throwPlayerErrorOfClass(
             Nerith::kBuiltinClassArgumentError, kErrorNoSuchExtensionFunction,

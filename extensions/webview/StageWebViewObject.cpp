@@ -28,9 +28,9 @@ namespace PlayerScript {
 namespace {
 
 // The view port's range in stage pixels.
-constexpr double kMinEdge = -8192;
-constexpr double kMaxEdge = 8191;
-constexpr double kMaxSize = 8192;
+constexpr double kMinViewEdge = -8192;
+constexpr double kMaxViewEdge = 8191;
+constexpr double kMaxViewSize = 8192;
 // An error event with id 0 goes out with the load error's id.
 constexpr int32_t kLoadErrorId = 3228;
 
@@ -202,8 +202,8 @@ void StageWebViewObject::set_viewPort(Nerith::ScriptInstance* value) {
         scriptRectangleValues(value, x, y, width, height);
         if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height))
             invalidParameter(this);
-        if (x < kMinEdge || x > kMaxEdge || y < kMinEdge || y > kMaxEdge || width >= kMaxSize ||
-            height >= kMaxSize)
+        if (x < kMinViewEdge || x > kMaxViewEdge || y < kMinViewEdge || y > kMaxViewEdge ||
+            width >= kMaxViewSize || height >= kMaxViewSize)
             PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
                                                               Nerith::kErrorIndexOutOfBounds);
         // To the nearest integer, halves to the even one.

@@ -64,7 +64,7 @@ std::string utf8Of(Nerith::String* text) {
     return std::string(utf8.c_str(), size_t(utf8.length()));
 }
 
-struct SystemFree {
+struct SystemStringFree {
     void operator()(void* block) const { TXgc::systemFree(block); }
 };
 
@@ -365,7 +365,7 @@ bool URLRequestObject::getBody(std::vector<uint8_t>& body, bool* binary) {
     }
     const Nerith::UTF8Text text(core()->valueToString(data));
     if (toplevel->playerCore()->player()->useCodePage()) {
-        std::unique_ptr<char, SystemFree> converted(utf8ToSystemString(text.c_str(), false));
+        std::unique_ptr<char, SystemStringFree> converted(utf8ToSystemString(text.c_str(), false));
         if (converted != nullptr) {
             body.assign(converted.get(), converted.get() + std::strlen(converted.get()));
             return true;

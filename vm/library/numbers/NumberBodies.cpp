@@ -54,7 +54,7 @@ TaggedValue classValue(CompiledFrame& frame) {
     return frame.capturedScope(0);
 }
 
-bool isPrototype(CompiledFrame& frame, TaggedValue self) {
+bool isNumberPrototype(CompiledFrame& frame, TaggedValue self) {
     ClassClosure* cls = corelibrary::classOfValue(frame, classValue(frame));
     return aotStrictEquals(self, corelibrary::prototypeOf(frame, cls));
 }
@@ -69,7 +69,7 @@ void checkReceiver(CompiledFrame& frame, TaggedValue self, const char* name) {
 // The prototype functions of the three classes differ only in their names.
 Nerith::String* prototypeToString(CompiledFrame& frame, TaggedValue self, TaggedValue radix,
                                   const char* name) {
-    if (isPrototype(frame, self)) {
+    if (isNumberPrototype(frame, self)) {
         return frame.text("0");
     }
     checkReceiver(frame, self, name);
@@ -77,7 +77,7 @@ Nerith::String* prototypeToString(CompiledFrame& frame, TaggedValue self, Tagged
 }
 
 TaggedValue prototypeValueOf(CompiledFrame& frame, TaggedValue self, const char* name) {
-    if (isPrototype(frame, self)) {
+    if (isNumberPrototype(frame, self)) {
         return kZeroValue;
     }
     checkReceiver(frame, self, name);

@@ -111,7 +111,7 @@ private:
     std::u16string m_units;
 };
 
-bool isDigit(char16_t unit) {
+bool isDigitUnit(char16_t unit) {
     return unit >= '0' && unit <= '9';
 }
 
@@ -283,9 +283,9 @@ public:
             } else if (next == '\'') {
                 m_parts.push_back({Kind::kAfter, 0, 0});
                 ++i;
-            } else if (isDigit(next)) {
+            } else if (isDigitUnit(next)) {
                 int32_t number = next - '0';
-                if (i + 2 < length && isDigit(replacement->charAt(i + 2))) {
+                if (i + 2 < length && isDigitUnit(replacement->charAt(i + 2))) {
                     const int32_t twoDigits = number * 10 + (replacement->charAt(i + 2) - '0');
                     if (twoDigits <= groups)
                         number = twoDigits;
