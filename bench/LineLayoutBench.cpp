@@ -1,8 +1,11 @@
 // The text engine's line layout over a 10,000-character paragraph: Latin
 // in Nimbus Sans (with its "kern" and "liga") and Arabic in DejaVu Sans.
-// Shaping (analysis, break opportunities and shapeRun) is measured beside
-// HarfBuzz's hb_shape on the same font bytes; shaping and fitting into
-// 300 px lines is measured on its own.
+// The shaping pass alone (shapeRun) is measured beside HarfBuzz's hb_shape
+// alone on the same font bytes: like hb_shape it gets a filled buffer whose
+// runs are already itemised, so the text's analysis (paragraphs, bidi,
+// clusters, words, scripts) and break finding, which HarfBuzz leaves to its
+// caller, are timed apart. The whole layout (filling, analysis, breaks,
+// shaping and fitting into 300 px lines) is measured on its own.
 #include <benchmark/benchmark.h>
 #include <hb.h>
 
@@ -69,15 +72,22 @@ struct Engine {
         if (source)
             destroyFontSource(source);
     }
-    GlyphRun* shape(const std::u16string& text, int32_t* end) {
+    GlyphRun* fill(const std::u16string& text) {
         GlyphRun* run = GlyphRun::create(mallocFontAllocator(), &err, -1);
         run->appendText(reinterpret_cast<const uint16_t*>(text.data()), 0, text.size(), decode, 0);
         for (int32_t i = 0; i < run->len; ++i) {
             run->setFont(i, font);
             run->setFontSize(i, 16 * kPixel);
         }
+        return run;
+    }
+    void analyse(GlyphRun* run) {
         analyseRun(run, 0, run->len);
         findBreakOpportunities(run, 0, run->len, rules);
+    }
+    GlyphRun* shape(const std::u16string& text, int32_t* end) {
+        GlyphRun* run = fill(text);
+        analyse(run);
         *end = shapeRun(run, 0, run->len, nullptr, 0);
         return run;
     }
@@ -99,14 +109,38 @@ void ourShaping(benchmark::State& state, const Paragraph& p) {
     }
     std::u16string text = paragraphText(p);
     for (auto _ : state) {
-        int32_t end = 0;
-        GlyphRun* run = engine.shape(text, &end);
+        state.PauseTiming();
+        GlyphRun* run = engine.fill(text);
+        engine.analyse(run);
+        state.ResumeTiming();
+        int32_t end = shapeRun(run, 0, run->len, nullptr, 0);
         benchmark::DoNotOptimize(end);
+        state.PauseTiming();
         run->destroy();
+        state.ResumeTiming();
     }
 }
 
-void ourShapingAndFitting(benchmark::State& state, const Paragraph& p) {
+void ourAnalysis(benchmark::State& state, const Paragraph& p) {
+    Engine engine(p.fontPath);
+    if (!engine.font) {
+        state.SkipWithError("font not installed");
+        return;
+    }
+    std::u16string text = paragraphText(p);
+    for (auto _ : state) {
+        state.PauseTiming();
+        GlyphRun* run = engine.fill(text);
+        state.ResumeTiming();
+        engine.analyse(run);
+        benchmark::DoNotOptimize(run->len);
+        state.PauseTiming();
+        run->destroy();
+        state.ResumeTiming();
+    }
+}
+
+void ourWholeLayout(benchmark::State& state, const Paragraph& p) {
     Engine engine(p.fontPath);
     if (!engine.font) {
         state.SkipWithError("font not installed");
@@ -145,13 +179,17 @@ void harfBuzzShaping(benchmark::State& state, const Paragraph& p) {
     hb_font_t* font = hb_font_create(face);
     std::u16string text = paragraphText(p);
     for (auto _ : state) {
+        state.PauseTiming();
         hb_buffer_t* buffer = hb_buffer_create();
         hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()), int(text.size()), 0,
                             int(text.size()));
         hb_buffer_guess_segment_properties(buffer);
+        state.ResumeTiming();
         hb_shape(font, buffer, nullptr, 0);
         benchmark::DoNotOptimize(hb_buffer_get_length(buffer));
+        state.PauseTiming();
         hb_buffer_destroy(buffer);
+        state.ResumeTiming();
     }
     hb_font_destroy(font);
     hb_face_destroy(face);
@@ -162,7 +200,9 @@ BENCHMARK_CAPTURE(ourShaping, Latin, kLatin)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(harfBuzzShaping, Latin, kLatin)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ourShaping, Arabic, kArabic)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(harfBuzzShaping, Arabic, kArabic)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(ourShapingAndFitting, Latin, kLatin)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(ourShapingAndFitting, Arabic, kArabic)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ourAnalysis, Latin, kLatin)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ourAnalysis, Arabic, kArabic)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ourWholeLayout, Latin, kLatin)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ourWholeLayout, Arabic, kArabic)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
