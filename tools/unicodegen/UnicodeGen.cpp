@@ -77,11 +77,36 @@ void readAges() {
     });
 }
 
+// Besides the ranges, the plane-0 values of a table whose values there fit
+// a byte, in blocks of kBlockSize code points with identical blocks shared:
+// two array reads instead of a search for the characters text mostly has.
+constexpr uint32_t kBlockSize = 64;
+
 struct Table {
     std::string name;
     std::vector<uint32_t> entries;
     uint32_t ascii = 0, latin1 = 0;
+    std::vector<uint16_t> blockIndex;  // empty: no plane-0 blocks
+    std::vector<uint8_t> blockValues;
 };
+
+void addBlocks(Table* table, const std::vector<uint32_t>& values) {
+    for (uint32_t c = 0; c < 0x10000; ++c)
+        if (values[c] > 0xFF)
+            return;
+    std::map<std::string, uint16_t> known;
+    for (uint32_t start = 0; start < 0x10000; start += kBlockSize) {
+        std::string block;
+        for (uint32_t c = start; c < start + kBlockSize; ++c)
+            block.push_back(char(values[c]));
+        auto found = known.find(block);
+        if (found == known.end()) {
+            found = known.emplace(block, uint16_t(known.size())).first;
+            table->blockValues.insert(table->blockValues.end(), block.begin(), block.end());
+        }
+        table->blockIndex.push_back(found->second);
+    }
+}
 
 Table encode(const std::string& name, const std::vector<uint32_t>& values) {
     Table table;
@@ -96,6 +121,7 @@ Table encode(const std::string& name, const std::vector<uint32_t>& values) {
         table.ascii += (e & 0x1FFFFF) < 128;
         table.latin1 += (e & 0x1FFFFF) < 256;
     }
+    addBlocks(&table, values);
     return table;
 }
 
@@ -223,8 +249,21 @@ void writeTable(std::FILE* out, const Table& table) {
     for (size_t i = 0; i < table.entries.size(); ++i)
         std::fprintf(out, "%s0x%08X,", i % 8 ? " " : "\n    ", table.entries[i]);
     std::fprintf(out, "\n};\n");
-    std::fprintf(out, "const UnicodeRangeTable k%s = {k%sEntries, %u, %u, %zu};\n\n", table.name.c_str(),
-                 table.name.c_str(), table.ascii, table.latin1, table.entries.size());
+    const char* name = table.name.c_str();
+    if (table.blockIndex.empty()) {
+        std::fprintf(out, "const UnicodeRangeTable k%s = {k%sEntries, %u, %u, %zu, nullptr, nullptr};\n\n", name,
+                     name, table.ascii, table.latin1, table.entries.size());
+        return;
+    }
+    std::fprintf(out, "const uint16_t k%sBlockIndex[] = {", name);
+    for (size_t i = 0; i < table.blockIndex.size(); ++i)
+        std::fprintf(out, "%s%u,", i % 16 ? " " : "\n    ", table.blockIndex[i]);
+    std::fprintf(out, "\n};\nconst uint8_t k%sBlockValues[] = {", name);
+    for (size_t i = 0; i < table.blockValues.size(); ++i)
+        std::fprintf(out, "%s%u,", i % 32 ? " " : "\n    ", table.blockValues[i]);
+    std::fprintf(out, "\n};\n");
+    std::fprintf(out, "const UnicodeRangeTable k%s = {k%sEntries, %u, %u, %zu, k%sBlockIndex, k%sBlockValues};\n\n",
+                 name, name, table.ascii, table.latin1, table.entries.size(), name, name);
 }
 
 

@@ -4,9 +4,7 @@
 
 namespace {
 
-uint32_t rangeValue(const UnicodeRangeTable& table, uint32_t c) {
-    return lookupCharProperty(table.entries, table.asciiCount, table.latin1Count, table.totalCount, c) >> 21;
-}
+uint32_t rangeValue(const UnicodeRangeTable& table, uint32_t c) { return charPropertyValue(table, c); }
 
 bool isHangulSyllable(uint32_t c) { return c >= 0xAC00 && c <= 0xD7A3; }
 bool isLvSyllable(uint32_t c) { return isHangulSyllable(c) && (c - 0xAC00) % 28 == 0; }
@@ -140,6 +138,12 @@ uint32_t lookupCharProperty(const uint32_t* table, uint32_t asciiCount, uint32_t
     if (after == table + low)
         return 0;
     return *(after - 1);
+}
+
+uint32_t charPropertyValue(const UnicodeRangeTable& table, uint32_t c) {
+    if (c < 0x10000 && table.blockIndex)
+        return table.blockValues[64 * uint32_t(table.blockIndex[c >> 6]) + (c & 63)];
+    return lookupCharProperty(table.entries, table.asciiCount, table.latin1Count, table.totalCount, c) >> 21;
 }
 
 uint32_t generalCategory(uint32_t c) { return rangeValue(kGeneralCategory, c); }

@@ -13,6 +13,9 @@
 // upper slice of the table; 0 before the first entry.
 uint32_t lookupCharProperty(const uint32_t* table, uint32_t asciiCount, uint32_t latin1Count, size_t totalCount,
                             uint32_t c);
+// The value of c in a table (the entry's upper 11 bits), from the plane-0
+// blocks where the table has them.
+uint32_t charPropertyValue(const UnicodeRangeTable& table, uint32_t c);
 
 // 8 x major + minor: Cc 9 … Lu 21, Mn 27, Nd 33 … Zs 59; Cn 11 unassigned.
 uint32_t generalCategory(uint32_t c);

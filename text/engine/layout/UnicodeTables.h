@@ -1,7 +1,9 @@
 // The generated Unicode data (tools/unicodegen writes UnicodeTables.cpp at
 // build time). Range tables hold the first code point of each run in the low
 // 21 bits and the run's value in the upper 11, with the number of entries
-// below 128 and below 256 for the split search.
+// below 128 and below 256 for the split search. Where a table's values in
+// plane 0 fit a byte, those are also held in blocks of 64 code points:
+// the value of c is blockValues[64 x blockIndex[c / 64] + c % 64].
 #pragma once
 
 #include <cstddef>
@@ -12,6 +14,8 @@ struct UnicodeRangeTable {
     uint32_t asciiCount;
     uint32_t latin1Count;
     size_t totalCount;
+    const uint16_t* blockIndex;  // null: no plane-0 blocks
+    const uint8_t* blockValues;
 };
 
 struct UnicodeMirror {

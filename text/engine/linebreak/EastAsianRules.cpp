@@ -69,10 +69,7 @@ uint32_t eastAsianSqueeze(const JustifierRules*, uint32_t c, bool vertical) {
 // The class table entry of a character (tools/unicodegen derives it from
 // the Unicode properties): bit 21 applies horizontally, bit 22 vertically,
 // the class in bits 23-29.
-uint32_t classEntry(uint32_t c) {
-    const UnicodeRangeTable& t = kEastAsianClass;
-    return lookupCharProperty(t.entries, t.asciiCount, t.latin1Count, t.totalCount, c);
-}
+uint32_t classEntry(uint32_t c) { return charPropertyValue(kEastAsianClass, c) << 21; }
 
 constexpr uint32_t kClassNotApplicable = 30;
 constexpr uint32_t kClassEnDashHorizontal = 37;

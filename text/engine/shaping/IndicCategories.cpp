@@ -32,9 +32,7 @@ constexpr TagPair kOldTags[] = {
 }  // namespace
 
 uint32_t indicCategory(uint32_t c) {
-    return lookupCharProperty(kIndicCategory.entries, kIndicCategory.asciiCount, kIndicCategory.latin1Count,
-                              kIndicCategory.totalCount, c) >>
-           21;
+    return charPropertyValue(kIndicCategory, c);
 }
 
 int splitMatra(uint32_t c, uint32_t* parts) {
