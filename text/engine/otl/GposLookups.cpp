@@ -18,7 +18,7 @@ void applyValueRecord(const LookupContext* c, int32_t position, uint32_t record,
     uint32_t at = record;
     for (int k = 0; k < 4; ++k)
         if (valueFormat & (1u << k)) {
-            values[k] = t->readS16(t, c->err, at);
+            values[k] = tableS16(t, c->err, at);
             at += 2;
         }
     if (values[0] || values[1] || values[2] || values[3])
@@ -43,7 +43,7 @@ bool readAnchor(const LookupContext* c, uint32_t offset, Anchor* out) {
         setStatus(c->err, kFontKindMalformed, kFontModuleLayout, kSiteAnchorFormat);
         return false;
     }
-    *out = {t->readS16(t, c->err, offset + 2), t->readS16(t, c->err, offset + 4)};
+    *out = {tableS16(t, c->err, offset + 2), tableS16(t, c->err, offset + 4)};
     return !*c->err;
 }
 

@@ -21,7 +21,7 @@ LookupResult gsubSingle(LookupContext* c, uint32_t format) {
         return lookupNotApplied(c);
     uint32_t glyph = c->run->code(p);
     if (format == 1) {
-        glyph = (glyph + uint32_t(t->readS16(t, c->err, c->subtable + 4))) & 0xFFFF;
+        glyph = (glyph + uint32_t(tableS16(t, c->err, c->subtable + 4))) & 0xFFFF;
     } else {
         if (c->coverageIndex >= tableU16(t, c->err, c->subtable + 4)) {
             setStatus(c->err, kFontKindMalformed, kFontModuleLayout, kSiteSingleIndex);

@@ -20,11 +20,25 @@ enum GdefGlyphClass : uint32_t {
 // and the read is inside them; otherwise through the stream, which loads
 // them or reports the read past the end. The searches of every lookup at
 // every glyph read this way.
-inline uint32_t tableU16(TableStream* stream, FontError* err, uint32_t offset) {
-    if (stream->data && int64_t(offset) + 2 <= stream->tableLength)
+[[gnu::always_inline]] inline uint32_t tableU16(TableStream* stream, FontError* err, uint32_t offset) {
+    if (stream->data && int64_t(offset) + 2 <= stream->tableLength) [[likely]]
         return (uint32_t(stream->data[offset]) << 8) | stream->data[offset + 1];
     return stream->readU16(stream, err, offset);
 }
+[[gnu::always_inline]] inline int32_t tableS16(TableStream* stream, FontError* err, uint32_t offset) {
+    if (stream->data && int64_t(offset) + 2 <= stream->tableLength) [[likely]]
+        return int16_t((uint16_t(stream->data[offset]) << 8) | stream->data[offset + 1]);
+    return stream->readS16(stream, err, offset);
+}
+// The loaded bytes [offset, offset + size) of the table, or null when they
+// are not loaded or not all inside it (the caller then reads through the
+// stream, which reports the fault).
+inline const uint8_t* tableBytes(const TableStream* stream, uint32_t offset, uint64_t size) {
+    return stream->data && uint64_t(offset) + size <= uint64_t(stream->tableLength) && stream->tableLength >= 0
+               ? stream->data + offset
+               : nullptr;
+}
+inline uint32_t bigEndian16(const uint8_t* p) { return (uint32_t(p[0]) << 8) | p[1]; }
 
 // The glyph's index in the Coverage table at `offset`, or kNotCovered.
 uint32_t coverageIndex(TableStream* stream, FontError* err, uint32_t glyph, uint32_t offset);

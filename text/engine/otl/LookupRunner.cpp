@@ -46,6 +46,8 @@ bool clusterStarts(const GlyphRun* run, int32_t position) {
     return run->bd(position).position & kBoundaryClusterStart;
 }
 
+LookupResult dispatch(LookupContext* c, bool gsub, uint32_t type, uint32_t format);
+
 }  // namespace
 
 namespace {
@@ -154,24 +156,7 @@ LookupResult applySubtable(LookupContext* c, uint32_t type) {
         if (c->coverageIndex == kNotCovered)
             return none;
     }
-    if (gsub) {
-        switch (type) {
-        case 1: return gsubSingle(c, format);
-        case 2: return gsubMultiple(c);
-        case 3: return gsubAlternate(c);
-        case 4: return gsubLigature(c);
-        case 5: return contextRules(c, format);
-        default: return chainContextRules(c, format);
-        }
-    }
-    switch (type) {
-    case 1: return gposSingle(c, format);
-    case 2: return gposPair(c, format);
-    case 3: return gposCursive(c);
-    case 4: case 5: case 6: return gposMarkAttachment(c, type);
-    case 7: return contextRules(c, format);
-    default: return chainContextRules(c, format);
-    }
+    return dispatch(c, gsub, type, format);
 }
 
 LookupResult applyLookupAt(LookupContext* c, uint32_t lookup) {
@@ -193,6 +178,121 @@ LookupResult applyLookupAt(LookupContext* c, uint32_t lookup) {
     }
     return {false, c->position + 1, 0};
 }
+
+namespace {
+
+LookupResult dispatch(LookupContext* c, bool gsub, uint32_t type, uint32_t format) {
+    if (gsub) {
+        switch (type) {
+        case 1: return gsubSingle(c, format);
+        case 2: return gsubMultiple(c);
+        case 3: return gsubAlternate(c);
+        case 4: return gsubLigature(c);
+        case 5: return contextRules(c, format);
+        default: return chainContextRules(c, format);
+        }
+    }
+    switch (type) {
+    case 1: return gposSingle(c, format);
+    case 2: return gposPair(c, format);
+    case 3: return gposCursive(c);
+    case 4: case 5: case 6: return gposMarkAttachment(c, type);
+    case 7: return contextRules(c, format);
+    default: return chainContextRules(c, format);
+    }
+}
+
+// A lookup's header and subtables read once for a pass over a range
+// instead of at every element: extensions followed, formats known to be
+// supported, coverage offsets found. A lookup whose reading meets anything
+// unusual (a read fault, an unsupported format, an extension of another
+// format) is not prepared and goes the general way, which reports it
+// where it always did.
+struct PreparedSubtable {
+    uint32_t offset;  // past any extension
+    uint32_t type;
+    uint32_t format;
+    uint32_t coverage;  // absolute
+    bool ownCoverage;   // the context formats that find their own
+};
+
+struct PreparedLookup {
+    static constexpr uint32_t kRoom = 32;  // more subtables go the general way
+    uint32_t flag;
+    uint32_t markFilteringSet;
+    uint32_t count;
+    PreparedSubtable subtables[kRoom];
+};
+
+bool prepareLookup(const LookupContext* c, uint32_t lookup, PreparedLookup* out) {
+    TableStream* t = c->table;
+    bool gsub = c->tableTag == kTagGsub;
+    FontError scratch = 0;
+    uint32_t type = tableU16(t, &scratch, lookup);
+    uint32_t flag = tableU16(t, &scratch, lookup + 2);
+    uint32_t count = tableU16(t, &scratch, lookup + 4);
+    uint32_t markFilteringSet = (flag & 0x10) ? tableU16(t, &scratch, lookup + 6 + 2 * count) : 0xFFFF;
+    if (scratch)
+        return false;
+    if (count > PreparedLookup::kRoom)
+        return false;
+    out->flag = flag;
+    out->markFilteringSet = markFilteringSet;
+    out->count = 0;
+    for (uint32_t k = 0; k < count; ++k) {
+        uint32_t offset = tableU16(t, &scratch, lookup + 6 + 2 * k);
+        if (!offset)
+            continue;
+        uint32_t subtable = lookup + offset, subtableType = type;
+        if ((gsub && type == 7) || (!gsub && type == 9)) {
+            if (tableU16(t, &scratch, subtable) != 1)
+                return false;
+            subtableType = tableU16(t, &scratch, subtable + 2);
+            subtable += t->readU32(t, &scratch, subtable + 4);
+        }
+        uint32_t format = tableU16(t, &scratch, subtable);
+        if (scratch || !supported(gsub, subtableType, format))
+            return false;
+        bool contextFormat3 = format == 3 && (gsub ? subtableType >= 5 : subtableType >= 7);
+        uint32_t coverage = contextFormat3 ? 0 : subtable + tableU16(t, &scratch, subtable + 2);
+        if (scratch)
+            return false;
+        out->subtables[out->count++] = {subtable, subtableType, format, coverage, contextFormat3};
+    }
+    return true;
+}
+
+// applyLookupAt for a prepared lookup: the same steps in the same order.
+LookupResult applyPreparedAt(LookupContext* c, const PreparedLookup& lookup) {
+    const LookupResult none{false, c->position + 1, 0};
+    c->lookupFlag = lookup.flag;
+    c->markFilteringSet = lookup.markFilteringSet;
+    if (isGlyphSkipped(c, c->position))
+        return none;
+    bool gsub = c->tableTag == kTagGsub;
+    uint32_t glyph = c->run->code(c->position);
+    for (uint32_t k = 0; k < lookup.count; ++k) {
+        if (*c->budget <= 0)
+            return none;
+        --*c->budget;
+        const PreparedSubtable& s = lookup.subtables[k];
+        c->subtable = s.offset;
+        if (isMarkAttachment(c, s.type) && clusterStarts(c->run, c->position))
+            continue;
+        c->coverageIndex = kNotCovered;
+        if (!s.ownCoverage) {
+            c->coverageIndex = coverageIndex(c->table, c->err, glyph, s.coverage);
+            if (c->coverageIndex == kNotCovered)
+                continue;
+        }
+        LookupResult r = dispatch(c, gsub, s.type, s.format);
+        if (r.applied)
+            return r;
+    }
+    return none;
+}
+
+}  // namespace
 
 int32_t applyLookups(FontAllocator* allocator, FontError* err, GlyphRun* run, uint32_t tableTag, TableStream* table,
                      TableStream* gdef, const GlyphClassCache* cache, const LookupSet* set, int32_t contextStart,
@@ -228,6 +328,7 @@ int32_t applyLookups(FontAllocator* allocator, FontError* err, GlyphRun* run, ui
     int32_t hasContinuation = -1;  // unknown until a mark lookup asks
     uint16_t* requests = nullptr;
     uint32_t requestRoom = 0;
+    PreparedLookup preparedLookup{};
     for (uint32_t i = 0; i < set->count && budget > 0;) {
         uint32_t lookup = set->entries[i].lookupOffset;
         uint32_t j = i;
@@ -259,13 +360,14 @@ int32_t applyLookups(FontAllocator* allocator, FontError* err, GlyphRun* run, ui
         }
         bool digested = c.applicationEnd - c.applicationStart >= kDigestMinimumRange;
         LookupDigest digest = digested ? lookupDigest(table, lookup, tableTag == kTagGsub) : LookupDigest{};
+        bool prepared = prepareLookup(&c, lookup, &preparedLookup);
         for (int32_t p = c.applicationStart; p < c.applicationEnd && budget > 0;) {
             if (digested && !digest.mayCover(run->code(p))) {
                 ++p;
                 continue;
             }
             c.position = p;
-            LookupResult r = applyLookupAt(&c, lookup);
+            LookupResult r = prepared ? applyPreparedAt(&c, preparedLookup) : applyLookupAt(&c, lookup);
             if (!r.applied) {
                 ++p;
                 continue;
