@@ -111,8 +111,16 @@ bool FeatureBits::has(uint32_t group, uint32_t offset) const {
 
 FeatureBits featureBits(const GlyphRun* run, int32_t first, int32_t end) {
     FeatureBits bits{{0, 0}};
+    // The bits only accumulate, and neighbours mostly share their formats:
+    // an element whose inputs equal the previous one's adds nothing.
+    uint64_t previous = ~uint64_t(0);
     for (int32_t i = first; i < end; ++i) {
         uint32_t forms = run->extras(i).eastAsianForms;
+        uint64_t inputs = ((run->el(i).attributes >> 2) & 0x1FF) | (uint64_t(forms & 0x7FF) << 9) |
+                          (i == first ? 0 : uint64_t(1 | (run->bd(i).controls & 0x18F) << 1) << 20);
+        if (inputs == previous)
+            continue;
+        previous = inputs;
         setBit(bits, 1, run->caseMode(i));
         setBit(bits, 2, (run->el(i).attributes >> 5) & 1);
         setBit(bits, 3, run->digitCase(i));
