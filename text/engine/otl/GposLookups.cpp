@@ -83,6 +83,22 @@ LookupResult gposPair(LookupContext* c, uint32_t format) {
         uint32_t glyph = c->run->code(second);
         // The pair records are sorted by their second glyph.
         uint32_t lo = 0, hi = count, stride = 2 + size1 + size2;
+        if (const uint8_t* records = *c->err ? nullptr : tableBytes(t, set + 2, uint64_t(count) * stride)) {
+            // All inside the loaded table: the same search on the bytes.
+            while (lo < hi) {
+                uint32_t mid = (lo + hi) / 2;
+                uint32_t g = bigEndian16(records + mid * stride);
+                if (g == glyph) {
+                    record = set + 2 + mid * stride + 2;
+                    break;
+                }
+                if (g < glyph)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            lo = hi;
+        }
         while (lo < hi && !*c->err) {
             uint32_t mid = (lo + hi) / 2, at = set + 2 + mid * stride;
             uint32_t g = tableU16(t, c->err, at);

@@ -214,7 +214,26 @@ struct PreparedSubtable {
     uint32_t format;
     uint32_t coverage;  // absolute
     bool ownCoverage;   // the context formats that find their own
+    // Coverage answers of recent glyphs, glyph << 16 | index (kMemoEmpty
+    // when unused): a text repeats few glyphs, and a pair adjustment's
+    // coverage is searched at almost every one of them.
+    static constexpr uint32_t kMemoSize = 64;
+    static constexpr uint32_t kMemoEmpty = ~0u;
+    uint32_t memo[kMemoSize];
 };
+
+// The coverage index of glyph in a prepared subtable, searched once per
+// glyph while reads succeed.
+uint32_t memoCoverage(LookupContext* c, PreparedSubtable* s, uint32_t glyph) {
+    uint32_t& slot = s->memo[glyph % PreparedSubtable::kMemoSize];
+    if (slot != PreparedSubtable::kMemoEmpty && slot >> 16 == glyph)
+        return slot & 0xFFFF;
+    FontError before = *c->err;
+    uint32_t index = coverageIndex(c->table, c->err, glyph, s->coverage);
+    if (!before && !*c->err && glyph < 0xFFFF)
+        slot = glyph << 16 | index;
+    return index;
+}
 
 struct PreparedLookup {
     static constexpr uint32_t kRoom = 32;  // more subtables go the general way
@@ -257,13 +276,15 @@ bool prepareLookup(const LookupContext* c, uint32_t lookup, PreparedLookup* out)
         uint32_t coverage = contextFormat3 ? 0 : subtable + tableU16(t, &scratch, subtable + 2);
         if (scratch)
             return false;
-        out->subtables[out->count++] = {subtable, subtableType, format, coverage, contextFormat3};
+        PreparedSubtable& prepared = out->subtables[out->count++];
+        prepared = {subtable, subtableType, format, coverage, contextFormat3, {}};
+        std::fill(prepared.memo, prepared.memo + PreparedSubtable::kMemoSize, PreparedSubtable::kMemoEmpty);
     }
     return true;
 }
 
 // applyLookupAt for a prepared lookup: the same steps in the same order.
-LookupResult applyPreparedAt(LookupContext* c, const PreparedLookup& lookup) {
+LookupResult applyPreparedAt(LookupContext* c, PreparedLookup& lookup) {
     const LookupResult none{false, c->position + 1, 0};
     c->lookupFlag = lookup.flag;
     c->markFilteringSet = lookup.markFilteringSet;
@@ -275,13 +296,13 @@ LookupResult applyPreparedAt(LookupContext* c, const PreparedLookup& lookup) {
         if (*c->budget <= 0)
             return none;
         --*c->budget;
-        const PreparedSubtable& s = lookup.subtables[k];
+        PreparedSubtable& s = lookup.subtables[k];
         c->subtable = s.offset;
         if (isMarkAttachment(c, s.type) && clusterStarts(c->run, c->position))
             continue;
         c->coverageIndex = kNotCovered;
         if (!s.ownCoverage) {
-            c->coverageIndex = coverageIndex(c->table, c->err, glyph, s.coverage);
+            c->coverageIndex = memoCoverage(c, &s, glyph);
             if (c->coverageIndex == kNotCovered)
                 continue;
         }
