@@ -333,8 +333,16 @@ void destroyCmapSubtable(CmapTable* table, CmapSubtable* sub) {
 }
 
 uint32_t cmapLookup(CmapSubtable* sub, FontError* err, uint32_t character) {
+    uint64_t& slot = sub->memo[character % CmapSubtable::kMemoSize];
+    uint64_t key = uint64_t(character) + 1;
+    if (!*err && slot >> 16 == key)
+        return uint32_t(slot & 0xFFFF);
     uint32_t glyph = sub->lookup(sub, err, character);
-    return *err ? 0 : glyph;
+    if (*err)
+        return 0;
+    if (glyph <= 0xFFFF)
+        slot = key << 16 | glyph;
+    return glyph;
 }
 
 VariationSubtable* createVariationSubtable(CmapTable* table, FontError* err, int32_t index) {

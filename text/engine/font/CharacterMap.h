@@ -36,6 +36,11 @@ struct CmapSubtable {
     // Format 4 and 12: count, last index starting at or below 127, last at
     // or below 255. Format 6 and 10: first code and count. Format 8: count.
     uint32_t values[3];
+    // Recent answers, (character + 1) << 16 | glyph, 0 when unused: text
+    // asks the same few characters again and again, and the searches of
+    // the larger formats cost a dozen reads each.
+    static constexpr uint32_t kMemoSize = 128;
+    uint64_t memo[kMemoSize];
 };
 
 struct VariationSubtable {
