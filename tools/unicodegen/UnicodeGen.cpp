@@ -414,6 +414,9 @@ int main(int argc, char** argv) {
         uint32_t mirror = uint32_t(std::stoul(f[1], nullptr, 16));
         if (gAssigned[first] && gAssigned[mirror])
             mirrors.push_back({first, mirror});
+        // mirrorChar asks only Other Neutrals (see UnicodeProperties.cpp).
+        if (gAssigned[first] && gAssigned[mirror] && bidi[first] != 12)
+            fail("a mirrored character that is not an Other Neutral");
     });
     std::sort(mirrors.begin(), mirrors.end());
     std::fprintf(out, "const UnicodeMirror kMirrors[] = {");

@@ -174,6 +174,10 @@ bool isIgnorableChar(uint32_t c) { return rangeValue(kIgnorable, c) == 1; }
 bool isVariationSelectorChar(uint32_t c) { return (rangeValue(kIgnorable, c) & 2) != 0; }
 
 uint32_t mirrorChar(uint32_t c) {
+    // Every mirrored character is an Other Neutral (unicodegen checks it):
+    // letters at odd levels skip the search.
+    if (bidiClass(c) != 12)
+        return c;
     const UnicodeMirror* end = kMirrors + kMirrorCount;
     const UnicodeMirror* found = std::lower_bound(
         kMirrors, end, c, [](const UnicodeMirror& mirror, uint32_t key) { return mirror.codePoint < key; });
