@@ -101,12 +101,32 @@ LookupResult gsubLigature(LookupContext* c) {
         return lookupNotApplied(c);
     uint32_t set = c->subtable + tableU16(t, c->err, c->subtable + 6 + 2 * c->coverageIndex);
     uint32_t ligatures = tableU16(t, c->err, set);
+    // The glyph after the current one that the lookup does not ignore is
+    // the second component of every ligature of the set: found once, it
+    // turns most candidates away before they are matched whole (those
+    // short enough for the position buffer's own room, which allocates
+    // nothing that could fail).
+    int32_t second = -1;
+    bool secondFound = false;
     for (uint32_t i = 0; i < ligatures && !*c->err; ++i) {
         uint32_t ligature = set + tableU16(t, c->err, set + 2 + 2 * i);
         uint32_t ligatureGlyph = tableU16(t, c->err, ligature);
         uint32_t count = tableU16(t, c->err, ligature + 2);
         if (count == 0)
             continue;
+        if (count >= 2 && count <= 64) {
+            if (!secondFound) {
+                secondFound = true;
+                int32_t q = c->position + 1;
+                while (q < c->applicationEnd && isGlyphSkipped(c, q))
+                    ++q;
+                second = q < c->applicationEnd ? q : -1;
+                if (*c->err)
+                    continue;
+            }
+            if (second < 0 || run->code(second) != tableU16(t, c->err, ligature + 4))
+                continue;
+        }
         PositionBuffer positions(c->allocator, c->err, count);
         bool skipped = false;
         if (!positions.ok())

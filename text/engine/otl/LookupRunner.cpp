@@ -48,6 +48,18 @@ bool clusterStarts(const GlyphRun* run, int32_t position) {
 
 LookupResult dispatch(LookupContext* c, bool gsub, uint32_t type, uint32_t format);
 
+// The first element of [p, end) whose glyph the digest may cover: the
+// pass over a long run spends most of its time here, so the storage is
+// read through locals rather than the run's accessors.
+int32_t nextCandidate(const GlyphRun* run, const LookupDigest& digest, int32_t p, int32_t end) {
+    const RunElement* elements = run->elements;
+    int32_t gapAt = run->gapAt, gapSize = run->gapSize;
+    for (; p < end; ++p)
+        if (digest.mayCover(elements[p < gapAt ? p : p + gapSize].code))
+            break;
+    return p;
+}
+
 }  // namespace
 
 namespace {
@@ -383,9 +395,10 @@ int32_t applyLookups(FontAllocator* allocator, FontError* err, GlyphRun* run, ui
         LookupDigest digest = digested ? lookupDigest(table, lookup, tableTag == kTagGsub) : LookupDigest{};
         bool prepared = prepareLookup(&c, lookup, &preparedLookup);
         for (int32_t p = c.applicationStart; p < c.applicationEnd && budget > 0;) {
-            if (digested && !digest.mayCover(run->code(p))) {
-                ++p;
-                continue;
+            if (digested) {
+                p = nextCandidate(run, digest, p, c.applicationEnd);
+                if (p >= c.applicationEnd)
+                    break;
             }
             c.position = p;
             LookupResult r = prepared ? applyPreparedAt(&c, preparedLookup) : applyLookupAt(&c, lookup);
