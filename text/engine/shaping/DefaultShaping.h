@@ -53,6 +53,10 @@ int32_t applyFeatureRecords(GlyphRun* run, SfntFont* font, uint32_t table, uint3
 
 // Basic advances and boxes in design units.
 void glyphMetrics(GlyphRun* run, int32_t first, int32_t end, SfntFont* font, int32_t resolution);
+// Writes an element's horizontal offset, advance and box edges (no
+// vertical offset or advance), skipping the record copy when nothing in it
+// changes.
+void setMetrics(GlyphRun* run, int32_t i, int32_t offsetX, int32_t advance, int32_t boxBefore, int32_t boxAfter);
 
 // Line and paragraph separators become spaces, controls and default
 // ignorables are merged into the element before them (or become spaces),

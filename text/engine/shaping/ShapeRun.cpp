@@ -4,6 +4,7 @@
 #include "text/engine/layout/FallbackRegistry.h"
 #include "text/engine/layout/FixedPoint.h"
 #include "text/engine/layout/GlyphRun.h"
+#include "text/engine/shaping/DefaultShaping.h"
 #include "text/engine/shaping/ScriptShapers.h"
 
 namespace {
@@ -136,13 +137,26 @@ void settleCursiveChains(GlyphRun* run, int32_t first, int32_t end) {
 int32_t toPixels(int32_t value, int32_t size, int32_t em) { return value ? fixMulDiv(value * 2048, size, em * 2048) : 0; }
 
 void convertToPixels(GlyphRun* run, int32_t first, int32_t end) {
+    SfntFont* lastFont = nullptr;
+    int32_t em = 0;
     for (int32_t i = first; i < end; ++i) {
         SfntFont* font = run->font(i);
-        int32_t em = font ? int32_t(fontUnitsPerEm(font)) : 0;
+        if (font != lastFont) {
+            lastFont = font;
+            em = font ? int32_t(fontUnitsPerEm(font)) : 0;
+        }
         if (run->kind(i) == kElementSubstitute || em <= 0)
             continue;
         int32_t size = run->fontSize(i);
         const GlyphExtras& x = run->extras(i);
+        if (&x == &kDefaultGlyphExtras) {
+            // No offsets, vertical advance or box start to scale; the box
+            // end mostly equals the advance.
+            int32_t advance = toPixels(run->advance(i), size, em);
+            int32_t boxAfter = run->boxAfter(i) == run->advance(i) ? advance : toPixels(run->boxAfter(i), size, em);
+            setMetrics(run, i, 0, advance, 0, boxAfter);
+            continue;
+        }
         int32_t offsetX = toPixels(x.offsetX, size, em), offsetY = toPixels(x.offsetY, size, em);
         int32_t advanceY = toPixels(x.advanceY, size, em), boxBefore = toPixels(x.boxBefore, size, em);
         run->setPlacement(i, offsetX, offsetY, toPixels(run->advance(i), size, em), advanceY);
