@@ -22,13 +22,14 @@ bool isVirama(uint32_t c) {
 // 0x15-0x39 and 0x58-0x5F of each 128-code block. Sinhala, Myanmar and
 // Khmer have theirs in one range each.
 bool isConsonant(uint32_t c) {
-    if (generalCategory(c) != kCategoryLo)
-        return false;
+    bool place;
     if (c >= 0x0900 && c <= 0x0D7F) {
         uint32_t offset = c & 0x7F;
-        return (offset >= 0x15 && offset <= 0x39) || (offset >= 0x58 && offset <= 0x5F);
+        place = (offset >= 0x15 && offset <= 0x39) || (offset >= 0x58 && offset <= 0x5F);
+    } else {
+        place = (c >= 0x0D9A && c <= 0x0DC6) || (c >= 0x1000 && c <= 0x1021) || (c >= 0x1780 && c <= 0x17A2);
     }
-    return (c >= 0x0D9A && c <= 0x0DC6) || (c >= 0x1000 && c <= 0x1021) || (c >= 0x1780 && c <= 0x17A2);
+    return place && generalCategory(c) == kCategoryLo;
 }
 
 bool isCharacter(const GlyphRun* run, int32_t i) { return run->kind(i) == kElementChar; }

@@ -36,6 +36,11 @@ uint32_t nextBase(const uint32_t* classes, size_t count, size_t i, size_t* at) {
 
 bool isWordBoundary(const uint32_t* classes, size_t count, size_t i) {
     uint32_t a = classes[i - 1], b = classes[i];
+    // Inside words and numbers (most positions): letters and digits next
+    // to each other never break, whatever surrounds them.
+    bool alnumA = a == kWordALetter || a == kWordNumeric, alnumB = b == kWordALetter || b == kWordNumeric;
+    if (alnumA && alnumB)
+        return false;
     if (a == kWordCr && b == kWordLf)
         return false;
     if (isNewline(a) || isNewline(b))
