@@ -30,6 +30,9 @@ int32_t prepareJoining(GlyphRun* run, int32_t first, int32_t end) {
     bool previousJoinsBefore = false;
     for (int32_t i = first; i <= end; ++i) {
         bool character = i < end && run->kind(i) == kElementChar;
+        // Nonspacing marks take no advance (markZeroAdvance, in this pass).
+        if (character && isNonspacingMark(run->code(i)))
+            run->setZeroAdvance(i, true);
         uint32_t type = character ? joiningType(run->code(i)) : kJoiningNone;
         if (type == kJoiningTransparent) {
             run->setShapingClass(i, kFormTransparent);
@@ -46,7 +49,6 @@ int32_t prepareJoining(GlyphRun* run, int32_t first, int32_t end) {
         previousType = type;
         previousJoinsBefore = joins;
     }
-    markZeroAdvance(run, first, end);
     return normaliseControls(run, first, end, 0, 0);
 }
 
