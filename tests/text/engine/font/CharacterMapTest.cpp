@@ -2,6 +2,8 @@
 // unsupported formats, variation sequences.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "tests/text/engine/support/CmapBuilder.h"
 #include "text/engine/font/CharacterMap.h"
 
@@ -93,6 +95,20 @@ TEST_F(CmapFixture, Format12SplitsItsGroups) {
     EXPECT_EQ(cmapLookup(sub, &err, 0x150), 0x150 - 0xA0 + 100u);
     EXPECT_EQ(cmapLookup(sub, &err, 0x1F601), 501u);
     EXPECT_EQ(cmapLookup(sub, &err, 0x9F), 0u);
+}
+
+// Answers are remembered per subtable: characters sharing a memo slot
+// (128 apart), asked in turn and again, keep their own glyphs.
+TEST_F(CmapFixture, RememberedAnswersStayWithTheirCharacters) {
+    open({{3, 10, format12({{0x20, 0x7E, 1}, {0xA0, 0x17F, 100}, {0x1F600, 0x1F64F, 500}})}});
+    choose(0);
+    const std::pair<uint32_t, uint32_t> asks[] = {
+        {0xA0, 100}, {0x120, 228}, {0x1F620, 532}, {0x20, 1}, {0x9F, 0}, {0x1F, 0},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (auto [character, glyph] : asks)
+            EXPECT_EQ(cmapLookup(sub, &err, character), glyph) << std::hex << character << " round " << round;
+    EXPECT_EQ(err, 0u);
 }
 
 TEST_F(CmapFixture, Formats6And10MapTheirRuns) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "text/engine/layout/UnicodeProperties.h"
@@ -71,6 +72,27 @@ TEST(UnicodePropertiesTest, PropertiesOfTheData) {
     EXPECT_EQ(mirrorChar('('), uint32_t(')'));
     EXPECT_EQ(mirrorChar(')'), uint32_t('('));
     EXPECT_EQ(mirrorChar('a'), uint32_t('a'));
+}
+
+// The plane-0 blocks are a second copy of the range tables: they must agree
+// at every code point the blocks hold.
+TEST(UnicodePropertiesTest, PlaneZeroBlocksAgreeWithTheRanges) {
+    const std::pair<const char*, const UnicodeRangeTable*> tables[] = {
+        {"GeneralCategory", &kGeneralCategory}, {"BidiClass", &kBidiClass},
+        {"GraphemeBreak", &kGraphemeBreak},     {"Script", &kScript},
+        {"LineBreak", &kLineBreak},             {"WordBreak", &kWordBreak},
+        {"EastAsianWidth", &kEastAsianWidth},   {"JoiningType", &kJoiningType},
+        {"WhiteSpace", &kWhiteSpace},           {"Ignorable", &kIgnorable},
+        {"IndicCategory", &kIndicCategory},     {"EastAsianClass", &kEastAsianClass},
+    };
+    for (auto [name, t] : tables) {
+        EXPECT_NE(t->blockIndex, nullptr) << name;
+        int differences = 0;
+        for (uint32_t c = 0; c < 0x10000; ++c)
+            differences += charPropertyValue(*t, c) !=
+                           lookupCharProperty(t->entries, t->asciiCount, t->latin1Count, t->totalCount, c) >> 21;
+        EXPECT_EQ(differences, 0) << name;
+    }
 }
 
 TEST(UnicodePropertiesTest, Utf16Decoding) {
