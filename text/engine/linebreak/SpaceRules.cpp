@@ -43,7 +43,8 @@ void assignSpaceClasses(const JustifierRules* rules, GlyphRun* run, int32_t firs
                 if (run->breakOpportunity(next) == 0)
                     run->setBreakOpportunity(next, 1);
             }
-        } else if (single && generalCategory(c) == kCategoryZs) {
+        } else if (single && c >= 0x80 && generalCategory(c) == kCategoryZs) {
+            // (U+0020 is the only space separator below U+0080.)
             cls = kBreakOtherSpace;
         }
         for (int32_t k = i; k < next; ++k)
