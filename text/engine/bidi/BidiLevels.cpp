@@ -211,9 +211,11 @@ void writeLevels(GlyphRun* run, int32_t first, int32_t end, int32_t paragraphLev
 bool isLeftToRightOnly(const GlyphRun* run, int32_t first, int32_t end) {
     bool rightToLeft = false;
     eachCounted(run, first, end, [&](const GlyphRun* r, int32_t i) {
-        if (r->kind(i) != kElementChar)
+        if (rightToLeft || r->kind(i) != kElementChar)
             return;
         uint32_t c = r->code(i);
+        if (c < 0x0590)
+            return;  // below every range that follows
         rightToLeft |= (c >= 0x0590 && c <= 0x08FF) || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
                        (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFE) ||
                        (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
