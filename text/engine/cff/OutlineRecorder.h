@@ -62,9 +62,9 @@ struct OutlineRecorder {
 
 void beginOutline(OutlineRecorder* recorder, FontAllocator* allocator, FontError* err, OutlineRecord* record,
                   int32_t mode);
-void outlineMoveTo(OutlineRecorder* recorder, int32_t x, int32_t y);
-void outlineLineTo(OutlineRecorder* recorder, int32_t x, int32_t y);
-void outlineQuadTo(OutlineRecorder* recorder, int32_t cx, int32_t cy, int32_t x, int32_t y);
+inline void outlineMoveTo(OutlineRecorder* recorder, int32_t x, int32_t y);
+inline void outlineLineTo(OutlineRecorder* recorder, int32_t x, int32_t y);
+inline void outlineQuadTo(OutlineRecorder* recorder, int32_t cx, int32_t cy, int32_t x, int32_t y);
 void outlineCubicTo(OutlineRecorder* recorder, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
 // Grows the caller's buffer for what overflowed (kind 14 when it cannot),
 // sets the word count and frees the recorder's own memory.
@@ -75,6 +75,65 @@ void finishOutline(OutlineRecorder* recorder, const BufferAllocator* allocator, 
 void elevateQuadratic(int32_t x0, int32_t y0, int32_t cx, int32_t cy, int32_t x2, int32_t y2, int32_t out[4]);
 // Line segments a cubic is flattened into (1 to 15).
 int32_t cubicFlatteningSteps(const int32_t points[8]);
+
+// The segment's words when they fit the caller's buffer; else (and for
+// the error and segment limit) the out-of-line path below. Inline: a glyph
+// records hundreds of segments.
+void outlineRecordSegmentSlow(OutlineRecorder* r, int32_t type, const int32_t* points, int32_t pointCount);
+// Raises quadratics for the recording modes that keep no quadratics.
+void outlineQuadToRaised(OutlineRecorder* r, int32_t cx, int32_t cy, int32_t x, int32_t y);
+
+inline void outlineRecordSegment(OutlineRecorder* r, int32_t type, const int32_t* points, int32_t pointCount) {
+    const uint32_t words = uint32_t(1 + 2 * pointCount);
+    if (*r->err || r->overflow || r->segments >= kMaxOutlineSegments || r->end - r->write < 8 ||
+        r->end - r->write < words) {
+        outlineRecordSegmentSlow(r, type, points, pointCount);
+        return;
+    }
+    ++r->segments;
+    OutlineRecord* o = r->record;
+    switch (type) {
+    case kSegmentMove: ++o->moves; break;
+    case kSegmentLine: ++o->lines; break;
+    case kSegmentQuadratic: ++o->quadratics; break;
+    default: ++o->cubics; break;
+    }
+    for (int32_t i = 0; i < pointCount; ++i) {
+        const int32_t px = points[2 * i], py = points[2 * i + 1];
+        if (px < o->xMin) o->xMin = px;
+        if (py < o->yMin) o->yMin = py;
+        if (px > o->xMax) o->xMax = px;
+        if (py > o->yMax) o->yMax = py;
+    }
+    const int32_t ex = points[2 * pointCount - 2], ey = points[2 * pointCount - 1];
+    if (type != kSegmentMove)
+        r->area += (int64_t(r->x) * ey - int64_t(ex) * r->y) >> 16;
+    r->x = ex, r->y = ey;
+    int32_t* out = o->buffer + r->write;
+    out[0] = type;
+    for (int32_t i = 0; i < 2 * pointCount; ++i)
+        out[1 + i] = points[i];
+    r->write += words;
+}
+
+inline void outlineMoveTo(OutlineRecorder* r, int32_t x, int32_t y) {
+    const int32_t p[2] = {x, y};
+    outlineRecordSegment(r, kSegmentMove, p, 1);
+}
+
+inline void outlineLineTo(OutlineRecorder* r, int32_t x, int32_t y) {
+    const int32_t p[2] = {x, y};
+    outlineRecordSegment(r, kSegmentLine, p, 1);
+}
+
+inline void outlineQuadTo(OutlineRecorder* r, int32_t cx, int32_t cy, int32_t x, int32_t y) {
+    if (r->mode == kRecordCubics || r->mode == kRecordRasterizerLines) {
+        outlineQuadToRaised(r, cx, cy, x, y);
+        return;
+    }
+    const int32_t p[4] = {cx, cy, x, y};
+    outlineRecordSegment(r, kSegmentQuadratic, p, 2);
+}
 
 struct BitmapRecord {
     int32_t width, height, left, top;

@@ -42,6 +42,46 @@ bool readCoordinates(const uint8_t* data, uint32_t length, uint32_t* position, c
     return true;
 }
 
+// How a flag's two bits of one axis (short, same) read its coordinate:
+// the part of the 16-bit word kept, of the first byte kept, the byte's
+// negation and the bytes taken.
+struct CoordinateForm {
+    int32_t word, byte, negate;
+    uint32_t bytes;
+};
+constexpr CoordinateForm kCoordinateForms[4] = {
+    {-1, 0, 0, 2},   // a signed word
+    {0, -1, -1, 1},  // a byte, subtracted
+    {0, 0, 0, 0},    // the same as before
+    {0, -1, 0, 1},   // a byte, added
+};
+
+uint32_t xForm(uint32_t flag) { return ((flag >> 1) & 1) | ((flag >> 3) & 2); }
+uint32_t yForm(uint32_t flag) { return ((flag >> 2) & 1) | ((flag >> 4) & 2); }
+
+// Both axes of coordinates whose bytes are known to be within the data,
+// without a branch per value (the flags vary too much to be predicted):
+// each read takes two bytes and keeps what its form says, clamped to the
+// data so that a shorter last value reads nothing past it.
+void readCoordinatesInBounds(const uint8_t* data, uint32_t length, uint32_t xAt, uint32_t yAt, const uint8_t* flags,
+                             uint32_t count, int32_t* xs, int32_t* ys) {
+    const uint32_t last = length - 1;
+    auto value = [&](uint32_t at, const CoordinateForm& form) {
+        const uint32_t b0 = data[std::min(at, last)], b1 = data[std::min(at + 1, last)];
+        const int32_t word = int16_t(uint16_t(b0 << 8 | b1));
+        return (word & form.word) + ((int32_t(b0) & form.byte) ^ form.negate) - form.negate;
+    };
+    int32_t x = 0, y = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const CoordinateForm& fx = kCoordinateForms[xForm(flags[i])];
+        const CoordinateForm& fy = kCoordinateForms[yForm(flags[i])];
+        x += value(xAt, fx);
+        y += value(yAt, fy);
+        xAt += fx.bytes, yAt += fy.bytes;
+        xs[i] = x, ys[i] = y;
+    }
+}
+
 }  // namespace
 
 int32_t readMaxpRecord(const uint8_t* data, uint32_t length, MaxpRecord* out) {
@@ -160,11 +200,15 @@ int32_t readSimpleGlyph(const uint8_t* data, uint32_t length, const SimpleGlyphT
     if (at > length)
         return kScalerShortGlyph;
     uint8_t* flags = target.onCurve + target.firstPoint;
+    // The coordinates' bytes are summed with the flags, so that they are
+    // read below without a check per value when all of them are there.
+    uint32_t xBytes = 0, yBytes = 0;
     for (uint32_t p = 0; p < points;) {
         if (at >= length)
             return kScalerShortGlyph;
         const uint8_t f = data[at++];
         flags[p++] = f;
+        uint32_t times = 1;
         if (f & kRepeat) {
             if (at >= length)
                 return kScalerShortGlyph;
@@ -173,11 +217,18 @@ int32_t readSimpleGlyph(const uint8_t* data, uint32_t length, const SimpleGlyphT
                 return kScalerBadPoints;
             std::fill(flags + p, flags + p + repeat, f);
             p += repeat;
+            times += repeat;
         }
+        xBytes += times * kCoordinateForms[xForm(f)].bytes;
+        yBytes += times * kCoordinateForms[yForm(f)].bytes;
     }
-    if (!readCoordinates(data, length, &at, flags, points, kXShort, kXSame, target.x + target.firstPoint) ||
-        !readCoordinates(data, length, &at, flags, points, kYShort, kYSame, target.y + target.firstPoint))
+    if (uint64_t(at) + xBytes + yBytes <= length) {
+        readCoordinatesInBounds(data, length, at, at + xBytes, flags, points, target.x + target.firstPoint,
+                                target.y + target.firstPoint);
+    } else if (!readCoordinates(data, length, &at, flags, points, kXShort, kXSame, target.x + target.firstPoint) ||
+               !readCoordinates(data, length, &at, flags, points, kYShort, kYSame, target.y + target.firstPoint)) {
         return kScalerShortGlyph;
+    }
     for (uint32_t p = 0; p < points; ++p)
         flags[p] &= kOnCurve;
     out->points = points;

@@ -191,10 +191,23 @@ void scaleFUnitArray(const FUnitScaler& s, const int32_t* source, int32_t* desti
         for (uint32_t i = 0; i < count; ++i)
             destination[i] = fixMul16(source[i], s.ratio);
         return;
-    case kFUnitShift:
+    case kFUnitShift: {
+        // Held apart from the scaler: the stores below may not change them.
+        const int32_t numerator = s.numerator, half = s.denominator / 2, shift = s.shift;
+        // Values of 16 bits (every coordinate of a well-formed glyph) times
+        // a numerator of 15 bits, plus the half, stay within 32 bits.
+        int32_t low = 0, high = 0;
         for (uint32_t i = 0; i < count; ++i)
-            destination[i] = saturate((mulWide(source[i], s.numerator) + s.denominator / 2) >> s.shift);
+            low = std::min(low, source[i]), high = std::max(high, source[i]);
+        if (numerator >= 0 && numerator <= 0x7FFF && low >= -0x7FFF && high <= 0x7FFF) {
+            for (uint32_t i = 0; i < count; ++i)
+                destination[i] = (source[i] * numerator + half) >> shift;
+            return;
+        }
+        for (uint32_t i = 0; i < count; ++i)
+            destination[i] = saturate((mulWide(source[i], numerator) + half) >> shift);
         return;
+    }
     case kFUnitDivide:
         for (uint32_t i = 0; i < count; ++i)
             destination[i] = scaleFUnits(s, source[i]);

@@ -53,10 +53,14 @@ const uint8_t* readTableForCore(uint32_t tag, uint32_t offset, int32_t length, v
     TableStream* stream = coreTable(source->font, tag);
     if (!stream)
         return nullptr;
-    FontAllocator* allocator = source->allocator;
-    auto* node = static_cast<OpenTableNode*>(allocator->alloc(allocator, sizeof(OpenTableNode)));
-    if (!node)
-        return nullptr;
+    OpenTableNode* node = source->spareTables;
+    if (node) {
+        source->spareTables = node->next;
+    } else {
+        FontAllocator* allocator = source->allocator;
+        if (!(node = static_cast<OpenTableNode*>(allocator->alloc(allocator, sizeof(OpenTableNode)))))
+            return nullptr;
+    }
     FontError err = 0;
     node->stream = stream;
     node->range = TableRange{nullptr, length, offset, 0};
@@ -64,7 +68,8 @@ const uint8_t* readTableForCore(uint32_t tag, uint32_t offset, int32_t length, v
     if (!node->range.lockToken || (length != -1 && node->range.length != length)) {
         if (node->range.lockToken)
             stream->unlockRange(stream, &node->range);
-        allocator->free(allocator, node);
+        node->next = source->spareTables;
+        source->spareTables = node;
         return nullptr;
     }
     node->next = source->openTables;
@@ -79,7 +84,8 @@ void releaseTableForCore(const uint8_t* data, void* client) {
         if (node->range.pointer == data) {
             node->stream->unlockRange(node->stream, &node->range);
             *link = node->next;
-            source->allocator->free(source->allocator, node);
+            node->next = source->spareTables;
+            source->spareTables = node;
             return;
         }
     }
@@ -287,20 +293,20 @@ const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32
     return nullptr;
 }
 
-OutlineRecorder* recorderOf(GlyphPathSink* s) { return static_cast<OutlineRecorder*>(s->object); }
-void recordMove(GlyphPathSink* s, int32_t x, int32_t y) { outlineMoveTo(recorderOf(s), x, y); }
-void recordLine(GlyphPathSink* s, int32_t x, int32_t y) { outlineLineTo(recorderOf(s), x, y); }
-void recordQuad(GlyphPathSink* s, int32_t cx, int32_t cy, int32_t x, int32_t y) {
-    outlineQuadTo(recorderOf(s), cx, cy, x, y);
-}
+struct RecorderSink {
+    OutlineRecorder* recorder;
+    void moveTo(int32_t x, int32_t y) { outlineMoveTo(recorder, x, y); }
+    void lineTo(int32_t x, int32_t y) { outlineLineTo(recorder, x, y); }
+    void quadTo(int32_t cx, int32_t cy, int32_t x, int32_t y) { outlineQuadTo(recorder, cx, cy, x, y); }
+};
 
 // The rasterizer works with y down.
-CoveragePathSink* zoneRasterOf(GlyphPathSink* s) { return static_cast<CoveragePathSink*>(s->object); }
-void zoneRasterMove(GlyphPathSink* s, int32_t x, int32_t y) { zoneRasterOf(s)->moveTo(zoneRasterOf(s), x, -y); }
-void zoneRasterLine(GlyphPathSink* s, int32_t x, int32_t y) { zoneRasterOf(s)->lineTo(zoneRasterOf(s), x, -y); }
-void zoneRasterQuad(GlyphPathSink* s, int32_t cx, int32_t cy, int32_t x, int32_t y) {
-    zoneRasterOf(s)->quadTo(zoneRasterOf(s), cx, -cy, x, -y);
-}
+struct RasterSink {
+    CoveragePathSink* raster;
+    void moveTo(int32_t x, int32_t y) { raster->moveTo(raster, x, -y); }
+    void lineTo(int32_t x, int32_t y) { raster->lineTo(raster, x, -y); }
+    void quadTo(int32_t cx, int32_t cy, int32_t x, int32_t y) { raster->quadTo(raster, cx, -cy, x, -y); }
+};
 
 }  // namespace
 
@@ -348,6 +354,10 @@ void closeTrueTypeSource(TrueTypeSource* source) {
         node->stream->unlockRange(node->stream, &node->range);
         allocator->free(allocator, node);
     }
+    while (OpenTableNode* node = source->spareTables) {
+        source->spareTables = node->next;
+        allocator->free(allocator, node);
+    }
     allocator->free(allocator, source->key);
     allocator->free(allocator, source->fontBlock);
     allocator->free(allocator, source->glyphBlock);
@@ -366,8 +376,8 @@ FontError outlineTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t 
     OutlineRecorder recorder;
     beginOutline(&recorder, source->allocator, err, record, recordingMode ? recordingMode : 1);
     if (zone) {
-        GlyphPathSink sink{recordMove, recordLine, recordQuad, &recorder};
-        emitGlyphZone(*zone, &sink);
+        RecorderSink sink{&recorder};
+        emitGlyphZone(*zone, sink);
     }
     finishOutline(&recorder, buffers, record);
     if (zone) {
@@ -393,8 +403,8 @@ FontError renderTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t g
     if (!raster)
         return *err;
     initCoveragePathSink(raster, source->allocator, err);
-    GlyphPathSink sink{zoneRasterMove, zoneRasterLine, zoneRasterQuad, raster};
-    emitGlyphZone(*zone, &sink);
+    RasterSink sink{raster};
+    emitGlyphZone(*zone, sink);
     CoverageRect r;
     finishCoverageBitmap(raster, mode, source->options, bitmap, buffers, kFontModuleTrueType, kSiteRenderGrow, err, &r);
     const int32_t width = r.right - r.left, height = r.bottom - r.top;

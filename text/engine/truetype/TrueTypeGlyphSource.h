@@ -34,6 +34,7 @@ struct TrueTypeSource {
     uint8_t* fontBlock;
     uint8_t* glyphBlock;
     OpenTableNode* openTables;
+    OpenTableNode* spareTables;  // released nodes, used again: a glyph reads two tables
     int32_t renderMode;  // 0 monochrome, 1 gray, 2 three samples per pixel
     uint32_t options;
     bool dirty;             // the size must be set up again
