@@ -76,63 +76,120 @@ void elevateQuadratic(int32_t x0, int32_t y0, int32_t cx, int32_t cy, int32_t x2
 // Line segments a cubic is flattened into (1 to 15).
 int32_t cubicFlatteningSteps(const int32_t points[8]);
 
-// The segment's words when they fit the caller's buffer; else (and for
-// the error and segment limit) the out-of-line path below. Inline: a glyph
-// records hundreds of segments.
+// The segment's words and its counts, bounds and area, whatever the
+// buffer's room (out of line: the recorder's own path).
 void outlineRecordSegmentSlow(OutlineRecorder* r, int32_t type, const int32_t* points, int32_t pointCount);
 // Raises quadratics for the recording modes that keep no quadratics.
 void outlineQuadToRaised(OutlineRecorder* r, int32_t cx, int32_t cy, int32_t x, int32_t y);
 
+// A run of segments recorded with what each one changes (write position,
+// counts, bounds, area, current point) held in the batch, so that these
+// stay in registers while a glyph's hundreds of segments go by instead of
+// being read and written through the record for each; a segment the
+// buffer has no room for, or one after an error, goes through the
+// recorder's own path. `flush` writes the fields back.
+struct OutlineBatch {
+    OutlineRecorder* r;
+    int32_t* buffer;
+    uint32_t write, end, segments;
+    uint32_t moves, lines, quadratics, cubics;
+    int32_t xMin, yMin, xMax, yMax;
+    int32_t x, y;
+    int64_t area;
+    bool direct;  // no error and no overflow yet: segments go to the buffer
+
+    explicit OutlineBatch(OutlineRecorder* recorder) : r(recorder) { load(); }
+
+    void load() {
+        const OutlineRecord* o = r->record;
+        buffer = o->buffer, write = r->write, end = r->end, segments = r->segments;
+        moves = o->moves, lines = o->lines, quadratics = o->quadratics, cubics = o->cubics;
+        xMin = o->xMin, yMin = o->yMin, xMax = o->xMax, yMax = o->yMax;
+        x = r->x, y = r->y, area = r->area;
+        direct = !*r->err && !r->overflow;
+    }
+
+    void flush() {
+        OutlineRecord* o = r->record;
+        r->write = write, r->segments = segments;
+        o->moves = moves, o->lines = lines, o->quadratics = quadratics, o->cubics = cubics;
+        o->xMin = xMin, o->yMin = yMin, o->xMax = xMax, o->yMax = yMax;
+        r->x = x, r->y = y, r->area = area;
+    }
+
+    void segment(int32_t type, const int32_t* points, int32_t pointCount) {
+        const uint32_t words = uint32_t(1 + 2 * pointCount);
+        if (!direct || segments >= kMaxOutlineSegments || end - write < 8 || end - write < words) {
+            flush();
+            outlineRecordSegmentSlow(r, type, points, pointCount);
+            load();
+            return;
+        }
+        ++segments;
+        switch (type) {
+        case kSegmentMove: ++moves; break;
+        case kSegmentLine: ++lines; break;
+        case kSegmentQuadratic: ++quadratics; break;
+        default: ++cubics; break;
+        }
+        for (int32_t i = 0; i < pointCount; ++i) {
+            const int32_t px = points[2 * i], py = points[2 * i + 1];
+            xMin = px < xMin ? px : xMin, yMin = py < yMin ? py : yMin;
+            xMax = px > xMax ? px : xMax, yMax = py > yMax ? py : yMax;
+        }
+        const int32_t ex = points[2 * pointCount - 2], ey = points[2 * pointCount - 1];
+        if (type != kSegmentMove)
+            area += (int64_t(x) * ey - int64_t(ex) * y) >> 16;
+        x = ex, y = ey;
+        int32_t* out = buffer + write;
+        out[0] = type;
+        for (int32_t i = 0; i < 2 * pointCount; ++i)
+            out[1 + i] = points[i];
+        write += words;
+    }
+
+    void moveTo(int32_t px, int32_t py) {
+        const int32_t p[2] = {px, py};
+        segment(kSegmentMove, p, 1);
+    }
+    void lineTo(int32_t px, int32_t py) {
+        const int32_t p[2] = {px, py};
+        segment(kSegmentLine, p, 1);
+    }
+    void quadTo(int32_t cx, int32_t cy, int32_t px, int32_t py) {
+        if (r->mode == kRecordCubics || r->mode == kRecordRasterizerLines) {
+            flush();
+            outlineQuadToRaised(r, cx, cy, px, py);
+            load();
+            return;
+        }
+        const int32_t p[4] = {cx, cy, px, py};
+        segment(kSegmentQuadratic, p, 2);
+    }
+};
+
 inline void outlineRecordSegment(OutlineRecorder* r, int32_t type, const int32_t* points, int32_t pointCount) {
-    const uint32_t words = uint32_t(1 + 2 * pointCount);
-    if (*r->err || r->overflow || r->segments >= kMaxOutlineSegments || r->end - r->write < 8 ||
-        r->end - r->write < words) {
-        outlineRecordSegmentSlow(r, type, points, pointCount);
-        return;
-    }
-    ++r->segments;
-    OutlineRecord* o = r->record;
-    switch (type) {
-    case kSegmentMove: ++o->moves; break;
-    case kSegmentLine: ++o->lines; break;
-    case kSegmentQuadratic: ++o->quadratics; break;
-    default: ++o->cubics; break;
-    }
-    for (int32_t i = 0; i < pointCount; ++i) {
-        const int32_t px = points[2 * i], py = points[2 * i + 1];
-        if (px < o->xMin) o->xMin = px;
-        if (py < o->yMin) o->yMin = py;
-        if (px > o->xMax) o->xMax = px;
-        if (py > o->yMax) o->yMax = py;
-    }
-    const int32_t ex = points[2 * pointCount - 2], ey = points[2 * pointCount - 1];
-    if (type != kSegmentMove)
-        r->area += (int64_t(r->x) * ey - int64_t(ex) * r->y) >> 16;
-    r->x = ex, r->y = ey;
-    int32_t* out = o->buffer + r->write;
-    out[0] = type;
-    for (int32_t i = 0; i < 2 * pointCount; ++i)
-        out[1 + i] = points[i];
-    r->write += words;
+    OutlineBatch batch(r);
+    batch.segment(type, points, pointCount);
+    batch.flush();
 }
 
 inline void outlineMoveTo(OutlineRecorder* r, int32_t x, int32_t y) {
-    const int32_t p[2] = {x, y};
-    outlineRecordSegment(r, kSegmentMove, p, 1);
+    OutlineBatch batch(r);
+    batch.moveTo(x, y);
+    batch.flush();
 }
 
 inline void outlineLineTo(OutlineRecorder* r, int32_t x, int32_t y) {
-    const int32_t p[2] = {x, y};
-    outlineRecordSegment(r, kSegmentLine, p, 1);
+    OutlineBatch batch(r);
+    batch.lineTo(x, y);
+    batch.flush();
 }
 
 inline void outlineQuadTo(OutlineRecorder* r, int32_t cx, int32_t cy, int32_t x, int32_t y) {
-    if (r->mode == kRecordCubics || r->mode == kRecordRasterizerLines) {
-        outlineQuadToRaised(r, cx, cy, x, y);
-        return;
-    }
-    const int32_t p[4] = {cx, cy, x, y};
-    outlineRecordSegment(r, kSegmentQuadratic, p, 2);
+    OutlineBatch batch(r);
+    batch.quadTo(cx, cy, x, y);
+    batch.flush();
 }
 
 struct BitmapRecord {

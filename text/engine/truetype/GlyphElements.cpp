@@ -1,6 +1,7 @@
 #include "text/engine/truetype/GlyphElements.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "text/engine/font/TableStream.h"
 #include "text/engine/layout/FixedPoint.h"
@@ -15,17 +16,24 @@ constexpr int32_t kNone = -1;
 // glyph whose points grew past the range.
 int32_t saturated(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN / 1024, INT32_MAX / 1024)); }
 
+constexpr GlyphElement freshElement() {
+    GlyphElement e{};
+    e.marker[0] = 'G', e.marker[1] = 'D';
+    e.parent = e.firstChild = e.lastChild = e.nextSibling = kNone;
+    e.transform[0] = e.transform[3] = e.accumulated[0] = e.accumulated[3] = 0x10000;
+    e.scaled = true;
+    e.state = kElementToLoad;
+    return e;
+}
+// Copied from, not built in place: the copy is a few vector moves where
+// clearing the record first cost a string store.
+const GlyphElement kFreshElement = freshElement();
+
 int32_t takeElement(ScalerKey* key) {
     for (uint32_t i = 0; i < key->elementCount; ++i) {
         if (key->freeMap[i]) {
             key->freeMap[i] = 0;
-            GlyphElement* e = &key->elements[i];
-            *e = GlyphElement{};
-            e->marker[0] = 'G', e->marker[1] = 'D';
-            e->parent = e->firstChild = e->lastChild = e->nextSibling = kNone;
-            e->transform[0] = e->transform[3] = e->accumulated[0] = e->accumulated[3] = 0x10000;
-            e->scaled = true;
-            e->state = kElementToLoad;
+            std::memcpy(&key->elements[i], &kFreshElement, sizeof(GlyphElement));
             return int32_t(i);
         }
     }

@@ -410,15 +410,25 @@ int32_t placeUprightZone(ScalerKey* key, ScalerRequest* request, ScalerGlyphOutp
         shiftX = (shiftX + 0x8000) & ~int64_t(0xFFFF);
     if (gridFit && request->hint.fullResolutionY)
         shiftY = (shiftY + 0x8000) & ~int64_t(0xFFFF);
-    bool inRange = true;
-    for (uint32_t i = 0; i < z.pointCount; ++i) {
-        const int64_t wx = int64_t(z.x[i]) * 1024, wy = int64_t(z.y[i]) * 1024;
-        const int64_t x = wx + shiftX, y = wy + shiftY;
-        inRange &= inInt32(wx) & inInt32(wy) & inInt32(x) & inInt32(y);
-        z.x[i] = int32_t(x), z.y[i] = int32_t(y);
+    // Every point is in range when the extremes are; then the sums wrap
+    // to the same 32-bit values they have in 64 bits.
+    const uint32_t n = z.pointCount;
+    int32_t xLow = INT32_MAX, xHigh = INT32_MIN, yLow = INT32_MAX, yHigh = INT32_MIN;
+    for (uint32_t i = 0; i < n; ++i) {
+        xLow = std::min(xLow, z.x[i]), xHigh = std::max(xHigh, z.x[i]);
+        yLow = std::min(yLow, z.y[i]), yHigh = std::max(yHigh, z.y[i]);
     }
-    if (!inRange)
+    auto fits = [](int32_t low, int32_t high, int64_t shift) {
+        const int64_t wLow = int64_t(low) * 1024, wHigh = int64_t(high) * 1024;
+        return inInt32(wLow) && inInt32(wHigh) && inInt32(wLow + shift) && inInt32(wHigh + shift);
+    };
+    if (!fits(xLow, xHigh, shiftX) || !fits(yLow, yHigh, shiftY))
         return kScalerOutOfRange;
+    const uint32_t moveX = uint32_t(uint64_t(shiftX)), moveY = uint32_t(uint64_t(shiftY));
+    for (uint32_t i = 0; i < n; ++i) {
+        z.x[i] = int32_t(uint32_t(z.x[i]) * 1024u + moveX);
+        z.y[i] = int32_t(uint32_t(z.y[i]) * 1024u + moveY);
+    }
     return finishOutput(key, request, out, glyphBlock, fontBlock);
 }
 

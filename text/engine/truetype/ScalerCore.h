@@ -126,8 +126,11 @@ int32_t scalerOutlineHinted(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBl
 // has moveTo(x, y), lineTo(x, y) and quadTo(cx, cy, x, y): a template, so
 // that the recorder and the rasterizer take the hundreds of segments of a
 // glyph without a call through a pointer each.
+// The zone goes to a copy of the sink, handed back at the end: a sink
+// that keeps state (the recorder's batch) keeps it in registers.
 template <typename Sink>
-void emitGlyphZone(const PointZone& z, Sink& sink) {
+void emitGlyphZone(const PointZone& z, Sink& target) {
+    Sink sink = target;
     // The implied on-curve point between two off-curve ones, rounded half up.
     auto mid = [](int32_t a, int32_t b) { return int32_t((int64_t(a) + b + 1) >> 1); };
     for (int32_t c = 0; c < z.contourCount; ++c) {
@@ -165,4 +168,5 @@ void emitGlyphZone(const PointZone& z, Sink& sink) {
         else
             sink.lineTo(startX, startY);
     }
+    target = sink;
 }

@@ -293,13 +293,6 @@ const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32
     return nullptr;
 }
 
-struct RecorderSink {
-    OutlineRecorder* recorder;
-    void moveTo(int32_t x, int32_t y) { outlineMoveTo(recorder, x, y); }
-    void lineTo(int32_t x, int32_t y) { outlineLineTo(recorder, x, y); }
-    void quadTo(int32_t cx, int32_t cy, int32_t x, int32_t y) { outlineQuadTo(recorder, cx, cy, x, y); }
-};
-
 // The rasterizer works with y down.
 struct RasterSink {
     CoveragePathSink* raster;
@@ -376,8 +369,9 @@ FontError outlineTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t 
     OutlineRecorder recorder;
     beginOutline(&recorder, source->allocator, err, record, recordingMode ? recordingMode : 1);
     if (zone) {
-        RecorderSink sink{&recorder};
-        emitGlyphZone(*zone, sink);
+        OutlineBatch batch(&recorder);
+        emitGlyphZone(*zone, batch);
+        batch.flush();
     }
     finishOutline(&recorder, buffers, record);
     if (zone) {
