@@ -6,6 +6,7 @@
 // crossings past fixed bounds fail (0x0F) before anything is allocated.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "text/engine/cff/GrowArray.h"
@@ -31,6 +32,10 @@ struct CoveragePathSink {
     bool contourOpen;
     uint32_t segments;
     uint32_t crossings;  // grid crossings the edges make
+    // The area cells of the last mask, kept (all zero) for the next one
+    // drawn through the same sink.
+    double* cells;
+    size_t cellCapacity;
 };
 
 // The rasterizer's curve input on its own: the cubic (points 0 to 3)

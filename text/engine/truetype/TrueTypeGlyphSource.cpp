@@ -351,6 +351,11 @@ void closeTrueTypeSource(TrueTypeSource* source) {
         source->spareTables = node->next;
         allocator->free(allocator, node);
     }
+    if (source->raster) {
+        freeCoveragePathSink(source->raster);
+        allocator->free(allocator, source->raster);
+        source->raster = nullptr;
+    }
     allocator->free(allocator, source->key);
     allocator->free(allocator, source->fontBlock);
     allocator->free(allocator, source->glyphBlock);
@@ -393,10 +398,15 @@ FontError renderTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t g
         runTrueTypeGlyph(source, err, glyph, factor * (originX & 0xFFFF), originY & 0xFFFF, transform);
     if (!zone)
         return *err;
-    auto* raster = fontAllocZeroed<CoveragePathSink>(source->allocator, err, kFontModuleTrueType, kSiteRaster);
-    if (!raster)
-        return *err;
-    initCoveragePathSink(raster, source->allocator, err);
+    CoveragePathSink* raster = source->raster;
+    if (!raster) {
+        if (!(raster = fontAllocZeroed<CoveragePathSink>(source->allocator, err, kFontModuleTrueType, kSiteRaster)))
+            return *err;
+        initCoveragePathSink(raster, source->allocator, err);
+        source->raster = raster;
+    }
+    raster->status = raster->lines.err = err;  // this glyph's
+    resetCoveragePathSink(raster);
     RasterSink sink{raster};
     emitGlyphZone(*zone, sink);
     CoverageRect r;
@@ -431,7 +441,5 @@ FontError renderTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t g
         if (mode == 0)
             packMonoBitmap(128, bitmap);
     }
-    freeCoveragePathSink(raster);
-    source->allocator->free(source->allocator, raster);
     return *err;
 }

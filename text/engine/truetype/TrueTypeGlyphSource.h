@@ -17,6 +17,7 @@
 
 struct SfntFont;
 struct OpenTableNode;
+struct CoveragePathSink;
 
 enum TrueTypeOption : uint32_t {
     kTrueTypeHinting = 1,
@@ -46,6 +47,9 @@ struct TrueTypeSource {
     int32_t upright[4];  // m00, m01, m10, m11 of the size transform
     int32_t post[4];     // the rotation (and flips) applied after scaling
     DarkeningAmounts darkening;  // at the current size
+    // The rasterizer, kept from glyph to glyph with its edge list and
+    // cells; null until the first coverage.
+    CoveragePathSink* raster;
 };
 
 // Reads maxp (exactly 32 bytes of version 1.0, else kind 7; none: kind 5).
