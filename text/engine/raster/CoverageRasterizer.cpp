@@ -209,10 +209,14 @@ void depositEdge(double* acc, int32_t width, int32_t height, double x0, double y
     }
 }
 
-// A pixel's byte from its winding-weighted area.
+// A pixel's byte from its winding-weighted area: the area, at most 1,
+// in 16.16 rounded (it is not negative: as lround, without the call).
+// Clamped after the rounding, in integers, which gives the same value
+// without a branch (a full pixel next to a partial one is not
+// predictable); the sum stays far below 2^47 (at most the edge count).
 uint8_t coverageByte(double sum) {
-    double a = std::min(1.0, std::fabs(sum));
-    int32_t value = int32_t(a * 65536.0 + 0.5);  // a is not negative: rounds as lround, without the call
+    const int64_t rounded = int64_t(std::fabs(sum) * 65536.0 + 0.5);
+    const int32_t value = int32_t(std::min<int64_t>(rounded, 65536));
     // No branch for empty pixels: 0 maps to 0 as it is.
     return uint8_t((value - (value >> 8) + 128) >> 8);
 }
