@@ -87,8 +87,12 @@ void outlineQuadToRaised(OutlineRecorder* r, int32_t cx, int32_t cy, int32_t x, 
 // stay in registers while a glyph's hundreds of segments go by instead of
 // being read and written through the record for each; a segment the
 // buffer has no room for, or one after an error, goes through the
-// recorder's own path. `flush` writes the fields back.
-struct OutlineBatch {
+// recorder's own path. `flush` writes the fields back. Without
+// `TrackBounds` the segments' points are left out of the bounds: the
+// caller, who knows them (every point of a glyph zone), adds them with
+// `includeBounds` before the flush; the bounds are the same either way.
+template <bool TrackBounds>
+struct OutlineBatchOf {
     OutlineRecorder* r;
     int32_t* buffer;
     uint32_t write, end, segments;
@@ -98,7 +102,7 @@ struct OutlineBatch {
     int64_t area;
     bool direct;  // no error and no overflow yet: segments go to the buffer
 
-    explicit OutlineBatch(OutlineRecorder* recorder) : r(recorder) { load(); }
+    explicit OutlineBatchOf(OutlineRecorder* recorder) : r(recorder) { load(); }
 
     void load() {
         const OutlineRecord* o = r->record;
@@ -132,7 +136,7 @@ struct OutlineBatch {
         case kSegmentQuadratic: ++quadratics; break;
         default: ++cubics; break;
         }
-        for (int32_t i = 0; i < pointCount; ++i) {
+        for (int32_t i = 0; TrackBounds && i < pointCount; ++i) {
             const int32_t px = points[2 * i], py = points[2 * i + 1];
             xMin = px < xMin ? px : xMin, yMin = py < yMin ? py : yMin;
             xMax = px > xMax ? px : xMax, yMax = py > yMax ? py : yMax;
@@ -146,6 +150,11 @@ struct OutlineBatch {
         for (int32_t i = 0; i < 2 * pointCount; ++i)
             out[1 + i] = points[i];
         write += words;
+    }
+
+    void includeBounds(int32_t left, int32_t bottom, int32_t right, int32_t top) {
+        xMin = left < xMin ? left : xMin, yMin = bottom < yMin ? bottom : yMin;
+        xMax = right > xMax ? right : xMax, yMax = top > yMax ? top : yMax;
     }
 
     void moveTo(int32_t px, int32_t py) {
@@ -167,6 +176,8 @@ struct OutlineBatch {
         segment(kSegmentQuadratic, p, 2);
     }
 };
+
+using OutlineBatch = OutlineBatchOf<true>;
 
 inline void outlineRecordSegment(OutlineRecorder* r, int32_t type, const int32_t* points, int32_t pointCount) {
     OutlineBatch batch(r);

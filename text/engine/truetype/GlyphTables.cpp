@@ -18,30 +18,6 @@ enum SimpleFlag : uint8_t {
     kYSame = 0x20,
 };
 
-// One axis of coordinates, deltas accumulated; false past the data's end.
-bool readCoordinates(const uint8_t* data, uint32_t length, uint32_t* position, const uint8_t* flags, uint32_t count,
-                     uint8_t shortBit, uint8_t sameBit, int32_t* out) {
-    int32_t value = 0;
-    uint32_t at = *position;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t f = flags[i];
-        if (f & shortBit) {
-            if (at + 1 > length)
-                return false;
-            const int32_t delta = data[at++];
-            value += (f & sameBit) ? delta : -delta;
-        } else if (!(f & sameBit)) {
-            if (at + 2 > length)
-                return false;
-            value += s16(data + at);
-            at += 2;
-        }
-        out[i] = value;
-    }
-    *position = at;
-    return true;
-}
-
 // How a flag's two bits of one axis (short, same) read its coordinate:
 // the part of the 16-bit word kept, of the first byte kept, the byte's
 // negation and the bytes taken.
@@ -61,13 +37,15 @@ uint32_t yForm(uint32_t flag) { return ((flag >> 2) & 1) | ((flag >> 4) & 2); }
 
 // Both axes of coordinates whose bytes are known to be within the data,
 // without a branch per value (the flags vary too much to be predicted):
-// each read takes two bytes and keeps what its form says, clamped to the
-// data so that a shorter last value reads nothing past it.
-void readCoordinatesInBounds(const uint8_t* data, uint32_t length, uint32_t xAt, uint32_t yAt, const uint8_t* flags,
+// each read takes two bytes and keeps what its form says. `Clamp` keeps
+// the reads within the data when a shorter last value could read past it
+// (not when two bytes follow the coordinates).
+template <bool Clamp>
+void readCoordinatesInBounds(const uint8_t* data, uint32_t length, uint32_t xAt, uint32_t yAt, uint8_t* flags,
                              uint32_t count, int32_t* xs, int32_t* ys) {
     const uint32_t last = length - 1;
     auto value = [&](uint32_t at, const CoordinateForm& form) {
-        const uint32_t b0 = data[std::min(at, last)], b1 = data[std::min(at + 1, last)];
+        const uint32_t b0 = data[Clamp ? std::min(at, last) : at], b1 = data[Clamp ? std::min(at + 1, last) : at + 1];
         const int32_t word = int16_t(uint16_t(b0 << 8 | b1));
         return (word & form.word) + ((int32_t(b0) & form.byte) ^ form.negate) - form.negate;
     };
@@ -79,6 +57,7 @@ void readCoordinatesInBounds(const uint8_t* data, uint32_t length, uint32_t xAt,
         y += value(yAt, fy);
         xAt += fx.bytes, yAt += fy.bytes;
         xs[i] = x, ys[i] = y;
+        flags[i] &= kOnCurve;
     }
 }
 
@@ -222,15 +201,16 @@ int32_t readSimpleGlyph(const uint8_t* data, uint32_t length, const SimpleGlyphT
         xBytes += times * kCoordinateForms[xForm(f)].bytes;
         yBytes += times * kCoordinateForms[yForm(f)].bytes;
     }
-    if (uint64_t(at) + xBytes + yBytes <= length) {
-        readCoordinatesInBounds(data, length, at, at + xBytes, flags, points, target.x + target.firstPoint,
-                                target.y + target.firstPoint);
-    } else if (!readCoordinates(data, length, &at, flags, points, kXShort, kXSame, target.x + target.firstPoint) ||
-               !readCoordinates(data, length, &at, flags, points, kYShort, kYSame, target.y + target.firstPoint)) {
-        return kScalerShortGlyph;
+    const uint64_t coordinatesEnd = uint64_t(at) + xBytes + yBytes;
+    int32_t* xs = target.x + target.firstPoint;
+    int32_t* ys = target.y + target.firstPoint;
+    if (coordinatesEnd + 2 <= length) {
+        readCoordinatesInBounds<false>(data, length, at, at + xBytes, flags, points, xs, ys);
+    } else if (coordinatesEnd <= length) {
+        readCoordinatesInBounds<true>(data, length, at, at + xBytes, flags, points, xs, ys);
+    } else {
+        return kScalerShortGlyph;  // the coordinates run past the data
     }
-    for (uint32_t p = 0; p < points; ++p)
-        flags[p] &= kOnCurve;
     out->points = points;
     out->contours = contours;
     return kScalerOk;

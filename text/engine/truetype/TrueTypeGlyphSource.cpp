@@ -293,6 +293,19 @@ const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32
     return nullptr;
 }
 
+// The bounds of the points of the zone's contours (phantoms left out).
+void includeZoneBounds(const PointZone& z, OutlineBatchOf<false>* batch) {
+    if (z.contourCount <= 0)
+        return;
+    const uint32_t n = std::min<uint32_t>(z.contourEnds[z.contourCount - 1] + 1u, z.pointCount);
+    int32_t xMin = INT32_MAX, yMin = INT32_MAX, xMax = INT32_MIN, yMax = INT32_MIN;
+    for (uint32_t i = 0; i < n; ++i) {
+        xMin = std::min(xMin, z.x[i]), xMax = std::max(xMax, z.x[i]);
+        yMin = std::min(yMin, z.y[i]), yMax = std::max(yMax, z.y[i]);
+    }
+    batch->includeBounds(xMin, yMin, xMax, yMax);
+}
+
 // The rasterizer works with y down.
 struct RasterSink {
     CoveragePathSink* raster;
@@ -374,9 +387,18 @@ FontError outlineTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t 
     OutlineRecorder recorder;
     beginOutline(&recorder, source->allocator, err, record, recordingMode ? recordingMode : 1);
     if (zone) {
-        OutlineBatch batch(&recorder);
-        emitGlyphZone(*zone, batch);
-        batch.flush();
+        if (recorder.mode == kRecordAsGiven || recorder.mode == kRecordFlattened) {
+            // Segments of the zone's own points and midpoints between
+            // them: its points bound them.
+            OutlineBatchOf<false> batch(&recorder);
+            emitGlyphZone(*zone, batch);
+            includeZoneBounds(*zone, &batch);
+            batch.flush();
+        } else {
+            OutlineBatch batch(&recorder);
+            emitGlyphZone(*zone, batch);
+            batch.flush();
+        }
     }
     finishOutline(&recorder, buffers, record);
     if (zone) {
