@@ -129,17 +129,6 @@ void finishOutline(OutlineRecorder* r, const BufferAllocator* allocator, Outline
     growArrayFree(&r->overflowWords);
 }
 
-void elevateQuadratic(int32_t x0, int32_t y0, int32_t cx, int32_t cy, int32_t x2, int32_t y2, int32_t out[4]) {
-    auto twoThirds = [](int64_t from, int64_t to) {
-        int64_t d = 2 * (to - from);
-        return int32_t(from + (d >= 0 ? (d + 1) / 3 : -((-d + 1) / 3)));
-    };
-    out[0] = twoThirds(x0, cx);
-    out[1] = twoThirds(y0, cy);
-    out[2] = twoThirds(x2, cx);
-    out[3] = twoThirds(y2, cy);
-}
-
 int32_t cubicFlatteningSteps(const int32_t p[8]) {
     int64_t largest = 0;
     for (int32_t axis = 0; axis < 2; ++axis) {

@@ -71,8 +71,19 @@ void outlineCubicTo(OutlineRecorder* recorder, int32_t x1, int32_t y1, int32_t x
 void finishOutline(OutlineRecorder* recorder, const BufferAllocator* allocator, OutlineRecord* record);
 
 // Control points of the cubic equal to a quadratic: two thirds of the way
-// from each end towards the control point.
-void elevateQuadratic(int32_t x0, int32_t y0, int32_t cx, int32_t cy, int32_t x2, int32_t y2, int32_t out[4]);
+// from each end towards the control point (inline: the rasterizer raises
+// every quadratic of a glyph).
+inline void elevateQuadratic(int32_t x0, int32_t y0, int32_t cx, int32_t cy, int32_t x2, int32_t y2,
+                             int32_t out[4]) {
+    auto twoThirds = [](int64_t from, int64_t to) {
+        int64_t d = 2 * (to - from);
+        return int32_t(from + (d >= 0 ? (d + 1) / 3 : -((-d + 1) / 3)));
+    };
+    out[0] = twoThirds(x0, cx);
+    out[1] = twoThirds(y0, cy);
+    out[2] = twoThirds(x2, cx);
+    out[3] = twoThirds(y2, cy);
+}
 // Line segments a cubic is flattened into (1 to 15).
 int32_t cubicFlatteningSteps(const int32_t points[8]);
 

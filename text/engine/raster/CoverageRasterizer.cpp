@@ -110,24 +110,45 @@ void splitCubic(const int32_t* p, int32_t* left, int32_t* right) {
     }
 }
 
-// A template over the line's taker, so that the rasterizer's own edges
-// are added without a call through a pointer per piece.
+// The cubic halved, depth first, left half first, until each piece is
+// flat; each piece's end goes to `line`. A template over the line's
+// taker, so that the rasterizer's own edges are added without a call
+// through a pointer per piece; a stack of pieces instead of recursion.
 template <typename Line>
-void subdivide(const int32_t* p, int32_t depth, Line& line, FontError* status) {
-    if (*status)
-        return;
-    if (depth > kMaxCurveSubdivision) {
-        setStatus(status, kFontKindTooComplex, kFontModuleRasterizer, kSiteDepth);
-        return;
+void subdivide(const int32_t* p, Line& line, FontError* status) {
+    struct Piece {
+        int32_t points[8];
+        int32_t depth;
+    };
+    // Each split replaces one piece by two one level deeper, and a piece
+    // past the bound fails before it is split: one piece per level, and
+    // the last two.
+    Piece stack[kMaxCurveSubdivision + 3];
+    int32_t top = 0;
+    std::memcpy(stack[0].points, p, sizeof stack[0].points);
+    stack[0].depth = 0;
+    while (top >= 0) {
+        if (*status)
+            return;
+        Piece& piece = stack[top];
+        if (piece.depth > kMaxCurveSubdivision) {
+            setStatus(status, kFontKindTooComplex, kFontModuleRasterizer, kSiteDepth);
+            return;
+        }
+        if (flatEnough(piece.points)) {
+            line(piece.points[6], piece.points[7]);
+            --top;
+            continue;
+        }
+        int32_t left[8], right[8];
+        splitCubic(piece.points, left, right);
+        const int32_t depth = piece.depth + 1;
+        std::memcpy(stack[top].points, right, sizeof right);
+        stack[top].depth = depth;
+        std::memcpy(stack[top + 1].points, left, sizeof left);
+        stack[top + 1].depth = depth;
+        ++top;
     }
-    if (flatEnough(p)) {
-        line(p[6], p[7]);
-        return;
-    }
-    int32_t left[8], right[8];
-    splitCubic(p, left, right);
-    subdivide(left, depth + 1, line, status);
-    subdivide(right, depth + 1, line, status);
 }
 
 void sinkCubicTo(CoveragePathSink* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
@@ -137,7 +158,7 @@ void sinkCubicTo(CoveragePathSink* s, int32_t x1, int32_t y1, int32_t x2, int32_
     extend(s, x1, y1);
     extend(s, x2, y2);
     auto line = [s](int32_t x, int32_t y) { sinkLineTo(s, x, y); };
-    subdivide(p, 0, line, s->status);
+    subdivide(p, line, s->status);
 }
 
 void sinkQuadTo(CoveragePathSink* s, int32_t cx, int32_t cy, int32_t x, int32_t y) {
@@ -265,7 +286,7 @@ void initCoveragePathSink(CoveragePathSink* s, FontAllocator* allocator, FontErr
 void subdivideCubic(const int32_t p[8], void (*line)(void* object, int32_t x, int32_t y), void* object,
                     FontError* status) {
     auto taker = [line, object](int32_t x, int32_t y) { line(object, x, y); };
-    subdivide(p, 0, taker, status);
+    subdivide(p, taker, status);
 }
 
 void resetCoveragePathSink(CoveragePathSink* s) {

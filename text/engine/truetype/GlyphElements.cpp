@@ -72,14 +72,12 @@ void setPhantomPoints(ScalerKey* key, const GlyphElement& e) {
 void scaleElementPoints(ScalerKey* key, const GlyphElement& e, uint32_t first, uint32_t count) {
     PointZone& z = key->zone;
     if (e.scaled) {
-        scaleFUnitArray(key->size.x, z.oox + first, z.ox + first, count);
-        scaleFUnitArray(key->size.y, z.ooy + first, z.oy + first, count);
-    } else {
-        for (uint32_t i = first; i < first + count; ++i)
-            z.ox[i] = z.oox[i] * 64, z.oy[i] = z.ooy[i] * 64;
+        scaleFUnitArray(key->size.x, z.oox + first, z.ox + first, z.x + first, count);
+        scaleFUnitArray(key->size.y, z.ooy + first, z.oy + first, z.y + first, count);
+        return;
     }
-    std::copy(z.ox + first, z.ox + first + count, z.x + first);
-    std::copy(z.oy + first, z.oy + first + count, z.y + first);
+    for (uint32_t i = first; i < first + count; ++i)
+        z.x[i] = z.ox[i] = z.oox[i] * 64, z.y[i] = z.oy[i] = z.ooy[i] * 64;
 }
 
 int32_t readMetrics(ScalerKey* key, GlyphElement* e) {

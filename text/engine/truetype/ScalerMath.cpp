@@ -185,12 +185,13 @@ int32_t scaleFUnits(const FUnitScaler& s, int32_t value) {
     return 0;
 }
 
-void scaleFUnitArray(const FUnitScaler& s, const int32_t* source, int32_t* destination, uint32_t count) {
+void scaleFUnitArray(const FUnitScaler& s, const int32_t* source, int32_t* destination, int32_t* copy,
+                     uint32_t count) {
     switch (s.form) {
     case kFUnitMultiply:
         for (uint32_t i = 0; i < count; ++i)
             destination[i] = fixMul16(source[i], s.ratio);
-        return;
+        break;
     case kFUnitShift: {
         // Held apart from the scaler: the stores below may not change them.
         const int32_t numerator = s.numerator, half = s.denominator / 2, shift = s.shift;
@@ -201,18 +202,19 @@ void scaleFUnitArray(const FUnitScaler& s, const int32_t* source, int32_t* desti
             low = std::min(low, source[i]), high = std::max(high, source[i]);
         if (numerator >= 0 && numerator <= 0x7FFF && low >= -0x7FFF && high <= 0x7FFF) {
             for (uint32_t i = 0; i < count; ++i)
-                destination[i] = (source[i] * numerator + half) >> shift;
+                destination[i] = copy[i] = (source[i] * numerator + half) >> shift;
             return;
         }
         for (uint32_t i = 0; i < count; ++i)
             destination[i] = saturate((mulWide(source[i], numerator) + half) >> shift);
-        return;
+        break;
     }
     case kFUnitDivide:
         for (uint32_t i = 0; i < count; ++i)
             destination[i] = scaleFUnits(s, source[i]);
-        return;
+        break;
     }
+    std::copy(destination, destination + count, copy);
 }
 
 void scaleHintedArray(const FUnitScaler& s, int32_t* values, uint32_t count) {
