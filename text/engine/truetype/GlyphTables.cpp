@@ -32,8 +32,27 @@ constexpr CoordinateForm kCoordinateForms[4] = {
     {0, -1, 0, 1},   // a byte, added
 };
 
-uint32_t xForm(uint32_t flag) { return ((flag >> 1) & 1) | ((flag >> 3) & 2); }
-uint32_t yForm(uint32_t flag) { return ((flag >> 2) & 1) | ((flag >> 4) & 2); }
+constexpr uint32_t xForm(uint32_t flag) { return ((flag >> 1) & 1) | ((flag >> 3) & 2); }
+constexpr uint32_t yForm(uint32_t flag) { return ((flag >> 2) & 1) | ((flag >> 4) & 2); }
+
+// Per flag byte: both axes' forms, and their byte counts packed (x low,
+// y high) for summing with the flags; looked up, not worked out per point.
+struct FlagForms {
+    CoordinateForm x, y;
+};
+struct FlagTables {
+    FlagForms forms[256];
+    uint64_t bytes[256];
+};
+constexpr FlagTables makeFlagTables() {
+    FlagTables t{};
+    for (uint32_t f = 0; f < 256; ++f) {
+        t.forms[f] = FlagForms{kCoordinateForms[xForm(f)], kCoordinateForms[yForm(f)]};
+        t.bytes[f] = t.forms[f].x.bytes | uint64_t(t.forms[f].y.bytes) << 32;
+    }
+    return t;
+}
+constexpr FlagTables kFlagTables = makeFlagTables();
 
 // Both axes of coordinates whose bytes are known to be within the data,
 // without a branch per value (the flags vary too much to be predicted):
@@ -51,8 +70,9 @@ void readCoordinatesInBounds(const uint8_t* data, uint32_t length, uint32_t xAt,
     };
     int32_t x = 0, y = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        const CoordinateForm& fx = kCoordinateForms[xForm(flags[i])];
-        const CoordinateForm& fy = kCoordinateForms[yForm(flags[i])];
+        const FlagForms& forms = kFlagTables.forms[flags[i]];
+        const CoordinateForm& fx = forms.x;
+        const CoordinateForm& fy = forms.y;
         x += value(xAt, fx);
         y += value(yAt, fy);
         xAt += fx.bytes, yAt += fy.bytes;
@@ -181,7 +201,7 @@ int32_t readSimpleGlyph(const uint8_t* data, uint32_t length, const SimpleGlyphT
     uint8_t* flags = target.onCurve + target.firstPoint;
     // The coordinates' bytes are summed with the flags, so that they are
     // read below without a check per value when all of them are there.
-    uint32_t xBytes = 0, yBytes = 0;
+    uint64_t bytes = 0;  // x low, y high: each at most 2 per point
     for (uint32_t p = 0; p < points;) {
         if (at >= length)
             return kScalerShortGlyph;
@@ -198,9 +218,9 @@ int32_t readSimpleGlyph(const uint8_t* data, uint32_t length, const SimpleGlyphT
             p += repeat;
             times += repeat;
         }
-        xBytes += times * kCoordinateForms[xForm(f)].bytes;
-        yBytes += times * kCoordinateForms[yForm(f)].bytes;
+        bytes += times * kFlagTables.bytes[f];
     }
+    const uint32_t xBytes = uint32_t(bytes), yBytes = uint32_t(bytes >> 32);
     const uint64_t coordinatesEnd = uint64_t(at) + xBytes + yBytes;
     int32_t* xs = target.x + target.firstPoint;
     int32_t* ys = target.y + target.firstPoint;
