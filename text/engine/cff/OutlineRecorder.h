@@ -111,7 +111,6 @@ struct OutlineBatchOf {
     int32_t xMin, yMin, xMax, yMax;
     int32_t x, y;
     int64_t area;
-    bool direct;  // no error and no overflow yet: segments go to the buffer
 
     explicit OutlineBatchOf(OutlineRecorder* recorder) : r(recorder) { load(); }
 
@@ -121,7 +120,10 @@ struct OutlineBatchOf {
         moves = o->moves, lines = o->lines, quadratics = o->quadratics, cubics = o->cubics;
         xMin = o->xMin, yMin = o->yMin, xMax = o->xMax, yMax = o->yMax;
         x = r->x, y = r->y, area = r->area;
-        direct = !*r->err && !r->overflow;
+        // After an error or an overflow no segment goes to the buffer
+        // directly: no room is left for it.
+        if (*r->err || r->overflow)
+            end = write;
     }
 
     void flush() {
@@ -134,7 +136,8 @@ struct OutlineBatchOf {
 
     void segment(int32_t type, const int32_t* points, int32_t pointCount) {
         const uint32_t words = uint32_t(1 + 2 * pointCount);
-        if (!direct || segments >= kMaxOutlineSegments || end - write < 8 || end - write < words) {
+        // The recorder leaves 8 words free, more than a segment takes.
+        if (segments >= kMaxOutlineSegments || end - write < 8) {
             flush();
             outlineRecordSegmentSlow(r, type, points, pointCount);
             load();

@@ -410,13 +410,18 @@ int32_t placeUprightZone(ScalerKey* key, ScalerRequest* request, ScalerGlyphOutp
         shiftX = (shiftX + 0x8000) & ~int64_t(0xFFFF);
     if (gridFit && request->hint.fullResolutionY)
         shiftY = (shiftY + 0x8000) & ~int64_t(0xFFFF);
-    // Every point is in range when the extremes are; then the sums wrap
-    // to the same 32-bit values they have in 64 bits.
+    // The points are moved in 32 bits, which wrap to the values 64 bits
+    // give when every point is in range, and that holds when the extremes
+    // are (a glyph out of range fails whatever its points became).
     const uint32_t n = z.pointCount;
+    const uint32_t moveX = uint32_t(uint64_t(shiftX)), moveY = uint32_t(uint64_t(shiftY));
     int32_t xLow = INT32_MAX, xHigh = INT32_MIN, yLow = INT32_MAX, yHigh = INT32_MIN;
     for (uint32_t i = 0; i < n; ++i) {
-        xLow = std::min(xLow, z.x[i]), xHigh = std::max(xHigh, z.x[i]);
-        yLow = std::min(yLow, z.y[i]), yHigh = std::max(yHigh, z.y[i]);
+        const int32_t x = z.x[i], y = z.y[i];
+        xLow = std::min(xLow, x), xHigh = std::max(xHigh, x);
+        yLow = std::min(yLow, y), yHigh = std::max(yHigh, y);
+        z.x[i] = int32_t(uint32_t(x) * 1024u + moveX);
+        z.y[i] = int32_t(uint32_t(y) * 1024u + moveY);
     }
     auto fits = [](int32_t low, int32_t high, int64_t shift) {
         const int64_t wLow = int64_t(low) * 1024, wHigh = int64_t(high) * 1024;
@@ -424,11 +429,6 @@ int32_t placeUprightZone(ScalerKey* key, ScalerRequest* request, ScalerGlyphOutp
     };
     if (!fits(xLow, xHigh, shiftX) || !fits(yLow, yHigh, shiftY))
         return kScalerOutOfRange;
-    const uint32_t moveX = uint32_t(uint64_t(shiftX)), moveY = uint32_t(uint64_t(shiftY));
-    for (uint32_t i = 0; i < n; ++i) {
-        z.x[i] = int32_t(uint32_t(z.x[i]) * 1024u + moveX);
-        z.y[i] = int32_t(uint32_t(z.y[i]) * 1024u + moveY);
-    }
     return finishOutput(key, request, out, glyphBlock, fontBlock);
 }
 
