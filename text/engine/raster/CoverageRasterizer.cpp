@@ -140,12 +140,12 @@ void subdivide(const int32_t* p, Line& line, FontError* status) {
             --top;
             continue;
         }
-        int32_t left[8], right[8];
-        splitCubic(piece.points, left, right);
+        // Split in place: the right half replaces the piece (each axis's
+        // four values are read before its halves are written), the left
+        // half goes on top.
         const int32_t depth = piece.depth + 1;
-        std::memcpy(stack[top].points, right, sizeof right);
-        stack[top].depth = depth;
-        std::memcpy(stack[top + 1].points, left, sizeof left);
+        splitCubic(piece.points, stack[top + 1].points, piece.points);
+        piece.depth = depth;
         stack[top + 1].depth = depth;
         ++top;
     }
@@ -193,6 +193,23 @@ void depositEdge(double* acc, int32_t width, int32_t height, double x0, double y
     int32_t row = std::max(0, floorToInt(y0));
     int32_t last = std::min(height, ceilToInt(y1));
     const int32_t stride = width + 2;
+    if (x0 == x1) {
+        // A vertical edge (a stem's side): the same two cells in every
+        // row, with the very values the general rows below would give (its
+        // x is x0 in each, whole or not).
+        const int32_t loCell = floorToInt(x0);
+        const double middle = 0.5 * (x0 + x0) - loCell;
+        const size_t left = size_t(std::clamp(loCell + 1, 0, width + 1));
+        const size_t right = size_t(std::clamp(loCell + 2, 0, width + 1));
+        for (; row < last; ++row) {
+            const double top = std::max(double(row), y0), bottom = std::min(double(row + 1), y1);
+            const double d = (bottom - top) * dir;
+            double* line = acc + size_t(row) * size_t(stride);
+            line[left] += d * (1.0 - middle);
+            line[right] += d * middle;
+        }
+        return;
+    }
     for (; row < last; ++row) {
         double top = std::max(double(row), y0), bottom = std::min(double(row + 1), y1);
         double dy = bottom - top;
