@@ -196,14 +196,18 @@ void scaleFUnitArray(const FUnitScaler& s, const int32_t* source, int32_t* desti
         // Held apart from the scaler: the stores below may not change them.
         const int32_t numerator = s.numerator, half = s.denominator / 2, shift = s.shift;
         // Values of 16 bits (every coordinate of a well-formed glyph) times
-        // a numerator of 15 bits, plus the half, stay within 32 bits.
-        int32_t low = 0, high = 0;
-        for (uint32_t i = 0; i < count; ++i)
-            low = std::min(low, source[i]), high = std::max(high, source[i]);
-        if (numerator >= 0 && numerator <= 0x7FFF && low >= -0x7FFF && high <= 0x7FFF) {
-            for (uint32_t i = 0; i < count; ++i)
-                destination[i] = copy[i] = (source[i] * numerator + half) >> shift;
-            return;
+        // a numerator of 15 bits, plus the half, stay within 32 bits: taken
+        // so in one pass (in wrapping arithmetic) while the extremes are
+        // found, and done again below when they say otherwise.
+        if (numerator >= 0 && numerator <= 0x7FFF) {
+            int32_t low = 0, high = 0;
+            for (uint32_t i = 0; i < count; ++i) {
+                const int32_t v = source[i];
+                low = std::min(low, v), high = std::max(high, v);
+                destination[i] = copy[i] = int32_t(uint32_t(v) * uint32_t(numerator) + uint32_t(half)) >> shift;
+            }
+            if (low >= -0x7FFF && high <= 0x7FFF)
+                return;
         }
         for (uint32_t i = 0; i < count; ++i)
             destination[i] = saturate((mulWide(source[i], numerator) + half) >> shift);
