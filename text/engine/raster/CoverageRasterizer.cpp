@@ -323,6 +323,16 @@ void freeCoveragePathSink(CoveragePathSink* s) {
     s->cellCapacity = 0;
 }
 
+void trimCoveragePathSink(CoveragePathSink* s, size_t bytes) {
+    if (s->lines.byteSize > bytes)
+        growArrayFree(&s->lines);
+    if (s->cellCapacity * sizeof(double) > bytes) {
+        s->allocator->free(s->allocator, s->cells);
+        s->cells = nullptr;
+        s->cellCapacity = 0;
+    }
+}
+
 void finishCoveragePath(CoveragePathSink* s) {
     if (failed(s))
         return;

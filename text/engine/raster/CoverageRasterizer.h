@@ -47,6 +47,9 @@ void subdivideCubic(const int32_t p[8], void (*line)(void* object, int32_t x, in
 void initCoveragePathSink(CoveragePathSink* sink, FontAllocator* allocator, FontError* status);
 void resetCoveragePathSink(CoveragePathSink* sink);
 void freeCoveragePathSink(CoveragePathSink* sink);
+// Frees the edge list and the cells when either holds more than `bytes`:
+// a sink kept from glyph to glyph does not hold on to a large glyph's.
+void trimCoveragePathSink(CoveragePathSink* sink, size_t bytes);
 void finishCoveragePath(CoveragePathSink* sink);
 
 struct CoverageRect {

@@ -22,6 +22,10 @@ namespace {
 // The density check's limit for the subpixel mode.
 constexpr uint32_t kDensityLimit = 128;
 
+// The rasterizer's edge list and cells kept for the next glyph up to this
+// size each (a mask of about 90 x 90 pixels); a larger glyph's are freed.
+constexpr size_t kKeptRasterBytes = 64 * 1024;
+
 enum TrueTypeSite : uint32_t {
     kSiteNoMaxp = 1,
     kSiteBadMaxp = 2,
@@ -463,5 +467,6 @@ FontError renderTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t g
         if (mode == 0)
             packMonoBitmap(128, bitmap);
     }
+    trimCoveragePathSink(raster, kKeptRasterBytes);
     return *err;
 }
