@@ -14,8 +14,10 @@ enum RecorderSite : uint32_t {
     kSiteGrowBuffer = 22,
 };
 
+}  // namespace
+
 // Words of a segment: the type word and its points.
-void recordSegment(OutlineRecorder* r, int32_t type, const int32_t* points, int32_t pointCount) {
+void outlineRecordSegmentSlow(OutlineRecorder* r, int32_t type, const int32_t* points, int32_t pointCount) {
     if (*r->err)
         return;
     if (++r->segments > kMaxOutlineSegments) {
@@ -53,6 +55,8 @@ void recordSegment(OutlineRecorder* r, int32_t type, const int32_t* points, int3
         growArrayPush(&r->overflowWords, &points[i]);
 }
 
+namespace {
+
 int64_t absolute(int64_t v) { return v < 0 ? -v : v; }
 
 // The point at k/n of a cubic, rounded.
@@ -82,25 +86,10 @@ void beginOutline(OutlineRecorder* r, FontAllocator* allocator, FontError* err, 
         setStatus(err, kFontKindUnsupported, kFontModuleCffGlyph, kSiteRecorderMode);
 }
 
-void outlineMoveTo(OutlineRecorder* r, int32_t x, int32_t y) {
-    const int32_t p[2] = {x, y};
-    recordSegment(r, kSegmentMove, p, 1);
-}
-
-void outlineLineTo(OutlineRecorder* r, int32_t x, int32_t y) {
-    const int32_t p[2] = {x, y};
-    recordSegment(r, kSegmentLine, p, 1);
-}
-
-void outlineQuadTo(OutlineRecorder* r, int32_t cx, int32_t cy, int32_t x, int32_t y) {
-    if (r->mode == kRecordCubics || r->mode == kRecordRasterizerLines) {
-        int32_t c[4];
-        elevateQuadratic(r->x, r->y, cx, cy, x, y, c);
-        outlineCubicTo(r, c[0], c[1], c[2], c[3], x, y);
-        return;
-    }
-    const int32_t p[4] = {cx, cy, x, y};
-    recordSegment(r, kSegmentQuadratic, p, 2);
+void outlineQuadToRaised(OutlineRecorder* r, int32_t cx, int32_t cy, int32_t x, int32_t y) {
+    int32_t c[4];
+    elevateQuadratic(r->x, r->y, cx, cy, x, y, c);
+    outlineCubicTo(r, c[0], c[1], c[2], c[3], x, y);
 }
 
 void outlineCubicTo(OutlineRecorder* r, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
@@ -119,7 +108,7 @@ void outlineCubicTo(OutlineRecorder* r, int32_t x1, int32_t y1, int32_t x2, int3
         return;
     }
     const int32_t p[6] = {x1, y1, x2, y2, x3, y3};
-    recordSegment(r, kSegmentCubic, p, 3);
+    outlineRecordSegment(r, kSegmentCubic, p, 3);
 }
 
 void finishOutline(OutlineRecorder* r, const BufferAllocator* allocator, OutlineRecord* record) {
@@ -138,17 +127,6 @@ void finishOutline(OutlineRecorder* r, const BufferAllocator* allocator, Outline
     }
     record->wordCount = r->write;
     growArrayFree(&r->overflowWords);
-}
-
-void elevateQuadratic(int32_t x0, int32_t y0, int32_t cx, int32_t cy, int32_t x2, int32_t y2, int32_t out[4]) {
-    auto twoThirds = [](int64_t from, int64_t to) {
-        int64_t d = 2 * (to - from);
-        return int32_t(from + (d >= 0 ? (d + 1) / 3 : -((-d + 1) / 3)));
-    };
-    out[0] = twoThirds(x0, cx);
-    out[1] = twoThirds(y0, cy);
-    out[2] = twoThirds(x2, cx);
-    out[3] = twoThirds(y2, cy);
 }
 
 int32_t cubicFlatteningSteps(const int32_t p[8]) {

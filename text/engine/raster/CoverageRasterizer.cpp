@@ -53,10 +53,11 @@ void addEdge(CoveragePathSink* s, int32_t x0, int32_t y0, int32_t x1, int32_t y1
     // The list doubles rather than growing by the array's small step: a
     // glyph has hundreds of edges.
     uint32_t at = s->lines.count;
-    if (at + 4 > s->lines.capacity && !growArrayReserve(&s->lines, std::max<uint32_t>(256, 2 * s->lines.capacity)))
+    if (at + 4 > s->lines.capacity &&
+        (!growArrayReserve(&s->lines, std::max<uint32_t>(256, 2 * s->lines.capacity)) ||
+         !growArraySetCount(&s->lines, at + 4)))
         return;
-    if (!growArraySetCount(&s->lines, at + 4))
-        return;
+    s->lines.count = at + 4;
     const int32_t edge[4] = {x0, y0, x1, y1};
     std::memcpy(s->lines.data + size_t(at) * sizeof(int32_t), edge, sizeof edge);
 }
@@ -109,25 +110,46 @@ void splitCubic(const int32_t* p, int32_t* left, int32_t* right) {
     }
 }
 
-void subdivide(const int32_t* p, int32_t depth, void (*line)(void*, int32_t, int32_t), void* object,
-               FontError* status) {
-    if (*status)
-        return;
-    if (depth > kMaxCurveSubdivision) {
-        setStatus(status, kFontKindTooComplex, kFontModuleRasterizer, kSiteDepth);
-        return;
+// The cubic halved, depth first, left half first, until each piece is
+// flat; each piece's end goes to `line`. A template over the line's
+// taker, so that the rasterizer's own edges are added without a call
+// through a pointer per piece; a stack of pieces instead of recursion.
+template <typename Line>
+void subdivide(const int32_t* p, Line& line, FontError* status) {
+    struct Piece {
+        int32_t points[8];
+        int32_t depth;
+    };
+    // Each split replaces one piece by two one level deeper, and a piece
+    // past the bound fails before it is split: one piece per level, and
+    // the last two.
+    Piece stack[kMaxCurveSubdivision + 3];
+    int32_t top = 0;
+    std::memcpy(stack[0].points, p, sizeof stack[0].points);
+    stack[0].depth = 0;
+    while (top >= 0) {
+        if (*status)
+            return;
+        Piece& piece = stack[top];
+        if (piece.depth > kMaxCurveSubdivision) {
+            setStatus(status, kFontKindTooComplex, kFontModuleRasterizer, kSiteDepth);
+            return;
+        }
+        if (flatEnough(piece.points)) {
+            line(piece.points[6], piece.points[7]);
+            --top;
+            continue;
+        }
+        // Split in place: the right half replaces the piece (each axis's
+        // four values are read before its halves are written), the left
+        // half goes on top.
+        const int32_t depth = piece.depth + 1;
+        splitCubic(piece.points, stack[top + 1].points, piece.points);
+        piece.depth = depth;
+        stack[top + 1].depth = depth;
+        ++top;
     }
-    if (flatEnough(p)) {
-        line(object, p[6], p[7]);
-        return;
-    }
-    int32_t left[8], right[8];
-    splitCubic(p, left, right);
-    subdivide(left, depth + 1, line, object, status);
-    subdivide(right, depth + 1, line, object, status);
 }
-
-void sinkLine(void* object, int32_t x, int32_t y) { sinkLineTo(static_cast<CoveragePathSink*>(object), x, y); }
 
 void sinkCubicTo(CoveragePathSink* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
     if (failed(s))
@@ -135,7 +157,8 @@ void sinkCubicTo(CoveragePathSink* s, int32_t x1, int32_t y1, int32_t x2, int32_
     const int32_t p[8] = {s->x, s->y, x1, y1, x2, y2, x3, y3};
     extend(s, x1, y1);
     extend(s, x2, y2);
-    subdivide(p, 0, sinkLine, s, s->status);
+    auto line = [s](int32_t x, int32_t y) { sinkLineTo(s, x, y); };
+    subdivide(p, line, s->status);
 }
 
 void sinkQuadTo(CoveragePathSink* s, int32_t cx, int32_t cy, int32_t x, int32_t y) {
@@ -144,6 +167,17 @@ void sinkQuadTo(CoveragePathSink* s, int32_t cx, int32_t cy, int32_t x, int32_t 
     int32_t c[4];
     elevateQuadratic(s->x, s->y, cx, cy, x, y, c);
     sinkCubicTo(s, c[0], c[1], c[2], c[3], x, y);
+}
+
+// Floor and ceiling of a coordinate of the mask (well within 32 bits),
+// without the library's general rounding.
+int32_t floorToInt(double v) {
+    const int32_t t = int32_t(v);
+    return t - (double(t) > v ? 1 : 0);
+}
+int32_t ceilToInt(double v) {
+    const int32_t t = int32_t(v);
+    return t + (double(t) < v ? 1 : 0);
 }
 
 // Deposits one edge's area into the accumulation rows (coordinates in
@@ -155,12 +189,28 @@ void depositEdge(double* acc, int32_t width, int32_t height, double x0, double y
         dir = -1.0;
     }
     double dxdy = (x1 - x0) / (y1 - y0);
-    int32_t row = int32_t(std::floor(y0));
-    int32_t last = std::min(height, int32_t(std::ceil(y1)));
+    // Rows above the mask take nothing.
+    int32_t row = std::max(0, floorToInt(y0));
+    int32_t last = std::min(height, ceilToInt(y1));
     const int32_t stride = width + 2;
+    if (x0 == x1) {
+        // A vertical edge (a stem's side): the same two cells in every
+        // row, with the very values the general rows below would give (its
+        // x is x0 in each, whole or not).
+        const int32_t loCell = floorToInt(x0);
+        const double middle = 0.5 * (x0 + x0) - loCell;
+        const size_t left = size_t(std::clamp(loCell + 1, 0, width + 1));
+        const size_t right = size_t(std::clamp(loCell + 2, 0, width + 1));
+        for (; row < last; ++row) {
+            const double top = std::max(double(row), y0), bottom = std::min(double(row + 1), y1);
+            const double d = (bottom - top) * dir;
+            double* line = acc + size_t(row) * size_t(stride);
+            line[left] += d * (1.0 - middle);
+            line[right] += d * middle;
+        }
+        return;
+    }
     for (; row < last; ++row) {
-        if (row < 0)
-            continue;
         double top = std::max(double(row), y0), bottom = std::min(double(row + 1), y1);
         double dy = bottom - top;
         double xa = x0 + (top - y0) * dxdy, xb = x0 + (bottom - y0) * dxdy;
@@ -169,8 +219,8 @@ void depositEdge(double* acc, int32_t width, int32_t height, double x0, double y
         double* line = acc + size_t(row) * size_t(stride);
         // Pixel c is cell c + 1; cell 0 gathers what lies left of the mask.
         auto add = [&](int32_t column, double value) { line[std::clamp(column + 1, 0, width + 1)] += value; };
-        int32_t loCell = int32_t(std::floor(lo));
-        int32_t hiCell = int32_t(std::ceil(hi));
+        int32_t loCell = floorToInt(lo);
+        int32_t hiCell = ceilToInt(hi);
         if (hiCell <= loCell + 1) {
             double middle = 0.5 * (xa + xb) - loCell;
             add(loCell, d * (1.0 - middle));
@@ -197,6 +247,45 @@ void depositEdge(double* acc, int32_t width, int32_t height, double x0, double y
     }
 }
 
+// A pixel's byte from its winding-weighted area: the area, at most 1,
+// in 16.16 rounded (it is not negative: as lround, without the call).
+// Clamped after the rounding, in integers, which gives the same value
+// without a branch (a full pixel next to a partial one is not
+// predictable); the sum stays far below 2^47 (at most the edge count).
+uint8_t coverageByte(double sum) {
+    const int64_t rounded = int64_t(std::fabs(sum) * 65536.0 + 0.5);
+    const int32_t value = int32_t(std::min<int64_t>(rounded, 65536));
+    // No branch for empty pixels: 0 maps to 0 as it is.
+    return uint8_t((value - (value >> 8) + 128) >> 8);
+}
+
+// Rows [row, row + Rows) of the cells summed along into coverage bytes,
+// the cells cleared behind for the next mask. Several rows side by side:
+// each row's running sum is a chain of dependent additions, and a few
+// chains at once keep the adder busy.
+template <int Rows>
+void coverRows(double* acc, int32_t width, int32_t row, uint8_t* buffer) {
+    const size_t stride = size_t(width) + 2;
+    double* line[Rows];
+    uint8_t* out[Rows];
+    double sum[Rows];
+    for (int32_t k = 0; k < Rows; ++k) {
+        line[k] = acc + size_t(row + k) * stride;
+        out[k] = buffer + size_t(row + k) * size_t(width);
+        sum[k] = line[k][0];  // area left of the mask
+        line[k][0] = 0.0;
+    }
+    for (int32_t column = 0; column < width; ++column) {
+        for (int32_t k = 0; k < Rows; ++k) {
+            sum[k] += line[k][column + 1];
+            line[k][column + 1] = 0.0;
+            out[k][column] = coverageByte(sum[k]);
+        }
+    }
+    for (int32_t k = 0; k < Rows; ++k)
+        line[k][width + 1] = 0.0;  // right of the mask: deposited, never read
+}
+
 }  // namespace
 
 void initCoveragePathSink(CoveragePathSink* s, FontAllocator* allocator, FontError* status) {
@@ -213,7 +302,8 @@ void initCoveragePathSink(CoveragePathSink* s, FontAllocator* allocator, FontErr
 
 void subdivideCubic(const int32_t p[8], void (*line)(void* object, int32_t x, int32_t y), void* object,
                     FontError* status) {
-    subdivide(p, 0, line, object, status);
+    auto taker = [line, object](int32_t x, int32_t y) { line(object, x, y); };
+    subdivide(p, taker, status);
 }
 
 void resetCoveragePathSink(CoveragePathSink* s) {
@@ -225,7 +315,23 @@ void resetCoveragePathSink(CoveragePathSink* s) {
     s->segments = s->crossings = 0;
 }
 
-void freeCoveragePathSink(CoveragePathSink* s) { growArrayFree(&s->lines); }
+void freeCoveragePathSink(CoveragePathSink* s) {
+    growArrayFree(&s->lines);
+    if (s->cells)
+        s->allocator->free(s->allocator, s->cells);
+    s->cells = nullptr;
+    s->cellCapacity = 0;
+}
+
+void trimCoveragePathSink(CoveragePathSink* s, size_t bytes) {
+    if (s->lines.byteSize > bytes)
+        growArrayFree(&s->lines);
+    if (s->cellCapacity * sizeof(double) > bytes) {
+        s->allocator->free(s->allocator, s->cells);
+        s->cells = nullptr;
+        s->cellCapacity = 0;
+    }
+}
 
 void finishCoveragePath(CoveragePathSink* s) {
     if (failed(s))
@@ -292,32 +398,31 @@ void rasterizeCoverage(CoveragePathSink* s, BitmapRecord* bitmap) {
     }
     if (bytes == 0)
         return;
-    size_t cells = size_t(width + 2) * size_t(height);
-    auto* acc = static_cast<double*>(s->allocator->alloc(s->allocator, cells * sizeof(double)));
-    if (!acc) {
-        fail(s, kFontKindOutOfMemory, kSiteMemory);
-        return;
+    const size_t cells = size_t(width + 2) * size_t(height);
+    if (cells > s->cellCapacity) {
+        auto* grown = static_cast<double*>(s->allocator->alloc(s->allocator, cells * sizeof(double)));
+        if (!grown) {
+            fail(s, kFontKindOutOfMemory, kSiteMemory);
+            return;
+        }
+        if (s->cells)
+            s->allocator->free(s->allocator, s->cells);
+        std::fill(grown, grown + cells, 0.0);
+        s->cells = grown;
+        s->cellCapacity = cells;
     }
-    std::fill(acc, acc + cells, 0.0);
+    double* acc = s->cells;
     const int32_t* e = reinterpret_cast<const int32_t*>(s->lines.data);
     double ox = bitmap->left, oy = bitmap->top;
     for (uint32_t i = 0; i + 3 < s->lines.count; i += 4)
         depositEdge(acc, width, height, e[i] / 65536.0 - ox, e[i + 1] / 65536.0 - oy, e[i + 2] / 65536.0 - ox,
                     e[i + 3] / 65536.0 - oy);
-    for (int32_t row = 0; row < height; ++row) {
-        const double* line = acc + size_t(row) * size_t(width + 2);
-        uint8_t* out = bitmap->buffer + size_t(row) * size_t(width);
-        double sum = line[0];  // area left of the mask
-        for (int32_t column = 0; column < width; ++column) {
-            sum += line[column + 1];
-            double a = std::min(1.0, std::fabs(sum));
-            int32_t value = int32_t(a * 65536.0 + 0.5);  // a is not negative: rounds as lround, without the call
-            // No branch for empty pixels: 0 maps to 0 as it is.
-            out[column] = uint8_t((value - (value >> 8) + 128) >> 8);
-        }
-    }
+    int32_t row = 0;
+    for (; row + 4 <= height; row += 4)
+        coverRows<4>(acc, width, row, bitmap->buffer);
+    for (; row < height; ++row)
+        coverRows<1>(acc, width, row, bitmap->buffer);
     bitmap->rowBytes = width;
-    s->allocator->free(s->allocator, acc);
 }
 
 namespace {

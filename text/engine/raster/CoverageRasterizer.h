@@ -6,6 +6,7 @@
 // crossings past fixed bounds fail (0x0F) before anything is allocated.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "text/engine/cff/GrowArray.h"
@@ -31,6 +32,10 @@ struct CoveragePathSink {
     bool contourOpen;
     uint32_t segments;
     uint32_t crossings;  // grid crossings the edges make
+    // The area cells of the last mask, kept (all zero) for the next one
+    // drawn through the same sink.
+    double* cells;
+    size_t cellCapacity;
 };
 
 // The rasterizer's curve input on its own: the cubic (points 0 to 3)
@@ -42,6 +47,9 @@ void subdivideCubic(const int32_t p[8], void (*line)(void* object, int32_t x, in
 void initCoveragePathSink(CoveragePathSink* sink, FontAllocator* allocator, FontError* status);
 void resetCoveragePathSink(CoveragePathSink* sink);
 void freeCoveragePathSink(CoveragePathSink* sink);
+// Frees the edge list and the cells when either holds more than `bytes`:
+// a sink kept from glyph to glyph does not hold on to a large glyph's.
+void trimCoveragePathSink(CoveragePathSink* sink, size_t bytes);
 void finishCoveragePath(CoveragePathSink* sink);
 
 struct CoverageRect {

@@ -1,6 +1,7 @@
 #include "text/engine/truetype/GlyphElements.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "text/engine/font/TableStream.h"
 #include "text/engine/layout/FixedPoint.h"
@@ -15,17 +16,24 @@ constexpr int32_t kNone = -1;
 // glyph whose points grew past the range.
 int32_t saturated(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN / 1024, INT32_MAX / 1024)); }
 
+constexpr GlyphElement freshElement() {
+    GlyphElement e{};
+    e.marker[0] = 'G', e.marker[1] = 'D';
+    e.parent = e.firstChild = e.lastChild = e.nextSibling = kNone;
+    e.transform[0] = e.transform[3] = e.accumulated[0] = e.accumulated[3] = 0x10000;
+    e.scaled = true;
+    e.state = kElementToLoad;
+    return e;
+}
+// Copied from, not built in place: the copy is a few vector moves where
+// clearing the record first cost a string store.
+const GlyphElement kFreshElement = freshElement();
+
 int32_t takeElement(ScalerKey* key) {
     for (uint32_t i = 0; i < key->elementCount; ++i) {
         if (key->freeMap[i]) {
             key->freeMap[i] = 0;
-            GlyphElement* e = &key->elements[i];
-            *e = GlyphElement{};
-            e->marker[0] = 'G', e->marker[1] = 'D';
-            e->parent = e->firstChild = e->lastChild = e->nextSibling = kNone;
-            e->transform[0] = e->transform[3] = e->accumulated[0] = e->accumulated[3] = 0x10000;
-            e->scaled = true;
-            e->state = kElementToLoad;
+            std::memcpy(&key->elements[i], &kFreshElement, sizeof(GlyphElement));
             return int32_t(i);
         }
     }
@@ -64,14 +72,12 @@ void setPhantomPoints(ScalerKey* key, const GlyphElement& e) {
 void scaleElementPoints(ScalerKey* key, const GlyphElement& e, uint32_t first, uint32_t count) {
     PointZone& z = key->zone;
     if (e.scaled) {
-        scaleFUnitArray(key->size.x, z.oox + first, z.ox + first, count);
-        scaleFUnitArray(key->size.y, z.ooy + first, z.oy + first, count);
-    } else {
-        for (uint32_t i = first; i < first + count; ++i)
-            z.ox[i] = z.oox[i] * 64, z.oy[i] = z.ooy[i] * 64;
+        scaleFUnitArray(key->size.x, z.oox + first, z.ox + first, z.x + first, count);
+        scaleFUnitArray(key->size.y, z.ooy + first, z.oy + first, z.y + first, count);
+        return;
     }
-    std::copy(z.ox + first, z.ox + first + count, z.x + first);
-    std::copy(z.oy + first, z.oy + first + count, z.y + first);
+    for (uint32_t i = first; i < first + count; ++i)
+        z.x[i] = z.ox[i] = z.oox[i] * 64, z.y[i] = z.oy[i] = z.ooy[i] * 64;
 }
 
 int32_t readMetrics(ScalerKey* key, GlyphElement* e) {

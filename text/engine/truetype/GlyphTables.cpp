@@ -18,28 +18,67 @@ enum SimpleFlag : uint8_t {
     kYSame = 0x20,
 };
 
-// One axis of coordinates, deltas accumulated; false past the data's end.
-bool readCoordinates(const uint8_t* data, uint32_t length, uint32_t* position, const uint8_t* flags, uint32_t count,
-                     uint8_t shortBit, uint8_t sameBit, int32_t* out) {
-    int32_t value = 0;
-    uint32_t at = *position;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t f = flags[i];
-        if (f & shortBit) {
-            if (at + 1 > length)
-                return false;
-            const int32_t delta = data[at++];
-            value += (f & sameBit) ? delta : -delta;
-        } else if (!(f & sameBit)) {
-            if (at + 2 > length)
-                return false;
-            value += s16(data + at);
-            at += 2;
-        }
-        out[i] = value;
+// How a flag's two bits of one axis (short, same) read its coordinate:
+// the part of the 16-bit word kept, of the first byte kept, the byte's
+// negation and the bytes taken.
+struct CoordinateForm {
+    int32_t word, byte, negate;
+    uint32_t bytes;
+};
+constexpr CoordinateForm kCoordinateForms[4] = {
+    {-1, 0, 0, 2},   // a signed word
+    {0, -1, -1, 1},  // a byte, subtracted
+    {0, 0, 0, 0},    // the same as before
+    {0, -1, 0, 1},   // a byte, added
+};
+
+constexpr uint32_t xForm(uint32_t flag) { return ((flag >> 1) & 1) | ((flag >> 3) & 2); }
+constexpr uint32_t yForm(uint32_t flag) { return ((flag >> 2) & 1) | ((flag >> 4) & 2); }
+
+// Per flag byte: both axes' forms, and their byte counts packed (x low,
+// y high) for summing with the flags; looked up, not worked out per point.
+struct FlagForms {
+    CoordinateForm x, y;
+};
+struct FlagTables {
+    FlagForms forms[256];
+    uint64_t bytes[256];
+};
+constexpr FlagTables makeFlagTables() {
+    FlagTables t{};
+    for (uint32_t f = 0; f < 256; ++f) {
+        t.forms[f] = FlagForms{kCoordinateForms[xForm(f)], kCoordinateForms[yForm(f)]};
+        t.bytes[f] = t.forms[f].x.bytes | uint64_t(t.forms[f].y.bytes) << 32;
     }
-    *position = at;
-    return true;
+    return t;
+}
+constexpr FlagTables kFlagTables = makeFlagTables();
+
+// Both axes of coordinates whose bytes are known to be within the data,
+// without a branch per value (the flags vary too much to be predicted):
+// each read takes two bytes and keeps what its form says. `Clamp` keeps
+// the reads within the data when a shorter last value could read past it
+// (not when two bytes follow the coordinates).
+template <bool Clamp>
+void readCoordinatesInBounds(const uint8_t* data, uint32_t length, uint32_t xAt, uint32_t yAt, uint8_t* flags,
+                             uint32_t count, int32_t* xs, int32_t* ys) {
+    const uint32_t last = length - 1;
+    auto value = [&](uint32_t at, const CoordinateForm& form) {
+        const uint32_t b0 = data[Clamp ? std::min(at, last) : at], b1 = data[Clamp ? std::min(at + 1, last) : at + 1];
+        const int32_t word = int16_t(uint16_t(b0 << 8 | b1));
+        return (word & form.word) + ((int32_t(b0) & form.byte) ^ form.negate) - form.negate;
+    };
+    int32_t x = 0, y = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const FlagForms& forms = kFlagTables.forms[flags[i]];
+        const CoordinateForm& fx = forms.x;
+        const CoordinateForm& fy = forms.y;
+        x += value(xAt, fx);
+        y += value(yAt, fy);
+        xAt += fx.bytes, yAt += fy.bytes;
+        xs[i] = x, ys[i] = y;
+        flags[i] &= kOnCurve;
+    }
 }
 
 }  // namespace
@@ -160,11 +199,15 @@ int32_t readSimpleGlyph(const uint8_t* data, uint32_t length, const SimpleGlyphT
     if (at > length)
         return kScalerShortGlyph;
     uint8_t* flags = target.onCurve + target.firstPoint;
+    // The coordinates' bytes are summed with the flags, so that they are
+    // read below without a check per value when all of them are there.
+    uint64_t bytes = 0;  // x low, y high: each at most 2 per point
     for (uint32_t p = 0; p < points;) {
         if (at >= length)
             return kScalerShortGlyph;
         const uint8_t f = data[at++];
         flags[p++] = f;
+        uint32_t times = 1;
         if (f & kRepeat) {
             if (at >= length)
                 return kScalerShortGlyph;
@@ -173,13 +216,21 @@ int32_t readSimpleGlyph(const uint8_t* data, uint32_t length, const SimpleGlyphT
                 return kScalerBadPoints;
             std::fill(flags + p, flags + p + repeat, f);
             p += repeat;
+            times += repeat;
         }
+        bytes += times * kFlagTables.bytes[f];
     }
-    if (!readCoordinates(data, length, &at, flags, points, kXShort, kXSame, target.x + target.firstPoint) ||
-        !readCoordinates(data, length, &at, flags, points, kYShort, kYSame, target.y + target.firstPoint))
-        return kScalerShortGlyph;
-    for (uint32_t p = 0; p < points; ++p)
-        flags[p] &= kOnCurve;
+    const uint32_t xBytes = uint32_t(bytes), yBytes = uint32_t(bytes >> 32);
+    const uint64_t coordinatesEnd = uint64_t(at) + xBytes + yBytes;
+    int32_t* xs = target.x + target.firstPoint;
+    int32_t* ys = target.y + target.firstPoint;
+    if (coordinatesEnd + 2 <= length) {
+        readCoordinatesInBounds<false>(data, length, at, at + xBytes, flags, points, xs, ys);
+    } else if (coordinatesEnd <= length) {
+        readCoordinatesInBounds<true>(data, length, at, at + xBytes, flags, points, xs, ys);
+    } else {
+        return kScalerShortGlyph;  // the coordinates run past the data
+    }
     out->points = points;
     out->contours = contours;
     return kScalerOk;

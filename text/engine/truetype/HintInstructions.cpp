@@ -1069,6 +1069,16 @@ void interpolateRange(int32_t* cur, const int32_t* org, const int32_t* units, ui
     const int32_t c1 = cur[ref1], c2 = cur[ref2];
     const int32_t d1 = satSub(c1, o1), d2 = satSub(c2, o2);
     const int32_t scale = u1 != u2 ? fixDiv16(satSub(c2, c1), satSub(u2, u1)) : 0;
+    // fixMul16 written out, so that the loop keeps it inline: the product
+    // rounded, saturating past 32 bits.
+    auto scaled = [scale](int32_t v) {
+        const int64_t product = int64_t(v) * scale, limit = int64_t(1) << 47;
+        if (product >= limit)
+            return int32_t(INT32_MAX);
+        if (product <= -limit)
+            return int32_t(INT32_MIN);
+        return int32_t((product + 0x8000) >> 16);
+    };
     // Which side a point lies on is read from the scaled originals, where
     // it lands inside from the font units.
     for (uint32_t i = first; i <= last; ++i) {
@@ -1077,7 +1087,7 @@ void interpolateRange(int32_t* cur, const int32_t* org, const int32_t* units, ui
         else if (org[i] >= o2)
             cur[i] = satAdd(org[i], d2);
         else
-            cur[i] = satAdd(c1, fixMul16(satSub(units[i], u1), scale));
+            cur[i] = satAdd(c1, scaled(satSub(units[i], u1)));
     }
 }
 uint32_t iup(HintContext* c, uint32_t p, uint8_t op) {

@@ -374,6 +374,64 @@ int32_t finishSubpixelHinting(ScalerKey* key, ScalerRequest* request) {
     return kScalerOk;
 }
 
+bool inInt32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
+int32_t finishOutput(ScalerKey* key, ScalerRequest* request, ScalerGlyphOutput* out, uint8_t* glyphBlock,
+                     uint8_t* fontBlock) {
+    out->flags = key->outputFlags | request->hint.resultFlags;
+    out->zone = &key->zone;
+    key->state = kStateOutline;
+    if (!guardIntact(key->glyphBlockBytes, glyphBlock) || !guardIntact(key->fontBlockBytes, fontBlock))
+        return kScalerLimits;
+    return kScalerOk;
+}
+
+// An outline without darkening, transform or matrix: each point from 26.6
+// to 16.16 and moved so that phantom 1 lands on the translation, as the
+// general path below does it in three passes; a point past 16.16 either
+// way fails the glyph.
+int32_t placeUprightZone(ScalerKey* key, ScalerRequest* request, ScalerGlyphOutput* out, bool gridFit,
+                         uint8_t* glyphBlock, uint8_t* fontBlock) {
+    PointZone& z = key->zone;
+    const uint32_t p1 = z.pointCount - kPhantomPoints;
+    int64_t phantomX[4], phantomY[4];
+    for (uint32_t k = 0; k < 4; ++k) {
+        phantomX[k] = int64_t(z.x[p1 + k]) * 1024, phantomY[k] = int64_t(z.y[p1 + k]) * 1024;
+        if (!inInt32(phantomX[k]) || !inInt32(phantomY[k]))
+            return kScalerOutOfRange;
+    }
+    auto difference = [](int64_t a, int64_t b) { return int32_t(std::clamp<int64_t>(a - b, INT32_MIN, INT32_MAX)); };
+    out->advanceX = difference(phantomX[1], phantomX[0]);
+    out->advanceY = difference(phantomY[0], phantomY[1]);
+    out->verticalAdvanceX = difference(phantomX[2], phantomX[3]);
+    out->verticalAdvanceY = difference(phantomY[2], phantomY[3]);
+    int64_t shiftX = request->matrix[4] - phantomX[0], shiftY = request->matrix[5] - phantomY[0];
+    if (gridFit && request->hint.fullResolutionX)
+        shiftX = (shiftX + 0x8000) & ~int64_t(0xFFFF);
+    if (gridFit && request->hint.fullResolutionY)
+        shiftY = (shiftY + 0x8000) & ~int64_t(0xFFFF);
+    // The points are moved in 32 bits, which wrap to the values 64 bits
+    // give when every point is in range, and that holds when the extremes
+    // are (a glyph out of range fails whatever its points became).
+    const uint32_t n = z.pointCount;
+    const uint32_t moveX = uint32_t(uint64_t(shiftX)), moveY = uint32_t(uint64_t(shiftY));
+    int32_t xLow = INT32_MAX, xHigh = INT32_MIN, yLow = INT32_MAX, yHigh = INT32_MIN;
+    for (uint32_t i = 0; i < n; ++i) {
+        const int32_t x = z.x[i], y = z.y[i];
+        xLow = std::min(xLow, x), xHigh = std::max(xHigh, x);
+        yLow = std::min(yLow, y), yHigh = std::max(yHigh, y);
+        z.x[i] = int32_t(uint32_t(x) * 1024u + moveX);
+        z.y[i] = int32_t(uint32_t(y) * 1024u + moveY);
+    }
+    auto fits = [](int32_t low, int32_t high, int64_t shift) {
+        const int64_t wLow = int64_t(low) * 1024, wHigh = int64_t(high) * 1024;
+        return inInt32(wLow) && inInt32(wHigh) && inInt32(wLow + shift) && inInt32(wHigh + shift);
+    };
+    if (!fits(xLow, xHigh, shiftX) || !fits(yLow, yHigh, shiftY))
+        return kScalerOutOfRange;
+    return finishOutput(key, request, out, glyphBlock, fontBlock);
+}
+
 int32_t outlineGlyph(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, ScalerRequest* request,
                      ScalerGlyphOutput* out, bool gridFit) {
     if (!key)
@@ -406,6 +464,13 @@ int32_t outlineGlyph(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, Sc
             return rc;
     PointZone& z = key->zone;
     const uint32_t p1 = z.pointCount - kPhantomPoints;
+    const ScalerTransform& size = key->size.transform;
+    const bool transformed = !transformIsAxisAlignedPositive(size) || (gridFit && subpixel) || request->passFactor > 1;
+    const int32_t* m = request->matrix;
+    const bool identity = m[0] == 0x10000 && m[1] == 0 && m[2] == 0 && m[3] == 0x10000;
+    // The usual upright request: widened and moved in one pass.
+    if (identity && !transformed && !request->darkenX && !request->darkenY)
+        return placeUprightZone(key, request, out, gridFit, glyphBlock, fontBlock);
     if (!widenZone(&z))
         return kScalerOutOfRange;
     auto difference = [](int32_t a, int32_t b) {
@@ -419,15 +484,13 @@ int32_t outlineGlyph(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, Sc
         darkenZone(&z, p1, request->darkenX, request->darkenY, gridFit && request->passFactor == 1);
     // Only rotation, skew and the axis ratio of the size transform are
     // left after scaling by the per-axis factors.
-    const ScalerTransform& size = key->size.transform;
-    if (!transformIsAxisAlignedPositive(size) || (gridFit && subpixel) || request->passFactor > 1) {
+    if (transformed) {
         const int32_t pass = 0x10000 / std::max(request->passFactor, 1);
         transformPoints(z.pointCount, z.x, z.y, size, key->size.xScaleUnrounded, key->size.yScaleUnrounded, pass,
                         pass);
     }
     // The source's matrix, with phantom 1 (the origin) landing on its
     // translation; a point it carries past 16.16 fails the glyph.
-    const int32_t* m = request->matrix;
     auto linear = [m](int32_t x, int32_t y, int64_t* ox, int64_t* oy) {
         *ox = int64_t(fixMul16(m[0], x)) + fixMul16(m[2], y);
         *oy = int64_t(fixMul16(m[1], x)) + fixMul16(m[3], y);
@@ -442,7 +505,6 @@ int32_t outlineGlyph(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, Sc
     if (gridFit && request->hint.fullResolutionY)
         shiftY = (shiftY + 0x8000) & ~int64_t(0xFFFF);
     // The usual upright request leaves the points where they are.
-    const bool identity = m[0] == 0x10000 && m[1] == 0 && m[2] == 0 && m[3] == 0x10000;
     for (uint32_t i = 0; i < z.pointCount; ++i) {
         int64_t x = z.x[i], y = z.y[i];
         if (!identity)
@@ -453,12 +515,7 @@ int32_t outlineGlyph(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, Sc
             return kScalerOutOfRange;
         z.x[i] = int32_t(x), z.y[i] = int32_t(y);
     }
-    out->flags = key->outputFlags | request->hint.resultFlags;
-    out->zone = &z;
-    key->state = kStateOutline;
-    if (!guardIntact(key->glyphBlockBytes, glyphBlock) || !guardIntact(key->fontBlockBytes, fontBlock))
-        return kScalerLimits;
-    return kScalerOk;
+    return finishOutput(key, request, out, glyphBlock, fontBlock);
 }
 
 }  // namespace
@@ -471,44 +528,4 @@ int32_t scalerOutlineUnhinted(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyph
 int32_t scalerOutlineHinted(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, ScalerRequest* request,
                             ScalerGlyphOutput* out) {
     return outlineGlyph(key, fontBlock, glyphBlock, request, out, true);
-}
-
-void emitGlyphZone(const PointZone& z, GlyphPathSink* sink) {
-    // The implied on-curve point between two off-curve ones, rounded half up.
-    auto mid = [](int32_t a, int32_t b) { return int32_t((int64_t(a) + b + 1) >> 1); };
-    for (int32_t c = 0; c < z.contourCount; ++c) {
-        const uint32_t first = z.contourStarts[c], last = z.contourEnds[c];
-        int32_t startX, startY;
-        uint32_t begin = first, end = last;  // the points walked after the start
-        if (z.onCurve[first]) {
-            startX = z.x[first], startY = z.y[first];
-            begin = first + 1;
-        } else if (z.onCurve[last]) {
-            startX = z.x[last], startY = z.y[last];
-            end = last - 1;
-        } else {
-            startX = mid(z.x[last], z.x[first]), startY = mid(z.y[last], z.y[first]);
-        }
-        sink->moveTo(sink, startX, startY);
-        bool pending = false;
-        int32_t cx = 0, cy = 0;
-        for (uint32_t i = begin; i <= end && end != UINT32_MAX; ++i) {
-            if (z.onCurve[i]) {
-                if (pending)
-                    sink->quadTo(sink, cx, cy, z.x[i], z.y[i]);
-                else
-                    sink->lineTo(sink, z.x[i], z.y[i]);
-                pending = false;
-                continue;
-            }
-            if (pending)
-                sink->quadTo(sink, cx, cy, mid(cx, z.x[i]), mid(cy, z.y[i]));
-            cx = z.x[i], cy = z.y[i];
-            pending = true;
-        }
-        if (pending)
-            sink->quadTo(sink, cx, cy, startX, startY);
-        else
-            sink->lineTo(sink, startX, startY);
-    }
 }

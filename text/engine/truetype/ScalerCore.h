@@ -122,11 +122,51 @@ int32_t scalerOutlineUnhinted(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyph
 int32_t scalerOutlineHinted(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, ScalerRequest* request,
                             ScalerGlyphOutput* out);
 
-// The path a finished zone is emitted into (16.16 coordinates).
-struct GlyphPathSink {
-    void (*moveTo)(GlyphPathSink* sink, int32_t x, int32_t y);
-    void (*lineTo)(GlyphPathSink* sink, int32_t x, int32_t y);
-    void (*quadTo)(GlyphPathSink* sink, int32_t cx, int32_t cy, int32_t x, int32_t y);
-    void* object;
-};
-void emitGlyphZone(const PointZone& zone, GlyphPathSink* sink);
+// Emits a finished zone's contours (16.16 coordinates) into `sink`, which
+// has moveTo(x, y), lineTo(x, y) and quadTo(cx, cy, x, y): a template, so
+// that the recorder and the rasterizer take the hundreds of segments of a
+// glyph without a call through a pointer each.
+// The zone goes to a copy of the sink, handed back at the end: a sink
+// that keeps state (the recorder's batch) keeps it in registers.
+template <typename Sink>
+void emitGlyphZone(const PointZone& z, Sink& target) {
+    Sink sink = target;
+    // The implied on-curve point between two off-curve ones, rounded half up.
+    auto mid = [](int32_t a, int32_t b) { return int32_t((int64_t(a) + b + 1) >> 1); };
+    for (int32_t c = 0; c < z.contourCount; ++c) {
+        const uint32_t first = z.contourStarts[c], last = z.contourEnds[c];
+        int32_t startX, startY;
+        uint32_t begin = first, end = last;  // the points walked after the start
+        if (z.onCurve[first]) {
+            startX = z.x[first], startY = z.y[first];
+            begin = first + 1;
+        } else if (z.onCurve[last]) {
+            startX = z.x[last], startY = z.y[last];
+            end = last - 1;
+        } else {
+            startX = mid(z.x[last], z.x[first]), startY = mid(z.y[last], z.y[first]);
+        }
+        sink.moveTo(startX, startY);
+        bool pending = false;
+        int32_t cx = 0, cy = 0;
+        for (uint32_t i = begin; i <= end && end != UINT32_MAX; ++i) {
+            if (z.onCurve[i]) {
+                if (pending)
+                    sink.quadTo(cx, cy, z.x[i], z.y[i]);
+                else
+                    sink.lineTo(z.x[i], z.y[i]);
+                pending = false;
+                continue;
+            }
+            if (pending)
+                sink.quadTo(cx, cy, mid(cx, z.x[i]), mid(cy, z.y[i]));
+            cx = z.x[i], cy = z.y[i];
+            pending = true;
+        }
+        if (pending)
+            sink.quadTo(cx, cy, startX, startY);
+        else
+            sink.lineTo(startX, startY);
+    }
+    target = sink;
+}

@@ -185,21 +185,40 @@ int32_t scaleFUnits(const FUnitScaler& s, int32_t value) {
     return 0;
 }
 
-void scaleFUnitArray(const FUnitScaler& s, const int32_t* source, int32_t* destination, uint32_t count) {
+void scaleFUnitArray(const FUnitScaler& s, const int32_t* source, int32_t* destination, int32_t* copy,
+                     uint32_t count) {
     switch (s.form) {
     case kFUnitMultiply:
         for (uint32_t i = 0; i < count; ++i)
             destination[i] = fixMul16(source[i], s.ratio);
-        return;
-    case kFUnitShift:
+        break;
+    case kFUnitShift: {
+        // Held apart from the scaler: the stores below may not change them.
+        const int32_t numerator = s.numerator, half = s.denominator / 2, shift = s.shift;
+        // Values of 16 bits (every coordinate of a well-formed glyph) times
+        // a numerator of 15 bits, plus the half, stay within 32 bits: taken
+        // so in one pass (in wrapping arithmetic) while the extremes are
+        // found, and done again below when they say otherwise.
+        if (numerator >= 0 && numerator <= 0x7FFF) {
+            int32_t low = 0, high = 0;
+            for (uint32_t i = 0; i < count; ++i) {
+                const int32_t v = source[i];
+                low = std::min(low, v), high = std::max(high, v);
+                destination[i] = copy[i] = int32_t(uint32_t(v) * uint32_t(numerator) + uint32_t(half)) >> shift;
+            }
+            if (low >= -0x7FFF && high <= 0x7FFF)
+                return;
+        }
         for (uint32_t i = 0; i < count; ++i)
-            destination[i] = saturate((mulWide(source[i], s.numerator) + s.denominator / 2) >> s.shift);
-        return;
+            destination[i] = saturate((mulWide(source[i], numerator) + half) >> shift);
+        break;
+    }
     case kFUnitDivide:
         for (uint32_t i = 0; i < count; ++i)
             destination[i] = scaleFUnits(s, source[i]);
-        return;
+        break;
     }
+    std::copy(destination, destination + count, copy);
 }
 
 void scaleHintedArray(const FUnitScaler& s, int32_t* values, uint32_t count) {

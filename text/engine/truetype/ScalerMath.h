@@ -55,7 +55,10 @@ struct FUnitScaler {
 
 FUnitForm makeFUnitScaler(FUnitScaler* scaler, int32_t scale, int32_t units);
 int32_t scaleFUnits(const FUnitScaler& scaler, int32_t value);
-void scaleFUnitArray(const FUnitScaler& scaler, const int32_t* source, int32_t* destination, uint32_t count);
+// Into both destinations (the scaled originals and the current points
+// start out alike).
+void scaleFUnitArray(const FUnitScaler& scaler, const int32_t* source, int32_t* destination, int32_t* copy,
+                     uint32_t count);
 // Already-hinted 26.6 values of a component hinted in font units, to pixels
 // and back.
 void scaleHintedArray(const FUnitScaler& scaler, int32_t* values, uint32_t count);

@@ -22,6 +22,10 @@ namespace {
 // The density check's limit for the subpixel mode.
 constexpr uint32_t kDensityLimit = 128;
 
+// The rasterizer's edge list and cells kept for the next glyph up to this
+// size each (a mask of about 90 x 90 pixels); a larger glyph's are freed.
+constexpr size_t kKeptRasterBytes = 64 * 1024;
+
 enum TrueTypeSite : uint32_t {
     kSiteNoMaxp = 1,
     kSiteBadMaxp = 2,
@@ -53,10 +57,14 @@ const uint8_t* readTableForCore(uint32_t tag, uint32_t offset, int32_t length, v
     TableStream* stream = coreTable(source->font, tag);
     if (!stream)
         return nullptr;
-    FontAllocator* allocator = source->allocator;
-    auto* node = static_cast<OpenTableNode*>(allocator->alloc(allocator, sizeof(OpenTableNode)));
-    if (!node)
-        return nullptr;
+    OpenTableNode* node = source->spareTables;
+    if (node) {
+        source->spareTables = node->next;
+    } else {
+        FontAllocator* allocator = source->allocator;
+        if (!(node = static_cast<OpenTableNode*>(allocator->alloc(allocator, sizeof(OpenTableNode)))))
+            return nullptr;
+    }
     FontError err = 0;
     node->stream = stream;
     node->range = TableRange{nullptr, length, offset, 0};
@@ -64,7 +72,8 @@ const uint8_t* readTableForCore(uint32_t tag, uint32_t offset, int32_t length, v
     if (!node->range.lockToken || (length != -1 && node->range.length != length)) {
         if (node->range.lockToken)
             stream->unlockRange(stream, &node->range);
-        allocator->free(allocator, node);
+        node->next = source->spareTables;
+        source->spareTables = node;
         return nullptr;
     }
     node->next = source->openTables;
@@ -79,7 +88,8 @@ void releaseTableForCore(const uint8_t* data, void* client) {
         if (node->range.pointer == data) {
             node->stream->unlockRange(node->stream, &node->range);
             *link = node->next;
-            source->allocator->free(source->allocator, node);
+            node->next = source->spareTables;
+            source->spareTables = node;
             return;
         }
     }
@@ -287,20 +297,26 @@ const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32
     return nullptr;
 }
 
-OutlineRecorder* recorderOf(GlyphPathSink* s) { return static_cast<OutlineRecorder*>(s->object); }
-void recordMove(GlyphPathSink* s, int32_t x, int32_t y) { outlineMoveTo(recorderOf(s), x, y); }
-void recordLine(GlyphPathSink* s, int32_t x, int32_t y) { outlineLineTo(recorderOf(s), x, y); }
-void recordQuad(GlyphPathSink* s, int32_t cx, int32_t cy, int32_t x, int32_t y) {
-    outlineQuadTo(recorderOf(s), cx, cy, x, y);
+// The bounds of the points of the zone's contours (phantoms left out).
+void includeZoneBounds(const PointZone& z, OutlineBatchOf<false>* batch) {
+    if (z.contourCount <= 0)
+        return;
+    const uint32_t n = std::min<uint32_t>(z.contourEnds[z.contourCount - 1] + 1u, z.pointCount);
+    int32_t xMin = INT32_MAX, yMin = INT32_MAX, xMax = INT32_MIN, yMax = INT32_MIN;
+    for (uint32_t i = 0; i < n; ++i) {
+        xMin = std::min(xMin, z.x[i]), xMax = std::max(xMax, z.x[i]);
+        yMin = std::min(yMin, z.y[i]), yMax = std::max(yMax, z.y[i]);
+    }
+    batch->includeBounds(xMin, yMin, xMax, yMax);
 }
 
 // The rasterizer works with y down.
-CoveragePathSink* zoneRasterOf(GlyphPathSink* s) { return static_cast<CoveragePathSink*>(s->object); }
-void zoneRasterMove(GlyphPathSink* s, int32_t x, int32_t y) { zoneRasterOf(s)->moveTo(zoneRasterOf(s), x, -y); }
-void zoneRasterLine(GlyphPathSink* s, int32_t x, int32_t y) { zoneRasterOf(s)->lineTo(zoneRasterOf(s), x, -y); }
-void zoneRasterQuad(GlyphPathSink* s, int32_t cx, int32_t cy, int32_t x, int32_t y) {
-    zoneRasterOf(s)->quadTo(zoneRasterOf(s), cx, -cy, x, -y);
-}
+struct RasterSink {
+    CoveragePathSink* raster;
+    void moveTo(int32_t x, int32_t y) { raster->moveTo(raster, x, -y); }
+    void lineTo(int32_t x, int32_t y) { raster->lineTo(raster, x, -y); }
+    void quadTo(int32_t cx, int32_t cy, int32_t x, int32_t y) { raster->quadTo(raster, cx, -cy, x, -y); }
+};
 
 }  // namespace
 
@@ -348,6 +364,15 @@ void closeTrueTypeSource(TrueTypeSource* source) {
         node->stream->unlockRange(node->stream, &node->range);
         allocator->free(allocator, node);
     }
+    while (OpenTableNode* node = source->spareTables) {
+        source->spareTables = node->next;
+        allocator->free(allocator, node);
+    }
+    if (source->raster) {
+        freeCoveragePathSink(source->raster);
+        allocator->free(allocator, source->raster);
+        source->raster = nullptr;
+    }
     allocator->free(allocator, source->key);
     allocator->free(allocator, source->fontBlock);
     allocator->free(allocator, source->glyphBlock);
@@ -366,8 +391,18 @@ FontError outlineTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t 
     OutlineRecorder recorder;
     beginOutline(&recorder, source->allocator, err, record, recordingMode ? recordingMode : 1);
     if (zone) {
-        GlyphPathSink sink{recordMove, recordLine, recordQuad, &recorder};
-        emitGlyphZone(*zone, &sink);
+        if (recorder.mode == kRecordAsGiven || recorder.mode == kRecordFlattened) {
+            // Segments of the zone's own points and midpoints between
+            // them: its points bound them.
+            OutlineBatchOf<false> batch(&recorder);
+            emitGlyphZone(*zone, batch);
+            includeZoneBounds(*zone, &batch);
+            batch.flush();
+        } else {
+            OutlineBatch batch(&recorder);
+            emitGlyphZone(*zone, batch);
+            batch.flush();
+        }
     }
     finishOutline(&recorder, buffers, record);
     if (zone) {
@@ -389,12 +424,17 @@ FontError renderTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t g
         runTrueTypeGlyph(source, err, glyph, factor * (originX & 0xFFFF), originY & 0xFFFF, transform);
     if (!zone)
         return *err;
-    auto* raster = fontAllocZeroed<CoveragePathSink>(source->allocator, err, kFontModuleTrueType, kSiteRaster);
-    if (!raster)
-        return *err;
-    initCoveragePathSink(raster, source->allocator, err);
-    GlyphPathSink sink{zoneRasterMove, zoneRasterLine, zoneRasterQuad, raster};
-    emitGlyphZone(*zone, &sink);
+    CoveragePathSink* raster = source->raster;
+    if (!raster) {
+        if (!(raster = fontAllocZeroed<CoveragePathSink>(source->allocator, err, kFontModuleTrueType, kSiteRaster)))
+            return *err;
+        initCoveragePathSink(raster, source->allocator, err);
+        source->raster = raster;
+    }
+    raster->status = raster->lines.err = err;  // this glyph's
+    resetCoveragePathSink(raster);
+    RasterSink sink{raster};
+    emitGlyphZone(*zone, sink);
     CoverageRect r;
     finishCoverageBitmap(raster, mode, source->options, bitmap, buffers, kFontModuleTrueType, kSiteRenderGrow, err, &r);
     const int32_t width = r.right - r.left, height = r.bottom - r.top;
@@ -427,7 +467,6 @@ FontError renderTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t g
         if (mode == 0)
             packMonoBitmap(128, bitmap);
     }
-    freeCoveragePathSink(raster);
-    source->allocator->free(source->allocator, raster);
+    trimCoveragePathSink(raster, kKeptRasterBytes);
     return *err;
 }

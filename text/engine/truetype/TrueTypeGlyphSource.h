@@ -17,6 +17,7 @@
 
 struct SfntFont;
 struct OpenTableNode;
+struct CoveragePathSink;
 
 enum TrueTypeOption : uint32_t {
     kTrueTypeHinting = 1,
@@ -34,6 +35,7 @@ struct TrueTypeSource {
     uint8_t* fontBlock;
     uint8_t* glyphBlock;
     OpenTableNode* openTables;
+    OpenTableNode* spareTables;  // released nodes, used again: a glyph reads two tables
     int32_t renderMode;  // 0 monochrome, 1 gray, 2 three samples per pixel
     uint32_t options;
     bool dirty;             // the size must be set up again
@@ -45,6 +47,9 @@ struct TrueTypeSource {
     int32_t upright[4];  // m00, m01, m10, m11 of the size transform
     int32_t post[4];     // the rotation (and flips) applied after scaling
     DarkeningAmounts darkening;  // at the current size
+    // The rasterizer, kept from glyph to glyph with its edge list and
+    // cells; null until the first coverage.
+    CoveragePathSink* raster;
 };
 
 // Reads maxp (exactly 32 bytes of version 1.0, else kind 7; none: kind 5).
