@@ -4,7 +4,11 @@ namespace AbcAsm {
 
 uint32_t BlockAssembler::publicName(const std::string& name) {
     AbcGen::ConstantPool& pool = m_file.pool;
-    return pool.qnameIndex(pool.namespaceIndex(kPackageNamespace, ""), pool.stringIndex(name));
+    // The namespace enters the pool first, in one order for every compiler
+    // (a call's arguments are evaluated in no fixed order): the fuzz
+    // corpora's bodies name pool entries by index.
+    uint32_t ns = pool.namespaceIndex(kPackageNamespace, "");
+    return pool.qnameIndex(ns, pool.stringIndex(name));
 }
 
 uint32_t BlockAssembler::method(AbcGen::AbcMethod signature) {

@@ -70,18 +70,22 @@ private:
 
     // Type references are never versioned: the VM finds a versioned
     // definition from an unmarked name of a library block.
+    // The name's string enters the pool before its namespace, as in
+    // definitionName: the pool's order is the block's, and a call's
+    // arguments are evaluated in no fixed order (gcc and clang differ).
     uint32_t typeName(const ResolvedType& type) {
         switch (type.kind) {
             case ResolvedType::Kind::Any:
                 return 0;
-            case ResolvedType::Kind::Void:
-                return file_.pool.qnameIndex(namespaceIndex(NamespaceId{NamespaceKind::Package, "", nullptr}),
-                                             file_.pool.stringIndex("void"));
+            case ResolvedType::Kind::Void: {
+                uint32_t local = file_.pool.stringIndex("void");
+                return file_.pool.qnameIndex(namespaceIndex(NamespaceId{NamespaceKind::Package, "", nullptr}), local);
+            }
             case ResolvedType::Kind::Class:
                 break;
         }
-        uint32_t base = file_.pool.qnameIndex(namespaceIndex(type.type->name.ns),
-                                              file_.pool.stringIndex(type.type->name.name));
+        uint32_t local = file_.pool.stringIndex(type.type->name.name);
+        uint32_t base = file_.pool.qnameIndex(namespaceIndex(type.type->name.ns), local);
         if (!type.type->inBlock) {
             names_.referencedTypes[type.type] = base;
         }
