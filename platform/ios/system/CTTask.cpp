@@ -58,7 +58,8 @@ bool CTTask::launch() {
     }
     m_executing = true;
     startSafeThread(&m_thread, &CTTask::threadMain, this, 0, nullptr);
-    if (!m_thread.isRunning()) {
+    // A quick handler may have ended already: a thread that began counts.
+    if (!m_thread.isRunning() && !m_began.load()) {
         m_executing = false;
         return false;
     }
@@ -70,6 +71,7 @@ void CTTask::threadMain(void* task) {
 }
 
 void CTTask::main() {
+    m_began = true;
     // A handler writing to a stream nobody reads any more gets EPIPE, not
     // the signal that would end the program; a signal left pending on this
     // thread goes with it.

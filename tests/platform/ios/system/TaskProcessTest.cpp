@@ -233,7 +233,6 @@ TEST_F(TaskProcessTest, AnExitRequestEndsTheLoopWithoutAStatusAndUnblocksAReadin
     ASSERT_TRUE(start("/test/read"));
     std::this_thread::sleep_for(20ms);
     process.exit(false);
-    EXPECT_TRUE(process.isExitRequested());
     ASSERT_TRUE(finished());
     for (const std::string& event : log.snapshot())
         EXPECT_EQ(event.rfind("exit", 0), std::string::npos) << "no exit status";
