@@ -11,6 +11,7 @@
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EngineEventDispatch.h"
+#include "player/util/ASyncManager.h"
 #include "storage/files/FileObject.h"
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
@@ -71,7 +72,7 @@ NativeProcessObject::~NativeProcessObject() {
     // a process left here has no loop that still uses the pipes' buffers.
     if (m_process != nullptr)
         m_process->detach();
-    if (m_inputQueue != nullptr)
+    if (m_inputQueue != nullptr && m_inputQueueManager->findOpen(m_inputQueueId) == m_inputQueue)
         m_inputQueue->closeQueue();
 }
 
@@ -203,6 +204,8 @@ void NativeProcessObject::writeToStdin(const uint8_t* bytes, uint32_t count) {
     }
     if (m_inputQueue == nullptr) {
         m_inputQueue = new ProcessInputQueue(playerCore()->player()->messageQueue());
+        m_inputQueueManager = &m_inputQueue->manager();
+        m_inputQueueId = m_inputQueue->id();
         m_inputQueue->start();
     }
     m_inputQueue->add(new StdinWriteJob(TXgc::GCBase::gcOf(this), this, m_process, bytes, count));

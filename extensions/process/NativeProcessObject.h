@@ -15,6 +15,7 @@
 #include "player/script/events/EventDispatcherObject.h"
 #include "vm/objects/ClassClosure.h"
 
+class ASyncManager;
 class OSXProcess;
 
 namespace PlayerScript {
@@ -82,7 +83,11 @@ private:
     TXgc::RCMember<InboundPipeObject> m_stdout;
     TXgc::RCMember<InboundPipeObject> m_stderr;
     TXgc::RCMember<OutboundPipeObject> m_stdin;
+    // The player's shutdown may close the queue and its manager delete it:
+    // the manager is asked whether it is still open before it is closed.
     ProcessInputQueue* m_inputQueue = nullptr;
+    ASyncManager* m_inputQueueManager = nullptr;
+    int32_t m_inputQueueId = 0;
 };
 
 class NativeProcessStartupInfoClass final : public Nerith::ClassClosure {
