@@ -161,8 +161,9 @@ bool OSXProcess::start(const std::string& executable, const std::vector<std::str
         return false;
     }
     // Standard-input writes wait in bounded steps, so that a closed pipe
-    // ends them.
-    ::fcntl(input[1], F_SETFL, ::fcntl(input[1], F_GETFL) | O_NONBLOCK);
+    // ends them; the loop's reads take what the output pipes hold.
+    for (int descriptor : {input[1], output[0], error[0]})
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
 
     CTTask* task = createTask();
     task->setLaunchPath(executable);
@@ -226,7 +227,7 @@ void OSXProcess::wake(bool really) {
 }
 
 void OSXProcess::bufferSpaceChanged(uint32_t freeBytes, uint32_t) {
-    wake(freeBytes != 0);
+    wake(freeBytes != 0 && m_waitingForRoom.exchange(false));
 }
 
 void OSXProcess::closeInbound(InboundPipe& pipe) {
@@ -264,23 +265,30 @@ int64_t OSXProcess::singleRead(InboundPipe& pipe) {
     PipeBuffer* buffer = pipe.m_buffer;
     if (pipe.m_readError || pipe.m_descriptor < 0 || buffer == nullptr)
         return 0;
-    const PipeBuffer::Span span = buffer->writableSpan();
-    if (span.length == 0)
-        return 0;
-    const ssize_t result = ::read(pipe.m_descriptor, span.start, span.length);
-    if (result > 0) {
-        buffer->commitWrite(uint32_t(result));
-        pipe.m_readError = false;
-        return result;
+    // The descriptor does not block: the ring is filled (both sides of its
+    // wrap) with what the pipe holds now, in as few passes as it takes.
+    int64_t total = 0;
+    for (;;) {
+        const PipeBuffer::Span span = buffer->writableSpan();
+        if (span.length == 0)
+            return total;
+        const ssize_t result = ::read(pipe.m_descriptor, span.start, span.length);
+        if (result > 0) {
+            buffer->commitWrite(uint32_t(result));
+            total += result;
+            continue;
+        }
+        if (result == 0) {
+            closeInbound(pipe);
+            return total;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return total;
+        pipe.m_readError = true;
+        return total > 0 ? total : -1;
     }
-    if (result == 0) {
-        closeInbound(pipe);
-        return 0;
-    }
-    if (errno == EINTR || errno == EAGAIN)
-        return 0;
-    pipe.m_readError = true;
-    return -1;
 }
 
 int64_t OSXProcess::drainRead(InboundPipe& pipe) {
@@ -297,6 +305,9 @@ int64_t OSXProcess::drainRead(InboundPipe& pipe) {
             total += result;
         } else if (result == 0) {
             closeInbound(pipe);
+            break;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // Only a writer still open makes it wait; the loop comes back.
             break;
         } else if (errno != EINTR) {
             pipe.m_readError = true;
@@ -370,17 +381,24 @@ void OSXProcess::runIoLoop(ProcessListener* listener) {
             fd_set readSet;
             FD_ZERO(&readSet);
             int highest = wakeRead;
+            m_waitingForRoom = true;
+            bool full = false;
             auto watch = [&](InboundPipe& pipe) {
                 PipeBuffer* buffer = pipe.m_buffer;
-                if (pipe.m_descriptor < 0 || pipe.m_readError || buffer == nullptr ||
-                    buffer->count() >= buffer->capacity())
+                if (pipe.m_descriptor < 0 || pipe.m_readError || buffer == nullptr)
                     return false;
+                if (buffer->count() >= buffer->capacity()) {
+                    full = true;
+                    return false;
+                }
                 FD_SET(pipe.m_descriptor, &readSet);
                 highest = std::max(highest, pipe.m_descriptor);
                 return true;
             };
             const bool watchOut = watch(m_stdout);
             const bool watchErr = watch(m_stderr);
+            if (!full)
+                m_waitingForRoom = false;
             FD_SET(wakeRead, &readSet);
             errno = 0;
             const int ready = ::select(highest + 1, &readSet, nullptr, nullptr, nullptr);

@@ -135,6 +135,10 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_exitRequested{false};
     std::atomic<bool> m_detached{false};
+    // Set by the loop before it looks whether an output buffer has room, so
+    // that a read freeing room after that look wakes it; a read while the
+    // loop watches both pipes wakes nothing.
+    std::atomic<bool> m_waitingForRoom{false};
     bool m_started = false;
     std::string m_path;
 };
