@@ -11,7 +11,6 @@
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EngineEventDispatch.h"
-#include "player/util/ASyncManager.h"
 #include "storage/files/FileObject.h"
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
@@ -72,8 +71,11 @@ NativeProcessObject::~NativeProcessObject() {
     // a process left here has no loop that still uses the pipes' buffers.
     if (m_process != nullptr)
         m_process->detach();
-    if (m_inputQueue != nullptr && m_inputQueueManager->findOpen(m_inputQueueId) == m_inputQueue)
-        m_inputQueue->closeQueue();
+    if (ProcessInputQueue* queue = m_inputQueue) {
+        m_inputQueue = nullptr;
+        queue->forgetOwner();
+        queue->closeQueue();
+    }
 }
 
 bool NativeProcessObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
@@ -203,9 +205,7 @@ void NativeProcessObject::writeToStdin(const uint8_t* bytes, uint32_t count) {
         return;
     }
     if (m_inputQueue == nullptr) {
-        m_inputQueue = new ProcessInputQueue(playerCore()->player()->messageQueue());
-        m_inputQueueManager = &m_inputQueue->manager();
-        m_inputQueueId = m_inputQueue->id();
+        m_inputQueue = new ProcessInputQueue(playerCore()->player()->messageQueue(), this);
         m_inputQueue->start();
     }
     m_inputQueue->add(new StdinWriteJob(TXgc::GCBase::gcOf(this), this, m_process, bytes, count));
@@ -275,6 +275,11 @@ void NativeProcessObject::handleExit(NativeProcessRunner* runner) {
     dispatchEventOfClass(this, Abc::NativeProcessExitEvent::kClassId, core()->internCString("exit"), false,
                          false, {core()->doubleToValue(exitCode)});
     runner->finish();
+}
+
+void NativeProcessObject::inputQueueClosed(ProcessInputQueue* queue) {
+    if (queue == m_inputQueue)
+        m_inputQueue = nullptr;
 }
 
 void NativeProcessObject::runnerClosed(NativeProcessRunner* runner) {

@@ -15,7 +15,6 @@
 #include "player/script/events/EventDispatcherObject.h"
 #include "vm/objects/ClassClosure.h"
 
-class ASyncManager;
 class OSXProcess;
 
 namespace PlayerScript {
@@ -67,6 +66,8 @@ public:
                         NativeProcessRunner::Pipe pipe);
     // The player's shutdown closed the runner: no exit event.
     void runnerClosed(NativeProcessRunner* runner);
+    // The input queue was closed (and its manager will delete it).
+    void inputQueueClosed(ProcessInputQueue* queue);
 
 private:
     InboundPipeObject* inboundPipe(TXgc::RCMember<InboundPipeObject>& pipe);
@@ -83,11 +84,9 @@ private:
     TXgc::RCMember<InboundPipeObject> m_stdout;
     TXgc::RCMember<InboundPipeObject> m_stderr;
     TXgc::RCMember<OutboundPipeObject> m_stdin;
-    // The player's shutdown may close the queue and its manager delete it:
-    // the manager is asked whether it is still open before it is closed.
+    // Made on the first write; the player's shutdown may close it first
+    // (inputQueueClosed), else the destructor does.
     ProcessInputQueue* m_inputQueue = nullptr;
-    ASyncManager* m_inputQueueManager = nullptr;
-    int32_t m_inputQueueId = 0;
 };
 
 class NativeProcessStartupInfoClass final : public Nerith::ClassClosure {

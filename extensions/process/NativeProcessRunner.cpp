@@ -92,6 +92,13 @@ void NativeProcessRunner::onClose() {
 
 // ---- Standard-input writes ----
 
+void ProcessInputQueue::onClose() {
+    if (PlayerScript::NativeProcessObject* owner = m_owner) {
+        m_owner = nullptr;
+        owner->inputQueueClosed(this);
+    }
+}
+
 StdinWriteJob::StdinWriteJob(TXgc::GC* gc, PlayerScript::NativeProcessObject* owner,
                              std::shared_ptr<OSXProcess> process, const uint8_t* bytes, uint32_t count)
     : m_root(new TXgc::GCRoot(gc, &m_owner, sizeof m_owner)),

@@ -85,11 +85,19 @@ private:
 
 class ProcessInputQueue final : public WorkerJobQueue {
 public:
-    using WorkerJobQueue::WorkerJobQueue;
+    ProcessInputQueue(MessageQueue& player, PlayerScript::NativeProcessObject* owner)
+        : WorkerJobQueue(player), m_owner(owner) {}
+    // Main thread: the owner no longer hears of the close.
+    void forgetOwner() { m_owner = nullptr; }
 
 protected:
     ~ProcessInputQueue() override = default;
     CTFileManager* makeFileManager() override { return nullptr; }
+    // The player's shutdown closes the queue: its owner lets go of it.
+    void onClose() override;
+
+private:
+    PlayerScript::NativeProcessObject* m_owner;
 };
 
 // One standard-input write: the bytes are copied; run writes them to the
