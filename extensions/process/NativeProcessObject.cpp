@@ -68,9 +68,10 @@ NativeProcessObject::NativeProcessObject(Nerith::DispatchTable* vtable, Nerith::
 
 NativeProcessObject::~NativeProcessObject() {
     // A runner keeps its process object alive until its loop has ended, so
-    // a process left here has no loop that still uses the pipes' buffers.
-    if (m_process != nullptr)
-        m_process->detach();
+    // a process still held here never started (its buffers were detached
+    // then); the pipes' buffers may already be gone in this sweep, so
+    // nothing touches them.
+    m_process.reset();
     if (ProcessInputQueue* queue = m_inputQueue) {
         m_inputQueue = nullptr;
         queue->forgetOwner();

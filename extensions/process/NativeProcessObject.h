@@ -37,7 +37,8 @@ public:
 class NativeProcessObject final : public EventDispatcherObject {
 public:
     NativeProcessObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
-    // A process still running is detached; its loop ends on its own.
+    // Closes the input queue. A started process keeps its object alive
+    // through its runner until its loop has ended.
     ~NativeProcessObject() override;
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
