@@ -1,6 +1,8 @@
 #include "extensions/ExtensionContextObject.h"
 
 #include "content/ScriptPlayer.h"
+#include "display/bitmapdata/BitmapDataImpl.h"
+#include "display/bitmapdata/BitmapDataObject.h"
 #include "extensions/ExtensionContextHandle.h"
 #include "extensions/ExtensionTable.h"
 #include "extensions/NativeExtension.h"
@@ -11,14 +13,15 @@
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
+#include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
+#include "render/software/Canvas.h"
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
-#include "player/script/PlayerErrorIds.h"
 
 namespace PlayerScript {
 
@@ -28,6 +31,7 @@ using Nerith::TaggedValue;
 
 constexpr int32_t kErrorNoSuchExtensionFunction = 3500;
 constexpr int32_t kErrorExtensionInvalidValue = 3502;
+constexpr int32_t kErrorExtensionInvalidState = 3503;
 
 // The handles of the contexts whose native code runs on this thread,
 // innermost last. Handles, not contexts: no collected pointer is kept
@@ -88,7 +92,10 @@ Nerith::String* ExtensionContextClass::_getExtensionDirectory(Nerith::String* ex
 
 ExtensionContextObject::ExtensionContextObject(Nerith::DispatchTable* vtable,
                                                Nerith::ScriptInstance* delegate)
-    : EventDispatcherObject(vtable, delegate), m_handleValues(TXgc::GCBase::gcOf(this), 0) {}
+    : EventDispatcherObject(vtable, delegate),
+      m_handleValues(TXgc::GCBase::gcOf(this), 0),
+      m_acquiredBitmaps(TXgc::GCBase::gcOf(this), 0),
+      m_acquiredByteArrays(TXgc::GCBase::gcOf(this), 0) {}
 
 ExtensionContextObject::~ExtensionContextObject() {
     // Collected without dispose: the finalizer runs outside any call (the
@@ -112,6 +119,8 @@ bool ExtensionContextObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = EventDispatcherObject::traceExact(gc, cursor);
     if (cursor == 0) {
         m_handleValues.traceExact(gc);
+        m_acquiredBitmaps.traceExact(gc);
+        m_acquiredByteArrays.traceExact(gc);
         gc->markReachable(m_callCodeContext.get());
     }
     return more;
@@ -143,7 +152,7 @@ void ExtensionContextObject::openCall() {
     tExtensionScopeStack.push_back(m_handle);
 }
 
-void ExtensionContextObject::closeCall() {
+bool ExtensionContextObject::closeCall() {
     m_callDepth--;
     if (m_callDepth == 0) {
         m_handleValues.clear();
@@ -153,9 +162,29 @@ void ExtensionContextObject::closeCall() {
     for (uint8_t* buffer : m_scopeBuffers.back())
         TXgc::systemFree(buffer);
     m_scopeBuffers.pop_back();
+    const bool leftover = m_acquiredBitmaps.length() != 0 || m_acquiredByteArrays.length() != 0;
+    while (m_acquiredBitmaps.length() != 0) {
+        auto* bitmapData = static_cast<BitmapDataObject*>(
+            Nerith::scriptObjectOf(TaggedValue(m_acquiredBitmaps.removeLast())));
+        if (bitmapData->impl() != nullptr && bitmapData->impl()->canvas() != nullptr)
+            bitmapData->impl()->canvas()->unlock(0);
+    }
+    // Byte arrays are let go too: one left held would fail every later call.
+    m_acquiredByteArrays.clear();
     tExtensionScopeStack.pop_back();
     if (tExtensionScopeStack.empty())
         tExtensionScopeStack.shrink_to_fit();
+    return leftover;
+}
+
+void ExtensionContextObject::acquireBitmapData(BitmapDataObject* bitmapData) {
+    BitmapDataImpl& impl = bitmapData->checkValid(true);
+    impl.canvas()->lock(nullptr, 0);
+    m_acquiredBitmaps.add(bitmapData->toValue());
+}
+
+void ExtensionContextObject::acquireByteArray(Nerith::ScriptInstance* byteArray) {
+    m_acquiredByteArrays.add(byteArray->toValue());
 }
 
 ExtensionContextObject* ExtensionContextObject::current() {
@@ -235,6 +264,9 @@ Nerith::TaggedValue ExtensionContextObject::_call(Nerith::String* functionName,
         answer = function.function(m_handle, function.functionData, count,
                                    handles.empty() ? nullptr : handles.data());
         valid = answer == 0 || isValidHandle(answer);
+        if (scope.close())
+            toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,
+                                              kErrorExtensionInvalidState);
     }
     if (!valid)
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,

@@ -18,6 +18,9 @@
 #include "player/script/events/EventDispatcherObject.h"
 
 class NativeExtension;
+namespace PlayerScript {
+class BitmapDataObject;
+}
 namespace Nerith {
 class CodeContext;
 }
@@ -75,6 +78,14 @@ public:
     // The root content's code context, in which the interface runs script.
     Nerith::CodeContext* callCodeContext();
 
+    // What an extension holds during a call: a bitmap data's pixels stay
+    // locked (this locks them) and a byte array stays held until the call
+    // ends, which unlocks and lets go of them and raises
+    // IllegalOperationError 3503 (not for the context initializer and
+    // finalizer). The extension interface offers no acquiring function.
+    void acquireBitmapData(BitmapDataObject* bitmapData);
+    void acquireByteArray(Nerith::ScriptInstance* byteArray);
+
     // The handle object was deleted.
     void handleReleased() { m_handleReleased = true; }
     ExtensionContextHandle* handle() const { return m_handle; }
@@ -90,7 +101,8 @@ private:
 
     void initialize(NativeExtension* extension, Nerith::String* contextType);
     void openCall();
-    void closeCall();
+    // Whether something was left acquired.
+    bool closeCall();
     // The finalizer under a call; the handle leaves the live handles.
     void disposeContext();
 
@@ -106,20 +118,33 @@ private:
     TXgc::GCPointerHashtable* m_handleIndex = nullptr;
     // One list of buffers per call in progress, innermost last.
     std::vector<std::vector<uint8_t*>> m_scopeBuffers;
+    TXgc::TaggedValueList m_acquiredBitmaps;
+    TXgc::TaggedValueList m_acquiredByteArrays;
     TXgc::GCMember<Nerith::CodeContext> m_callCodeContext;
 };
 inline const uint32_t ExtensionContextObject::kScriptSlotOffset = sizeof(ExtensionContextObject);
 
-// Opens a call into the context's native code for its lifetime.
+// Opens a call into the context's native code until close, or for its
+// lifetime (an unwind closes it without asking what was left).
 class ExtensionCallScope {
 public:
     explicit ExtensionCallScope(ExtensionContextObject* context) : m_context(context) { context->openCall(); }
-    ~ExtensionCallScope() { m_context->closeCall(); }
+    ~ExtensionCallScope() {
+        if (!m_closed)
+            m_context->closeCall();
+    }
     ExtensionCallScope(const ExtensionCallScope&) = delete;
     ExtensionCallScope& operator=(const ExtensionCallScope&) = delete;
 
+    // Closes the call; whether the extension left something acquired.
+    bool close() {
+        m_closed = true;
+        return m_context->closeCall();
+    }
+
 private:
     ExtensionContextObject* m_context;
+    bool m_closed = false;
 };
 
 }  // namespace PlayerScript

@@ -21,6 +21,15 @@ ExtensionInitializer NativeExtension::findInitializer() const {
     return reinterpret_cast<ExtensionInitializer>(findEntryPoint(id(), m_description.initializerName));
 }
 
+ExtensionFinalizer NativeExtension::findFinalizer() const {
+    return reinterpret_cast<ExtensionFinalizer>(findEntryPoint(id(), m_description.finalizerName));
+}
+
+void NativeExtension::finalize() {
+    if (ExtensionFinalizer finalizer = findFinalizer())
+        finalizer(m_extensionData);
+}
+
 void NativeExtension::ensureInitialized() {
     if (m_state == kInitialized)
         return;

@@ -2,8 +2,8 @@
 // of its native initializer and finalizer, and what its initializer hands
 // back (its data and its context initializer and finalizer). The
 // initializer runs once, when the first context of the extension is made;
-// the extension finalizer never runs (records go with the extension table
-// at the end of the process).
+// nothing in the player runs the extension finalizer (records go with the
+// extension table at the end of the process).
 #pragma once
 
 #include <cstdint>
@@ -43,8 +43,12 @@ public:
                                 uint32_t* functionCount, const ExtensionFunctionRecord** functions);
     void callContextFinalizer(ExtensionContextHandle* context);
 
-    // The initializer by its symbol name (see extensionSymbolName).
+    // The initializer and the finalizer by their symbol names (see
+    // extensionSymbolName).
     ExtensionInitializer findInitializer() const;
+    ExtensionFinalizer findFinalizer() const;
+    // Hands the extension data to the finalizer, when one is found.
+    void finalize();
 
 private:
     enum State { kNotInitialized = 0, kInitialized = 1 };

@@ -69,6 +69,12 @@ void BitmapDataObject::detachImpl() {
 }
 
 void BitmapDataObject::setImpl(BitmapDataImpl* impl) {
+    // The record already held: detaching first would release the object's
+    // own reference, perhaps the last. The caller's is the one too many.
+    if (impl == m_impl) {
+        impl->release(nullptr);
+        return;
+    }
     detachImpl();
     m_impl = impl;
     impl->setAttachedToScript(true);

@@ -71,7 +71,8 @@ public:
     // The record (null only while the object is built or torn down).
     BitmapDataImpl* impl() const { return m_impl; }
     // Attaches a record: the previous one is detached and released; the
-    // object takes over the caller's reference on the new one.
+    // object takes over the caller's reference on the new one. The record
+    // it already holds stays, and the caller's reference is dropped.
     void setImpl(BitmapDataImpl* impl);
 
     // ---- Natives: the object and single pixels (BitmapDataObject.cpp) ----

@@ -1,7 +1,5 @@
 #include "net/script/URLRequestObject.h"
 
-#include <strings.h>
-
 #include <cstring>
 #include <memory>
 
@@ -12,6 +10,7 @@
 #include "net/SecurityContext.h"
 #include "net/local/SignedLibraryCache.h"
 #include "net/script/LoginCredentials.h"
+#include "net/script/RequestTexts.h"
 #include "net/script/ScriptRequestLoader.h"
 #include "net/script/URLRequestDefaultsClass.h"
 #include "net/url/RequestHeaderFilter.h"
@@ -21,7 +20,6 @@
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
-#include "player/util/HexDigits.h"
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/TryFrame.h"
@@ -45,10 +43,6 @@ constexpr int32_t kErrorHeaderRefused = 2096;
 constexpr int32_t kErrorHeadersTooLong = 2145;
 // Header texts of this many characters or more are not sent.
 constexpr size_t kMaxHeaderText = 8192;
-
-int hexDigitOfUnit(char16_t unit) {
-    return unit < 0x80 ? hexDigitValue(uint8_t(unit)) : -1;
-}
 
 bool isByteArray(PlayerToplevel* toplevel, Nerith::TaggedValue value) {
     if (!Nerith::isObjectValue(value) || Nerith::isNullOrUndefined(value))
@@ -169,19 +163,12 @@ Nerith::String* URLRequestObject::get_digest() {
 }
 
 void URLRequestObject::set_digest(Nerith::String* value) {
-    if (value == nullptr) {
-        m_hasDigest = false;
-        return;
-    }
+    playerToplevel()->checkNullParameter(value, "digest");
+    std::u16string units(size_t(value->length()), u'\0');
+    for (size_t i = 0; i < units.size(); i++)
+        units[i] = value->charAt(int32_t(i));
     uint8_t digest[kDigestBytes];
-    bool valid = value->length() == int32_t(kDigestBytes * 2);
-    for (size_t i = 0; valid && i < kDigestBytes; i++) {
-        const int high = hexDigitOfUnit(value->charAt(int32_t(2 * i)));
-        const int low = hexDigitOfUnit(value->charAt(int32_t(2 * i + 1)));
-        valid = high >= 0 && low >= 0;
-        digest[i] = uint8_t(high * 16 + low);
-    }
-    if (!valid)
+    if (!requesttexts::parseDigest(units.data(), units.size(), digest))
         playerToplevel()->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorInvalidDigest);
     std::memcpy(m_digest, digest, kDigestBytes);
     m_hasDigest = true;
@@ -264,23 +251,6 @@ void URLRequestObject::_SetIdleTimeout(double value) {
     m_idleTimeout = value;
 }
 
-namespace {
-
-// Where a URL's path begins: after "scheme://authority"; 0 without "://".
-size_t pathStart(const std::string& url) {
-    const size_t scheme = url.find("://");
-    if (scheme == std::string::npos)
-        return 0;
-    const size_t end = url.find_first_of("/?#", scheme + 3);
-    return end == std::string::npos ? url.size() : end;
-}
-
-bool startsWithHttp(const std::string& url) {
-    return strncasecmp(url.c_str(), "http://", 7) == 0;
-}
-
-}  // namespace
-
 // The host (or, with wholeURL, the folder) of the URL `sourceRequest` was
 // redirected to, with this request's path (file).
 void URLRequestObject::useRedirectedURL(Nerith::ScriptInstance* sourceRequest, bool wholeURL,
@@ -303,25 +273,7 @@ void URLRequestObject::useRedirectedURL(Nerith::ScriptInstance* sourceRequest, b
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorCalledInWrongSequence);
     const std::string r = redirect.url.c_str() != nullptr ? redirect.url.c_str() : "";
     const std::string t = own.url.c_str() != nullptr ? own.url.c_str() : "";
-    std::string result;
-    if (wholeURL) {
-        const size_t rSlash = r.rfind('/');
-        const size_t tSlash = t.rfind('/');
-        result = (rSlash == std::string::npos ? r : r.substr(0, rSlash)) +
-                 (tSlash == std::string::npos ? std::string() : t.substr(tSlash));
-    } else {
-        const std::string rHost = r.substr(0, pathStart(r));
-        if (startsWithHttp(r) == startsWithHttp(t)) {
-            result = rHost;
-        } else {
-            const size_t rScheme = rHost.find("://");
-            result = std::string(startsWithHttp(t) ? "http://" : "https://") +
-                     (rScheme == std::string::npos ? rHost : rHost.substr(rScheme + 3));
-        }
-        if (!result.empty() && result.back() == '/')
-            result.pop_back();
-        result += t.substr(pathStart(t));
-    }
+    const std::string result = requesttexts::redirectedUrl(r, t, wholeURL);
     Nerith::String* text = core()->newStringUTF8(result.c_str(), int32_t(result.size()));
     if (!Nerith::isNullOrUndefined(pattern) && replace != nullptr) {
         Nerith::TaggedValue argv[] = {Nerith::stringValue(text), pattern, Nerith::stringValue(replace)};

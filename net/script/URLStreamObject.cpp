@@ -14,8 +14,8 @@
 #include "net/script/URLStreamDataLoader.h"
 #include "net/script/URLStreamReader.h"
 #include "net/url/HttpHeaders.h"
-#include "net/url/provider/CocoaURLStreamProvider.h"
 #include "net/url/UrlResolution.h"
+#include "net/url/provider/CocoaURLStreamProvider.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerErrorIds.h"
@@ -217,9 +217,10 @@ void URLStreamObject::dispatchStatus() {
         return;
     const URLStreamProvider& provider = *m_loader->provider();
     Nerith::AvmCore* core = this->core();
-    if (m_request != nullptr)
-        m_request->setRedirectRecord(core->newStringUTF8(provider.responseUrl().c_str()));
     const bool redirected = withoutQuery(m_loader->requestUrl()) != withoutQuery(provider.responseUrl());
+    // Only a redirect leaves the request something to reuse.
+    if (m_request != nullptr && redirected)
+        m_request->setRedirectRecord(core->newStringUTF8(provider.responseUrl().c_str()));
     dispatchEventOfClass(this, PlayerLibraryAbc::HTTPStatusEvent::kClassId, core->internCString("httpStatus"),
                          false, false,
                          {core->intToValue(provider.httpStatus()), Nerith::booleanValue(redirected)});

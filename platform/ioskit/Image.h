@@ -1,6 +1,8 @@
 // Images of the bundle (the stand-in for UIImage): PNG files read with
 // libpng into RGBA pixels (rows from the top, straight alpha), and copies
-// turned a quarter or a half.
+// drawn through one of the eight orientations (turned a quarter or a half,
+// mirrored, or both). Pixels are taken to be at the screen's scale, so a
+// copy moves whole pixels.
 #pragma once
 
 #include <cstdint>
@@ -10,18 +12,30 @@
 
 namespace ioskit {
 
-class Image {
+class Image : public std::enable_shared_from_this<Image> {
 public:
-    // How a turned copy is drawn.
-    enum Orientation : int32_t { kUp = 0, kDown = 1, kLeft = 2, kRight = 3 };
+    // How a copy is drawn.
+    enum Orientation : int32_t {
+        kUp = 0,
+        kDown = 1,
+        kLeft = 2,
+        kRight = 3,
+        kUpMirrored = 4,
+        kDownMirrored = 5,
+        kLeftMirrored = 6,
+        kRightMirrored = 7,
+    };
 
     // The file of that name in the main bundle's folder; null when it is
     // missing or not a readable PNG image.
     static std::shared_ptr<const Image> named(const std::string& fileName);
     Image(std::string name, std::vector<uint8_t> rgba, int32_t width, int32_t height);
 
-    // A copy turned by the orientation: a half for down, a quarter
-    // anticlockwise for left, clockwise for right; up gives this image.
+    // A copy drawn through the orientation: a half turn for down, a quarter
+    // anticlockwise for left, clockwise for right; the mirrored ones flip
+    // left and right (up, left), top and bottom (down) or both diagonals
+    // (right). Up gives this very image (a copy of one no shared pointer
+    // owns), any other value null.
     std::shared_ptr<const Image> rotatedToOrientation(int32_t orientation) const;
 
     // The file the pixels came from.

@@ -19,6 +19,7 @@
 #include "net/SecurityContext.h"
 #include "net/SecurityContextTable.h"
 #include "platform/ios/app/CTAppDescriptor.h"
+#include "platform/ios/app/PreferredLanguages.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTWindow.h"
 #include "platform/ioskit/Application.h"
@@ -227,7 +228,8 @@ Nerith::ScriptInstance* QORRuntime::applicationDescriptorXML() const {
 
 void QORRuntime::setApplicationIdentity(const std::string& applicationId) {
     if (m_avmCore != nullptr)
-        m_avmCore->setApplicationId(m_avmCore->newStringUTF8(applicationId.c_str(), int32_t(applicationId.size())));
+        m_avmCore->setApplicationId(
+            m_avmCore->newStringUTF8(applicationId.c_str(), int32_t(applicationId.size())));
 }
 
 QORRuntime::~QORRuntime() {
@@ -248,6 +250,9 @@ QORRuntime::~QORRuntime() {
             delete m_root;
             m_root = nullptr;
             runtime::Deleteable::deleteAll();
+            // The language list lives as long as this host: a new one asks
+            // the system again.
+            forgetPreferredLanguages();
             if (m_platformGlobals != nullptr)
                 extensions = std::move(m_platformGlobals->getCoreGlobals()->extensionTable);
             delete m_platformGlobals;

@@ -3,8 +3,16 @@
 // status events from any thread.
 #include <thread>
 
+#include "PlayerLibraryConstants.h"
+#include "display/bitmapdata/BitmapDataImpl.h"
+#include "display/bitmapdata/BitmapDataObject.h"
 #include "extensions/ExtensionContextHandle.h"
+#include "extensions/ExtensionContextObject.h"
+#include "extensions/ExtensionTable.h"
+#include "extensions/NativeExtension.h"
+#include "render/software/Canvas.h"
 #include "tests/extensions/ExtensionTestSupport.h"
+#include "vm/library/NativeClassCreation.h"
 
 namespace extension_testing {
 namespace {
@@ -83,6 +91,61 @@ TEST_F(ExtensionContextTest, AnObjectHandleKeptFromAFinishedCallRaises3502) {
             return ExtensionObjectHandle(Nerith::kUndefinedValue);
         };
         EXPECT_EQ(scene.call(context, "run"), Nerith::kUndefinedValue);
+    });
+}
+
+TEST_F(ExtensionContextTest, TheFinalizerIsFoundByNameAndFinalizeHandsItTheExtensionData) {
+    withExtensions([&](ExtensionScene& scene) {
+        scene.registerExtension("com.x.Test", "TestExtInitializer", "/bundle/ext", "TestExtFinalizer");
+        scene.registerExtension("com.x.Empty", "EmptyExtInitializer");
+        NativeExtension* test = findNativeExtension(*scene.player.globals(), "com.x.Test");
+        NativeExtension* empty = findNativeExtension(*scene.player.globals(), "com.x.Empty");
+        EXPECT_NE(test->findFinalizer(), nullptr);
+        EXPECT_EQ(empty->findFinalizer(), nullptr);
+        ASSERT_NE(scene.create("com.x.Test"), nullptr);
+        EXPECT_EQ(finalizedData, nullptr) << "nothing in the player runs it";
+        test->finalize();
+        EXPECT_EQ(finalizedData, &testExtensionData);
+    });
+}
+
+// What a call leaves acquired is let go when it ends, with 3503; the
+// context initializer's call raises nothing.
+TEST_F(ExtensionContextTest, ABitmapLeftAcquiredIsUnlockedAtTheCallsEndWith3503) {
+    withExtensions([&](ExtensionScene& scene) {
+        scene.registerExtension("com.x.Test", "TestExtInitializer");
+        auto* context = static_cast<PlayerScript::ExtensionContextObject*>(scene.create("com.x.Test"));
+        Nerith::ClassClosure* bitmapClass =
+            scene.toplevel->playerClass(PlayerScript::PlayerLibraryAbc::BitmapData::kClassId);
+        Nerith::TaggedValue argv[] = {bitmapClass->toValue(), scene.core.intToValue(4),
+                                      scene.core.intToValue(4)};
+        auto* bitmap = static_cast<PlayerScript::BitmapDataObject*>(
+            Nerith::scriptObjectOf(bitmapClass->construct(2, argv)));
+        Canvas* canvas = bitmap->impl()->canvas();
+        const int32_t locks = canvas->lockCount();
+        int32_t locksDuringCall = 0;
+        testBody = [&](ExtensionContextHandle*, uint32_t, ExtensionObjectHandle*) {
+            PlayerScript::ExtensionContextObject::current()->acquireBitmapData(bitmap);
+            locksDuringCall = canvas->lockCount();
+            return ExtensionObjectHandle(0);
+        };
+        const Raised error = scene.raisedByCall(context, "run");
+        EXPECT_EQ(error.id, 3503);
+        EXPECT_EQ(locksDuringCall, locks + 1);
+        EXPECT_EQ(canvas->lockCount(), locks);
+        testBody = [&](ExtensionContextHandle*, uint32_t, ExtensionObjectHandle*) {
+            PlayerScript::ExtensionContextObject::current()->acquireByteArray(bitmap);
+            return ExtensionObjectHandle(0);
+        };
+        EXPECT_EQ(scene.raisedByCall(context, "run").id, 3503);
+        testBody = nullptr;
+        EXPECT_EQ(scene.raisedByCall(context, "run").name, "") << "nothing stays acquired";
+        contextInitializerBody = [&] {
+            PlayerScript::ExtensionContextObject::current()->acquireBitmapData(bitmap);
+        };
+        EXPECT_NE(scene.create("com.x.Test"), nullptr);
+        EXPECT_EQ(canvas->lockCount(), locks);
+        contextInitializerBody = nullptr;
     });
 }
 

@@ -43,11 +43,12 @@ const Nerith::AotAbcDescriptor& ExtensionTest::block() {
 }
 
 void ExtensionScene::registerExtension(const std::string& id, const std::string& initializerName,
-                                       const std::string& directory) {
+                                       const std::string& directory, const std::string& finalizerName) {
     NativeExtension::Description description;
     description.id = id;
     description.directory = directory;
     description.initializerName = initializerName;
+    description.finalizerName = finalizerName;
     registerNativeExtension(*player.globals(), description);
 }
 

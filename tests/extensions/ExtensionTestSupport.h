@@ -24,12 +24,19 @@ using Nerith::TaggedValue;
 //   "run"    calls the body the test set (testBody) with the call's context
 //            handle and arguments;
 //   "first"  twice: the first answers 1, the second 2;
-// and its context finalizer counts its calls (contextFinalizerCalls).
+// its context finalizer counts its calls (contextFinalizerCalls), its
+// initializer hands out &testExtensionData as the extension data, and its
+// finalizer ("TestExtFinalizer") keeps the data it is given
+// (finalizedData); its context initializer runs contextInitializerBody
+// first when one is set.
 // "EmptyExtInitializer": its contexts name no function.
 using TestBody =
     std::function<ExtensionObjectHandle(ExtensionContextHandle*, uint32_t, ExtensionObjectHandle*)>;
 extern TestBody testBody;
 extern int contextFinalizerCalls;
+extern int testExtensionData;
+extern void* finalizedData;
+extern std::function<void()> contextInitializerBody;
 
 class ExtensionScene {
 public:
@@ -38,7 +45,8 @@ public:
 
     // Registers an extension under `id` with the initializer's name.
     void registerExtension(const std::string& id, const std::string& initializerName,
-                           const std::string& directory = "/bundle/ext");
+                           const std::string& directory = "/bundle/ext",
+                           const std::string& finalizerName = std::string());
     // ExtensionContext.createExtensionContext(id, type): null when it
     // answers null.
     ScriptInstance* create(const char* id, const char* type = "");
@@ -71,6 +79,8 @@ protected:
         PlayerScriptTest::SetUp();
         testBody = nullptr;
         contextFinalizerCalls = 0;
+        finalizedData = nullptr;
+        contextInitializerBody = nullptr;
     }
 
     // body(scene) with the test block loaded as the code of the player's

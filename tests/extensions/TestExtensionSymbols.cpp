@@ -10,6 +10,9 @@ namespace extension_testing {
 
 TestBody testBody;
 int contextFinalizerCalls = 0;
+int testExtensionData = 0;
+std::function<void()> contextInitializerBody;
+void* finalizedData = nullptr;
 
 namespace {
 
@@ -33,6 +36,8 @@ const ExtensionFunctionRecord kTestFunctions[] = {
 
 void testContextInitializer(void*, const uint8_t*, ExtensionContextHandle*, uint32_t* count,
                             const ExtensionFunctionRecord** functions) {
+    if (contextInitializerBody)
+        contextInitializerBody();
     *count = sizeof kTestFunctions / sizeof kTestFunctions[0];
     *functions = kTestFunctions;
 }
@@ -41,9 +46,15 @@ void testContextFinalizer(ExtensionContextHandle*) {
     contextFinalizerCalls++;
 }
 
-void testInitializer(void**, ExtensionContextInitializer* initializer, ExtensionContextFinalizer* finalizer) {
+void testInitializer(void** data, ExtensionContextInitializer* initializer,
+                     ExtensionContextFinalizer* finalizer) {
+    *data = &testExtensionData;
     *initializer = &testContextInitializer;
     *finalizer = &testContextFinalizer;
+}
+
+void testFinalizer(void* data) {
+    finalizedData = data;
 }
 
 void emptyContextInitializer(void*, const uint8_t*, ExtensionContextHandle*, uint32_t*,
@@ -66,6 +77,7 @@ using extension_testing::entry;
 
 const ExtensionSymbol extensionSymbolTable[] = {
     {"TestExtInitializer", entry(&extension_testing::testInitializer)},
+    {"TestExtFinalizer", entry(&extension_testing::testFinalizer)},
     {"EmptyExtInitializer", entry(&extension_testing::emptyInitializer)},
     {"GameServiceExtInitializer", entry(&standins::gameServiceInitializer)},
     {"AdNetExtInitializer", entry(&standins::adNetInitializer)},

@@ -41,7 +41,7 @@ std::string getPreferredLanguages() {
     return *g_languages;
 }
 
-void resetPreferredLanguagesForTesting() {
+void forgetPreferredLanguages() {
     ioskit::ScopedMutex hold(&g_languagesLock);
     g_languages.reset();
 }

@@ -24,6 +24,9 @@ using testblocks::pushText;
 
 namespace LogSlots = Block::StatusLog::Instance;
 constexpr auto kEntries = Nerith::slotField<ScriptInstance*>(LogSlots::kAnchor, LogSlots::Offset::entries);
+namespace EventLogSlots = Block::EventLog::Instance;
+constexpr auto kEventEntries =
+    Nerith::slotField<ScriptInstance*>(EventLogSlots::kAnchor, EventLogSlots::Offset::entries);
 
 Nerith::String* publicText(CompiledFrame& frame, ScriptInstance* object, const char* name) {
     return Nerith::aotValueToString(frame.rec(),
@@ -54,9 +57,30 @@ TaggedValue StatusLog::record(ScriptInstance* self, ScriptInstance* event, Metho
     return kUndefinedValue;
 }
 
+TaggedValue EventLog::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    kEventEntries.set(self, Nerith::aotNewArrayForEnv(env, nullptr, 0));
+    return kUndefinedValue;
+}
+
+TaggedValue EventLog::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return initializeNothing(env);
+}
+
+TaggedValue EventLog::record(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
+    CompiledFrame frame(env);
+    pushText(kEventEntries.get(self), Nerith::aotValueToString(frame.rec(), event->toValue()));
+    return kUndefinedValue;
+}
+
 TaggedValue Script_ExtensionsTest::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOneClassByNames(global, Block::StatusLog::kClassId,
-                                 Block::Script_ExtensionsTest::Global::Name::StatusLog, {}, env);
+    CompiledFrame frame(env);
+    testblocks::defineClassByNames(frame, global, Block::StatusLog::kClassId,
+                                   Block::Script_ExtensionsTest::Global::Name::StatusLog, {});
+    testblocks::defineClassByNames(frame, global, Block::EventLog::kClassId,
+                                   Block::Script_ExtensionsTest::Global::Name::EventLog, {});
+    return kUndefinedValue;
 }
 
 }  // namespace ExtensionTests::Compiled

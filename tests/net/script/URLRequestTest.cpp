@@ -144,8 +144,11 @@ TEST_F(URLRequestClassTest, DigestsAreSixtyFourHexadecimalDigits) {
             }
             EXPECT_EQ(setting.name, "") << c.digest;
             EXPECT_EQ(textOf(core, get(toplevel, request->toValue(), "digest")), c.readBack);
-            set(toplevel, request->toValue(), "digest", Nerith::kNullObjectValue);
-            EXPECT_TRUE(Nerith::isNull(get(toplevel, request->toValue(), "digest")));
+            const Raised clearing =
+                raised(core, [&] { set(toplevel, request->toValue(), "digest", Nerith::kNullObjectValue); });
+            EXPECT_EQ(clearing.id, 2007);
+            EXPECT_NE(clearing.message.find("digest"), std::string::npos) << clearing.message;
+            EXPECT_EQ(textOf(core, get(toplevel, request->toValue(), "digest")), c.readBack) << "kept";
         });
     }
 }
@@ -296,9 +299,9 @@ TEST_F(URLRequestClassTest, StoredLoginCredentialsAreFoundForTheirHostAndPortOnl
         const char* user;  // null: none found
     };
     const Case cases[] = {
-        {"http://h.example/p", "ann"},    {"https://h.example/p", "ann"},
+        {"http://h.example/p", "ann"},        {"https://h.example/p", "ann"},
         {"http://h.example:8080/p", nullptr}, {"http://k.example:8080/p", "bob"},
-        {"http://k.example/p", nullptr},  {"http://other.example/p", nullptr},
+        {"http://k.example/p", nullptr},      {"http://other.example/p", nullptr},
     };
     withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
         Nerith::ClassClosure* defaults = toplevel->playerClass(Abc::URLRequestDefaults::kClassId);

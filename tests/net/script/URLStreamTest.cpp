@@ -16,6 +16,7 @@
 #include "net/PolicyFileManager.h"
 #include "net/SecurityContextTable.h"
 #include "net/local/SignedLibraryCache.h"
+#include "net/script/URLRequestObject.h"
 #include "net/script/URLStreamObject.h"
 #include "net/url/UrlResolution.h"
 #include "player/CorePlayer.h"
@@ -252,6 +253,42 @@ TEST_F(URLStreamClassTest, RemoteContentReadsOtherHostsThatItsPolicyFilesGrant) 
                                     << c.host << c.path << " " << (c.policy ? c.policy : "no policy");
                             });
     }
+}
+
+// A load records where it was redirected to, and only then: a request
+// loaded without a redirect has nothing another request could reuse.
+TEST_F(URLStreamClassTest, OnlyARedirectedLoadLeavesItsRequestSomethingToReuse) {
+    net_testing::LoopbackHttpServer server;
+    server.serve("/data.txt", "text/plain", "data");
+    server.redirect("/moved", server.url("127.0.0.1", "/other/data.txt"));
+    server.serve("/other/data.txt", "text/plain", "data");
+    withLoadedContentOf(
+        contentLoadedFrom(server.url("127.0.0.1", "/movie.swf")), kLoadTestBlockTable,
+        LoadsBlock::aotAbcDescriptor, [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+            PlayerToplevel* toplevel = loaded.toplevel;
+            auto load = [&](const char* path) {
+                Nerith::ScriptInstance* stream = make(toplevel, Abc::URLStream::kClassId);
+                Nerith::ScriptInstance* log = logOf(core, loaded, stream, {"complete", "ioError"});
+                const Nerith::TaggedValue request = requestFor(core, toplevel, server.url("127.0.0.1", path));
+                call(toplevel, stream->toValue(), "load", {request});
+                player.startQueuedUrlStreams();
+                for (int round = 0; round < 200000 && joined(core, toplevel, log, "types").empty(); round++) {
+                    player.messageQueue().processASyncMessages(100);
+                    std::this_thread::yield();
+                }
+                EXPECT_EQ(joined(core, toplevel, log, "types"), "complete") << path;
+                return request;
+            };
+            const Nerith::TaggedValue plain = load("/data.txt");
+            const Nerith::TaggedValue moved = load("/moved");
+            const Nerith::TaggedValue reuser =
+                requestFor(core, toplevel, server.url("127.0.0.1", "/p/q.txt"));
+            EXPECT_EQ(raised(core, [&] { call(toplevel, reuser, "useRedirectedURL", {plain}); }).id, 2037);
+            call(toplevel, reuser, "useRedirectedURL", {moved, Nerith::kTrueValue});
+            EXPECT_EQ(text(static_cast<PlayerScript::URLRequestObject*>(Nerith::scriptObjectOf(reuser))
+                               ->getUrlWithData()),
+                      server.url("127.0.0.1", "/other/q.txt"));
+        });
 }
 
 TEST_F(URLStreamClassTest, ASoundPostingAFileToAHostThatGrantsNothingGetsSecurityError2049) {

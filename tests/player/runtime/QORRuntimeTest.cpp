@@ -11,22 +11,24 @@
 #include "content/ScriptPlayer.h"
 #include "net/LoopbackTcpSocket.h"
 #include "platform/ios/app/CTAppDescriptor.h"
-#include "platform/ioskit/Bundle.h"
+#include "platform/ios/app/PreferredLanguages.h"
 #include "platform/ios/player/CTPlayer.h"
+#include "platform/ioskit/Bundle.h"
+#include "platform/ioskit/UserDefaults.h"
+#include "player/PlayerEntryGuard.h"
 #include "player/debugger/DebuggerConnection.h"
 #include "player/debugger/DebuggerIncomingPort.h"
 #include "player/debugger/DebuggerMessage.h"
 #include "player/debugger/DebuggerSettings.h"
 #include "player/debugger/DebuggerSocketEventQueue.h"
 #include "player/runtime/SWFPlayer.h"
-#include "player/PlayerEntryGuard.h"
 #include "player/script/NativeApplicationObject.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
-#include "vm/objects/ClassClosure.h"
-#include "vm/objects/ScriptInstance.h"
 #include "tests/player/runtime/RuntimeTestSupport.h"
 #include "tests/vm/library/CoreLibraryTestSupport.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/objects/ScriptInstance.h"
 
 namespace {
 
@@ -65,6 +67,19 @@ TEST_F(QORRuntimeStartTest, BothExitEntriesHandTheCodeToTheDelegateAndCancelling
     EXPECT_EQ(exitCodes, (std::vector<int32_t>{3, 4}));
     EXPECT_EQ(cancels, 1);
     runtime->setExitHooks({});
+}
+
+TEST_F(QORRuntimeStartTest, TheLanguageListIsKeptUntilTheRuntimeHostEnds) {
+    startRuntime();
+    ioskit::UserDefaults::standard().setObject("AppleLanguages", ioskit::PropertyListValue::strings({"fr"}));
+    forgetPreferredLanguages();
+    EXPECT_EQ(getPreferredLanguages(), "fr");
+    ioskit::UserDefaults::standard().setObject("AppleLanguages", ioskit::PropertyListValue::strings({"ja"}));
+    EXPECT_EQ(getPreferredLanguages(), "fr") << "kept";
+    QORRuntime::runExitCallback();
+    EXPECT_EQ(getPreferredLanguages(), "ja") << "computed again";
+    ioskit::UserDefaults::standard().removeObject("AppleLanguages");
+    forgetPreferredLanguages();
 }
 
 TEST_F(QORRuntimeStartTest, TheExitCallbackTearsEverythingDownAndALaterStartWorks) {
@@ -196,10 +211,11 @@ TEST_F(QORRuntimeStartTest, TheDisplayNameIsTheDescriptorsName) {
         runtime->setRuntimeInfo(runtime->toplevel());
         EXPECT_EQ(player->applicationDisplayName(), nullptr) << "no descriptor";
         PlayerScript::PlayerAvmCore* core = runtime->avmCore();
-        Nerith::ClassClosure* xmlClass = runtime->toplevel()->builtinClass(Nerith::CoreLibraryAbc::XML::kClassId);
-        Nerith::TaggedValue argv[] = {
-            xmlClass->toValue(),
-            Nerith::stringValue(core->internCString("<application><name>Tiles &amp; Co</name></application>"))};
+        Nerith::ClassClosure* xmlClass =
+            runtime->toplevel()->builtinClass(Nerith::CoreLibraryAbc::XML::kClassId);
+        Nerith::TaggedValue argv[] = {xmlClass->toValue(),
+                                      Nerith::stringValue(core->internCString(
+                                          "<application><name>Tiles &amp; Co</name></application>"))};
         runtime->setApplicationDescriptorXML(Nerith::scriptObjectOf(xmlClass->construct(1, argv)));
         EXPECT_EQ(Nerith::testing::text(player->applicationDisplayName()), "Tiles & Co");
     }));

@@ -45,12 +45,12 @@ protected:
     void setPreferredLanguages(const std::vector<std::string>& languages) {
         ioskit::UserDefaults::standard().setObject("AppleLanguages",
                                                    ioskit::PropertyListValue::strings(languages));
-        resetPreferredLanguagesForTesting();
+        forgetPreferredLanguages();
     }
     static void forgetDecisions() {
         CTAppDescriptor::resetForTesting();
         CTUtilities::resetForTesting();
-        resetPreferredLanguagesForTesting();
+        forgetPreferredLanguages();
         ioskit::UserDefaults::resetStandardUserDefaults();
     }
 

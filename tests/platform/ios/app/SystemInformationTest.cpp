@@ -99,7 +99,7 @@ TEST_F(PreferredLanguagesTest, TheDeviceLanguagesCountAndTheTextIsKept) {
     EXPECT_EQ(getPreferredLanguages(), "zh-Hant;en");
     ioskit::UserDefaults::standard().setObject("AppleLanguages", ioskit::PropertyListValue::strings({"fr"}));
     EXPECT_EQ(getPreferredLanguages(), "zh-Hant;en");
-    resetPreferredLanguagesForTesting();
+    forgetPreferredLanguages();
     EXPECT_EQ(getPreferredLanguages(), "fr");
 }
 
@@ -110,7 +110,7 @@ TEST_F(PreferredLanguagesTest, ElementsThatAreNotStringsAreSkipped) {
     ioskit::UserDefaults::standard().setObject("AppleLanguages", languages);
     EXPECT_EQ(getPreferredLanguages(), "ja");
     ioskit::UserDefaults::standard().setObject("AppleLanguages", ioskit::PropertyListValue::string("ja"));
-    resetPreferredLanguagesForTesting();
+    forgetPreferredLanguages();
     EXPECT_EQ(getPreferredLanguages(), "en");
 }
 
