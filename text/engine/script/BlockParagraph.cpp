@@ -1,5 +1,7 @@
 #include "text/engine/script/BlockParagraph.h"
 
+#include <cstring>
+
 #include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
 #include "text/engine/FontEngineContext.h"
@@ -8,6 +10,8 @@
 #include "text/engine/layout/UnicodeProperties.h"
 #include "text/engine/script/ContentElementObject.h"
 #include "text/engine/script/ElementFormatObject.h"
+#include "text/engine/script/FontDescriptionObject.h"
+#include "text/engine/script/LineItems.h"
 #include "text/engine/script/FontResolution.h"
 #include "text/engine/script/GroupElementObject.h"
 #include "text/engine/script/TextBlockObject.h"
@@ -25,6 +29,7 @@ namespace {
 constexpr int32_t kErrorNullElementFormat = 2175;
 constexpr int32_t kErrorUnpairedSurrogate = 2192;
 constexpr char16_t kGraphicUnit = 0xFDEF;
+constexpr int32_t kUseDominantBaseline = 6;
 
 int32_t decodeUnits(const uint16_t* text, size_t* position, size_t end) {
     return nextCodePoint(text, position, end);
@@ -94,7 +99,7 @@ private:
         raiseStatus(kErrorUnpairedSurrogate);
         if (m_run->len < units.length())
             m_positionsBelowUnits = true;
-        applyFormat(format, first, m_run->len, true);
+        applyFormat(format, first, m_run->len, true, -1);
     }
 
     void appendGraphic(GraphicElementObject* element) {
@@ -107,19 +112,34 @@ private:
         raiseStatus(0);
         m_run->setKind(at, kElementGraphic);
         const int32_t height = layoutUnits(element->get_elementHeight());
-        m_run->setGraphicBox(at, 0, layoutUnits(element->get_elementWidth()), -height, 0);
+        m_run->setGraphicBox(at, 0, layoutUnits(element->get_elementWidth()), 0, -height);
         m_run->setRotation(at, uint32_t(element->rotationCode()));
         raiseStatus(0);
-        applyFormat(format, at, at + 1, false);
+        applyFormat(format, at, at + 1, false, element->beginIndex());
     }
 
-    // The format's size on every position, and on text its font and
-    // locale: what clusters, words and line breaks read.
-    void applyFormat(ElementFormatObject* format, int32_t first, int32_t end, bool text) {
+    // The format's size, baselines and run record (colour, hinting, the
+    // graphic's text index) on every position, and on text its font and
+    // locale: what clusters, words, line breaks and drawing read.
+    void applyFormat(ElementFormatObject* format, int32_t first, int32_t end, bool text, int32_t graphicIndex) {
         SfntFont* font = text ? findFontForDescription(m_toplevel, format->description()) : nullptr;
         const int32_t size = layoutUnits(format->fontSizeValue());
+        RunRecord record{};
+        record.colour = (uint32_t(format->alphaValue() * 255 + 0.5) << 24) | (format->colorValue() & 0xFFFFFF);
+        if (FontDescriptionObject* description = format->description()) {
+            record.cffHinting = uint8_t(description->cffHintingCode());
+            record.renderingMode = uint8_t(description->renderingModeCode());
+        }
+        record.graphicIndex = graphicIndex;
+        const int32_t dominant = format->dominantBaselineCode();
+        const int32_t alignment = format->alignmentBaselineCode() == kUseDominantBaseline
+                                      ? dominant
+                                      : format->alignmentBaselineCode();
+        const int32_t shift = -layoutUnits(format->baselineShiftValue());
         for (int32_t i = first; i < end; i++) {
+            m_run->setBaselines(i, shift, uint8_t(alignment), uint8_t(dominant));
             RunElement& e = m_run->el(i);
+            std::memcpy(e.clientData, &record, sizeof record);
             e.fontSize = size;
             if (text) {
                 e.face.font = font;
