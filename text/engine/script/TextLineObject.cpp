@@ -88,7 +88,8 @@ TextLineObject* TextLineObject::create(TextBlockObject* block) {
     Nerith::TaggedValue argv[] = {cls->toValue()};
     auto* line = static_cast<TextLineObject*>(
         Nerith::scriptObjectOf(cls->constructWithCreator(cls->instanceCreator(), 0, argv)));
-    createDisplayNode(core, line, nullptr, nullptr, toplevel);
+    if (SObject* node = createDisplayNode(core, line, nullptr, nullptr, toplevel))
+        node->setFlag(SObject::kTextLine, true);
     return line;
 }
 
@@ -236,6 +237,11 @@ void TextLineObject::initLine(const Layout& layout) {
         raiseFontEngineError(layout.paragraph->status, toplevel());
     }
     measureEngineLine();
+    // The node's outlines were built for the old glyphs.
+    if (SObject* own = node()) {
+        own->freeRenderCache();
+        own->setDirty(SObject::kNeedsRedraw);
+    }
     m_displayResetPending = layout.reused;
     m_validity = kValid;
 }
@@ -249,8 +255,6 @@ void TextLineObject::settleDisplay() {
 }
 
 void TextLineObject::resetDisplayState() {
-    if (SObject* own = node())
-        own->setDirty(SObject::kNeedsRedraw);
     removeChildren(0, INT32_MAX);
     set_mask(nullptr);
     setNumericProperty(kPropertyX, 0);

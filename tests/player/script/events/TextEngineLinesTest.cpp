@@ -7,6 +7,7 @@
 #include "PlayerLibraryConstants.h"
 #include "tests/player/script/events/EventTestSupport.h"
 #include "tests/player/script/events/TextEngineTree.h"
+#include "text/engine/script/GlyphBatch.h"
 #include "text/engine/script/TextBlockObject.h"
 #include "text/engine/script/TextDumpWriter.h"
 #include "text/engine/script/TextLineObject.h"
@@ -288,6 +289,47 @@ TEST_F(TextEngineLinesTest, ContentErrorsAreReportedAndAnswerNoLine) {
             EXPECT_NE(scene.console.text().find(c.reported), std::string::npos) << scene.console.text();
         }
     });
+}
+
+// Glyph items as a line's draw stream gives them: `colours[i]` for glyph i.
+std::vector<PlayerScript::LineItem> glyphItems(const std::vector<uint32_t>& colours) {
+    std::vector<PlayerScript::LineItem> items;
+    for (size_t i = 0; i < colours.size(); i++) {
+        PlayerScript::LineItem item{};
+        item.kind = PlayerScript::LineItem::kGlyph;
+        item.size = 12 * 2048;
+        item.lineX = int32_t(i) * 2048;
+        item.glyph = uint32_t(i);
+        item.record.colour = colours[i];
+        items.push_back(item);
+    }
+    return items;
+}
+
+TEST(TextLineGlyphBatch, RunsFlushWhenAnAttributeChangesAndLongPassesTakeAHeapBufferOfTheirCount) {
+    using PlayerScript::GlyphBatch;
+    std::vector<size_t> runs;
+    const auto count = [&](const PlayerScript::GlyphRunAttributes&, const PlayerScript::GlyphRecord*, size_t n) {
+        runs.push_back(n);
+    };
+    GlyphBatch colours(GlyphBatch::kAllGlyphs, 5, count);
+    colours.replay(glyphItems({0xFF000000, 0xFF000000, 0xFFFF0000, 0xFFFF0000, 0xFF000000}));
+    EXPECT_EQ(runs, (std::vector<size_t>{2, 2, 1})) << "runs differing only in colour flush apart";
+    EXPECT_EQ(colours.heapCapacity(), 0u) << "inline up to 50";
+
+    runs.clear();
+    GlyphBatch many(GlyphBatch::kAllGlyphs, 51, count);
+    many.replay(glyphItems(std::vector<uint32_t>(51, 0xFF000000)));
+    EXPECT_EQ(many.heapCapacity(), 51u);
+    EXPECT_EQ(runs, (std::vector<size_t>{51}));
+
+    runs.clear();
+    GlyphBatch device(GlyphBatch::kDeviceGlyphs, 3, count);
+    device.replay(glyphItems({0xFF000000, 0xFF000000, 0xFF000000}));
+    EXPECT_TRUE(runs.empty()) << "embedded glyphs never reach the device pass";
+    GlyphBatch embedded(GlyphBatch::kEmbeddedGlyphs, 3, count);
+    embedded.replay(glyphItems({0xFF000000, 0xFF000000, 0xFF000000}));
+    EXPECT_EQ(runs, (std::vector<size_t>{3}));
 }
 
 }  // namespace
