@@ -78,8 +78,11 @@ void TextBlockObject::breakLine(JustifierRules* rules, int32_t start, double wid
                                 bool fitSomething, Break* out) {
     BlockTabStops tabs;
     initBlockTabStops(&tabs, this, lineOffset, false);
+    BlockDecimalTokens tokens;
+    initBlockDecimalTokens(&tokens, this);
+    // Soft hyphens offer no break yet: the line breaker gets no hyphenation.
     const int32_t end = fitLine(m_paragraph, start, m_paragraphEnd, layoutWidth(width), fitSomething, true, rules,
-                                &tabs, nullptr, nullptr, &out->result);
+                                &tabs, &tokens, nullptr, &out->result);
     raiseFontEngineError(m_paragraph->status, toplevel());
     out->changedParagraph = end != m_paragraphEnd;
     m_paragraphEnd = end;

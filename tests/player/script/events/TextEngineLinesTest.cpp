@@ -243,6 +243,32 @@ TEST_F(TextEngineLinesTest, MetricsBaselinesAndAGraphicOnlyLine) {
     });
 }
 
+TEST_F(TextEngineLinesTest, TabsMoveTheNextAtomToTheStopAndDecimalStopsAlignTheirToken) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Lines tree{scene};
+        const auto atomLeft = [&](ScriptInstance* line, int32_t atom) {
+            ScriptInstance* bounds = Nerith::scriptObjectOf(tree.call(line, "getAtomBounds", {tree.index(atom)}));
+            return scene.core.valueToNumber(tree.get(bounds, "x"));
+        };
+        ScriptInstance* line = tree.next(tree.block(tree.textElement("a\tb")), nullptr, 500);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(tree.get(line, "hasTabs"), Nerith::kTrueValue);
+        EXPECT_DOUBLE_EQ(atomLeft(line, 2), 48);
+
+        ScriptInstance* block = tree.block(tree.textElement("\t12.5"));
+        auto* stops = static_cast<Nerith::ObjectVectorObject*>(Nerith::VectorClass::newVector(
+            scene.toplevel, scene.toplevel->playerClass(Abc::TabStop::kClassId), 1));
+        stops->storeElement(0, tree.make(Abc::TabStop::kClassId, {tree.text("decimal"), tree.number(100), tree.text(".")})
+                                   ->toValue());
+        scene.keep(stops);
+        tree.setting(block, "tabStops", stops->toValue());
+        ScriptInstance* decimal = tree.next(block, nullptr, 500);
+        ASSERT_NE(decimal, nullptr);
+        EXPECT_NEAR(scene.core.valueToNumber(tree.call(decimal, "getAtomCenter", {tree.index(3)})), 100, 0.01)
+            << "the token is centred on the stop";
+    });
+}
+
 TEST_F(TextEngineLinesTest, TheDumpWritesFixedPointPlacesColoursAndStopsAtAnInvalidLine) {
     EXPECT_EQ(PlayerScript::layoutUnitsText(3072), "1.50000000000");
     EXPECT_EQ(PlayerScript::layoutUnitsText(24576), "12.00000000000");
