@@ -206,6 +206,17 @@ TEST_F(TextEngineLinesTest, AtomsCoverTheLinesTextInOrderEvenRightToLeft) {
                           tree.call(line, "getAtomIndexAtCharIndex", {tree.index(int32_t(text.size()))}))),
                       -1);
             EXPECT_EQ(tree.calling(line, "getAtomBounds", {tree.index(atoms)}).id, 2006);
+            // A point inside an atom's box finds it; one below the line
+            // finds none.
+            const int32_t leftmost = atoms - 1;
+            ScriptInstance* box = Nerith::scriptObjectOf(tree.call(line, "getAtomBounds", {tree.index(leftmost)}));
+            const double x = scene.core.valueToNumber(tree.get(box, "x")) + 1;
+            EXPECT_EQ(int32_t(scene.core.valueToNumber(
+                          tree.call(line, "getAtomIndexAtPoint", {tree.number(x), tree.number(-2)}))),
+                      leftmost);
+            EXPECT_EQ(int32_t(scene.core.valueToNumber(
+                          tree.call(line, "getAtomIndexAtPoint", {tree.number(x), tree.number(60)}))),
+                      -1);
             EXPECT_EQ(Nerith::UTF8Text(scene.core.valueToString(tree.call(line, "getAtomTextRotation", {tree.index(0)})))
                           .c_str(),
                       std::string("rotate0"));
