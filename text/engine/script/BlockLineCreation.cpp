@@ -198,6 +198,9 @@ TextLineObject* TextBlockObject::createLine(TextLineObject* previous, double wid
     layout.contentEnd = result.visibleEnd;
     layout.paragraphEnd = result.nextStart;
     layout.beginIndex = beginIndex;
+    layout.contentEndIndex = result.visibleEnd >= m_paragraph->len && m_content.value() != nullptr
+                                 ? m_content.value()->textLength()
+                                 : textIndexAt(m_paragraph, result.visibleEnd);
     layout.endIndex = endIndex;
     layout.paragraph = m_paragraph;
     layout.baselines = baselines;

@@ -41,9 +41,12 @@ int32_t layoutUnits(double pixels) {
 
 class ParagraphBuilder {
 public:
-    ParagraphBuilder(TextBlockObject* block, GlyphRun* run) : m_run(run), m_toplevel(PlayerToplevel::of(block)) {}
+    ParagraphBuilder(TextBlockObject* block, GlyphRun* run)
+        : m_block(block), m_run(run), m_toplevel(PlayerToplevel::of(block)) {}
 
     void append(ContentElementObject* element) {
+        if (element->get_eventMirror() != nullptr)
+            m_block->noteEventMirror();
         switch (element->kind()) {
         case ContentElementObject::Kind::kText:
             appendText(static_cast<TextElementObject*>(element));
@@ -148,6 +151,7 @@ private:
         }
     }
 
+    TextBlockObject* m_block;
     GlyphRun* m_run;
     PlayerToplevel* m_toplevel;
     bool m_positionsBelowUnits = false;

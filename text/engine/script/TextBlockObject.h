@@ -64,6 +64,10 @@ public:
     void invalidateFrom(int32_t index, bool full);
     // The first line that is not valid is looked for again when asked.
     void resetFirstInvalidLine();
+    // An element with an event mirror went into the paragraph: lines build
+    // mirror regions from then on.
+    void noteEventMirror() { m_hasEventMirrors = true; }
+    bool hasEventMirrors() const { return m_hasEventMirrors; }
     // The graphic element of the content at a text index, or null.
     GraphicElementObject* graphicElementAt(int32_t textIndex);
 
@@ -165,6 +169,7 @@ private:
     TXgc::GCMember<TXgc::GCWeakRef> m_lastCreatedLine;
     // The paragraph's end once shaped.
     int32_t m_paragraphEnd = 0;
+    bool m_hasEventMirrors = false;
     TXgc::TaggedSlot m_userData;
 };
 

@@ -183,6 +183,7 @@ GraphicElementObject* TextLineObject::graphicAt(int32_t textIndex) const {
 void TextLineObject::initLine(const Layout& layout) {
     m_textBlock.set(this, layout.block);
     m_textBlockBeginIndex = layout.beginIndex;
+    m_contentEndIndex = layout.contentEndIndex;
     m_rawTextLength = layout.endIndex - layout.beginIndex;
     m_specifiedWidth = layout.width;
     m_previousLine.set(this, layout.previous);
@@ -243,6 +244,7 @@ void TextLineObject::initLine(const Layout& layout) {
         own->setDirty(SObject::kNeedsRedraw);
     }
     m_displayResetPending = layout.reused;
+    m_mirrorRegionsPending = layout.block != nullptr && layout.block->hasEventMirrors();
     m_validity = kValid;
 }
 
@@ -252,6 +254,10 @@ void TextLineObject::settleDisplay() {
         resetDisplayState();
     }
     placeInlineGraphics();
+    if (m_mirrorRegionsPending) {
+        m_mirrorRegionsPending = false;
+        buildMirrorRegions();
+    }
 }
 
 void TextLineObject::resetDisplayState() {
@@ -435,6 +441,17 @@ bool TextLineObject::loadAtom(Match match) {
         count++;
     }
     return false;
+}
+
+std::vector<TextLineObject::Atom> TextLineObject::allAtoms() {
+    std::vector<Atom> atoms;
+    const Atom cached = m_atom;
+    loadAtom([&atoms](const Atom& atom) {
+        atoms.push_back(atom);
+        return false;
+    });
+    m_atom = cached;
+    return atoms;
 }
 
 void TextLineObject::requireAtom(int32_t atomIndex) {

@@ -60,7 +60,7 @@ public:
         TextLineObject* next;
         double width;
         int32_t paragraphStart, contentEnd, paragraphEnd;
-        int32_t beginIndex, endIndex;
+        int32_t beginIndex, contentEndIndex, endIndex;
         GlyphRun* paragraph;
         const int32_t* baselines;  // eight values
         int32_t lineRotation;
@@ -167,6 +167,11 @@ private:
     void requireAtom(int32_t atomIndex);
     void measureEngineLine();
     void placeInlineGraphics();
+    // The regions of the content's elements with event mirrors over the
+    // line's text (LineMirrorRegions.cpp).
+    void buildMirrorRegions();
+    // Every atom of the line, in line order.
+    std::vector<Atom> allAtoms();
     void resetDisplayState();
 
     TXgc::RCMember<TextBlockObject> m_textBlock;
@@ -182,6 +187,7 @@ private:
     double m_specifiedWidth = 0;
     double m_unjustifiedTextWidth = 0;
     int32_t m_textBlockBeginIndex = 0;
+    int32_t m_contentEndIndex = 0;
     double m_textWidth = 0;
     int32_t m_paragraphEnd = 0;
     bool m_hasTabs = false;
@@ -192,6 +198,7 @@ private:
     int32_t m_atomCount = 0;
     bool m_policyMarked = false;
     bool m_displayResetPending = false;
+    bool m_mirrorRegionsPending = false;
     // The graphic elements placed on the line.
     TXgc::RCList<GraphicElementObject> m_graphics;
     Atom m_atom;

@@ -280,6 +280,41 @@ TEST_F(TextEngineLinesTest, TabsMoveTheNextAtomToTheStopAndDecimalStopsAlignThei
     });
 }
 
+TEST_F(TextEngineLinesTest, ElementsWithEventMirrorsGetRegionsOverTheirAtoms) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Lines tree{scene};
+        ScriptInstance* mirror = tree.make(Abc::EventDispatcher::kClassId);
+        ScriptInstance* groupMirror = tree.make(Abc::EventDispatcher::kClassId);
+        const auto mirrored = [&](const char* text, ScriptInstance* to) {
+            return tree.make(Abc::TextElement::kClassId,
+                             {tree.text(text), tree.format()->toValue(), to != nullptr ? to->toValue() : Nerith::kNullObjectValue});
+        };
+        ScriptInstance* ab = mirrored("ab ", mirror);
+        ScriptInstance* group = tree.group({mirrored("x", nullptr), mirrored("y", nullptr)});
+        tree.setting(group, "eventMirror", groupMirror->toValue());
+        ScriptInstance* line = tree.next(tree.block(tree.group({ab, mirrored("cd ", nullptr), group})), nullptr, 500);
+        ASSERT_NE(line, nullptr);
+        auto* regions = static_cast<Nerith::ObjectVectorObject*>(Nerith::scriptObjectOf(tree.get(line, "mirrorRegions")));
+        ASSERT_NE(regions, nullptr);
+        ASSERT_EQ(regions->getLength(), 3u) << "one for ab, one for each child of the group";
+        ScriptInstance* first = Nerith::scriptObjectOf(regions->elementAt(0));
+        EXPECT_EQ(Nerith::scriptObjectOf(tree.get(first, "mirror")), mirror);
+        EXPECT_EQ(Nerith::scriptObjectOf(tree.get(first, "element")), ab);
+        EXPECT_EQ(Nerith::scriptObjectOf(tree.get(first, "textLine")), line);
+        ScriptInstance* bounds = Nerith::scriptObjectOf(tree.get(first, "bounds"));
+        EXPECT_GT(scene.core.valueToNumber(tree.get(bounds, "width")), 0);
+        EXPECT_EQ(Nerith::scriptObjectOf(tree.call(line, "getMirrorRegion", {mirror->toValue()})), first);
+        ScriptInstance* second = Nerith::scriptObjectOf(regions->elementAt(1));
+        ScriptInstance* third = Nerith::scriptObjectOf(regions->elementAt(2));
+        EXPECT_EQ(Nerith::scriptObjectOf(tree.get(second, "element")), group);
+        EXPECT_EQ(Nerith::scriptObjectOf(tree.get(third, "previousRegion")), second);
+        EXPECT_EQ(Nerith::scriptObjectOf(tree.get(second, "nextRegion")), third);
+        tree.setting(line, "validity", tree.text("invalid"));
+        const Raised gone = raised(scene.core, [&] { tree.get(first, "element"); });
+        EXPECT_EQ(gone.id, 2160);
+    });
+}
+
 TEST_F(TextEngineLinesTest, TheDumpWritesFixedPointPlacesColoursAndStopsAtAnInvalidLine) {
     EXPECT_EQ(PlayerScript::layoutUnitsText(3072), "1.50000000000");
     EXPECT_EQ(PlayerScript::layoutUnitsText(24576), "12.00000000000");
