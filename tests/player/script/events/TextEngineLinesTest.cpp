@@ -19,6 +19,7 @@ namespace player_script_testing {
 namespace {
 
 namespace Abc = PlayerScript::PlayerLibraryAbc;
+namespace Globals = EventsBlock::Script_DisplayPropertiesTest::Global::Name;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 using PlayerScript::TextLineObject;
@@ -143,6 +144,20 @@ TEST_F(TextEngineLinesTest, ALineMadeAgainEndingWhereItDidRestoresTheLinesAfterI
         EXPECT_EQ(tree.getText(lines[1], "validity"), "possiblyInvalid");
         EXPECT_EQ(Nerith::scriptObjectOf(tree.get(block, "firstInvalidLine")), again);
         EXPECT_EQ(tree.calling(block, "createTextLine", {lines[1]->toValue(), tree.number(40)}).id, 2004);
+
+        // A re-created line is the same object, valid again in its place.
+        ScriptInstance* again2 = tree.block(tree.textElement("aaaa bbbb cccc"));
+        const std::vector<ScriptInstance*> made = tree.all(again2, 40);
+        tree.setting(made[1], "userData", tree.text("mine"));
+        ScriptInstance* remade = Nerith::scriptObjectOf(scene.block.call(
+            Globals::invoke3, {again2->toValue(), tree.text("recreateTextLine"), made[1]->toValue(),
+                               made[0]->toValue(), tree.number(40)}));
+        EXPECT_EQ(remade, made[1]);
+        EXPECT_EQ(tree.getText(made[1], "validity"), "valid");
+        EXPECT_TRUE(Nerith::isNull(tree.get(made[1], "userData")));
+        EXPECT_EQ(Nerith::scriptObjectOf(tree.get(made[0], "nextLine")), made[1]);
+        EXPECT_EQ(tree.getInt(made[1], "textBlockBeginIndex"), tree.getInt(made[0], "rawTextLength"));
+        EXPECT_EQ(tree.calling(again2, "recreateTextLine", {made[1]->toValue(), made[1]->toValue()}).id, 2004);
 
         // A released range leaves the lines after it invalid.
         ScriptInstance* other = tree.block(tree.textElement("aaaa bbbb cccc"));
