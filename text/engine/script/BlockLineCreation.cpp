@@ -152,6 +152,9 @@ TextLineObject* TextBlockObject::createLine(TextLineObject* previous, double wid
         setCreationResult("complete");
         return nullptr;
     }
+    // Breaking changes the paragraph only through hyphenation, which the
+    // breaker is not given: the breaks of lines made before need no replay
+    // to bring the paragraph back to the state previousLine saw.
     Break fitted{};
     breakLine(rules, start, width, lineOffset, fitSomething, &fitted);
     const LineResult& result = fitted.result;
@@ -180,7 +183,6 @@ TextLineObject* TextBlockObject::createLine(TextLineObject* previous, double wid
     invalidateRange(beginIndex, endIndex - beginIndex, false);
 
     TextLineObject* line = reuse != nullptr ? reuse : TextLineObject::create(this);
-    m_lastCreatedLine = TXgc::GCBase::of(this)->getWeakRef(line);
     if (previous != nullptr && previous->next() != nullptr && previous->next() != old)
         previous->next()->setPrevious(nullptr);
     if (old != nullptr && old->previous() != nullptr && old->previous() != previous)

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-#include "memory/GCMember.h"
-#include "memory/GCWeakRef.h"
 #include "memory/RCMember.h"
 #include "memory/TaggedSlot.h"
 #include "vm/objects/ClassClosure.h"
@@ -166,7 +164,6 @@ private:
     TXgc::RCMember<TextLineObject> m_lastLine;
     TXgc::RCMember<TextLineObject> m_firstInvalidLine;
     bool m_firstInvalidLineStale = true;
-    TXgc::GCMember<TXgc::GCWeakRef> m_lastCreatedLine;
     // The paragraph's end once shaped.
     int32_t m_paragraphEnd = 0;
     bool m_hasEventMirrors = false;
