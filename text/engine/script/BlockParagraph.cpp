@@ -13,6 +13,7 @@
 #include "text/engine/script/FontDescriptionObject.h"
 #include "text/engine/script/LineItems.h"
 #include "text/engine/script/FontResolution.h"
+#include "text/engine/script/LineBaselines.h"
 #include "text/engine/script/GroupElementObject.h"
 #include "text/engine/script/TextBlockObject.h"
 #include "text/engine/script/TextElementObject.h"
@@ -45,6 +46,7 @@ public:
         : m_block(block), m_run(run), m_toplevel(PlayerToplevel::of(block)) {}
 
     void append(ContentElementObject* element) {
+        const int32_t start = m_run->len;
         if (element->get_eventMirror() != nullptr)
             m_block->noteEventMirror();
         switch (element->kind()) {
@@ -66,14 +68,26 @@ public:
             m_toplevel->throwArgumentError(kErrorParameterOfWrongType, m_toplevel->core()->internCString("element"),
                                            m_toplevel->core()->internCString("ContentElement"));
         }
-        if (element->rotationCode() != 0 && element->kind() != ContentElementObject::Kind::kGraphic)
-            m_toplevel->throwError(Nerith::kErrorNotImplemented,
-                                   m_toplevel->core()->errorArgFromCString("rotated text elements (not built yet)"));
+        if (element->rotationCode() != 0 && element->kind() != ContentElementObject::Kind::kGraphic &&
+            m_run->len > start)
+            turnRun(start, uint32_t(element->rotationCode()));
     }
 
     bool positionsBelowUnits() const { return m_positionsBelowUnits; }
 
 private:
+    // A turned element's positions become one embedded run standing at
+    // `start`, laid out on the baselines of its own text.
+    void turnRun(int32_t start, uint32_t rotation) {
+        int32_t baselines[8], table[6];
+        computeBaselines(m_block, m_run, start, m_run->len, false, baselines, table);
+        m_run->makeGroup(start, m_run->len);
+        raiseStatus(0);
+        m_run->setRotation(start, rotation);
+        m_run->setGroupMetrics(start, baselines);
+        raiseStatus(0);
+    }
+
     ElementFormatObject* requireFormat(ContentElementObject* element) {
         ElementFormatObject* format = element->format();
         if (format == nullptr)

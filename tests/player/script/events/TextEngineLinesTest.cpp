@@ -330,6 +330,23 @@ TEST_F(TextEngineLinesTest, ElementsWithEventMirrorsGetRegionsOverTheirAtoms) {
     });
 }
 
+TEST_F(TextEngineLinesTest, ATurnedGroupBecomesAnEmbeddedRunWithItsOwnAtoms) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Lines tree{scene};
+        ScriptInstance* turned = tree.group({tree.textElement("up")});
+        tree.setting(turned, "textRotation", tree.text("rotate90"));
+        ScriptInstance* line = tree.next(tree.block(tree.group({tree.textElement("ab"), turned})), nullptr, 500);
+        ASSERT_NE(line, nullptr) << scene.console.text();
+        EXPECT_EQ(tree.getInt(line, "atomCount"), 4) << "the run's own atoms stand for it";
+        const std::string dump = Nerith::UTF8Text(scene.core.valueToString(tree.call(line, "dump"))).c_str();
+        EXPECT_NE(dump.find("<embeddedRun"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("rotation='90'"), std::string::npos) << dump;
+        EXPECT_EQ(Nerith::UTF8Text(scene.core.valueToString(tree.call(line, "getAtomTextRotation", {tree.index(3)})))
+                      .c_str(),
+                  std::string("rotate90"));
+    });
+}
+
 TEST_F(TextEngineLinesTest, TheDumpWritesFixedPointPlacesColoursAndStopsAtAnInvalidLine) {
     EXPECT_EQ(PlayerScript::layoutUnitsText(3072), "1.50000000000");
     EXPECT_EQ(PlayerScript::layoutUnitsText(24576), "12.00000000000");

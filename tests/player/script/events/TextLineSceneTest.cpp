@@ -1,7 +1,7 @@
 // Text lines on the stage: Latin with kerning and a ligature, Hebrew and
-// Arabic, an inline graphic and a line turned a quarter, laid out by text
-// blocks as content does, drawn in a headless frame and compared with the
-// scene's reference image (our own build's).
+// Arabic, an inline graphic, a turned group and a line turned a quarter,
+// laid out by text blocks as content does, drawn in a headless frame and
+// compared with the scene's reference image (our own build's).
 #include <optional>
 #include <string>
 
@@ -78,7 +78,10 @@ TEST_F(TextLineSceneTest, TheSceneMatchesItsReferenceImage) {
         s.show(s.group({s.words(u"box ", s.format("Georgia", 14, 0x008800)), graphic,
                         s.words(u" end", s.format("Georgia", 14, 0x008800))}),
                4, 80);
-        s.show(s.words(u"Up", s.format("Arial", 16, 0x884400)), 180, 100, "rotate270");
+        s.show(s.words(u"Up", s.format("Arial", 16, 0x884400)), 188, 100, "rotate270");
+        ScriptInstance* turned = s.group({s.words(u"ABC", s.format("Arial", 14, 0x6600AA))});
+        s.setting(turned, "textRotation", s.text("rotate90"));
+        s.show(s.group({s.words(u"turn ", s.format("Arial", 14, 0x6600AA)), turned}), 110, 80);
         list.render();
 
         const std::string reference = std::string(TILERUNNER_SCRIPT_DRAWING_REFERENCES) + "/text-lines.png";
