@@ -1,5 +1,6 @@
 #include "text/engine/script/BlockParagraph.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "player/script/PlayerErrorIds.h"
@@ -81,6 +82,26 @@ private:
     void turnRun(int32_t start, uint32_t rotation) {
         int32_t baselines[8], table[6];
         computeBaselines(m_block, m_run, start, m_run->len, false, baselines, table);
+        // Inline graphics widen the run's line: each box placed as its
+        // baselines place it.
+        for (int32_t i = start; i < m_run->len; i++) {
+            const int32_t* box = m_run->kind(i) == kElementGraphic ? m_run->graphicBox(i) : nullptr;
+            if (box == nullptr)
+                continue;
+            int32_t ax, ay, bx, by;
+            moveToEnclosing(0, 0, m_run->rotation(i), box[0], box[2], &ax, &ay);
+            moveToEnclosing(0, 0, m_run->rotation(i), box[1], box[3], &bx, &by);
+            const int32_t top = std::max(ay, by), bottom = std::min(ay, by);
+            const GlyphExtras& extras = m_run->extras(i);
+            const uint32_t dominant = extras.dominantBaseline;
+            int32_t lift = dominant == 3 || dominant == 2 ? -bottom
+                           : dominant == 1                ? -(top + bottom) / 2
+                           : dominant == 0                ? -top
+                                                          : 0;
+            lift += baselines[extras.alignmentBaseline < 6 ? extras.alignmentBaseline : 3] + extras.baselineShift;
+            baselines[6] = std::max(baselines[6], top + lift);
+            baselines[7] = std::min(baselines[7], bottom + lift);
+        }
         m_run->makeGroup(start, m_run->len);
         raiseStatus(0);
         m_run->setRotation(start, rotation);

@@ -344,6 +344,18 @@ TEST_F(TextEngineLinesTest, ATurnedGroupBecomesAnEmbeddedRunWithItsOwnAtoms) {
         EXPECT_EQ(Nerith::UTF8Text(scene.core.valueToString(tree.call(line, "getAtomTextRotation", {tree.index(3)})))
                       .c_str(),
                   std::string("rotate90"));
+
+        // An inline graphic of the turned group widens the run's line.
+        ScriptInstance* tall = tree.group({tree.textElement("up"), tree.graphic(scene.newDisplayObject(Abc::Sprite::kClassId), 10, 40)});
+        tree.setting(tall, "textRotation", tree.text("rotate90"));
+        ScriptInstance* widened = tree.next(tree.block(tree.group({tree.textElement("ab"), tall})), nullptr, 500);
+        ASSERT_NE(widened, nullptr) << scene.console.text();
+        const std::string text = Nerith::UTF8Text(scene.core.valueToString(tree.call(widened, "dump"))).c_str();
+        const size_t run = text.find("<embeddedRun");
+        ASSERT_NE(run, std::string::npos) << text;
+        const size_t ascent = text.find("<line ascent='", run);
+        ASSERT_NE(ascent, std::string::npos) << text;
+        EXPECT_GE(std::stod(text.substr(ascent + 14)), 40.0) << text;
     });
 }
 
