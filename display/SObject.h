@@ -109,6 +109,8 @@ public:
     // Left out of its parent's child list as script sees it (the sprite a
     // StageText shows through on the stage).
     static constexpr uint32_t kHiddenFromChildList = 0x2000000;
+    // Shows a text line's glyphs (its script object is the TextLine).
+    static constexpr uint32_t kTextLine = 0x4000000;
     static constexpr uint32_t kRemoving = 0x10000000;
     // Waiting for its script object; kept when removed meanwhile.
     static constexpr uint32_t kQueuedForConstruction = 0x40000000;

@@ -4,6 +4,7 @@
 #include "display/Camera3DSpace.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
+#include "text/engine/script/TextLineDrawing.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/edges/DrawingCommandBuffer.h"
 #include "display/geometry/Transform3DRecord.h"
@@ -175,7 +176,10 @@ void SObject::localBounds(bool withStrokes, SRECT& out) const {
         case SCharacter::kSprite:
         case SCharacter::kEngineSprite:
         case SCharacter::kRootMovie:
-            // A sprite's own content is what script drew into it.
+            // A sprite's own content is what script drew into it; a text
+            // line's its glyphs.
+            if (PlayerScript::textLineInkBounds(*this, out))
+                return;
             drawingBounds(withStrokes, out);
             return;
         case SCharacter::kShape:

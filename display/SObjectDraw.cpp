@@ -20,6 +20,7 @@
 #include "render/software/RColor.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/TransformRecord.h"
+#include "text/engine/script/TextLineDrawing.h"
 
 namespace {
 
@@ -118,8 +119,9 @@ void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, 
     const bool drawn = m_graphics != nullptr && m_graphics->count() != 0 &&
                        (kind == SCharacter::kShape || SCharacter::isSpriteKind(kind));
     const bool pixels = kind == SCharacter::kBitmapShape || kind == SCharacter::kVideoStream;
+    const bool textLine = hasFlag(kTextLine);
     // Sprites and roots draw only script drawing here.
-    if (kind != SCharacter::kShape && !morph && !drawn && !pixels)
+    if (kind != SCharacter::kShape && !morph && !drawn && !pixels && !textLine)
         return;
     NodeRenderCache* cache = ensureRenderCache();
     if (cache == nullptr)
@@ -137,6 +139,10 @@ void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, 
         return;
     }
 
+    if (textLine) {
+        PlayerScript::drawTextLineGlyphs(*this, state, edges);
+        return;
+    }
     // A shape's own records first, then what script drew over them.
     const SwfStreamParser& source = movie->parser();
     const uint8_t* data = source.data();

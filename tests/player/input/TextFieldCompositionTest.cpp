@@ -13,6 +13,7 @@
 #include "player/CorePlayer.h"
 #include "player/view/View.h"
 #include "player/view/ViewClient.h"
+#include "render/software/Canvas.h"
 #include "tests/player/input/PointerSceneSupport.h"
 #include "text/field/RichEdit.h"
 #include "text/field/script/TextFieldObject.h"

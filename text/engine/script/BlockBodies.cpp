@@ -10,6 +10,8 @@
 #include "player/script/PlayerToplevel.h"
 #include "text/engine/script/TabStopObject.h"
 #include "text/engine/script/TextBlockObject.h"
+#include "text/engine/script/TextLineMirrorRegionObject.h"
+#include "text/engine/script/TextLineObject.h"
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/CompiledBody.h"
@@ -68,6 +70,14 @@ ScriptInstance* copyTabStops(MethodEnv* env, ScriptInstance* stops) {
         copy->storeElement(i, stopClass->construct(3, argv));
     }
     return copy;
+}
+
+// A previous line must be a valid line of this block.
+void checkPreviousLine(MethodEnv* env, ScriptInstance* block, ScriptInstance* previousLine) {
+    auto* previous = static_cast<PlayerScript::TextLineObject*>(previousLine);
+    if (previous != nullptr && (previous->validity() != PlayerScript::TextLineObject::kValid ||
+                                previous->block() != static_cast<TextBlockObject*>(block)))
+        env->toplevel()->throwArgumentError(Nerith::kErrorInvalidParameter);
 }
 
 // The width checks shared by line creation and re-creation.
@@ -142,6 +152,7 @@ ScriptInstance* TextBlock::createTextLine(ScriptInstance* self, ScriptInstance* 
     auto* block = static_cast<TextBlockObject*>(self);
     if (block->contentElement() == nullptr)
         return nullptr;
+    checkPreviousLine(env, self, previousLine);
     checkWidth(env, width, fitSomething);
     if (width == 0 && !fitSomething)
         return nullptr;
@@ -152,9 +163,13 @@ ScriptInstance* TextBlock::recreateTextLine(ScriptInstance* self, ScriptInstance
                                             ScriptInstance* previousLine, double width, double lineOffset,
                                             bool fitSomething, MethodEnv* env) {
     CompiledFrame frame(env);
-    if (textLine == nullptr || textLine == previousLine)
+    if (textLine == nullptr)
+        env->toplevel()->throwArgumentError(Nerith::kErrorInvalidParameter);
+    checkPreviousLine(env, self, previousLine);
+    if (textLine == previousLine)
         env->toplevel()->throwArgumentError(Nerith::kErrorInvalidParameter);
     checkWidth(env, width, fitSomething);
+    static_cast<PlayerScript::TextLineObject*>(textLine)->set_userData(Nerith::kNullObjectValue);
     return static_cast<TextBlockObject*>(self)->DoCreateTextLine(previousLine, width, lineOffset, fitSomething,
                                                                  textLine);
 }
@@ -189,9 +204,57 @@ TaggedValue Script_TabStop::scriptInitializer(ScriptInstance* global, MethodEnv*
                                        {Abc::Referenced::Object}, env);
 }
 
-TaggedValue TextLine::constructor(ScriptInstance*, MethodEnv* env) {
+// userData = undefined; super();
+TaggedValue TextLine::constructor(ScriptInstance* self, MethodEnv* env) {
+    static_cast<PlayerScript::TextLineObject*>(self)->set_userData(kUndefinedValue);
+    return classbodies::constructBase(self, env);
+}
+
+ScriptInstance* TextLine::getMirrorRegion(ScriptInstance* self, ScriptInstance* mirror, MethodEnv* env) {
     CompiledFrame frame(env);
-    env->toplevel()->throwArgumentErrorName(Nerith::kErrorClassCannotBeInstantiated, "TextLine");
+    auto* regions = static_cast<Nerith::ObjectVectorObject*>(
+        static_cast<PlayerScript::TextLineObject*>(self)->get_mirrorRegions());
+    for (uint32_t i = 0; regions != nullptr && i < regions->getLength(); i++) {
+        ScriptInstance* region = Nerith::scriptObjectOf(regions->elementAt(i));
+        if (static_cast<PlayerScript::TextLineMirrorRegionObject*>(region)->get_mirror() == mirror)
+            return region;
+    }
+    return nullptr;
+}
+
+TaggedValue TextLine::flushAtomData(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+namespace {
+
+constexpr int32_t kErrorTextLineProperty = 2181;
+
+[[noreturn]] void refuseFocusProperty(MethodEnv* env) {
+    CompiledFrame frame(env);
+    env->toplevel()->throwIllegalOperationError(kErrorTextLineProperty);
+}
+
+}  // namespace
+
+TaggedValue TextLine::set_tabChildren(ScriptInstance*, bool, MethodEnv* env) {
+    refuseFocusProperty(env);
+}
+
+TaggedValue TextLine::set_tabEnabled(ScriptInstance*, bool, MethodEnv* env) {
+    refuseFocusProperty(env);
+}
+
+TaggedValue TextLine::set_tabIndex(ScriptInstance*, int32_t, MethodEnv* env) {
+    refuseFocusProperty(env);
+}
+
+TaggedValue TextLine::set_focusRect(ScriptInstance*, TaggedValue, MethodEnv* env) {
+    refuseFocusProperty(env);
+}
+
+TaggedValue TextLine::set_contextMenu(ScriptInstance*, ScriptInstance*, MethodEnv* env) {
+    refuseFocusProperty(env);
 }
 
 TaggedValue TextLine::classInitializer(ScriptInstance* self, MethodEnv* env) {

@@ -1,5 +1,8 @@
 #include "text/engine/script/BlockParagraph.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
 #include "text/engine/FontEngineContext.h"
@@ -8,7 +11,10 @@
 #include "text/engine/layout/UnicodeProperties.h"
 #include "text/engine/script/ContentElementObject.h"
 #include "text/engine/script/ElementFormatObject.h"
+#include "text/engine/script/FontDescriptionObject.h"
+#include "text/engine/script/LineItems.h"
 #include "text/engine/script/FontResolution.h"
+#include "text/engine/script/LineBaselines.h"
 #include "text/engine/script/GroupElementObject.h"
 #include "text/engine/script/TextBlockObject.h"
 #include "text/engine/script/TextElementObject.h"
@@ -25,6 +31,7 @@ namespace {
 constexpr int32_t kErrorNullElementFormat = 2175;
 constexpr int32_t kErrorUnpairedSurrogate = 2192;
 constexpr char16_t kGraphicUnit = 0xFDEF;
+constexpr int32_t kUseDominantBaseline = 6;
 
 int32_t decodeUnits(const uint16_t* text, size_t* position, size_t end) {
     return nextCodePoint(text, position, end);
@@ -36,9 +43,13 @@ int32_t layoutUnits(double pixels) {
 
 class ParagraphBuilder {
 public:
-    ParagraphBuilder(TextBlockObject* block, GlyphRun* run) : m_run(run), m_toplevel(PlayerToplevel::of(block)) {}
+    ParagraphBuilder(TextBlockObject* block, GlyphRun* run)
+        : m_block(block), m_run(run), m_toplevel(PlayerToplevel::of(block)) {}
 
     void append(ContentElementObject* element) {
+        const int32_t start = m_run->len;
+        if (element->get_eventMirror() != nullptr)
+            m_block->noteEventMirror();
         switch (element->kind()) {
         case ContentElementObject::Kind::kText:
             appendText(static_cast<TextElementObject*>(element));
@@ -58,14 +69,46 @@ public:
             m_toplevel->throwArgumentError(kErrorParameterOfWrongType, m_toplevel->core()->internCString("element"),
                                            m_toplevel->core()->internCString("ContentElement"));
         }
-        if (element->rotationCode() != 0 && element->kind() != ContentElementObject::Kind::kGraphic)
-            m_toplevel->throwError(Nerith::kErrorNotImplemented,
-                                   m_toplevel->core()->errorArgFromCString("rotated text elements (not built yet)"));
+        if (element->rotationCode() != 0 && element->kind() != ContentElementObject::Kind::kGraphic &&
+            m_run->len > start)
+            turnRun(start, uint32_t(element->rotationCode()));
     }
 
     bool positionsBelowUnits() const { return m_positionsBelowUnits; }
 
 private:
+    // A turned element's positions become one embedded run standing at
+    // `start`, laid out on the baselines of its own text.
+    void turnRun(int32_t start, uint32_t rotation) {
+        int32_t baselines[8], table[6];
+        computeBaselines(m_block, m_run, start, m_run->len, false, baselines, table);
+        // Inline graphics widen the run's line: each box placed as its
+        // baselines place it.
+        for (int32_t i = start; i < m_run->len; i++) {
+            const int32_t* box = m_run->kind(i) == kElementGraphic ? m_run->graphicBox(i) : nullptr;
+            if (box == nullptr)
+                continue;
+            int32_t ax, ay, bx, by;
+            moveToEnclosing(0, 0, m_run->rotation(i), box[0], box[2], &ax, &ay);
+            moveToEnclosing(0, 0, m_run->rotation(i), box[1], box[3], &bx, &by);
+            const int32_t top = std::max(ay, by), bottom = std::min(ay, by);
+            const GlyphExtras& extras = m_run->extras(i);
+            const uint32_t dominant = extras.dominantBaseline;
+            int32_t lift = dominant == 3 || dominant == 2 ? -bottom
+                           : dominant == 1                ? -(top + bottom) / 2
+                           : dominant == 0                ? -top
+                                                          : 0;
+            lift += baselines[extras.alignmentBaseline < 6 ? extras.alignmentBaseline : 3] + extras.baselineShift;
+            baselines[6] = std::max(baselines[6], top + lift);
+            baselines[7] = std::min(baselines[7], bottom + lift);
+        }
+        m_run->makeGroup(start, m_run->len);
+        raiseStatus(0);
+        m_run->setRotation(start, rotation);
+        m_run->setGroupMetrics(start, baselines);
+        raiseStatus(0);
+    }
+
     ElementFormatObject* requireFormat(ContentElementObject* element) {
         ElementFormatObject* format = element->format();
         if (format == nullptr)
@@ -94,7 +137,7 @@ private:
         raiseStatus(kErrorUnpairedSurrogate);
         if (m_run->len < units.length())
             m_positionsBelowUnits = true;
-        applyFormat(format, first, m_run->len, true);
+        applyFormat(format, first, m_run->len, true, -1);
     }
 
     void appendGraphic(GraphicElementObject* element) {
@@ -107,19 +150,34 @@ private:
         raiseStatus(0);
         m_run->setKind(at, kElementGraphic);
         const int32_t height = layoutUnits(element->get_elementHeight());
-        m_run->setGraphicBox(at, 0, layoutUnits(element->get_elementWidth()), -height, 0);
+        m_run->setGraphicBox(at, 0, layoutUnits(element->get_elementWidth()), 0, -height);
         m_run->setRotation(at, uint32_t(element->rotationCode()));
         raiseStatus(0);
-        applyFormat(format, at, at + 1, false);
+        applyFormat(format, at, at + 1, false, element->beginIndex());
     }
 
-    // The format's size on every position, and on text its font and
-    // locale: what clusters, words and line breaks read.
-    void applyFormat(ElementFormatObject* format, int32_t first, int32_t end, bool text) {
+    // The format's size, baselines and run record (colour, hinting, the
+    // graphic's text index) on every position, and on text its font and
+    // locale: what clusters, words, line breaks and drawing read.
+    void applyFormat(ElementFormatObject* format, int32_t first, int32_t end, bool text, int32_t graphicIndex) {
         SfntFont* font = text ? findFontForDescription(m_toplevel, format->description()) : nullptr;
         const int32_t size = layoutUnits(format->fontSizeValue());
+        RunRecord record{};
+        record.colour = (uint32_t(format->alphaValue() * 255 + 0.5) << 24) | (format->colorValue() & 0xFFFFFF);
+        if (FontDescriptionObject* description = format->description()) {
+            record.cffHinting = uint8_t(description->cffHintingCode());
+            record.renderingMode = uint8_t(description->renderingModeCode());
+        }
+        record.graphicIndex = graphicIndex;
+        const int32_t dominant = format->dominantBaselineCode();
+        const int32_t alignment = format->alignmentBaselineCode() == kUseDominantBaseline
+                                      ? dominant
+                                      : format->alignmentBaselineCode();
+        const int32_t shift = -layoutUnits(format->baselineShiftValue());
         for (int32_t i = first; i < end; i++) {
+            m_run->setBaselines(i, shift, uint8_t(alignment), uint8_t(dominant));
             RunElement& e = m_run->el(i);
+            std::memcpy(e.clientData, &record, sizeof record);
             e.fontSize = size;
             if (text) {
                 e.face.font = font;
@@ -128,6 +186,7 @@ private:
         }
     }
 
+    TextBlockObject* m_block;
     GlyphRun* m_run;
     PlayerToplevel* m_toplevel;
     bool m_positionsBelowUnits = false;

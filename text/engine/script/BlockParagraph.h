@@ -14,8 +14,8 @@ class TextBlockObject;
 // a script error stops the walk): IllegalOperationError 2175 for a text or
 // graphic element without a format, Error 2192 for an unpaired surrogate,
 // ArgumentError 2005 for an element of no known kind, Error 1000 or 2161
-// for an engine failure. Elements turned by a rotation are not built yet.
-// Answers whether the paragraph holds fewer positions than UTF-16 units.
+// for an engine failure. A turned text or group element becomes an
+// embedded run. Answers whether the paragraph holds fewer positions than UTF-16 units.
 bool buildBlockParagraph(TextBlockObject* block, GlyphRun** paragraph);
 
 }  // namespace PlayerScript

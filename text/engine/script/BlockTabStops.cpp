@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "text/engine/script/ContentElementObject.h"
 #include "text/engine/script/TabStopObject.h"
 #include "text/engine/script/TextBlockObject.h"
 #include "vm/library/collections/VectorObject.h"
@@ -45,7 +46,24 @@ bool nextBlockStop(TabStopProvider* provider, int32_t width, TabStop* stop) {
     return true;
 }
 
+bool isDecimalToken(DecimalProvider* provider, uint32_t textIndex, const uint16_t* token, int32_t length) {
+    const std::u16string& text = static_cast<BlockDecimalTokens*>(provider)->text;
+    if (length <= 0 || textIndex > text.size() || text.size() - textIndex < size_t(length))
+        return false;
+    return text.compare(textIndex, size_t(length), reinterpret_cast<const char16_t*>(token), size_t(length)) == 0;
+}
+
 }  // namespace
+
+void initBlockDecimalTokens(BlockDecimalTokens* tokens, TextBlockObject* block) {
+    tokens->isDecimalToken = isDecimalToken;
+    tokens->text.clear();
+    ContentElementObject* content = block->contentElement();
+    if (Nerith::String* raw = content != nullptr ? content->rawTextValue() : nullptr) {
+        const Nerith::UTF16Text units(raw);
+        tokens->text.assign(units.units(), size_t(units.length()));
+    }
+}
 
 void initBlockTabStops(BlockTabStops* tabs, TextBlockObject* block, double lineOffset, bool zeroTabIsOnePixel) {
     tabs->nextStop = nextBlockStop;

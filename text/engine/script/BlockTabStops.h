@@ -22,4 +22,11 @@ struct BlockTabStops : TabStopProvider {
 // still advances a pixel (a compatibility flag of the calling code).
 void initBlockTabStops(BlockTabStops* tabs, TextBlockObject* block, double lineOffset, bool zeroTabIsOnePixel);
 
+// The decimal stops' token test: whether the block content's text at a
+// text index begins with the token (never, without content).
+struct BlockDecimalTokens : DecimalProvider {
+    std::u16string text;
+};
+void initBlockDecimalTokens(BlockDecimalTokens* tokens, TextBlockObject* block);
+
 }  // namespace PlayerScript

@@ -51,6 +51,8 @@ inline constexpr EnumerationTable kFontWeightNames = {{"normal", 0}, {"bold", 1}
 inline constexpr EnumerationTable kCFFHintingNames = {{"none", 0}, {"horizontalStem", 1}};
 inline constexpr EnumerationTable kLineJustificationNames = {
     {"unjustified", 0}, {"allButLast", 1}, {"allIncludingLast", 2}, {"allButMandatoryBreak", 3}};
+inline constexpr EnumerationTable kLineValidityNames = {
+    {"valid", 0}, {"possiblyInvalid", 1}, {"invalid", 2}, {"static", 3}};
 inline constexpr EnumerationTable kJustificationStyleNames = {
     {"pushInKinsoku", 0}, {"pushOutOnly", 1}, {"prioritizeLeastAdjustment", 2}};
 

@@ -18,6 +18,7 @@
 #include "text/engine/script/FontDescriptionObject.h"
 #include "text/engine/script/TabStopObject.h"
 #include "text/engine/script/TextJustifierObject.h"
+#include "text/engine/script/TextLineObject.h"
 #include "vm/core/AvmCore.h"
 #include "vm/strings/VmString.h"
 #include "vm/errors/ErrorIds.h"
@@ -28,6 +29,8 @@
 namespace PlayerScript {
 
 namespace {
+
+constexpr int32_t kErrorLineInvalid = 2160;
 
 bool isPlayerInstanceOf(Nerith::ScriptInstance* object, uint32_t classId) {
     Nerith::ClassClosure* cls = PlayerToplevel::of(object)->playerClass(classId);
@@ -56,47 +59,26 @@ bool TextBlockObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
         gc->markReachable(m_textJustifier.value());
         gc->markReachable(m_tabStops.value());
         gc->markReachable(m_textLineCreationResult.value());
+        gc->markReachable(m_firstLine.value());
+        gc->markReachable(m_lastLine.value());
+        gc->markReachable(m_firstInvalidLine.value());
         gc->markTaggedValue(m_userData.value());
     }
     return more;
 }
 
-void TextBlockObject::notBuilt(const char* method) {
-    toplevel()->throwError(Nerith::kErrorNotImplemented, core()->errorArgFromCString(method));
-}
-
-// No line is ever made yet, so the chain is empty: only the paragraph's
-// state and the creation result follow the invalidation.
-void TextBlockObject::invalidateLines(Nerith::ScriptInstance*, Nerith::ScriptInstance*, bool full) {
-    if (full) {
-        m_paragraphState = kParagraphStale;
-        m_textLineCreationResult.set(this, nullptr);
-    }
-}
-
 void TextBlockObject::invalidateRange(int32_t index, int32_t count, bool full) {
-    Nerith::ScriptInstance* from = lineAtCharIndex(index, true);
-    Nerith::ScriptInstance* to = lineAtCharIndex(count > 0 ? index + count - 1 : index, true);
-    invalidateLines(from, to != nullptr ? to : get_lastLine(), full);
+    TextLineObject* from = lineAtCharIndex(index, true);
+    TextLineObject* to = lineAtCharIndex(count > 0 ? index + count - 1 : index, true);
+    invalidateLines(from, to != nullptr ? to : m_lastLine.value(), full);
 }
 
 void TextBlockObject::invalidateFrom(int32_t index, bool full) {
-    invalidateLines(lineAtCharIndex(index, true), get_lastLine(), full);
+    invalidateLines(lineAtCharIndex(index, true), m_lastLine.value(), full);
 }
 
 void TextBlockObject::invalidateAll() {
-    invalidateLines(get_firstLine(), get_lastLine(), true);
-}
-
-Nerith::ScriptInstance* TextBlockObject::lineAtCharIndex(int32_t index, bool quiet) {
-    ContentElementObject* content = m_content.value();
-    if (content == nullptr)
-        return nullptr;
-    if (index >= 0 && index < content->textLength())
-        return quiet ? nullptr : get_lastLine();
-    if (!quiet)
-        toplevel()->throwRangeError(Nerith::kErrorIndexOutOfBounds);
-    return nullptr;
+    invalidateLines(m_firstLine.value(), m_lastLine.value(), true);
 }
 
 Nerith::ScriptInstance* TextBlockObject::get_content() {
@@ -187,20 +169,6 @@ void TextBlockObject::set_baselineFontSize(double value) {
     m_baselineFontSize = value;
 }
 
-Nerith::ScriptInstance* TextBlockObject::DoCreateTextLine(Nerith::ScriptInstance*, double, double, bool,
-                                                          Nerith::ScriptInstance*) {
-    notBuilt("zarvo.text.engine.TextBlock.createTextLine (laying out lines is not built yet)");
-}
-
-void TextBlockObject::releaseLines(Nerith::ScriptInstance* firstLine, Nerith::ScriptInstance* lastLine) {
-    if (firstLine == nullptr)
-        toplevel()->throwTypeErrorName(Nerith::kErrorNullParameter, "firstLine");
-    if (lastLine == nullptr)
-        toplevel()->throwTypeErrorName(Nerith::kErrorNullParameter, "lastLine");
-    // The chain is empty while no line is made: no line can be in it.
-    toplevel()->throwArgumentError(Nerith::kErrorInvalidParameter);
-}
-
 void TextBlockObject::releaseLineCreationData() {
     if (m_paragraph != nullptr)
         m_paragraph->destroy();
@@ -218,7 +186,8 @@ int32_t TextBlockObject::findBoundary(int32_t index, bool next, bool words) {
     ContentElementObject* content = m_content.value();
     if (index < 0 || index >= (content != nullptr ? content->textLength() : 0))
         toplevel()->throwRangeError(Nerith::kErrorIndexOutOfBounds);
-    // No line exists yet, so none can hold the index and be invalid.
+    if (TextLineObject* line = lineAtCharIndex(index, true); line != nullptr && line->validity() != TextLineObject::kValid)
+        toplevel()->throwIllegalOperationError(kErrorLineInvalid);
     if (m_paragraphState == kParagraphStale) {
         TextEngineLock lock;
         auto* player = static_cast<PlayerAvmCore*>(core());
@@ -241,10 +210,6 @@ int32_t TextBlockObject::findBoundary(int32_t index, bool next, bool words) {
     if (found < 0)
         toplevel()->throwArgumentError(Nerith::kErrorIndexOutOfBounds);
     return found;
-}
-
-Nerith::String* TextBlockObject::dump() {
-    notBuilt("zarvo.text.engine.TextBlock.dump (not built yet)");
 }
 
 }  // namespace PlayerScript

@@ -1,7 +1,8 @@
 // The engine side of zarvo.text.engine.TextBlock: its content, the settings
 // its lines are laid out with, the justifier and tab stops it keeps copies
 // of, and the invalidation its content elements ask for when they change.
-// Laying lines out (the paragraph, the line chain) is not built yet.
+// It lays its content out into TextLines one at a time over its paragraph
+// and keeps the chain of lines it made and their validity.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "vm/objects/ScriptInstance.h"
 
 struct GlyphRun;
+struct JustifierRules;
 
 namespace Nerith {
 class String;
@@ -21,7 +23,9 @@ namespace PlayerScript {
 
 class ContentElementObject;
 class FontDescriptionObject;
+class GraphicElementObject;
 class TextJustifierObject;
+class TextLineObject;
 
 class TextBlockClass final : public Nerith::ClassClosure {
 public:
@@ -41,15 +45,29 @@ public:
 
     ContentElementObject* contentElement() const { return m_content.value(); }
     int32_t paragraphState() const { return m_paragraphState; }
-    // The line holding the text index; null when none does (the quiet
-    // form) or raising RangeError 2006 for an index outside the text.
-    Nerith::ScriptInstance* lineAtCharIndex(int32_t index, bool quiet);
-    // The lines from `from` to the last; `full` also drops the paragraph.
-    void invalidateLines(Nerith::ScriptInstance* from, Nerith::ScriptInstance* to, bool full);
+    int32_t lineRotationCode() const { return m_lineRotation; }
+    int32_t baselineZeroCode() const { return m_baselineZero; }
+    GlyphRun* paragraph() const { return m_paragraph; }
+    // The line holding the text index: the quiet form answers null when
+    // none does or the index is outside the text; the other answers the
+    // last line when none does and raises RangeError 2006 outside the text.
+    TextLineObject* lineAtCharIndex(int32_t index, bool quiet);
+    // The lines from `from` (its previous one too when `full`) to `to`
+    // become invalid, those after it invalid (`full`) or possibly invalid;
+    // `full` also drops the paragraph and the creation result.
+    void invalidateLines(TextLineObject* from, TextLineObject* to, bool full);
     // The lines over [index, index + count).
     void invalidateRange(int32_t index, int32_t count, bool full);
     // The lines from the one holding `index` (quiet lookup) to the last.
     void invalidateFrom(int32_t index, bool full);
+    // The first line that is not valid is looked for again when asked.
+    void resetFirstInvalidLine();
+    // An element with an event mirror went into the paragraph: lines build
+    // mirror regions from then on.
+    void noteEventMirror() { m_hasEventMirrors = true; }
+    bool hasEventMirrors() const { return m_hasEventMirrors; }
+    // The graphic element of the content at a text index, or null.
+    GraphicElementObject* graphicElementAt(int32_t textIndex);
 
     // ---- Natives ----
     Nerith::TaggedValue get_userData() { return m_userData.value(); }
@@ -79,18 +97,23 @@ public:
     double get_baselineFontSize() { return m_baselineFontSize; }
     void set_baselineFontSize(double value);
     Nerith::String* get_textLineCreationResult() { return m_textLineCreationResult.value(); }
-    Nerith::ScriptInstance* get_firstLine() { return nullptr; }
-    Nerith::ScriptInstance* get_lastLine() { return nullptr; }
-    Nerith::ScriptInstance* get_firstInvalidLine() { return nullptr; }
-    Nerith::ScriptInstance* getTextLineAtCharIndex(int32_t charIndex) { return lineAtCharIndex(charIndex, false); }
-    // Line creation and the dump of laid-out lines: not built yet (Error
-    // 1001 naming the method).
+    Nerith::ScriptInstance* get_firstLine();
+    Nerith::ScriptInstance* get_lastLine();
+    Nerith::ScriptInstance* get_firstInvalidLine();
+    Nerith::ScriptInstance* getTextLineAtCharIndex(int32_t charIndex);
+    // The next line after `previousLine` (the first without one), laid out
+    // into `width`, or null with textLineCreationResult telling why;
+    // `reuseLine` is taken out of its block and made the new line. Script
+    // errors of the layout are reported as uncaught and answer null.
     Nerith::ScriptInstance* DoCreateTextLine(Nerith::ScriptInstance* previousLine, double width,
                                              double lineOffset, bool fitSomething, Nerith::ScriptInstance* reuseLine);
+    // The XML of the block's lines up to the first one that is not valid.
     Nerith::String* dump();
     // TypeError 2007 for a null line, ArgumentError 2004 for one not in the
     // block's chain.
     void releaseLines(Nerith::ScriptInstance* firstLine, Nerith::ScriptInstance* lastLine);
+    // As releaseLines, but returning quietly where it would raise.
+    void releaseLinesQuietly(TextLineObject* first, TextLineObject* last);
     // The first atom or word boundary after the cluster of the index, or
     // the last before it: RangeError 2006 for an index outside the text,
     // ArgumentError 2006 when there is none. The paragraph is built first
@@ -102,8 +125,20 @@ public:
     int32_t findPreviousWordBoundary(int32_t beforeCharIndex) { return findBoundary(beforeCharIndex, false, true); }
 
 private:
-    [[noreturn]] void notBuilt(const char* method);
     void invalidateAll();
+    // Detaches [first, last] (either order) from the chain; false when
+    // either is not in it.
+    bool detachLines(TextLineObject* first, TextLineObject* last);
+    // Builds and shapes the paragraph when it is not ready for lines.
+    void analyseForLines(JustifierRules* rules);
+    // The line creation inside the engine lock and an exception frame.
+    TextLineObject* createLine(TextLineObject* previous, double width, double lineOffset, bool fitSomething,
+                               TextLineObject* reuse);
+    // The line's break: fits it from `start`; the result's next start.
+    struct Break;
+    void breakLine(JustifierRules* rules, int32_t start, double width, double lineOffset, bool fitSomething,
+                   Break* out);
+    void setCreationResult(const char* name);
     int32_t findBoundary(int32_t index, bool next, bool words);
     // Drops the paragraph (lines keep their own).
     void releaseLineCreationData();
@@ -125,6 +160,13 @@ private:
     TXgc::RCMember<TextJustifierObject> m_textJustifier;
     TXgc::RCMember<Nerith::ScriptInstance> m_tabStops;
     TXgc::RCMember<Nerith::String> m_textLineCreationResult;
+    TXgc::RCMember<TextLineObject> m_firstLine;
+    TXgc::RCMember<TextLineObject> m_lastLine;
+    TXgc::RCMember<TextLineObject> m_firstInvalidLine;
+    bool m_firstInvalidLineStale = true;
+    // The paragraph's end once shaped.
+    int32_t m_paragraphEnd = 0;
+    bool m_hasEventMirrors = false;
     TXgc::TaggedSlot m_userData;
 };
 

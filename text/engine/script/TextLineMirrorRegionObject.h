@@ -20,12 +20,21 @@ public:
     using Nerith::ScriptInstance::ScriptInstance;
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
+    // A new region of the line's toplevel over `bounds` (a Rectangle).
+    static TextLineMirrorRegionObject* create(Nerith::ScriptInstance* line, Nerith::ScriptInstance* mirror,
+                                              Nerith::ScriptInstance* element, Nerith::ScriptInstance* bounds);
+    Nerith::ScriptInstance* elementOf() const { return m_element.value(); }
+    Nerith::ScriptInstance* lineOf() const { return m_textLine.value(); }
+    void setNextRegion(Nerith::ScriptInstance* region) { m_nextRegion.set(this, region); }
+    void setPreviousRegion(Nerith::ScriptInstance* region) { m_previousRegion.set(this, region); }
+
     // ---- Natives ----
     Nerith::ScriptInstance* get_textLine() { return m_textLine.value(); }
     Nerith::ScriptInstance* get_nextRegion() { return m_nextRegion.value(); }
     Nerith::ScriptInstance* get_previousRegion() { return m_previousRegion.value(); }
     Nerith::ScriptInstance* get_mirror() { return m_mirror.value(); }
-    Nerith::ScriptInstance* get_element() { return m_element.value(); }
+    // IllegalOperationError 2160 once the region's line is not valid.
+    Nerith::ScriptInstance* get_element();
     Nerith::ScriptInstance* get_bounds() { return m_bounds.value(); }
 
 private:

@@ -6,6 +6,7 @@
 
 #include "PlayerLibraryConstants.h"
 #include "tests/player/script/events/EventTestSupport.h"
+#include "tests/player/script/events/TextEngineTree.h"
 #include "text/engine/script/TextBlockObject.h"
 #include "vm/core/AvmCore.h"
 #include "vm/library/collections/VectorClass.h"
@@ -23,75 +24,6 @@ using Nerith::TaggedValue;
 
 class TextEngineElementsTest : public EventTest {};
 
-struct Tree {
-    EventScene& scene;
-
-    TaggedValue text(const char* value) const { return scene.string(value); }
-    TaggedValue number(double value) const { return scene.core.doubleToValue(value); }
-    ScriptInstance* make(uint32_t classId, std::initializer_list<TaggedValue> args = {}) {
-        ScriptInstance* object = scene.construct(classId, args);
-        scene.keep(object);
-        return object;
-    }
-    Raised making(uint32_t classId, std::initializer_list<TaggedValue> args = {}) {
-        return raised(scene.core, [&] { scene.construct(classId, args); });
-    }
-    ScriptInstance* format() { return make(Abc::ElementFormat::kClassId); }
-    ScriptInstance* textElement(const char* value) {
-        return make(Abc::TextElement::kClassId, {text(value), format()->toValue()});
-    }
-    ScriptInstance* textElement16(const std::u16string& value) {
-        return make(Abc::TextElement::kClassId,
-                    {Nerith::stringValue(scene.core.newStringUTF16(value.data(), int32_t(value.size()))),
-                     format()->toValue()});
-    }
-    ScriptInstance* graphic() {
-        return make(Abc::GraphicElement::kClassId,
-                    {Nerith::kNullObjectValue, number(15), number(15), format()->toValue()});
-    }
-    // A new Vector.<ContentElement> of the entries (null entries kept).
-    ScriptInstance* vector(std::initializer_list<ScriptInstance*> entries) {
-        auto* made = static_cast<Nerith::ObjectVectorObject*>(Nerith::VectorClass::newVector(
-            scene.toplevel, scene.toplevel->playerClass(Abc::ContentElement::kClassId), uint32_t(entries.size())));
-        uint32_t i = 0;
-        for (ScriptInstance* entry : entries)
-            made->storeElement(i++, entry != nullptr ? entry->toValue() : Nerith::kNullObjectValue);
-        scene.keep(made);
-        return made;
-    }
-    ScriptInstance* group(std::initializer_list<ScriptInstance*> children) {
-        return make(Abc::GroupElement::kClassId, {vector(children)->toValue()});
-    }
-    TaggedValue get(ScriptInstance* object, const char* name) { return scene.property(object, name); }
-    std::string getText(ScriptInstance* object, const char* name) {
-        const TaggedValue value = get(object, name);
-        return Nerith::isNull(value) ? "(null)" : Nerith::UTF8Text(scene.core.valueToString(value)).c_str();
-    }
-    int32_t getInt(ScriptInstance* object, const char* name) {
-        return int32_t(scene.core.valueToNumber(get(object, name)));
-    }
-    Raised setting(ScriptInstance* object, const char* name, TaggedValue value) {
-        return raised(scene.core,
-                      [&] { scene.block.call(Globals::assign, {object->toValue(), scene.string(name), value}); });
-    }
-    TaggedValue call(ScriptInstance* target, const char* name, std::initializer_list<TaggedValue> args = {}) {
-        return scene.callMethod(target, name, args);
-    }
-    Raised calling(ScriptInstance* target, const char* name, std::initializer_list<TaggedValue> args = {}) {
-        return raised(scene.core, [&] { call(target, name, args); });
-    }
-    ScriptInstance* childAt(ScriptInstance* group, int32_t index) {
-        return Nerith::scriptObjectOf(call(group, "getElementAt", {scene.core.intToValue(index)}));
-    }
-    // The raw texts of the group's children, joined by "|".
-    std::string children(ScriptInstance* group) {
-        std::string all;
-        for (int32_t i = 0; i < getInt(group, "elementCount"); i++)
-            all += (i > 0 ? "|" : "") + getText(childAt(group, i), "rawText");
-        return all;
-    }
-    TaggedValue index(int32_t value) const { return scene.core.intToValue(value); }
-};
 
 TEST_F(TextEngineElementsTest, OnlyTheConcreteElementsCanBeMadeAndAGraphicIsOneUnit) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
@@ -255,8 +187,10 @@ TEST_F(TextEngineElementsTest, ABlockChecksLineCreationBeforeItLaysOut) {
         EXPECT_EQ(tree.calling(block, "createTextLine", {Nerith::kNullObjectValue, tree.number(-1)}).id, 2004);
         EXPECT_EQ(tree.call(block, "createTextLine", {Nerith::kNullObjectValue, tree.number(0)}),
                   Nerith::kNullObjectValue);
-        EXPECT_EQ(tree.calling(block, "createTextLine", {Nerith::kNullObjectValue, tree.number(100)}).id, 1001)
-            << "laying lines out is not built yet";
+        EXPECT_NE(scene.block.call(Globals::invoke2, {block->toValue(), tree.text("createTextLine"),
+                                                      Nerith::kNullObjectValue, tree.number(100)}),
+                  Nerith::kNullObjectValue)
+            << "content code's call lays the line out";
         EXPECT_EQ(tree.calling(block, "getTextLineAtCharIndex", {tree.index(3)}).id, 2006);
         EXPECT_EQ(tree.calling(block, "getTextLineAtCharIndex", {tree.index(-1)}).id, 2006);
         EXPECT_EQ(tree.calling(block, "releaseLines", {Nerith::kNullObjectValue, Nerith::kNullObjectValue}).id, 2007);

@@ -69,6 +69,7 @@ package playertest.display {
     // target[name](), target[name](arg, second, third)
     public function invoke0(target:Object, name:String):*;
     public function invoke3(target:Object, name:String, arg:*, second:*, third:*):*;
+    public function invoke4(target:Object, name:String, arg:*, second:*, third:*, fourth:*):*;
     // new Taker(to, child)
     public function newTaker(to:DisplayObjectContainer, child:DisplayObject):Taker;
     // target[name] = value; return target[name]; on any object

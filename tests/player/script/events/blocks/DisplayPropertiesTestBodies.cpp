@@ -206,6 +206,13 @@ TaggedValue Script_DisplayPropertiesTest::invoke3(ScriptInstance*, TaggedValue t
     return invokePublic(frame, target, name, arg, second, third);
 }
 
+TaggedValue Script_DisplayPropertiesTest::invoke4(ScriptInstance*, TaggedValue target, Nerith::String* name,
+                                                  TaggedValue arg, TaggedValue second, TaggedValue third,
+                                                  TaggedValue fourth, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return invokePublic(frame, target, name, arg, second, third, fourth);
+}
+
 TaggedValue Script_DisplayPropertiesTest::assign(ScriptInstance*, TaggedValue target, Nerith::String* name,
                                                  TaggedValue value, MethodEnv* env) {
     CompiledFrame frame(env);
