@@ -1,0 +1,243 @@
+// Clipboard over the phone's pasteboard: text only, formats and clearing,
+// data handlers run on every read, the general clipboard's access rules,
+// custom formats the pasteboard does not keep, transfer modes, file
+// promises, a dead clipboard, and the reference tables a drag would reset.
+#include <string>
+
+#include "CoreLibraryConstants.h"
+#include "PlayerLibraryConstants.h"
+#include "content/ScriptPlayer.h"
+#include "net/SecurityContext.h"
+#include "platform/ios/player/PasteboardClipboard.h"
+#include "platform/ioskit/Pasteboard.h"
+#include "player/script/ClipboardObject.h"
+#include "player/script/ClipboardReferenceTables.h"
+#include "player/script/PlatformClipboard.h"
+#include "player/script/PlayerCodeContext.h"
+#include "tests/player/script/events/EventTestSupport.h"
+#include "vm/exec/CallFrameRecord.h"
+#include "vm/library/collections/ArrayObject.h"
+#include "vm/strings/StringText.h"
+
+namespace player_script_testing {
+namespace {
+
+namespace ClipAbc = PlayerScript::PlayerLibraryAbc;
+using PlayerScript::ClipboardClass;
+using PlayerScript::ClipboardObject;
+using ClipboardClassTest = EventTest;
+
+std::string textOf(EventScene& scene, Nerith::TaggedValue value) {
+    if (Nerith::isNull(value))
+        return "null";
+    return Nerith::UTF8Text(scene.core.valueToString(value)).c_str();
+}
+
+ioskit::Pasteboard& pasteboardOf(ClipboardObject* clipboard) {
+    return static_cast<PasteboardClipboard*>(clipboard->platform())->pasteboard();
+}
+
+// body() with code of `content` running (its security context decides the
+// general clipboard's access).
+template <class Body>
+void asCodeOf(EventScene& scene, ScriptPlayer* content, Body&& body) {
+    PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
+        &scene.core, content->domainEnv(), kTestContentLevel, content, content->securityContext());
+    Nerith::CallFrameScope scope(&scene.core, context);
+    body();
+}
+
+// A private clipboard made by the test content's code (SWF 10).
+ClipboardObject* newClipboard(EventScene& scene) {
+    scene.block.content->securityContext()->setSwfVersion(10);
+    ClipboardObject* clipboard = nullptr;
+    asCodeOf(scene, scene.block.content, [&] {
+        clipboard = static_cast<ClipboardObject*>(scene.construct(ClipAbc::Clipboard::kClassId, {}));
+    });
+    return clipboard;
+}
+
+TEST_F(ClipboardClassTest, APasteboardWithAnImageAloneHasNoFormatAndNoText) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        ClipboardObject* clipboard = newClipboard(scene);
+        pasteboardOf(clipboard).setItems({{{ioskit::kPasteboardTypePng, "\x89PNG"}}});
+        EXPECT_EQ(clipboard->get_formats()->getLengthValue(), 0u);
+        EXPECT_EQ(textOf(scene, Nerith::stringValue(clipboard->getString())), "");
+        EXPECT_EQ(textOf(scene, scene.callMethod(clipboard, "getData", {scene.string("qor:text")})), "null");
+    });
+}
+
+TEST_F(ClipboardClassTest, TextIsTheOneFormatAndClearingTheTextFormatEmptiesIt) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        ClipboardObject* clipboard = newClipboard(scene);
+        const struct {
+            const char* clearing;  // null: clear()
+            const char* left;
+        } kCases[] = {{"qor:html", "kept"}, {"qor:textual", ""}, {"qor:text", ""}, {nullptr, ""}};
+        for (const auto& c : kCases) {
+            EXPECT_EQ(scene.callMethod(clipboard, "setData", {scene.string("qor:text"), scene.string("kept")}),
+                      Nerith::kTrueValue);
+            EXPECT_EQ(textOf(scene, scene.property(clipboard, "formats")), "qor:text");
+            if (c.clearing != nullptr)
+                scene.callMethod(clipboard, "clearData", {scene.string(c.clearing)});
+            else
+                scene.callMethod(clipboard, "clear");
+            EXPECT_EQ(pasteboardOf(clipboard).string().value_or("(none)"), c.left)
+                << (c.clearing != nullptr ? c.clearing : "clear()");
+        }
+        // The empty text counts as missing: no reference or copy either.
+        EXPECT_EQ(textOf(scene, scene.callMethod(clipboard, "getData", {scene.string("qor:text")})), "null");
+        EXPECT_EQ(scene.callMethod(clipboard, "hasFormat", {scene.string("qor:text")}), Nerith::kTrueValue);
+        EXPECT_EQ(scene.callMethod(clipboard, "hasFormat", {scene.string("qor:html")}), Nerith::kFalseValue);
+    });
+}
+
+TEST_F(ClipboardClassTest, OtherSystemFormatsAreDroppedAndUnknownOnesRefused) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        ClipboardObject* clipboard = newClipboard(scene);
+        EXPECT_EQ(scene.callMethod(clipboard, "setData", {scene.string("qor:html"), scene.string("<b/>")}),
+                  Nerith::kTrueValue);
+        EXPECT_EQ(scene.callMethod(clipboard, "setData", {scene.string("qor:url"), scene.string("http://a/")}),
+                  Nerith::kTrueValue);
+        EXPECT_EQ(scene.callMethod(clipboard, "setData", {scene.string("qor:unknown"), scene.string("v")}),
+                  Nerith::kFalseValue);
+        EXPECT_EQ(clipboard->get_formats()->getLengthValue(), 0u);
+        EXPECT_EQ(textOf(scene, scene.callMethod(clipboard, "getData", {scene.string("qor:html")})), "null");
+        EXPECT_EQ(textOf(scene, scene.callMethod(clipboard, "getData", {scene.string("qor:url")})), "null");
+    });
+}
+
+TEST_F(ClipboardClassTest, ATextHandlerRendersOnEveryReadAndItsErrorsStayInside) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        ClipboardObject* clipboard = newClipboard(scene);
+        // Math.random renders anew on each read.
+        Nerith::ClassClosure* math = scene.toplevel->builtinClass(Nerith::CoreLibraryAbc::Math::kClassId);
+        EXPECT_EQ(scene.callMethod(clipboard, "setDataHandler",
+                                   {scene.string("qor:text"), scene.property(math, "random")}),
+                  Nerith::kTrueValue);
+        const std::string first =
+            textOf(scene, scene.callMethod(clipboard, "getData", {scene.string("qor:text")}));
+        const std::string second = textOf(scene, Nerith::stringValue(clipboard->getString()));
+        EXPECT_EQ(first.rfind("0.", 0), 0u) << first;
+        EXPECT_NE(first, second);
+
+        // A handler that throws (it wants an argument): the read goes on
+        // with the text last stored.
+        Nerith::ScriptInstance* log = scene.newLog();
+        EXPECT_EQ(scene.callMethod(clipboard, "setDataHandler",
+                                   {scene.string("qor:text"), scene.newLogger(log)->toValue()}),
+                  Nerith::kTrueValue);
+        Nerith::String* text = nullptr;
+        EXPECT_EQ(raised(scene.core, [&] { text = clipboard->getString(); }).name, "");
+        EXPECT_EQ(textOf(scene, Nerith::stringValue(text)), second);
+    });
+}
+
+TEST_F(ClipboardClassTest, TheGeneralClipboardRefusesCodeOutsideTheApplication) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        ScriptPlayer* remote = newContent(scene.player, newSandboxDomain(scene.player, 0));
+        PlayerToplevel* toplevel = nullptr;
+        ASSERT_EQ(raised(scene.core, [&] { toplevel = scene.core.getToplevelForScriptPlayer(remote); }).name, "");
+        asCodeOf(scene, remote, [&] {
+            auto* cls = static_cast<ClipboardClass*>(toplevel->playerClass(ClipAbc::Clipboard::kClassId));
+            auto* general = static_cast<ClipboardObject*>(cls->get_generalClipboard());
+            EXPECT_EQ(cls->get_generalClipboard(), general);
+            EXPECT_TRUE(pasteboardOf(general).isGeneral());
+            EXPECT_EQ(raised(scene.core, [&] { general->getString(); }).id, 2179);
+            EXPECT_EQ(raised(scene.core, [&] { general->putString(scene.core.internCString("t")); }).id, 2191);
+            EXPECT_EQ(raised(scene.core, [&] { general->clear(); }).id, 2191);
+            // Formats need nothing; file promises are ignored.
+            EXPECT_EQ(raised(scene.core, [&] { general->get_formats(); }).name, "");
+            EXPECT_FALSE(general->get_supportsFilePromise());
+            EXPECT_EQ(general->nativeGetFilePromiseList(), nullptr);
+        });
+        asCodeOf(scene, scene.block.content, [&] {
+            auto* cls = static_cast<ClipboardClass*>(scene.toplevel->playerClass(ClipAbc::Clipboard::kClassId));
+            auto* general = static_cast<ClipboardObject*>(cls->get_generalClipboard());
+            EXPECT_EQ(raised(scene.core, [&] { general->putString(scene.core.internCString("app")); }).name, "");
+            EXPECT_EQ(textOf(scene, Nerith::stringValue(general->getString())), "app");
+        });
+    });
+}
+
+TEST_F(ClipboardClassTest, CustomFormatsAndTheirArgumentsAndTransferModes) {
+    withEvents(Debugger::kAttached, [](EventScene& scene) {
+        ClipboardObject* clipboard = newClipboard(scene);
+        EXPECT_EQ(clipboard->get_swfVersion(), 10);
+        const Raised nullData = raised(scene.core, [&] {
+            scene.callMethod(clipboard, "setData", {scene.string("custom"), Nerith::kNullObjectValue});
+        });
+        EXPECT_EQ(nullData.id, 2007);
+        EXPECT_NE(nullData.message.find("data"), std::string::npos) << nullData.message;
+        Nerith::ScriptInstance* value = scene.newLog();
+        EXPECT_EQ(scene.callMethod(clipboard, "setData", {scene.string("custom"), value->toValue()}),
+                  Nerith::kTrueValue);
+        EXPECT_EQ(textOf(scene, scene.callMethod(clipboard, "getData", {scene.string("custom")})), "null");
+        EXPECT_EQ(textOf(scene, scene.callMethod(clipboard, "getData",
+                                                 {scene.string("custom"), scene.string("cloneOnly")})),
+                  "null");
+        const Raised mode = raised(scene.core, [&] {
+            scene.callMethod(clipboard, "getData", {scene.string("custom"), scene.string("x")});
+        });
+        EXPECT_EQ(mode.name, "Error");
+        EXPECT_EQ(mode.message, "Illegal value for transferMode: x");
+    });
+}
+
+TEST_F(ClipboardClassTest, FilePromisesAreCheckedButNotSupported) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        ClipboardObject* clipboard = newClipboard(scene);
+        EXPECT_EQ(scene.property(clipboard, "supportsFilePromise"), Nerith::kFalseValue);
+        EXPECT_EQ(scene.callMethod(clipboard, "setData",
+                                   {scene.string("qor:file promise list"), scene.newLog()->toValue()}),
+                  Nerith::kFalseValue);
+        const Raised files = raised(scene.core, [&] {
+            Nerith::ScriptInstance* list = scene.newLog();
+            const Nerith::TaggedValue notAFile = scene.string("a.txt");
+            list->asArrayObject()->push(&notAFile, 1);
+            scene.callMethod(clipboard, "setData", {scene.string("qor:file list"), list->toValue()});
+        });
+        EXPECT_EQ(files.message, "Data for file list format must be an array of Files");
+    });
+}
+
+TEST_F(ClipboardClassTest, ADeadClipboardRefusesAccessButItsNativesWork) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        ClipboardObject* clipboard = newClipboard(scene);
+        clipboard->platform()->letGo();
+        EXPECT_EQ(raised(scene.core, [&] { scene.property(clipboard, "formats"); }).name, "");
+        const Raised dead = raised(scene.core, [&] {
+            scene.callMethod(clipboard, "hasFormat", {scene.string("qor:text")});
+        });
+        EXPECT_EQ(dead.message, "Attempt to access a dead clipboard");
+        EXPECT_EQ(dead.id, 0);
+    });
+}
+
+TEST_F(ClipboardClassTest, APrivatePasteboardGoesWithItsClipboardAndTheGeneralOneStays) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        ClipboardObject* clipboard = newClipboard(scene);
+        const std::string name = pasteboardOf(clipboard).name();
+        ASSERT_NE(ioskit::Pasteboard::pasteboardWithName(name), nullptr);
+        clipboard->replacePlatform(PlayerScript::PlatformClipboard::kGeneral);
+        EXPECT_EQ(ioskit::Pasteboard::pasteboardWithName(name), nullptr);
+        const std::string general = pasteboardOf(clipboard).name();
+        clipboard->replacePlatform(PlayerScript::PlatformClipboard::kPrivate);
+        EXPECT_NE(ioskit::Pasteboard::pasteboardWithName(general), nullptr);
+    });
+}
+
+TEST_F(ClipboardClassTest, AResetReferenceTableIsEmptyAgain) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        PlayerScript::ClipboardReferenceTables* tables = scene.core.clipboardReferenceTables();
+        ASSERT_NE(tables, nullptr);
+        tables->table(1).add(scene.string("key"), scene.newLog()->toValue());
+        tables->table(0).add(scene.string("kept"), scene.string("v"));
+        PlayerScript::resetClipboardReferenceTable(tables, 1);
+        EXPECT_FALSE(tables->table(1).contains(scene.string("key")));
+        EXPECT_TRUE(tables->table(0).contains(scene.string("kept")));
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
