@@ -241,3 +241,89 @@ TEST_F(ClipboardClassTest, AResetReferenceTableIsEmptyAgain) {
 
 }  // namespace
 }  // namespace player_script_testing
+
+namespace player_script_testing {
+namespace {
+
+using JSClipboardTest = EventTest;
+
+// A JSClipboard over a new private clipboard.
+Nerith::ScriptInstance* newJSClipboard(EventScene& scene, bool writable, bool forDragging) {
+    ClipboardObject* clipboard = newClipboard(scene);
+    return scene.construct(ClipAbc::JSClipboard::kClassId,
+                           {Nerith::booleanValue(writable), Nerith::booleanValue(forDragging), clipboard->toValue()});
+}
+
+ClipboardObject* clipboardBehind(EventScene& scene, Nerith::ScriptInstance* js) {
+    return static_cast<ClipboardObject*>(Nerith::scriptObjectOf(scene.property(js, "clipboard")));
+}
+
+TEST_F(JSClipboardTest, AReadOnlyOneStoresNothingButClearsAll) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Nerith::ScriptInstance* js = newJSClipboard(scene, false, false);
+        ClipboardObject* clipboard = clipboardBehind(scene, js);
+        pasteboardOf(clipboard).setString("there");
+        EXPECT_EQ(scene.callMethod(js, "setData", {scene.string("text/plain"), scene.string("t")}),
+                  Nerith::kFalseValue);
+        scene.callMethod(js, "clearData", {scene.string("text/plain")});
+        EXPECT_EQ(textOf(scene, scene.callMethod(js, "getData", {scene.string("text/plain")})), "there");
+        EXPECT_EQ(textOf(scene, scene.property(js, "types")), "text/plain");
+        scene.callMethod(js, "clearAllData");
+        EXPECT_EQ(pasteboardOf(clipboard).string().value_or("(none)"), "");
+        scene.toplevel->setPublicProperty(js->toValue(), scene.core.internCString("effectAllowed"),
+                                          scene.string("copy"));
+        EXPECT_EQ(textOf(scene, scene.property(js, "effectAllowed")), "all");
+        EXPECT_EQ(textOf(scene, scene.property(js, "dropEffect")), "null");
+    });
+}
+
+TEST_F(JSClipboardTest, AURIListStoresOneURIAfterAComment) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Nerith::ScriptInstance* js = newJSClipboard(scene, true, false);
+        const struct {
+            const char* list;
+            Nerith::TaggedValue stored;
+        } kCases[] = {
+            {"http://a\r\nhttp://b", Nerith::kFalseValue},
+            {"#links\r\nhttp://a", Nerith::kTrueValue},
+            {"http://a", Nerith::kTrueValue},
+        };
+        for (const auto& c : kCases)
+            EXPECT_EQ(scene.callMethod(js, "setData", {scene.string("text/uri-list"), scene.string(c.list)}), c.stored)
+                << c.list;
+        const Raised wrong = raised(scene.core, [&] {
+            scene.callMethod(js, "setData", {scene.string("text/html"), Nerith::integerValue(5)});
+        });
+        EXPECT_EQ(wrong.name, "TypeError");
+        EXPECT_EQ(wrong.message, "Data for text/html must be of type String");
+        Nerith::ClassClosure* cls = scene.toplevel->playerClass(ClipAbc::JSClipboard::kClassId);
+        Nerith::ScriptInstance* uris = Nerith::scriptObjectOf(
+            scene.callMethod(cls, "urisFromURIList", {scene.string("#c\nhttp://a\nhttp://b")}));
+        EXPECT_EQ(textOf(scene, uris->toValue()), "http://a,http://b");
+    });
+}
+
+TEST_F(JSClipboardTest, EffectsFollowTheDragOptions) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Nerith::ScriptInstance* js = newJSClipboard(scene, true, true);
+        const auto set = [&](const char* name, const char* value) {
+            scene.toplevel->setPublicProperty(js->toValue(), scene.core.internCString(name), scene.string(value));
+        };
+        EXPECT_EQ(textOf(scene, scene.property(js, "effectAllowed")), "all");
+        EXPECT_EQ(textOf(scene, scene.property(js, "dropEffect")), "none");
+        set("effectAllowed", "copyLink");
+        EXPECT_EQ(textOf(scene, scene.property(js, "effectAllowed")), "copyLink");
+        Nerith::ScriptInstance* options = Nerith::scriptObjectOf(scene.property(js, "dragOptions"));
+        EXPECT_EQ(scene.property(options, "allowMove"), Nerith::kFalseValue);
+        EXPECT_EQ(scene.property(options, "allowLink"), Nerith::kTrueValue);
+        set("effectAllowed", "everything");
+        EXPECT_EQ(textOf(scene, scene.property(js, "effectAllowed")), "copyLink");
+        set("dropEffect", "all");
+        EXPECT_EQ(textOf(scene, scene.property(js, "dropEffect")), "none");
+        set("dropEffect", "move");
+        EXPECT_EQ(textOf(scene, scene.property(js, "dropEffect")), "move");
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
