@@ -1,6 +1,7 @@
 // StageWebView's members as script meets them: the view port's checks and
 // rounding, the frame on a scaled stage, the stage it joins through its
-// sprite, focus directions, the bitmap's size, and dispose.
+// sprite, the keys and focus moves its sprite passes on or keeps, focus
+// directions, the bitmap's size, and dispose.
 #include <array>
 #include <cmath>
 #include <string>
@@ -11,6 +12,7 @@
 #include "display/StageObject.h"
 #include "display/geometry/Matrix.h"
 #include "extensions/webview/PlatformWebViewIOS.h"
+#include "extensions/webview/StageWebViewImplObject.h"
 #include "extensions/webview/StageWebViewObject.h"
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/RuntimeHooks.h"
@@ -169,6 +171,48 @@ TEST_F(StageWebViewTest, FocusDirectionsAndBitmapSizesAreChecked) {
         EXPECT_EQ(shownValue(scene, scene.callMethod(fitting, "getPixel32",
                                                      {Nerith::integerValue(50), Nerith::integerValue(30)})),
                   "4294967295");
+        scene.toplevel->setPublicProperty(webView->toValue(), scene.core.internCString("stage"),
+                                          Nerith::kNullObjectValue);
+    });
+}
+
+TEST_F(StageWebViewTest, TheStageKeysPassTheProxyToTheStageAndFocusNavigationStaysOnIt) {
+    withWebView([](EventScene& scene, PlayerScript::StageWebViewObject* webView) {
+        scene.toplevel->setPublicProperty(webView->toValue(), scene.core.internCString("stage"),
+                                          scene.stage()->toValue());
+        Nerith::ScriptInstance* proxy = webView->proxy();
+        EXPECT_EQ(scene.property(proxy, "tabIndex"), Nerith::integerValue(-1));
+        EXPECT_EQ(scene.property(proxy, "focusRect"), Nerith::kFalseValue);
+        Nerith::ScriptInstance* log = scene.newLog();
+        Nerith::ScriptInstance* stageListener = scene.newRecorder("stage", log);
+        const auto key = [&](const char* type, uint32_t code) {
+            return scene.construct(WebAbc::KeyboardEvent::kClassId,
+                                   {scene.string(type), Nerith::kTrueValue, Nerith::kTrueValue,
+                                    scene.core.uintToValue(0), scene.core.uintToValue(code)});
+        };
+        const struct {
+            const char* stageMethod;
+            uint32_t code;
+            bool heard;
+            bool prevented;
+        } kCases[] = {
+            {"record", 16777238, true, false},            // Back
+            {"recordAndPrevent", 16777247, true, true},   // Search, prevented by the stage
+            {"record", 65, false, false},                 // a letter stays with the web view
+        };
+        for (const auto& c : kCases) {
+            scene.listen(scene.stage(), "keyDown", scene.method(stageListener, c.stageMethod));
+            const size_t before = scene.entries(log).size();
+            Nerith::ScriptInstance* down = key("keyDown", c.code);
+            scene.send(proxy, down);
+            EXPECT_EQ(scene.entries(log).size() - before, c.heard ? 1u : 0u) << c.code;
+            EXPECT_EQ(scene.callMethod(down, "isDefaultPrevented"), Nerith::booleanValue(c.prevented)) << c.code;
+            scene.unlisten(scene.stage(), "keyDown", scene.method(stageListener, c.stageMethod));
+        }
+        Nerith::ScriptInstance* change = scene.construct(
+            WebAbc::FocusEvent::kClassId, {scene.string("keyFocusChange"), Nerith::kTrueValue, Nerith::kTrueValue});
+        scene.send(proxy, change);
+        EXPECT_EQ(scene.callMethod(change, "isDefaultPrevented"), Nerith::kTrueValue);
         scene.toplevel->setPublicProperty(webView->toValue(), scene.core.internCString("stage"),
                                           Nerith::kNullObjectValue);
     });
