@@ -1,9 +1,15 @@
-// The pasteboard stand-in without a window: text items and others, unique
-// names and their removal, and the repair of text that is not UTF-8.
+// The pasteboard stand-in: text items and others, unique names and their
+// removal, the repair of text that is not UTF-8, and the general pasteboard
+// as the desktop's clipboard in a window.
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "platform/ioskit/Pasteboard.h"
 #include "platform/ioskit/Utf8.h"
+#include "tests/platform/window/XvfbServer.h"
 
 namespace {
 
@@ -49,6 +55,47 @@ TEST(PasteboardTest, EveryByteThatStartsNoSequenceBecomesTheReplacementCharacter
         EXPECT_EQ(ioskit::toValidUtf8(c.in), c.out) << c.in;
         EXPECT_TRUE(ioskit::isValidUtf8(ioskit::toValidUtf8(c.in)));
     }
+}
+
+}  // namespace
+
+// SDL's video start-up opens a D-Bus connection whose read buffer D-Bus
+// never frees (as the window tests' suppressions say): not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
+namespace {
+
+// In a window (SDL's video running on an X server of the test's own), the
+// general pasteboard's text is the desktop's clipboard, both ways.
+TEST(PasteboardWindowTest, TheGeneralPasteboardIsTheDesktopsClipboard) {
+    std::string error;
+    const auto server = window_testing::XvfbServer::start(320, 240, error);
+    if (server == nullptr)
+        GTEST_SKIP() << error;
+    const char* previous = std::getenv("DISPLAY");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("DISPLAY", server->display().c_str(), 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    auto general = ioskit::Pasteboard::generalPasteboard();
+    general->setString("from the phone");
+    char* desktop = SDL_GetClipboardText();
+    EXPECT_STREQ(desktop, "from the phone");
+    SDL_free(desktop);
+    SDL_SetClipboardText("from the desk\xC3\xBC");
+    EXPECT_EQ(general->string().value_or("(none)"), "from the desk\xC3\xBC");
+    EXPECT_TRUE(general->containsPasteboardTypes(ioskit::kPasteboardTypeListString));
+    // A private pasteboard stays in the process.
+    auto own = ioskit::Pasteboard::pasteboardWithUniqueName();
+    own->setString("mine");
+    EXPECT_EQ(general->string().value_or("(none)"), "from the desk\xC3\xBC");
+    ioskit::Pasteboard::removePasteboardWithName(own->name());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (previous != nullptr)
+        setenv("DISPLAY", saved.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
 }
 
 }  // namespace
