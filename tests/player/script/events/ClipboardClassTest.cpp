@@ -1,13 +1,15 @@
 // Clipboard over the phone's pasteboard: text only, formats and clearing,
 // data handlers run on every read, the general clipboard's access rules,
-// custom formats the pasteboard does not keep, transfer modes, file
-// promises, a dead clipboard, and the reference tables a drag would reset.
+// custom formats the pasteboard does not keep (and one that keeps them),
+// transfer modes, file promises, a dead clipboard, the reference tables a
+// drag would reset, and JSClipboard over a Clipboard.
 #include <string>
 
 #include "CoreLibraryConstants.h"
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
 #include "net/SecurityContext.h"
+#include "platform/ios/player/CTComponentFactory.h"
 #include "platform/ios/player/PasteboardClipboard.h"
 #include "platform/ioskit/Pasteboard.h"
 #include "player/script/ClipboardObject.h"
@@ -16,6 +18,7 @@
 #include "player/script/PlayerCodeContext.h"
 #include "tests/player/script/events/EventTestSupport.h"
 #include "vm/exec/CallFrameRecord.h"
+#include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/strings/StringText.h"
 
@@ -181,6 +184,95 @@ TEST_F(ClipboardClassTest, CustomFormatsAndTheirArgumentsAndTransferModes) {
         });
         EXPECT_EQ(mode.name, "Error");
         EXPECT_EQ(mode.message, "Illegal value for transferMode: x");
+    });
+}
+
+// A platform clipboard that keeps object references and byte arrays (in a
+// script object the test keeps alive) and nothing else.
+class KeepingClipboard final : public PlayerScript::PlatformClipboard {
+public:
+    KeepingClipboard(ClipboardObject* owner, Nerith::ScriptInstance* holder)
+        : PlatformClipboard(owner, kPrivate), m_holder(holder) {}
+
+    Nerith::ScriptInstance* formats() override {
+        return Nerith::ArrayClass::ofToplevel(owner()->toplevel())->newArray();
+    }
+    void clear() override {}
+    void clearData(Nerith::String*) override {}
+    void detach() override {}
+    Nerith::TaggedValue getObjectReference(Nerith::String* format) override { return get(format); }
+    void putObjectReference(Nerith::String* format, Nerith::TaggedValue value) override { put(format, value); }
+    Nerith::ScriptInstance* getByteArray(Nerith::String* format) override {
+        const Nerith::TaggedValue bytes = get(format);
+        return Nerith::isObjectValue(bytes) ? Nerith::scriptObjectOf(bytes) : nullptr;
+    }
+    void putByteArray(Nerith::String* format, Nerith::ScriptInstance* bytes) override { put(format, bytes->toValue()); }
+    Nerith::String* getString() override { return nullptr; }
+    void putString(Nerith::String*) override {}
+    Nerith::String* getHTML() override { return nullptr; }
+    void putHTML(Nerith::String*) override {}
+    Nerith::ScriptInstance* getRTF() override { return nullptr; }
+    void putRTF(Nerith::ScriptInstance*) override {}
+    void setHandler(Nerith::String*, Nerith::ScriptInstance*) override {}
+    Nerith::String* getURL() override { return nullptr; }
+    void putURL(Nerith::String*) override {}
+    Nerith::ScriptInstance* getBitmapData() override { return nullptr; }
+    void putBitmapData(Nerith::ScriptInstance*) override {}
+    Nerith::ScriptInstance* getFileList() override { return nullptr; }
+    void putFileList(Nerith::ScriptInstance*) override {}
+    void traceReferences(TXgc::GCBase*) override {}
+
+private:
+    Nerith::TaggedValue get(Nerith::String* format) {
+        return owner()->toplevel()->getPublicProperty(m_holder->toValue(), owner()->core()->internString(format));
+    }
+    void put(Nerith::String* format, Nerith::TaggedValue value) {
+        owner()->toplevel()->setPublicProperty(m_holder->toValue(), owner()->core()->internString(format), value);
+    }
+
+    Nerith::ScriptInstance* m_holder;
+};
+
+class KeepingFactory final : public ComponentFactory {
+public:
+    explicit KeepingFactory(Nerith::ScriptInstance* holder) : m_holder(holder) {}
+    PlayerScript::PlatformClipboard* createClipboard(ClipboardObject* owner, uint8_t) override {
+        return new KeepingClipboard(owner, m_holder);
+    }
+
+private:
+    Nerith::ScriptInstance* m_holder;
+};
+
+TEST_F(ClipboardClassTest, AClipboardThatKeepsReferencesGivesTheOriginalOrACopyByTransferMode) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        scene.player.setComponentFactory(new KeepingFactory(scene.newLog()));
+        ClipboardObject* clipboard = newClipboard(scene);
+        scene.player.setComponentFactory(new CTComponentFactory());
+        Nerith::ScriptInstance* original = scene.newLog();
+        const Nerith::TaggedValue item = scene.string("item");
+        original->asArrayObject()->push(&item, 1);
+        EXPECT_EQ(scene.callMethod(clipboard, "setData", {scene.string("custom"), original->toValue()}),
+                  Nerith::kTrueValue);
+        const auto get = [&](const char* mode) {
+            return scene.callMethod(clipboard, "getData", {scene.string("custom"), scene.string(mode)});
+        };
+        EXPECT_EQ(get("originalPreferred"), original->toValue());
+        EXPECT_EQ(get("originalOnly"), original->toValue());
+        for (const char* mode : {"clonePreferred", "cloneOnly"}) {
+            const Nerith::TaggedValue copy = get(mode);
+            EXPECT_NE(copy, original->toValue()) << mode;
+            EXPECT_EQ(textOf(scene, copy), "item") << mode;
+        }
+        // Not serializable: no copy to fall back on.
+        EXPECT_EQ(scene.callMethod(clipboard, "setData",
+                                   {scene.string("plain"), original->toValue(), Nerith::kFalseValue}),
+                  Nerith::kTrueValue);
+        EXPECT_EQ(textOf(scene, scene.callMethod(clipboard, "getData", {scene.string("plain"),
+                                                                        scene.string("cloneOnly")})),
+                  "null");
+        EXPECT_EQ(scene.callMethod(clipboard, "getData", {scene.string("plain"), scene.string("clonePreferred")}),
+                  original->toValue());
     });
 }
 
