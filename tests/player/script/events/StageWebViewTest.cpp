@@ -355,6 +355,29 @@ TEST_F(StageWebViewTest, AnAbsolutePathLoadsAsAFileUnderTheAllowedFolders) {
     });
 }
 
+TEST_F(StageWebViewTest, HostsGoInASCIIBadEscapesAreRefusedAndAnErrorStatusStillCompletes) {
+    withWebView([](EventScene& scene, PlayerScript::StageWebViewObject* webView) {
+        WebViewEvents events(scene, webView);
+        std::vector<std::string> requested;
+        ioskit::setWebLoader([&](const std::string& url) {
+            requested.push_back(url);
+            return ioskit::WebLoadResult{url, "text/html", "", {}};
+        });
+        scene.callMethod(webView, "loadURL", {Nerith::stringValue(scene.core.newStringUTF8("http://b\xC3\xBC" "cher/"))});
+        events.settle();
+        ioskit::setWebLoader(webviewloader::load);
+        EXPECT_EQ(requested, std::vector<std::string>{"http://xn--bcher-kva/"});
+
+        scene.callMethod(webView, "loadURL", {scene.string("/var/%zz.html")});
+        EXPECT_EQ(events.settle(), (Heard{"error"}));
+        EXPECT_EQ(events.lastError(), "3229 The protocol is not supported.: /var/%zz.html");
+
+        net_testing::LoopbackHttpServer server;
+        scene.callMethod(webView, "loadURL", {scene.string(server.url("127.0.0.1", "/missing").c_str())});
+        EXPECT_EQ(events.settle(), (Heard{"locationChange", "complete"}));
+    });
+}
+
 TEST_F(StageWebViewTest, AfterDisposeEveryMemberRefuses) {
     withWebView([](EventScene& scene, PlayerScript::StageWebViewObject* webView) {
         scene.toplevel->setPublicProperty(webView->toValue(), scene.core.internCString("stage"),
