@@ -19,7 +19,6 @@
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerAvmCoreEntryScope.h"
 #include "player/script/RuntimeHooks.h"
-#include "vm/core/NotBuiltYet.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
@@ -380,10 +379,6 @@ void PlatformWebViewIOS::loadStringContent(const std::optional<std::string>& bas
         m_webView->loadData(text, mimeType, base);
     else
         m_webView->loadHTMLString(text, base);
-}
-
-void PlatformWebViewIOS::assignFocus(int32_t) {
-    Nerith::notBuiltYet("the web view's keyboard focus");
 }
 
 // The model draws no page content: the view port shows opaque white.

@@ -11,7 +11,8 @@
 //
 // The model draws no page content: a bitmap of the view port comes out
 // opaque white. Not built: the certificate side connection (an untrusted
-// certificate is a failed load), the keyboard and touch focus.
+// certificate is a failed load), touch focus and the view's scrolling above
+// the soft keyboard.
 #pragma once
 
 #include <cstdint>
@@ -83,7 +84,8 @@ public:
     void historyForward() override;
     void loadURL(Nerith::String* url) override;
     void loadString(Nerith::String* text, Nerith::String* mimeType) override;
-    void assignFocus(int32_t direction) override;
+    // The phone's web view takes focus from touches alone.
+    void assignFocus(int32_t) override {}
     void updateViewPort() override;
     void setStage(DisplayList* stage) override;
     void removeFromStage(DisplayList* stage) override;
