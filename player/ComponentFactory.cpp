@@ -52,3 +52,7 @@ std::unique_ptr<PlatformFileReference> ComponentFactory::createFileReference(Fil
 std::unique_ptr<DragManager> ComponentFactory::createDragManager(CorePlayer*) {
     return nullptr;
 }
+
+PlayerScript::PlatformClipboard* ComponentFactory::createClipboard(PlayerScript::ClipboardObject*, uint8_t) {
+    return nullptr;
+}

@@ -26,8 +26,10 @@ class GC;
 }
 
 namespace PlayerScript {
+class ClipboardObject;
 class DatagramSocketObject;
 class DeviceStageWindow;
+class PlatformClipboard;
 class PlatformCursor;
 class PlatformDatagramSocket;
 class PlayerToplevel;
@@ -71,4 +73,8 @@ public:
     // The player's native drag manager: the core has no drag and drop of
     // its own (none).
     virtual std::unique_ptr<DragManager> createDragManager(CorePlayer* player);
+    // Where a Clipboard of the kind (PlatformClipboard::Kind) keeps its
+    // data, released by its owner: the core keeps clipboard data nowhere
+    // (none; the Clipboard's members then raise "not built").
+    virtual PlayerScript::PlatformClipboard* createClipboard(PlayerScript::ClipboardObject* owner, uint8_t kind);
 };

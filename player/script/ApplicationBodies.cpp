@@ -3,8 +3,7 @@
 // overrides keep invoke events for later listeners and run the presence
 // check while anyone listens for "userIdle", its network changes come
 // together into one event, `activate` picks the last visible window,
-// Clipboard's wait for the native extensions (pending), and each script
-// defines its class.
+// and each script defines its class.
 #include <algorithm>
 #include <optional>
 
@@ -256,16 +255,6 @@ TaggedValue Script_NativeApplication::scriptInitializer(ScriptInstance* global, 
     return classbodies::defineOneClass(global, Abc::NativeApplication::kClassId,
                                        Abc::Script_NativeApplication::Global::Name::NativeApplication,
                                        {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
-}
-
-TaggedValue Clipboard::classInitializer(ScriptInstance*, MethodEnv* env) {
-    return classbodies::initializeNothing(env);
-}
-
-TaggedValue Script_Clipboard::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::Clipboard::kClassId,
-                                       Abc::Script_Clipboard::Global::Name::Clipboard,
-                                       {Abc::Referenced::Object}, env);
 }
 
 TaggedValue NativeDragOptions::classInitializer(ScriptInstance*, MethodEnv* env) {

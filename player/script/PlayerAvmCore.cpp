@@ -10,6 +10,7 @@
 #include "net/SecurityContextTable.h"
 #include "player/CorePlayer.h"
 #include "player/debugger/PlayerScriptDebugger.h"
+#include "player/script/ClipboardReferenceTables.h"
 #include "player/script/PlayerConsoleOutput.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/ScriptTimeoutWatchdog.h"
@@ -71,6 +72,7 @@ PlayerAvmCore::PlayerAvmCore(CorePlayer* player, bool debuggingAllowed)
     initStackLimits();
     initBuiltinPool(Nerith::kCoreLibraryBinding);
     initPlayerLibrary();
+    m_clipboardReferenceTables = ClipboardReferenceTables::create(player->gc());
     m_watchdog->start();
     g_currentCore.store(this);
 }

@@ -57,6 +57,7 @@ class String;
 namespace PlayerScript {
 
 class AVM1MovieObject;
+class ClipboardReferenceTables;
 class EventDispatcherObject;
 class PlayerCodeContext;
 class PlayerConsoleOutput;
@@ -146,6 +147,8 @@ public:
     // under the code context of the toplevel's root content.
     void createApplicationObject(PlayerToplevel* toplevel);
     Nerith::ScriptInstance* plainApplicationObject() const { return m_applicationObject.value(); }
+    // The tables of in-process clipboard references (made with the core).
+    ClipboardReferenceTables* clipboardReferenceTables() const { return m_clipboardReferenceTables; }
     void setApplicationId(Nerith::String* id) { m_applicationId = id; }
     Nerith::String* getApplicationId() const { return m_applicationId.value(); }
     void setPublisherId(Nerith::String* id) { m_publisherId = id; }
@@ -351,6 +354,7 @@ private:
     TXgc::GCList<Nerith::ScriptEnvironment> m_pendingInitializerScripts;
     Nerith::ScriptInstance* m_currentDispatchTarget = nullptr;
     TXgc::GCMember<RuntimeHooks> m_runtimeHooks;
+    TXgc::GCMember<ClipboardReferenceTables> m_clipboardReferenceTables;
     TXgc::RCMember<Nerith::ScriptInstance> m_loginCredentials;
 
     int32_t m_uncaughtErrorListeners = 0;

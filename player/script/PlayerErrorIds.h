@@ -33,6 +33,8 @@ enum PlayerErrorId : int32_t {
     kErrorInvalidSwf = 2136,
     kErrorFSCommandDenied = 2149,
     kErrorUserInteractionRequired = 2176,
+    kErrorClipboardReadRefused = 2179,
+    kErrorClipboardWriteRefused = 2191,
     kErrorRichTextUnreadable = 2138,
     kErrorApplicationSandboxRefused = 3207,
     kErrorExtensionContextDisposed = 3501,

@@ -1,7 +1,8 @@
 // CTComponentFactory: this platform's component factory. CTPlayer makes it
 // and hands it to the core, which owns it. It answers with the platform's
-// own native window (CTWindow), datagram socket (CTDatagramSocket) and drag
-// manager (CTDragManager, drag and drop unavailable); the view, the cursor
+// own native window (CTWindow), datagram socket (CTDatagramSocket), drag
+// manager (CTDragManager, drag and drop unavailable) and clipboards over
+// the pasteboard (PasteboardClipboard); the view, the cursor
 // manager and file references are the core's. It serves CTPlayers only.
 #pragma once
 
@@ -13,4 +14,5 @@ public:
     PlayerScript::PlatformDatagramSocket* createDatagramSocket(
         PlayerScript::DatagramSocketObject& socket) override;
     std::unique_ptr<DragManager> createDragManager(CorePlayer* player) override;
+    PlayerScript::PlatformClipboard* createClipboard(PlayerScript::ClipboardObject* owner, uint8_t kind) override;
 };

@@ -1,7 +1,11 @@
 // StageWebView's members as script meets them: the view port's checks and
 // rounding, the frame on a scaled stage, the stage it joins through its
-// sprite, focus directions, the bitmap's size, and dispose.
+// sprite, the keys and focus moves its sprite passes on or keeps, focus
+// directions, the bitmap's size, and dispose.
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 #include <cmath>
 #include <string>
 
@@ -11,6 +15,10 @@
 #include "display/StageObject.h"
 #include "display/geometry/Matrix.h"
 #include "extensions/webview/PlatformWebViewIOS.h"
+#include "extensions/webview/StageWebViewImplObject.h"
+#include "extensions/webview/WebViewLoader.h"
+#include "platform/ioskit/MainThreadQueue.h"
+#include "tests/net/LoopbackHttpServer.h"
 #include "extensions/webview/StageWebViewObject.h"
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/RuntimeHooks.h"
@@ -171,6 +179,202 @@ TEST_F(StageWebViewTest, FocusDirectionsAndBitmapSizesAreChecked) {
                   "4294967295");
         scene.toplevel->setPublicProperty(webView->toValue(), scene.core.internCString("stage"),
                                           Nerith::kNullObjectValue);
+    });
+}
+
+TEST_F(StageWebViewTest, TheStageKeysPassTheProxyToTheStageAndFocusNavigationStaysOnIt) {
+    withWebView([](EventScene& scene, PlayerScript::StageWebViewObject* webView) {
+        scene.toplevel->setPublicProperty(webView->toValue(), scene.core.internCString("stage"),
+                                          scene.stage()->toValue());
+        Nerith::ScriptInstance* proxy = webView->proxy();
+        EXPECT_EQ(scene.property(proxy, "tabIndex"), Nerith::integerValue(-1));
+        EXPECT_EQ(scene.property(proxy, "focusRect"), Nerith::kFalseValue);
+        Nerith::ScriptInstance* log = scene.newLog();
+        Nerith::ScriptInstance* stageListener = scene.newRecorder("stage", log);
+        const auto key = [&](const char* type, uint32_t code) {
+            return scene.construct(WebAbc::KeyboardEvent::kClassId,
+                                   {scene.string(type), Nerith::kTrueValue, Nerith::kTrueValue,
+                                    scene.core.uintToValue(0), scene.core.uintToValue(code)});
+        };
+        const struct {
+            const char* stageMethod;
+            uint32_t code;
+            bool heard;
+            bool prevented;
+        } kCases[] = {
+            {"record", 16777238, true, false},            // Back
+            {"recordAndPrevent", 16777247, true, true},   // Search, prevented by the stage
+            {"record", 65, false, false},                 // a letter stays with the web view
+        };
+        for (const auto& c : kCases) {
+            scene.listen(scene.stage(), "keyDown", scene.method(stageListener, c.stageMethod));
+            const size_t before = scene.entries(log).size();
+            Nerith::ScriptInstance* down = key("keyDown", c.code);
+            scene.send(proxy, down);
+            EXPECT_EQ(scene.entries(log).size() - before, c.heard ? 1u : 0u) << c.code;
+            EXPECT_EQ(scene.callMethod(down, "isDefaultPrevented"), Nerith::booleanValue(c.prevented)) << c.code;
+            scene.unlisten(scene.stage(), "keyDown", scene.method(stageListener, c.stageMethod));
+        }
+        Nerith::ScriptInstance* change = scene.construct(
+            WebAbc::FocusEvent::kClassId, {scene.string("keyFocusChange"), Nerith::kTrueValue, Nerith::kTrueValue});
+        scene.send(proxy, change);
+        EXPECT_EQ(scene.callMethod(change, "isDefaultPrevented"), Nerith::kTrueValue);
+        scene.toplevel->setPublicProperty(webView->toValue(), scene.core.internCString("stage"),
+                                          Nerith::kNullObjectValue);
+    });
+}
+
+// The web view's events in order ("type" or "error <id> <text>") as the
+// loads and navigations of a test send them.
+class WebViewEvents {
+public:
+    WebViewEvents(EventScene& scene, Nerith::ScriptInstance* webView) : m_scene(scene), m_log(scene.newLog()) {
+        for (const char* type : {"locationChanging", "locationChange", "complete"})
+            scene.listen(webView, type, scene.method(scene.newRecorder(type, m_log), "record"));
+        m_errors = scene.newRecorder("error", m_log);
+        scene.listen(webView, "error", scene.method(m_errors, "recordAndKeep"));
+    }
+    // The main queue turned until nothing is left; the labels heard since
+    // the last call.
+    std::vector<std::string> settle() {
+        while (ioskit::mainThreadQueue().runPending() > 0) {
+        }
+        std::vector<std::string> heard;
+        const std::vector<std::string> all = m_scene.entries(m_log);
+        for (size_t i = m_seen; i < all.size(); i++)
+            heard.push_back(all[i].substr(0, all[i].find('@')));
+        m_seen = all.size();
+        return heard;
+    }
+    std::string lastError() {
+        const Nerith::TaggedValue error = m_scene.property(m_errors, "last");
+        return shownValue(m_scene, m_scene.property(Nerith::scriptObjectOf(error), "errorID")) + " " +
+               shownValue(m_scene, m_scene.property(Nerith::scriptObjectOf(error), "text"));
+    }
+
+private:
+    EventScene& m_scene;
+    Nerith::ScriptInstance* m_log;
+    Nerith::ScriptInstance* m_errors = nullptr;
+    size_t m_seen = 0;
+};
+
+using Heard = std::vector<std::string>;
+
+TEST_F(StageWebViewTest, ScriptLoadsSendLocationChangeAndCompleteAndRefusedSchemesAnError) {
+    withWebView([](EventScene& scene, PlayerScript::StageWebViewObject* webView) {
+        net_testing::LoopbackHttpServer server;
+        server.serve("/a%20b.html", "text/html", "<html><title>First</title></html>");
+        WebViewEvents events(scene, webView);
+        const std::string page = server.url("127.0.0.1", "/a b.html");
+        scene.callMethod(webView, "loadURL", {scene.string(page.c_str())});
+        EXPECT_EQ(events.settle(), (Heard{"locationChange", "complete"}));
+        EXPECT_EQ(shownValue(scene, scene.property(webView, "location")), server.url("127.0.0.1", "/a%20b.html"));
+        EXPECT_EQ(shownValue(scene, scene.property(webView, "title")), "First");
+
+        scene.callMethod(webView, "loadURL", {scene.string("tel:123")});
+        EXPECT_EQ(events.settle(), (Heard{"error"}));
+        EXPECT_EQ(events.lastError(), "3229 The protocol is not supported.: tel:123");
+        scene.callMethod(webView, "loadURL", {scene.string("javascript:alert(1)")});
+        EXPECT_EQ(events.settle(), Heard{});
+
+        // A closed port: the connection fails.
+        const std::string closed = "http://127.0.0.1:1/";
+        scene.callMethod(webView, "loadURL", {scene.string(closed.c_str())});
+        const Heard failed = events.settle();
+        ASSERT_FALSE(failed.empty());
+        EXPECT_EQ(failed.back(), "error");
+        EXPECT_EQ(events.lastError(), "3228 Could not connect to the server.");
+    });
+}
+
+TEST_F(StageWebViewTest, StringsAreTheirOwnLocationAndHistoryGoesBackWithoutARequest) {
+    withWebView([](EventScene& scene, PlayerScript::StageWebViewObject* webView) {
+        WebViewEvents events(scene, webView);
+        scene.callMethod(webView, "loadString", {scene.string("first text"), scene.string("text/plain")});
+        events.settle();
+        EXPECT_EQ(shownValue(scene, scene.property(webView, "location")), "first text");
+        scene.callMethod(webView, "loadString", {scene.string("<p>second</p>"), scene.string("text/html")});
+        events.settle();
+        EXPECT_EQ(shownValue(scene, scene.property(webView, "location")), "<p>second</p>");
+        EXPECT_EQ(scene.property(webView, "isHistoryBackEnabled"), Nerith::kTrueValue);
+        scene.callMethod(webView, "historyBack");
+        const Heard back = events.settle();
+        EXPECT_EQ(back.back(), "complete");
+        EXPECT_EQ(shownValue(scene, scene.property(webView, "location")), "first text");
+    });
+}
+
+TEST_F(StageWebViewTest, AFollowedLinkAsksFirstAndAMoveInsideThePageDoesNot) {
+    withWebView([](EventScene& scene, PlayerScript::StageWebViewObject* webView) {
+        net_testing::LoopbackHttpServer server;
+        server.serve("/one", "text/html", "<title>one</title>");
+        server.serve("/two", "text/html", "<title>two</title>");
+        WebViewEvents events(scene, webView);
+        scene.callMethod(webView, "loadURL", {scene.string(server.url("127.0.0.1", "/one#a").c_str())});
+        events.settle();
+        auto* platform = static_cast<PlatformWebViewIOS*>(webView->platformView());
+
+        platform->webView().followLink(server.url("127.0.0.1", "/one#b"));
+        EXPECT_EQ(events.settle(), (Heard{"locationChange", "complete"})) << "no locationChanging";
+
+        Nerith::ScriptInstance* log = scene.newLog();
+        Nerith::ScriptInstance* preventer = scene.newRecorder("prevent", log);
+        scene.listen(webView, "locationChanging", scene.method(preventer, "recordAndPrevent"));
+        platform->webView().followLink(server.url("127.0.0.1", "/two"));
+        EXPECT_EQ(events.settle(), (Heard{"locationChanging"}));
+        EXPECT_EQ(shownValue(scene, scene.property(webView, "title")), "one") << "the page stays";
+        scene.unlisten(webView, "locationChanging", scene.method(preventer, "recordAndPrevent"));
+
+        platform->webView().followLink(server.url("127.0.0.1", "/two"));
+        EXPECT_EQ(events.settle(), (Heard{"locationChanging", "locationChange", "complete"}));
+        EXPECT_EQ(shownValue(scene, scene.property(webView, "title")), "two");
+        platform->webView().followLink("tel:555");
+        EXPECT_EQ(events.settle(), (Heard{"error"}));
+    });
+}
+
+TEST_F(StageWebViewTest, AnAbsolutePathLoadsAsAFileUnderTheAllowedFolders) {
+    withWebView([](EventScene& scene, PlayerScript::StageWebViewObject* webView) {
+        char folder[] = "/tmp/webviewXXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        const std::string path = std::string(folder) + "/page one.html";
+        FILE* file = std::fopen(path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("<title>local</title>", file);
+        std::fclose(file);
+        webviewloader::install({folder});
+        WebViewEvents events(scene, webView);
+        scene.callMethod(webView, "loadURL", {scene.string(path.c_str())});
+        EXPECT_EQ(events.settle().back(), "complete");
+        EXPECT_EQ(shownValue(scene, scene.property(webView, "title")), "local");
+        scene.callMethod(webView, "loadURL", {scene.string("/etc/hostname")});
+        EXPECT_EQ(events.settle().back(), "error") << "outside the allowed folders";
+        std::remove(path.c_str());
+        rmdir(folder);
+    });
+}
+
+TEST_F(StageWebViewTest, HostsGoInASCIIBadEscapesAreRefusedAndAnErrorStatusStillCompletes) {
+    withWebView([](EventScene& scene, PlayerScript::StageWebViewObject* webView) {
+        WebViewEvents events(scene, webView);
+        std::vector<std::string> requested;
+        ioskit::setWebLoader([&](const std::string& url) {
+            requested.push_back(url);
+            return ioskit::WebLoadResult{url, "text/html", "", {}};
+        });
+        scene.callMethod(webView, "loadURL", {Nerith::stringValue(scene.core.newStringUTF8("http://b\xC3\xBC" "cher/"))});
+        events.settle();
+        ioskit::setWebLoader(webviewloader::load);
+        EXPECT_EQ(requested, std::vector<std::string>{"http://xn--bcher-kva/"});
+
+        scene.callMethod(webView, "loadURL", {scene.string("/var/%zz.html")});
+        EXPECT_EQ(events.settle(), (Heard{"error"}));
+        EXPECT_EQ(events.lastError(), "3229 The protocol is not supported.: /var/%zz.html");
+
+        net_testing::LoopbackHttpServer server;
+        scene.callMethod(webView, "loadURL", {scene.string(server.url("127.0.0.1", "/missing").c_str())});
+        EXPECT_EQ(events.settle(), (Heard{"locationChange", "complete"}));
     });
 }
 

@@ -1,0 +1,26 @@
+// WebPageFetch: one page of a web view fetched over http or https through
+// libcurl, start to end, on the calling thread: certificates verified,
+// redirects followed, a time-out, at most 16 MiB kept. An HTTP error status
+// still gives its page.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace webpagefetch {
+
+inline constexpr size_t kMaxPageBytes = 16u << 20;
+
+struct Page {
+    // 0 on success, else the system's URL error code: -1001 timed out, -1003
+    // host not found, -1004 no connection, -1202 untrusted certificate,
+    // -1103 larger than kMaxPageBytes, -1000 anything else.
+    int32_t error = 0;
+    std::string url;  // after redirects
+    std::string mimeType;
+    std::string body;
+};
+
+Page fetch(const std::string& url, long timeoutSeconds);
+
+}  // namespace webpagefetch
