@@ -11,6 +11,7 @@
 #include "display/DisplayList.h"
 #include "display/InteractiveObject.h"
 #include "display/SObject.h"
+#include "display/StageObject.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "net/SecurityContext.h"
