@@ -13,6 +13,7 @@
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EngineEventDispatch.h"
 #include "player/script/system/TimerObject.h"
+#include "vm/errors/ErrorIds.h"
 #include "vm/exec/CompiledBodySlots.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/library/data/ByteArrayClass.h"
