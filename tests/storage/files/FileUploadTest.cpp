@@ -1,6 +1,8 @@
 // FileReference's uploads against the loopback server: the form (or the
 // file alone) arrives whole, the events follow the answer, and a refused
 // URL check sends nothing.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -156,6 +158,17 @@ TEST_F(FileUploadTest, NothingIsSentForAMissingFileOrARefusedCheck) {
         call(toplevel, file->toValue(), "upload",
              {request(core, toplevel, server.url("127.0.0.1", "/up"), "POST")});
         EXPECT_EQ(idleUntilUploadEnded(player, core, toplevel, log), "ioError");
+        // With the form around it, a file a little under 2 GiB no longer
+        // fits the request's 32-bit length (a sparse file: nothing is read).
+        const std::string large = root + "/large.bin";
+        std::ofstream(large).close();
+        ASSERT_EQ(::truncate(large.c_str(), 0x7FFFFF00), 0);
+        Nerith::ScriptInstance* big = newFile(core, toplevel, large.c_str());
+        Nerith::ScriptInstance* bigLog = uploadLog(core, loaded, big);
+        call(toplevel, big->toValue(), "upload",
+             {request(core, toplevel, server.url("127.0.0.1", "/up"), "POST")});
+        EXPECT_EQ(idleUntilUploadEnded(player, core, toplevel, bigLog), "ioError");
+        std::remove(large.c_str());
     });
     letters("chosen.txt", 5);
     withRemoteEvents("http://example.com/movie.swf", [&](CTPlayer& player, PlayerAvmCore& core,
