@@ -62,14 +62,19 @@ public:
         if (m_headAt < m_head.size())
             return copy(m_head, m_headAt, into, room);
         if (m_remaining > 0) {
-            const uint32_t available = m_writer->readChunk(m_remaining);
-            // A file that shrank or failed: the request ends short.
-            if (available == 0)
-                return 0;
-            const size_t count = std::min<size_t>(available, room);
-            std::memcpy(into, m_writer->chunk(), count);
-            m_writer->advance(uint32_t(count));
-            m_remaining -= count;
+            // As many of the writer's chunks as the room takes.
+            size_t count = 0;
+            while (count < room && m_remaining > 0) {
+                const uint32_t available = m_writer->readChunk(m_remaining);
+                // A file that shrank or failed: the request ends short.
+                if (available == 0)
+                    break;
+                const size_t taken = std::min<size_t>(available, room - count);
+                std::memcpy(into + count, m_writer->chunk(), taken);
+                m_writer->advance(uint32_t(taken));
+                m_remaining -= taken;
+                count += taken;
+            }
             return count;
         }
         return copy(m_tail, m_tailAt, into, room);
