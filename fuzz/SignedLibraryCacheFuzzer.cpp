@@ -43,12 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fs::path root = fs::temp_directory_path() / ("signed-cache-fuzz-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
-    std::vector<std::string> pieces(1);
+    std::vector<std::string> segments(1);
     for (size_t i = 0; i < size; i++) {
-        if (data[i] == 0xFF && pieces.size() < 5)
-            pieces.emplace_back();
+        if (data[i] == 0xFF && segments.size() < 5)
+            segments.emplace_back();
         else
-            pieces.back() += char(data[i]);
+            segments.back() += char(data[i]);
     }
     PosixFileManager files(root.c_str());
     AdministratorSettings admin;
@@ -58,15 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SignedLibraryCache cache(&files, "AssetCache", &admin, &settings);
         if (cache.folder().empty())
             std::abort();
-        const size_t records = pieces.size() - 1;
+        const size_t records = segments.size() - 1;
         for (size_t i = 0; i < records; i++) {
-            const std::string& record = pieces[i];
+            const std::string& record = segments[i];
             const size_t blocks = record.empty() ? 0 : uint8_t(record.back());
             writeCacheFile(cache.folder() + cacheLibraryName(i) + ".swz", std::string(blocks * 512, 'x'));
             writeCacheFile(cache.folder() + cacheLibraryName(i) + ".heu", record);
         }
         if (records > 0)
-            writeCacheFile(cache.folder() + "cacheSize.txt", pieces.back());
+            writeCacheFile(cache.folder() + "cacheSize.txt", segments.back());
         for (size_t i = 0; i < records; i++) {
             uint8_t digest[SignedLibraryCache::kDigestSize];
             // Its name's digit twice in every byte.

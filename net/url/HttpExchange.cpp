@@ -12,9 +12,9 @@
 
 namespace {
 
-// The answer's body is kept as text read in pieces of this size, each
+// The answer's body is kept as text read in chunks of this size, each
 // ending at its first zero byte.
-constexpr size_t kBodyPieceBytes = 1023;
+constexpr size_t kBodyChunkBytes = 1023;
 
 bool startsWithCaseless(const std::string& text, const char* prefix) {
     return strncasecmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
@@ -85,7 +85,7 @@ void HttpExchange::run() {
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progressCallback);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    // The body goes out in the pieces the source gives, never gathered.
+    // The body goes out in the parts the source gives, never gathered.
     curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, 65536L);
     if (m_request.sendCookies)
         HttpCookieStorage::shared().attach(curl);
@@ -137,10 +137,10 @@ size_t HttpExchange::onHeaderLine(const char* bytes, size_t length) {
 
 size_t HttpExchange::onBody(const char* bytes, size_t length) {
     std::lock_guard<std::mutex> hold(m_lock);
-    for (size_t at = 0; at < length; at += kBodyPieceBytes) {
-        const size_t piece = std::min(kBodyPieceBytes, length - at);
-        const void* zero = std::memchr(bytes + at, 0, piece);
-        m_body.append(bytes + at, zero != nullptr ? size_t(static_cast<const char*>(zero) - (bytes + at)) : piece);
+    for (size_t at = 0; at < length; at += kBodyChunkBytes) {
+        const size_t chunk = std::min(kBodyChunkBytes, length - at);
+        const void* zero = std::memchr(bytes + at, 0, chunk);
+        m_body.append(bytes + at, zero != nullptr ? size_t(static_cast<const char*>(zero) - (bytes + at)) : chunk);
     }
     return length;
 }

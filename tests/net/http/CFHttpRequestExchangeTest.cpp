@@ -13,12 +13,12 @@
 
 namespace {
 
-// A body of `total` bytes handed out at most `piece` bytes at a time.
+// A body of `total` bytes handed out at most `step` bytes at a time.
 class PatternSource final : public HttpBodySource {
 public:
-    PatternSource(size_t total, size_t piece) : m_total(total), m_piece(piece) {}
+    PatternSource(size_t total, size_t step) : m_total(total), m_step(step) {}
     size_t read(uint8_t* into, size_t room) override {
-        const size_t count = std::min({room, m_piece, m_total - m_at});
+        const size_t count = std::min({room, m_step, m_total - m_at});
         for (size_t i = 0; i < count; i++)
             into[i] = uint8_t('a' + (m_at + i) % 26);
         m_at += count;
@@ -33,7 +33,7 @@ public:
 
 private:
     size_t m_total;
-    size_t m_piece;
+    size_t m_step;
     size_t m_at = 0;
 };
 

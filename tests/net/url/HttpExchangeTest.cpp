@@ -1,5 +1,5 @@
 // HttpExchange against the loopback server: a body streamed from a source
-// in small pieces arrives whole, and a caller that cancels or lets go of a
+// in small steps arrives whole, and a caller that cancels or lets go of a
 // running exchange leaves no thread behind (the worker and the caller share
 // the answer's fields: for ThreadSanitizer).
 #include <chrono>
@@ -14,14 +14,14 @@
 
 namespace {
 
-// `total` bytes of letters, `piece` at a time, `pause` before each piece.
+// `total` bytes of letters, `step` at a time, `pause` before each step.
 class SlowSource final : public HttpBodySource {
 public:
-    SlowSource(size_t total, size_t piece, std::chrono::microseconds pause)
-        : m_total(total), m_piece(piece), m_pause(pause) {}
+    SlowSource(size_t total, size_t step, std::chrono::microseconds pause)
+        : m_total(total), m_step(step), m_pause(pause) {}
     size_t read(uint8_t* into, size_t room) override {
         std::this_thread::sleep_for(m_pause);
-        const size_t count = std::min({room, m_piece, m_total - m_at});
+        const size_t count = std::min({room, m_step, m_total - m_at});
         for (size_t i = 0; i < count; i++)
             into[i] = uint8_t('a' + (m_at + i) % 26);
         m_at += count;
@@ -30,18 +30,18 @@ public:
 
 private:
     size_t m_total;
-    size_t m_piece;
+    size_t m_step;
     std::chrono::microseconds m_pause;
     size_t m_at = 0;
 };
 
-HttpExchange::Request post(const std::string& url, size_t total, size_t piece, std::chrono::microseconds pause) {
+HttpExchange::Request post(const std::string& url, size_t total, size_t step, std::chrono::microseconds pause) {
     HttpExchange::Request request;
     request.url = url;
     request.method = "POST";
     request.headers = {{"Content-Type", "text/plain"}, {"Content-Length", "999"}};
     request.bodyLength = int64_t(total);
-    request.body = std::make_unique<SlowSource>(total, piece, pause);
+    request.body = std::make_unique<SlowSource>(total, step, pause);
     request.sendCookies = false;
     return request;
 }
@@ -56,7 +56,7 @@ int32_t awaitFinal(const HttpExchange& exchange) {
     return 0;
 }
 
-TEST(HttpExchange, ABodyInSmallPiecesArrivesWhole) {
+TEST(HttpExchange, ABodyInSmallStepsArrivesWhole) {
     net_testing::LoopbackHttpServer server;
     server.serve("/p", "text/plain", "done", "Location: /next\r\n");
     auto exchange = HttpExchange::start(post(server.url("127.0.0.1", "/p"), 70000, 7, std::chrono::microseconds(0)));
