@@ -79,7 +79,7 @@ void FileReferenceManager::pump() {
     PlayerScript::FileReferenceObject* reference = m_activeHead;
     while (reference != nullptr) {
         PlayerScript::FileReferenceObject* next = reference->nextActive();
-        reference->pollLoad();
+        reference->pollTransfer();
         reference = next;
     }
 }

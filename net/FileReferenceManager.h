@@ -1,6 +1,6 @@
 // FileReferenceManager: one per player, made on first use. It runs at most
 // one file-choosing dialog at a time (the current browse) and, on every idle
-// pass of the player, ends that dialog and advances the loads of the file
+// pass of the player, ends that dialog and advances the loads and uploads of the file
 // references that have one running (the active references).
 //
 // This platform shows no file dialogs: every browse, and the dialog of a
@@ -49,7 +49,7 @@ public:
     void deactivate(PlayerScript::FileReferenceObject* reference);
 
     // Every idle pass: ends the open dialog, then advances each active
-    // reference's load. What listeners do (a new browse, a new load) is
+    // reference's load or upload. What listeners do (a new browse, a new load) is
     // looked at on the next pass.
     void pump();
 

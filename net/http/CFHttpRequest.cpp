@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -18,6 +19,7 @@ bool isLineEnd(char c) {
 }  // namespace
 
 bool CFHttpRequest::setTarget(const char* host, int32_t port, bool secure) {
+    close();
     m_host = host != nullptr ? host : "";
     m_port = port;
     m_secure = secure;
@@ -28,7 +30,8 @@ bool CFHttpRequest::setTarget(const char* host, int32_t port, bool secure) {
 }
 
 bool CFHttpRequest::prepare(const char* path, const char* headerBlock, int32_t length, const char* method) {
-    m_body.assign(length > 0 ? size_t(length) : 0, 0);
+    m_body.assign(length > 0 && m_source == nullptr ? size_t(length) : 0, 0);
+    m_declaredLength = std::max(length, 0);
     m_bodyLength = 0;
     m_method = method != nullptr ? method : "";
     m_url = std::string(m_secure ? "https://" : "http://") + m_host + ":" + std::to_string(m_port) +
@@ -105,4 +108,80 @@ bool CFHttpRequest::appendBody(const uint8_t* bytes, int32_t length) {
     std::memcpy(m_body.data() + m_bodyLength, bytes, size_t(taken));
     m_bodyLength += taken;
     return true;
+}
+
+namespace {
+
+// The appended body, handed to the exchange's thread whole.
+class BufferedBody final : public HttpBodySource {
+public:
+    explicit BufferedBody(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+    size_t read(uint8_t* into, size_t room) override {
+        const size_t count = std::min(room, m_bytes.size() - m_at);
+        std::memcpy(into, m_bytes.data() + m_at, count);
+        m_at += count;
+        return count;
+    }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    size_t m_at = 0;
+};
+
+}  // namespace
+
+int32_t CFHttpRequest::sendAsync() {
+    if (m_url.empty() || m_exchange != nullptr) {
+        close();
+        return 1;
+    }
+    HttpExchange::Request request;
+    request.url = m_url;
+    request.method = m_method;
+    request.headers = m_fields;
+    request.sendCookies = m_sendCookies;
+    if (m_source != nullptr) {
+        request.bodyLength = m_declaredLength;
+        request.body = std::move(m_source);
+    } else {
+        // Only what was appended goes: the declared length was kept to.
+        m_body.resize(size_t(m_bodyLength));
+        request.bodyLength = m_bodyLength;
+        request.body = std::make_unique<BufferedBody>(std::move(m_body));
+        m_body.clear();
+    }
+    m_exchange = HttpExchange::start(std::move(request));
+    if (m_exchange == nullptr) {
+        close();
+        return 1;
+    }
+    return 0;
+}
+
+void CFHttpRequest::close() {
+    if (m_exchange != nullptr) {
+        m_exchange->cancel();
+        m_exchange.reset();
+    }
+    m_source.reset();
+    m_body.clear();
+    m_bodyLength = 0;
+}
+
+int32_t CFHttpRequest::statusCode() const { return m_exchange != nullptr ? m_exchange->status() : m_status; }
+
+int32_t CFHttpRequest::bytesWritten() const {
+    if (m_exchange == nullptr)
+        return 0;
+    return int32_t(std::min<int64_t>(m_exchange->bytesWritten(), INT32_MAX));
+}
+
+std::string CFHttpRequest::responseHeaders() const {
+    return m_exchange != nullptr ? m_exchange->responseHeaders() : std::string();
+}
+
+std::string CFHttpRequest::location() const { return m_exchange != nullptr ? m_exchange->location() : std::string(); }
+
+std::string CFHttpRequest::responseBody() const {
+    return m_exchange != nullptr ? m_exchange->responseBody() : std::string();
 }

@@ -1,15 +1,19 @@
 // CFHttpRequest: one HTTP request as the upload job and the RTMP tunnel
 // describe it: a target (host, port, scheme), a method and path, header
 // lines from a caller's block over the player's own, and a body of a
-// declared length filled piece by piece. Sending it (the synchronous POST
-// and read, the asynchronous send and its status) is not built yet: it
-// waits for the transfer it is to share with the URL stream providers.
+// declared length filled piece by piece, or streamed from a body source.
+// The asynchronous send runs the exchange on a worker of its own
+// (HttpExchange); the caller polls its status, the bytes sent and the answer.
+// The synchronous POST and read of the tunnel are not built yet.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "net/url/HttpExchange.h"
 
 class CorePlayer;
 
@@ -19,6 +23,10 @@ public:
         "Mozilla/5.0 (iOS; U; en) AppleWebKit/533.19.4 (KHTML, like Gecko) KorvaQOR/4.0";
 
     explicit CFHttpRequest(CorePlayer* player) : m_player(player) {}
+    // Cancels an exchange under way.
+    ~CFHttpRequest() { close(); }
+    CFHttpRequest(const CFHttpRequest&) = delete;
+    CFHttpRequest& operator=(const CFHttpRequest&) = delete;
 
     // Stores the target and forgets the body, the response body and the
     // status. Always true.
@@ -33,6 +41,23 @@ public:
     // Copies the bytes after those appended so far, never past the
     // declared length (the rest is dropped). Always true.
     bool appendBody(const uint8_t* bytes, int32_t length);
+    // The body comes from `source` as the exchange sends it, in place of
+    // appended bytes: set before prepare, which then keeps no buffer.
+    void setBodySource(std::unique_ptr<HttpBodySource> source) { m_source = std::move(source); }
+    // Starts the exchange: 0 when it runs, 1 when it could not start (the
+    // request is then closed).
+    int32_t sendAsync();
+    // Cancels the exchange and forgets the body; the request can be
+    // prepared again.
+    void close();
+    void cancel() { close(); }
+    // Request body bytes the exchange sent so far (0 without one).
+    int32_t bytesWritten() const;
+    // The answer's header lines ("name: value\r\n" each), its "Location"
+    // and its body as text.
+    std::string responseHeaders() const;
+    std::string location() const;
+    std::string responseBody() const;
 
     const std::string& url() const { return m_url; }
     const std::string& method() const { return m_method; }
@@ -42,7 +67,9 @@ public:
     const std::string* headerValue(const char* name) const;
     const std::vector<uint8_t>& body() const { return m_body; }
     int32_t bodyLength() const { return m_bodyLength; }
-    int32_t statusCode() const { return m_status; }
+    // 0 until a status line arrived, 100 while only an interim answer did,
+    // the final status once the answer is read whole, -1 on failure.
+    int32_t statusCode() const;
     bool sendsCookies() const { return m_sendCookies; }
     CorePlayer* player() const { return m_player; }
 
@@ -63,4 +90,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_fields;
     std::vector<uint8_t> m_body;
     int32_t m_bodyLength = 0;
+    int32_t m_declaredLength = 0;
+    std::unique_ptr<HttpBodySource> m_source;
+    std::shared_ptr<HttpExchange> m_exchange;
 };

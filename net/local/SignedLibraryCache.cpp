@@ -63,13 +63,18 @@ std::vector<std::string> recordFields(const std::string& text, size_t count) {
     return fields;
 }
 
-// The leading decimal digits, 0 without any.
+// The leading decimal digits, 0 without any. The files may hold anything:
+// a longer number stops at 2^53 (exact as a double, and a use count one
+// above it still fits).
 int64_t leadingNumber(const std::string& text) {
+    constexpr int64_t kMostRecorded = int64_t(1) << 53;
     int64_t value = 0;
     for (char c : text) {
         if (c < '0' || c > '9')
             break;
         value = value * 10 + (c - '0');
+        if (value >= kMostRecorded)
+            return kMostRecorded;
     }
     return value;
 }

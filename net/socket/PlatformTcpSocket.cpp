@@ -6,6 +6,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "net/socket/SocketFunctions.h"
 
 bool PlatformTcpSocket::connectToHost(const char* host, int32_t port, bool keepNagle) {
@@ -22,7 +24,7 @@ bool PlatformTcpSocket::connectToHost(const char* host, int32_t port, bool keepN
         if (descriptor < 0)
             continue;
         m_descriptor.store(descriptor);
-        if (::connect(descriptor, result->ai_addr, result->ai_addrlen) == 0) {
+        if (connectDescriptor(descriptor, result->ai_addr, socklen_t(result->ai_addrlen))) {
             if (!keepNagle) {
                 const int on = 1;
                 setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -49,7 +51,7 @@ bool PlatformTcpSocket::connectToAddress(const SocketAddress& address) {
     if (descriptor < 0)
         return false;
     m_descriptor.store(descriptor);
-    if (::connect(descriptor, address.raw(), address.length()) != 0) {
+    if (!connectDescriptor(descriptor, address.raw(), address.length())) {
         close();
         return false;
     }
@@ -57,6 +59,36 @@ bool PlatformTcpSocket::connectToAddress(const SocketAddress& address) {
     m_remote = address;
     m_blocking = true;
     return true;
+}
+
+bool PlatformTcpSocket::connectDescriptor(int descriptor, const sockaddr* address, socklen_t length) {
+    // Connecting without blocking, looking at the cancel flag between
+    // waits: a shutdown from interrupt() that comes before connect() starts
+    // does not end it, and a blocking connect would then wait out the
+    // system's own time-out.
+    int on = 1;
+    if (ioctl(descriptor, FIONBIO, &on) != 0)
+        return false;
+    if (::connect(descriptor, address, length) != 0) {
+        if (errno != EINPROGRESS)
+            return false;
+        for (;;) {
+            if (m_cancel.load())
+                return false;
+            pollfd watched{descriptor, POLLOUT, 0};
+            const int ready = ::poll(&watched, 1, kCancelLookMs);
+            if (ready > 0)
+                break;
+            if (ready < 0 && errno != EINTR)
+                return false;
+        }
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (m_cancel.load() || getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+            return false;
+    }
+    int off = 0;
+    return ioctl(descriptor, FIONBIO, &off) == 0;
 }
 
 void PlatformTcpSocket::recordLocal() {

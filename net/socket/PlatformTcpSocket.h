@@ -4,7 +4,7 @@
 //
 // close may come from the connect thread and the main thread at once: it
 // takes the socket's lock, and it shuts the descriptor down before closing
-// it, which also ends a connect() still waiting for its peer.
+// it. A connect waiting for its peer ends once the cancel flag is set.
 #pragma once
 
 #include <atomic>
@@ -24,8 +24,8 @@ public:
     bool isOpen() const { return m_descriptor.load() != -1; }
     int descriptor() const { return m_descriptor.load(); }
     // Tries every address of the host in turn; unless keepNagle, small
-    // writes go out at once (TCP_NODELAY). Between attempts a set cancel
-    // flag ends the loop.
+    // writes go out at once (TCP_NODELAY). A set cancel flag ends the
+    // connect under way (within 20 ms) and the loop.
     bool connectToHost(const char* host, int32_t port, bool keepNagle);
     bool connectToAddress(const SocketAddress& address);
     // True when it was closed already or closes now.
@@ -64,6 +64,12 @@ public:
     int32_t remotePort() const;
 
 private:
+    // How often a connect under way looks at the cancel flag.
+    static constexpr int kCancelLookMs = 20;
+
+    // Connects a new descriptor, blocking the caller until it is connected,
+    // refused or cancelled; the descriptor is left blocking.
+    bool connectDescriptor(int descriptor, const sockaddr* address, socklen_t length);
     void recordLocal();
 
     std::atomic<bool> m_cancel{false};

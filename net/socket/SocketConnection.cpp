@@ -1,66 +1,32 @@
 #include "net/socket/SocketConnection.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <memory>
-#include <thread>
 
 #include "platform/ios/player/CTGlobals.h"
-#include "platform/ios/system/PlatformClock.h"
 #include "player/CorePlayer.h"
 #include "player/util/ASyncManager.h"
 
-// What the connect thread and the endpoint share.
-struct SocketConnection::Attempt {
-    PlatformTcpSocket socket;
-    std::atomic<int32_t> pendingState{-1};
-    std::atomic<int32_t> connectStartMs{0};
-    std::atomic<bool> connectStarted{false};
-    std::atomic<bool> running{false};
-    bool byAddress = false;
-    std::string host;
-    int32_t port = -1;
-    SocketAddress target;
-    // The remote address a connect by name reached.
-    SocketAddress reached;
-    std::mutex lock;
-    std::condition_variable ended;
-};
-
 SocketConnection::SocketConnection(CorePlayer& player)
-    : PlatformSocket(player.messageQueue()), m_corePlayer(player), m_attempt(std::make_shared<Attempt>()) {}
+    : PlatformSocket(player.messageQueue()), m_corePlayer(player), m_attempt(std::make_shared<SocketConnectAttempt>()) {}
 
 SocketConnection::SocketConnection(CorePlayer& player, int acceptedDescriptor)
     : PlatformSocket(player.messageQueue(), kConnected), m_corePlayer(player),
-      m_attempt(std::make_shared<Attempt>()) {
-    m_attempt->socket.adopt(acceptedDescriptor);
-    m_attempt->socket.setNonBlocking();
+      m_attempt(std::make_shared<SocketConnectAttempt>()) {
+    m_attempt->socket().adopt(acceptedDescriptor);
+    m_attempt->socket().setNonBlocking();
 }
 
-SocketConnection::~SocketConnection() {
-    m_attempt->socket.setCancel(true);
-    if (m_attempt->running.load()) {
-        m_attempt->socket.interrupt();
-        std::unique_lock<std::mutex> hold(m_attempt->lock);
-        m_attempt->ended.wait_for(hold, std::chrono::milliseconds(kStopWaitMs),
-                                  [&] { return !m_attempt->running.load(); });
-    }
-    // A thread still running holds the attempt and closes its own socket.
-    if (!m_attempt->running.load())
-        m_attempt->socket.close();
-}
+SocketConnection::~SocketConnection() { m_attempt->stop(); }
 
-PlatformTcpSocket& SocketConnection::socket() const { return m_attempt->socket; }
+PlatformTcpSocket& SocketConnection::socket() const { return m_attempt->socket(); }
 
 bool SocketConnection::connect(const char* host, int32_t port) {
     if (state() != kClosed || isClosed() || host == nullptr)
         return false;
     m_host = host;
     m_port = port;
-    m_attempt->byAddress = false;
     setState(kConnectingByName, false);
-    startAttempt();
+    SocketConnectAttempt::start(m_attempt, m_host, m_port, nullptr);
     return true;
 }
 
@@ -68,68 +34,28 @@ bool SocketConnection::connectToAddress(const SocketAddress& address, const char
     m_host = host != nullptr ? host : "";
     m_port = port;
     m_targetAddress = address;
-    m_attempt->byAddress = true;
     setState(kConnectingToAddress, false);
-    startAttempt();
+    SocketConnectAttempt::start(m_attempt, m_host, m_port, &m_targetAddress);
     return true;
 }
 
-void SocketConnection::startAttempt() {
-    Attempt& attempt = *m_attempt;
-    attempt.host = m_host;
-    attempt.port = m_port;
-    attempt.target = m_targetAddress;
-    attempt.pendingState.store(-1);
-    attempt.connectStartMs.store(0);
-    attempt.connectStarted.store(false);
-    attempt.running.store(true);
-    std::thread(runConnect, m_attempt).detach();
-}
-
-void SocketConnection::runConnect(const std::shared_ptr<Attempt>& shared) {
-    // The thread's own reference: the endpoint may go first.
-    std::shared_ptr<Attempt> attempt = shared;
-    attempt->connectStartMs.store(getMillisecondsSinceStart());
-    attempt->connectStarted.store(true);
-    bool connected;
-    if (attempt->byAddress) {
-        connected = attempt->socket.connectToAddress(attempt->target);
-    } else {
-        connected = attempt->socket.connectToHost(attempt->host.c_str(), attempt->port, false);
-        if (connected)
-            attempt->reached = attempt->socket.remote();
-    }
-    connected = connected && attempt->socket.setNonBlocking();
-    std::lock_guard<std::mutex> hold(attempt->lock);
-    attempt->pendingState.store(connected ? kConnected : kClosed);
-    attempt->running.store(false);
-    attempt->ended.notify_all();
-}
-
-void SocketConnection::closeSocket() {
-    m_attempt->socket.setCancel(true);
-    if (m_attempt->running.load())
-        m_attempt->socket.interrupt();
-    else
-        m_attempt->socket.close();
-}
+void SocketConnection::closeSocket() { m_attempt->cancel(); }
 
 int32_t SocketConnection::sendRaw(const uint8_t* bytes, int32_t count) { return socket().send(bytes, count); }
 
 void SocketConnection::poll() {
-    Attempt& attempt = *m_attempt;
-    const int32_t pending = attempt.running.load() ? -1 : attempt.pendingState.exchange(-1);
-    if (pending != -1) {
-        if (pending == kConnected && !attempt.byAddress)
-            m_targetAddress = attempt.reached;
+    SocketConnectAttempt& attempt = *m_attempt;
+    const int32_t pending = attempt.takeResult();
+    if (pending != SocketConnectAttempt::kNoResult) {
+        if (pending == kConnected && !attempt.byAddress())
+            m_targetAddress = attempt.reached();
         if (state() == kConnectingByName && pending == kConnected)
             setState(kConnectingToAddress, false);
         setState(pending, false);
     }
     const int32_t current = state();
     if (current == kConnectingByName || current == kConnectingToAddress) {
-        if (attempt.running.load() && attempt.connectStarted.load() &&
-            elapsedMillisecondsSince(attempt.connectStartMs.load(), getMillisecondsSinceStart()) > kConnectTimeoutMs)
+        if (attempt.runsLongerThan(kConnectTimeoutMs))
             setState(kClosed, false);
         return;
     }

@@ -7,10 +7,10 @@
 // States: 0 closed, 1 connecting by host name, 2 connecting to an address,
 // 3 connected. A closed connection is never reopened.
 //
-// The connect thread shares only the attempt record (socket, result, start
-// time, cancel flag) with the endpoint and holds its own reference to it: a
-// thread still inside getaddrinfo when the endpoint goes is waited for
-// 2000 ms and then left to end on its own, never cancelled.
+// The connect thread (SocketConnectAttempt) shares only the attempt record
+// with the endpoint and holds its own reference to it: a thread still inside
+// getaddrinfo when the endpoint goes is waited for 2000 ms and then left to
+// end on its own, never cancelled.
 #pragma once
 
 #include <atomic>
@@ -20,6 +20,7 @@
 
 #include "net/socket/PlatformTcpSocket.h"
 #include "net/socket/SocketAddress.h"
+#include "net/socket/SocketConnectAttempt.h"
 #include "player/util/PlatformSocket.h"
 
 class CorePlayer;
@@ -28,7 +29,6 @@ class SocketConnection : public PlatformSocket {
 public:
     enum : int32_t { kConnectingByName = 1, kConnectingToAddress = 2 };
     static constexpr int32_t kConnectTimeoutMs = 15000;
-    static constexpr int32_t kStopWaitMs = 2000;
     // Content of version 8 and earlier reads 1024 bytes a poll, later
     // content up to 65536.
     static constexpr int32_t kSmallReadSize = 1024;
@@ -81,14 +81,10 @@ protected:
     void closeDescriptor() override { closeSocket(); }
 
 private:
-    struct Attempt;
-
-    void startAttempt();
-    static void runConnect(const std::shared_ptr<Attempt>& attempt);
     PlatformTcpSocket& socket() const;
 
     CorePlayer& m_corePlayer;
-    std::shared_ptr<Attempt> m_attempt;
+    std::shared_ptr<SocketConnectAttempt> m_attempt;
     std::string m_host;
     SocketAddress m_targetAddress;
     int32_t m_port = -1;

@@ -8,6 +8,7 @@
 #include "PlayerLibraryConstants.h"
 #include "memory/GCBase.h"
 #include "net/SecurityContext.h"
+#include "net/file/FileUploadJob.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerErrorIds.h"

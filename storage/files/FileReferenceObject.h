@@ -14,6 +14,9 @@
 #include "player/ComponentFactory.h"
 #include "player/script/events/EventDispatcherObject.h"
 
+class FileUploadJob;
+class UrlAccessCheck;
+
 namespace PlayerScript {
 
 class PlayerToplevel;
@@ -117,8 +120,11 @@ public:
     static bool sizeAsNumber(uint64_t size, double& number);
 
     // ---- Transfers (FileReferenceTransfers.cpp) ----
-    // One transfer at a time (IllegalOperationError 2174). Uploads end in
-    // Error 1001 once their arguments pass: they are not built yet.
+    // One transfer at a time (IllegalOperationError 2174). An upload sends
+    // the file once the URL check allows it: "open", "progress", then
+    // "httpResponseStatus", "complete" and "uploadCompleteData" on success,
+    // "httpStatus" and "ioError" 2038 on failure, "securityError" 2049 when
+    // refused (FileReferenceUpload.cpp).
     void upload(Nerith::ScriptInstance* request, Nerith::String* uploadDataFieldName, bool testUpload);
     void uploadUnencoded(Nerith::ScriptInstance* request);
     // This platform downloads nothing: a usable request shows the system
@@ -159,6 +165,8 @@ public:
     // ---- The file reference manager's side ----
     // The dialog ended without a choice: the operation ends, "cancel".
     void browseCancelled();
+    // One idle pass of the running load or upload.
+    void pollTransfer();
     // One idle pass of a running load: the chunk on offer reaches the data
     // and its events are dispatched.
     void pollLoad();
@@ -191,9 +199,18 @@ private:
     // The request's checks shared by the transfers: TypeError 2007 for
     // null, ArgumentError 2127 for a ByteArray body.
     void checkRequest(Nerith::ScriptInstance* request);
-    // Claims the reference for an upload of `member`, which must be allowed
-    // to send its file, then stops: transfers are not built.
-    [[noreturn]] void startUpload(const char* member);
+    // Claims the reference for an upload of `request`, which must be
+    // allowed to send its file, and starts it (or its URL check).
+    void startUpload(Nerith::ScriptInstance* request, Nerith::String* fieldName, bool unencoded);
+    // One idle pass of the upload: the URL check's answer, then the job's.
+    void pollUpload();
+    // The upload ended: off the manager's list, the job gone.
+    void endUpload();
+    // The job and a waiting check dropped (no events).
+    void dropUpload();
+    // The URL check's verdict (1 allowed): the job starts, or the next poll
+    // reports the refusal.
+    static void onUploadVerdict(UrlAccessCheck& check, int32_t verdict);
     // The creation (or else modification) time in milliseconds.
     double fileDate(bool creation);
 
@@ -206,6 +223,17 @@ private:
     // The ByteArray a load fills.
     TXgc::RCMember<Nerith::ScriptInstance> m_loadTarget;
     TXgc::RCMember<FileReferenceObject> m_nextActive;
+
+    // ---- The upload ----
+    enum class UploadCheck : uint8_t { kNone, kPending, kRefused };
+    // Holds what it starts with while the URL check is pending.
+    std::unique_ptr<FileUploadJob> m_upload;
+    UploadCheck m_uploadCheck = UploadCheck::kNone;
+    std::string m_uploadUrl;
+    std::string m_uploadCaller;
+    // The URL check while it waits for a policy file (it clears this
+    // field when it goes).
+    UrlAccessCheck* m_uploadCheckRecord = nullptr;
 };
 
 }  // namespace PlayerScript

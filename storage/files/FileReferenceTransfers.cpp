@@ -1,7 +1,8 @@
 // FileReference's transfers: the checks of their arguments, of the
 // administrator's settings and of the one transfer a reference may have at
 // a time, and what this platform does after them: dialogs that end in
-// "cancel", loads on the record's worker, no downloads and no uploads yet.
+// "cancel", loads on the record's worker, no downloads; uploads are in
+// FileReferenceUpload.cpp.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -150,7 +151,7 @@ void FileReferenceObject::upload(Nerith::ScriptInstance* request, Nerith::String
     if (!methodIs(method, "POST") && !methodIs(method, "GET"))
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, Nerith::kErrorInvalidParameter);
     checkRequest(request);
-    startUpload("zarvo.net.FileReference.upload");
+    startUpload(request, uploadDataFieldName, false);
 }
 
 void FileReferenceObject::uploadUnencoded(Nerith::ScriptInstance* request) {
@@ -162,20 +163,7 @@ void FileReferenceObject::uploadUnencoded(Nerith::ScriptInstance* request) {
     if (method == nullptr || methodIs(method, "GET"))
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, Nerith::kErrorInvalidParameter);
     checkRequest(request);
-    startUpload("zarvo.net.FileReference.uploadUnencoded");
-}
-
-void FileReferenceObject::startUpload(const char* member) {
-    PlayerToplevel* toplevel = PlayerToplevel::of(this);
-    claim(PlatformFileReference::kUpload);
-    // Only a file the user chose (or code named) may be sent.
-    if ((m_flags & kFilePermissionUpload) == 0) {
-        record().endOperation();
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError, kErrorCalledInWrongSequence);
-    }
-    // The transfer itself is not built: the reference is free again.
-    record().endOperation();
-    toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg(member));
+    startUpload(request, nullptr, true);
 }
 
 void FileReferenceObject::download(Nerith::ScriptInstance* request, Nerith::String* defaultFileName) {
@@ -358,6 +346,7 @@ void FileReferenceObject::pollLoad() {
 void FileReferenceObject::stopTransfer() {
     if (m_record != nullptr)
         m_record->stopLoad();
+    dropUpload();
     m_active = false;
     m_nextActive.set(this, nullptr);
 }
@@ -366,6 +355,10 @@ void FileReferenceObject::cancel() {
     cancelPendingWork();
     if (m_record == nullptr)
         return;
+    if (m_record->operation() == PlatformFileReference::kUpload && m_upload != nullptr) {
+        endUpload();
+        return;
+    }
     m_record->stopLoad();
     endLoad();
 }

@@ -146,6 +146,23 @@ TEST_F(SignedLibraryCacheTest, EvictionTakesTheOldestAndStopsAtSixtyPercentOfThe
     EXPECT_EQ(cache->enforceLimit(), 3 * 204800) << "under the limit nothing more goes";
 }
 
+// The recorded size and the records' numbers are read as far as they fit:
+// a run of digits too long for any size stops at 2^53.
+TEST_F(SignedLibraryCacheTest, NumbersTooLongForTheFilesStopAtTwoToThe53) {
+    admin.assetCacheSize = 1;
+    auto cache = makeCache();
+    store(*cache, 1, 10, 5, 0);
+    writeFile(cache->folder() + nameOf(1) + ".heu",
+              std::string("0") + '\0' + "99999999999999999999999999" + '\0' + "99999999999999999999999999" + '\0');
+    writeFile(cache->folder() + "cacheSize.txt", std::string(40, '9'));
+    EXPECT_EQ(cache->currentSize(), int64_t(1) << 53);
+    uint8_t digest[32];
+    digestOf(1, digest);
+    EXPECT_TRUE(cache->lookup(digest, "a.example"));
+    const std::string record = readFile(cache->folder() + nameOf(1) + ".heu");
+    EXPECT_EQ(field(record, 2), std::to_string((int64_t(1) << 53) + 1));
+}
+
 TEST_F(SignedLibraryCacheTest, AForeignFileGoesOnlyWhenTheFirstPassWasNotEnough) {
     admin.assetCacheSize = 1;
     auto cache = makeCache();

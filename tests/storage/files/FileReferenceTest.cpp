@@ -92,15 +92,15 @@ TEST_F(FileReferenceClassTest, SizesPastExactNumbersAreRefused) {
 }
 
 // Each transfer's argument checks, in order; an upload that passes them
-// stops as not built yet, and the reference is free again after every
-// refusal.
+// starts (and is cancelled here), and the reference is free again after
+// every refusal.
 TEST_F(FileReferenceClassTest, TransfersCheckTheirArgumentsAndTakeTurns) {
     std::ofstream(root + "/sent") << "x";
     withFiles(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
         Nerith::ScriptInstance* file = newFile(core, toplevel, (root + "/sent").c_str());
         auto request = [&](const char* method, bool bytes) {
             Nerith::ScriptInstance* made =
-                make(toplevel, Abc::URLRequest::kClassId, {textValue(core, "http://example.invalid/up")});
+                make(toplevel, Abc::URLRequest::kClassId, {textValue(core, "http://127.0.0.1:9/up")});
             set(toplevel, made->toValue(), "method", textValue(core, method));
             if (bytes) {
                 Nerith::ClassClosure* byteArrays = toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId);
@@ -121,9 +121,9 @@ TEST_F(FileReferenceClassTest, TransfersCheckTheirArgumentsAndTakeTurns) {
             {"upload", {request("POST", false), none}, "TypeError", 2007},
             {"upload", {request("PUT", false)}, "ArgumentError", 2004},
             {"upload", {request("POST", true)}, "ArgumentError", 2127},
-            {"upload", {request("POST", false)}, "Error", 1001},
+            {"upload", {request("POST", false)}, "", -1},
             {"uploadUnencoded", {request("GET", false)}, "ArgumentError", 2004},
-            {"uploadUnencoded", {request("PUT", false)}, "Error", 1001},
+            {"uploadUnencoded", {request("PUT", false)}, "", -1},
             {"download", {none}, "TypeError", 2007},
             {"download", {request("GET", true)}, "ArgumentError", 2127},
             {"download", {request("GET", false), textValue(core, "a:b.txt")}, "Error", 2087},
@@ -138,6 +138,10 @@ TEST_F(FileReferenceClassTest, TransfersCheckTheirArgumentsAndTakeTurns) {
             });
             EXPECT_EQ(error.name, c.name) << c.member << " " << c.id;
             EXPECT_EQ(error.id, c.id) << c.member << " " << c.id;
+            if (c.id == -1) {
+                EXPECT_EQ(reference(file)->operation(), PlatformFileReference::kUpload) << c.member;
+                call(toplevel, file->toValue(), "cancel");
+            }
             EXPECT_EQ(reference(file)->operation(), FileReferenceObject::kIdle) << c.member << " " << c.id;
         }
     });
@@ -161,11 +165,13 @@ TEST_F(FileReferenceClassTest, TheFirstTransferTakesTheRecordFromThePlayer) {
         auto* factory = new RecordingFileFactory();
         core.player()->setComponentFactory(factory);
         const Nerith::TaggedValue request =
-            make(toplevel, Abc::URLRequest::kClassId, {textValue(core, "http://example.invalid/up")})->toValue();
+            make(toplevel, Abc::URLRequest::kClassId, {textValue(core, "http://127.0.0.1:9/up")})->toValue();
         set(toplevel, request, "method", textValue(core, "POST"));
         Nerith::ScriptInstance* file = newFile(core, toplevel, (root + "/sent").c_str());
-        for (int i = 0; i < 2; i++)
-            EXPECT_EQ(raised(core, [&] { call(toplevel, file->toValue(), "upload", {request}); }).id, 1001);
+        for (int i = 0; i < 2; i++) {
+            EXPECT_EQ(raised(core, [&] { call(toplevel, file->toValue(), "upload", {request}); }).name, "");
+            call(toplevel, file->toValue(), "cancel");
+        }
         Nerith::ScriptInstance* plain = make(toplevel, Abc::FileReference::kClassId);
         testing::internal::CaptureStderr();
         raised(core, [&] { call(toplevel, plain->toValue(), "download", {request, textValue(core, "f.txt")}); });
