@@ -75,7 +75,10 @@ void DatagramSocketImpl::bindHost(const std::string& host, int32_t port) {
     const addrinfo* list = lookUp(addresses, host, port);
     if (list == nullptr)
         raise(Nerith::kBuiltinClassArgumentError, Nerith::kErrorInvalidParameter);
-    m_socket = new UdpSocketEndpoint(m_owner->playerCore()->player()->messageQueue(), this);
+    CorePlayer* player = m_owner->playerCore()->player();
+    if (player == nullptr)
+        raise(Nerith::kBuiltinClassIOError, kErrorInvalidSocket);
+    m_socket = new UdpSocketEndpoint(player->messageQueue(), this);
     m_closePending = true;
     // A socket that failed to bind stays: later binds fail too.
     if (!m_socket->bindTo(list))
