@@ -255,6 +255,8 @@ void readLeadingTag(const uint8_t* bytes, int32_t length, std::vector<Field>& fi
                     continue;
                 extra += 4;
             }
+            if (dataLength < extra)
+                continue;
             data += extra;
             dataLength -= extra;
             if (unsynchronised || (format & 0x02)) {
