@@ -161,18 +161,24 @@ std::string trailingText(const uint8_t* p, int32_t length) {
 
 }  // namespace
 
+int32_t declaredTagSize(const uint8_t* bytes, int32_t length) {
+    int64_t body;
+    if (length < kId3HeaderBytes || std::memcmp(bytes, "ID3", 3) != 0 || !syncSafe(bytes + 6, &body))
+        return 0;
+    return int32_t(kId3HeaderBytes + body + ((bytes[5] & kFlagFooter) ? kId3HeaderBytes : 0));
+}
+
 int32_t leadingTagSize(const uint8_t* bytes, int32_t length) {
     if (length < 3)
         return -1;  // too few bytes to tell
     if (std::memcmp(bytes, "ID3", 3) != 0)
         return 0;
-    int64_t body;
     if (length < kId3HeaderBytes)
         return -1;
-    if (!syncSafe(bytes + 6, &body))
+    const int32_t size = declaredTagSize(bytes, length);
+    if (size == 0)
         return 0;
-    const int64_t size = kId3HeaderBytes + body + ((bytes[5] & kFlagFooter) ? kId3HeaderBytes : 0);
-    return size <= length ? int32_t(size) : -1;
+    return size <= length ? size : -1;
 }
 
 int leadingTagVersion(const uint8_t* bytes) {

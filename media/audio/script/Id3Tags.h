@@ -19,6 +19,9 @@ struct Field {
 // footer): 0 when they start with none, -1 while its header or body is not
 // all there yet (or fewer than three bytes are).
 int32_t leadingTagSize(const uint8_t* bytes, int32_t length);
+// The whole size the leading ID3v2 header declares, whether or not the
+// rest is there: 0 when fewer than 10 bytes are, or they start with no tag.
+int32_t declaredTagSize(const uint8_t* bytes, int32_t length);
 // The leading tag's major version (its header must be there).
 int leadingTagVersion(const uint8_t* bytes);
 
