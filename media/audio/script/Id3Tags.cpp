@@ -165,6 +165,9 @@ int32_t declaredTagSize(const uint8_t* bytes, int32_t length) {
     int64_t body;
     if (length < kId3HeaderBytes || std::memcmp(bytes, "ID3", 3) != 0 || !syncSafe(bytes + 6, &body))
         return 0;
+    // Versions 2 to 4 only, and no flag they do not define.
+    if (bytes[3] < 2 || bytes[3] > 4 || (bytes[5] & ~(kFlagUnsynchronised | kFlagExtendedHeader | kFlagFooter)) != 0)
+        return 0;
     return int32_t(kId3HeaderBytes + body + ((bytes[5] & kFlagFooter) ? kId3HeaderBytes : 0));
 }
 

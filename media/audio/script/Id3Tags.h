@@ -20,7 +20,8 @@ struct Field {
 // all there yet (or fewer than three bytes are).
 int32_t leadingTagSize(const uint8_t* bytes, int32_t length);
 // The whole size the leading ID3v2 header declares, whether or not the
-// rest is there: 0 when fewer than 10 bytes are, or they start with no tag.
+// rest is there: 0 when fewer than 10 bytes are, or they start with no tag
+// (a major version outside 2..4 or an undefined header flag is none).
 int32_t declaredTagSize(const uint8_t* bytes, int32_t length);
 // The leading tag's major version (its header must be there).
 int leadingTagVersion(const uint8_t* bytes);

@@ -72,6 +72,24 @@ TEST(Id3Tags, FramesGiveTheirText) {
         EXPECT_EQ(only(c.tag), c.expected) << c.what;
 }
 
+TEST(Id3Tags, TheHeaderTellsATagItsSizeOrThatMoreIsNeeded) {
+    Bytes versionFive = tag3(frame3("TIT2", Bytes{0, 'x'}));
+    versionFive[3] = 5;
+    EXPECT_EQ(id3::leadingTagSize(versionFive.data(), int32_t(versionFive.size())), 0) << "no tag";
+    Bytes undefinedFlag = tag3(frame3("TIT2", Bytes{0, 'x'}), 0x20);
+    EXPECT_EQ(id3::leadingTagSize(undefinedFlag.data(), int32_t(undefinedFlag.size())), 0) << "no tag";
+    // A version 4 header declaring an end of 1000 over 600 bytes.
+    Bytes partial = text("ID3") + Bytes{4, 0, 0, 0, 0, (990 >> 7) & 0x7F, 990 & 0x7F};
+    partial.resize(600);
+    EXPECT_EQ(id3::leadingTagSize(partial.data(), 600), -1) << "more needed";
+    EXPECT_EQ(id3::declaredTagSize(partial.data(), 600), 1000);
+    // Version 2 opens but yields no frames (its ids have three letters).
+    Bytes versionTwo = tag3(frame3("TIT2", Bytes{0, 'x'}));
+    versionTwo[3] = 2;
+    EXPECT_GT(id3::leadingTagSize(versionTwo.data(), int32_t(versionTwo.size())), 0);
+    EXPECT_TRUE(read(versionTwo).empty());
+}
+
 TEST(Id3Tags, UnsynchronisationDropsTheZeroAfterFF) {
     // Version 3 unsynchronises the whole tag: the frame's size counts the
     // bytes as read, and FF 00 E0 as written stands for FF E0.
