@@ -162,24 +162,32 @@ void UdpSocketEndpoint::receiveLoop() {
         }
         if (watched[1].revents != 0 || isClosed())
             break;
-        sockaddr_storage source{};
-        socklen_t sourceLength = sizeof source;
-        const ssize_t count = ::recvfrom(m_descriptor, buffer.get(), kReceiveCapacity, 0,
-                                         reinterpret_cast<sockaddr*>(&source), &sourceLength);
-        // Receive failures are silent: the loop waits again.
-        if (count <= 0)
-            continue;
-        auto* copy = static_cast<uint8_t*>(std::malloc(size_t(count)));
-        if (copy == nullptr)
-            continue;
-        std::memcpy(copy, buffer.get(), size_t(count));
-        std::string sourceText, localText;
-        int32_t sourcePort = 0, localPort = 0;
+        // One wake reads every datagram waiting (the descriptor does not
+        // block), with the local address read once for them all.
+        std::string localText;
+        int32_t localPort = 0;
         int family = 0;
-        formatSocketAddress(reinterpret_cast<const sockaddr*>(&source), sourceText, sourcePort, family);
         getLocalAddressText(m_descriptor, localText, localPort, family);
-        postMessage(new DatagramMessage(copy, uint32_t(count), std::move(sourceText), sourcePort,
-                                        std::move(localText), localPort));
+        while (!isClosed()) {
+            sockaddr_storage source{};
+            socklen_t sourceLength = sizeof source;
+            const ssize_t count = ::recvfrom(m_descriptor, buffer.get(), kReceiveCapacity, 0,
+                                             reinterpret_cast<sockaddr*>(&source), &sourceLength);
+            // Receive failures are silent: the loop waits again.
+            if (count < 0)
+                break;
+            if (count == 0)
+                continue;
+            auto* copy = static_cast<uint8_t*>(std::malloc(size_t(count)));
+            if (copy == nullptr)
+                break;
+            std::memcpy(copy, buffer.get(), size_t(count));
+            std::string sourceText;
+            int32_t sourcePort = 0;
+            formatSocketAddress(reinterpret_cast<const sockaddr*>(&source), sourceText, sourcePort, family);
+            postMessage(new DatagramMessage(copy, uint32_t(count), std::move(sourceText), sourcePort, localText,
+                                            localPort));
+        }
     }
     setIdle(true);
 }
