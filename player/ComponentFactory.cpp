@@ -3,6 +3,7 @@
 #include "display/DeviceStageWindow.h"
 #include "display/cursor/PlatformCursor.h"
 #include "net/PlatformFileReference.h"
+#include "net/script/DatagramSocketImpl.h"
 #include "net/script/DatagramSocketObject.h"
 #include "player/CorePlayer.h"
 #include "player/DragManager.h"
@@ -41,8 +42,8 @@ PlayerScript::PlatformCursor* ComponentFactory::createCursorManager(TXgc::GC* gc
     return PlayerScript::PlatformCursor::create(gc, toplevel);
 }
 
-PlayerScript::PlatformDatagramSocket* ComponentFactory::createDatagramSocket(PlayerScript::DatagramSocketObject&) {
-    return new PlayerScript::PlatformDatagramSocket();
+PlayerScript::DatagramSocketImpl* ComponentFactory::createDatagramSocket(PlayerScript::DatagramSocketObject& socket) {
+    return new PlayerScript::DatagramSocketImpl(socket);
 }
 
 std::unique_ptr<PlatformFileReference> ComponentFactory::createFileReference(FileReferenceKind) {

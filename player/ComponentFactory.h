@@ -31,7 +31,7 @@ class DatagramSocketObject;
 class DeviceStageWindow;
 class PlatformClipboard;
 class PlatformCursor;
-class PlatformDatagramSocket;
+class DatagramSocketImpl;
 class PlayerToplevel;
 class StageWindowOwner;
 }  // namespace PlayerScript
@@ -62,10 +62,9 @@ public:
     // The cursor manager behind zarvo.ui.Mouse, made in the toplevel's
     // collector: the core's has no pointer cursor.
     virtual PlayerScript::PlatformCursor* createCursorManager(TXgc::GC* gc, PlayerScript::PlayerToplevel* toplevel);
-    // The platform side of a DatagramSocket, owned by the socket from its
-    // construction to its finalization: the core's is the least socket,
-    // neither bound nor connected.
-    virtual PlayerScript::PlatformDatagramSocket* createDatagramSocket(PlayerScript::DatagramSocketObject& socket);
+    // The engine of a DatagramSocket, owned by the socket from its
+    // construction to its finalization: the core's is the UDP engine itself.
+    virtual PlayerScript::DatagramSocketImpl* createDatagramSocket(PlayerScript::DatagramSocketObject& socket);
     // The engine record of a file reference of the kind, made by its first
     // transfer (CorePlayer::createFileDialogObject): the core's record,
     // whatever the kind.

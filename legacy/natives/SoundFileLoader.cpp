@@ -16,6 +16,7 @@
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/LegacyRequestSupport.h"
 #include "media/audio/SoundMix.h"
+#include "media/audio/script/Id3Tags.h"
 #include "net/url/UrlResolution.h"
 #include "net/url/UrlStreamSecurity.h"
 #include "net/url/provider/CocoaURLStreamProvider.h"
@@ -99,14 +100,12 @@ void onSoundLoadCheckComplete(UrlAccessCheck& check, int32_t verdict) {
     loadSoundFile(check.player(), request->url, sound, request->flags, request->context);
 }
 
-// The version 2 tag's whole size from its 10-byte header, 0 when the bytes
-// start with no tag of version 3 or 4.
+// The version 2 tag's whole size from its header, 0 when the bytes start
+// with no tag of version 3 or 4. The capture grows with the bytes that come,
+// never to the size a header claims at once.
 int32_t id3v2TagSize(const uint8_t* bytes, size_t length) {
-    if (length < kId3v2HeaderBytes || std::memcmp(bytes, "ID3", 3) != 0 || (bytes[3] != 3 && bytes[3] != 4))
-        return 0;
-    const uint32_t size =
-        uint32_t(bytes[6]) << 21 | uint32_t(bytes[7]) << 14 | uint32_t(bytes[8]) << 7 | uint32_t(bytes[9]);
-    return size > uint32_t(INT32_MAX) - kId3v2HeaderBytes ? 0 : int32_t(size + kId3v2HeaderBytes);
+    const int32_t size = id3::declaredTagSize(bytes, int32_t(std::min(length, size_t(kId3v2HeaderBytes))));
+    return size > 0 && (bytes[3] == 3 || bytes[3] == 4) ? size : 0;
 }
 
 bool hasId3Member(ScriptObject* sound) {

@@ -1,8 +1,6 @@
-// DatagramSocket: a UDP socket of application content. Its lifetime is
-// built (a platform socket made with the object, closed and freed with it;
-// content outside the application sandbox is refused); binding, connecting,
-// sending, receiving and closing wait for the networking services and
-// raise Error 1001.
+// DatagramSocket: a UDP socket of application content (content outside the
+// application sandbox is refused). Received datagrams arrive as "data"
+// events; a datagram too long to send gives "ioError" 3224.
 
 package zarvo.net {
     import zarvo.events.EventDispatcher;
@@ -10,9 +8,10 @@ package zarvo.net {
 
     [native(class = "DatagramSocketClass", instance = "DatagramSocketObject", gc = "exact")]
     public class DatagramSocket extends EventDispatcher {
-        // super(); _init(): the platform socket, then the sandbox check.
+        // super(); _init(): the engine, then the sandbox check.
         public function DatagramSocket();
         private native function _init():void;
+        public static native function get isSupported():Boolean;
         public native function get bound():Boolean;
         public native function get connected():Boolean;
         public native function get localAddress():String;

@@ -1,6 +1,10 @@
 #include "net/script/DatagramSocketObject.h"
 
 #include "net/SecurityContext.h"
+#include "net/script/DatagramSocketImpl.h"
+#include "net/socket/SocketConnection.h"
+#include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
@@ -14,13 +18,6 @@ namespace {
 
 constexpr int32_t kErrorApplicationSandboxOnly = 3205;
 
-// Error 1001: UDP networking comes with the networking services.
-[[noreturn]] void datagramNotBuilt(DatagramSocketObject* socket) {
-    Nerith::Toplevel* toplevel = socket->toplevel();
-    toplevel->throwError(Nerith::kErrorNotImplemented,
-                         toplevel->core()->newStringFromCString("DatagramSocket's networking"));
-}
-
 }  // namespace
 
 DatagramSocketClass::DatagramSocketClass(Nerith::DispatchTable* classTable)
@@ -30,9 +27,14 @@ Nerith::ClassClosure* DatagramSocketClass::createClassClosure(Nerith::DispatchTa
     return Nerith::createNativeClassObject<DatagramSocketClass>(classTable);
 }
 
+bool DatagramSocketClass::get_isSupported() {
+    const CorePlayer* player = static_cast<PlayerAvmCore*>(core())->player();
+    return player != nullptr && isServerSocketSupported(*player);
+}
+
 DatagramSocketObject::~DatagramSocketObject() {
     if (m_socket != nullptr) {
-        m_socket->close();
+        m_socket->detach();
         delete m_socket;
         m_socket = nullptr;
     }
@@ -58,39 +60,40 @@ bool DatagramSocketObject::get_connected() {
 }
 
 Nerith::String* DatagramSocketObject::get_localAddress() {
-    datagramNotBuilt(this);
+    return m_socket != nullptr ? m_socket->localAddress() : nullptr;
 }
 
 int32_t DatagramSocketObject::get_localPort() {
-    datagramNotBuilt(this);
+    return m_socket != nullptr ? m_socket->localPort() : 0;
 }
 
 Nerith::String* DatagramSocketObject::get_remoteAddress() {
-    datagramNotBuilt(this);
+    return m_socket != nullptr ? m_socket->remoteAddress() : nullptr;
 }
 
 int32_t DatagramSocketObject::get_remotePort() {
-    datagramNotBuilt(this);
+    return m_socket != nullptr ? m_socket->remotePort() : 0;
 }
 
-void DatagramSocketObject::bind(int32_t, Nerith::String*) {
-    datagramNotBuilt(this);
+void DatagramSocketObject::bind(int32_t localPort, Nerith::String* localAddress) {
+    m_socket->bind(localPort, localAddress);
 }
 
-void DatagramSocketObject::connect(Nerith::String*, int32_t) {
-    datagramNotBuilt(this);
+void DatagramSocketObject::connect(Nerith::String* remoteAddress, int32_t remotePort) {
+    m_socket->connect(remoteAddress, remotePort);
 }
 
-void DatagramSocketObject::send(Nerith::ScriptInstance*, uint32_t, uint32_t, Nerith::String*, int32_t) {
-    datagramNotBuilt(this);
+void DatagramSocketObject::send(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length,
+                                Nerith::String* address, int32_t port) {
+    m_socket->send(bytes, offset, length, address, port);
 }
 
 void DatagramSocketObject::receive() {
-    datagramNotBuilt(this);
+    m_socket->receive();
 }
 
 void DatagramSocketObject::close() {
-    datagramNotBuilt(this);
+    m_socket->close();
 }
 
 }  // namespace PlayerScript

@@ -1,6 +1,7 @@
-// DatagramSocketClass and DatagramSocketObject: the engine side of
-// zarvo.net.DatagramSocket. The object owns its platform socket from its
-// construction to its finalization, which closes and frees it; only
+// DatagramSocketClass and DatagramSocketObject: the script side of
+// zarvo.net.DatagramSocket. The object owns its engine (DatagramSocketImpl,
+// made by the player's component factory) from its construction to its
+// finalization, which closes the socket quietly and frees it; only
 // application content (or the runtime's own code) may make one.
 #pragma once
 
@@ -11,46 +12,33 @@
 
 namespace PlayerScript {
 
-// The platform's UDP socket: here the least object, made, closed and freed
-// with its script object.
-class PlatformDatagramSocket {
-public:
-    PlatformDatagramSocket() = default;
-    // A platform's socket derives from this one.
-    virtual ~PlatformDatagramSocket() = default;
-    PlatformDatagramSocket(const PlatformDatagramSocket&) = delete;
-    PlatformDatagramSocket& operator=(const PlatformDatagramSocket&) = delete;
-    void close() { m_closed = true; }
-    bool isClosed() const { return m_closed; }
-    bool isBound() const { return false; }
-    bool isConnected() const { return false; }
-
-private:
-    bool m_closed = false;
-};
+class DatagramSocketImpl;
 
 class DatagramSocketClass final : public Nerith::ClassClosure {
 public:
     explicit DatagramSocketClass(Nerith::DispatchTable* classTable);
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+
+    // Above API level 30.
+    bool get_isSupported();
 };
 
 class DatagramSocketObject final : public EventDispatcherObject {
 public:
     using EventDispatcherObject::EventDispatcherObject;
-    // Closes and frees the platform socket.
+    // Closes and frees the engine, sending no event.
     ~DatagramSocketObject() override;
 
-    PlatformDatagramSocket* platformSocket() const { return m_socket; }
+    DatagramSocketImpl* engine() const { return m_socket; }
 
     // ---- Natives ----
-    // Records the creation stack for a debugger, makes the platform socket,
-    // then raises SecurityError 3205 outside the application sandbox (the
-    // socket then goes with the object).
+    // Records the creation stack for a debugger, makes the engine, then
+    // raises SecurityError 3205 outside the application sandbox (the engine
+    // then goes with the object).
     void _init();
     bool get_bound();
     bool get_connected();
-    // Not built yet: Error 1001.
+    // The rest forward to the engine.
     Nerith::String* get_localAddress();
     int32_t get_localPort();
     Nerith::String* get_remoteAddress();
@@ -63,7 +51,7 @@ public:
     void close();
 
 private:
-    PlatformDatagramSocket* m_socket = nullptr;
+    DatagramSocketImpl* m_socket = nullptr;
 };
 
 }  // namespace PlayerScript

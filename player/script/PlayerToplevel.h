@@ -67,7 +67,7 @@ namespace PlayerScript {
 class BitmapDataObject;
 class DatagramSocketObject;
 class PlatformCursor;
-class PlatformDatagramSocket;
+class DatagramSocketImpl;
 class PlayerAvmCore;
 class PlayerCodeContext;
 struct DoubleRect;
@@ -116,7 +116,7 @@ public:
     // The factory's operations that script classes ask for, with their
     // arguments unchanged.
     PlatformCursor* createCursorManager(TXgc::GC* gc, PlayerToplevel* toplevel);
-    PlatformDatagramSocket* createDatagramSocket(DatagramSocketObject& socket);
+    DatagramSocketImpl* createDatagramSocket(DatagramSocketObject& socket);
 
     // ---- Domain and contents ----
     // The domain of the toplevel's content (the builtin domain until set).

@@ -13,7 +13,7 @@ PlatformCursor* PlayerToplevel::createCursorManager(TXgc::GC* gc, PlayerToplevel
     return getComponentFactory().createCursorManager(gc, toplevel);
 }
 
-PlatformDatagramSocket* PlayerToplevel::createDatagramSocket(DatagramSocketObject& socket) {
+DatagramSocketImpl* PlayerToplevel::createDatagramSocket(DatagramSocketObject& socket) {
     return getComponentFactory().createDatagramSocket(socket);
 }
 

@@ -9,7 +9,7 @@ std::unique_ptr<CTWindow> CTComponentFactory::createNativeWindow(CorePlayer* pla
     return std::make_unique<CTWindow>(static_cast<CTPlayer*>(player), std::move(hooks));
 }
 
-PlayerScript::PlatformDatagramSocket* CTComponentFactory::createDatagramSocket(
+PlayerScript::DatagramSocketImpl* CTComponentFactory::createDatagramSocket(
     PlayerScript::DatagramSocketObject& socket) {
     return new CTDatagramSocket(socket);
 }

@@ -11,7 +11,7 @@
 class CTComponentFactory final : public ComponentFactory {
 public:
     std::unique_ptr<CTWindow> createNativeWindow(CorePlayer* player, CTWindow::Hooks hooks) override;
-    PlayerScript::PlatformDatagramSocket* createDatagramSocket(
+    PlayerScript::DatagramSocketImpl* createDatagramSocket(
         PlayerScript::DatagramSocketObject& socket) override;
     std::unique_ptr<DragManager> createDragManager(CorePlayer* player) override;
     PlayerScript::PlatformClipboard* createClipboard(PlayerScript::ClipboardObject* owner, uint8_t kind) override;

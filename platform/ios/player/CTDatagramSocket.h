@@ -5,13 +5,14 @@
 
 #include <cstdint>
 
+#include "net/script/DatagramSocketImpl.h"
 #include "net/script/DatagramSocketObject.h"
 
-class CTDatagramSocket final : public PlayerScript::PlatformDatagramSocket {
+class CTDatagramSocket final : public PlayerScript::DatagramSocketImpl {
 public:
     static constexpr uint32_t kNoAddress = 0x80000000u;
 
-    explicit CTDatagramSocket(PlayerScript::DatagramSocketObject& socket) : m_socket(&socket) {}
+    explicit CTDatagramSocket(PlayerScript::DatagramSocketObject& socket) : DatagramSocketImpl(socket), m_socket(&socket) {}
 
     PlayerScript::DatagramSocketObject* socket() const { return m_socket; }
     uint32_t address() const { return m_address; }

@@ -403,6 +403,32 @@ protected:
     std::filesystem::path folder;
 };
 
+// A streamed file's version 2 tag arrives over several chunks: "onID3"
+// comes once, when the last byte of the tag is in, and the tag reads whole.
+TEST_F(SoundFileLoadTest, ATagSplitOverStreamedChunksCallsOnId3OnceComplete) {
+    std::vector<uint8_t> stream = id3v2Tag("TIT2", "Streamed Title");
+    const size_t tagBytes = stream.size();
+    stream.insert(stream.end(), {0xFF, 0xFB, 0x90, 0x00});
+    withSoundLibrary([&](CTPlayer& player, SoundMix&) {
+        const ScriptAtom sound = newSound(player);
+        std::vector<std::string> heard;
+        listen(player, sound, &heard);
+        // Attaching gives the prototype its "id3", which "onID3" needs.
+        call(player, sound, kSoundTestAttach, {stringOf(player, "tone")});
+        // The first chunk holds the whole header, as a stream's first read does.
+        constexpr size_t kChunk = 11;
+        for (size_t at = 0; at < stream.size(); at += kChunk) {
+            const size_t count = std::min(kChunk, stream.size() - at);
+            collectSoundFileId3(&player, sound.objectValue(), stream.data() + at, count, at == 0 ? 2 : 3);
+            const bool tagIn = at + count >= tagBytes;
+            EXPECT_EQ(std::count(heard.begin(), heard.end(), "onID3 true"), tagIn ? 1 : 0) << at;
+        }
+        const ScriptAtom id3 = call(player, sound, kSoundTestId3);
+        ASSERT_TRUE(id3.isObject());
+        EXPECT_EQ(textOf(memberValue(id3.objectValue(), player, "songname")), "Streamed Title");
+    });
+}
+
 TEST_F(SoundFileLoadTest, AWholeFileLoadsWithItsTagsAndLengthAndPlaysWhenStarted) {
     const std::vector<uint8_t> mp3 = fixture("stereo128.mp3");
     ASSERT_FALSE(mp3.empty());

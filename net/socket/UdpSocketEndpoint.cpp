@@ -1,0 +1,223 @@
+#include "net/socket/UdpSocketEndpoint.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "net/socket/SocketFunctions.h"
+#include "player/util/NetworkASyncMessage.h"
+
+namespace {
+
+constexpr size_t kReceiveCapacity = 65536;
+
+class DatagramMessage final : public NetworkASyncMessageImpl {
+public:
+    DatagramMessage(uint8_t* bytes, uint32_t length, std::string source, int32_t sourcePort, std::string local,
+                    int32_t localPort)
+        : m_bytes(bytes),
+          m_length(length),
+          m_source(std::move(source)),
+          m_sourcePort(sourcePort),
+          m_local(std::move(local)),
+          m_localPort(localPort) {}
+    ~DatagramMessage() override { std::free(m_bytes); }
+    void deliver(NetworkASync* endpoint) override {
+        UdpSocketEndpoint::Owner* owner = static_cast<UdpSocketEndpoint*>(endpoint)->owner();
+        if (endpoint->isClosed() || owner == nullptr)
+            return;
+        uint8_t* bytes = m_bytes;
+        m_bytes = nullptr;
+        owner->onData(bytes, m_length, m_source, m_sourcePort, m_local, m_localPort);
+    }
+
+private:
+    uint8_t* m_bytes;
+    uint32_t m_length;
+    std::string m_source;
+    int32_t m_sourcePort;
+    std::string m_local;
+    int32_t m_localPort;
+};
+
+class DatagramErrorMessage final : public NetworkASyncMessageImpl {
+public:
+    void deliver(NetworkASync* endpoint) override {
+        UdpSocketEndpoint::Owner* owner = static_cast<UdpSocketEndpoint*>(endpoint)->owner();
+        if (!endpoint->isClosed() && owner != nullptr)
+            owner->onTooLong();
+    }
+};
+
+bool isInternetFamily(int family) {
+    return family == AF_INET || family == AF_INET6;
+}
+
+}  // namespace
+
+UdpSocketEndpoint::UdpSocketEndpoint(MessageQueue& player, Owner* owner)
+    : NetworkASync(player), m_owner(owner), m_wakeDescriptor(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+UdpSocketEndpoint::~UdpSocketEndpoint() {
+    wake();
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_descriptor != -1)
+        ::close(m_descriptor);
+    if (m_wakeDescriptor != -1)
+        ::close(m_wakeDescriptor);
+}
+
+bool UdpSocketEndpoint::bindTo(const addrinfo* list) {
+    if (m_descriptor != -1)
+        return false;
+    for (const addrinfo* entry = list; entry != nullptr; entry = entry->ai_next) {
+        if (!isInternetFamily(entry->ai_family))
+            continue;
+        const int descriptor = ::socket(entry->ai_family, entry->ai_socktype | SOCK_CLOEXEC, entry->ai_protocol);
+        if (descriptor < 0)
+            continue;
+        const int one = 1;
+        const bool usable =
+            (entry->ai_family != AF_INET6 ||
+             setsockopt(descriptor, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one) == 0) &&
+            fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK) == 0;
+        if (usable && ::bind(descriptor, entry->ai_addr, entry->ai_addrlen) == 0) {
+            m_descriptor = descriptor;
+            return true;
+        }
+        ::close(descriptor);
+    }
+    return false;
+}
+
+bool UdpSocketEndpoint::connectTo(const addrinfo* list) {
+    if (m_descriptor == -1)
+        return false;
+    for (const addrinfo* entry = list; entry != nullptr; entry = entry->ai_next) {
+        if (::connect(m_descriptor, entry->ai_addr, entry->ai_addrlen) == 0)
+            return true;
+    }
+    return false;
+}
+
+UdpSocketEndpoint::SendResult UdpSocketEndpoint::sendTo(const uint8_t* bytes, uint32_t count,
+                                                        const addrinfo* list) {
+    if (m_descriptor == -1)
+        return kSendFailed;
+    if (list == nullptr) {
+        if (::send(m_descriptor, bytes, count, MSG_NOSIGNAL) >= 0)
+            return kSent;
+        return errno == EMSGSIZE ? kTooLong : kSendFailed;
+    }
+    for (const addrinfo* entry = list; entry != nullptr; entry = entry->ai_next) {
+        if (::sendto(m_descriptor, bytes, count, MSG_NOSIGNAL, entry->ai_addr, entry->ai_addrlen) >= 0)
+            return kSent;
+        if (errno == EMSGSIZE)
+            return kTooLong;
+    }
+    return kSendFailed;
+}
+
+void UdpSocketEndpoint::reportTooLong() {
+    postMessage(new DatagramErrorMessage());
+}
+
+bool UdpSocketEndpoint::startReceiving() {
+    if (m_thread.joinable())
+        return true;
+    if (m_descriptor == -1 || m_wakeDescriptor == -1 || isClosed())
+        return false;
+    setIdle(false);
+    m_thread = std::thread([this] { receiveLoop(); });
+    return true;
+}
+
+bool UdpSocketEndpoint::localAddress(std::string& text, int32_t& port, int& family) const {
+    return getLocalAddressText(m_descriptor, text, port, family) && isInternetFamily(family);
+}
+
+bool UdpSocketEndpoint::remoteAddress(std::string& text, int32_t& port) const {
+    int family = 0;
+    return getPeerAddressText(m_descriptor, text, port, family) && isInternetFamily(family);
+}
+
+void UdpSocketEndpoint::receiveLoop() {
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[kReceiveCapacity]);
+    pollfd watched[2] = {{m_descriptor, POLLIN, 0}, {m_wakeDescriptor, POLLIN, 0}};
+    while (!isClosed()) {
+        watched[0].revents = watched[1].revents = 0;
+        if (::poll(watched, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (watched[1].revents != 0 || isClosed())
+            break;
+        // One wake reads every datagram waiting (the descriptor does not
+        // block), with the local address read once for them all.
+        std::string localText;
+        int32_t localPort = 0;
+        int family = 0;
+        getLocalAddressText(m_descriptor, localText, localPort, family);
+        while (!isClosed()) {
+            sockaddr_storage source{};
+            socklen_t sourceLength = sizeof source;
+            const ssize_t count = ::recvfrom(m_descriptor, buffer.get(), kReceiveCapacity, 0,
+                                             reinterpret_cast<sockaddr*>(&source), &sourceLength);
+            // Receive failures are silent: the loop waits again.
+            if (count < 0)
+                break;
+            if (count == 0)
+                continue;
+            auto* copy = static_cast<uint8_t*>(std::malloc(size_t(count)));
+            if (copy == nullptr)
+                break;
+            std::memcpy(copy, buffer.get(), size_t(count));
+            std::string sourceText;
+            int32_t sourcePort = 0;
+            formatSocketAddress(reinterpret_cast<const sockaddr*>(&source), sourceText, sourcePort, family);
+            postMessage(new DatagramMessage(copy, uint32_t(count), std::move(sourceText), sourcePort, localText,
+                                            localPort));
+        }
+    }
+    setIdle(true);
+}
+
+void UdpSocketEndpoint::wake() {
+    if (m_wakeDescriptor == -1)
+        return;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_wakeDescriptor, &one, sizeof one);
+}
+
+void UdpSocketEndpoint::onClose() {
+    wake();
+    if (!m_shutDown && m_owner != nullptr) {
+        Owner* owner = m_owner;
+        m_owner = nullptr;
+        owner->onEndpointClosed();
+    }
+}
+
+void UdpSocketEndpoint::shutdown() {
+    m_shutDown = true;
+    m_owner = nullptr;
+    if (!isClosed())
+        close();
+    wake();
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_descriptor != -1) {
+        ::close(m_descriptor);
+        m_descriptor = -1;
+    }
+}
