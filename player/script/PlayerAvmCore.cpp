@@ -12,12 +12,14 @@
 #include "player/debugger/PlayerScriptDebugger.h"
 #include "player/script/ClipboardReferenceTables.h"
 #include "player/script/PlayerConsoleOutput.h"
+#include "player/script/PlayerSamplerLabels.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/ScriptTimeoutWatchdog.h"
 #include "player/util/StringRep16.h"
 #include "vm/abc/AbcParser.h"
 #include "vm/abc/NativeBindingInstaller.h"
 #include "vm/core/Domain.h"
+#include "vm/exec/CallStackRecord.h"
 #include "vm/library/CoreLibraryBinding.h"
 #include "vm/names/ApiVersions.h"
 #include "vm/objects/ClassClosure.h"
@@ -107,10 +109,26 @@ std::unique_ptr<Nerith::Debugger> PlayerAvmCore::createDebugger() {
     return std::make_unique<PlayerScriptDebugger>(this, m_traceSettings.fileLevel, m_player->debuggerHaltThread());
 }
 
+const char* const kPlayerSamplerLabels[kPlayerSamplerLabelCount] = {
+    "[swf]", "[update-screen]", "[render]", "[pre-render]", "[avm1]", "[abc-decode]", "[parse-query-string]",
+    "[mouseEvent]", "[enter-frame]", "[fennic]", "[io]", "[focusEvent]", "[keyboardEvent]", "[textEvent]",
+    "[openEvent]", "[progressEvent]", "[stageEvent]", "[fullScreenEvent]", "[fullScreenInteractiveAcceptedEvent]",
+    "[enterFrameEvent]", "[activateEvent]", "[all-complete]", "[builtins]", "[playerlibrary.abc]",
+    "[execute-queued]", "[connectEvent]",
+};
+
 std::unique_ptr<Nerith::Sampler> PlayerAvmCore::createSampler() {
     if (std::getenv(kSamplingVariable) == nullptr)
         return nullptr;
-    return std::make_unique<Nerith::Sampler>(this);
+    auto sampler = std::make_unique<Nerith::Sampler>(this);
+    for (const char* label : kPlayerSamplerLabels)
+        sampler->addName(label);
+    return sampler;
+}
+
+Nerith::PseudoName playerSamplerLabel(Nerith::AvmCore* core, const char* label) {
+    Nerith::Sampler* current = core->sampler();
+    return current != nullptr ? reinterpret_cast<Nerith::PseudoName>(current->pseudoMethodName(label)) : 0;
 }
 
 void PlayerAvmCore::internPlayerStrings() {
@@ -126,6 +144,8 @@ void PlayerAvmCore::initPlayerLibrary() {
     installer.fillInMethods(Abc::nativeMethodTable);
     const Nerith::AbcParseEnvironment env =
         parseEnvironment(nullptr, m_playerLibraryDomain, Nerith::kApiVersionNewest);
+    Nerith::CallStackRecord loading;
+    loading.enter(this, playerSamplerLabel(this, "[playerlibrary.abc]"));
     m_playerLibraryPool = installer.parseAndInit(env, m_playerLibraryDomain);
 }
 

@@ -12,6 +12,7 @@
 #include "net/SecurityContext.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
+#include "player/script/PlayerSamplerLabels.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/core/Domain.h"
 #include "vm/core/DomainEnv.h"
@@ -53,6 +54,8 @@ PlayerToplevel* PlayerAvmCore::getToplevelForScriptPlayer(ScriptPlayer* content)
     const bool madeHere = toplevel == nullptr;
     if (madeHere) {
         {
+            Nerith::CallStackRecord builtins;
+            builtins.enter(this, playerSamplerLabel(this, "[builtins]"));
             CreatingToplevel creating(m_creatingToplevel);
             toplevel = PlayerToplevel::create(this);
             toplevel->setRootContent(root);

@@ -8,6 +8,7 @@
 #include "vm/core/AvmCore.h"
 #include "vm/values/VmRCObject.h"
 #include "vm/exec/CallStackRecord.h"
+#include "vm/strings/VmString.h"
 #include "vm/sampler/SamplerClock.h"
 #include "vm/sampler/SamplerTickThread.h"
 
@@ -16,6 +17,7 @@ namespace Nerith {
 namespace {
 
 constexpr uint64_t kTickMicroseconds = 1000;
+constexpr uint32_t kInitialNameCapacity = 128;
 
 // The largest record: head, depth, id, object, type, size.
 constexpr size_t kFixedRecordBytes = 2 * sizeof(uint64_t) + sizeof(uint64_t) + sizeof(uint64_t) +
@@ -28,7 +30,11 @@ size_t aligned(size_t bytes) {
 }  // namespace
 
 Sampler::Sampler(AvmCore* core, const SamplerOptions& options)
-    : m_core(core), m_clock(options.clock != nullptr ? *options.clock : steadySamplerClock()), m_options(options) {
+    : m_core(core),
+      m_clock(options.clock != nullptr ? *options.clock : steadySamplerClock()),
+      m_options(options),
+      m_names(core->gc(), kInitialNameCapacity),
+      m_namesRoot(core->gc(), &m_names, sizeof(m_names)) {
     core->setSampler(this);
     if (TXgc::MemoryProfilerHooks::currentProfiler() == nullptr) {
         TXgc::MemoryProfilerHooks::attachProfiler(this);
@@ -197,6 +203,12 @@ String* Sampler::pseudoMethodName(const char* text) {
     if (m_tick.load(std::memory_order_relaxed) != 0)
         takeSample();
     return name;
+}
+
+void Sampler::addName(const char* text) {
+    String* name = m_core->internCString(text);
+    if (m_names.indexOf(name) < 0)
+        m_names.add(name);
 }
 
 void Sampler::recordAllocation(const void* address, size_t size) {

@@ -31,7 +31,9 @@
 #include <memory>
 #include <unordered_map>
 
+#include "memory/GCRoot.h"
 #include "memory/MemoryProfilerHooks.h"
+#include "memory/RCList.h"
 
 namespace Nerith {
 
@@ -107,6 +109,13 @@ public:
     void takeSample();
     // An interned name for a pseudo frame; a sample when a tick waits.
     String* pseudoMethodName(const char* text);
+
+    // ---- Labels ----
+    // The embedder's names for what it does (the pseudo frames it pushes),
+    // registered up front so a reader knows them before any sample names
+    // them; each kept once, in the order first registered.
+    void addName(const char* text);
+    const TXgc::RCList<String>& names() const { return m_names; }
     // The collector's reports (MemoryProfiler).
     void recordAllocation(const void* address, size_t size) override;
     void recordDeallocation(const void* address, size_t size) override;
@@ -162,6 +171,11 @@ private:
         size_t objectWord;
     };
     std::unordered_map<uintptr_t, Tracked> m_ids;
+    // The sampler lives outside the collected heap: the root keeps the
+    // list's block, and so the names, alive. Declared after the list, it
+    // goes first.
+    TXgc::RCList<String> m_names;
+    TXgc::GCRoot m_namesRoot;
     bool m_sampling = false;
     bool m_insideCallback = false;
     bool m_sampleInternal = false;

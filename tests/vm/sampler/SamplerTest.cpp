@@ -168,6 +168,27 @@ TEST_F(SamplerTest, ATableThatARecordNamesOutlivesTheSweep) {
     });
 }
 
+// Labels are kept once each, in the order first given, and outlive a
+// collection that finds nothing else naming them.
+TEST_F(SamplerTest, LabelsAreKeptOnceInTheirFirstOrder) {
+    run([](TestCore& core) {
+        FakeClock clock;
+        Sampler sampler(&core, smallBuffer(clock, 1 << 20));
+        TXgc::testing::TestRoot<1> refs(core.gc());
+        [&] {
+            for (const char* label : {"[swf]", "[render]", "[swf]", "[io]", "[render]"})
+                sampler.addName(label);
+            refs.slots[0] = weakRefTo(core, sampler.names().get(2));
+        }();
+        fullCollection(core, false);
+        EXPECT_FALSE(static_cast<TXgc::GCWeakRef*>(refs.slots[0])->isNull());
+        ASSERT_EQ(sampler.names().length(), 3u);
+        const char* expected[] = {"[swf]", "[render]", "[io]"};
+        for (uint32_t i = 0; i < 3; i++)
+            EXPECT_EQ(sampler.names().get(i), core.internCString(expected[i])) << i;
+    });
+}
+
 TEST_F(SamplerTest, AFullBufferWithoutCallbackStopsAndFreesIt) {
     run([](TestCore& core) {
         FakeClock clock;

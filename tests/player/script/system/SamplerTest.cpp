@@ -5,6 +5,7 @@
 #include <string>
 
 #include "PlayerLibraryConstants.h"
+#include "player/script/PlayerSamplerLabels.h"
 #include "player/script/system/NewObjectSampleObject.h"
 #include "tests/player/script/events/EventTestSupport.h"
 #include "vm/exec/CallStackRecord.h"
@@ -90,6 +91,35 @@ TEST_F(SamplerTest, TheSamplingSwitchGivesTheCoreItsSampler) {
         });
         unsetenv(PlayerAvmCore::kSamplingVariable);
     }
+}
+
+// The player's sampler knows the player's labels, in their order, before
+// anything samples; a toplevel made while sampling is work of "[builtins]".
+TEST_F(SamplerTest, ThePlayersSamplerKnowsItsLabelsAndMakesToplevelsUnderBuiltins) {
+    setenv(PlayerAvmCore::kSamplingVariable, "1", 1);
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        PlayerAvmCore& core = scene.core;
+        Nerith::Sampler* sampler = core.sampler();
+        ASSERT_NE(sampler, nullptr);
+        ASSERT_EQ(sampler->names().length(), PlayerScript::kPlayerSamplerLabelCount);
+        for (uint32_t i = 0; i < PlayerScript::kPlayerSamplerLabelCount; i++)
+            EXPECT_EQ(sampler->names().get(i), core.internCString(PlayerScript::kPlayerSamplerLabels[i])) << i;
+
+        sampler->startSampling();
+        core.getToplevelForScriptPlayer(newContent(scene.player, newSandboxDomain(scene.player)));
+        sampler->pauseSampling();
+        const uintptr_t builtins = reinterpret_cast<uintptr_t>(core.internCString("[builtins]"));
+        uint32_t underBuiltins = 0;
+        const uint8_t* position = sampler->firstRecord();
+        Nerith::Sampler::Sample sample;
+        while (sampler->readSample(position, sample)) {
+            for (uint64_t i = 0; i < sample.depth; i++)
+                underBuiltins += sample.stack[i].words[2] == builtins ? 1 : 0;
+        }
+        EXPECT_GT(underBuiltins, 0u);
+        sampler->stopSampling();
+    });
+    unsetenv(PlayerAvmCore::kSamplingVariable);
 }
 
 TEST_F(SamplerTest, ANewObjectSampleReadsTheRecordedObjectAndSize) {
