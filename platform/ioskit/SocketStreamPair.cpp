@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ioskit/ScopedSigPipeHold.h"
+
 namespace ioskit {
 
 namespace {
@@ -66,34 +68,6 @@ bool isNumericHost(const std::string& host) {
     in_addr v4;
     return inet_pton(AF_INET, host.c_str(), &v4) == 1 || inet_pton(AF_INET6, host.c_str(), &v6) == 1;
 }
-
-// TLS writes go through write(), which raises SIGPIPE on a connection the
-// peer closed. The process's handling of SIGPIPE is left alone: the signal
-// is held for this thread while TLS writes and a pending one is taken.
-class ScopedSigPipeHold {
-public:
-    ScopedSigPipeHold() {
-        sigemptyset(&m_pipe);
-        sigaddset(&m_pipe, SIGPIPE);
-        sigset_t pending;
-        sigpending(&pending);
-        m_wasPending = sigismember(&pending, SIGPIPE) == 1;
-        pthread_sigmask(SIG_BLOCK, &m_pipe, &m_previous);
-    }
-    ~ScopedSigPipeHold() {
-        if (!m_wasPending) {
-            const timespec none{0, 0};
-            while (sigtimedwait(&m_pipe, nullptr, &none) == SIGPIPE) {
-            }
-        }
-        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
-    }
-
-private:
-    sigset_t m_pipe;
-    sigset_t m_previous;
-    bool m_wasPending = false;
-};
 
 }  // namespace
 

@@ -11,40 +11,13 @@
 #include <algorithm>
 
 #include "platform/ios/system/CTTask.h"
+#include "platform/ioskit/ScopedSigPipeHold.h"
 
 namespace {
 
 // How long a blocked standard-input write waits between looks at whether
 // its pipe was closed.
 constexpr int kWritePollMilliseconds = 50;
-
-// A write to a pipe whose reader is gone raises SIGPIPE, which would end
-// the program; the process's handling of the signal is left alone: it is
-// held for this thread during the write and a pending one is taken.
-class ScopedSigPipeHold {
-public:
-    ScopedSigPipeHold() {
-        sigemptyset(&m_pipe);
-        sigaddset(&m_pipe, SIGPIPE);
-        sigset_t pending;
-        sigpending(&pending);
-        m_wasPending = sigismember(&pending, SIGPIPE) == 1;
-        pthread_sigmask(SIG_BLOCK, &m_pipe, &m_previous);
-    }
-    ~ScopedSigPipeHold() {
-        if (!m_wasPending) {
-            const timespec none{0, 0};
-            while (sigtimedwait(&m_pipe, nullptr, &none) == SIGPIPE) {
-            }
-        }
-        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
-    }
-
-private:
-    sigset_t m_pipe;
-    sigset_t m_previous;
-    bool m_wasPending = false;
-};
 
 void closeDescriptor(int& descriptor) {
     if (descriptor >= 0)
@@ -96,7 +69,7 @@ bool OSXProcess::OutboundPipe::write(const uint8_t* bytes, uint32_t n) {
     }
     bool written = true;
     {
-        ScopedSigPipeHold hold;
+        ioskit::ScopedSigPipeHold hold;
         uint32_t done = 0;
         while (done < n) {
             const ssize_t result = ::write(descriptor, bytes + done, n - done);
