@@ -2,8 +2,9 @@
 // as embedded DefineFont4 data or a device font brings them) opened by the
 // font engine, then every accessor: metrics of glyphs, character map lookups
 // of characters and variation selectors drawn from the input, kerning, BASE
-// baselines, hdmx widths, family names and the font-tool check, then a purge
-// and the lookups again. The first byte chooses the font of a collection.
+// baselines, hdmx widths, the font-wide metrics, family names and the
+// font-tool check, then a purge and the lookups again. The first byte
+// chooses the font of a collection.
 #include <cstddef>
 #include <cstdint>
 
@@ -51,6 +52,21 @@ void exerciseSfntFont(FontError* err, SfntFont* font, const uint8_t* data, size_
         fontBaseline(err, font, index, false);
         fontBaseline(err, font, index, true);
     }
+    // The font-wide values derived at opening.
+    int32_t a, b, c, d;
+    fontBBox(font, &a, &b, &c, &d);
+    fontSubscript(font, &a, &b, &c, &d);
+    fontSuperscript(font, &a, &b, &c, &d);
+    fontIdeographicEmBox(font, &a, &b, &c, &d);
+    fontUnderline(font, &a, &b);
+    fontStrikeout(font, &a, &b);
+    fontLineMetrics(font, &a, &b, &c);
+    fontHheaDescender(font);
+    fontWeightClass(font);
+    fontSyntheticBoldAdvance(font);
+    fontSyntheticBoldStrength(font);
+    fontUnitsPerEm(font);
+    fontIntegerPpem(font);
     FamilyNameSink sink{countNames};
     fontFamilyNames(err, font, &sink);
     isFontToolBuild(font);
