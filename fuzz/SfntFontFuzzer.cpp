@@ -29,8 +29,12 @@ void exerciseSfntFont(FontError* err, SfntFont* font, const uint8_t* data, size_
         uint32_t character = i < 4 ? 0x20 + uint32_t(i) * 30 : inputWord(data, size, i * 4) % 0x110000;
         glyphs[i] = fontGlyphForChar(err, font, character);
         fontSymbolRemap(err, font, character & 0xFF);
-        fontVariantGlyph(err, font, character, 0xFE00 + (i % 16));
-        fontVariantGlyph(err, font, character, 0xE0100 + i);
+        // Selectors from both variation blocks and any code point, drawn
+        // from the input.
+        uint32_t pick = inputWord(data, size, i * 4 + 2);
+        fontVariantGlyph(err, font, character, 0xFE00 + pick % 16);
+        fontVariantGlyph(err, font, character, 0xE0100 + (pick >> 4) % 240);
+        fontVariantGlyph(err, font, character, (pick >> 12) % 0x110000);
     }
     for (size_t i = 0; i < 16; ++i) {
         uint32_t glyph = i < 8 ? glyphs[i] : inputWord(data, size, i * 3) & 0xFFFF;
