@@ -2,8 +2,9 @@
 // as embedded DefineFont4 data or a device font brings them) opened by the
 // font engine, then every accessor: metrics of glyphs, character map lookups
 // of characters and variation selectors drawn from the input, kerning, BASE
-// baselines, hdmx widths, family names and the font-tool check, then a purge
-// and the lookups again. The first byte chooses the font of a collection.
+// baselines, hdmx widths, the font-wide metrics, family names and the
+// font-tool check, then a purge and the lookups again. The first byte
+// chooses the font of a collection.
 #include <cstddef>
 #include <cstdint>
 
@@ -28,8 +29,12 @@ void exerciseSfntFont(FontError* err, SfntFont* font, const uint8_t* data, size_
         uint32_t character = i < 4 ? 0x20 + uint32_t(i) * 30 : inputWord(data, size, i * 4) % 0x110000;
         glyphs[i] = fontGlyphForChar(err, font, character);
         fontSymbolRemap(err, font, character & 0xFF);
-        fontVariantGlyph(err, font, character, 0xFE00 + (i % 16));
-        fontVariantGlyph(err, font, character, 0xE0100 + i);
+        // Selectors from both variation blocks and any code point, drawn
+        // from the input.
+        uint32_t pick = inputWord(data, size, i * 4 + 2);
+        fontVariantGlyph(err, font, character, 0xFE00 + pick % 16);
+        fontVariantGlyph(err, font, character, 0xE0100 + (pick >> 4) % 240);
+        fontVariantGlyph(err, font, character, (pick >> 12) % 0x110000);
     }
     for (size_t i = 0; i < 16; ++i) {
         uint32_t glyph = i < 8 ? glyphs[i] : inputWord(data, size, i * 3) & 0xFFFF;
@@ -51,6 +56,21 @@ void exerciseSfntFont(FontError* err, SfntFont* font, const uint8_t* data, size_
         fontBaseline(err, font, index, false);
         fontBaseline(err, font, index, true);
     }
+    // The font-wide values derived at opening.
+    int32_t a, b, c, d;
+    fontBBox(font, &a, &b, &c, &d);
+    fontSubscript(font, &a, &b, &c, &d);
+    fontSuperscript(font, &a, &b, &c, &d);
+    fontIdeographicEmBox(font, &a, &b, &c, &d);
+    fontUnderline(font, &a, &b);
+    fontStrikeout(font, &a, &b);
+    fontLineMetrics(font, &a, &b, &c);
+    fontHheaDescender(font);
+    fontWeightClass(font);
+    fontSyntheticBoldAdvance(font);
+    fontSyntheticBoldStrength(font);
+    fontUnitsPerEm(font);
+    fontIntegerPpem(font);
     FamilyNameSink sink{countNames};
     fontFamilyNames(err, font, &sink);
     isFontToolBuild(font);

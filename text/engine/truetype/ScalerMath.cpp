@@ -45,14 +45,19 @@ int32_t mul26Dot6(int32_t a, int32_t b) {
 int32_t div26Dot6(int32_t a, int32_t b) {
     if (b == 0)
         return a < 0 ? INT32_MIN : INT32_MAX;
+    // A quotient past 31 bits saturates by sign on both paths (2^25·64 over
+    // ±1, or |a| ≥ |b|·2^25 on the long one): the check on |a| >> 26 alone
+    // leaves quotients up to 32 bits that would wrap.
     if (a >= -0x2000000 && a <= 0x2000000)
-        return int32_t(int64_t(a) * 64 / b);
+        return saturate(int64_t(a) * 64 / b);
     const bool negative = (a < 0) != (b < 0);
     if ((magnitude(a) >> 26) >= magnitude(b))
         return negative ? INT32_MIN : INT32_MAX;
-    // The quotient fits in 31 bits here, so a 64-bit divide gives the
-    // truncated magnitude the shift-and-subtract form would.
+    // A 64-bit divide gives the truncated magnitude the shift-and-subtract
+    // form would.
     const uint64_t quotient = (magnitude(a) << 6) / magnitude(b);
+    if (quotient > uint64_t(INT32_MAX))
+        return negative ? INT32_MIN : INT32_MAX;
     return negative ? -int32_t(quotient) : int32_t(quotient);
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "memory/GCHeap.h"
 #include "platform/ioskit/DeviceFontList.h"
 #include "text/engine/FontEngineContext.h"
 #include "text/engine/TextEngineLock.h"
@@ -71,6 +72,62 @@ TEST(FontEngineContextTest, PurgeFromAnotherThreadAgainstLookups) {
     stop = true;
     listener.join();
     EXPECT_EQ(err, 0u);
+}
+
+// The same race through the page heap: its free-memory signal, sent from
+// another thread, reaches the supply's listener, which purges only when it
+// gets the lock; lookups of characters, selectors, advances, hdmx widths and
+// kerning on the main thread see no released table bytes.
+TEST(FontEngineContextTest, HeapFreeRequestsFromAnotherThreadAgainstLookups) {
+    if (!ioskit::findDeviceFace("Helvetica"))
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_EQ(TXgc::GCHeap::instance(), nullptr);
+    TXgc::GCHeap::initEntryLock();
+    TXgc::GCHeap::init();
+    TXgc::GCHeap* heap = TXgc::GCHeap::instance();
+    // A supply made now listens to this heap.
+    releaseFontEngineContext();
+    FontEngineContext* context = getFontEngineContext();
+    const uint16_t name[] = {'H', 'e', 'l', 'v', 'e', 't', 'i', 'c', 'a'};
+    FontError err = 0;
+    SfntFont* font;
+    {
+        TextEngineLock lock;
+        font = context->findDeviceFontByName(&err, name, 9);
+    }
+    ASSERT_NE(font, nullptr);
+    // A bounded number of signals; lookups go on until the last was sent.
+    constexpr int kSignals = 200;
+    std::atomic<int> signals{0};
+    std::thread other([&] {
+        for (int i = 0; i < kSignals; ++i) {
+            heap->signalFreeMemory(-1);
+            signals++;
+        }
+    });
+    uint32_t first = 0;
+    for (int i = 0; i < 300 || signals.load() < kSignals; ++i) {
+        TextEngineLock lock;
+        uint32_t glyph = fontGlyphForChar(&err, font, 0x00E9 + (i % 5));
+        EXPECT_NE(glyph, 0u);
+        EXPECT_NE(fontAdvanceX(&err, font, glyph), 0u);
+        fontVariantGlyph(&err, font, 0x00E9, 0xFE00);
+        fontPixelAdvance(&err, font, glyph, 12);
+        int32_t x, y;
+        fontKernPair(&err, font, first, glyph, &x, &y);
+        first = glyph;
+    }
+    other.join();
+    EXPECT_EQ(err, 0u);
+    heap->signalFreeMemory(-1);
+    EXPECT_EQ(font->cmapSubtable, nullptr) << "the signal reached the listener, which purged";
+    {
+        TextEngineLock lock;
+        EXPECT_NE(fontGlyphForChar(&err, font, 0x00E9), 0u);
+    }
+    releaseFontEngineContext();
+    TXgc::GCHeap::destroy();
+    TXgc::GCHeap::resetEntryLock();
 }
 
 }  // namespace

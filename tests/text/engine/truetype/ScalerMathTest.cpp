@@ -34,6 +34,14 @@ TEST(ScalerMathTest, TwentySixDotSixProductsAndQuotients) {
     EXPECT_EQ(div26Dot6(0x4000000, 1), INT32_MAX);
     EXPECT_EQ(div26Dot6(-0x4000000, 1), INT32_MIN);
     EXPECT_EQ(div26Dot6(0x3000000, 64), 0x3000000);  // the long form, exact
+    // Quotients past 31 bits saturate by sign instead of wrapping.
+    EXPECT_EQ(div26Dot6(0x2000000, 1), INT32_MAX);
+    EXPECT_EQ(div26Dot6(-0x2000000, -1), INT32_MAX);
+    EXPECT_EQ(div26Dot6(-0x2000000, 1), INT32_MIN);
+    EXPECT_EQ(div26Dot6(0x3000000, 1), INT32_MAX);
+    EXPECT_EQ(div26Dot6(-0x3000000, 1), INT32_MIN);
+    EXPECT_EQ(div26Dot6(-0x4000000, 2), INT32_MIN);
+    EXPECT_EQ(div26Dot6(0x3000000, 2), 0x60000000);
     EXPECT_EQ(mulF2Dot14(100, 0x4000), 100);
     EXPECT_EQ(mulF2Dot14(-1, 0x2000), 0);  // -0.5 ties toward plus infinity
     EXPECT_EQ(log2Exact(1024), 10);
