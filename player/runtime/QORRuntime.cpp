@@ -196,11 +196,6 @@ void QORRuntime::prepareDebuggerOptions(const char16_t* debuggerHost) {
 }
 
 void QORRuntime::reset() {
-    // The script window may outlive the platform window that goes below.
-    if (m_avmCore != nullptr) {
-        if (auto* window = static_cast<PlayerScript::WindowObject*>(m_avmCore->initialWindow()))
-            window->setPlatformWindow(nullptr);
-    }
     g_runtimeStarted = false;
     m_toplevel = m_appToplevel = nullptr;
     m_domain = nullptr;
@@ -244,6 +239,13 @@ QORRuntime::~QORRuntime() {
             TXgc::GCEntryGuard collector(m_gc);
             // The debugger's socket belongs to the player's queue.
             m_incomingDebugPort.reset();
+            // The script window may outlive the platform window that goes
+            // below; the core goes with the player, so the window lets go
+            // of it first.
+            if (m_avmCore != nullptr) {
+                if (auto* window = static_cast<PlayerScript::WindowObject*>(m_avmCore->initialWindow()))
+                    window->setPlatformWindow(nullptr);
+            }
             if (m_platformGlobals != nullptr)
                 m_platformGlobals->stopPlayer();
             reset();

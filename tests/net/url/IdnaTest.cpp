@@ -26,7 +26,7 @@ TEST(Idna, HostsConvertLabelByLabel) {
     const struct {
         std::u16string host;
         int32_t code;
-        const char* text;
+        std::string text;
     } kCases[] = {
         {u"b\u00FCcher", idna::kOk, "xn--bcher-kva"},
         {u"M\u00FCnchen", idna::kOk, "xn--Mnchen-3ya"},
@@ -42,7 +42,7 @@ TEST(Idna, HostsConvertLabelByLabel) {
         {u"abc-", idna::kHyphenAtEdge, ""},
         {u"xn--b\u00FCcher", idna::kAcePrefixed, ""},
         {std::u16string(64, u'a'), idna::kLabelLength, ""},
-        {std::u16string(63, u'a'), idna::kOk, std::string(63, 'a').c_str()},
+        {std::u16string(63, u'a'), idna::kOk, std::string(63, 'a')},
         {u"a\u00A0\u00FC", idna::kNotHostCharacter, ""},
         {u"a\u0085\u00FC", idna::kProhibited, ""},
         {u"a\xD800z\u00FC", idna::kUnpairedSurrogate, ""},
