@@ -69,7 +69,7 @@ TEST_F(Context3DRenderStateTest, ProgramConstantsCountWholeRegisters) {
         Nerith::String* vertex = core.internCString("vertex");
         context->setProgramConstantsFromVector(vertex, 0, constantNumbers(toplevel, 10), -1);
         // numRegisters, the last member: 2.
-        const std::vector<uint8_t>& sent = telemetry->metrics().back().object;
+        const std::vector<uint8_t> sent = telemetry->metrics().back().object;
         EXPECT_EQ(std::vector<uint8_t>(sent.end() - 2, sent.end()), (std::vector<uint8_t>{0x04, 0x02}));
         const Raised three = raised(core, [&] {
             context->setProgramConstantsFromVector(vertex, 0, constantNumbers(toplevel, 10), 3);

@@ -215,7 +215,7 @@ TEST_F(Context3DResourcesTest, AVertexBufferReportsItsDisposalOnce) {
         buffer->dispose();
         buffer->dispose();
         ASSERT_EQ(telemetry->metrics().size(), before + 1);
-        const auto& sent = telemetry->metrics().back();
+        const auto sent = telemetry->metrics().back();
         EXPECT_STREQ(sent.name, ".3d.as.VertexBuffer.dispose");
     });
 }
