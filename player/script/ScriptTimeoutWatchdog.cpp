@@ -45,14 +45,16 @@ void ScriptTimeoutWatchdog::threadBody(void* argument) {
 
 void ScriptTimeoutWatchdog::checkDeadline() {
     CriticalSectionHolder hold(&m_lock);
-    if (!m_armed || m_paused)
+    if (!m_armed || m_paused || m_interruptRequested)
         return;
     // Only the start's value matters: a restart racing with this look
     // counts from either start, as it would under the lock.
     const int32_t start = m_start.load(std::memory_order_relaxed);
     const int32_t elapsed = elapsedMillisecondsSince(start, getMillisecondsSinceStart());
-    if (uint32_t(elapsed) >= m_span)
+    if (uint32_t(elapsed) >= m_span) {
         m_core->requestInterrupt(Nerith::kScriptTimeoutInterrupt);
+        m_interruptRequested = true;
+    }
 }
 
 bool ScriptTimeoutWatchdog::armIfIdle(uint32_t timeoutMilliseconds) {
@@ -62,6 +64,7 @@ bool ScriptTimeoutWatchdog::armIfIdle(uint32_t timeoutMilliseconds) {
     m_start.store(getMillisecondsSinceStart(), std::memory_order_relaxed);
     m_span = timeoutMilliseconds;
     m_armed = true;
+    m_interruptRequested = false;
     return true;
 }
 
@@ -71,6 +74,7 @@ void ScriptTimeoutWatchdog::rearm(uint32_t timeoutMilliseconds) {
     m_span = timeoutMilliseconds;
     m_armed = true;
     m_paused = false;
+    m_interruptRequested = false;
 }
 
 void ScriptTimeoutWatchdog::restartIfArmed(uint32_t timeoutMilliseconds) {
@@ -88,6 +92,7 @@ void ScriptTimeoutWatchdog::restartIfArmed(uint32_t timeoutMilliseconds) {
 void ScriptTimeoutWatchdog::disarm() {
     CriticalSectionHolder hold(&m_lock);
     m_armed = false;
+    m_interruptRequested = false;
 }
 
 bool ScriptTimeoutWatchdog::isArmed() {

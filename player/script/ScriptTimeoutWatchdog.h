@@ -81,6 +81,10 @@ private:
     bool m_armed = false;
     bool m_paused = false;
     bool m_timedOutOnce = false;
+    // One interrupt per deadline: a second look before the script's thread
+    // has taken the first (and armed a fresh deadline) would otherwise ask
+    // again, and the script would take that as its second time-out.
+    bool m_interruptRequested = false;
     // Last, so that they are destroyed first: the thread's destructor waits
     // for a body that outlived the stop, and the body reads the members
     // above.

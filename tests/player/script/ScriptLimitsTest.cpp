@@ -183,6 +183,35 @@ TEST_F(ScriptLimitsTest, APauseLongerThanTheTimeLeftMovesTheDeadline) {
     });
 }
 
+// The script's thread may take the interrupt only after the watchdog's next
+// look: that look must not ask again, or the script would take a second
+// time-out before its fresh full one had passed.
+TEST_F(ScriptLimitsTest, ADeadlineAsksForOneInterruptUntilItIsArmedAgain) {
+    withCore(Debugger::kNone, [&](CTPlayer&, PlayerAvmCore& core) {
+        PlayerScript::ScriptTimeoutWatchdog& watchdog = core.watchdog();
+        watchdog.stop();
+        ASSERT_TRUE(watchdog.armIfIdle(1000));
+        clock.advanceMilliseconds(1000);
+        watchdog.checkDeadline();
+        EXPECT_EQ(core.pendingInterrupt(), Nerith::kScriptTimeoutInterrupt);
+        // The script's thread takes it; the watchdog looks before the
+        // interrupt's handler arms the fresh deadline.
+        core.clearPendingInterrupt();
+        clock.advanceMilliseconds(1000);
+        watchdog.checkDeadline();
+        EXPECT_FALSE(core.interruptWaiting());
+        watchdog.rearm(1000);
+        clock.advanceMilliseconds(999);
+        watchdog.checkDeadline();
+        EXPECT_FALSE(core.interruptWaiting());
+        clock.advanceMilliseconds(1);
+        watchdog.checkDeadline();
+        EXPECT_EQ(core.pendingInterrupt(), Nerith::kScriptTimeoutInterrupt);
+        core.clearPendingInterrupt();
+        watchdog.disarm();
+    });
+}
+
 TEST_F(ScriptLimitsTest, AListenersRestartCountsTheTimeOutFromItsStart) {
     withCore(Debugger::kNone, [&](CTPlayer&, PlayerAvmCore& core) {
         PlayerScript::ScriptTimeoutWatchdog& watchdog = core.watchdog();
