@@ -129,6 +129,9 @@ TEST_F(Context3DResourcesTest, IndexUploadsCheckTheirRangesAndReadLittleEndian) 
         const Raised null = raised(core, [&] { buffer->uploadFromVector(nullptr, 0, 1); });
         EXPECT_EQ(null.message, "Error #2007: Parameter data must be non-null.");
         EXPECT_EQ(raised(core, [&] { buffer->uploadFromVector(indices, 0, 9); }).name, "");
+        // A buffer does not keep its context alive (its stage layer does):
+        // the test keeps it to the end, or a reap may take it meanwhile.
+        context->dispose(false);
     });
 }
 
