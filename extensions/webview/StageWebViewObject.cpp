@@ -64,7 +64,7 @@ bool StageWebViewObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = EventDispatcherObject::traceExact(gc, cursor);
     if (cursor == 0) {
         gc->markReachable(m_proxy.value());
-        gc->markReachable(m_pendingTeardown.value());
+        gc->markReachable(m_pendingTeardown.get());
     }
     return more;
 }
@@ -258,7 +258,7 @@ void StageWebViewObject::set_stage(Nerith::ScriptInstance* value) {
 void StageWebViewObject::dispose() {
     checkNotDisposed();
     m_disposed = true;
-    if (m_pendingTeardown.value() != nullptr)
+    if (m_pendingTeardown.get() != nullptr)
         return;
     StageWebViewTeardown* record = StageWebViewTeardown::schedule(playerCore()->player(), this);
     if (record == nullptr) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "extensions/webview/CoreWebViewClient.h"
+#include "memory/GCMember.h"
 #include "memory/RCMember.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "vm/objects/ClassClosure.h"
@@ -90,7 +91,7 @@ private:
 
     PlatformWebView* m_platformView = nullptr;
     TXgc::RCMember<StageWebViewImplObject> m_proxy;
-    TXgc::RCMember<StageWebViewTeardown> m_pendingTeardown;
+    TXgc::GCMember<StageWebViewTeardown> m_pendingTeardown;
     bool m_disposed = false;
 };
 
