@@ -4,10 +4,18 @@
 // new value's count up.
 #pragma once
 
+#include <type_traits>
+
 #include "memory/GCBase.h"
 #include "memory/RCObject.h"
 
 namespace TXgc {
+
+// The barrier takes untyped pointers, so nothing else would stop a field from
+// "counting" an object that keeps no count: its stores would write into the
+// referent's own fields. Checked where the type is complete.
+template <class T>
+concept UncountedWhenComplete = requires { sizeof(T); } && !std::is_base_of_v<RCObject, T>;
 
 template <class T>
 class RCMember {
@@ -39,9 +47,13 @@ public:
     // The store when the container's address is at hand (cheaper than
     // finding it from the field's address).
     void set(const void* container, T* value) {
+        static_assert(!UncountedWhenComplete<T>, "an uncounted object is held through GCMember");
         GCBase::of(container)->writeBarrierRC(container, &m_value, value);
     }
-    void set(T* value) { GCBase::writeBarrierRCFindContainer(&m_value, value); }
+    void set(T* value) {
+        static_assert(!UncountedWhenComplete<T>, "an uncounted object is held through GCMember");
+        GCBase::writeBarrierRCFindContainer(&m_value, value);
+    }
 
     T* value() const { return m_value; }
     operator T*() const { return m_value; }
