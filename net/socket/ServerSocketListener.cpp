@@ -1,13 +1,10 @@
 #include "net/socket/ServerSocketListener.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 
 #include "player/util/MessageQueue.h"
 #include "player/util/NetworkASyncMessage.h"
@@ -40,15 +37,11 @@ private:
 }  // namespace
 
 ServerSocketListener::ServerSocketListener(MessageQueue& player, Owner* owner)
-    : NetworkASync(player), m_owner(owner), m_wakeDescriptor(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    : PolledSocketEndpoint(player), m_owner(owner) {}
 
 ServerSocketListener::~ServerSocketListener() {
-    wake();
-    if (m_thread.joinable())
-        m_thread.join();
+    stopThread();
     m_socket.close();
-    if (m_wakeDescriptor != -1)
-        ::close(m_wakeDescriptor);
 }
 
 ServerSocketListener::BindResult ServerSocketListener::bind(const char* host, int32_t port) {
@@ -60,13 +53,12 @@ ServerSocketListener::BindResult ServerSocketListener::bind(const char* host, in
 }
 
 bool ServerSocketListener::listen(int backlog) {
-    if (!m_socket.isOpen() || m_thread.joinable() || m_wakeDescriptor == -1 || !m_socket.listen(backlog))
+    if (!m_socket.isOpen() || !canStartThread() || !m_socket.listen(backlog))
         return false;
     // Accepting never blocks: the thread waits in poll only.
     const int flags = fcntl(m_socket.descriptor(), F_GETFL);
     fcntl(m_socket.descriptor(), F_SETFL, flags | O_NONBLOCK);
-    setIdle(false);
-    m_thread = std::thread([this] { acceptLoop(); });
+    startThread([this] { acceptLoop(); });
     return true;
 }
 
@@ -76,16 +68,7 @@ bool ServerSocketListener::localAddress(std::string& text, int32_t& port) const 
 }
 
 void ServerSocketListener::acceptLoop() {
-    pollfd watched[2] = {{m_socket.descriptor(), POLLIN, 0}, {m_wakeDescriptor, POLLIN, 0}};
-    while (!isClosed()) {
-        watched[0].revents = watched[1].revents = 0;
-        if (::poll(watched, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        if (watched[1].revents != 0 || isClosed())
-            break;
+    while (!isClosed() && waitReadable(m_socket.descriptor()) == Wait::kReadable) {
         const int descriptor = ::accept4(m_socket.descriptor(), nullptr, nullptr, SOCK_CLOEXEC);
         if (descriptor >= 0) {
             postMessage(new AcceptedConnectionMessage(descriptor));
@@ -94,26 +77,16 @@ void ServerSocketListener::acceptLoop() {
         if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED)
             continue;
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-            pollfd wakeOnly{m_wakeDescriptor, POLLIN, 0};
-            ::poll(&wakeOnly, 1, kOutOfDescriptorsWaitMs);
+            pauseUnlessWoken(kOutOfDescriptorsWaitMs);
             continue;
         }
         // The listening socket is broken: the loop ends rather than spin.
         break;
     }
-    setIdle(true);
 }
 
-void ServerSocketListener::wake() {
-    if (m_wakeDescriptor == -1)
-        return;
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(m_wakeDescriptor, &one, sizeof one);
-}
-
-void ServerSocketListener::onClose() {
-    wake();
-    if (!m_shutDown && m_owner != nullptr) {
+void ServerSocketListener::onClosedFromOutside() {
+    if (m_owner != nullptr) {
         Owner* owner = m_owner;
         m_owner = nullptr;
         owner->onListenerClosed();
@@ -121,12 +94,7 @@ void ServerSocketListener::onClose() {
 }
 
 void ServerSocketListener::shutdown() {
-    m_shutDown = true;
     m_owner = nullptr;
-    if (!isClosed())
-        close();
-    wake();
-    if (m_thread.joinable())
-        m_thread.join();
+    shutDownThread();
     m_socket.close();
 }

@@ -1,7 +1,5 @@
 // ServerSocketListener: the listening endpoint of a script ServerSocket. Its
-// accept thread waits with poll on the listening descriptor and a wake-up
-// descriptor (closing a descriptor does not end a blocked wait on Linux),
-// accepts, and posts each accepted descriptor to the main thread, where the
+// accept thread waits on the listening descriptor, accepts, and posts each accepted descriptor to the main thread, where the
 // owner makes a connected Socket of it. A descriptor whose message meets a
 // closed endpoint is closed.
 //
@@ -11,15 +9,13 @@
 // thread needs to post) they end when the endpoint is reaped.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
-#include <thread>
 
 #include "net/socket/ListeningSocket.h"
-#include "player/util/NetworkASync.h"
+#include "net/socket/PolledSocketEndpoint.h"
 
-class ServerSocketListener final : public NetworkASync {
+class ServerSocketListener final : public PolledSocketEndpoint {
 public:
     class Owner {
     public:
@@ -48,16 +44,12 @@ public:
 
 protected:
     ~ServerSocketListener() override;
-    void onClose() override;
+    void onClosedFromOutside() override;
 
 private:
     void acceptLoop();
-    void wake();
 
     Owner* m_owner;
     ListeningSocket m_socket;
     PassiveAddresses m_addresses;
-    int m_wakeDescriptor = -1;
-    std::thread m_thread;
-    bool m_shutDown = false;
 };

@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -64,16 +62,18 @@ bool isInternetFamily(int family) {
 }  // namespace
 
 UdpSocketEndpoint::UdpSocketEndpoint(MessageQueue& player, Owner* owner)
-    : NetworkASync(player), m_owner(owner), m_wakeDescriptor(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    : PolledSocketEndpoint(player), m_owner(owner) {}
 
 UdpSocketEndpoint::~UdpSocketEndpoint() {
-    wake();
-    if (m_thread.joinable())
-        m_thread.join();
-    if (m_descriptor != -1)
+    stopThread();
+    closeDescriptor();
+}
+
+void UdpSocketEndpoint::closeDescriptor() {
+    if (m_descriptor != -1) {
         ::close(m_descriptor);
-    if (m_wakeDescriptor != -1)
-        ::close(m_wakeDescriptor);
+        m_descriptor = -1;
+    }
 }
 
 bool UdpSocketEndpoint::bindTo(const addrinfo* list) {
@@ -132,12 +132,11 @@ void UdpSocketEndpoint::reportTooLong() {
 }
 
 bool UdpSocketEndpoint::startReceiving() {
-    if (m_thread.joinable())
+    if (threadRunning())
         return true;
-    if (m_descriptor == -1 || m_wakeDescriptor == -1 || isClosed())
+    if (m_descriptor == -1 || !canStartThread() || isClosed())
         return false;
-    setIdle(false);
-    m_thread = std::thread([this] { receiveLoop(); });
+    startThread([this] { receiveLoop(); });
     return true;
 }
 
@@ -152,16 +151,7 @@ bool UdpSocketEndpoint::remoteAddress(std::string& text, int32_t& port) const {
 
 void UdpSocketEndpoint::receiveLoop() {
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[kReceiveCapacity]);
-    pollfd watched[2] = {{m_descriptor, POLLIN, 0}, {m_wakeDescriptor, POLLIN, 0}};
-    while (!isClosed()) {
-        watched[0].revents = watched[1].revents = 0;
-        if (::poll(watched, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        if (watched[1].revents != 0 || isClosed())
-            break;
+    while (!isClosed() && waitReadable(m_descriptor) == Wait::kReadable) {
         // One wake reads every datagram waiting (the descriptor does not
         // block), with the local address read once for them all.
         std::string localText;
@@ -189,19 +179,10 @@ void UdpSocketEndpoint::receiveLoop() {
                                             localPort));
         }
     }
-    setIdle(true);
 }
 
-void UdpSocketEndpoint::wake() {
-    if (m_wakeDescriptor == -1)
-        return;
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(m_wakeDescriptor, &one, sizeof one);
-}
-
-void UdpSocketEndpoint::onClose() {
-    wake();
-    if (!m_shutDown && m_owner != nullptr) {
+void UdpSocketEndpoint::onClosedFromOutside() {
+    if (m_owner != nullptr) {
         Owner* owner = m_owner;
         m_owner = nullptr;
         owner->onEndpointClosed();
@@ -209,15 +190,7 @@ void UdpSocketEndpoint::onClose() {
 }
 
 void UdpSocketEndpoint::shutdown() {
-    m_shutDown = true;
     m_owner = nullptr;
-    if (!isClosed())
-        close();
-    wake();
-    if (m_thread.joinable())
-        m_thread.join();
-    if (m_descriptor != -1) {
-        ::close(m_descriptor);
-        m_descriptor = -1;
-    }
+    shutDownThread();
+    closeDescriptor();
 }

@@ -1,8 +1,6 @@
 // UdpSocketEndpoint: the datagram socket behind a script DatagramSocket. It
 // owns one non-blocking UDP descriptor and, once receiving starts, a receive
-// thread that waits with poll on the descriptor and a wake-up descriptor
-// (closing a descriptor does not end a blocked wait on Linux) and posts each
-// datagram to the main thread, where the owner hears it.
+// thread that waits on it and posts each datagram to the main thread, where the owner hears it.
 //
 // The descriptor is made by bindTo before the thread starts and closed only
 // after the thread has ended, so both threads read it without a lock. The
@@ -13,11 +11,10 @@
 
 #include <cstdint>
 #include <string>
-#include <thread>
 
-#include "player/util/NetworkASync.h"
+#include "net/socket/PolledSocketEndpoint.h"
 
-class UdpSocketEndpoint final : public NetworkASync {
+class UdpSocketEndpoint final : public PolledSocketEndpoint {
 public:
     class Owner {
     public:
@@ -58,15 +55,12 @@ public:
 
 protected:
     ~UdpSocketEndpoint() override;
-    void onClose() override;
+    void onClosedFromOutside() override;
 
 private:
     void receiveLoop();
-    void wake();
+    void closeDescriptor();
 
     Owner* m_owner;
     int m_descriptor = -1;
-    int m_wakeDescriptor = -1;
-    std::thread m_thread;
-    bool m_shutDown = false;
 };
