@@ -166,9 +166,13 @@ int RtmpChunkWriter::handleReaderEvent(const RtmpReaderEvent& event) {
         case kRtmpS2Received:
         case kRtmpWindowSizeReceived:
             return 1;
-        case kRtmpPeerBandwidthReceived:
-            peerBandwidthReceived(readU32(event.message->data()), event.message->data()[4]);
+        case kRtmpPeerBandwidthReceived: {
+            // A short message reads as if padded with zeros, as the payload's
+            // zero tail pads its first four bytes.
+            const MediaMessage* message = event.message;
+            peerBandwidthReceived(readU32(message->data()), message->length() > 4 ? message->data()[4] : 0);
             return 1;
+        }
         default:
             return 0;
     }

@@ -255,6 +255,15 @@ TEST(RtmpChunkWriter, PeerBandwidthSetsTheWindow) {
     EXPECT_TRUE(w.pumpOnce().empty());
 }
 
+TEST(RtmpChunkWriter, AShortPeerBandwidthReadsAsZeroPadded) {
+    Writer w;
+    // Four bytes: the missing limit type reads as 0 (hard).
+    w.event(kRtmpPeerBandwidthReceived, u32Message(6, {0, 0, 0x13, 0x88}));
+    EXPECT_EQ(w.writer->window(), 5000);
+    w.event(kRtmpPeerBandwidthReceived, u32Message(6, {}));
+    EXPECT_EQ(w.writer->window(), 1000);
+}
+
 TEST(RtmpChunkWriter, SendingStopsWhenTheWindowIsUsedUp) {
     Writer w;
     Producer* producer = w.addProducer(100, 1);
