@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "net/stream/rtmp/ChunkStream.h"
@@ -182,3 +184,65 @@ TEST(MessageChannel, TheWriterPullsTheChannelAndTakesOverItsRetiredStream) {
 }
 
 }  // namespace message_channel_test
+
+namespace message_channel_threads_test {
+
+// Producers on their own threads, the writer pumped on another and fed
+// reader events from a third, as the connection's threads use them.
+TEST(MessageChannel, ProducersWriterAndReaderEventsOnSeparateThreads) {
+    ManualClock clock;
+    ByteSinkRecord sink;
+    RtmpChunkWriter writer(&clock);
+    writer.setByteSink(ByteSinkRecord::write, &sink);
+    bool wrote = false;
+    writer.pump(&wrote);
+    std::vector<uint8_t> s1(1536);
+    RtmpReaderEvent s1Event;
+    s1Event.code = kRtmpS1Received;
+    s1Event.packet = s1.data();
+    writer.handleReaderEvent(s1Event);
+    writer.pump(&wrote);
+
+    constexpr int kMessages = 2000;
+    MessageChannel channel;
+    writer.addStream(channel.chunkStream(), 10, 2);
+    std::atomic<bool> producing{true};
+    std::thread producer([&] {
+        const uint8_t bytes[10] = {};
+        for (int i = 0; i < kMessages; i++) {
+            channel.sendMessage(20, bytes, 10, uint32_t(i));
+            if (i % 100 == 0)
+                writer.queueUserControl(bytes, 6);
+        }
+        producing = false;
+    });
+    std::thread events([&] {
+        for (int i = 0; i < 200; i++) {
+            MediaMessage* ack = makeMessage(3, 4);
+            ack->data()[1] = uint8_t(i);
+            RtmpReaderEvent event;
+            event.code = kRtmpAcknowledgementReceived;
+            event.message = ack;
+            writer.handleReaderEvent(event);
+            MediaMessage::release(ack);
+            MediaMessage* request = makeMessage(0, 4);
+            event.code = kRtmpSendAcknowledgement;
+            event.message = request;
+            writer.handleReaderEvent(event);
+        }
+    });
+    int finished = 0;
+    for (int pass = 0; pass < 1000000 && finished < kMessages; pass++) {
+        if (MediaMessage* message = writer.pump(&wrote)) {
+            finished++;
+            MediaMessage::release(message);
+        }
+        sink.bytes.clear();
+    }
+    producer.join();
+    events.join();
+    EXPECT_EQ(finished, kMessages);
+    EXPECT_FALSE(producing);
+}
+
+}  // namespace message_channel_threads_test
