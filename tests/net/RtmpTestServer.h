@@ -42,7 +42,12 @@ public:
         bool answerConnect = true;
         bool answerObjectEncoding = true;
         double objectEncoding = 0;
+        // The S0 version byte (3 is the only one a client accepts).
+        uint8_t version = 3;
     };
+    // Sees every command first (its AMF0 values); true when it answered,
+    // so the server's own answers are skipped.
+    using CommandHandler = std::function<bool(RtmpTestServer& server, const std::vector<Amf0Value>& values)>;
 
     RtmpTestServer() : RtmpTestServer(Options{}) {}
     explicit RtmpTestServer(Options options) : m_options(options) {
@@ -65,6 +70,10 @@ public:
     }
 
     uint16_t port() const { return m_port; }
+    void setCommandHandler(CommandHandler handler) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_handler = std::move(handler);
+    }
 
     // ---- What happened ----
     bool waitForHandshake(int milliseconds = 5000) {
@@ -267,7 +276,7 @@ private:
         if (!readExact(client, c0c1.data(), c0c1.size()))
             return;
         std::vector<uint8_t> s0s1s2(1 + 2 * 1536);
-        s0s1s2[0] = 3;
+        s0s1s2[0] = m_options.version;
         for (size_t i = 9; i < 1 + 1536; i++)
             s0s1s2[i] = uint8_t(i * 31 + 5);
         std::copy(c0c1.begin() + 1, c0c1.end(), s0s1s2.begin() + 1 + 1536);
@@ -360,11 +369,21 @@ private:
             m_received.push_back(message);
         }
         m_changed.notify_all();
+        // An AMF3 command (type 17) is a format byte, 0, then AMF0 values.
         if (message.type == 20)
             answerCommand(decodeAmf0(message.payload));
+        else if (message.type == 17 && !message.payload.empty() && message.payload[0] == 0)
+            answerCommand(decodeAmf0(std::vector<uint8_t>(message.payload.begin() + 1, message.payload.end())));
     }
 
     void answerCommand(const std::vector<Amf0Value>& values) {
+        CommandHandler handler;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            handler = m_handler;
+        }
+        if (handler && handler(*this, values))
+            return;
         if (values.size() < 2 || values[0].kind != Amf0Value::kString || values[1].kind != Amf0Value::kNumber)
             return;
         const double transaction = values[1].number;
@@ -407,6 +426,7 @@ private:
     std::vector<uint8_t> m_c1;
     uint32_t m_inChunkSize = 128;
     std::vector<RtmpTestMessage> m_received;
+    CommandHandler m_handler;
 };
 
 }  // namespace net_testing

@@ -254,4 +254,38 @@ TEST(RtmpLoopback, MessagesAndControlsGoBothWays) {
     EXPECT_EQ(client.received.back()->timestamp(), 9u);
 }
 
+TEST(RtmpLoopback, AServerVersionOtherThanThreeFailsTheReader) {
+    RtmpTestServer::Options options;
+    options.version = 6;
+    RtmpTestServer server(options);
+    Client client(server.port());
+    EXPECT_FALSE(client.runUntil([] { return false; }));
+    EXPECT_TRUE(client.reader.failed());
+    EXPECT_EQ(client.reader.serverVersion(), 6);
+}
+
+TEST(RtmpLoopback, ScriptedAnswersAndAmf3Commands) {
+    RtmpTestServer server;
+    server.setCommandHandler([](RtmpTestServer& self, const std::vector<Amf0Value>& values) {
+        if (values.empty() || values[0].text != "refuse")
+            return false;
+        self.sendCommand({Amf0Value::str("_error"), values[1], Amf0Value::null(),
+                          Amf0Value::object({{"code", Amf0Value::str("NetConnection.Call.Failed")}})});
+        return true;
+    });
+    Client client(server.port());
+    client.sendCommand({Amf0Value::str("connect"), Amf0Value::num(1), Amf0Value::object({})});
+    client.sendCommand({Amf0Value::str("refuse"), Amf0Value::num(2), Amf0Value::null()});
+    std::vector<uint8_t> amf3 = {0};
+    const std::vector<uint8_t> values = encodeAmf0({Amf0Value::str("echo"), Amf0Value::num(3), Amf0Value::null(),
+                                                    Amf0Value::num(9)});
+    amf3.insert(amf3.end(), values.begin(), values.end());
+    client.commands.sendMessage(17, amf3.data(), int32_t(amf3.size()), 0);
+    ASSERT_TRUE(client.runUntil([&] {
+        return client.command("_error", 2) != nullptr && client.command("_result", 3) != nullptr;
+    }));
+    EXPECT_EQ(valuesOf(client.command("_error", 2))[3].property("code")->text, "NetConnection.Call.Failed");
+    EXPECT_EQ(valuesOf(client.command("_result", 3))[3].number, 9);
+}
+
 }  // namespace rtmp_loopback_test
