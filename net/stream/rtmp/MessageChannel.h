@@ -71,7 +71,9 @@ class MessageChannel {
 public:
     MessageChannel();
     // Releases both lists; its chunk stream is retired in the writer that
-    // lists it, or deleted when none does.
+    // lists it, or deleted when none does. A channel may outlive that
+    // writer (which lets go of the record), but its owner does not destroy
+    // the two at the same time on different threads.
     ~MessageChannel();
     MessageChannel(const MessageChannel&) = delete;
     MessageChannel& operator=(const MessageChannel&) = delete;

@@ -296,7 +296,7 @@ void RtmpChunkReader::acknowledgeIfDue(int shift) {
     if (!m_acknowledgeEnabled)
         return;
     uint32_t unacked = m_bytesReceived - m_lastAcknowledged;
-    const uint32_t threshold = shift >= 32 ? 0 : m_windowSize >> shift;
+    const uint32_t threshold = shift >= 32 || shift < 0 ? 0 : m_windowSize >> shift;
     if (unacked <= threshold)
         return;
     // Restart the count before it wraps, keeping what is still unacknowledged.

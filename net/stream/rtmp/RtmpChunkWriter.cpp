@@ -110,6 +110,8 @@ void RtmpChunkWriter::queueControl(MediaMessage* message) {
 }
 
 void RtmpChunkWriter::queueUserControl(const uint8_t* bytes, int32_t n) {
+    if (n < 0)
+        return;
     MediaMessage* message = MediaMessage::create(uint32_t(n));
     message->setType(kUserControl);
     message->setLength(uint32_t(n));
