@@ -339,3 +339,87 @@ TEST(RtmpChunkWriter, WholeMessagesForMessageTransports) {
 }
 
 }  // namespace chunk_writer_test
+
+namespace chunk_round_trip_test {
+
+// The writer's C0, C1 and C2 read as the S0, S1 and S2 the reader waits
+// for, so a writer's bytes can go straight into a reader.
+struct Pipe {
+    ManualClock clock;
+    ByteSinkRecord sink;
+    ByteFeed feed;
+    RtmpChunkWriter writer{&clock};
+    RtmpChunkReader reader{&clock};
+    Pipe() {
+        writer.setByteSink(ByteSinkRecord::write, &sink);
+        reader.setByteSource(ByteFeed::read, &feed);
+        reader.setEventSink(onEvent, this);
+    }
+    static int onEvent(void* context, const RtmpReaderEvent& event) {
+        auto* pipe = static_cast<Pipe*>(context);
+        if (event.code == kRtmpS1Received)
+            return pipe->writer.handleReaderEvent(event);
+        if (event.code == kRtmpSendAcknowledgement)
+            MediaMessage::release(event.message);
+        return 1;
+    }
+};
+
+TEST(RtmpChunkRoundTrip, MessagesComeBackAsTheyWereSentWhateverTheHeaderForms) {
+    Pipe pipe;
+    uint32_t random = 12345;
+    auto next = [&random](uint32_t below) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 8) % below;
+    };
+    chunk_writer_test::Producer producers[3];
+    ChunkStream streams[3];
+    const uint32_t weights[3] = {100, 10, 1};
+    std::vector<std::vector<uint8_t>> sent[3];
+    std::vector<uint32_t> times[3];
+    for (int s = 0; s < 3; s++) {
+        producers[s].streamId = s + 1;
+        streams[s].setSource(chunk_writer_test::Producer::source, &producers[s]);
+        pipe.writer.addStream(&streams[s], weights[s], s == 0 ? 0 : 2);
+        int32_t time = int32_t(next(1000));
+        for (int m = 0; m < 60; m++) {
+            // Repeated lengths and steps give fmt 2 and 3; the rest fmt 0
+            // and 1; some times need the extended field.
+            const uint32_t length = next(3) == 0 ? 100 : next(3000);
+            time += next(4) == 0 ? 40 : int32_t(next(100));
+            if (m == 30)
+                time += 0x01000000;
+            MediaMessage* message = makeMessage(s == 0 ? 8 : 18, length);
+            for (uint32_t i = 0; i < length; i++)
+                message->data()[i] = uint8_t(next(256));
+            sent[s].emplace_back(message->data(), message->data() + length);
+            times[s].push_back(uint32_t(time));
+            producers[s].queued.push_back({message, time});
+        }
+    }
+    std::vector<std::unique_ptr<MediaMessage>> received;
+    for (int pass = 0; pass < 100000 && received.size() < 180; pass++) {
+        bool wrote = false;
+        MediaMessage::release(pipe.writer.pump(&wrote));
+        pipe.feed.add(pipe.sink.bytes);
+        pipe.sink.bytes.clear();
+        pipe.feed.step = 1 + next(700);
+        bool more = true;
+        while (more && !pipe.reader.failed()) {
+            if (MediaMessage* message = pipe.reader.readMessage(&more))
+                received.emplace_back(message);
+        }
+        ASSERT_FALSE(pipe.reader.failed());
+    }
+    ASSERT_EQ(received.size(), 180u);
+    size_t index[3] = {};
+    for (const auto& message : received) {
+        const uint32_t s = message->streamId() - 1;
+        ASSERT_LT(s, 3u);
+        const size_t m = index[s]++;
+        EXPECT_EQ(std::vector<uint8_t>(message->data(), message->data() + message->length()), sent[s][m]);
+        EXPECT_EQ(message->timestamp(), times[s][m]) << s << " " << m;
+    }
+}
+
+}  // namespace chunk_round_trip_test
