@@ -390,13 +390,13 @@ private:
         if (values[0].text == "connect") {
             if (!m_options.answerConnect)
                 return;
-            std::vector<std::pair<std::string, Amf0Value>> info = {
+            std::vector<Amf0Property> info = {
                 {"level", Amf0Value::str("status")},
                 {"code", Amf0Value::str("NetConnection.Connect.Success")},
                 {"description", Amf0Value::str("Connection succeeded.")},
             };
             if (m_options.answerObjectEncoding)
-                info.emplace_back("objectEncoding", Amf0Value::num(m_options.objectEncoding));
+                info.push_back({"objectEncoding", Amf0Value::num(m_options.objectEncoding)});
             sendCommand({Amf0Value::str("_result"), Amf0Value::num(transaction),
                          Amf0Value::object({{"fmsVer", Amf0Value::str("TEST/1,0,0,0")},
                                             {"capabilities", Amf0Value::num(31)}}),

@@ -12,49 +12,66 @@
 
 namespace net_testing {
 
+struct Amf0Property;
+
 struct Amf0Value {
     enum Kind { kNumber, kBoolean, kString, kObject, kNull, kUndefined, kEcmaArray, kStrictArray };
     Kind kind = kNull;
     double number = 0;
     bool boolean = false;
     std::string text;
-    std::vector<std::pair<std::string, Amf0Value>> properties;
+    std::vector<Amf0Property> properties;
     std::vector<Amf0Value> elements;
 
-    static Amf0Value num(double n) {
-        Amf0Value v;
-        v.kind = kNumber;
-        v.number = n;
-        return v;
-    }
-    static Amf0Value boolValue(bool b) {
-        Amf0Value v;
-        v.kind = kBoolean;
-        v.boolean = b;
-        return v;
-    }
-    static Amf0Value str(const std::string& s) {
-        Amf0Value v;
-        v.kind = kString;
-        v.text = s;
-        return v;
-    }
-    static Amf0Value null() { return Amf0Value(); }
-    static Amf0Value object(std::vector<std::pair<std::string, Amf0Value>> properties) {
-        Amf0Value v;
-        v.kind = kObject;
-        v.properties = std::move(properties);
-        return v;
-    }
+    static Amf0Value num(double n);
+    static Amf0Value boolValue(bool b);
+    static Amf0Value str(const std::string& s);
+    static Amf0Value null();
+    static Amf0Value object(std::vector<Amf0Property> properties);
     // The property's value, or null when the object has none.
-    const Amf0Value* property(const std::string& name) const {
-        for (const auto& entry : properties) {
-            if (entry.first == name)
-                return &entry.second;
-        }
-        return nullptr;
-    }
+    const Amf0Value* property(const std::string& name) const;
 };
+
+struct Amf0Property {
+    std::string name;
+    Amf0Value value;
+};
+
+// Defined after the types are complete: they hold vectors of each other.
+inline Amf0Value Amf0Value::num(double n) {
+    Amf0Value v;
+    v.kind = kNumber;
+    v.number = n;
+    return v;
+}
+inline Amf0Value Amf0Value::boolValue(bool b) {
+    Amf0Value v;
+    v.kind = kBoolean;
+    v.boolean = b;
+    return v;
+}
+inline Amf0Value Amf0Value::str(const std::string& s) {
+    Amf0Value v;
+    v.kind = kString;
+    v.text = s;
+    return v;
+}
+inline Amf0Value Amf0Value::null() {
+    return Amf0Value();
+}
+inline Amf0Value Amf0Value::object(std::vector<Amf0Property> properties) {
+    Amf0Value v;
+    v.kind = kObject;
+    v.properties = std::move(properties);
+    return v;
+}
+inline const Amf0Value* Amf0Value::property(const std::string& name) const {
+    for (const auto& entry : properties) {
+        if (entry.name == name)
+            return &entry.value;
+    }
+    return nullptr;
+}
 
 inline void writeAmf0Name(std::vector<uint8_t>& out, const std::string& name) {
     out.push_back(uint8_t(name.size() >> 8));
@@ -89,9 +106,9 @@ inline void writeAmf0(std::vector<uint8_t>& out, const Amf0Value& value) {
                 for (int shift = 24; shift >= 0; shift -= 8)
                     out.push_back(uint8_t(value.properties.size() >> shift));
             }
-            for (const auto& entry : value.properties) {
-                writeAmf0Name(out, entry.first);
-                writeAmf0(out, entry.second);
+            for (const Amf0Property& entry : value.properties) {
+                writeAmf0Name(out, entry.name);
+                writeAmf0(out, entry.value);
             }
             out.insert(out.end(), {0, 0, 9});
             break;
@@ -143,7 +160,7 @@ inline bool readAmf0(const uint8_t*& p, const uint8_t* end, Amf0Value& out, int 
             Amf0Value value;
             if (!readAmf0(p, end, value, depth + 1))
                 return false;
-            object.properties.emplace_back(name, std::move(value));
+            object.properties.push_back(Amf0Property{name, std::move(value)});
         }
     };
     if (p >= end || depth > 32)
