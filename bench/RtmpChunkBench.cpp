@@ -211,12 +211,13 @@ void BM_RtmpChunks(benchmark::State& state) {
 BENCHMARK(BM_RtmpChunks)->Arg(128)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainSocket(benchmark::State& state) {
+    // The same 64 MiB the messages hold, not one hot step sent again.
+    const std::vector<uint8_t> stream(kStreamBytes, 0x27);
     for (auto _ : state) {
         SocketPair pair;
         std::thread sender([&] {
-            std::vector<uint8_t> step(kIoBytes, 0x27);
             for (size_t sent = 0; sent < kStreamBytes; sent += kIoBytes)
-                if (!sendAll(pair.ends[0], step.data(), kIoBytes))
+                if (!sendAll(pair.ends[0], stream.data() + sent, kIoBytes))
                     return;
             ::shutdown(pair.ends[0], SHUT_WR);
         });
