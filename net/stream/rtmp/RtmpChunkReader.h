@@ -20,7 +20,7 @@ class RtmpClock;
 
 // What the reader tells its owner (which passes most of it to the writer).
 enum RtmpReaderEventCode {
-    kRtmpSendAcknowledgement = 1,    // message: the 4-byte count (passes to the owner)
+    kRtmpSendAcknowledgement = 1,    // message: the 4-byte count, big-endian
     kRtmpAcknowledgementReceived = 2,  // message: the Acknowledgement (lent)
     kRtmpOldServerVersion = 3,       // the server speaks a version below 3
     kRtmpUserControlReceived = 5,    // message: the User Control message (lent)
@@ -43,7 +43,10 @@ public:
     // Reads up to n bytes into dst and answers the count; clears *more when
     // it has no more bytes buffered.
     using ByteSource = int32_t (*)(void* context, uint8_t* dst, int32_t n, bool* more);
-    // Answers 1 when the owner handled the event, 0 when not.
+    // Answers 1 when the owner handled the event, 0 when not. The message
+    // of a handled kRtmpSendAcknowledgement belongs to the owner from then
+    // on (the reader releases an unhandled one); other messages and packets
+    // are lent for the call.
     using EventSink = int (*)(void* context, const RtmpReaderEvent& event);
 
     static constexpr int32_t kHandshakePacketBytes = 1536;
