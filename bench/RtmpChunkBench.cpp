@@ -157,8 +157,8 @@ void BM_RtmpChunks(benchmark::State& state) {
             MediaMessage* setSize = MediaMessage::create(4);
             setSize->setType(1);
             setSize->setLength(4);
-            const uint8_t bytes[4] = {uint8_t(chunkSize >> 24), uint8_t(chunkSize >> 16), uint8_t(chunkSize >> 8),
-                                      uint8_t(chunkSize)};
+            const uint8_t bytes[4] = {uint8_t(chunkSize >> 24), uint8_t(chunkSize >> 16),
+                                      uint8_t(chunkSize >> 8), uint8_t(chunkSize)};
             std::memcpy(setSize->data(), bytes, 4);
             writer.queueControl(setSize);
         }

@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             MediaMessage* message = reader.readMessage(&more);
             if (message == nullptr)
                 continue;
-            if (message->length() > RtmpChunkReader::kLargestMessage || message->capacity() < message->length())
+            if (message->length() > RtmpChunkReader::kLargestMessage ||
+                message->capacity() < message->length())
                 std::abort();
             MediaMessage::release(message);
         }

@@ -90,8 +90,8 @@ public:
     }
     // The first received message that `match` accepts, waiting up to the
     // time given; false when none came.
-    bool waitForMessage(const std::function<bool(const RtmpTestMessage&)>& match, RtmpTestMessage* found = nullptr,
-                        int milliseconds = 5000) {
+    bool waitForMessage(const std::function<bool(const RtmpTestMessage&)>& match,
+                        RtmpTestMessage* found = nullptr, int milliseconds = 5000) {
         return waitUntil(
             [&] {
                 for (const RtmpTestMessage& message : m_received) {
@@ -106,7 +106,8 @@ public:
             milliseconds);
     }
     bool waitForType(uint8_t type, RtmpTestMessage* found = nullptr, int milliseconds = 5000) {
-        return waitForMessage([type](const RtmpTestMessage& m) { return m.type == type; }, found, milliseconds);
+        return waitForMessage([type](const RtmpTestMessage& m) { return m.type == type; }, found,
+                              milliseconds);
     }
     // Without waiting: for a client stepped on the test's own thread.
     bool hasType(uint8_t type, RtmpTestMessage* found = nullptr) { return waitForType(type, found, 0); }
@@ -147,7 +148,9 @@ public:
         writeAll(out);
     }
     // A protocol control message (chunk stream 2, stream 0).
-    void sendControl(uint8_t type, const std::vector<uint8_t>& payload) { sendMessage(2, type, 0, 0, payload); }
+    void sendControl(uint8_t type, const std::vector<uint8_t>& payload) {
+        sendMessage(2, type, 0, 0, payload);
+    }
     void sendU32Control(uint8_t type, uint32_t value) { sendControl(type, u32(value)); }
     // Set Chunk Size, used from the next message on.
     void setChunkSize(uint32_t size) {
@@ -170,7 +173,8 @@ public:
     // An AMF0 command on chunk stream 3, stream 0.
     void sendCommand(const std::vector<Amf0Value>& values) { sendMessage(3, 20, 0, 0, encodeAmf0(values)); }
     void callClient(const std::string& name, double transaction, std::vector<Amf0Value> arguments) {
-        std::vector<Amf0Value> values = {Amf0Value::str(name), Amf0Value::num(transaction), Amf0Value::null()};
+        std::vector<Amf0Value> values = {Amf0Value::str(name), Amf0Value::num(transaction),
+                                         Amf0Value::null()};
         values.insert(values.end(), arguments.begin(), arguments.end());
         sendCommand(values);
     }
@@ -216,7 +220,8 @@ private:
         } else if (id < 320) {
             out.insert(out.end(), {uint8_t(format << 6), uint8_t(id - 64)});
         } else {
-            out.insert(out.end(), {uint8_t(format << 6 | 1), uint8_t((id - 64) & 0xFF), uint8_t((id - 64) >> 8)});
+            out.insert(out.end(),
+                       {uint8_t(format << 6 | 1), uint8_t((id - 64) & 0xFF), uint8_t((id - 64) >> 8)});
         }
     }
 
@@ -328,10 +333,11 @@ private:
                 uint8_t extended[4];
                 if (!readExact(client, extended, 4))
                     return;
-                stream.extended =
-                    uint32_t(extended[0]) << 24 | uint32_t(extended[1]) << 16 | uint32_t(extended[2]) << 8 | extended[3];
+                stream.extended = uint32_t(extended[0]) << 24 | uint32_t(extended[1]) << 16 |
+                                  uint32_t(extended[2]) << 8 | extended[3];
             }
-            const uint32_t field = stream.timestampField == 0xFFFFFF ? stream.extended : stream.timestampField;
+            const uint32_t field =
+                stream.timestampField == 0xFFFFFF ? stream.extended : stream.timestampField;
             if (!stream.inProgress) {
                 stream.timestamp = format == 0 ? field : stream.timestamp + field;
                 stream.partial.clear();
@@ -373,7 +379,8 @@ private:
         if (message.type == 20)
             answerCommand(decodeAmf0(message.payload));
         else if (message.type == 17 && !message.payload.empty() && message.payload[0] == 0)
-            answerCommand(decodeAmf0(std::vector<uint8_t>(message.payload.begin() + 1, message.payload.end())));
+            answerCommand(
+                decodeAmf0(std::vector<uint8_t>(message.payload.begin() + 1, message.payload.end())));
     }
 
     void answerCommand(const std::vector<Amf0Value>& values) {
@@ -406,7 +413,8 @@ private:
         // Any other call with a transaction is answered with its arguments.
         if (transaction == 0)
             return;
-        std::vector<Amf0Value> answer = {Amf0Value::str("_result"), Amf0Value::num(transaction), Amf0Value::null()};
+        std::vector<Amf0Value> answer = {Amf0Value::str("_result"), Amf0Value::num(transaction),
+                                         Amf0Value::null()};
         answer.insert(answer.end(), values.begin() + std::min<size_t>(3, values.size()), values.end());
         sendCommand(answer);
     }

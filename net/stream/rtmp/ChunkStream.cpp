@@ -26,7 +26,8 @@ void ChunkStream::setSource(Source newSource, void* context) {
 }
 
 MediaMessage* ChunkStream::pullMessage() {
-    MediaMessage* pulled = source != nullptr ? source(sourceContext, kind, &sourceStreamId, &sourceTimestamp) : nullptr;
+    MediaMessage* pulled =
+        source != nullptr ? source(sourceContext, kind, &sourceStreamId, &sourceTimestamp) : nullptr;
     if (pulled == nullptr)
         markSourceIdle();
     return pulled;
@@ -81,7 +82,8 @@ void ChunkStream::setMessageLength(uint32_t length) {
 }
 
 uint32_t ChunkStream::messageStreamId() const {
-    return uint32_t(header[7]) | uint32_t(header[8]) << 8 | uint32_t(header[9]) << 16 | uint32_t(header[10]) << 24;
+    return uint32_t(header[7]) | uint32_t(header[8]) << 8 | uint32_t(header[9]) << 16 |
+           uint32_t(header[10]) << 24;
 }
 
 void ChunkStream::setMessageStreamId(uint32_t id) {

@@ -20,7 +20,6 @@ uint32_t readU32(const MediaMessage* message) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-
 }  // namespace
 
 RtmpChunkReader::RtmpChunkReader(const RtmpClock* clock)
@@ -147,7 +146,8 @@ bool RtmpChunkReader::beginPayload() {
         // After fmt 0 the field is the absolute time (the running value was
         // reset); after fmt 1 and 2 a delta; an fmt 3 chunk that begins a
         // message adds the stored value once more.
-        stream->runningTimestamp = int32_t(uint32_t(stream->runningTimestamp) + uint32_t(stream->timestampValue()));
+        stream->runningTimestamp =
+            int32_t(uint32_t(stream->runningTimestamp) + uint32_t(stream->timestampValue()));
         MediaMessage* message = MediaMessage::create(std::min(length, kFirstBufferLimit));
         if (message->data() == nullptr) {
             MediaMessage::release(message);
@@ -215,7 +215,8 @@ MediaMessage* RtmpChunkReader::readMessage(bool* more) {
                 // A header may not change the length of a message still
                 // being reassembled: its buffer was checked against the
                 // length it began with.
-                if (m_current->message != nullptr && m_current->messageLength() != m_current->message->length()) {
+                if (m_current->message != nullptr &&
+                    m_current->messageLength() != m_current->message->length()) {
                     m_failed = true;
                     return nullptr;
                 }

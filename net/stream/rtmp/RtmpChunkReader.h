@@ -20,15 +20,15 @@ class RtmpClock;
 
 // What the reader tells its owner (which passes most of it to the writer).
 enum RtmpReaderEventCode {
-    kRtmpSendAcknowledgement = 1,    // message: the 4-byte count, big-endian
+    kRtmpSendAcknowledgement = 1,      // message: the 4-byte count, big-endian
     kRtmpAcknowledgementReceived = 2,  // message: the Acknowledgement (lent)
-    kRtmpOldServerVersion = 3,       // the server speaks a version below 3
-    kRtmpUserControlReceived = 5,    // message: the User Control message (lent)
-    kRtmpVersionReceived = 6,        // value: the S0 byte
-    kRtmpS1Received = 7,             // packet: S1 (lent); value: milliseconds it took
-    kRtmpS2Received = 8,             // packet: S2 (lent)
-    kRtmpPeerBandwidthReceived = 9,  // message: the Set Peer Bandwidth (lent)
-    kRtmpWindowSizeReceived = 10,    // value: the new window
+    kRtmpOldServerVersion = 3,         // the server speaks a version below 3
+    kRtmpUserControlReceived = 5,      // message: the User Control message (lent)
+    kRtmpVersionReceived = 6,          // value: the S0 byte
+    kRtmpS1Received = 7,               // packet: S1 (lent); value: milliseconds it took
+    kRtmpS2Received = 8,               // packet: S2 (lent)
+    kRtmpPeerBandwidthReceived = 9,    // message: the Set Peer Bandwidth (lent)
+    kRtmpWindowSizeReceived = 10,      // value: the new window
 };
 
 struct RtmpReaderEvent {

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // Control message types the writer sends or applies.
 constexpr uint8_t kSetChunkSize = 1;
 constexpr uint8_t kAbortMessage = 2;
@@ -182,7 +181,8 @@ int RtmpChunkWriter::handleReaderEvent(const RtmpReaderEvent& event) {
 
 void RtmpChunkWriter::peerBandwidthReceived(uint32_t requested, uint8_t limitType) {
     CriticalSectionHolder hold(&m_writerLock);
-    const int32_t value = int32_t(std::max<uint32_t>(std::min<uint32_t>(requested, INT32_MAX), kSmallestWindow));
+    const int32_t value =
+        int32_t(std::max<uint32_t>(std::min<uint32_t>(requested, INT32_MAX), kSmallestWindow));
     const int32_t old = m_window;
     if (limitType == 0) {
         m_lastLimitWasHard = true;
@@ -361,7 +361,8 @@ ChunkStream* RtmpChunkWriter::schedule() {
 int RtmpChunkWriter::prepareHeader(ChunkStream* stream) {
     const MediaMessage* message = stream->message;
     const int32_t delta = difference(stream->sourceTimestamp, stream->runningTimestamp);
-    if (stream->messageStreamId() != uint32_t(stream->sourceStreamId) || stream->runningTimestamp == 0 || delta < 0) {
+    if (stream->messageStreamId() != uint32_t(stream->sourceStreamId) || stream->runningTimestamp == 0 ||
+        delta < 0) {
         stream->storeTimestamp(stream->sourceTimestamp);
         stream->setMessageLength(message->length());
         stream->header[6] = message->type();
@@ -460,8 +461,8 @@ MediaMessage* RtmpChunkWriter::pump(bool* wrote) {
                 if (!writePiece(stream->extendedTimestamp, wrote))
                     return nullptr;
                 m_state = kPayload;
-                startPiece(int32_t(std::min<uint32_t>(uint32_t(m_chunkSize),
-                                                      stream->message->length() - uint32_t(stream->bytesDone))));
+                startPiece(int32_t(std::min<uint32_t>(
+                    uint32_t(m_chunkSize), stream->message->length() - uint32_t(stream->bytesDone))));
                 break;
             default:
                 if (!writePiece(stream->message->data() + stream->bytesDone, wrote))

@@ -36,8 +36,11 @@ Bytes cat(std::initializer_list<Bytes> parts) {
 
 // An fmt 0 message header (the basic header is the caller's).
 Bytes header0(uint32_t timestamp, uint32_t length, uint8_t type, uint32_t streamId) {
-    return cat({u24(timestamp), u24(length), {type},
-                {uint8_t(streamId), uint8_t(streamId >> 8), uint8_t(streamId >> 16), uint8_t(streamId >> 24)}});
+    return cat(
+        {u24(timestamp),
+         u24(length),
+         {type},
+         {uint8_t(streamId), uint8_t(streamId >> 8), uint8_t(streamId >> 16), uint8_t(streamId >> 24)}});
 }
 
 Bytes setChunkSize(uint32_t size) {
@@ -277,10 +280,10 @@ TEST(RtmpChunkReader, ControlMessagesReachTheOwner) {
     ASSERT_FALSE(r.reader.failed());
     EXPECT_EQ(r.reader.windowSize(), 5000u);
     // A smaller window makes the bytes already received due at once.
-    const std::vector<int> expected = {kRtmpVersionReceived,       kRtmpS1Received,
-                                       kRtmpS2Received,            kRtmpWindowSizeReceived,
-                                       kRtmpSendAcknowledgement,   kRtmpPeerBandwidthReceived,
-                                       kRtmpUserControlReceived,   kRtmpAcknowledgementReceived};
+    const std::vector<int> expected = {kRtmpVersionReceived,     kRtmpS1Received,
+                                       kRtmpS2Received,          kRtmpWindowSizeReceived,
+                                       kRtmpSendAcknowledgement, kRtmpPeerBandwidthReceived,
+                                       kRtmpUserControlReceived, kRtmpAcknowledgementReceived};
     EXPECT_EQ(r.events.codes, expected);
 }
 

@@ -240,8 +240,8 @@ TEST(RtmpChunkWriter, PeerBandwidthSetsTheWindow) {
     const Step steps[] = {{500, 0, 1000}, {2000, 2, 2000}, {5000, 1, 2000}, {3000, 2, 2000}};
     for (const Step& step : steps) {
         w.event(kRtmpPeerBandwidthReceived,
-                u32Message(6, {uint8_t(step.window >> 24), uint8_t(step.window >> 16), uint8_t(step.window >> 8),
-                               uint8_t(step.window), step.limitType}));
+                u32Message(6, {uint8_t(step.window >> 24), uint8_t(step.window >> 16),
+                               uint8_t(step.window >> 8), uint8_t(step.window), step.limitType}));
         EXPECT_EQ(w.writer->window(), step.expected) << step.window;
     }
     // Two windows changed: two Window Acknowledgement Sizes, 1000 and 2000.
@@ -249,8 +249,9 @@ TEST(RtmpChunkWriter, PeerBandwidthSetsTheWindow) {
         const Bytes control = w.pumpOnce();
         ASSERT_EQ(control.size(), 16u);
         EXPECT_EQ(control[7], 5);
-        EXPECT_EQ(Bytes(control.begin() + 12, control.end()),
-                  (Bytes{uint8_t(window >> 24), uint8_t(window >> 16), uint8_t(window >> 8), uint8_t(window)}));
+        EXPECT_EQ(
+            Bytes(control.begin() + 12, control.end()),
+            (Bytes{uint8_t(window >> 24), uint8_t(window >> 16), uint8_t(window >> 8), uint8_t(window)}));
     }
     EXPECT_TRUE(w.pumpOnce().empty());
 }

@@ -150,8 +150,10 @@ struct Client {
         for (const auto& message : received) {
             if (message->type() != 20)
                 continue;
-            const auto values = decodeAmf0(std::vector<uint8_t>(message->data(), message->data() + message->length()));
-            if (values.size() >= 2 && values[0].text == name && (transaction < 0 || values[1].number == transaction))
+            const auto values =
+                decodeAmf0(std::vector<uint8_t>(message->data(), message->data() + message->length()));
+            if (values.size() >= 2 && values[0].text == name &&
+                (transaction < 0 || values[1].number == transaction))
                 return message.get();
         }
         return nullptr;
@@ -179,8 +181,9 @@ TEST(RtmpLoopback, ConnectsAndAnswersTheConnectCommand) {
         options.answerObjectEncoding = withEncoding;
         RtmpTestServer server(options);
         Client client(server.port());
-        client.sendCommand({Amf0Value::str("connect"), Amf0Value::num(1),
-                            Amf0Value::object({{"app", Amf0Value::str("app")}, {"objectEncoding", Amf0Value::num(0)}})});
+        client.sendCommand(
+            {Amf0Value::str("connect"), Amf0Value::num(1),
+             Amf0Value::object({{"app", Amf0Value::str("app")}, {"objectEncoding", Amf0Value::num(0)}})});
         ASSERT_TRUE(client.runUntil([&] { return client.command("_result") != nullptr; }));
         EXPECT_TRUE(server.waitForHandshake());
         EXPECT_TRUE(server.c2EchoedS1());
@@ -246,9 +249,11 @@ TEST(RtmpLoopback, MessagesAndControlsGoBothWays) {
     // A ping reaches the client's owner; scripted bytes with a three-byte
     // basic header (chunk stream 400) make a message.
     server.sendUserControl(6, 0x01020304);
-    server.sendRaw({0x01, (400 - 64) & 0xFF, (400 - 64) >> 8, 0, 0, 9, 0, 0, 3, 18, 1, 0, 0, 0, 'a', 'b', 'c'});
+    server.sendRaw(
+        {0x01, (400 - 64) & 0xFF, (400 - 64) >> 8, 0, 0, 9, 0, 0, 3, 18, 1, 0, 0, 0, 'a', 'b', 'c'});
     const size_t before = client.received.size();
-    ASSERT_TRUE(client.runUntil([&] { return !client.userControls.empty() && client.received.size() > before; }));
+    ASSERT_TRUE(
+        client.runUntil([&] { return !client.userControls.empty() && client.received.size() > before; }));
     EXPECT_EQ(client.userControls[0], (std::vector<uint8_t>{0, 6, 1, 2, 3, 4}));
     EXPECT_EQ(client.received.back()->length(), 3u);
     EXPECT_EQ(client.received.back()->timestamp(), 9u);
@@ -277,13 +282,12 @@ TEST(RtmpLoopback, ScriptedAnswersAndAmf3Commands) {
     client.sendCommand({Amf0Value::str("connect"), Amf0Value::num(1), Amf0Value::object({})});
     client.sendCommand({Amf0Value::str("refuse"), Amf0Value::num(2), Amf0Value::null()});
     std::vector<uint8_t> amf3 = {0};
-    const std::vector<uint8_t> values = encodeAmf0({Amf0Value::str("echo"), Amf0Value::num(3), Amf0Value::null(),
-                                                    Amf0Value::num(9)});
+    const std::vector<uint8_t> values =
+        encodeAmf0({Amf0Value::str("echo"), Amf0Value::num(3), Amf0Value::null(), Amf0Value::num(9)});
     amf3.insert(amf3.end(), values.begin(), values.end());
     client.commands.sendMessage(17, amf3.data(), int32_t(amf3.size()), 0);
-    ASSERT_TRUE(client.runUntil([&] {
-        return client.command("_error", 2) != nullptr && client.command("_result", 3) != nullptr;
-    }));
+    ASSERT_TRUE(client.runUntil(
+        [&] { return client.command("_error", 2) != nullptr && client.command("_result", 3) != nullptr; }));
     EXPECT_EQ(valuesOf(client.command("_error", 2))[3].property("code")->text, "NetConnection.Call.Failed");
     EXPECT_EQ(valuesOf(client.command("_result", 3))[3].number, 9);
 }
