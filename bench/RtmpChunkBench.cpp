@@ -210,14 +210,16 @@ void BM_RtmpChunks(benchmark::State& state) {
 }
 BENCHMARK(BM_RtmpChunks)->Arg(128)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Arg 0: the same 64 MiB the messages hold; arg 1: one hot 64 KiB step
+// sent again and again (the strictest baseline: its bytes stay in cache).
 void BM_PlainSocket(benchmark::State& state) {
-    // The same 64 MiB the messages hold, not one hot step sent again.
-    const std::vector<uint8_t> stream(kStreamBytes, 0x27);
+    const bool hotStep = state.range(0) != 0;
+    const std::vector<uint8_t> stream(hotStep ? kIoBytes : kStreamBytes, 0x27);
     for (auto _ : state) {
         SocketPair pair;
         std::thread sender([&] {
             for (size_t sent = 0; sent < kStreamBytes; sent += kIoBytes)
-                if (!sendAll(pair.ends[0], stream.data() + sent, kIoBytes))
+                if (!sendAll(pair.ends[0], stream.data() + (hotStep ? 0 : sent), kIoBytes))
                     return;
             ::shutdown(pair.ends[0], SHUT_WR);
         });
@@ -234,7 +236,7 @@ void BM_PlainSocket(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kStreamBytes));
 }
-BENCHMARK(BM_PlainSocket)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainSocket)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Memcpy(benchmark::State& state) {
     std::vector<uint8_t> from(kStreamBytes, 0x27);
