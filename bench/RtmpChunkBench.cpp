@@ -4,7 +4,7 @@
 // layers cost over moving the bytes. The writer's side runs on a thread of
 // its own, as the connector thread does; both sides move 64 KiB per system
 // call. The reader's acknowledgements go straight back to the writer, as a
-// server's would, so the send window never closes.
+// server's would, so the send window keeps opening.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
