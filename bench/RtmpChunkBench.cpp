@@ -1,0 +1,253 @@
+// 64 MiB of 64 KiB video messages through the RTMP chunk writer, a loopback
+// TCP socket and the chunk reader, at chunk sizes 128 and 4096, beside the
+// same 64 MiB through a plain socket and through memcpy: what the chunk
+// layers cost over moving the bytes. The writer's side runs on a thread of
+// its own, as the connector thread does; both sides move 64 KiB per system
+// call. The reader's acknowledgements go straight back to the writer, as a
+// server's would, so the send window keeps opening.
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "net/stream/MediaMessage.h"
+#include "net/stream/rtmp/ChunkStream.h"
+#include "net/stream/rtmp/RtmpChunkReader.h"
+#include "net/stream/rtmp/RtmpChunkWriter.h"
+#include "net/stream/rtmp/RtmpClock.h"
+
+namespace {
+
+constexpr size_t kStreamBytes = size_t(64) << 20;
+constexpr size_t kMessageBytes = size_t(64) << 10;
+constexpr size_t kMessages = kStreamBytes / kMessageBytes;
+constexpr size_t kIoBytes = size_t(64) << 10;
+
+struct SteadyClock : RtmpClock {
+    int32_t getTimeMs() const override {
+        return int32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count());
+    }
+};
+
+// A connected loopback pair: [0] sends, [1] receives.
+struct SocketPair {
+    int ends[2];
+    SocketPair() {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener, 1);
+        socklen_t length = sizeof address;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        ends[0] = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::connect(ends[0], reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ends[1] = ::accept(listener, nullptr, nullptr);
+        ::close(listener);
+    }
+    ~SocketPair() {
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
+};
+
+bool sendAll(int socket, const uint8_t* bytes, size_t length) {
+    for (size_t sent = 0; sent < length;) {
+        const ssize_t count = ::send(socket, bytes + sent, length - sent, MSG_NOSIGNAL);
+        if (count <= 0)
+            return false;
+        sent += size_t(count);
+    }
+    return true;
+}
+
+// The producer of the video stream: 64 KiB messages it made beforehand
+// (making them is the encoder's work, not the chunk layers').
+struct VideoSource {
+    std::vector<MediaMessage*> messages;
+    size_t taken = 0;
+    VideoSource() {
+        for (size_t i = 0; i < kMessages; i++) {
+            MediaMessage* message = MediaMessage::create(uint32_t(kMessageBytes));
+            message->setType(MediaMessage::kTypeVideo);
+            message->setLength(uint32_t(kMessageBytes));
+            std::memset(message->data(), 0x27, kMessageBytes);
+            messages.push_back(message);
+        }
+    }
+    ~VideoSource() {
+        for (size_t i = taken; i < messages.size(); i++)
+            MediaMessage::release(messages[i]);
+    }
+    static MediaMessage* next(void* context, int32_t, int32_t* streamId, int32_t* timestamp) {
+        auto* source = static_cast<VideoSource*>(context);
+        if (source->taken == source->messages.size())
+            return nullptr;
+        *streamId = 1;
+        *timestamp = int32_t(source->taken * 40 + 40);
+        return source->messages[source->taken++];
+    }
+};
+
+struct SendSide {
+    std::vector<uint8_t> buffer;
+    static int32_t sink(void* context, const uint8_t* src, int32_t n) {
+        auto* side = static_cast<SendSide*>(context);
+        const size_t count = std::min(size_t(n), kIoBytes - side->buffer.size());
+        side->buffer.insert(side->buffer.end(), src, src + count);
+        return int32_t(count);
+    }
+};
+
+struct ReceiveSide {
+    RtmpChunkWriter* writer;
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(kIoBytes);
+    size_t available = 0;
+    size_t consumed = 0;
+    static int32_t source(void* context, uint8_t* dst, int32_t n, bool* more) {
+        auto* side = static_cast<ReceiveSide*>(context);
+        const size_t count = std::min(size_t(n), side->available - side->consumed);
+        std::memcpy(dst, side->buffer.data() + side->consumed, count);
+        side->consumed += count;
+        *more = side->consumed < side->available;
+        return int32_t(count);
+    }
+    // The writer's own C0 and C1 come back as the S0 and S1 the reader
+    // waits for; its acknowledgement requests come back as the peer's
+    // acknowledgements.
+    static int onEvent(void* context, const RtmpReaderEvent& event) {
+        auto* side = static_cast<ReceiveSide*>(context);
+        if (event.code == kRtmpSendAcknowledgement) {
+            RtmpReaderEvent acknowledgement = event;
+            acknowledgement.code = kRtmpAcknowledgementReceived;
+            side->writer->handleReaderEvent(acknowledgement);
+            MediaMessage::release(event.message);
+            return 1;
+        }
+        if (event.code == kRtmpS1Received)
+            return side->writer->handleReaderEvent(event);
+        return 1;
+    }
+};
+
+void BM_RtmpChunks(benchmark::State& state) {
+    const uint32_t chunkSize = uint32_t(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        VideoSource video;
+        state.ResumeTiming();
+        SocketPair pair;
+        SteadyClock clock;
+        RtmpChunkWriter writer(&clock);
+        SendSide sendSide;
+        writer.setByteSink(SendSide::sink, &sendSide);
+        ChunkStream* stream = new ChunkStream();
+        stream->setSource(VideoSource::next, &video);
+        writer.addStream(stream, 100, 1);
+        if (chunkSize != 128) {
+            MediaMessage* setSize = MediaMessage::create(4);
+            setSize->setType(1);
+            setSize->setLength(4);
+            const uint8_t bytes[4] = {uint8_t(chunkSize >> 24), uint8_t(chunkSize >> 16),
+                                      uint8_t(chunkSize >> 8), uint8_t(chunkSize)};
+            std::memcpy(setSize->data(), bytes, 4);
+            writer.queueControl(setSize);
+        }
+        std::thread sender([&] {
+            size_t finished = 0;
+            while (finished < kMessages) {
+                bool wrote = false;
+                if (MediaMessage* message = writer.pump(&wrote)) {
+                    finished++;
+                    MediaMessage::release(message);
+                }
+                if (!wrote || sendSide.buffer.size() == kIoBytes) {
+                    if (!sendAll(pair.ends[0], sendSide.buffer.data(), sendSide.buffer.size()))
+                        return;
+                    sendSide.buffer.clear();
+                    if (!wrote)
+                        std::this_thread::yield();
+                }
+            }
+            sendAll(pair.ends[0], sendSide.buffer.data(), sendSide.buffer.size());
+            ::shutdown(pair.ends[0], SHUT_WR);
+        });
+        RtmpChunkReader reader(&clock);
+        ReceiveSide receiveSide{&writer};
+        reader.setByteSource(ReceiveSide::source, &receiveSide);
+        reader.setEventSink(ReceiveSide::onEvent, &receiveSide);
+        size_t received = 0;
+        while (received < kStreamBytes) {
+            const ssize_t count = ::recv(pair.ends[1], receiveSide.buffer.data(), kIoBytes, 0);
+            if (count <= 0)
+                break;
+            receiveSide.available = size_t(count);
+            receiveSide.consumed = 0;
+            bool more = true;
+            while (more && !reader.failed()) {
+                if (MediaMessage* message = reader.readMessage(&more)) {
+                    received += message->length();
+                    MediaMessage::release(message);
+                }
+            }
+            reader.acknowledgeIfDue(1);
+        }
+        sender.join();
+        writer.retireStream(stream);
+        if (received != kStreamBytes)
+            state.SkipWithError("the stream did not arrive whole");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kStreamBytes));
+}
+BENCHMARK(BM_RtmpChunks)->Arg(128)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Arg 0: the same 64 MiB the messages hold; arg 1: one hot 64 KiB step
+// sent again and again (the strictest baseline: its bytes stay in cache).
+void BM_PlainSocket(benchmark::State& state) {
+    const bool hotStep = state.range(0) != 0;
+    const std::vector<uint8_t> stream(hotStep ? kIoBytes : kStreamBytes, 0x27);
+    for (auto _ : state) {
+        SocketPair pair;
+        std::thread sender([&] {
+            for (size_t sent = 0; sent < kStreamBytes; sent += kIoBytes)
+                if (!sendAll(pair.ends[0], stream.data() + (hotStep ? 0 : sent), kIoBytes))
+                    return;
+            ::shutdown(pair.ends[0], SHUT_WR);
+        });
+        std::vector<uint8_t> buffer(kIoBytes);
+        size_t received = 0;
+        while (received < kStreamBytes) {
+            const ssize_t count = ::recv(pair.ends[1], buffer.data(), kIoBytes, 0);
+            if (count <= 0)
+                break;
+            received += size_t(count);
+        }
+        sender.join();
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kStreamBytes));
+}
+BENCHMARK(BM_PlainSocket)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Memcpy(benchmark::State& state) {
+    std::vector<uint8_t> from(kStreamBytes, 0x27);
+    std::vector<uint8_t> to(kStreamBytes);
+    for (auto _ : state) {
+        for (size_t at = 0; at < kStreamBytes; at += kMessageBytes)
+            std::memcpy(to.data() + at, from.data() + at, kMessageBytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kStreamBytes));
+}
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+
+}  // namespace
