@@ -232,6 +232,24 @@ TEST_F(TextFieldImagesTest, RightImagesStackFromSwf9AndShareATopBefore) {
     });
 }
 
+// A Video made without a size is 320 by 240: the image takes that.
+TEST_F(TextFieldImagesTest, AnImageNamingAVideoClassTakesTheVideosSize) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        RemoteFields remote(scene, 10);
+        TextFieldObject* object =
+            remote.field(600, "<img src=\"zarvo.media.Video\" id=\"vid\">" "text text text");
+        const std::vector<ImageTag*> images = imagesOf(object->field());
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_FALSE(images[0]->isImageFile);
+        EXPECT_EQ(images[0]->width, 320);
+        EXPECT_EQ(images[0]->height, 240);
+        const Nerith::TaggedValue vid = reference(scene, object, "vid");
+        ASSERT_FALSE(Nerith::isNull(vid));
+        EXPECT_TRUE(PlayerScript::isPlayerClassInstance(&scene.core, vid, ImageAbc::Video::kClassId));
+        EXPECT_EQ(object->field()->line(0).imageMarginLeft(), (320 + 16) * 20);
+    });
+}
+
 TEST_F(TextFieldImagesTest, AnImageIsHitInItsBoxAndAnswersWithItsLink) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         RemoteFields remote(scene, 10);
