@@ -92,7 +92,8 @@ void VideoObject::ctor(int32_t width, int32_t height) {
     if (character != nullptr)
         character->setKind(SCharacter::kVideoStream);
     own->setCharacter(character);
-    player->setContentError();
+    if (player != nullptr)
+        player->setContentError();
     PlayerCodeContext* context = toplevel->currentPlayerContext();
     const char* url = context != nullptr && context->securityContext() != nullptr
                           ? context->securityContext()->getUrl()
