@@ -37,6 +37,7 @@
 #include "text/field/script/TextFieldObject.h"
 #include "tools/swfgen/SwfBuffer.h"
 #include "tools/swfgen/SwfFontWriter.h"
+#include "vm/abc/AotAbcStub.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/library/data/ByteArrayClass.h"
 #include "vm/strings/StringText.h"
@@ -137,6 +138,8 @@ public:
         return object;
     }
 
+    ScriptPlayer* content() const { return m_content; }
+
 private:
     EventScene& m_scene;
     ScriptPlayer* m_content;
@@ -232,12 +235,15 @@ TEST_F(TextFieldImagesTest, RightImagesStackFromSwf9AndShareATopBefore) {
     });
 }
 
-// A Video made without a size is 320 by 240: the image takes that.
+// A Video made without a size is 320 by 240: an image naming a subclass
+// that the field's content defined takes that.
 TEST_F(TextFieldImagesTest, AnImageNamingAVideoClassTakesTheVideosSize) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         RemoteFields remote(scene, 10);
+        const auto stub = Nerith::AotAbcStub{0, EventsBlock::aotAbcDescriptor.identifier}.toBytes();
+        PlayerScript::handleDoABC(&scene.core, stub.data(), int32_t(stub.size()), remote.content(), false);
         TextFieldObject* object =
-            remote.field(600, "<img src=\"zarvo.media.Video\" id=\"vid\">" "text text text");
+            remote.field(600, "<img src=\"playertest.display.TestVideo\" id=\"vid\">" "text text text");
         const std::vector<ImageTag*> images = imagesOf(object->field());
         ASSERT_EQ(images.size(), 1u);
         EXPECT_FALSE(images[0]->isImageFile);
