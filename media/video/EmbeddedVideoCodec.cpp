@@ -8,9 +8,7 @@
 #include "media/video/Vp6VideoCodec.h"
 #include "player/CorePlayer.h"
 
-namespace {
-
-std::unique_ptr<VideoCodec> makeCodec(uint8_t codec, std::shared_ptr<ActiveVideos> videos) {
+std::unique_ptr<VideoCodec> makeVideoCodec(uint8_t codec, std::shared_ptr<ActiveVideos> videos) {
     switch (codec) {
         case 2:
             return std::make_unique<SorensonVideoCodec>(std::move(videos), 0);
@@ -24,13 +22,11 @@ std::unique_ptr<VideoCodec> makeCodec(uint8_t codec, std::shared_ptr<ActiveVideo
     }
 }
 
-}  // namespace
-
 VideoCodec* createEmbeddedVideoCodec(SObject& node, CorePlayer& player) {
     const SCharacter* video = node.character();
     if (video == nullptr || video->kind() != SCharacter::kVideoStream)
         return nullptr;
-    std::unique_ptr<VideoCodec> codec = makeCodec(video->videoCodec, player.videoActivity());
+    std::unique_ptr<VideoCodec> codec = makeVideoCodec(video->videoCodec, player.videoActivity());
     if (!codec)
         return nullptr;
     VideoCodec* attached = codec.release();

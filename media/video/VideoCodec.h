@@ -136,6 +136,9 @@ struct CurrentVideoFrame {
 };
 CurrentVideoFrame currentVideoFrame(const SObject& node);
 
+// A codec by its FLV codec id (2 Sorenson, 3 screen video, 4 and 5 VP6;
+// anything else none).
+std::unique_ptr<VideoCodec> makeVideoCodec(uint8_t codec, std::shared_ptr<ActiveVideos> videos);
 // The codec for a placed embedded video by its character's codec byte (2
 // Sorenson, 3 screen video, 4 and 5 VP6; anything else none), attached to
 // the node as its pixel source with the node's reference.

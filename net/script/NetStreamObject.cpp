@@ -4,8 +4,11 @@
 
 #include "legacy/AuxiliaryData.h"
 #include "legacy/ScriptObject.h"
+#include "media/video/StreamVideoOutput.h"
 #include "net/stream/connection/NetStreamEngineBinding.h"
 #include "net/stream/rtmp/TagRecordWriter.h"
+#include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "storage/amf/script/Amf0ScriptCodec.h"
 #include "vm/core/AvmCore.h"
@@ -106,6 +109,9 @@ void NetStreamObject::bindEngine(ScriptObject* legacy, NetStreamEngine* engine) 
     setLegacyPeer(legacy);
     bindNetStreamEngine(legacy, engine);
     engine->setInfoCache(&m_infoCacheLink);
+    CorePlayer* player = PlayerAvmCore::getCorePlayerOfObject(this);
+    engine->setVideoOutput(std::make_unique<StreamVideoOutput>(
+        *engine, player != nullptr ? player->videoActivity() : std::shared_ptr<ActiveVideos>()));
 }
 
 NetStreamEngine* NetStreamObject::engine() const {

@@ -106,7 +106,8 @@ public:
 
     // ---- Engine side ----
     // `legacy` becomes the peer (legacy NetStream class) and `engine` its
-    // native data; the engine reports to this instance.
+    // native data; the engine reports to this instance and gets the video
+    // output Video objects attach to.
     void bindEngine(ScriptObject* legacy, NetStreamEngine* engine);
     // The bound engine, or null.
     NetStreamEngine* engine() const;

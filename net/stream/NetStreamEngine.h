@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -20,6 +21,22 @@
 
 class MediaMessage;
 class MicrophoneInstance;
+class VideoSourceLink;
+
+// What a playing stream shows of its video: the player side makes it (it
+// decodes into the pixels of the Video nodes attached to it) and the engine
+// owns it. Used on the main thread only.
+class NetStreamVideoOutput {
+public:
+    virtual ~NetStreamVideoOutput() = default;
+    // What a Video node's record attaches to.
+    virtual VideoSourceLink& sourceLink() = 0;
+    // Stores the size of the current decoded frame as the engine's decoded
+    // size (NetStreamEngine::setVideoSize).
+    virtual void refreshVideoSize() = 0;
+    // The current decoded frame goes: nothing shows until the next one.
+    virtual void dropCurrentFrame() = 0;
+};
 
 // The script side of a stream, told when the stored data messages change
 // (and when the engine goes) so that what it decoded from them is dropped.
@@ -66,6 +83,24 @@ public:
     void setInfoCache(NetStreamInfoCache* cache) { m_infoCache = cache; }
     NetStreamInfoCache* infoCache() const { return m_infoCache; }
 
+    // ---- Video (main thread only) ----
+    // The decoded video size, 0 x 0 until a frame gave one.
+    int32_t videoWidth() const { return m_videoWidth; }
+    int32_t videoHeight() const { return m_videoHeight; }
+    void setVideoSize(int32_t width, int32_t height) {
+        m_videoWidth = width;
+        m_videoHeight = height;
+    }
+    // Takes the decoded size from the video output, when there is one.
+    void refreshVideoSize() {
+        if (m_videoOutput)
+            m_videoOutput->refreshVideoSize();
+    }
+    // A playing stream with a video output produces video; a publishing one
+    // sends the camera's instead.
+    NetStreamVideoOutput* videoOutput() const { return isPublishing() ? nullptr : m_videoOutput.get(); }
+    void setVideoOutput(std::unique_ptr<NetStreamVideoOutput> output) { m_videoOutput = std::move(output); }
+
     // ---- Publishing ----
     // Tells the script side its cache is stale.
     ~NetStreamEngine();
@@ -97,4 +132,7 @@ private:
     std::vector<uint8_t> m_metaData;
     std::vector<uint8_t> m_xmpData;
     NetStreamInfoCache* m_infoCache = nullptr;
+    int32_t m_videoWidth = 0;
+    int32_t m_videoHeight = 0;
+    std::unique_ptr<NetStreamVideoOutput> m_videoOutput;
 };

@@ -57,7 +57,7 @@ Nerith::ClassClosure* defaultClassOf(PlayerToplevel* toplevel, uint8_t kind) {
         case SCharacter::kEditText:
             return toplevel->playerClass(PlayerLibraryAbc::TextField::kClassId);
         case SCharacter::kVideoStream:
-            toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg("zarvo.media.Video"));
+            return toplevel->playerClass(PlayerLibraryAbc::Video::kClassId);
         default:
             return nullptr;
     }

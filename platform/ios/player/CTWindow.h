@@ -2,7 +2,8 @@
 // one window, showing the player's stage. It becomes the key window when
 // activated, and closes once however often closing is asked: on the next
 // turn of the run loop, or at once while the application is in the exit
-// sequence the system began. Closing first tells the script window
+// sequence the system began. Its bounds are only kept: the phone's window
+// never moves or resizes. Closing first tells the script window
 // ("close"), then marks the window closed, tells its owner (the runtime's
 // window-closed hook) and asks the player's collector for a full
 // collection.
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "display/NativeWindowPlatform.h"
+#include "platform/ios/player/PlatformWindowBase.h"
 
 class CTPlayer;
 
@@ -20,7 +22,7 @@ namespace ioskit {
 class Timer;
 }
 
-class CTWindow final : public NativeWindowPlatform {
+class CTWindow final : public NativeWindowPlatform, public PlatformWindowBase {
 public:
     // What a window's closing tells its owner, inside the player's entry.
     struct Hooks {
@@ -55,6 +57,9 @@ public:
     bool hasMoveListeners() const { return m_moveListeners; }
     bool hasMovingListeners() const { return m_movingListeners; }
 
+    WindowBounds getBounds() const override { return m_bounds; }
+    void setBounds(const WindowBounds& bounds) override { m_bounds = bounds; }
+
     // Closes once: a second request, or one after the close, does nothing.
     void requestClose();
     // The deferred close: "close" to the script window, then the close,
@@ -74,4 +79,5 @@ private:
     std::string m_title;
     bool m_moveListeners = false;
     bool m_movingListeners = false;
+    WindowBounds m_bounds;
 };

@@ -11,14 +11,18 @@
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
+#include "display/bitmapdraw/VideoDraw.h"
+#include "media/video/script/VideoObject.h"
 #include "platform/ioskit/RunLoop.h"
 #include "player/input/InputRecords.h"
 #include "player/script/ClassCharacterMap.h"
 #include "player/script/ContentScripts.h"
 #include "player/script/PlayerCodeContext.h"
+#include "player/script/events/PlayerClassCheck.h"
 #include "tools/swfgen/SwfFileWriter.h"
 #include "tools/swfgen/SwfTimelineWriter.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
+#include "tests/media/video/ScreenVideoTestEncoder.h"
 #include "tests/player/script/content/ContentScriptTestLog.h"
 #include "vm/abc/AotAbcStub.h"
 #include "vm/core/DomainEnv.h"
@@ -376,6 +380,46 @@ TEST_P(ContentBootTest, TheBootedDocumentClassRunsOnTheClockAndHearsASwipe) {
         swipe.offsetX = -1;
         EXPECT_TRUE(player.dispatchGesture(player.displayList(), swipe));
         EXPECT_EQ(contentScriptLog(), Log{"gestureSwipe stageY=200"});
+    });
+}
+
+// A script SWF whose first frame places a screen video stream of 160 x 120
+// with its first frame: the node's object is a Video showing that frame.
+TEST_F(ContentScriptTest, APlacedVideoStreamIsAVideoShowingItsFrames) {
+    using namespace screen_video_testing;
+    ScreenVideoEncoder encoder{160, 120};
+    const Bytes key = encoder.v1(pattern(160, 120, 7));
+    SwfGen::SwfTimelineWriter timeline;
+    timeline.fileAttributes(ScriptPlayer::kAttributeScript3);
+    timeline.doAbc(contentStub());
+    timeline.symbolClass({{0, "TestMain"}});
+    timeline.defineVideoStream(1, 1, 160, 120, 3);
+    // A SWF video frame carries the packet without the video-tag byte.
+    timeline.videoFrame(1, 0, Bytes(key.begin() + 1, key.end()));
+    timeline.placeObject2({.depth = 1, .characterId = 1, .x = 0, .y = 0, .name = "clip"});
+    timeline.showFrame();
+    timeline.end();
+    SwfGen::SwfHeader header;
+    header.version = 23;
+    header.frameRate = 30 << 8;
+    const std::vector<uint8_t> file = SwfGen::writeSwfFile(header, timeline.tags(), SwfGen::SwfCompression::None);
+    withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
+        core.setCompiledBlocks(&kContentBlockTable);
+        ScriptPlayer* root = loadRootContent(player, core, file);
+        ASSERT_TRUE(root->isRootStarted());
+        EXPECT_EQ(player.traceLog, Log{});
+        SObject* node = root->rootNode()->firstChild();
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(node->scriptObject(), nullptr);
+        EXPECT_TRUE(PlayerScript::isPlayerClassInstance(&core, node->scriptObject(),
+                                                        PlayerScript::PlayerLibraryAbc::Video::kClassId));
+        auto* video = static_cast<PlayerScript::VideoObject*>(node->scriptObject());
+        EXPECT_EQ(video->get_width(), 160);
+        EXPECT_EQ(video->get_height(), 120);
+        ASSERT_NE(VideoDraw::currentPicture(*node), nullptr) << "the embedded frame decodes";
+        EXPECT_EQ(video->get_videoWidth(), 160);
+        EXPECT_EQ(video->get_videoHeight(), 120);
+        core.setCompiledBlocks(nullptr);
     });
 }
 

@@ -37,6 +37,7 @@
 #include "text/field/script/TextFieldObject.h"
 #include "tools/swfgen/SwfBuffer.h"
 #include "tools/swfgen/SwfFontWriter.h"
+#include "vm/abc/AotAbcStub.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/library/data/ByteArrayClass.h"
 #include "vm/strings/StringText.h"
@@ -137,6 +138,8 @@ public:
         return object;
     }
 
+    ScriptPlayer* content() const { return m_content; }
+
 private:
     EventScene& m_scene;
     ScriptPlayer* m_content;
@@ -229,6 +232,27 @@ TEST_F(TextFieldImagesTest, RightImagesStackFromSwf9AndShareATopBefore) {
             EXPECT_EQ(field->line(1).imageMarginRight(), (50 + 16) * 20) << "the wider room holds";
             EXPECT_EQ(field->line(0).imageMarginRight(), 0);
         }
+    });
+}
+
+// A Video made without a size is 320 by 240: an image naming a subclass
+// that the field's content defined takes that.
+TEST_F(TextFieldImagesTest, AnImageNamingAVideoClassTakesTheVideosSize) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        RemoteFields remote(scene, 10);
+        const auto stub = Nerith::AotAbcStub{0, EventsBlock::aotAbcDescriptor.identifier}.toBytes();
+        PlayerScript::handleDoABC(&scene.core, stub.data(), int32_t(stub.size()), remote.content(), false);
+        TextFieldObject* object =
+            remote.field(600, "<img src=\"playertest.display.TestVideo\" id=\"vid\">" "text text text");
+        const std::vector<ImageTag*> images = imagesOf(object->field());
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_FALSE(images[0]->isImageFile);
+        EXPECT_EQ(images[0]->width, 320);
+        EXPECT_EQ(images[0]->height, 240);
+        const Nerith::TaggedValue vid = reference(scene, object, "vid");
+        ASSERT_FALSE(Nerith::isNull(vid));
+        EXPECT_TRUE(PlayerScript::isPlayerClassInstance(&scene.core, vid, ImageAbc::Video::kClassId));
+        EXPECT_EQ(object->field()->line(0).imageMarginLeft(), (320 + 16) * 20);
     });
 }
 

@@ -5,6 +5,7 @@ package playertest.display {
     import zarvo.events.ErrorEvent;
     import zarvo.events.Event;
     import zarvo.events.EventDispatcher;
+    import zarvo.media.Video;
     import zarvo.text.Font;
     import zarvo.utils.ByteArray;
     import zarvo.utils.IDataInput;
@@ -31,6 +32,11 @@ package playertest.display {
     // A font class a SymbolClass binds to an embedded font: super();
     public class EmbeddedFont extends Font {
         public function EmbeddedFont();
+    }
+
+    // A Video class a text field's image names: super();
+    public class TestVideo extends Video {
+        public function TestVideo();
     }
 
     // A file promise over bytes: open() gives them (a ByteArray is an

@@ -87,6 +87,16 @@ TaggedValue EmbeddedFont::classInitializer(ScriptInstance*, MethodEnv* env) {
     return initializeNothing(env);
 }
 
+TaggedValue TestVideo::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    return Nerith::kUndefinedValue;
+}
+
+TaggedValue TestVideo::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return initializeNothing(env);
+}
+
 Nerith::String* BytesPromise::get_relativePath(ScriptInstance*, MethodEnv* env) {
     CompiledFrame frame(env);
     return frame.text("bytes");
@@ -243,6 +253,10 @@ TaggedValue Script_DisplayPropertiesTest::scriptInitializer(ScriptInstance* glob
     PlayerScript::definePlayerClass(frame, global, Block::EmbeddedFont::kClassId,
                                     Block::Script_DisplayPropertiesTest::Global::Name::EmbeddedFont,
                                     {Block::Referenced::Object, Block::Referenced::Font});
+    PlayerScript::definePlayerClass(frame, global, Block::TestVideo::kClassId,
+                                    Block::Script_DisplayPropertiesTest::Global::Name::TestVideo,
+                                    {Block::Referenced::Object, Block::Referenced::EventDispatcher,
+                                     Block::Referenced::DisplayObject, Block::Referenced::Video});
     return Nerith::kUndefinedValue;
 }
 

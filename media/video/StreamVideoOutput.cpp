@@ -1,0 +1,88 @@
+#include "media/video/StreamVideoOutput.h"
+
+#include <algorithm>
+
+#include "display/SObject.h"
+#include "media/video/VideoCodec.h"
+
+namespace {
+
+// A video tag's first byte: frame type in the high nibble, codec id in the
+// low one.
+constexpr uint8_t kCodecIdMask = 0x0F;
+
+}  // namespace
+
+StreamVideoOutput::StreamVideoOutput(NetStreamEngine& engine, std::shared_ptr<ActiveVideos> videos)
+    : m_engine(engine), m_videos(std::move(videos)) {}
+
+StreamVideoOutput::~StreamVideoOutput() {
+    for (VideoRecord* record : m_attached) {
+        record->source = nullptr;
+        record->streamEngine = nullptr;
+        record->flags &= ~VideoRecord::kNetStreamSource;
+    }
+    if (m_codec != nullptr)
+        m_codec->release();
+}
+
+void StreamVideoOutput::attachVideo(VideoRecord& record) {
+    record.source = this;
+    record.streamEngine = &m_engine;
+    m_attached.push_back(&record);
+    if (record.node != nullptr && m_codec != nullptr)
+        record.node->adoptVideoCodec(m_codec);
+}
+
+void StreamVideoOutput::detachVideo(VideoRecord& record) {
+    m_attached.erase(std::remove(m_attached.begin(), m_attached.end(), &record), m_attached.end());
+    record.source = nullptr;
+    record.streamEngine = nullptr;
+    record.flags &= ~VideoRecord::kNetStreamSource;
+    if (record.node != nullptr && m_codec != nullptr && record.node->videoCodec() == m_codec)
+        record.node->adoptVideoCodec(nullptr);
+}
+
+bool StreamVideoOutput::showVideoMessage(const uint8_t* payload, size_t length) {
+    if (payload == nullptr || length < 1)
+        return false;
+    const int32_t codecId = payload[0] & kCodecIdMask;
+    if (codecId != m_codecId) {
+        std::unique_ptr<VideoCodec> made = makeVideoCodec(uint8_t(codecId), m_videos);
+        if (!made)
+            return false;
+        if (m_codec != nullptr)
+            m_codec->release();
+        m_codec = made.release();
+        m_codec->addRef();
+        m_codecId = codecId;
+        for (VideoRecord* record : m_attached) {
+            if (record->node != nullptr)
+                record->node->adoptVideoCodec(m_codec);
+        }
+    }
+    SObject* shown = nullptr;
+    for (VideoRecord* record : m_attached) {
+        if (record->node != nullptr) {
+            shown = record->node;
+            break;
+        }
+    }
+    if (!m_codec->decodeTag(shown, payload, length, false, false))
+        return false;
+    for (VideoRecord* record : m_attached) {
+        if (record->node != nullptr)
+            record->node->setDirty(SObject::kNeedsRedraw);
+    }
+    return true;
+}
+
+void StreamVideoOutput::refreshVideoSize() {
+    if (m_codec != nullptr)
+        m_engine.setVideoSize(m_codec->bitmap().width(), m_codec->bitmap().height());
+}
+
+void StreamVideoOutput::dropCurrentFrame() {
+    if (m_codec != nullptr)
+        m_codec->bitmap().purge(false);
+}

@@ -1,0 +1,50 @@
+// StreamVideoOutput: a NetStream's video output as the Video nodes see it.
+// Each video message of the stream decodes through a codec chosen by the
+// message's codec id; every attached node shows that codec's pixels as an
+// embedded video's node shows its own (the node holds a reference to the
+// codec). Streams do not play from connections yet: their messages come
+// from whoever feeds the output.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "media/video/VideoRecord.h"
+#include "net/stream/NetStreamEngine.h"
+
+struct ActiveVideos;
+class VideoCodec;
+
+class StreamVideoOutput final : public NetStreamVideoOutput, private VideoSourceLink {
+public:
+    StreamVideoOutput(NetStreamEngine& engine, std::shared_ptr<ActiveVideos> videos);
+    // Leaves every attached record without source, touching no node.
+    ~StreamVideoOutput() override;
+    StreamVideoOutput(const StreamVideoOutput&) = delete;
+    StreamVideoOutput& operator=(const StreamVideoOutput&) = delete;
+
+    // ---- NetStreamVideoOutput ----
+    VideoSourceLink& sourceLink() override { return *this; }
+    void refreshVideoSize() override;
+    void dropCurrentFrame() override;
+
+    // One video message payload (its video-tag byte first); false when no
+    // codec takes it or it did not decode. A new codec id makes a new codec
+    // for every attached node.
+    bool showVideoMessage(const uint8_t* payload, size_t length);
+    // The codec of the last message, or null before one.
+    VideoCodec* codec() const { return m_codec; }
+    size_t attachedCount() const { return m_attached.size(); }
+
+private:
+    void attachVideo(VideoRecord& record) override;
+    void detachVideo(VideoRecord& record) override;
+
+    NetStreamEngine& m_engine;
+    std::shared_ptr<ActiveVideos> m_videos;
+    VideoCodec* m_codec = nullptr;  // counted
+    int32_t m_codecId = -1;
+    std::vector<VideoRecord*> m_attached;
+};
