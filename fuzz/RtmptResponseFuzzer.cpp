@@ -17,15 +17,15 @@
 
 namespace {
 
-struct Answers {
+struct RtmptAnswers {
     std::vector<std::string> bodies;
     size_t next = 0;
     std::string headers;
 };
 
-class ScriptedRequest final : public HttpPostRequest {
+class RtmptScriptedRequest final : public HttpPostRequest {
 public:
-    explicit ScriptedRequest(Answers& answers) : m_answers(answers) {}
+    explicit RtmptScriptedRequest(RtmptAnswers& answers) : m_answers(answers) {}
     bool post(const char*, const char*, int32_t, const uint8_t*, int32_t, bool, const char*) override {
         if (m_answers.next == m_answers.bodies.size())
             return false;
@@ -35,7 +35,7 @@ public:
     int32_t read(uint8_t* into, int32_t room) override {
         if (m_cancelled || m_at == m_body.size())
             return -1;
-        // Answers arrive in pieces of at most 7 bytes.
+        // RtmptAnswers arrive in pieces of at most 7 bytes.
         const size_t count = std::min({size_t(room), m_body.size() - m_at, size_t(7)});
         std::copy_n(m_body.data() + m_at, count, into);
         m_at += count;
@@ -45,17 +45,17 @@ public:
     void cancel() override { m_cancelled = true; }
 
 private:
-    Answers& m_answers;
+    RtmptAnswers& m_answers;
     std::string m_body;
     size_t m_at = 0;
     bool m_cancelled = false;
 };
 
-class ScriptedEngine final : public RtmptTunnelEngine {
+class RtmptScriptedEngine final : public RtmptTunnelEngine {
 public:
-    explicit ScriptedEngine(Answers& answers) : m_answers(answers) {}
+    explicit RtmptScriptedEngine(RtmptAnswers& answers) : m_answers(answers) {}
     std::unique_ptr<HttpPostRequest> newPostRequest() override {
-        return std::make_unique<ScriptedRequest>(m_answers);
+        return std::make_unique<RtmptScriptedRequest>(m_answers);
     }
     int64_t playerTimeMs() override { return m_now += 100; }
     void pause(int32_t) override {
@@ -72,12 +72,12 @@ public:
     RtmptTunnel* tunnel = nullptr;
 
 private:
-    Answers& m_answers;
+    RtmptAnswers& m_answers;
     int64_t m_now = 0;
     int32_t m_pauses = 0;
 };
 
-const char* const kPipeliningHeaders[] = {
+const char* const kRtmptPipeliningHeaders[] = {
     "", "X-RTMPT-Max-Pipelined-Requests: 4\r\n", "x-rtmpt-max-pipelined-requests:0\r\n",
     "X-RTMPT-MAX-PIPELINED-REQUESTS:  99999999999\r\n", "x-rtmpt-max-pipelined-requests: -3\r\n",
     "x-rtmpt-max-pipelined-requests"};
@@ -87,14 +87,14 @@ const char* const kPipeliningHeaders[] = {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > 4096)
         return 0;
-    Answers answers;
-    answers.headers = kPipeliningHeaders[data[0] % (sizeof kPipeliningHeaders / sizeof *kPipeliningHeaders)];
+    RtmptAnswers answers;
+    answers.headers = kRtmptPipeliningHeaders[data[0] % (sizeof kRtmptPipeliningHeaders / sizeof *kRtmptPipeliningHeaders)];
     for (size_t at = 1; at < size;) {
         const size_t length = std::min(size_t(data[at]), size - at - 1);
         answers.bodies.emplace_back(reinterpret_cast<const char*>(data + at + 1), length);
         at += 1 + length;
     }
-    ScriptedEngine engine(answers);
+    RtmptScriptedEngine engine(answers);
     RtmptTunnel tunnel(&engine);
     engine.tunnel = &tunnel;
     tunnel.setContentType("application/x-zcs");
