@@ -20,6 +20,7 @@ namespace rtmpt_scripted_test {
 struct Script {
     std::vector<std::pair<std::string, std::string>> answers;
     std::vector<std::string> posts;
+    std::string headers;
 };
 
 class ScriptedRequest final : public HttpPostRequest {
@@ -49,7 +50,7 @@ public:
         m_at += count;
         return int32_t(count);
     }
-    std::string responseHeaders() override { return ""; }
+    std::string responseHeaders() override { return m_script.headers; }
     void cancel() override { m_cancelled.store(true); }
 
 private:
@@ -122,6 +123,33 @@ TEST(RtmptTunnelScripted, AnAbortFreesABlockedRead) {
     tunnel.abort();
     reader.join();
     EXPECT_EQ(result.load(), -1);
+}
+
+TEST(RtmptTunnelScripted, ASenderPastThePipeliningLimitWaitsForTheReader) {
+    Script script;
+    script.headers = "X-RTMPT-Max-Pipelined-Requests: 2\r\n";
+    script.answers = {{"/open/1", "S3\n"}};
+    for (int i = 0; i < 5; i++)
+        script.answers.emplace_back("/send/S3/" + std::to_string(i), "\x01" "b");
+    ScriptedEngine engine(script);
+    RtmptTunnel tunnel(&engine);
+    ASSERT_EQ(tunnel.open("127.0.0.1", 80, true), 1);
+    EXPECT_EQ(tunnel.maxPipelined(), 2);
+    std::atomic<int> sent{0};
+    std::thread sender([&] {
+        for (int i = 0; i < 5; i++)
+            sent.fetch_add(tunnel.send(reinterpret_cast<const uint8_t*>("y"), 1));
+    });
+    while (engine.pauses.load() < 20)
+        std::this_thread::yield();
+    EXPECT_EQ(sent.load(), 3) << "at most the limit plus one outstanding";
+    std::string read;
+    uint8_t byte = 0;
+    while (read.size() < 5 && tunnel.read(&byte, 1) == 1)
+        read += char(byte);
+    sender.join();
+    EXPECT_EQ(read, "bbbbb");
+    EXPECT_EQ(sent.load(), 5);
 }
 
 }  // namespace rtmpt_scripted_test
