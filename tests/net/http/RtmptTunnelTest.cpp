@@ -200,4 +200,27 @@ TEST_F(RtmptTunnelTest, OpenAnswersThatGiveNoTunnelIdFail) {
     }
 }
 
+TEST_F(RtmptTunnelTest, AnAnswerTheClientCouldNotCarryWholeEndsTheReadUnread) {
+    // The HTTP client hands bodies over as text: an answer whose bytes did
+    // not all arrive must not pass as RTMP bytes. An error status neither.
+    struct Case {
+        std::string response;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n" + std::string("\x01" "a\0b", 4), "a zero byte"},
+        {"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 2\r\n\r\n\x01" "e", "a server error"},
+    };
+    for (const Case& c : cases) {
+        net_testing::LoopbackHttpServer local;
+        local.serve("/open/1", "application/x-zcs", "Z\n");
+        local.respond("/send/Z/0", c.response);
+        RtmptTunnel tunnel(&engine);
+        ASSERT_EQ(tunnel.open("127.0.0.1", portOf(local), false), 1);
+        ASSERT_EQ(tunnel.send(bytesOf("q"), 1), 1);
+        uint8_t buffer[8];
+        EXPECT_EQ(tunnel.read(buffer, sizeof buffer), -1) << c.what;
+    }
+}
+
 }  // namespace rtmpt_tunnel_test
