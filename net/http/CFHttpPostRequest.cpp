@@ -34,8 +34,11 @@ bool CFHttpPostRequest::post(const char* host, const char* path, int32_t port, c
     m_body.clear();
     m_read = 0;
     m_request.setTarget(target.c_str(), port, secure);
-    // The block's first line is the content type.
-    if (!m_request.prepare(path, contentType != nullptr ? contentType : "", length, "POST"))
+    // The block's first line is the content type. Script sets it: a line
+    // break in it must not add header lines of its own.
+    std::string type = contentType != nullptr ? contentType : "";
+    type.resize(std::min(type.find_first_of("\r\n"), type.size()));
+    if (!m_request.prepare(path, type.c_str(), length, "POST"))
         return false;
     m_request.appendBody(body, length);
     return m_request.sendAsync() == 0;

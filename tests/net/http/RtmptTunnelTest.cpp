@@ -5,6 +5,7 @@
 // server's pipelining limit, and the open answers that fail.
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -109,16 +110,32 @@ TEST_F(RtmptTunnelTest, OpensAtTheIdentAddressThenSendsAndReadsInOrder) {
     EXPECT_FALSE(tunnel.isOpen());
     EXPECT_EQ(tunnel.read(nullptr, 1), 0) << "a closed tunnel reads nothing";
 
-    EXPECT_EQ(server.requestLines(),
-              (std::vector<std::string>{"POST /zcs/ident2 HTTP/1.1", "POST /open/1 HTTP/1.1",
-                                        "POST /send/T1/0 HTTP/1.1", "POST /send/T1/1 HTTP/1.1",
-                                        "POST /close/T1/2 HTTP/1.1"}));
+    // Requests in flight together travel on connections of their own and
+    // may arrive in either order: the sequence numbers order them.
+    const std::vector<std::string> lines = server.requestLines();
     const std::vector<std::string> bodies = server.requestBodies();
-    EXPECT_EQ(bodies[1], std::string(1, '\0'));
-    EXPECT_EQ(bodies[2], "abc");
-    EXPECT_EQ(bodies[3], "de");
+    std::map<std::string, std::string> bodyOf;
+    for (size_t i = 0; i < lines.size(); i++)
+        bodyOf[lines[i]] = bodies[i];
+    EXPECT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines.front(), "POST /zcs/ident2 HTTP/1.1");
+    EXPECT_EQ(bodyOf["POST /open/1 HTTP/1.1"], std::string(1, '\0'));
+    EXPECT_EQ(bodyOf["POST /send/T1/0 HTTP/1.1"], "abc");
+    EXPECT_EQ(bodyOf["POST /send/T1/1 HTTP/1.1"], "de");
+    EXPECT_EQ(lines.back(), "POST /close/T1/2 HTTP/1.1");
     for (const std::string& head : server.requestHeads())
         EXPECT_NE(head.find("Content-Type: application/x-zcs"), std::string::npos) << head;
+}
+
+TEST_F(RtmptTunnelTest, AContentTypeWithALineBreakAddsNoHeaderLine) {
+    answer("/open/1", "T4\n");
+    RtmptTunnel tunnel(&engine);
+    tunnel.setContentType("application/x-zcs\r\nX-Injected: 1");
+    ASSERT_EQ(tunnel.open("127.0.0.1", portOf(server), false), 1);
+    for (const std::string& head : server.requestHeads()) {
+        EXPECT_EQ(head.find("X-Injected"), std::string::npos) << head;
+        EXPECT_NE(head.find("Content-Type: application/x-zcs"), std::string::npos) << head;
+    }
 }
 
 TEST_F(RtmptTunnelTest, AnIdentAddressThatCannotBeReachedIsLeftForTheHostName) {
@@ -171,7 +188,11 @@ TEST_F(RtmptTunnelTest, TheServersPipeliningLimitBoundsTheOutstandingRequests) {
             for (int i = 0; i < 6; i++)
                 tunnel.send(bytesOf("z"), 1);
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // The allowed requests arrive; then no more come while nothing is read.
+        const Clock::time_point until = Clock::now() + std::chrono::seconds(5);
+        while (linesStartingWith(local, "POST /send").size() < c.outstanding && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(linesStartingWith(local, "POST /send").size(), c.outstanding) << c.header;
         // Each answer read to its end lets one more request go.
         EXPECT_EQ(readBytes(tunnel, 6), "yyyyyy") << c.header;
