@@ -3,9 +3,14 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
+
+// How long a post waits for its answer before it lets the next one go.
+constexpr std::chrono::seconds kAnswerWait{2};
 
 // The Content-Length an answer's header lines announce, or -1.
 long long announcedLength(const std::string& headers) {
@@ -41,7 +46,18 @@ bool CFHttpPostRequest::post(const char* host, const char* path, int32_t port, c
     if (!m_request.prepare(path, type.c_str(), length, "POST"))
         return false;
     m_request.appendBody(body, length);
-    return m_request.sendAsync() == 0;
+    if (m_request.sendAsync() != 0)
+        return false;
+    // Every request goes on a connection of its own: one posted before the
+    // last one's answer came could reach the server first, and the tunnel's
+    // bytes must arrive in order. A server that keeps its answer longer
+    // than the bound is read later like any answer.
+    const auto until = std::chrono::steady_clock::now() + kAnswerWait;
+    for (int32_t status = m_request.statusCode(); (status == 0 || status == 100) &&
+                                                  std::chrono::steady_clock::now() < until;
+         status = m_request.statusCode())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
 }
 
 bool CFHttpPostRequest::takeAnswer() {

@@ -1,5 +1,8 @@
 // CFHttpPostRequest: the streaming tunnel's HTTP POST over the player's
-// HTTP client (CFHttpRequest). The answer is handed out only once it has
+// HTTP client (CFHttpRequest). A post returns once its answer has arrived
+// (or after a bound), so the tunnel's requests reach the server in order
+// although each travels on a connection of its own. The answer is handed
+// out only once it has
 // arrived whole, and only when it is a success that carried every byte its
 // Content-Length announced: the tunnel must never pass on an error page or
 // a body with bytes missing as RTMP bytes.

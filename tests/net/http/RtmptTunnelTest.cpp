@@ -5,7 +5,6 @@
 // server's pipelining limit, and the open answers that fail.
 #include <atomic>
 #include <chrono>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -110,19 +109,16 @@ TEST_F(RtmptTunnelTest, OpensAtTheIdentAddressThenSendsAndReadsInOrder) {
     EXPECT_FALSE(tunnel.isOpen());
     EXPECT_EQ(tunnel.read(nullptr, 1), 0) << "a closed tunnel reads nothing";
 
-    // Requests in flight together travel on connections of their own and
-    // may arrive in either order: the sequence numbers order them.
-    const std::vector<std::string> lines = server.requestLines();
+    // Each request travels on a connection of its own, yet they arrive in
+    // order.
+    EXPECT_EQ(server.requestLines(),
+              (std::vector<std::string>{"POST /zcs/ident2 HTTP/1.1", "POST /open/1 HTTP/1.1",
+                                        "POST /send/T1/0 HTTP/1.1", "POST /send/T1/1 HTTP/1.1",
+                                        "POST /close/T1/2 HTTP/1.1"}));
     const std::vector<std::string> bodies = server.requestBodies();
-    std::map<std::string, std::string> bodyOf;
-    for (size_t i = 0; i < lines.size(); i++)
-        bodyOf[lines[i]] = bodies[i];
-    EXPECT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines.front(), "POST /zcs/ident2 HTTP/1.1");
-    EXPECT_EQ(bodyOf["POST /open/1 HTTP/1.1"], std::string(1, '\0'));
-    EXPECT_EQ(bodyOf["POST /send/T1/0 HTTP/1.1"], "abc");
-    EXPECT_EQ(bodyOf["POST /send/T1/1 HTTP/1.1"], "de");
-    EXPECT_EQ(lines.back(), "POST /close/T1/2 HTTP/1.1");
+    EXPECT_EQ(bodies[1], std::string(1, '\0'));
+    EXPECT_EQ(bodies[2], "abc");
+    EXPECT_EQ(bodies[3], "de");
     for (const std::string& head : server.requestHeads())
         EXPECT_NE(head.find("Content-Type: application/x-zcs"), std::string::npos) << head;
 }
