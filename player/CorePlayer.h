@@ -38,6 +38,7 @@
 #include "memory/WeakRefList.h"
 #include "net/PolicyFileManager.h"
 #include "net/SecurityContextTable.h"
+#include "net/stream/connection/IdleHandlerList.h"
 #include "net/url/provider/LoaderOptions.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
 #include "player/PlayerSoundState.h"
@@ -947,6 +948,9 @@ public:
     NetConnectionCore* findRemotingOwner(ScriptObject* packet) const;
     // Posts every connection's collected remote calls (the frame advance).
     void flushRemotingConnections();
+    // Run by every idle pass; told when the display context goes and
+    // comes back.
+    IdleHandlerList& idleHandlers() { return m_idleHandlers; }
 
     // ---- How the player describes itself (player/url/CorePlayerCapabilities.cpp) ----
     // Completes the record (settings, screen) and writes its members on the
@@ -1946,6 +1950,7 @@ private:
     URLRequest* m_urlRequestHead = nullptr;
     URLRequest* m_urlRequestTail = nullptr;
     std::vector<NetConnectionCore*> m_netConnections;
+    IdleHandlerList m_idleHandlers;
     URLRequest* m_currentUrlRequest = nullptr;
     // Hidden levels loadIntoNewLevel has made.
     int32_t m_levelCount = 0;

@@ -142,6 +142,8 @@ int CorePlayer::idle(int checkDue) {
     // File operations the worker finished report to their Files.
     if (m_fileJobWorker != nullptr)
         m_fileJobWorker->poll();
+    // Handlers may ask for another pass soon: a frame is then due.
+    const int handlersWantPass = m_idleHandlers.runIdle();
     // Legacy XML socket connects whose deadline passed are given up.
     sweepLegacyXMLSockets(this);
     // One local-connection message in and one out.
@@ -150,11 +152,11 @@ int CorePlayer::idle(int checkDue) {
     refreshClipSoundTransforms();
     const int pacedBySound = syncToStreamSound();
     if (pacedBySound >= 0)
-        return pacedBySound;
+        return pacedBySound | handlersWantPass;
     if (checkDue == 1 && frameclock::difference(m_tickTimeMs, m_nextFrameDueMs) < 0) {
         if (m_intervalMgr != nullptr)
             m_intervalMgr->runFastTimers();
-        return 0;
+        return handlersWantPass;
     }
     return 1;
 }

@@ -20,6 +20,9 @@
 #include "net/url/UrlResolution.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/events/EngineEventDispatch.h"
+#include "player/script/events/EventDispatcherObject.h"
 #include "player/url/LevelNames.h"
 #include "player/url/LoadRequestRef.h"
 #include "player/url/MultipartBody.h"
@@ -34,6 +37,8 @@ constexpr uint8_t kLegacyXmlKind = 10;
 constexpr uint8_t kLegacyLoadVarsKind = 25;
 // Content older than this hears nothing of a refused remote call.
 constexpr int32_t kFirstVersionHearingProhibitedCalls = 7;
+// "Security sandbox violation: %1 cannot load data from %2."
+constexpr int32_t kErrorCannotLoadData = 2048;
 
 bool isReplacingDataLoad(uint32_t flags) {
     return flags == URLRequest::kDataLoad || flags == URLRequest::kDataLoadAlternate ||
@@ -223,10 +228,19 @@ void CorePlayer::onVariablesLoadVerdict(UrlAccessCheck& check, int32_t verdict) 
         player->callOnDataWithUndefined(object);
     else if (object->kind() == kObjectKindRemotingPacket && request->context != nullptr &&
              request->context->swfVersion() >= kFirstVersionHearingProhibitedCalls) {
-        // A legacy connection has no script-side object to take a
-        // security error event: its status handler hears of it.
-        if (NetConnectionCore* owner = player->findRemotingOwner(object))
-            owner->sendRemotingStatus(object, "error", "NetConnection.Call.Prohibited", "", "");
+        // A script NetConnection hears of it as a security error; a legacy
+        // one, which has no such object, through its status handler.
+        NetConnectionCore* owner = player->findRemotingOwner(object);
+        if (owner == nullptr)
+            return;
+        if (PlayerScript::EventDispatcherObject* dispatcher = owner->scriptDispatcher()) {
+            PlayerScript::PlayerAvmCore* core = dispatcher->playerCore();
+            PlayerScript::dispatchSecurityErrorEvent(dispatcher, kErrorCannotLoadData,
+                                                     core->newStringUTF8(check.requesterTopUrl().c_str()),
+                                                     core->newStringUTF8(check.targetUrl().c_str()));
+            return;
+        }
+        owner->sendRemotingStatus(object, "error", "NetConnection.Call.Prohibited", "", "");
     }
 }
 

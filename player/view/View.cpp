@@ -111,6 +111,7 @@ int32_t View::updateDisplay() {
         }
         // A new canvas holds nothing yet: the whole stage must be drawn.
         m_canvasIsNew = true;
+        player->idleHandlers().contextRestored();
     }
     return 1;
 }
@@ -127,6 +128,8 @@ void View::resetDisplayContext() {
     // The 3D context draws through a plane of the context.
     disposeStage3DContext();
     m_displayContext.reset();
+    if (CorePlayer* player = m_displayList->player())
+        player->idleHandlers().contextLost();
     m_displayList->stageSurface()->invalidateAll();
     // The next context shows no plane until they are placed again.
     if (m_attachedStageVideos > 0) {

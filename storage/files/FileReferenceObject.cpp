@@ -14,6 +14,7 @@
 #include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/util/CTFileManager.h"
+#include "player/util/FileNames.h"
 #include "player/util/ZarvoFileString.h"
 #include "storage/files/ios/PosixFileManager.h"
 #include "vm/library/dates/DateClass.h"
@@ -147,9 +148,7 @@ void FileReferenceObject::throwIOError(int32_t id) {
 
 Nerith::String* FileReferenceObject::get_name() {
     checkHasPath();
-    const std::string path = Nerith::UTF8Text(m_path).c_str();
-    const size_t end = path.find_last_of("/:");
-    return core()->newStringUTF8(end == std::string::npos ? "" : path.c_str() + end + 1);
+    return core()->newStringUTF8(fileNameOfPath(Nerith::UTF8Text(m_path).c_str()).c_str());
 }
 
 bool FileReferenceObject::sizeAsNumber(uint64_t size, double& number) {

@@ -158,10 +158,6 @@ public:
     static constexpr Operation kIdle = PlatformFileReference::kIdle;
     // The active transfer: one at a time.
     Operation operation() const { return m_record != nullptr ? m_record->operation() : kIdle; }
-    // A name a download may not suggest: a control character or one of
-    // / \ : * ? " < > % |.
-    static bool isProhibitedFileName(const std::string& name);
-
     // ---- The file reference manager's side ----
     // The dialog ended without a choice: the operation ends, "cancel".
     void browseCancelled();

@@ -16,6 +16,7 @@
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
 #include "player/util/CTFileManager.h"
+#include "player/util/FileNames.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerStrings.h"
@@ -69,14 +70,6 @@ bool listsHost(const std::vector<std::string>& domains, const char* host) {
 }
 
 }  // namespace
-
-bool FileReferenceObject::isProhibitedFileName(const std::string& name) {
-    for (unsigned char c : name) {
-        if (c < 0x20 || std::strchr("/\\:*?\"<>%|", c) != nullptr)
-            return true;
-    }
-    return false;
-}
 
 PlatformFileReference& FileReferenceObject::record() {
     if (m_record == nullptr)
@@ -177,7 +170,7 @@ void FileReferenceObject::download(Nerith::ScriptInstance* request, Nerith::Stri
     checkRequest(request);
     checkNoBrowse(toplevel);
     claim(PlatformFileReference::kDownload);
-    if (defaultFileName != nullptr && isProhibitedFileName(Nerith::UTF8Text(defaultFileName).c_str())) {
+    if (defaultFileName != nullptr && !isValidFileName(Nerith::UTF8Text(defaultFileName).c_str())) {
         record().endOperation();
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError, kErrorProhibitedFileName);
     }
@@ -274,7 +267,7 @@ void FileReferenceObject::_save(Nerith::ScriptInstance*, Nerith::String* default
     // waiting behind another one.
     checkNoBrowse(toplevel);
     claim(PlatformFileReference::kSave);
-    if (defaultFileName != nullptr && isProhibitedFileName(Nerith::UTF8Text(defaultFileName).c_str())) {
+    if (defaultFileName != nullptr && !isValidFileName(Nerith::UTF8Text(defaultFileName).c_str())) {
         record().endOperation();
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,
                                           kErrorProhibitedFileName);

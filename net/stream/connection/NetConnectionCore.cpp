@@ -1,8 +1,10 @@
 #include "net/stream/connection/NetConnectionCore.h"
 
 #include "legacy/ScriptObject.h"
+#include "memory/GCWeakRef.h"
 #include "net/stream/connection/RemotingConnection.h"
 #include "player/CorePlayer.h"
+#include "player/script/events/EventDispatcherObject.h"
 #include "storage/sharedobject/PlayerSharedObject.h"
 #include "storage/sharedobject/RemoteSharedObjects.h"
 #include "vm/objects/ScriptInstance.h"
@@ -71,6 +73,14 @@ void NetConnectionCore::registerSharedObject(PlayerSharedObject* object) {
     auto* script = static_cast<Nerith::ScriptInstance*>(object->getScriptObject());
     if (script != nullptr && m_scriptObjects.indexOf(script) < 0)
         m_scriptObjects.add(script);
+}
+
+void NetConnectionCore::setScriptDispatcher(PlayerScript::EventDispatcherObject* dispatcher) {
+    m_scriptDispatcher = dispatcher != nullptr ? TXgc::GCBase::of(dispatcher)->getWeakRef(dispatcher) : nullptr;
+}
+
+PlayerScript::EventDispatcherObject* NetConnectionCore::scriptDispatcher() const {
+    return m_scriptDispatcher != nullptr ? m_scriptDispatcher->getAs<PlayerScript::EventDispatcherObject>() : nullptr;
 }
 
 void NetConnectionCore::forwardStatus(const char* code, const char* level) {

@@ -29,6 +29,12 @@ class ScriptObject;
 namespace Nerith {
 class ScriptInstance;
 }
+namespace PlayerScript {
+class EventDispatcherObject;
+}
+namespace TXgc {
+class GCWeakRef;
+}
 
 // The legacy object kind of a NetConnection; its native data is the
 // connection's NetConnectionCore.
@@ -92,6 +98,12 @@ public:
         return m_forwardedStatuses;
     }
 
+    // The script NetConnection this connection serves (content with the
+    // script VM): a refused remoting post is a "securityError" event on it
+    // rather than a legacy status. Not kept alive by the connection.
+    void setScriptDispatcher(PlayerScript::EventDispatcherObject* dispatcher);
+    PlayerScript::EventDispatcherObject* scriptDispatcher() const;
+
     // ---- Remote calls over HTTP (NetConnectionRemoting.cpp) ----
     // The highest envelope version an answer may carry: 0, AMF0 only.
     virtual uint16_t amfVersion() const { return 0; }
@@ -143,6 +155,7 @@ private:
     std::chrono::steady_clock::time_point m_start;
     std::deque<Message> m_sent;
     std::vector<std::pair<std::string, std::string>> m_forwardedStatuses;
+    TXgc::GCWeakRef* m_scriptDispatcher = nullptr;
     TXgc::RCList<ScriptObject> m_legacyObjects;
     TXgc::RCList<Nerith::ScriptInstance> m_scriptObjects;
     // The collecting batch first, then the posted ones.

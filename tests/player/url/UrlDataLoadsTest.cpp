@@ -20,6 +20,7 @@
 #include "net/SecurityContext.h"
 #include "net/SecurityContextTable.h"
 #include "net/url/UrlResolution.h"
+#include "net/url/UrlStreamSecurity.h"
 #include "net/url/provider/URLStreamLoader.h"
 #include "player/url/URLRequest.h"
 #include "tests/player/PlayerTestSupport.h"
