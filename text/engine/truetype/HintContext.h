@@ -53,14 +53,20 @@ int32_t hintSingleWidth(HintContext* c);
 int32_t hintPpem(HintContext* c);
 
 // Coordinate arithmetic of the instructions saturates: programs from
-// outside can push points anywhere.
+// outside can push points anywhere. The overflow test is a flag after one
+// 32-bit operation, where a 64-bit result clamped both ways cost four more
+// instructions on every point the hinting moves.
 inline int32_t satSub(int32_t a, int32_t b) {
-    const int64_t v = int64_t(a) - b;
-    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
+    int32_t v;
+    if (__builtin_sub_overflow(a, b, &v)) [[unlikely]]
+        return b < 0 ? INT32_MAX : INT32_MIN;
+    return v;
 }
 inline int32_t satAdd(int32_t a, int32_t b) {
-    const int64_t v = int64_t(a) + b;
-    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
+    int32_t v;
+    if (__builtin_add_overflow(a, b, &v)) [[unlikely]]
+        return b > 0 ? INT32_MAX : INT32_MIN;
+    return v;
 }
 
 inline bool hintPointOk(const PointZone* z, uint32_t p) { return p < z->pointCount; }

@@ -38,17 +38,25 @@ uint32_t refused(HintContext* c, uint32_t, uint8_t) { return hintFail(c, kHintNo
 
 // --- pushes ---------------------------------------------------------------
 
+// The values that fit before the end of the code are pushed (a push stops
+// early there); how many is known before the first, so the loops below
+// check nothing per value.
 uint32_t pushBytes(HintContext* c, uint32_t position, uint32_t count, bool words) {
     if (!room(c, count))
         return c->end;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t size = words ? 2 : 1;
-        if (position + size > c->end)
-            return c->end;  // a push stops early at the end of the code
-        push(c, words ? int16_t(uint16_t(c->code[position] << 8 | c->code[position + 1])) : c->code[position]);
-        position += size;
+    const uint32_t size = words ? 2 : 1;
+    const uint32_t fit = position < c->end ? std::min(count, (c->end - position) / size) : 0;
+    const uint8_t* bytes = c->code + position;
+    int32_t* stack = c->g->stack + c->sp;
+    if (words) {
+        for (uint32_t i = 0; i < fit; ++i)
+            stack[i] = int16_t(uint16_t(bytes[2 * i] << 8 | bytes[2 * i + 1]));
+    } else {
+        for (uint32_t i = 0; i < fit; ++i)
+            stack[i] = bytes[i];
     }
-    return position;
+    c->sp += fit;
+    return fit < count ? c->end : position + fit * size;
 }
 uint32_t npushb(HintContext* c, uint32_t position, uint8_t) {
     if (position >= c->end)
@@ -1058,8 +1066,10 @@ uint32_t fliprgon(HintContext* c, uint32_t p, uint8_t) {
 
 // --- IUP ----------------------------------------------------------------------
 
-void interpolateRange(int32_t* cur, const int32_t* org, const int32_t* units, uint32_t first, uint32_t last,
-                      uint32_t ref1, uint32_t ref2) {
+// Inline in IUP's walk: a range holds two or three points on average, so
+// a call's register saves cost as much as the points.
+[[gnu::always_inline]] inline void interpolateRange(int32_t* cur, const int32_t* org, const int32_t* units,
+                                                    uint32_t first, uint32_t last, uint32_t ref1, uint32_t ref2) {
     if (first > last)
         return;
     if (units[ref1] > units[ref2])
@@ -1068,10 +1078,13 @@ void interpolateRange(int32_t* cur, const int32_t* org, const int32_t* units, ui
     const int32_t o1 = org[ref1], o2 = org[ref2];
     const int32_t c1 = cur[ref1], c2 = cur[ref2];
     const int32_t d1 = satSub(c1, o1), d2 = satSub(c2, o2);
-    const int32_t scale = u1 != u2 ? fixDiv16(satSub(c2, c1), satSub(u2, u1)) : 0;
+    // The scale costs a division, taken only once a point between the two
+    // needs it: many ranges hold only points beside them.
+    int32_t scale = 0;
+    bool haveScale = false;
     // fixMul16 written out, so that the loop keeps it inline: the product
     // rounded, saturating past 32 bits.
-    auto scaled = [scale](int32_t v) {
+    auto scaled = [&scale](int32_t v) {
         const int64_t product = int64_t(v) * scale, limit = int64_t(1) << 47;
         if (product >= limit)
             return int32_t(INT32_MAX);
@@ -1082,12 +1095,18 @@ void interpolateRange(int32_t* cur, const int32_t* org, const int32_t* units, ui
     // Which side a point lies on is read from the scaled originals, where
     // it lands inside from the font units.
     for (uint32_t i = first; i <= last; ++i) {
-        if (org[i] <= o1)
-            cur[i] = satAdd(org[i], d1);
-        else if (org[i] >= o2)
-            cur[i] = satAdd(org[i], d2);
-        else
+        const int32_t o = org[i];
+        if (o <= o1) {
+            cur[i] = satAdd(o, d1);
+        } else if (o >= o2) {
+            cur[i] = satAdd(o, d2);
+        } else {
+            if (!haveScale) {
+                scale = u1 != u2 ? fixDiv16(satSub(c2, c1), satSub(u2, u1)) : 0;
+                haveScale = true;
+            }
             cur[i] = satAdd(c1, scaled(satSub(units[i], u1)));
+        }
     }
 }
 uint32_t iup(HintContext* c, uint32_t p, uint8_t op) {

@@ -225,16 +225,16 @@ int32_t hintProject(const HintContext* c, int32_t dx, int32_t dy) {
         return dx;
     if (c->pvx == 0 && c->pvy == kOne2Dot14)
         return dy;
-    return clamp32(int64_t(mulF2Dot14(dx, c->pvx)) + mulF2Dot14(dy, c->pvy));
+    return satAdd(mulF2Dot14(dx, c->pvx), mulF2Dot14(dy, c->pvy));
 }
 
 int32_t hintDualProject(const HintContext* c, int32_t dx, int32_t dy) {
-    return clamp32(int64_t(mulF2Dot14(dx, c->dvx)) + mulF2Dot14(dy, c->dvy));
+    return satAdd(mulF2Dot14(dx, c->dvx), mulF2Dot14(dy, c->dvy));
 }
 
 int32_t hintOriginalDistance(const HintContext* c, const PointZone* za, uint32_t a, const PointZone* zb, uint32_t b) {
     if (hintIsTwilight(c, za) || hintIsTwilight(c, zb) || c->g->useScaledOriginals)
-        return hintDualProject(c, clamp32(int64_t(za->ox[a]) - zb->ox[b]), clamp32(int64_t(za->oy[a]) - zb->oy[b]));
+        return hintDualProject(c, satSub(za->ox[a], zb->ox[b]), satSub(za->oy[a], zb->oy[b]));
     const int32_t dx = za->oox[a] - zb->oox[b], dy = za->ooy[a] - zb->ooy[b];
     const SizeValues& s = *c->g->size;
     if (s.uniformScale)
@@ -256,11 +256,11 @@ bool hintMove(HintContext* c, PointZone* z, uint32_t p, int32_t distance) {
         return false;
     }
     if (c->fvx) {
-        z->x[p] = clamp32(int64_t(z->x[p]) + freedomShare(c, distance, c->fvx));
+        z->x[p] = satAdd(z->x[p], freedomShare(c, distance, c->fvx));
         z->touch[p] |= 1;
     }
     if (c->fvy) {
-        z->y[p] = clamp32(int64_t(z->y[p]) + freedomShare(c, distance, c->fvy));
+        z->y[p] = satAdd(z->y[p], freedomShare(c, distance, c->fvy));
         z->touch[p] |= 2;
     }
     return true;
@@ -268,9 +268,9 @@ bool hintMove(HintContext* c, PointZone* z, uint32_t p, int32_t distance) {
 
 void hintMoveOriginal(HintContext* c, PointZone* z, uint32_t p, int32_t distance) {
     if (c->fvx)
-        z->ox[p] = clamp32(int64_t(z->ox[p]) + freedomShare(c, distance, c->fvx));
+        z->ox[p] = satAdd(z->ox[p], freedomShare(c, distance, c->fvx));
     if (c->fvy)
-        z->oy[p] = clamp32(int64_t(z->oy[p]) + freedomShare(c, distance, c->fvy));
+        z->oy[p] = satAdd(z->oy[p], freedomShare(c, distance, c->fvy));
 }
 
 void hintVectorsChanged(HintContext* c) {
@@ -306,7 +306,7 @@ void hintChangeCvt(HintContext* c, uint32_t index, int32_t amount) {
     HintGlobals* g = c->g;
     if (c->kind != kFontProgram && !g->size->uniformScale)
         amount = fixDiv16(amount, hintProjectionFactor(c));
-    g->cvt[index] = clamp32(int64_t(g->cvt[index]) + amount);
+    g->cvt[index] = satAdd(g->cvt[index], amount);
 }
 
 int32_t hintSingleWidth(HintContext* c) {
