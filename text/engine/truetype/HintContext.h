@@ -25,6 +25,9 @@ struct HintContext {
     int32_t kind;
     int32_t fastAxis;
     int32_t error;
+    // A glyph program in the subpixel mode: only there may rounding take
+    // the fine grid, and rounding asks on every move.
+    bool subpixelGlyph;
 };
 
 using HintHandler = uint32_t (*)(HintContext* c, uint32_t position, uint8_t opcode);

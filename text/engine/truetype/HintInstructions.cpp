@@ -1153,7 +1153,7 @@ uint32_t iup(HintContext* c, uint32_t p, uint8_t op) {
 // --- deltas -----------------------------------------------------------------
 
 bool deltaApplies(HintContext* c) {
-    if (c->request->mode != 7 || c->kind != kGlyphProgram)
+    if (!c->subpixelGlyph)
         return true;
     const bool xAxis = c->pvx == kOne && c->pvy == 0, yAxis = c->pvx == 0 && c->pvy == kOne;
     return (xAxis && c->request->fullResolutionX) || (yAxis && c->request->fullResolutionY);
@@ -1223,7 +1223,6 @@ constexpr uint8_t kFragmentI[] = {0x23, 0x4b, 0x54, 0x58, 0x20, 0x20, 0x60, 0xb0
 constexpr uint8_t kFragmentJ[] = {0x20, 0x2f, 0xb0, 0x07, 0x2b, 0x5c, 0x58, 0x20, 0x20, 0x47, 0x23, 0x46, 0x61, 0x6a,
                                   0x20, 0x58, 0x20, 0x64, 0x62, 0x38, 0x1b, 0x21, 0x21, 0x59, 0x1b, 0x21, 0x59};
 
-bool subpixelGlyph(const HintContext* c) { return c->request->mode == 7 && c->kind == kGlyphProgram; }
 uint32_t runningLength(const HintContext* c) { return c->end - c->start; }
 bool runningIs(const HintContext* c, const uint8_t* bytes, uint32_t length) {
     return runningLength(c) == length && std::equal(bytes, bytes + length, c->code + c->start);
@@ -1248,7 +1247,7 @@ bool knownWcvtf(HintContext* c, uint32_t p, int32_t index) {
 }
 
 bool knownFalseCondition(const HintContext* c, uint32_t p) {
-    if (!subpixelGlyph(c))
+    if (!c->subpixelGlyph)
         return false;
     if (runningLength(c) > sizeof kFragmentC && runningBegins(c, kFragmentC, sizeof kFragmentC))
         return true;
@@ -1256,7 +1255,7 @@ bool knownFalseCondition(const HintContext* c, uint32_t p) {
 }
 
 bool knownStorageRead(const HintContext* c, int32_t index) {
-    if (!subpixelGlyph(c))
+    if (!c->subpixelGlyph)
         return false;
     constexpr uint8_t k22[] = {0xb0, 0x16, 0x43, 0x58};
     if (index == 22)
@@ -1269,7 +1268,7 @@ bool knownStorageRead(const HintContext* c, int32_t index) {
 
 // False when the displacement is dropped entirely.
 bool knownShpix(const HintContext* c, int32_t* dx, int32_t* dy) {
-    if (!subpixelGlyph(c))
+    if (!c->subpixelGlyph)
         return true;
     if (runningIs(c, kFragmentG, sizeof kFragmentG) || runningIs(c, kFragmentI, sizeof kFragmentI) ||
         runningIs(c, kFragmentJ, sizeof kFragmentJ))

@@ -35,6 +35,7 @@ void initContext(HintContext* c, PointZone* twilight, PointZone* glyph, HintGlob
     c->instructions = kInstructionLimit;
     c->calls = kCallLimit;
     c->kind = kind;
+    c->subpixelGlyph = request->mode == 7 && kind == kGlyphProgram;
     g->programKind = kind;
     if (kind != kFontProgram) {
         const bool uniform = g->size->uniformScale;
@@ -77,6 +78,9 @@ void executeRange(HintContext* c, const uint8_t* code, uint32_t start, uint32_t 
     const uint8_t* savedCode = c->code;
     const uint32_t savedStart = c->start, savedEnd = c->end;
     c->code = code, c->start = start, c->end = end;
+    // Outside any function of the font program (a call gives back its
+    // count before the range goes on, or fails the run).
+    const bool fontTopLevel = c->kind == kFontProgram && c->calls == kCallLimit;
     uint32_t position = start;
     while (position < c->end && !c->error) {
         if (--c->instructions <= 0) {
@@ -84,7 +88,7 @@ void executeRange(HintContext* c, const uint8_t* code, uint32_t start, uint32_t 
             break;
         }
         const uint8_t op = code[position];
-        if (c->kind == kFontProgram && c->calls == kCallLimit && !topLevelFontOpcode(op)) {
+        if (fontTopLevel && !topLevelFontOpcode(op)) {
             hintFail(c, kHintFontProgramOpcode);
             break;
         }
@@ -154,7 +158,7 @@ int32_t runGlyphProgram(PointZone* twilight, PointZone* glyph, const uint8_t* co
 }
 
 bool hintFineGrid(const HintContext* c) {
-    if (c->request->mode != 7 || c->kind != kGlyphProgram)
+    if (!c->subpixelGlyph)
         return false;
     const bool xAxis = c->pvx == kOne2Dot14 && c->pvy == 0, yAxis = c->pvx == 0 && c->pvy == kOne2Dot14;
     return !((xAxis && c->request->fullResolutionX) || (yAxis && c->request->fullResolutionY));
@@ -229,6 +233,11 @@ int32_t hintProject(const HintContext* c, int32_t dx, int32_t dy) {
 }
 
 int32_t hintDualProject(const HintContext* c, int32_t dx, int32_t dy) {
+    // Along an axis the product with the unit vector is the value itself.
+    if (c->dvy == 0 && c->dvx == kOne2Dot14)
+        return dx;
+    if (c->dvx == 0 && c->dvy == kOne2Dot14)
+        return dy;
     return satAdd(mulF2Dot14(dx, c->dvx), mulF2Dot14(dy, c->dvy));
 }
 

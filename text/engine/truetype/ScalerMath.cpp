@@ -172,7 +172,7 @@ FUnitForm makeFUnitScaler(FUnitScaler* scaler, int32_t scale, int32_t units) {
     return scaler->form;
 }
 
-int32_t scaleFUnits(const FUnitScaler& s, int32_t value) {
+int32_t scaleFUnitsByForm(const FUnitScaler& s, int32_t value) {
     switch (s.form) {
     case kFUnitMultiply:
         return fixMul16(value, s.ratio);

@@ -59,7 +59,15 @@ struct FUnitScaler {
 };
 
 FUnitForm makeFUnitScaler(FUnitScaler* scaler, int32_t scale, int32_t units);
-int32_t scaleFUnits(const FUnitScaler& scaler, int32_t value);
+int32_t scaleFUnitsByForm(const FUnitScaler& scaler, int32_t value);
+// The shift form (every power-of-two em) inline: the hinting scales a
+// distance in font units on most moves.
+inline int32_t scaleFUnits(const FUnitScaler& scaler, int32_t value) {
+    if (scaler.form != kFUnitShift)
+        return scaleFUnitsByForm(scaler, value);
+    const int64_t r = (mulWide(value, scaler.numerator) + scaler.denominator / 2) >> scaler.shift;
+    return r > INT32_MAX ? INT32_MAX : r < INT32_MIN ? INT32_MIN : int32_t(r);
+}
 // Into both destinations (the scaled originals and the current points
 // start out alike).
 void scaleFUnitArray(const FUnitScaler& scaler, const int32_t* source, int32_t* destination, int32_t* copy,
