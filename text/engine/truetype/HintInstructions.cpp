@@ -756,13 +756,18 @@ int32_t singleWidth(HintContext* c, int32_t distance) {
         return distance >= 0 ? width : -width;
     return distance;
 }
+// The reference point is tested first: it is rarely a phantom, and the
+// test is the cheapest of them.
 void phantomReferenceFlag(HintContext* c) {
     const PointZone* z = c->zp[0];
-    if (c->kind != kGlyphProgram || z != c->zones[1] || z->pointCount < kPhantomPoints ||
-        uint32_t(z->contourCount) > c->g->maxp->maxContours)
+    if (z->pointCount < kPhantomPoints)
         return;
     const uint32_t p1 = z->pointCount - kPhantomPoints;
-    if ((c->rp0 == p1 || c->rp0 == p1 + 1) && fullResolutionAxis(c, c->pvx, c->pvy))
+    if (c->rp0 != p1 && c->rp0 != p1 + 1)
+        return;
+    if (c->kind != kGlyphProgram || z != c->zones[1] || uint32_t(z->contourCount) > c->g->maxp->maxContours)
+        return;
+    if (fullResolutionAxis(c, c->pvx, c->pvy))
         c->request->resultFlags |= kHintFlagFullResolutionMove;
 }
 
