@@ -80,6 +80,7 @@ struct SfntFont {
     int32_t weightClass;
     int32_t fontToolCheck;  // -1 until computed
     int32_t baselines[2][6];  // horizontal, vertical
+    uint32_t purges;  // purgeFontTables calls: bytes held across calls are stale once it moves
 };
 
 SfntFont* openSfntFont(FontAllocator* allocator, FontError* err, FontSource* source, int32_t fontIndex,
