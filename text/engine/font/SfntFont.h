@@ -90,7 +90,8 @@ void setFontUserData(SfntFont* font, void* data, void (*destructor)(void*));
 void* getFontUserData(SfntFont* font);
 // Drops every kept table's bytes and the source's cached tables; the
 // character map is rebuilt on its next use, so nothing points into the
-// released bytes.
+// released bytes. `purges` counts the calls, for holders of table bytes
+// (the TrueType glyph source) to fetch them again.
 void purgeFontTables(SfntFont* font);
 
 bool fontIsCFF(const SfntFont* font);
