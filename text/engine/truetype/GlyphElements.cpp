@@ -175,7 +175,7 @@ int32_t hintElement(ScalerKey* key, GlyphElement* e, bool composite) {
     const int32_t shift = roundToPixel(z.ox[p1]) - z.ox[p1];
     if (composite) {
         z.ox[p1] += shift, z.ox[p1 + 1] += shift;
-    } else {
+    } else if (shift) {  // mostly not: the origin is usually at 0
         for (uint32_t i = first; i < p1 + kPhantomPoints; ++i)
             z.ox[i] += shift;
     }

@@ -180,11 +180,16 @@ int32_t signedRound(int32_t d, int32_t compensation, int32_t zero, F round) {
 
 int32_t clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
+// Shared by both entries below, so that the usual state of hintRound takes
+// no second call.
+int32_t roundToGrid(int32_t d, int32_t compensation, int64_t step) {
+    return signedRound(d, compensation, 0, [&](int64_t v) { return clamp32((v + step / 2) & -step); });
+}
+
 }  // namespace
 
 int32_t hintRoundToGrid(HintContext* c, int32_t d, int32_t compensation) {
-    const int64_t step = hintFineGrid(c) ? 4 : 64;
-    return signedRound(d, compensation, 0, [&](int64_t v) { return clamp32((v + step / 2) & -step); });
+    return roundToGrid(d, compensation, hintFineGrid(c) ? 4 : 64);
 }
 
 int32_t hintRound(HintContext* c, int32_t d, int32_t compensation) {
@@ -193,7 +198,7 @@ int32_t hintRound(HintContext* c, int32_t d, int32_t compensation) {
     const int64_t step = fine ? 4 : 64;
     switch (gs.roundState) {
     case kRoundToGrid:
-        return hintRoundToGrid(c, d, compensation);
+        return roundToGrid(d, compensation, step);
     case kRoundToHalfGrid:
         return signedRound(d, compensation, int32_t(step / 2),
                            [&](int64_t v) { return clamp32((v & -step) + step / 2); });
