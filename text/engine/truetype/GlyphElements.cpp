@@ -185,8 +185,13 @@ int32_t hintElement(ScalerKey* key, GlyphElement* e, bool composite) {
     const int32_t fy = r->mode == 7 ? std::max(r->yOversampling, 1) : 1;
     z.ox[p1 + 1] = z.ox[p1] + roundToSample(scaleFUnits(key->size.x, e->advance), fx);
     z.oy[p1 + 3] = z.oy[p1 + 2] - roundToSample(scaleFUnits(key->size.y, e->advanceHeight), fy);
-    std::copy(z.ox + first, z.ox + p1 + kPhantomPoints, z.x + first);
-    std::copy(z.oy + first, z.oy + p1 + kPhantomPoints, z.y + first);
+    // Both callers leave the current points equal to the scaled originals:
+    // only what the lines above moved is copied (the shifted x, the origin
+    // and the two advances).
+    if (shift && !composite)
+        std::copy(z.ox + first, z.ox + p1 + kPhantomPoints, z.x + first);
+    z.x[p1] = z.ox[p1], z.x[p1 + 1] = z.ox[p1 + 1];
+    z.y[p1 + 3] = z.oy[p1 + 3];
     std::fill(z.touch + first, z.touch + p1 + kPhantomPoints, 0);
     if (!e->instructionLength)
         return kScalerOk;
