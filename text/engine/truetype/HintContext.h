@@ -38,7 +38,10 @@ extern const uint8_t kInlineDataLength[256];
 uint32_t hintFail(HintContext* c, int32_t code);
 void executeRange(HintContext* c, const uint8_t* code, uint32_t start, uint32_t end);
 
-int32_t hintRound(HintContext* c, int32_t distance, int32_t compensation);
+// Rounding by the graphics state's round state: hintRound (inline, below)
+// takes whole pixels itself and hands every other state to hintRoundByState.
+int32_t hintRoundByState(HintContext* c, int32_t distance, int32_t compensation);
+inline int32_t hintRound(HintContext* c, int32_t distance, int32_t compensation);
 int32_t hintRoundToGrid(HintContext* c, int32_t distance, int32_t compensation);
 bool hintFineGrid(const HintContext* c);
 int32_t hintProject(const HintContext* c, int32_t dx, int32_t dy);
@@ -70,6 +73,29 @@ inline int32_t satAdd(int32_t a, int32_t b) {
     if (__builtin_add_overflow(a, b, &v)) [[unlikely]]
         return b > 0 ? INT32_MAX : INT32_MIN;
     return v;
+}
+
+inline int32_t hintClamp32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v); }
+
+// Rounds the magnitude and keeps the sign; a value whose result changed
+// sign becomes `zero`.
+template <typename F>
+int32_t hintSignedRound(int32_t d, int32_t compensation, int32_t zero, F round) {
+    if (d >= 0) {
+        const int32_t r = round(int64_t(d) + compensation);
+        return r < 0 ? zero : r;
+    }
+    const int32_t r = satSub(0, round(-int64_t(d) + compensation));
+    return r > 0 ? -zero : r;
+}
+inline int32_t hintRoundToGridStep(int32_t d, int32_t compensation, int64_t step) {
+    return hintSignedRound(d, compensation, 0, [&](int64_t v) { return hintClamp32((v + step / 2) & -step); });
+}
+// Rounding to whole pixels, the usual state, inline: most moves round.
+inline int32_t hintRound(HintContext* c, int32_t distance, int32_t compensation) {
+    if (c->g->current.roundState == kRoundToGrid && !c->subpixelGlyph)
+        return hintRoundToGridStep(distance, compensation, 64);
+    return hintRoundByState(c, distance, compensation);
 }
 
 inline bool hintPointOk(const PointZone* z, uint32_t p) { return p < z->pointCount; }

@@ -164,52 +164,28 @@ bool hintFineGrid(const HintContext* c) {
     return !((xAxis && c->request->fullResolutionX) || (yAxis && c->request->fullResolutionY));
 }
 
-namespace {
-
-// Rounds the magnitude and keeps the sign; a value whose result changed
-// sign becomes `zero`.
-template <typename F>
-int32_t signedRound(int32_t d, int32_t compensation, int32_t zero, F round) {
-    if (d >= 0) {
-        const int32_t r = round(int64_t(d) + compensation);
-        return r < 0 ? zero : r;
-    }
-    const int32_t r = satSub(0, round(-int64_t(d) + compensation));
-    return r > 0 ? -zero : r;
-}
-
-int32_t clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
-// Shared by both entries below, so that the usual state of hintRound takes
-// no second call.
-int32_t roundToGrid(int32_t d, int32_t compensation, int64_t step) {
-    return signedRound(d, compensation, 0, [&](int64_t v) { return clamp32((v + step / 2) & -step); });
-}
-
-}  // namespace
-
 int32_t hintRoundToGrid(HintContext* c, int32_t d, int32_t compensation) {
-    return roundToGrid(d, compensation, hintFineGrid(c) ? 4 : 64);
+    return hintRoundToGridStep(d, compensation, hintFineGrid(c) ? 4 : 64);
 }
 
-int32_t hintRound(HintContext* c, int32_t d, int32_t compensation) {
+int32_t hintRoundByState(HintContext* c, int32_t d, int32_t compensation) {
     const GraphicsState& gs = c->g->current;
     const bool fine = hintFineGrid(c);
     const int64_t step = fine ? 4 : 64;
     switch (gs.roundState) {
     case kRoundToGrid:
-        return roundToGrid(d, compensation, step);
+        return hintRoundToGridStep(d, compensation, step);
     case kRoundToHalfGrid:
-        return signedRound(d, compensation, int32_t(step / 2),
-                           [&](int64_t v) { return clamp32((v & -step) + step / 2); });
+        return hintSignedRound(d, compensation, int32_t(step / 2),
+                           [&](int64_t v) { return hintClamp32((v & -step) + step / 2); });
     case kRoundToDoubleGrid:
-        return signedRound(d, compensation, 0, [&](int64_t v) { return clamp32((v + step / 4) & -(step / 2)); });
+        return hintSignedRound(d, compensation, 0, [&](int64_t v) { return hintClamp32((v + step / 4) & -(step / 2)); });
     case kRoundDownToGrid:
-        return signedRound(d, compensation, 0, [&](int64_t v) { return clamp32(v & -step); });
+        return hintSignedRound(d, compensation, 0, [&](int64_t v) { return hintClamp32(v & -step); });
     case kRoundUpToGrid:
-        return signedRound(d, compensation, 0, [&](int64_t v) { return clamp32((v + step - 1) & -step); });
+        return hintSignedRound(d, compensation, 0, [&](int64_t v) { return hintClamp32((v + step - 1) & -step); });
     case kRoundOff:
-        return signedRound(d, compensation, 0, [&](int64_t v) { return clamp32(v); });
+        return hintSignedRound(d, compensation, 0, [&](int64_t v) { return hintClamp32(v); });
     case kRoundSuper:
     case kRoundSuper45: {
         const int64_t period = std::max(gs.period, 1), phase = gs.phase, threshold = gs.threshold;
@@ -221,9 +197,9 @@ int32_t hintRound(HintContext* c, int32_t d, int32_t compensation) {
             int64_t r = (by45 ? (v / period) * period : (v & -period)) + phase;
             if (fine)
                 r /= 16;
-            return clamp32(r);
+            return hintClamp32(r);
         };
-        return signedRound(d, compensation, 0, super);
+        return hintSignedRound(d, compensation, 0, super);
     }
     }
     return d;
