@@ -48,8 +48,9 @@ int32_t hintProject(const HintContext* c, int32_t dx, int32_t dy);
 int32_t hintDualProject(const HintContext* c, int32_t dx, int32_t dy);
 // The original distance of a to b along the dual vector, in pixels.
 int32_t hintOriginalDistance(const HintContext* c, const PointZone* za, uint32_t a, const PointZone* zb, uint32_t b);
-// False (0x1112 recorded) when the point is outside the zone.
-bool hintMove(HintContext* c, PointZone* zone, uint32_t point, int32_t distance);
+// False (0x1112 recorded) when the point is outside the zone. Inline
+// (below): every instruction that moves a point ends in it.
+inline bool hintMove(HintContext* c, PointZone* zone, uint32_t point, int32_t distance);
 void hintMoveOriginal(HintContext* c, PointZone* zone, uint32_t point, int32_t distance);
 void hintVectorsChanged(HintContext* c);
 int32_t hintProjectionFactor(HintContext* c);
@@ -100,3 +101,24 @@ inline int32_t hintRound(HintContext* c, int32_t distance, int32_t compensation)
 
 inline bool hintPointOk(const PointZone* z, uint32_t p) { return p < z->pointCount; }
 inline bool hintIsTwilight(const HintContext* c, const PointZone* z) { return z == c->zones[0]; }
+
+// The share of a move along the projection that the freedom vector's
+// component `f` takes (pf is 1.0, 0x4000, when the two vectors agree).
+inline int32_t hintFreedomShare(const HintContext* c, int32_t distance, int32_t f) {
+    return c->pf == 0x4000 ? mulF2Dot14(distance, f) : mulDivRound(distance, f, c->pf);
+}
+inline bool hintMove(HintContext* c, PointZone* z, uint32_t p, int32_t distance) {
+    if (!hintPointOk(z, p)) {
+        hintFail(c, kHintBadPoint);
+        return false;
+    }
+    if (c->fvx) {
+        z->x[p] = satAdd(z->x[p], hintFreedomShare(c, distance, c->fvx));
+        z->touch[p] |= 1;
+    }
+    if (c->fvy) {
+        z->y[p] = satAdd(z->y[p], hintFreedomShare(c, distance, c->fvy));
+        z->touch[p] |= 2;
+    }
+    return true;
+}

@@ -232,35 +232,12 @@ int32_t hintOriginalDistance(const HintContext* c, const PointZone* za, uint32_t
     return hintDualProject(c, scaleFUnits(s.x, dx), scaleFUnits(s.y, dy));
 }
 
-namespace {
-
-int32_t freedomShare(const HintContext* c, int32_t distance, int32_t f) {
-    return c->pf == kOne2Dot14 ? mulF2Dot14(distance, f) : mulDivRound(distance, f, c->pf);
-}
-
-}  // namespace
-
-bool hintMove(HintContext* c, PointZone* z, uint32_t p, int32_t distance) {
-    if (!hintPointOk(z, p)) {
-        hintFail(c, kHintBadPoint);
-        return false;
-    }
-    if (c->fvx) {
-        z->x[p] = satAdd(z->x[p], freedomShare(c, distance, c->fvx));
-        z->touch[p] |= 1;
-    }
-    if (c->fvy) {
-        z->y[p] = satAdd(z->y[p], freedomShare(c, distance, c->fvy));
-        z->touch[p] |= 2;
-    }
-    return true;
-}
 
 void hintMoveOriginal(HintContext* c, PointZone* z, uint32_t p, int32_t distance) {
     if (c->fvx)
-        z->ox[p] = satAdd(z->ox[p], freedomShare(c, distance, c->fvx));
+        z->ox[p] = satAdd(z->ox[p], hintFreedomShare(c, distance, c->fvx));
     if (c->fvy)
-        z->oy[p] = satAdd(z->oy[p], freedomShare(c, distance, c->fvy));
+        z->oy[p] = satAdd(z->oy[p], hintFreedomShare(c, distance, c->fvy));
 }
 
 void hintVectorsChanged(HintContext* c) {
