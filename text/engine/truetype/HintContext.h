@@ -44,10 +44,13 @@ int32_t hintRoundByState(HintContext* c, int32_t distance, int32_t compensation)
 inline int32_t hintRound(HintContext* c, int32_t distance, int32_t compensation);
 int32_t hintRoundToGrid(HintContext* c, int32_t distance, int32_t compensation);
 bool hintFineGrid(const HintContext* c);
-int32_t hintProject(const HintContext* c, int32_t dx, int32_t dy);
-int32_t hintDualProject(const HintContext* c, int32_t dx, int32_t dy);
+// Projections and the original distance are inline (below): most moving
+// instructions take two or three.
+inline int32_t hintProject(const HintContext* c, int32_t dx, int32_t dy);
+inline int32_t hintDualProject(const HintContext* c, int32_t dx, int32_t dy);
 // The original distance of a to b along the dual vector, in pixels.
-int32_t hintOriginalDistance(const HintContext* c, const PointZone* za, uint32_t a, const PointZone* zb, uint32_t b);
+inline int32_t hintOriginalDistance(const HintContext* c, const PointZone* za, uint32_t a, const PointZone* zb,
+                                    uint32_t b);
 // False (0x1112 recorded) when the point is outside the zone. Inline
 // (below): every instruction that moves a point ends in it.
 inline bool hintMove(HintContext* c, PointZone* zone, uint32_t point, int32_t distance);
@@ -101,6 +104,33 @@ inline int32_t hintRound(HintContext* c, int32_t distance, int32_t compensation)
 
 inline bool hintPointOk(const PointZone* z, uint32_t p) { return p < z->pointCount; }
 inline bool hintIsTwilight(const HintContext* c, const PointZone* z) { return z == c->zones[0]; }
+
+// Along an axis the product with the unit vector (0x4000) is the value
+// itself.
+inline int32_t hintProject(const HintContext* c, int32_t dx, int32_t dy) {
+    if (c->pvy == 0 && c->pvx == 0x4000)
+        return dx;
+    if (c->pvx == 0 && c->pvy == 0x4000)
+        return dy;
+    return satAdd(mulF2Dot14(dx, c->pvx), mulF2Dot14(dy, c->pvy));
+}
+inline int32_t hintDualProject(const HintContext* c, int32_t dx, int32_t dy) {
+    if (c->dvy == 0 && c->dvx == 0x4000)
+        return dx;
+    if (c->dvx == 0 && c->dvy == 0x4000)
+        return dy;
+    return satAdd(mulF2Dot14(dx, c->dvx), mulF2Dot14(dy, c->dvy));
+}
+inline int32_t hintOriginalDistance(const HintContext* c, const PointZone* za, uint32_t a, const PointZone* zb,
+                                    uint32_t b) {
+    if (hintIsTwilight(c, za) || hintIsTwilight(c, zb) || c->g->useScaledOriginals)
+        return hintDualProject(c, satSub(za->ox[a], zb->ox[b]), satSub(za->oy[a], zb->oy[b]));
+    const int32_t dx = za->oox[a] - zb->oox[b], dy = za->ooy[a] - zb->ooy[b];
+    const SizeValues& s = *c->g->size;
+    if (s.uniformScale)
+        return scaleFUnits(s.uniform, hintDualProject(c, dx, dy));
+    return hintDualProject(c, scaleFUnits(s.x, dx), scaleFUnits(s.y, dy));
+}
 
 // The share of a move along the projection that the freedom vector's
 // component `f` takes (pf is 1.0, 0x4000, when the two vectors agree).

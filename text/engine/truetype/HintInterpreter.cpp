@@ -205,32 +205,8 @@ int32_t hintRoundByState(HintContext* c, int32_t d, int32_t compensation) {
     return d;
 }
 
-int32_t hintProject(const HintContext* c, int32_t dx, int32_t dy) {
-    if (c->pvy == 0 && c->pvx == kOne2Dot14)
-        return dx;
-    if (c->pvx == 0 && c->pvy == kOne2Dot14)
-        return dy;
-    return satAdd(mulF2Dot14(dx, c->pvx), mulF2Dot14(dy, c->pvy));
-}
 
-int32_t hintDualProject(const HintContext* c, int32_t dx, int32_t dy) {
-    // Along an axis the product with the unit vector is the value itself.
-    if (c->dvy == 0 && c->dvx == kOne2Dot14)
-        return dx;
-    if (c->dvx == 0 && c->dvy == kOne2Dot14)
-        return dy;
-    return satAdd(mulF2Dot14(dx, c->dvx), mulF2Dot14(dy, c->dvy));
-}
 
-int32_t hintOriginalDistance(const HintContext* c, const PointZone* za, uint32_t a, const PointZone* zb, uint32_t b) {
-    if (hintIsTwilight(c, za) || hintIsTwilight(c, zb) || c->g->useScaledOriginals)
-        return hintDualProject(c, satSub(za->ox[a], zb->ox[b]), satSub(za->oy[a], zb->oy[b]));
-    const int32_t dx = za->oox[a] - zb->oox[b], dy = za->ooy[a] - zb->ooy[b];
-    const SizeValues& s = *c->g->size;
-    if (s.uniformScale)
-        return scaleFUnits(s.uniform, hintDualProject(c, dx, dy));
-    return hintDualProject(c, scaleFUnits(s.x, dx), scaleFUnits(s.y, dy));
-}
 
 
 void hintMoveOriginal(HintContext* c, PointZone* z, uint32_t p, int32_t distance) {
