@@ -58,13 +58,16 @@ void setPhantomPoints(ScalerKey* key, const GlyphElement& e) {
     const uint32_t p = e.firstPoint + e.pointCount;
     const int32_t origin = e.header.xMin - e.leftSideBearing;
     const int32_t top = e.header.yMax + e.topSideBearing;
-    const int32_t xs[kPhantomPoints] = {origin, origin + e.advance, 0, 0, origin, e.header.xMin, 0, 0};
-    const int32_t ys[kPhantomPoints] = {0, 0, top, top - e.advanceHeight, 0, 0, top, e.header.yMax};
-    for (uint32_t i = 0; i < kPhantomPoints; ++i) {
-        z.oox[p + i] = xs[i];
-        z.ooy[p + i] = ys[i];
-        z.onCurve[p + i] = 0;
-    }
+    // Stored one by one: tables of them built first and copied cost three
+    // times the instructions, on every element.
+    static_assert(kPhantomPoints == 8, "the phantoms below are all of them");
+    int32_t* xs = z.oox + p;
+    int32_t* ys = z.ooy + p;
+    xs[0] = origin, xs[1] = origin + e.advance, xs[2] = 0, xs[3] = 0;
+    xs[4] = origin, xs[5] = e.header.xMin, xs[6] = 0, xs[7] = 0;
+    ys[0] = 0, ys[1] = 0, ys[2] = top, ys[3] = top - e.advanceHeight;
+    ys[4] = 0, ys[5] = 0, ys[6] = top, ys[7] = e.header.yMax;
+    std::fill(z.onCurve + p, z.onCurve + p + kPhantomPoints, 0);
 }
 
 // Font units into the element's units: pixels when it is scaled, else
