@@ -302,6 +302,7 @@ void purgeFontTables(SfntFont* font) {
         if (stream && stream->reset)
             stream->reset(stream);
     font->source->releaseTables(font->source);
+    font->purges++;
 }
 
 bool fontIsCFF(const SfntFont* font) { return font->tables[kKeptCff] != nullptr; }

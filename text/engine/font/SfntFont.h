@@ -80,6 +80,7 @@ struct SfntFont {
     int32_t weightClass;
     int32_t fontToolCheck;  // -1 until computed
     int32_t baselines[2][6];  // horizontal, vertical
+    uint32_t purges;  // purgeFontTables calls: bytes held across calls are stale once it moves
 };
 
 SfntFont* openSfntFont(FontAllocator* allocator, FontError* err, FontSource* source, int32_t fontIndex,
@@ -89,7 +90,8 @@ void setFontUserData(SfntFont* font, void* data, void (*destructor)(void*));
 void* getFontUserData(SfntFont* font);
 // Drops every kept table's bytes and the source's cached tables; the
 // character map is rebuilt on its next use, so nothing points into the
-// released bytes.
+// released bytes. `purges` counts the calls, for holders of table bytes
+// (the TrueType glyph source) to fetch them again.
 void purgeFontTables(SfntFont* font);
 
 bool fontIsCFF(const SfntFont* font);

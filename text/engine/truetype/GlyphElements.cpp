@@ -58,13 +58,16 @@ void setPhantomPoints(ScalerKey* key, const GlyphElement& e) {
     const uint32_t p = e.firstPoint + e.pointCount;
     const int32_t origin = e.header.xMin - e.leftSideBearing;
     const int32_t top = e.header.yMax + e.topSideBearing;
-    const int32_t xs[kPhantomPoints] = {origin, origin + e.advance, 0, 0, origin, e.header.xMin, 0, 0};
-    const int32_t ys[kPhantomPoints] = {0, 0, top, top - e.advanceHeight, 0, 0, top, e.header.yMax};
-    for (uint32_t i = 0; i < kPhantomPoints; ++i) {
-        z.oox[p + i] = xs[i];
-        z.ooy[p + i] = ys[i];
-        z.onCurve[p + i] = 0;
-    }
+    // Stored one by one: tables of them built first and copied cost three
+    // times the instructions, on every element.
+    static_assert(kPhantomPoints == 8, "the phantoms below are all of them");
+    int32_t* xs = z.oox + p;
+    int32_t* ys = z.ooy + p;
+    xs[0] = origin, xs[1] = origin + e.advance, xs[2] = 0, xs[3] = 0;
+    xs[4] = origin, xs[5] = e.header.xMin, xs[6] = 0, xs[7] = 0;
+    ys[0] = 0, ys[1] = 0, ys[2] = top, ys[3] = top - e.advanceHeight;
+    ys[4] = 0, ys[5] = 0, ys[6] = top, ys[7] = e.header.yMax;
+    std::fill(z.onCurve + p, z.onCurve + p + kPhantomPoints, 0);
 }
 
 // Font units into the element's units: pixels when it is scaled, else
@@ -175,7 +178,7 @@ int32_t hintElement(ScalerKey* key, GlyphElement* e, bool composite) {
     const int32_t shift = roundToPixel(z.ox[p1]) - z.ox[p1];
     if (composite) {
         z.ox[p1] += shift, z.ox[p1 + 1] += shift;
-    } else {
+    } else if (shift) {  // mostly not: the origin is usually at 0
         for (uint32_t i = first; i < p1 + kPhantomPoints; ++i)
             z.ox[i] += shift;
     }
@@ -185,8 +188,13 @@ int32_t hintElement(ScalerKey* key, GlyphElement* e, bool composite) {
     const int32_t fy = r->mode == 7 ? std::max(r->yOversampling, 1) : 1;
     z.ox[p1 + 1] = z.ox[p1] + roundToSample(scaleFUnits(key->size.x, e->advance), fx);
     z.oy[p1 + 3] = z.oy[p1 + 2] - roundToSample(scaleFUnits(key->size.y, e->advanceHeight), fy);
-    std::copy(z.ox + first, z.ox + p1 + kPhantomPoints, z.x + first);
-    std::copy(z.oy + first, z.oy + p1 + kPhantomPoints, z.y + first);
+    // Both callers leave the current points equal to the scaled originals:
+    // only what the lines above moved is copied (the shifted x, the origin
+    // and the two advances).
+    if (shift && !composite)
+        std::copy(z.ox + first, z.ox + p1 + kPhantomPoints, z.x + first);
+    z.x[p1] = z.ox[p1], z.x[p1 + 1] = z.ox[p1 + 1];
+    z.y[p1 + 3] = z.oy[p1 + 3];
     std::fill(z.touch + first, z.touch + p1 + kPhantomPoints, 0);
     if (!e->instructionLength)
         return kScalerOk;

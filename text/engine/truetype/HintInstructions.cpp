@@ -38,17 +38,25 @@ uint32_t refused(HintContext* c, uint32_t, uint8_t) { return hintFail(c, kHintNo
 
 // --- pushes ---------------------------------------------------------------
 
+// The values that fit before the end of the code are pushed (a push stops
+// early there); how many is known before the first, so the loops below
+// check nothing per value.
 uint32_t pushBytes(HintContext* c, uint32_t position, uint32_t count, bool words) {
     if (!room(c, count))
         return c->end;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t size = words ? 2 : 1;
-        if (position + size > c->end)
-            return c->end;  // a push stops early at the end of the code
-        push(c, words ? int16_t(uint16_t(c->code[position] << 8 | c->code[position + 1])) : c->code[position]);
-        position += size;
+    const uint32_t size = words ? 2 : 1;
+    const uint32_t fit = position < c->end ? std::min(count, (c->end - position) / size) : 0;
+    const uint8_t* bytes = c->code + position;
+    int32_t* stack = c->g->stack + c->sp;
+    if (words) {
+        for (uint32_t i = 0; i < fit; ++i)
+            stack[i] = int16_t(uint16_t(bytes[2 * i] << 8 | bytes[2 * i + 1]));
+    } else {
+        for (uint32_t i = 0; i < fit; ++i)
+            stack[i] = bytes[i];
     }
-    return position;
+    c->sp += fit;
+    return fit < count ? c->end : position + fit * size;
 }
 uint32_t npushb(HintContext* c, uint32_t position, uint8_t) {
     if (position >= c->end)
@@ -748,13 +756,18 @@ int32_t singleWidth(HintContext* c, int32_t distance) {
         return distance >= 0 ? width : -width;
     return distance;
 }
+// The reference point is tested first: it is rarely a phantom, and the
+// test is the cheapest of them.
 void phantomReferenceFlag(HintContext* c) {
     const PointZone* z = c->zp[0];
-    if (c->kind != kGlyphProgram || z != c->zones[1] || z->pointCount < kPhantomPoints ||
-        uint32_t(z->contourCount) > c->g->maxp->maxContours)
+    if (z->pointCount < kPhantomPoints)
         return;
     const uint32_t p1 = z->pointCount - kPhantomPoints;
-    if ((c->rp0 == p1 || c->rp0 == p1 + 1) && fullResolutionAxis(c, c->pvx, c->pvy))
+    if (c->rp0 != p1 && c->rp0 != p1 + 1)
+        return;
+    if (c->kind != kGlyphProgram || z != c->zones[1] || uint32_t(z->contourCount) > c->g->maxp->maxContours)
+        return;
+    if (fullResolutionAxis(c, c->pvx, c->pvy))
         c->request->resultFlags |= kHintFlagFullResolutionMove;
 }
 
@@ -1058,8 +1071,10 @@ uint32_t fliprgon(HintContext* c, uint32_t p, uint8_t) {
 
 // --- IUP ----------------------------------------------------------------------
 
-void interpolateRange(int32_t* cur, const int32_t* org, const int32_t* units, uint32_t first, uint32_t last,
-                      uint32_t ref1, uint32_t ref2) {
+// Inline in IUP's walk: a range holds two or three points on average, so
+// a call's register saves cost as much as the points.
+[[gnu::always_inline]] inline void interpolateRange(int32_t* cur, const int32_t* org, const int32_t* units,
+                                                    uint32_t first, uint32_t last, uint32_t ref1, uint32_t ref2) {
     if (first > last)
         return;
     if (units[ref1] > units[ref2])
@@ -1068,10 +1083,13 @@ void interpolateRange(int32_t* cur, const int32_t* org, const int32_t* units, ui
     const int32_t o1 = org[ref1], o2 = org[ref2];
     const int32_t c1 = cur[ref1], c2 = cur[ref2];
     const int32_t d1 = satSub(c1, o1), d2 = satSub(c2, o2);
-    const int32_t scale = u1 != u2 ? fixDiv16(satSub(c2, c1), satSub(u2, u1)) : 0;
+    // The scale costs a division, taken only once a point between the two
+    // needs it: many ranges hold only points beside them.
+    int32_t scale = 0;
+    bool haveScale = false;
     // fixMul16 written out, so that the loop keeps it inline: the product
     // rounded, saturating past 32 bits.
-    auto scaled = [scale](int32_t v) {
+    auto scaled = [&scale](int32_t v) {
         const int64_t product = int64_t(v) * scale, limit = int64_t(1) << 47;
         if (product >= limit)
             return int32_t(INT32_MAX);
@@ -1082,12 +1100,18 @@ void interpolateRange(int32_t* cur, const int32_t* org, const int32_t* units, ui
     // Which side a point lies on is read from the scaled originals, where
     // it lands inside from the font units.
     for (uint32_t i = first; i <= last; ++i) {
-        if (org[i] <= o1)
-            cur[i] = satAdd(org[i], d1);
-        else if (org[i] >= o2)
-            cur[i] = satAdd(org[i], d2);
-        else
+        const int32_t o = org[i];
+        if (o <= o1) {
+            cur[i] = satAdd(o, d1);
+        } else if (o >= o2) {
+            cur[i] = satAdd(o, d2);
+        } else {
+            if (!haveScale) {
+                scale = u1 != u2 ? fixDiv16(satSub(c2, c1), satSub(u2, u1)) : 0;
+                haveScale = true;
+            }
             cur[i] = satAdd(c1, scaled(satSub(units[i], u1)));
+        }
     }
 }
 uint32_t iup(HintContext* c, uint32_t p, uint8_t op) {
@@ -1134,7 +1158,7 @@ uint32_t iup(HintContext* c, uint32_t p, uint8_t op) {
 // --- deltas -----------------------------------------------------------------
 
 bool deltaApplies(HintContext* c) {
-    if (c->request->mode != 7 || c->kind != kGlyphProgram)
+    if (!c->subpixelGlyph)
         return true;
     const bool xAxis = c->pvx == kOne && c->pvy == 0, yAxis = c->pvx == 0 && c->pvy == kOne;
     return (xAxis && c->request->fullResolutionX) || (yAxis && c->request->fullResolutionY);
@@ -1204,7 +1228,6 @@ constexpr uint8_t kFragmentI[] = {0x23, 0x4b, 0x54, 0x58, 0x20, 0x20, 0x60, 0xb0
 constexpr uint8_t kFragmentJ[] = {0x20, 0x2f, 0xb0, 0x07, 0x2b, 0x5c, 0x58, 0x20, 0x20, 0x47, 0x23, 0x46, 0x61, 0x6a,
                                   0x20, 0x58, 0x20, 0x64, 0x62, 0x38, 0x1b, 0x21, 0x21, 0x59, 0x1b, 0x21, 0x59};
 
-bool subpixelGlyph(const HintContext* c) { return c->request->mode == 7 && c->kind == kGlyphProgram; }
 uint32_t runningLength(const HintContext* c) { return c->end - c->start; }
 bool runningIs(const HintContext* c, const uint8_t* bytes, uint32_t length) {
     return runningLength(c) == length && std::equal(bytes, bytes + length, c->code + c->start);
@@ -1229,7 +1252,7 @@ bool knownWcvtf(HintContext* c, uint32_t p, int32_t index) {
 }
 
 bool knownFalseCondition(const HintContext* c, uint32_t p) {
-    if (!subpixelGlyph(c))
+    if (!c->subpixelGlyph)
         return false;
     if (runningLength(c) > sizeof kFragmentC && runningBegins(c, kFragmentC, sizeof kFragmentC))
         return true;
@@ -1237,7 +1260,7 @@ bool knownFalseCondition(const HintContext* c, uint32_t p) {
 }
 
 bool knownStorageRead(const HintContext* c, int32_t index) {
-    if (!subpixelGlyph(c))
+    if (!c->subpixelGlyph)
         return false;
     constexpr uint8_t k22[] = {0xb0, 0x16, 0x43, 0x58};
     if (index == 22)
@@ -1250,7 +1273,7 @@ bool knownStorageRead(const HintContext* c, int32_t index) {
 
 // False when the displacement is dropped entirely.
 bool knownShpix(const HintContext* c, int32_t* dx, int32_t* dy) {
-    if (!subpixelGlyph(c))
+    if (!c->subpixelGlyph)
         return true;
     if (runningIs(c, kFragmentG, sizeof kFragmentG) || runningIs(c, kFragmentI, sizeof kFragmentI) ||
         runningIs(c, kFragmentJ, sizeof kFragmentJ))

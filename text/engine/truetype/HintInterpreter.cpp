@@ -35,6 +35,7 @@ void initContext(HintContext* c, PointZone* twilight, PointZone* glyph, HintGlob
     c->instructions = kInstructionLimit;
     c->calls = kCallLimit;
     c->kind = kind;
+    c->subpixelGlyph = request->mode == 7 && kind == kGlyphProgram;
     g->programKind = kind;
     if (kind != kFontProgram) {
         const bool uniform = g->size->uniformScale;
@@ -77,6 +78,9 @@ void executeRange(HintContext* c, const uint8_t* code, uint32_t start, uint32_t 
     const uint8_t* savedCode = c->code;
     const uint32_t savedStart = c->start, savedEnd = c->end;
     c->code = code, c->start = start, c->end = end;
+    // Outside any function of the font program (a call gives back its
+    // count before the range goes on, or fails the run).
+    const bool fontTopLevel = c->kind == kFontProgram && c->calls == kCallLimit;
     uint32_t position = start;
     while (position < c->end && !c->error) {
         if (--c->instructions <= 0) {
@@ -84,7 +88,7 @@ void executeRange(HintContext* c, const uint8_t* code, uint32_t start, uint32_t 
             break;
         }
         const uint8_t op = code[position];
-        if (c->kind == kFontProgram && c->calls == kCallLimit && !topLevelFontOpcode(op)) {
+        if (fontTopLevel && !topLevelFontOpcode(op)) {
             hintFail(c, kHintFontProgramOpcode);
             break;
         }
@@ -154,53 +158,34 @@ int32_t runGlyphProgram(PointZone* twilight, PointZone* glyph, const uint8_t* co
 }
 
 bool hintFineGrid(const HintContext* c) {
-    if (c->request->mode != 7 || c->kind != kGlyphProgram)
+    if (!c->subpixelGlyph)
         return false;
     const bool xAxis = c->pvx == kOne2Dot14 && c->pvy == 0, yAxis = c->pvx == 0 && c->pvy == kOne2Dot14;
     return !((xAxis && c->request->fullResolutionX) || (yAxis && c->request->fullResolutionY));
 }
 
-namespace {
-
-// Rounds the magnitude and keeps the sign; a value whose result changed
-// sign becomes `zero`.
-template <typename F>
-int32_t signedRound(int32_t d, int32_t compensation, int32_t zero, F round) {
-    if (d >= 0) {
-        const int32_t r = round(int64_t(d) + compensation);
-        return r < 0 ? zero : r;
-    }
-    const int32_t r = satSub(0, round(-int64_t(d) + compensation));
-    return r > 0 ? -zero : r;
-}
-
-int32_t clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
-}  // namespace
-
 int32_t hintRoundToGrid(HintContext* c, int32_t d, int32_t compensation) {
-    const int64_t step = hintFineGrid(c) ? 4 : 64;
-    return signedRound(d, compensation, 0, [&](int64_t v) { return clamp32((v + step / 2) & -step); });
+    return hintRoundToGridStep(d, compensation, hintFineGrid(c) ? 4 : 64);
 }
 
-int32_t hintRound(HintContext* c, int32_t d, int32_t compensation) {
+int32_t hintRoundByState(HintContext* c, int32_t d, int32_t compensation) {
     const GraphicsState& gs = c->g->current;
     const bool fine = hintFineGrid(c);
     const int64_t step = fine ? 4 : 64;
     switch (gs.roundState) {
     case kRoundToGrid:
-        return hintRoundToGrid(c, d, compensation);
+        return hintRoundToGridStep(d, compensation, step);
     case kRoundToHalfGrid:
-        return signedRound(d, compensation, int32_t(step / 2),
-                           [&](int64_t v) { return clamp32((v & -step) + step / 2); });
+        return hintSignedRound(d, compensation, int32_t(step / 2),
+                           [&](int64_t v) { return hintClamp32((v & -step) + step / 2); });
     case kRoundToDoubleGrid:
-        return signedRound(d, compensation, 0, [&](int64_t v) { return clamp32((v + step / 4) & -(step / 2)); });
+        return hintSignedRound(d, compensation, 0, [&](int64_t v) { return hintClamp32((v + step / 4) & -(step / 2)); });
     case kRoundDownToGrid:
-        return signedRound(d, compensation, 0, [&](int64_t v) { return clamp32(v & -step); });
+        return hintSignedRound(d, compensation, 0, [&](int64_t v) { return hintClamp32(v & -step); });
     case kRoundUpToGrid:
-        return signedRound(d, compensation, 0, [&](int64_t v) { return clamp32((v + step - 1) & -step); });
+        return hintSignedRound(d, compensation, 0, [&](int64_t v) { return hintClamp32((v + step - 1) & -step); });
     case kRoundOff:
-        return signedRound(d, compensation, 0, [&](int64_t v) { return clamp32(v); });
+        return hintSignedRound(d, compensation, 0, [&](int64_t v) { return hintClamp32(v); });
     case kRoundSuper:
     case kRoundSuper45: {
         const int64_t period = std::max(gs.period, 1), phase = gs.phase, threshold = gs.threshold;
@@ -212,65 +197,23 @@ int32_t hintRound(HintContext* c, int32_t d, int32_t compensation) {
             int64_t r = (by45 ? (v / period) * period : (v & -period)) + phase;
             if (fine)
                 r /= 16;
-            return clamp32(r);
+            return hintClamp32(r);
         };
-        return signedRound(d, compensation, 0, super);
+        return hintSignedRound(d, compensation, 0, super);
     }
     }
     return d;
 }
 
-int32_t hintProject(const HintContext* c, int32_t dx, int32_t dy) {
-    if (c->pvy == 0 && c->pvx == kOne2Dot14)
-        return dx;
-    if (c->pvx == 0 && c->pvy == kOne2Dot14)
-        return dy;
-    return clamp32(int64_t(mulF2Dot14(dx, c->pvx)) + mulF2Dot14(dy, c->pvy));
-}
 
-int32_t hintDualProject(const HintContext* c, int32_t dx, int32_t dy) {
-    return clamp32(int64_t(mulF2Dot14(dx, c->dvx)) + mulF2Dot14(dy, c->dvy));
-}
 
-int32_t hintOriginalDistance(const HintContext* c, const PointZone* za, uint32_t a, const PointZone* zb, uint32_t b) {
-    if (hintIsTwilight(c, za) || hintIsTwilight(c, zb) || c->g->useScaledOriginals)
-        return hintDualProject(c, clamp32(int64_t(za->ox[a]) - zb->ox[b]), clamp32(int64_t(za->oy[a]) - zb->oy[b]));
-    const int32_t dx = za->oox[a] - zb->oox[b], dy = za->ooy[a] - zb->ooy[b];
-    const SizeValues& s = *c->g->size;
-    if (s.uniformScale)
-        return scaleFUnits(s.uniform, hintDualProject(c, dx, dy));
-    return hintDualProject(c, scaleFUnits(s.x, dx), scaleFUnits(s.y, dy));
-}
 
-namespace {
-
-int32_t freedomShare(const HintContext* c, int32_t distance, int32_t f) {
-    return c->pf == kOne2Dot14 ? mulF2Dot14(distance, f) : mulDivRound(distance, f, c->pf);
-}
-
-}  // namespace
-
-bool hintMove(HintContext* c, PointZone* z, uint32_t p, int32_t distance) {
-    if (!hintPointOk(z, p)) {
-        hintFail(c, kHintBadPoint);
-        return false;
-    }
-    if (c->fvx) {
-        z->x[p] = clamp32(int64_t(z->x[p]) + freedomShare(c, distance, c->fvx));
-        z->touch[p] |= 1;
-    }
-    if (c->fvy) {
-        z->y[p] = clamp32(int64_t(z->y[p]) + freedomShare(c, distance, c->fvy));
-        z->touch[p] |= 2;
-    }
-    return true;
-}
 
 void hintMoveOriginal(HintContext* c, PointZone* z, uint32_t p, int32_t distance) {
     if (c->fvx)
-        z->ox[p] = clamp32(int64_t(z->ox[p]) + freedomShare(c, distance, c->fvx));
+        z->ox[p] = satAdd(z->ox[p], hintFreedomShare(c, distance, c->fvx));
     if (c->fvy)
-        z->oy[p] = clamp32(int64_t(z->oy[p]) + freedomShare(c, distance, c->fvy));
+        z->oy[p] = satAdd(z->oy[p], hintFreedomShare(c, distance, c->fvy));
 }
 
 void hintVectorsChanged(HintContext* c) {
@@ -306,7 +249,7 @@ void hintChangeCvt(HintContext* c, uint32_t index, int32_t amount) {
     HintGlobals* g = c->g;
     if (c->kind != kFontProgram && !g->size->uniformScale)
         amount = fixDiv16(amount, hintProjectionFactor(c));
-    g->cvt[index] = clamp32(int64_t(g->cvt[index]) + amount);
+    g->cvt[index] = satAdd(g->cvt[index], amount);
 }
 
 int32_t hintSingleWidth(HintContext* c) {

@@ -15,8 +15,6 @@ int32_t saturate(int64_t value) { return int32_t(std::clamp<int64_t>(value, INT3
 
 }  // namespace
 
-int64_t mulWide(int32_t a, int32_t b) { return int64_t(a) * int64_t(b); }
-
 int32_t mulDivRound(int32_t a, int32_t b, int32_t c) {
     const int64_t product = mulWide(a, b);
     const bool negative = (product < 0) != (c < 0);
@@ -28,8 +26,6 @@ int32_t mulDivRound(int32_t a, int32_t b, int32_t c) {
         return negative ? INT32_MIN : INT32_MAX;
     return negative ? -int32_t(quotient) : int32_t(quotient);
 }
-
-int32_t mulF2Dot14(int32_t value, int32_t v) { return saturate((mulWide(value, v) + 8192) >> 14); }
 
 int16_t mulF2Dot14Short(int32_t u, int32_t v) { return int16_t((mulWide(u, v) + 8192) >> 14); }
 
@@ -176,7 +172,7 @@ FUnitForm makeFUnitScaler(FUnitScaler* scaler, int32_t scale, int32_t units) {
     return scaler->form;
 }
 
-int32_t scaleFUnits(const FUnitScaler& s, int32_t value) {
+int32_t scaleFUnitsByForm(const FUnitScaler& s, int32_t value) {
     switch (s.form) {
     case kFUnitMultiply:
         return fixMul16(value, s.ratio);

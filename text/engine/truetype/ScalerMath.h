@@ -5,14 +5,19 @@
 // fails except by saturation.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 // Exact 64-bit product; a·b/c rounded by magnitude (ties away from zero),
 // saturating by sign when c is 0 or the quotient passes 31 bits.
-int64_t mulWide(int32_t a, int32_t b);
+inline int64_t mulWide(int32_t a, int32_t b) { return int64_t(a) * int64_t(b); }
 int32_t mulDivRound(int32_t a, int32_t b, int32_t c);
 // (value·v + 8192) >> 14 on the exact product: ties toward plus infinity.
-int32_t mulF2Dot14(int32_t value, int32_t v);
+// Inline: every projection of the hinting takes one or two.
+inline int32_t mulF2Dot14(int32_t value, int32_t v) {
+    const int64_t r = (mulWide(value, v) + 8192) >> 14;
+    return r > INT32_MAX ? INT32_MAX : r < INT32_MIN ? INT32_MIN : int32_t(r);
+}
 int16_t mulF2Dot14Short(int32_t u, int32_t v);
 // The MUL and DIV instructions' 26.6 product and (truncated) quotient.
 int32_t mul26Dot6(int32_t a, int32_t b);
@@ -54,7 +59,15 @@ struct FUnitScaler {
 };
 
 FUnitForm makeFUnitScaler(FUnitScaler* scaler, int32_t scale, int32_t units);
-int32_t scaleFUnits(const FUnitScaler& scaler, int32_t value);
+int32_t scaleFUnitsByForm(const FUnitScaler& scaler, int32_t value);
+// The shift form (every power-of-two em) inline: the hinting scales a
+// distance in font units on most moves.
+inline int32_t scaleFUnits(const FUnitScaler& scaler, int32_t value) {
+    if (scaler.form != kFUnitShift)
+        return scaleFUnitsByForm(scaler, value);
+    const int64_t r = (mulWide(value, scaler.numerator) + scaler.denominator / 2) >> scaler.shift;
+    return r > INT32_MAX ? INT32_MAX : r < INT32_MIN ? INT32_MIN : int32_t(r);
+}
 // Into both destinations (the scaled originals and the current points
 // start out alike).
 void scaleFUnitArray(const FUnitScaler& scaler, const int32_t* source, int32_t* destination, int32_t* copy,

@@ -52,8 +52,36 @@ TableStream* coreTable(const SfntFont* font, uint32_t tag) {
     }
 }
 
+// A slice of a held table, fetched whole on first use and again after a
+// purge; null exactly where locking the slice itself fails (past the end,
+// cut short, empty).
+const uint8_t* readHeldTable(TrueTypeSource* source, HeldTable* held, uint32_t tag, uint32_t offset, int32_t length) {
+    const uint32_t purges = source->font->purges;
+    if (!held->bytes || held->purges != purges) {
+        TableStream* stream = coreTable(source->font, tag);
+        if (!stream)
+            return nullptr;
+        // Locked only to load the bytes and learn where they are.
+        FontError err = 0;
+        TableRange range{nullptr, -1, 0, 0};
+        if (!stream->lockRange(stream, &err, &range))
+            return nullptr;
+        stream->unlockRange(stream, &range);
+        *held = HeldTable{range.pointer, uint32_t(range.length), purges};
+    }
+    if (offset >= held->length)
+        return nullptr;
+    if (length != -1 && (length <= 0 || uint32_t(length) > held->length - offset))
+        return nullptr;
+    return held->bytes + offset;
+}
+
 const uint8_t* readTableForCore(uint32_t tag, uint32_t offset, int32_t length, void* client) {
     auto* source = static_cast<TrueTypeSource*>(client);
+    if (tag == sfntTag("loca"))
+        return readHeldTable(source, &source->heldLoca, tag, offset, length);
+    if (tag == sfntTag("glyf"))
+        return readHeldTable(source, &source->heldGlyf, tag, offset, length);
     TableStream* stream = coreTable(source->font, tag);
     if (!stream)
         return nullptr;
@@ -81,6 +109,7 @@ const uint8_t* readTableForCore(uint32_t tag, uint32_t offset, int32_t length, v
     return node->range.pointer;
 }
 
+// Bytes of a held table are in no node: their release changes nothing.
 void releaseTableForCore(const uint8_t* data, void* client) {
     auto* source = static_cast<TrueTypeSource*>(client);
     for (OpenTableNode** link = &source->openTables; *link; link = &(*link)->next) {

@@ -19,6 +19,16 @@ struct SfntFont;
 struct OpenTableNode;
 struct CoveragePathSink;
 
+// A whole table's bytes kept from glyph to glyph, without a lock: only a
+// purge of the font's tables drops loaded bytes, and the font counts its
+// purges. (A lock held across calls would outlive the call that took it,
+// and could reach a stream closed before the scaler.)
+struct HeldTable {
+    const uint8_t* bytes;  // null until fetched
+    uint32_t length;
+    uint32_t purges;  // the font's purge count when fetched
+};
+
 enum TrueTypeOption : uint32_t {
     kTrueTypeHinting = 1,
     kTrueTypeDarkening = 2,
@@ -36,6 +46,9 @@ struct TrueTypeSource {
     uint8_t* glyphBlock;
     OpenTableNode* openTables;
     OpenTableNode* spareTables;  // released nodes, used again: a glyph reads two tables
+    // loca and glyf, which every glyph reads: a lock per read cost as much
+    // as reading a small glyph.
+    HeldTable heldLoca, heldGlyf;
     int32_t renderMode;  // 0 monochrome, 1 gray, 2 three samples per pixel
     uint32_t options;
     bool dirty;             // the size must be set up again

@@ -4,9 +4,11 @@
 // same calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "text/engine/GlyphScaler.h"
@@ -119,6 +121,61 @@ TEST(GlyphScalerTest, TranslationKeepsTheSizeAndItsControlValues) {
     EXPECT_EQ(status, 0u);
     std::free(bitmap.buffer);
     destroyGlyphScaler(scaler);
+}
+
+// Table bytes handed out as copies, overwritten (and kept, so that a stale
+// read stays defined) when the source releases its tables, as a device
+// font's source frees them.
+struct CopiedTables {
+    decltype(FontSource::getTableData) original = nullptr;
+    std::vector<std::unique_ptr<std::vector<uint8_t>>> copies;
+};
+CopiedTables gCopiedTables;
+
+const uint8_t* copiedTableData(FontError* err, FontSource* source, int32_t fontIndex, uint32_t tag,
+                               uint32_t* length) {
+    const uint8_t* bytes = gCopiedTables.original(err, source, fontIndex, tag, length);
+    if (!bytes)
+        return nullptr;
+    gCopiedTables.copies.push_back(std::make_unique<std::vector<uint8_t>>(bytes, bytes + *length));
+    return gCopiedTables.copies.back()->data();
+}
+void overwriteCopiedTables(FontSource*) {
+    for (auto& copy : gCopiedTables.copies)
+        std::fill(copy->begin(), copy->end(), 0xFF);
+}
+
+TEST(GlyphScalerTest, PurgedTablesAreFetchedAgain) {
+    std::vector<uint8_t> bytes = scalerFontBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    if (bytes.empty())
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    FontError status = 0;
+    FontAllocator* allocator = mallocFontAllocator();
+    FontSource* source = createMemoryFontSource(allocator, &status, bytes.data(), bytes.size(), 0, nullptr);
+    ASSERT_NE(source, nullptr);
+    gCopiedTables.original = source->getTableData;
+    source->getTableData = copiedTableData;
+    source->releaseTables = overwriteCopiedTables;
+    SfntFont* font = openSfntFont(allocator, &status, source, 0, nullptr);
+    ASSERT_NE(font, nullptr);
+    GlyphScaler* scaler = createGlyphScaler(allocator, &status, font, &kBuffers, 0, 1);
+    ASSERT_NE(scaler, nullptr);
+    const uint32_t glyph = fontGlyphForChar(&status, font, 'g');
+    const int32_t at12[6] = {12 << 16, 0, 0, 12 << 16, 0, 0};
+    OutlineRecord record{};
+    outlineGlyph(scaler, &status, glyph, at12, &record);
+    ASSERT_EQ(status, 0u);
+    const std::vector<int32_t> before(record.buffer, record.buffer + record.wordCount);
+    // Glyph data read between two glyphs must not outlive the purge.
+    purgeFontTables(font);
+    outlineGlyph(scaler, &status, glyph, at12, &record);
+    ASSERT_EQ(status, 0u);
+    EXPECT_EQ(std::vector<int32_t>(record.buffer, record.buffer + record.wordCount), before);
+    std::free(record.buffer);
+    destroyGlyphScaler(scaler);
+    closeSfntFont(font);
+    destroyFontSource(source);
+    gCopiedTables = CopiedTables{};
 }
 
 TEST(GlyphScalerTest, ShortMaxpIsRefused) {
