@@ -1,5 +1,8 @@
 #include "net/FileReferenceManager.h"
 
+#include "net/url/UrlResolution.h"
+#include "platform/ioskit/FileDialogs.h"
+#include "player/ComponentFactory.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerStrings.h"
@@ -10,7 +13,7 @@ FileReferenceManager::FileReferenceManager(CorePlayer* player) : TXgc::GCRoot(pl
 
 FileReferenceManager* CorePlayer::fileReferenceManager() {
     if (m_fileReferenceManager == nullptr)
-        m_fileReferenceManager = new FileReferenceManager(this);
+        m_fileReferenceManager = componentFactory().createFileReferenceManager(this);
     return m_fileReferenceManager;
 }
 
@@ -29,6 +32,28 @@ bool FileReferenceManager::startBrowse(BrowseKind kind, PlayerScript::EventDispa
     m_browseKind = kind;
     m_browseTarget = target;
     return true;
+}
+
+int32_t FileReferenceManager::download(PlayerScript::FileReferenceObject* reference, const UrlResolution& url,
+                                      bool resolved, const std::string& defaultName) {
+    if (isBrowsing())
+        return -1;
+    if (!resolved)
+        return -2;
+    std::string name = defaultName;
+    if (name.empty()) {
+        // The URL's last part, without its query.
+        const std::string text = url.url.c_str() != nullptr ? url.url.c_str() : "";
+        const std::string path = text.substr(0, text.find('?'));
+        const size_t cut = path.find_last_of("/:");
+        name = cut == std::string::npos ? path : path.substr(cut + 1);
+        if (name.empty())
+            return -3;
+        if (PlayerScript::FileReferenceObject::isProhibitedFileName(name))
+            return -4;
+    }
+    startBrowse(kDownloadSave, reference);
+    return 1;
 }
 
 void FileReferenceManager::activate(PlayerScript::FileReferenceObject* reference) {
@@ -56,12 +81,20 @@ void FileReferenceManager::deactivate(PlayerScript::FileReferenceObject* referen
     reference->setNextActive(nullptr, false);
 }
 
-// No dialog shows here, so the user chose nothing.
+// No dialog shows here: only a download's save dialog may have a target.
 void FileReferenceManager::endBrowse() {
     PlayerScript::EventDispatcherObject* target = m_browseTarget;
     const BrowseKind kind = m_browseKind;
     // Listeners may open the next dialog at once.
     m_browseTarget = nullptr;
+    if (kind == kDownloadSave) {
+        const std::string chosen = ioskit::saveDialogTarget();
+        auto* reference = static_cast<PlayerScript::FileReferenceObject*>(target);
+        if (!chosen.empty()) {
+            reference->downloadTargetChosen(chosen);
+            return;
+        }
+    }
     if (kind == kFileList) {
         auto* core = static_cast<PlayerScript::PlayerAvmCore*>(target->core());
         PlayerScript::dispatchSimpleEvent(target, core->playerString(PlayerScript::kPlayerStringCancel),

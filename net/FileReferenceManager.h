@@ -3,17 +3,23 @@
 // pass of the player, ends that dialog and advances the loads and uploads of the file
 // references that have one running (the active references).
 //
-// This platform shows no file dialogs: every browse, and the dialog of a
-// save, ends in "cancel" at the next idle pass, never "select".
+// Dialogs answer at the next idle pass: a browse, and the dialog of a save,
+// end in "cancel"; the save dialog of a download gives the target the
+// platform's dialog chose ("select", then the download) or "cancel". The
+// phone's own manager (IOSFileReferenceManager) downloads nothing.
 //
 // The manager is a collector root: the browse's target and the head of the
 // active list stay alive through it, each active reference keeps the next.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "memory/GCRoot.h"
 #include "memory/RCMember.h"
 
 class CorePlayer;
+class UrlResolution;
 
 namespace PlayerScript {
 class EventDispatcherObject;
@@ -36,6 +42,8 @@ public:
         kSaveFile,
         // FileReferenceList.browse: "cancel" on the list.
         kFileList,
+        // The save dialog of a download: its target starts the download.
+        kDownloadSave,
     };
     // Whether a dialog is open: a second one is refused (2041).
     bool isBrowsing() const { return m_browseTarget != nullptr; }
@@ -43,6 +51,14 @@ public:
     // kSaveFile, a FileReferenceList for kFileList); false, with nothing
     // done, while another is open.
     bool startBrowse(BrowseKind kind, PlayerScript::EventDispatcherObject* target);
+
+    // What a download of `url` (resolved against the caller's URL) asks:
+    // 1 when the save dialog opened; -1 while another dialog is open, -2
+    // for a URL that does not resolve, -3 without a name (given, or the
+    // URL's last part before its query), -4 for a name a file may not have.
+    // `defaultName` (UTF-8) may be empty.
+    virtual int32_t download(PlayerScript::FileReferenceObject* reference, const UrlResolution& url,
+                             bool resolved, const std::string& defaultName);
 
     // The reference is polled on every idle pass until deactivated.
     void activate(PlayerScript::FileReferenceObject* reference);

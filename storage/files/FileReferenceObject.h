@@ -14,6 +14,8 @@
 #include "player/ComponentFactory.h"
 #include "player/script/events/EventDispatcherObject.h"
 
+class FileDownloadLoader;
+struct FileDownloadReport;
 class FileUploadJob;
 class UrlAccessCheck;
 
@@ -127,8 +129,12 @@ public:
     // refused (FileReferenceUpload.cpp).
     void upload(Nerith::ScriptInstance* request, Nerith::String* uploadDataFieldName, bool testUpload);
     void uploadUnencoded(Nerith::ScriptInstance* request);
-    // This platform downloads nothing: a usable request shows the system
-    // alert "Download Error" and no event follows.
+    // Asks the player's file reference manager for the save dialog of a
+    // download (FileReferenceDownload.cpp): the phone's shows the alert
+    // "Download Error" and nothing follows; the core's dialog gives "select"
+    // and the download ("open", "progress", "complete"; "ioError" 2038,
+    // "securityError" 2048) or "cancel". 2041 while another dialog is open,
+    // 2039 for a URL without a usable name, 2087 for a prohibited name.
     void download(Nerith::ScriptInstance* request, Nerith::String* defaultFileName);
     // Stops the transfer; no event follows.
     void cancel();
@@ -165,6 +171,9 @@ public:
     // ---- The file reference manager's side ----
     // The dialog ended without a choice: the operation ends, "cancel".
     void browseCancelled();
+    // The download's save dialog chose `path`: "select", then the download
+    // starts once the URL check allows it.
+    void downloadTargetChosen(const std::string& path);
     // One idle pass of the running load or upload.
     void pollTransfer();
     // One idle pass of a running load: the chunk on offer reaches the data
@@ -211,6 +220,18 @@ private:
     // The URL check's verdict (1 allowed): the job starts, or the next poll
     // reports the refusal.
     static void onUploadVerdict(UrlAccessCheck& check, int32_t verdict);
+    // One idle pass of the download: its loader's report as events.
+    void pollDownload();
+    // The download ended: off the manager's list; a loader still running
+    // is closed (no events).
+    void endDownload();
+    // The loader closed (when still running) and the check forgotten,
+    // without events.
+    void dropDownload();
+    static void onDownloadVerdict(UrlAccessCheck& check, int32_t verdict);
+    // Starts the loader once the target is known and the check allowed it.
+    void startDownloadWhenReady();
+
     // The creation (or else modification) time in milliseconds.
     double fileDate(bool creation);
 
@@ -234,6 +255,17 @@ private:
     // The URL check while it waits for a policy file (it clears this
     // field when it goes).
     UrlAccessCheck* m_uploadCheckRecord = nullptr;
+
+    // ---- The download ----
+    // The loader until its report is final (it goes with its provider
+    // once its endpoint closes); the report stays.
+    FileDownloadLoader* m_downloader = nullptr;
+    std::shared_ptr<FileDownloadReport> m_downloadReport;
+    std::string m_downloadUrl;
+    std::string m_downloadCaller;
+    bool m_downloadTargetChosen = false;
+    UploadCheck m_downloadCheck = UploadCheck::kNone;
+    UrlAccessCheck* m_downloadCheckRecord = nullptr;
 };
 
 }  // namespace PlayerScript

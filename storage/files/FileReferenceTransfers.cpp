@@ -1,8 +1,8 @@
 // FileReference's transfers: the checks of their arguments, of the
 // administrator's settings and of the one transfer a reference may have at
 // a time, and what this platform does after them: dialogs that end in
-// "cancel", loads on the record's worker, no downloads; uploads are in
-// FileReferenceUpload.cpp.
+// "cancel", loads on the record's worker; uploads are in
+// FileReferenceUpload.cpp, downloads in FileReferenceDownload.cpp.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -166,27 +166,6 @@ void FileReferenceObject::uploadUnencoded(Nerith::ScriptInstance* request) {
     startUpload(request, nullptr, true);
 }
 
-void FileReferenceObject::download(Nerith::ScriptInstance* request, Nerith::String* defaultFileName) {
-    PlayerToplevel* toplevel = PlayerToplevel::of(this);
-    checkTransferAllowed(toplevel, TransferKind::kDownload);
-    if (request == nullptr)
-        toplevel->throwNullParameterError("request");
-    CorePlayer* player = playerOf(toplevel);
-    if (!player->isPrivilegedContext(toplevel->getCurrentSecurityContext()))
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError, kErrorUserInteractionRequired);
-    checkRequest(request);
-    checkNoBrowse(toplevel);
-    claim(PlatformFileReference::kDownload);
-    if (defaultFileName != nullptr && isProhibitedFileName(Nerith::UTF8Text(defaultFileName).c_str())) {
-        record().endOperation();
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError, kErrorProhibitedFileName);
-    }
-    // Nothing here saves a download: the user is told, and the reference is
-    // free for the next transfer.
-    player->showAlert("Download Error", "File downloads not supported.");
-    record().endOperation();
-}
-
 void FileReferenceObject::checkFileFilters(PlayerToplevel* toplevel, Nerith::ScriptInstance* filters) {
     auto* list = static_cast<Nerith::ArrayObject*>(filters);
     const uint32_t count = std::min(list->getLengthValue(), kMostFileFilters);
@@ -233,6 +212,8 @@ bool FileReferenceObject::browse(Nerith::ScriptInstance* typeFilter) {
 }
 
 void FileReferenceObject::browseCancelled() {
+    if (record().operation() == PlatformFileReference::kDownload)
+        endDownload();
     record().endOperation();
     dispatchSimpleEvent(this, static_cast<PlayerAvmCore*>(core())->playerString(kPlayerStringCancel), false,
                         false);
@@ -347,6 +328,7 @@ void FileReferenceObject::stopTransfer() {
     if (m_record != nullptr)
         m_record->stopLoad();
     dropUpload();
+    dropDownload();
     m_active = false;
     m_nextActive.set(this, nullptr);
 }
@@ -357,6 +339,10 @@ void FileReferenceObject::cancel() {
         return;
     if (m_record->operation() == PlatformFileReference::kUpload && m_upload != nullptr) {
         endUpload();
+        return;
+    }
+    if (m_record->operation() == PlatformFileReference::kDownload) {
+        endDownload();
         return;
     }
     m_record->stopLoad();

@@ -1,0 +1,31 @@
+#include "platform/ioskit/FileDialogs.h"
+
+#include <mutex>
+
+namespace ioskit {
+
+namespace {
+
+std::mutex& dialogLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::string& target() {
+    static std::string path;
+    return path;
+}
+
+}  // namespace
+
+void setSaveDialogTarget(std::string path) {
+    std::lock_guard<std::mutex> hold(dialogLock());
+    target() = std::move(path);
+}
+
+std::string saveDialogTarget() {
+    std::lock_guard<std::mutex> hold(dialogLock());
+    return target();
+}
+
+}  // namespace ioskit

@@ -1,0 +1,136 @@
+// FileReference's downloads under the core's file reference manager, whose
+// save dialog gives the target a test chose (the phone's manager downloads
+// nothing): the served file is written, a refused dialog only cancels, and
+// a URL without a usable name is refused before any dialog.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/ioskit/FileDialogs.h"
+#include "player/ComponentFactory.h"
+#include "storage/files/FileReferenceObject.h"
+#include "tests/net/LoopbackHttpServer.h"
+#include "tests/storage/files/FileEventTestSupport.h"
+
+namespace file_script_testing {
+namespace {
+
+class FileDownloadTest : public FileEventTest {
+protected:
+    void TearDown() override {
+        ioskit::setSaveDialogTarget("");
+        FileEventTest::TearDown();
+    }
+    // The core's manager: made before any file reference asks for one.
+    static void useCoreManager(CTPlayer& player) { player.setComponentFactory(new ComponentFactory()); }
+    static Nerith::TaggedValue request(PlayerAvmCore& core, PlayerToplevel* toplevel, const std::string& url) {
+        return make(toplevel, Abc::URLRequest::kClassId, {textValue(core, url.c_str())})->toValue();
+    }
+    static std::string withoutProgress(const std::string& types) {
+        std::string kept;
+        for (size_t at = 0; at <= types.size();) {
+            const size_t end = std::min(types.find(',', at), types.size());
+            const std::string type = types.substr(at, end - at);
+            if (type != "progress")
+                kept += (kept.empty() ? "" : ",") + type;
+            at = end + 1;
+        }
+        return kept;
+    }
+    // Idle passes and the providers' messages until the log has grown past
+    // `before` and ends in "complete" or "ioError" (bounded).
+    static std::string runUntilEnded(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                     Nerith::ScriptInstance* log, const std::string& before = "") {
+        std::string types;
+        for (int pass = 0; pass < 20000; pass++) {
+            player.idle(0);
+            player.messageQueue().processASyncMessages(100);
+            types = logged(core, toplevel, log, "types");
+            if (types != before && (types.ends_with("complete") || types.ends_with("ioError")))
+                break;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return withoutProgress(types);
+    }
+    std::string contentOf(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(FileDownloadTest, TheChosenFileReceivesWhatTheServerSent) {
+    std::string served(300000, '\0');
+    for (size_t i = 0; i < served.size(); i++)
+        served[i] = char('a' + i % 26);
+    net_testing::LoopbackHttpServer server;
+    server.serve("/files/report.txt", "text/plain", served);
+    const std::string target = root + "/saved.txt";
+    ioskit::setSaveDialogTarget(target);
+    withEvents(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                 ContentBlock& loaded) {
+        useCoreManager(player);
+        Nerith::ScriptInstance* fileRef = make(toplevel, Abc::FileReference::kClassId);
+        Nerith::ScriptInstance* log = eventLog(core, loaded, fileRef);
+        call(toplevel, fileRef->toValue(), "download",
+             {request(core, toplevel, server.url("127.0.0.1", "/files/report.txt"))});
+        EXPECT_EQ(reference(fileRef)->operation(), PlatformFileReference::kDownload);
+        EXPECT_EQ(runUntilEnded(player, core, toplevel, log), "select,open,complete");
+        const std::string texts = logged(core, toplevel, log, "texts");
+        EXPECT_NE(texts.find("bytesLoaded=300000 bytesTotal=300000"), std::string::npos) << texts;
+        EXPECT_EQ(reference(fileRef)->operation(), PlayerScript::FileReferenceObject::kIdle);
+    });
+    EXPECT_TRUE(contentOf(target) == served);
+}
+
+TEST_F(FileDownloadTest, ARefusedDialogOnlyCancelsAndAFailedAnswerIsAnIOError) {
+    net_testing::LoopbackHttpServer server;
+    withEvents(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                 ContentBlock& loaded) {
+        useCoreManager(player);
+        Nerith::ScriptInstance* fileRef = make(toplevel, Abc::FileReference::kClassId);
+        Nerith::ScriptInstance* log = eventLog(core, loaded, fileRef);
+        call(toplevel, fileRef->toValue(), "download",
+             {request(core, toplevel, server.url("127.0.0.1", "/f.txt"))});
+        for (int pass = 0; pass < 3; pass++)
+            player.idle(0);
+        EXPECT_EQ(logged(core, toplevel, log, "types"), "cancel");
+        EXPECT_EQ(reference(fileRef)->operation(), PlayerScript::FileReferenceObject::kIdle);
+
+        ioskit::setSaveDialogTarget(root + "/missing.txt");
+        call(toplevel, fileRef->toValue(), "download",
+             {request(core, toplevel, server.url("127.0.0.1", "/missing.txt"))});
+        EXPECT_EQ(runUntilEnded(player, core, toplevel, log, "cancel"),
+                  "cancel,select,open,ioError");
+    });
+    EXPECT_EQ(server.requestHeads().size(), 1u) << "the refused dialog asked nothing";
+}
+
+TEST_F(FileDownloadTest, AURLWithoutAUsableNameIsRefusedBeforeTheDialog) {
+    const struct {
+        const char* path;
+        int32_t id;
+    } cases[] = {{"/folder/?name=x", 2039}, {"/a*b", 2087}, {"/folder/", 2039}};
+    withEvents(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock&) {
+        useCoreManager(player);
+        Nerith::ScriptInstance* fileRef = make(toplevel, Abc::FileReference::kClassId);
+        for (const auto& c : cases) {
+            const Raised error = raised(core, [&] {
+                call(toplevel, fileRef->toValue(), "download",
+                     {request(core, toplevel, std::string("http://127.0.0.1:9") + c.path)});
+            });
+            EXPECT_EQ(error.id, c.id) << c.path;
+            EXPECT_EQ(reference(fileRef)->operation(), PlayerScript::FileReferenceObject::kIdle) << c.path;
+        }
+        // A name given is taken as it is.
+        const Raised named = raised(core, [&] {
+            call(toplevel, fileRef->toValue(), "download",
+                 {request(core, toplevel, "http://127.0.0.1:9/folder/"), textValue(core, "f.txt")});
+        });
+        EXPECT_EQ(named.name, "");
+        call(toplevel, fileRef->toValue(), "cancel");
+    });
+}
+
+}  // namespace
+}  // namespace file_script_testing
