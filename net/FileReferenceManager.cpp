@@ -81,17 +81,22 @@ void FileReferenceManager::deactivate(PlayerScript::FileReferenceObject* referen
     reference->setNextActive(nullptr, false);
 }
 
-// No dialog shows here: only a download's save dialog may have a target.
+// No dialog shows here: only a save dialog may have a target, the one the
+// platform's dialog stand-in answers.
 void FileReferenceManager::endBrowse() {
     PlayerScript::EventDispatcherObject* target = m_browseTarget;
     const BrowseKind kind = m_browseKind;
     // Listeners may open the next dialog at once.
     m_browseTarget = nullptr;
-    if (kind == kDownloadSave) {
+    if (kind == kDownloadSave || kind == kSaveFile) {
         const std::string chosen = ioskit::saveDialogTarget();
         auto* reference = static_cast<PlayerScript::FileReferenceObject*>(target);
-        if (!chosen.empty()) {
+        if (!chosen.empty() && kind == kDownloadSave) {
             reference->downloadTargetChosen(chosen);
+            return;
+        }
+        if (!chosen.empty()) {
+            reference->saveTargetChosen(chosen);
             return;
         }
     }

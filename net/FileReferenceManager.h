@@ -3,9 +3,9 @@
 // pass of the player, ends that dialog and advances the loads and uploads of the file
 // references that have one running (the active references).
 //
-// Dialogs answer at the next idle pass: a browse, and the dialog of a save,
-// end in "cancel"; the save dialog of a download gives the target the
-// platform's dialog chose ("select", then the download) or "cancel". The
+// Dialogs answer at the next idle pass: a browse ends in "cancel"; the
+// save dialog of a save or a download gives the target the platform's
+// dialog chose ("select", then the writing) or "cancel". The
 // phone's own manager (IOSFileReferenceManager) downloads nothing.
 //
 // The manager is a collector root: the browse's target and the head of the
@@ -38,7 +38,7 @@ public:
     enum BrowseKind {
         // FileReference.browse: "cancel" ends the reference's operation.
         kOpenFile,
-        // FileReference's save dialog: the same.
+        // FileReference's save dialog: its target starts the writing.
         kSaveFile,
         // FileReferenceList.browse: "cancel" on the list.
         kFileList,

@@ -148,7 +148,9 @@ public:
     // Reads the file into `data` on the load worker: "open", "progress" and
     // "complete" (or "ioError" 2038) follow on idle passes.
     void _load(Nerith::ScriptInstance* data);
-    // Opens the save dialog, which gives no file here: "cancel" follows.
+    // Opens the save dialog and starts the save worker, which waits for
+    // its outcome: "select", then "open", "progress" and "complete" (or
+    // "ioError" 2038) as the data is written; "cancel" alone when refused.
     void _save(Nerith::ScriptInstance* data, Nerith::String* defaultFileName);
     // What the last load read, once complete; null until then.
     Nerith::ScriptInstance* get_data();
@@ -171,6 +173,8 @@ public:
     // ---- The file reference manager's side ----
     // The dialog ended without a choice: the operation ends, "cancel".
     void browseCancelled();
+    // The save dialog chose `path`: "select", and the worker writes.
+    void saveTargetChosen(const std::string& path);
     // The download's save dialog chose `path`: "select", then the download
     // starts once the URL check allows it.
     void downloadTargetChosen(const std::string& path);
@@ -220,6 +224,11 @@ private:
     // The URL check's verdict (1 allowed): the job starts, or the next poll
     // reports the refusal.
     static void onUploadVerdict(UrlAccessCheck& check, int32_t verdict);
+    // One idle pass of the save: the buffer the worker wants is filled
+    // from the data, its end reported.
+    void pollSave();
+    // The save ended: off the manager's list, the data let go.
+    void endSave();
     // One idle pass of the download: its loader's report as events.
     void pollDownload();
     // The download ended: off the manager's list; a loader still running
@@ -243,6 +252,9 @@ private:
     std::unique_ptr<PlatformFileReference> m_record;
     // The ByteArray a load fills.
     TXgc::RCMember<Nerith::ScriptInstance> m_loadTarget;
+    // The ByteArray a save writes, and whether it said "open".
+    TXgc::RCMember<Nerith::ScriptInstance> m_saveData;
+    bool m_saveOpened = false;
     TXgc::RCMember<FileReferenceObject> m_nextActive;
 
     // ---- The upload ----

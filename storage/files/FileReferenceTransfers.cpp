@@ -214,6 +214,9 @@ bool FileReferenceObject::browse(Nerith::ScriptInstance* typeFilter) {
 void FileReferenceObject::browseCancelled() {
     if (record().operation() == PlatformFileReference::kDownload)
         endDownload();
+    // The worker passes the gate unconfirmed and ends without writing.
+    if (record().operation() == PlatformFileReference::kSave)
+        endSave();
     record().endOperation();
     dispatchSimpleEvent(this, static_cast<PlayerAvmCore*>(core())->playerString(kPlayerStringCancel), false,
                         false);
@@ -243,7 +246,7 @@ void FileReferenceObject::_load(Nerith::ScriptInstance* data) {
     player->fileReferenceManager()->activate(this);
 }
 
-void FileReferenceObject::_save(Nerith::ScriptInstance*, Nerith::String* defaultFileName) {
+void FileReferenceObject::_save(Nerith::ScriptInstance* data, Nerith::String* defaultFileName) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     checkLoadAndSaveVersion();
     checkTransferAllowed(toplevel, TransferKind::kSave);
@@ -260,8 +263,63 @@ void FileReferenceObject::_save(Nerith::ScriptInstance*, Nerith::String* default
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,
                                           kErrorProhibitedFileName);
     }
-    // The dialog gives no file to write the data into.
+    // The worker waits at the gate until the dialog has an outcome.
+    m_saveData.set(this, data);
+    m_saveOpened = false;
+    const uint32_t total = data != nullptr ? static_cast<Nerith::ByteArrayObject*>(data)->store().length() : 0;
+    record().startSave(total, &player->threadList());
     player->fileReferenceManager()->startBrowse(FileReferenceManager::kSaveFile, this);
+}
+
+void FileReferenceObject::saveTargetChosen(const std::string& path) {
+    auto* playerCore = static_cast<PlayerAvmCore*>(core());
+    record().confirmSave(path);
+    playerCore->player()->fileReferenceManager()->activate(this);
+    dispatchSimpleEvent(this, playerCore->playerString(kPlayerStringSelect), false, false);
+}
+
+void FileReferenceObject::endSave() {
+    if (FileReferenceManager* files = static_cast<PlayerAvmCore*>(core())->player()->existingFileReferenceManager())
+        files->deactivate(this);
+    if (m_record != nullptr) {
+        m_record->stopSave();
+        m_record->endOperation();
+    }
+    m_saveData.set(this, nullptr);
+}
+
+void FileReferenceObject::pollSave() {
+    PlayerAvmCore* playerCore = static_cast<PlayerAvmCore*>(core());
+    const PlatformFileReference::SaveState state = record().saveState();
+    if (state == PlatformFileReference::kSaved) {
+        endSave();
+        dispatchSimpleEvent(this, playerCore->playerString(kPlayerStringComplete), false, false);
+        return;
+    }
+    if (state == PlatformFileReference::kSaveFailed) {
+        endSave();
+        dispatchIOErrorEvent(this, playerCore->playerString(kPlayerStringIoError), false, false, kFileErrorIO,
+                             nullptr);
+        return;
+    }
+    uint32_t capacity = 0;
+    uint8_t* buffer = record().peekSaveBuffer(&capacity);
+    if (buffer == nullptr || m_saveData == nullptr)
+        return;
+    Nerith::ByteArray& data = static_cast<Nerith::ByteArrayObject*>(m_saveData.value())->store();
+    const uint32_t position = std::min(data.position(), data.length());
+    const uint32_t count = std::min(data.length() - position, capacity);
+    std::memcpy(buffer, data.bytes() + position, count);
+    data.setPosition(position + count);
+    const uint32_t handed = record().filledSaveBuffer(count);
+    const uint32_t total = data.length();
+    if (count != 0 && !m_saveOpened) {
+        m_saveOpened = true;
+        dispatchSimpleEvent(this, playerCore->playerString(kPlayerStringOpen), false, false);
+    }
+    // A listener may have cancelled the save.
+    if (m_saveData != nullptr)
+        dispatchProgressEvent(this, playerCore->playerString(kPlayerStringProgress), false, false, handed, total);
 }
 
 Nerith::ScriptInstance* FileReferenceObject::get_data() {
@@ -325,8 +383,10 @@ void FileReferenceObject::pollLoad() {
 }
 
 void FileReferenceObject::stopTransfer() {
-    if (m_record != nullptr)
+    if (m_record != nullptr) {
         m_record->stopLoad();
+        m_record->stopSave();
+    }
     dropUpload();
     dropDownload();
     m_active = false;
@@ -343,6 +403,10 @@ void FileReferenceObject::cancel() {
     }
     if (m_record->operation() == PlatformFileReference::kDownload) {
         endDownload();
+        return;
+    }
+    if (m_record->operation() == PlatformFileReference::kSave) {
+        endSave();
         return;
     }
     m_record->stopLoad();

@@ -111,6 +111,8 @@ void FileReferenceObject::pollTransfer() {
         pollUpload();
     else if (operation() == PlatformFileReference::kDownload)
         pollDownload();
+    else if (operation() == PlatformFileReference::kSave)
+        pollSave();
     else
         pollLoad();
 }

@@ -1,7 +1,9 @@
-// FileReference's downloads under the core's file reference manager, whose
-// save dialog gives the target a test chose (the phone's manager downloads
-// nothing): the served file is written, a refused dialog only cancels, and
-// a URL without a usable name is refused before any dialog.
+// FileReference's downloads and saves through the save dialog, which gives
+// the target a test chose. Downloads run under the core's file reference
+// manager (the phone's downloads nothing): the served file is written, a
+// refused dialog only cancels, and a URL without a usable name is refused
+// before any dialog. A save writes its data in 512 KiB buffers once the
+// dialog chose a file, and writes nothing when it was refused.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -129,6 +131,64 @@ TEST_F(FileDownloadTest, AURLWithoutAUsableNameIsRefusedBeforeTheDialog) {
         });
         EXPECT_EQ(named.name, "");
         call(toplevel, fileRef->toValue(), "cancel");
+    });
+}
+
+using FileSaveTest = FileDownloadTest;
+
+TEST_F(FileSaveTest, TheChosenFileReceivesTheDataInBuffers) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* types;
+    } cases[] = {{"five", "5", "select,open,complete"},
+                 {"two buffers and a byte", std::string(524289, 'q'), "select,open,complete"},
+                 {"empty", "", "select,complete"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = root + "/saved-" + std::to_string(c.text.size());
+        ioskit::setSaveDialogTarget(target);
+        withEvents(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                     ContentBlock& loaded) {
+            Nerith::ScriptInstance* fileRef = make(toplevel, Abc::FileReference::kClassId);
+            Nerith::ScriptInstance* log = eventLog(core, loaded, fileRef);
+            const Nerith::TaggedValue data =
+                c.text == "5" ? core.intToValue(5) : textValue(core, c.text.c_str());
+            call(toplevel, fileRef->toValue(), "save", {data});
+            EXPECT_EQ(reference(fileRef)->operation(), PlatformFileReference::kSave);
+            EXPECT_EQ(runUntilEnded(player, core, toplevel, log), c.types);
+            const std::string texts = logged(core, toplevel, log, "texts");
+            if (c.text.size() > 524288) {
+                EXPECT_NE(texts.find("bytesLoaded=524288 bytesTotal=524289"), std::string::npos) << texts;
+                EXPECT_NE(texts.find("bytesLoaded=524289 bytesTotal=524289"), std::string::npos) << texts;
+            }
+            EXPECT_EQ(reference(fileRef)->operation(), PlatformFileReference::kIdle);
+        });
+        EXPECT_TRUE(std::filesystem::exists(target));
+        EXPECT_TRUE(contentOf(target) == c.text);
+    }
+}
+
+TEST_F(FileSaveTest, ARefusedDialogOnlyCancelsAndWritesNothing) {
+    withEvents(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                 ContentBlock& loaded) {
+        Nerith::ScriptInstance* fileRef = make(toplevel, Abc::FileReference::kClassId);
+        Nerith::ScriptInstance* log = eventLog(core, loaded, fileRef);
+        const auto entries = [&] {
+            return std::distance(std::filesystem::recursive_directory_iterator(root),
+                                 std::filesystem::recursive_directory_iterator());
+        };
+        const auto before = entries();
+        call(toplevel, fileRef->toValue(), "save", {textValue(core, "abc")});
+        for (int pass = 0; pass < 3; pass++)
+            player.idle(0);
+        EXPECT_EQ(logged(core, toplevel, log, "types"), "cancel");
+        EXPECT_EQ(entries(), before) << "no file written";
+        EXPECT_EQ(reference(fileRef)->operation(), PlatformFileReference::kIdle);
+        // The reference is free for the next save.
+        call(toplevel, fileRef->toValue(), "save", {textValue(core, "abc")});
+        call(toplevel, fileRef->toValue(), "cancel");
+        EXPECT_EQ(reference(fileRef)->operation(), PlatformFileReference::kIdle);
     });
 }
 
