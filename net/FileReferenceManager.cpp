@@ -7,6 +7,7 @@
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerStrings.h"
 #include "player/script/events/EngineEventDispatch.h"
+#include "storage/files/FileReferenceListObject.h"
 #include "storage/files/FileReferenceObject.h"
 
 FileReferenceManager::FileReferenceManager(CorePlayer* player) : TXgc::GCRoot(player->gc()) {}
@@ -81,8 +82,8 @@ void FileReferenceManager::deactivate(PlayerScript::FileReferenceObject* referen
     reference->setNextActive(nullptr, false);
 }
 
-// No dialog shows here: only a save dialog may have a target, the one the
-// platform's dialog stand-in answers.
+// No dialog shows here: what it chose is what the platform's dialog
+// stand-in answers (nothing by default).
 void FileReferenceManager::endBrowse() {
     PlayerScript::EventDispatcherObject* target = m_browseTarget;
     const BrowseKind kind = m_browseKind;
@@ -99,6 +100,15 @@ void FileReferenceManager::endBrowse() {
             reference->saveTargetChosen(chosen);
             return;
         }
+    }
+    const std::vector<std::string> chosen = ioskit::openDialogPaths();
+    if (kind == kFileList && !chosen.empty()) {
+        static_cast<PlayerScript::FileReferenceListObject*>(target)->filesChosen(chosen);
+        return;
+    }
+    if (kind == kOpenFile && !chosen.empty()) {
+        static_cast<PlayerScript::FileReferenceObject*>(target)->fileChosen(chosen.front());
+        return;
     }
     if (kind == kFileList) {
         auto* core = static_cast<PlayerScript::PlayerAvmCore*>(target->core());

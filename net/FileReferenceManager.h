@@ -3,9 +3,10 @@
 // pass of the player, ends that dialog and advances the loads and uploads of the file
 // references that have one running (the active references).
 //
-// Dialogs answer at the next idle pass: a browse ends in "cancel"; the
-// save dialog of a save or a download gives the target the platform's
-// dialog chose ("select", then the writing) or "cancel". The
+// Dialogs answer at the next idle pass with what the platform's dialog
+// chose: the files of an open dialog ("select"), the target of a save or
+// download's save dialog ("select", then the writing), or nothing
+// ("cancel"). The
 // phone's own manager (IOSFileReferenceManager) downloads nothing.
 //
 // The manager is a collector root: the browse's target and the head of the

@@ -16,7 +16,22 @@ std::string& target() {
     return path;
 }
 
+std::vector<std::string>& openPaths() {
+    static std::vector<std::string> paths;
+    return paths;
+}
+
 }  // namespace
+
+void setOpenDialogPaths(std::vector<std::string> paths) {
+    std::lock_guard<std::mutex> hold(dialogLock());
+    openPaths() = std::move(paths);
+}
+
+std::vector<std::string> openDialogPaths() {
+    std::lock_guard<std::mutex> hold(dialogLock());
+    return openPaths();
+}
 
 void setSaveDialogTarget(std::string path) {
     std::lock_guard<std::mutex> hold(dialogLock());

@@ -1,14 +1,20 @@
 // The file dialogs of this phone: it shows none, so a dialog's outcome is
-// what a test set in the user's place: a save dialog's target file, or
-// nothing (the default), which refuses it.
+// what a test set in the user's place: the files an open dialog chooses, a
+// save dialog's target file, or nothing (the default), which refuses the
+// dialog.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace ioskit {
 
 // The file the next save dialogs choose; empty: they are refused.
 void setSaveDialogTarget(std::string path);
 std::string saveDialogTarget();
+// The files (UTF-8 paths, in order) the next open dialogs choose; none:
+// they are refused.
+void setOpenDialogPaths(std::vector<std::string> paths);
+std::vector<std::string> openDialogPaths();
 
 }  // namespace ioskit

@@ -139,7 +139,8 @@ public:
     // Stops the transfer; no event follows.
     void cancel();
     // Opens the file dialog (only upon a user action, one dialog at a
-    // time); it ends in "cancel" at the next idle pass.
+    // time); at the next idle pass it ends in "select" with the chosen file
+    // or in "cancel".
     bool browse(Nerith::ScriptInstance* typeFilter);
     // Whether the Array is a dialog's type filter: FileFilters with a
     // description and an extension each, all with a macType or none
@@ -173,6 +174,12 @@ public:
     // ---- The file reference manager's side ----
     // The dialog ended without a choice: the operation ends, "cancel".
     void browseCancelled();
+    // The open dialog chose the file at `path` (UTF-8): it becomes this
+    // reference's file, to upload or load; the operation ends, "select".
+    void fileChosen(const std::string& path);
+    // The file at `path` as a dialog gives it: path, name and access flags
+    // of a chosen file, without an event.
+    void takeChosenFile(const std::string& path);
     // The save dialog chose `path`: "select", and the worker writes.
     void saveTargetChosen(const std::string& path);
     // The download's save dialog chose `path`: "select", then the download

@@ -211,6 +211,19 @@ bool FileReferenceObject::browse(Nerith::ScriptInstance* typeFilter) {
     return true;
 }
 
+void FileReferenceObject::takeChosenFile(const std::string& path) {
+    m_path.set(this, core()->newStringUTF8(path.c_str()));
+    m_redline = 0;
+    m_flags = kFilePermissionUpload | kFilePermissionLoad;
+}
+
+void FileReferenceObject::fileChosen(const std::string& path) {
+    takeChosenFile(path);
+    record().endOperation();
+    dispatchSimpleEvent(this, static_cast<PlayerAvmCore*>(core())->playerString(kPlayerStringSelect), false,
+                        false);
+}
+
 void FileReferenceObject::browseCancelled() {
     if (record().operation() == PlatformFileReference::kDownload)
         endDownload();

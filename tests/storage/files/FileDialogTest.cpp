@@ -1,5 +1,6 @@
-// FileReference's downloads and saves through the save dialog, which gives
-// the target a test chose. Downloads run under the core's file reference
+// What FileReference's dialogs lead to when a test chose for the user: the
+// files of an open dialog become the chosen references; downloads and saves
+// go through the save dialog, which gives the target a test chose. Downloads run under the core's file reference
 // manager (the phone's downloads nothing): the served file is written, a
 // refused dialog only cancels, and a URL without a usable name is refused
 // before any dialog. A save writes its data in 512 KiB buffers once the
@@ -22,6 +23,7 @@ class FileDownloadTest : public FileEventTest {
 protected:
     void TearDown() override {
         ioskit::setSaveDialogTarget("");
+        ioskit::setOpenDialogPaths({});
         FileEventTest::TearDown();
     }
     // The core's manager: made before any file reference asks for one.
@@ -131,6 +133,41 @@ TEST_F(FileDownloadTest, AURLWithoutAUsableNameIsRefusedBeforeTheDialog) {
         });
         EXPECT_EQ(named.name, "");
         call(toplevel, fileRef->toValue(), "cancel");
+    });
+}
+
+using FileOpenDialogTest = FileDownloadTest;
+
+TEST_F(FileOpenDialogTest, TheChosenFilesBecomeTheReferencesFiles) {
+    std::ofstream(root + "/a.txt") << "abc";
+    std::ofstream(root + "/b.jpg") << "12345";
+    ioskit::setOpenDialogPaths({root + "/a.txt", root + "/b.jpg"});
+    withEvents(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                 ContentBlock& loaded) {
+        Nerith::ScriptInstance* fileRef = make(toplevel, Abc::FileReference::kClassId);
+        Nerith::ScriptInstance* log = eventLog(core, loaded, fileRef);
+        call(toplevel, fileRef->toValue(), "browse");
+        player.idle(0);
+        EXPECT_EQ(logged(core, toplevel, log, "types"), "select");
+        EXPECT_EQ(textOf(core, get(toplevel, fileRef->toValue(), "name")), "a.txt") << "the first file";
+        EXPECT_EQ(textOf(core, get(toplevel, fileRef->toValue(), "size")), "3");
+        EXPECT_EQ(reference(fileRef)->operation(), PlatformFileReference::kIdle);
+        // The chosen file may be loaded.
+        call(toplevel, fileRef->toValue(), "load");
+        EXPECT_EQ(idleUntilEnded(player, core, toplevel, log, "select"), "select,open,progress,progress,complete")
+            << "progress 0 with the empty first chunk, then 3";
+
+        Nerith::ScriptInstance* list = make(toplevel, Abc::FileReferenceList::kClassId);
+        Nerith::ScriptInstance* listLog = eventLog(core, loaded, list);
+        call(toplevel, list->toValue(), "browse");
+        player.idle(0);
+        EXPECT_EQ(logged(core, toplevel, listLog, "types"), "select");
+        const Nerith::TaggedValue files = get(toplevel, list->toValue(), "fileList");
+        EXPECT_EQ(textOf(core, get(toplevel, files, "length")), "2");
+        for (int i = 0; i < 2; i++) {
+            const Nerith::TaggedValue file = call(toplevel, files, "pop");
+            EXPECT_EQ(textOf(core, get(toplevel, file, "name")), i == 0 ? "b.jpg" : "a.txt");
+        }
     });
 }
 
