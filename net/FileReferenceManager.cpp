@@ -7,6 +7,7 @@
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerStrings.h"
 #include "player/script/events/EngineEventDispatch.h"
+#include "storage/files/FileObject.h"
 #include "storage/files/FileReferenceListObject.h"
 #include "storage/files/FileReferenceObject.h"
 
@@ -100,6 +101,21 @@ void FileReferenceManager::endBrowse() {
             reference->saveTargetChosen(chosen);
             return;
         }
+    }
+    if (kind == kFileOpen || kind == kFileOpenMultiple || kind == kFileSave || kind == kFileDirectory) {
+        std::vector<std::string> paths;
+        if (kind == kFileSave)
+            paths = {ioskit::saveDialogTarget()};
+        else if (kind == kFileDirectory)
+            paths = {ioskit::folderDialogChoice()};
+        else
+            paths = ioskit::openDialogPaths();
+        if (!paths.empty() && paths.front().empty())
+            paths.clear();
+        if (kind == kFileOpen && paths.size() > 1)
+            paths.resize(1);
+        static_cast<PlayerScript::FileObject*>(target)->dialogAnswered(paths, kind == kFileOpenMultiple);
+        return;
     }
     const std::vector<std::string> chosen = ioskit::openDialogPaths();
     if (kind == kFileList && !chosen.empty()) {

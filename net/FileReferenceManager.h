@@ -45,6 +45,12 @@ public:
         kFileList,
         // The save dialog of a download: its target starts the download.
         kDownloadSave,
+        // File's dialogs: the File takes the choice ("select", or
+        // "selectMultiple" with new Files) or hears "cancel".
+        kFileOpen,
+        kFileOpenMultiple,
+        kFileSave,
+        kFileDirectory,
     };
     // Whether a dialog is open: a second one is refused (2041).
     bool isBrowsing() const { return m_browseTarget != nullptr; }

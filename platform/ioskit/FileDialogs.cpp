@@ -21,7 +21,37 @@ std::vector<std::string>& openPaths() {
     return paths;
 }
 
+std::string& folder() {
+    static std::string path;
+    return path;
+}
+
+bool& browsing() {
+    static bool supported = false;
+    return supported;
+}
+
 }  // namespace
+
+void setFolderDialogChoice(std::string path) {
+    std::lock_guard<std::mutex> hold(dialogLock());
+    folder() = std::move(path);
+}
+
+std::string folderDialogChoice() {
+    std::lock_guard<std::mutex> hold(dialogLock());
+    return folder();
+}
+
+void setFileBrowsingSupported(bool supported) {
+    std::lock_guard<std::mutex> hold(dialogLock());
+    browsing() = supported;
+}
+
+bool fileBrowsingSupported() {
+    std::lock_guard<std::mutex> hold(dialogLock());
+    return browsing();
+}
 
 void setOpenDialogPaths(std::vector<std::string> paths) {
     std::lock_guard<std::mutex> hold(dialogLock());

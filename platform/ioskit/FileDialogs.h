@@ -16,5 +16,12 @@ std::string saveDialogTarget();
 // they are refused.
 void setOpenDialogPaths(std::vector<std::string> paths);
 std::vector<std::string> openDialogPaths();
+// The folder the next folder dialogs choose; empty: they are refused.
+void setFolderDialogChoice(std::string path);
+std::string folderDialogChoice();
+// Whether File's dialogs are offered at all: not on the phone (the
+// default), where they fail with "ioError" 3230.
+void setFileBrowsingSupported(bool supported);
+bool fileBrowsingSupported();
 
 }  // namespace ioskit

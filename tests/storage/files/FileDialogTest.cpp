@@ -24,6 +24,8 @@ protected:
     void TearDown() override {
         ioskit::setSaveDialogTarget("");
         ioskit::setOpenDialogPaths({});
+        ioskit::setFolderDialogChoice("");
+        ioskit::setFileBrowsingSupported(false);
         FileEventTest::TearDown();
     }
     // The core's manager: made before any file reference asks for one.
@@ -168,6 +170,37 @@ TEST_F(FileOpenDialogTest, TheChosenFilesBecomeTheReferencesFiles) {
             const Nerith::TaggedValue file = call(toplevel, files, "pop");
             EXPECT_EQ(textOf(core, get(toplevel, file, "name")), i == 0 ? "b.jpg" : "a.txt");
         }
+    });
+}
+
+// File's dialogs, where the platform offers them.
+TEST_F(FileOpenDialogTest, FileDialogsGiveTheirChoiceToTheFile) {
+    ioskit::setFileBrowsingSupported(true);
+    ioskit::setOpenDialogPaths({root + "/a.txt", root + "/b.txt"});
+    ioskit::setFolderDialogChoice(root + "/bundle");
+    withEvents(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                 ContentBlock& loaded) {
+        Nerith::ScriptInstance* file = newFile(core, toplevel, root.c_str());
+        Nerith::ScriptInstance* log = eventLog(core, loaded, file);
+        call(toplevel, log->toValue(), "listenFor", {file->toValue(), textValue(core, "selectMultiple")});
+        call(toplevel, file->toValue(), "browseForOpenMultiple", {textValue(core, "pick")});
+        EXPECT_EQ(raised(core, [&] { call(toplevel, file->toValue(), "browseForOpen", {textValue(core, "x")}); }).id,
+                  2041)
+            << "one dialog at a time";
+        player.idle(0);
+        EXPECT_EQ(logged(core, toplevel, log, "types"), "selectMultiple");
+        const Nerith::TaggedValue event = call(toplevel, get(toplevel, log->toValue(), "events"), "pop");
+        const Nerith::TaggedValue files = get(toplevel, event, "files");
+        EXPECT_EQ(textOf(core, get(toplevel, files, "length")), "2");
+        EXPECT_EQ(textOf(core, get(toplevel, call(toplevel, files, "shift"), "nativePath")), root + "/a.txt");
+        EXPECT_EQ(textOf(core, get(toplevel, call(toplevel, files, "shift"), "nativePath")), root + "/b.txt");
+
+        call(toplevel, file->toValue(), "browseForDirectory", {textValue(core, "folder")});
+        player.idle(0);
+        EXPECT_EQ(textOf(core, get(toplevel, file->toValue(), "nativePath")), root + "/bundle");
+        call(toplevel, file->toValue(), "browseForSave", {textValue(core, "save")});
+        player.idle(0);
+        EXPECT_EQ(logged(core, toplevel, log, "types"), "selectMultiple,select,cancel") << "no save target";
     });
 }
 
