@@ -4,6 +4,7 @@
 #include "platform/ioskit/FileDialogs.h"
 #include "player/ComponentFactory.h"
 #include "player/CorePlayer.h"
+#include "player/ThreadList.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerStrings.h"
 #include "player/script/events/EngineEventDispatch.h"
@@ -11,7 +12,7 @@
 #include "storage/files/FileReferenceListObject.h"
 #include "storage/files/FileReferenceObject.h"
 
-FileReferenceManager::FileReferenceManager(CorePlayer* player) : TXgc::GCRoot(player->gc()) {}
+FileReferenceManager::FileReferenceManager(CorePlayer* player) : TXgc::GCRoot(player->gc()), m_player(player) {}
 
 FileReferenceManager* CorePlayer::fileReferenceManager() {
     if (m_fileReferenceManager == nullptr)
@@ -21,6 +22,7 @@ FileReferenceManager* CorePlayer::fileReferenceManager() {
 
 // The loads' workers stop before their references may go.
 FileReferenceManager::~FileReferenceManager() {
+    stopBrowseWait();
     while (m_activeHead != nullptr) {
         PlayerScript::FileReferenceObject* reference = m_activeHead;
         m_activeHead = reference->nextActive();
@@ -33,7 +35,32 @@ bool FileReferenceManager::startBrowse(BrowseKind kind, PlayerScript::EventDispa
         return false;
     m_browseKind = kind;
     m_browseTarget = target;
+    stopBrowseWait();
+    m_answered.store(false);
+    if (ioskit::dialogsRunAsync()) {
+        startSafeThread(&m_browseWait, browseWaitMain, this, kBrowseWaitThreadKind, "BrowseInfo");
+        m_waitRegistered = m_browseWait.isRunning() && m_player->threadList().add(&m_browseWait);
+        if (!m_browseWait.isRunning())
+            m_answered.store(true);
+    } else {
+        // The phone's dialogs answer at once, on the calling thread.
+        m_answered.store(true);
+    }
     return true;
+}
+
+void FileReferenceManager::browseWaitMain(void* manager) {
+    auto* self = static_cast<FileReferenceManager*>(manager);
+    self->m_browseWait.waitWhileSuspended();
+    // The stand-in dialogs hold their answer already: waiting ends at once.
+    self->m_answered.store(true);
+}
+
+void FileReferenceManager::stopBrowseWait() {
+    m_browseWait.stop(TSafeThread::kDestructorStopMilliseconds);
+    if (m_waitRegistered)
+        m_player->threadList().remove(&m_browseWait);
+    m_waitRegistered = false;
 }
 
 int32_t FileReferenceManager::download(PlayerScript::FileReferenceObject* reference, const UrlResolution& url,
@@ -136,8 +163,10 @@ void FileReferenceManager::endBrowse() {
 }
 
 void FileReferenceManager::pump() {
-    if (m_browseTarget != nullptr)
+    if (m_browseTarget != nullptr && m_answered.load()) {
+        stopBrowseWait();
         endBrowse();
+    }
     // A listener may activate others (seen at the next pass) or deactivate
     // any, the next one too: a reference no longer active polls nothing.
     PlayerScript::FileReferenceObject* reference = m_activeHead;

@@ -9,15 +9,21 @@
 // ("cancel"). The
 // phone's own manager (IOSFileReferenceManager) downloads nothing.
 //
+// Where the platform's dialogs run apart, the browse waits for the answer on
+// a thread of its own (kind 117, "BrowseInfo"), which only marks the
+// dialog answered; the pump takes the answer on the main thread.
+//
 // The manager is a collector root: the browse's target and the head of the
 // active list stay alive through it, each active reference keeps the next.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
 #include "memory/GCRoot.h"
 #include "memory/RCMember.h"
+#include "platform/ios/system/TSafeThread.h"
 
 class CorePlayer;
 class UrlResolution;
@@ -76,8 +82,19 @@ public:
     // looked at on the next pass.
     void pump();
 
+    static constexpr int32_t kBrowseWaitThreadKind = 117;
+
 private:
     void endBrowse();
+    static void browseWaitMain(void* manager);
+    // Ends the wait thread of the last browse (it has ended or ends now).
+    void stopBrowseWait();
+
+    CorePlayer* m_player;
+    // Set (by the wait thread, or at once) when the dialog has answered.
+    std::atomic<bool> m_answered{false};
+    TSafeThread m_browseWait{kBrowseWaitThreadKind};
+    bool m_waitRegistered = false;
 
     BrowseKind m_browseKind = kOpenFile;
     // Counted: a root's scan alone does not keep them from a reap.

@@ -31,7 +31,22 @@ bool& browsing() {
     return supported;
 }
 
+bool& async() {
+    static bool onThread = false;
+    return onThread;
+}
+
 }  // namespace
+
+void setDialogsRunAsync(bool onThread) {
+    std::lock_guard<std::mutex> hold(dialogLock());
+    async() = onThread;
+}
+
+bool dialogsRunAsync() {
+    std::lock_guard<std::mutex> hold(dialogLock());
+    return async();
+}
 
 void setFolderDialogChoice(std::string path) {
     std::lock_guard<std::mutex> hold(dialogLock());

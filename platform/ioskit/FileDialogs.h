@@ -23,5 +23,9 @@ std::string folderDialogChoice();
 // default), where they fail with "ioError" 3230.
 void setFileBrowsingSupported(bool supported);
 bool fileBrowsingSupported();
+// Whether a browse waits for its dialog on a thread of its own: not on the
+// phone (the default), whose dialogs answer at once.
+void setDialogsRunAsync(bool async);
+bool dialogsRunAsync();
 
 }  // namespace ioskit

@@ -26,6 +26,7 @@ protected:
         ioskit::setOpenDialogPaths({});
         ioskit::setFolderDialogChoice("");
         ioskit::setFileBrowsingSupported(false);
+        ioskit::setDialogsRunAsync(false);
         FileEventTest::TearDown();
     }
     // The core's manager: made before any file reference asks for one.
@@ -170,6 +171,31 @@ TEST_F(FileOpenDialogTest, TheChosenFilesBecomeTheReferencesFiles) {
             const Nerith::TaggedValue file = call(toplevel, files, "pop");
             EXPECT_EQ(textOf(core, get(toplevel, file, "name")), i == 0 ? "b.jpg" : "a.txt");
         }
+    });
+}
+
+// Dialogs whose answer a thread of the browse waits for: the answer comes
+// at a later pass, and the next dialog may follow.
+TEST_F(FileOpenDialogTest, ADialogWaitedForOnItsOwnThreadAnswersAtALaterPass) {
+    ioskit::setDialogsRunAsync(true);
+    ioskit::setOpenDialogPaths({root + "/a.txt"});
+    withEvents(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                 ContentBlock& loaded) {
+        Nerith::ScriptInstance* fileRef = make(toplevel, Abc::FileReference::kClassId);
+        Nerith::ScriptInstance* log = eventLog(core, loaded, fileRef);
+        const auto passUntil = [&](const std::string& wanted) {
+            for (int pass = 0; pass < 5000 && logged(core, toplevel, log, "types") != wanted; pass++) {
+                player.idle(0);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            return logged(core, toplevel, log, "types");
+        };
+        call(toplevel, fileRef->toValue(), "browse");
+        EXPECT_EQ(passUntil("select"), "select");
+        call(toplevel, fileRef->toValue(), "save", {textValue(core, "abc")});
+        EXPECT_EQ(passUntil("select,cancel"), "select,cancel") << "no save target";
+        // A browse left open when the player stops ends with it.
+        call(toplevel, fileRef->toValue(), "browse");
     });
 }
 
