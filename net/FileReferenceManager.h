@@ -3,17 +3,30 @@
 // pass of the player, ends that dialog and advances the loads and uploads of the file
 // references that have one running (the active references).
 //
-// This platform shows no file dialogs: every browse, and the dialog of a
-// save, ends in "cancel" at the next idle pass, never "select".
+// Dialogs answer at the next idle pass with what the platform's dialog
+// chose: the files of an open dialog ("select"), the target of a save or
+// download's save dialog ("select", then the writing), or nothing
+// ("cancel"). The
+// phone's own manager (IOSFileReferenceManager) downloads nothing.
+//
+// Where the platform's dialogs run apart, the browse waits for the answer on
+// a thread of its own (kind 117, "BrowseInfo"), which only marks the
+// dialog answered; the pump takes the answer on the main thread.
 //
 // The manager is a collector root: the browse's target and the head of the
 // active list stay alive through it, each active reference keeps the next.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <string>
+
 #include "memory/GCRoot.h"
 #include "memory/RCMember.h"
+#include "platform/ios/system/TSafeThread.h"
 
 class CorePlayer;
+class UrlResolution;
 
 namespace PlayerScript {
 class EventDispatcherObject;
@@ -32,10 +45,18 @@ public:
     enum BrowseKind {
         // FileReference.browse: "cancel" ends the reference's operation.
         kOpenFile,
-        // FileReference's save dialog: the same.
+        // FileReference's save dialog: its target starts the writing.
         kSaveFile,
         // FileReferenceList.browse: "cancel" on the list.
         kFileList,
+        // The save dialog of a download: its target starts the download.
+        kDownloadSave,
+        // File's dialogs: the File takes the choice ("select", or
+        // "selectMultiple" with new Files) or hears "cancel".
+        kFileOpen,
+        kFileOpenMultiple,
+        kFileSave,
+        kFileDirectory,
     };
     // Whether a dialog is open: a second one is refused (2041).
     bool isBrowsing() const { return m_browseTarget != nullptr; }
@@ -43,6 +64,14 @@ public:
     // kSaveFile, a FileReferenceList for kFileList); false, with nothing
     // done, while another is open.
     bool startBrowse(BrowseKind kind, PlayerScript::EventDispatcherObject* target);
+
+    // What a download of `url` (resolved against the caller's URL) asks:
+    // 1 when the save dialog opened; -1 while another dialog is open, -2
+    // for a URL that does not resolve, -3 without a name (given, or the
+    // URL's last part before its query), -4 for a name a file may not have.
+    // `defaultName` (UTF-8) may be empty.
+    virtual int32_t download(PlayerScript::FileReferenceObject* reference, const UrlResolution& url,
+                             bool resolved, const std::string& defaultName);
 
     // The reference is polled on every idle pass until deactivated.
     void activate(PlayerScript::FileReferenceObject* reference);
@@ -53,8 +82,19 @@ public:
     // looked at on the next pass.
     void pump();
 
+    static constexpr int32_t kBrowseWaitThreadKind = 117;
+
 private:
     void endBrowse();
+    static void browseWaitMain(void* manager);
+    // Ends the wait thread of the last browse (it has ended or ends now).
+    void stopBrowseWait();
+
+    CorePlayer* m_player;
+    // Set (by the wait thread, or at once) when the dialog has answered.
+    std::atomic<bool> m_answered{false};
+    TSafeThread m_browseWait{kBrowseWaitThreadKind};
+    bool m_waitRegistered = false;
 
     BrowseKind m_browseKind = kOpenFile;
     // Counted: a root's scan alone does not keep them from a reap.

@@ -10,6 +10,7 @@
 
 PlatformFileReference::~PlatformFileReference() {
     stopLoad();
+    stopSave();
 }
 
 bool PlatformFileReference::tryBeginOperation(Operation operation) {

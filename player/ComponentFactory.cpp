@@ -1,7 +1,9 @@
 #include "player/ComponentFactory.h"
 
 #include "display/DeviceStageWindow.h"
+#include "media/video/CameraDeviceService.h"
 #include "display/cursor/PlatformCursor.h"
+#include "net/FileReferenceManager.h"
 #include "net/PlatformFileReference.h"
 #include "net/script/DatagramSocketImpl.h"
 #include "net/script/DatagramSocketObject.h"
@@ -56,4 +58,12 @@ std::unique_ptr<DragManager> ComponentFactory::createDragManager(CorePlayer*) {
 
 PlayerScript::PlatformClipboard* ComponentFactory::createClipboard(PlayerScript::ClipboardObject*, uint8_t) {
     return nullptr;
+}
+
+std::unique_ptr<CameraDeviceService> ComponentFactory::createCameraDeviceService() {
+    return std::make_unique<CameraDeviceService>();
+}
+
+FileReferenceManager* ComponentFactory::createFileReferenceManager(CorePlayer* player) {
+    return new FileReferenceManager(player);
 }

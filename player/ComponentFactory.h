@@ -11,7 +11,9 @@
 
 #include "platform/ios/player/CTWindow.h"
 
+class CameraDeviceService;
 class CorePlayer;
+class FileReferenceManager;
 class DisplayList;
 class DragManager;
 class PlatformFileReference;
@@ -76,4 +78,10 @@ public:
     // data, released by its owner: the core keeps clipboard data nowhere
     // (none; the Clipboard's members then raise "not built").
     virtual PlayerScript::PlatformClipboard* createClipboard(PlayerScript::ClipboardObject* owner, uint8_t kind);
+    // What Camera's class asks about the device's cameras: the core's
+    // service, whose camera manager has none yet.
+    virtual std::unique_ptr<CameraDeviceService> createCameraDeviceService();
+    // The player's file reference manager, a collector root deleted with
+    // the player: the core's downloads through the save dialog.
+    virtual FileReferenceManager* createFileReferenceManager(CorePlayer* player);
 };

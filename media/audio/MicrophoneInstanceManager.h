@@ -46,9 +46,11 @@ public:
     void clear();
 
     MicrophoneDeviceList& devices() { return *m_devices; }
+    // Looks at the devices again: microphones whose device went stay with
+    // the instances that use them.
+    void rescan();
 
 private:
-    void rescan();
     int32_t deviceCount();
 
     CorePlayer* m_player;

@@ -110,26 +110,6 @@ bool CFHttpRequest::appendBody(const uint8_t* bytes, int32_t length) {
     return true;
 }
 
-namespace {
-
-// The appended body, handed to the exchange's thread whole.
-class BufferedBody final : public HttpBodySource {
-public:
-    explicit BufferedBody(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
-    size_t read(uint8_t* into, size_t room) override {
-        const size_t count = std::min(room, m_bytes.size() - m_at);
-        std::memcpy(into, m_bytes.data() + m_at, count);
-        m_at += count;
-        return count;
-    }
-
-private:
-    std::vector<uint8_t> m_bytes;
-    size_t m_at = 0;
-};
-
-}  // namespace
-
 int32_t CFHttpRequest::sendAsync() {
     if (m_url.empty() || m_exchange != nullptr) {
         close();
@@ -147,7 +127,7 @@ int32_t CFHttpRequest::sendAsync() {
         // Only what was appended goes: the declared length was kept to.
         m_body.resize(size_t(m_bodyLength));
         request.bodyLength = m_bodyLength;
-        request.body = std::make_unique<BufferedBody>(std::move(m_body));
+        request.body = HttpBodySource::ofBytes(std::move(m_body));
         m_body.clear();
     }
     m_exchange = HttpExchange::start(std::move(request));

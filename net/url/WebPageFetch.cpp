@@ -1,33 +1,72 @@
 #include "net/url/WebPageFetch.h"
 
-#include <curl/curl.h>
+#include <strings.h>
+
+#include "net/url/HttpExchange.h"
 
 namespace webpagefetch {
 
 namespace {
 
-size_t keepBody(char* bytes, size_t size, size_t count, void* target) {
-    auto* body = static_cast<std::string*>(target);
-    const size_t length = size * count;
-    if (body->size() + length > kMaxPageBytes)
-        return 0;
-    body->append(bytes, length);
-    return length;
-}
+// Keeps the last answer's URL and type and the body up to the limit.
+class PageListener final : public HttpExchange::Listener {
+public:
+    explicit PageListener(Page& page) : m_page(page) {}
 
-int32_t errorOf(CURLcode code, size_t received) {
-    switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
+    bool onHead(const HttpExchange::Head& head) override {
+        m_page.url = head.url;
+        m_page.mimeType = contentTypeOf(head.lines);
+        return true;
+    }
+
+    bool onBody(const char* bytes, size_t length) override {
+        if (m_page.body.size() + length > kMaxPageBytes) {
+            m_overflowed = true;
+            return false;
+        }
+        m_page.body.append(bytes, length);
+        return true;
+    }
+
+    bool overflowed() const { return m_overflowed; }
+
+private:
+    // The last "Content-Type" of the head, without its parameters.
+    static std::string contentTypeOf(const std::string& lines) {
+        std::string type;
+        size_t at = 0;
+        while (at < lines.size()) {
+            size_t end = lines.find('\n', at);
+            end = end == std::string::npos ? lines.size() : end;
+            const std::string line = lines.substr(at, end - at);
+            at = end + 1;
+            if (line.size() < 13 || strncasecmp(line.c_str(), "Content-Type:", 13) != 0)
+                continue;
+            size_t first = line.find_first_not_of(" \t", 13);
+            size_t last = line.find_first_of(";\r", first == std::string::npos ? line.size() : first);
+            type = first == std::string::npos ? "" : line.substr(first, (last == std::string::npos ? line.size() : last) - first);
+            while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
+                type.pop_back();
+        }
+        return type;
+    }
+
+    Page& m_page;
+    bool m_overflowed = false;
+};
+
+int32_t errorOf(HttpExchange::Failure failure, bool overflowed) {
+    switch (failure) {
+    case HttpExchange::Failure::kTimedOut:
         return -1001;
-    case CURLE_COULDNT_RESOLVE_HOST:
+    case HttpExchange::Failure::kHostNotFound:
         return -1003;
-    case CURLE_COULDNT_CONNECT:
+    case HttpExchange::Failure::kNoConnection:
         return -1004;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
+    case HttpExchange::Failure::kUntrusted:
         return -1202;
-    case CURLE_WRITE_ERROR:
-        return received >= kMaxPageBytes ? -1103 : -1000;
+    case HttpExchange::Failure::kStopped:
+        return overflowed ? -1103 : -1000;
     default:
         return -1000;
     }
@@ -38,40 +77,22 @@ int32_t errorOf(CURLcode code, size_t received) {
 Page fetch(const std::string& url, long timeoutSeconds) {
     Page page;
     page.url = url;
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) {
-        page.error = -1000;
-        return page;
-    }
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 16L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keepBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &page.body);
-    const CURLcode code = curl_easy_perform(curl);
-    if (code != CURLE_OK) {
-        page.error = errorOf(code, page.body.size());
+    HttpExchange::Request request;
+    request.url = url;
+    request.method = "GET";
+    request.sendCookies = false;
+    request.onlyCallerFields = false;
+    request.followRedirects = true;
+    request.maxRedirects = 16;
+    request.timeoutSeconds = timeoutSeconds;
+    PageListener listener(page);
+    const HttpExchange::Outcome outcome = HttpExchange::perform(request, listener);
+    if (!outcome.succeeded()) {
+        page.error = errorOf(outcome.failure, listener.overflowed());
+        page.url = url;
+        page.mimeType.clear();
         page.body.clear();
-    } else {
-        char* effective = nullptr;
-        if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr)
-            page.url = effective;
-        char* type = nullptr;
-        if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr) {
-            page.mimeType = type;
-            const size_t parameters = page.mimeType.find(';');
-            if (parameters != std::string::npos)
-                page.mimeType.resize(parameters);
-        }
     }
-    curl_easy_cleanup(curl);
     return page;
 }
 

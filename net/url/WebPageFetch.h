@@ -1,5 +1,5 @@
 // WebPageFetch: one page of a web view fetched over http or https through
-// libcurl, start to end, on the calling thread: certificates verified,
+// an HttpExchange, start to end, on the calling thread: certificates verified,
 // redirects followed, a time-out, at most 16 MiB kept. An HTTP error status
 // still gives its page.
 #pragma once

@@ -139,11 +139,15 @@ public:
     void set_downloaded(bool value);
     void openWithDefaultApplication();
 
-    // ---- Dialogs: none here ----
+    // ---- Dialogs: the platform's, where it offers them ----
     void browseForOpen(Nerith::String* title, Nerith::ScriptInstance* typeFilter);
     void browseForOpenMultiple(Nerith::String* title, Nerith::ScriptInstance* typeFilter);
     void browseForSave(Nerith::String* title);
     void browseForDirectory(Nerith::String* title);
+    // What File's dialog chose (UTF-8 paths; none: refused): "cancel", the
+    // first path as this File's with "select", or with `multiple` a
+    // "selectMultiple" whose files are new Files in the order chosen.
+    void dialogAnswered(const std::vector<std::string>& paths, bool multiple);
 
     // ---- Shared with the file jobs ----
     // The destination is the source or a folder holding it (each made
@@ -173,8 +177,11 @@ private:
     // After the checks of an asynchronous member: 2037 while a job is
     // pending, else the job posted.
     void postJob(int kind, const std::string& destination, bool option);
-    // The dialog members: "ioError" 3230.
+    // The dialog members where the platform offers none: "ioError" 3230.
     void refuseBrowse();
+    // Where it offers them: one dialog at a time (2041), valid filters
+    // (2097), then the dialog of `kind`.
+    void startFileBrowse(int kind, Nerith::ScriptInstance* typeFilter);
     // The native path in UTF-8.
     std::string pathText();
 

@@ -7,6 +7,8 @@
 
 #include "CoreLibraryConstants.h"
 #include "PlayerLibraryConstants.h"
+#include "net/FileReferenceManager.h"
+#include "platform/ioskit/FileDialogs.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerErrorIds.h"
@@ -276,20 +278,58 @@ void FileObject::refuseBrowse() {
                          kErrorBrowseUnsupported, nullptr);
 }
 
-void FileObject::browseForOpen(Nerith::String*, Nerith::ScriptInstance*) {
-    refuseBrowse();
+void FileObject::startFileBrowse(int kind, Nerith::ScriptInstance* typeFilter) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    checkNoBrowse(toplevel);
+    if (typeFilter != nullptr)
+        checkFileFilters(toplevel, typeFilter);
+    static_cast<PlayerAvmCore*>(core())->player()->fileReferenceManager()->startBrowse(
+        FileReferenceManager::BrowseKind(kind), this);
 }
 
-void FileObject::browseForOpenMultiple(Nerith::String*, Nerith::ScriptInstance*) {
-    refuseBrowse();
+void FileObject::browseForOpen(Nerith::String*, Nerith::ScriptInstance* typeFilter) {
+    if (!ioskit::fileBrowsingSupported())
+        return refuseBrowse();
+    startFileBrowse(FileReferenceManager::kFileOpen, typeFilter);
+}
+
+void FileObject::browseForOpenMultiple(Nerith::String*, Nerith::ScriptInstance* typeFilter) {
+    if (!ioskit::fileBrowsingSupported())
+        return refuseBrowse();
+    startFileBrowse(FileReferenceManager::kFileOpenMultiple, typeFilter);
 }
 
 void FileObject::browseForSave(Nerith::String*) {
-    refuseBrowse();
+    if (!ioskit::fileBrowsingSupported())
+        return refuseBrowse();
+    startFileBrowse(FileReferenceManager::kFileSave, nullptr);
 }
 
 void FileObject::browseForDirectory(Nerith::String*) {
-    refuseBrowse();
+    if (!ioskit::fileBrowsingSupported())
+        return refuseBrowse();
+    startFileBrowse(FileReferenceManager::kFileDirectory, nullptr);
+}
+
+void FileObject::dialogAnswered(const std::vector<std::string>& paths, bool multiple) {
+    auto* playerCore = static_cast<PlayerAvmCore*>(core());
+    if (paths.empty()) {
+        dispatchSimpleEvent(this, playerCore->playerString(kPlayerStringCancel), false, false);
+        return;
+    }
+    if (!multiple) {
+        setFileInfo(core()->newStringUTF8(paths.front().c_str()), 0, 0);
+        dispatchSimpleEvent(this, playerCore->playerString(kPlayerStringSelect), false, false);
+        return;
+    }
+    Nerith::ArrayObject* files = newScriptArray(PlayerToplevel::of(this));
+    for (const std::string& path : paths) {
+        FileObject* file = fileClass()->newFile();
+        file->setFileInfo(core()->newStringUTF8(path.c_str()), 0, 0);
+        pushValue(files, file->toValue());
+    }
+    dispatchEventOfClass(this, PlayerLibraryAbc::FileListEvent::kClassId, core()->internCString("selectMultiple"),
+                         false, false, {files->toValue()});
 }
 
 Nerith::ScriptInstance* FileClass::createTempFile() {

@@ -1,6 +1,7 @@
 #include "storage/files/FileReferenceListObject.h"
 
 #include "CoreLibraryConstants.h"
+#include "PlayerLibraryConstants.h"
 #include "memory/GCBase.h"
 #include "net/FileReferenceManager.h"
 #include "net/SecurityContext.h"
@@ -8,9 +9,12 @@
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerErrorIds.h"
+#include "player/script/PlayerStrings.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/script/events/EngineEventDispatch.h"
 #include "storage/files/FileReferenceObject.h"
 #include "vm/library/NativeClassCreation.h"
+#include "vm/library/collections/ArrayObject.h"
 #include "vm/objects/BuiltinClassTable.h"
 
 namespace PlayerScript {
@@ -48,6 +52,22 @@ bool FileReferenceListObject::browse(Nerith::ScriptInstance* typeFilter) {
     if (typeFilter != nullptr)
         FileReferenceObject::checkFileFilters(toplevel, typeFilter);
     return player->fileReferenceManager()->startBrowse(FileReferenceManager::kFileList, this);
+}
+
+void FileReferenceListObject::filesChosen(const std::vector<std::string>& paths) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    auto* list = static_cast<Nerith::ArrayObject*>(m_fileList.value());
+    Nerith::ClassClosure* references = toplevel->playerClass(PlayerLibraryAbc::FileReference::kClassId);
+    for (const std::string& path : paths) {
+        Nerith::TaggedValue argv[] = {references->toValue()};
+        Nerith::ScriptInstance* reference = Nerith::scriptObjectOf(references->construct(0, argv));
+        static_cast<FileReferenceObject*>(reference)->takeChosenFile(path);
+        if (list != nullptr) {
+            const Nerith::TaggedValue element = reference->toValue();
+            list->push(&element, 1);
+        }
+    }
+    dispatchSimpleEvent(this, static_cast<PlayerAvmCore*>(core())->playerString(kPlayerStringSelect), false, false);
 }
 
 }  // namespace PlayerScript

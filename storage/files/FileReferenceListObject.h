@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "memory/RCMember.h"
 #include "player/script/events/EventDispatcherObject.h"
@@ -23,8 +25,12 @@ public:
     // ---- Natives ----
     Nerith::ScriptInstance* get_fileList() { return m_fileList; }
     // The checks of FileReference.browse, then a new empty file list and the
-    // dialog (which ends in "cancel" at the next idle pass).
+    // dialog (which ends in "select" or "cancel" at the next idle pass).
     bool browse(Nerith::ScriptInstance* typeFilter);
+
+    // The dialog chose the files at `paths` (UTF-8): a new FileReference
+    // for each, in order, in the file list; "select".
+    void filesChosen(const std::vector<std::string>& paths);
 
 private:
     TXgc::RCMember<Nerith::ScriptInstance> m_fileList;

@@ -82,6 +82,7 @@ bool FileReferenceObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     if (cursor == 0) {
         gc->markReachable(m_path.value());
         gc->markReachable(m_loadTarget.value());
+        gc->markReachable(m_saveData.value());
         gc->markReachable(m_nextActive.value());
     }
     return more;

@@ -14,6 +14,8 @@
 #include "player/ComponentFactory.h"
 #include "player/script/events/EventDispatcherObject.h"
 
+class FileDownloadLoader;
+struct FileDownloadReport;
 class FileUploadJob;
 class UrlAccessCheck;
 
@@ -127,13 +129,18 @@ public:
     // refused (FileReferenceUpload.cpp).
     void upload(Nerith::ScriptInstance* request, Nerith::String* uploadDataFieldName, bool testUpload);
     void uploadUnencoded(Nerith::ScriptInstance* request);
-    // This platform downloads nothing: a usable request shows the system
-    // alert "Download Error" and no event follows.
+    // Asks the player's file reference manager for the save dialog of a
+    // download (FileReferenceDownload.cpp): the phone's shows the alert
+    // "Download Error" and nothing follows; the core's dialog gives "select"
+    // and the download ("open", "progress", "complete"; "ioError" 2038,
+    // "securityError" 2048) or "cancel". 2041 while another dialog is open,
+    // 2039 for a URL without a usable name, 2087 for a prohibited name.
     void download(Nerith::ScriptInstance* request, Nerith::String* defaultFileName);
     // Stops the transfer; no event follows.
     void cancel();
     // Opens the file dialog (only upon a user action, one dialog at a
-    // time); it ends in "cancel" at the next idle pass.
+    // time); at the next idle pass it ends in "select" with the chosen file
+    // or in "cancel".
     bool browse(Nerith::ScriptInstance* typeFilter);
     // Whether the Array is a dialog's type filter: FileFilters with a
     // description and an extension each, all with a macType or none
@@ -142,7 +149,9 @@ public:
     // Reads the file into `data` on the load worker: "open", "progress" and
     // "complete" (or "ioError" 2038) follow on idle passes.
     void _load(Nerith::ScriptInstance* data);
-    // Opens the save dialog, which gives no file here: "cancel" follows.
+    // Opens the save dialog and starts the save worker, which waits for
+    // its outcome: "select", then "open", "progress" and "complete" (or
+    // "ioError" 2038) as the data is written; "cancel" alone when refused.
     void _save(Nerith::ScriptInstance* data, Nerith::String* defaultFileName);
     // What the last load read, once complete; null until then.
     Nerith::ScriptInstance* get_data();
@@ -161,6 +170,17 @@ public:
     // ---- The file reference manager's side ----
     // The dialog ended without a choice: the operation ends, "cancel".
     void browseCancelled();
+    // The open dialog chose the file at `path` (UTF-8): it becomes this
+    // reference's file, to upload or load; the operation ends, "select".
+    void fileChosen(const std::string& path);
+    // The file at `path` as a dialog gives it: path, name and access flags
+    // of a chosen file, without an event.
+    void takeChosenFile(const std::string& path);
+    // The save dialog chose `path`: "select", and the worker writes.
+    void saveTargetChosen(const std::string& path);
+    // The download's save dialog chose `path`: "select", then the download
+    // starts once the URL check allows it.
+    void downloadTargetChosen(const std::string& path);
     // One idle pass of the running load or upload.
     void pollTransfer();
     // One idle pass of a running load: the chunk on offer reaches the data
@@ -207,6 +227,23 @@ private:
     // The URL check's verdict (1 allowed): the job starts, or the next poll
     // reports the refusal.
     static void onUploadVerdict(UrlAccessCheck& check, int32_t verdict);
+    // One idle pass of the save: the buffer the worker wants is filled
+    // from the data, its end reported.
+    void pollSave();
+    // The save ended: off the manager's list, the data let go.
+    void endSave();
+    // One idle pass of the download: its loader's report as events.
+    void pollDownload();
+    // The download ended: off the manager's list; a loader still running
+    // is closed (no events).
+    void endDownload();
+    // The loader closed (when still running) and the check forgotten,
+    // without events.
+    void dropDownload();
+    static void onDownloadVerdict(UrlAccessCheck& check, int32_t verdict);
+    // Starts the loader once the target is known and the check allowed it.
+    void startDownloadWhenReady();
+
     // The creation (or else modification) time in milliseconds.
     double fileDate(bool creation);
 
@@ -218,6 +255,9 @@ private:
     std::unique_ptr<PlatformFileReference> m_record;
     // The ByteArray a load fills.
     TXgc::RCMember<Nerith::ScriptInstance> m_loadTarget;
+    // The ByteArray a save writes, and whether it said "open".
+    TXgc::RCMember<Nerith::ScriptInstance> m_saveData;
+    bool m_saveOpened = false;
     TXgc::RCMember<FileReferenceObject> m_nextActive;
 
     // ---- The upload ----
@@ -230,6 +270,17 @@ private:
     // The URL check while it waits for a policy file (it clears this
     // field when it goes).
     UrlAccessCheck* m_uploadCheckRecord = nullptr;
+
+    // ---- The download ----
+    // The loader until its report is final (it goes with its provider
+    // once its endpoint closes); the report stays.
+    FileDownloadLoader* m_downloader = nullptr;
+    std::shared_ptr<FileDownloadReport> m_downloadReport;
+    std::string m_downloadUrl;
+    std::string m_downloadCaller;
+    bool m_downloadTargetChosen = false;
+    UploadCheck m_downloadCheck = UploadCheck::kNone;
+    UrlAccessCheck* m_downloadCheckRecord = nullptr;
 };
 
 }  // namespace PlayerScript

@@ -1,8 +1,8 @@
 // FileReference's transfers: the checks of their arguments, of the
 // administrator's settings and of the one transfer a reference may have at
 // a time, and what this platform does after them: dialogs that end in
-// "cancel", loads on the record's worker, no downloads; uploads are in
-// FileReferenceUpload.cpp.
+// "cancel", loads on the record's worker; uploads are in
+// FileReferenceUpload.cpp, downloads in FileReferenceDownload.cpp.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -159,27 +159,6 @@ void FileReferenceObject::uploadUnencoded(Nerith::ScriptInstance* request) {
     startUpload(request, nullptr, true);
 }
 
-void FileReferenceObject::download(Nerith::ScriptInstance* request, Nerith::String* defaultFileName) {
-    PlayerToplevel* toplevel = PlayerToplevel::of(this);
-    checkTransferAllowed(toplevel, TransferKind::kDownload);
-    if (request == nullptr)
-        toplevel->throwNullParameterError("request");
-    CorePlayer* player = playerOf(toplevel);
-    if (!player->isPrivilegedContext(toplevel->getCurrentSecurityContext()))
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError, kErrorUserInteractionRequired);
-    checkRequest(request);
-    checkNoBrowse(toplevel);
-    claim(PlatformFileReference::kDownload);
-    if (defaultFileName != nullptr && !isValidFileName(Nerith::UTF8Text(defaultFileName).c_str())) {
-        record().endOperation();
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError, kErrorProhibitedFileName);
-    }
-    // Nothing here saves a download: the user is told, and the reference is
-    // free for the next transfer.
-    player->showAlert("Download Error", "File downloads not supported.");
-    record().endOperation();
-}
-
 void FileReferenceObject::checkFileFilters(PlayerToplevel* toplevel, Nerith::ScriptInstance* filters) {
     auto* list = static_cast<Nerith::ArrayObject*>(filters);
     const uint32_t count = std::min(list->getLengthValue(), kMostFileFilters);
@@ -225,7 +204,25 @@ bool FileReferenceObject::browse(Nerith::ScriptInstance* typeFilter) {
     return true;
 }
 
+void FileReferenceObject::takeChosenFile(const std::string& path) {
+    m_path.set(this, core()->newStringUTF8(path.c_str()));
+    m_redline = 0;
+    m_flags = kFilePermissionUpload | kFilePermissionLoad;
+}
+
+void FileReferenceObject::fileChosen(const std::string& path) {
+    takeChosenFile(path);
+    record().endOperation();
+    dispatchSimpleEvent(this, static_cast<PlayerAvmCore*>(core())->playerString(kPlayerStringSelect), false,
+                        false);
+}
+
 void FileReferenceObject::browseCancelled() {
+    if (record().operation() == PlatformFileReference::kDownload)
+        endDownload();
+    // The worker passes the gate unconfirmed and ends without writing.
+    if (record().operation() == PlatformFileReference::kSave)
+        endSave();
     record().endOperation();
     dispatchSimpleEvent(this, static_cast<PlayerAvmCore*>(core())->playerString(kPlayerStringCancel), false,
                         false);
@@ -255,7 +252,7 @@ void FileReferenceObject::_load(Nerith::ScriptInstance* data) {
     player->fileReferenceManager()->activate(this);
 }
 
-void FileReferenceObject::_save(Nerith::ScriptInstance*, Nerith::String* defaultFileName) {
+void FileReferenceObject::_save(Nerith::ScriptInstance* data, Nerith::String* defaultFileName) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     checkLoadAndSaveVersion();
     checkTransferAllowed(toplevel, TransferKind::kSave);
@@ -272,8 +269,63 @@ void FileReferenceObject::_save(Nerith::ScriptInstance*, Nerith::String* default
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,
                                           kErrorProhibitedFileName);
     }
-    // The dialog gives no file to write the data into.
+    // The worker waits at the gate until the dialog has an outcome.
+    m_saveData.set(this, data);
+    m_saveOpened = false;
+    const uint32_t total = data != nullptr ? static_cast<Nerith::ByteArrayObject*>(data)->store().length() : 0;
+    record().startSave(total, &player->threadList());
     player->fileReferenceManager()->startBrowse(FileReferenceManager::kSaveFile, this);
+}
+
+void FileReferenceObject::saveTargetChosen(const std::string& path) {
+    auto* playerCore = static_cast<PlayerAvmCore*>(core());
+    record().confirmSave(path);
+    playerCore->player()->fileReferenceManager()->activate(this);
+    dispatchSimpleEvent(this, playerCore->playerString(kPlayerStringSelect), false, false);
+}
+
+void FileReferenceObject::endSave() {
+    if (FileReferenceManager* files = static_cast<PlayerAvmCore*>(core())->player()->existingFileReferenceManager())
+        files->deactivate(this);
+    if (m_record != nullptr) {
+        m_record->stopSave();
+        m_record->endOperation();
+    }
+    m_saveData.set(this, nullptr);
+}
+
+void FileReferenceObject::pollSave() {
+    PlayerAvmCore* playerCore = static_cast<PlayerAvmCore*>(core());
+    const PlatformFileReference::SaveState state = record().saveState();
+    if (state == PlatformFileReference::kSaved) {
+        endSave();
+        dispatchSimpleEvent(this, playerCore->playerString(kPlayerStringComplete), false, false);
+        return;
+    }
+    if (state == PlatformFileReference::kSaveFailed) {
+        endSave();
+        dispatchIOErrorEvent(this, playerCore->playerString(kPlayerStringIoError), false, false, kFileErrorIO,
+                             nullptr);
+        return;
+    }
+    uint32_t capacity = 0;
+    uint8_t* buffer = record().peekSaveBuffer(&capacity);
+    if (buffer == nullptr || m_saveData == nullptr)
+        return;
+    Nerith::ByteArray& data = static_cast<Nerith::ByteArrayObject*>(m_saveData.value())->store();
+    const uint32_t position = std::min(data.position(), data.length());
+    const uint32_t count = std::min(data.length() - position, capacity);
+    std::memcpy(buffer, data.bytes() + position, count);
+    data.setPosition(position + count);
+    const uint32_t handed = record().filledSaveBuffer(count);
+    const uint32_t total = data.length();
+    if (count != 0 && !m_saveOpened) {
+        m_saveOpened = true;
+        dispatchSimpleEvent(this, playerCore->playerString(kPlayerStringOpen), false, false);
+    }
+    // A listener may have cancelled the save.
+    if (m_saveData != nullptr)
+        dispatchProgressEvent(this, playerCore->playerString(kPlayerStringProgress), false, false, handed, total);
 }
 
 Nerith::ScriptInstance* FileReferenceObject::get_data() {
@@ -337,9 +389,12 @@ void FileReferenceObject::pollLoad() {
 }
 
 void FileReferenceObject::stopTransfer() {
-    if (m_record != nullptr)
+    if (m_record != nullptr) {
         m_record->stopLoad();
+        m_record->stopSave();
+    }
     dropUpload();
+    dropDownload();
     m_active = false;
     m_nextActive.set(this, nullptr);
 }
@@ -350,6 +405,14 @@ void FileReferenceObject::cancel() {
         return;
     if (m_record->operation() == PlatformFileReference::kUpload && m_upload != nullptr) {
         endUpload();
+        return;
+    }
+    if (m_record->operation() == PlatformFileReference::kDownload) {
+        endDownload();
+        return;
+    }
+    if (m_record->operation() == PlatformFileReference::kSave) {
+        endSave();
         return;
     }
     m_record->stopLoad();

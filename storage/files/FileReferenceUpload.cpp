@@ -109,6 +109,10 @@ void FileReferenceObject::onUploadVerdict(UrlAccessCheck& check, int32_t verdict
 void FileReferenceObject::pollTransfer() {
     if (m_upload != nullptr && operation() == PlatformFileReference::kUpload)
         pollUpload();
+    else if (operation() == PlatformFileReference::kDownload)
+        pollDownload();
+    else if (operation() == PlatformFileReference::kSave)
+        pollSave();
     else
         pollLoad();
 }

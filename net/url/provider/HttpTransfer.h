@@ -1,6 +1,6 @@
-// HttpTransfer: one http or https exchange through libcurl, run on a worker
-// thread. Certificates are always verified, no proxy is used and redirects
-// are not followed here: a redirect answer is handed back whole so that the
+// HttpTransfer: one http or https exchange of the URL stream provider, run
+// on the provider's worker thread through an HttpExchange. Redirects are not
+// followed here: a redirect answer is handed back whole so that the
 // provider applies its own redirect rules.
 #pragma once
 
@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "net/url/HttpExchange.h"
+
 class CocoaURLStreamProvider;
 
-class HttpTransfer {
+class HttpTransfer final : private HttpExchange::Listener {
 public:
     // Everything the worker needs, copied on the main thread.
     struct Settings {
@@ -35,26 +37,22 @@ public:
     // finish (or error, or redirect) messages.
     void run();
 
-    // libcurl's callbacks.
-    size_t onHeaderLine(const char* bytes, size_t length);
-    size_t onBody(const char* bytes, size_t length);
-
 private:
-    void endOfHeaders();
+    bool onHead(const HttpExchange::Head& head) override;
+    bool onBody(const char* bytes, size_t length) override;
+    bool keepGoing() override;
     // The challenge held back while libcurl may answer it, delivered when
     // libcurl did not.
     void deliverHeldChallenge();
 
     CocoaURLStreamProvider* m_provider;
     const uint32_t m_generation;
-    const Settings m_settings;
-    void* m_curl = nullptr;
+    Settings m_settings;
     std::string m_headers;
     int32_t m_status = 0;
     std::string m_location;
     // A redirect to be followed: its body is not delivered.
     bool m_redirecting = false;
-    bool m_responsePosted = false;
     // A 401 answered with credentials is not shown unless it stays the last
     // answer.
     bool m_challengeHeld = false;

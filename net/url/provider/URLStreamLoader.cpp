@@ -195,6 +195,10 @@ void URLStreamLoader::runAccessCheck(UrlAccessCheck* check) {
     m_player->checkUrlStreamSecurity(check);
 }
 
+std::string URLStreamLoader::responseUrlToCheck(const char* url) const {
+    return urlToCheck(url, m_provider->firstUrl());
+}
+
 bool URLStreamLoader::checkResponseUrlAccess(SecurityContext* requester, const char* checkedUrl) {
     auto* check = new UrlAccessCheck(m_player, requester, checkedUrl, onResponseAccessVerdict, this);
     check->domainMode = requester == nullptr || requester->usesExactDomain() ? 1 : 2;

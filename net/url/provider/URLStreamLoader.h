@@ -126,6 +126,9 @@ protected:
     // onError. Answers whether the endpoint is still open.
     bool checkResponseUrlAccess(SecurityContext* requester, const char* checkedUrl);
     bool isAccessCheckPending() const { return m_pendingCheck != nullptr; }
+    // The text a response URL is checked as: with the query first asked
+    // for, an "mhtml:" URL cut before its '!'.
+    std::string responseUrlToCheck(const char* url) const;
     // While a response check is pending: keeps the bytes (or, with null
     // bytes, the completion) and answers true.
     bool holdWhileChecking(const uint8_t* bytes, int32_t length);

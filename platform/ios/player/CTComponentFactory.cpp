@@ -1,5 +1,6 @@
 #include "platform/ios/player/CTComponentFactory.h"
 
+#include "net/file/IOSFileReferenceManager.h"
 #include "platform/ios/player/CTDatagramSocket.h"
 #include "platform/ios/player/CTDragManager.h"
 #include "platform/ios/player/CTPlayer.h"
@@ -21,4 +22,8 @@ std::unique_ptr<DragManager> CTComponentFactory::createDragManager(CorePlayer*) 
 PlayerScript::PlatformClipboard* CTComponentFactory::createClipboard(PlayerScript::ClipboardObject* owner,
                                                                      uint8_t kind) {
     return new PasteboardClipboard(owner, PlayerScript::PlatformClipboard::Kind(kind));
+}
+
+FileReferenceManager* CTComponentFactory::createFileReferenceManager(CorePlayer* player) {
+    return new IOSFileReferenceManager(player);
 }

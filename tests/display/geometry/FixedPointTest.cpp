@@ -53,6 +53,7 @@ TEST(FixedPointTest, RoundingConversionsSaturateAndMapNaNToZero) {
 
 TEST(FixedPointTest, DegreesToRadiansReducesModulo360) {
     EXPECT_DOUBLE_EQ(degreesToRadians(180.0), M_PI);
+    EXPECT_EQ(degreesToRadians(180.0), 3.141592653589793) << "exactly";
     EXPECT_DOUBLE_EQ(degreesToRadians(450.0), M_PI / 2);
     EXPECT_DOUBLE_EQ(degreesToRadians(-90.0), -M_PI / 2);
 }

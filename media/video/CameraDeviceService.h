@@ -1,0 +1,39 @@
+// CameraDeviceService: what the player's factory offers Camera's class for
+// the device's cameras: whether the device has one, a camera by name and
+// the cameras' names. The player's camera manager has no video capture
+// behind it yet, so no camera is ever found: a name gives null, the list is
+// empty.
+//
+// scanMediaHardware: Camera's rescan of the capture devices. Only the
+// microphones have devices to look at again.
+#pragma once
+
+namespace Nerith {
+class ArrayObject;
+class ScriptInstance;
+class String;
+}  // namespace Nerith
+
+class CorePlayer;
+
+namespace PlayerScript {
+class PlayerToplevel;
+}
+
+class CameraDeviceService {
+public:
+    CameraDeviceService() = default;
+    virtual ~CameraDeviceService() = default;
+    CameraDeviceService(const CameraDeviceService&) = delete;
+    CameraDeviceService& operator=(const CameraDeviceService&) = delete;
+
+    // False on a first-generation iPad ("iPad1,1"), which has no camera.
+    virtual bool isCameraSupported();
+    // The camera of that name (null: the default one) for the current
+    // security context's code, else null.
+    virtual Nerith::ScriptInstance* getCamera(PlayerScript::PlayerToplevel* toplevel, Nerith::String* name);
+    // A new Array of the cameras' names, in the manager's order.
+    virtual Nerith::ArrayObject* getCameraNames(PlayerScript::PlayerToplevel* toplevel);
+};
+
+void scanMediaHardware(CorePlayer* player);

@@ -1,0 +1,12 @@
+#include "net/file/IOSFileReferenceManager.h"
+
+#include "net/url/UrlResolution.h"
+#include "player/CorePlayer.h"
+
+int32_t IOSFileReferenceManager::download(PlayerScript::FileReferenceObject*, const UrlResolution& url,
+                                          bool resolved, const std::string&) {
+    if (!resolved || url.kind != kUrlHttp)
+        return -2;
+    m_player->showAlert("Download Error", "File downloads not supported.");
+    return 0;
+}

@@ -1,0 +1,58 @@
+// The factory's camera service: no camera on a first-generation iPad, and
+// before video capture exists no camera by any name and no names; the
+// hardware rescan looks at the microphones again.
+#include <string>
+#include <vector>
+
+#include "media/audio/MicrophoneInstance.h"
+#include "media/audio/MicrophoneInstanceManager.h"
+#include "media/video/CameraDeviceService.h"
+#include "platform/ioskit/DeviceProfile.h"
+#include "player/ComponentFactory.h"
+#include "tests/media/audio/script/SoundScriptTestSupport.h"
+#include "vm/library/collections/ArrayObject.h"
+
+namespace player_script_testing {
+namespace {
+
+using CameraDeviceServiceTest = SoundClassesTest;
+
+TEST_F(CameraDeviceServiceTest, OnlyTheFirstIPadHasNoCamera) {
+    std::unique_ptr<CameraDeviceService> service = ComponentFactory().createCameraDeviceService();
+    const struct {
+        const char* machine;
+        bool supported;
+    } cases[] = {{"iPad1,1", false}, {"iPad2,1", true}, {"iPhone6,1", true}};
+    for (const auto& test : cases) {
+        ioskit::DeviceProfile device;
+        device.machine = test.machine;
+        const ioskit::DeviceProfile* previous = ioskit::installDeviceProfile(&device);
+        EXPECT_EQ(service->isCameraSupported(), test.supported) << test.machine;
+        ioskit::installDeviceProfile(previous);
+    }
+}
+
+TEST_F(CameraDeviceServiceTest, NoNameFindsACameraAndTheListIsEmptyWhileTheMicrophonesAreRescanned) {
+    withSounds([&](SoundScene& scene) {
+        std::unique_ptr<CameraDeviceService> service = scene.player.componentFactory().createCameraDeviceService();
+        PlayerToplevel* toplevel = scene.block.toplevel;
+        EXPECT_EQ(service->getCamera(toplevel, scene.core.internCString("0")), nullptr);
+        EXPECT_EQ(service->getCamera(toplevel, nullptr), nullptr);
+        Nerith::ArrayObject* names = service->getCameraNames(toplevel);
+        ASSERT_NE(names, nullptr);
+        EXPECT_EQ(names->getLengthValue(), 0u);
+        EXPECT_NE(service->getCameraNames(toplevel), names) << "a new array each time";
+
+        MicrophoneInstanceManager* microphones = scene.player.microphoneManager();
+        MicrophoneInstance* instance = microphones->getMicrophone(0, nullptr);
+        ASSERT_NE(instance, nullptr);
+        CoreMicrophone* microphone = instance->microphone();
+        scanMediaHardware(&scene.player);
+        EXPECT_EQ(microphones->name(0), "iOSMicrophone");
+        EXPECT_EQ(microphones->getMicrophone(0, nullptr), instance);
+        EXPECT_EQ(instance->microphone(), microphone) << "the device found again keeps its microphone";
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
