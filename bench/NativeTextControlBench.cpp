@@ -56,8 +56,9 @@ void stageTextControlDraw(benchmark::State& state) {
     control.setBorderWidth(1);
     std::vector<uint32_t> pixels(size_t(kControlWidth) * kControlHeight);
     const PixelRows rows{pixels.data(), kControlWidth, kControlHeight, kControlWidth, true};
+    TextControlImageCache cache;
     for (auto _ : state) {
-        drawTextControl(control, 1.0, rows);
+        drawTextControl(control, 1.0, rows, cache);
         benchmark::DoNotOptimize(pixels.data());
     }
 }
