@@ -7,12 +7,13 @@
 // each iteration clears to the background, draws the text and the border.
 //
 // Typing: one keystroke into a classic input field edited through its
-// native control, fields of 1,000 and 100,000 characters: the control's
-// edit, its whole text copied back into the field and the differing middle
-// replaced there. Each iteration types a character in the middle of the
-// text and deletes it again (two keystrokes), so the text keeps its length;
-// the copy-back is linear when the larger field costs about a hundred times
-// the smaller.
+// native control, fields of 1,000 and 100,000 characters, in paragraphs of
+// about 100 characters and as one paragraph: the control's edit, its whole
+// text copied back into the field, the differing middle replaced there and
+// the text after the edit wrapped again. Each iteration types a character
+// in the middle of the text and deletes it again (two keystrokes), so the
+// text keeps its length; a keystroke is linear when the larger field costs
+// about a hundred times the smaller.
 #include <benchmark/benchmark.h>
 
 #include <cairo-ft.h>
@@ -106,19 +107,24 @@ void cairoTextDraw(benchmark::State& state) {
 
 // ---- Typing ----
 
-// Words and spaces, `length` units.
-std::string fieldContent(int64_t length) {
+// Words and spaces, `length` units, with a line break after every
+// `paragraph` units (none for 0).
+std::string fieldContent(int64_t length, int64_t paragraph) {
     static constexpr const char* kWords[] = {"tile ", "merge ", "score ", "board ", "swipe ", "two "};
     std::string text;
-    for (size_t i = 0; int64_t(text.size()) < length; i++)
+    for (size_t i = 0; int64_t(text.size()) < length; i++) {
         text += kWords[i % std::size(kWords)];
+        if (paragraph > 0 && int64_t(text.size()) % paragraph < 6)
+            text += '\n';
+    }
     text.resize(size_t(length));
     return text;
 }
 
 // A multi-line, word-wrapped input field of `length` characters on the
-// stage, focused and edited through its native control, the caret in the
-// middle.
+// stage (in paragraphs of about the second argument's length; 0: one
+// paragraph), focused and edited through its native control, the caret in
+// the middle.
 void classicFieldKeystroke(benchmark::State& state) {
     benchsupport::withPlayer([&](CTPlayer& player) {
         ScriptPlayer* movie = player.rootPlayer();
@@ -136,7 +142,7 @@ void classicFieldKeystroke(benchmark::State& state) {
         node->setEditText(field);
         field->setFlags(RichEdit::kMultiline | RichEdit::kWordWrap);
         field->setBounds(character->bounds);
-        const std::string content = fieldContent(state.range(0));
+        const std::string content = fieldContent(state.range(0), state.range(1));
         field->setText(content.c_str(), false);
         list.setTextFocus(node);
         {
@@ -165,4 +171,9 @@ void classicFieldKeystroke(benchmark::State& state) {
 
 BENCHMARK(stageTextControlDraw);
 BENCHMARK(cairoTextDraw);
-BENCHMARK(classicFieldKeystroke)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(classicFieldKeystroke)
+    ->Args({1000, 100})
+    ->Args({100000, 100})
+    ->Args({1000, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMicrosecond);

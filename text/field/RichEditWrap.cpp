@@ -120,7 +120,8 @@ int32_t RichEdit::findWrapPoint(int32_t line, int32_t limit, int32_t averageChar
     const auto fits = [&](int32_t count) {
         while (int32_t(ends.size()) <= count && ends.back() <= right) {
             const int32_t start = int32_t(ends.size()) - 1;
-            const int32_t end = std::min(runEnd(l, start, limit), start + kPiece);
+            // Bounded by the piece: a run can be as long as the paragraph.
+            const int32_t end = runEnd(l, start, std::min(limit, start + kPiece));
             ends.resize(size_t(end) + 1);
             measureRunAt(l, start, end - start, ends[size_t(start)], layout, &ends[size_t(start) + 1]);
         }
