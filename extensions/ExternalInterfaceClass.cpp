@@ -80,6 +80,10 @@ bool ExternalInterfaceClass::get_available() {
     return host()->available();
 }
 
+bool ExternalInterfaceClass::get_activeX() {
+    return host()->activeX();
+}
+
 Nerith::String* ExternalInterfaceClass::get_objectID() {
     const char* id = host()->objectID();
     return id != nullptr ? core()->newStringUTF8(id) : nullptr;

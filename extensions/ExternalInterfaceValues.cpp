@@ -64,10 +64,7 @@ public:
     uint32_t lengthOf(Nerith::TaggedValue object) {
         return uint32_t(m_core->valueToNumber(property(object, m_core->internCString("length"))));
     }
-    bool marshallExceptions() {
-        return m_core->valueToBoolean(
-            property(m_cls->toValue(), m_core->internCString("marshallExceptions")));
-    }
+    bool marshallExceptions() { return m_cls->marshallExceptions(); }
     bool isBuiltin(Nerith::TaggedValue value, int32_t type) {
         return Nerith::isObjectValue(value) && !Nerith::isNull(value) &&
                Nerith::scriptObjectOf(value)->traits()->builtinType() == type;
@@ -115,8 +112,8 @@ public:
         std::string out = "<object>";
         Nerith::ScriptInstance* object = Nerith::scriptObjectOf(value);
         for (uint32_t i = object->nextNameIndex(0); i != 0; i = object->nextNameIndex(i))
-            out += "<property id=\"" + text(object->nextName(i)) + "\">" + toXml(object->nextValue(i)) +
-                   "</property>";
+            out += "<property id=\"" + escapedXml(text(object->nextName(i))) + "\">" +
+                   toXml(object->nextValue(i)) + "</property>";
         return out + "</object>";
     }
 
@@ -189,6 +186,11 @@ Nerith::String* ExternalInterfaceClass::_escapeXML(Nerith::String* text) {
 
 Nerith::String* ExternalInterfaceClass::_toJS(Nerith::TaggedValue value) {
     return scriptText(core(), ValueWriter(this).toJs(value));
+}
+
+bool ExternalInterfaceClass::marshallExceptions() {
+    return core()->valueToBoolean(PlayerToplevel::of(this)->getPublicProperty(
+        toValue(), core()->internCString("marshallExceptions")));
 }
 
 void ExternalInterfaceClass::checkAvailable() {
