@@ -29,9 +29,9 @@ bool holdsScriptFunction(Nerith::AvmCore* core, Nerith::TaggedValue value) {
 
 }  // namespace
 
-void ExternalInterfaceAccessCheck::check(CorePlayer* player, SecurityContext* caller) {
+bool ExternalInterfaceAccessCheck::check(CorePlayer* player, SecurityContext* caller) {
     if (player->checkScriptAccess(caller, false))
-        return;
+        return true;
     int32_t status = 1;
     SecurityContext* page = nullptr;
     player->getHostSecurityContext(&status, &page, false);

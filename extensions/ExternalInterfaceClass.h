@@ -25,7 +25,7 @@ namespace PlayerScript {
 class ExternalInterfaceAccessCheck final : public ExternalInterfaceHost::AccessCheck {
 public:
     explicit ExternalInterfaceAccessCheck(PlayerToplevel* toplevel) : m_toplevel(toplevel) {}
-    void check(CorePlayer* player, SecurityContext* caller) override;
+    bool check(CorePlayer* player, SecurityContext* caller) override;
 
 private:
     PlayerToplevel* m_toplevel;

@@ -72,8 +72,7 @@ std::optional<std::string> ExternalInterfaceHost::evalJS(SecurityContext* caller
                                                          AccessCheck& check) {
     if (utf8 == nullptr || *utf8 == 0)
         return std::nullopt;
-    check.check(m_player, caller);
-    if (m_container == nullptr)
+    if (!check.check(m_player, caller) || m_container == nullptr)
         return std::nullopt;
     return m_container->evaluate(utf8);
 }
@@ -86,6 +85,10 @@ std::optional<std::string> ExternalInterfaceHost::callOut(SecurityContext* calle
 
 bool ExternalInterfaceHost::plainAccessCheck(SecurityContext* caller) {
     return m_player->checkScriptAccess(caller, false);
+}
+
+bool ExternalInterfaceHost::PlainAccessCheck::check(CorePlayer* player, SecurityContext* caller) {
+    return player->checkScriptAccess(caller, false);
 }
 
 ExternalInterfaceCallbackRecord* ExternalInterfaceHost::findCallback(const char* name) const {

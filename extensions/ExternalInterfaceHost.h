@@ -71,10 +71,11 @@ public:
 
 class ExternalInterfaceHost {
 public:
-    // Lets an evaluation go on, or raises the caller's script error.
+    // Lets an evaluation go on (true) or refuses it: false, or the
+    // caller's script error raised.
     class AccessCheck {
     public:
-        virtual void check(CorePlayer* player, SecurityContext* caller) = 0;
+        virtual bool check(CorePlayer* player, SecurityContext* caller) = 0;
 
     protected:
         ~AccessCheck() = default;
@@ -96,12 +97,17 @@ public:
     void initJS(SecurityContext* caller, AccessCheck& check);
     bool isInitialised() const { return m_initialised; }
     // Null or empty text gives none without a check; else the check runs
-    // (it may raise) and the container answers, which here is never.
+    // (it may raise) and the container, if any, answers.
     std::optional<std::string> evalJS(SecurityContext* caller, const char* utf8, AccessCheck& check);
     // The same with the plain access test: a refused call answers none.
     std::optional<std::string> callOut(SecurityContext* caller, const char* utf8);
     // May the caller script the host page; never raises.
     bool plainAccessCheck(SecurityContext* caller);
+    // That test as an evaluation's check (the legacy natives').
+    class PlainAccessCheck final : public AccessCheck {
+    public:
+        bool check(CorePlayer* player, SecurityContext* caller) override;
+    };
 
     // Takes the record. A name registered again is replaced when the new
     // registrant may access the old one's context (the old record is
