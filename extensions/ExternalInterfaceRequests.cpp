@@ -17,6 +17,7 @@
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/data/amf/Amf3CodecSupport.h"
 #include "vm/library/e4x/XMLClass.h"
+#include "vm/library/e4x/xml/XMLStackGuard.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
@@ -57,7 +58,9 @@ public:
     explicit ValueReader(ExternalInterfaceClass* cls)
         : m_cls(cls), m_core(cls->core()), m_toplevel(PlayerToplevel::of(cls)) {}
 
+    // Nesting too deep ends in Error 1023.
     Nerith::TaggedValue toAs(Nerith::TaggedValue element) {
+        Nerith::checkXmlStack(m_toplevel);
         const std::string name = eiText(m_core, call(element, "name"));
         const Nerith::TaggedValue children = call(element, "children");
         if (name == "number")

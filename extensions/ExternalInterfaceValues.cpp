@@ -8,6 +8,7 @@
 #include "vm/core/AvmCore.h"
 #include "vm/library/data/amf/Amf3CodecSupport.h"
 #include "vm/library/dates/DateClass.h"
+#include "vm/library/e4x/xml/XMLStackGuard.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
@@ -81,7 +82,10 @@ public:
             Nerith::callPublicMethod(m_toplevel, value, "hasOwnProperty", 1, &name));
     }
 
+    // A value that holds itself (or nests too deep) ends in Error 1023,
+    // not in a crash.
     std::string toXml(Nerith::TaggedValue value) {
+        Nerith::checkXmlStack(m_toplevel);
         const std::string type = typeOf(value);
         if (type == "string")
             return "<string>" + escapedXml(text(value)) + "</string>";
@@ -118,6 +122,7 @@ public:
     }
 
     std::string toJs(Nerith::TaggedValue value) {
+        Nerith::checkXmlStack(m_toplevel);
         if (isError(value) && marshallExceptions())
             return "throw \"" + text(value) + "\"";
         const std::string type = typeOf(value);

@@ -283,6 +283,10 @@ TEST_F(ExternalInterfaceTest, ValuesBecomeXmlElementsAndJavaScript) {
                   EXPECT_EQ(js(plain->toValue()), "({a:\"x\"})");
                   EXPECT_EQ(text(cls->_argumentsToXML(Nerith::scriptObjectOf(list))),
                             "<arguments><number>1</number><string>a</string></arguments>");
+                  // An object that holds itself ends in Error 1023.
+                  toplevel->setPublicProperty(plain->toValue(), core.internCString("self"), plain->toValue());
+                  EXPECT_EQ(raised(core, [&] { cls->_toXML(plain->toValue()); }).id, 1023);
+                  EXPECT_EQ(raised(core, [&] { cls->_toJS(plain->toValue()); }).id, 1023);
               });
 }
 
@@ -415,6 +419,15 @@ TEST_F(ExternalInterfaceContainerTest, ElementsReadBackByName) {
         const Raised error = raised(core, [&] { pointClass = read("<class>zarvo.geom.Point</class>"); });
         EXPECT_EQ(error.name, "") << error.message;
         EXPECT_EQ(pointClass, toplevel->playerClass(EiAbc::Point::kClassId)->toValue());
+        // Nesting deeper than the stack allows ends in Error 1023.
+        std::string deep;
+        for (int i = 0; i < 100000; i++)
+            deep += "<array><property id=\"0\">";
+        deep += "<null/>";
+        for (int i = 0; i < 100000; i++)
+            deep += "</property></array>";
+        EXPECT_EQ(raised(core, [&] { read(deep.c_str()); }).id, 1023);
+
         toplevel->setPublicProperty(cls->toValue(), core.internCString("marshallExceptions"), Nerith::kTrueValue);
         const Raised thrown = raised(core, [&] { read("<exception>boom</exception>"); });
         EXPECT_EQ(thrown.name, "Error");
