@@ -1,7 +1,9 @@
 // ExternalInterface: talking to a scripting container that embeds the
 // player. The phone has none: it is never available (call and addCallback
 // raise Error 2067), evaluations answer null, and callbacks are only
-// registered. Values travel as XML elements or JavaScript source.
+// registered. Where a container is installed, calls go out as JavaScript
+// (or an XML request) and requests come in to the callbacks. Values travel
+// as XML elements or JavaScript source.
 
 package zarvo.external {
     [native(class = "ExternalInterfaceClass", construct = "none")]
@@ -11,7 +13,13 @@ package zarvo.external {
         public function ExternalInterface();
         public static native function get available():Boolean;
         public static native function get objectID():String;
-        public static function addCallback(functionName:String, closure:Function):void;
+        // The wrapper the container calls: (request, args) to _callIn.
+        public static function addCallback(functionName:String, closure:Function):void {
+            activation {
+                var closure:Function;
+            }
+            function (request:String, args:Array):String;
+        }
         public static function call(functionName:String, ...args):*;
 
         private static native function get activeX():Boolean;
@@ -30,5 +38,13 @@ package zarvo.external {
         private static native function _argumentsToXML(args:Array):String;
         private static native function _escapeXML(text:String):String;
         private static native function _toJS(value:*):String;
+        // A request from the container: the closure called with args, or
+        // with the arguments an XML request carries; the result as
+        // JavaScript for args or a "javascript" request, else as XML.
+        private static native function _callIn(closure:Function, request:String, args:Array):String;
+        // An XML element of the value format (or a list of one) as a value.
+        private static native function _toAS(element:*):*;
+        // The values of an "arguments" element's children, in order.
+        private static native function _argumentsToAS(list:*):Array;
     }
 }

@@ -29,9 +29,9 @@ bool holdsScriptFunction(Nerith::AvmCore* core, Nerith::TaggedValue value) {
 
 }  // namespace
 
-void ExternalInterfaceAccessCheck::check(CorePlayer* player, SecurityContext* caller) {
+bool ExternalInterfaceAccessCheck::check(CorePlayer* player, SecurityContext* caller) {
     if (player->checkScriptAccess(caller, false))
-        return;
+        return true;
     int32_t status = 1;
     SecurityContext* page = nullptr;
     player->getHostSecurityContext(&status, &page, false);
@@ -78,6 +78,10 @@ Nerith::String* ExternalInterfaceClass::stringOfAnswer(const std::optional<std::
 
 bool ExternalInterfaceClass::get_available() {
     return host()->available();
+}
+
+bool ExternalInterfaceClass::get_activeX() {
+    return host()->activeX();
 }
 
 Nerith::String* ExternalInterfaceClass::get_objectID() {

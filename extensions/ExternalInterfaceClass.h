@@ -25,7 +25,7 @@ namespace PlayerScript {
 class ExternalInterfaceAccessCheck final : public ExternalInterfaceHost::AccessCheck {
 public:
     explicit ExternalInterfaceAccessCheck(PlayerToplevel* toplevel) : m_toplevel(toplevel) {}
-    void check(CorePlayer* player, SecurityContext* caller) override;
+    bool check(CorePlayer* player, SecurityContext* caller) override;
 
 private:
     PlayerToplevel* m_toplevel;
@@ -56,8 +56,8 @@ public:
 
     // ---- Natives ----
     bool get_available();
-    // This player never runs as an ActiveX control.
-    bool get_activeX() { return false; }
+    // The container's answer (none: false).
+    bool get_activeX();
     Nerith::String* get_objectID();
     void _initJS();
     Nerith::ScriptInstance* _getPropNames(Nerith::TaggedValue object);
@@ -79,9 +79,30 @@ public:
     // JavaScript source of a value; backslashes are doubled in strings.
     Nerith::String* _toJS(Nerith::TaggedValue value);
 
+    // ---- Requests and answers (ExternalInterfaceRequests.cpp) ----
+    // A request from the container: closure(args...) for args, else
+    // closure with the arguments the XML request carries; a thrown error
+    // is the result when marshallExceptions is set, else it goes on. The
+    // result as JavaScript for args or a "javascript" request, else as
+    // XML. A null closure raises TypeError 1009.
+    Nerith::String* _callIn(Nerith::ScriptInstance* closure, Nerith::String* request, Nerith::ScriptInstance* args);
+    // An element of the value format (or a list of one) read back: by its
+    // name, "exception" thrown as an Error when marshallExceptions is set;
+    // unknown names undefined.
+    Nerith::TaggedValue _toAS(Nerith::TaggedValue element);
+    // Each child element's value, in order.
+    Nerith::ScriptInstance* _argumentsToAS(Nerith::TaggedValue list);
+
     // ---- The public calls ----
     // Error 2067 without a container.
     void checkAvailable();
+    // call(functionName, ...args) once available: the page evaluates a
+    // call of the function (an ActiveX container sets its return value),
+    // else the container answers the XML request; the answer parsed as XML
+    // and read back, null when there is none.
+    Nerith::TaggedValue callContainer(Nerith::String* functionName, const Nerith::TaggedValue* args,
+                                      uint32_t count);
+    bool marshallExceptions();
 
 private:
     ExternalInterfaceHost* host();

@@ -11,8 +11,33 @@
 
 namespace {
 
-// The container-side helpers the script side's requests rely on.
-constexpr const char* kSupportScript = "try { __zarvo__ready = function () { return true; }; } catch (e) {}";
+// The page's functions that write its values in the XML value format for
+// the answers of `call`, as the script side writes them (arrays told by
+// their class here; property ids escaped like string text).
+constexpr const char* kSupportScript =
+    "try { "
+    "__zarvo__escapeXML = function (s) { return s.replace(/&/g, \"&amp;\").replace(/</g, \"&lt;\")"
+    ".replace(/>/g, \"&gt;\").replace(/\"/g, \"&quot;\").replace(/'/g, \"&apos;\"); }; "
+    "__zarvo__toXML = function (value) { var type = typeof value; "
+    "if (type == \"string\") return \"<string>\" + __zarvo__escapeXML(value) + \"</string>\"; "
+    "else if (type == \"undefined\") return \"<undefined/>\"; "
+    "else if (type == \"number\") return \"<number>\" + value + \"</number>\"; "
+    "else if (value == null) return \"<null/>\"; "
+    "else if (type == \"boolean\") return value ? \"<true/>\" : \"<false/>\"; "
+    "else if (value instanceof Date) return \"<date>\" + value.getTime() + \"</date>\"; "
+    "else if (value instanceof Array) return __zarvo__arrayToXML(value); "
+    "else if (type == \"object\") return __zarvo__objectToXML(value); "
+    "else return \"<null/>\"; }; "
+    "__zarvo__arrayToXML = function (obj) { var s = \"<array>\"; "
+    "for (var i = 0; i < obj.length; i++) "
+    "s += \"<property id=\\\"\" + i + \"\\\">\" + __zarvo__toXML(obj[i]) + \"</property>\"; "
+    "return s + \"</array>\"; }; "
+    "__zarvo__argumentsToXML = function (obj, index) { var s = \"<arguments>\"; "
+    "for (var i = index; i < obj.length; i++) s += __zarvo__toXML(obj[i]); return s + \"</arguments>\"; }; "
+    "__zarvo__objectToXML = function (obj) { var s = \"<object>\"; "
+    "for (var prop in obj) s += \"<property id=\\\"\" + __zarvo__escapeXML(prop) + \"\\\">\" + "
+    "__zarvo__toXML(obj[prop]) + \"</property>\"; return s + \"</object>\"; }; "
+    "} catch (e) {}";
 
 }  // namespace
 
@@ -32,6 +57,8 @@ ExternalInterfaceHost::ExternalInterfaceHost(CorePlayer* player) : m_player(play
 ExternalInterfaceHost::~ExternalInterfaceHost() {
     for (ExternalInterfaceCallbackRecord* record : m_callbacks)
         delete record;
+    for (ExternalInterfaceCallbackRecord* record : m_retired)
+        delete record;
 }
 
 void ExternalInterfaceHost::initJS(SecurityContext* caller, AccessCheck& check) {
@@ -45,20 +72,23 @@ std::optional<std::string> ExternalInterfaceHost::evalJS(SecurityContext* caller
                                                          AccessCheck& check) {
     if (utf8 == nullptr || *utf8 == 0)
         return std::nullopt;
-    check.check(m_player, caller);
-    // No container runs the text on this platform.
-    return std::nullopt;
+    if (!check.check(m_player, caller) || m_container == nullptr)
+        return std::nullopt;
+    return m_container->evaluate(utf8);
 }
 
 std::optional<std::string> ExternalInterfaceHost::callOut(SecurityContext* caller, const char* utf8) {
-    if (utf8 == nullptr || *utf8 == 0 || !plainAccessCheck(caller))
+    if (utf8 == nullptr || *utf8 == 0 || !plainAccessCheck(caller) || m_container == nullptr)
         return std::nullopt;
-    // No container answers on this platform.
-    return std::nullopt;
+    return m_container->callOut(utf8);
 }
 
 bool ExternalInterfaceHost::plainAccessCheck(SecurityContext* caller) {
     return m_player->checkScriptAccess(caller, false);
+}
+
+bool ExternalInterfaceHost::PlainAccessCheck::check(CorePlayer* player, SecurityContext* caller) {
+    return player->checkScriptAccess(caller, false);
 }
 
 ExternalInterfaceCallbackRecord* ExternalInterfaceHost::findCallback(const char* name) const {
@@ -77,8 +107,10 @@ void ExternalInterfaceHost::addCallback(PlayerScript::PlayerToplevel* toplevel,
         SecurityContext* newContext = record->context();
         SecurityContext* oldContext = existing->context();
         if (newContext == oldContext || (newContext != nullptr && newContext->canAccess(oldContext, 0))) {
-            delete existing;
+            m_retired.push_back(existing);
             existing = record;
+            if (m_container != nullptr)
+                m_container->callbackAdded(record->name());
             return;
         }
         const char* newUrl = newContext != nullptr ? newContext->getUrl() : "";
@@ -89,9 +121,17 @@ void ExternalInterfaceHost::addCallback(PlayerScript::PlayerToplevel* toplevel,
         delete record;
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassSecurityError, 2059, {newText, oldText});
     }
-    // A new name: a container would be told of it here; this platform has
-    // none to tell.
     m_callbacks.push_back(record);
+    if (m_container != nullptr)
+        m_container->callbackAdded(record->name());
+}
+
+std::optional<std::string> ExternalInterfaceHost::callIn(const char* name, const char* request,
+                                                         Nerith::TaggedValue arguments) {
+    ExternalInterfaceCallbackRecord* record = name != nullptr ? findCallback(name) : nullptr;
+    if (record == nullptr)
+        return std::nullopt;
+    return record->invoke(request, arguments);
 }
 
 ExternalInterfaceHost* CorePlayer::externalInterfaceHost() {

@@ -8,6 +8,7 @@
 #include "vm/core/AvmCore.h"
 #include "vm/library/data/amf/Amf3CodecSupport.h"
 #include "vm/library/dates/DateClass.h"
+#include "vm/library/e4x/xml/XMLStackGuard.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
@@ -64,10 +65,7 @@ public:
     uint32_t lengthOf(Nerith::TaggedValue object) {
         return uint32_t(m_core->valueToNumber(property(object, m_core->internCString("length"))));
     }
-    bool marshallExceptions() {
-        return m_core->valueToBoolean(
-            property(m_cls->toValue(), m_core->internCString("marshallExceptions")));
-    }
+    bool marshallExceptions() { return m_cls->marshallExceptions(); }
     bool isBuiltin(Nerith::TaggedValue value, int32_t type) {
         return Nerith::isObjectValue(value) && !Nerith::isNull(value) &&
                Nerith::scriptObjectOf(value)->traits()->builtinType() == type;
@@ -84,7 +82,10 @@ public:
             Nerith::callPublicMethod(m_toplevel, value, "hasOwnProperty", 1, &name));
     }
 
+    // A value that holds itself (or nests too deep) ends in Error 1023,
+    // not in a crash.
     std::string toXml(Nerith::TaggedValue value) {
+        Nerith::checkXmlStack(m_toplevel);
         const std::string type = typeOf(value);
         if (type == "string")
             return "<string>" + escapedXml(text(value)) + "</string>";
@@ -115,12 +116,13 @@ public:
         std::string out = "<object>";
         Nerith::ScriptInstance* object = Nerith::scriptObjectOf(value);
         for (uint32_t i = object->nextNameIndex(0); i != 0; i = object->nextNameIndex(i))
-            out += "<property id=\"" + text(object->nextName(i)) + "\">" + toXml(object->nextValue(i)) +
-                   "</property>";
+            out += "<property id=\"" + escapedXml(text(object->nextName(i))) + "\">" +
+                   toXml(object->nextValue(i)) + "</property>";
         return out + "</object>";
     }
 
     std::string toJs(Nerith::TaggedValue value) {
+        Nerith::checkXmlStack(m_toplevel);
         if (isError(value) && marshallExceptions())
             return "throw \"" + text(value) + "\"";
         const std::string type = typeOf(value);
@@ -189,6 +191,11 @@ Nerith::String* ExternalInterfaceClass::_escapeXML(Nerith::String* text) {
 
 Nerith::String* ExternalInterfaceClass::_toJS(Nerith::TaggedValue value) {
     return scriptText(core(), ValueWriter(this).toJs(value));
+}
+
+bool ExternalInterfaceClass::marshallExceptions() {
+    return core()->valueToBoolean(PlayerToplevel::of(this)->getPublicProperty(
+        toValue(), core()->internCString("marshallExceptions")));
 }
 
 void ExternalInterfaceClass::checkAvailable() {

@@ -71,7 +71,8 @@ bool CTStageText::drawViewPortToBitmapData(BitmapDataImpl& bitmap) {
     const double screenScale = CTUtilities::scale();
     const double scale = m_stageScale != 0 ? screenScale / m_stageScale : screenScale;
     drawTextControl(m_controller.textView(), scale,
-                    {bitmap.pixels(), bitmap.width(), bitmap.height(), bitmap.rowStride(), bitmap.isTransparent()});
+                    {bitmap.pixels(), bitmap.width(), bitmap.height(), bitmap.rowStride(), bitmap.isTransparent()},
+                    m_imageCache);
     bitmap.keepOpaque(bitmap.bounds());
     bitmap.markChanged(bitmap.bounds(), true);
     return true;

@@ -15,6 +15,7 @@
 #include "display/geometry/Rect.h"
 #include "extensions/stagetext/CTStageTextCntlr.h"
 #include "extensions/stagetext/StageTextStyle.h"
+#include "extensions/stagetext/TextControlImage.h"
 
 class BitmapDataImpl;
 class StageTextCallback;
@@ -152,4 +153,6 @@ private:
     SRECT m_viewPortRect = SRECT::empty();
     int32_t m_fontSize = 0;
     double m_stageScale = 1.0;
+    // The glyph images of the control's drawings into bitmaps.
+    TextControlImageCache m_imageCache;
 };

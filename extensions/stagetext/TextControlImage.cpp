@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,23 +12,36 @@
 
 namespace {
 
-// A straight colour (channels 0..1) as a premultiplied word with alpha
-// scaled by `coverage` (0..255).
+// A straight colour's channels (0..255).
+struct Straight {
+    uint32_t a, r, g, b;
+};
+
+Straight straightOf(const ioskit::TextControl::Color& color) {
+    const auto channel = [](double value) { return uint32_t(std::lround(std::clamp(value, 0.0, 1.0) * 255)); };
+    return {channel(color.alpha), channel(color.red), channel(color.green), channel(color.blue)};
+}
+
+// A premultiplied colour word's channels.
 struct Premultiplied {
     uint32_t a, r, g, b;
 };
 
-Premultiplied premultiplied(const ioskit::TextControl::Color& color, uint32_t coverage) {
-    const auto channel = [](double value) { return uint32_t(std::lround(std::clamp(value, 0.0, 1.0) * 255)); };
-    const uint32_t alpha = (channel(color.alpha) * coverage + 127) / 255;
-    return {alpha, (channel(color.red) * alpha + 127) / 255, (channel(color.green) * alpha + 127) / 255,
-            (channel(color.blue) * alpha + 127) / 255};
+// The colour premultiplied, its alpha scaled by `coverage` (0..255).
+Premultiplied premultiplied(const Straight& color, uint32_t coverage) {
+    const uint32_t alpha = (color.a * coverage + 127) / 255;
+    return {alpha, (color.r * alpha + 127) / 255, (color.g * alpha + 127) / 255, (color.b * alpha + 127) / 255};
 }
 
 // Source over the pixel.
 void blend(uint32_t& pixel, const Premultiplied& source, bool premultipliedTarget) {
     if (source.a == 0)
         return;
+    // An opaque source covers the pixel whatever its form.
+    if (source.a == 255) {
+        pixel = 0xFF000000u | (source.r << 16) | (source.g << 8) | source.b;
+        return;
+    }
     uint32_t a = pixel >> 24, r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
     if (!premultipliedTarget) {
         r = (r * a + 127) / 255;
@@ -53,11 +67,21 @@ void fill(const PixelRows& target, int32_t left, int32_t top, int32_t right, int
     top = std::max(top, 0);
     right = std::min(right, target.width);
     bottom = std::min(bottom, target.height);
-    for (int32_t y = top; y < bottom; y++) {
-        uint32_t* row = target.pixels + int64_t(y) * target.rowStride;
-        for (int32_t x = left; x < right; x++)
-            blend(row[x], color, target.premultiplied);
+    if (left >= right || top >= bottom)
+        return;
+    if (color.a != 255) {
+        for (int32_t y = top; y < bottom; y++) {
+            uint32_t* row = target.pixels + int64_t(y) * target.rowStride;
+            for (int32_t x = left; x < right; x++)
+                blend(row[x], color, target.premultiplied);
+        }
+        return;
     }
+    // An opaque fill is one row copied to the others.
+    uint32_t* first = target.pixels + int64_t(top) * target.rowStride + left;
+    std::fill(first, first + (right - left), 0xFF000000u | (color.r << 16) | (color.g << 8) | color.b);
+    for (int32_t y = top + 1; y < bottom; y++)
+        std::memcpy(target.pixels + int64_t(y) * target.rowStride + left, first, size_t(right - left) * 4);
 }
 
 std::vector<std::u16string> linesOf(const ioskit::TextControl& control) {
@@ -76,53 +100,89 @@ std::vector<std::u16string> linesOf(const ioskit::TextControl& control) {
     return lines;
 }
 
-void drawText(const ioskit::TextControl& control, double scale, const PixelRows& target) {
-    const std::shared_ptr<DeviceFont> font = DeviceFont::open(control.fontName(), 0);
-    if (font == nullptr || control.text().empty())
+// (v + 127) / 255 for each 16-bit lane's product v of two channels,
+// without dividing.
+inline uint32_t scaledLanes(uint32_t lanes) {
+    lanes += 0x00800080u;
+    return ((lanes + ((lanes >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// Source over an opaque pixel, whichever form the target keeps (an opaque
+// pixel reads the same in both): the blend above, two channels at a time.
+inline uint32_t blendOverOpaque(uint32_t pixel, uint32_t source) {
+    const uint32_t keep = 255 - (source >> 24);
+    const uint32_t redBlue = scaledLanes((pixel & 0x00FF00FFu) * keep);
+    const uint32_t green = scaledLanes(((pixel >> 8) & 0xFFu) * keep);
+    return 0xFF000000u | ((source & 0x00FFFFFFu) + (redBlue | (green << 8)));
+}
+
+// The glyph's coverage blended at its pixel; `levels` holds the text
+// colour premultiplied at each coverage level.
+void blendCoverage(const DeviceFont::Coverage& coverage, int32_t penX, int32_t penY,
+                   const TextControlImageCache::ColorLevels& colors, const PixelRows& target) {
+    for (int32_t y = 0; y < coverage.height; y++) {
+        const int32_t py = penY + coverage.top + y;
+        if (py < 0 || py >= target.height)
+            continue;
+        uint32_t* row = target.pixels + int64_t(py) * target.rowStride + penX + coverage.left;
+        const uint8_t* levels = coverage.alpha.data() + size_t(y) * size_t(coverage.width);
+        const int32_t from = std::max(0, -(penX + coverage.left));
+        const int32_t to = std::min(coverage.width, target.width - (penX + coverage.left));
+        for (int32_t x = from; x < to; x++) {
+            const uint32_t source = colors[levels[x]];
+            const uint32_t alpha = source >> 24;
+            if (alpha == 0)
+                continue;
+            uint32_t& pixel = row[x];
+            if (alpha == 255)
+                pixel = source;
+            else if (pixel >> 24 == 255)
+                pixel = blendOverOpaque(pixel, source);
+            else
+                blend(pixel, {alpha, (source >> 16) & 0xFF, (source >> 8) & 0xFF, source & 0xFF},
+                      target.premultiplied);
+        }
+    }
+}
+
+void drawText(const ioskit::TextControl& control, double scale, const PixelRows& target,
+              TextControlImageCache& cache) {
+    if (control.text().empty())
         return;
     const float pixelSize = float(control.fontSize() * scale);
+    DeviceFont* font = cache.font(control.fontName(), pixelSize);
+    if (font == nullptr)
+        return;
     const double unit = pixelSize / double(font->unitsPerEm());
     const double ascent = font->ascender() * unit;
     const double lineHeight = (font->ascender() + font->descender()) * unit;
+    const TextControlImageCache::ColorLevels& colors = cache.colorLevels(control.textColor());
     const std::vector<std::u16string> lines = linesOf(control);
     // A multi-line view draws its content scrolled by its content offset.
     const bool multiline = control.kind() == ioskit::TextControl::Kind::kMultiLine;
     const double originX = multiline ? -control.contentOffset().x * scale : 0;
     double top = multiline ? -control.contentOffset().y * scale : (target.height - lineHeight) / 2;
-    const float linear[4] = {1, 0, 0, 1};
+    std::vector<TextControlImageCache::Glyph> glyphs;
     for (const std::u16string& line : lines) {
-        std::vector<uint32_t> glyphs;
+        glyphs.clear();
         double width = 0;
         for (char16_t unitChar : line) {
-            glyphs.push_back(font->glyphIndex(unitChar));
-            width += font->advance(glyphs.back()) * unit;
+            glyphs.push_back(cache.glyph(unitChar));
+            width += glyphs.back().advance * unit;
         }
         // 0 left, 1 centre, 2 right.
         double pen = originX + (control.textAlignment() == 1   ? (target.width - width) / 2
                                 : control.textAlignment() == 2 ? target.width - width
                                                                : 0);
         const double baseline = top + ascent;
-        for (uint32_t glyph : glyphs) {
+        for (const TextControlImageCache::Glyph& glyph : glyphs) {
             const int32_t penX = int32_t(std::floor(pen));
             const int32_t penY = int32_t(std::floor(baseline));
-            DeviceFont::Coverage coverage;
-            if (font->render(glyph, pixelSize, linear, int32_t(std::lround((pen - penX) * 64)),
-                             int32_t(std::lround((baseline - penY) * 64)), coverage)) {
-                for (int32_t y = 0; y < coverage.height; y++) {
-                    const int32_t py = penY + coverage.top + y;
-                    if (py < 0 || py >= target.height)
-                        continue;
-                    uint32_t* row = target.pixels + int64_t(py) * target.rowStride;
-                    for (int32_t x = 0; x < coverage.width; x++) {
-                        const int32_t px = penX + coverage.left + x;
-                        if (px >= 0 && px < target.width)
-                            blend(row[px],
-                                  premultiplied(control.textColor(), coverage.alpha[size_t(y) * coverage.width + x]),
-                                  target.premultiplied);
-                    }
-                }
-            }
-            pen += font->advance(glyph) * unit;
+            if (const DeviceFont::Coverage* coverage =
+                    cache.coverage(glyph.index, int32_t(std::lround((pen - penX) * 64)),
+                                   int32_t(std::lround((baseline - penY) * 64))))
+                blendCoverage(*coverage, penX, penY, colors, target);
+            pen += glyph.advance * unit;
         }
         top += lineHeight;
     }
@@ -130,12 +190,67 @@ void drawText(const ioskit::TextControl& control, double scale, const PixelRows&
 
 }  // namespace
 
-void drawTextControl(const ioskit::TextControl& control, double scale, const PixelRows& target) {
-    fill(target, 0, 0, target.width, target.height, premultiplied(control.backgroundColor(), 255));
-    drawText(control, scale, target);
+DeviceFont* TextControlImageCache::font(const std::string& name, float pixelSize) {
+    if (m_font == nullptr || name != m_fontName) {
+        m_font = DeviceFont::open(name, 0);
+        m_fontName = name;
+        m_glyphs.clear();
+        m_images.clear();
+    }
+    if (pixelSize != m_pixelSize) {
+        m_pixelSize = pixelSize;
+        m_images.clear();
+    }
+    return m_font.get();
+}
+
+const TextControlImageCache::ColorLevels& TextControlImageCache::colorLevels(
+    const ioskit::TextControl::Color& color) {
+    if (!m_hasColorLevels || !(color == m_levelsColor)) {
+        const Straight straight = straightOf(color);
+        for (uint32_t level = 0; level < 256; level++) {
+            const Premultiplied c = premultiplied(straight, level);
+            m_colorLevels[level] = (c.a << 24) | (c.r << 16) | (c.g << 8) | c.b;
+        }
+        m_levelsColor = color;
+        m_hasColorLevels = true;
+    }
+    return m_colorLevels;
+}
+
+TextControlImageCache::Glyph TextControlImageCache::glyph(char16_t unit) {
+    const auto found = m_glyphs.find(unit);
+    if (found != m_glyphs.end())
+        return found->second;
+    const uint32_t index = m_font->glyphIndex(unit);
+    const Glyph glyph{index, m_font->advance(index)};
+    m_glyphs.emplace(unit, glyph);
+    return glyph;
+}
+
+const DeviceFont::Coverage* TextControlImageCache::coverage(uint32_t glyph, int32_t offsetX64,
+                                                            int32_t offsetY64) {
+    const uint64_t key = (uint64_t(glyph) << 16) | (uint64_t(offsetX64 & 0xFF) << 8) | uint64_t(offsetY64 & 0xFF);
+    auto found = m_images.find(key);
+    if (found == m_images.end()) {
+        if (m_images.size() >= kMaxImages)
+            m_images.clear();
+        DeviceFont::Coverage image;
+        const float linear[4] = {1, 0, 0, 1};
+        if (!m_font->render(glyph, m_pixelSize, linear, offsetX64, offsetY64, image))
+            image = {};
+        found = m_images.emplace(key, std::move(image)).first;
+    }
+    return found->second.width > 0 && found->second.height > 0 ? &found->second : nullptr;
+}
+
+void drawTextControl(const ioskit::TextControl& control, double scale, const PixelRows& target,
+                     TextControlImageCache& cache) {
+    fill(target, 0, 0, target.width, target.height, premultiplied(straightOf(control.backgroundColor()), 255));
+    drawText(control, scale, target, cache);
     if (control.borderWidth() > 0) {
         const int32_t edge = std::max(1, int32_t(std::lround(control.borderWidth() * scale)));
-        const Premultiplied color = premultiplied(control.borderColor(), 255);
+        const Premultiplied color = premultiplied(straightOf(control.borderColor()), 255);
         fill(target, 0, 0, target.width, edge, color);
         fill(target, 0, target.height - edge, target.width, target.height, color);
         fill(target, 0, edge, edge, target.height - edge, color);

@@ -144,7 +144,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 112: MovieClipLoader
     {112, &MovieClipLoaderNatives::dispatch},
     // 14: external-interface helpers
-    {14, &notBuilt<14>},
+    {14, &ExternalInterfaceNatives::dispatch},
     // 15: URL resolution
     {15, &ResolveNatives::dispatch},
 };

@@ -206,3 +206,8 @@ void dispatch(NativeCallInfo* call);
 namespace SharedObjectNatives {  // 2106: SharedObject (SharedObjectNatives.cpp)
 void dispatch(NativeCallInfo* call);
 }
+
+// ---- The scripting container ----
+namespace ExternalInterfaceNatives {  // 14: external-interface helpers (ExternalInterfaceNatives.cpp)
+void dispatch(NativeCallInfo* call);
+}

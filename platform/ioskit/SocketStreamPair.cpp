@@ -6,7 +6,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/sha.h>
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 #include <poll.h>
@@ -69,7 +71,33 @@ bool isNumericHost(const std::string& host) {
     return inet_pton(AF_INET, host.c_str(), &v4) == 1 || inet_pton(AF_INET6, host.c_str(), &v6) == 1;
 }
 
+// The public-key pin of the certificate the peer presented (depth 0),
+// kept whether or not its chain verifies; the verdict stays OpenSSL's.
+int notePeerKey(int verified, X509_STORE_CTX* store) {
+    if (X509_STORE_CTX_get_error_depth(store) != 0)
+        return verified;
+    auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+    auto* pin = ssl != nullptr ? static_cast<std::string*>(SSL_get_app_data(ssl)) : nullptr;
+    if (pin != nullptr)
+        *pin = publicKeyPinOf(X509_STORE_CTX_get_current_cert(store));
+    return verified;
+}
+
 }  // namespace
+
+std::string publicKeyPinOf(X509* certificate) {
+    EVP_PKEY* key = certificate != nullptr ? X509_get0_pubkey(certificate) : nullptr;
+    unsigned char* der = nullptr;
+    const int length = key != nullptr ? i2d_PUBKEY(key, &der) : -1;
+    if (length <= 0)
+        return "";
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(der, size_t(length), digest);
+    OPENSSL_free(der);
+    unsigned char text[4 * ((SHA256_DIGEST_LENGTH + 2) / 3) + 1];
+    const int written = EVP_EncodeBlock(text, digest, SHA256_DIGEST_LENGTH);
+    return "sha256//" + std::string(reinterpret_cast<const char*>(text), size_t(written));
+}
 
 struct SocketStreamPair::Tls {
     SSL_CTX* context = nullptr;
@@ -141,7 +169,7 @@ bool SocketStreamPair::handshake() {
     }
     SSL_CTX_set_min_proto_version(m_secure->context, TLS1_2_VERSION);
     SSL_CTX_set_default_verify_paths(m_secure->context);
-    SSL_CTX_set_verify(m_secure->context, SSL_VERIFY_PEER, nullptr);
+    SSL_CTX_set_verify(m_secure->context, SSL_VERIFY_PEER, notePeerKey);
     {
         std::lock_guard<std::mutex> hold(trustLock());
         X509_STORE* store = SSL_CTX_get_cert_store(m_secure->context);
@@ -157,6 +185,8 @@ bool SocketStreamPair::handshake() {
     }
     m_secure->connection = SSL_new(m_secure->context);
     SSL* ssl = m_secure->connection;
+    m_peerPublicKeyPin.clear();
+    SSL_set_app_data(ssl, &m_peerPublicKeyPin);
     if (isNumericHost(m_host)) {
         X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), m_host.c_str());
     } else {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+struct x509_st;
+
 namespace ioskit {
 
 class SocketStreamPair {
@@ -30,6 +32,9 @@ public:
     bool open();
     Status status() const { return m_status; }
     TrustFailure trustFailure() const { return m_trustFailure; }
+    // With TLS, the pin of the public key the server presented, verified
+    // or not (publicKeyPinOf); empty when none came.
+    const std::string& peerPublicKeyPin() const { return m_peerPublicKeyPin; }
     // Waits for nothing.
     bool hasBytesAvailable();
     // The bytes read; 0 when none are ready; -1 at the end or on an error
@@ -51,8 +56,14 @@ private:
     int m_descriptor = -1;
     Status m_status = Status::kNotOpen;
     TrustFailure m_trustFailure = TrustFailure::kNone;
+    std::string m_peerPublicKeyPin;
     std::unique_ptr<Tls> m_secure;
 };
+
+// "sha256//" and the base64 of the SHA-256 of the certificate's public key
+// (its DER SubjectPublicKeyInfo), the form libcurl pins keys in; empty for
+// none.
+std::string publicKeyPinOf(x509_st* certificate);
 
 // Certificate authorities (PEM) trusted besides the system's: a test's own.
 void addTrustedCertificates(const std::string& pem);

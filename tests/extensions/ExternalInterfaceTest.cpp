@@ -18,8 +18,10 @@
 #include "tests/player/script/PlayerScriptTestSupport.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CallFrameRecord.h"
+#include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/data/amf/Amf3CodecSupport.h"
+#include "vm/library/e4x/XMLClass.h"
 #include "vm/objects/BuiltinClassTable.h"
 
 namespace player_script_testing {
@@ -281,7 +283,202 @@ TEST_F(ExternalInterfaceTest, ValuesBecomeXmlElementsAndJavaScript) {
                   EXPECT_EQ(js(plain->toValue()), "({a:\"x\"})");
                   EXPECT_EQ(text(cls->_argumentsToXML(Nerith::scriptObjectOf(list))),
                             "<arguments><number>1</number><string>a</string></arguments>");
+                  // An object that holds itself ends in Error 1023.
+                  toplevel->setPublicProperty(plain->toValue(), core.internCString("self"), plain->toValue());
+                  EXPECT_EQ(raised(core, [&] { cls->_toXML(plain->toValue()); }).id, 1023);
+                  EXPECT_EQ(raised(core, [&] { cls->_toJS(plain->toValue()); }).id, 1023);
               });
+}
+
+// A container that records what the player sends and answers from a
+// script of its own.
+class TestContainer final : public ExternalInterfaceContainer {
+public:
+    const char* objectID() const override { return id.empty() ? nullptr : id.c_str(); }
+    bool activeX() const override { return !id.empty(); }
+    std::optional<std::string> evaluate(const std::string& script) override {
+        evaluated.push_back(script);
+        return evaluateAnswer;
+    }
+    std::optional<std::string> callOut(const std::string& request) override {
+        requests.push_back(request);
+        return callOutAnswer;
+    }
+    void callbackAdded(const std::string& name) override { added.push_back(name); }
+
+    std::string id;
+    std::optional<std::string> evaluateAnswer;
+    std::optional<std::string> callOutAnswer;
+    std::vector<std::string> evaluated;
+    std::vector<std::string> requests;
+    std::vector<std::string> added;
+};
+
+class ExternalInterfaceContainerTest : public ExternalInterfaceTest {
+protected:
+    // body(core, toplevel, cls) as application content, the container
+    // installed on the player's host.
+    template <class Body>
+    void withContainer(Body&& body) {
+        asContent(kApplicationSandbox, "app:/Game.swf",
+                  [&](PlayerAvmCore& core, PlayerToplevel* toplevel, ExternalInterfaceClass* cls) {
+                      ExternalInterfaceHost* host = core.player()->externalInterfaceHost();
+                      host->setContainer(&container);
+                      body(core, toplevel, cls);
+                      host->setContainer(nullptr);
+                  });
+    }
+    static Nerith::TaggedValue callMember(PlayerToplevel* toplevel, ExternalInterfaceClass* cls, const char* member,
+                                          std::vector<Nerith::TaggedValue> args) {
+        return Nerith::callPublicMethod(toplevel, cls->toValue(), member, uint32_t(args.size()), args.data());
+    }
+    static Nerith::TaggedValue str(PlayerAvmCore& core, const char* value) {
+        return Nerith::stringValue(core.internCString(value));
+    }
+
+    TestContainer container;
+};
+
+TEST_F(ExternalInterfaceContainerTest, CallEvaluatesAJavaScriptCallAndReadsTheAnswerBack) {
+    withContainer([&](PlayerAvmCore& core, PlayerToplevel* toplevel, ExternalInterfaceClass* cls) {
+        EXPECT_TRUE(cls->get_available());
+        container.evaluateAnswer = "<number>5</number>";
+        const Nerith::TaggedValue answer =
+            callMember(toplevel, cls, "call", {str(core, "f"), core.intToValue(1), str(core, "x")});
+        EXPECT_EQ(core.valueToNumber(answer), 5);
+        ASSERT_EQ(container.evaluated.size(), 2u) << "the page functions, then the call";
+        EXPECT_NE(container.evaluated[0].find("__zarvo__objectToXML = function"), std::string::npos);
+        EXPECT_NE(container.evaluated[0].find("__zarvo__escapeXML(prop)"), std::string::npos)
+            << "property ids escaped on the page's side too";
+        EXPECT_EQ(container.evaluated[1], "try { __zarvo__toXML(f(1,\"x\")) ; } catch (e) { \"<undefined/>\"; }");
+        EXPECT_TRUE(container.requests.empty());
+
+        // An ActiveX container sets its return value; exceptions marshalled.
+        container.id = "game";
+        toplevel->setPublicProperty(cls->toValue(), core.internCString("marshallExceptions"), Nerith::kTrueValue);
+        callMember(toplevel, cls, "call", {str(core, "g")});
+        EXPECT_EQ(container.evaluated.back(),
+                  "try { document.getElementById(\"game\").SetReturnValue(__zarvo__toXML(g()) ); } catch (e) { "
+                  "document.getElementById(\"game\").SetReturnValue(\"<exception>\" + e + \"</exception>\"); }");
+        EXPECT_EQ(container.evaluated.size(), 3u) << "the page functions only once";
+    });
+}
+
+TEST_F(ExternalInterfaceContainerTest, WithoutAnEvaluationCallSendsAnXmlRequest) {
+    withContainer([&](PlayerAvmCore& core, PlayerToplevel* toplevel, ExternalInterfaceClass* cls) {
+        container.callOutAnswer =
+            "<object><property id=\"list\"><array><property id=\"0\"><string>a&amp;b</string></property>"
+            "<property id=\"1\"><date>0</date></property></array></property>"
+            "<property id=\"yes\"><true/></property></object>";
+        const Nerith::TaggedValue answer =
+            callMember(toplevel, cls, "call", {str(core, "f"), core.intToValue(1), str(core, "<")});
+        ASSERT_EQ(container.requests.size(), 1u);
+        EXPECT_EQ(container.requests[0], "<invoke name=\"f\" returntype=\"xml\"><arguments><number>1</number>"
+                                         "<string>&lt;</string></arguments></invoke>");
+        EXPECT_EQ(text(cls->_toJS(answer)), "({list:[\"a&b\",new Date (0)],yes:true})");
+
+        container.callOutAnswer.reset();
+        EXPECT_TRUE(Nerith::isNull(callMember(toplevel, cls, "call", {str(core, "f")}))) << "no answer";
+        container.callOutAnswer = "<string>unclosed";
+        Nerith::XMLClass* xml = Nerith::XMLClass::ofToplevel(toplevel);
+        xml->set_ignoreWhitespace(true);
+        EXPECT_EQ(raised(core, [&] { callMember(toplevel, cls, "call", {str(core, "f")}); }).name, "TypeError")
+            << "the XML parser's error";
+        EXPECT_TRUE(xml->get_ignoreWhitespace()) << "the setting comes back";
+    });
+}
+
+TEST_F(ExternalInterfaceContainerTest, ElementsReadBackByName) {
+    withContainer([&](PlayerAvmCore& core, PlayerToplevel* toplevel, ExternalInterfaceClass* cls) {
+        // The container answers the element.
+        const auto read = [&](const char* element) {
+            container.callOutAnswer = element;
+            return callMember(toplevel, cls, "call", {str(core, "f")});
+        };
+        struct Case {
+            const char* element;
+            const char* js;
+        };
+        const Case cases[] = {
+            {"<number>2.5</number>", "2.5"},
+            {"<string></string>", "\"\""},
+            {"<null/>", "null"},
+            {"<undefined/>", "undefined"},
+            {"<false/>", "false"},
+            {"<array><property id=\"1\"><number>7</number></property></array>", "[undefined,7]"},
+            {"<exception>boom</exception>", "undefined"},
+            {"<other/>", "undefined"},
+        };
+        for (const Case& c : cases) {
+            std::string js;
+            const Raised error = raised(core, [&] { js = text(cls->_toJS(read(c.element))); });
+            EXPECT_EQ(error.name, "") << c.element << ": " << error.message;
+            EXPECT_EQ(js, c.js) << c.element;
+        }
+        Nerith::TaggedValue pointClass = Nerith::kUndefinedValue;
+        const Raised error = raised(core, [&] { pointClass = read("<class>zarvo.geom.Point</class>"); });
+        EXPECT_EQ(error.name, "") << error.message;
+        EXPECT_EQ(pointClass, toplevel->playerClass(EiAbc::Point::kClassId)->toValue());
+        // Nesting deeper than the stack allows ends in Error 1023.
+        std::string deep;
+        for (int i = 0; i < 100000; i++)
+            deep += "<array><property id=\"0\">";
+        deep += "<null/>";
+        for (int i = 0; i < 100000; i++)
+            deep += "</property></array>";
+        EXPECT_EQ(raised(core, [&] { read(deep.c_str()); }).id, 1023);
+
+        toplevel->setPublicProperty(cls->toValue(), core.internCString("marshallExceptions"), Nerith::kTrueValue);
+        const Raised thrown = raised(core, [&] { read("<exception>boom</exception>"); });
+        EXPECT_EQ(thrown.name, "Error");
+        EXPECT_EQ(thrown.message, "boom");
+        EXPECT_EQ(thrown.id, 0);
+    });
+}
+
+TEST_F(ExternalInterfaceContainerTest, RequestsComeInToTheCallbacksInBothReturnTypes) {
+    withContainer([&](PlayerAvmCore& core, PlayerToplevel* toplevel, ExternalInterfaceClass* cls) {
+        ExternalInterfaceHost* host = core.player()->externalInterfaceHost();
+        callMember(toplevel, cls, "addCallback", {str(core, "max"), mathFunction(core, toplevel, "max")->toValue()});
+        EXPECT_EQ(container.added, (std::vector<std::string>{"max"}));
+        const std::string arguments = "<arguments><number>1</number><number>3</number></arguments></invoke>";
+        EXPECT_EQ(host->callIn("max", ("<invoke name=\"max\" returntype=\"xml\">" + arguments).c_str(),
+                               Nerith::kNullObjectValue),
+                  std::optional<std::string>("<number>3</number>"));
+        EXPECT_EQ(host->callIn("max", ("<invoke name=\"max\" returntype=\"javascript\">" + arguments).c_str(),
+                               Nerith::kNullObjectValue),
+                  std::optional<std::string>("3"));
+        Nerith::ArrayObject* direct = Nerith::ArrayClass::ofToplevel(toplevel)->newArray();
+        const Nerith::TaggedValue items[2] = {core.intToValue(2), core.intToValue(5)};
+        direct->push(items, 2);
+        EXPECT_EQ(host->callIn("max", nullptr, direct->toValue()), std::optional<std::string>("5"))
+            << "arguments given directly answer JavaScript";
+        EXPECT_EQ(host->callIn("missing", nullptr, direct->toValue()), std::nullopt);
+
+        // The same content registers the name again: the old record retires.
+        callMember(toplevel, cls, "addCallback", {str(core, "max"), mathFunction(core, toplevel, "min")->toValue()});
+        EXPECT_EQ(host->callbackCount(), 1u);
+        EXPECT_EQ(host->retiredCount(), 1u);
+        EXPECT_EQ(host->callIn("max", nullptr, direct->toValue()), std::optional<std::string>("2"));
+
+        // A throwing callback: its error goes on, or is the answer when
+        // marshalled.
+        Nerith::ClassClosure* json = toplevel->builtinClass(Nerith::kBuiltinClassJSON);
+        callMember(toplevel, cls, "addCallback",
+                   {str(core, "parse"), toplevel->getPublicProperty(json->toValue(), core.internCString("parse"))});
+        const std::string bad = "<invoke name=\"parse\" returntype=\"xml\"><arguments><string>{</string>"
+                                "</arguments></invoke>";
+        EXPECT_EQ(raised(core, [&] { host->callIn("parse", bad.c_str(), Nerith::kNullObjectValue); }).name,
+                  "SyntaxError");
+        toplevel->setPublicProperty(cls->toValue(), core.internCString("marshallExceptions"), Nerith::kTrueValue);
+        const std::optional<std::string> marshalled = host->callIn("parse", bad.c_str(), Nerith::kNullObjectValue);
+        ASSERT_TRUE(marshalled.has_value());
+        EXPECT_EQ(marshalled->rfind("<exception>SyntaxError", 0), 0u) << *marshalled;
+
+        // A null closure is registered and fails when called.
+        callMember(toplevel, cls, "addCallback", {str(core, "none"), Nerith::kNullObjectValue});
+        EXPECT_EQ(raised(core, [&] { host->callIn("none", nullptr, direct->toValue()); }).id, 1009);
+    });
 }
 
 }  // namespace

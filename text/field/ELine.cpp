@@ -24,7 +24,11 @@ ELine::~ELine() {
 bool ELine::reserve(int32_t length) {
     if (length <= m_capacity)
         return true;
-    const int64_t capacity = int64_t(length) + kSlack;
+    // Grown by half at least: joining a paragraph's lines one by one
+    // would otherwise copy it once per line.
+    const int64_t largest = INT32_MAX / int64_t(sizeof(EChar));
+    const int64_t capacity =
+        std::max(int64_t(length) + kSlack, std::min(largest, int64_t(m_capacity) * 3 / 2));
     EChar* grown = allocChars(capacity);
     if (grown == nullptr)
         return false;

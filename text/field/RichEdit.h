@@ -678,16 +678,23 @@ private:
     int32_t widestLine(bool rawMode, bool fromLineStart);
     // Wraps one line (and the lines it makes) for SWF 8 and later; the last
     // line touched.
-    int32_t wrapLines(int32_t first, int32_t averageCharWidth);
+    int32_t wrapLines(int32_t first, int32_t averageCharWidth, int32_t* restBreak = nullptr,
+                      int32_t knownBreak = -1);
     // The wrapping of SWF 7 and below.
-    int32_t wrapLinesLegacy(int32_t first, int32_t averageCharWidth);
+    int32_t wrapLinesLegacy(int32_t first, int32_t averageCharWidth, int32_t* restBreak = nullptr,
+                            int32_t knownBreak = -1);
     // Both: joins the line's soft-broken successors, breaks it to fit (with
     // word wrap) or after its first line break, and moves the rest to a new
-    // line after it. Returns the line.
-    int32_t wrapLine(int32_t line, int32_t averageCharWidth, bool legacy);
+    // line after it. Returns the line. `restBreak` receives the rest's break
+    // offset when it follows from this line's (else -1), which the rest's
+    // own wrap takes as `knownBreak`: a long paragraph is then not searched
+    // again for each line it makes.
+    int32_t wrapLine(int32_t line, int32_t averageCharWidth, bool legacy, int32_t* restBreak = nullptr,
+                     int32_t knownBreak = -1);
     // Joins the soft-broken lines after the line and splits at its first
-    // line break; the line's break offset (its length when none).
-    int32_t prepareWrap(int32_t line);
+    // line break; the line's break offset (its length when none), which is
+    // `knownBreak` when that is given and nothing was joined.
+    int32_t prepareWrap(int32_t line, int32_t knownBreak = -1);
     // How many of the line's first `limit` characters fit between its
     // edges, broken where the rules allow (at least 1).
     int32_t findWrapPoint(int32_t line, int32_t limit, int32_t averageCharWidth, bool legacy);

@@ -166,7 +166,8 @@ double RichEdit::measureLine(int32_t line, int32_t count, double startX, double 
     count = std::min(count, l.lengthWithoutBreak());
     double x = startX;
     for (int32_t start = 0; start < count && x <= stopX;) {
-        const int32_t end = std::min(runEnd(l, start, count), start + kPiece);
+        // Bounded by the piece: a run can be as long as the paragraph.
+        const int32_t end = runEnd(l, start, std::min(count, start + kPiece));
         x = measureRunAt(l, start, end - start, x, layout);
         start = end;
     }

@@ -6,17 +6,24 @@
 #include <string>
 
 #include "text/field/EChar.h"
+#include "text/field/ELine.h"
 #include "text/field/RichEdit.h"
 
 bool RichEdit::takeNativeEdit(const uint16_t* units, int32_t count) {
     count = std::max(count, 0);
     // The control shows a line break of either kind as a line feed.
-    std::u16string old(size_t(m_textLength), u'\0');
-    for (int32_t i = 0; i < m_textLength; i++) {
-        EChar c{0, 0, 0};
-        charAt(i, &c);
-        old[size_t(i)] = c.code == kCarriageReturn ? u'\n' : char16_t(c.code);
+    // Read line by line: finding each character's line would cost the
+    // number of lines per character.
+    std::u16string old;
+    old.reserve(size_t(m_textLength));
+    for (int32_t i = 0; i < m_lineCount; i++) {
+        const ELine& l = line(i);
+        for (int32_t k = 0; k < l.length(); k++) {
+            const uint16_t code = l.at(k).code;
+            old.push_back(code == kCarriageReturn ? u'\n' : char16_t(code));
+        }
     }
+    old.resize(size_t(m_textLength), u'\0');
     const int32_t oldLength = m_textLength;
     int32_t prefix = 0;
     const int32_t shorter = std::min(oldLength, count);

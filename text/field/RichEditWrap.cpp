@@ -65,8 +65,14 @@ void RichEdit::rewrapFrom(int32_t first, int32_t keep) {
     first = std::clamp(first, 0, m_lineCount - 1);
     const int32_t average = wordWrap() && !line(first).isEmpty() ? averageCharWidth(first) : 0;
     const bool current = swfVersion() >= 8;
-    for (int32_t line = first; line < m_lineCount - keep;)
-        line = (current ? wrapLines(line, average) : wrapLinesLegacy(line, average)) + 1;
+    int32_t knownBreak = -1;
+    for (int32_t line = first; line < m_lineCount - keep;) {
+        int32_t restBreak = -1;
+        line = (current ? wrapLines(line, average, &restBreak, knownBreak)
+                        : wrapLinesLegacy(line, average, &restBreak, knownBreak)) +
+               1;
+        knownBreak = restBreak;
+    }
 }
 
 bool RichEdit::breakAllowedAfter(const ELine& line, int32_t count, bool legacy) {
@@ -86,16 +92,20 @@ int32_t RichEdit::lastBreakAtOrBefore(const ELine& line, int32_t count, bool leg
     return 0;
 }
 
-int32_t RichEdit::prepareWrap(int32_t line) {
+int32_t RichEdit::prepareWrap(int32_t line, int32_t knownBreak) {
     // The soft-broken lines of the paragraph join the line again, so that
     // it can break anew.
+    bool joined = false;
     while (!this->line(line).endsWithBreak() && line + 1 < m_lineCount) {
         const int32_t before = m_lineCount;
         joinNextLine(line);
         if (m_lineCount == before)
             break;
+        joined = true;
     }
     const ELine& l = this->line(line);
+    if (knownBreak >= 0 && !joined && knownBreak <= l.length())
+        return knownBreak;
     for (int32_t i = 0; i < l.length(); i++) {
         if (isLineBreak(l.at(i).code))
             return i;
@@ -120,7 +130,8 @@ int32_t RichEdit::findWrapPoint(int32_t line, int32_t limit, int32_t averageChar
     const auto fits = [&](int32_t count) {
         while (int32_t(ends.size()) <= count && ends.back() <= right) {
             const int32_t start = int32_t(ends.size()) - 1;
-            const int32_t end = std::min(runEnd(l, start, limit), start + kPiece);
+            // Bounded by the piece: a run can be as long as the paragraph.
+            const int32_t end = runEnd(l, start, std::min(limit, start + kPiece));
             ends.resize(size_t(end) + 1);
             measureRunAt(l, start, end - start, ends[size_t(start)], layout, &ends[size_t(start) + 1]);
         }
@@ -163,16 +174,20 @@ int32_t RichEdit::findWrapPoint(int32_t line, int32_t limit, int32_t averageChar
     return count;
 }
 
-int32_t RichEdit::wrapLines(int32_t first, int32_t averageCharWidth) {
-    return wrapLine(first, averageCharWidth, false);
+int32_t RichEdit::wrapLines(int32_t first, int32_t averageCharWidth, int32_t* restBreak, int32_t knownBreak) {
+    return wrapLine(first, averageCharWidth, false, restBreak, knownBreak);
 }
 
-int32_t RichEdit::wrapLinesLegacy(int32_t first, int32_t averageCharWidth) {
-    return wrapLine(first, averageCharWidth, true);
+int32_t RichEdit::wrapLinesLegacy(int32_t first, int32_t averageCharWidth, int32_t* restBreak,
+                                  int32_t knownBreak) {
+    return wrapLine(first, averageCharWidth, true, restBreak, knownBreak);
 }
 
-int32_t RichEdit::wrapLine(int32_t line, int32_t averageCharWidth, bool legacy) {
-    const int32_t limit = prepareWrap(line);
+int32_t RichEdit::wrapLine(int32_t line, int32_t averageCharWidth, bool legacy, int32_t* restBreak,
+                           int32_t knownBreak) {
+    if (restBreak != nullptr)
+        *restBreak = -1;
+    const int32_t limit = prepareWrap(line, knownBreak);
     const ELine& l = this->line(line);
     int32_t keep = limit;
     if (wordWrap() && m_viewRect.xmax > m_viewRect.xmin && !m_viewRect.isEmpty() && limit > 0) {
@@ -184,10 +199,15 @@ int32_t RichEdit::wrapLine(int32_t line, int32_t averageCharWidth, bool legacy) 
     }
     if (keep < l.length() && isLineBreak(l.at(keep).code))
         keep++;
-    if (keep < l.length())
+    if (keep < l.length()) {
+        // The rest keeps the line's first break, moved by the split, unless
+        // the split took it.
+        if (restBreak != nullptr && keep <= limit)
+            *restBreak = limit - keep;
         splitLine(line, keep);
-    else if (l.endsWithBreak() && line == m_lineCount - 1)
+    } else if (l.endsWithBreak() && line == m_lineCount - 1) {
         insertLine(m_lineCount);
+    }
     return line;
 }
 

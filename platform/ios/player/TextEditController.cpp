@@ -64,13 +64,19 @@ ioskit::TextControl::Color colorOf(uint32_t argb) {
 }
 
 // The field's text as the editor shows it: line breaks as line feeds.
+// Read line by line: finding each character's line would cost the number
+// of lines per character.
 std::u16string fieldText(RichEdit& field) {
-    std::u16string text(size_t(std::max(field.textLength(), 0)), u'\0');
-    for (int32_t i = 0; i < field.textLength(); i++) {
-        EChar c{0, 0, 0};
-        field.charAt(i, &c);
-        text[size_t(i)] = c.code == kCarriageReturn ? u'\n' : char16_t(c.code);
+    std::u16string text;
+    text.reserve(size_t(std::max(field.textLength(), 0)));
+    for (int32_t i = 0; i < field.lineCount(); i++) {
+        const ELine& line = field.line(i);
+        for (int32_t k = 0; k < line.length(); k++) {
+            const uint16_t code = line.at(k).code;
+            text.push_back(code == kCarriageReturn ? u'\n' : char16_t(code));
+        }
     }
+    text.resize(size_t(std::max(field.textLength(), 0)), u'\0');
     return text;
 }
 
