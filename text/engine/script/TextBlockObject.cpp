@@ -51,9 +51,13 @@ TextBlockObject::~TextBlockObject() {
         m_paragraph->destroy();
 }
 
+TextBlockObject::TextBlockObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
+    : ScriptInstance(vtable, delegate), m_fonts(gc(), 0) {}
+
 bool TextBlockObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = ScriptInstance::traceExact(gc, cursor);
     if (cursor == 0) {
+        m_fonts.traceExact(gc);
         gc->markReachable(m_baselineFontDescription.value());
         gc->markReachable(m_content.value());
         gc->markReachable(m_textJustifier.value());
@@ -173,6 +177,7 @@ void TextBlockObject::releaseLineCreationData() {
     if (m_paragraph != nullptr)
         m_paragraph->destroy();
     m_paragraph = nullptr;
+    m_fonts.clear();
     m_positionsBelowUnits = false;
     m_paragraphState = kParagraphStale;
 }
