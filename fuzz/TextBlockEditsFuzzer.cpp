@@ -12,7 +12,8 @@
 // sanitizer report) is a finding.
 //
 // One headless player with its script core serves every input
-// (SharedScriptPlayer.h).
+// (SharedScriptPlayer.h), its code running as application content (lines
+// are display objects, made only under a security context).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,12 +22,17 @@
 
 #include "PlayerLibraryConstants.h"
 #include "SharedScriptPlayer.h"
+#include "content/ScriptPlayer.h"
+#include "net/SecurityContextTable.h"
+#include "platform/ios/player/CTPlayer.h"
+#include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "text/engine/script/ContentElementObject.h"
 #include "text/engine/script/TextBlockObject.h"
 #include "text/engine/script/TextLineObject.h"
 #include "vm/core/Toplevel.h"
+#include "vm/exec/CallFrameRecord.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/library/collections/VectorClass.h"
 #include "vm/library/collections/VectorObject.h"
@@ -51,6 +57,8 @@ constexpr int kBlockFormatCount = 3;
 constexpr uint32_t kBlockMaxChain = 100000;
 
 scriptfuzz::SharedScriptPlayer* g_textBlockShared = nullptr;
+// The content whose code edits the block.
+ScriptPlayer* g_textBlockContent = nullptr;
 
 // The input, a byte at a time (0 once it runs out).
 struct BlockInput {
@@ -318,6 +326,9 @@ void checkBlockLines(BlockScene& scene) {
 
 void runBlockInput(PlayerScript::PlayerAvmCore* core, PlayerScript::PlayerToplevel* toplevel, const uint8_t* data,
               size_t size) {
+    PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
+        core, g_textBlockContent->domainEnv(), 14, g_textBlockContent, g_textBlockContent->securityContext());
+    Nerith::CallFrameScope frame(core, context);
     BlockScene scene{core, toplevel};
     BlockInput in{data, size};
     bool made = false;
@@ -358,6 +369,19 @@ void runBlockInput(PlayerScript::PlayerAvmCore* core, PlayerScript::PlayerToplev
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_textBlockShared = &scriptfuzz::openSharedScriptPlayer();
+    scriptfuzz::runOnSharedScriptPlayer(*g_textBlockShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
+        CTPlayer* player = shared.player;
+        g_textBlockContent = ScriptPlayer::create(player);
+        g_textBlockContent->setSecurityContext(player->securityContexts().getApplicationContext(player->gc()));
+        PlayerScript::PlayerToplevel* toplevel = nullptr;
+        Nerith::tryCatch(
+            shared.core, Nerith::TryFrame::kCatchAll,
+            [&] { toplevel = shared.core->getToplevelForScriptPlayer(g_textBlockContent); },
+            [&](Nerith::Exception*) {});
+        // Both stay alive with the shared toplevel's root: the content is
+        // registered with its toplevel.
+        shared.toplevel = toplevel;
+    });
     return 0;
 }
 
