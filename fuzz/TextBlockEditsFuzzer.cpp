@@ -20,6 +20,8 @@
 #include <initializer_list>
 #include <string>
 
+#include <sanitizer/lsan_interface.h>
+
 #include "PlayerLibraryConstants.h"
 #include "SharedScriptPlayer.h"
 #include "content/ScriptPlayer.h"
@@ -382,6 +384,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         // registered with its toplevel.
         shared.toplevel = toplevel;
     });
+    // Lines in each format's font once, out of the leak checker's sight:
+    // the platform's font list is built on first use, and the font
+    // configuration it loads loses a few blocks inside its XML reader for
+    // good, which is no input's leak.
+    static const uint8_t kEveryFont[] = {0, 0, 0, 1, 0, 0, 8, 5, 12, 0, 0, 5, 8, 5};
+    if (g_textBlockShared->toplevel != nullptr) {
+        __lsan_disable();
+        scriptfuzz::runOnSharedScriptPlayer(*g_textBlockShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
+            runBlockInput(shared.core, shared.toplevel, kEveryFont, sizeof kEveryFont);
+        });
+        __lsan_enable();
+    }
     return 0;
 }
 
