@@ -99,6 +99,28 @@ TEST_F(TextEngineLinesTest, ABlockMakesLinesOneByOneIntoAChainThatCoversItsText)
     });
 }
 
+// A graphic element without a graphic takes no place in the layout, yet
+// its placeholder is text a line holds: leading or trailing, the lines still
+// cover the whole text from 0.
+TEST_F(TextEngineLinesTest, GraphicElementsWithoutAGraphicStayInsideTheLines) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Lines tree{scene};
+        const auto bare = [&] {
+            return tree.make(Abc::GraphicElement::kClassId,
+                             {Nerith::kNullObjectValue, tree.number(10), tree.number(10), tree.format()->toValue()});
+        };
+        ScriptInstance* block = tree.block(tree.group({bare(), tree.textElement("one two three"), bare()}));
+        const std::vector<ScriptInstance*> lines = tree.all(block, 40);
+        ASSERT_GT(lines.size(), 1u) << scene.console.text();
+        int32_t covered = 0;
+        for (size_t i = 0; i < lines.size(); i++) {
+            EXPECT_EQ(tree.getInt(lines[i], "textBlockBeginIndex"), covered) << i;
+            covered += tree.getInt(lines[i], "rawTextLength");
+        }
+        EXPECT_EQ(covered, 15);
+    });
+}
+
 TEST_F(TextEngineLinesTest, LayoutChangesInvalidateEveryLineButBaselineZeroDoesNot) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         Lines tree{scene};
