@@ -78,7 +78,19 @@ void TextBlockObject::invalidateRange(int32_t index, int32_t count, bool full) {
 }
 
 void TextBlockObject::invalidateFrom(int32_t index, bool full) {
-    invalidateLines(lineAtCharIndex(index, true), m_lastLine.value(), full);
+    // The line holding the index by the lines' own lengths: the edit that
+    // asks may have shortened the text below the index already, and the
+    // lines over the text it took away are no longer valid either.
+    TextLineObject* from = nullptr;
+    int32_t sum = 0;
+    for (TextLineObject* line = m_firstLine.value(); line != nullptr && index >= 0; line = line->next()) {
+        sum += line->rawTextLength();
+        if (index < sum) {
+            from = line;
+            break;
+        }
+    }
+    invalidateLines(from, m_lastLine.value(), full);
 }
 
 void TextBlockObject::invalidateAll() {

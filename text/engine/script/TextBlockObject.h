@@ -63,7 +63,8 @@ public:
     void invalidateLines(TextLineObject* from, TextLineObject* to, bool full);
     // The lines over [index, index + count).
     void invalidateRange(int32_t index, int32_t count, bool full);
-    // The lines from the one holding `index` (quiet lookup) to the last.
+    // The lines from the one holding `index` (by the lines' lengths, the
+    // text may be shorter already) to the last.
     void invalidateFrom(int32_t index, bool full);
     // The first line that is not valid is looked for again when asked.
     void resetFirstInvalidLine();

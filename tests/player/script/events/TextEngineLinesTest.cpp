@@ -121,6 +121,30 @@ TEST_F(TextEngineLinesTest, GraphicElementsWithoutAGraphicStayInsideTheLines) {
     });
 }
 
+// Edits that take text away invalidate the lines over it: the group's
+// children cleared, the last element's text emptied or cut.
+TEST_F(TextEngineLinesTest, TextTakenAwayInvalidatesTheLinesOverIt) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Lines tree{scene};
+        const struct {
+            const char* edit;
+        } cases[] = {{"setElements"}, {"text"}, {"replaceText"}};
+        for (const auto& c : cases) {
+            ScriptInstance* last = tree.textElement("two");
+            ScriptInstance* group = tree.group({tree.textElement("one "), last});
+            ScriptInstance* block = tree.block(group);
+            ASSERT_EQ(tree.all(block, 400).size(), 1u) << c.edit;
+            if (std::string(c.edit) == "setElements")
+                tree.call(group, "setElements", {Nerith::kNullObjectValue});
+            else if (std::string(c.edit) == "text")
+                tree.setting(last, "text", tree.text(""));
+            else
+                tree.call(last, "replaceText", {tree.index(1), tree.index(3), Nerith::kNullObjectValue});
+            EXPECT_EQ(tree.validities(block), "invalid") << c.edit;
+        }
+    });
+}
+
 TEST_F(TextEngineLinesTest, LayoutChangesInvalidateEveryLineButBaselineZeroDoesNot) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         Lines tree{scene};
