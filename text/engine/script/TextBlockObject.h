@@ -64,7 +64,7 @@ public:
     // The lines over [index, index + count).
     void invalidateRange(int32_t index, int32_t count, bool full);
     // The lines from the one holding `index` (by the lines' lengths, the
-    // text may be shorter already) to the last.
+    // text may be shorter already; past them, the last) to the last.
     void invalidateFrom(int32_t index, bool full);
     // The first line that is not valid is looked for again when asked.
     void resetFirstInvalidLine();

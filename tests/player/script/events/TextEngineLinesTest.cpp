@@ -109,7 +109,8 @@ TEST_F(TextEngineLinesTest, GraphicElementsWithoutAGraphicStayInsideTheLines) {
             return tree.make(Abc::GraphicElement::kClassId,
                              {Nerith::kNullObjectValue, tree.number(10), tree.number(10), tree.format()->toValue()});
         };
-        ScriptInstance* block = tree.block(tree.group({bare(), tree.textElement("one two three"), bare()}));
+        ScriptInstance* group = tree.group({bare(), tree.textElement("one two three"), bare()});
+        ScriptInstance* block = tree.block(group);
         const std::vector<ScriptInstance*> lines = tree.all(block, 40);
         ASSERT_GT(lines.size(), 1u) << scene.console.text();
         int32_t covered = 0;
@@ -118,6 +119,10 @@ TEST_F(TextEngineLinesTest, GraphicElementsWithoutAGraphicStayInsideTheLines) {
             covered += tree.getInt(lines[i], "rawTextLength");
         }
         EXPECT_EQ(covered, 15);
+        // One more after the lines were made: the last line is to be made
+        // again to hold it.
+        tree.call(group, "replaceElements", {tree.index(3), tree.index(3), tree.vector({bare()})->toValue()});
+        EXPECT_EQ(tree.getText(lines.back(), "validity"), "invalid");
     });
 }
 
