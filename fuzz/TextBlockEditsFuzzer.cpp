@@ -87,6 +87,9 @@ struct BlockScene {
     ScriptInstance* formats[kBlockFormatCount] = {};
     ScriptInstance* block = nullptr;
     ScriptInstance* root = nullptr;
+    // The last operation made every missing line, until the block said
+    // none was left.
+    bool madeAll = false;
 
     TaggedValue text(const char* value) { return Nerith::stringValue(core->internCString(value)); }
     TaggedValue number(double value) { return core->doubleToValue(value); }
@@ -180,13 +183,16 @@ TaggedValue blockValueOf(ScriptInstance* object) {
 // Lines are created from the first invalid line (after its previous
 // line), or after the last one, until the block says none is left.
 void createMissingBlockLines(BlockScene& scene, TaggedValue width) {
+    scene.madeAll = false;
     for (int i = 0; i < kBlockMaxLinesPerPass; i++) {
         TextBlockObject* block = scene.asBlock();
         auto* invalid = static_cast<TextLineObject*>(block->get_firstInvalidLine());
         ScriptInstance* previous =
             invalid != nullptr ? static_cast<ScriptInstance*>(invalid->previous()) : block->get_lastLine();
-        if (Nerith::isNull(scene.call(scene.block, "createTextLine", {blockValueOf(previous), width})))
+        if (Nerith::isNull(scene.call(scene.block, "createTextLine", {blockValueOf(previous), width}))) {
+            scene.madeAll = true;
             return;
+        }
     }
 }
 
@@ -316,7 +322,9 @@ void checkBlockLines(BlockScene& scene) {
             previous->textBlockBeginIndex() + previous->rawTextLength() != line->textBlockBeginIndex())
             std::abort();
     }
-    if (count == 0 || !allValid)
+    // Released lines leave text without lines: the lengths are summed once
+    // every missing line was made again.
+    if (count == 0 || !allValid || !scene.madeAll)
         return;
     Nerith::String* result = block->get_textLineCreationResult();
     if (result == nullptr || std::string(Nerith::UTF8Text(result).c_str()) != "complete")
@@ -356,6 +364,7 @@ void runBlockInput(PlayerScript::PlayerAvmCore* core, PlayerScript::PlayerToplev
     if (!made)
         return;
     for (int i = 0; i < kBlockMaxOperations && in.more(); i++) {
+        scene.madeAll = false;
         Nerith::tryCatch(
             core, Nerith::TryFrame::kCatchAll, [&] { runBlockOperation(scene, in); }, [&](Nerith::Exception*) {});
         checkBlockLines(scene);
