@@ -190,7 +190,8 @@ void createMissingBlockLines(BlockScene& scene, TaggedValue width) {
         ScriptInstance* previous =
             invalid != nullptr ? static_cast<ScriptInstance*>(invalid->previous()) : block->get_lastLine();
         if (Nerith::isNull(scene.call(scene.block, "createTextLine", {blockValueOf(previous), width}))) {
-            scene.madeAll = true;
+            // A width of 0 answers null without laying anything out.
+            scene.madeAll = scene.core->valueToNumber(width) > 0;
             return;
         }
     }
