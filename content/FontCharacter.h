@@ -26,6 +26,8 @@ class RColor;
 class FontEngineFile;
 class FontEngineFont;
 class OutlineScaler;
+struct FontSource;
+struct SfntFont;
 struct MATRIX;
 class HashTable;
 struct FontAlignmentTable;
@@ -187,6 +189,14 @@ public:
     // The engine's font: the stored one, or one opened (once) from the
     // DefineFont4 font program; null without data or on an engine error.
     FontEngineFont* fontEngineFont();
+    // The DefineFont4 program as the text engine's layout font, opened once
+    // (its user data is this record); null without a program or when the
+    // engine cannot read it. The caller serialises engine calls, as every
+    // layout-font lookup does.
+    SfntFont* textEngineFont();
+    // The record whose program a layout font was opened from; null for
+    // the engine's other fonts.
+    static FontCharacter* ofTextEngineFont(SfntFont* font);
     // The font's outline scaler, made on first use; null on an error.
     OutlineScaler* outlineScaler();
     // The glyph of a code; kNoGlyph when the font maps it to glyph 0 or the
@@ -298,6 +308,9 @@ private:
     FontEngineFile* m_engineFile = nullptr;
     FontEngineFont* m_engineFont = nullptr;
     OutlineScaler* m_scaler = nullptr;
+    FontSource* m_layoutSource = nullptr;
+    SfntFont* m_layoutFont = nullptr;
+    bool m_layoutFontFailed = false;
     bool m_ownsEngineFont = false;
     EngineOutlineBuffer m_engineOutline;
     OutlineSegmentReader m_outlineReader;

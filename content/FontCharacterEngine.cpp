@@ -17,6 +17,8 @@
 #include "text/engine/FontEngineFont.h"
 #include "text/engine/OutlineScaler.h"
 #include "text/engine/TextEngineLock.h"
+#include "text/engine/font/FontSource.h"
+#include "text/engine/font/SfntFont.h"
 
 namespace {
 
@@ -94,6 +96,44 @@ FontEngineFont* FontCharacter::fontEngineFont() {
     return font;
 }
 
+namespace {
+
+// Marks a layout font as opened from a record's program.
+void keepNothing(void*) {}
+
+}  // namespace
+
+SfntFont* FontCharacter::textEngineFont() {
+    if (m_layoutFont != nullptr || m_layoutFontFailed)
+        return m_layoutFont;
+    if (tagCode() != kDefineFont4 || m_engineDataLength <= 0 || m_engineContext == nullptr)
+        return nullptr;
+    FontAllocator* allocator = m_engineContext->fontAllocator();
+    FontError status = 0;
+    FontSource* source = createMemoryFontSource(allocator, &status, fontEngineData(), size_t(m_engineDataLength),
+                                                kFontSourceMemory, nullptr);
+    // The program's own style: the record was chosen by its style bits.
+    const FontStyleRequest plain{false, false};
+    SfntFont* font = source != nullptr ? openSfntFont(allocator, &status, source, 0, &plain) : nullptr;
+    if (font == nullptr || status != 0) {
+        if (font != nullptr)
+            closeSfntFont(font);
+        destroyFontSource(source);
+        m_layoutFontFailed = true;
+        return nullptr;
+    }
+    setFontUserData(font, this, keepNothing);
+    m_layoutSource = source;
+    m_layoutFont = font;
+    return font;
+}
+
+FontCharacter* FontCharacter::ofTextEngineFont(SfntFont* font) {
+    if (font == nullptr || font->userDataDestructor != keepNothing)
+        return nullptr;
+    return static_cast<FontCharacter*>(getFontUserData(font));
+}
+
 OutlineScaler* FontCharacter::outlineScaler() {
     if (m_scaler != nullptr)
         return m_scaler;
@@ -154,7 +194,8 @@ bool FontCharacter::renderGlyph(uint16_t glyph, MATRIX& matrix, bool subpixel, b
 }
 
 void FontCharacter::releaseFontEngineData() {
-    if (m_scaler == nullptr && m_engineFont == nullptr && m_engineFile == nullptr &&
+    m_layoutFontFailed = false;
+    if (m_scaler == nullptr && m_engineFont == nullptr && m_engineFile == nullptr && m_layoutFont == nullptr &&
         m_engineOutline.words == nullptr && m_engineBitmap.pixels == nullptr)
         return;
     TextEngineLock lock;
@@ -173,4 +214,9 @@ void FontCharacter::releaseFontEngineData() {
     if (m_engineFile != nullptr)
         m_engineFile->release();
     m_engineFile = nullptr;
+    if (m_layoutFont != nullptr)
+        closeSfntFont(m_layoutFont);
+    m_layoutFont = nullptr;
+    destroyFontSource(m_layoutSource);
+    m_layoutSource = nullptr;
 }

@@ -4,8 +4,9 @@
 // paints such a node into a canvas of its pixel bounds, exactly as the cpu
 // mode paints it, and draws the canvas as a texture quad. Over it go the
 // field's runs of platform fonts, from its device's string cache
-// (GPUTextCache), and its grey glyph runs, through the glyph atlas. One
-// lives for a frame's pass; the display list points to it meanwhile.
+// (GPUTextCache), and its grey glyph runs, through the glyph atlas. Text
+// lines paint their glyph outlines the same way. One lives for a frame's
+// pass; the display list points to it meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,13 @@ public:
     // anti-alias units, and draws the pixels over the interface's current
     // target with the blend stack. False when it could not be drawn.
     bool drawEditText(SObject& node, GLRenderInterface& ri, const TransformRecord& state,
+                      const BlendModeStack* blends);
+
+    // Paints the text line node's glyphs (its colour transform included)
+    // into a canvas of the line's ink in pixels, as the cpu mode paints
+    // them, and draws it over the interface's current target with the
+    // blend stack. False when it could not be drawn. (GpuSoftwarePaintLine.cpp)
+    bool drawTextLine(SObject& node, GLRenderInterface& ri, const TransformRecord& state,
                       const BlendModeStack* blends);
 
     // A rasterizer over the paint's canvas at the interface's anti-alias

@@ -7,8 +7,9 @@
 // one too large for a surface blends each of its draws on its own, the
 // mode reaching them through a stack of the nodes' modes. Static text draws its
 // glyph outlines (advanced text its glyph images through the glyph atlas),
-// bitmaps and videos a bitmap-filled quad, and text fields are painted in
-// software with their strings and glyph runs drawn over (GpuSoftwarePaint);
+// bitmaps and videos a bitmap-filled quad, text fields are painted in
+// software with their strings and glyph runs drawn over, text lines in
+// software too (GpuSoftwarePaint), or as their outlines' geometry in a mask;
 // a cached or filtered node is composited from a surface of its own
 // (SObjectRenderGpuSurface.cpp), a 3D node drawn as its projected polygon
 // (SObjectRenderGpu3D.cpp).
@@ -37,6 +38,7 @@
 #include "render/gpu/shape/GPUShapeLists.h"
 #include "render/gpu/shape/GpuShapeRecords.h"
 #include "render/software/TransformRecord.h"
+#include "text/engine/script/TextLineDrawing.h"
 
 namespace {
 
@@ -268,6 +270,14 @@ void SObject::drawGpu(GLRenderInterface& ri, const TransformRecord& state, const
         if (paint != nullptr && !ri.isDrawingMask() && !list->hidesTextFields())
             paint->drawEditText(*this, ri, state, blends);
         return;
+    }
+    if (hasFlag(kTextLine)) {
+        // Painted as the cpu mode paints it; a mask's stencil takes the
+        // outlines' geometry.
+        DisplayList* list = getDisplayList();
+        GpuSoftwarePaint* paint = list != nullptr ? list->gpuSoftwarePaint() : nullptr;
+        if (ri.isDrawingMask() || paint == nullptr || !paint->drawTextLine(*this, ri, state, blends))
+            PlayerScript::drawTextLineGlyphsGpu(*this, ri, draw);
     }
     // Shapes and drawings under a grid are placed region by region.
     Scale9Grid gridRecord;

@@ -169,7 +169,11 @@ TextLineObject* TextBlockObject::createLine(TextLineObject* previous, double wid
     alignBaselines(m_paragraph, start, result.nextStart, table);
     raiseFontEngineError(m_paragraph->status, toplevel());
 
-    const int32_t beginIndex = textIndexAt(m_paragraph, start);
+    // The first line starts at the text's start: a graphic element without
+    // a graphic leaves no position in the paragraph, and one before the
+    // first laid-out position would belong to no line (a later one belongs
+    // to the line before it).
+    const int32_t beginIndex = previous != nullptr ? textIndexAt(m_paragraph, start) : 0;
     const int32_t endIndex = result.nextStart >= m_paragraph->len && m_content.value() != nullptr
                                  ? m_content.value()->textLength()
                                  : textIndexAt(m_paragraph, result.nextStart);

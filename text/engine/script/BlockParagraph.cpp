@@ -161,6 +161,7 @@ private:
     // locale: what clusters, words, line breaks and drawing read.
     void applyFormat(ElementFormatObject* format, int32_t first, int32_t end, bool text, int32_t graphicIndex) {
         SfntFont* font = text ? findFontForDescription(m_toplevel, format->description()) : nullptr;
+        keepFontOwner(m_block->paragraphFonts(), font);
         const int32_t size = layoutUnits(format->fontSizeValue());
         RunRecord record{};
         record.colour = (uint32_t(format->alphaValue() * 255 + 0.5) << 24) | (format->colorValue() & 0xFFFFFF);

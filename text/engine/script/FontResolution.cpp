@@ -58,13 +58,10 @@ SfntFont* findFontForDescription(PlayerToplevel* toplevel, FontDescriptionObject
         if (description->lookup() == FontDescriptionObject::kLookupEmbeddedCFF) {
             ScriptPlayer* content = runningContentOrRoot(toplevel);
             const uint8_t style = uint8_t((description->bold() ? 1 : 0) | (description->italic() ? 2 : 0));
-            if (content != nullptr && content->fonts().findByName(name.c_str(), style, true) != nullptr) {
-                // The content's DefineFont4 programs are opened by the field
-                // side's wrapper, which the layout engine cannot read yet.
-                toplevel->throwError(Nerith::kErrorNotImplemented,
-                                     toplevel->core()->errorArgFromCString(
-                                         "embedded CFF fonts in text lines (not built yet)"));
-            }
+            FontCharacter* character =
+                content != nullptr ? content->fonts().findByName(name.c_str(), style, true) : nullptr;
+            if (SfntFont* font = character != nullptr ? character->textEngineFont() : nullptr)
+                return font;
             continue;
         }
         if (SfntFont* font = findDeviceFontNamed(toplevel->core(), context, name, description->bold(), description->italic()))
@@ -74,6 +71,13 @@ SfntFont* findFontForDescription(PlayerToplevel* toplevel, FontDescriptionObject
     SfntFont* fallback = context->builtInFont(&status);
     raiseFontEngineError(status, toplevel);
     return fallback;
+}
+
+void keepFontOwner(TXgc::GCList<ScriptPlayer>& owners, SfntFont* font) {
+    FontCharacter* character = FontCharacter::ofTextEngineFont(font);
+    ScriptPlayer* owner = character != nullptr ? character->movie() : nullptr;
+    if (owner != nullptr && owners.indexOf(owner) < 0)
+        owners.add(owner);
 }
 
 }  // namespace PlayerScript

@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "memory/GCList.h"
+
+class ScriptPlayer;
 struct SfntFont;
 
 namespace PlayerScript {
@@ -21,5 +24,10 @@ std::vector<std::string> fontNameCandidates(std::string_view list);
 // The first font of the description's list that is found; the engine's
 // built-in font when none is. Never null.
 SfntFont* findFontForDescription(PlayerToplevel* toplevel, FontDescriptionObject* description);
+
+// The content that owns an embedded layout font joins `owners` (once), so
+// that the font lives as long as what lays glyphs out with it; other fonts
+// are the engine's.
+void keepFontOwner(TXgc::GCList<ScriptPlayer>& owners, SfntFont* font);
 
 }  // namespace PlayerScript

@@ -185,6 +185,7 @@ Nerith::ScriptInstance* GroupElementObject::getElementAtCharIndex(int32_t charIn
 
 void GroupElementObject::setElements(Nerith::ScriptInstance* value) {
     validateNewElements(value);
+    const int32_t oldLength = textLength();
     if (value == nullptr) {
         m_elements.set(this, nullptr);
     } else if (vectorLength(value) > 0) {
@@ -200,7 +201,8 @@ void GroupElementObject::setElements(Nerith::ScriptInstance* value) {
         }
         m_elements.set(this, children);
     }
-    if (block() != nullptr && textLength() != 0)
+    // Text taken away leaves lines over it as surely as text put in.
+    if (block() != nullptr && (oldLength != 0 || textLength() != 0))
         block()->invalidateFrom(beginIndex(), true);
 }
 

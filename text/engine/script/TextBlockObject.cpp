@@ -51,9 +51,13 @@ TextBlockObject::~TextBlockObject() {
         m_paragraph->destroy();
 }
 
+TextBlockObject::TextBlockObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
+    : ScriptInstance(vtable, delegate), m_fonts(gc(), 0) {}
+
 bool TextBlockObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = ScriptInstance::traceExact(gc, cursor);
     if (cursor == 0) {
+        m_fonts.traceExact(gc);
         gc->markReachable(m_baselineFontDescription.value());
         gc->markReachable(m_content.value());
         gc->markReachable(m_textJustifier.value());
@@ -74,7 +78,22 @@ void TextBlockObject::invalidateRange(int32_t index, int32_t count, bool full) {
 }
 
 void TextBlockObject::invalidateFrom(int32_t index, bool full) {
-    invalidateLines(lineAtCharIndex(index, true), m_lastLine.value(), full);
+    // The line holding the index by the lines' own lengths: the edit that
+    // asks may have shortened the text below the index already, and the
+    // lines over the text it took away are no longer valid either. An edit
+    // at or past the lines' end is the last line's: it may break otherwise,
+    // and text that takes no place in the layout (a graphic element without
+    // a graphic) joins no line unless the last one is made again.
+    TextLineObject* from = index >= 0 ? m_lastLine.value() : nullptr;
+    int32_t sum = 0;
+    for (TextLineObject* line = m_firstLine.value(); line != nullptr && index >= 0; line = line->next()) {
+        sum += line->rawTextLength();
+        if (index < sum) {
+            from = line;
+            break;
+        }
+    }
+    invalidateLines(from, m_lastLine.value(), full);
 }
 
 void TextBlockObject::invalidateAll() {
@@ -173,6 +192,7 @@ void TextBlockObject::releaseLineCreationData() {
     if (m_paragraph != nullptr)
         m_paragraph->destroy();
     m_paragraph = nullptr;
+    m_fonts.clear();
     m_positionsBelowUnits = false;
     m_paragraphState = kParagraphStale;
 }

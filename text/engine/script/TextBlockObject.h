@@ -7,11 +7,13 @@
 
 #include <cstdint>
 
+#include "memory/GCList.h"
 #include "memory/RCMember.h"
 #include "memory/TaggedSlot.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
 
+class ScriptPlayer;
 struct GlyphRun;
 struct JustifierRules;
 
@@ -35,7 +37,7 @@ public:
 
 class TextBlockObject final : public Nerith::ScriptInstance {
 public:
-    using Nerith::ScriptInstance::ScriptInstance;
+    TextBlockObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
     ~TextBlockObject() override;
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
@@ -48,6 +50,9 @@ public:
     int32_t lineRotationCode() const { return m_lineRotation; }
     int32_t baselineZeroCode() const { return m_baselineZero; }
     GlyphRun* paragraph() const { return m_paragraph; }
+    // The contents owning the embedded fonts of the paragraph, kept while
+    // it lives.
+    TXgc::GCList<ScriptPlayer>& paragraphFonts() { return m_fonts; }
     // The line holding the text index: the quiet form answers null when
     // none does or the index is outside the text; the other answers the
     // last line when none does and raises RangeError 2006 outside the text.
@@ -58,7 +63,8 @@ public:
     void invalidateLines(TextLineObject* from, TextLineObject* to, bool full);
     // The lines over [index, index + count).
     void invalidateRange(int32_t index, int32_t count, bool full);
-    // The lines from the one holding `index` (quiet lookup) to the last.
+    // The lines from the one holding `index` (by the lines' lengths, the
+    // text may be shorter already; past them, the last) to the last.
     void invalidateFrom(int32_t index, bool full);
     // The first line that is not valid is looked for again when asked.
     void resetFirstInvalidLine();
@@ -168,6 +174,7 @@ private:
     int32_t m_paragraphEnd = 0;
     bool m_hasEventMirrors = false;
     TXgc::TaggedSlot m_userData;
+    TXgc::GCList<ScriptPlayer> m_fonts;
 };
 
 }  // namespace PlayerScript

@@ -1,10 +1,13 @@
 // What the display list asks of a node that shows a text line: its ink
-// bounds and its glyphs, built as filled outlines into the node's edges
-// (every glyph, device fonts included, through the software rasterizer).
+// bounds and its glyphs as filled outlines (every glyph, device fonts
+// included), built into the node's edges for the software rasterizer or
+// into GPU geometry for the GPU render pass.
 #pragma once
 
+class GLRenderInterface;
 class NodeEdges;
 class SObject;
+struct GpuDrawState;
 struct SRECT;
 struct TransformRecord;
 
@@ -16,5 +19,10 @@ bool textLineInkBounds(const SObject& node, SRECT& out);
 // The line's glyphs as outlines into `edges`, each run with its colour
 // (through the state's colour transform) or the node's clip colour.
 void drawTextLineGlyphs(const SObject& node, const TransformRecord& state, NodeEdges& edges);
+// The line's glyphs through the GPU render interface: their outlines are
+// read once into geometry the node's render cache keeps (charged to the
+// interface's geometry cache, read again when it was evicted), one piece
+// per run with the run's colour; the state's colour transform applies.
+void drawTextLineGlyphsGpu(SObject& node, GLRenderInterface& ri, const GpuDrawState& state);
 
 }  // namespace PlayerScript

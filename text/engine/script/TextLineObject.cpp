@@ -1,4 +1,5 @@
 #include "text/engine/script/TextLineObject.h"
+#include "text/engine/script/FontResolution.h"
 
 #include <algorithm>
 #include <climits>
@@ -61,7 +62,7 @@ Nerith::ClassClosure* TextLineClass::createClassClosure(Nerith::DispatchTable* c
 }
 
 TextLineObject::TextLineObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
-    : ContainerObject(vtable, delegate), m_graphics(gc(), 0) {}
+    : ContainerObject(vtable, delegate), m_graphics(gc(), 0), m_fonts(gc(), 0) {}
 
 TextLineObject::~TextLineObject() {
     if (m_engineLine != nullptr)
@@ -76,6 +77,7 @@ bool TextLineObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
         gc->markReachable(m_previousLine.value());
         gc->markReachable(m_mirrorRegions.value());
         m_graphics.traceExact(gc);
+        m_fonts.traceExact(gc);
         gc->markTaggedValue(m_userData.value());
     }
     return more;
@@ -196,6 +198,7 @@ void TextLineObject::initLine(const Layout& layout) {
     m_fitSomething = layout.fitSomething;
     m_mirrorRegions.set(this, nullptr);
     m_graphics.clear();
+    m_fonts.clear();
     m_policyMarked = layout.policyMarked;
     m_deviceGlyphCount = m_embeddedGlyphCount = m_atomCount = 0;
     m_unjustifiedTextWidth = layout.naturalWidth * kUnit;
@@ -316,6 +319,7 @@ void TextLineObject::measureEngineLine() {
                 else
                     m_embeddedGlyphCount++;
             }
+            keepFontOwner(m_fonts, item.font);
             if (item.font != nullptr) {
                 int32_t xMin, yMin, xMax, yMax;
                 fontBBox(item.font, &xMin, &yMin, &xMax, &yMax);

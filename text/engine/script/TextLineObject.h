@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "display/DisplayObjectContainer.h"
+#include "memory/GCList.h"
 #include "memory/RCList.h"
 #include "memory/RCMember.h"
 #include "memory/TaggedSlot.h"
@@ -15,6 +16,8 @@
 
 struct DrawStream;
 struct GlyphRun;
+
+class ScriptPlayer;
 
 namespace PlayerScript {
 
@@ -201,6 +204,8 @@ private:
     bool m_mirrorRegionsPending = false;
     // The graphic elements placed on the line.
     TXgc::RCList<GraphicElementObject> m_graphics;
+    // The contents owning the embedded fonts of the line's glyphs.
+    TXgc::GCList<ScriptPlayer> m_fonts;
     Atom m_atom;
     DrawStream* m_engineLine = nullptr;
     int32_t m_baselines[8] = {};

@@ -1,6 +1,7 @@
 // zarvo.text.Font over the running content's fonts and the fonts script
 // registers by class: what is listed, registration and its checks, the
 // glyph check, and a registered font found by name from other content.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,12 @@
 #include "player/script/ClassCharacterMap.h"
 #include "player/script/ContentScripts.h"
 #include "tests/player/script/events/EventTestSupport.h"
+#include "tests/player/script/events/TextEngineTree.h"
 #include "tests/text/support/TextFieldTestSupport.h"
 #include "tools/swfgen/SwfBuffer.h"
 #include "tools/swfgen/SwfFontWriter.h"
 #include "vm/library/collections/ArrayObject.h"
+#include "text/engine/script/TextLineObject.h"
 #include "vm/strings/StringText.h"
 
 namespace player_script_testing {
@@ -132,6 +135,43 @@ TEST_F(TextEngineFontsTest, GlyphsAreCheckedInTheCodeTableOrThroughTheEngine) {
                       c.has ? Nerith::kTrueValue : Nerith::kFalseValue)
                 << c.font << " " << c.text;
         }
+    });
+}
+
+// fontLookup "embeddedCFF": the content's DefineFont4 font of the name and
+// style lays the line out (its glyphs embedded, none the device's); a name
+// the content does not hold falls to the engine's built-in font, whose
+// glyphs are other ones; a device lookup of the name finds the device's.
+TEST_F(TextEngineFontsTest, ALineFindsTheContentsDefineFont4FontByName) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        defineFonts(scene.block.content);
+        Tree tree{scene};
+        namespace Abc = PlayerScript::PlayerLibraryAbc;
+        const auto lineIn = [&](const char* name, const char* lookup) {
+            ScriptInstance* description = tree.make(
+                Abc::FontDescription::kClassId, {tree.text(name), tree.text("normal"), tree.text("normal"), tree.text(lookup)});
+            ScriptInstance* format = tree.make(Abc::ElementFormat::kClassId, {description->toValue(), tree.number(20)});
+            ScriptInstance* words = tree.make(Abc::TextElement::kClassId, {tree.text("Hello"), format->toValue()});
+            ScriptInstance* block = tree.make(Abc::TextBlock::kClassId, {words->toValue()});
+            return static_cast<PlayerScript::TextLineObject*>(Nerith::scriptObjectOf(scene.block.call(
+                Globals::invoke2, {block->toValue(), tree.text("createTextLine"), Nerith::kNullObjectValue, tree.number(400)})));
+        };
+        PlayerScript::TextLineObject* embedded = lineIn("DejaVu Sans", "embeddedCFF");
+        PlayerScript::TextLineObject* missing = lineIn("Unheard Of", "embeddedCFF");
+        PlayerScript::TextLineObject* device = lineIn("DejaVu Sans", "device");
+        ASSERT_NE(embedded, nullptr);
+        ASSERT_NE(missing, nullptr);
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(embedded->embeddedGlyphCount(), 5);
+        EXPECT_EQ(embedded->deviceGlyphCount(), 0);
+        EXPECT_EQ(device->deviceGlyphCount(), 5);
+        const auto width = [&](PlayerScript::TextLineObject* line) {
+            return scene.core.valueToNumber(scene.property(line, "textWidth"));
+        };
+        // The same outlines as the device's DejaVu Sans, not the built-in
+        // font's.
+        EXPECT_NEAR(width(embedded), width(device), 0.5);
+        EXPECT_GT(std::abs(width(embedded) - width(missing)), 1.0);
     });
 }
 

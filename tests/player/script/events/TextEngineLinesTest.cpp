@@ -99,6 +99,57 @@ TEST_F(TextEngineLinesTest, ABlockMakesLinesOneByOneIntoAChainThatCoversItsText)
     });
 }
 
+// A graphic element without a graphic takes no place in the layout, yet
+// its placeholder is text a line holds: leading or trailing, the lines still
+// cover the whole text from 0.
+TEST_F(TextEngineLinesTest, GraphicElementsWithoutAGraphicStayInsideTheLines) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Lines tree{scene};
+        const auto bare = [&] {
+            return tree.make(Abc::GraphicElement::kClassId,
+                             {Nerith::kNullObjectValue, tree.number(10), tree.number(10), tree.format()->toValue()});
+        };
+        ScriptInstance* group = tree.group({bare(), tree.textElement("one two three"), bare()});
+        ScriptInstance* block = tree.block(group);
+        const std::vector<ScriptInstance*> lines = tree.all(block, 40);
+        ASSERT_GT(lines.size(), 1u) << scene.console.text();
+        int32_t covered = 0;
+        for (size_t i = 0; i < lines.size(); i++) {
+            EXPECT_EQ(tree.getInt(lines[i], "textBlockBeginIndex"), covered) << i;
+            covered += tree.getInt(lines[i], "rawTextLength");
+        }
+        EXPECT_EQ(covered, 15);
+        // One more after the lines were made: the last line is to be made
+        // again to hold it.
+        tree.call(group, "replaceElements", {tree.index(3), tree.index(3), tree.vector({bare()})->toValue()});
+        EXPECT_EQ(tree.getText(lines.back(), "validity"), "invalid");
+    });
+}
+
+// Edits that take text away invalidate the lines over it: the group's
+// children cleared, the last element's text emptied or cut.
+TEST_F(TextEngineLinesTest, TextTakenAwayInvalidatesTheLinesOverIt) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Lines tree{scene};
+        const struct {
+            const char* edit;
+        } cases[] = {{"setElements"}, {"text"}, {"replaceText"}};
+        for (const auto& c : cases) {
+            ScriptInstance* last = tree.textElement("two");
+            ScriptInstance* group = tree.group({tree.textElement("one "), last});
+            ScriptInstance* block = tree.block(group);
+            ASSERT_EQ(tree.all(block, 400).size(), 1u) << c.edit;
+            if (std::string(c.edit) == "setElements")
+                tree.call(group, "setElements", {Nerith::kNullObjectValue});
+            else if (std::string(c.edit) == "text")
+                tree.setting(last, "text", tree.text(""));
+            else
+                tree.call(last, "replaceText", {tree.index(1), tree.index(3), Nerith::kNullObjectValue});
+            EXPECT_EQ(tree.validities(block), "invalid") << c.edit;
+        }
+    });
+}
+
 TEST_F(TextEngineLinesTest, LayoutChangesInvalidateEveryLineButBaselineZeroDoesNot) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         Lines tree{scene};
