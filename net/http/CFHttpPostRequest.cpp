@@ -67,7 +67,7 @@ bool CFHttpPostRequest::takeAnswer() {
     if (status == 0 || status == 100)
         return false;
     m_answered = true;
-    m_body = m_request.responseBody();
+    m_body = m_request.responseBytes();
     const long long announced = announcedLength(m_request.responseHeaders());
     m_failed = status < 200 || status > 299 || (announced >= 0 && size_t(announced) != m_body.size());
     return true;

@@ -165,3 +165,7 @@ std::string CFHttpRequest::location() const { return m_exchange != nullptr ? m_e
 std::string CFHttpRequest::responseBody() const {
     return m_exchange != nullptr ? m_exchange->responseBody() : std::string();
 }
+
+std::string CFHttpRequest::responseBytes() const {
+    return m_exchange != nullptr ? m_exchange->responseBytes() : std::string();
+}

@@ -54,10 +54,11 @@ public:
     // Request body bytes the exchange sent so far (0 without one).
     int32_t bytesWritten() const;
     // The answer's header lines ("name: value\r\n" each), its "Location"
-    // and its body as text.
+    // and its body as text; the body's bytes as they came.
     std::string responseHeaders() const;
     std::string location() const;
     std::string responseBody() const;
+    std::string responseBytes() const;
 
     const std::string& url() const { return m_url; }
     const std::string& method() const { return m_method; }

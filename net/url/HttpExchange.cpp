@@ -10,8 +10,8 @@
 
 namespace {
 
-// The answer's body is kept as text read in chunks of this size, each
-// ending at its first zero byte.
+// The answer's body as text is read in chunks of this size, each ending at
+// its first zero byte.
 constexpr size_t kBodyChunkBytes = 1023;
 
 // A body held whole, handed to the exchange's thread.
@@ -78,12 +78,7 @@ public:
 
     bool onBody(const char* bytes, size_t length) override {
         std::lock_guard<std::mutex> hold(m_exchange.m_lock);
-        for (size_t at = 0; at < length; at += kBodyChunkBytes) {
-            const size_t chunk = std::min(kBodyChunkBytes, length - at);
-            const void* zero = std::memchr(bytes + at, 0, chunk);
-            m_exchange.m_body.append(bytes + at,
-                                     zero != nullptr ? size_t(static_cast<const char*>(zero) - (bytes + at)) : chunk);
-        }
+        m_exchange.m_body.append(bytes, length);
         return true;
     }
 
@@ -127,6 +122,18 @@ std::string HttpExchange::location() const {
 }
 
 std::string HttpExchange::responseBody() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::string text;
+    for (size_t at = 0; at < m_body.size(); at += kBodyChunkBytes) {
+        const size_t chunk = std::min(kBodyChunkBytes, m_body.size() - at);
+        const void* zero = std::memchr(m_body.data() + at, 0, chunk);
+        text.append(m_body.data() + at,
+                    zero != nullptr ? size_t(static_cast<const char*>(zero) - (m_body.data() + at)) : chunk);
+    }
+    return text;
+}
+
+std::string HttpExchange::responseBytes() const {
     std::lock_guard<std::mutex> hold(m_lock);
     return m_body;
 }

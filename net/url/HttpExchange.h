@@ -121,7 +121,10 @@ public:
     // as "name: value\r\n" each.
     std::string responseHeaders() const;
     std::string location() const;
+    // The body as text (what precedes a zero byte in each of its 1023-byte
+    // pieces), as the upload reports it, and the body's bytes as they came.
     std::string responseBody() const;
+    std::string responseBytes() const;
     // Ends the exchange soon (the worker notices it between steps); the
     // status becomes -1 unless it was final already.
     void cancel() { m_cancelled.store(true); }

@@ -82,14 +82,17 @@ struct AnswerCase {
     int32_t status;
     const char* body;
     const char* location;
+    std::string bytes;
 };
 
 TEST(CFHttpRequestExchange, StatusesOfAnswers) {
     const AnswerCase cases[] = {
-        {"", 404, "", ""},
-        {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi", 200, "hi", ""},
-        {"HTTP/1.1 302 Found\r\nLocation: /else\r\nContent-Length: 0\r\n\r\n", 302, "", "/else"},
-        {std::string("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\na\0bc", 42), 200, "a", ""},
+        {"", 404, "", "", ""},
+        {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhi", 200, "hi", "", "hi"},
+        {"HTTP/1.1 302 Found\r\nLocation: /else\r\nContent-Length: 0\r\n\r\n", 302, "", "/else", ""},
+        // As text the body ends at its zero byte; its bytes are all kept.
+        {std::string("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\na\0bc", 42), 200, "a", "",
+         std::string("a\0bc", 4)},
     };
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.status);
@@ -104,6 +107,7 @@ TEST(CFHttpRequestExchange, StatusesOfAnswers) {
         ASSERT_EQ(request.sendAsync(), 0);
         EXPECT_EQ(awaitFinalStatus(request), c.status);
         EXPECT_EQ(request.responseBody(), c.body);
+        EXPECT_EQ(request.responseBytes(), c.bytes);
         EXPECT_EQ(request.location(), c.location);
         ASSERT_EQ(server.requestBodies().size(), 1u);
         EXPECT_EQ(server.requestBodies()[0], "abcde");

@@ -91,7 +91,8 @@ TEST_F(RtmptTunnelTest, OpensAtTheIdentAddressThenSendsAndReadsInOrder) {
     answer("/zcs/ident2", "127.0.0.1\n");
     answer("/open/1", "T1\n");
     answer("/send/T1/0", "\x21hello");
-    answer("/send/T1/1", "\x01world");
+    // RTMP bytes hold zeros: the answer reaches the reader whole.
+    answer("/send/T1/1", std::string("\x01w\0rld", 6));
     RtmptTunnel tunnel(&engine);
     tunnel.setContentType("application/x-zcs");
     ASSERT_EQ(tunnel.open("localhost", portOf(server), false), 1);
@@ -103,7 +104,7 @@ TEST_F(RtmptTunnelTest, OpensAtTheIdentAddressThenSendsAndReadsInOrder) {
     EXPECT_EQ(tunnel.send(bytesOf("de"), 2), 2);
     EXPECT_EQ(readBytes(tunnel, 5), "hello");
     EXPECT_EQ(tunnel.pollInterval(), 512);
-    EXPECT_EQ(readBytes(tunnel, 5), "world");
+    EXPECT_EQ(readBytes(tunnel, 5), std::string("w\0rld", 5));
     EXPECT_EQ(tunnel.pollInterval(), 0);
     tunnel.close();
     EXPECT_FALSE(tunnel.isOpen());
