@@ -219,14 +219,14 @@ TEST_F(RtmptTunnelTest, OpenAnswersThatGiveNoTunnelIdFail) {
 }
 
 TEST_F(RtmptTunnelTest, AnAnswerTheClientCouldNotCarryWholeEndsTheReadUnread) {
-    // The HTTP client hands bodies over as text: an answer whose bytes did
-    // not all arrive must not pass as RTMP bytes. An error status neither.
+    // An answer whose bytes did not all arrive must not pass as RTMP bytes.
+    // An error status neither.
     struct Case {
         std::string response;
         const char* what;
     };
     const Case cases[] = {
-        {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n" + std::string("\x01" "a\0b", 4), "a zero byte"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n\x01" "a", "an answer short of its length"},
         {"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 2\r\n\r\n\x01" "e", "a server error"},
     };
     for (const Case& c : cases) {
