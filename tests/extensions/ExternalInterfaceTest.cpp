@@ -419,14 +419,25 @@ TEST_F(ExternalInterfaceContainerTest, ElementsReadBackByName) {
         const Raised error = raised(core, [&] { pointClass = read("<class>zarvo.geom.Point</class>"); });
         EXPECT_EQ(error.name, "") << error.message;
         EXPECT_EQ(pointClass, toplevel->playerClass(EiAbc::Point::kClassId)->toValue());
-        // Nesting deeper than the stack allows ends in Error 1023.
-        std::string deep;
-        for (int i = 0; i < 100000; i++)
-            deep += "<array><property id=\"0\">";
-        deep += "<null/>";
-        for (int i = 0; i < 100000; i++)
-            deep += "</property></array>";
-        EXPECT_EQ(raised(core, [&] { read(deep.c_str()); }).id, 1023);
+        // Nesting deeper than the stack allows ends in Error 1023. The core's
+        // own boundary, set near, keeps the answer small: an answer as deep as
+        // the thread's whole stack takes minutes to build under collector
+        // stress. A shallow one still reads under that boundary.
+        const auto nested = [](int depth) {
+            std::string answer;
+            for (int i = 0; i < depth; i++)
+                answer += "<array><property id=\"0\">";
+            answer += "<null/>";
+            for (int i = 0; i < depth; i++)
+                answer += "</property></array>";
+            return answer;
+        };
+        const uintptr_t formerLimit = core.stackLimit();
+        const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+        core.setStackBoundary(here - 256 * 1024);
+        EXPECT_EQ(raised(core, [&] { read(nested(3).c_str()); }).name, "");
+        EXPECT_EQ(raised(core, [&] { read(nested(5000).c_str()); }).id, 1023);
+        core.setStackBoundary(formerLimit);
 
         toplevel->setPublicProperty(cls->toValue(), core.internCString("marshallExceptions"), Nerith::kTrueValue);
         const Raised thrown = raised(core, [&] { read("<exception>boom</exception>"); });
