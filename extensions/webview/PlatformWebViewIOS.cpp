@@ -397,13 +397,15 @@ void PlatformWebViewIOS::updateViewPort() {
         m_frame = {0, 0, 0, 0};
         return;
     }
-    // The display matrix maps twips to view pixels; scaled by 20 it maps
-    // stage pixels.
+    // The display matrix maps twips to the view's pixels times the stage's
+    // anti-aliasing factor; scaled by 20 over the factor it maps stage
+    // pixels to view pixels.
     MATRIX matrix = m_stage->getDisplayMatrix();
-    matrix.setA(matrix.getA() * 20);
-    matrix.setB(matrix.getB() * 20);
-    matrix.setC(matrix.getC() * 20);
-    matrix.setD(matrix.getD() * 20);
+    const double toViewPixels = 20.0 / m_stage->antialiasFactor();
+    matrix.setA(matrix.getA() * toViewPixels);
+    matrix.setB(matrix.getB() * toViewPixels);
+    matrix.setC(matrix.getC() * toViewPixels);
+    matrix.setD(matrix.getD() * toViewPixels);
     matrix.transformRect(viewPort(), m_frame);
 }
 
