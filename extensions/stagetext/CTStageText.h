@@ -138,6 +138,8 @@ public:
 
     // ---- Over the stage in a window ----
     bool shownFrame(CTViewRect& frame, CTViewRect& visible) const override;
+    // A field learns of touches only through its taps.
+    void touchLanded(bool, float, float) override {}
     // A tap: editing begins when the control lets it.
     void touched() override { m_controller.textView().tap(); }
     // With a caret while editing.

@@ -53,7 +53,7 @@ CTNativeControl* CTInputHandler::controlUnder(const ioskit::Touch& touch) const 
     const CTViewRect frame = m_stageView->frameInWindow();
     const ioskit::Point inView =
         m_stageView->transform().inverseMap(touch.location().x - frame.x, touch.location().y - frame.y);
-    return ctnativecontrols::at(inView.x, inView.y);
+    return ctnativecontrols::touchLanded(inView.x, inView.y, touch.location().x, touch.location().y);
 }
 
 CTInputHandler::Touches CTInputHandler::stageTouches(const Touches& touches, bool ending) {

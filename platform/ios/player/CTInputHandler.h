@@ -48,7 +48,8 @@ private:
     // The stage view's geometry, its place in the window and the full-screen
     // source's scale, taken by the touch handling for a new contact.
     void takeStageViewGeometry();
-    // The native control shown where the touch landed, or null.
+    // Tells the shown native controls where a new touch landed; the answer
+    // is the one that takes it, or null.
     CTNativeControl* controlUnder(const ioskit::Touch& touch) const;
     // The touches that are the stage's; an ending touch a control took is
     // forgotten.

@@ -61,6 +61,20 @@ CTNativeControl* at(float x, float y) {
     return nullptr;
 }
 
+CTNativeControl* touchLanded(float x, float y, float windowX, float windowY) {
+    // A control's answer may add or remove controls (script runs): the
+    // list is walked over a copy, each still listed asked.
+    const std::vector<CTNativeControl*> shown = controls();
+    for (CTNativeControl* control : shown) {
+        const std::vector<CTNativeControl*>& now = controls();
+        CTViewRect frame, visible;
+        if (std::find(now.begin(), now.end(), control) == now.end() || !control->shownFrame(frame, visible))
+            continue;
+        control->touchLanded(holds(frame, x, y) && holds(visible, x, y), windowX, windowY);
+    }
+    return at(x, y);
+}
+
 void drawOver(std::vector<uint8_t>& rgba, int32_t width, int32_t height, double pixelsPerPoint) {
     std::vector<uint32_t> words;
     for (CTNativeControl* control : controls()) {

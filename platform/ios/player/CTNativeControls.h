@@ -16,7 +16,11 @@ public:
     // Where the control shows, in stage-view points: its frame and the
     // part of it left visible (its clip); false while it is not shown.
     virtual bool shownFrame(CTViewRect& frame, CTViewRect& visible) const = 0;
-    // A touch landed on the visible part.
+    // A new touch landed, on the control's visible part or elsewhere
+    // (window point): every shown control hears of each.
+    virtual void touchLanded(bool inside, float windowX, float windowY) = 0;
+    // A new touch landed on the visible part, this control the topmost
+    // there: the touch is the control's.
     virtual void touched() = 0;
     // Draws the control over `pixels`: its whole frame, `pixelsPerPoint`
     // pixels a point, 0xAARRGGBB words, premultiplied.
@@ -36,6 +40,10 @@ bool anyShown();
 // The topmost shown control whose visible part holds the stage-view
 // point, or null.
 CTNativeControl* at(float x, float y);
+// A new touch at the stage-view point (x, y), the window point (windowX,
+// windowY): every shown control hears whether it landed on it; the answer
+// is the topmost one it landed on, or null.
+CTNativeControl* touchLanded(float x, float y, float windowX, float windowY);
 // Draws the shown controls over a frame of the stage view (rows from the
 // top, red, green, blue and alpha bytes) at `pixelsPerPoint`.
 void drawOver(std::vector<uint8_t>& rgba, int32_t width, int32_t height, double pixelsPerPoint);
