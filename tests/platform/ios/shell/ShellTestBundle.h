@@ -37,7 +37,7 @@ struct ShellBundleOptions {
     const char* namespaceVersion = "3.4";
     ShellDocumentClass documentClass{};
     // More keys of the Info.plist, as XML.
-    std::string extraInfoEntries;
+    std::string extraInfoEntries{};
 };
 
 // Writes the bundle into the folder (made when missing): Info.plist naming
