@@ -56,12 +56,29 @@ CTStageText::CTStageText(StageTextCallback* callback, PlayerScript::PlayerAvmCor
       m_toplevel(toplevel),
       m_compatibility(compatibility),
       m_style(core->gc(), (compatibility & kCompatVisibleAtStart) != 0),
-      m_controller(this, multiline) {}
+      m_controller(this, multiline) {
+    ctnativecontrols::add(this);
+}
 
 CTStageText::~CTStageText() {
+    ctnativecontrols::remove(this);
     // The control goes with the controller after this: no notice of its
     // going may reach this object.
     m_controller.detach();
+}
+
+bool CTStageText::shownFrame(CTViewRect& frame, CTViewRect& visible) const {
+    ioskit::TextControl::Frame shown, clip;
+    if (!m_controller.shownFrame(shown, clip))
+        return false;
+    frame = {float(shown.x), float(shown.y), float(shown.width), float(shown.height)};
+    visible = {float(clip.x), float(clip.y), float(clip.width), float(clip.height)};
+    return true;
+}
+
+void CTStageText::drawOver(uint32_t* pixels, int32_t width, int32_t height, double pixelsPerPoint) {
+    drawTextControl(m_controller.textView(), pixelsPerPoint, {pixels, width, height, width, true},
+                    m_windowImageCache, true);
 }
 
 bool CTStageText::drawViewPortToBitmapData(BitmapDataImpl& bitmap) {
@@ -221,13 +238,15 @@ void CTStageText::updateViewPort(PlayerScript::StageObject* stage, const SRECT& 
     DisplayList* list = stage != nullptr ? stage->displayList() : nullptr;
     if (list == nullptr)
         return;
-    // The display matrix maps twips to view pixels; scaled by 20 it maps
-    // stage pixels.
+    // The display matrix maps twips to the view's pixels times the stage's
+    // anti-aliasing factor; scaled by 20 over the factor it maps stage
+    // pixels to view pixels.
     MATRIX matrix = list->getDisplayMatrix();
-    matrix.setA(matrix.getA() * 20);
-    matrix.setB(matrix.getB() * 20);
-    matrix.setC(matrix.getC() * 20);
-    matrix.setD(matrix.getD() * 20);
+    const double toViewPixels = 20.0 / list->antialiasFactor();
+    matrix.setA(matrix.getA() * toViewPixels);
+    matrix.setB(matrix.getB() * toViewPixels);
+    matrix.setC(matrix.getC() * toViewPixels);
+    matrix.setD(matrix.getD() * toViewPixels);
     SRECT view;
     matrix.transformRect(m_viewPortRect, view);
     const double screenScale = CTUtilities::scale();

@@ -16,6 +16,7 @@
 #include "extensions/stagetext/CTStageTextCntlr.h"
 #include "extensions/stagetext/StageTextStyle.h"
 #include "extensions/stagetext/TextControlImage.h"
+#include "platform/ios/player/CTNativeControls.h"
 
 class BitmapDataImpl;
 class StageTextCallback;
@@ -30,7 +31,7 @@ class PlayerToplevel;
 class StageObject;
 }  // namespace PlayerScript
 
-class CTStageText {
+class CTStageText final : public CTNativeControl {
 public:
     // The compatibility bits of the making code that this side reads.
     static constexpr uint32_t kCompatVisibleAtStart = 1u << 20;
@@ -135,6 +136,15 @@ public:
     // Return down, then up; true when either was prevented.
     bool notifyReturn();
 
+    // ---- Over the stage in a window ----
+    bool shownFrame(CTViewRect& frame, CTViewRect& visible) const override;
+    // A field learns of touches only through its taps.
+    void touchLanded(bool, float, float) override {}
+    // A tap: editing begins when the control lets it.
+    void touched() override { m_controller.textView().tap(); }
+    // With a caret while editing.
+    void drawOver(uint32_t* pixels, int32_t width, int32_t height, double pixelsPerPoint) override;
+
 private:
     // Runs `work` inside the player's entry guard; false when the entry is
     // refused (the player closing, the heap aborting) or no callback is set.
@@ -155,4 +165,6 @@ private:
     double m_stageScale = 1.0;
     // The glyph images of the control's drawings into bitmaps.
     TextControlImageCache m_imageCache;
+    // And of its drawings over the window's frames, at their scale.
+    TextControlImageCache m_windowImageCache;
 };

@@ -120,6 +120,14 @@ ioskit::TextControl::Frame CTStageTextCntlr::convertRectToGlobal(ioskit::TextCon
     return rect;
 }
 
+bool CTStageTextCntlr::shownFrame(ioskit::TextControl::Frame& frame, ioskit::TextControl::Frame& visible) const {
+    if (m_stageView == nullptr || m_textView == nullptr || m_textView->hidden())
+        return false;
+    frame = convertRectToGlobal(m_textView->frame());
+    visible = m_clippingView != nullptr ? m_clippingView->frame : frame;
+    return true;
+}
+
 void CTStageTextCntlr::clipToRect(const ioskit::TextControl::Frame& rect) {
     ioskit::TextControl& control = textView();
     const ioskit::TextControl::Frame global = convertRectToGlobal(control.frame());

@@ -73,6 +73,9 @@ public:
     // The control goes back into the stage view, at the same place.
     void removeClip();
     bool isClipped() const { return m_clippingView != nullptr; }
+    // While the control is in a stage view and not hidden: its frame in the
+    // stage view's points and the part of it its clip leaves visible.
+    bool shownFrame(ioskit::TextControl::Frame& frame, ioskit::TextControl::Frame& visible) const;
     const ioskit::TextControl::Frame* clipRect() const {
         return m_clippingView != nullptr ? &m_clippingView->frame : nullptr;
     }

@@ -145,9 +145,13 @@ void blendCoverage(const DeviceFont::Coverage& coverage, int32_t penX, int32_t p
     }
 }
 
+constexpr size_t kNoCaret = SIZE_MAX;
+
+// The caret is drawn before the unit `caretUnit` of the text (kNoCaret:
+// none).
 void drawText(const ioskit::TextControl& control, double scale, const PixelRows& target,
-              TextControlImageCache& cache) {
-    if (control.text().empty())
+              TextControlImageCache& cache, size_t caretUnit) {
+    if (control.text().empty() && caretUnit == kNoCaret)
         return;
     const float pixelSize = float(control.fontSize() * scale);
     DeviceFont* font = cache.font(control.fontName(), pixelSize);
@@ -163,6 +167,7 @@ void drawText(const ioskit::TextControl& control, double scale, const PixelRows&
     const double originX = multiline ? -control.contentOffset().x * scale : 0;
     double top = multiline ? -control.contentOffset().y * scale : (target.height - lineHeight) / 2;
     std::vector<TextControlImageCache::Glyph> glyphs;
+    size_t lineStart = 0;
     for (const std::u16string& line : lines) {
         glyphs.clear();
         double width = 0;
@@ -184,6 +189,16 @@ void drawText(const ioskit::TextControl& control, double scale, const PixelRows&
                 blendCoverage(*coverage, penX, penY, colors, target);
             pen += glyph.advance * unit;
         }
+        if (caretUnit != kNoCaret && caretUnit >= lineStart && caretUnit <= lineStart + line.size()) {
+            double caretX = pen - width;
+            for (size_t i = 0; i < caretUnit - lineStart; i++)
+                caretX += glyphs[i].advance * unit;
+            const int32_t x = std::clamp(int32_t(std::floor(caretX)), 0, std::max(0, target.width - 1));
+            fill(target, x, int32_t(std::floor(top)), x + std::max(1, int32_t(std::lround(scale))),
+                 int32_t(std::ceil(top + lineHeight)), premultiplied(straightOf(control.textColor()), 255));
+            caretUnit = kNoCaret;
+        }
+        lineStart += line.size() + 1;
         top += lineHeight;
     }
 }
@@ -245,9 +260,12 @@ const DeviceFont::Coverage* TextControlImageCache::coverage(uint32_t glyph, int3
 }
 
 void drawTextControl(const ioskit::TextControl& control, double scale, const PixelRows& target,
-                     TextControlImageCache& cache) {
+                     TextControlImageCache& cache, bool caret) {
     fill(target, 0, 0, target.width, target.height, premultiplied(straightOf(control.backgroundColor()), 255));
-    drawText(control, scale, target, cache);
+    size_t caretUnit = kNoCaret;
+    if (caret && control.isFirstResponder() && control.selectionStart() == control.selectionEnd())
+        caretUnit = control.selectionStart();
+    drawText(control, scale, target, cache, caretUnit);
     if (control.borderWidth() > 0) {
         const int32_t edge = std::max(1, int32_t(std::lround(control.borderWidth() * scale)));
         const Premultiplied color = premultiplied(straightOf(control.borderColor()), 255);

@@ -66,5 +66,7 @@ private:
     std::unordered_map<uint64_t, DeviceFont::Coverage> m_images;
 };
 
+// `caret`: while the control edits, a caret in the text colour marks
+// where typing goes (when nothing is selected), as the window shows it.
 void drawTextControl(const ioskit::TextControl& control, double scale, const PixelRows& target,
-                     TextControlImageCache& cache);
+                     TextControlImageCache& cache, bool caret = false);

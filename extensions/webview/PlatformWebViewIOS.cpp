@@ -13,12 +13,21 @@
 #include "extensions/webview/CoreWebViewClient.h"
 #include "extensions/webview/WebViewLoader.h"
 #include "net/url/WebViewUrlText.h"
+#include "platform/ios/app/CTUtilities.h"
+#include "platform/ios/player/CTPlayer.h"
+#include "platform/ios/player/CTStageView.h"
+#include "platform/ios/player/CTStageViewController.h"
+#include "platform/ios/player/CTViewClient.h"
+#include "platform/ios/player/TextEditController.h"
+#include "platform/ioskit/NotificationCenter.h"
+#include "platform/ioskit/SoftKeyboard.h"
 #include "platform/ioskit/Bundle.h"
 #include "player/CorePlayer.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerAvmCoreEntryScope.h"
 #include "player/script/RuntimeHooks.h"
+#include "player/view/View.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
@@ -93,6 +102,76 @@ void StageWebViewController::addString(const std::string& baseURL, const std::st
 const std::pair<std::string, std::string>* StageWebViewController::stringOf(const std::string& baseURL) const {
     const auto found = m_strings.find(baseURL);
     return found != m_strings.end() ? &found->second : nullptr;
+}
+
+StageWebViewController::StageWebViewController(PlatformWebViewIOS* owner) : m_owner(owner) {
+    ioskit::NotificationCenter& center = ioskit::NotificationCenter::defaultCenter();
+    m_keyboardObservers = {
+        center.addObserver(ioskit::SoftKeyboard::kWillShowNotification,
+                           [this](const void*, const ioskit::PropertyListValue* info) { keyboardWillShow(info); }),
+        center.addObserver(ioskit::SoftKeyboard::kWillHideNotification, [this](const void*) { keyboardWillHide(); }),
+    };
+}
+
+StageWebViewController::~StageWebViewController() {
+    for (uint64_t token : m_keyboardObservers)
+        ioskit::NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+void StageWebViewController::pointInsideWebView(bool inside) {
+    if (m_tearDown)
+        return;
+    if (m_focused && !inside) {
+        m_focused = false;
+        m_owner->reportFocus(false);
+    } else if (!m_focused && inside) {
+        m_focused = true;
+        m_owner->reportFocus(true);
+    }
+}
+
+void StageWebViewController::setTapPoint(ioskit::Point point) {
+    if (!m_tearDown)
+        m_tapPoint = point;
+}
+
+void StageWebViewController::keyboardWillShow(const ioskit::PropertyListValue* userInfo) {
+    ioskit::KeyboardFrame keyboard;
+    if (!ioskit::SoftKeyboard::frameOf(userInfo, keyboard))
+        keyboard = {};
+    if (m_tapPoint.x == 0 && m_tapPoint.y == 0)
+        return;
+    m_softKeyboardActive = true;
+    const bool overTap = m_tapPoint.x >= keyboard.x && m_tapPoint.x < keyboard.x + keyboard.width &&
+                         m_tapPoint.y >= keyboard.y && m_tapPoint.y < keyboard.y + keyboard.height;
+    if (!overTap || m_owner->disposed())
+        return;
+    CTStageViewController* controller = m_owner->stageViewController();
+    if (controller == nullptr)
+        return;
+    m_keyboardOverlap = keyboard.height;
+    if (m_keyboardOverlap <= 0)
+        return;
+    CTViewRect frame, visible;
+    if (!m_owner->shownFrame(frame, visible))
+        return;
+    const CTViewRect bounds = controller->stageView().bounds();
+    const float visibleHeight = bounds.height - float(m_keyboardOverlap);
+    frame.height = std::min(frame.height, visibleHeight);
+    controller->scrollRectIntoView(frame, {bounds.x, bounds.y, bounds.width, visibleHeight});
+    controller->setStageWebViewScrolled(true);
+}
+
+void StageWebViewController::keyboardWillHide() {
+    m_softKeyboardActive = false;
+    if (m_owner->disposed() || m_keyboardOverlap <= 0)
+        return;
+    if (CTStageViewController* controller = m_owner->stageViewController()) {
+        controller->setStageWebViewScrolled(false);
+        const CTViewRect bounds = controller->stageView().bounds();
+        controller->scrollRectIntoView(bounds, bounds);
+    }
+    m_keyboardOverlap = 0;
 }
 
 bool StageWebViewController::shouldStartLoad(ioskit::WebView&, const std::string& url,
@@ -180,9 +259,11 @@ PlatformWebViewIOS::PlatformWebViewIOS(CoreWebViewClient* client, PlayerScript::
     webviewloader::install(fileRootsOf(core));
     m_webView->setDelegate(m_controller.get());
     m_webView->setTag(kWebViewTag);
+    ctnativecontrols::add(this);
 }
 
 PlatformWebViewIOS::~PlatformWebViewIOS() {
+    ctnativecontrols::remove(this);
     m_webView->setDelegate(nullptr);
 }
 
@@ -397,14 +478,62 @@ void PlatformWebViewIOS::updateViewPort() {
         m_frame = {0, 0, 0, 0};
         return;
     }
-    // The display matrix maps twips to view pixels; scaled by 20 it maps
-    // stage pixels.
+    // The display matrix maps twips to the view's pixels times the stage's
+    // anti-aliasing factor; scaled by 20 over the factor it maps stage
+    // pixels to view pixels.
     MATRIX matrix = m_stage->getDisplayMatrix();
-    matrix.setA(matrix.getA() * 20);
-    matrix.setB(matrix.getB() * 20);
-    matrix.setC(matrix.getC() * 20);
-    matrix.setD(matrix.getD() * 20);
+    const double toViewPixels = 20.0 / m_stage->antialiasFactor();
+    matrix.setA(matrix.getA() * toViewPixels);
+    matrix.setB(matrix.getB() * toViewPixels);
+    matrix.setC(matrix.getC() * toViewPixels);
+    matrix.setD(matrix.getD() * toViewPixels);
     matrix.transformRect(viewPort(), m_frame);
+}
+
+bool PlatformWebViewIOS::shownFrame(CTViewRect& frame, CTViewRect& visible) const {
+    if (m_stage == nullptr || m_disposed || m_frame.isEmpty())
+        return false;
+    const float k = CTUtilities::scale();
+    frame = {float(m_frame.xmin) / k, float(m_frame.ymin) / k, float(m_frame.xmax - m_frame.xmin) / k,
+             float(m_frame.ymax - m_frame.ymin) / k};
+    visible = frame;
+    return true;
+}
+
+void PlatformWebViewIOS::touchLanded(bool inside, float windowX, float windowY) {
+    m_controller->setTapPoint(inside ? ioskit::Point{windowX, windowY} : ioskit::Point{});
+    m_controller->pointInsideWebView(inside);
+    if (!inside || m_disposed || m_controller->isSoftKeyboardActiveForWebView())
+        return;
+    coreplayer::View* view = client()->view();
+    auto* viewClient = view != nullptr ? dynamic_cast<CTViewClient*>(view->client()) : nullptr;
+    if (viewClient == nullptr)
+        return;
+    // The keyboard's area, in points of the stage view.
+    const CTStageViewController* controller = stageViewController();
+    const float top = controller != nullptr ? controller->stageView().frameInWindow().y : 0;
+    if (!viewClient->textEditController().isTouchPointInsideSoftKeyboardViewArea(windowY - top))
+        viewClient->hideSoftKeyboard();
+}
+
+void PlatformWebViewIOS::drawOver(uint32_t* pixels, int32_t width, int32_t height, double) {
+    std::fill(pixels, pixels + size_t(width) * size_t(height), 0xFFFFFFFFu);
+}
+
+CTStageViewController* PlatformWebViewIOS::stageViewController() const {
+    auto* player = dynamic_cast<CTPlayer*>(core()->player());
+    CTStageView* view = player != nullptr ? player->getStageView() : nullptr;
+    return view != nullptr ? view->viewController() : nullptr;
+}
+
+void PlatformWebViewIOS::reportFocus(bool in) {
+    // Direction 1: "none".
+    enterPlayer([&] {
+        if (in)
+            client()->dispatchFocusIn(1);
+        else
+            client()->dispatchFocusOut(1);
+    });
 }
 
 void PlatformWebViewIOS::setStage(DisplayList* stage) {

@@ -9,10 +9,13 @@
 // "complete" once every load finished, "error" 3229 for a scheme the view
 // does not load and 3228 for a failed load.
 //
-// The model draws no page content: a bitmap of the view port comes out
-// opaque white. Not built: the certificate side connection (an untrusted
-// certificate is a failed load), touch focus and the view's scrolling above
-// the soft keyboard.
+// Touches decide its focus: one that lands on the view gives it "focusIn",
+// the next elsewhere "focusOut". A keyboard that rises over the last tap
+// in the view pans the stage view so that the view shows above it.
+//
+// The model draws no page content: a bitmap of the view port, and the view
+// over the stage in the window, come out opaque white. Not built: the
+// certificate side connection (an untrusted certificate is a failed load).
 #pragma once
 
 #include <cstdint>
@@ -20,17 +23,26 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "extensions/webview/PlatformWebView.h"
+#include "platform/ios/player/CTNativeControls.h"
+#include "platform/ioskit/Touch.h"
 #include "platform/ioskit/WebView.h"
 
+class CTStageViewController;
 class PlatformWebViewIOS;
+
+namespace ioskit {
+class PropertyListValue;
+}
 
 // The web view's delegate: navigation decisions and the bookkeeping of
 // requests and locations.
 class StageWebViewController final : public ioskit::WebViewDelegate {
 public:
-    explicit StageWebViewController(PlatformWebViewIOS* owner) : m_owner(owner) {}
+    explicit StageWebViewController(PlatformWebViewIOS* owner);
+    ~StageWebViewController();
 
     bool shouldStartLoad(ioskit::WebView& view, const std::string& url, ioskit::WebNavigationType type) override;
     void didStartLoad(ioskit::WebView& view) override;
@@ -47,6 +59,16 @@ public:
     void addString(const std::string& baseURL, const std::string& text, const std::string& mimeType);
     const std::pair<std::string, std::string>* stringOf(const std::string& baseURL) const;
 
+    // ---- Touches and the keyboard ----
+    // Whether a new touch landed on the view: focus follows it.
+    void pointInsideWebView(bool inside);
+    // The window point of the last touch on the view ((0, 0): elsewhere).
+    void setTapPoint(ioskit::Point point);
+    // Whether the keyboard rose over a tap in the view.
+    bool isSoftKeyboardActiveForWebView() const { return m_softKeyboardActive; }
+    void keyboardWillShow(const ioskit::PropertyListValue* userInfo);
+    void keyboardWillHide();
+
 private:
     void checkWebViewLocationChange(ioskit::WebView& view);
 
@@ -58,9 +80,15 @@ private:
     // Loads started minus loads ended; never below 0.
     int32_t m_requestsCount = 0;
     std::map<std::string, std::pair<std::string, std::string>> m_strings;
+    bool m_focused = false;
+    ioskit::Point m_tapPoint;
+    bool m_softKeyboardActive = false;
+    // The keyboard's height over the view while the stage view is panned.
+    double m_keyboardOverlap = 0;
+    std::vector<uint64_t> m_keyboardObservers;
 };
 
-class PlatformWebViewIOS final : public PlatformWebView {
+class PlatformWebViewIOS final : public PlatformWebView, public CTNativeControl {
 public:
     // The tag by which the stage view knows the web view among its subviews.
     static constexpr int32_t kWebViewTag = 467798;
@@ -92,6 +120,19 @@ public:
     void onNativeFocusOut() override {}
     bool drawViewPortToBitmapData(PlayerScript::BitmapDataObject* bitmap) override;
 
+    // ---- Over the stage ----
+    // The frame in points of the stage view while on a stage.
+    bool shownFrame(CTViewRect& frame, CTViewRect& visible) const override;
+    // Focus follows; a touch on the view away from the keyboard of a
+    // classic field ends that field's editing, unless the keyboard is the
+    // view's.
+    void touchLanded(bool inside, float windowX, float windowY) override;
+    // The page takes the touch (it runs no script here).
+    void touched() override {}
+    void drawOver(uint32_t* pixels, int32_t width, int32_t height, double pixelsPerPoint) override;
+    // The stage view's controller, which pans it, or null.
+    CTStageViewController* stageViewController() const;
+
     // ---- What the controller asks and reports ----
     bool disposed() const { return m_disposed; }
     bool takePendingLoad() {
@@ -109,6 +150,7 @@ public:
     bool reportLocationChanging(const std::string& url);
     void reportLocationChange();
     void reportComplete();
+    void reportFocus(bool in);
 
 private:
     // Runs a report inside the player (nothing once disposed; a player that

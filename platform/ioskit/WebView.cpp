@@ -1,8 +1,8 @@
 #include "platform/ioskit/WebView.h"
 
 #include <algorithm>
-#include <cctype>
 #include <mutex>
+#include <string_view>
 
 #include "platform/ioskit/MainThreadQueue.h"
 
@@ -31,9 +31,20 @@ WebLoadResult loadThroughLoader(const std::string& url) {
     return loader(url);
 }
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
+// Where the markup `needle` (lower-case ASCII, its first byte not a
+// letter) first stands in `text` from `from`, its letters in either case,
+// or npos: a page is searched in place (a page may be megabytes long).
+size_t findTagIgnoringCase(const std::string& text, std::string_view needle, size_t from) {
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); };
+    for (size_t at = text.find(needle[0], from); at != std::string::npos && at + needle.size() <= text.size();
+         at = text.find(needle[0], at + 1)) {
+        size_t i = 1;
+        while (i < needle.size() && lower((unsigned char)text[at + i]) == needle[i])
+            i++;
+        if (i == needle.size())
+            return at;
+    }
+    return std::string::npos;
 }
 
 }  // namespace
@@ -63,14 +74,13 @@ void setWebLoader(WebLoader loader) {
 }
 
 std::string pageTitle(const std::string& body) {
-    const std::string lower = lowerCase(body);
-    const size_t open = lower.find("<title");
+    const size_t open = findTagIgnoringCase(body, "<title", 0);
     if (open == std::string::npos)
         return "";
-    const size_t start = lower.find('>', open);
+    const size_t start = body.find('>', open);
     if (start == std::string::npos)
         return "";
-    const size_t end = lower.find("</title", start + 1);
+    const size_t end = findTagIgnoringCase(body, "</title", start + 1);
     if (end == std::string::npos)
         return "";
     return body.substr(start + 1, end - start - 1);

@@ -36,6 +36,7 @@
 #include "platform/runner/RunnerFailures.h"
 #include "platform/runner/RunnerOptions.h"
 #include "platform/runner/RunnerWindowInput.h"
+#include "platform/runner/StageFramePresenter.h"
 #include "player/runtime/QORRuntime.h"
 #include "player/runtime/StartupFailure.h"
 #include "player/script/PlayerAvmCore.h"
@@ -164,7 +165,8 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     delegate->setStandaloneViewController(root.get());
     CTStageView& stageView = root->stageView();
     const float windowScale = float(chosenScale);
-    stageView.layer().setPresentSink([&window, &result, &stageView, windowScale, launchStart](
+    StageFramePresenter presenter(*window, stageView);
+    stageView.layer().setPresentSink([&window, &result, &stageView, &presenter, windowScale, launchStart](
                                          const std::vector<uint8_t>& frame, int32_t width, int32_t height,
                                          int32_t changedTop, int32_t changedBottom) {
         if (result.presentedFrames++ == 0)
@@ -180,7 +182,7 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
         const float viewHeight = stageView.bounds().height;
         const int32_t scrolledRows =
             viewHeight > 0 ? int32_t(std::lround(-stageView.transform().ty * float(height) / viewHeight)) : 0;
-        window->present(frame.data(), width, height, scrolledRows, changedTop, changedBottom);
+        presenter.stageFrame(frame, width, height, scrolledRows, changedTop, changedBottom);
     });
     // The application entering or leaving full screen (its status bar hidden
     // or shown) takes the window with it; the state it starts in is the
@@ -249,6 +251,7 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
         result.frames++;
         // Sound output keeps up with the frames, also on a clock that jumps.
         ioskit::AudioQueue::settleAll();
+        presenter.refresh();
         for (const RunnerScreenshot& shot : options.screenshots) {
             if (shot.frame != result.frames)
                 continue;

@@ -1,7 +1,10 @@
 #include "platform/ios/player/CTInputHandler.h"
 
+#include <algorithm>
+
 #include "display/NativeWindowObject.h"
 #include "platform/ios/player/CTAppLifecycle.h"
+#include "platform/ios/player/CTNativeControls.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/player/CTViewInput.h"
@@ -26,9 +29,43 @@ CTInputHandler::CTInputHandler(CTPlayer* player, CTAppLifecycle* lifecycle)
     : m_player(player), m_lifecycle(lifecycle), m_touchInput(player) {}
 
 void CTInputHandler::touchesBegan(const Touches& touches, size_t touchesForView) {
+    // A touch on a native control over the stage is the control's: the
+    // stage never hears of it.
+    Touches forStage;
+    for (ioskit::Touch* touch : touches) {
+        if (CTNativeControl* control = controlUnder(*touch)) {
+            m_controlTouches.push_back(touch);
+            control->touched();
+        } else {
+            forStage.push_back(touch);
+        }
+    }
+    if (forStage.empty())
+        return;
     if (m_stageView != nullptr)
         takeStageViewGeometry();
-    m_touchInput.touchesBegan(touches, touchesForView);
+    m_touchInput.touchesBegan(forStage, touchesForView - std::min(touchesForView, m_controlTouches.size()));
+}
+
+CTNativeControl* CTInputHandler::controlUnder(const ioskit::Touch& touch) const {
+    if (m_stageView == nullptr)
+        return nullptr;
+    const CTViewRect frame = m_stageView->frameInWindow();
+    const ioskit::Point inView =
+        m_stageView->transform().inverseMap(touch.location().x - frame.x, touch.location().y - frame.y);
+    return ctnativecontrols::touchLanded(inView.x, inView.y, touch.location().x, touch.location().y);
+}
+
+CTInputHandler::Touches CTInputHandler::stageTouches(const Touches& touches, bool ending) {
+    Touches forStage;
+    for (ioskit::Touch* touch : touches) {
+        const auto taken = std::find(m_controlTouches.begin(), m_controlTouches.end(), touch);
+        if (taken == m_controlTouches.end())
+            forStage.push_back(touch);
+        else if (ending)
+            m_controlTouches.erase(taken);
+    }
+    return forStage;
 }
 
 void CTInputHandler::takeStageViewGeometry() {
@@ -56,15 +93,21 @@ void CTInputHandler::takeStageViewGeometry() {
 }
 
 void CTInputHandler::touchesMoved(const Touches& touches) {
-    m_touchInput.touchesMoved(touches);
+    const Touches forStage = stageTouches(touches, false);
+    if (!forStage.empty())
+        m_touchInput.touchesMoved(forStage);
 }
 
 void CTInputHandler::touchesEnded(const Touches& touches) {
-    m_touchInput.touchesEnded(touches);
+    const Touches forStage = stageTouches(touches, true);
+    if (!forStage.empty())
+        m_touchInput.touchesEnded(forStage);
 }
 
 void CTInputHandler::touchesCancelled(const Touches& touches) {
-    m_touchInput.touchesCancelled(touches);
+    const Touches forStage = stageTouches(touches, true);
+    if (!forStage.empty())
+        m_touchInput.touchesCancelled(forStage);
 }
 
 void CTInputHandler::keyDown(const ioskit::KeyPress& key) {

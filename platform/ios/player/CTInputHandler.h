@@ -3,7 +3,8 @@
 // records for the view's key operations (escape in full screen only leaves
 // full screen), and the window's changes of state go to the application's
 // lifecycle. A native text control that is editing (a StageText's) takes
-// the keys first, as the phone's keyboard reaches it.
+// the keys first, as the phone's keyboard reaches it, and a touch that lands
+// on a native control shown over the stage is the control's.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "platform/ioskit/InputResponder.h"
 
 class CTAppLifecycle;
+class CTNativeControl;
 class CTPlayer;
 class CTStageView;
 
@@ -46,6 +48,12 @@ private:
     // The stage view's geometry, its place in the window and the full-screen
     // source's scale, taken by the touch handling for a new contact.
     void takeStageViewGeometry();
+    // Tells the shown native controls where a new touch landed; the answer
+    // is the one that takes it, or null.
+    CTNativeControl* controlUnder(const ioskit::Touch& touch) const;
+    // The touches that are the stage's; an ending touch a control took is
+    // forgotten.
+    Touches stageTouches(const Touches& touches, bool ending);
 
     CTPlayer* m_player;
     CTAppLifecycle* m_lifecycle;
@@ -53,6 +61,8 @@ private:
     // releases are the control's too.
     std::vector<std::pair<int32_t, bool>> m_controlKeys;
     CTStageView* m_stageView = nullptr;
+    // The touches down that landed on native controls.
+    Touches m_controlTouches;
     CTTouchInput m_touchInput;
     bool m_closePrevented = false;
 };

@@ -19,6 +19,7 @@ public:
     }
     CTStageViewController(const CTStageViewController&) = delete;
     CTStageViewController& operator=(const CTStageViewController&) = delete;
+    CTStageView& stageView() const { return m_stageView; }
 
     // Moves the stage vertically so that the text rectangle (view points)
     // shows inside the visible rectangle: centred in it when outside, never

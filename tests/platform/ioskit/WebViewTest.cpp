@@ -91,4 +91,21 @@ TEST_F(WebViewTest, TheBackForwardListReloadsStringsFromTheirText) {
     EXPECT_EQ(view.requestURL(), "http://s1/") << "a stopped navigation never happens";
 }
 
+TEST_F(WebViewTest, TheTitleIsTheTitleElementsTextInEitherCase) {
+    const struct {
+        const char* page;
+        const char* title;
+    } kCases[] = {
+        {"<HTML><TiTlE lang=en>Mixed Case</TITLE></HTML>", "Mixed Case"},
+        {"<titl><title>second</title>", "second"},
+        {"<p>no title</p>", ""},
+        {"<title>never closed", ""},
+    };
+    for (const auto& c : kCases) {
+        view.loadHTMLString(c.page, "http://s1/");
+        settle();
+        EXPECT_EQ(view.stringByEvaluatingJavaScript("document.title"), c.title) << c.page;
+    }
+}
+
 }  // namespace

@@ -88,7 +88,9 @@ void writeShellBundle(const std::string& folder, const ShellBundleOptions& optio
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
         << "<key>CTInitialWindowContent</key><string>Shape.swf</string>\n"
         << "<key>CTNamespaceURI</key><string>" << descriptorNamespaceURI(options.namespaceVersion)
-        << "</string>\n</dict>\n</plist>\n";
+        << "</string>\n"
+        << options.extraInfoEntries
+        << "</dict>\n</plist>\n";
     const std::vector<uint8_t> swf = shapeRootSwf(options.documentClass);
     std::ofstream(folder + "/Shape.swf", std::ios::binary)
         .write(reinterpret_cast<const char*>(swf.data()), std::streamsize(swf.size()));

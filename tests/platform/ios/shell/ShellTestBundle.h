@@ -36,6 +36,8 @@ struct ShellBundleOptions {
     // The namespace version of application.xml and Info.plist.
     const char* namespaceVersion = "3.4";
     ShellDocumentClass documentClass{};
+    // More keys of the Info.plist, as XML.
+    std::string extraInfoEntries{};
 };
 
 // Writes the bundle into the folder (made when missing): Info.plist naming

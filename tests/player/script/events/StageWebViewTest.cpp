@@ -17,6 +17,13 @@
 #include "extensions/webview/PlatformWebViewIOS.h"
 #include "extensions/webview/StageWebViewImplObject.h"
 #include "extensions/webview/WebViewLoader.h"
+#include "platform/ios/player/CTNativeControls.h"
+#include "platform/ios/player/CTStageView.h"
+#include "platform/ios/player/CTStageViewController.h"
+#include "platform/ioskit/SoftKeyboard.h"
+#include "player/CorePlayer.h"
+#include "player/view/View.h"
+#include "tests/display/support/HeadlessViewClient.h"
 #include "platform/ioskit/MainThreadQueue.h"
 #include "tests/net/LoopbackHttpServer.h"
 #include "extensions/webview/StageWebViewObject.h"
@@ -146,6 +153,62 @@ TEST_F(StageWebViewTest, OnAStageTheViewFollowsTheStageScale) {
                                           Nerith::kNullObjectValue);
         EXPECT_EQ(scene.property(scene.stage(), "numChildren"), numChildren);
         EXPECT_FALSE(platform->isOnStage());
+    });
+}
+
+TEST_F(StageWebViewTest, TouchesGiveTheViewFocusAndAKeyboardOverTheTapPansTheStage) {
+    withWebView([](EventScene& scene, PlayerScript::StageWebViewObject* webView) {
+        display_testing::HeadlessViewClient client(320, 568);
+        coreplayer::View view(scene.player.displayList(), &client);
+        CTStageView stageView(320, 568, 1);
+        CTStageViewController stageViewController(stageView);
+        scene.player.attachStageView(&stageView);
+        DisplayList* list = scene.stage()->displayList();
+        MATRIX matrix = list->getDisplayMatrix();
+        matrix.setA(1.0 / 20);
+        matrix.setD(1.0 / 20);
+        list->setDisplayMatrix(matrix);
+        scene.toplevel->setPublicProperty(webView->toValue(), scene.core.internCString("stage"),
+                                          scene.stage()->toValue());
+        // The lower part of the screen, where the keyboard rises.
+        scene.toplevel->setPublicProperty(webView->toValue(), scene.core.internCString("viewPort"),
+                                          rectangle(scene, 0, 400, 320, 100));
+        Nerith::ScriptInstance* log = scene.newLog();
+        for (const char* type : {"focusIn", "focusOut"})
+            scene.listen(webView, type, scene.method(scene.newRecorder(type, log), "record"));
+        const auto touch = [](float x, float y) { return ctnativecontrols::touchLanded(x, y, x, y); };
+
+        auto* platform = static_cast<PlatformWebViewIOS*>(webView->platformView());
+        EXPECT_EQ(touch(160, 450), platform) << "the view takes a touch on it";
+        EXPECT_EQ(touch(160, 450), platform);
+        EXPECT_EQ(touch(160, 100), nullptr);
+        EXPECT_EQ(touch(20, 420), platform);
+        const std::vector<std::string> heard = scene.entries(log);
+        ASSERT_EQ(heard.size(), 3u) << "once each way";
+        EXPECT_EQ(heard[0].substr(0, heard[0].find('@')), "focusIn");
+        EXPECT_EQ(heard[1].substr(0, heard[1].find('@')), "focusOut");
+        EXPECT_EQ(heard[2].substr(0, heard[2].find('@')), "focusIn");
+
+        // The keyboard rises over the last tap: the view shows above it.
+        ioskit::SoftKeyboard::controlBecameFirstResponder();
+        const double keyboardTop = stageView.bounds().height - ioskit::SoftKeyboard::kPortraitHeight;
+        EXPECT_LT(stageView.transform().ty, 0);
+        EXPECT_LE(400 + 100 + stageView.transform().ty, keyboardTop);
+        EXPECT_TRUE(stageViewController.stageWebViewScrolled());
+        ioskit::SoftKeyboard::controlResigns([] {});
+        EXPECT_EQ(stageView.transform().ty, 0) << "back with the hide";
+        EXPECT_FALSE(stageViewController.stageWebViewScrolled());
+
+        // A tap above the keyboard's place: it rises without a pan.
+        EXPECT_EQ(touch(160, 100), nullptr);
+        ioskit::SoftKeyboard::controlBecameFirstResponder();
+        EXPECT_EQ(stageView.transform().ty, 0);
+        ioskit::SoftKeyboard::controlResigns([] {});
+
+        scene.toplevel->setPublicProperty(webView->toValue(), scene.core.internCString("stage"),
+                                          Nerith::kNullObjectValue);
+        EXPECT_EQ(touch(160, 450), nullptr) << "off the stage";
+        scene.player.attachStageView(nullptr);
     });
 }
 
