@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "media/audio/script/Id3StreamCapture.h"
+
 class CorePlayer;
 class ScriptObject;
 class ScriptPlayer;
@@ -35,14 +37,8 @@ struct LegacySoundRecord {
     int32_t soundId = -1;
     // The level of the movie that holds the loaded file; -1 none.
     int32_t loadId = -1;
-    // A loaded file's ID3 version 2 tag, as far as it arrived, and its
-    // trailing 128-byte version 1 block ("TAG..."); empty when none.
-    std::vector<uint8_t> id3v2;
-    std::vector<uint8_t> id3v1;
-    // The version 2 tag's whole size, once its header was read (0 before);
-    // and whether all of it arrived.
-    int32_t id3v2Size = 0;
-    bool id3v2Complete = false;
+    // A loaded file's ID3 tags, as far as they arrived.
+    id3::StreamCapture id3;
     bool checkPolicyFile = false;
     // The position counter in 44.1 kHz samples: the channels the object
     // starts (and its streamed file's) keep it from the output thread; the

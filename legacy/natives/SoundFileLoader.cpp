@@ -6,8 +6,6 @@
 // SWF), and its end or failure reaches the object's "onLoad".
 #include "legacy/natives/LegacySoundRecord.h"
 
-#include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "content/ScriptPlayer.h"
@@ -16,7 +14,6 @@
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/LegacyRequestSupport.h"
 #include "media/audio/SoundMix.h"
-#include "media/audio/script/Id3Tags.h"
 #include "net/url/UrlResolution.h"
 #include "net/url/UrlStreamSecurity.h"
 #include "net/url/provider/CocoaURLStreamProvider.h"
@@ -26,9 +23,6 @@
 #include "player/url/URLRequest.h"
 
 namespace {
-
-constexpr size_t kId3v1BlockBytes = 128;
-constexpr size_t kId3v2HeaderBytes = 10;
 
 // The stream of one sound file: the content it fills is the sound's own
 // (the player makes it from the request's flags and target, the sound).
@@ -100,14 +94,6 @@ void onSoundLoadCheckComplete(UrlAccessCheck& check, int32_t verdict) {
     loadSoundFile(check.player(), request->url, sound, request->flags, request->context);
 }
 
-// The version 2 tag's whole size from its header, 0 when the bytes start
-// with no tag of version 3 or 4. The capture grows with the bytes that come,
-// never to the size a header claims at once.
-int32_t id3v2TagSize(const uint8_t* bytes, size_t length) {
-    const int32_t size = id3::declaredTagSize(bytes, int32_t(std::min(length, size_t(kId3v2HeaderBytes))));
-    return size > 0 && (bytes[3] == 3 || bytes[3] == 4) ? size : 0;
-}
-
 bool hasId3Member(ScriptObject* sound) {
     ScriptMember* protoSlot = sound->getProto();
     ScriptObject* proto = protoSlot != nullptr ? protoSlot->value.atom().objectValue() : nullptr;
@@ -124,10 +110,7 @@ ScriptPlayer* LegacySoundRecord::loadedMovie(CorePlayer* player) const {
 }
 
 void LegacySoundRecord::dropLoadedMovie(CorePlayer* player) {
-    id3v1.clear();
-    id3v2.clear();
-    id3v2Size = 0;
-    id3v2Complete = false;
+    id3.clear();
     ScriptPlayer* movie = loadedMovie(player);
     if (movie == nullptr)
         return;
@@ -180,29 +163,7 @@ void collectSoundFileId3(CorePlayer* player, ScriptObject* sound, const uint8_t*
     LegacySoundRecord* record = legacySoundRecordOf(sound);
     if (record == nullptr || bytes == nullptr || length == 0)
         return;
-    bool tagArrived = false;
-    if (!record->id3v2Complete && (phase == 2 || phase == 3)) {
-        if (record->id3v2Size == 0) {
-            record->id3v2Size = id3v2TagSize(bytes, length);
-            record->id3v2.clear();
-        }
-        if (record->id3v2Size > 0) {
-            const size_t wanted = size_t(record->id3v2Size) - record->id3v2.size();
-            const size_t taken = std::min(wanted, length);
-            record->id3v2.insert(record->id3v2.end(), bytes, bytes + taken);
-            if (record->id3v2.size() == size_t(record->id3v2Size)) {
-                record->id3v2Complete = true;
-                tagArrived = true;
-            }
-        }
-    }
-    if ((phase == 3 || phase == 4) && length >= kId3v1BlockBytes) {
-        const uint8_t* block = bytes + length - kId3v1BlockBytes;
-        if (std::memcmp(block, "TAG", 3) == 0) {
-            tagArrived = tagArrived || record->id3v1.size() != kId3v1BlockBytes;
-            record->id3v1.assign(block, block + kId3v1BlockBytes);
-        }
-    }
+    const bool tagArrived = record->id3.take(bytes, length, phase);
     if (!tagArrived || !hasId3Member(sound) || player->isClosing())
         return;
     ScriptAtom yes;

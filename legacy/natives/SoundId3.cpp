@@ -91,16 +91,17 @@ void answerId3(NativeCallInfo* call, const LegacySoundRecord* record, SCharacter
     CorePlayer* player = call->player;
     const SoundRecord* mp3 = mp3Of(soundCharacter);
     std::vector<Id3Member> members;
-    if (record->id3v1.size() == size_t(kTrailingTagBytes))
-        members = id3v1Members(record->id3v1.data());
+    const std::vector<uint8_t>& trailing = record->id3.trailing();
+    const std::vector<uint8_t>& leading = record->id3.leading();
+    if (trailing.size() == size_t(kTrailingTagBytes))
+        members = id3v1Members(trailing.data());
     else if (mp3 != nullptr && id3::hasTrailingTag(mp3->data, mp3->dataLength))
         members = id3v1Members(mp3->data + mp3->dataLength - kTrailingTagBytes);
     std::vector<Id3Member> frames;
     if (mp3 != nullptr && id3::leadingTagSize(mp3->data, mp3->dataLength) > 0)
         frames = id3v2Members(mp3->data, mp3->dataLength);
-    else if (!record->id3v2.empty() &&
-             id3::leadingTagSize(record->id3v2.data(), int32_t(record->id3v2.size())) > 0)
-        frames = id3v2Members(record->id3v2.data(), int32_t(record->id3v2.size()));
+    else if (!leading.empty() && id3::leadingTagSize(leading.data(), int32_t(leading.size())) > 0)
+        frames = id3v2Members(leading.data(), int32_t(leading.size()));
     if (members.empty() && frames.empty())
         return;
     call->result.setNewObject(player);

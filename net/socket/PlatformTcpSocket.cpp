@@ -147,12 +147,11 @@ bool PlatformTcpSocket::setNonBlocking() {
     return true;
 }
 
-int PlatformTcpSocket::pendingError() const {
-    int error = 0;
-    socklen_t length = sizeof error;
-    if (getsockopt(m_descriptor.load(), SOL_SOCKET, SO_ERROR, &error, &length) != 0)
-        return -1;
-    return error;
+int32_t PlatformTcpSocket::receiveWaiting(uint8_t* buffer, int32_t size) {
+    const ssize_t count = ::recv(m_descriptor.load(), buffer, size_t(size), MSG_DONTWAIT);
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return kNothingWaiting;
+    return int32_t(count);
 }
 
 int PlatformTcpSocket::waitReadable() const {

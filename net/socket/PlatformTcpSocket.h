@@ -1,6 +1,6 @@
 // PlatformTcpSocket: one TCP descriptor. Connecting blocks (the connection
 // endpoint runs it on a thread of its own); once connected the descriptor is
-// made non-blocking and read only after a zero-wait readiness test.
+// made non-blocking, and a read that finds nothing waiting says so.
 //
 // close may come from the connect thread and the main thread at once: it
 // takes the socket's lock, and it shuts the descriptor down before closing
@@ -38,6 +38,11 @@ public:
     // non-blocking one (so "nothing yet" and "gone" stay apart only where
     // the caller tested readiness first).
     int32_t receive(uint8_t* buffer, int32_t size);
+    // One recv that never waits: its count (0 when the peer closed), -1 on
+    // a failure, kNothingWaiting when no byte is there yet. The readiness
+    // test and the read in one system call.
+    static constexpr int32_t kNothingWaiting = -2;
+    int32_t receiveWaiting(uint8_t* buffer, int32_t size);
     int32_t send(const uint8_t* data, int32_t length);
     // Takes over an accepted descriptor.
     void adopt(int descriptor);
@@ -47,8 +52,6 @@ public:
     // Small writes go out at once (TCP_NODELAY).
     void disableNagle();
     bool setNonBlocking();
-    // SO_ERROR, or -1 when it cannot be read.
-    int pendingError() const;
     // 1 readable, 0 not (or not open), -1 on a failed test. Waits for
     // nothing.
     int waitReadable() const;

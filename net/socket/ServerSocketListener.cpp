@@ -69,19 +69,25 @@ bool ServerSocketListener::localAddress(std::string& text, int32_t& port) const 
 
 void ServerSocketListener::acceptLoop() {
     while (!isClosed() && waitReadable(m_socket.descriptor()) == Wait::kReadable) {
-        const int descriptor = ::accept4(m_socket.descriptor(), nullptr, nullptr, SOCK_CLOEXEC);
-        if (descriptor >= 0) {
-            postMessage(new AcceptedConnectionMessage(descriptor));
-            continue;
+        // One wake takes every connection waiting (the descriptor does not
+        // block): a burst of clients costs one poll, not one each.
+        while (!isClosed()) {
+            const int descriptor = ::accept4(m_socket.descriptor(), nullptr, nullptr, SOCK_CLOEXEC);
+            if (descriptor >= 0) {
+                postMessage(new AcceptedConnectionMessage(descriptor));
+                continue;
+            }
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                break;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                pauseUnlessWoken(kOutOfDescriptorsWaitMs);
+                break;
+            }
+            // The listening socket is broken: the loop ends rather than spin.
+            return;
         }
-        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED)
-            continue;
-        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-            pauseUnlessWoken(kOutOfDescriptorsWaitMs);
-            continue;
-        }
-        // The listening socket is broken: the loop ends rather than spin.
-        break;
     }
 }
 

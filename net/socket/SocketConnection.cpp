@@ -61,31 +61,26 @@ void SocketConnection::poll() {
     }
     if (current != kConnected)
         return;
-    if (socket().pendingError() < 0) {
-        closeSocket();
-        setState(kClosed, false);
-        return;
-    }
     flushOutput();
     if (state() != kConnected)
         return;
-    const int readable = socket().waitReadable();
-    if (readable == 0)
-        return;
-    if (readable < 0) {
-        onData(true, nullptr, 0);
-        return;
+    // One non-blocking recv tests readiness and reads at once: a socket in
+    // error, or one whose descriptor is gone, fails it and is closed as a
+    // peer that closed is. The buffer lives as long as the connection, so a
+    // busy stream costs one system call a poll and no allocation.
+    if (m_readBuffer == nullptr) {
+        m_readSize = m_corePlayer.getContentVersion() <= 8 ? kSmallReadSize : kReadSize;
+        m_readBuffer.reset(new uint8_t[size_t(m_readSize)]);
     }
-    const int32_t size = m_corePlayer.getContentVersion() <= 8 ? kSmallReadSize : kReadSize;
-    // Not zeroed: only what recv wrote is handed on.
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t(size)]);
-    const int32_t count = socket().receive(buffer.get(), size);
+    const int32_t count = socket().receiveWaiting(m_readBuffer.get(), m_readSize);
+    if (count == PlatformTcpSocket::kNothingWaiting)
+        return;
     if (count < 1) {
         closeSocket();
         setState(kClosed, false);
         return;
     }
-    onData(false, buffer.get(), count);
+    onData(false, m_readBuffer.get(), count);
 }
 
 bool SocketConnection::localAddress(std::string& text, int& family) const {

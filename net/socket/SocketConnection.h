@@ -88,6 +88,9 @@ private:
     std::string m_host;
     SocketAddress m_targetAddress;
     int32_t m_port = -1;
+    // Made at the first read, by the content version's read size.
+    std::unique_ptr<uint8_t[]> m_readBuffer;
+    int32_t m_readSize = 0;
 };
 
 // Polls every open connection of the player (the shell's network, play and

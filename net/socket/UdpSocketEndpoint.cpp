@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "net/socket/SocketFunctions.h"
 #include "player/util/NetworkASyncMessage.h"
@@ -16,32 +17,44 @@
 namespace {
 
 constexpr size_t kReceiveCapacity = 65536;
+// A stream that never lets the socket run dry is still handed over this
+// many datagrams at a time.
+constexpr size_t kBatchDatagrams = 64;
 
-class DatagramMessage final : public NetworkASyncMessageImpl {
+// The datagrams one wake of the receive thread read, handed over together:
+// the owner hears each in turn, and none after the endpoint closed (a
+// handler may close it) or lost its owner.
+class DatagramBatchMessage final : public NetworkASyncMessageImpl {
 public:
-    DatagramMessage(uint8_t* bytes, uint32_t length, std::string source, int32_t sourcePort, std::string local,
-                    int32_t localPort)
-        : m_bytes(bytes),
-          m_length(length),
-          m_source(std::move(source)),
-          m_sourcePort(sourcePort),
-          m_local(std::move(local)),
-          m_localPort(localPort) {}
-    ~DatagramMessage() override { std::free(m_bytes); }
+    struct Datagram {
+        uint8_t* bytes;
+        uint32_t length;
+        std::string source;
+        int32_t sourcePort;
+    };
+    DatagramBatchMessage(std::string local, int32_t localPort) : m_local(std::move(local)), m_localPort(localPort) {}
+    ~DatagramBatchMessage() override {
+        for (Datagram& datagram : m_datagrams)
+            std::free(datagram.bytes);
+    }
+    void add(uint8_t* bytes, uint32_t length, std::string source, int32_t sourcePort) {
+        m_datagrams.push_back({bytes, length, std::move(source), sourcePort});
+    }
+    size_t size() const { return m_datagrams.size(); }
     void deliver(NetworkASync* endpoint) override {
-        UdpSocketEndpoint::Owner* owner = static_cast<UdpSocketEndpoint*>(endpoint)->owner();
-        if (endpoint->isClosed() || owner == nullptr)
-            return;
-        uint8_t* bytes = m_bytes;
-        m_bytes = nullptr;
-        owner->onData(bytes, m_length, m_source, m_sourcePort, m_local, m_localPort);
+        auto* udp = static_cast<UdpSocketEndpoint*>(endpoint);
+        for (Datagram& datagram : m_datagrams) {
+            UdpSocketEndpoint::Owner* owner = udp->owner();
+            if (endpoint->isClosed() || owner == nullptr)
+                return;
+            uint8_t* bytes = datagram.bytes;
+            datagram.bytes = nullptr;
+            owner->onData(bytes, datagram.length, datagram.source, datagram.sourcePort, m_local, m_localPort);
+        }
     }
 
 private:
-    uint8_t* m_bytes;
-    uint32_t m_length;
-    std::string m_source;
-    int32_t m_sourcePort;
+    std::vector<Datagram> m_datagrams;
     std::string m_local;
     int32_t m_localPort;
 };
@@ -153,11 +166,18 @@ void UdpSocketEndpoint::receiveLoop() {
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[kReceiveCapacity]);
     while (!isClosed() && waitReadable(m_descriptor) == Wait::kReadable) {
         // One wake reads every datagram waiting (the descriptor does not
-        // block), with the local address read once for them all.
+        // block) and hands them over in batches: one message, one lock of
+        // the queue, for many datagrams. The local address is read once for
+        // them all, and a source like the one before reuses its text.
         std::string localText;
         int32_t localPort = 0;
         int family = 0;
         getLocalAddressText(m_descriptor, localText, localPort, family);
+        std::unique_ptr<DatagramBatchMessage> batch;
+        sockaddr_storage previous{};
+        socklen_t previousLength = 0;
+        std::string sourceText;
+        int32_t sourcePort = 0;
         while (!isClosed()) {
             sockaddr_storage source{};
             socklen_t sourceLength = sizeof source;
@@ -172,12 +192,19 @@ void UdpSocketEndpoint::receiveLoop() {
             if (copy == nullptr)
                 break;
             std::memcpy(copy, buffer.get(), size_t(count));
-            std::string sourceText;
-            int32_t sourcePort = 0;
-            formatSocketAddress(reinterpret_cast<const sockaddr*>(&source), sourceText, sourcePort, family);
-            postMessage(new DatagramMessage(copy, uint32_t(count), std::move(sourceText), sourcePort, localText,
-                                            localPort));
+            if (sourceLength != previousLength || std::memcmp(&source, &previous, sourceLength) != 0) {
+                formatSocketAddress(reinterpret_cast<const sockaddr*>(&source), sourceText, sourcePort, family);
+                previous = source;
+                previousLength = sourceLength;
+            }
+            if (batch == nullptr)
+                batch = std::make_unique<DatagramBatchMessage>(localText, localPort);
+            batch->add(copy, uint32_t(count), sourceText, sourcePort);
+            if (batch->size() >= kBatchDatagrams)
+                postMessage(batch.release());
         }
+        if (batch != nullptr)
+            postMessage(batch.release());
     }
 }
 

@@ -1,6 +1,7 @@
 // UdpSocketEndpoint: the datagram socket behind a script DatagramSocket. It
 // owns one non-blocking UDP descriptor and, once receiving starts, a receive
-// thread that waits on it and posts each datagram to the main thread, where the owner hears it.
+// thread that waits on it and posts the datagrams it finds to the main
+// thread, where the owner hears each in the order they came.
 //
 // The descriptor is made by bindTo before the thread starts and closed only
 // after the thread has ended, so both threads read it without a lock. The

@@ -2,9 +2,7 @@
 // message (the fixed 236-byte header, the magic cookie, then options) and
 // the replies of proxies on the local network, whose vendor option carries
 // the proxy's address, its affinity (lower is preferred) and further fields.
-//
-// The discoverer that sends the request and listens for replies is not
-// built yet; these are its messages and its choice among replies.
+// ZpadDiscoverer sends the request and listens for the replies.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // Services this platform does not offer to script: LocalConnection reports
 // itself unsupported and does nothing, DNSResolver answers every lookup
-// with one "error" event 2014, and the resource records are plain data.
+// with one "error" event 2014, the resource records are plain data, and
+// certificates hold none.
 #include "net/script/CertificateStatusNames.h"
 #include "tests/net/script/NetScriptTestSupport.h"
 
@@ -64,6 +65,22 @@ TEST_F(UnavailableServicesTest, SecureSocketsCannotBeMadeButKeepTheirCodes) {
         EXPECT_EQ(refused.id, 2014) << "IllegalOperationError, which keeps Error's name";
         const Nerith::TaggedValue status = toplevel->playerClass(Abc::CertificateStatus::kClassId)->toValue();
         EXPECT_EQ(textOf(core, get(toplevel, status, "INVALID_CHAIN")), "invalidChain");
+    });
+}
+
+TEST_F(UnavailableServicesTest, CertificatesAndNamesHoldNoData) {
+    withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        Nerith::ScriptInstance* certificate = make(toplevel, Abc::X509Certificate::kClassId);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, certificate->toValue(), "version")), 0);
+        for (const char* field : {"serialNumber", "signatureAlgorithmOID", "signatureAlgorithmParams", "issuer",
+                                  "validNotBefore", "validNotAfter", "subject", "subjectPublicKeyAlgorithmOID",
+                                  "subjectPublicKey", "issuerUniqueID", "subjectUniqueID", "encoded"})
+            EXPECT_TRUE(Nerith::isNull(get(toplevel, certificate->toValue(), field))) << field;
+        Nerith::ScriptInstance* name = make(toplevel, Abc::X500DistinguishedName::kClassId);
+        for (const char* field : {"commonName", "organizationName", "organizationalUnitName", "localityName",
+                                  "stateOrProvinceName", "countryName"})
+            EXPECT_TRUE(Nerith::isNull(get(toplevel, name->toValue(), field))) << field;
+        EXPECT_EQ(textOf(core, call(toplevel, name->toValue(), "toString")), "[object X500DistinguishedName]");
     });
 }
 

@@ -1,7 +1,9 @@
-// UdpSocketEndpoint between threads: datagrams from a loopback peer reach the
-// owner on the draining thread with both ends' addresses; a too-long send is
-// reported there; the owner's shutdown ends a waiting receive thread at
-// once; the player's shutdown tells the owner and the endpoint is reaped.
+// UdpSocketEndpoint between threads: datagrams from loopback peers reach the
+// owner on the draining thread with both ends' addresses, in order, however
+// many one wake reads; a shutdown as one is heard ends the deliveries; a
+// too-long send is reported there; the owner's shutdown ends a waiting
+// receive thread at once; the player's shutdown tells the owner and the
+// endpoint is reaped.
 #include "net/socket/UdpSocketEndpoint.h"
 
 #include <arpa/inet.h>
@@ -29,12 +31,18 @@ public:
         std::free(bytes);
         lastSource = source + ":" + std::to_string(sourcePort);
         lastLocal = local + ":" + std::to_string(localPort);
+        sources.push_back(lastSource);
+        if (shutDownOnData != nullptr)
+            shutDownOnData->shutdown();
     }
     void onTooLong() override { ++tooLong; }
     void onEndpointClosed() override { ++closed; }
 
     std::vector<std::string> data;
+    std::vector<std::string> sources;
     std::string lastSource, lastLocal;
+    // Shut down by the owner as it hears a datagram, when set.
+    UdpSocketEndpoint* shutDownOnData = nullptr;
     int tooLong = 0;
     int closed = 0;
 };
@@ -113,6 +121,51 @@ TEST_F(UdpEndpointTest, DatagramsFromAPeerReachTheOwner) {
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
     peer->shutdown();
     EXPECT_EQ(owner.closed, 0) << "the owner's own shutdown tells it nothing";
+}
+
+TEST_F(UdpEndpointTest, DatagramsReadTogetherKeepTheirOrderAndSourcesAndStopAtAShutdown) {
+    RecordingOwner owner;
+    auto* endpoint = new UdpSocketEndpoint(queue, &owner);
+    Lookup here("127.0.0.1", 0);
+    ASSERT_TRUE(endpoint->bindTo(here.list));
+    const int32_t port = localPortOf(*endpoint);
+    UdpSocketEndpoint::Owner* none = nullptr;
+    auto* first = new UdpSocketEndpoint(queue, none);
+    auto* second = new UdpSocketEndpoint(queue, none);
+    ASSERT_TRUE(first->bindTo(here.list));
+    ASSERT_TRUE(second->bindTo(here.list));
+    const std::string firstSource = "127.0.0.1:" + std::to_string(localPortOf(*first));
+    const std::string secondSource = "127.0.0.1:" + std::to_string(localPortOf(*second));
+    Lookup there("127.0.0.1", port);
+    // Sent before the thread starts, so that one wake reads them all.
+    constexpr int kCount = 10;
+    for (int i = 0; i < kCount; ++i) {
+        const std::string text = std::to_string(i);
+        ASSERT_EQ((i % 3 == 0 ? second : first)
+                      ->sendTo(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()), there.list),
+                  UdpSocketEndpoint::kSent);
+    }
+    ASSERT_TRUE(endpoint->startReceiving());
+    ASSERT_TRUE(drainUntil([&] { return owner.data.size() == kCount; })) << owner.data.size();
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(owner.data[size_t(i)], std::to_string(i));
+        EXPECT_EQ(owner.sources[size_t(i)], i % 3 == 0 ? secondSource : firstSource) << i;
+    }
+
+    // An owner that shuts the endpoint down as it hears the first of the
+    // datagrams waiting hears none of the others.
+    owner.data.clear();
+    owner.shutDownOnData = endpoint;
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(first->sendTo(reinterpret_cast<const uint8_t*>("x"), 1, there.list), UdpSocketEndpoint::kSent);
+    ASSERT_TRUE(drainUntil([&] { return !owner.data.empty(); }));
+    for (int pass = 0; pass < 20; ++pass) {
+        queue.processASyncMessages(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(owner.data.size(), 1u);
+    first->shutdown();
+    second->shutdown();
 }
 
 TEST_F(UdpEndpointTest, ThePlayersShutdownTellsTheOwnerAndTheEndpointIsReaped) {
