@@ -327,7 +327,7 @@ const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32
 }
 
 // The bounds of the points of the zone's contours (phantoms left out).
-void includeZoneBounds(const PointZone& z, OutlineBatchOf<false>* batch) {
+void includeZoneBounds(const PointZone& z, OutlineBatchOf<false, false>* batch) {
     if (z.contourCount <= 0)
         return;
     const uint32_t n = std::min<uint32_t>(z.contourEnds[z.contourCount - 1] + 1u, z.pointCount);
@@ -423,12 +423,12 @@ FontError outlineTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t 
         if (recorder.mode == kRecordAsGiven || recorder.mode == kRecordFlattened) {
             // Segments of the zone's own points and midpoints between
             // them: its points bound them.
-            OutlineBatchOf<false> batch(&recorder);
+            OutlineBatchOf<false, false> batch(&recorder);
             emitGlyphZone(*zone, batch);
             includeZoneBounds(*zone, &batch);
             batch.flush();
         } else {
-            OutlineBatch batch(&recorder);
+            OutlineBatchOf<true, false> batch(&recorder);
             emitGlyphZone(*zone, batch);
             batch.flush();
         }
