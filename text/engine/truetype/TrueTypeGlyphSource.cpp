@@ -160,10 +160,10 @@ void horizontalMetricsForCore(uint32_t glyph, int32_t* advance, int32_t* leftSid
     *leftSideBearing = fontLeftSideBearing(&err, source->font, glyph);
 }
 
+// Offered to the core only for a font with vertical metrics (a font keeps
+// them or their absence from opening to closing).
 bool verticalMetricsForCore(uint32_t glyph, int32_t* advance, int32_t* topSideBearing, void* client) {
     auto* source = static_cast<TrueTypeSource*>(client);
-    if (!fontHasVerticalMetrics(source->font))
-        return false;
     FontError err = 0;
     *advance = int32_t(fontAdvanceY(&err, source->font, glyph));
     *topSideBearing = fontTopSideBearing(&err, source->font, glyph);
@@ -381,7 +381,7 @@ bool openTrueTypeSource(TrueTypeSource* source, FontError* err, FontAllocator* a
                                   releaseTableForCore,
                                   tableLengthForCore,
                                   horizontalMetricsForCore,
-                                  verticalMetricsForCore,
+                                  fontHasVerticalMetrics(font) ? verticalMetricsForCore : nullptr,
                                   source,
                                   int32_t(fontUnitsPerEm(font)),
                                   fontIndexToLocFormat(font) != 0,
