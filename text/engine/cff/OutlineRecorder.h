@@ -102,7 +102,9 @@ void outlineQuadToRaised(OutlineRecorder* r, int32_t cx, int32_t cy, int32_t x, 
 // `TrackBounds` the segments' points are left out of the bounds: the
 // caller, who knows them (every point of a glyph zone), adds them with
 // `includeBounds` before the flush; the bounds are the same either way.
-template <bool TrackBounds>
+// Without `TrackArea` the signed area is left as it was: for a caller that
+// never reads it (a TrueType glyph's winding comes from its zone).
+template <bool TrackBounds, bool TrackArea = true>
 struct OutlineBatchOf {
     OutlineRecorder* r;
     int32_t* buffer;
@@ -111,6 +113,7 @@ struct OutlineBatchOf {
     int32_t xMin, yMin, xMax, yMax;
     int32_t x, y;
     int64_t area;
+    bool raiseQuadratics;  // the mode keeps no quadratics
 
     explicit OutlineBatchOf(OutlineRecorder* recorder) : r(recorder) { load(); }
 
@@ -120,6 +123,7 @@ struct OutlineBatchOf {
         moves = o->moves, lines = o->lines, quadratics = o->quadratics, cubics = o->cubics;
         xMin = o->xMin, yMin = o->yMin, xMax = o->xMax, yMax = o->yMax;
         x = r->x, y = r->y, area = r->area;
+        raiseQuadratics = r->mode == kRecordCubics || r->mode == kRecordRasterizerLines;
         // After an error or an overflow no segment goes to the buffer
         // directly: no room is left for it.
         if (*r->err || r->overflow)
@@ -156,7 +160,7 @@ struct OutlineBatchOf {
             xMax = px > xMax ? px : xMax, yMax = py > yMax ? py : yMax;
         }
         const int32_t ex = points[2 * pointCount - 2], ey = points[2 * pointCount - 1];
-        if (type != kSegmentMove)
+        if (TrackArea && type != kSegmentMove)
             area += (int64_t(x) * ey - int64_t(ex) * y) >> 16;
         x = ex, y = ey;
         int32_t* out = buffer + write;
@@ -180,7 +184,7 @@ struct OutlineBatchOf {
         segment(kSegmentLine, p, 1);
     }
     void quadTo(int32_t cx, int32_t cy, int32_t px, int32_t py) {
-        if (r->mode == kRecordCubics || r->mode == kRecordRasterizerLines) {
+        if (raiseQuadratics) {
             flush();
             outlineQuadToRaised(r, cx, cy, px, py);
             load();

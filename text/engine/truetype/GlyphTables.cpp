@@ -202,7 +202,25 @@ int32_t readSimpleGlyph(const uint8_t* data, uint32_t length, const SimpleGlyphT
     // The coordinates' bytes are summed with the flags, so that they are
     // read below without a check per value when all of them are there.
     uint64_t bytes = 0;  // x low, y high: each at most 2 per point
-    for (uint32_t p = 0; p < points;) {
+    uint32_t p = 0;
+    // Flags take at most two bytes a point: with that many left no read
+    // needs its own check.
+    if (uint64_t(at) + 2 * uint64_t(points) <= length) {
+        while (p < points) {
+            const uint8_t f = data[at++];
+            flags[p++] = f;
+            bytes += kFlagTables.bytes[f];
+            if (f & kRepeat) {
+                const uint32_t repeat = data[at++];
+                if (p + repeat > points)
+                    return kScalerBadPoints;
+                std::fill(flags + p, flags + p + repeat, f);
+                p += repeat;
+                bytes += repeat * kFlagTables.bytes[f];
+            }
+        }
+    }
+    while (p < points) {
         if (at >= length)
             return kScalerShortGlyph;
         const uint8_t f = data[at++];

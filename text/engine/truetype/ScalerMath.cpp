@@ -198,16 +198,17 @@ void scaleFUnitArray(const FUnitScaler& s, const int32_t* source, int32_t* desti
         const int32_t numerator = s.numerator, half = s.denominator / 2, shift = s.shift;
         // Values of 16 bits (every coordinate of a well-formed glyph) times
         // a numerator of 15 bits, plus the half, stay within 32 bits: taken
-        // so in one pass (in wrapping arithmetic) while the extremes are
-        // found, and done again below when they say otherwise.
+        // so in one pass (in wrapping arithmetic) while the values' bits
+        // beyond 16 are gathered (v ^ (v >> 31) is below 0x8000 exactly for
+        // the 16-bit ones), and done again below when there are any.
         if (numerator >= 0 && numerator <= 0x7FFF) {
-            int32_t low = 0, high = 0;
+            int32_t wide = 0;
             for (uint32_t i = 0; i < count; ++i) {
                 const int32_t v = source[i];
-                low = std::min(low, v), high = std::max(high, v);
+                wide |= v ^ (v >> 31);
                 destination[i] = copy[i] = int32_t(uint32_t(v) * uint32_t(numerator) + uint32_t(half)) >> shift;
             }
-            if (low >= -0x7FFF && high <= 0x7FFF)
+            if (wide < 0x8000)
                 return;
         }
         for (uint32_t i = 0; i < count; ++i)

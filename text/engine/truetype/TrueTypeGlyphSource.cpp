@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "text/engine/font/MetricTables.h"
 #include "text/engine/font/SfntFont.h"
 #include "text/engine/layout/FixedPoint.h"
 #include "text/engine/raster/CoverageRasterizer.h"
@@ -52,23 +53,30 @@ TableStream* coreTable(const SfntFont* font, uint32_t tag) {
     }
 }
 
-// A slice of a held table, fetched whole on first use and again after a
-// purge; null exactly where locking the slice itself fails (past the end,
-// cut short, empty).
-const uint8_t* readHeldTable(TrueTypeSource* source, HeldTable* held, uint32_t tag, uint32_t offset, int32_t length) {
+// A stream's whole bytes into `held`, fetched on first use and again after
+// a purge; false when they cannot be loaded.
+bool holdStream(TrueTypeSource* source, HeldTable* held, TableStream* stream) {
     const uint32_t purges = source->font->purges;
-    if (!held->bytes || held->purges != purges) {
-        TableStream* stream = coreTable(source->font, tag);
-        if (!stream)
-            return nullptr;
-        // Locked only to load the bytes and learn where they are.
-        FontError err = 0;
-        TableRange range{nullptr, -1, 0, 0};
-        if (!stream->lockRange(stream, &err, &range))
-            return nullptr;
-        stream->unlockRange(stream, &range);
-        *held = HeldTable{range.pointer, uint32_t(range.length), purges};
-    }
+    if (held->bytes && held->purges == purges)
+        return true;
+    if (!stream)
+        return false;
+    // Locked only to load the bytes and learn where they are.
+    FontError err = 0;
+    TableRange range{nullptr, -1, 0, 0};
+    if (!stream->lockRange(stream, &err, &range))
+        return false;
+    stream->unlockRange(stream, &range);
+    *held = HeldTable{range.pointer, uint32_t(range.length), purges};
+    return true;
+}
+
+// A slice of a held table; null exactly where locking the slice itself
+// fails (past the end, cut short, empty).
+const uint8_t* readHeldTable(TrueTypeSource* source, HeldTable* held, uint32_t tag, uint32_t offset, int32_t length) {
+    if (!(held->bytes && held->purges == source->font->purges) &&
+        !holdStream(source, held, coreTable(source->font, tag)))
+        return nullptr;
     if (offset >= held->length)
         return nullptr;
     if (length != -1 && (length <= 0 || uint32_t(length) > held->length - offset))
@@ -129,17 +137,33 @@ uint32_t tableLengthForCore(uint32_t tag, void* client) {
     return stream ? stream->length(stream) : 0;
 }
 
+// The two values of a held metrics table as the font's own reads give
+// them: a read past the table's end is 0.
+int32_t heldU16(const HeldTable& held, uint64_t at) {
+    return at + 2 <= held.length ? int32_t(uint32_t(held.bytes[at]) << 8 | held.bytes[at + 1]) : 0;
+}
+
 void horizontalMetricsForCore(uint32_t glyph, int32_t* advance, int32_t* leftSideBearing, void* client) {
     auto* source = static_cast<TrueTypeSource*>(client);
+    // Every element of every glyph asks: from the held bytes, not through
+    // two stream reads.
+    const MetricsTable* metrics = source->font->horizontalMetrics;
+    if (metrics && holdStream(source, &source->heldHmtx, metrics->stream)) {
+        const uint32_t count = metrics->numberOfMetrics;
+        const uint64_t at = glyph < count ? 4 * uint64_t(glyph) : 4 * uint64_t(count) + 2 * uint64_t(glyph - count) - 2;
+        *advance = glyph < count ? heldU16(source->heldHmtx, at) : int32_t(metrics->lastAdvance);
+        *leftSideBearing = int16_t(uint16_t(heldU16(source->heldHmtx, at + 2)));
+        return;
+    }
     FontError err = 0;
     *advance = int32_t(fontAdvanceX(&err, source->font, glyph));
     *leftSideBearing = fontLeftSideBearing(&err, source->font, glyph);
 }
 
+// Offered to the core only for a font with vertical metrics (a font keeps
+// them or their absence from opening to closing).
 bool verticalMetricsForCore(uint32_t glyph, int32_t* advance, int32_t* topSideBearing, void* client) {
     auto* source = static_cast<TrueTypeSource*>(client);
-    if (!fontHasVerticalMetrics(source->font))
-        return false;
     FontError err = 0;
     *advance = int32_t(fontAdvanceY(&err, source->font, glyph));
     *topSideBearing = fontTopSideBearing(&err, source->font, glyph);
@@ -327,7 +351,7 @@ const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32
 }
 
 // The bounds of the points of the zone's contours (phantoms left out).
-void includeZoneBounds(const PointZone& z, OutlineBatchOf<false>* batch) {
+void includeZoneBounds(const PointZone& z, OutlineBatchOf<false, false>* batch) {
     if (z.contourCount <= 0)
         return;
     const uint32_t n = std::min<uint32_t>(z.contourEnds[z.contourCount - 1] + 1u, z.pointCount);
@@ -357,7 +381,7 @@ bool openTrueTypeSource(TrueTypeSource* source, FontError* err, FontAllocator* a
                                   releaseTableForCore,
                                   tableLengthForCore,
                                   horizontalMetricsForCore,
-                                  verticalMetricsForCore,
+                                  fontHasVerticalMetrics(font) ? verticalMetricsForCore : nullptr,
                                   source,
                                   int32_t(fontUnitsPerEm(font)),
                                   fontIndexToLocFormat(font) != 0,
@@ -423,12 +447,12 @@ FontError outlineTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t 
         if (recorder.mode == kRecordAsGiven || recorder.mode == kRecordFlattened) {
             // Segments of the zone's own points and midpoints between
             // them: its points bound them.
-            OutlineBatchOf<false> batch(&recorder);
+            OutlineBatchOf<false, false> batch(&recorder);
             emitGlyphZone(*zone, batch);
             includeZoneBounds(*zone, &batch);
             batch.flush();
         } else {
-            OutlineBatch batch(&recorder);
+            OutlineBatchOf<true, false> batch(&recorder);
             emitGlyphZone(*zone, batch);
             batch.flush();
         }

@@ -49,6 +49,7 @@ struct TrueTypeSource {
     // loca and glyf, which every glyph reads: a lock per read cost as much
     // as reading a small glyph.
     HeldTable heldLoca, heldGlyf;
+    HeldTable heldHmtx;  // every element's advance and side bearing
     int32_t renderMode;  // 0 monochrome, 1 gray, 2 three samples per pixel
     uint32_t options;
     bool dirty;             // the size must be set up again
