@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint32_t kP2PTurnHeapPages = 16384;  // 64 MiB
 
-class StillClock : public RtmfpPlatform {
+class StillTurnClock : public RtmfpPlatform {
 public:
     uint32_t currentTimeMs() override { return 0; }
 };
@@ -43,7 +43,7 @@ public:
     uint8_t lastTransaction[12] = {};
 };
 
-StillClock gClock;
+StillTurnClock gClock;
 P2PCryptoAdapter* gCrypto;
 const uint8_t kServer[16] = {16, 2, 0x0D, 0x96, 127, 0, 0, 1};
 
