@@ -3,6 +3,9 @@
 // object and its children through the display list's renderer as the root
 // of a stage whose transform is the draw matrix), applyFilter and
 // generateFilterRect.
+//
+// A 3D node is drawn flat, with the 3D nodes inside it projected by a
+// camera centred in the bitmap as the node's stage camera is on the stage.
 #include <cstring>
 #include <string_view>
 
@@ -24,6 +27,8 @@
 #include "display/filters/FilterObjects.h"
 #include "display/geom/ScriptGeometry.h"
 #include "display/geometry/FixedPoint.h"
+#include "display/geometry/PerspectiveProjectionRecord.h"
+#include "display/geometry/Transform3DRecord.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
@@ -273,6 +278,9 @@ void drawDisplayObject(BitmapDataImpl& impl, SObject& node, DrawRequest& request
     if (!nonEmpty(clip))
         return;
 
+    // The tree's geometry first, as a frame would bring it up to date (3D
+    // surfaces are set up there).
+    list->calcDirty();
     // Drawn as the root of a stage: its own place, colour and blend are the
     // draw's; everything is put back afterwards.
     const MATRIX savedMatrix = node.matrix();
@@ -285,9 +293,23 @@ void drawDisplayObject(BitmapDataImpl& impl, SObject& node, DrawRequest& request
     node.setColorTransform(ColorTransform());
     node.setBlendMode(request.description.hasBlend ? request.description.blendMode : 1);
     node.setFlag(SObject::kVisible, true);
+    // A 3D node is drawn flat, and 3D nodes inside are seen by a camera of
+    // the drawn node's own for the time: a copy of the one they are seen
+    // by on the stage, its centre now in the bitmap's pixels.
+    Transform3DRecord* record = node.transform3D();
+    MATRIX3D saved3D;
+    saved3D.setIdentity();
+    if (record != nullptr) {
+        saved3D = record->matrix;
+        record->matrix.setIdentity();
+    }
+    const PerspectiveProjectionRecord& nearest = node.findPerspectiveProjection();
+    const bool ownCamera = node.perspectiveProjection() != nullptr;
+    if (!ownCamera)
+        node.setPerspectiveProjection(new PerspectiveProjectionRecord(nearest));
 
     SRECT bounds;
-    node.subtreeBounds(identity, bounds, false);
+    node.subtreeBounds(identity, bounds, false, SObject::Bounds3D::kProjected);
     if (nonEmpty(bounds)) {
         freeDrawnSubtreeCaches(node);
         Rasterizer rasterizer(list->renderHost());
@@ -324,6 +346,10 @@ void drawDisplayObject(BitmapDataImpl& impl, SObject& node, DrawRequest& request
             impl.markChanged(changed, true);
     }
 
+    if (!ownCamera)
+        node.setPerspectiveProjection(nullptr);
+    if (record != nullptr)
+        record->matrix = saved3D;
     node.setMatrix(savedMatrix);
     node.setColorTransform(savedColour);
     node.setBlendMode(savedBlend);

@@ -20,8 +20,6 @@
 #include "content/SCharacter.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
-#include "display/bitmapdata/BitmapDataDraw.h"
-#include "display/bitmapdata/BitmapDataImpl.h"
 #include "display/filters/DropShadowFilter.h"
 #include "display/filters/FilterList.h"
 #include "display/geometry/Transform3DRecord.h"
@@ -30,6 +28,7 @@
 #include "render/software/ColorTransform.h"
 #include "tests/display/support/BitmapNodeScene.h"
 #include "tests/display/support/DisplayTreeFixture.h"
+#include "tests/display/support/DrawnNode.h"
 #include "tests/display/support/GpuSceneFrame.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/TileScene.h"
@@ -140,27 +139,6 @@ TEST_F(Gpu3DSceneTest, TurnedBitmapsInGpuModeStayNearTheCpuMode) {
     });
 }
 
-// The stage drawn into an opaque white BitmapData the stage's size.
-RgbaImage drawnStage(CTPlayer& player, DisplayList& list, int32_t width, int32_t height) {
-    BitmapDataImpl* bitmap = new BitmapDataImpl(&player, width, height, false, 0xFFFFFFFF, false);
-    PlayerScript::DrawRequest request;
-    request.nodeSource = list.root();
-    request.description.matrix.setIdentity(list.renderHost().matrixForm());
-    request.clip = {0, width, 0, height};
-    PlayerScript::drawDisplayObject(*bitmap, *list.root(), request);
-    RgbaImage image{width, height, {}};
-    for (int32_t y = 0; y < height; y++) {
-        const uint32_t* row = bitmap->row(y);
-        for (int32_t x = 0; x < width; x++) {
-            const uint32_t pixel = row[x];
-            image.pixels.insert(image.pixels.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel),
-                                                      uint8_t(pixel >> 24)});
-        }
-    }
-    bitmap->release(nullptr);
-    return image;
-}
-
 size_t bytesApart(const RgbaImage& a, const RgbaImage& b, int tolerance) {
     size_t apart = 0;
     for (size_t at = 0; at < a.pixels.size(); at++)
@@ -205,7 +183,9 @@ TEST_F(Gpu3DSceneTest, ATurnedSpriteKeepsItsDropShadowInGpuMode) {
         std::printf("turned shadowed sprite: %.2f%% of the pixels differ by more than 16\n", share * 100.0);
         EXPECT_LT(share, 0.01);
 
-        EXPECT_EQ(bytesApart(drawnStage(player, list, kTurnedWidth, kTurnedHeight), cpu, 2), 0u);
+        const RgbaImage drawn =
+            display_testing::drawnNode(player, list, *list.root(), kTurnedWidth, kTurnedHeight, 0xFFFFFFFF);
+        EXPECT_EQ(bytesApart(drawn, cpu, 2), 0u);
     });
 }
 
