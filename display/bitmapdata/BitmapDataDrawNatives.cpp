@@ -268,6 +268,29 @@ void drawBitmapData(BitmapDataImpl& impl, BitmapDataImpl& source, DrawRequest& r
         impl.markChanged(changed, true);
 }
 
+namespace {
+
+// The camera a drawn node's 3D nodes are seen by: a copy of the nearest up
+// its parents, else of its stage's; a node on no stage gets one for a stage
+// the clip's size, centred on it. Nothing is made on the node's parents.
+PerspectiveProjectionRecord* drawCamera(const SObject& node, const SRECT& clip, int32_t factor) {
+    for (const SObject* up = &node; up != nullptr; up = up->parent()) {
+        if (const PerspectiveProjectionRecord* found = up->perspectiveProjection())
+            return new PerspectiveProjectionRecord(*found);
+    }
+    if (const DisplayList* shown = node.getDisplayList())
+        return new PerspectiveProjectionRecord(shown->root()->findPerspectiveProjection());
+    MATRIX identity;
+    identity.setIdentity(MatrixForm::Float);
+    auto* camera = new PerspectiveProjectionRecord(55, identity, factor, (clip.xmax - clip.xmin) * 20,
+                                                   (clip.ymax - clip.ymin) * 20);
+    camera->centerX = float(clip.xmin + clip.xmax) / 2;
+    camera->centerY = float(clip.ymin + clip.ymax) / 2;
+    return camera;
+}
+
+}  // namespace
+
 void drawDisplayObject(BitmapDataImpl& impl, SObject& node, DrawRequest& request) {
     CorePlayer* player = impl.player();
     DisplayList* list = node.getDisplayList() != nullptr ? node.getDisplayList() : player->displayList();
@@ -303,10 +326,9 @@ void drawDisplayObject(BitmapDataImpl& impl, SObject& node, DrawRequest& request
         saved3D = record->matrix;
         record->matrix.setIdentity();
     }
-    const PerspectiveProjectionRecord& nearest = node.findPerspectiveProjection();
     const bool ownCamera = node.perspectiveProjection() != nullptr;
     if (!ownCamera)
-        node.setPerspectiveProjection(new PerspectiveProjectionRecord(nearest));
+        node.setPerspectiveProjection(drawCamera(node, clip, factor));
 
     SRECT bounds;
     node.subtreeBounds(identity, bounds, false, SObject::Bounds3D::kProjected);
