@@ -28,8 +28,41 @@ MATRIX twipsToSubPixels(int32_t factor) {
 
 }  // namespace
 
+namespace {
+
+// The node that holds the camera the node is seen by (null for its root's
+// default one).
+const SObject* cameraOwner(const SObject& node) {
+    for (const SObject* up = &node; up != nullptr; up = up->parent()) {
+        if (up->perspectiveProjection() != nullptr)
+            return up->parent() != nullptr ? up : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void fitCamera3D(SObject& node, int32_t factor, PerspectiveProjectionRecord& camera) {
     camera = node.findPerspectiveProjection();
+    // A root's centre is in stage pixels; another node's own camera has
+    // its centre in that node's pixels: carried onto the stage through its
+    // matrices, then into the space the camera stands in (a caching
+    // ancestor's own).
+    if (const SObject* owner = cameraOwner(node)) {
+        MATRIX3D ownerToStage;
+        stageMatrix3D(*owner, ownerToStage);
+        float at[4];
+        ownerToStage.transformPoint(camera.centerX * 20, camera.centerY * 20, 0, at);
+        double x = at[0], y = at[1];
+        MATRIX toStage, fromStage;
+        if (cameraSpaceToStage3D(node, toStage) && toStage.invert(fromStage, MatrixForm::Float) != 0) {
+            const double sx = x, sy = y;
+            x = fromStage.getA() * sx + fromStage.getC() * sy + fromStage.tx;
+            y = fromStage.getB() * sx + fromStage.getD() * sy + fromStage.ty;
+        }
+        camera.centerX = float(x / 20);
+        camera.centerY = float(y / 20);
+    }
     int32_t width = kDefaultCameraStageTwips, height = kDefaultCameraStageTwips;
     const DisplayList* list = node.getDisplayList();
     if (list != nullptr && !list->stageRect().isEmpty()) {

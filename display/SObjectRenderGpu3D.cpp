@@ -7,13 +7,16 @@
 // bitmap). The node's colour transform and blend stack apply when the
 // polygon is drawn; its 3D children are projected over it after.
 //
-// A 3D node's filters have no GPU pass here: it draws without them (said
-// once on standard error).
+// A filtered node's filters run over the flat bitmap, as the cpu mode
+// filters it before it is projected: their GPU twins' output, placed where
+// the filters put it, is copied into a second surface the size of the
+// filtered area, and the polygon takes its texels from that one.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 #include "display/GpuColorTransforms.h"
+#include "display/GpuFilterChain.h"
 #include "display/NodeCacheSurface.h"
 #include "display/Projected3DBitmap.h"
 #include "display/SObject.h"
@@ -77,6 +80,33 @@ bool drawFlat(SObject& node, GLRenderInterface& ri, GpuSurfaceTarget& surface, c
     return opened;
 }
 
+// The node's filters over its flat bitmap in the surface, their output
+// copied into `filtered` (of the surface's size) where the filters put it.
+GpuFilterOutcome filterFlat(SObject& node, GLRenderInterface& ri, const GpuSurfaceTarget& surface,
+                            GpuSurfaceTarget& filtered, const Projected3DBitmap& shown) {
+    GpuFilterSource source{surface.texture(), surface.storageWidth(), surface.storageHeight()};
+    // The bitmap's own pixels stand in the surface where drawFlat put them.
+    SRECT sourceBounds{-shown.area.xmin, shown.pixels.xmax - shown.pixels.xmin - shown.area.xmin, -shown.area.ymin,
+                       shown.pixels.ymax - shown.pixels.ymin - shown.area.ymin};
+    PassRect out = PassRect::of(sourceBounds);
+    const GpuFilterOutcome outcome = runGpuFilterChain(ri, node, source, sourceBounds, out);
+    if (outcome != GpuFilterOutcome::kFiltered)
+        return outcome;
+    const bool flip = ri.flipY();
+    ri.setFlipY(false);
+    const bool opened = filtered.begin(ri, 0, 0) && ri.pushTarget(filtered);
+    if (opened) {
+        ri.clearRect(nullptr, 0);
+        const SRECT placed{int32_t(std::lround(out.x0)), int32_t(std::lround(out.x1)), int32_t(std::lround(out.y0)),
+                           int32_t(std::lround(out.y1))};
+        ri.drawTextureQuad(source.texture, source.width, source.height, sourceBounds, placed, GpuDrawState{}, false);
+        ri.popTarget();
+        filtered.end(ri);
+    }
+    ri.setFlipY(flip);
+    return opened ? GpuFilterOutcome::kFiltered : GpuFilterOutcome::kUnfiltered;
+}
+
 }  // namespace
 
 void SObject::render3DGpu(GLRenderInterface& ri, const TransformRecord& placed, const BlendModeStack& blends) {
@@ -85,14 +115,6 @@ void SObject::render3DGpu(GLRenderInterface& ri, const TransformRecord& placed, 
     NodeCacheSurface* cache = m_cacheSurface;
     if (cache != nullptr && ri.currentTarget() != nullptr &&
         cache->projectOnTarget(*this, factor, placed.matrix, shown)) {
-        if (cache->hasFilters()) {
-            static bool warned = false;
-            if (!warned) {
-                warned = true;
-                std::fputs("tilerunner: not built yet: filters of 3D objects in gpu mode (drawn without them)\n",
-                           stderr);
-            }
-        }
         const int32_t width = shown.area.xmax - shown.area.xmin;
         const int32_t height = shown.area.ymax - shown.area.ymin;
         GpuSurfaceTargets& targets = ri.surfaceTargets();
@@ -105,13 +127,25 @@ void SObject::render3DGpu(GLRenderInterface& ri, const TransformRecord& placed, 
                 : targets.acquire(width, height);
         if (surface != nullptr) {
             if (drawFlat(*this, ri, *surface, shown, factor)) {
-                float corners[kProjectedPolygonMax][5];
-                const uint32_t count = texturedCorners(shown, factor, surface->storageWidth(),
-                                                       surface->storageHeight(), corners);
-                GpuDrawState draw{};
-                draw.colorTransform = gpuColorTransform(placed.colorTransform);
-                draw.blendStack = blends.depth > 0 ? &blends : nullptr;
-                ri.drawTexturePolygon(surface->texture(), corners, count, draw, true);
+                const GpuSurfaceTarget* source = surface;
+                GpuFilterOutcome outcome = GpuFilterOutcome::kUnfiltered;
+                GpuSurfaceTarget* filtered = cache->hasFilters() ? targets.acquire(width, height) : nullptr;
+                if (filtered != nullptr) {
+                    outcome = filterFlat(*this, ri, *surface, *filtered, shown);
+                    if (outcome == GpuFilterOutcome::kFiltered)
+                        source = filtered;
+                }
+                if (outcome != GpuFilterOutcome::kNothing) {
+                    float corners[kProjectedPolygonMax][5];
+                    const uint32_t count = texturedCorners(shown, factor, source->storageWidth(),
+                                                           source->storageHeight(), corners);
+                    GpuDrawState draw{};
+                    draw.colorTransform = gpuColorTransform(placed.colorTransform);
+                    draw.blendStack = blends.depth > 0 ? &blends : nullptr;
+                    ri.drawTexturePolygon(source->texture(), corners, count, draw, true);
+                }
+                if (filtered != nullptr)
+                    targets.giveBack();
             }
             targets.giveBack();
         }

@@ -17,18 +17,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <vector>
 
 #include "display/CoveringPixels.h"
 #include "display/GpuColorTransforms.h"
+#include "display/GpuFilterChain.h"
 #include "display/NodeCacheSurface.h"
 #include "display/SObject.h"
-#include "display/filters/DisplayFilter.h"
-#include "display/filters/FilterGeometry.h"
 #include "display/filters/FilterList.h"
-#include "render/gpu/filters/GPUFilter.h"
-#include "render/gpu/filters/GpuFilterTargets.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/interface/GpuSurfaceTargets.h"
 #include "render/software/BlendModes.h"
@@ -41,47 +36,21 @@ namespace {
 // drawn holds older frames.
 constexpr int32_t kFilterMargin = 16;
 
-void warnOnce(bool& warned, const char* text) {
-    if (warned)
-        return;
-    warned = true;
-    std::fputs(text, stderr);
-}
-
 // The node's filters from the surface into the interface's current target
 // at the pixels; false when nothing filtered was drawn and the surface is
 // to be composited as it is.
 bool compositeFiltered(GLRenderInterface& ri, SObject& node, const GpuSurfaceTarget& surface, const SRECT& own,
                        const SRECT& pixels, const GpuDrawState& draw) {
-    const FilterList* list = node.filters();
-    if (list == nullptr || list->count() == 0)
-        return false;
-    std::vector<GPUFilter*> chain;
-    for (DisplayFilter* filter = list->head(); filter != nullptr; filter = filter->nextFilter()) {
-        if (GPUFilter* twin = filter->gpuFilterObject(ri)) {
-            chain.push_back(twin);
-            continue;
-        }
-        static bool warned = false;
-        warnOnce(warned, "tilerunner: not built yet: shader filters in gpu mode (the object draws without them)\n");
-    }
-    if (chain.empty())
-        return false;
-    const FilterScale scale = NodeCacheSurface::filterScaleOf(node, std::max(ri.antialiasScale(), 1));
     GpuFilterSource source{surface.texture(), surface.storageWidth(), surface.storageHeight()};
     SRECT sourceBounds = own;
     PassRect out = PassRect::of(pixels);
-    for (GPUFilter* filter : chain) {
-        if (!filter->apply(source, false, sourceBounds, out, nullptr, float(scale.x), float(scale.y))) {
-            static bool warned = false;
-            warnOnce(warned, "tilerunner: a filter's GPU pass could not be drawn: the object draws unfiltered\n");
+    switch (runGpuFilterChain(ri, node, source, sourceBounds, out)) {
+        case GpuFilterOutcome::kUnfiltered:
             return false;
-        }
-        // A filter that leaves nothing leaves nothing for the next.
-        if (out.width() <= 0 || out.height() <= 0)
+        case GpuFilterOutcome::kNothing:
             return true;
-        const GpuFilterTarget& output = ri.filterTargets().latest();
-        source = GpuFilterSource{output.texture(), output.width(), output.height()};
+        case GpuFilterOutcome::kFiltered:
+            break;
     }
     const SRECT placed{int32_t(std::lround(out.x0)), int32_t(std::lround(out.x1)), int32_t(std::lround(out.y0)),
                        int32_t(std::lround(out.y1))};

@@ -3,6 +3,9 @@
 // object and its children through the display list's renderer as the root
 // of a stage whose transform is the draw matrix), applyFilter and
 // generateFilterRect.
+//
+// A 3D node is drawn flat, with the 3D nodes inside it projected by a
+// camera centred in the bitmap as the node's stage camera is on the stage.
 #include <cstring>
 #include <string_view>
 
@@ -24,6 +27,8 @@
 #include "display/filters/FilterObjects.h"
 #include "display/geom/ScriptGeometry.h"
 #include "display/geometry/FixedPoint.h"
+#include "display/geometry/PerspectiveProjectionRecord.h"
+#include "display/geometry/Transform3DRecord.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
@@ -263,6 +268,29 @@ void drawBitmapData(BitmapDataImpl& impl, BitmapDataImpl& source, DrawRequest& r
         impl.markChanged(changed, true);
 }
 
+namespace {
+
+// The camera a drawn node's 3D nodes are seen by: a copy of the nearest up
+// its parents, else of its stage's; a node on no stage gets one for a stage
+// the clip's size, centred on it. Nothing is made on the node's parents.
+PerspectiveProjectionRecord* drawCamera(const SObject& node, const SRECT& clip, int32_t factor) {
+    for (const SObject* up = &node; up != nullptr; up = up->parent()) {
+        if (const PerspectiveProjectionRecord* found = up->perspectiveProjection())
+            return new PerspectiveProjectionRecord(*found);
+    }
+    if (const DisplayList* shown = node.getDisplayList())
+        return new PerspectiveProjectionRecord(shown->root()->findPerspectiveProjection());
+    MATRIX identity;
+    identity.setIdentity(MatrixForm::Float);
+    auto* camera = new PerspectiveProjectionRecord(55, identity, factor, (clip.xmax - clip.xmin) * 20,
+                                                   (clip.ymax - clip.ymin) * 20);
+    camera->centerX = float(clip.xmin + clip.xmax) / 2;
+    camera->centerY = float(clip.ymin + clip.ymax) / 2;
+    return camera;
+}
+
+}  // namespace
+
 void drawDisplayObject(BitmapDataImpl& impl, SObject& node, DrawRequest& request) {
     CorePlayer* player = impl.player();
     DisplayList* list = node.getDisplayList() != nullptr ? node.getDisplayList() : player->displayList();
@@ -273,6 +301,9 @@ void drawDisplayObject(BitmapDataImpl& impl, SObject& node, DrawRequest& request
     if (!nonEmpty(clip))
         return;
 
+    // The tree's geometry first, as a frame would bring it up to date (3D
+    // surfaces are set up there).
+    list->calcDirty();
     // Drawn as the root of a stage: its own place, colour and blend are the
     // draw's; everything is put back afterwards.
     const MATRIX savedMatrix = node.matrix();
@@ -285,9 +316,22 @@ void drawDisplayObject(BitmapDataImpl& impl, SObject& node, DrawRequest& request
     node.setColorTransform(ColorTransform());
     node.setBlendMode(request.description.hasBlend ? request.description.blendMode : 1);
     node.setFlag(SObject::kVisible, true);
+    // A 3D node is drawn flat, and 3D nodes inside are seen by a camera of
+    // the drawn node's own for the time: a copy of the one they are seen
+    // by on the stage, its centre now in the bitmap's pixels.
+    Transform3DRecord* record = node.transform3D();
+    MATRIX3D saved3D;
+    saved3D.setIdentity();
+    if (record != nullptr) {
+        saved3D = record->matrix;
+        record->matrix.setIdentity();
+    }
+    const bool ownCamera = node.perspectiveProjection() != nullptr;
+    if (!ownCamera)
+        node.setPerspectiveProjection(drawCamera(node, clip, factor));
 
     SRECT bounds;
-    node.subtreeBounds(identity, bounds, false);
+    node.subtreeBounds(identity, bounds, false, SObject::Bounds3D::kProjected);
     if (nonEmpty(bounds)) {
         freeDrawnSubtreeCaches(node);
         Rasterizer rasterizer(list->renderHost());
@@ -324,6 +368,10 @@ void drawDisplayObject(BitmapDataImpl& impl, SObject& node, DrawRequest& request
             impl.markChanged(changed, true);
     }
 
+    if (!ownCamera)
+        node.setPerspectiveProjection(nullptr);
+    if (record != nullptr)
+        record->matrix = saved3D;
     node.setMatrix(savedMatrix);
     node.setColorTransform(savedColour);
     node.setBlendMode(savedBlend);

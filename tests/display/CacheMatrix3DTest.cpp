@@ -3,7 +3,8 @@
 // projection, and the sprite's transform only places it. Moved by whole
 // pixels, the sprite keeps its bitmap, and a bitmap drawn afresh where it
 // now is shows the same pixels; the pointer finds the 3D object where it
-// shows.
+// shows. A camera of the sprite's own has its centre in the sprite's
+// pixels whether or not the sprite caches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "display/DisplayList.h"
 #include "display/NodeCacheSurface.h"
 #include "display/SObject.h"
+#include "display/geometry/PerspectiveProjectionRecord.h"
 #include "display/geometry/Transform3DRecord.h"
 #include "player/view/View.h"
 #include "render/bitmap/SBitmapCore.h"
@@ -126,6 +128,63 @@ TEST_F(CacheMatrix3DTest, ATurnedChildIsProjectedInItsCachedParentsOwnSpace) {
         }
         EXPECT_TRUE(found);
 
+    });
+}
+
+int largestOff(const RgbaImage& a, const RgbaImage& b) {
+    int largest = 0;
+    for (size_t at = 0; at < a.pixels.size(); at++)
+        largest = std::max(largest, std::abs(int(a.pixels[at]) - int(b.pixels[at])));
+    return largest;
+}
+
+TEST_F(CacheMatrix3DTest, ASpritesOwnCameraCentreIsInItsPixelsWhetherItCachesOrNot) {
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        SceneContent content(player, 10);
+        list.setBackgroundColor(0xFFFFFF, -1);
+        list.setStageRect({0, kSpaceWidth * 20, 0, kSpaceHeight * 20});
+        list.setCamera({0, kSpaceWidth * 20, 0, kSpaceHeight * 20}, {0, kSpaceWidth, 0, kSpaceHeight}, 2,
+                       StageCamera::kShowAll);
+        HeadlessViewClient client(kSpaceWidth, kSpaceHeight);
+        coreplayer::View view(&list, &client);
+
+        // A sprite at (60, 30) with a camera centred on its own corner,
+        // holding a board turned about y and pushed back.
+        SObject* parent = content.place(list, list.root(), content.sprite(10), 1, 60 * 20, 30 * 20);
+        SObject* board = content.place(list, parent, content.rect(11, 0, 0, 40 * 20, 40 * 20, 0xFF2040A0), 1,
+                                       10 * 20, 10 * 20);
+        Transform3DRecord& turned = board->ensure3DSurface();
+        turned.setRotation(1, 40);
+        turned.setTranslation(2, 200);
+        MATRIX identity;
+        identity.setIdentity(MatrixForm::Float);
+        auto* own = new PerspectiveProjectionRecord(55, identity, 4, kSpaceWidth * 20, kSpaceHeight * 20);
+        own->centerX = own->centerY = 0;
+        parent->setPerspectiveProjection(own);
+        list.render();
+        const RgbaImage uncached = imageOfCanvas(client.lastContext->pixels());
+
+        parent->setCacheAsBitmap(true);
+        parent->setCacheAsBitmapMatrix(&identity);
+        parent->setDirty(SObject::kNeedsRedraw);
+        list.invalidateAll();
+        list.render();
+        const RgbaImage cached = imageOfCanvas(client.lastContext->pixels());
+        EXPECT_LE(largestOff(cached, uncached), 1);
+
+        // The same as the stage's camera centred where the sprite's corner
+        // stands.
+        parent->setCacheAsBitmap(false);
+        parent->setCacheAsBitmapMatrix(nullptr);
+        parent->setPerspectiveProjection(nullptr);
+        PerspectiveProjectionRecord& stage = list.root()->findPerspectiveProjection();
+        stage.centerX = 60;
+        stage.centerY = 30;
+        stage.valid = false;
+        parent->setDirty(SObject::kNeedsRedraw);
+        list.invalidateAll();
+        list.render();
+        EXPECT_LE(largestOff(imageOfCanvas(client.lastContext->pixels()), uncached), 1);
     });
 }
 

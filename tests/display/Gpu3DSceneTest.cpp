@@ -6,23 +6,29 @@
 // gpu frame to its own within 2, and the share of pixels whose largest
 // channel difference from the cpu frame exceeds 16 stays below 1% (the gpu
 // frame draws without multisampling: the polygons' edges alias). Moved
-// behind the camera, the outer sprite shows nowhere.
+// behind the camera, the outer sprite shows nowhere. A turned sprite with
+// a drop shadow keeps its shadow in gpu mode, and a BitmapData drawn from
+// the stage that holds it shows what the screen shows.
 // RENDER_UPDATE_REFERENCES=1 rewrites the references.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "content/SCharacter.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
+#include "display/filters/DropShadowFilter.h"
+#include "display/filters/FilterList.h"
 #include "display/geometry/Transform3DRecord.h"
 #include "player/view/View.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "render/software/ColorTransform.h"
 #include "tests/display/support/BitmapNodeScene.h"
 #include "tests/display/support/DisplayTreeFixture.h"
+#include "tests/display/support/DrawnNode.h"
 #include "tests/display/support/GpuSceneFrame.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/TileScene.h"
@@ -130,6 +136,56 @@ TEST_F(Gpu3DSceneTest, TurnedBitmapsInGpuModeStayNearTheCpuMode) {
         for (size_t at = 0; at < gpu.pixels.size(); at += 4)
             navy += gpu.pixels[at] == 0x20 && gpu.pixels[at + 1] == 0x30 && gpu.pixels[at + 2] == 0x60;
         EXPECT_EQ(navy, 0u);
+    });
+}
+
+size_t bytesApart(const RgbaImage& a, const RgbaImage& b, int tolerance) {
+    size_t apart = 0;
+    for (size_t at = 0; at < a.pixels.size(); at++)
+        apart += std::abs(int(a.pixels[at]) - int(b.pixels[at])) > tolerance;
+    return apart;
+}
+
+TEST_F(Gpu3DSceneTest, ATurnedSpriteKeepsItsDropShadowInGpuMode) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        SceneContent content(player, 10);
+        list.setBackgroundColor(0xFFFFFF, -1);
+        list.setStageRect({0, kTurnedWidth * 20, 0, kTurnedHeight * 20});
+        list.setCamera({0, kTurnedWidth * 20, 0, kTurnedHeight * 20}, {0, kTurnedWidth, 0, kTurnedHeight}, 2,
+                       StageCamera::kShowAll);
+        SObject* sprite = content.place(list, list.root(), content.sprite(20), 1, 90 * 20, 50 * 20);
+        content.place(list, sprite, checkerboardShape(content, 21, 0x224488), 1);
+        content.place(list, sprite, content.rect(22, 24 * 20, 100 * 20, 60 * 20, 24 * 20, 0xFF20A040), 2);
+        FilterList shadow;
+        auto* filter = new DropShadowFilter();
+        filter->blurX = filter->blurY = 6;
+        filter->distance = 8;
+        shadow.append(filter);
+        sprite->setFilters(&shadow);
+        turn(*sprite, {{1, 35}, {0, -20}});
+
+        RgbaImage cpu, gpu;
+        {
+            HeadlessViewClient client(kTurnedWidth, kTurnedHeight);
+            coreplayer::View view(&list, &client);
+            list.render();
+            list.clearPresentRects();
+            cpu = imageOfCanvas(client.lastContext->pixels());
+        }
+        const std::string references = std::string(TILERUNNER_DRAWING_REFERENCES) + "/";
+        EXPECT_EQ(bytesOffReference(cpu, references + "turned-shadowed-sprite.png", 1), std::optional<size_t>(0));
+        testing::internal::CaptureStderr();
+        gpu = display_testing::gpuFrameOf(list, kTurnedWidth, kTurnedHeight);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const double share = display_testing::shareOffBeyond16(cpu, gpu);
+        std::printf("turned shadowed sprite: %.2f%% of the pixels differ by more than 16\n", share * 100.0);
+        EXPECT_LT(share, 0.01);
+
+        const RgbaImage drawn =
+            display_testing::drawnNode(player, list, *list.root(), kTurnedWidth, kTurnedHeight, 0xFFFFFFFF);
+        EXPECT_EQ(bytesApart(drawn, cpu, 2), 0u);
     });
 }
 
