@@ -128,6 +128,9 @@ public:
     virtual void detachStageVideoPlane(int32_t /*slot*/) {}
     // Whether a plane shows something new since it was last drawn.
     virtual bool planesChanged() const { return false; }
+    // The colour-space code at `index` of those the planes can show;
+    // false past the last.
+    virtual bool stageVideoColorSpaceAt(int32_t /*index*/, int32_t& /*code*/) const { return false; }
 
     // forceResize makes the next needsResize answer 1.
     void setFlags(bool forceResize, bool secondFlag);

@@ -84,6 +84,8 @@ public:
     // slot, which makes it (once) and attaches it; detaching the slot
     // takes it off the screen.
     int32_t stageVideoPlaneCount() const override { return 1; }
+    // BT.601, BT.709, SMPTE 240M and FCC in video and full range, then RGB.
+    bool stageVideoColorSpaceAt(int32_t index, int32_t& code) const override;
     void attachStageVideoPlane(int32_t slot, int32_t plane, const SRECT& rect, int32_t viewportWidth,
                                int32_t viewportHeight) override;
     void detachStageVideoPlane(int32_t slot) override;

@@ -3,6 +3,8 @@
 // itself and may present the frames by itself.
 #include <GLES2/gl2.h>
 
+#include <iterator>
+
 #include "diagnostics/Telemetry.h"
 #include "render/gpu/context/GLBlitPrograms.h"
 #include "render/gpu/context/GLDisplayContext.h"
@@ -20,7 +22,18 @@ constexpr float kVideoRangeMatrix[16] = {1.164f, 1.596f, 0.0f,   1.164f, -0.813f
                                          0,      0,      0,      0};
 constexpr int32_t kVideoRangeLumaOffset = 16;
 
+// Colour-space codes (bit 16: full range): BT.601, BT.709, SMPTE 240M,
+// FCC, then RGB.
+constexpr int32_t kPlaneColorSpaces[] = {0, 16, 1, 17, 2, 18, 3, 19, 6};
+
 }  // namespace
+
+bool GLDisplayContext::stageVideoColorSpaceAt(int32_t index, int32_t& code) const {
+    if (index < 0 || size_t(index) >= std::size(kPlaneColorSpaces))
+        return false;
+    code = kPlaneColorSpaces[index];
+    return true;
+}
 
 GLStageVideoPlane* GLDisplayContext::createStageVideoPlane() {
     if (m_ownedVideoPlane == nullptr)
