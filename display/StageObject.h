@@ -12,6 +12,7 @@
 #include "memory/GCMember.h"
 #include "memory/RCMember.h"
 
+class DisplayContext;
 class DisplayList;
 
 namespace coreplayer {
@@ -143,6 +144,9 @@ public:
     // context offers a video plane, else "unavailable" with the stage's
     // reason.
     void deliverPendingStageVideoAvailability();
+    // The event for the context, whoever asks (a new display context
+    // does): a pending request is answered by it.
+    void dispatchStageVideoAvailabilityFor(const DisplayContext& context);
 
 private:
     coreplayer::View* view() const;

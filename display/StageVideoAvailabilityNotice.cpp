@@ -25,11 +25,14 @@ void StageObject::deliverPendingStageVideoAvailability() {
         return;
     m_stageVideoAvailabilityPending = false;
     coreplayer::View* v = view();
-    const DisplayContext* context = v != nullptr ? v->existingDisplayContext() : nullptr;
-    if (context == nullptr)
-        return;
+    if (const DisplayContext* context = v != nullptr ? v->existingDisplayContext() : nullptr)
+        dispatchStageVideoAvailabilityFor(*context);
+}
+
+void StageObject::dispatchStageVideoAvailabilityFor(const DisplayContext& context) {
+    m_stageVideoAvailabilityPending = false;
     // The player never records a reason of its own.
-    dispatchStageVideoAvailability(this, context->stageVideoPlaneCount() > 0, "wModeIncompatible");
+    dispatchStageVideoAvailability(this, context.stageVideoPlaneCount() > 0, "wModeIncompatible");
 }
 
 }  // namespace PlayerScript

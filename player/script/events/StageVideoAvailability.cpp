@@ -2,6 +2,7 @@
 
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
+#include "display/StageObject.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/events/EngineEventDispatch.h"
@@ -39,8 +40,8 @@ void dispatchStageVideoAvailability(EventDispatcherObject* stage, bool available
 }
 
 void dispatchStageVideoAvailabilityFor(PlayerAvmCore* core, const DisplayContext& context) {
-    if (auto* stage = static_cast<EventDispatcherObject*>(core->getStageObject()))
-        dispatchStageVideoAvailability(stage, context.stageVideoPlaneCount() > 0, "wModeIncompatible");
+    if (auto* stage = static_cast<StageObject*>(core->getStageObject()))
+        stage->dispatchStageVideoAvailabilityFor(context);
 }
 
 }  // namespace PlayerScript

@@ -14,9 +14,8 @@ class PlayerAvmCore;
 // the stage's script object. The reason reaches only content of SWF version
 // 20 and later.
 void dispatchStageVideoAvailability(EventDispatcherObject* stage, bool available, const char* reason);
-// The event for the context to the main stage (nothing without one):
-// available when it offers a video plane. The player never records a
-// reason of its own, so an unavailable video is "wModeIncompatible".
+// The event for the context to the main stage (nothing without one), as
+// StageObject::dispatchStageVideoAvailabilityFor.
 void dispatchStageVideoAvailabilityFor(PlayerAvmCore* core, const DisplayContext& context);
 
 }  // namespace PlayerScript
