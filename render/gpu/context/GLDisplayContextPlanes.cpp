@@ -1,6 +1,7 @@
 // The GL display contexts' stage planes: the stage-video plane the view
 // places and the context draws, and the Stage3D plane that registers
-// itself and may present the frames by itself.
+// itself and may present the frames by itself; the colour spaces the
+// planes show and the frame textures the contexts make on request.
 #include <GLES2/gl2.h>
 
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "render/gpu/context/GLPlatformContext.h"
 #include "render/gpu/context/GLStage3DPlane.h"
 #include "render/gpu/context/GLStageVideoPlane.h"
+#include "render/gpu/context/GLVideoFrameTexture.h"
 
 namespace {
 
@@ -33,6 +35,10 @@ bool GLDisplayContext::stageVideoColorSpaceAt(int32_t index, int32_t& code) cons
         return false;
     code = kPlaneColorSpaces[index];
     return true;
+}
+
+std::unique_ptr<VideoSurface> GLDisplayContext::createVideoSurface(int32_t width, int32_t height, uint32_t flags) {
+    return GLVideoFrameTexture::create(*this, width, height, flags);
 }
 
 GLStageVideoPlane* GLDisplayContext::createStageVideoPlane() {
