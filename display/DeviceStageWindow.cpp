@@ -2,13 +2,13 @@
 
 #include "PlayerLibraryConstants.h"
 #include "display/StageObject.h"
+#include "media/video/script/StageVideoObject.h"
 
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/view/View.h"
-#include "media/video/script/StageVideoObject.h"
 #include "render/3d/script/Stage3DObject.h"
 #include "vm/library/collections/VectorClass.h"
 #include "vm/library/collections/VectorObject.h"

@@ -105,16 +105,18 @@ void View::syncStageVideos() {
 }
 
 void View::releaseStageVideos(bool tellScript) {
-    // The list is emptied first: a StageVideo's listener may read it.
+    // The list is emptied first: a StageVideo's listener may read it, and
+    // may make the next entries with their roots.
     std::vector<std::unique_ptr<StageVideoEntry>> going;
     going.swap(m_stageVideos);
+    std::vector<std::unique_ptr<TXgc::GCRoot>> goingRoots;
+    goingRoots.swap(m_stageVideoNodeRoots);
     for (const std::unique_ptr<StageVideoEntry>& entry : going) {
         if (entry->holder != nullptr)
             entry->holder->entryReleased(tellScript);
         if (entry->node != nullptr && entry->node->parent() != nullptr)
             m_displayList->removeObject(entry->node, false);
     }
-    m_stageVideoNodeRoots.clear();
 }
 
 void View::updateStageVideo() {

@@ -38,11 +38,27 @@ constexpr auto kCodecInfo =
     Nerith::slotField<Nerith::String*, EventObject>(EventSlots::kAnchor, EventSlots::Offset::codecInfo);
 
 // Indexed by colour-space code; bit 16 is full range.
-constexpr std::array<const char*, 21> kColorSpaceNames = {
-    "BT.601",  "BT.709",  "SMP240M", "USFCC",   "Custom",  "Unknown",           "RGB",
-    "Unknown", "Unknown", "Unknown", "Unknown", "Unknown", "Unknown",           "Unknown",
-    "Unknown", "Unknown", "BT.601 full range",  "BT.709 full range",            "SMP240M full range",
-    "USFCC full range",   "Custom full range"};
+constexpr std::array<const char*, 21> kColorSpaceNames = {"BT.601",
+                                                          "BT.709",
+                                                          "SMP240M",
+                                                          "USFCC",
+                                                          "Custom",
+                                                          "Unknown",
+                                                          "RGB",
+                                                          "Unknown",
+                                                          "Unknown",
+                                                          "Unknown",
+                                                          "Unknown",
+                                                          "Unknown",
+                                                          "Unknown",
+                                                          "Unknown",
+                                                          "Unknown",
+                                                          "Unknown",
+                                                          "BT.601 full range",
+                                                          "BT.709 full range",
+                                                          "SMP240M full range",
+                                                          "USFCC full range",
+                                                          "Custom full range"};
 // A code a context lists without a name of its own: left out.
 constexpr int32_t kUnlistedColorSpace = 21;
 
@@ -65,7 +81,8 @@ bool outside(double value, double least, double greatest) {
 
 }  // namespace
 
-StageVideoClass::StageVideoClass(Nerith::DispatchTable* classTable) : ClassClosure(classTable, createInstance) {}
+StageVideoClass::StageVideoClass(Nerith::DispatchTable* classTable)
+    : ClassClosure(classTable, createInstance) {}
 
 Nerith::ClassClosure* StageVideoClass::createClassClosure(Nerith::DispatchTable* classTable) {
     return Nerith::createNativeClassObject<StageVideoClass>(classTable);
@@ -128,8 +145,9 @@ void StageVideoObject::throwRangeOrArgumentError(int32_t id) {
         version = context->securityContext()->swfVersion();
     else if (CorePlayer* player = playerCore()->player())
         version = player->getContentVersion();
-    toplevel->throwPlayerErrorOfClass(
-        version < kFirstRangeErrorVersion ? Nerith::kBuiltinClassArgumentError : Nerith::kBuiltinClassRangeError, id);
+    toplevel->throwPlayerErrorOfClass(version < kFirstRangeErrorVersion ? Nerith::kBuiltinClassArgumentError
+                                                                        : Nerith::kBuiltinClassRangeError,
+                                      id);
 }
 
 void StageVideoObject::checkFinite(double x, double y) {
@@ -158,8 +176,8 @@ void StageVideoObject::set_viewPort(Nerith::ScriptInstance* rect) {
     if (outside(x, kLeastEdge, kGreatestEdge) || outside(y, kLeastEdge, kGreatestEdge) ||
         right - x > kGreatestSize || bottom - y > kGreatestSize)
         throwRangeOrArgumentError(Nerith::kErrorIndexOutOfBounds);
-    if (x == kRefusedEdge || y == kRefusedEdge || right == kRefusedEdge || bottom == kRefusedEdge || right < x ||
-        bottom < y)
+    if (x == kRefusedEdge || y == kRefusedEdge || right == kRefusedEdge || bottom == kRefusedEdge ||
+        right < x || bottom < y)
         throwRangeOrArgumentError(Nerith::kErrorInvalidParameter);
     const coreplayer::StageVideoViewport next{x, y, right, bottom};
     const coreplayer::StageVideoViewport& held = m_viewport;
@@ -330,8 +348,8 @@ void StageVideoObject::dispatchRenderState(int32_t status, int32_t colorSpace, N
     const char* statusName = status == kStatusSoftware      ? "software"
                              : status == kStatusAccelerated ? "accelerated"
                                                             : "unavailable";
-    dispatchEventOfClass(this, PlayerLibraryAbc::StageVideoEvent::kClassId, core->internCString("renderState"),
-                         false, false,
+    dispatchEventOfClass(this, PlayerLibraryAbc::StageVideoEvent::kClassId,
+                         core->internCString("renderState"), false, false,
                          {Nerith::stringValue(core->internCString(statusName)),
                           Nerith::stringValue(core->internCString(colorSpaceName(colorSpace)))},
                          [&](EventObject* event) { kCodecInfo.set(event, description); });

@@ -20,7 +20,8 @@ int32_t padded(int32_t size, bool powerOfTwo) {
 
 }  // namespace
 
-bool FrameStagingPlanes::allocate(int32_t width, int32_t height, int32_t layout, bool alpha, bool powerOfTwo) {
+bool FrameStagingPlanes::allocate(int32_t width, int32_t height, int32_t layout, bool alpha,
+                                  bool powerOfTwo) {
     if (m_count > 0)
         return true;
     if (width <= 0 || height <= 0)

@@ -54,8 +54,8 @@ public:
 
     // Rows firstRow.. of the YUV layout (at most to the frame's end) and
     // the chroma rows they cover; false when nothing was written.
-    bool writeYuv(const VideoSurface::YuvPlanes& planes, int32_t firstRow, int32_t rowCount, int32_t lumaStride,
-                  int32_t chromaStride);
+    bool writeYuv(const VideoSurface::YuvPlanes& planes, int32_t firstRow, int32_t rowCount,
+                  int32_t lumaStride, int32_t chromaStride);
     // Every row of the RGBA layout, 3-byte pixels (alpha 255) for
     // VideoSurface::kRowsRgb, else 4-byte ones; false when nothing was
     // written.

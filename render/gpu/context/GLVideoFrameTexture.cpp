@@ -23,8 +23,13 @@ std::unique_ptr<GLVideoFrameTexture> GLVideoFrameTexture::create(GLDisplayContex
     return texture;
 }
 
-GLVideoFrameTexture::GLVideoFrameTexture(GLDisplayContext& context, int32_t width, int32_t height, uint32_t flags)
-    : ListenerLink(&context), m_context(context), m_width(width), m_height(height), m_flags(flags),
+GLVideoFrameTexture::GLVideoFrameTexture(GLDisplayContext& context, int32_t width, int32_t height,
+                                         uint32_t flags)
+    : ListenerLink(&context),
+      m_context(context),
+      m_width(width),
+      m_height(height),
+      m_flags(flags),
       m_filtering(GL_LINEAR) {}
 
 GLVideoFrameTexture::~GLVideoFrameTexture() {
@@ -69,7 +74,8 @@ bool GLVideoFrameTexture::createTextures() {
         // Mid grey until the first frame comes.
         const std::vector<uint8_t> grey(size_t(plane.rowBytes), FrameStagingPlanes::kBlankByte);
         for (int32_t y = 0; y < plane.height; y++)
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, plane.width, 1, plane.format, GL_UNSIGNED_BYTE, grey.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, plane.width, 1, plane.format, GL_UNSIGNED_BYTE,
+                            grey.data());
         if (m_context.checkGLErrors() != 0) {
             glBindTexture(GL_TEXTURE_2D, 0);
             return false;

@@ -36,8 +36,8 @@ public:
 
     // Only for flags with kFlagFrameTexture and a size; null when the
     // staging planes or the GL textures cannot be made.
-    static std::unique_ptr<GLVideoFrameTexture> create(GLDisplayContext& context, int32_t width, int32_t height,
-                                                       uint32_t flags);
+    static std::unique_ptr<GLVideoFrameTexture> create(GLDisplayContext& context, int32_t width,
+                                                       int32_t height, uint32_t flags);
     ~GLVideoFrameTexture() override;
 
     int32_t layoutKind() const { return m_layout == FrameStagingPlanes::kLayoutRgba ? kKindRgba : kKindYuv; }

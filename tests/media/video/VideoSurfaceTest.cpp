@@ -20,7 +20,8 @@ public:
                         int32_t chromaStride) override {
         calls.push_back("planes " + std::to_string(firstRow) + " " + std::to_string(rowCount) + " " +
                         std::to_string(lumaStride) + " " + std::to_string(chromaStride) +
-                        (writer() == this ? " inside" : " outside") + (planes.luma != nullptr ? " luma" : ""));
+                        (writer() == this ? " inside" : " outside") +
+                        (planes.luma != nullptr ? " luma" : ""));
     }
     bool switchToRgba() override { return false; }
     void writeRgbRows(const uint8_t*, int32_t, int32_t) override {}

@@ -75,7 +75,8 @@ TEST_F(FrameTextureTest, EdgesRepeatAndChromaRowsFollowTheLumaRowsWritten) {
     EXPECT_EQ(chroma.row(4)[2 * 17], 26) << "texel 17 repeats texel 16";
     EXPECT_EQ(chroma.row(4)[2 * 17 + 1], 116);
     EXPECT_EQ(chroma.row(5)[0], 127) << "rows 0..9 write chroma rows 0..4 only";
-    frame->writeYuvPlanes({luma.data() + kWidth * 10, first.data(), second.data()}, 10, 10, kWidth, kChromaWidth);
+    frame->writeYuvPlanes({luma.data() + kWidth * 10, first.data(), second.data()}, 10, 10, kWidth,
+                          kChromaWidth);
     EXPECT_EQ(chroma.row(5)[0], 10);
     EXPECT_EQ(chroma.row(9)[1], 100);
     EXPECT_EQ(chroma.row(10)[0], 127);
@@ -105,8 +106,8 @@ TEST_F(FrameTextureTest, AfterAContextLossTheNextBindUploadsTheKeptFrame) {
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frame->staging().plane(0).texture,
-                           0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           frame->staging().plane(0).texture, 0);
     ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
     std::array<uint8_t, 4> texel{};
     glReadPixels(3, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel.data());

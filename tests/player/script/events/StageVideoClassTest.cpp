@@ -54,7 +54,8 @@ StageVideoObject* stageVideoAt(Nerith::ObjectVectorObject* videos, uint32_t inde
 }
 
 std::string stageVideoText(EventScene& scene, TaggedValue value) {
-    return Nerith::isNull(value) ? "null" : std::string(Nerith::UTF8Text(scene.core.valueToString(value)).c_str());
+    return Nerith::isNull(value) ? "null"
+                                 : std::string(Nerith::UTF8Text(scene.core.valueToString(value)).c_str());
 }
 
 TEST_F(StageVideoClassTest, TheStageListsOneStageVideoPerVideoPlaneAndANewListOnlyWhenTheirNumberChanged) {
@@ -106,7 +107,8 @@ TEST_F(StageVideoClassTest, ViewportPanAndZoomAreCheckedAndTheErrorClassFollowsT
                                     scene.core.doubleToValue(w), scene.core.doubleToValue(h)});
         };
         auto point = [&](double x, double y) {
-            return scene.construct(Abc::Point::kClassId, {scene.core.doubleToValue(x), scene.core.doubleToValue(y)});
+            return scene.construct(Abc::Point::kClassId,
+                                   {scene.core.doubleToValue(x), scene.core.doubleToValue(y)});
         };
         const double nan = std::nan("");
         struct Case {
@@ -135,7 +137,8 @@ TEST_F(StageVideoClassTest, ViewportPanAndZoomAreCheckedAndTheErrorClassFollowsT
                     EXPECT_EQ(error.name, "") << c.what;
                     continue;
                 }
-                EXPECT_EQ(error.name, version < 13 ? "ArgumentError" : "RangeError") << c.what << " in " << version;
+                EXPECT_EQ(error.name, version < 13 ? "ArgumentError" : "RangeError")
+                    << c.what << " in " << version;
                 EXPECT_EQ(error.id, c.id) << c.what;
             }
         }
@@ -191,19 +194,22 @@ TEST_F(StageVideoClassTest, RenderStateAndTheConstantClassesNameStatusesAndColou
             const char* name;
             const char* value;
         };
-        for (const Constant c : {Constant{Abc::VideoStatus::kClassId, "ACCELERATED", "accelerated"},
-                                 Constant{Abc::VideoCodec::kClassId, "H264AVC", "H264Avc"},
-                                 Constant{Abc::StageVideoAvailability::kClassId, "UNAVAILABLE", "unavailable"},
-                                 Constant{Abc::StageVideoAvailabilityReason::kClassId, "WMODE_INCOMPATIBLE",
-                                          "wModeIncompatible"}})
-            EXPECT_EQ(stageVideoText(scene, scene.property(scene.toplevel->playerClass(c.classId), c.name)), c.value);
+        for (const Constant c :
+             {Constant{Abc::VideoStatus::kClassId, "ACCELERATED", "accelerated"},
+              Constant{Abc::VideoCodec::kClassId, "H264AVC", "H264Avc"},
+              Constant{Abc::StageVideoAvailability::kClassId, "UNAVAILABLE", "unavailable"},
+              Constant{Abc::StageVideoAvailabilityReason::kClassId, "WMODE_INCOMPATIBLE",
+                       "wModeIncompatible"}})
+            EXPECT_EQ(stageVideoText(scene, scene.property(scene.toplevel->playerClass(c.classId), c.name)),
+                      c.value);
         struct Case {
             int32_t status, colorSpace;
             const char* statusName;
             const char* colorSpaceName;
         };
-        for (const Case c : {Case{1, 21, "software", "Unknown"}, Case{2, 17, "accelerated", "BT.709 full range"},
-                             Case{7, 6, "unavailable", "RGB"}}) {
+        for (const Case c :
+             {Case{1, 21, "software", "Unknown"}, Case{2, 17, "accelerated", "BT.709 full range"},
+              Case{7, 6, "unavailable", "RGB"}}) {
             video->dispatchRenderState(c.status, c.colorSpace, nullptr);
             Nerith::ScriptInstance* event = Nerith::scriptObjectOf(scene.property(recorder, "last"));
             EXPECT_EQ(stageVideoText(scene, scene.property(event, "type")), "renderState");
@@ -222,7 +228,8 @@ public:
         host.context = glContext.get();
         host.layer = layer.get();
     }
-    std::unique_ptr<DisplayContext> createDisplayContext(coreplayer::View& view, int32_t w, int32_t h) override {
+    std::unique_ptr<DisplayContext> createDisplayContext(coreplayer::View& view, int32_t w,
+                                                         int32_t h) override {
         auto context = std::make_unique<GLGPUDisplayContext>(
             GLDisplayTarget{&view, &host, &testCanvasLock(), nullptr}, w, h);
         if (!context->initialize())
@@ -255,18 +262,19 @@ TEST_F(StageVideoClassTest, AGpuContextMakesStageVideoAvailableAndListsNineColou
         scene.listen(scene.stage(), "stageVideoAvailability", scene.method(recorder, "recordAndKeep"));
         scene.core.dispatchEnterFrame(list);
         ASSERT_EQ(scene.entries(log).size(), 1u);
-        EXPECT_EQ(stageVideoText(scene, scene.property(Nerith::scriptObjectOf(scene.property(recorder, "last")),
-                                             "availability")),
-                  "available");
+        EXPECT_EQ(
+            stageVideoText(scene, scene.property(Nerith::scriptObjectOf(scene.property(recorder, "last")),
+                                                 "availability")),
+            "available");
 
         StageVideoObject* video = stageVideoAt(readStageVideos(scene), 0);
         auto* names = static_cast<Nerith::ObjectVectorObject*>(video->get_colorSpaces());
         std::vector<std::string> listed;
         for (uint32_t i = 0; i < names->getLength(); i++)
             listed.push_back(stageVideoText(scene, names->elementAt(i)));
-        EXPECT_EQ(listed, (std::vector<std::string>{"BT.601", "BT.601 full range", "BT.709", "BT.709 full range",
-                                                    "SMP240M", "SMP240M full range", "USFCC", "USFCC full range",
-                                                    "RGB"}));
+        EXPECT_EQ(listed, (std::vector<std::string>{"BT.601", "BT.601 full range", "BT.709",
+                                                    "BT.709 full range", "SMP240M", "SMP240M full range",
+                                                    "USFCC", "USFCC full range", "RGB"}));
     });
 }
 
