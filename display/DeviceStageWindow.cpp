@@ -2,6 +2,7 @@
 
 #include "PlayerLibraryConstants.h"
 #include "display/StageObject.h"
+#include "media/video/script/StageVideoObject.h"
 
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
@@ -90,6 +91,29 @@ Nerith::ScriptInstance* DeviceStageWindow::getStage3Ds(StageObject* stage) {
     setStage3Ds(layers);
     layer->placeInView();
     return layers;
+}
+
+Nerith::ScriptInstance* DeviceStageWindow::getStageVideos(StageObject* stage) {
+    stage->requireOwnerPermissions();
+    PlayerToplevel* code = toplevel();
+    auto* cls = static_cast<StageVideoClass*>(code->playerClass(PlayerLibraryAbc::StageVideo::kClassId));
+    coreplayer::View* v = view();
+    if (v != nullptr)
+        v->syncStageVideos();
+    const uint32_t count = v != nullptr ? uint32_t(v->stageVideos().size()) : 0;
+    auto* videos = static_cast<Nerith::ObjectVectorObject*>(stageVideos());
+    if (videos == nullptr || videos->getLength() != count) {
+        videos = static_cast<Nerith::ObjectVectorObject*>(Nerith::VectorClass::newVector(code, cls, count));
+        setStageVideos(videos);
+    }
+    for (uint32_t i = 0; i < count; i++) {
+        coreplayer::StageVideoEntry* entry = v->stageVideos()[i].get();
+        auto* video = static_cast<StageVideoObject*>(entry->holder);
+        if (video == nullptr)
+            video = cls->makeFor(v, entry);
+        videos->storeElement(i, video->toValue());
+    }
+    return videos;
 }
 
 }  // namespace PlayerScript

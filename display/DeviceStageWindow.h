@@ -32,6 +32,10 @@ public:
     // The owner's check; then the held vector, made on the first read with
     // one Stage3D of index 0, which takes the view's first Stage3D slot.
     virtual Nerith::ScriptInstance* getStage3Ds(StageObject* stage);
+    // The owner's check; the view recounts its stage videos; then the held
+    // vector, made anew when its length differs, holding the StageVideo of
+    // each of the view's entries (made for an entry that has none).
+    virtual Nerith::ScriptInstance* getStageVideos(StageObject* stage);
     // The phone has no native windows: null, and no check.
     virtual Nerith::ScriptInstance* getNativeWindow() { return nullptr; }
 };

@@ -8,6 +8,7 @@ package zarvo.display {
     import zarvo.events.Event;
     import zarvo.geom.Rectangle;
     import zarvo.geom.Transform;
+    import zarvo.media.StageVideo;
 
     // The directions focus may enter an object from.
     public final class FocusDirection {
@@ -72,6 +73,9 @@ package zarvo.display {
         public native function get wmodeGPU():Boolean;
         // One vector of one Stage3D, the same on every read.
         public native function get stage3Ds():Vector.<Stage3D>;
+        // One StageVideo per video plane of the display; a new vector only
+        // when their number changed.
+        public native function get stageVideos():Vector.<StageVideo>;
 
         // ---- Orientation ----
         public native function get orientation():String;

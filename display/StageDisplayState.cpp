@@ -70,6 +70,10 @@ Nerith::ScriptInstance* StageObject::get_stage3Ds() {
     return m_window->getStage3Ds(this);
 }
 
+Nerith::ScriptInstance* StageObject::get_stageVideos() {
+    return m_window->getStageVideos(this);
+}
+
 Nerith::String* StageObject::get_orientation() {
     coreplayer::View* v = view();
     return playerCore()->internCString(v != nullptr ? v->getOrientation() : "default");

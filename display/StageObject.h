@@ -12,6 +12,7 @@
 #include "memory/GCMember.h"
 #include "memory/RCMember.h"
 
+class DisplayContext;
 class DisplayList;
 
 namespace coreplayer {
@@ -112,6 +113,7 @@ public:
     uint32_t get_fullScreenHeight();
     bool get_wmodeGPU();
     Nerith::ScriptInstance* get_stage3Ds();
+    Nerith::ScriptInstance* get_stageVideos();
     Nerith::String* get_orientation();
     Nerith::String* get_deviceOrientation();
     Nerith::ScriptInstance* get_supportedOrientations();
@@ -133,6 +135,19 @@ public:
     Nerith::String* get_displayContextInfo();
     Nerith::ScriptInstance* get__nativeWindow();
 
+    // ---- Stage-video availability (StageVideoAvailabilityNotice.cpp) ----
+    // A "stageVideoAvailability" listener has the stage videos
+    // recounted and the event delivered at the next frame.
+    void listenerAdded(Nerith::String* type) override;
+    bool stageVideoAvailabilityPending() const { return m_stageVideoAvailabilityPending; }
+    // Once pending and with a display context: "available" when the
+    // context offers a video plane, else "unavailable" with the stage's
+    // reason.
+    void deliverPendingStageVideoAvailability();
+    // The event for the context, whoever asks (a new display context
+    // does): a pending request is answered by it.
+    void dispatchStageVideoAvailabilityFor(const DisplayContext& context);
+
 private:
     coreplayer::View* view() const;
     int32_t stageSize(bool width);
@@ -143,6 +158,7 @@ private:
     TXgc::GCMember<DisplayList> m_displayList;
     TXgc::GCMember<DeviceStageWindow> m_window;
     TXgc::RCMember<Nerith::ScriptInstance> m_softKeyboardRect;
+    bool m_stageVideoAvailabilityPending = false;
 };
 
 }  // namespace PlayerScript

@@ -64,12 +64,15 @@ coreplayer::View* StageWindowBase::view() const {
 
 StageWindow::~StageWindow() {
     m_stage3Ds.set(this, nullptr);
+    m_stageVideos.set(this, nullptr);
 }
 
 bool StageWindow::traceExact(TXgc::GCBase* gc, size_t cursor) {
     StageWindowBase::traceExact(gc, cursor);
-    if (cursor == 0)
+    if (cursor == 0) {
         gc->markReachable(m_stage3Ds.value());
+        gc->markReachable(m_stageVideos.value());
+    }
     return false;
 }
 

@@ -89,11 +89,16 @@ protected:
     // The stage's Vector.<Stage3D>, made on its first read.
     Nerith::ScriptInstance* stage3Ds() const { return m_stage3Ds.value(); }
     void setStage3Ds(Nerith::ScriptInstance* layers) { m_stage3Ds.set(this, layers); }
+    // The stage's Vector.<StageVideo>, made anew when the view's count of
+    // stage videos changed.
+    Nerith::ScriptInstance* stageVideos() const { return m_stageVideos.value(); }
+    void setStageVideos(Nerith::ScriptInstance* videos) { m_stageVideos.set(this, videos); }
 
 private:
     int32_t fullScreenSize(bool width);
 
     TXgc::RCMember<Nerith::ScriptInstance> m_stage3Ds;
+    TXgc::RCMember<Nerith::ScriptInstance> m_stageVideos;
 };
 
 }  // namespace PlayerScript

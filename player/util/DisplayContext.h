@@ -10,6 +10,7 @@
 #include <string>
 
 #include "display/geometry/Rect.h"
+#include "media/video/VideoSurface.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
 
 // What a display context reads of the view it serves.
@@ -98,6 +99,13 @@ public:
     virtual int renderKind() const = 0;
     // A new stage canvas of the size; false makes the view drop the context.
     virtual bool resizeStageCanvas(int32_t width, int32_t height) = 0;
+    // A surface decoded video frames are written into (flags 0x1000: a
+    // frame texture, 0x8000 with an alpha plane), or null when this
+    // context makes none.
+    virtual std::unique_ptr<VideoSurface> createVideoSurface(int32_t /*width*/, int32_t /*height*/,
+                                                             uint32_t /*flags*/) {
+        return nullptr;
+    }
     // A canvas for a bitmap, or null when this context makes none.
     virtual std::unique_ptr<Canvas> createBitmapSurface(int32_t width, int32_t height, int32_t format,
                                                         uint32_t flags) const = 0;
@@ -128,6 +136,9 @@ public:
     virtual void detachStageVideoPlane(int32_t /*slot*/) {}
     // Whether a plane shows something new since it was last drawn.
     virtual bool planesChanged() const { return false; }
+    // The colour-space code at `index` of those the planes can show;
+    // false past the last.
+    virtual bool stageVideoColorSpaceAt(int32_t /*index*/, int32_t& /*code*/) const { return false; }
 
     // forceResize makes the next needsResize answer 1.
     void setFlags(bool forceResize, bool secondFlag);

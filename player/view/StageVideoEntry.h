@@ -13,6 +13,18 @@ class SObject;
 
 namespace coreplayer {
 
+// The script side of an entry, its StageVideo.
+class StageVideoHolder {
+public:
+    // The view lets the entry go: when it rebuilds its list `tellScript`
+    // is set (script hears the video is unavailable); when the view itself
+    // goes, nothing more may run.
+    virtual void entryReleased(bool tellScript) = 0;
+
+protected:
+    ~StageVideoHolder() = default;
+};
+
 struct StageVideoViewport {
     double xmin = 0;
     double ymin = 0;
@@ -39,6 +51,9 @@ struct StageVideoEntry {
     // among the attached planes (0 the lowest).
     SRECT screenRect{0, 0, 0, 0};
     int32_t zOrder = 0;
+    // The entry's StageVideo once script asked for the stage's list (null:
+    // none yet, or it was collected).
+    StageVideoHolder* holder = nullptr;
 };
 
 }  // namespace coreplayer

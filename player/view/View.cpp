@@ -23,7 +23,7 @@ View::View(DisplayList* displayList, ViewClient* client) : m_displayList(display
 
 View::~View() {
     releaseStage3D();
-    releaseStageVideos();
+    releaseStageVideos(false);
     setLastFocusOutObject(nullptr);
     setImeClient(nullptr);
     if (m_displayList->view() == this)

@@ -229,8 +229,9 @@ public:
     void commitTextInput();
 
 private:
-    // Drops every entry and takes its node out of the display list.
-    void releaseStageVideos();
+    // Drops every entry and takes its node out of the display list; each
+    // entry's StageVideo is told (see StageVideoHolder).
+    void releaseStageVideos(bool tellScript);
 
     DisplayList* m_displayList;
     ViewClient* m_client;

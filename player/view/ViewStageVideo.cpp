@@ -92,8 +92,9 @@ void View::syncStageVideos() {
     const int32_t planes = m_displayContext ? std::max(m_displayContext->stageVideoPlaneCount(), 0) : 0;
     if (size_t(planes) == m_stageVideos.size())
         return;
-    releaseStageVideos();
-    for (int32_t i = 0; i < planes; i++) {
+    releaseStageVideos(true);
+    // A listener told of the old entries may have made the new ones.
+    for (int32_t i = int32_t(m_stageVideos.size()); i < planes; i++) {
         auto entry = std::make_unique<StageVideoEntry>();
         entry->node = placePlaceholder(*m_displayList);
         if (entry->node != nullptr)
@@ -103,12 +104,19 @@ void View::syncStageVideos() {
     }
 }
 
-void View::releaseStageVideos() {
-    for (const std::unique_ptr<StageVideoEntry>& entry : m_stageVideos)
+void View::releaseStageVideos(bool tellScript) {
+    // The list is emptied first: a StageVideo's listener may read it, and
+    // may make the next entries with their roots.
+    std::vector<std::unique_ptr<StageVideoEntry>> going;
+    going.swap(m_stageVideos);
+    std::vector<std::unique_ptr<TXgc::GCRoot>> goingRoots;
+    goingRoots.swap(m_stageVideoNodeRoots);
+    for (const std::unique_ptr<StageVideoEntry>& entry : going) {
+        if (entry->holder != nullptr)
+            entry->holder->entryReleased(tellScript);
         if (entry->node != nullptr && entry->node->parent() != nullptr)
             m_displayList->removeObject(entry->node, false);
-    m_stageVideoNodeRoots.clear();
-    m_stageVideos.clear();
+    }
 }
 
 void View::updateStageVideo() {

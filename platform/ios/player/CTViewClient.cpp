@@ -51,12 +51,11 @@ std::unique_ptr<DisplayContext> CTViewClient::createDisplayContext(coreplayer::V
                                  m_telemetry};
     std::unique_ptr<DisplayContext> context = createViewDisplayContext(
         m_player->engineType(), target, this, width, height, CTPlayerConfiguration::pixelFormat());
-    // The stage hears whether stage video can show: content has no
-    // StageVideo objects to show through the GL contexts' video plane, and
-    // the player gives no reason of its own.
+    // The stage hears whether stage video can show: the GL contexts offer
+    // a video plane, the software context none.
     if (context != nullptr) {
         if (auto* core = static_cast<PlayerScript::PlayerAvmCore*>(m_player->avmCore()))
-            PlayerScript::dispatchStageVideoAvailability(core, false, "wModeIncompatible");
+            PlayerScript::dispatchStageVideoAvailabilityFor(core, *context);
     }
     return context;
 }

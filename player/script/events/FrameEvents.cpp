@@ -38,6 +38,9 @@ void broadcast(TXgc::GC* gc, TXgc::WeakRefList<EventDispatcherObject>& list, Ner
 void PlayerAvmCore::dispatchEnterFrame(DisplayList* displayList) {
     broadcast(gc(), displayList->frameListeners(DisplayList::kEnterFrameListeners),
               playerString(kPlayerStringEnterFrame));
+    // A stage that was asked for its stage-video availability hears it now.
+    if (auto* stage = static_cast<StageObject*>(displayList->stageObject()))
+        stage->deliverPendingStageVideoAvailability();
 }
 
 void PlayerAvmCore::dispatchActivate(bool activate) {

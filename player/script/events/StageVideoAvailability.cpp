@@ -2,11 +2,13 @@
 
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
+#include "display/StageObject.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/events/EngineEventDispatch.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "player/script/events/EventObject.h"
+#include "player/util/DisplayContext.h"
 #include "vm/exec/CompiledBodySlots.h"
 
 namespace PlayerScript {
@@ -22,10 +24,8 @@ constexpr int kFirstVersionWithReason = 20;
 
 }  // namespace
 
-void dispatchStageVideoAvailability(PlayerAvmCore* core, bool available, const char* reason) {
-    auto* stage = static_cast<EventDispatcherObject*>(core->getStageObject());
-    if (stage == nullptr)
-        return;
+void dispatchStageVideoAvailability(EventDispatcherObject* stage, bool available, const char* reason) {
+    PlayerAvmCore* core = stage->playerCore();
     CorePlayer* player = core->player();
     const bool givesReason = player != nullptr && player->rootPlayer() != nullptr &&
                              player->rootPlayer()->getSwfVersion() >= kFirstVersionWithReason;
@@ -37,6 +37,11 @@ void dispatchStageVideoAvailability(PlayerAvmCore* core, bool available, const c
                              if (givesReason)
                                  kAvailabilityReason.set(event, reasonText);
                          });
+}
+
+void dispatchStageVideoAvailabilityFor(PlayerAvmCore* core, const DisplayContext& context) {
+    if (auto* stage = static_cast<StageObject*>(core->getStageObject()))
+        stage->dispatchStageVideoAvailabilityFor(context);
 }
 
 }  // namespace PlayerScript

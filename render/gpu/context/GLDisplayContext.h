@@ -84,6 +84,10 @@ public:
     // slot, which makes it (once) and attaches it; detaching the slot
     // takes it off the screen.
     int32_t stageVideoPlaneCount() const override { return 1; }
+    // BT.601, BT.709, SMPTE 240M and FCC in video and full range, then RGB.
+    bool stageVideoColorSpaceAt(int32_t index, int32_t& code) const override;
+    // A GLVideoFrameTexture, for flags with 0x1000 and a size.
+    std::unique_ptr<VideoSurface> createVideoSurface(int32_t width, int32_t height, uint32_t flags) override;
     void attachStageVideoPlane(int32_t slot, int32_t plane, const SRECT& rect, int32_t viewportWidth,
                                int32_t viewportHeight) override;
     void detachStageVideoPlane(int32_t slot) override;

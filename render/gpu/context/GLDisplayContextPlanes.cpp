@@ -1,7 +1,10 @@
 // The GL display contexts' stage planes: the stage-video plane the view
 // places and the context draws, and the Stage3D plane that registers
-// itself and may present the frames by itself.
+// itself and may present the frames by itself; the colour spaces the
+// planes show and the frame textures the contexts make on request.
 #include <GLES2/gl2.h>
+
+#include <iterator>
 
 #include "diagnostics/Telemetry.h"
 #include "render/gpu/context/GLBlitPrograms.h"
@@ -10,6 +13,7 @@
 #include "render/gpu/context/GLPlatformContext.h"
 #include "render/gpu/context/GLStage3DPlane.h"
 #include "render/gpu/context/GLStageVideoPlane.h"
+#include "render/gpu/context/GLVideoFrameTexture.h"
 
 namespace {
 
@@ -20,7 +24,22 @@ constexpr float kVideoRangeMatrix[16] = {1.164f, 1.596f, 0.0f,   1.164f, -0.813f
                                          0,      0,      0,      0};
 constexpr int32_t kVideoRangeLumaOffset = 16;
 
+// Colour-space codes (bit 16: full range): BT.601, BT.709, SMPTE 240M,
+// FCC, then RGB.
+constexpr int32_t kPlaneColorSpaces[] = {0, 16, 1, 17, 2, 18, 3, 19, 6};
+
 }  // namespace
+
+bool GLDisplayContext::stageVideoColorSpaceAt(int32_t index, int32_t& code) const {
+    if (index < 0 || size_t(index) >= std::size(kPlaneColorSpaces))
+        return false;
+    code = kPlaneColorSpaces[index];
+    return true;
+}
+
+std::unique_ptr<VideoSurface> GLDisplayContext::createVideoSurface(int32_t width, int32_t height, uint32_t flags) {
+    return GLVideoFrameTexture::create(*this, width, height, flags);
+}
 
 GLStageVideoPlane* GLDisplayContext::createStageVideoPlane() {
     if (m_ownedVideoPlane == nullptr)

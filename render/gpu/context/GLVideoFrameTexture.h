@@ -1,0 +1,95 @@
+// GLVideoFrameTexture: a frame surface a GL display context makes on
+// request (createVideoSurface with the frame flag). Frames are written
+// through its VideoSurface face into CPU staging planes
+// (FrameStagingPlanes: planar YUV, with an alpha plane when made with the
+// alpha flag, or RGBA rows) and uploaded when they changed, at the next
+// prepare or bind; the planes bind on consecutive units. It hears the
+// context's GL loss and restoration: the textures go, the staging data
+// stay, and the next bind (or the restoration) makes them again with the
+// last frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "media/video/VideoSurface.h"
+#include "player/util/ListenerLink.h"
+#include "render/gpu/context/FrameStagingPlanes.h"
+
+class GLDisplayContext;
+
+class GLVideoFrameTexture final : public VideoSurface, public ListenerLink {
+public:
+    // Surface flags: a frame texture, and one with an alpha plane.
+    static constexpr uint32_t kFlagFrameTexture = 0x1000;
+    static constexpr uint32_t kFlagAlphaPlane = 0x8000;
+    // Layout kinds the drawing picks its program by.
+    static constexpr int32_t kKindRgba = 1;
+    static constexpr int32_t kKindYuv = 8;
+    // The kind code frame textures report.
+    static constexpr int32_t kKindCode = 230;
+    // Format flags: padded, luma-and-alpha video, luma-only video, alpha.
+    static constexpr int32_t kFormatPadded = 0x40;
+    static constexpr int32_t kFormatLumaAlpha = 0x10;
+    static constexpr int32_t kFormatLumaOnly = 0x8;
+    static constexpr int32_t kFormatAlpha = 0x4;
+
+    // Only for flags with kFlagFrameTexture and a size; null when the
+    // staging planes or the GL textures cannot be made.
+    static std::unique_ptr<GLVideoFrameTexture> create(GLDisplayContext& context, int32_t width,
+                                                       int32_t height, uint32_t flags);
+    ~GLVideoFrameTexture() override;
+
+    int32_t layoutKind() const { return m_layout == FrameStagingPlanes::kLayoutRgba ? kKindRgba : kKindYuv; }
+    int32_t kindCode() const { return kKindCode; }
+    int32_t planeCount() const { return m_staging.count(); }
+    const FrameStagingPlanes& staging() const { return m_staging; }
+    int32_t paddedWidth() const { return m_staging.paddedWidth(); }
+    int32_t paddedHeight() const { return m_staging.paddedHeight(); }
+    // Frame pixels to texture coordinates.
+    float scaleX() const { return m_staging.scaleX(); }
+    float scaleY() const { return m_staging.scaleY(); }
+    int32_t formatFlags() const;
+    bool hasTexture() const { return m_staging.count() > 0 && m_staging.plane(0).texture != 0; }
+    int32_t frameByteSize() const { return m_width * m_height * 3 / 2; }
+    // Makes the textures when missing and uploads the staging planes when
+    // a frame changed them; false before any frame was written.
+    bool prepare();
+    // Prepares, then binds plane i on unit firstUnit + i with the
+    // filtering stored by the last bind; filtering 2 (bilinear) or any
+    // other (nearest) is stored for the next.
+    bool bindPlanes(int32_t firstUnit, int32_t filtering);
+    // Deletes the GL textures (names only forgotten when the context is
+    // already gone); the staging data stay.
+    void releaseTextures(bool contextGone);
+
+    // ---- VideoSurface ----
+    int32_t frameWidth() const override { return m_width; }
+    int32_t frameHeight() const override { return m_height; }
+    void writeYuvPlanes(const YuvPlanes& planes, int32_t firstRow, int32_t rowCount, int32_t lumaStride,
+                        int32_t chromaStride) override;
+    bool switchToRgba() override;
+    void writeRgbRows(const uint8_t* source, int32_t stride, int32_t mode) override;
+
+    // ---- The context's GL loss and restoration ----
+    void notify() override;
+    bool agrees() override;
+
+private:
+    GLVideoFrameTexture(GLDisplayContext& context, int32_t width, int32_t height, uint32_t flags);
+    // Staging planes, then GL textures; on failure the staging planes go.
+    bool allocate();
+    bool createTextures();
+    void frameWritten();
+
+    GLDisplayContext& m_context;
+    int32_t m_width;
+    int32_t m_height;
+    uint32_t m_flags;
+    int32_t m_layout = FrameStagingPlanes::kLayoutYuv;
+    FrameStagingPlanes m_staging;
+    bool m_hasData = false;
+    bool m_texturesCreated = false;
+    bool m_dirty = true;
+    uint32_t m_filtering;
+};

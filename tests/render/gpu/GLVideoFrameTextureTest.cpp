@@ -1,0 +1,119 @@
+// The frame textures a gpu-mode GL context makes on request: only for the
+// frame flag and a size; padded planes (luma, half-size chroma), the
+// column and row past the frame repeating its edge, chroma rows following
+// the luma rows written, and the kept frame uploaded again after the GL
+// context was lost and restored.
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "render/gpu/context/GLGPUDisplayContext.h"
+#include "render/gpu/context/GLVideoFrameTexture.h"
+#include "tests/render/gpu/support/GLContextFixture.h"
+
+namespace video_frame_texture_test {
+
+using FrameTextureTest = GLContextFixture<GLGPUDisplayContext>;
+
+constexpr uint32_t kFrameFlag = 0x1000;
+
+GLVideoFrameTexture* asFrameTexture(const std::unique_ptr<VideoSurface>& surface) {
+    return dynamic_cast<GLVideoFrameTexture*>(surface.get());
+}
+
+TEST_F(FrameTextureTest, OnlyTheFrameFlagAndASizeMakeATextureOfPaddedPlanes) {
+    makeContext(32, 32);
+    EXPECT_EQ(context->createVideoSurface(100, 50, 0), nullptr);
+    EXPECT_EQ(context->createVideoSurface(0, 50, kFrameFlag), nullptr);
+    EXPECT_EQ(context->createVideoSurface(100, 0, kFrameFlag), nullptr);
+    const std::unique_ptr<VideoSurface> surface = context->createVideoSurface(100, 50, kFrameFlag);
+    GLVideoFrameTexture* frame = asFrameTexture(surface);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->hasTexture());
+    ASSERT_EQ(frame->planeCount(), 2);
+    EXPECT_EQ(frame->staging().plane(0).width, 128);
+    EXPECT_EQ(frame->staging().plane(0).height, 64);
+    EXPECT_EQ(frame->staging().plane(1).width, 64);
+    EXPECT_EQ(frame->staging().plane(1).height, 32);
+    EXPECT_EQ(frame->layoutKind(), GLVideoFrameTexture::kKindYuv);
+    EXPECT_EQ(frame->kindCode(), 230);
+    EXPECT_EQ(frame->formatFlags(), 0x48);
+    EXPECT_EQ(frame->frameByteSize(), 7500);
+    EXPECT_FALSE(frame->bindPlanes(0, 2)) << "no frame written yet";
+    const std::unique_ptr<VideoSurface> withAlpha = context->createVideoSurface(16, 16, kFrameFlag | 0x8000);
+    ASSERT_NE(asFrameTexture(withAlpha), nullptr);
+    EXPECT_EQ(asFrameTexture(withAlpha)->formatFlags(), 0x54);
+    EXPECT_EQ(asFrameTexture(withAlpha)->staging().plane(0).bytesPerTexel, 2);
+}
+
+TEST_F(FrameTextureTest, EdgesRepeatAndChromaRowsFollowTheLumaRowsWritten) {
+    makeContext(32, 32);
+    constexpr int32_t kWidth = 33;
+    constexpr int32_t kRows = 20;
+    constexpr int32_t kChromaWidth = (kWidth + 1) / 2;
+    const std::unique_ptr<VideoSurface> surface = context->createVideoSurface(kWidth, kRows, kFrameFlag);
+    GLVideoFrameTexture* frame = asFrameTexture(surface);
+    ASSERT_NE(frame, nullptr);
+    std::vector<uint8_t> luma(size_t(kWidth * kRows));
+    for (size_t i = 0; i < luma.size(); i++)
+        luma[i] = uint8_t(i % kWidth);
+    std::vector<uint8_t> first(size_t(kChromaWidth * kRows / 2)), second(first.size());
+    for (size_t i = 0; i < first.size(); i++) {
+        first[i] = uint8_t(10 + i % kChromaWidth);
+        second[i] = uint8_t(100 + i % kChromaWidth);
+    }
+    frame->writeYuvPlanes({luma.data(), first.data(), second.data()}, 0, kRows / 2, kWidth, kChromaWidth);
+    const FrameStagingPlanes::Plane& lumaPlane = frame->staging().plane(0);
+    const FrameStagingPlanes::Plane& chroma = frame->staging().plane(1);
+    EXPECT_EQ(lumaPlane.row(3)[32], 32);
+    EXPECT_EQ(lumaPlane.row(3)[33], 32) << "column 33 repeats column 32";
+    EXPECT_EQ(chroma.row(4)[2 * 16], 26);
+    EXPECT_EQ(chroma.row(4)[2 * 17], 26) << "texel 17 repeats texel 16";
+    EXPECT_EQ(chroma.row(4)[2 * 17 + 1], 116);
+    EXPECT_EQ(chroma.row(5)[0], 127) << "rows 0..9 write chroma rows 0..4 only";
+    frame->writeYuvPlanes({luma.data() + kWidth * 10, first.data(), second.data()}, 10, 10, kWidth,
+                          kChromaWidth);
+    EXPECT_EQ(chroma.row(5)[0], 10);
+    EXPECT_EQ(chroma.row(9)[1], 100);
+    EXPECT_EQ(chroma.row(10)[0], 127);
+    EXPECT_TRUE(frame->bindPlanes(0, 1));
+}
+
+TEST_F(FrameTextureTest, AfterAContextLossTheNextBindUploadsTheKeptFrame) {
+    makeContext(32, 32);
+    const std::unique_ptr<VideoSurface> surface = context->createVideoSurface(8, 8, kFrameFlag);
+    GLVideoFrameTexture* frame = asFrameTexture(surface);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->switchToRgba());
+    EXPECT_TRUE(frame->switchToRgba()) << "already RGBA";
+    EXPECT_EQ(frame->layoutKind(), GLVideoFrameTexture::kKindRgba);
+    const std::array<uint8_t, 3> colour{0x20, 0x80, 0xe0};
+    std::vector<uint8_t> rows;
+    for (int32_t i = 0; i < 64; i++)
+        rows.insert(rows.end(), colour.begin(), colour.end());
+    frame->writeRgbRows(rows.data(), 8 * 3, VideoSurface::kRowsRgb);
+    context->releaseGL();
+    EXPECT_FALSE(frame->hasTexture());
+    ASSERT_TRUE(context->initialize());
+    ASSERT_TRUE(context->makeCurrent());
+    ASSERT_TRUE(frame->bindPlanes(0, 2));
+    ASSERT_TRUE(frame->hasTexture());
+    // Read the texture back through a framebuffer.
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           frame->staging().plane(0).texture, 0);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    std::array<uint8_t, 4> texel{};
+    glReadPixels(3, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    EXPECT_EQ(texel, (std::array<uint8_t, 4>{0x20, 0x80, 0xe0, 0xff}));
+}
+
+}  // namespace video_frame_texture_test
