@@ -142,18 +142,32 @@ const TextLineObject* textLineOf(const SObject& node) {
     return static_cast<const TextLineObject*>(node.scriptObject());
 }
 
-void traceTextLineOutlines(const TextLineObject& line, LineOutlineSink& sink) {
+std::vector<LineGlyphRun> textLineRuns(const TextLineObject& line) {
+    std::vector<LineGlyphRun> runs;
     const size_t glyphs = size_t(line.deviceGlyphCount() + line.embeddedGlyphCount());
     if (glyphs == 0)
-        return;
+        return runs;
     TextEngineLock lock;
-    OutlineTracer tracer(sink);
     const std::vector<LineItem> items = line.items();
     GlyphBatch batch(GlyphBatch::kAllGlyphs, glyphs,
                      [&](const GlyphRunAttributes& run, const GlyphRecord* records, size_t count) {
-                         tracer.traceRun(run, records, count);
+                         runs.push_back({run, std::vector<GlyphRecord>(records, records + count)});
                      });
     batch.replay(items);
+    return runs;
+}
+
+void traceLineRuns(const std::vector<LineGlyphRun>& runs, LineOutlineSink& sink) {
+    if (runs.empty())
+        return;
+    TextEngineLock lock;
+    OutlineTracer tracer(sink);
+    for (const LineGlyphRun& run : runs)
+        tracer.traceRun(run.run, run.records.data(), run.records.size());
+}
+
+void traceTextLineOutlines(const TextLineObject& line, LineOutlineSink& sink) {
+    traceLineRuns(textLineRuns(line), sink);
 }
 
 }  // namespace PlayerScript
