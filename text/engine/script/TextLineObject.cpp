@@ -83,6 +83,14 @@ bool TextLineObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     return more;
 }
 
+// A line's node as the line renderer counts it: its record alone, since it
+// keeps no bitmap, fill or edges of its own.
+constexpr size_t kLineNodeSize = 200;
+
+size_t TextLineObject::memorySize() const {
+    return ContainerObject::memorySize() + (node() != nullptr ? kLineNodeSize : 0);
+}
+
 TextLineObject* TextLineObject::create(TextBlockObject* block) {
     PlayerToplevel* toplevel = PlayerToplevel::of(block);
     auto* core = static_cast<PlayerAvmCore*>(block->core());

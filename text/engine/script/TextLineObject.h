@@ -50,6 +50,8 @@ public:
     TextLineObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
     ~TextLineObject() override;
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
+    // The container's size and its display node's.
+    size_t memorySize() const override;
 
     enum Validity : int32_t { kValid = 0, kPossiblyInvalid = 1, kInvalid = 2, kStatic = 3 };
 

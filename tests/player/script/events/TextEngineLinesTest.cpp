@@ -87,6 +87,9 @@ TEST_F(TextEngineLinesTest, ABlockMakesLinesOneByOneIntoAChainThatCoversItsText)
             EXPECT_LE(scene.core.valueToNumber(tree.get(lines[i], "textWidth")), 60) << i;
             EXPECT_GT(tree.getInt(lines[i], "atomCount"), 0);
         }
+        // The memory report counts the line's node with the container.
+        auto* first = static_cast<PlayerScript::TextLineObject*>(lines.front());
+        EXPECT_EQ(first->memorySize(), first->ContainerObject::memorySize() + 200);
         EXPECT_EQ(covered, int32_t(std::string(words).size()));
         EXPECT_EQ(Nerith::scriptObjectOf(tree.call(block, "getTextLineAtCharIndex", {tree.index(covered - 1)})),
                   lines.back());
