@@ -384,6 +384,43 @@ TEST_F(TextEngineLinesTest, ElementsWithEventMirrorsGetRegionsOverTheirAtoms) {
     });
 }
 
+// The line hands its events on to the mirrors of its regions: mouse events
+// over a region to that region's mirror, the pointer's entering and leaving
+// as "mouseOver" and "mouseOut" of their own, other events to every region.
+TEST_F(TextEngineLinesTest, EventsReachTheMirrorsOfTheRegionsUnderThePointer) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Lines tree{scene};
+        ScriptInstance* mirror = tree.make(Abc::EventDispatcher::kClassId);
+        ScriptInstance* ab = tree.make(Abc::TextElement::kClassId, {tree.text("ab "), tree.format()->toValue(), mirror->toValue()});
+        ScriptInstance* cd = tree.make(Abc::TextElement::kClassId, {tree.text("cd"), tree.format()->toValue()});
+        ScriptInstance* line = tree.next(tree.block(tree.group({ab, cd})), nullptr, 500);
+        ASSERT_NE(line, nullptr);
+        ScriptInstance* log = scene.newLog();
+        for (const char* type : {"click", "mouseMove", "mouseOver", "mouseOut", "custom"})
+            scene.listen(mirror, type, scene.method(scene.newRecorder(type, log), "record"));
+        auto* regions = static_cast<Nerith::ObjectVectorObject*>(Nerith::scriptObjectOf(tree.get(line, "mirrorRegions")));
+        ASSERT_NE(regions, nullptr);
+        ScriptInstance* bounds = Nerith::scriptObjectOf(tree.get(Nerith::scriptObjectOf(regions->elementAt(0)), "bounds"));
+        const auto number = [&](const char* name) { return scene.core.valueToNumber(tree.get(bounds, name)); };
+        const double insideX = number("x") + number("width") / 2, insideY = number("y") + number("height") / 2;
+        const double outsideX = number("x") + number("width") + 5;
+        const auto mouse = [&](const char* type, double x, double y) {
+            scene.send(line, scene.construct(Abc::MouseEvent::kClassId, {tree.text(type), Nerith::kTrueValue,
+                                                                        Nerith::kFalseValue, tree.number(x), tree.number(y)}));
+        };
+        mouse("mouseMove", insideX, insideY);
+        mouse("click", insideX, insideY);
+        mouse("mouseMove", outsideX, insideY);
+        mouse("click", outsideX, insideY);
+        scene.send(line, scene.newEvent("custom"));
+        EXPECT_EQ(scene.entries(log), (std::vector<std::string>{"mouseMove@2", "mouseOver@2", "click@2", "mouseOut@2",
+                                                                "custom@2"}));
+        tree.setting(line, "validity", tree.text("invalid"));
+        scene.send(line, scene.newEvent("custom"));
+        EXPECT_EQ(scene.entries(log).size(), 5u) << "an invalid line mirrors nothing";
+    });
+}
+
 TEST_F(TextEngineLinesTest, ATurnedGroupBecomesAnEmbeddedRunWithItsOwnAtoms) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         Lines tree{scene};
