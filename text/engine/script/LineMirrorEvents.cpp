@@ -36,7 +36,8 @@ std::vector<TextLineMirrorRegionObject*> regionsOf(Nerith::ScriptInstance* vecto
 // The region's mirror when it is a dispatcher.
 EventDispatcherObject* mirrorOf(PlayerAvmCore* core, const TextLineMirrorRegionObject* region) {
     Nerith::ScriptInstance* mirror = region->mirrorOf();
-    if (mirror == nullptr || !isPlayerClassInstance(core, mirror, PlayerLibraryAbc::EventDispatcher::kClassId))
+    if (mirror == nullptr ||
+        !isPlayerClassInstance(core, mirror, PlayerLibraryAbc::EventDispatcher::kClassId))
         return nullptr;
     return static_cast<EventDispatcherObject*>(mirror);
 }
@@ -60,7 +61,8 @@ bool TextLineObject::hasListenersFor(Nerith::String* type, bool securityFilter) 
     if (type == core->internCString("mouseMove") || type == core->internCString("rollOut"))
         return true;
     for (const TextLineMirrorRegionObject* region : regions) {
-        if (EventDispatcherObject* mirror = mirrorOf(core, region); mirror != nullptr && mirror->hasListenersFor(type, false))
+        if (EventDispatcherObject* mirror = mirrorOf(core, region);
+            mirror != nullptr && mirror->hasListenersFor(type, false))
             return true;
     }
     return false;
@@ -123,7 +125,8 @@ void TextLineObject::invokeListeners(EventObject* event, bool securityFilter) {
         }
     }
     for (TextLineMirrorRegionObject* region : targets) {
-        if (EventDispatcherObject* mirror = mirrorOf(core, region); mirror != nullptr && mirror->hasListenersFor(type, false))
+        if (EventDispatcherObject* mirror = mirrorOf(core, region);
+            mirror != nullptr && mirror->hasListenersFor(type, false))
             dispatchToMirror(mirror, event);
         if (event->isImmediatePropagationStopped())
             break;

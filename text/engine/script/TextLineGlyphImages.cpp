@@ -53,31 +53,34 @@ const LineRunCounts& lineRunCounts() {
 
 void countLineRun(LineRunDrawing drawing) {
     switch (drawing) {
-    case LineRunDrawing::kOutlines:
-        counts().outlines++;
-        break;
-    case LineRunDrawing::kDeviceText:
-        counts().deviceText++;
-        break;
-    case LineRunDrawing::kGlyphImages:
-        counts().glyphImages++;
-        break;
+        case LineRunDrawing::kOutlines:
+            counts().outlines++;
+            break;
+        case LineRunDrawing::kDeviceText:
+            counts().deviceText++;
+            break;
+        case LineRunDrawing::kGlyphImages:
+            counts().glyphImages++;
+            break;
     }
 }
 
-LineRunDrawing chooseRunDrawing(const GlyphRunAttributes& run, const MATRIX& matrix, int32_t aa, bool clipLayer) {
+LineRunDrawing chooseRunDrawing(const GlyphRunAttributes& run, const MATRIX& matrix, int32_t aa,
+                                bool clipLayer) {
     if (clipLayer || run.renderingMode == kRenderingNormal || aa <= 0)
         return LineRunDrawing::kOutlines;
     if (isDeviceFont(run.font))
         return LineRunDrawing::kDeviceText;
-    const double largestScale = std::max(std::hypot(matrix.getA(), matrix.getB()), std::hypot(matrix.getC(), matrix.getD())) *
-                                kTwipsPerPixel / aa;
+    const double largestScale =
+        std::max(std::hypot(matrix.getA(), matrix.getB()), std::hypot(matrix.getC(), matrix.getD())) *
+        kTwipsPerPixel / aa;
     const double devicePixels = run.size / kLayoutUnit * largestScale;
     return devicePixels > 0 && devicePixels <= kLargestImageGlyph ? LineRunDrawing::kGlyphImages
                                                                   : LineRunDrawing::kOutlines;
 }
 
-LineImageDrawer::LineImageDrawer(CorePlayer& player, NodeEdges& edges, const TransformRecord& state, const SRECT& ink)
+LineImageDrawer::LineImageDrawer(CorePlayer& player, NodeEdges& edges, const TransformRecord& state,
+                                 const SRECT& ink)
     : m_player(player),
       m_engine(*GlyphEngine::get(&player)),
       m_edges(edges),
@@ -116,7 +119,8 @@ bool LineImageDrawer::drawDeviceRun(const LineGlyphRun& run) {
     const double size = std::hypot(em[2], em[3]);
     if (!(size > 0) || !std::isfinite(size))
         return false;
-    const float linear[4] = {float(em[0] / size), float(em[1] / size), float(em[2] / size), float(em[3] / size)};
+    const float linear[4] = {float(em[0] / size), float(em[1] / size), float(em[2] / size),
+                             float(em[3] / size)};
     const uint32_t shade = premultipliedTextColour(straightColour(run.run.colour));
     const MATRIX& m = m_state.matrix;
     bool drawn = false;
@@ -127,8 +131,8 @@ bool LineImageDrawer::drawDeviceRun(const LineGlyphRun& run) {
         const double atY = m.getB() * x + m.getD() * y + m.ty;
         if (!std::isfinite(atX) || !std::isfinite(atY) || std::fabs(atX) > 1e12 || std::fabs(atY) > 1e12)
             continue;
-        drawn |= GlyphImageFill::drawDeviceGlyph(m_player, m_edges, m_aa, *face, glyph.glyph, float(size), linear,
-                                                 std::llround(atX), std::llround(atY), shade);
+        drawn |= GlyphImageFill::drawDeviceGlyph(m_player, m_edges, m_aa, *face, glyph.glyph, float(size),
+                                                 linear, std::llround(atX), std::llround(atY), shade);
     }
     return drawn;
 }
@@ -154,17 +158,17 @@ bool LineImageDrawer::drawEmbeddedRun(const LineGlyphRun& run) {
     const auto fixed = [&](int32_t subPixels) {
         return int32_t(std::clamp(std::round(double(subPixels) * 65536 / m_aa), -2147483648.0, 2147483647.0));
     };
-    pens.setValues(m.getA() * toDevice, m.getB() * toDevice, m.getC() * toDevice, m.getD() * toDevice, fixed(m.tx),
-                   fixed(m.ty));
+    pens.setValues(m.getA() * toDevice, m.getB() * toDevice, m.getC() * toDevice, m.getD() * toDevice,
+                   fixed(m.tx), fixed(m.ty));
     std::vector<DeviceGlyph> glyphs;
     glyphs.reserve(run.records.size());
     for (const GlyphRecord& glyph : run.records) {
         if (glyph.glyph <= 0xFFFF)
             glyphs.push_back({glyph.x, -glyph.y, uint16_t(glyph.glyph)});
     }
-    const int32_t queued =
-        drawDeviceGlyphRun(m_engine, m_edges, *record, glyphs.data(), int32_t(glyphs.size()), pens, position,
-                           straightColour(run.run.colour), run.run.cffHinting == kHintingHorizontalStem, m_subpixel);
+    const int32_t queued = drawDeviceGlyphRun(
+        m_engine, m_edges, *record, glyphs.data(), int32_t(glyphs.size()), pens, position,
+        straightColour(run.run.colour), run.run.cffHinting == kHintingHorizontalStem, m_subpixel);
     return queued > 0 || glyphs.empty();
 }
 

@@ -29,7 +29,8 @@ constexpr double kLargestImageGlyph = 100;
 // sub-pixels, `aa` of them a pixel). Outlines in a clip layer, whose
 // coverage is the glyphs' shapes, for renderingMode "normal" and for
 // embedded glyphs above kLargestImageGlyph pixels.
-LineRunDrawing chooseRunDrawing(const GlyphRunAttributes& run, const MATRIX& matrix, int32_t aa, bool clipLayer);
+LineRunDrawing chooseRunDrawing(const GlyphRunAttributes& run, const MATRIX& matrix, int32_t aa,
+                                bool clipLayer);
 
 // How many runs each way has drawn since the process started (tests read
 // what a drawing chose).

@@ -31,18 +31,20 @@ struct Drawn {
 };
 
 std::ostream& operator<<(std::ostream& out, const Drawn& d) {
-    return out << "{outlines " << d.outlines << ", device " << d.deviceText << ", images " << d.glyphImages << "}";
+    return out << "{outlines " << d.outlines << ", device " << d.deviceText << ", images " << d.glyphImages
+               << "}";
 }
 
 Drawn since(const LineRunCounts& before) {
     const LineRunCounts& now = PlayerScript::lineRunCounts();
-    return {now.outlines - before.outlines, now.deviceText - before.deviceText, now.glyphImages - before.glyphImages};
+    return {now.outlines - before.outlines, now.deviceText - before.deviceText,
+            now.glyphImages - before.glyphImages};
 }
 
 // One line of "Hello" in one run, alone on a stage of 400 × 200 pixels,
 // drawn once; what the drawing chose.
-Drawn drawOneLine(EventScene& scene, const char* font, const char* lookup, double size, const char* renderingMode,
-                  bool asMask) {
+Drawn drawOneLine(EventScene& scene, const char* font, const char* lookup, double size,
+                  const char* renderingMode, bool asMask) {
     DisplayList& list = *scene.core.player()->displayList();
     list.setBackgroundColor(0xFFFFFF, -1);
     list.setStageRect({0, 400 * 20, 0, 200 * 20});
@@ -53,11 +55,13 @@ Drawn drawOneLine(EventScene& scene, const char* font, const char* lookup, doubl
     ScriptInstance* description =
         tree.make(Abc::FontDescription::kClassId, {tree.text(font), tree.text("normal"), tree.text("normal"),
                                                    tree.text(lookup), tree.text(renderingMode)});
-    ScriptInstance* format = tree.make(Abc::ElementFormat::kClassId, {description->toValue(), tree.number(size)});
+    ScriptInstance* format =
+        tree.make(Abc::ElementFormat::kClassId, {description->toValue(), tree.number(size)});
     ScriptInstance* words = tree.make(Abc::TextElement::kClassId, {tree.text("Hello"), format->toValue()});
     ScriptInstance* block = tree.make(Abc::TextBlock::kClassId, {words->toValue()});
     ScriptInstance* line = Nerith::scriptObjectOf(scene.block.call(
-        Globals::invoke2, {block->toValue(), tree.text("createTextLine"), Nerith::kNullObjectValue, tree.number(400)}));
+        Globals::invoke2,
+        {block->toValue(), tree.text("createTextLine"), Nerith::kNullObjectValue, tree.number(400)}));
     EXPECT_NE(line, nullptr);
     if (line == nullptr)
         return {};
@@ -69,7 +73,8 @@ Drawn drawOneLine(EventScene& scene, const char* font, const char* lookup, doubl
         square.call("beginFill", {square.number(0x3366CC)});
         square.numbers("drawRect", {0, 0, 400, 200});
         square.call("endFill");
-        scene.block.call(Globals::invoke1, {scene.stage()->toValue(), tree.text("addChild"), square.shape->toValue()});
+        scene.block.call(Globals::invoke1,
+                         {scene.stage()->toValue(), tree.text("addChild"), square.shape->toValue()});
         tree.setting(square.shape, "mask", line->toValue());
     }
     const LineRunCounts before = PlayerScript::lineRunCounts();
@@ -90,16 +95,35 @@ TEST_F(TextLineRenderingTest, EachRunIsDrawnTheWayItsFontSizeAndUseAsk) {
     const Case cases[] = {
         {"device font: the device text renderer", "DejaVu Sans", "device", 16, "cff", false, {0, 1, 0}},
         {"device font masking: outlines", "DejaVu Sans", "device", 16, "cff", true, {1, 0, 0}},
-        {"device font, renderingMode normal: outlines", "DejaVu Sans", "device", 16, "normal", false, {1, 0, 0}},
-        {"embedded at 12 px: glyph images, never the device renderer", "DejaVu Sans", "embeddedCFF", 12, "cff", false,
+        {"device font, renderingMode normal: outlines",
+         "DejaVu Sans",
+         "device",
+         16,
+         "normal",
+         false,
+         {1, 0, 0}},
+        {"embedded at 12 px: glyph images, never the device renderer",
+         "DejaVu Sans",
+         "embeddedCFF",
+         12,
+         "cff",
+         false,
          {0, 0, 1}},
         {"embedded at 120 px: outlines", "DejaVu Sans", "embeddedCFF", 120, "cff", false, {1, 0, 0}},
-        {"embedded, renderingMode normal: outlines", "DejaVu Sans", "embeddedCFF", 12, "normal", false, {1, 0, 0}},
+        {"embedded, renderingMode normal: outlines",
+         "DejaVu Sans",
+         "embeddedCFF",
+         12,
+         "normal",
+         false,
+         {1, 0, 0}},
     };
     for (const Case& c : cases) {
         withEvents(Debugger::kNone, [&](EventScene& scene) {
-            text_testing::defineFont(scene.block.content, text_testing::dejaVuSansFont4Tag(), "DejaVu Sans", 0);
-            EXPECT_EQ(drawOneLine(scene, c.font, c.lookup, c.size, c.renderingMode, c.asMask), c.drawn) << c.name;
+            text_testing::defineFont(scene.block.content, text_testing::dejaVuSansFont4Tag(), "DejaVu Sans",
+                                     0);
+            EXPECT_EQ(drawOneLine(scene, c.font, c.lookup, c.size, c.renderingMode, c.asMask), c.drawn)
+                << c.name;
         });
     }
 }
@@ -119,7 +143,8 @@ TEST(TextLineRunDrawing, EmbeddedGlyphsTakeImagesUpToAHundredDevicePixels) {
     EXPECT_EQ(PlayerScript::chooseRunDrawing(run, at(1), 4, false), LineRunDrawing::kGlyphImages);
     EXPECT_EQ(PlayerScript::chooseRunDrawing(run, at(5), 4, false), LineRunDrawing::kGlyphImages);
     EXPECT_EQ(PlayerScript::chooseRunDrawing(run, at(10), 4, false), LineRunDrawing::kOutlines);
-    EXPECT_EQ(PlayerScript::chooseRunDrawing(run, at(1), 4, true), LineRunDrawing::kOutlines) << "a clip layer";
+    EXPECT_EQ(PlayerScript::chooseRunDrawing(run, at(1), 4, true), LineRunDrawing::kOutlines)
+        << "a clip layer";
 }
 
 }  // namespace
