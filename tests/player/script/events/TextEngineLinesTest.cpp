@@ -10,6 +10,8 @@
 #include "text/engine/script/GlyphBatch.h"
 #include "text/engine/script/TextBlockObject.h"
 #include "text/engine/script/TextDumpWriter.h"
+#include "platform/ios/player/CTGlobals.h"
+#include "player/CorePlayer.h"
 #include "text/engine/script/TextLineObject.h"
 #include "vm/core/AvmCore.h"
 #include "vm/strings/StringText.h"
@@ -475,6 +477,34 @@ TEST_F(TextEngineLinesTest, TheDumpWritesFixedPointPlacesColoursAndStopsAtAnInva
         tree.setting(lines[1], "validity", tree.text("invalid"));
         EXPECT_EQ(lineCount(Nerith::UTF8Text(scene.core.valueToString(tree.call(block, "dump"))).c_str()), 1u);
         EXPECT_TRUE(Nerith::isNull(tree.call(lines[1], "dump")));
+    });
+}
+
+// With the setting on, glyphs the engine took from a fallback font show in
+// its colour: the CJK character DejaVu Sans lacks, not the Latin beside it.
+TEST_F(TextEngineLinesTest, TheFallbackSettingColoursGlyphsOfFallbackFonts) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Lines tree{scene};
+        ConfigSettings& config = scene.core.player()->globals()->config;
+        const auto dumped = [&] {
+            ScriptInstance* description = tree.make(Abc::FontDescription::kClassId, {tree.text("DejaVu Sans")});
+            ScriptInstance* format = tree.make(Abc::ElementFormat::kClassId,
+                                               {description->toValue(), tree.number(12), tree.number(0xFF0000)});
+            const TaggedValue text = Nerith::stringValue(scene.core.newStringUTF16(u"a\u4e2d", 2));
+            ScriptInstance* words = tree.make(Abc::TextElement::kClassId, {text, format->toValue()});
+            ScriptInstance* line = tree.next(tree.block(words), nullptr, 400);
+            if (line == nullptr)
+                return std::string();
+            return std::string(Nerith::UTF8Text(scene.core.valueToString(tree.call(line, "dump"))).c_str());
+        };
+        const std::string plain = dumped();
+        EXPECT_EQ(plain.find("color='#FF00FF00'"), std::string::npos) << plain;
+        config.showFontFallbackEnable = true;
+        config.showFontFallbackColor = 0x00FF00;
+        const std::string shown = dumped();
+        config.showFontFallbackEnable = false;
+        EXPECT_NE(shown.find("color='#FF00FF00'"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("color='#FFFF0000'"), std::string::npos) << "the Latin glyph keeps its colour";
     });
 }
 
