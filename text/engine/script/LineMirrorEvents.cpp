@@ -16,6 +16,7 @@
 #include "text/engine/script/TextLineMirrorRegionObject.h"
 #include "text/engine/script/TextLineObject.h"
 #include "vm/library/collections/VectorObject.h"
+#include "vm/strings/VmStringUnits.h"
 
 namespace PlayerScript {
 
@@ -75,7 +76,10 @@ void TextLineObject::invokeListeners(EventObject* event, bool securityFilter) {
     if (event->isStopped() || event->currentTarget() != this || m_validity != kValid ||
         event->phase() == EventObject::kCapturingPhase)
         return;
-    std::vector<TextLineMirrorRegionObject*> regions = regionsOf(m_mirrorRegions.value());
+    // The regions are the vector's, which a listener may take from the line
+    // (by making it again): held on the stack, the vector keeps them.
+    Nerith::ScriptInstance* held = m_mirrorRegions.value();
+    std::vector<TextLineMirrorRegionObject*> regions = regionsOf(held);
     if (regions.empty())
         return;
     PlayerAvmCore* core = playerCore();
@@ -148,6 +152,7 @@ void TextLineObject::invokeListeners(EventObject* event, bool securityFilter) {
             dispatchToMirror(mirror, made);
         }
     }
+    Nerith::units::keepAlive(held);
 }
 
 }  // namespace PlayerScript

@@ -11,6 +11,8 @@
 #include "tests/player/script/events/EventTestSupport.h"
 #include "tests/player/script/events/GraphicsTestSurface.h"
 #include "tests/player/script/events/TextEngineTree.h"
+#include "tests/render/software/support/PixelCanvas.h"
+#include "tests/render/software/support/PngFile.h"
 #include "tests/text/support/TextFieldTestSupport.h"
 #include "text/engine/script/TextLineGlyphImages.h"
 
@@ -41,10 +43,13 @@ Drawn since(const LineRunCounts& before) {
             now.glyphImages - before.glyphImages};
 }
 
-// One line of "Hello" in one run, alone on a stage of 400 × 200 pixels,
-// drawn once; what the drawing chose.
+enum class Use { kAlone, kAsMask, kMasked };
+
+// One line of "Hello" in one run on a white stage of 400 × 200 pixels,
+// alone, masking a square or masked by a strip 40 pixels wide at the left,
+// drawn once; what the drawing chose, and the frame when asked for.
 Drawn drawOneLine(EventScene& scene, const char* font, const char* lookup, double size,
-                  const char* renderingMode, bool asMask) {
+                  const char* renderingMode, Use use, RgbaImage* frame = nullptr) {
     DisplayList& list = *scene.core.player()->displayList();
     list.setBackgroundColor(0xFFFFFF, -1);
     list.setStageRect({0, 400 * 20, 0, 200 * 20});
@@ -68,17 +73,22 @@ Drawn drawOneLine(EventScene& scene, const char* font, const char* lookup, doubl
     scene.keep(line);
     tree.setting(line, "y", tree.number(size));
     scene.block.call(Globals::invoke1, {scene.stage()->toValue(), tree.text("addChild"), line->toValue()});
-    if (asMask) {
+    if (use != Use::kAlone) {
         DrawingSurface square(scene, Abc::Sprite::kClassId);
         square.call("beginFill", {square.number(0x3366CC)});
-        square.numbers("drawRect", {0, 0, 400, 200});
+        square.numbers("drawRect", {0, 0, use == Use::kAsMask ? 400.0 : 40.0, 200});
         square.call("endFill");
         scene.block.call(Globals::invoke1,
                          {scene.stage()->toValue(), tree.text("addChild"), square.shape->toValue()});
-        tree.setting(square.shape, "mask", line->toValue());
+        if (use == Use::kAsMask)
+            tree.setting(square.shape, "mask", line->toValue());
+        else
+            tree.setting(line, "mask", square.shape->toValue());
     }
     const LineRunCounts before = PlayerScript::lineRunCounts();
     list.render();
+    if (frame != nullptr)
+        *frame = imageOfCanvas(client.lastContext->pixels());
     return since(before);
 }
 
@@ -89,41 +99,48 @@ TEST_F(TextLineRenderingTest, EachRunIsDrawnTheWayItsFontSizeAndUseAsk) {
         const char* lookup;
         double size;
         const char* renderingMode;
-        bool asMask;
+        Use use;
         Drawn drawn;
     };
+    const char* const kFont = "DejaVu Sans";
     const Case cases[] = {
-        {"device font: the device text renderer", "DejaVu Sans", "device", 16, "cff", false, {0, 1, 0}},
-        {"device font masking: outlines", "DejaVu Sans", "device", 16, "cff", true, {1, 0, 0}},
-        {"device font, renderingMode normal: outlines",
-         "DejaVu Sans",
-         "device",
-         16,
-         "normal",
-         false,
-         {1, 0, 0}},
-        {"embedded at 12 px: glyph images, never the device renderer",
-         "DejaVu Sans",
-         "embeddedCFF",
-         12,
-         "cff",
-         false,
-         {0, 0, 1}},
-        {"embedded at 120 px: outlines", "DejaVu Sans", "embeddedCFF", 120, "cff", false, {1, 0, 0}},
-        {"embedded, renderingMode normal: outlines",
-         "DejaVu Sans",
-         "embeddedCFF",
-         12,
-         "normal",
-         false,
-         {1, 0, 0}},
+        {"device font: the device text renderer", kFont, "device", 16, "cff", Use::kAlone, {0, 1, 0}},
+        {"device font masking: outlines", kFont, "device", 16, "cff", Use::kAsMask, {1, 0, 0}},
+        {"device, mode normal: outlines", kFont, "device", 16, "normal", Use::kAlone, {1, 0, 0}},
+        {"embedded 12 px: images", kFont, "embeddedCFF", 12, "cff", Use::kAlone, {0, 0, 1}},
+        {"embedded at 120 px: outlines", kFont, "embeddedCFF", 120, "cff", Use::kAlone, {1, 0, 0}},
+        {"embedded, mode normal: outlines", kFont, "embeddedCFF", 12, "normal", Use::kAlone, {1, 0, 0}},
     };
     for (const Case& c : cases) {
         withEvents(Debugger::kNone, [&](EventScene& scene) {
             text_testing::defineFont(scene.block.content, text_testing::dejaVuSansFont4Tag(), "DejaVu Sans",
                                      0);
-            EXPECT_EQ(drawOneLine(scene, c.font, c.lookup, c.size, c.renderingMode, c.asMask), c.drawn)
+            EXPECT_EQ(drawOneLine(scene, c.font, c.lookup, c.size, c.renderingMode, c.use), c.drawn)
                 << c.name;
+        });
+    }
+}
+
+// A masked line shows only inside its mask, whichever way its glyphs are
+// drawn: ink left of the strip's edge, none to the right of it.
+TEST_F(TextLineRenderingTest, AMaskedLineShowsOnlyInsideItsMask) {
+    for (const char* lookup : {"device", "embeddedCFF"}) {
+        withEvents(Debugger::kNone, [&](EventScene& scene) {
+            text_testing::defineFont(scene.block.content, text_testing::dejaVuSansFont4Tag(), "DejaVu Sans",
+                                     0);
+            RgbaImage frame;
+            const Drawn drawn = drawOneLine(scene, "DejaVu Sans", lookup, 20, "cff", Use::kMasked, &frame);
+            EXPECT_EQ(drawn.outlines, 0u) << lookup;
+            size_t inside = 0, outside = 0;
+            for (int32_t y = 0; y < frame.height; y++) {
+                for (int32_t x = 0; x < frame.width; x++) {
+                    const uint8_t* pixel = &frame.pixels[(size_t(y) * frame.width + x) * 4];
+                    const bool ink = pixel[0] < 160 && pixel[1] < 160;
+                    (x < 38 ? inside : outside) += ink && (x < 38 || x > 42);
+                }
+            }
+            EXPECT_GT(inside, 20u) << lookup;
+            EXPECT_EQ(outside, 0u) << lookup;
         });
     }
 }
