@@ -28,6 +28,7 @@ constexpr uint8_t kRenderingNormal = 1;
 constexpr uint8_t kHintingHorizontalStem = 1;
 constexpr double kLayoutUnit = 2048;  // a pixel in the line's coordinates
 constexpr double kTwipsPerPixel = 20;
+constexpr double kSyntheticSlant = 0.2;
 
 LineRunCounts& counts() {
     static LineRunCounts all;
@@ -98,6 +99,12 @@ void LineImageDrawer::emToDevice(const GlyphRunAttributes& run, double out[4]) c
     out[1] = linear[1] * turn[0] + linear[3] * turn[1];
     out[2] = linear[0] * turn[2] + linear[2] * turn[3];
     out[3] = linear[1] * turn[2] + linear[3] * turn[3];
+    // A font asked for italic that has no italic face leans by a fifth of
+    // the em: the em's upward axis (y down) moves right.
+    if (run.font != nullptr && fontSyntheticItalic(run.font)) {
+        out[2] -= kSyntheticSlant * out[0];
+        out[3] -= kSyntheticSlant * out[1];
+    }
 }
 
 uint32_t LineImageDrawer::straightColour(uint32_t argb) const {

@@ -1,5 +1,6 @@
 #include "text/engine/script/TextLineOutlines.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -7,6 +8,7 @@
 #include "text/engine/FontEngineContext.h"
 #include "text/engine/GlyphScaler.h"
 #include "text/engine/TextEngineLock.h"
+#include "text/engine/font/SfntFont.h"
 #include "text/engine/script/GlyphBatch.h"
 #include "text/engine/script/TextLineObject.h"
 
@@ -36,9 +38,11 @@ public:
             return;
         m_sink.beginRun(run.colour);
         // The em is one unit of the outline transform: the size in pixels,
-        // in 16.16.
+        // in 16.16. A font asked for italic that has no italic face leans
+        // by a fifth of its size (y up).
         const int32_t scale = run.size * 32;
-        const int32_t transform[6] = {scale, 0, 0, scale, 0, 0};
+        const int32_t slant = fontSyntheticItalic(run.font) ? int32_t(std::lround(scale * 0.2)) : 0;
+        const int32_t transform[6] = {scale, 0, slant, scale, 0, 0};
         for (size_t i = 0; i < count; i++) {
             FontError status = 0;
             m_record.wordCount = 0;

@@ -1,7 +1,10 @@
 // How a text line's runs are drawn in software: device-font runs by the
 // device text renderer, small embedded glyphs from the glyph image cache,
 // large ones, renderingMode "normal" and clip layers as outlines.
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "PlayerLibraryConstants.h"
 #include "display/DisplayList.h"
@@ -49,7 +52,8 @@ enum class Use { kAlone, kAsMask, kMasked };
 // alone, masking a square or masked by a strip 40 pixels wide at the left,
 // drawn once; what the drawing chose, and the frame when asked for.
 Drawn drawOneLine(EventScene& scene, const char* font, const char* lookup, double size,
-                  const char* renderingMode, Use use, RgbaImage* frame = nullptr) {
+                  const char* renderingMode, Use use, RgbaImage* frame = nullptr,
+                  const char* posture = "normal", const char* text = "Hello") {
     DisplayList& list = *scene.core.player()->displayList();
     list.setBackgroundColor(0xFFFFFF, -1);
     list.setStageRect({0, 400 * 20, 0, 200 * 20});
@@ -58,11 +62,11 @@ Drawn drawOneLine(EventScene& scene, const char* font, const char* lookup, doubl
     coreplayer::View view(&list, &client);
     Tree tree{scene};
     ScriptInstance* description =
-        tree.make(Abc::FontDescription::kClassId, {tree.text(font), tree.text("normal"), tree.text("normal"),
+        tree.make(Abc::FontDescription::kClassId, {tree.text(font), tree.text("normal"), tree.text(posture),
                                                    tree.text(lookup), tree.text(renderingMode)});
     ScriptInstance* format =
         tree.make(Abc::ElementFormat::kClassId, {description->toValue(), tree.number(size)});
-    ScriptInstance* words = tree.make(Abc::TextElement::kClassId, {tree.text("Hello"), format->toValue()});
+    ScriptInstance* words = tree.make(Abc::TextElement::kClassId, {tree.text(text), format->toValue()});
     ScriptInstance* block = tree.make(Abc::TextBlock::kClassId, {words->toValue()});
     ScriptInstance* line = Nerith::scriptObjectOf(scene.block.call(
         Globals::invoke2,
@@ -142,6 +146,50 @@ TEST_F(TextLineRenderingTest, AMaskedLineShowsOnlyInsideItsMask) {
             EXPECT_GT(inside, 20u) << lookup;
             EXPECT_EQ(outside, 0u) << lookup;
         });
+    }
+}
+
+// How far the ink of the frame's top rows lies right of its bottom rows
+// (the mean ink column of the top and bottom fifths).
+double leanOf(const RgbaImage& frame) {
+    int32_t top = frame.height, bottom = -1;
+    std::vector<std::pair<int32_t, int32_t>> ink;
+    for (int32_t y = 0; y < frame.height; y++) {
+        for (int32_t x = 0; x < frame.width; x++) {
+            if (frame.pixels[(size_t(y) * frame.width + x) * 4] < 128) {
+                ink.push_back({x, y});
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+    }
+    const int32_t fifth = std::max((bottom - top) / 5, 1);
+    double upper = 0, lower = 0;
+    int32_t upperCount = 0, lowerCount = 0;
+    for (const auto& [x, y] : ink) {
+        if (y < top + fifth)
+            upper += x, upperCount++;
+        else if (y > bottom - fifth)
+            lower += x, lowerCount++;
+    }
+    return upperCount > 0 && lowerCount > 0 ? upper / upperCount - lower / lowerCount : 0;
+}
+
+// A font asked for italic without an italic face leans by a fifth of its
+// size, drawn by the device text renderer as from outlines: an "l" of
+// 60 px leans right by about a fifth of its height.
+TEST_F(TextLineRenderingTest, ASyntheticItalicLeansByAFifth) {
+    for (const char* mode : {"cff", "normal"}) {
+        double lean[2] = {};
+        for (int italic = 0; italic < 2; italic++) {
+            withEvents(Debugger::kNone, [&](EventScene& scene) {
+                RgbaImage frame;
+                drawOneLine(scene, "WenQuanYi Micro Hei", "device", 60, mode, Use::kAlone, &frame,
+                            italic ? "italic" : "normal", "l");
+                lean[italic] = leanOf(frame);
+            });
+        }
+        EXPECT_NEAR(lean[0], 0, 1.5) << mode;
+        EXPECT_GT(lean[1], 4) << mode;
     }
 }
 
