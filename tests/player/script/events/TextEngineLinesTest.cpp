@@ -11,6 +11,7 @@
 #include "text/engine/script/TextBlockObject.h"
 #include "text/engine/script/TextDumpWriter.h"
 #include "platform/ios/player/CTGlobals.h"
+#include "player/script/events/EventObject.h"
 #include "player/CorePlayer.h"
 #include "text/engine/script/TextLineObject.h"
 #include "vm/core/AvmCore.h"

@@ -9,6 +9,7 @@
 #include "PlayerLibraryConstants.h"
 #include "display/DisplayList.h"
 #include "display/StageCamera.h"
+#include "display/StageObject.h"
 #include "player/view/View.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/player/script/events/EventTestSupport.h"
