@@ -42,10 +42,9 @@ private:
     const int32_t m_dx, m_dy;
 };
 
-// The node's grey glyph runs queued in the atlas and taken out of the
-// paint (sub-pixel runs, three coverages per pixel, stay painted); true
-// when any were queued.
-bool queueGreyGlyphRuns(SObject& node, GlyphAtlas& atlas, int32_t dx, int32_t dy) {
+}  // namespace
+
+bool GpuSoftwarePaint::queueGreyGlyphRuns(SObject& node, GlyphAtlas& atlas, int32_t dx, int32_t dy) {
     NodeRenderCache* cache = node.renderCache();
     if (cache == nullptr)
         return false;
@@ -58,8 +57,6 @@ bool queueGreyGlyphRuns(SObject& node, GlyphAtlas& atlas, int32_t dx, int32_t dy
     }
     return moved.queued;
 }
-
-}  // namespace
 
 GpuSoftwarePaint::GpuSoftwarePaint(DisplayList& list) : m_list(list) {}
 

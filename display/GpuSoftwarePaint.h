@@ -5,8 +5,9 @@
 // mode paints it, and draws the canvas as a texture quad. Over it go the
 // field's runs of platform fonts, from its device's string cache
 // (GPUTextCache), and its grey glyph runs, through the glyph atlas. Text
-// lines paint their glyph outlines the same way. One lives for a frame's
-// pass; the display list points to it meanwhile.
+// lines paint their glyphs the same way, their grey glyph runs through the
+// atlas too. One lives for a frame's pass; the display list points to it
+// meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@ class Canvas;
 class Rasterizer;
 class DisplayList;
 class GLRenderInterface;
+class GlyphAtlas;
 class RenderSurface;
 class SObject;
 struct BlendModeStack;
@@ -40,7 +42,8 @@ public:
     // Paints the text line node's glyphs (its colour transform included)
     // into a canvas of the line's ink in pixels, as the cpu mode paints
     // them, and draws it over the interface's current target with the
-    // blend stack. False when it could not be drawn. (GpuSoftwarePaintLine.cpp)
+    // blend stack; its grey glyph runs are drawn over it through the glyph
+    // atlas. False when it could not be drawn. (GpuSoftwarePaintLine.cpp)
     bool drawTextLine(SObject& node, GLRenderInterface& ri, const TransformRecord& state,
                       const BlendModeStack* blends);
 
@@ -51,6 +54,10 @@ public:
     Rasterizer* glyphRunRasterizer(GLRenderInterface& ri);
 
 private:
+    // The node's grey glyph runs queued in the atlas, moved by (dx, dy)
+    // pixels, and taken out of the paint (sub-pixel runs, three coverages
+    // per pixel, stay painted); true when any were queued.
+    static bool queueGreyGlyphRuns(SObject& node, GlyphAtlas& atlas, int32_t dx, int32_t dy);
     // A canvas of at least the size, locked; null when none can be had.
     Canvas* canvasOf(int32_t width, int32_t height);
     // The interface's string canvas, at least the target's size; null when

@@ -1,5 +1,6 @@
-// A text line in gpu mode: its glyph outlines painted by the software
-// rasterizer, as the cpu mode paints them, and drawn as a texture quad.
+// A text line in gpu mode: its glyphs painted by the software rasterizer,
+// as the cpu mode paints them, and drawn as a texture quad; its grey glyph
+// runs drawn over it through the glyph atlas, as text fields' are.
 #include <algorithm>
 
 #include "display/CoveringPixels.h"
@@ -9,6 +10,7 @@
 #include "display/SObject.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/interface/GpuSurfaceTargets.h"
+#include "render/gpu/text/GlyphAtlas.h"
 #include "render/software/Canvas.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderSurface.h"
@@ -69,6 +71,8 @@ bool GpuSoftwarePaint::drawTextLine(SObject& node, GLRenderInterface& ri, const 
     m_list.setCacheRasterizer(outer);
     if (NodeRenderCache* cache = node.renderCache(); cache != nullptr && cache->edges.edges != nullptr)
         rasterizer.addShape(cache->edges.edges, cache->edges.colours, nullptr, nullptr);
+    GlyphAtlas& atlas = ri.glyphAtlas();
+    const bool atlasGlyphs = queueGreyGlyphRuns(node, atlas, pixels.xmin, pixels.ymin);
     rasterizer.finish();
     rasterizer.releaseFills();
     rasterizer.setup(nullptr, nullptr, 0);
@@ -85,5 +89,11 @@ bool GpuSoftwarePaint::drawTextLine(SObject& node, GLRenderInterface& ri, const 
     const bool drawn = ri.drawTextureQuad(texture->texture(), texture->storageWidth(), texture->storageHeight(),
                                           clip, pixels, draw, false);
     targets.giveBack();
+    if (atlasGlyphs) {
+        ri.pushClipRect(pixels);
+        ri.setGlyphBlend(blends, 1);
+        atlas.flush(ri);
+        ri.popClip();
+    }
     return drawn;
 }

@@ -29,6 +29,11 @@ struct ConfigSettings {
     // "PolicyFileLog": policy-file messages are appended to
     // "policyfiles.txt" in the log folder.
     bool policyFileLog = false;
+    // "ZTEShowFontFallbackEnable" and "ZTEShowFontFallbackColor" (0xRRGGBB):
+    // text lines show the glyph runs drawn with a fallback font in that
+    // colour, to find text that the fonts asked for cannot show.
+    bool showFontFallbackEnable = false;
+    uint32_t showFontFallbackColor = 0;
     // "PreloadSwf": file URLs of movies started before the root movie, in
     // the order given.
     std::vector<std::string> preloadSwf;

@@ -42,15 +42,16 @@ public:
         Nerith::ScriptInstance* rect = newScriptRectangle(PlayerToplevel::of(m_line), box.left, box.top,
                                                           box.right - box.left, box.bottom - box.top);
         for (ContentElementObject* group : groups)
-            make(group, rect);
+            make(group, rect, box);
         if (element->get_eventMirror() != nullptr)
-            make(element, rect);
+            make(element, rect, box);
     }
 
 private:
-    void make(ContentElementObject* element, Nerith::ScriptInstance* rect) {
+    void make(ContentElementObject* element, Nerith::ScriptInstance* rect, const Box& box) {
         TextLineMirrorRegionObject* region =
             TextLineMirrorRegionObject::create(m_line, element->get_eventMirror(), element, rect);
+        region->setBox(box.left, box.top, box.right - box.left, box.bottom - box.top);
         TextLineMirrorRegionObject* previous = previousFor(element);
         if (previous != nullptr) {
             region->setPreviousRegion(previous);

@@ -1,7 +1,11 @@
 #include "text/engine/script/TextLineDrawing.h"
 
 #include <optional>
+#include <vector>
 
+#include "content/SCharacter.h"
+#include "content/ScriptPlayer.h"
+#include "display/NodeRenderCache.h"
 #include "display/SObject.h"
 #include "display/SObjectDraw.h"
 #include "display/edges/EdgeBuilder.h"
@@ -10,7 +14,9 @@
 #include "display/geometry/Matrix.h"
 #include "display/geometry/Rect.h"
 #include "render/software/REdge.h"
+#include "render/software/Rasterizer.h"
 #include "render/software/TransformRecord.h"
+#include "text/engine/script/TextLineGlyphImages.h"
 #include "text/engine/script/TextLineObject.h"
 #include "text/engine/script/TextLineOutlines.h"
 
@@ -84,12 +90,51 @@ bool textLineInkBounds(const SObject& node, SRECT& out) {
     return true;
 }
 
-void drawTextLineGlyphs(const SObject& node, const TransformRecord& state, NodeEdges& edges) {
+void drawTextLineGlyphs(SObject& node, const TransformRecord& state, NodeEdges& edges) {
     const TextLineObject* line = textLineOf(node);
     if (line == nullptr)
         return;
+    std::vector<LineGlyphRun> runs = textLineRuns(*line);
+    SCharacter* character = node.character();
+    ScriptPlayer* movie = character != nullptr ? character->movie() : nullptr;
+    CorePlayer* player = movie != nullptr ? movie->player() : nullptr;
+    Rasterizer* target = edges.renderTarget;
+    const bool images = player != nullptr && target != nullptr && target->canvas() != nullptr;
+    const bool clipLayer = edges.clipDepth != 0;
+    std::vector<LineGlyphRun> outlined;
+    bool imaged = false;
+    if (images) {
+        SRECT ink;
+        textLineInkBounds(node, ink);
+        LineImageDrawer drawer(*player, edges, state, ink);
+        // Device text first, then the embedded glyphs, as the line's passes go.
+        for (const bool devicePass : {true, false}) {
+            for (LineGlyphRun& run : runs) {
+                const LineRunDrawing way = chooseRunDrawing(run.run, state.matrix, target->aa(), clipLayer);
+                if ((way == LineRunDrawing::kDeviceText) != devicePass || way == LineRunDrawing::kOutlines)
+                    continue;
+                const bool drawn =
+                    way == LineRunDrawing::kDeviceText ? drawer.drawDeviceRun(run) : drawer.drawEmbeddedRun(run);
+                if (drawn) {
+                    countLineRun(way);
+                    imaged = true;
+                    run.records.clear();
+                }
+            }
+        }
+    }
+    for (LineGlyphRun& run : runs) {
+        if (!run.records.empty()) {
+            countLineRun(LineRunDrawing::kOutlines);
+            outlined.push_back(std::move(run));
+        }
+    }
     EdgeSink sink(state, edges);
-    traceTextLineOutlines(*line, sink);
+    traceLineRuns(outlined, sink);
+    if (imaged) {
+        if (NodeRenderCache* cache = node.renderCache())
+            cache->deviceText = true;
+    }
 }
 
 }  // namespace PlayerScript

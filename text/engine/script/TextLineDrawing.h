@@ -1,7 +1,8 @@
 // What the display list asks of a node that shows a text line: its ink
-// bounds and its glyphs as filled outlines (every glyph, device fonts
-// included), built into the node's edges for the software rasterizer or
-// into GPU geometry for the GPU render pass.
+// bounds and its glyphs, built into the node's edges for the software
+// rasterizer (device-font glyphs by the device text renderer, small
+// embedded glyphs from the glyph image cache, the rest as filled outlines)
+// or as outlines into GPU geometry for the GPU render pass.
 #pragma once
 
 class GLRenderInterface;
@@ -16,9 +17,12 @@ namespace PlayerScript {
 // The line's ink bounds in the node's twips; false when the node shows no
 // line.
 bool textLineInkBounds(const SObject& node, SRECT& out);
-// The line's glyphs as outlines into `edges`, each run with its colour
-// (through the state's colour transform) or the node's clip colour.
-void drawTextLineGlyphs(const SObject& node, const TransformRecord& state, NodeEdges& edges);
+// The line's glyphs into `edges`, each run with its colour (through the
+// state's colour transform). A clip layer takes every glyph as an outline
+// in the node's clip colour, as does a node without a canvas to paint.
+// Glyph images follow the pen's sub-pixel phase: a node that drew any is
+// built afresh at its next drawing.
+void drawTextLineGlyphs(SObject& node, const TransformRecord& state, NodeEdges& edges);
 // The line's glyphs through the GPU render interface: their outlines are
 // read once into geometry the node's render cache keeps (charged to the
 // interface's geometry cache, read again when it was evicted), one piece

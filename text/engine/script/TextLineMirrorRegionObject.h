@@ -27,6 +27,18 @@ public:
     Nerith::ScriptInstance* lineOf() const { return m_textLine.value(); }
     void setNextRegion(Nerith::ScriptInstance* region) { m_nextRegion.set(this, region); }
     void setPreviousRegion(Nerith::ScriptInstance* region) { m_previousRegion.set(this, region); }
+    // The bounds' numbers (the line's pixels), kept for hit tests.
+    void setBox(double left, double top, double width, double height) {
+        m_left = left, m_top = top, m_width = width, m_height = height;
+    }
+    // Left and top inclusive, right and bottom exclusive.
+    bool contains(double x, double y) const {
+        return x >= m_left && x < m_left + m_width && y >= m_top && y < m_top + m_height;
+    }
+    Nerith::ScriptInstance* mirrorOf() const { return m_mirror.value(); }
+    // The pointer was over the region at the line's last mouse move.
+    bool mouseOver() const { return m_mouseOver; }
+    void setMouseOver(bool over) { m_mouseOver = over; }
 
     // ---- Natives ----
     Nerith::ScriptInstance* get_textLine() { return m_textLine.value(); }
@@ -44,6 +56,8 @@ private:
     TXgc::RCMember<Nerith::ScriptInstance> m_mirror;
     TXgc::RCMember<Nerith::ScriptInstance> m_element;
     TXgc::RCMember<Nerith::ScriptInstance> m_bounds;
+    double m_left = 0, m_top = 0, m_width = 0, m_height = 0;
+    bool m_mouseOver = false;
 };
 
 }  // namespace PlayerScript

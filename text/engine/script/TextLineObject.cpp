@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "PlayerLibraryConstants.h"
 #include "display/SObject.h"
 #include "display/geom/ScriptGeometry.h"
 #include "legacy/DisplayPropertyIndex.h"
+#include "platform/ios/player/CTGlobals.h"
+#include "player/CorePlayer.h"
 #include "player/script/ContentScripts.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
@@ -81,6 +84,14 @@ bool TextLineObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
         gc->markTaggedValue(m_userData.value());
     }
     return more;
+}
+
+// A line's node as the line renderer counts it: its record alone, since it
+// keeps no bitmap, fill or edges of its own.
+constexpr size_t kLineNodeSize = 200;
+
+size_t TextLineObject::memorySize() const {
+    return ContainerObject::memorySize() + (node() != nullptr ? kLineNodeSize : 0);
 }
 
 TextLineObject* TextLineObject::create(TextBlockObject* block) {
@@ -182,6 +193,24 @@ GraphicElementObject* TextLineObject::graphicAt(int32_t textIndex) const {
 
 // ---- Line set-up -------------------------------------------------------------------
 
+namespace {
+
+// The glyphs of [begin, end) the engine drew with a fallback font, nested
+// runs whole, take the colour.
+void colourFallbackGlyphs(GlyphRun* run, int32_t begin, int32_t end, uint32_t colour) {
+    for (int32_t i = std::max(begin, 0); i < std::min(end, run->len); i++) {
+        if (run->kind(i) == kElementGroup) {
+            if (GlyphRun* nested = run->groupRun(i))
+                colourFallbackGlyphs(nested, 0, nested->len, colour);
+        } else if (run->fallbackGlyph(i)) {
+            // The colour leads the element's run record.
+            std::memcpy(run->clientData(i), &colour, sizeof colour);
+        }
+    }
+}
+
+}  // namespace
+
 void TextLineObject::initLine(const Layout& layout) {
     m_textBlock.set(this, layout.block);
     m_textBlockBeginIndex = layout.beginIndex;
@@ -236,6 +265,10 @@ void TextLineObject::initLine(const Layout& layout) {
         releaseDrawStream(m_engineLine);
     m_engineLine = nullptr;
     if (layout.paragraph != nullptr && m_paragraphEnd > m_paragraphStart) {
+        const ConfigSettings& config = playerCore()->player()->globals()->config;
+        if (config.showFontFallbackEnable)
+            colourFallbackGlyphs(layout.paragraph, m_paragraphStart, m_paragraphEnd,
+                                 0xFF000000u | (config.showFontFallbackColor & 0xFFFFFF));
         m_engineLine = buildDrawStream(layout.paragraph, m_paragraphStart, m_contentEnd, m_paragraphEnd,
                                        m_baselines[kLineAscent], m_baselines[kLineDescent]);
         raiseFontEngineError(layout.paragraph->status, toplevel());

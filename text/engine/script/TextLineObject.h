@@ -50,6 +50,13 @@ public:
     TextLineObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
     ~TextLineObject() override;
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
+    // The container's size and its display node's.
+    size_t memorySize() const override;
+    // Mirror regions hear what their mirrors listen for, and mouse moves
+    // and roll-outs always (LineMirrorEvents.cpp).
+    bool hasListenersFor(Nerith::String* type, bool securityFilter) override;
+    // The line's listeners, then the mirrors of its regions.
+    void invokeListeners(EventObject* event, bool securityFilter) override;
 
     enum Validity : int32_t { kValid = 0, kPossiblyInvalid = 1, kInvalid = 2, kStatic = 3 };
 

@@ -1,5 +1,6 @@
 #include "text/engine/script/TextLineOutlines.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -7,6 +8,7 @@
 #include "text/engine/FontEngineContext.h"
 #include "text/engine/GlyphScaler.h"
 #include "text/engine/TextEngineLock.h"
+#include "text/engine/font/SfntFont.h"
 #include "text/engine/script/GlyphBatch.h"
 #include "text/engine/script/TextLineObject.h"
 
@@ -36,9 +38,11 @@ public:
             return;
         m_sink.beginRun(run.colour);
         // The em is one unit of the outline transform: the size in pixels,
-        // in 16.16.
+        // in 16.16. A font asked for italic that has no italic face leans
+        // by a fifth of its size (y up).
         const int32_t scale = run.size * 32;
-        const int32_t transform[6] = {scale, 0, 0, scale, 0, 0};
+        const int32_t slant = fontSyntheticItalic(run.font) ? int32_t(std::lround(scale * 0.2)) : 0;
+        const int32_t transform[6] = {scale, 0, slant, scale, 0, 0};
         for (size_t i = 0; i < count; i++) {
             FontError status = 0;
             m_record.wordCount = 0;
@@ -142,18 +146,32 @@ const TextLineObject* textLineOf(const SObject& node) {
     return static_cast<const TextLineObject*>(node.scriptObject());
 }
 
-void traceTextLineOutlines(const TextLineObject& line, LineOutlineSink& sink) {
+std::vector<LineGlyphRun> textLineRuns(const TextLineObject& line) {
+    std::vector<LineGlyphRun> runs;
     const size_t glyphs = size_t(line.deviceGlyphCount() + line.embeddedGlyphCount());
     if (glyphs == 0)
-        return;
+        return runs;
     TextEngineLock lock;
-    OutlineTracer tracer(sink);
     const std::vector<LineItem> items = line.items();
     GlyphBatch batch(GlyphBatch::kAllGlyphs, glyphs,
                      [&](const GlyphRunAttributes& run, const GlyphRecord* records, size_t count) {
-                         tracer.traceRun(run, records, count);
+                         runs.push_back({run, std::vector<GlyphRecord>(records, records + count)});
                      });
     batch.replay(items);
+    return runs;
+}
+
+void traceLineRuns(const std::vector<LineGlyphRun>& runs, LineOutlineSink& sink) {
+    if (runs.empty())
+        return;
+    TextEngineLock lock;
+    OutlineTracer tracer(sink);
+    for (const LineGlyphRun& run : runs)
+        tracer.traceRun(run.run, run.records.data(), run.records.size());
+}
+
+void traceTextLineOutlines(const TextLineObject& line, LineOutlineSink& sink) {
+    traceLineRuns(textLineRuns(line), sink);
 }
 
 }  // namespace PlayerScript

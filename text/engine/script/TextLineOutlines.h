@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "display/geometry/FloatGeometry.h"
+#include "text/engine/script/GlyphBatch.h"
 
 class SObject;
 
@@ -28,7 +30,17 @@ public:
 
 // The line the node shows; null when it shows none.
 const TextLineObject* textLineOf(const SObject& node);
-// Each contour ends where it began.
+// One run of the line's glyphs as its batch flushed it.
+struct LineGlyphRun {
+    GlyphRunAttributes run;
+    std::vector<GlyphRecord> records;
+};
+// The line's runs of every glyph, in line order (read under the engine
+// lock, which is free again on return).
+std::vector<LineGlyphRun> textLineRuns(const TextLineObject& line);
+// The runs' outlines; each contour ends where it began.
+void traceLineRuns(const std::vector<LineGlyphRun>& runs, LineOutlineSink& sink);
+// Every glyph of the line as outlines.
 void traceTextLineOutlines(const TextLineObject& line, LineOutlineSink& sink);
 
 }  // namespace PlayerScript

@@ -10,6 +10,9 @@
 #include "text/engine/script/GlyphBatch.h"
 #include "text/engine/script/TextBlockObject.h"
 #include "text/engine/script/TextDumpWriter.h"
+#include "platform/ios/player/CTGlobals.h"
+#include "player/script/events/EventObject.h"
+#include "player/CorePlayer.h"
 #include "text/engine/script/TextLineObject.h"
 #include "vm/core/AvmCore.h"
 #include "vm/strings/StringText.h"
@@ -87,6 +90,9 @@ TEST_F(TextEngineLinesTest, ABlockMakesLinesOneByOneIntoAChainThatCoversItsText)
             EXPECT_LE(scene.core.valueToNumber(tree.get(lines[i], "textWidth")), 60) << i;
             EXPECT_GT(tree.getInt(lines[i], "atomCount"), 0);
         }
+        // The memory report counts the line's node with the container.
+        auto* first = static_cast<PlayerScript::TextLineObject*>(lines.front());
+        EXPECT_EQ(first->memorySize(), first->ContainerObject::memorySize() + 200);
         EXPECT_EQ(covered, int32_t(std::string(words).size()));
         EXPECT_EQ(Nerith::scriptObjectOf(tree.call(block, "getTextLineAtCharIndex", {tree.index(covered - 1)})),
                   lines.back());
@@ -381,6 +387,43 @@ TEST_F(TextEngineLinesTest, ElementsWithEventMirrorsGetRegionsOverTheirAtoms) {
     });
 }
 
+// The line hands its events on to the mirrors of its regions: mouse events
+// over a region to that region's mirror, the pointer's entering and leaving
+// as "mouseOver" and "mouseOut" of their own, other events to every region.
+TEST_F(TextEngineLinesTest, EventsReachTheMirrorsOfTheRegionsUnderThePointer) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Lines tree{scene};
+        ScriptInstance* mirror = tree.make(Abc::EventDispatcher::kClassId);
+        ScriptInstance* ab = tree.make(Abc::TextElement::kClassId, {tree.text("ab "), tree.format()->toValue(), mirror->toValue()});
+        ScriptInstance* cd = tree.make(Abc::TextElement::kClassId, {tree.text("cd"), tree.format()->toValue()});
+        ScriptInstance* line = tree.next(tree.block(tree.group({ab, cd})), nullptr, 500);
+        ASSERT_NE(line, nullptr);
+        ScriptInstance* log = scene.newLog();
+        for (const char* type : {"click", "mouseMove", "mouseOver", "mouseOut", "custom"})
+            scene.listen(mirror, type, scene.method(scene.newRecorder(type, log), "record"));
+        auto* regions = static_cast<Nerith::ObjectVectorObject*>(Nerith::scriptObjectOf(tree.get(line, "mirrorRegions")));
+        ASSERT_NE(regions, nullptr);
+        ScriptInstance* bounds = Nerith::scriptObjectOf(tree.get(Nerith::scriptObjectOf(regions->elementAt(0)), "bounds"));
+        const auto number = [&](const char* name) { return scene.core.valueToNumber(tree.get(bounds, name)); };
+        const double insideX = number("x") + number("width") / 2, insideY = number("y") + number("height") / 2;
+        const double outsideX = number("x") + number("width") + 5;
+        const auto mouse = [&](const char* type, double x, double y) {
+            scene.send(line, scene.construct(Abc::MouseEvent::kClassId, {tree.text(type), Nerith::kTrueValue,
+                                                                        Nerith::kFalseValue, tree.number(x), tree.number(y)}));
+        };
+        mouse("mouseMove", insideX, insideY);
+        mouse("click", insideX, insideY);
+        mouse("mouseMove", outsideX, insideY);
+        mouse("click", outsideX, insideY);
+        scene.send(line, scene.newEvent("custom"));
+        EXPECT_EQ(scene.entries(log), (std::vector<std::string>{"mouseMove@2", "mouseOver@2", "click@2", "mouseOut@2",
+                                                                "custom@2"}));
+        tree.setting(line, "validity", tree.text("invalid"));
+        scene.send(line, scene.newEvent("custom"));
+        EXPECT_EQ(scene.entries(log).size(), 5u) << "an invalid line mirrors nothing";
+    });
+}
+
 TEST_F(TextEngineLinesTest, ATurnedGroupBecomesAnEmbeddedRunWithItsOwnAtoms) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         Lines tree{scene};
@@ -435,6 +478,34 @@ TEST_F(TextEngineLinesTest, TheDumpWritesFixedPointPlacesColoursAndStopsAtAnInva
         tree.setting(lines[1], "validity", tree.text("invalid"));
         EXPECT_EQ(lineCount(Nerith::UTF8Text(scene.core.valueToString(tree.call(block, "dump"))).c_str()), 1u);
         EXPECT_TRUE(Nerith::isNull(tree.call(lines[1], "dump")));
+    });
+}
+
+// With the setting on, glyphs the engine took from a fallback font show in
+// its colour: the CJK character DejaVu Sans lacks, not the Latin beside it.
+TEST_F(TextEngineLinesTest, TheFallbackSettingColoursGlyphsOfFallbackFonts) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Lines tree{scene};
+        ConfigSettings& config = scene.core.player()->globals()->config;
+        const auto dumped = [&] {
+            ScriptInstance* description = tree.make(Abc::FontDescription::kClassId, {tree.text("DejaVu Sans")});
+            ScriptInstance* format = tree.make(Abc::ElementFormat::kClassId,
+                                               {description->toValue(), tree.number(12), tree.number(0xFF0000)});
+            const TaggedValue text = Nerith::stringValue(scene.core.newStringUTF16(u"a\u4e2d", 2));
+            ScriptInstance* words = tree.make(Abc::TextElement::kClassId, {text, format->toValue()});
+            ScriptInstance* line = tree.next(tree.block(words), nullptr, 400);
+            if (line == nullptr)
+                return std::string();
+            return std::string(Nerith::UTF8Text(scene.core.valueToString(tree.call(line, "dump"))).c_str());
+        };
+        const std::string plain = dumped();
+        EXPECT_EQ(plain.find("color='#FF00FF00'"), std::string::npos) << plain;
+        config.showFontFallbackEnable = true;
+        config.showFontFallbackColor = 0x00FF00;
+        const std::string shown = dumped();
+        config.showFontFallbackEnable = false;
+        EXPECT_NE(shown.find("color='#FF00FF00'"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("color='#FFFF0000'"), std::string::npos) << "the Latin glyph keeps its colour";
     });
 }
 

@@ -1,8 +1,9 @@
 // Text lines on the stage: Latin with kerning and a ligature, Hebrew and
-// Arabic, an inline graphic, a turned group and a line turned a quarter,
-// laid out by text blocks as content does, drawn in a headless frame and
-// compared with the scene's reference image (our own build's); and drawn
-// by the gpu mode's render pass on Mesa, near the cpu mode's frame.
+// Arabic, an inline graphic, a turned group, a line turned a quarter and
+// the content's DefineFont4 font, laid out by text blocks as content does,
+// drawn in a headless frame and compared with the scene's reference image
+// (our own build's); and drawn by the gpu mode's render pass on Mesa, near
+// the cpu mode's frame.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "tests/player/script/events/TextEngineTree.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/PngFile.h"
+#include "tests/text/support/TextFieldTestSupport.h"
 
 namespace player_script_testing {
 namespace {
@@ -36,6 +38,12 @@ class TextLineSceneTest : public EventTest {};
 struct Scene : Tree {
     ScriptInstance* format(const char* font, double size, uint32_t colour) {
         ScriptInstance* description = make(Abc::FontDescription::kClassId, {text(font)});
+        return make(Abc::ElementFormat::kClassId, {description->toValue(), number(size), number(colour)});
+    }
+    // A format of the content's DefineFont4 font of the name.
+    ScriptInstance* embedded(const char* font, double size, uint32_t colour) {
+        ScriptInstance* description = make(Abc::FontDescription::kClassId,
+                                           {text(font), text("normal"), text("normal"), text("embeddedCFF")});
         return make(Abc::ElementFormat::kClassId, {description->toValue(), number(size), number(colour)});
     }
     ScriptInstance* words(const std::u16string& value, ScriptInstance* format) {
@@ -88,6 +96,11 @@ void buildScene(EventScene& scene) {
     ScriptInstance* turned = s.group({s.words(u"ABC", s.format("Arial", 14, 0x6600AA))});
     s.setting(turned, "textRotation", s.text("rotate90"));
     s.show(s.group({s.words(u"turn ", s.format("Arial", 14, 0x6600AA)), turned}), 110, 80);
+    // The content's DefineFont4 font, its glyphs drawn from glyph images.
+    text_testing::defineFont(scene.block.content, text_testing::dejaVuSansFont4Tag(), "DejaVu Sans", 0);
+    s.show(s.group({s.words(u"embedded 12 ", s.embedded("DejaVu Sans", 12, 0x0000AA)),
+                    s.words(u"Big", s.embedded("DejaVu Sans", 30, 0x008888))}),
+           4, 112);
 }
 
 TEST_F(TextLineSceneTest, TheSceneMatchesItsReferenceImage) {
