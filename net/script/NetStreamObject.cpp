@@ -4,6 +4,7 @@
 
 #include "legacy/AuxiliaryData.h"
 #include "legacy/ScriptObject.h"
+#include "memory/GC.h"
 #include "media/video/StreamVideoOutput.h"
 #include "net/stream/connection/NetStreamEngineBinding.h"
 #include "net/stream/rtmp/TagRecordWriter.h"
@@ -56,14 +57,17 @@ NetStreamObject::NetStreamObject(Nerith::DispatchTable* vtable, Nerith::ScriptIn
 // The caches, the client and the peer streams are released by their
 // members' own ends (in that order), as from a dying holder: the engine's
 // teardown must not store into this dying instance, so it is unlinked first.
+// A peer that dies in this same sweep has been finalized already, and its
+// own end destroyed the engine: it is not read again.
 NetStreamObject::~NetStreamObject() {
+    ScriptObject* legacy = legacyPeer();
+    if (legacy == nullptr || TXgc::GC::isFinalized(legacy))
+        return;
     if (NetStreamEngine* stream = engine())
         stream->setInfoCache(nullptr);
-    if (ScriptObject* legacy = legacyPeer()) {
-        AuxiliaryData* record = legacy->auxiliaryData();
-        if (record != nullptr && record->nativeDataDestructor() != nullptr)
-            record->nativeDataDestructor()(legacy, record->nativeData());
-    }
+    AuxiliaryData* record = legacy->auxiliaryData();
+    if (record != nullptr && record->nativeDataDestructor() != nullptr)
+        record->nativeDataDestructor()(legacy, record->nativeData());
 }
 
 bool NetStreamObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
