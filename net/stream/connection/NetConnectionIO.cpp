@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "net/http/ProxyServer.h"
 #include "net/stream/MediaMessage.h"
 #include "net/stream/connection/NetConnectionCore.h"
 #include "platform/ios/system/PlatformClock.h"
@@ -38,6 +39,33 @@ AttemptRecord& attemptRecord() {
     return record;
 }
 
+struct ProxyAnswer {
+    std::mutex lock;
+    bool set = false;
+    std::string host;
+    int32_t port = 0;
+};
+ProxyAnswer& proxyAnswer() {
+    static ProxyAnswer answer;
+    return answer;
+}
+
+// The proxy a request to host:port goes through, as the provider answers.
+bool proxyFor(const std::string& host, int32_t port, bool secure, std::string& proxyHost, int32_t& proxyPort) {
+    {
+        ProxyAnswer& answer = proxyAnswer();
+        std::lock_guard<std::mutex> hold(answer.lock);
+        if (answer.set) {
+            proxyHost = answer.host;
+            proxyPort = answer.port;
+            return !answer.host.empty();
+        }
+    }
+    static ProxyServer settings;
+    return settings.getProxyForHost(host.c_str(), port, secure ? ProxyServer::kSecure : ProxyServer::kPlain,
+                                    proxyHost, proxyPort);
+}
+
 }  // namespace
 
 void NetConnectionIO::recordConnectAttempts(bool refuse) {
@@ -46,6 +74,20 @@ void NetConnectionIO::recordConnectAttempts(bool refuse) {
     record.recording = true;
     record.refusing = refuse;
     record.attempts.clear();
+}
+
+void NetConnectionIO::setProxyAnswer(const char* host, int32_t port) {
+    ProxyAnswer& answer = proxyAnswer();
+    std::lock_guard<std::mutex> hold(answer.lock);
+    answer.set = true;
+    answer.host = host != nullptr ? host : "";
+    answer.port = port;
+}
+
+void NetConnectionIO::clearProxyAnswer() {
+    ProxyAnswer& answer = proxyAnswer();
+    std::lock_guard<std::mutex> hold(answer.lock);
+    answer.set = false;
 }
 
 void NetConnectionIO::stopRecordingConnectAttempts() {
@@ -164,7 +206,9 @@ void NetConnectionIO::setConnectCommands(MediaMessage* withZpad, MediaMessage* w
     m_connectWithoutZpad = withoutZpad;
 }
 
-bool NetConnectionIO::startConnect(const char* host, int32_t port, int32_t kind, int32_t proxyMode) {
+bool NetConnectionIO::startConnect(const char* host, int32_t port, int32_t kind, int32_t proxyMode,
+                                   int32_t contentVersion) {
+    m_contentVersion = contentVersion;
     m_host = host != nullptr ? host : "";
     m_port = port;
     m_kind = kind;
@@ -354,28 +398,79 @@ bool NetConnectionIO::connectTransport(const std::string& host, int32_t port, in
         case kRtmp:
             m_sendCapacity = kSocketSendCapacity;
             if (viaProxy)
-                return false;  // the CONNECT proxy is not built yet
+                return connectThroughProxy(host, port, false);
             return m_socket.open(host.c_str(), port, false);
         case kRtmps: {
-            if (!nativeTls || viaProxy)
-                return false;  // the tunnel over HTTPS and TLS through a proxy are not built yet
+            if (!nativeTls)
+                return false;  // the tunnel over HTTPS is not built into this engine yet
             m_sendCapacity = kSocketSendCapacity;
+            if (viaProxy) {
+                // TLS cannot be started on the tunnelled stream here.
+                if (connectThroughProxy(host, port, true) && m_socket.startSecure() == CFStreamSocketTransport::kSecureOpened)
+                    return true;
+                m_socket.close();
+                m_transportKind = kDirect;
+                return false;
+            }
             const int answer = m_socket.openSecure(host.c_str(), port);
             if (answer == CFStreamSocketTransport::kSecureOpened) {
                 m_usingTLS = 1;
                 return true;
             }
-            if (const char* status = tlsStatusCode(answer)) {
-                CriticalSectionHolder hold(&m_receiveLock);
-                if (m_connection != nullptr)
-                    m_connection->queueStatusCode(status);
-            }
+            if (const char* status = tlsStatusCode(answer))
+                queueStatusCode(status);
             return false;
         }
         default:
             // The RTMPT tunnel and RTMFP are not built into this engine yet.
             return false;
     }
+}
+
+void NetConnectionIO::queueStatusCode(const char* code) {
+    CriticalSectionHolder hold(&m_receiveLock);
+    if (m_connection != nullptr)
+        m_connection->queueStatusCode(code);
+}
+
+bool NetConnectionIO::connectThroughProxy(const std::string& host, int32_t port, bool secure) {
+    std::string proxyHost;
+    int32_t proxyPort = 0;
+    if (!proxyFor(host, port, secure, proxyHost, proxyPort) || !m_socket.open(proxyHost.c_str(), proxyPort, false))
+        return false;
+    // Content before SWF 17 puts a blank before the line end.
+    const std::string request = "CONNECT " + host + ":" + std::to_string(port) +
+                                (m_contentVersion < 17 ? " HTTP/1.1 \r\n\r\n" : " HTTP/1.1\r\n\r\n");
+    int32_t sent = 0;
+    for (int32_t waited = 0; sent < int32_t(request.size()) && waited < kProxyAnswerWaitMs;) {
+        const int count = m_socket.write(reinterpret_cast<const uint8_t*>(request.data()) + sent,
+                                         int32_t(request.size()) - sent);
+        if (count < 0)
+            break;
+        if (count == 0) {
+            sleepMilliseconds(1);
+            waited++;
+        }
+        sent += count;
+    }
+    // One read answers; the transport's reads pause 20 ms while nothing came.
+    uint8_t answer[kProxyAnswerBytes];
+    int count = 0;
+    for (int32_t waited = 0; sent == int32_t(request.size()) && count == 0 && waited < kProxyAnswerWaitMs &&
+                             !isClosed();
+         waited += 20)
+        count = m_socket.read(answer, kProxyAnswerBytes);
+    if (count > 11) {
+        const std::string status(reinterpret_cast<const char*>(answer) + 9, 3);
+        if (status == "200") {
+            m_transportKind = kProxyTunnel;
+            return true;
+        }
+        if (status == "401")
+            queueStatusCode("NetConnection.Connect.ProxyAuthFailed");
+    }
+    m_socket.close();
+    return false;
 }
 
 void NetConnectionIO::sendConnectCommand() {

@@ -44,6 +44,9 @@ public:
     static constexpr uint32_t kInitialSendInterval = 40;
     static constexpr uint32_t kIoThreadKind = 106;
     static constexpr uint32_t kConnectorThreadKind = 107;
+    // The one read of a proxy's answer to CONNECT.
+    static constexpr int32_t kProxyAnswerBytes = 256;
+    static constexpr int32_t kProxyAnswerWaitMs = 5000;
 
     // The connection's command channel joins the writer (weight 10, kind 2).
     explicit NetConnectionIO(NetConnectionCore* connection);
@@ -60,7 +63,9 @@ public:
     // The two prepared connect commands ("zpad" true and false), taken over.
     void setConnectCommands(MediaMessage* withZpad, MediaMessage* withoutZpad);
     // Main thread: starts the connector thread. False when it cannot run.
-    bool startConnect(const char* host, int32_t port, int32_t kind, int32_t proxyMode);
+    // `contentVersion`: the SWF version of the connecting content (the
+    // proxy's CONNECT line depends on it).
+    bool startConnect(const char* host, int32_t port, int32_t kind, int32_t proxyMode, int32_t contentVersion);
 
     RtmpChunkWriter& writer() { return m_writer; }
     bool isOpen();
@@ -83,6 +88,10 @@ public:
         bool viaProxy;
     };
     static void recordConnectAttempts(bool refuse);
+    // What the proxy provider answers from now on (a null host: no proxy;
+    // clearProxyAnswer gives the platform's settings back).
+    static void setProxyAnswer(const char* host, int32_t port);
+    static void clearProxyAnswer();
     static void stopRecordingConnectAttempts();
     static std::vector<ConnectAttempt> recordedConnectAttempts();
 
@@ -102,6 +111,8 @@ private:
     bool selectTransport(const std::string& host, int32_t port, int32_t requestedPort, int32_t kind);
     bool connectTransport(const std::string& host, int32_t port, int32_t kind, bool nativeTls, bool viaProxy);
     void sendConnectCommand();
+    bool connectThroughProxy(const std::string& host, int32_t port, bool secure);
+    void queueStatusCode(const char* code);
     bool isClosed();
     void setClosed();
     // Whether the record of attempts refused this one.
@@ -140,6 +151,7 @@ private:
     int32_t m_port = -1;
     int32_t m_kind = 0;
     int32_t m_proxyMode = kProxyNone;
+    int32_t m_contentVersion = 0;
     MediaMessage* m_connectWithZpad = nullptr;
     MediaMessage* m_connectWithoutZpad = nullptr;
     int32_t m_startTime;

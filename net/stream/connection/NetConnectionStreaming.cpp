@@ -17,7 +17,7 @@ bool NetConnectionCore::startConnect(const char* host, int32_t port, int32_t kin
     }
     m_io = new NetConnectionIO(this);
     m_io->setConnectCommands(withZpad, withoutZpad);
-    return m_io->startConnect(host, port, kind, proxyMode);
+    return m_io->startConnect(host, port, kind, proxyMode, m_player->getContentVersion());
 }
 
 void NetConnectionCore::setConnectCommand(MediaMessage* message) {

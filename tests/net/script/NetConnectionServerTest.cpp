@@ -14,9 +14,11 @@
 #include "NetLoadTestsGlue.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/stream/connection/NetConnectionIO.h"
+#include "platform/ioskit/SocketStreamPair.h"
 #include "platform/ioskit/SystemClock.h"
 #include "player/CorePlayer.h"
 #include "tests/net/RtmpTestServer.h"
+#include "tests/net/script/LoopbackRelay.h"
 #include "tests/net/script/NetScriptTestSupport.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -261,6 +263,102 @@ TEST_F(NetConnectionServerTest, TransportAttemptsFollowTheFallbacksAndTheProxyTy
             EXPECT_TRUE(made[0].viaProxy);
         }
     }
+}
+
+TEST_F(NetConnectionServerTest, AConnectProxyTunnelsTheConnectionOrRefusesIt) {
+    RtmpTestServer server;
+    struct Case {
+        const char* statusLine;
+        std::vector<std::string> heard;
+        const char* proxyType;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 200 Connection established", {"NetConnection.Connect.Success (Connection succeeded.)"}, "CONNECTOnly"},
+        {"HTTP/1.1 401 Unauthorized", {"NetConnection.Connect.ProxyAuthFailed", "NetConnection.Connect.Failed"}, "CONNECT"},
+        // An answer of 11 bytes (with its blank line) is no answer.
+        {"HTTP/1.", {"NetConnection.Connect.Failed"}, "CONNECTOnly"},
+    };
+    for (const Case& c : cases) {
+        LoopbackRelay proxy = LoopbackRelay::proxy(server.port(), c.statusLine);
+        NetConnectionIO::setProxyAnswer("127.0.0.1", proxy.port());
+        // A port nobody listens on fails the direct attempt "CONNECT" makes first.
+        int32_t deadPort = 0;
+        {
+            RtmpTestServer gone;
+            deadPort = gone.port();
+        }
+        const int32_t port = std::string(c.proxyType) == "CONNECT" ? deadPort : server.port();
+        withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+            Nerith::ScriptInstance* log = nullptr;
+            NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+            const std::string url = "rtmp://127.0.0.1:" + std::to_string(port) + "/app";
+            ASSERT_EQ(raised(core, [&] {
+                          set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
+                          set(toplevel, connection->toValue(), "proxyType", textValue(core, c.proxyType));
+                          call(toplevel, connection->toValue(), "connect", {textValue(core, url.c_str())});
+                      }).name,
+                      "");
+            ASSERT_TRUE(serviceUntil(&player, [&] { return codes(core, toplevel, log).size() >= c.heard.size(); }));
+            EXPECT_EQ(codes(core, toplevel, log), c.heard) << c.statusLine;
+            if (connection->get_connected()) {
+                EXPECT_EQ(textOf(core, get(toplevel, connection->toValue(), "connectedProxyType")), "CONNECT");
+            }
+            const std::string blank = player.getContentVersion() < 17 ? " " : "";
+            EXPECT_EQ(proxy.request(), "CONNECT 127.0.0.1:" + std::to_string(port) + " HTTP/1.1" + blank + "\r\n\r\n");
+            call(toplevel, connection->toValue(), "close");
+        });
+        NetConnectionIO::clearProxyAnswer();
+    }
+}
+
+TEST_F(NetConnectionServerTest, RtmpsConnectsOverVerifiedTlsOrSaysWhyNot) {
+    loopback_tls::KeyAndCertificate authority;
+    loopback_tls::KeyAndCertificate stranger;
+    loopback_tls::makeCertificate(authority, "Connection Authority", nullptr, -1, 30, 1);
+    loopback_tls::makeCertificate(stranger, "Unknown Authority", nullptr, -1, 30, 2);
+    ioskit::addTrustedCertificates(loopback_tls::pemOf(authority.certificate));
+    struct Case {
+        const char* name;
+        const loopback_tls::KeyAndCertificate* issuer;
+        long fromDays;
+        long toDays;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"localhost", &authority, -1, 30, {"NetConnection.Connect.Success (Connection succeeded.)"}},
+        {"localhost", &authority, -30, -1, {"NetConnection.Connect.CertificateExpired", "NetConnection.Connect.Failed"}},
+        {"other.example", &authority, -1, 30,
+         {"NetConnection.Connect.CertificatePrincipalMismatch", "NetConnection.Connect.Failed"}},
+        {"localhost", &stranger, -1, 30, {"NetConnection.Connect.CertificateUntrustedSigner", "NetConnection.Connect.Failed"}},
+    };
+    long serial = 100;
+    for (const Case& c : cases) {
+        RtmpTestServer server;
+        loopback_tls::KeyAndCertificate identity;
+        loopback_tls::makeCertificate(identity, c.name, c.issuer, c.fromDays, c.toDays, serial++);
+        LoopbackRelay tls = LoopbackRelay::tls(server.port(), identity);
+        withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+            Nerith::ScriptInstance* log = nullptr;
+            NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+            const std::string url = "rtmps://localhost:" + std::to_string(tls.port()) + "/app";
+            ASSERT_EQ(raised(core, [&] {
+                          set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
+                          set(toplevel, connection->toValue(), "proxyType", textValue(core, "best"));
+                          call(toplevel, connection->toValue(), "connect", {textValue(core, url.c_str())});
+                      }).name,
+                      "");
+            ASSERT_TRUE(serviceUntil(&player, [&] { return codes(core, toplevel, log).size() >= c.heard.size(); }));
+            EXPECT_EQ(codes(core, toplevel, log), c.heard) << c.name;
+            if (connection->get_connected()) {
+                EXPECT_TRUE(get(toplevel, connection->toValue(), "usingTLS") == Nerith::kTrueValue);
+                EXPECT_EQ(textOf(core, get(toplevel, connection->toValue(), "protocol")), "rtmp");
+            } else {
+                EXPECT_FALSE(server.waitForHandshake(0)) << "no byte reached the server";
+            }
+            call(toplevel, connection->toValue(), "close");
+        });
+    }
+    ioskit::clearTrustedCertificates();
 }
 
 TEST_F(NetConnectionServerTest, ANetStreamAsksTheServerForItsStreamOnce) {
