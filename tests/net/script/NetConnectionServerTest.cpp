@@ -13,6 +13,7 @@
 #include "NetLoadTestsConstants.h"
 #include "NetLoadTestsGlue.h"
 #include "net/script/NetConnectionObject.h"
+#include "net/script/ScriptNetConnection.h"
 #include "net/stream/connection/NetConnectionIO.h"
 #include "platform/ioskit/SocketStreamPair.h"
 #include "platform/ioskit/SystemClock.h"
@@ -226,6 +227,61 @@ TEST_F(NetConnectionServerTest, AConnectNoServerAnswersFailsAndTheEncodingsMustA
         RtmpTestMessage connect;
         ASSERT_TRUE(silent.waitForMessage([](const RtmpTestMessage& m) { return isCommandNamed(m, "connect"); }, &connect));
         EXPECT_EQ(valuesOf(connect)[2].property("objectEncoding")->number, 3);
+    });
+}
+
+TEST_F(NetConnectionServerTest, AFailedReaderEndsTheConnection) {
+    // Version byte 6 fails the reader before the answer to connect; a Set
+    // Chunk Size of 0 fails it after.
+    RtmpTestServer oldServer(RtmpTestServer::Options{.version = 6});
+    RtmpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* refused = heardConnection(toplevel, core, loaded, &log);
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, refused->toValue(), "connect", {textValue(core, serverUrl(oldServer).c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !codes(core, toplevel, log).empty(); }));
+        EXPECT_EQ(codes(core, toplevel, log), std::vector<std::string>{"NetConnection.Connect.Failed"});
+
+        Nerith::ScriptInstance* log2 = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log2);
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
+                      call(toplevel, connection->toValue(), "connect", {textValue(core, serverUrl(server).c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        server.sendU32Control(1, 0);
+        ASSERT_TRUE(serviceUntil(&player, [&] { return codes(core, toplevel, log2).size() >= 2; }));
+        EXPECT_EQ(codes(core, toplevel, log2).back(), "NetConnection.Connect.Closed");
+        EXPECT_FALSE(connection->get_connected());
+    });
+}
+
+TEST_F(NetConnectionServerTest, AMalformedCommandLeavesTheRestForTheNextFrame) {
+    RtmpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
+                      call(toplevel, connection->toValue(), "connect", {textValue(core, serverUrl(server).c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        server.sendCommand({Amf0Value::str("onStatus"), Amf0Value::num(0)});
+        server.sendCommand({Amf0Value::str("onStatus"), Amf0Value::num(0), Amf0Value::null(),
+                            Amf0Value::object({{"code", Amf0Value::str("Test.Later")}})});
+        MessageChannel& channel = connection->engine()->commandChannel();
+        for (int wait = 0; wait < 500 && channel.incomingCount() < 2; wait++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(channel.incomingCount(), 2);
+        player.serviceNetConnections();
+        EXPECT_EQ(codes(core, toplevel, log).size(), 1u) << "the two-value command stopped the frame";
+        player.serviceNetConnections();
+        EXPECT_EQ(codes(core, toplevel, log).back(), "Test.Later");
     });
 }
 
