@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "net/http/CFHttpPostRequest.h"
 #include "net/http/ProxyServer.h"
 #include "net/stream/MediaMessage.h"
 #include "net/stream/connection/NetConnectionCore.h"
@@ -112,7 +113,12 @@ bool NetConnectionIO::noteConnectAttempt(const ConnectAttempt& attempt) {
 }
 
 NetConnectionIO::NetConnectionIO(NetConnectionCore* connection)
-    : m_connection(connection), m_reader(this), m_writer(this), m_startTime(getMillisecondsSinceStart()) {
+    : m_connection(connection),
+      m_player(connection->player()),
+      m_reader(this),
+      m_writer(this),
+      m_startTime(getMillisecondsSinceStart()) {
+    m_tunnel.setContentType("application/x-zcs");
     m_reader.setByteSource(&NetConnectionIO::readSource, this);
     m_reader.setEventSink(&NetConnectionIO::onChunkEvent, this);
     m_writer.setByteSink(&NetConnectionIO::writeSink, this);
@@ -136,6 +142,31 @@ NetConnectionIO::~NetConnectionIO() {
 
 int32_t NetConnectionIO::getTimeMs() const {
     return getMillisecondsSinceStart();
+}
+
+std::unique_ptr<HttpPostRequest> NetConnectionIO::newPostRequest() {
+    return std::make_unique<CFHttpPostRequest>(m_player);
+}
+
+int64_t NetConnectionIO::playerTimeMs() {
+    return getMillisecondsSinceStart();
+}
+
+void NetConnectionIO::pause(int32_t milliseconds) {
+    sleepMilliseconds(uint32_t(milliseconds));
+}
+
+void NetConnectionIO::requestIdlePoll() {
+    m_idleRequested.store(true);
+    wake();
+}
+
+bool NetConnectionIO::isClosing() {
+    return isClosed();
+}
+
+bool NetConnectionIO::isTunnelled() const {
+    return m_transportKind == kTunnelHttp || m_transportKind == kTunnelHttps;
 }
 
 int32_t NetConnectionIO::defaultPort(int32_t kind) {
@@ -247,8 +278,12 @@ bool NetConnectionIO::threadsEnded() {
 void NetConnectionIO::closeIO(int reason) {
     if (reason != 0)
         setClosed();
-    // A read in progress ends with the socket; later ones answer -1.
-    if (m_transportKind == kDirect || m_transportKind == kProxyTunnel)
+    // A read in progress ends with the socket; later ones answer -1. A
+    // tunnel's blocked read gives up; the connector thread closes the
+    // tunnel once the input thread left it, so no caller waits here.
+    if (isTunnelled())
+        m_tunnel.abort();
+    else
         m_socket.close();
 }
 
@@ -270,7 +305,7 @@ void NetConnectionIO::reapRetired(bool shutdown) {
         for (auto it = engines.begin(); it != engines.end();) {
             NetConnectionIO* engine = *it;
             if (shutdown && !engine->threadsEnded()) {
-                engine->wake();
+                engine->signalWake();
                 engine->m_connectorThread.stop(kRetiredStopMilliseconds);
                 engine->m_ioThread.stop(kRetiredStopMilliseconds);
             }
@@ -337,9 +372,15 @@ void NetConnectionIO::connectWorker() {
     startSafeThread(&m_ioThread, &NetConnectionIO::receiveBody, this, int32_t(kIoThreadKind), "NetConnection");
     if (!m_ioThread.isRunning()) {
         setClosed();
-        return;
+    } else {
+        sendLoop();
     }
-    sendLoop();
+    if (isTunnelled()) {
+        m_tunnel.abort();
+        for (int32_t waited = 0; m_ioThread.isRunning() && waited < kTunnelCloseWaitMs; waited += RtmptTunnel::kPauseMs)
+            sleepMilliseconds(RtmptTunnel::kPauseMs);
+        m_tunnel.close();
+    }
 }
 
 bool NetConnectionIO::selectTransport(const std::string& host, int32_t port, int32_t requestedPort, int32_t kind) {
@@ -400,9 +441,11 @@ bool NetConnectionIO::connectTransport(const std::string& host, int32_t port, in
             if (viaProxy)
                 return connectThroughProxy(host, port, false);
             return m_socket.open(host.c_str(), port, false);
+        case kRtmpt:
+            return openTunnel(host, port, false);
         case kRtmps: {
             if (!nativeTls)
-                return false;  // the tunnel over HTTPS is not built into this engine yet
+                return openTunnel(host, port, true);
             m_sendCapacity = kSocketSendCapacity;
             if (viaProxy) {
                 // TLS cannot be started on the tunnelled stream here.
@@ -422,9 +465,18 @@ bool NetConnectionIO::connectTransport(const std::string& host, int32_t port, in
             return false;
         }
         default:
-            // The RTMPT tunnel and RTMFP are not built into this engine yet.
+            // Peer-to-peer connections are not built into this engine.
             return false;
     }
+}
+
+bool NetConnectionIO::openTunnel(const std::string& host, int32_t port, bool secure) {
+    m_sendCapacity = kTunnelSendCapacity;
+    m_transportKind = secure ? kTunnelHttps : kTunnelHttp;
+    if (m_tunnel.open(host.c_str(), port, secure) == 1)
+        return true;
+    m_transportKind = kDirect;
+    return false;
 }
 
 void NetConnectionIO::queueStatusCode(const char* code) {

@@ -1,6 +1,7 @@
 // NetConnectionIO: the input/output engine of one streaming connection,
 // made with it and serving exactly one connect. A connector thread picks
-// and opens the transport (plain TCP with its port fallbacks, or TLS), hands
+// and opens the transport (plain TCP with its port fallbacks, TLS, a
+// CONNECT proxy's tunnel or the RTMPT tunnel over HTTP or HTTPS), hands
 // the connection the connect command, starts the input thread and then runs
 // the paced send loop; the input thread feeds the chunk reader and hands
 // every whole message to the connection's command channel (stream id 0) or
@@ -20,15 +21,18 @@
 #include "net/stream/rtmp/RtmpChunkReader.h"
 #include "net/stream/rtmp/RtmpChunkWriter.h"
 #include "net/stream/rtmp/RtmpClock.h"
+#include "net/stream/rtmp/RtmptTunnel.h"
+#include "net/stream/rtmp/RtmptTunnelEngine.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
 #include "platform/ios/system/TSafeThread.h"
 #include "platform/ios/system/ThreadEvent.h"
 
+class CorePlayer;
 class MediaMessage;
 class NetConnectionCore;
 struct RtmpReaderEvent;
 
-class NetConnectionIO final : private RtmpClock {
+class NetConnectionIO final : private RtmpClock, private RtmptTunnelEngine {
 public:
     // The connection code's transport numbers (by URL scheme).
     enum Kind : int32_t { kRtmp = 1, kRemoting = 2, kRtmpt = 3, kRtmps = 4, kRtmfp = 7 };
@@ -41,6 +45,10 @@ public:
     static constexpr int32_t kReceiveBufferBytes = 4096;
     static constexpr int32_t kSendBufferBytes = 8192;
     static constexpr int32_t kSocketSendCapacity = 4096;
+    static constexpr int32_t kTunnelSendCapacity = 8192;
+    // How long the connector thread waits for the input thread to leave a
+    // tunnel before it closes it.
+    static constexpr int32_t kTunnelCloseWaitMs = 2000;
     static constexpr uint32_t kInitialSendInterval = 40;
     static constexpr uint32_t kIoThreadKind = 106;
     static constexpr uint32_t kConnectorThreadKind = 107;
@@ -74,7 +82,7 @@ public:
     void closeIO(int reason);
     // The connection goes: nothing reaches it any more; the engine closes.
     void retire();
-    void wake() { m_wakeEvent.signal(); }
+    void signalWake() { m_wakeEvent.signal(); }
     // Deletes the retired engines whose threads have ended; with `shutdown`
     // it first stops the threads of the others (bounded) and waits for them.
     static void reapRetired(bool shutdown);
@@ -104,6 +112,14 @@ public:
 
 private:
     int32_t getTimeMs() const override;
+    // ---- What the tunnel needs ----
+    std::unique_ptr<HttpPostRequest> newPostRequest() override;
+    int64_t playerTimeMs() override;
+    void pause(int32_t milliseconds) override;
+    void requestIdlePoll() override;
+    bool isClosing() override;
+    bool isTunnelled() const;
+    void wake() override { m_wakeEvent.signal(); }
 
     static void connectorBody(void* engine);
     static void receiveBody(void* engine);
@@ -112,6 +128,7 @@ private:
     bool connectTransport(const std::string& host, int32_t port, int32_t kind, bool nativeTls, bool viaProxy);
     void sendConnectCommand();
     bool connectThroughProxy(const std::string& host, int32_t port, bool secure);
+    bool openTunnel(const std::string& host, int32_t port, bool secure);
     void queueStatusCode(const char* code);
     bool isClosed();
     void setClosed();
@@ -133,7 +150,11 @@ private:
     // Guards `m_connection` against teardown while a pass dispatches.
     PlatformCriticalSection m_receiveLock;
     NetConnectionCore* m_connection;
+    CorePlayer* m_player;
     CFStreamSocketTransport m_socket;
+    RtmptTunnel m_tunnel{this};
+    // Set by the tunnel's reader, taken by the send loop.
+    std::atomic<bool> m_idleRequested{false};
     std::atomic<int32_t> m_usingTLS{0};
     std::atomic<int32_t> m_transportKind{kDirect};
     RtmpChunkReader m_reader;

@@ -32,10 +32,17 @@ bool isAudioMessageType(uint8_t type) {
 }  // namespace
 
 int NetConnectionIO::readTransport(uint8_t* dst, int32_t n) {
+    if (isTunnelled()) {
+        const int32_t count = m_tunnel.read(dst, n);
+        // A tunnel that is not open reads nothing, and never will.
+        return count == 0 ? -1 : count;
+    }
     return m_socket.read(dst, n);
 }
 
 int NetConnectionIO::writeTransport(const uint8_t* src, int32_t n) {
+    if (isTunnelled())
+        return m_tunnel.send(src, n);
     return m_socket.write(src, n);
 }
 
@@ -173,6 +180,11 @@ void NetConnectionIO::sendLoop() {
                 if (uint64_t(m_sendLength) > allowance)
                     break;
             }
+        }
+        if (isTunnelled() && m_idleRequested.exchange(false) && m_sendLength == 0 && m_tunnel.idle() < 0) {
+            setClosed();
+            m_tunnel.abort();
+            break;
         }
         if (m_sendLength > 0) {
             m_lastSendTime = now;

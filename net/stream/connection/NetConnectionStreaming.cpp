@@ -47,7 +47,7 @@ void NetConnectionCore::wakeEngine() {
     // Called by the channel from any thread; the engine outlives every
     // channel of its connection.
     if (NetConnectionIO* io = m_io)
-        io->wake();
+        io->signalWake();
 }
 
 MediaMessage* NetConnectionCore::takePendingMessages(uint32_t streamId) {

@@ -3,6 +3,7 @@
 // (keeping the request, answering the status line it was given) or as a
 // TLS server (with the identity it was given), and then moves bytes both
 // ways to the server until either side ends, for ten seconds at most.
+// Connects after the first are refused.
 #pragma once
 
 #include <arpa/inet.h>
@@ -38,8 +39,8 @@ public:
     ~LoopbackRelay() {
         m_stopping = true;
         ::shutdown(m_listener, SHUT_RDWR);
-        ::close(m_listener);
         m_thread.join();
+        ::close(m_listener);
         if (m_context != nullptr)
             SSL_CTX_free(m_context);
     }
@@ -85,6 +86,8 @@ private:
 
     void serve() {
         const int client = ::accept(m_listener, nullptr, nullptr);
+        // One client: later connects are refused rather than left waiting.
+        ::shutdown(m_listener, SHUT_RDWR);
         if (client < 0)
             return;
         SSL* secure = nullptr;

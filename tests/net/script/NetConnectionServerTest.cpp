@@ -20,6 +20,7 @@
 #include "player/CorePlayer.h"
 #include "tests/net/RtmpTestServer.h"
 #include "tests/net/script/LoopbackRelay.h"
+#include "tests/net/script/LoopbackRtmptServer.h"
 #include "tests/net/script/NetScriptTestSupport.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -415,6 +416,39 @@ TEST_F(NetConnectionServerTest, RtmpsConnectsOverVerifiedTlsOrSaysWhyNot) {
         });
     }
     ioskit::clearTrustedCertificates();
+}
+
+TEST_F(NetConnectionServerTest, RtmptCarriesTheConnectionOverHttp) {
+    RtmpTestServer server;
+    LoopbackRtmptServer tunnel(server.port());
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+        const Nerith::TaggedValue value = connection->toValue();
+        Nerith::ScriptInstance* results = make(toplevel, Abc::XMLDocument::kClassId, {Nerith::kNullObjectValue});
+        Nerith::ScriptInstance* responder = make(toplevel, Abc::Responder::kClassId,
+                                                 {get(toplevel, results->toValue(), "parseXML"), Nerith::kNullObjectValue});
+        const std::string url = "rtmpt://127.0.0.1:" + std::to_string(tunnel.port()) + "/app";
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, value, "objectEncoding", core.intToValue(0));
+                      call(toplevel, value, "connect", {textValue(core, url.c_str())});
+                      call(toplevel, value, "call", {textValue(core, "echo"), responder->toValue(), textValue(core, "tunnelled")});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return textOf(core, call(toplevel, results->toValue(), "toString")) == "tunnelled"; }));
+        EXPECT_EQ(codes(core, toplevel, log), std::vector<std::string>{"NetConnection.Connect.Success (Connection succeeded.)"});
+        EXPECT_EQ(textOf(core, get(toplevel, value, "protocol")), "rtmpt");
+        EXPECT_EQ(textOf(core, get(toplevel, value, "connectedProxyType")), "HTTP");
+        EXPECT_FALSE(get(toplevel, value, "usingTLS") == Nerith::kTrueValue);
+        call(toplevel, value, "close");
+        player.closeNetConnections();
+        const std::vector<std::string> requests = tunnel.requests();
+        ASSERT_GE(requests.size(), 4u);
+        EXPECT_EQ(requests[0], "POST /zcs/ident2");
+        EXPECT_EQ(requests[1], "POST /open/1");
+        EXPECT_EQ(requests[2], "POST /send/T1/0");
+        EXPECT_EQ(requests.back().rfind("POST /close/T1/", 0), 0u) << requests.back();
+    });
 }
 
 TEST_F(NetConnectionServerTest, ANetStreamAsksTheServerForItsStreamOnce) {
