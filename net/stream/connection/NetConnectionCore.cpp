@@ -133,8 +133,8 @@ void NetConnectionCore::close() {
         // left the writer (under the writer's lock) no send loop asks this
         // connection for anything. The engine ends on its own and is reaped.
         NetConnectionIO* io = m_io;
-        m_io = nullptr;
         io->retire();
+        m_io = nullptr;
         m_commandChannel.reset();
     }
 }
