@@ -6,7 +6,9 @@
 
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
+#include "net/SecurityContext.h"
 #include "net/script/ScriptNetConnection.h"
+#include "net/script/UrlAccessErrors.h"
 #include "net/stream/connection/ConnectionUrl.h"
 #include "net/stream/connection/NetConnectionIO.h"
 #include "player/CorePlayer.h"
@@ -102,6 +104,12 @@ void NetConnectionObject::connect(Nerith::String* command, Nerith::TaggedValue* 
             toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, Nerith::kErrorInvalidParameter);
         if (completed.empty())
             completed = url;
+        SecurityContext* caller = toplevel->getCurrentSecurityContext();
+        const int32_t verdict = playerCore()->player()->checkUrlScheme(completed.c_str(), caller,
+                                                                       CorePlayer::kRequestData, false);
+        if (verdict != CorePlayer::kUrlCheckAllowed)
+            throwUrlAccessError(toplevel, verdict, "NetConnection.connect", caller != nullptr ? caller->getUrl() : "",
+                                completed.c_str());
     }
     if (m_inStatusDispatch)
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIOError, kErrorNetConnectionInHandler);

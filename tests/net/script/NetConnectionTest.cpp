@@ -132,5 +132,18 @@ TEST_F(NetConnectionTest, NativesRefuseWhatTheyMustInOrder) {
     });
 }
 
+TEST_F(NetConnectionTest, ContentOfTheLocalFileSandboxCannotConnectToAServer) {
+    withContent(kLocalWithFile, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        NetConnectionObject* connection = nullptr;
+        ASSERT_EQ(raised(core, [&] { connection = newConnection(toplevel); }).name, "");
+        const Raised refused = raised(core, [&] {
+            call(toplevel, connection->toValue(), "connect", {textValue(core, "rtmp://127.0.0.1/app")});
+        });
+        EXPECT_EQ(refused.name, "SecurityError");
+        EXPECT_EQ(refused.id, 2028) << refused.message;
+        EXPECT_FALSE(connection->get_connected());
+    });
+}
+
 }  // namespace
 }  // namespace net_script_testing
